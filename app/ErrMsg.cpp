@@ -1,0 +1,353 @@
+#include "app/ErrMsg.h"
+
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/Thread.h"
+#include "platform/UiService.h"
+
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+Guarded_Text ErrMsg::Last_Msg_Text;
+Guarded_Text ErrMsg::Last_Err_Text;
+uint32_t ErrMsg::TT[100] = {};
+
+namespace {
+
+// All log state lives behind one re-entrant lock: StartLog runs inside Log_Trace, and the
+// message shown for a missing folder may log again.
+std::recursive_mutex g_log_m;
+std::FILE* g_log = nullptr;
+fs::path g_log_dir;
+fs::path g_log_path;
+std::string g_date_section;
+std::string g_current_section;   // the section the file's last line belongs to
+uint32_t g_last_tick = 0;
+int g_same_tick = 0;
+
+struct Now {
+    int year, month, day, hour, minute, second, ms;
+};
+
+Now now()
+{
+    auto tp = std::chrono::system_clock::now();
+    std::time_t t = std::chrono::system_clock::to_time_t(tp);
+    std::tm tm{};
+    localtime_r(&t, &tm);
+    int ms = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(tp.time_since_epoch()).count() % 1000);
+    return Now{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, ms};
+}
+
+std::string fmt(const char* f, ...) __attribute__((format(printf, 1, 2)));
+std::string fmt(const char* f, ...)
+{
+    va_list ap;
+    va_start(ap, f);
+    va_list ap2;
+    va_copy(ap2, ap);
+    int n = std::vsnprintf(nullptr, 0, f, ap);
+    va_end(ap);
+    std::string s(n > 0 ? static_cast<size_t>(n) : 0, '\0');
+    if (n > 0) std::vsnprintf(s.data(), s.size() + 1, f, ap2);
+    va_end(ap2);
+    return s;
+}
+
+// "yyyy/mm/dd:hh:mm:ss"
+std::string start_end_time()
+{
+    Now n = now();
+    return fmt("%04d/%02d/%02d:%02d:%02d:%02d", n.year, n.month, n.day, n.hour, n.minute, n.second);
+}
+
+// The date and time text of the flushed messages (short date and long time).
+std::string date_time_text()
+{
+    Now n = now();
+    return fmt("%04d/%02d/%02d %02d:%02d:%02d", n.year, n.month, n.day, n.hour, n.minute, n.second);
+}
+
+// The name of the last section header in the file ("" when there is none).
+std::string last_section_of(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::string line, last;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') last = line.substr(1, line.size() - 2);
+    }
+    return last;
+}
+
+bool open_file_locked()
+{
+    g_log = std::fopen(g_log_path.c_str(), "ab");
+    if (!g_log) return false;
+    g_current_section = last_section_of(g_log_path);
+    return true;
+}
+
+// Appends one entry, with a section header first when the section changes.
+void write_entry_locked(const std::string& section, const std::string& key, const std::string& value)
+{
+    if (!g_log) return;
+    std::string out;
+    if (section != g_current_section) {
+        out += "[" + section + "]\n";
+        g_current_section = section;
+    }
+    out += key + "=" + value + "\n";
+    std::fwrite(out.data(), 1, out.size(), g_log);
+    std::fflush(g_log);
+}
+
+} // namespace
+
+std::string ErrMsg::Log_File_Name(int year, int month, int day)
+{
+    return fmt("Log%04d%02d-%d.log", year, month, day / 7 + 1);
+}
+
+std::string ErrMsg::Log_Aside_Name(int year, int month, int day, int counter)
+{
+    return fmt("Log%04d%02d-%d-%d.log", year, month, day / 7 + 1, counter);
+}
+
+fs::path ErrMsg::Get_Log_Dir()
+{
+    std::lock_guard lk(g_log_m);
+    return g_log_dir;
+}
+
+void ErrMsg::Set_Log_Dir(const fs::path& dir)
+{
+    std::lock_guard lk(g_log_m);
+    g_log_dir = dir;
+}
+
+bool ErrMsg::Is_Open()
+{
+    std::lock_guard lk(g_log_m);
+    return g_log != nullptr;
+}
+
+fs::path ErrMsg::Log_File_Path()
+{
+    std::lock_guard lk(g_log_m);
+    return g_log_path;
+}
+
+std::string ErrMsg::Log_Date_Section()
+{
+    std::lock_guard lk(g_log_m);
+    return g_date_section;
+}
+
+void ErrMsg::StartLog(const std::string& caller)
+{
+    std::unique_lock lk(g_log_m);
+    if (g_log) return;
+    if (g_log_dir.string().size() < 2) g_log_dir = platform::AppPaths::user_dir() / "Log";
+    std::error_code ec;
+    fs::create_directories(g_log_dir, ec);
+    if (!fs::is_directory(g_log_dir, ec)) {
+        lk.unlock();
+        MyShowMessage("Open Log INI Failed!", "");
+        return;
+    }
+    Now n = now();
+    g_date_section = fmt("%04d%02d%02d", n.year, n.month, n.day);
+    g_log_path = g_log_dir / Log_File_Name(n.year, n.month, n.day);
+    if (fs::exists(g_log_path, ec)) {
+        auto size = fs::file_size(g_log_path, ec);
+        if (!ec && size > 3000000) {
+            for (int i = 1; i <= 100; ++i) {
+                fs::path aside = g_log_dir / Log_Aside_Name(n.year, n.month, n.day, i);
+                if (!fs::exists(aside, ec)) {
+                    fs::rename(g_log_path, aside, ec);
+                    break;
+                }
+            }
+        }
+    }
+    if (!open_file_locked()) {
+        lk.unlock();
+        MyShowMessage("Open Log INI Failed!", "");
+        return;
+    }
+    write_entry_locked("Trace", fmt("AppStart-A-%lu", static_cast<unsigned long>(platform::tick_count())), "[APPOPEN]");
+    write_entry_locked("Trace", fmt("AppStart-%lu", static_cast<unsigned long>(platform::tick_count())),
+                       start_end_time() + " : " + caller);
+}
+
+void ErrMsg::EndLog(const std::string& /*caller*/)
+{
+    std::lock_guard lk(g_log_m);
+    if (!g_log) return;
+    write_entry_locked("Trace", fmt("AppEnd-%lu", static_cast<unsigned long>(platform::tick_count())), start_end_time());
+    write_entry_locked("Trace", fmt("AppEnd-A-%lu", static_cast<unsigned long>(platform::tick_count())), "[/APPOPEN]");
+    if (std::fclose(g_log) != 0) {
+        g_log = nullptr;
+        MyShowMessage("ErrMsg::EndLog()", "");
+        return;
+    }
+    g_log = nullptr;
+}
+
+void ErrMsg::Log_Trace(const std::string& text)
+{
+    try {
+        std::lock_guard lk(g_log_m);
+        if (!g_log) {
+            StartLog("Auto star ErrMsg...");
+            if (!g_log) return;
+            platform::sleep_ms(10);
+            write_entry_locked("Trace", fmt("AutoNew-%lu", static_cast<unsigned long>(platform::tick_count())), "YES");
+            platform::sleep_ms(5);
+        }
+        uint32_t tick = platform::tick_count();
+        if (tick == g_last_tick) ++g_same_tick;
+        else g_same_tick = 0;
+        Now n = now();
+        std::string key = fmt("%04d%02d%02d.%02d%02d%02d.%03d", n.year, n.month, n.day, n.hour, n.minute, n.second, n.ms) +
+                          fmt(".%lu.%d", static_cast<unsigned long>(tick), g_same_tick);
+        write_entry_locked("Trace", key, text);
+        // Keyed on the tick of this entry, so that a later entry of the same tick gets
+        // the next counter and keys stay unique.
+        g_last_tick = tick;
+    } catch (...) {
+        // A trace entry that cannot be written is lost; the caller goes on.
+    }
+}
+
+void ErrMsg::Log_Msg_Flush(const std::string& text)
+{
+    Last_Err_Text = text;
+    try {
+        std::lock_guard lk(g_log_m);
+        if (!g_log) return;
+        std::string key = date_time_text() + ":" + std::to_string(platform::tick_count());
+        write_entry_locked("Trace", key, text);
+        write_entry_locked(g_date_section, key, text);
+    } catch (...) {
+    }
+}
+
+void ErrMsg::Clear_Trace()
+{
+    std::lock_guard lk(g_log_m);
+    if (!g_log) return;
+    std::fclose(g_log);
+    g_log = nullptr;
+    // Keep every section but "Trace", of this run and of earlier runs alike.
+    std::string kept;
+    {
+        std::ifstream in(g_log_path, std::ios::binary);
+        std::string line;
+        bool in_trace = false;
+        while (std::getline(in, line)) {
+            std::string bare = line;
+            if (!bare.empty() && bare.back() == '\r') bare.pop_back();
+            if (bare.size() >= 2 && bare.front() == '[' && bare.back() == ']')
+                in_trace = bare.substr(1, bare.size() - 2) == "Trace";
+            if (!in_trace) kept += line + "\n";
+        }
+    }
+    fs::path tmp = g_log_path;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        out << kept;
+    }
+    std::error_code ec;
+    fs::rename(tmp, g_log_path, ec);
+    open_file_locked();
+}
+
+void ErrMsg::Log_Err(int code, const std::string& text, const std::string& first, const std::string& second, int line)
+{
+    Log_Trace(fmt("(%d): %s %s::%s in #L%d", code, text.c_str(), first.c_str(), second.c_str(), line));
+}
+
+void ErrMsg::Log_Err_Src(int code, const std::string& text, const std::string& first, const std::string& second, int line)
+{
+    Log_Trace(fmt("(%d): %s in #L%d of %s in %s", code, text.c_str(), line, second.c_str(), first.c_str()));
+}
+
+void ErrMsg::Debug_Show_TT(int first, int last, const std::string& title)
+{
+    if (first < 0 || first >= 100 || last >= 100 || first > last) {
+        Log_Trace(fmt("ErrMsg::Debug_Show_TT() of error range: start%d, end=%d, ", first, last));
+        return;
+    }
+    std::string diffs;
+    std::string values = "    " + fmt("TT[%d]=%lu, ", first, static_cast<unsigned long>(TT[first]));
+    for (int i = first + 1; i <= last; ++i) {
+        diffs += fmt("dTT_%d=%d, ", i, static_cast<int>(TT[i] - TT[i - 1]));
+        values += fmt("TT[%d]=%lu, ", i, static_cast<unsigned long>(TT[i]));
+    }
+    Log_Trace("");
+    Log_Trace(title + ":" + diffs);
+    Log_Trace(values);
+}
+
+void ErrMsg::Install_Thread_Reporter()
+{
+    platform::set_thread_error_reporter([](const std::string& name, const std::string& text) {
+        ErrMsg::Log_Err(text == "UNKE" ? 404 : 400, text, "", name + "::Execute", 0);
+    });
+}
+
+namespace {
+
+std::string replace_br(const std::string& text)
+{
+    static const std::regex br("<br>", std::regex::icase);
+    return std::regex_replace(text, br, "\n");
+}
+
+} // namespace
+
+void MyShowMessage(const std::string& text, const std::string& detail)
+{
+    ErrMsg::Last_Msg_Text = text;
+    try {
+        platform::ui().show_message(replace_br(text), detail);
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Msg_Flush(std::string("MyShowMessage() exception: ") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Msg_Flush("MyShowMessage() exception!");
+    }
+}
+
+int MyShowMessage_Dlg(const std::string& text)
+{
+    ErrMsg::Last_Msg_Text = text;
+    try {
+        return platform::ui().show_error_box(replace_br(text));
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Msg_Flush(std::string("MyShowMessage() exception: ") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Msg_Flush("MyShowMessage() exception!");
+    }
+    return 0;
+}
+
+void Add_Msg_Time(const std::string& text)
+{
+    try {
+        Now n = now();
+        platform::ui().add_msg_line(fmt("[%04d/%d/%d/%02d:%02d:%02d]:", n.year, n.month, n.day, n.hour, n.minute, n.second) + text);
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+}

@@ -1,0 +1,76 @@
+// The program's log and its two message boxes.
+//
+// The log is a text file in INI form ("Log" folder in the user data folder, one file per
+// week of the month) into which every unit writes trace lines and error records. Each
+// run is bracketed by "[APPOPEN]" and "[/APPOPEN]" entries. Entries are appended and
+// flushed one by one, so the file is complete up to the last entry if the program dies;
+// a section header is written whenever the section changes. All writers are serialised.
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+// A text shared by threads: assignment copies in, conversion copies out, under a lock.
+class Guarded_Text {
+public:
+    Guarded_Text& operator=(const std::string& s)
+    {
+        std::lock_guard lk(m_);
+        s_ = s;
+        return *this;
+    }
+    operator std::string() const { return get(); }
+    std::string get() const
+    {
+        std::lock_guard lk(m_);
+        return s_;
+    }
+    void clear() { *this = std::string(); }
+    bool empty() const { return get().empty(); }
+
+private:
+    mutable std::mutex m_;
+    std::string s_;
+};
+
+class ErrMsg {
+public:
+    static Guarded_Text Last_Msg_Text;
+    static Guarded_Text Last_Err_Text;
+    static uint32_t TT[100];
+
+    static void StartLog(const std::string& caller);
+    static void EndLog(const std::string& caller);
+    static void Log_Trace(const std::string& text);
+    static void Log_Msg_Flush(const std::string& text);
+    static void Clear_Trace();
+    static void Log_Err(int code, const std::string& text, const std::string& first,
+                        const std::string& second, int line);
+    static void Log_Err_Src(int code, const std::string& text, const std::string& first,
+                            const std::string& second, int line);
+    static void Debug_Show_TT(int first, int last, const std::string& title);
+
+    static bool Is_Open();
+    static std::filesystem::path Log_File_Path();
+    static std::string Log_Date_Section();
+    // The log folder; empty (or shorter than 2 characters) means the default, "Log" in
+    // the user data folder.
+    static std::filesystem::path Get_Log_Dir();
+    static void Set_Log_Dir(const std::filesystem::path& dir);
+
+    // "Log%04d%02d-%d.log" with the day of the month divided by 7 plus 1.
+    static std::string Log_File_Name(int year, int month, int day);
+    // "Log%04d%02d-%d-%d.log": the name a full log is moved to.
+    static std::string Log_Aside_Name(int year, int month, int day, int counter);
+
+    // Reports exceptions that escape worker threads through the log.
+    static void Install_Thread_Reporter();
+};
+
+// A modal message with an OK button; "<br>" in any letter case is a line break.
+void MyShowMessage(const std::string& text, const std::string& detail = {});
+// A standard modal error box with one OK button; returns its modal result.
+int MyShowMessage_Dlg(const std::string& text);
+// Appends "[time]:" + text to the main window's message pane (from any thread).
+void Add_Msg_Time(const std::string& text);

@@ -1,0 +1,94 @@
+#include "app/Qt_UI_Service.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+bool on_ui_thread()
+{
+    return QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+}
+
+template <class F> void on_ui(F f)
+{
+    if (on_ui_thread()) f();
+    else if (QCoreApplication::instance()) QMetaObject::invokeMethod(QCoreApplication::instance(), f, Qt::QueuedConnection);
+}
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+} // namespace
+
+Qt_UI_Service::Qt_UI_Service() = default;
+Qt_UI_Service::~Qt_UI_Service() = default;
+
+void Qt_UI_Service::show_message(const std::string& text, const std::string& detail)
+{
+    on_ui([t = qs(text), d = qs(detail)] {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), t, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        if (!d.isEmpty()) box.setDetailedText(d);
+        box.exec();
+    });
+}
+
+int Qt_UI_Service::show_error_box(const std::string& text)
+{
+    if (!on_ui_thread()) {
+        // The worker cannot wait for the user; its callers ignore the result.
+        on_ui([t = qs(text)] {
+            QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), t);
+        });
+        return 1;
+    }
+    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), qs(text));
+    return 1;   // mrOk
+}
+
+void Qt_UI_Service::add_msg_line(const std::string& text)
+{
+    std::function<void(const std::string&)> pane;
+    {
+        std::lock_guard lk(m_);
+        pane = pane_;
+    }
+    if (!pane) {
+        std::fprintf(stderr, "%s\n", text.c_str());
+        return;
+    }
+    on_ui([pane, text] { pane(text); });
+}
+
+void Qt_UI_Service::show_notice(const std::string& text)
+{
+    on_ui([t = qs(text)] {
+        auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), t, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setModal(false);
+        box->setObjectName("USB_Driver_Notice");
+        box->show();
+    });
+}
+
+double Qt_UI_Service::dpi_scale()
+{
+    // Qt already scales by the screen's device pixel ratio and reports the logical DPI
+    // that remains after it; only that remainder is ours to apply, which is 1.0 wherever
+    // Qt 6 scales the whole factor.
+    QScreen* s = QGuiApplication::primaryScreen();
+    if (!s) return 1.0;
+    double rest = s->logicalDotsPerInch() / 96.0;
+    return rest > 0.99 && rest < 1.01 ? 1.0 : rest;
+}
+
+void Qt_UI_Service::set_pane_sink(std::function<void(const std::string&)> sink)
+{
+    std::lock_guard lk(m_);
+    pane_ = std::move(sink);
+}

@@ -1,0 +1,26 @@
+// The UI service of the Qt application: brings the core's messages to the screen on the
+// UI thread. Calls from other threads are queued to the UI thread and return at once.
+#pragma once
+#include "platform/UiService.h"
+
+#include <functional>
+#include <mutex>
+
+class Qt_UI_Service : public platform::UiService {
+public:
+    Qt_UI_Service();
+    ~Qt_UI_Service() override;
+
+    void show_message(const std::string& text, const std::string& detail) override;
+    int show_error_box(const std::string& text) override;
+    void add_msg_line(const std::string& text) override;
+    void show_notice(const std::string& text) override;
+    double dpi_scale() override;
+
+    // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
+    void set_pane_sink(std::function<void(const std::string&)> sink);
+
+private:
+    std::mutex m_;
+    std::function<void(const std::string&)> pane_;
+};

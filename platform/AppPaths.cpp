@@ -1,0 +1,104 @@
+#include "platform/AppPaths.h"
+
+#include <cstdlib>
+#include <mutex>
+#include <system_error>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace platform {
+namespace {
+
+std::mutex g_m;
+fs::path g_program_dir_override;
+fs::path g_user_dir_override;
+fs::path g_user_dir_cached;
+
+fs::path exe_path()
+{
+    std::error_code ec;
+    fs::path p = fs::read_symlink("/proc/self/exe", ec);
+    return ec ? fs::current_path() / "Vadoz_Soft" : p;
+}
+
+bool dir_writable(const fs::path& p) { return ::access(p.c_str(), W_OK | X_OK) == 0; }
+
+std::string to_native(std::string rel)
+{
+    for (auto& c : rel) if (c == '\\') c = '/';
+    return rel;
+}
+
+} // namespace
+
+fs::path AppPaths::program_file() { return exe_path(); }
+
+fs::path AppPaths::program_dir()
+{
+    std::lock_guard lk(g_m);
+    if (!g_program_dir_override.empty()) return g_program_dir_override;
+    return exe_path().parent_path();
+}
+
+fs::path AppPaths::user_dir()
+{
+    fs::path prog = program_dir();
+    std::lock_guard lk(g_m);
+    if (!g_user_dir_override.empty()) return g_user_dir_override;
+    if (!g_user_dir_cached.empty()) return g_user_dir_cached;
+    if (dir_writable(prog)) {
+        g_user_dir_cached = prog;
+    } else {
+        fs::path base;
+        if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) base = x;
+        else if (const char* h = std::getenv("HOME"); h && *h) base = fs::path(h) / ".local/share";
+        else base = fs::temp_directory_path();
+        g_user_dir_cached = base / "Vadoz_Soft";
+        std::error_code ec;
+        fs::create_directories(g_user_dir_cached, ec);
+    }
+    return g_user_dir_cached;
+}
+
+fs::path AppPaths::program_path(const std::string& relative) { return program_dir() / to_native(relative); }
+
+fs::path AppPaths::user_path(const std::string& relative) { return user_dir() / to_native(relative); }
+
+fs::path AppPaths::seeded_user_file(const std::string& relative)
+{
+    fs::path user = user_path(relative);
+    fs::path shipped = program_path(relative);
+    std::error_code ec;
+    if (user != shipped && !fs::exists(user, ec) && fs::exists(shipped, ec)) {
+        fs::create_directories(user.parent_path(), ec);
+        fs::copy_file(shipped, user, ec);
+    }
+    return user;
+}
+
+void AppPaths::set_program_dir(const fs::path& p)
+{
+    std::lock_guard lk(g_m);
+    g_program_dir_override = p;
+    g_user_dir_cached.clear();
+}
+
+void AppPaths::set_user_dir(const fs::path& p)
+{
+    std::lock_guard lk(g_m);
+    g_user_dir_override = p;
+    g_user_dir_cached.clear();
+}
+
+bool safe_join(const fs::path& folder, const std::string& name, fs::path& out)
+{
+    if (name.empty() || name == "." || name == "..") return false;
+    if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
+    if (name.find('\0') != std::string::npos) return false;
+    if (name.size() >= 2 && name[1] == ':') return false;   // a drive letter
+    out = folder / name;
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,30 @@
+#include "platform/Clock.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+namespace platform {
+namespace {
+
+class RealClock : public Clock {
+public:
+    uint32_t tick_count() override
+    {
+        using namespace std::chrono;
+        return static_cast<uint32_t>(
+            duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void sleep_ms(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+};
+
+RealClock g_real;
+std::atomic<Clock*> g_clock{&g_real};
+
+} // namespace
+
+Clock& clock() { return *g_clock.load(std::memory_order_acquire); }
+
+void set_clock(Clock* c) { g_clock.store(c ? c : &g_real, std::memory_order_release); }
+
+} // namespace platform

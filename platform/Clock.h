@@ -1,0 +1,36 @@
+// Time source of the whole program. Every tick count and every sleep goes through the
+// current clock so that tests can replace it and never really wait seconds.
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since an arbitrary start, monotonic, as a 32-bit count that wraps.
+    virtual uint32_t tick_count() = 0;
+    virtual void sleep_ms(uint32_t ms) = 0;
+};
+
+// The clock in use (the real monotonic clock unless a test installed another).
+Clock& clock();
+// Installs a clock; nullptr restores the real one. The caller keeps ownership.
+void set_clock(Clock* c);
+
+inline uint32_t tick_count() { return clock().tick_count(); }
+inline void sleep_ms(uint32_t ms) { clock().sleep_ms(ms); }
+
+// A clock that only moves when told to: sleep_ms advances it instead of waiting.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(uint32_t start = 0) : now_(start) {}
+    uint32_t tick_count() override { return now_; }
+    void sleep_ms(uint32_t ms) override { now_ += ms; }
+    void advance(uint32_t ms) { now_ += ms; }
+    void set(uint32_t t) { now_ = t; }
+private:
+    uint32_t now_;
+};
+
+} // namespace platform

@@ -1,0 +1,74 @@
+// An INI file held in memory: read whole when opened, looked up case-insensitively,
+// written back only when asked. Sections and keys keep their file order; backslashes and
+// quotes are plain characters. Files in UTF-8 (with or without BOM), UTF-16LE with BOM or
+// a legacy code page are read and written back in the encoding they came in.
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class IniFile {
+public:
+    enum class Encoding { Utf8, Utf8Bom, Utf16LE, CodePage };
+
+    // Reads the file; a missing or unreadable file gives an empty table.
+    // legacy_code_page: the iconv name of the code page of a file without a BOM
+    // (empty: UTF-8).
+    explicit IniFile(std::filesystem::path path, std::string legacy_code_page = {});
+    ~IniFile();
+    IniFile(const IniFile&) = delete;
+    IniFile& operator=(const IniFile&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    Encoding encoding() const { return encoding_; }
+    void set_encoding(Encoding e, std::string code_page = {});
+    // True when the file existed and was read when the object was made.
+    bool loaded() const { return loaded_; }
+
+    std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
+    // The value as an integer (decimal, or hex after "$"/"0x"); the default when it is none.
+    int ReadInteger(const std::string& section, const std::string& key, int def) const;
+    bool ReadBool(const std::string& section, const std::string& key, bool def) const;
+    double ReadFloat(const std::string& section, const std::string& key, double def) const;
+
+    void WriteString(const std::string& section, const std::string& key, const std::string& value);
+    void WriteInteger(const std::string& section, const std::string& key, int value);
+    void WriteBool(const std::string& section, const std::string& key, bool value);
+    void WriteFloat(const std::string& section, const std::string& key, double value);
+
+    bool SectionExists(const std::string& section) const;
+    bool ValueExists(const std::string& section, const std::string& key) const;
+    std::vector<std::string> ReadSections() const;
+    std::vector<std::string> ReadSection(const std::string& section) const;   // keys in order
+    std::vector<std::pair<std::string, std::string>> ReadSectionValues(const std::string& section) const;
+    void EraseSection(const std::string& section);
+    void DeleteKey(const std::string& section, const std::string& key);
+    void Clear();
+
+    // Writes the table back to its file: to a temporary file first, then renamed over
+    // the old one, so a failed write leaves the old file whole. False on failure.
+    bool UpdateFile();
+    // The bytes UpdateFile would write.
+    std::string Serialize() const;
+
+private:
+    struct Impl;
+    std::filesystem::path path_;
+    std::string code_page_;
+    Encoding encoding_ = Encoding::Utf8;
+    std::string eol_ = "\n";
+    bool loaded_ = false;
+    mutable std::recursive_mutex m_;
+    std::unique_ptr<Impl> impl_;
+};
+
+// Integer text as the program's settings and conversions read it: leading blanks, an
+// optional sign, decimal digits, or up to eight hex digits after "$", "x" or "0x" (the
+// 32-bit pattern, so "0xFFFFFFFF" is -1). False for anything else or out of range.
+bool parse_int_text(const std::string& text, int& out);
+
+} // namespace platform

@@ -1,0 +1,103 @@
+#include "platform/Thread.h"
+
+#include <cstdio>
+#include <exception>
+
+namespace platform {
+namespace {
+std::mutex g_reporter_m;
+ThreadErrorReporter g_reporter;
+
+void report(const std::string& name, const std::string& text)
+{
+    ThreadErrorReporter r;
+    {
+        std::lock_guard lk(g_reporter_m);
+        r = g_reporter;
+    }
+    if (r) r(name, text);
+    else std::fprintf(stderr, "%s: %s\n", name.c_str(), text.c_str());
+}
+} // namespace
+
+void set_thread_error_reporter(ThreadErrorReporter r)
+{
+    std::lock_guard lk(g_reporter_m);
+    g_reporter = std::move(r);
+}
+
+Thread::Thread() = default;
+
+Thread::~Thread()
+{
+    // A subclass must have joined already (its members are gone by now); this is the
+    // last guard so that a std::thread is never destroyed while joinable.
+    if (thread_.joinable()) {
+        terminate();
+        thread_.join();
+    }
+}
+
+void Thread::start(bool create_suspended)
+{
+    {
+        std::lock_guard lk(m_);
+        suspended_ = create_suspended;
+    }
+    thread_ = std::thread([this] { run(); });
+}
+
+void Thread::run()
+{
+    {
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
+    }
+    try {
+        execute();
+    } catch (const std::exception& e) {
+        report(name_, e.what());
+    } catch (...) {
+        report(name_, "UNKE");
+    }
+    finished_ = true;
+}
+
+void Thread::resume()
+{
+    {
+        std::lock_guard lk(m_);
+        suspended_ = false;
+    }
+    cv_.notify_all();
+}
+
+void Thread::suspend_self()
+{
+    std::unique_lock lk(m_);
+    suspended_ = true;
+    cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
+    suspended_ = false;
+}
+
+bool Thread::suspended() const
+{
+    std::lock_guard lk(m_);
+    return suspended_;
+}
+
+void Thread::terminate()
+{
+    {
+        std::lock_guard lk(m_);
+        terminated_ = true;
+    }
+    cv_.notify_all();
+}
+
+void Thread::join()
+{
+    if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+} // namespace platform

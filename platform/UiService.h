@@ -1,0 +1,32 @@
+// What the core needs of the screen. The core never includes a UI header: it reaches the
+// user through this interface, which the Qt application installs at start-up and a test
+// replaces with a recorder. Every call may come from any thread; the implementation
+// hands the work to the UI thread without blocking a caller on another thread.
+#pragma once
+#include <string>
+
+namespace platform {
+
+class UiService {
+public:
+    virtual ~UiService() = default;
+    // A modal message with an OK button and an optional detail text.
+    virtual void show_message(const std::string& text, const std::string& detail) = 0;
+    // A standard modal error box with one OK button; returns the button's modal result
+    // (1, OK) or 0 when it could not be shown.
+    virtual int show_error_box(const std::string& text) = 0;
+    // A line (already time-stamped) for the main window's message pane.
+    virtual void add_msg_line(const std::string& text) = 0;
+    // A non-modal notice that must not hold anything up.
+    virtual void show_notice(const std::string& text) = 0;
+    // The scale the program should apply to its own layouts (1.0 where the toolkit
+    // already scales).
+    virtual double dpi_scale() = 0;
+};
+
+// The service in use; without an installed one, a plain service that writes to stderr.
+UiService& ui();
+// Installs a service (the caller keeps ownership); nullptr restores the plain one.
+void set_ui(UiService* s);
+
+} // namespace platform
