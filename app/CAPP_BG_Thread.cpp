@@ -36,7 +36,7 @@ bool CAPP_BG_Thread::Set_State(uint32_t state)
 void CAPP_BG_Thread::execute()
 {
     for (;;) {
-        if (nState == 2) suspend_self();
+        while (nState == 2 && !terminated()) suspend_self();
         uint32_t t0 = platform::tick_count();
         if (nState == 3) break;
         std::string info;

@@ -17,7 +17,7 @@ IniFile* IniCfg::pSysMessageIni = nullptr;
 IniFile* IniCfg::pAlarmInfIni = nullptr;
 IniFile* IniCfg::pUnitIni = nullptr;
 IniFile* IniCfg::pUDParaDescIni = nullptr;
-int IniCfg::LangSW = 0;
+std::atomic<int> IniCfg::LangSW{0};
 bool IniCfg::bDecimalComma = false;
 std::recursive_mutex IniCfg::csSysMsg, IniCfg::csMsg, IniCfg::csSpare, IniCfg::csAlarm, IniCfg::csCaption;
 

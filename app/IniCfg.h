@@ -5,6 +5,7 @@
 #pragma once
 #include "platform/IniFile.h"
 
+#include <atomic>
 #include <mutex>
 #include <string>
 
@@ -18,7 +19,7 @@ public:
     static platform::IniFile* pUnitIni;
     static platform::IniFile* pUDParaDescIni;
 
-    static int LangSW;
+    static std::atomic<int> LangSW;   // read by lookups on any thread
     static bool bDecimalComma;
 
     // Re-entrant locks of the lookups. They are static objects that live as long as the

@@ -52,6 +52,7 @@ void Thread::run()
     {
         std::unique_lock lk(m_);
         cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
+        resume_pending_ = false;
     }
     try {
         execute();
@@ -67,6 +68,9 @@ void Thread::resume()
 {
     {
         std::lock_guard lk(m_);
+        // A resume that comes while the body is still finishing its action is kept, so
+        // the body's next self-suspend returns at once instead of losing the wake-up.
+        if (!suspended_) resume_pending_ = true;
         suspended_ = false;
     }
     cv_.notify_all();
@@ -75,6 +79,10 @@ void Thread::resume()
 void Thread::suspend_self()
 {
     std::unique_lock lk(m_);
+    if (resume_pending_) {
+        resume_pending_ = false;
+        return;
+    }
     suspended_ = true;
     cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
     suspended_ = false;

@@ -38,7 +38,8 @@ public:
 protected:
     // The thread body. Runs once; loops belong to the subclass.
     virtual void execute() = 0;
-    // Called by the body itself: blocks until resume() or terminate().
+    // Called by the body itself: blocks until resume() or terminate(). A resume() that
+    // arrived since the body last woke makes it return at once.
     void suspend_self();
 
 private:
@@ -48,6 +49,7 @@ private:
     mutable std::mutex m_;
     std::condition_variable cv_;
     bool suspended_ = false;
+    bool resume_pending_ = false;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
     std::string name_ = "platform::Thread";

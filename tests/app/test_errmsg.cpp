@@ -1,0 +1,198 @@
+#include "Log_Fixture.h"
+
+#include <regex>
+#include <set>
+#include <thread>
+
+using testsupport::read_bytes;
+using testsupport::write_bytes;
+
+using ErrMsgTest = Log_Fixture;
+
+TEST_F(ErrMsgTest, ARunIsBracketedAndEntriesKeepTheirKeyFormats)
+{
+    ErrMsg::StartLog("Vadoz_Soft Version :V7");
+    ErrMsg::Log_Trace("hello");
+    ErrMsg::Log_Err(400, "timeout", "", "BASE_COMM::Read_N", 120);
+    ErrMsg::Log_Err_Src(404, "UNKE", "File.cpp", "CLS::Fn", 7);
+    ErrMsg::EndLog("TMain_F::FormDestroy");
+
+    auto lines = log_lines();
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[0], "[Trace]");
+    EXPECT_TRUE(std::regex_match(lines[1], std::regex(R"(AppStart-A-\d+=\[APPOPEN\])"))) << lines[1];
+    EXPECT_TRUE(std::regex_match(lines[2], std::regex(R"(AppStart-\d+=\d{4}/\d\d/\d\d:\d\d:\d\d:\d\d : Vadoz_Soft Version :V7)"))) << lines[2];
+    EXPECT_TRUE(std::regex_match(lines[3], std::regex(R"(\d{8}\.\d{6}\.\d{3}\.\d+\.\d+=hello)"))) << lines[3];
+    EXPECT_NE(lines[4].find("=(400): timeout ::BASE_COMM::Read_N in #L120"), std::string::npos) << lines[4];
+    EXPECT_NE(lines[5].find("=(404): UNKE in #L7 of CLS::Fn in File.cpp"), std::string::npos) << lines[5];
+    EXPECT_TRUE(std::regex_match(lines[6], std::regex(R"(AppEnd-\d+=\d{4}/\d\d/\d\d:\d\d:\d\d:\d\d)"))) << lines[6];
+    EXPECT_TRUE(std::regex_match(lines[7], std::regex(R"(AppEnd-A-\d+=\[/APPOPEN\])"))) << lines[7];
+}
+
+TEST_F(ErrMsgTest, FirstTraceOpensTheLogItself)
+{
+    clk.set(1000);
+    platform::set_clock(&clk);
+    ErrMsg::Log_Trace("entry");
+    auto v = log_values();
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_EQ(v[0], "[APPOPEN]");
+    EXPECT_TRUE(v[1].size() > 22 && v[1].substr(v[1].size() - 22) == " : Auto star ErrMsg...") << v[1];
+    EXPECT_EQ(v[2], "YES");
+    EXPECT_EQ(v[3], "entry");
+    EXPECT_NE(log_lines()[3].find("AutoNew-1010="), std::string::npos);   // 10 ms after the start
+}
+
+TEST_F(ErrMsgTest, EntriesOfOneTickGetRisingCounters)
+{
+    ErrMsg::StartLog("t");
+    clk.set(5000);
+    platform::set_clock(&clk);
+    for (int i = 0; i < 3; ++i) ErrMsg::Log_Trace("same");
+    clk.advance(1);
+    ErrMsg::Log_Trace("next");
+    auto lines = log_lines();
+    std::vector<std::string> suffixes;
+    for (auto& l : lines) {
+        std::smatch m;
+        if (std::regex_match(l, m, std::regex(R"(\d{8}\.\d{6}\.\d{3}\.(\d+\.\d+)=.*)"))) suffixes.push_back(m[1]);
+    }
+    EXPECT_EQ(suffixes, (std::vector<std::string>{"5000.0", "5000.1", "5000.2", "5001.0"}));
+}
+
+TEST_F(ErrMsgTest, EightWritingThreadsKeepEveryEntryWithUniqueKeys)
+{
+    ErrMsg::StartLog("t");
+    constexpr int kThreads = 8, kEach = 300;
+    std::vector<std::thread> ts;
+    for (int t = 0; t < kThreads; ++t)
+        ts.emplace_back([t] {
+            for (int i = 0; i < kEach; ++i) ErrMsg::Log_Trace("t" + std::to_string(t) + "-" + std::to_string(i));
+        });
+    for (auto& t : ts) t.join();
+    std::set<std::string> keys, values;
+    for (auto& l : log_lines()) {
+        auto eq = l.find('=');
+        if (eq == std::string::npos || l.rfind("App", 0) == 0) continue;
+        keys.insert(l.substr(0, eq));
+        values.insert(l.substr(eq + 1));
+    }
+    EXPECT_EQ(values.size(), static_cast<size_t>(kThreads * kEach));
+    EXPECT_EQ(keys.size(), static_cast<size_t>(kThreads * kEach));
+}
+
+TEST_F(ErrMsgTest, FileNameFollowsTheWeekOfTheMonth)
+{
+    struct { int day; int index; } cases[] = {{1, 1}, {6, 1}, {7, 2}, {13, 2}, {14, 3}, {20, 3}, {21, 4}, {27, 4}, {28, 5}, {31, 5}};
+    for (auto& c : cases)
+        EXPECT_EQ(ErrMsg::Log_File_Name(2026, 3, c.day), "Log202603-" + std::to_string(c.index) + ".log") << c.day;
+    EXPECT_EQ(ErrMsg::Log_Aside_Name(2026, 3, 31, 2), "Log202603-5-2.log");
+}
+
+TEST_F(ErrMsgTest, AFullLogIsMovedAsideWhenOpened)
+{
+    ErrMsg::StartLog("probe");   // learn today's name
+    auto path = ErrMsg::Log_File_Path();
+    ErrMsg::EndLog("probe");
+    auto name = path.filename().string();   // LogYYYYMM-N.log
+    auto aside = [&](int i) { return path.parent_path() / (name.substr(0, name.size() - 4) + "-" + std::to_string(i) + ".log"); };
+
+    struct { size_t size; bool aside1_exists; bool moved; int to; } cases[] = {
+        {3000000, false, false, 0}, {3000001, false, true, 1}, {3000001, true, true, 2},
+    };
+    for (auto& c : cases) {
+        std::filesystem::remove_all(path.parent_path());
+        write_bytes(path, std::string(c.size, 'x'));
+        if (c.aside1_exists) write_bytes(aside(1), "older");
+        ErrMsg::StartLog("t");
+        ErrMsg::EndLog("t");
+        auto now_size = std::filesystem::file_size(path);
+        if (c.moved) {
+            EXPECT_LT(now_size, 1000u);
+            EXPECT_EQ(std::filesystem::file_size(aside(c.to)), c.size);
+        } else {
+            EXPECT_GT(now_size, c.size);
+        }
+    }
+}
+
+TEST_F(ErrMsgTest, ReopenedLogContinuesItsLastSectionAndClearTraceRemovesEveryTraceBlock)
+{
+    ErrMsg::StartLog("run1");
+    ErrMsg::Log_Msg_Flush("flushed");
+    ErrMsg::EndLog("run1");
+    ErrMsg::StartLog("run2");
+    ErrMsg::Log_Trace("second run");
+    // run1: Trace, the date section, Trace again; run2 goes on in Trace without a header.
+    std::string date = "[" + ErrMsg::Log_Date_Section() + "]";
+    std::vector<std::string> headers;
+    for (auto& l : log_lines())
+        if (l == "[Trace]" || l == date) headers.push_back(l);
+    EXPECT_EQ(headers, (std::vector<std::string>{"[Trace]", date, "[Trace]"}));
+    auto text = read_bytes(ErrMsg::Log_File_Path());
+
+    ErrMsg::Clear_Trace();
+    ErrMsg::Log_Trace("after clear");
+    text = read_bytes(ErrMsg::Log_File_Path());
+    EXPECT_EQ(text.find("run1"), std::string::npos);
+    EXPECT_EQ(text.find("second run"), std::string::npos);
+    EXPECT_NE(text.find(date + "\n"), std::string::npos);   // the date section stays
+    EXPECT_NE(text.find("flushed"), std::string::npos);
+    EXPECT_NE(text.find("[Trace]\n"), std::string::npos);
+    EXPECT_NE(text.find("after clear"), std::string::npos);
+    EXPECT_EQ(ErrMsg::Last_Err_Text.get(), "flushed");
+}
+
+TEST_F(ErrMsgTest, LogMsgFlushNeverOpensALog)
+{
+    ErrMsg::Log_Msg_Flush("nobody listens");
+    EXPECT_FALSE(ErrMsg::Is_Open());
+    EXPECT_EQ(ErrMsg::Last_Err_Text.get(), "nobody listens");
+}
+
+TEST_F(ErrMsgTest, DebugShowTT)
+{
+    ErrMsg::StartLog("t");
+    ErrMsg::TT[1] = 100;
+    ErrMsg::TT[2] = 130;
+    ErrMsg::Debug_Show_TT(1, 2, "Read");
+    ErrMsg::Debug_Show_TT(5, 3, "x");
+    ErrMsg::Debug_Show_TT(-1, 3, "x");
+    auto v = log_values();
+    ASSERT_GE(v.size(), 7u);
+    std::vector<std::string> tail(v.end() - 5, v.end());
+    EXPECT_EQ(tail[0], "");
+    EXPECT_EQ(tail[1], "Read:dTT_2=30, ");
+    EXPECT_EQ(tail[2], "    TT[1]=100, TT[2]=130, ");
+    EXPECT_EQ(tail[3], "ErrMsg::Debug_Show_TT() of error range: start5, end=3, ");
+    EXPECT_EQ(tail[4], "ErrMsg::Debug_Show_TT() of error range: start-1, end=3, ");
+}
+
+TEST_F(ErrMsgTest, MessageBoxesBreakLinesAndKeepTheOriginalText)
+{
+    MyShowMessage("first<BR>second<br>third", "detail");
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "first\nsecond\nthird");
+    EXPECT_EQ(ui.details[0], "detail");
+    EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "first<BR>second<br>third");
+    EXPECT_EQ(MyShowMessage_Dlg("a<Br>b"), 1);
+    EXPECT_EQ(ui.error_boxes.back(), "a\nb");
+}
+
+TEST_F(ErrMsgTest, UncreatableFolderShowsTheMessageAndLeavesNoLog)
+{
+    write_bytes(user / "blocker", "a file where the folder should be");
+    ErrMsg::Set_Log_Dir(user / "blocker" / "Log");
+    ErrMsg::Log_Trace("lost");
+    EXPECT_FALSE(ErrMsg::Is_Open());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Open Log INI Failed!");
+}
+
+TEST_F(ErrMsgTest, AddMsgTimeStampsTheLine)
+{
+    Add_Msg_Time("hello");
+    auto lines = ui.pane_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[\d{4}/\d{1,2}/\d{1,2}/\d\d:\d\d:\d\d\]:hello)"))) << lines[0];
+}

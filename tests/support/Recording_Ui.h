@@ -1,0 +1,51 @@
+// A UI service that records what the core asked to show, for tests without a screen.
+#pragma once
+#include "platform/UiService.h"
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class Recording_Ui : public platform::UiService {
+public:
+    Recording_Ui() { platform::set_ui(this); }
+    ~Recording_Ui() override { platform::set_ui(nullptr); }
+
+    void show_message(const std::string& text, const std::string& detail) override
+    {
+        std::lock_guard lk(m);
+        messages.push_back(text);
+        details.push_back(detail);
+    }
+    int show_error_box(const std::string& text) override
+    {
+        std::lock_guard lk(m);
+        error_boxes.push_back(text);
+        return 1;
+    }
+    void add_msg_line(const std::string& text) override
+    {
+        std::lock_guard lk(m);
+        pane.push_back(text);
+    }
+    void show_notice(const std::string& text) override
+    {
+        std::lock_guard lk(m);
+        notices.push_back(text);
+    }
+    double dpi_scale() override { return scale; }
+
+    std::vector<std::string> pane_lines()
+    {
+        std::lock_guard lk(m);
+        return pane;
+    }
+
+    std::mutex m;
+    std::vector<std::string> messages, details, error_boxes, pane, notices;
+    double scale = 1.0;
+};
+
+} // namespace testsupport
