@@ -1,0 +1,2 @@
+vadoz_bench(bench_core_log_lang ${CMAKE_CURRENT_LIST_DIR}/core_log_lang.cpp)
+target_link_libraries(bench_core_log_lang PRIVATE vadoz_core)

@@ -1,0 +1,68 @@
+#include "app/CAPP_BG_Thread.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/Qt_UI_Service.h"
+#include "main/TMain_F.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace fs = std::filesystem;
+
+// Vadoz_Soft's start and end as the program runs them: the shipped runtime data, the Qt
+// UI service, the main window created, shown, closed and destroyed.
+TEST(MainWindow, StartsAndStopsCleanly)
+{
+    testsupport::Temp_Dir prog;
+    const char* bin = VADOZ_BIN_DIR;
+    fs::copy(fs::path(bin) / "Language", prog / "Language", fs::copy_options::recursive);
+    fs::copy_file(fs::path(bin) / "APP.ini", prog / "APP.ini");
+    platform::AppPaths::set_program_dir(prog.path());
+    platform::AppPaths::set_user_dir(prog.path());
+    Qt_UI_Service ui;
+    platform::set_ui(&ui);
+    QApplication::setApplicationDisplayName("Norvik Vadoz-Soft(V7)-V7.2.2.0");
+
+    auto* w = new TMain_F({});
+    EXPECT_EQ(Main_F, w);
+    EXPECT_EQ(w->objectName(), "Main_F");
+    EXPECT_EQ(w->windowTitle(), "Norvik Vadoz-Soft(V7)-V7.2.2.0");
+    ASSERT_NE(MainApp_BG_Thrd, nullptr);
+    EXPECT_EQ(MainApp_BG_Thrd->nState, 2u);
+    EXPECT_NE(IniCfg::pAppIni, nullptr);
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->meErrMsg->toPlainText().contains(":Version :V"));   // the start line in the pane
+    EXPECT_TRUE(w->close());
+    EXPECT_FALSE(IniCfg::Locks_Created());
+    delete w;
+
+    EXPECT_EQ(Main_F, nullptr);
+    EXPECT_EQ(MainApp_BG_Thrd, nullptr);
+    EXPECT_EQ(IniCfg::pAppIni, nullptr);
+    EXPECT_FALSE(ErrMsg::Is_Open());
+    std::string log = testsupport::read_bytes(ErrMsg::Log_File_Path());
+    auto pos = [&](const std::string& s) { return log.find(s); };
+    ASSERT_NE(pos("=[APPOPEN]"), std::string::npos);
+    EXPECT_NE(pos(" : Vadoz_Soft Version :V"), std::string::npos);
+    EXPECT_NE(pos("PC="), std::string::npos);
+    EXPECT_LT(pos("CAPP_BG_Thread thread end."), pos("AppEnd-"));
+    EXPECT_LT(pos("AppEnd-"), pos("=[/APPOPEN]"));
+    EXPECT_EQ(log.find("AutoNew-"), std::string::npos);   // nothing logged after the end
+
+    platform::IniFile app(prog / "APP.ini");
+    EXPECT_EQ(app.ReadInteger("RWERR", "OpenToday", 0), 1);
+    EXPECT_EQ(app.ReadInteger("DEBUG", "count", 0), 1);
+    EXPECT_FALSE(app.ReadString("DEBUG", "DATE", "").empty());
+
+    platform::set_ui(nullptr);
+    platform::AppPaths::set_program_dir({});
+    platform::AppPaths::set_user_dir({});
+    ErrMsg::Set_Log_Dir({});
+}
