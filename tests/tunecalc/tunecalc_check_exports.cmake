@@ -1,0 +1,31 @@
+# Fails unless the dynamic symbols that libtunecalc.so defines are exactly the eight
+# exported functions.
+set(expected
+  check_bode_length freq_auto_tune inertia_estimate info_func one_touch_initial
+  plant_bode speed_open_loop_mag_phs speed_open_loop_mag_phs_A_line)
+execute_process(COMMAND nm -D --defined-only ${LIB}
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed on ${LIB}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(functions "")
+set(others "")
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *([A-Za-z]) (.+)$")
+    if(CMAKE_MATCH_1 STREQUAL "T")
+      list(APPEND functions ${CMAKE_MATCH_2})
+    else()
+      list(APPEND others "${CMAKE_MATCH_1} ${CMAKE_MATCH_2}")
+    endif()
+  endif()
+endforeach()
+list(SORT functions)
+list(SORT expected)
+if(NOT functions STREQUAL expected)
+  message(FATAL_ERROR "exported functions: ${functions}\nexpected: ${expected}")
+endif()
+if(others)
+  message(FATAL_ERROR "unexpected exported symbols: ${others}")
+endif()
+message(STATUS "exports: ${functions}")
