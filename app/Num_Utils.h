@@ -1,0 +1,70 @@
+// Small numeric routines shared by several tools, and two timing aids on the
+// millisecond tick count: a polled time-out record and a period timer that paces
+// worker threads.
+#pragma once
+#include "platform/Event.h"
+
+#include <cstdint>
+#include <memory>
+
+// ---- numeric routines ----
+
+// The forward discrete Fourier transform X[k] = sum over j of x[j]·e^(-2πi·k·j/n),
+// unscaled, in natural order, by recursive radix-2 decimation in time. n must be a power
+// of two of at least 2; the input arrays are left unchanged (they may be the output
+// arrays). False, with the reason in ErrMsg::Last_Err_Text, when it cannot be done.
+bool fft_rec(int n, const double* in_re, const double* in_im, double* out_re, double* out_im);
+
+// Greatest common divisor by Euclid on the larger and the smaller value, with the signed
+// remainder: gcd(x, 0) = x, gcd(0, 0) = 0.
+int gcd(int a, int b);
+// a × (b / gcd(a, b)) in 32 bits (a product that does not fit keeps its low 32 bits);
+// 0 when both are 0.
+int lcm(int a, int b);
+// The least common multiple of count values, folded from left to right; 1 when values is
+// null or count is not positive.
+int lcm_array(const int* values, int count);
+
+// atan2(y, x) in radians, of y and x rounded to single precision and computed in single
+// precision; 0 when both rounded values are 0.
+double Safe_Atan2(double y, double x);
+
+// The smallest 32-bit integer not below x (clamped to the 32-bit range; 0 for NaN).
+int Ceil_To_Int(double x);
+
+// ---- time-out record ----
+
+struct ST_MYTIMER {
+    uint32_t dwStartTick = 0;   // tick count when the period began
+    uint32_t dwLastTick = 0;    // tick count seen by the latest check
+    uint32_t dwPeriod = 0;      // milliseconds
+    bool bFlag = false;         // cleared on start
+};
+
+// Starts the record: period stored, start tick = now, flag cleared.
+void MyTimer_Start(ST_MYTIMER& tm, uint32_t period_ms);
+// True when at least the period has passed since the start tick (measured across the
+// wrap of the 32-bit tick count). One tick-count read, no allocation.
+bool MyTimer_Is_Timeout(ST_MYTIMER& tm);
+
+// ---- period timer ----
+
+// Paces a worker thread. Its event is created on first use and signalled by nothing, so
+// a wait on it lasts its full time (real time).
+class TMyTimer_HANDLE {
+public:
+    TMyTimer_HANDLE() = default;
+
+    // Waits up to ms milliseconds on the timer's event; WAIT_TIMEOUT in practice.
+    uint32_t Wait(uint32_t ms);
+    // Waits out the rest of the period that began at the period mark (1 ms when it has
+    // already run out), then starts a new period.
+    void Wait_Period(uint32_t period_ms);
+
+    // What Wait_Period(period_ms) would wait now.
+    uint32_t period_rest(uint32_t period_ms) const;
+
+    uint32_t dwUnused[3] = {0, 0, 0};   // kept zero; nothing reads them
+    uint32_t dwPeriodMark = 0;           // tick count at which the current period began
+    std::unique_ptr<platform::Event> hEvent;   // auto-reset, created non-signalled on first use
+};
