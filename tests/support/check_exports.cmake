@@ -1,10 +1,9 @@
-# Fails unless the dynamic symbols that libtunecalc.so defines are exactly the eight
-# exported functions.
-set(expected
-  check_bode_length freq_auto_tune inertia_estimate info_func one_touch_initial
-  plant_bode speed_open_loop_mag_phs speed_open_loop_mag_phs_A_line)
-execute_process(COMMAND nm -D --defined-only ${LIB}
-  OUTPUT_VARIABLE out RESULT_VARIABLE rc)
+# Fails unless the library's dynamic symbol table defines exactly the expected functions
+# and nothing else. -DLIB=<file> -DNM=<nm> -DEXPECTED=<name;name;...>
+if(NOT NM)
+  set(NM nm)
+endif()
+execute_process(COMMAND ${NM} -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
 endif()
@@ -21,6 +20,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT functions)
+set(expected ${EXPECTED})
 list(SORT expected)
 if(NOT functions STREQUAL expected)
   message(FATAL_ERROR "exported functions: ${functions}\nexpected: ${expected}")
