@@ -1,5 +1,9 @@
 #include "app/Qt_UI_Service.h"
 
+#include "app/App_Dialogs.h"
+#include "app/Modal_Prompt.h"
+#include "app/TDlg_Msg_Detail_F.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -30,25 +34,26 @@ Qt_UI_Service::~Qt_UI_Service() = default;
 
 void Qt_UI_Service::show_message(const std::string& text, const std::string& detail)
 {
-    on_ui([t = qs(text), d = qs(detail)] {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), t, QMessageBox::Ok,
-                        QApplication::activeWindow());
-        if (!d.isEmpty()) box.setDetailedText(d);
-        box.exec();
-    });
+    // Every message of the program shows in the shared message window.
+    on_ui([text, detail] { Dlg_Msg_Detail_Info(text, detail); });
 }
+
+namespace {
+void error_box(const QString& text)
+{
+    prompt().message_box(QApplication::activeWindow(), QMessageBox::Critical, App_Title(), text, QMessageBox::Ok);
+}
+} // namespace
 
 int Qt_UI_Service::show_error_box(const std::string& text)
 {
     if (!on_ui_thread()) {
         // The worker cannot wait for the user; its callers ignore the result.
-        on_ui([t = qs(text)] {
-            QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), t);
-        });
-        return 1;
+        on_ui([t = qs(text)] { error_box(t); });
+        return mr::Ok;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QApplication::applicationName(), qs(text));
-    return 1;   // mrOk
+    error_box(qs(text));
+    return mr::Ok;
 }
 
 void Qt_UI_Service::add_msg_line(const std::string& text)

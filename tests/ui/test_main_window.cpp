@@ -2,6 +2,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Qt_UI_Service.h"
+#include "device/SupportDevices.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
@@ -23,6 +24,7 @@ TEST(MainWindow, StartsAndStopsCleanly)
     const char* bin = VADOZ_BIN_DIR;
     fs::copy(fs::path(bin) / "Language", prog / "Language", fs::copy_options::recursive);
     fs::copy_file(fs::path(bin) / "APP.ini", prog / "APP.ini");
+    fs::copy_file(fs::path(bin) / "SupportDevices.ini", prog / "SupportDevices.ini");
     platform::AppPaths::set_program_dir(prog.path());
     platform::AppPaths::set_user_dir(prog.path());
     Qt_UI_Service ui;
@@ -36,6 +38,9 @@ TEST(MainWindow, StartsAndStopsCleanly)
     ASSERT_NE(MainApp_BG_Thrd, nullptr);
     EXPECT_EQ(MainApp_BG_Thrd->nState, 2u);
     EXPECT_NE(IniCfg::pAppIni, nullptr);
+    std::vector<std::string> series;
+    SupportDevices_Get_All_Series(series);   // the shipped list was loaded at start-up
+    EXPECT_FALSE(series.empty());
     w->show();
     QApplication::processEvents();
     EXPECT_TRUE(w->meErrMsg->toPlainText().contains(":Version :V"));   // the start line in the pane

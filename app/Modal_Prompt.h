@@ -1,0 +1,55 @@
+// Every modal question the program asks goes through one seam: our own modal windows,
+// the standard message boxes and the file dialogs. The program uses the plain Qt
+// implementation; a test installs a scripted one, answers the prompts it expects and
+// fails on any other, so that windows can be exercised without a user.
+#pragma once
+#include <QMessageBox>
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+// The modal results of the program's windows (the numbers callers compare with).
+namespace mr {
+constexpr int None = 0;
+constexpr int Ok = 1;
+constexpr int Cancel = 2;
+constexpr int Yes = 6;
+constexpr int No = 7;
+} // namespace mr
+
+class Modal_Prompt {
+public:
+    virtual ~Modal_Prompt() = default;
+    // Shows one of our own windows modally and returns its modal result.
+    virtual int exec_dialog(QDialog& dlg) = 0;
+    // A standard message box; returns the button pressed (NoButton when it could not
+    // be shown).
+    virtual QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                                    const QString& text, QMessageBox::StandardButtons buttons) = 0;
+    // File dialogs: the chosen name, empty when cancelled.
+    virtual QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+    virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                                   const QString& filter) = 0;
+    virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+};
+
+// The seam in use; without an installed one, the plain Qt implementation.
+Modal_Prompt& prompt();
+// Installs a seam (the caller keeps ownership); nullptr restores the plain one. Returns
+// the one installed before.
+Modal_Prompt* set_prompt(Modal_Prompt* p);
+
+// The plain implementation: QDialog::exec, QMessageBox, QFileDialog.
+class Qt_Modal_Prompt : public Modal_Prompt {
+public:
+    int exec_dialog(QDialog& dlg) override;
+    QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon icon, const QString& title,
+                                            const QString& text, QMessageBox::StandardButtons buttons) override;
+    QString open_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                           const QString& filter) override;
+    QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
+                           const QString& filter) override;
+    QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) override;
+};

@@ -1,0 +1,212 @@
+#include "app/TDlg_Msg_Detail_F.h"
+
+#include "app/App_Dialogs.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg_Caption.h"
+#include "app/Modal_Prompt.h"
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QStyle>
+#include <QVBoxLayout>
+
+TDlg_Msg_Detail_F* Dlg_Msg_Detail_F = nullptr;
+std::function<std::string()> TDlg_Msg_Detail_F::Active_Device_Text;
+
+namespace {
+// Design heights of the three panels.
+constexpr int kMainH = 110;
+constexpr int kToolH = 40;
+constexpr int kDetailH = 160;
+constexpr int kWidth = 660;
+} // namespace
+
+TDlg_Msg_Detail_F::TDlg_Msg_Detail_F(QWidget* owner)
+    : Vcl_Dialog(owner, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    vcl::tag_form(this, "TDlg_Msg_Detail_F", "Dlg_Msg_Detail_F");
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    palMain = new QWidget(this);
+    vcl::tag(palMain, "TPanel", "palMain");
+    palMain->setFixedHeight(kMainH);
+    auto* mainLay = new QVBoxLayout(palMain);
+    panWarning = new QWidget(palMain);
+    vcl::tag(panWarning, "TPanel", "panWarning");
+    auto* warnLay = new QHBoxLayout(panWarning);
+    warnLay->setContentsMargins(0, 0, 0, 0);
+    auto* icon = new QLabel(panWarning);
+    icon->setObjectName("imgWarning");
+    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning).pixmap(24, 24));
+    auto* warnText = new QLabel("Warning!", panWarning);
+    vcl::tag(warnText, "TLabel", "stWarning");
+    warnLay->addWidget(icon);
+    warnLay->addWidget(warnText, 1);
+    stMsgMain = new QLabel(palMain);
+    vcl::tag(stMsgMain, "TStaticText", "stMsgMain");
+    QFont big = stMsgMain->font();
+    big.setPointSize(big.pointSize() + 4);
+    stMsgMain->setFont(big);
+    stMsgMain->setWordWrap(true);
+    stMsgMain->setTextFormat(Qt::PlainText);
+    stMsgMain->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    mainLay->addWidget(panWarning);
+    mainLay->addWidget(stMsgMain, 1);
+
+    palTool = new QWidget(this);
+    vcl::tag(palTool, "TPanel", "palTool");
+    palTool->setFixedHeight(kToolH);
+    auto* toolLay = new QHBoxLayout(palTool);
+    toolLay->setContentsMargins(6, 2, 6, 2);
+    btnDetail = new QPushButton("Detail", palTool);
+    vcl::tag(btnDetail, "TButton", "btnDetail");
+    btnNO = new QPushButton("NO", palTool);
+    vcl::tag(btnNO, "TButton", "btnNO");
+    btnOK = new QPushButton("OK", palTool);
+    vcl::tag(btnOK, "TButton", "btnOK");
+    btnYES = new QPushButton("YES", palTool);
+    vcl::tag(btnYES, "TButton", "btnYES");
+    toolLay->addWidget(btnDetail);
+    toolLay->addStretch(1);
+    toolLay->addWidget(btnNO);
+    toolLay->addWidget(btnOK);
+    toolLay->addWidget(btnYES);
+
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    splitter->setObjectName("Splitter1");
+    palDetail = new QWidget(splitter);
+    vcl::tag(palDetail, "TPanel", "palDetail");
+    auto* detLay = new QVBoxLayout(palDetail);
+    stMsgDetail = new QLabel(palDetail);
+    vcl::tag(stMsgDetail, "TStaticText", "stMsgDetail");
+    stMsgDetail->setWordWrap(true);
+    stMsgDetail->setTextFormat(Qt::PlainText);
+    stMsgDetail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    stMsgDetail->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    detLay->addWidget(stMsgDetail, 1);
+    splitter->addWidget(palDetail);
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName("StatusBar1");
+    StatusBar1->setSizeGripEnabled(false);
+    StatusPanel0 = new QLabel(StatusBar1);
+    StatusPanel0->setObjectName("StatusPanel0");
+    StatusPanel0->setFixedWidth(600);
+    StatusPanel1 = new QLabel(StatusBar1);
+    StatusPanel1->setObjectName("StatusPanel1");
+    StatusPanel1->setFixedWidth(50);
+    StatusBar1->addWidget(StatusPanel0);
+    StatusBar1->addWidget(StatusPanel1);
+
+    lay->addWidget(palMain);
+    lay->addWidget(palTool);
+    lay->addWidget(splitter, 1);
+    lay->addWidget(StatusBar1);
+
+    connect(btnNO, &QPushButton::clicked, this, [this] { done(mr::No); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { done(mr::Ok); });
+    connect(btnYES, &QPushButton::clicked, this, [this] { done(mr::Yes); });
+    connect(btnDetail, &QPushButton::clicked, this, [this] { Set_Detail_Shown(!bShowDetail); });
+    resize(kWidth, Layout_Height(kMainH, kToolH, kDetailH, true));
+}
+
+TDlg_Msg_Detail_F::~TDlg_Msg_Detail_F()
+{
+    if (Dlg_Msg_Detail_F == this) Dlg_Msg_Detail_F = nullptr;
+}
+
+int TDlg_Msg_Detail_F::Layout_Height(int main_h, int tool_h, int detail_h, bool detail_shown)
+{
+    if (detail_shown) return std::max(main_h + tool_h + detail_h + 50, 360);
+    return std::max(main_h + tool_h + 50, 220);
+}
+
+QString TDlg_Msg_Detail_F::Status_Text(const std::string& device_text, const QString& time_text, uint32_t tick)
+{
+    return QString::fromStdString(device_text) + "   @" + time_text + "." + QString::number(tick);
+}
+
+void TDlg_Msg_Detail_F::FormActivate()
+{
+    std::string dev = Active_Device_Text ? Active_Device_Text() : std::string();
+    StatusPanel0->setText(Status_Text(dev, QDateTime::currentDateTime().toString("yyyyMMdd.hhmmss.zzz"),
+                                      platform::tick_count()));
+    IniCfg_Caption::LoadCaption(this, "Dlg_Msg_Detail_F");
+    setWindowTitle(App_Title());
+    Set_Detail_Shown(true);
+}
+
+void TDlg_Msg_Detail_F::Set_Detail_Shown(bool on)
+{
+    bShowDetail = on;
+    Do_Layout();
+}
+
+void TDlg_Msg_Detail_F::Do_Layout()
+{
+    stMsgDetail->setVisible(bShowDetail);
+    resize(width(), Layout_Height(kMainH, kToolH, kDetailH, bShowDetail));
+}
+
+namespace {
+
+enum class Flavour { Info, YesNo, Warning };
+
+int show_shared(Flavour f, const std::string& main_text, const std::string& detail)
+{
+    if (!Dlg_Msg_Detail_F) {
+        if (f != Flavour::YesNo) ErrMsg::Log_Trace("new TDlg_Msg_Detail_F");
+        Dlg_Msg_Detail_F = new TDlg_Msg_Detail_F(App_Owner());
+    }
+    TDlg_Msg_Detail_F& w = *Dlg_Msg_Detail_F;
+    switch (f) {
+    case Flavour::Info:
+        w.btnOK->show();
+        w.btnYES->hide();
+        w.btnNO->hide();
+        w.panWarning->hide();
+        break;
+    case Flavour::YesNo:
+        w.btnOK->hide();
+        w.btnYES->show();
+        w.btnNO->show();
+        w.panWarning->hide();
+        break;
+    case Flavour::Warning:
+        // The warning keeps only OK, whatever the previous use left.
+        w.btnOK->show();
+        w.btnYES->hide();
+        w.btnNO->hide();
+        w.panWarning->show();
+        break;
+    }
+    w.stMsgMain->setText(Replace_Br(QString::fromStdString(main_text)));
+    w.stMsgDetail->setText(Replace_Br(QString::fromStdString(detail)));
+    return prompt().exec_dialog(w);
+}
+
+} // namespace
+
+int Dlg_Msg_Detail_Info(const std::string& main_text, const std::string& detail)
+{
+    show_shared(Flavour::Info, main_text, detail);
+    return mr::Ok;
+}
+
+int Dlg_Msg_Detail_YesNo(const std::string& main_text, const std::string& detail)
+{
+    return show_shared(Flavour::YesNo, main_text, detail);
+}
+
+void Dlg_Msg_Detail_Warning(const std::string& main_text, const std::string& detail)
+{
+    show_shared(Flavour::Warning, main_text, detail);
+}

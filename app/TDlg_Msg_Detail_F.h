@@ -1,0 +1,65 @@
+// The shared message window: a main text, a foldable detail text and, by flavour, an OK
+// button, YES and NO buttons or a warning strip. One window is created on first use with
+// the main window as owner and kept until the main window goes; between uses it keeps
+// its texts and buttons. Its status line names the active device and the time.
+#pragma once
+#include "app/Vcl_Dialog.h"
+
+#include <functional>
+#include <string>
+
+class QLabel;
+class QPushButton;
+class QStatusBar;
+class QWidget;
+
+class TDlg_Msg_Detail_F : public Vcl_Dialog {
+    Q_OBJECT
+public:
+    explicit TDlg_Msg_Detail_F(QWidget* owner);
+    ~TDlg_Msg_Detail_F() override;
+
+    void FormActivate() override;
+
+    // Details shown or folded; lays the window out again.
+    void Set_Detail_Shown(bool on);
+    bool Detail_Shown() const { return bShowDetail; }
+
+    // The window height for the given panel heights, as the layout rule sets it.
+    static int Layout_Height(int main_h, int tool_h, int detail_h, bool detail_shown);
+    // The status text: the device part (empty without an active device), "   @", the
+    // time "yyyymmdd.hhmmss.zzz", "." and the tick count.
+    static QString Status_Text(const std::string& device_text, const QString& time_text, uint32_t tick);
+
+    // "model : version" of the active device, or empty without one. The device layer
+    // installs it; until then there is never an active device.
+    static std::function<std::string()> Active_Device_Text;
+
+    QWidget* palMain = nullptr;
+    QWidget* panWarning = nullptr;
+    QLabel* stMsgMain = nullptr;
+    QWidget* palTool = nullptr;
+    QPushButton* btnDetail = nullptr;
+    QPushButton* btnNO = nullptr;
+    QPushButton* btnOK = nullptr;
+    QPushButton* btnYES = nullptr;
+    QWidget* palDetail = nullptr;
+    QLabel* stMsgDetail = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel0 = nullptr;
+    QLabel* StatusPanel1 = nullptr;
+
+private:
+    void Do_Layout();
+    bool bShowDetail = true;
+};
+
+// The shared window, created on first use (null before).
+extern TDlg_Msg_Detail_F* Dlg_Msg_Detail_F;
+
+// Information: only OK; returns 1 after the window closes.
+int Dlg_Msg_Detail_Info(const std::string& main_text, const std::string& detail);
+// Question: YES and NO; returns 6 (YES), 7 (NO) or 2 (closed with the close box).
+int Dlg_Msg_Detail_YesNo(const std::string& main_text, const std::string& detail);
+// Warning: the warning strip and a single OK button.
+void Dlg_Msg_Detail_Warning(const std::string& main_text, const std::string& detail);

@@ -1,0 +1,161 @@
+// A modal-prompt seam for window tests: the test lists the prompts it expects, in order,
+// and how the user answers each; any other prompt fails the test and is answered with
+// Cancel, so a test never hangs on a window nobody closes. Installing one replaces the
+// seam until it is destroyed; a prompt left unanswered at that point fails the test too.
+#pragma once
+#include "app/Modal_Prompt.h"
+
+#include <QAbstractButton>
+#include <QDialog>
+#include <QString>
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace testsupport {
+
+class Scripted_Prompt : public Modal_Prompt {
+public:
+    // Plays the user on a shown window; it must end the window (a button, done()).
+    using Dialog_Act = std::function<void(QDialog&)>;
+
+    Scripted_Prompt() { prev_ = set_prompt(this); }
+    ~Scripted_Prompt() override
+    {
+        set_prompt(prev_);
+        for (const Step& s : steps_) ADD_FAILURE() << "expected prompt never came: " << s.kind << " " << s.name;
+    }
+    Scripted_Prompt(const Scripted_Prompt&) = delete;
+    Scripted_Prompt& operator=(const Scripted_Prompt&) = delete;
+
+    // One of our own modal windows, by its Name (objectName).
+    void expect_dialog(const QString& name, Dialog_Act act)
+    {
+        Step s;
+        s.kind = "dialog";
+        s.name = name.toStdString();
+        s.act = std::move(act);
+        steps_.push_back(s);
+    }
+    // A standard message box, answered with the given button.
+    void expect_message(QMessageBox::StandardButton answer)
+    {
+        Step s;
+        s.kind = "message";
+        s.button = answer;
+        steps_.push_back(s);
+    }
+    // File dialogs, answered with a name (empty: cancelled).
+    void expect_open_file(const QString& answer) { steps_.push_back(file_step("open_file", answer)); }
+    void expect_save_file(const QString& answer) { steps_.push_back(file_step("save_file", answer)); }
+    void expect_directory(const QString& answer) { steps_.push_back(file_step("directory", answer)); }
+
+    bool all_answered() const { return steps_.empty(); }
+
+    // What was shown, in order.
+    struct Seen {
+        std::string kind, name;
+        QString title, text;
+        int result = 0;
+    };
+    std::vector<Seen> seen;
+
+    int exec_dialog(QDialog& dlg) override
+    {
+        const std::string name = dlg.objectName().toStdString();
+        Step s;
+        if (!take("dialog", name, s)) return mr::Cancel;
+        dlg.setResult(mr::None);
+        dlg.show();
+        if (s.act) s.act(dlg);
+        if (dlg.isVisible()) {
+            ADD_FAILURE() << "the script left " << name << " open";
+            dlg.done(mr::Cancel);
+        }
+        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result()});
+        return dlg.result();
+    }
+
+    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+                                            QMessageBox::StandardButtons buttons) override
+    {
+        Step s;
+        if (!take("message", text.toStdString(), s)) return QMessageBox::NoButton;
+        if (!buttons.testFlag(s.button))
+            ADD_FAILURE() << "the message box \"" << text.toStdString() << "\" has no button " << s.button;
+        seen.push_back({"message", "", title, text, s.button});
+        return s.button;
+    }
+
+    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        return file("open_file", caption);
+    }
+    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        return file("save_file", caption);
+    }
+    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    {
+        return file("directory", caption);
+    }
+
+private:
+    struct Step {
+        std::string kind, name;
+        Dialog_Act act;
+        QMessageBox::StandardButton button = QMessageBox::NoButton;
+        QString answer;
+    };
+
+    static Step file_step(const char* kind, const QString& answer)
+    {
+        Step s;
+        s.kind = kind;
+        s.answer = answer;
+        return s;
+    }
+
+    // The next step, which must be of this kind (and, for a window, of this name).
+    bool take(const char* kind, const std::string& what, Step& out)
+    {
+        if (steps_.empty()) {
+            ADD_FAILURE() << "unexpected modal " << kind << ": " << what;
+            return false;
+        }
+        Step s = steps_.front();
+        if (s.kind != kind || (s.kind == "dialog" && s.name != what)) {
+            ADD_FAILURE() << "unexpected modal " << kind << ": " << what << " (expected " << s.kind << " " << s.name
+                          << ")";
+            return false;
+        }
+        steps_.pop_front();
+        out = s;
+        return true;
+    }
+
+    QString file(const char* kind, const QString& caption)
+    {
+        Step s;
+        if (!take(kind, caption.toStdString(), s)) return {};
+        seen.push_back({kind, "", caption, {}, 0});
+        return s.answer;
+    }
+
+    std::deque<Step> steps_;
+    Modal_Prompt* prev_ = nullptr;
+};
+
+// Clicks a button as the user would.
+inline void click(QAbstractButton* b)
+{
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(b->isVisible()) << b->objectName().toStdString() << " is not visible";
+    ASSERT_TRUE(b->isEnabled());
+    b->click();
+}
+
+} // namespace testsupport

@@ -1,0 +1,56 @@
+// The program as it starts, for window tests: the shipped runtime data in a temporary
+// program folder, the Qt UI service, the application title and the auto-created forms.
+// Tests that switch language write their own caption file for language 3 first.
+#pragma once
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/Qt_UI_Service.h"
+#include "main/App_Start.h"
+#include "main/TMain_F.h"
+#include "platform/AppPaths.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+class App_Fixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        namespace fs = std::filesystem;
+        const fs::path bin = VADOZ_BIN_DIR;
+        fs::copy(bin / "Language", prog / "Language", fs::copy_options::recursive);
+        fs::copy_file(bin / "APP.ini", prog / "APP.ini");
+        Prepare_Files();
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        platform::set_ui(&ui);
+        App_Start::Set_App_Title();
+        App_Start::Create_Auto_Forms({});
+        ASSERT_NE(Main_F, nullptr);
+    }
+    void TearDown() override
+    {
+        App_Start::Free_Auto_Forms();
+        platform::set_ui(nullptr);
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+        ErrMsg::Set_Log_Dir({});
+        IniCfg::LangSW = 0;
+    }
+    // Runs before the program starts, with the shipped files in place.
+    virtual void Prepare_Files() {}
+
+    // Switches the program to language 3, whose captions the test wrote to Caption_3.ini.
+    void Write_Language_3(const std::string& captions)
+    {
+        testsupport::write_bytes(prog / "Language/Caption_3.ini", captions);
+    }
+
+    testsupport::Temp_Dir prog;
+    Qt_UI_Service ui;
+};

@@ -1,0 +1,161 @@
+#include "App_Fixture.h"
+
+#include "app/CAPP_BG_Thread.h"
+#include "app/IniCfg_Caption.h"
+#include "app/TAPP_About_F.h"
+#include "app/TAPP_Settings_F.h"
+#include "app/TMSG_F.h"
+#include "app/TMainGod_F.h"
+#include "app/TMessage_F.h"
+#include "app/TWelcomeForm_F.h"
+#include "app/Version_Info.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using testsupport::click;
+
+namespace {
+QWidget* top_level(const QString& name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == name) return w;
+    return nullptr;
+}
+} // namespace
+
+TEST(StartUp, SplashIsShownWhileWaitingAndGoneBeforeTheForms)
+{
+    bool waited = false;
+    App_Start::Show_Splash([&] {
+        waited = true;
+        auto* splash = qobject_cast<TWelcomeForm_F*>(top_level("WelcomeForm_F"));
+        ASSERT_NE(splash, nullptr);
+        EXPECT_TRUE(splash->isVisible());
+        EXPECT_EQ(splash->size(), QSize(600, 418));
+        EXPECT_TRUE(splash->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_FALSE(splash->Image1->pixmap().isNull());
+        EXPECT_TRUE(splash->Image1->hasScaledContents());
+        EXPECT_EQ(Main_F, nullptr);
+    });
+    EXPECT_TRUE(waited);
+    EXPECT_EQ(top_level("WelcomeForm_F"), nullptr);
+}
+
+TEST(StartUp, TitleIsTheProductTitleAndTheVersion)
+{
+    App_Start::Set_App_Title();
+    EXPECT_EQ(QApplication::applicationDisplayName().toStdString(), "Norvik Vadoz-Soft(V7)-" + Get_App_Version());
+}
+
+class StartUpForms : public App_Fixture {};
+
+TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
+{
+    App_Start::Free_Auto_Forms();   // the fixture's start, repeated below with a recorder
+    ASSERT_EQ(Main_F, nullptr);
+
+    struct Created {
+        QString cls;
+        bool main, god, settings, wait, about;
+    };
+    std::vector<Created> order;
+    App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
+        order.push_back({vcl::vcl_class(w), Main_F != nullptr, MainGod_F != nullptr, APP_Settings_F != nullptr,
+                         MSG_F != nullptr, APP_About_F != nullptr});
+    });
+    ASSERT_EQ(order.size(), 5u);
+    const char* expected[] = {"TMain_F", "TMainGod_F", "TAPP_Settings_F", "TMSG_F", "TAPP_About_F"};
+    for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].cls, expected[i]) << i;
+    // Each form exists in its variable from its creation on, and the later ones not yet.
+    EXPECT_TRUE(order[0].main && !order[0].god);
+    EXPECT_TRUE(order[1].god && !order[1].settings);
+    EXPECT_TRUE(order[2].settings && !order[2].wait);
+    EXPECT_TRUE(order[3].wait && !order[3].about);
+    EXPECT_TRUE(order[4].about);
+    EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 5u);
+    ASSERT_NE(MainApp_BG_Thrd, nullptr);
+
+    std::vector<QString> destroyed;
+    for (QWidget* f : App_Start::Application_Forms())
+        QObject::connect(f, &QObject::destroyed, [&destroyed, n = f->objectName()] { destroyed.push_back(n); });
+    App_Start::Free_Auto_Forms();
+    const std::vector<QString> reverse = {"APP_About_F", "MSG_F", "APP_Settings_F", "MainGod_F", "Main_F"};
+    EXPECT_EQ(destroyed, reverse);
+    EXPECT_EQ(Main_F, nullptr);
+    EXPECT_EQ(MainGod_F, nullptr);
+    EXPECT_EQ(APP_About_F, nullptr);
+    EXPECT_EQ(MainApp_BG_Thrd, nullptr);
+    EXPECT_FALSE(ErrMsg::Is_Open());
+}
+
+class AboutBox : public App_Fixture {};
+
+TEST_F(AboutBox, OpensModallyFromTheHelpMenuAndClosesWithOK)
+{
+    EXPECT_TRUE(Main_F->muHelp->menuAction()->isVisible());
+    EXPECT_EQ(Main_F->HelpAbout1->text(), "&About...");
+    testsupport::Scripted_Prompt p;
+    p.expect_dialog("APP_About_F", [](QDialog& d) {
+        auto& a = static_cast<TAPP_About_F&>(d);
+        EXPECT_EQ(a.windowTitle(), "Norvik Vadoz_Soft");
+        EXPECT_EQ(a.lbProductName->text(), "Vadoz_Soft V7");
+        EXPECT_EQ(a.lbVersionType->text(), QString::fromUtf8("Version \xEF\xBC\x9A V7 Series"));
+        EXPECT_EQ(a.stVersion->text().toStdString(), "Version \xEF\xBC\x9A" + Get_App_Version());
+        EXPECT_EQ(a.stBuild->text().toStdString(), Get_App_Build_Date());
+        EXPECT_EQ(a.stUSBDriverCap->text(), "USB Driver");
+        EXPECT_FALSE(a.stLegal->text().isEmpty());
+        click(a.OKButton);
+    });
+    Main_F->HelpAbout1->trigger();
+    ASSERT_EQ(p.seen.size(), 1u);
+    EXPECT_EQ(p.seen[0].result, mr::Ok);
+    EXPECT_FALSE(APP_About_F->isVisible());
+}
+
+TEST_F(AboutBox, IsRecaptionedWhenShowingDuringALanguageSwitch)
+{
+    Write_Language_3("[APP_About_F]\nCap.3=Hakkinda\nOKButton.Cap.3=Tamam\n");
+    APP_About_F->show();
+    IniCfg::LangSW = 3;
+    Main_F->Language_Change();
+    EXPECT_EQ(APP_About_F->windowTitle(), "Hakkinda");
+    EXPECT_EQ(APP_About_F->OKButton->text(), "Tamam");
+    EXPECT_EQ(APP_About_F->lbProductName->text(), "Vadoz_Soft V7");   // no entry: unchanged
+}
+
+class MessageWindow : public App_Fixture {};
+
+TEST_F(MessageWindow, IsDockedCollectsLinesAndCleans)
+{
+    ASSERT_NE(Message_F, nullptr);
+    EXPECT_EQ(Message_F->parentWidget(), Main_F);
+    EXPECT_EQ(Main_F->dockWidgetArea(Message_F), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Message_F->windowTitle(), "Message");
+    EXPECT_EQ(Message_F->btnClear->text(), "clean");
+    EXPECT_TRUE(Message_F->MemoMSG->isReadOnly());
+    Message_F->Add_Msg("first");
+    Message_F->Add_Msg("");
+    Message_F->Add_Msg("third");
+    EXPECT_EQ(Message_F->MemoMSG->toPlainText(), "first\n\nthird");
+    Main_F->show();
+    Message_F->show();
+    click(Message_F->btnClear);
+    EXPECT_TRUE(Message_F->MemoMSG->toPlainText().isEmpty());
+    Message_F->close();
+    EXPECT_FALSE(Message_F->isVisible());   // closing only hides it
+    EXPECT_EQ(Message_F, Main_F->findChild<TMessage_F*>());
+}
+
+TEST_F(MessageWindow, FollowsALanguageSwitch)
+{
+    Write_Language_3("[Message_F]\nCap.3=Mesaj\nbtnClear.Cap.3=temizle\n");
+    IniCfg::LangSW = 3;
+    Main_F->Language_Change();
+    EXPECT_EQ(Message_F->windowTitle(), "Mesaj");
+    EXPECT_EQ(Message_F->btnClear->text(), "temizle");
+}
