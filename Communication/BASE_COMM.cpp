@@ -1,0 +1,551 @@
+#include "Communication/BASE_COMM.h"
+
+#include "Communication/Comm_Check_Codes.h"
+#include "Communication/Comm_Frame_Dump.h"
+#include "Scope/CScope_Decoder.h"
+#include "app/ErrMsg.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+std::string fmt_base_err(int code)
+{
+    char b[300];
+    std::snprintf(b, sizeof b, "BASE #%d  MB_Funt_Err=%d :  ", code, MB_FUNT_ERR_UNSUPPORTED);
+    return b;
+}
+
+int hex_val(uint8_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+bool copy_out(const uint8_t* src, int size, int cap, uint8_t* buf, int& len, const char* err)
+{
+    len = 0;
+    if (size > cap) throw platform::app_error(err);
+    if (size > 0) std::memcpy(buf, src, size_t(size));
+    len = size;
+    return true;
+}
+} // namespace
+
+BASE_COMM::BASE_COMM()
+{
+    nLastDataTick = platform::tick_count();
+    Interp.Reset(8);
+    ComInf.tcp_ip.clear();
+}
+
+BASE_COMM::~BASE_COMM() = default;
+
+// ---- link life (the link classes override these) ----
+bool BASE_COMM::InitCom(int, int, int) { return false; }
+bool BASE_COMM::InitCom_TCP(const std::string&, int) { return false; }
+bool BASE_COMM::SetupCom(int, int) { return false; }
+bool BASE_COMM::CloseCom() { return true; }
+bool BASE_COMM::Is_Open() { return bOpen; }
+
+bool BASE_COMM::Set_Port_Check(bool on)
+{
+    bPortCheck = on;
+    return true;
+}
+
+bool BASE_COMM::Set_ComMgr_DS(COMMGR_Pack_Header_DS*) { return false; }
+
+bool BASE_COMM::ReOpen() { return InitCom(ComInf.nPort, ComInf.nBaud, ComInf.nPtrl); }
+
+// ---- frames ----
+bool BASE_COMM::Get_TX_MB_Frame(int cap, uint8_t* buf, int& len)
+{
+    return copy_out(TX_MB_Frame, TX_MB_Size, cap, buf, len, "nMBTxLength > nArraySize");
+}
+bool BASE_COMM::Get_RX_MB_Frame(int cap, uint8_t* buf, int& len)
+{
+    return copy_out(RX_MB_Frame, RX_MB_Size, cap, buf, len, "nMBRxLength > nArraySize");
+}
+bool BASE_COMM::Get_TX_OG_Frame(int cap, uint8_t* buf, int& len)
+{
+    return copy_out(TX_OG_Frame, TX_OG_Size, cap, buf, len, "nMBTxLength > nArraySize");
+}
+bool BASE_COMM::Get_RX_OG_Frame(int cap, uint8_t* buf, int& len)
+{
+    return copy_out(RX_OG_Frame, RX_OG_Size, cap, buf, len, "nMBRxLength > nArraySize");
+}
+
+std::string BASE_COMM::MB_Dump(const uint8_t* f, int n)
+{
+    if (n < 0) n = 0;
+    if (n > MB_FRAME_SIZE) n = MB_FRAME_SIZE;
+    return bRTU_Mode ? Comm_Dump_Hex(f, size_t(n), false) : Comm_Dump_Text(f, size_t(n));
+}
+
+std::string BASE_COMM::Get_TX_MB_Text()
+{
+    return "MB Tx[" + std::to_string(TX_MB_Size) + "]:" + MB_Dump(TX_MB_Frame, TX_MB_Size);
+}
+
+std::string BASE_COMM::Get_RX_MB_Text()
+{
+    int n = RX_MB_Size;
+    return "MB Rx[" + std::to_string(n) + "]:" + MB_Dump(RX_MB_Frame, n);
+}
+
+std::string BASE_COMM::Get_TX_OG_Text()
+{
+    int n = TX_OG_Size < 0 ? 0 : TX_OG_Size > OG_FRAME_SIZE ? OG_FRAME_SIZE : TX_OG_Size;
+    return "OG Tx[" + std::to_string(TX_OG_Size) + "]:" + Comm_Dump_Hex(TX_OG_Frame, size_t(n), !bRTU_Mode);
+}
+
+std::string BASE_COMM::Get_RX_OG_Text()
+{
+    int n = RX_OG_Size < 0 ? 0 : RX_OG_Size > OG_FRAME_SIZE ? OG_FRAME_SIZE : RX_OG_Size;
+    return "OG Rx[" + std::to_string(RX_OG_Size) + "]:" + Comm_Dump_Hex(RX_OG_Frame, size_t(n), !bRTU_Mode);
+}
+
+void BASE_COMM::Debug_Print_Msg(const std::string& text)
+{
+    const char* where = "BASE_COMM::Debug_Print_Msg";
+    char b[300];
+    ErrMsg::Log_Err(200, ("==== BASE_COMM :" + text).substr(0, 299), "", where, __LINE__);
+    std::snprintf(b, sizeof b, "    nComType=%d, bRTU_Mode=%d, bOpen=%d,  ", nComType, bRTU_Mode ? 1 : 0,
+                  bOpen ? 1 : 0);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    ErrMsg::Log_Err(200, ("    " + ComInf.Get_Info_Text("")).substr(0, 299), "", where, __LINE__);
+    std::snprintf(b, sizeof b, "    nNowRetry=%d, nMaxRetry=%d, MB_Recv_Empty_Cnt=%d", nNowRetry, nMaxRetry,
+                  MB_Recv_Empty_Cnt);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    std::snprintf(b, sizeof b, "    TX_MB_Size=%d, RX_MB_Size=%d, TX_OG_Size=%d, RX_OG_Size=%d", TX_MB_Size,
+                  RX_MB_Size.load(), TX_OG_Size, RX_OG_Size);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    std::snprintf(b, sizeof b, "    bEnableLogTxRx=%d, bEnableTest=%d, bEnableDebugPrint=%d, RX_OG_Size=%d",
+                  bEnableLogTxRx ? 1 : 0, bEnableTest ? 1 : 0, bEnableDebugPrint ? 1 : 0, RX_OG_Size);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    std::snprintf(b, sizeof b, "    nErr_COM=%d, MB_Funt_Err=%d", nErr_COM, MB_Funt_Err);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+}
+
+// ---- scope stream ----
+void BASE_COMM::Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4)
+{
+    pCH_Que[0] = q1;
+    pCH_Que[1] = q2;
+    pCH_Que[2] = q3;
+    pCH_Que[3] = q4;
+    bQueSet = true;
+}
+
+void BASE_COMM::Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8)
+{
+    pCH_Que[4] = q5;
+    pCH_Que[5] = q6;
+    pCH_Que[6] = q7;
+    pCH_Que[7] = q8;
+    bQueSet = true;
+}
+
+void BASE_COMM::Set_Scope_Run(int value)
+{
+    nScopeRun = value;
+    if (pScopeDecoder) pScopeDecoder->nScopeRun = value;
+}
+
+// ---- request entry and exit ----
+bool BASE_COMM::Set_Process_Over_Times(int caller)
+{
+    ErrMsg::Log_Trace("Process over times: caller=" + std::to_string(caller));
+    nFatalErrType = caller;
+    return true;
+}
+
+void BASE_COMM::Set_Base_Err(int code)
+{
+    MB_Funt_Err = MB_FUNT_ERR_UNSUPPORTED;
+    nErr_COM = code;
+    std::string t = fmt_base_err(code);
+    ErrMsg::Last_Msg_Text = t;
+    ErrMsg::Log_Trace(t);
+}
+
+bool BASE_COMM::Before_MB_Funt(int caller)
+{
+    ErrMsg::Last_Msg_Text.clear();
+    if (bOpen) {
+        Link_Lock.lock();
+        nNowRetry = 0;
+        MB_Recv_Empty_Cnt = 0;
+        MB_Funt_Err = 0;
+        return true;
+    }
+    ErrMsg::Log_Err(200, "MMTHD bOpen=0 !", "", "BASE_COMM::Before_MB_Funt", __LINE__);
+    ErrMsg::Last_Msg_Text = "The COMM port is not open! caller=" + std::to_string(caller);
+    return false;
+}
+
+bool BASE_COMM::After_MB_Funt(int caller, bool result, bool lock_taken)
+{
+    const int max = Effective_Max_Retry();
+    if (!result && nNowRetry == max) {
+        if (MB_Recv_Empty_Cnt >= max) {
+            int n = ++Silent_Fail_Count;
+            if (n > 5) {
+                Set_Process_Over_Times(caller);
+                Silent_Fail_Count = 0;
+            }
+        }
+    } else {
+        Silent_Fail_Count = 0;
+    }
+    if (lock_taken) Link_Lock.unlock();
+    return true;
+}
+
+bool BASE_COMM::Request_With_Retry(int retries, const std::function<bool()>& fn)
+{
+    std::lock_guard lk(Link_Lock);
+    const int saved = nRetryOverride;
+    nRetryOverride = retries > 0 ? retries : 1;
+    bool r = false;
+    try {
+        r = fn();
+    } catch (...) {
+        r = false;
+    }
+    nRetryOverride = saved;
+    return r;
+}
+
+bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
+                         const std::function<bool()>& ascii, const std::function<bool()>& rtu)
+{
+    const bool is_read_n = std::strcmp(name, "Read_N") == 0;
+    const bool locked = Before_MB_Funt(entry);
+    if (mode == Attempts::Raising && !locked) {
+        ErrMsg::Log_Trace("ERR=" + std::to_string(entry) + " Last nErr_COM=" + std::to_string(nErr_COM));
+        return false;
+    }
+    nNowRetry = 0;
+    bool r = false;
+    try {
+        for (;;) {
+            if (mode == Attempts::While_Open && !bOpen) {
+                if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
+                break;
+            }
+            r = bRTU_Mode ? rtu() : ascii();
+            ++nNowRetry;
+            if (r) break;
+            if (stop_on_exception && MB_Funt_Err > 0) {
+                if (mode == Attempts::Raising) ErrMsg::Log_Trace("MMTTDD 002 MB_Funt_Err=" + std::to_string(MB_Funt_Err));
+                break;
+            }
+            if (nNowRetry >= Effective_Max_Retry()) break;
+        }
+    } catch (const std::exception& e) {
+        if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
+        if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);
+        if (locked) Link_Lock.unlock();
+        if (std::strcmp(name, "Read_File_Record") == 0) throw;
+        return false;
+    } catch (...) {
+        if (mode == Attempts::Raising) ErrMsg::Log_Trace("MMTTDD UNKE");
+        if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);
+        if (locked) Link_Lock.unlock();
+        if (std::strcmp(name, "Read_File_Record") == 0) throw;
+        return false;
+    }
+    After_MB_Funt(exit, r, locked);
+    if (!r && mode == Attempts::Raising)
+        ErrMsg::Log_Trace("ERR=" + std::to_string(exit) + " Last nErr_COM=" + std::to_string(nErr_COM));
+    return r;
+}
+
+// ---- dispatchers ----
+bool BASE_COMM::Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    return Dispatch(1003010, 1003020, Attempts::While_Open, true, "Read_N",
+                    [&] { return Read_N_ASCII(st, start, count, out); },
+                    [&] { return Read_N_RTU(st, start, count, out); });
+}
+
+bool BASE_COMM::Write_1(uint8_t st, uint16_t reg, uint16_t value)
+{
+    return Dispatch(1006010, 1006020, Attempts::At_Least_One, true, "Write_1",
+                    [&] { return Write_1_ASCII(st, reg, value); },
+                    [&] { return Write_1_RTU(st, reg, value, true); });
+}
+
+bool BASE_COMM::Write_1_No_Reply(uint8_t st, uint16_t reg, uint16_t value) { return Write_1_RTU(st, reg, value, false); }
+
+bool BASE_COMM::Write_N(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values)
+{
+    return Dispatch(1016010, 1016020, Attempts::While_Open, true, "Write_N",
+                    [&] { return Write_N_ASCII(st, start, count, values); },
+                    [&] { return Write_N_RTU(st, start, count, values); });
+}
+
+bool BASE_COMM::Write_N_No_Reply(uint8_t, uint16_t, uint16_t, const uint16_t*)
+{
+    Set_Base_Err(1006544);
+    return false;
+}
+
+bool BASE_COMM::Read_File_Record(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out)
+{
+    return Dispatch(1020010, 1020020, Attempts::While_Open, true, "Read_File_Record",
+                    [&] { return Read_File_Record_ASCII(st, file, rec, count, out); },
+                    [&] { return Read_File_Record_RTU(st, file, rec, count, out); });
+}
+
+bool BASE_COMM::Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& out)
+{
+    return Dispatch(1043010, 1043020, Attempts::While_Open, true, "Read_2B0E",
+                    [&] { return Read_2B0E_ASCII(st, code, obj, out); },
+                    [&] { return Read_2B0E_RTU(st, code, obj, out); });
+}
+
+bool BASE_COMM::QIP_4707_Forward(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply)
+{
+    return Dispatch(1071010, 1071020, Attempts::At_Least_One, false, "QIP_4707_Forward",
+                    [&] { return QIP_4707_Forward_ASCII(st, len, data, rlen, reply); },
+                    [&] { return QIP_4707_Forward_RTU(st, len, data, rlen, reply); });
+}
+
+bool BASE_COMM::Read_Low_Scope(uint8_t, uint8_t, uint8_t, uint8_t*) { return false; }
+
+bool BASE_COMM::Read_DeviceID(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2)
+{
+    return Dispatch(1103010, 1103020, Attempts::At_Least_One, true, "Read_DeviceID",
+                    [&] { return Read_DeviceID_ASCII(st, w0, w1, w2); },
+                    [&] { return Read_DeviceID_RTU(st, w0, w1, w2); });
+}
+
+bool BASE_COMM::Send_SW_Reboot(uint8_t st, uint16_t code, uint16_t& reply)
+{
+    return Dispatch(1112010, 1112020, Attempts::Raising, true, "Send_SW_Reboot",
+                    [&] { return Send_SW_Reboot_ASCII(st, code, reply); },
+                    [&] { return Send_SW_Reboot_RTU(st, code, reply); });
+}
+
+bool BASE_COMM::Read_CFG(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    return Dispatch(1240010, 1240020, Attempts::Raising, true, "Read_CFG",
+                    [&] { return Read_CFG_ASCII(st, start, count, out); },
+                    [&] { return Read_CFG_RTU(st, start, count, out); });
+}
+
+bool BASE_COMM::DownLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values)
+{
+    return Dispatch(1245010, 1245020, Attempts::At_Least_One, true, "DownLoad",
+                    [&] { return DownLoad_ASCII(st, sub, addr, count, values); },
+                    [&] { return DownLoad_RTU(st, sub, addr, count, values); });
+}
+
+bool BASE_COMM::UpLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
+{
+    return Dispatch(1246010, 1246020, Attempts::At_Least_One, true, "UpLoad",
+                    [&] { return UpLoad_ASCII(st, sub, addr, count, out); },
+                    [&] { return UpLoad_RTU(st, sub, addr, count, out); });
+}
+
+bool BASE_COMM::Read_FE(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    return Dispatch(1254010, 1254020, Attempts::While_Open, true, "Read_FE",
+                    [&] { return Read_FE_ASCII(st, start, count, out); },
+                    [&] { return Read_FE_RTU(st, start, count, out); });
+}
+
+// ---- base variants: the link class does not provide the request ----
+#define BASE_VARIANT(sig, code) \
+    bool BASE_COMM::sig        \
+    {                          \
+        Set_Base_Err(code);    \
+        return false;          \
+    }
+BASE_VARIANT(Read_N_ASCII(uint8_t, uint16_t, uint16_t, uint16_t*), 1003144)
+BASE_VARIANT(Read_N_RTU(uint8_t, uint16_t, uint16_t, uint16_t*), 1003244)
+BASE_VARIANT(Write_1_ASCII(uint8_t, uint16_t, uint16_t), 1006144)
+BASE_VARIANT(Write_1_RTU(uint8_t, uint16_t, uint16_t, bool), 1006244)
+BASE_VARIANT(Write_N_ASCII(uint8_t, uint16_t, uint16_t, const uint16_t*), 1016144)
+BASE_VARIANT(Write_N_RTU(uint8_t, uint16_t, uint16_t, const uint16_t*), 1016244)
+BASE_VARIANT(Write_N_No_Reply_ASCII(uint8_t, uint16_t, uint16_t, const uint16_t*), 1006644)
+BASE_VARIANT(Write_N_No_Reply_RTU(uint8_t, uint16_t, uint16_t, const uint16_t*), 1006744)
+BASE_VARIANT(Read_2B0E_ASCII(uint8_t, uint8_t, uint8_t, std::string&), 1043144)
+BASE_VARIANT(Read_2B0E_RTU(uint8_t, uint8_t, uint8_t, std::string&), 1043244)
+BASE_VARIANT(Read_DeviceID_ASCII(uint8_t, uint16_t&, uint16_t&, uint16_t&), 1103144)
+BASE_VARIANT(Read_DeviceID_RTU(uint8_t, uint16_t&, uint16_t&, uint16_t&), 1103244)
+BASE_VARIANT(Read_CFG_ASCII(uint8_t, uint16_t, uint16_t, uint16_t*), 1240144)
+BASE_VARIANT(Read_CFG_RTU(uint8_t, uint16_t, uint16_t, uint16_t*), 1240244)
+BASE_VARIANT(DownLoad_ASCII(uint8_t, uint8_t, uint16_t, uint16_t, const uint16_t*), 1245144)
+BASE_VARIANT(DownLoad_RTU(uint8_t, uint8_t, uint16_t, uint16_t, const uint16_t*), 1245244)
+BASE_VARIANT(UpLoad_ASCII(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t*), 1246144)
+BASE_VARIANT(UpLoad_RTU(uint8_t, uint8_t, uint16_t, uint16_t, uint16_t*), 1246244)
+BASE_VARIANT(Read_FE_ASCII(uint8_t, uint16_t, uint16_t, uint16_t*), 1254144)
+BASE_VARIANT(Read_FE_RTU(uint8_t, uint16_t, uint16_t, uint16_t*), 1254244)
+#undef BASE_VARIANT
+
+bool BASE_COMM::Read_File_Record_ASCII(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t*) { return false; }
+bool BASE_COMM::Read_File_Record_RTU(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t*) { return false; }
+bool BASE_COMM::QIP_4707_Forward_ASCII(uint8_t, uint16_t, const uint8_t*, int&, uint8_t*) { return false; }
+bool BASE_COMM::QIP_4707_Forward_RTU(uint8_t, uint16_t, const uint8_t*, int&, uint8_t*) { return false; }
+bool BASE_COMM::Read_Low_Scope_ASCII(uint8_t, uint8_t, uint8_t, uint8_t*) { return false; }
+bool BASE_COMM::Read_Low_Scope_RTU(uint8_t, uint8_t, uint8_t, uint8_t*) { return false; }
+bool BASE_COMM::Send_SW_Reboot_ASCII(uint8_t, uint16_t, uint16_t&) { return false; }
+bool BASE_COMM::Send_SW_Reboot_RTU(uint8_t, uint16_t, uint16_t&) { return false; }
+bool BASE_COMM::Send_Raw_Data(int, const uint8_t*) { return false; }
+bool BASE_COMM::Recv_Raw_Data(int, uint8_t*, int& count)
+{
+    count = 0;
+    return false;
+}
+
+// ---- notices ----
+void BASE_COMM::Notify_Offline()
+{
+    ErrMsg::Log_Trace("COMM Trace: Notify_Offline ");
+    CloseCom();
+    if (hMainWnd) {
+        ErrMsg::Log_Trace("COMM Trace: PM Main offline ");
+        platform::post(hMainWnd, nMainMsg, COMM_MAIN_OFFLINE, 12);
+    }
+    if (hScopeWnd) {
+        ErrMsg::Log_Trace("COMM Trace: PM SCP offline ");
+        platform::post(hScopeWnd, nScopeMsg, COMM_SCOPE_OFFLINE, 0);
+    }
+}
+
+void BASE_COMM::Notify_Disconnected(int caller)
+{
+    ErrMsg::Log_Trace("MMCOM Notify_Disconnected caller=" + std::to_string(caller));
+    if (hMainWnd) platform::post(hMainWnd, nMainMsg, COMM_MAIN_DISCONNECTED, caller);
+    if (hScopeWnd) platform::post(hScopeWnd, nScopeMsg, COMM_SCOPE_OFFLINE, 0);
+}
+
+void BASE_COMM::Notify_Scope_No_Data()
+{
+    if (hScopeWnd) platform::post(hScopeWnd, nScopeMsg, COMM_SCOPE_NO_DATA, 0);
+}
+
+void BASE_COMM::Post_Main_Msg(platform::WPARAM w, platform::LPARAM l)
+{
+    if (hMainWnd) platform::post(hMainWnd, nMainMsg, w, l);
+}
+
+void BASE_COMM::Post_Scope_Msg(platform::WPARAM w, platform::LPARAM l)
+{
+    if (hScopeWnd) platform::post(hScopeWnd, nScopeMsg, w, l);
+}
+
+// ---- errors ----
+std::string BASE_COMM::Get_Err_Msg()
+{
+    char b[40];
+    std::snprintf(b, sizeof b, "CERR#%d ", nErr_COM);
+    return b + ErrMsg::Last_Msg_Text.get();
+}
+
+std::string BASE_COMM::Get_Err_Prefix()
+{
+    char b[40];
+    std::snprintf(b, sizeof b, "CERR#%d, ", nErr_COM);
+    return b + Get_Err_Detail();
+}
+
+// ---- check codes ----
+bool BASE_COMM::Add_CRC16(int n)
+{
+    if (n < 0 || n + 2 > MB_FRAME_SIZE) return false;
+    uint16_t c = Comm_CRC16(TX_MB_Frame, size_t(n));
+    TX_MB_Frame[n] = uint8_t(c & 0xFF);
+    TX_MB_Frame[n + 1] = uint8_t(c >> 8);
+    return true;
+}
+
+bool BASE_COMM::Chk_CRC16(int n)
+{
+    if (n < 0 || n + 2 > MB_FRAME_SIZE) return false;
+    uint16_t c = Comm_CRC16(RX_MB_Frame, size_t(n));
+    return RX_MB_Frame[n] == uint8_t(c & 0xFF) && RX_MB_Frame[n + 1] == uint8_t(c >> 8);
+}
+
+bool BASE_COMM::Add_LRC()
+{
+    size_t len = strnlen(reinterpret_cast<const char*>(TX_MB_Frame), MB_FRAME_SIZE);
+    if (len < 1 || len + 3 > size_t(MB_FRAME_SIZE)) return false;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < (len - 1) / 2; ++i) {
+        int a = hex_val(TX_MB_Frame[1 + 2 * i]), b = hex_val(TX_MB_Frame[2 + 2 * i]);
+        if (a < 0 || b < 0) return false;
+        sum = uint8_t(sum + (a << 4 | b));
+    }
+    std::snprintf(reinterpret_cast<char*>(TX_MB_Frame) + len, 3, "%2.2X", unsigned(uint8_t(-sum)));
+    return true;
+}
+
+bool BASE_COMM::Chk_LRC()
+{
+    size_t len = strnlen(reinterpret_cast<const char*>(RX_MB_Frame), MB_FRAME_SIZE);
+    if (len < 5) return false;
+    uint8_t sum = 0;
+    for (size_t i = 0; i < (len - 5) / 2; ++i) {
+        int a = hex_val(RX_MB_Frame[1 + 2 * i]), b = hex_val(RX_MB_Frame[2 + 2 * i]);
+        if (a < 0 || b < 0) return false;
+        sum = uint8_t(sum + (a << 4 | b));
+    }
+    char want[3];
+    std::snprintf(want, sizeof want, "%2.2X", unsigned(uint8_t(-sum)));
+    return RX_MB_Frame[len - 4] == uint8_t(want[0]) && RX_MB_Frame[len - 3] == uint8_t(want[1]);
+}
+
+bool BASE_COMM::Chk_HCT_Sum(const uint8_t* kind)
+{
+    const uint8_t L = kind[-1];
+    const uint8_t n = uint8_t(L - 2);
+    uint8_t c1, c2;
+    Comm_HCT_Sum(kind, n, c1, c2);
+    return kind[n] == c1 && kind[n + 1] == c2;
+}
+
+bool BASE_COMM::Chk_crc32(const uint8_t* bytes, int n)
+{
+    size_t k = n > 0 ? size_t(n) : 0;
+    uint32_t c = Comm_CRC32(bytes, k);
+    const uint8_t* p = bytes + k;
+    return p[0] == uint8_t(c) && p[1] == uint8_t(c >> 8) && p[2] == uint8_t(c >> 16) && p[3] == uint8_t(c >> 24);
+}
+
+bool BASE_COMM::Chk_crc32_DovL(const uint8_t* bytes, int n)
+{
+    try {
+        if (n < 0) {
+            ErrMsg::Log_Trace("Chk_crc32_DovL() Err! size=" + std::to_string(n));
+            return false;
+        }
+        uint32_t c = Comm_CRC32_BZIP2(bytes, size_t(n));
+        const uint8_t* p = bytes + n;
+        bool ok = p[0] == uint8_t(c) && p[1] == uint8_t(c >> 8) && p[2] == uint8_t(c >> 16) && p[3] == uint8_t(c >> 24);
+        if (!ok) {
+            char b[200];
+            std::string t = "Chk_crc32_DovL() CRC code of RX   =";
+            for (int i = 0; i < 4; ++i) {
+                std::snprintf(b, sizeof b, "%02X,", p[i]);
+                t += b;
+            }
+            std::snprintf(b, sizeof b, ", size=%d  CRC code of calc =0x%X (%ul), result=%d", n, c, c, 0);
+            ErrMsg::Log_Trace(t + b);
+        }
+        return ok;
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("(244) Chk_crc32_DovL() Exc:") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Trace("(244) Chk_crc32_DovL() UNKE!");
+    }
+    return false;
+}

@@ -1,0 +1,224 @@
+// The drive link as the rest of the program sees it: one object per connected device.
+//
+// Each kind of request is a triple: a dispatcher shared by all links, which takes the
+// link lock for the whole request, chooses the ASCII or RTU variant and retries it, and
+// the two variants, which each link class provides as far as it supports them (the base
+// variants report the request as unsupported). The class also keeps the frame buffers
+// with their dump texts, the window notification targets and the scope-stream hooks.
+//
+// Link operations raise nothing to their callers: they return false and leave an error
+// number in nErr_COM and their texts in ErrMsg::Last_Msg_Text.
+#pragma once
+#include "Communication/CCOMINF.h"
+#include "Communication/CINTERPOLATION.h"
+#include "Communication/Comm_Defs.h"
+#include "Communication/Comm_Records.h"
+#include "platform/MessageTarget.h"
+#include "platform/SerialPort.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+class CQueue_Short;
+class CScope_Decoder;
+class SCOPE_SAMPLE_DS;
+class TComThrd;
+
+constexpr int MB_FRAME_SIZE = 1024;
+constexpr int OG_FRAME_SIZE = 32768;
+constexpr int RECV_BUFF_SIZE = 32768;
+constexpr int MB_FUNT_ERR_UNSUPPORTED = 454;
+
+class BASE_COMM {
+public:
+    BASE_COMM();
+    virtual ~BASE_COMM();
+    BASE_COMM(const BASE_COMM&) = delete;
+    BASE_COMM& operator=(const BASE_COMM&) = delete;
+
+    // ---- data ----
+    CCOMINF ComInf;
+    platform::SerialPort hCom;          // the serial port; closed while no port is open
+    platform::SerialLine Dcb;           // line settings as the serial links set them
+    platform::SerialTimeouts Timeouts;  // time-outs as the serial links set them
+    std::recursive_mutex Link_Lock;     // one request at a time (re-entrant)
+    platform::MsgHandle hMainWnd = platform::NO_TARGET;
+    uint32_t nMainMsg = 0;
+    platform::MsgHandle hScopeWnd = platform::NO_TARGET;
+    uint32_t nScopeMsg = 0;
+    int32_t nComType = 0;
+    std::atomic<int32_t> nFatalErrType{0};
+    std::atomic<bool> bRTU_Mode{false};
+    std::atomic<bool> bOpen{false};
+    int32_t nNowRetry = 0;
+    int32_t nMaxRetry = 1;
+    int32_t MB_Recv_Empty_Cnt = 0;
+    bool bPortCheck = true;
+    uint8_t RX_MB_Frame[MB_FRAME_SIZE] = {};
+    uint8_t TX_MB_Frame[MB_FRAME_SIZE] = {};
+    uint8_t TX_OG_Frame[OG_FRAME_SIZE] = {};
+    uint8_t RX_OG_Frame[OG_FRAME_SIZE] = {};
+    uint8_t Recv_Buff[RECV_BUFF_SIZE] = {};
+    int32_t TX_MB_Size = 0;
+    std::atomic<int32_t> RX_MB_Size{0};
+    int32_t TX_OG_Size = 0;
+    int32_t RX_OG_Size = 0;
+    int32_t nErr_COM = 0;
+    int32_t MB_Funt_Err = 0;
+    CINTERPOLATION Interp;
+    CScope_Decoder* pScopeDecoder = nullptr;
+    SCOPE_SAMPLE_DS* pSampleDS = nullptr;
+    std::atomic<int32_t> nScopeRun{0};
+    std::atomic<int32_t> nSampleCnt{0};
+    std::atomic<int32_t> nNotifyCnt{0};
+    std::atomic<bool> bQueSet{false};
+    CQueue_Short* pCH_Que[8] = {};
+    std::atomic<int32_t> ignorePktNum{3};
+    std::atomic<uint32_t> nLastDataTick{0};
+    std::atomic<bool> bFirstPktSeen{false};
+    std::atomic<int32_t> nLastSeq{0};
+    std::atomic<int32_t> nTotalLostPktNum{0};
+    std::atomic<bool> bEnableLogTxRx{false};
+    std::atomic<bool> bEnableTest{false};
+    std::atomic<bool> bEnableDebugPrint{false};
+
+    // Consecutive requests of this link that used all their attempts without receiving
+    // anything (kept per link, so one device's silence never counts against another).
+    std::atomic<int32_t> Silent_Fail_Count{0};
+
+    // ---- link life ----
+    virtual bool InitCom(int port, int baud_idx, int ptrl_idx);
+    virtual bool InitCom_TCP(const std::string& ip, int tcp_port);
+    virtual bool SetupCom(int baud_idx, int ptrl_idx);
+    virtual bool CloseCom();
+    virtual bool Is_Open();
+    virtual void Set_Max_Retry(int n) { nMaxRetry = n; }
+    virtual int Get_Max_Retry() { return nMaxRetry; }
+    virtual bool Is_Com_Failed() { return false; }
+    virtual bool Set_Port_Check(bool on);
+    virtual int Get_Thread_Cmd() { return 0; }
+    virtual void Com_Thread_Start() {}
+    virtual TComThrd* Get_Thread() { return nullptr; }
+    virtual bool Set_ComMgr_DS(COMMGR_Pack_Header_DS* ds);
+
+    // ---- frames (copies and dumps) ----
+    virtual bool Get_TX_MB_Frame(int cap, uint8_t* buf, int& len);
+    virtual bool Get_RX_MB_Frame(int cap, uint8_t* buf, int& len);
+    virtual bool Get_TX_OG_Frame(int cap, uint8_t* buf, int& len);
+    virtual bool Get_RX_OG_Frame(int cap, uint8_t* buf, int& len);
+    virtual std::string Get_TX_MB_Text();
+    virtual std::string Get_RX_MB_Text();
+    virtual std::string Get_TX_OG_Text();
+    virtual std::string Get_RX_OG_Text();
+    virtual void Debug_Print_Msg(const std::string& text);
+
+    // ---- scope stream ----
+    virtual void Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4);
+    virtual void Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8);
+    virtual void Reset_Scope_Stream() {}
+    virtual bool Is_Pkt_Lost() { return false; }
+    virtual int Get_Total_Lost_Pkt_Num() { return 0; }
+    virtual void Set_Scope_Decoder(CScope_Decoder* d) { pScopeDecoder = d; }
+    virtual CScope_Decoder* Get_Scope_Decoder() { return pScopeDecoder; }
+
+    // ---- request entry and exit ----
+    virtual bool Set_Process_Over_Times(int caller);
+    virtual void Set_Base_Err(int code);
+    // Takes the link lock when the link is open (true); false leaves it free.
+    virtual bool Before_MB_Funt(int caller);
+    // The silent-failure watch, then releases the lock when the entry took it.
+    virtual bool After_MB_Funt(int caller, bool result, bool lock_taken = true);
+    virtual void Unlock_MB_Funt() { Link_Lock.unlock(); }
+
+    // ---- requests: dispatcher, ASCII variant, RTU variant ----
+    virtual bool Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_N_ASCII(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Write_1(uint8_t st, uint16_t reg, uint16_t value);
+    virtual bool Write_1_ASCII(uint8_t st, uint16_t reg, uint16_t value);
+    virtual bool Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_reply);
+    virtual bool Write_1_No_Reply(uint8_t st, uint16_t reg, uint16_t value);
+    virtual bool Write_N(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Write_N_ASCII(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Write_N_No_Reply(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Write_N_No_Reply_ASCII(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Write_N_No_Reply_RTU(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values);
+    virtual bool Read_File_Record(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out);
+    virtual bool Read_File_Record_ASCII(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out);
+    virtual bool Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out);
+    virtual bool Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
+    virtual bool Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
+    virtual bool Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
+    // reply: a buffer of 512 bytes.
+    virtual bool QIP_4707_Forward(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);
+    virtual bool QIP_4707_Forward_ASCII(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);
+    virtual bool QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);
+    virtual bool Read_Low_Scope(uint8_t st, uint8_t unused, uint8_t len, uint8_t* out);
+    virtual bool Read_Low_Scope_ASCII(uint8_t st, uint8_t unused, uint8_t len, uint8_t* out);
+    virtual bool Read_Low_Scope_RTU(uint8_t st, uint8_t unused, uint8_t len, uint8_t* out);
+    virtual bool Read_DeviceID(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2);
+    virtual bool Read_DeviceID_ASCII(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2);
+    virtual bool Read_DeviceID_RTU(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2);
+    virtual bool Send_SW_Reboot(uint8_t st, uint16_t code, uint16_t& reply);
+    virtual bool Send_SW_Reboot_ASCII(uint8_t st, uint16_t code, uint16_t& reply);
+    virtual bool Send_SW_Reboot_RTU(uint8_t st, uint16_t code, uint16_t& reply);
+    virtual bool Read_CFG(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_CFG_ASCII(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool DownLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values);
+    virtual bool DownLoad_ASCII(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values);
+    virtual bool DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values);
+    virtual bool UpLoad(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out);
+    virtual bool UpLoad_ASCII(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out);
+    virtual bool UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out);
+    virtual bool Read_FE(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_FE_ASCII(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Read_FE_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out);
+    virtual bool Send_Raw_Data(int n, const uint8_t* bytes);
+    virtual bool Recv_Raw_Data(int cap, uint8_t* buf, int& count);
+
+    // ---- notices ----
+    virtual void Notify_Offline();
+    virtual void Notify_Disconnected(int caller);
+    virtual void Notify_Scope_No_Data();
+    virtual void Post_Main_Msg(platform::WPARAM w, platform::LPARAM l);
+    virtual void Post_Scope_Msg(platform::WPARAM w, platform::LPARAM l);
+
+    // ---- non-virtual ----
+    bool ReOpen();
+    // Runs one request (any dispatcher call inside fn) with its own attempt count,
+    // leaving the link's setting untouched; the silent-failure watch and the read loops
+    // count with it. Holds the link lock across fn.
+    bool Request_With_Retry(int retries, const std::function<bool()>& fn);
+    // The attempt count of the request under way.
+    int Effective_Max_Retry() const { return nRetryOverride > 0 ? nRetryOverride : nMaxRetry; }
+    std::string Get_Err_Msg();
+    std::string Get_Err_Prefix();
+    std::string Get_Err_Detail() { return {}; }
+    std::string Get_Err_Code_Text(int) { return {}; }
+    void Set_Scope_Run(int value);
+    int Is_Scope_Run() const { return nScopeRun.load(); }
+
+    // Check codes over the frame buffers.
+    bool Add_CRC16(int n);
+    bool Chk_CRC16(int n);
+    bool Add_LRC();
+    bool Chk_LRC();
+    static bool Chk_HCT_Sum(const uint8_t* kind);
+    static bool Chk_crc32(const uint8_t* bytes, int n);
+    static bool Chk_crc32_DovL(const uint8_t* bytes, int n);
+
+protected:
+    enum class Attempts { While_Open, At_Least_One, Raising };
+    // The shared request loop: entry, attempts by mode, exit.
+    bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
+                  const std::function<bool()>& ascii, const std::function<bool()>& rtu);
+    // The dump of a Modbus frame by mode (hexadecimal in RTU mode, text otherwise).
+    std::string MB_Dump(const uint8_t* f, int n);
+
+    int nRetryOverride = 0;   // set by Request_With_Retry under the link lock
+};

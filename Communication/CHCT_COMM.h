@@ -1,0 +1,85 @@
+// The threaded serial link (link type 2): a Modbus RTU master whose replies, and the
+// scope samples the drive sends on its own, come back wrapped in frames of
+// 0xFE, length L, kind, payload, two check bytes. The link thread runs the receive loop
+// and also writes every request frame handed to it.
+//
+// The requesting thread and the link thread meet under a small hand-over lock: the
+// requester fills TX_MB_Frame and raises bWriteRequest, then waits (bounded) on a
+// condition for the write and for RX_MB_Size to become non-zero. The link thread is
+// woken at once through an event descriptor when a request is waiting.
+#pragma once
+#include "Communication/BASE_COMM.h"
+#include "Communication/TComThrd.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+
+constexpr int HCT_FRAME_MAX_LEN = 100;   // largest length byte of a frame
+constexpr int HCT_RECV_LIMIT = 110;      // the receive buffer is rescanned beyond this
+
+class CHCT_COMM : public BASE_COMM {
+public:
+    CHCT_COMM();
+    ~CHCT_COMM() override;
+
+    TComThrd* pTH = nullptr;
+    std::atomic<int32_t> nThreadCmd{COM_TH_CMD_STOP};
+    uint8_t Frame_Buff[RECV_BUFF_SIZE] = {};
+    bool bWriteRequest = false;   // guarded by the hand-over lock
+    std::atomic<bool> bComThreadRunning{false};
+    std::atomic<bool> bWriteOperationFaile{false};
+    std::atomic<bool> bReadOperationFail{false};
+    int32_t nRead_Timeout = 0;    // ms
+    int32_t nWrite_Timeout = 0;   // ms
+
+    bool InitCom(int port, int baud_idx, int ptrl_idx) override;
+    bool SetupCom(int baud_idx, int ptrl_idx) override;
+    bool CloseCom() override;
+    bool Is_Open() override { return bOpen; }
+    bool Is_Com_Failed() override;
+    int Get_Thread_Cmd() override { return nThreadCmd; }
+    void Com_Thread_Start() override;
+    TComThrd* Get_Thread() override { return pTH; }
+    void Debug_Print_Msg(const std::string& tag) override;
+    void Reset_Scope_Stream() override { nSampleCnt = 0; }
+
+    bool Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
+    bool Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_reply) override;
+    bool Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values) override;
+    bool Read_DeviceID_RTU(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2) override;
+    bool Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
+    bool DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values) override;
+    bool UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out) override;
+    bool Read_FE_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
+    bool Send_Raw_Data(int n, const uint8_t* bytes) override;
+    bool Recv_Raw_Data(int cap, uint8_t* buf, int& count) override;
+
+    virtual bool Close_Com_Self(int caller);
+    virtual bool THRD_Create();
+    virtual bool THRD_Free();
+    virtual bool THRD_Run();
+    virtual bool THRD_Terminate();
+    virtual bool Write_Modbus(int len);
+    virtual bool Read_Modbus();
+
+    // Unpacks one checked frame (kind, payload of L - 3 bytes).
+    void Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L);
+
+private:
+    void Wake_Thread();
+    void Drain_Wake();
+    // Runs one RTU request: send, wait, then the checks in check().
+    template <class Check>
+    bool Run_RTU(int xxx, int frame_len, bool wait_reply, int read_fail_step, Check check);
+    void Fail_Request(int number, const std::string& text);
+    void Push_Sample(int channels, bool zero_2_4);
+
+    std::mutex hand_m_;
+    std::condition_variable hand_cv_;
+    std::mutex port_m_;          // writes from the requesting thread against a close
+    bool bLastWriteFailed_ = false;
+    std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
+    int wake_fd_ = -1;
+};

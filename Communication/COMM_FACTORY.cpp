@@ -1,0 +1,33 @@
+#include "Communication/COMM_FACTORY.h"
+
+#include "Communication/CHCT_COMM.h"
+#include "Communication/CMODBUS_COMM.h"
+#include "app/ErrMsg.h"
+
+#include <new>
+
+BASE_COMM* COMM_FACTORY::Create_Comm(int type)
+{
+    switch (type) {
+    case COM_TYPE_MODBUS: return new (std::nothrow) CMODBUS_COMM();
+    case COM_TYPE_HCT: return new (std::nothrow) CHCT_COMM();
+    default: return nullptr;   // the streaming and network links are not part of this build
+    }
+}
+
+void COMM_FACTORY::Free_Comm(BASE_COMM* link)
+{
+    std::lock_guard lk(Factory_Lock);
+    if (!link) return;
+    try {
+        {
+            // A request holds the link lock from entry to exit: taking it here means none
+            // is running, and none can start on the closed link afterwards.
+            std::lock_guard ll(link->Link_Lock);
+            link->CloseCom();
+        }
+        delete link;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string("Free Com Error !!") + e.what();
+    }
+}

@@ -1,0 +1,288 @@
+#include "Communication/CTCP.h"
+
+#include "app/ErrMsg.h"
+#include "platform/Clock.h"
+#include "platform/TcpSocket.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <stdexcept>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+// A failure raised inside an operation and caught by its own handler, as the narrow
+// text it carries.
+struct Tcp_Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+std::string fmt(const char* f, long a, long b = 0)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, f, a, b);
+    return buf;
+}
+
+bool is_connection_loss(int ws)
+{
+    return ws == 10050 || ws == 10052 || ws == 10053 || ws == 10054 || ws == 10057;
+}
+
+// 1 ready, 0 time-out, -1 failed (errno kept).
+int wait_ready(int fd, short events, int ms)
+{
+    if (fd <= 0) {
+        errno = ENOTSOCK;
+        return -1;
+    }
+    pollfd p{fd, events, 0};
+    int r;
+    do { r = ::poll(&p, 1, ms); } while (r < 0 && errno == EINTR);
+    if (r > 0 && (p.revents & POLLNVAL)) {
+        errno = ENOTSOCK;
+        return -1;
+    }
+    return r;
+}
+
+} // namespace
+
+CTCP::CTCP() { ErrMsg::Log_Trace("MMCOM CTCP CTCP()"); }
+
+CTCP::~CTCP() { ErrMsg::Log_Trace("MMCOM CTCP ~CTCP()"); }
+
+int CTCP::Init(const char* local_addr, const char* server_addr, int local_port, int server_port, int protocol)
+{
+    try {
+        CloseTcp();
+        int type = protocol == 2 ? SOCK_DGRAM : SOCK_STREAM;
+        int proto = protocol == 2 ? IPPROTO_UDP : IPPROTO_TCP;
+        int fd = ::socket(AF_INET, type | SOCK_CLOEXEC, proto);
+        if (fd == 0) {   // 0 means "no socket" to every user of the handle
+            int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+            ::close(fd);
+            fd = moved;
+        }
+        if (fd < 0) {
+            m_strError = "m_hSocket == INVALID_SOCKET";
+            ErrMsg::Log_Err(404, m_strError, "", "CTCP::Init", __LINE__);
+            m_hSocket = 0;
+            return 0;
+        }
+        m_hSocket = fd;
+        uint32_t t0 = platform::tick_count();
+        if (Connect(local_addr, server_addr, local_port, server_port, protocol) != RET_FAIL) return m_hSocket;
+        uint32_t t1 = platform::tick_count();
+        CloseTcp();
+        m_strError = fmt("Connect() == RET_FAIL, cost time=%d. ", static_cast<long>(t1 - t0)) + m_strError;
+        ErrMsg::Log_Err(404, m_strError, "", "CTCP::Init", __LINE__);
+        return 0;
+    } catch (...) {
+        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Init", __LINE__);
+        return 0;
+    }
+}
+
+int CTCP::Connect(const char*, const char* server_addr, int, int server_port, int)
+{
+    try {
+        ErrMsg::Log_Trace("MMCOM CTCP Connect()");
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_port = htons(static_cast<uint16_t>(server_port & 0xFFFF));
+        if (!server_addr || ::inet_pton(AF_INET, server_addr, &addr.sin_addr) != 1) {
+            addrinfo hints{};
+            hints.ai_family = AF_INET;
+            addrinfo* res = nullptr;
+            if (!server_addr || ::getaddrinfo(server_addr, nullptr, &hints, &res) != 0 || !res)
+                throw Tcp_Failure("Server IP error!");
+            addr.sin_addr = reinterpret_cast<sockaddr_in*>(res->ai_addr)->sin_addr;
+            ::freeaddrinfo(res);
+        }
+        int flags = ::fcntl(m_hSocket, F_GETFL);
+        if (flags < 0 || ::fcntl(m_hSocket, F_SETFL, flags | O_NONBLOCK) != 0)
+            throw Tcp_Failure("ioctlsocket() to non-blocking failed!");
+        // One millisecond each, as the drives' links have always run their sockets.
+        timeval tv{0, 1000};
+        if (::setsockopt(m_hSocket, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) < 0)
+            throw Tcp_Failure("socket set RECV timeout of connect() :");
+        if (::setsockopt(m_hSocket, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) < 0)
+            throw Tcp_Failure("socket set SEND timeout of connect() :");
+        uint32_t t0 = platform::tick_count();
+        int r = ::connect(m_hSocket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        int e = errno;
+        uint32_t t1 = platform::tick_count();
+        if (r != 0) {
+            // A connect in progress is what Windows sockets call "would block".
+            int ws = e == EINPROGRESS ? 10035 : platform::winsock_error(e);
+            std::string text = fmt("socket connect()=SOCKET_ERROR, WSAGetLastError()=%d, cost time=%d. ", ws,
+                                   static_cast<long>(t1 - t0));
+            if (ws != 10035) throw Tcp_Failure(text);
+            if (!Check_Connecton_Ready()) throw Tcp_Failure(text + m_strError);
+        }
+        if (::fcntl(m_hSocket, F_SETFL, flags & ~O_NONBLOCK) != 0)
+            ErrMsg::Log_Err(404, "ioctlsocket() to blocking failed!", "", "CTCP::Connect", __LINE__);
+        return RET_OK;
+    } catch (const Tcp_Failure& f) {
+        m_strError = f.what();
+        ErrMsg::Log_Err(400, m_strError, "", "CTCP::Connect", __LINE__);
+        return RET_FAIL;
+    } catch (...) {
+        m_strError = "UNKEX";
+        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Connect", __LINE__);
+        return RET_FAIL;
+    }
+}
+
+bool CTCP::Check_Connecton_Ready()
+{
+    try {
+        int r = wait_ready(m_hSocket, POLLOUT, 1000);
+        int e = errno;
+        if (r > 0) {
+            // A refused or failed connect also makes a socket writable here: its outcome
+            // is in SO_ERROR.
+            int soerr = 0;
+            socklen_t len = sizeof soerr;
+            if (::getsockopt(m_hSocket, SOL_SOCKET, SO_ERROR, &soerr, &len) != 0) soerr = errno;
+            if (soerr == 0) return true;
+            r = -1;
+            e = soerr;
+        }
+        if (r == 0) {
+            m_strError = "call select() result=0, (time expired!)";
+            ErrMsg::Log_Err(404, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+            return false;
+        }
+        m_strError = fmt("call select() result=%d, WSAGetLastError()=%d (not ok!)", r, platform::winsock_error(e));
+        ErrMsg::Log_Err(404, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+        throw Tcp_Failure(m_strError);
+    } catch (const Tcp_Failure& f) {
+        m_strError = f.what();
+        ErrMsg::Log_Err(400, m_strError, "", "CTCP::Check_Connecton_Ready", __LINE__);
+        return false;
+    } catch (...) {
+        m_strError = "UNKEX";
+        ErrMsg::Log_Err(410, "UNKEX", "", "CTCP::Check_Connecton_Ready", __LINE__);
+        return false;
+    }
+}
+
+void CTCP::Disconnect()
+{
+    ErrMsg::Log_Trace("MMCOM CTCP Disconnect()");
+    if (m_hSocket != 0) {
+        ::shutdown(m_hSocket, SHUT_RDWR);
+        ::close(m_hSocket);
+        m_hSocket = 0;
+    }
+}
+
+int CTCP::Close()
+{
+    ErrMsg::Log_Trace("MMCOM CTCP Close()");
+    Disconnect();
+    return RET_OK;
+}
+
+void CTCP::CloseTcp()
+{
+    ErrMsg::Log_Trace("MMCOM CTCP CloseTcp()");
+    if (m_hSocket == 0) return;
+    std::lock_guard lk(m_csClose);
+    if (m_hSocket != 0) Close();
+}
+
+namespace {
+
+// The common end of a failed Send3/Recv3: the caught text, then a lost connection's
+// negative number or 0.
+int32_t failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown)
+{
+    if (unknown) ErrMsg::Log_Err(410, "UNKEX", "", method, __LINE__);
+    else ErrMsg::Log_Err(400, text, "", method, __LINE__);
+    if (!is_connection_loss(ws)) return 0;
+    int32_t result = -ws;
+    ErrMsg::Log_Err(404, std::string(fatal) + std::to_string(result), "", method, __LINE__);
+    return result;
+}
+
+} // namespace
+
+int32_t CTCP::Send3(const uint8_t* data, int32_t count)
+{
+    static const char* kFatal = "TCP Socket Send3 Fatal: Connection failed! The connection may be disconnected! WSAGetLastError()=";
+    int ws = 0;
+    try {
+        int fd = m_hSocket;
+        int r = wait_ready(fd, POLLOUT, 50);
+        if (r < 0) {
+            ws = platform::winsock_error(errno);
+            throw Tcp_Failure("socket select failed!");
+        }
+        if (r == 0) return 0;
+        ssize_t n = ::send(fd, data, count > 0 ? static_cast<size_t>(count) : 0, MSG_NOSIGNAL);
+        if (n < 0) {
+            ws = (errno == EAGAIN || errno == EWOULDBLOCK) ? 10060 : platform::winsock_error(errno);
+            std::string text = fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
+            ErrMsg::Log_Err(404, text, "", "CTCP::Send3", __LINE__);
+            throw Tcp_Failure(text);
+        }
+        return static_cast<int32_t>(n);
+    } catch (const Tcp_Failure& f) {
+        return failed("CTCP::Send3", kFatal, f.what(), ws, false);
+    } catch (...) {
+        return failed("CTCP::Send3", kFatal, "", ws, true);
+    }
+}
+
+int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
+{
+    static const char* kFatal = "TCP Socket Recv3 Fatal: Connection failed! The connection may be disconnected! WSAGetLastError()=";
+    int ws = 0;
+    try {
+        int fd = m_hSocket;
+        int r = wait_ready(fd, POLLIN, 50);
+        if (r < 0) {
+            ws = platform::winsock_error(errno);
+            throw Tcp_Failure("socket select failed!");
+        }
+        if (r == 0) return 0;
+        int pending = 0;
+        if (::ioctl(fd, FIONREAD, &pending) != 0) pending = 0;
+        int32_t want = count < pending ? count : pending;
+        if (want <= 0) {
+            // Readable with nothing pending: the peer closed the connection in order (or
+            // reset it). Either way the connection is gone.
+            char probe;
+            ssize_t p = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
+            if (p == 0 || (p < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                ws = p == 0 ? 10057 : platform::winsock_error(errno);
+                std::string text = fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
+                ErrMsg::Log_Err(404, text, "", "CTCP::Recv3", __LINE__);
+                throw Tcp_Failure(text);
+            }
+            return 0;
+        }
+        ssize_t n = ::recv(fd, buffer, static_cast<size_t>(want), 0);
+        if (n < 0) {
+            ws = (errno == EAGAIN || errno == EWOULDBLOCK) ? 10060 : platform::winsock_error(errno);
+            std::string text = fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
+            ErrMsg::Log_Err(404, text, "", "CTCP::Recv3", __LINE__);
+            throw Tcp_Failure(text);
+        }
+        return static_cast<int32_t>(n);
+    } catch (const Tcp_Failure& f) {
+        return failed("CTCP::Recv3", kFatal, f.what(), ws, false);
+    } catch (...) {
+        return failed("CTCP::Recv3", kFatal, "", ws, true);
+    }
+}

@@ -1,0 +1,43 @@
+// The TCP client through which every Ethernet drive link talks to its drive. A connection
+// is opened without blocking for longer than one second and then used in blocking mode;
+// each send and receive waits at most 50 ms for the socket and makes one call.
+#pragma once
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class CSocketObject {
+public:
+    virtual ~CSocketObject() = default;
+    int m_hSocket = 0;          // 0 while no socket is open
+    std::string m_strError;     // the last failure's texts, newest first
+};
+
+class CTCP : public CSocketObject {
+public:
+    static constexpr int RET_OK = 1;
+    static constexpr int RET_FAIL = 0;
+
+    CTCP();
+    ~CTCP() override;
+
+    // The socket handle (non-zero) when connected, 0 on any failure. Only the server
+    // address (dotted IPv4 or a host name) and the low 16 bits of the server port count;
+    // protocol 2 makes a datagram socket, any other value a stream socket.
+    int Init(const char* local_addr, const char* server_addr, int local_port, int server_port, int protocol);
+    int Connect(const char* local_addr, const char* server_addr, int local_port, int server_port, int protocol);
+    bool Check_Connecton_Ready();
+    void CloseTcp();
+    int Close();
+    void Disconnect();
+
+    // Bytes sent or received (one call each), 0 when the socket was not ready within
+    // 50 ms or failed in a way that does not mean a lost connection, minus the Windows
+    // sockets error number of a lost connection. An orderly close by the peer is a lost
+    // connection (-10057).
+    int32_t Send3(const uint8_t* data, int32_t count);
+    int32_t Recv3(uint8_t* buffer, int32_t count);
+
+private:
+    std::recursive_mutex m_csClose;
+};

@@ -1,0 +1,46 @@
+// Numbers shared by the drive links: link type codes, thread commands, window messages
+// and the notices they carry.
+#pragma once
+#include "platform/MessageTarget.h"
+
+#include <cstdint>
+
+// Link type codes (CCOMINF::nCOMM_Type).
+constexpr int COM_TYPE_MODBUS = 1;
+constexpr int COM_TYPE_HCT = 2;
+constexpr int COM_TYPE_USB = 3;
+constexpr int COM_TYPE_HCT_2 = 4;
+constexpr int COM_TYPE_HCTL = 4;
+constexpr int COM_TYPE_TCP_MB = 5;
+constexpr int COM_TYPE_HLT = 9;
+constexpr int COM_TYPE_HLLT = 10;
+constexpr int COM_TYPE_HLLT_MB = 11;
+constexpr int COM_TYPE_COMMGR = 12;
+
+// Commands of a link's receive thread (the link's nThreadCmd).
+constexpr int COM_TH_CMD_STOP = 0;
+constexpr int COM_TH_CMD_START = 10;
+constexpr int COM_TH_CMD_TERMINATE = 20;
+
+// Window messages the links post (the owners set them as the link's message numbers).
+constexpr uint32_t WM_COMM_MAIN_MSG = platform::WM_APP + 410;    // 33178, to the main window
+constexpr uint32_t WM_COMM_SCOPE_MSG = platform::WM_APP + 418;   // 33186, to the scope window
+
+// WParam of the main-window notices.
+constexpr int COMM_MAIN_OFFLINE = 4;          // LParam 12
+constexpr int COMM_MAIN_LOG_ONLY = 5;         // a notice that is only logged
+constexpr int COMM_MAIN_DISCONNECTED = 101;   // LParam: the caller number
+constexpr int COMM_MAIN_WRITE_ERROR = 0x8846;
+
+// WParam of the scope-window notices.
+constexpr int COMM_SCOPE_LOST = 7;
+constexpr int COMM_SCOPE_SAMPLES = 18;
+constexpr int COMM_SCOPE_NO_DATA = 21;
+constexpr int COMM_SCOPE_PKT_KIND = 101;
+constexpr int COMM_SCOPE_OFFLINE = 102;
+constexpr int COMM_SCOPE_REPLY = 103;
+constexpr int COMM_SCOPE_FIRST_PKT = 333;
+
+// The fatal error numbers of a serial port: bad command, device gone, aborted, pending,
+// no access.
+inline bool Comm_Is_Fatal_Port_Error(int e) { return e == 22 || e == 31 || e == 995 || e == 997 || e == 998; }

@@ -1,0 +1,30 @@
+// The settings of the drive links that must not be spread through the code: the
+// parameters of the identification-object unscrambler, the USB ids of the drive's own
+// adapter, the drive's protection codes, and the port map. Each is read from APP.ini
+// when present and falls back to its built-in default. None of them is ever logged.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct Comm_Scrambler_Params {
+    int nKeyRotation = 0;     // right rotation of the seed within 16 bits
+    uint16_t nKeyAddend = 0;
+    uint8_t nByteAddend = 0;
+    int nByteShift = 0;
+};
+
+class Comm_Settings {
+public:
+    static Comm_Scrambler_Params Scrambler();
+    // The drive's own USB adapter and the CP210x bridge.
+    static uint16_t Drive_USB_VID();
+    static uint16_t Drive_USB_PID();
+    static uint16_t CP210x_VID() { return 0x10C4; }
+    static uint16_t CP210x_PID() { return 0xEA60; }
+    // The codes that open the drive's protected modes (written to the command register).
+    static std::vector<uint32_t> Protection_Codes();
+    // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
+    // layer, so those ports open by number.
+    static void Load_Port_Map();
+};

@@ -1,0 +1,221 @@
+#include "Scope/CQueue_Short.h"
+
+#include <algorithm>
+#include <new>
+
+CQueue_Short::~CQueue_Short() { Free_Buffer(); }
+
+void CQueue_Short::Free_Buffer()
+{
+    delete[] pData;
+    delete[] pSpare;
+    delete[] pTag;
+    pData = nullptr;
+    pSpare = nullptr;
+    pTag = nullptr;
+    nSize = 0;
+    nCount.store(0, std::memory_order_release);
+    bAllocated = false;
+}
+
+bool CQueue_Short::Create_Buffer(int n)
+{
+    Free_Buffer();
+    if (n <= 0) return false;
+    pData = new (std::nothrow) double[size_t(n)]();
+    pSpare = new (std::nothrow) int32_t[size_t(n)]();
+    pTag = new (std::nothrow) uint8_t[size_t(n)]();
+    if (!pData || !pSpare || !pTag) {
+        Free_Buffer();
+        return false;
+    }
+    nSize = n;
+    Reset();
+    bAllocated = true;
+    return true;
+}
+
+void CQueue_Short::Reset()
+{
+    nStart = 0;
+    nWrite.store(0, std::memory_order_release);
+    nRead = 0;
+    nCount.store(0, std::memory_order_release);
+    nRead2 = 0;
+}
+
+CQueue_Short& CQueue_Short::Assign(const CQueue_Short& src)
+{
+    if (&src == this) return *this;
+    if (!Create_Buffer(src.nSize)) return *this;
+    std::copy(src.pData, src.pData + nSize, pData);
+    std::copy(src.pSpare, src.pSpare + nSize, pSpare);
+    std::copy(src.pTag, src.pTag + nSize, pTag);
+    nWrite.store(src.nWrite.load());
+    nRead = src.nRead;
+    nCount.store(src.nCount.load());
+    nStart = src.nStart;
+    bAllocated = src.bAllocated;
+    nRead2 = 0;
+    return *this;
+}
+
+void CQueue_Short::Push_With_Tag(uint8_t tag, double v)
+{
+    if (!bAllocated) return;
+    int w = nWrite.load(std::memory_order_relaxed);
+    pTag[w] = tag;
+    pData[w] = v;
+    w = w + 1 >= nSize ? 0 : w + 1;
+    nWrite.store(w, std::memory_order_release);
+    int c = nCount.load(std::memory_order_relaxed);
+    if (c < nSize) nCount.store(c + 1, std::memory_order_release);
+}
+
+template <class ValueAt, class TagAt>
+void CQueue_Short::Append_Runs(int n, ValueAt value_at, TagAt tag_at)
+{
+    if (!bAllocated || n <= 0) return;
+    int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
+    int w = nWrite.load(std::memory_order_relaxed);
+    int done = 0;
+    while (done < n) {
+        int run = std::min(n - done, nSize - w);
+        for (int k = 0; k < run; ++k) {
+            pTag[w + k] = tag_at(done + k);
+            pData[w + k] = value_at(done + k);
+        }
+        done += run;
+        w += run;
+        if (w >= nSize) w = 0;
+    }
+    nWrite.store(w, std::memory_order_release);
+    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
+}
+
+void CQueue_Short::Push_Array(const double* values, int n) { Push_Array_With_Tag(values, n, 1); }
+
+void CQueue_Short::Push_Array_With_Tag(const double* values, int n, uint8_t tag)
+{
+    Append_Runs(n, [&](int i) { return values[i]; }, [&](int) { return tag; });
+}
+
+void CQueue_Short::Push_Int_Array_With_Tags(const int32_t* values, int n, const uint8_t* tags)
+{
+    Append_Runs(n, [&](int i) { return double(values[i]); }, [&](int i) { return tags[i]; });
+}
+
+int CQueue_Short::Get_Start_Index()
+{
+    nStart = Wrap_Back(nWrite.load(std::memory_order_acquire) - nCount.load(std::memory_order_acquire));
+    return nStart;
+}
+
+int CQueue_Short::Slot_Of(int i) const
+{
+    int oldest = Wrap_Back(nWrite.load(std::memory_order_acquire) - nCount.load(std::memory_order_acquire));
+    int s = oldest + i;
+    return s >= nSize ? s - nSize : s;
+}
+
+double CQueue_Short::Seek(int i)
+{
+    nRead = Slot_Of(i);
+    return pData[nRead];
+}
+
+double CQueue_Short::Seek_From_Newest(int i)
+{
+    nRead = Wrap_Back(nWrite.load(std::memory_order_acquire) - 1 - i);
+    return pData[nRead];
+}
+
+double CQueue_Short::Read_Next()
+{
+    double v = pData[nRead];
+    nRead = Next_Index(nRead);
+    return v;
+}
+
+double CQueue_Short::Read_Next_With_Tag(uint8_t& tag)
+{
+    tag = pTag[nRead];
+    return Read_Next();
+}
+
+uint8_t CQueue_Short::Read_Next_Tag()
+{
+    uint8_t t = pTag[nRead];
+    nRead = Next_Index(nRead);
+    return t;
+}
+
+double CQueue_Short::Read_Prev()
+{
+    double v = pData[nRead];
+    nRead = nRead - 1 < 0 ? nSize - 1 : nRead - 1;
+    return v;
+}
+
+bool CQueue_Short::Get_At(int i, double& v, uint8_t& tag) const
+{
+    int s = Slot_Of(i);
+    v = pData[s];
+    tag = pTag[s];
+    return true;
+}
+
+bool CQueue_Short::Get_At_Slot(int slot, double& v, uint8_t& tag) const
+{
+    if (slot < 0 || slot >= nSize) return false;
+    v = pData[slot];
+    tag = pTag[slot];
+    return true;
+}
+
+int32_t CQueue_Short::Read_Next2_As_Int()
+{
+    double v = pData[nRead2];
+    nRead2 = Next_Index(nRead2);
+    if (!(v == v)) return 0;
+    if (v >= 2147483647.0) return INT32_MAX;
+    if (v <= -2147483648.0) return INT32_MIN;
+    return int32_t(v);
+}
+
+uint8_t CQueue_Short::Read_Next2_Tag()
+{
+    uint8_t t = pTag[nRead2];
+    nRead2 = Next_Index(nRead2);
+    return t;
+}
+
+bool CQueue_Short::Rewind2(int n)
+{
+    if (nSize <= 0) return true;
+    int r = (nRead2 - n) % nSize;
+    nRead2 = r < 0 ? r + nSize : r;
+    return true;
+}
+
+bool CQueue_Short::Sew_Data_Queue(int i, int n)
+{
+    try {
+        int count = nCount.load(std::memory_order_acquire);
+        if (i >= count - 1) {
+            Reset();
+            return true;
+        }
+        int s = Slot_Of(i);
+        int k = count - i;
+        if (k > n) k = n;
+        int w = s + k;
+        if (w >= nSize) w -= nSize;
+        nWrite.store(w, std::memory_order_release);
+        nCount.store(k, std::memory_order_release);
+        nRead = Get_Start_Index();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

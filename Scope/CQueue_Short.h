@@ -1,0 +1,64 @@
+// The ring queue of one scope channel's samples: a double value and a tag byte each
+// (tag 1 measured, tag 0 filled in for a lost packet). One thread appends (the link's
+// receive thread) while the window thread reads: an append writes the slot first and
+// then publishes nWrite and nCount with release order.
+#pragma once
+#include <atomic>
+#include <cstdint>
+
+class CQueue_Short {
+public:
+    CQueue_Short() = default;
+    ~CQueue_Short();
+    CQueue_Short(const CQueue_Short&) = delete;
+    CQueue_Short& operator=(const CQueue_Short&) = delete;
+
+    int32_t nStart = 0;
+    std::atomic<int32_t> nWrite{0};
+    int32_t nRead = 0;
+    std::atomic<int32_t> nCount{0};
+    int32_t nSize = 0;
+    bool bAllocated = false;
+    double* pData = nullptr;
+    int32_t* pSpare = nullptr;
+    uint8_t* pTag = nullptr;
+    int32_t nRead2 = 0;
+
+    void Free_Buffer();
+    bool Create_Buffer(int n);
+    void Reset();
+    CQueue_Short& Assign(const CQueue_Short& src);
+
+    void Push(double v) { Push_With_Tag(1, v); }
+    void Push_With_Tag(uint8_t tag, double v);
+    void Push_Array(const double* values, int n);
+    void Push_Array_With_Tag(const double* values, int n, uint8_t tag);
+    void Push_Int_Array_With_Tags(const int32_t* values, int n, const uint8_t* tags);
+
+    int Get_Start_Index();
+    int Next_Index(int i) const { return i + 1 >= nSize ? 0 : i + 1; }
+    int Distance(int from, int to) const { return Wrap_Back(to - from); }
+    int Get_Unread_Count() const { return Wrap_Back(nWrite.load(std::memory_order_acquire) - nRead2); }
+
+    double Seek(int i);
+    double Seek_From_Newest(int i);
+    double Read_Next();
+    double Read_Next_With_Tag(uint8_t& tag);
+    uint8_t Read_Next_Tag();
+    double Read_Prev();
+
+    bool Get_At(int i, double& v, uint8_t& tag) const;
+    bool Get_At_Slot(int slot, double& v, uint8_t& tag) const;
+
+    int32_t Read_Next2_As_Int();
+    uint8_t Read_Next2_Tag();
+    bool Rewind2(int n);
+
+    bool Sew_Data_Queue(int i, int n);
+
+private:
+    int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
+    int Slot_Of(int i) const;
+    template <class ValueAt, class TagAt>
+    void Append_Runs(int n, ValueAt value_at, TagAt tag_at);
+};

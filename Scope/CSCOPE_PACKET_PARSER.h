@@ -1,0 +1,14 @@
+// The part of the scope packet parser that gap filling reads: the channel values of the
+// packet it holds, taken from the sample record it was given.
+#pragma once
+#include "Scope/SCOPE_SAMPLE_DS.h"
+
+#include <cstdint>
+
+class CSCOPE_PACKET_PARSER {
+public:
+    explicit CSCOPE_PACKET_PARSER(const SCOPE_SAMPLE_DS* ds = nullptr) : pSampleDS(ds) {}
+    virtual ~CSCOPE_PACKET_PARSER() = default;
+    int32_t Get_CH_Value(int ch) const { return pSampleDS ? pSampleDS->Get_CH_Value(ch) : 0; }
+    const SCOPE_SAMPLE_DS* pSampleDS;
+};

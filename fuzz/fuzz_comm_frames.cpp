@@ -1,0 +1,27 @@
+// Readers of drive bytes: the identification reply parser, its completeness check, the
+// frame dump with its secret mask, and the check-code routines.
+#include "Communication/CMODBUS_COMM.h"
+#include "Communication/Comm_Check_Codes.h"
+#include "Communication/Comm_Frame_Dump.h"
+#include "Communication/MD_RTU_FRAME_2B0E.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    std::vector<uint8_t> copy(data, data + size);   // exact-size buffer: overreads are caught
+    MD_RTU_FRAME_2B0E f;
+    if (f.Parse(copy.data(), int(copy.size())))
+        for (const auto& o : f.Objs) (void)f.To_String(o.nObjID);
+    int end = 0;
+    if (CMODBUS_COMM::Is_2B0E_Reply_Complete(copy.data(), int(copy.size()), 2, end) && copy.size() >= 2 &&
+        copy[1] != 0xAB && end + 2 > int(copy.size()))
+        __builtin_trap();   // complete must mean the check bytes are there
+    (void)Comm_Dump_Hex(copy.data(), copy.size(), false);
+    (void)Comm_Dump_Hex(copy.data(), copy.size(), true);
+    (void)Comm_Dump_Text(copy.data(), copy.size());
+    (void)Comm_CRC16(copy.data(), copy.size());
+    return 0;
+}

@@ -1,0 +1,168 @@
+// The Ethernet links' TCP client against real sockets on loopback.
+#include "Communication/CTCP.h"
+#include "tests/app/Log_Fixture.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// A listening socket on a free loopback port.
+struct Listener {
+    Listener()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd, 4);
+        socklen_t len = sizeof a;
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+        port = ntohs(a.sin_port);
+    }
+    ~Listener() { ::close(fd); }
+    int accept_one() { return ::accept(fd, nullptr, nullptr); }
+    int fd;
+    int port;
+};
+
+int free_port()
+{
+    Listener l;
+    return l.port;   // closed again when l goes: nobody listens there
+}
+
+class CtcpTest : public Log_Fixture {
+protected:
+    std::vector<std::string> entries_after(size_t n)
+    {
+        auto v = log_values();
+        return std::vector<std::string>(v.begin() + static_cast<long>(std::min(n, v.size())), v.end());
+    }
+};
+
+bool contains(const std::vector<std::string>& v, const std::string& s)
+{
+    for (auto& e : v)
+        if (e.find(s) != std::string::npos) return true;
+    return false;
+}
+
+} // namespace
+
+TEST_F(CtcpTest, ConnectsByAddressOrNameInBlockingMode)
+{
+    Listener l;
+    for (const char* host : {"127.0.0.1", "localhost"}) {
+        CTCP t;
+        ErrMsg::Log_Trace("mark");
+        size_t start = log_values().size();
+        int h = t.Init("", host, 0, l.port, 1);
+        ASSERT_NE(h, 0) << host;
+        EXPECT_EQ(h, t.m_hSocket);
+        EXPECT_EQ(::fcntl(h, F_GETFL) & O_NONBLOCK, 0);
+        EXPECT_TRUE(t.m_strError.empty());
+        EXPECT_EQ(entries_after(start), (std::vector<std::string>{"MMCOM CTCP CloseTcp()", "MMCOM CTCP Connect()"}));
+        int peer = l.accept_one();
+        t.CloseTcp();
+        EXPECT_EQ(t.m_hSocket, 0);
+        ::close(peer);
+    }
+}
+
+TEST_F(CtcpTest, FailuresLeaveTheirTextsNewestFirstAndNoSocket)
+{
+    CTCP bad_name;
+    EXPECT_EQ(bad_name.Init("", "no-such-host.invalid", 0, 502, 1), 0);
+    EXPECT_EQ(bad_name.m_hSocket, 0);
+    EXPECT_EQ(bad_name.m_strError.rfind("Connect() == RET_FAIL, cost time=", 0), 0u) << bad_name.m_strError;
+    EXPECT_TRUE(bad_name.m_strError.size() > 16 &&
+                bad_name.m_strError.substr(bad_name.m_strError.size() - 16) == "Server IP error!");
+
+    CTCP refused;
+    EXPECT_EQ(refused.Init("", "127.0.0.1", 0, free_port(), 1), 0);
+    EXPECT_EQ(refused.m_hSocket, 0);
+    const std::string& e = refused.m_strError;
+    EXPECT_EQ(e.rfind("Connect() == RET_FAIL, cost time=", 0), 0u) << e;
+    EXPECT_NE(e.find("socket connect()=SOCKET_ERROR, WSAGetLastError()=10035, cost time="), std::string::npos) << e;
+    EXPECT_NE(e.find("call select() result=-1, WSAGetLastError()=10061 (not ok!)"), std::string::npos) << e;
+    auto v = log_values();
+    EXPECT_TRUE(contains(v, "(400): socket connect()=SOCKET_ERROR"));
+    EXPECT_TRUE(contains(v, "(404): Connect() == RET_FAIL"));
+    EXPECT_TRUE(contains(v, "::CTCP::Init in #L"));
+}
+
+TEST_F(CtcpTest, ReceiveTakesWhatIsPendingUpToTheCount)
+{
+    Listener l;
+    CTCP t;
+    ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+    int peer = l.accept_one();
+    uint8_t buf[4000];
+    EXPECT_EQ(t.Recv3(buf, 2000), 0);   // nothing within 50 ms
+    std::string data(3000, 'x');
+    ASSERT_EQ(::write(peer, data.data(), data.size()), 3000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(t.Recv3(buf, 2000), 2000);
+    EXPECT_EQ(t.Recv3(buf, 2000), 1000);
+    ASSERT_EQ(::write(peer, "1234567", 7), 7);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(t.Recv3(buf, 2000), 7);
+    EXPECT_EQ(t.Send3(reinterpret_cast<const uint8_t*>("abc"), 3), 3);
+    EXPECT_EQ(t.Send3(reinterpret_cast<const uint8_t*>("abc"), 0), 0);
+    char got[3];
+    ASSERT_EQ(::read(peer, got, 3), 3);
+    ::close(peer);
+    t.CloseTcp();
+}
+
+TEST_F(CtcpTest, APeerThatGoesAwayIsALostConnection)
+{
+    struct { bool reset; int32_t want; } cases[] = {{false, -10057}, {true, -10054}};
+    for (auto& c : cases) {
+        Listener l;
+        CTCP t;
+        ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+        int peer = l.accept_one();
+        if (c.reset) {
+            linger lg{1, 0};   // close with a reset
+            ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+        }
+        ::close(peer);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        uint8_t buf[16];
+        EXPECT_EQ(t.Recv3(buf, 16), c.want) << c.reset;
+        auto v = log_values();
+        EXPECT_EQ(v.back().rfind("(404): TCP Socket Recv3 Fatal: Connection failed! The connection may be disconnected! "
+                                 "WSAGetLastError()=" + std::to_string(c.want) + " ::CTCP::Recv3 in #L", 0),
+                  0u)
+            << v.back();
+        EXPECT_NE(t.m_hSocket, 0);   // the caller decides what a lost connection means
+        t.CloseTcp();
+    }
+}
+
+TEST_F(CtcpTest, SendOnAClosedObjectAndRepeatedOrConcurrentCloses)
+{
+    CTCP t;
+    EXPECT_EQ(t.Send3(reinterpret_cast<const uint8_t*>("x"), 1), 0);
+    EXPECT_NE(log_values().back().find("(400): socket select failed! ::CTCP::Send3"), std::string::npos);
+
+    Listener l;
+    ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+    size_t start = log_values().size();
+    std::thread a([&] { t.CloseTcp(); });
+    std::thread b([&] { t.CloseTcp(); });
+    a.join();
+    b.join();
+    t.CloseTcp();
+    int closes = 0;
+    for (auto& e : entries_after(start)) closes += e == "MMCOM CTCP Close()";
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(t.m_hSocket, 0);
+}

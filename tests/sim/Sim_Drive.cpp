@@ -1,0 +1,449 @@
+#include "tests/sim/Sim_Drive.h"
+
+#include "Communication/Comm_Check_Codes.h"
+#include "Communication/Comm_Settings.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/eventfd.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace sim {
+
+uint16_t crc16(const uint8_t* p, size_t n) { return Comm_CRC16(p, n); }
+
+namespace {
+void put16(std::vector<uint8_t>& v, uint16_t x)
+{
+    v.push_back(uint8_t(x >> 8));
+    v.push_back(uint8_t(x));
+}
+uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
+
+int hexval(uint8_t c)
+{
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+} // namespace
+
+// ---------------- the model ----------------
+Drive_Model::Drive_Model(uint8_t own) : own_station(own)
+{
+    id_objects = {{0x00, "SimVendor"}, {0x01, "SIM-DRIVE"}, {0x02, "V1.07"}, {0x80, "SERIAL-0042"}};
+}
+
+uint16_t Drive_Model::reg(uint8_t st, uint16_t addr) const
+{
+    auto it = regs_.find(uint32_t(station_of(st)) << 16 | addr);
+    return it == regs_.end() ? 0 : it->second;
+}
+
+void Drive_Model::set_reg(uint8_t st, uint16_t addr, uint16_t v) { regs_[uint32_t(station_of(st)) << 16 | addr] = v; }
+
+void Drive_Model::set_param(uint8_t st, int group, int index, int32_t v)
+{
+    uint16_t a = uint16_t(group * 256 + index * 2);
+    set_reg(st, a, uint16_t(uint32_t(v) & 0xFFFF));
+    set_reg(st, uint16_t(a + 1), uint16_t(uint32_t(v) >> 16));
+}
+
+int32_t Drive_Model::param(uint8_t st, int group, int index) const
+{
+    uint16_t a = uint16_t(group * 256 + index * 2);
+    return int32_t(uint32_t(reg(st, a)) | uint32_t(reg(st, uint16_t(a + 1))) << 16);
+}
+
+std::vector<uint8_t> Drive_Model::exception_for(uint8_t st, uint8_t fc, uint8_t code)
+{
+    // The block functions carry bit 7 already: their exception clears it.
+    uint8_t efc = (fc == 0xF5 || fc == 0xF6) ? uint8_t(fc & 0x7F) : uint8_t(fc | 0x80);
+    return {st, efc, code};
+}
+
+std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t seed)
+{
+    const Comm_Scrambler_Params p = Comm_Settings::Scrambler();
+    const int r = p.nKeyRotation & 15;
+    uint16_t key = uint16_t((r ? uint16_t(seed >> r | seed << (16 - r)) : seed) + p.nKeyAddend);
+    uint8_t lo = uint8_t(key), hi = uint8_t(key >> 8);
+    std::vector<uint8_t> out{uint8_t(seed >> 8), uint8_t(seed)};
+    for (unsigned char plain : value) {
+        uint8_t t = uint8_t(plain ^ hi);   // the reader recovers plain as t ^ hi
+        out.push_back(uint8_t(t ^ lo));
+        hi = uint8_t(t + p.nByteAddend);
+        lo = uint8_t(lo ^ (lo >> (p.nByteShift & 7)));
+    }
+    return out;
+}
+
+std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
+{
+    if (q.size() < 2 || !serves(q[0])) return {};
+    const uint8_t st = q[0];
+    const uint8_t me = station_of(st);
+    const uint8_t fc = q[1];
+    std::vector<uint8_t> a{me, fc};
+    auto exc = [&](uint8_t code) { return exception_for(me, fc, code); };
+    switch (fc) {
+    case 0x03:
+    case 0xFE: {
+        if (q.size() < 6) return exc(3);
+        uint16_t start = get16(q, 2), n = get16(q, 4);
+        if (n == 0 || n > 125) return exc(3);
+        a.push_back(uint8_t(2 * n));
+        for (uint16_t i = 0; i < n; ++i) put16(a, reg(st, uint16_t(start + i)));
+        return a;
+    }
+    case 0x06: {
+        if (q.size() < 6) return exc(3);
+        set_reg(st, get16(q, 2), get16(q, 4));
+        a.insert(a.end(), q.begin() + 2, q.begin() + 6);
+        return a;
+    }
+    case 0x10: {
+        if (q.size() < 7) return exc(3);
+        uint16_t start = get16(q, 2), n = get16(q, 4);
+        if (q[6] != 2 * n || q.size() < 7 + 2u * n) return exc(3);
+        for (uint16_t i = 0; i < n; ++i) set_reg(st, uint16_t(start + i), get16(q, 7 + 2 * i));
+        put16(a, start);
+        put16(a, n);
+        return a;
+    }
+    case 0x67: {
+        a.push_back(6);
+        for (uint16_t w : id_words) put16(a, w);
+        return a;
+    }
+    case 0xF0: {
+        if (q.size() < 6) return exc(3);
+        uint16_t start = get16(q, 2);
+        a.push_back(32);
+        for (uint16_t i = 0; i < 16; ++i) put16(a, reg(st, uint16_t(start + i)));
+        return a;
+    }
+    case 0xF5: {
+        if (q.size() < 6 || q[2] < 3 || (q[2] - 3) % 2 || q.size() < 3u + q[2]) return exc(3);
+        uint8_t sub = q[3];
+        uint16_t addr = get16(q, 4);
+        int n = (q[2] - 3) / 2;
+        for (int i = 0; i < n; ++i) blocks[sub][uint16_t(addr + i)] = get16(q, 6 + 2 * i);
+        a.push_back(sub);
+        put16(a, addr);
+        put16(a, uint16_t(n));
+        a.resize(6);
+        return a;
+    }
+    case 0xF6: {
+        if (q.size() < 7) return exc(3);
+        uint8_t sub = q[3];
+        uint16_t addr = get16(q, 4);
+        uint8_t n = q[6];
+        a.push_back(uint8_t(2 * n + 3));
+        a.push_back(sub);
+        put16(a, addr);
+        for (int i = 0; i < n; ++i) put16(a, blocks[sub][uint16_t(addr + i)]);
+        return a;
+    }
+    case 0x2B: {
+        if (q.size() < 5 || q[2] != 0x0E) return exc(1);
+        const uint8_t code = q[3], obj = q[4];
+        std::vector<std::pair<uint8_t, std::vector<uint8_t>>> objs;
+        for (const auto& [id, val] : id_objects) {
+            if (code == 4 ? id != obj : id < obj) continue;
+            if (id >= 0x80) objs.push_back({id, scramble(val, next_seed++)});
+            else objs.push_back({id, std::vector<uint8_t>(val.begin(), val.end())});
+        }
+        if (code == 4 && objs.empty()) return exc(2);
+        a.insert(a.end(), {0x0E, code, 0x83, 0x00, 0x00, uint8_t(objs.size())});
+        for (const auto& [id, v] : objs) {
+            a.push_back(id);
+            a.push_back(uint8_t(v.size()));
+            a.insert(a.end(), v.begin(), v.end());
+        }
+        return a;
+    }
+    case 0x64: {
+        a.push_back(0x41);
+        a.insert(a.end(), low_scope.begin(), low_scope.end());
+        return a;
+    }
+    default: return exc(1);
+    }
+}
+
+// ---------------- the drive on a pseudo-terminal ----------------
+Sim_Drive::Sim_Drive(Mode m, uint8_t own) : mode(m), model_(own) {}
+
+Sim_Drive::~Sim_Drive() { stop(); }
+
+bool Sim_Drive::start()
+{
+    char name[128] = {};
+    termios tio{};
+    ::cfmakeraw(&tio);
+    if (::openpty(&master_, &slave_, name, &tio, nullptr) != 0) return false;
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+    ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
+    path_ = name;
+    stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    running_ = true;
+    th_ = std::thread([this] { run(); });
+    return true;
+}
+
+void Sim_Drive::stop()
+{
+    if (running_.exchange(false)) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
+        if (th_.joinable()) th_.join();
+    }
+    if (master_ >= 0) ::close(master_);
+    if (slave_ >= 0) ::close(slave_);
+    if (stop_fd_ >= 0) ::close(stop_fd_);
+    master_ = slave_ = stop_fd_ = -1;
+}
+
+void Sim_Drive::hang_up()
+{
+    std::lock_guard wl(write_m_);
+    if (running_.exchange(false)) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
+        if (th_.joinable()) th_.join();
+    }
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+    master_ = slave_ = -1;
+}
+
+void Sim_Drive::inject(const Fault_Spec& f)
+{
+    std::lock_guard lk(m_);
+    faults_.push_back(f);
+}
+
+void Sim_Drive::clear_faults()
+{
+    std::lock_guard lk(m_);
+    faults_.clear();
+}
+
+std::vector<Logged_Request> Sim_Drive::requests()
+{
+    std::lock_guard lk(m_);
+    return log_;
+}
+
+void Sim_Drive::clear_log()
+{
+    std::lock_guard lk(m_);
+    log_.clear();
+}
+
+bool Sim_Drive::wait_requests(size_t n, int timeout_ms)
+{
+    std::unique_lock lk(m_);
+    return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return log_.size() >= n; });
+}
+
+void Sim_Drive::write_all(const uint8_t* p, size_t n)
+{
+    std::lock_guard wl(write_m_);
+    size_t done = 0;
+    while (done < n && master_ >= 0) {
+        ssize_t k = ::write(master_, p + done, n - done);
+        if (k > 0) {
+            done += size_t(k);
+            continue;
+        }
+        if (k < 0 && errno != EAGAIN && errno != EINTR) return;
+        pollfd pf{master_, POLLOUT, 0};
+        ::poll(&pf, 1, 50);
+    }
+}
+
+void Sim_Drive::send_raw(const std::vector<uint8_t>& bytes) { write_all(bytes.data(), bytes.size()); }
+
+std::vector<uint8_t> Sim_Drive::hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check)
+{
+    std::vector<uint8_t> f{0xFE, uint8_t(payload.size() + 3), kind};
+    f.insert(f.end(), payload.begin(), payload.end());
+    uint8_t c1 = 0xFF, c2 = 0;
+    for (size_t i = 2; i < f.size(); ++i) {
+        c2 = uint8_t(c2 + f[i]);
+        c1 = uint8_t((c1 ^ f[i]) >> 1);
+    }
+    f.push_back(good_check ? c1 : uint8_t(c1 ^ 0x5A));
+    f.push_back(c2);
+    return f;
+}
+
+void Sim_Drive::send_hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check)
+{
+    send_raw(hct_frame(kind, payload, good_check));
+}
+
+// Expected length of an RTU request by its function code (0: unknown).
+static size_t rtu_request_len(const std::vector<uint8_t>& b)
+{
+    if (b.size() < 2) return 0;
+    switch (b[1]) {
+    case 0x03: case 0x06: case 0xFE: case 0xF0: case 0x67: return 8;
+    case 0x10: return b.size() >= 7 ? 9u + b[6] : 0;
+    case 0x2B: return 7;
+    case 0xF5: return b.size() >= 3 ? 5u + b[2] : 0;
+    case 0xF6: return 9;
+    case 0x64: return 5;
+    case 0x47: return b.size() >= 6 ? 8u + (b[4] << 8 | b[5]) : 0;
+    default: return 0;
+    }
+}
+
+bool Sim_Drive::cut_rtu(std::vector<uint8_t>& frame)
+{
+    while (in_.size() >= 2) {
+        size_t need = rtu_request_len(in_);
+        if (need == 0) {
+            if (in_.size() < 7 && in_[1] == 0x10) return false;   // length not known yet
+            in_.erase(in_.begin());   // not a request start: resynchronise
+            continue;
+        }
+        if (in_.size() < need) return false;
+        if (crc16(in_.data(), need) == 0) {
+            frame.assign(in_.begin(), in_.begin() + long(need - 2));
+            in_.erase(in_.begin(), in_.begin() + long(need));
+            return true;
+        }
+        in_.erase(in_.begin());
+    }
+    return false;
+}
+
+bool Sim_Drive::cut_ascii(std::vector<uint8_t>& frame)
+{
+    for (;;) {
+        auto colon = std::find(in_.begin(), in_.end(), uint8_t(':'));
+        in_.erase(in_.begin(), colon);
+        if (in_.empty()) return false;
+        auto lf = std::find(in_.begin(), in_.end(), uint8_t('\n'));
+        if (lf == in_.end()) return false;
+        std::vector<uint8_t> text(in_.begin(), lf + 1);
+        in_.erase(in_.begin(), lf + 1);
+        if (text.size() < 5 || text[text.size() - 2] != '\r') continue;
+        std::vector<uint8_t> bytes;
+        bool ok = true;
+        for (size_t i = 1; i + 1 < text.size() - 2; i += 2) {
+            int h = hexval(text[i]), l = hexval(text[i + 1]);
+            if (h < 0 || l < 0) {
+                ok = false;
+                break;
+            }
+            bytes.push_back(uint8_t(h << 4 | l));
+        }
+        if (!ok || bytes.size() < 3) continue;
+        uint8_t sum = 0;
+        for (uint8_t b : bytes) sum = uint8_t(sum + b);
+        if (sum != 0) continue;   // the LRC makes the byte sum zero
+        bytes.pop_back();
+        frame = bytes;
+        return true;
+    }
+}
+
+void Sim_Drive::run()
+{
+    uint8_t buf[512];
+    while (running_) {
+        pollfd p[2] = {{master_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        int r = ::poll(p, 2, 100);
+        if (r <= 0) continue;
+        if (p[1].revents & POLLIN) break;
+        if (!(p[0].revents & POLLIN)) {
+            if (p[0].revents & (POLLHUP | POLLERR)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        ssize_t k = ::read(master_, buf, sizeof buf);
+        if (k <= 0) continue;
+        in_.insert(in_.end(), buf, buf + k);
+        std::vector<uint8_t> frame;
+        while (mode == Mode::ASCII ? cut_ascii(frame) : cut_rtu(frame)) take(frame);
+    }
+}
+
+void Sim_Drive::take(const std::vector<uint8_t>& pdu)
+{
+    std::vector<uint8_t> ans;
+    {
+        std::lock_guard lk(m_);
+        log_.push_back({pdu[0], pdu.size() > 1 ? pdu[1] : uint8_t(0), pdu});
+        ans = model_.answer(pdu);
+    }
+    cv_.notify_all();
+    reply(std::move(ans), pdu[0]);
+}
+
+void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
+{
+    if (pdu.empty()) return;
+    Fault_Spec f;
+    {
+        std::lock_guard lk(m_);
+        if (!faults_.empty()) {
+            f = faults_.front();
+            if (--faults_.front().count <= 0) faults_.erase(faults_.begin());
+        }
+    }
+    (void)req_station;
+    switch (f.kind) {
+    case Fault::No_Answer: return;
+    case Fault::Wrong_Station: pdu[0] = uint8_t(pdu[0] + 1); break;
+    case Fault::Exception: pdu = Drive_Model::exception_for(pdu[0], pdu[1], f.code); break;
+    default: break;
+    }
+    std::vector<uint8_t> out;
+    if (mode == Mode::ASCII) {
+        uint8_t sum = 0;
+        for (uint8_t b : pdu) sum = uint8_t(sum + b);
+        if (f.kind == Fault::Bad_Check) sum = uint8_t(sum + 1);
+        pdu.push_back(uint8_t(-sum));
+        static const char* hx = "0123456789ABCDEF";
+        out.push_back(':');
+        for (uint8_t b : pdu) {
+            out.push_back(uint8_t(hx[b >> 4]));
+            out.push_back(uint8_t(hx[b & 15]));
+        }
+        out.push_back('\r');
+        out.push_back('\n');
+    } else {
+        uint16_t c = crc16(pdu.data(), pdu.size());
+        if (f.kind == Fault::Bad_Check) c ^= 0x0101;
+        pdu.push_back(uint8_t(c));
+        pdu.push_back(uint8_t(c >> 8));
+        out = mode == Mode::HCT ? hct_frame(0, pdu) : pdu;
+    }
+    if (f.kind == Fault::Junk_Before) {
+        const uint8_t junk[] = {0x00, 0x55, 0x13};
+        out.insert(out.begin(), junk, junk + sizeof junk);
+    }
+    if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+    if (f.kind == Fault::Split && out.size() > 2) {
+        size_t half = out.size() / 2;
+        write_all(out.data(), half);
+        std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+        write_all(out.data() + half, out.size() - half);
+        return;
+    }
+    write_all(out.data(), out.size());
+}
+
+} // namespace sim

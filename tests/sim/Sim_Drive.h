@@ -1,0 +1,139 @@
+// The simulated drive: the drive's side of the serial protocols, written from the
+// drive's point of view and apart from the links' framing. A register model per station,
+// the identification objects (private ones scrambled as the drive does), block areas,
+// fault injection and a log of every request it took.
+#pragma once
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+enum class Mode { RTU, ASCII, HCT };
+
+enum class Fault {
+    None,
+    No_Answer,      // the request is taken and nothing comes back
+    Late_Answer,    // the answer comes after `delay_ms`
+    Bad_Check,      // the check code of the answer is wrong
+    Wrong_Station,  // the answer carries another station number
+    Exception,      // an exception answer with `code`
+    Split,          // the answer comes in two parts, `delay_ms` apart
+    Junk_Before,    // stray bytes before the answer
+};
+
+struct Fault_Spec {
+    Fault kind = Fault::None;
+    int count = 1;       // how many answers it hits
+    int delay_ms = 0;
+    uint8_t code = 2;    // exception code
+};
+
+struct Logged_Request {
+    uint8_t station = 0;
+    uint8_t function = 0;
+    std::vector<uint8_t> pdu;   // station, function, data (no check code)
+};
+
+// The register model and the answers, without any framing.
+class Drive_Model {
+public:
+    explicit Drive_Model(uint8_t own_station = 1);
+
+    uint8_t own_station;
+    std::set<uint8_t> extra_stations;   // further stations this drive answers for
+
+    uint16_t reg(uint8_t st, uint16_t addr) const;
+    void set_reg(uint8_t st, uint16_t addr, uint16_t v);
+    // Parameter group.index: register group*256 + index*2, low word first.
+    void set_param(uint8_t st, int group, int index, int32_t v);
+    int32_t param(uint8_t st, int group, int index) const;
+
+    uint16_t id_words[3] = {0x0003, 0x0107, 0x0190};
+    // Identification objects in order (id, value); ids 0x80 and above go out scrambled.
+    std::vector<std::pair<uint8_t, std::string>> id_objects;
+    uint16_t next_seed = 0x1234;
+    // Block areas of 0xF5/0xF6, by sub-code then address.
+    std::map<uint8_t, std::map<uint16_t, uint16_t>> blocks;
+    // The 65 bytes of the low-rate scope answer.
+    std::vector<uint8_t> low_scope = std::vector<uint8_t>(65, 0);
+
+    // The answer PDU to a request PDU (station, function, data); empty: no answer.
+    std::vector<uint8_t> answer(const std::vector<uint8_t>& req);
+    // An exception answer of function fc for station st.
+    static std::vector<uint8_t> exception_for(uint8_t st, uint8_t fc, uint8_t code);
+    // Scrambles a private object's value the way the drive does (seed first).
+    static std::vector<uint8_t> scramble(const std::string& value, uint16_t seed);
+
+private:
+    bool serves(uint8_t st) const { return st == 255 || st == own_station || extra_stations.count(st); }
+    uint8_t station_of(uint8_t st) const { return st == 255 ? own_station : st; }
+    std::map<uint32_t, uint16_t> regs_;   // (station << 16) | addr
+};
+
+// The drive on a pseudo-terminal: reads requests in its framing and answers them.
+class Sim_Drive {
+public:
+    explicit Sim_Drive(Mode mode = Mode::RTU, uint8_t own_station = 1);
+    ~Sim_Drive();
+    Sim_Drive(const Sim_Drive&) = delete;
+    Sim_Drive& operator=(const Sim_Drive&) = delete;
+
+    bool start();   // opens the pseudo-terminal and starts serving
+    void stop();
+    // The path a link opens.
+    const std::string& path() const { return path_; }
+
+    Mode mode;
+    // Access to the model while the drive runs (take the lock).
+    Drive_Model& model() { return model_; }
+    std::mutex& lock() { return m_; }
+
+    void inject(const Fault_Spec& f);
+    void clear_faults();
+    std::vector<Logged_Request> requests();
+    void clear_log();
+    // Waits until at least n requests were taken (bounded); false on time-out.
+    bool wait_requests(size_t n, int timeout_ms = 2000);
+
+    // Sends bytes to the link as they are (scope frames, junk).
+    void send_raw(const std::vector<uint8_t>& bytes);
+    // Sends a frame of the threaded serial link: 0xFE, L, kind, payload, check bytes.
+    void send_hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
+    static std::vector<uint8_t> hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
+    // Closes the drive's end: the link sees its port vanish.
+    void hang_up();
+
+private:
+    void run();
+    void take(const std::vector<uint8_t>& pdu);
+    void reply(std::vector<uint8_t> pdu, uint8_t req_station);
+    void write_all(const uint8_t* p, size_t n);
+    bool cut_rtu(std::vector<uint8_t>& frame);
+    bool cut_ascii(std::vector<uint8_t>& frame);
+
+    Drive_Model model_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Fault_Spec> faults_;
+    std::vector<Logged_Request> log_;
+    std::vector<uint8_t> in_;
+    std::string path_;
+    int master_ = -1;
+    int slave_ = -1;
+    int stop_fd_ = -1;
+    std::thread th_;
+    std::atomic<bool> running_{false};
+    std::mutex write_m_;
+};
+
+// Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).
+uint16_t crc16(const uint8_t* p, size_t n);
+
+} // namespace sim

@@ -1,0 +1,124 @@
+// The simulated drive seen from the wire: its answers, framings, faults and log, driven
+// by raw bytes on its pseudo-terminal.
+#include "tests/sim/Sim_Drive.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+// The far end of the drive's pseudo-terminal.
+struct Wire {
+    explicit Wire(const std::string& path)
+    {
+        fd = ::open(path.c_str(), O_RDWR | O_NOCTTY);
+        termios t{};
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+    }
+    ~Wire() { ::close(fd); }
+    void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::write(fd, b.data(), b.size()), ssize_t(b.size())); }
+    // Collects bytes until a silence of 30 ms (or 1 s without anything).
+    std::vector<uint8_t> recv()
+    {
+        std::vector<uint8_t> out;
+        uint8_t buf[256];
+        for (;;) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, out.empty() ? 1000 : 30) <= 0) return out;
+            ssize_t k = ::read(fd, buf, sizeof buf);
+            if (k <= 0) return out;
+            out.insert(out.end(), buf, buf + k);
+        }
+    }
+    int fd;
+};
+
+std::vector<uint8_t> rtu(std::vector<uint8_t> pdu)
+{
+    uint16_t c = sim::crc16(pdu.data(), pdu.size());
+    pdu.push_back(uint8_t(c));
+    pdu.push_back(uint8_t(c >> 8));
+    return pdu;
+}
+
+TEST(SimDrive, AnswersOnItsOwnStationAndKeepsParametersLowWordFirst)
+{
+    sim::Sim_Drive d(sim::Mode::RTU, 7);
+    ASSERT_TRUE(d.start());
+    {
+        std::lock_guard lk(d.lock());
+        d.model().set_param(7, 3, 5, 0x00120034);
+        EXPECT_EQ(d.model().reg(7, 0x030A), 0x0034);
+        EXPECT_EQ(d.model().reg(7, 0x030B), 0x0012);
+    }
+    Wire w(d.path());
+    w.send(rtu({255, 0x03, 0x03, 0x0A, 0x00, 0x02}));
+    EXPECT_EQ(w.recv(), rtu({7, 0x03, 4, 0x00, 0x34, 0x00, 0x12}));
+    w.send(rtu({9, 0x03, 0x00, 0x00, 0x00, 0x01}));   // another station: silence
+    EXPECT_TRUE(w.recv().empty());
+    w.send(rtu({7, 0x42}));
+    w.send(rtu({7, 0xF6, 0x04, 0x6E, 0x00, 0x00, 0x01}));
+    EXPECT_EQ(w.recv(), rtu({7, 0xF6, 5, 0x6E, 0x00, 0x00, 0x00, 0x00}));
+    auto log = d.requests();
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(log[0].station, 255);
+    EXPECT_EQ(log[2].function, 0xF6);
+}
+
+TEST(SimDrive, AsciiAndWrappedFramings)
+{
+    sim::Sim_Drive a(sim::Mode::ASCII, 1);
+    ASSERT_TRUE(a.start());
+    Wire wa(a.path());
+    const std::string req = ":010303000002F7\r\n";
+    wa.send(std::vector<uint8_t>(req.begin(), req.end()));
+    auto ans = wa.recv();
+    EXPECT_EQ(std::string(ans.begin(), ans.end()), ":01030400000000F8\r\n");
+
+    sim::Sim_Drive h(sim::Mode::HCT, 1);
+    ASSERT_TRUE(h.start());
+    Wire wh(h.path());
+    wh.send(rtu({1, 0x06, 0x00, 0x10, 0x00, 0x05}));
+    auto reply = rtu({1, 0x06, 0x00, 0x10, 0x00, 0x05});
+    EXPECT_EQ(wh.recv(), sim::Sim_Drive::hct_frame(0, reply));
+}
+
+TEST(SimDrive, FaultsAndBlockExceptions)
+{
+    sim::Sim_Drive d(sim::Mode::RTU, 1);
+    ASSERT_TRUE(d.start());
+    Wire w(d.path());
+    const auto q = rtu({1, 0x03, 0x00, 0x00, 0x00, 0x01});
+    d.inject({sim::Fault::Exception, 1, 0, 2});
+    w.send(q);
+    EXPECT_EQ(w.recv(), rtu({1, 0x83, 2}));
+    d.inject({sim::Fault::Exception, 1, 0, 4});
+    w.send(rtu({1, 0xF5, 5, 0x6E, 0x00, 0x00, 0x12, 0x34}));
+    EXPECT_EQ(w.recv(), rtu({1, 0x75, 4}));   // the block functions clear bit 7
+    d.inject({sim::Fault::Wrong_Station, 1});
+    w.send(q);
+    EXPECT_EQ(w.recv()[0], 2);
+    d.inject({sim::Fault::Junk_Before, 1});
+    w.send(q);
+    auto j = w.recv();
+    ASSERT_EQ(j.size(), 10u);
+    EXPECT_EQ(std::vector<uint8_t>(j.begin() + 3, j.end()), rtu({1, 0x03, 2, 0, 0}));
+    d.inject({sim::Fault::No_Answer, 1});
+    w.send(q);
+    EXPECT_TRUE(w.recv().empty());
+    // Corrupt requests are not answered and not logged.
+    d.clear_log();
+    auto bad = q;
+    bad.back() ^= 1;
+    w.send(bad);
+    EXPECT_TRUE(w.recv().empty());
+    EXPECT_TRUE(d.requests().empty());
+}
+
+} // namespace
