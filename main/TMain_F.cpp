@@ -134,6 +134,7 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
         setWindowFlag(Qt::FramelessWindowHint, true);
         setWindowState(Qt::WindowMinimized);
     } else {
+        resize(1200, 800);   // the size to fall back on where nothing maximises the window
         setWindowState(Qt::WindowMaximized);
     }
     hide();
