@@ -1,6 +1,9 @@
 #include "Communication/COMM_FACTORY.h"
 
+#include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
+#include "Communication/COMM_HLT.h"
+#include "Communication/COMM_HLLT.h"
 #include "Communication/CMODBUS_COMM.h"
 #include "app/ErrMsg.h"
 
@@ -11,7 +14,10 @@ BASE_COMM* COMM_FACTORY::Create_Comm(int type)
     switch (type) {
     case COM_TYPE_MODBUS: return new (std::nothrow) CMODBUS_COMM();
     case COM_TYPE_HCT: return new (std::nothrow) CHCT_COMM();
-    default: return nullptr;   // the streaming and network links are not part of this build
+    case COM_TYPE_HCT_2: return new (std::nothrow) CHCTL_COMM();
+    case COM_TYPE_HLT: return new (std::nothrow) COMM_HLT();
+    case COM_TYPE_HLLT: return new (std::nothrow) COMM_HLLT();
+    default: return nullptr;   // the Modbus/TCP links are not part of this build
     }
 }
 

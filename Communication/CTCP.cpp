@@ -229,13 +229,31 @@ int32_t CTCP::Send3(const uint8_t* data, int32_t count)
             throw Tcp_Failure("socket select failed!");
         }
         if (r == 0) return 0;
-        ssize_t n = ::send(fd, data, count > 0 ? static_cast<size_t>(count) : 0, MSG_NOSIGNAL);
-        if (n < 0) {
-            ws = (errno == EAGAIN || errno == EWOULDBLOCK) ? 10060 : platform::winsock_error(errno);
+        // What the socket does not take at once is sent as it drains, within the same
+        // 50 ms; only what cannot go out by then is left to the caller.
+        const size_t total = count > 0 ? static_cast<size_t>(count) : 0;
+        size_t sent = 0;
+        const uint32_t t0 = platform::tick_count();
+        for (;;) {
+            ssize_t n = ::send(fd, data + sent, total - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+                ws = platform::winsock_error(errno);
+                std::string text = fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
+                ErrMsg::Log_Err(404, text, "", "CTCP::Send3", __LINE__);
+                throw Tcp_Failure(text);
+            }
+            if (n > 0) sent += static_cast<size_t>(n);
+            const uint32_t spent = platform::tick_count() - t0;
+            if (sent >= total || spent >= 50) break;
+            if (wait_ready(fd, POLLOUT, static_cast<int>(50 - spent)) <= 0) break;
+        }
+        if (sent == 0 && total > 0) {
+            ws = 10060;   // nothing went out within the wait: the socket's own send time-out
             std::string text = fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
             ErrMsg::Log_Err(404, text, "", "CTCP::Send3", __LINE__);
             throw Tcp_Failure(text);
         }
+        const ssize_t n = static_cast<ssize_t>(sent);
         return static_cast<int32_t>(n);
     } catch (const Tcp_Failure& f) {
         return failed("CTCP::Send3", kFatal, f.what(), ws, false);
@@ -265,7 +283,7 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
             char probe;
             ssize_t p = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             if (p == 0 || (p < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                ws = p == 0 ? 10057 : platform::winsock_error(errno);
+                ws = p == 0 ? 10054 : platform::winsock_error(errno);
                 std::string text = fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
                 ErrMsg::Log_Err(404, text, "", "CTCP::Recv3", __LINE__);
                 throw Tcp_Failure(text);

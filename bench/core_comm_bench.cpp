@@ -1,8 +1,12 @@
 // Check-code throughput, two-register reads over a pseudo-terminal (our link against a
 // libmodbus client on the same simulated drive), and the CPU time of an idle open link.
+#include "Communication/CHCTL_COMM.h"
 #include "Communication/CHCT_COMM.h"
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
+#include "Communication/SerialPortInfo.h"
+#include "Scope/CQueue_Short.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Drive.h"
 
@@ -118,5 +122,56 @@ void BM_Idle_Link_Cpu(benchmark::State& s)
     link.CloseCom();
 }
 BENCHMARK(BM_Idle_Link_Cpu)->Unit(benchmark::kSecond)->Iterations(1);
+
+
+// Stream frames through cutting, CRC-32 and the 4-channel loader on one core (kind 12:
+// 16 samples of 4 channels per 136-byte frame). The worst link rate is 2,000,000 baud,
+// about 180 KB/s.
+void BM_Stream_Cut_Load(benchmark::State& s)
+{
+    CHCTL_COMM link;
+    SCOPE_SAMPLE_DS ds;
+    CQueue_Short q[8];
+    for (auto& x : q) x.Create_Buffer(1 << 16);
+    link.pSampleDS = &ds;
+    link.Set_CH_Que_1_4(&q[0], &q[1], &q[2], &q[3]);
+    link.ignorePktNum = 0;
+    link.nNotifyCnt = 1 << 30;
+    std::vector<uint8_t> stream;
+    uint8_t seq = 0;
+    for (int i = 0; i < 200; ++i) {
+        const auto f = sim::Sim_Drive::hctl_scope_packet(12, seq, i);
+        seq = sim::Sim_Drive::next_seq(seq);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    for (auto _ : s) benchmark::DoNotOptimize(link.Parse_Stream(stream.data(), int(stream.size())));
+    s.SetBytesProcessed(int64_t(s.iterations()) * int64_t(stream.size()));
+    s.counters["frames_per_s"] = benchmark::Counter(double(s.iterations()) * 200, benchmark::Counter::kIsRate);
+    s.counters["samples_per_s"] = benchmark::Counter(double(s.iterations()) * 200 * 16, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Stream_Cut_Load);
+
+// CPU time of the process while a streaming serial link sits open and idle for 5 s.
+void BM_Idle_Stream_Link_Cpu(benchmark::State& s)
+{
+    sim::Sim_Drive drive(sim::Mode::HCTL, 1);
+    drive.start();
+    platform::register_port_path(952, drive.path());
+    CHCTL_COMM link;
+    link.Set_Port_Check(false);   // the simulated port is not in the machine's port list
+    if (!link.InitCom(952, 501, 6)) {
+        s.SkipWithError("open failed");
+        return;
+    }
+    for (auto _ : s) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &a);
+        std::this_thread::sleep_for(std::chrono::seconds(5));
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &b);
+        s.counters["cpu_ms_per_5s"] = double(b.tv_sec - a.tv_sec) * 1e3 + double(b.tv_nsec - a.tv_nsec) / 1e6;
+    }
+    link.CloseCom();
+}
+BENCHMARK(BM_Idle_Stream_Link_Cpu)->Unit(benchmark::kSecond)->Iterations(1);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <thread>
+#include <vector>
 #include <unistd.h>
 
 namespace {
@@ -123,7 +124,7 @@ TEST_F(CtcpTest, ReceiveTakesWhatIsPendingUpToTheCount)
 
 TEST_F(CtcpTest, APeerThatGoesAwayIsALostConnection)
 {
-    struct { bool reset; int32_t want; } cases[] = {{false, -10057}, {true, -10054}};
+    struct { bool reset; int32_t want; } cases[] = {{false, -10054}, {true, -10054}};
     for (auto& c : cases) {
         Listener l;
         CTCP t;
@@ -165,4 +166,37 @@ TEST_F(CtcpTest, SendOnAClosedObjectAndRepeatedOrConcurrentCloses)
     for (auto& e : entries_after(start)) closes += e == "MMCOM CTCP Close()";
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(t.m_hSocket, 0);
+}
+
+TEST_F(CtcpTest, LargeSendsGoOutInPartsAndASendAfterThePeerLeftIsALostConnection)
+{
+    Listener l;
+    CTCP t;
+    ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+    int peer = l.accept_one();
+    std::vector<uint8_t> big(4 << 20);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<uint8_t>(i * 31);
+    std::vector<uint8_t> got;
+    std::thread reader([&] {
+        uint8_t buf[65536];
+        ssize_t n;
+        while (got.size() < big.size() && (n = ::read(peer, buf, sizeof buf)) > 0) got.insert(got.end(), buf, buf + n);
+    });
+    size_t sent = 0;
+    int calls = 0;
+    while (sent < big.size() && calls < 10000) {
+        int32_t n = t.Send3(big.data() + sent, static_cast<int32_t>(big.size() - sent));
+        ASSERT_GE(n, 0);
+        sent += static_cast<size_t>(n);
+        ++calls;
+    }
+    reader.join();
+    EXPECT_EQ(got, big);
+
+    ::close(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    int32_t r = 0;
+    for (int i = 0; i < 5 && r >= 0; ++i) r = t.Send3(big.data(), 1000);   // the first may still be buffered
+    EXPECT_EQ(r, -10054);
+    t.CloseTcp();
 }

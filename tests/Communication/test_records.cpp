@@ -68,7 +68,16 @@ TEST(CommRecords, PackLength)
 TEST(CommFactory, TypesWithoutClassGiveNothing)
 {
     COMM_FACTORY f;
-    for (int t : {0, 3, 12, -1, 4, 10}) EXPECT_EQ(f.Create_Comm(t), nullptr) << t;
+    for (int t : {0, 3, 5, 11, 12, -1}) EXPECT_EQ(f.Create_Comm(t), nullptr) << t;
+    // The streaming serial link and the two TCP stream links.
+    for (int t : {4, 9, 10}) {
+        BASE_COMM* s = f.Create_Comm(t);
+        ASSERT_NE(s, nullptr) << t;
+        EXPECT_EQ(s->nComType, t == 9 ? 10 : t) << t;   // the HLT link keeps the stream link's type
+        EXPECT_EQ(s->Get_Max_Retry(), 3) << t;
+        EXPECT_TRUE(s->Is_Com_Failed()) << t;
+        f.Free_Comm(s);
+    }
     BASE_COMM* m = f.Create_Comm(1);
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->nComType, 1);

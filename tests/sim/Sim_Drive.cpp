@@ -87,6 +87,10 @@ std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t se
 std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
 {
     if (q.size() < 2 || !serves(q[0])) return {};
+    if (hook) {
+        std::vector<uint8_t> h;
+        if (hook->answer(*this, q, h)) return h;
+    }
     const uint8_t st = q[0];
     const uint8_t me = station_of(st);
     const uint8_t fc = q[1];
@@ -168,6 +172,19 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
             a.push_back(uint8_t(v.size()));
             a.insert(a.end(), v.begin(), v.end());
         }
+        return a;
+    }
+    case 0x14: {
+        if (q.size() < 10 || q[2] != 7 || q[3] != 6) return exc(3);
+        const uint16_t file = get16(q, 4), rec = get16(q, 6), n = get16(q, 8);
+        if (n == 0 || n > 120) return exc(3);
+        auto f = file_records.find(file);
+        if (f == file_records.end() || !f->second.count(rec)) return exc(2);
+        const auto& words = f->second.at(rec);
+        a.push_back(uint8_t(2 * n + 2));
+        a.push_back(uint8_t(2 * n + 1));
+        a.push_back(6);
+        for (uint16_t i = 0; i < n; ++i) put16(a, i < words.size() ? words[i] : 0);
         return a;
     }
     case 0x64: {
@@ -286,6 +303,45 @@ std::vector<uint8_t> Sim_Drive::hct_frame(uint8_t kind, const std::vector<uint8_
     f.push_back(good_check ? c1 : uint8_t(c1 ^ 0x5A));
     f.push_back(c2);
     return f;
+}
+
+std::vector<uint8_t> Sim_Drive::hctl_frame(uint8_t kind, uint8_t S, const std::vector<uint8_t>& payload,
+                                           bool good_check, bool bzip2)
+{
+    std::vector<uint8_t> f{0xFE, uint8_t(payload.size() + 6), kind, S};
+    f.insert(f.end(), payload.begin(), payload.end());
+    uint32_t c = bzip2 ? Comm_CRC32_BZIP2(f.data(), f.size()) : Comm_CRC32(f.data(), f.size());
+    if (!good_check) c ^= 0x00010000;
+    for (int i = 0; i < 4; ++i) f.push_back(uint8_t(c >> (8 * i)));
+    return f;
+}
+
+int Sim_Drive::hctl_payload_size(uint8_t kind)
+{
+    switch (kind) {
+    case 11: return 8 * 16;
+    case 12: return 16 * 8;
+    case 13: return 10 * 16;
+    case 14: return 20 * 8;
+    case 15: return 25 * 8;
+    case 25: case 27: return 8 * 8;
+    case 26: case 28: return 16 * 4;
+    default: return 0;
+    }
+}
+
+std::vector<uint8_t> Sim_Drive::hctl_scope_packet(uint8_t kind, uint8_t seq, int base, bool good_check, bool bzip2)
+{
+    const int size = hctl_payload_size(kind);
+    const int words_per_sample = (kind == 11 || kind == 13) ? 8 : (kind == 26 || kind == 28) ? 2 : 4;
+    std::vector<uint8_t> p;
+    for (int i = 0; i < size / (2 * words_per_sample); ++i)
+        for (int w = 0; w < words_per_sample; ++w) {
+            const uint16_t v = uint16_t(base + i * 16 + w);
+            p.push_back(uint8_t(v));
+            p.push_back(uint8_t(v >> 8));
+        }
+    return hctl_frame(kind, seq, p, good_check, bzip2);
 }
 
 void Sim_Drive::send_hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check)
@@ -429,7 +485,10 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
         if (f.kind == Fault::Bad_Check) c ^= 0x0101;
         pdu.push_back(uint8_t(c));
         pdu.push_back(uint8_t(c >> 8));
-        out = mode == Mode::HCT ? hct_frame(0, pdu) : pdu;
+        if (mode == Mode::HCT) out = hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
+        else if (mode == Mode::HCTL)
+            out = hctl_frame(0, uint8_t(pdu.size()), pdu, f.kind != Fault::Bad_Frame_Check, bzip2);
+        else out = pdu;
     }
     if (f.kind == Fault::Junk_Before) {
         const uint8_t junk[] = {0x00, 0x55, 0x13};

@@ -15,7 +15,8 @@
 
 namespace sim {
 
-enum class Mode { RTU, ASCII, HCT };
+// HCTL: the streaming serial link (replies in CRC-32 stream frames beside scope packets).
+enum class Mode { RTU, ASCII, HCT, HCTL };
 
 enum class Fault {
     None,
@@ -26,6 +27,7 @@ enum class Fault {
     Exception,      // an exception answer with `code`
     Split,          // the answer comes in two parts, `delay_ms` apart
     Junk_Before,    // stray bytes before the answer
+    Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
 };
 
 struct Fault_Spec {
@@ -41,6 +43,15 @@ struct Logged_Request {
     std::vector<uint8_t> pdu;   // station, function, data (no check code)
 };
 
+class Drive_Model;
+
+// The drive's functions beyond the plain register model (command register, protected
+// groups, ...): it sees each request of a served station first; true when it answered.
+struct Model_Hook {
+    virtual ~Model_Hook() = default;
+    virtual bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) = 0;
+};
+
 // The register model and the answers, without any framing.
 class Drive_Model {
 public:
@@ -48,6 +59,7 @@ public:
 
     uint8_t own_station;
     std::set<uint8_t> extra_stations;   // further stations this drive answers for
+    Model_Hook* hook = nullptr;          // not owned
 
     uint16_t reg(uint8_t st, uint16_t addr) const;
     void set_reg(uint8_t st, uint16_t addr, uint16_t v);
@@ -61,6 +73,8 @@ public:
     uint16_t next_seed = 0x1234;
     // Block areas of 0xF5/0xF6, by sub-code then address.
     std::map<uint8_t, std::map<uint16_t, uint16_t>> blocks;
+    // Records of function 0x14, by file then record number.
+    std::map<uint16_t, std::map<uint16_t, std::vector<uint16_t>>> file_records;
     // The 65 bytes of the low-rate scope answer.
     std::vector<uint8_t> low_scope = std::vector<uint8_t>(65, 0);
 
@@ -109,6 +123,20 @@ public:
     static std::vector<uint8_t> hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
     // Closes the drive's end: the link sees its port vanish.
     void hang_up();
+
+    // ---- the streaming serial framing ----
+    // CRC-32/BZIP2 instead of CRC-32/ISO-HDLC (the drives of one family).
+    std::atomic<bool> bzip2{false};
+    // A stream frame: 0xFE, L, kind, S, payload, CRC-32 of all before it (low byte first).
+    static std::vector<uint8_t> hctl_frame(uint8_t kind, uint8_t S, const std::vector<uint8_t>& payload,
+                                           bool good_check = true, bool bzip2 = false);
+    // A scope packet of a kind with its documented sample count and size; sample i of
+    // the packet carries the 16-bit words base + i*16 + w (w = word index).
+    static std::vector<uint8_t> hctl_scope_packet(uint8_t kind, uint8_t seq, int base = 0, bool good_check = true,
+                                                  bool bzip2 = false);
+    static int hctl_payload_size(uint8_t kind);
+    // The drive's sequence numbers run 0..254.
+    static uint8_t next_seq(uint8_t s) { return s >= 254 ? 0 : uint8_t(s + 1); }
 
 private:
     void run();

@@ -1,6 +1,8 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
-// open. Usage: vadoz_drive_sim [--mode rtu|ascii|hct] [--station N]
+// open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
+// Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt] [--station N] [--port P]
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <csignal>
 #include <cstdio>
@@ -17,14 +19,22 @@ int main(int argc, char** argv)
 {
     sim::Mode mode = sim::Mode::RTU;
     int station = 1;
+    int tcp = 0;   // 1 hllt, 2 hlt
+    int port = 1502;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
-            mode = !std::strcmp(m, "ascii") ? sim::Mode::ASCII : !std::strcmp(m, "hct") ? sim::Mode::HCT : sim::Mode::RTU;
+            mode = !std::strcmp(m, "ascii") ? sim::Mode::ASCII
+                   : !std::strcmp(m, "hct")  ? sim::Mode::HCT
+                   : !std::strcmp(m, "hctl") ? sim::Mode::HCTL
+                                             : sim::Mode::RTU;
+            tcp = !std::strcmp(m, "hllt") ? 1 : !std::strcmp(m, "hlt") ? 2 : 0;
+        } else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
+            port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--mode rtu|ascii|hct] [--station N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt] [--station N] [--port P]\n", argv[0]);
             return 2;
         }
     }
@@ -32,13 +42,29 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "station must be 1..247\n");
         return 2;
     }
+    std::signal(SIGINT, on_signal);
+    std::signal(SIGTERM, on_signal);
+    if (tcp) {
+        if (port < 0 || port > 65535) {
+            std::fprintf(stderr, "port must be 0..65535\n");
+            return 2;
+        }
+        sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
+        if (!drive.start(uint16_t(port))) {
+            std::perror("listen");
+            return 1;
+        }
+        std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
+        std::fflush(stdout);
+        while (!g_stop) pause();
+        drive.stop();
+        return 0;
+    }
     sim::Sim_Drive drive(mode, uint8_t(station));
     if (!drive.start()) {
         std::perror("openpty");
         return 1;
     }
-    std::signal(SIGINT, on_signal);
-    std::signal(SIGTERM, on_signal);
     std::printf("%s\n", drive.path().c_str());
     std::fflush(stdout);
     while (!g_stop) pause();

@@ -1,0 +1,1206 @@
+#include "Communication/CHCTL_COMM.h"
+
+#include "Communication/Comm_Settings.h"
+#include "Communication/MD_RTU_FRAME_2B0E.h"
+#include "Communication/SerialPortInfo.h"
+#include "Scope/CQueue_Short.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
+#include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <sys/eventfd.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+struct Step {
+    int step;
+};
+struct Fail_Num {
+    int num;
+};
+uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+void sleep_real(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+std::string num(long v) { return std::to_string(v); }
+} // namespace
+
+std::atomic<int> CHCTL_COMM::nNoQue_4CH{0}, CHCTL_COMM::nNoQue_8CH{0}, CHCTL_COMM::nNoQue_19{0},
+    CHCTL_COMM::nNoQue_1A{0}, CHCTL_COMM::nNoQue_1B{0}, CHCTL_COMM::nNoQue_1C{0};
+
+CHCTL_COMM::CHCTL_COMM()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL CHCTL_COMM()");
+    nComType = COM_TYPE_HCT_2;
+    nFatalErrType = 0;
+    bOpen = false;
+    nMaxRetry = 3;
+    bWriteRequest = false;
+    bWriteOperationFaile = false;
+    bReadOperationFail = false;
+    bComThreadRunning = false;
+    bQueSet = false;
+    pTH = nullptr;
+    nRead_Timeout = nWrite_Timeout = 0;
+    pChk_crc32 = &BASE_COMM::Chk_crc32;
+    wake_fd_ = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    hCom.set_wake_fd(wake_fd_);
+}
+
+CHCTL_COMM::~CHCTL_COMM()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL ~CHCTL_COMM()");
+    bQueSet = false;
+    CloseCom();
+    if (wake_fd_ >= 0) ::close(wake_fd_);
+}
+
+void CHCTL_COMM::Wake_Thread()
+{
+    if (wake_fd_ >= 0) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(wake_fd_, &one, sizeof one);
+    }
+}
+
+void CHCTL_COMM::Drain_Wake()
+{
+    if (wake_fd_ >= 0) {
+        uint64_t v;
+        [[maybe_unused]] ssize_t r = ::read(wake_fd_, &v, sizeof v);
+    }
+}
+
+bool CHCTL_COMM::On_Own_Thread() const { return pTH && pTH->id() == std::this_thread::get_id(); }
+
+bool CHCTL_COMM::Is_Com_Failed() { return !bOpen || nFatalErrType > 0 || bWriteOperationFaile || bReadOperationFail; }
+
+// ---------------- port ----------------
+bool CHCTL_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
+{
+    ErrMsg::Log_Trace("MMCOM HCTL InitCom()");
+    MB_Funt_Err = 0;
+    int number = 0;
+    std::string text;
+    nLastSysErr_ = 0;
+    try {
+        if (ComInf.nSP_ID == 100) {
+            ErrMsg::Log_Trace("HCTL USE Chk_crc32_DovL()");
+            pChk_crc32 = &BASE_COMM::Chk_crc32_DovL;
+        } else {
+            ErrMsg::Log_Trace("HCTL USE Chk_crc32()");
+            pChk_crc32 = &BASE_COMM::Chk_crc32;
+        }
+        if (hCom.is_open()) throw Fail_Num{4511365};
+        bWriteOperationFaile = true;
+        bReadOperationFail = true;
+        Comm_Settings::Load_Port_Map();
+        bool ok = false;
+        for (int i = 0; i < 6 && !ok; ++i) {
+            ok = hCom.open(port);
+            const int err = ok ? 0 : hCom.last_error();
+            sleep_real(5);
+            if (!ok && err > 0) {
+                nLastSysErr_ = err;
+                throw Fail_Num{4511362};
+            }
+        }
+        if (!ok) throw Fail_Num{4511363};
+        if (!SetupCom(baud_idx, ptrl_idx)) throw Fail_Num{4511351};
+        if (!hCom.purge(true, true)) {
+            nLastSysErr_ = hCom.last_error();
+            ErrMsg::Log_Trace("HCTL PurgeComm() failed!, [" + num(nLastSysErr_) + "]:" + hCom.last_error_text());
+        }
+        bWriteOperationFaile = false;
+        bReadOperationFail = false;
+        if (!THRD_Run()) throw Fail_Num{4511351};
+        char b[300];
+        std::snprintf(b, sizeof b, "HCTL (%d, %d, %d), R(%d, %d, %d), W(%d, %d), T(R,W)=(%d, %d)", port, baud_idx,
+                      ptrl_idx, int(Timeouts.read_total_constant), int(Timeouts.read_total_multiplier),
+                      int(Timeouts.read_interval), int(Timeouts.write_total_constant),
+                      int(Timeouts.write_total_multiplier), nRead_Timeout, nWrite_Timeout);
+        ErrMsg::Log_Err(200, b, "", "CHCTL_COMM::InitCom", __LINE__);
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+    } catch (const std::exception& e) {
+        number = 4511398;
+        text = e.what();
+    } catch (...) {
+        number = 4511399;
+        text = "UNKE";
+    }
+    nErr_COM = number;
+    bOpen = false;
+    bWriteOperationFaile = true;
+    bReadOperationFail = true;
+    if (hCom.is_open()) {
+        // A receive thread may still read the port: stop it before the port goes.
+        THRD_Free();
+        std::lock_guard pl(port_m_);
+        hCom.close();
+    }
+    sleep_real(10);
+    std::string msg = "HCTL ERR#" + num(number) + ":" + text;
+    if (nLastSysErr_ >= 1) msg += ", LastErr=" + num(nLastSysErr_) + " :" + platform::serial_error_text(nLastSysErr_);
+    ErrMsg::Last_Msg_Text = msg;
+    ErrMsg::Log_Trace(msg);
+    return false;
+}
+
+bool CHCTL_COMM::SetupCom(int baud_idx, int ptrl_idx)
+{
+    ErrMsg::Log_Trace("MMCOM HCTL SetupCom()");
+    try {
+        int baud = 9600, rconst = 35;
+        switch (baud_idx) {
+        case 0: baud = 4800; rconst = 85; break;
+        case 1: baud = 9600; rconst = 35; break;
+        case 2: baud = 19200; rconst = 22; break;
+        case 3: baud = 38400; rconst = 22; break;
+        case 4: baud = 57600; rconst = 5; break;
+        case 5: baud = 115200; rconst = 5; break;
+        case 6: baud = 230400; rconst = 5; break;
+        case 7: baud = 460800; rconst = 6; break;
+        case 401: baud = 921600; rconst = 5; break;
+        case 501: baud = 2000000; rconst = 2; break;
+        default: break;
+        }
+        platform::SerialLine line{baud, 7, 'N', 2};
+        switch (ptrl_idx) {
+        case 1: line = {baud, 7, 'E', 1}; break;
+        case 2: line = {baud, 7, 'O', 1}; break;
+        case 3: case 6: line = {baud, 8, 'N', 2}; break;
+        case 4: case 7: line = {baud, 8, 'E', 1}; break;
+        case 5: case 8: line = {baud, 8, 'O', 1}; break;
+        default: break;
+        }
+        bRTU_Mode = ptrl_idx >= 6;
+        platform::SerialTimeouts t;
+        t.read_interval = 0;   // with a total time-out: return with what is there
+        t.read_total_multiplier = 0;
+        t.read_total_constant = uint32_t(rconst);
+        t.write_total_multiplier = 0;
+        t.write_total_constant = 400;
+        Timeouts = t;
+        hCom.set_timeouts(t);
+        nRead_Timeout = 400;
+        nWrite_Timeout = 2 * 400;
+        if (!hCom.purge(true, true)) throw Fail_Num{4512305};
+        Dcb = line;
+        if (!hCom.set_line(line)) throw Fail_Num{4512304};
+        return true;
+    } catch (const Fail_Num& f) {
+        nErr_COM = f.num;
+        ErrMsg::Log_Trace("HCTL ERR#" + num(f.num));
+    } catch (const std::exception& e) {
+        nErr_COM = 4512398;
+        ErrMsg::Log_Trace("HCTL ERR#4512398 : " + std::string(e.what()));
+    } catch (...) {
+        nErr_COM = 4512398;
+        ErrMsg::Log_Trace("HCTL ERR#4512398 : UNKE");
+    }
+    return false;
+}
+
+bool CHCTL_COMM::CloseCom()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL CloseCom()");
+    bOpen = false;
+    {
+        std::lock_guard lk(hand_m_);
+        bWriteRequest = false;
+    }
+    hand_cv_.notify_all();
+    THRD_Free();
+    // On the link's own thread (a close from inside the loop) the port is left to the
+    // loop's end and the owner's close: the loop may still be reading it.
+    if (!On_Own_Thread()) {
+        std::lock_guard pl(port_m_);
+        if (hCom.is_open()) {
+            hCom.purge(true, true);
+            hCom.close();
+        }
+    }
+    sleep_real(1);
+    bOpen = false;
+    return true;
+}
+
+bool CHCTL_COMM::Close_Com_Self(int caller)
+{
+    ErrMsg::Log_Trace("MMCOM HCTL Close_Com_Self(): caller=" + num(caller));
+    bOpen = false;
+    nThreadCmd = COM_TH_CMD_TERMINATE;
+    {
+        std::lock_guard pl(port_m_);
+        if (hCom.is_open()) {
+            hCom.purge(true, true);
+            hCom.close();
+        }
+    }
+    hand_cv_.notify_all();
+    Notify_Disconnected(caller);
+    return true;
+}
+
+// ---------------- thread control ----------------
+bool CHCTL_COMM::THRD_Create()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL THRD_Create()");
+    try {
+        pTH = new TComThrd(true);
+        pTH->pCom = this;
+        return true;
+    } catch (...) {
+        nErr_COM = 4521398;
+        ErrMsg::Log_Trace("HCTL ERR#4521398");
+        return false;
+    }
+}
+
+bool CHCTL_COMM::THRD_Run()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL THRD_Run()");
+    if (pTH && pTH->finished()) {
+        // The thread of an earlier connection ended after a fatal error: free it first.
+        delete pTH;
+        pTH = nullptr;
+    }
+    if (!pTH) {
+        if (!THRD_Create()) {
+            nErr_COM = 4523394;
+            ErrMsg::Log_Trace("HCTL ERR#4523394");
+            return false;
+        }
+        if (!pTH) {
+            nErr_COM = 4523395;
+            ErrMsg::Log_Trace("HCTL ERR#4523395");
+            return false;
+        }
+    }
+    nThreadCmd = COM_TH_CMD_START;
+    pTH->resume();
+    // Let the receive loop start (it sets bOpen) before returning: a bounded wait.
+    std::unique_lock lk(hand_m_);
+    hand_cv_.wait_for(lk, std::chrono::milliseconds(100), [this] { return bOpen.load(); });
+    return true;
+}
+
+bool CHCTL_COMM::THRD_Terminate()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL THRD_Terminate()");
+    if (pTH) {
+        nThreadCmd = COM_TH_CMD_TERMINATE;
+        if (On_Own_Thread()) return true;   // the thread ends when its loop returns
+        Wake_Thread();
+        pTH->resume();
+        pTH->join();
+    }
+    return true;
+}
+
+bool CHCTL_COMM::THRD_Free()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL THRD_Free()");
+    if (!pTH) return true;
+    if (On_Own_Thread()) {
+        // A thread never joins or frees itself: it is told to end, the owner's close
+        // frees it.
+        nThreadCmd = COM_TH_CMD_TERMINATE;
+        return true;
+    }
+    char b[200];
+    std::snprintf(b, sizeof b, "THRD_Free()  pTH::Suspended=%d, Started=%d,  ", pTH->suspended() ? 1 : 0,
+                  pTH->thrd_status.load() != 0 ? 1 : 0);
+    ErrMsg::Log_Err(200, b, "", "CHCTL_COMM::THRD_Free", __LINE__);
+    THRD_Terminate();
+    delete pTH;
+    pTH = nullptr;
+    return true;
+}
+
+void CHCTL_COMM::Reset_Scope_Stream()
+{
+    nSampleCnt = 0;
+    nLastDataTick = platform::tick_count();
+    bFirstPktSeen = false;
+    nLastSeq = 0;
+    nTotalLostPktNum = 0;
+    Interp.Reset(8);
+}
+
+void CHCTL_COMM::Debug_Print_Msg(const std::string& tag)
+{
+    BASE_COMM::Debug_Print_Msg("( from HCTL) ");
+    const char* where = "CHCTL_COMM::Debug_Print_Msg";
+    char b[300];
+    ErrMsg::Log_Err(200, ("==== CHCTL_COMM :" + tag).substr(0, 299), "", where, __LINE__);
+    std::snprintf(b, sizeof b,
+                  "    pTH=%d, nThreadCmd=%d, bComThreadRunning=%d, bWriteOperationFaile=%d, bReadOperationFail=%d",
+                  pTH ? 1 : 0, nThreadCmd.load(), bComThreadRunning ? 1 : 0, bWriteOperationFaile ? 1 : 0,
+                  bReadOperationFail ? 1 : 0);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    std::snprintf(b, sizeof b,
+                  "    nRead_Timeout=%d, nWrite_Timeout=%d, nReadN_ConsecutiveFailCnt=%d, nWriteN_ConsecutiveFailCnt=%d",
+                  nRead_Timeout, nWrite_Timeout, nReadN_ConsecutiveFailCnt, nWriteN_ConsecutiveFailCnt);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    if (pTH) {
+        std::snprintf(b, sizeof b, "    pTH::Suspended=%d, Started=%d,   ", pTH->suspended() ? 1 : 0,
+                      pTH->thrd_status.load() != 0 ? 1 : 0);
+        ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    }
+}
+
+// ---------------- receive loop ----------------
+void CHCTL_COMM::Fatal_Port(int number, const char* log_text)
+{
+    nFatalErrType = number;
+    ErrMsg::Log_Trace(log_text);
+}
+
+void CHCTL_COMM::Com_Thread_Start()
+{
+    ErrMsg::Log_Trace("MMCOM HCTL Com_Thread_Start()");
+    int count = 0;   // unparsed bytes at the start of Recv_Buff
+    uint32_t idle_since = platform::tick_count();
+    nFatalErrType = 0;
+    bComThreadRunning = true;
+    {
+        std::lock_guard lk(hand_m_);
+        bOpen = true;
+    }
+    hand_cv_.notify_all();
+    ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
+    ErrMsg::Log_Trace("MMCOM     nWrite_Timeout=" + num(nWrite_Timeout) + ", nRead_Timeout=" + num(nRead_Timeout));
+
+    for (;;) {
+        const int cmd = nThreadCmd;
+        if (cmd != COM_TH_CMD_START) {
+            ErrMsg::Log_Trace("(244) HCTL THRD loop got nThreadCmd=" + num(cmd));
+            break;
+        }
+        if (nFatalErrType > 0) {
+            ErrMsg::Log_Trace("(444) HCTL THRD loop FatalError occurs, so break HCTL loop! ,  " +
+                              num(nFatalErrType.load()));
+            break;
+        }
+        const uint32_t now = platform::tick_count();
+        if (nScopeRun == 1 && now - nLastDataTick.load() > 3000) {
+            Notify_Scope_No_Data();
+            nLastDataTick = now;
+        }
+        try {
+            Drain_Wake();   // before the check, so a request raised after it still wakes the wait
+            // ---- write ----
+            {
+                std::unique_lock lk(hand_m_);
+                if (bWriteRequest) {
+                    const int n = std::clamp<int>(TX_OG_Size, 0, MB_FRAME_SIZE);
+                    std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
+                    size_t w = 0;
+                    bool ok;
+                    {
+                        std::lock_guard pl(port_m_);
+                        ok = hCom.write(TX_MB_Frame, size_t(n), w);
+                    }
+                    bWriteRequest = false;
+                    if (!ok) {
+                        const int err = hCom.last_error();
+                        const std::string st = platform::serial_error_text(err);
+                        ErrMsg::Last_Msg_Text = "HCTL WriteFile() Failed! : , [" + num(err) + "]: , " + st;
+                        ErrMsg::Log_Trace("(244) WriteFile() Failed in HCTL! : GetLastError()=(" + num(err) + "):" + st);
+                        if (Comm_Is_Fatal_Port_Error(err)) {
+                            Fatal_Port(4302401, "(444) HCTL FatalError 4302401 occurs");
+                        } else {
+                            ErrMsg::Log_Trace("(244) HCTL WriteFile() failed!");
+                        }
+                    }
+                    lk.unlock();
+                    hand_cv_.notify_all();
+                    if (nFatalErrType > 0) continue;
+                }
+            }
+            // ---- compaction ----
+            if (count > HCTL_DROP_LIMIT) count = 0;
+            // ---- read ----
+            int got = 0;
+            size_t waiting = 0;
+            if (!hCom.bytes_waiting(waiting)) {
+                const int err = hCom.last_error();
+                ErrMsg::Log_Trace("(244)  HCTL ClearCommError() is 0! GetLastError()=" + num(err) + ", dwComErrors=0");
+                if (Comm_Is_Fatal_Port_Error(err)) {   // the adapter is gone
+                    Fatal_Port(4303401, "(444) FatalError 1022 occurs");
+                    continue;
+                }
+            } else {
+                const int free_space = RECV_BUFF_SIZE - count;
+                if (waiting >= size_t(free_space) || waiting > 1000)
+                    ErrMsg::Log_Trace("(244) remaind buffer size() error! bytesInBuff=" + num(count) +
+                                      ", tComStat.cbInQue=" + num(long(waiting)));
+                size_t k = 0;
+                bool ok = true;
+                if (waiting == 0) {
+                    // Nothing there: wait (bounded, woken by a request) for the first byte.
+                    hCom.set_timeouts({0, 0, HCTL_IDLE_WAIT_MS, 0, Timeouts.write_total_constant});
+                    ok = hCom.read(Recv_Buff + count, 1, k);
+                    if (ok && k > 0) {
+                        got += int(k);
+                        if (!hCom.bytes_waiting(waiting)) waiting = 0;
+                    }
+                }
+                if (ok && waiting > 0 && count + got < RECV_BUFF_SIZE) {
+                    const size_t want = std::min(waiting, size_t(RECV_BUFF_SIZE - count - got));
+                    hCom.set_timeouts(Timeouts);
+                    k = 0;
+                    ok = hCom.read(Recv_Buff + count + got, want, k);
+                    got += int(k);
+                }
+                count += got;
+                if (!ok) {
+                    const int err = hCom.last_error();
+                    const std::string st = platform::serial_error_text(err);
+                    ErrMsg::Last_Msg_Text = "ReadFile() Failed: ,  GetLastError()=(" + num(err) + "):" + st;
+                    ErrMsg::Log_Trace("(244) HCTL ReadFile() Failed in HCTL!: GetLastError()=(" + num(err) + "): " + st);
+                    if (Comm_Is_Fatal_Port_Error(err)) {
+                        Fatal_Port(4303401, "(444) FatalError 1022 occurs");
+                    } else {
+                        ErrMsg::Log_Trace("(244) HCTL ReadFile() error! ");
+                        sleep_real(199);
+                    }
+                    continue;
+                }
+            }
+            // ---- port presence, once per second of idle time ----
+            const uint32_t t = platform::tick_count();
+            if (got > 0 || !bPortCheck) {
+                idle_since = t;
+            } else if (t - idle_since >= uint32_t(HCTL_PORT_CHECK_MS)) {
+                idle_since = t;
+                SerialPortInfo info;
+                if (info.Get_Present_Ports(MonitorDevCom)) {
+                    if (MonitorDevCom.empty()) {
+                        Fatal_Port(4302401, "(444) HCTL FatalError 1031 occurs");
+                        continue;
+                    }
+                    if (std::find(MonitorDevCom.begin(), MonitorDevCom.end(), ComInf.nPort) == MonitorDevCom.end()) {
+                        Fatal_Port(4303401, "(444) HCTL FatalError 1032 occurs");
+                        char b[120];
+                        for (size_t i = 0; i < MonitorDevCom.size(); ++i) {
+                            std::snprintf(b, sizeof b, "   HCTL MonitorDevCom.at(%d)=%d, ComInf.nPort=%d", int(i),
+                                          MonitorDevCom[i], ComInf.nPort);
+                            ErrMsg::Log_Trace(b);
+                        }
+                        continue;
+                    }
+                }
+                MonitorDevCom.clear();
+            }
+            // ---- frames ----
+            if (got > 0) {
+                const int used = Parse_Stream(Recv_Buff, count);
+                if (used > 0) {
+                    std::memmove(Recv_Buff, Recv_Buff + used, size_t(count - used));
+                    count -= used;
+                }
+            }
+        } catch (const std::exception& e) {
+            ErrMsg::Log_Trace(std::string("(244) HCTL while loop: exception! ") + e.what());
+        } catch (...) {
+            ErrMsg::Log_Trace("(244) HCTL while loop: unknown exception !");
+        }
+    }
+
+    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending start..");
+    {
+        std::lock_guard lk(hand_m_);
+        bOpen = false;
+        bComThreadRunning = false;
+    }
+    hand_cv_.notify_all();
+    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending done.. 1, nFatalErrType=" +
+                      num(nFatalErrType.load()));
+    if (nFatalErrType > 0) {
+        const int f = nFatalErrType;
+        ErrMsg::Log_Trace("MMCOM (444) HCTL FatalError occurs : call Close_Com_Self() enter,  nFatalErrType=" + num(f));
+        Close_Com_Self(f);
+        ErrMsg::Log_Trace("MMCOM (444) HCTL FatalError occurs : call Close_Com_Self() done,  nFatalErrType=" + num(f));
+    }
+    ErrMsg::Log_Trace("MMCOM (244) HCTL thread loop end! processing ending done.. 2");
+}
+
+int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
+{
+    int head = 0;
+    while (n - head >= 2) {
+        const uint8_t* f = data + head;
+        if (f[0] != 0xFE) {
+            ++head;
+            continue;
+        }
+        const int L = f[1];
+        if (L + 2 > n - head) break;   // incomplete: wait for the rest
+        const bool ok = L >= 6 && pChk_crc32(f, L - 2);
+        if (!ok) {
+            char b[160];
+            std::snprintf(b, sizeof b, "HCTL CRC check failed : [HCTL]=(%02X, %02X,%02X,%02X,) bytesInBuff=%d", f[0],
+                          f[1], L >= 2 ? f[2] : 0, L >= 2 ? f[3] : 0, n - head);
+            ErrMsg::Log_Trace(b);
+            ++head;
+            continue;
+        }
+        const uint8_t kind = f[2];
+        if (kind == 0) {
+            RX_OG_Size = L + 2;
+            std::memcpy(RX_OG_Frame, f, size_t(L + 2));
+        }
+        Dispatch_Packet(kind, f + 4, L - 6, f[3]);
+        if (kind != 0) nLastDataTick = platform::tick_count();
+        head += L + 2;
+    }
+    return head;
+}
+
+bool CHCTL_COMM::Scope_Kind_Size(uint8_t kind, int& samples, int& bytes)
+{
+    switch (kind) {
+    case 11: samples = 8; bytes = 16; return true;
+    case 12: samples = 16; bytes = 8; return true;
+    case 13: samples = 10; bytes = 16; return true;
+    case 14: samples = 20; bytes = 8; return true;
+    case 15: samples = 25; bytes = 8; return true;
+    case 25: samples = 8; bytes = 8; return true;
+    case 26: samples = 16; bytes = 4; return true;
+    case 27: samples = 8; bytes = 8; return true;
+    case 28: samples = 16; bytes = 4; return true;
+    default: return false;
+    }
+}
+
+void CHCTL_COMM::Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen, uint8_t S)
+{
+    try {
+        if (kind == 0) {
+            int n = S;
+            if (n > plen) {
+                // The reply cannot be longer than the frame that carries it.
+                ErrMsg::Log_Trace("HCTL reply size " + num(n) + " exceeds its frame (" + num(plen) + ")");
+                n = plen < 0 ? 0 : plen;
+            }
+            {
+                std::lock_guard lk(hand_m_);
+                std::memcpy(RX_MB_Frame, payload, size_t(n));
+                RX_MB_Size = n;
+            }
+            hand_cv_.notify_all();
+            return;
+        }
+        int samples = 0, bytes = 0;
+        if (Scope_Kind_Size(kind, samples, bytes)) {
+            if (plen < samples * bytes) {
+                ErrMsg::Log_Trace("HCTL scope packet T=" + num(kind) + " too short: " + num(plen) + " bytes");
+            } else if (ignorePktNum > 0) {
+                const char* t = nullptr;
+                switch (kind) {
+                case 11: t = "before Vel_8K ignore  ignorePktNum="; break;
+                case 12: t = "before Vel_16K ignore  ignorePktNum="; break;
+                case 13: t = "before Vel_10K ignore  ignorePktNum="; break;
+                case 14: case 15: t = "before Vel_20K ignore  ignorePktNum="; break;
+                case 25: t = "before 0X19 ignore  ignorePktNum="; break;
+                case 27: t = "before 0X1B ignore  ignorePktNum="; break;
+                case 28: t = "before 0X1C ignore  ignorePktNum="; break;
+                default: break;
+                }
+                if (t) ErrMsg::Log_Trace(t + num(ignorePktNum.load()));
+                --ignorePktNum;
+            } else {
+                switch (kind) {
+                case 11: case 13: Load_Data_8CH(kind, samples, payload, S); break;
+                case 12: case 14: case 15: Load_Data_4CH(kind, samples, payload, S); break;
+                case 25: Load_Data_TYPE_0X19(kind, samples, payload, S); break;
+                case 26: Load_Data_TYPE_0X1A(kind, samples, payload, S); break;
+                case 27: Load_Data_TYPE_0X1B(kind, samples, payload, S); break;
+                case 28: Load_Data_TYPE_0X1C(kind, samples, payload, S); break;
+                default: break;
+                }
+            }
+        }
+        nLastDataTick = platform::tick_count();
+    } catch (const std::exception& e) {
+        nErr_COM = 45300398;
+        ErrMsg::Last_Msg_Text = "HCTL ERR#45300398 : " + std::string(e.what());
+    }
+}
+
+// ---------------- scope loaders ----------------
+bool CHCTL_COMM::Sequence_Check(uint8_t kind, int samples, uint8_t seq, Loss_Log log, bool first_notice,
+                                std::atomic<int>& noque_counter)
+{
+    if (!bFirstPktSeen) {
+        bFirstPktSeen = true;
+        if (first_notice) {
+            Post_Scope_Msg(COMM_SCOPE_FIRST_PKT, kind);
+            if (kind == 0x1A || kind == 0x1C)
+                ErrMsg::Log_Err(200, "First 0X1A pack seq=" + num(seq), "",
+                                kind == 0x1A ? "CHCTL_COMM::Load_Data_TYPE_0X1A" : "CHCTL_COMM::Load_Data_TYPE_0X1C",
+                                __LINE__);
+        }
+    } else {
+        // Sequence numbers run 0..254 and wrap: the modulus is 255.
+        const int gap = (int(seq) - int(uint8_t(nLastSeq.load())) + 255) % 255;
+        if (gap > 1) {
+            const int lost = gap - 1;
+            nTotalLostPktNum += lost;
+            Interp.Set_Lost_Pkt_Num(lost);
+            Post_Scope_Msg(COMM_SCOPE_LOST, lost);
+            const int total = nTotalLostPktNum;
+            switch (log) {
+            case Loss_Log::Four:
+            case Loss_Log::Eight: {
+                const std::string n = log == Loss_Log::Four ? "4CH" : "8CH";
+                ErrMsg::Log_Trace("Load_Data_" + n + "() T=" + num(kind) + ", lostPktNum=" + num(gap) +
+                                  " , pktSeq=" + num(seq));
+                ErrMsg::Log_Trace("CHCTL_COMM::Load_Data_" + n + "() nTotalLostPktNum=" + num(total) +
+                                  " , lostPktNum=" + num(gap));
+                break;
+            }
+            case Loss_Log::Two_Slot:
+                ErrMsg::Log_Trace("Load_Data_TYPE_0X1A() T=" + num(kind) + ", pktSeq=" + num(seq) + ", lost pack=" +
+                                  num(gap) + " DataNumInMon=" + num(samples));
+                ErrMsg::Log_Trace("CHCTL_COMM::Load_Data_TYPE_0X1A() T=0X1A, nTotalLostPktNum=" + num(total) +
+                                  " , pktSeq=" + num(seq) + " , lostPktNum=" + num(gap));
+                break;
+            case Loss_Log::None: break;
+            }
+        }
+    }
+    nLastSeq = seq;
+    if (!bQueSet) {
+        if (++noque_counter >= 8001) {
+            Post_Main_Msg(COMM_MAIN_LOG_ONLY, kind);
+            noque_counter = 0;
+        }
+        return false;
+    }
+    return true;
+}
+
+void CHCTL_COMM::Load_Samples(int samples, int bytes, int channels, int fill_channels, bool two_slot,
+                              const uint8_t* p)
+{
+    if (!pSampleDS) return;
+    int filler = 0;
+    for (int i = 0; i < samples; ++i) {
+        const uint8_t* s = p + i * bytes;
+        if (bytes == 4) pSampleDS->Load_Bytes_4(s);
+        else if (bytes == 8) pSampleDS->Load_Bytes_8(s);
+        else pSampleDS->Load_Bytes_16(s);
+        filler += Interp.Fill_Gap(i, fill_channels, samples, pSampleDS, pCH_Que);
+        for (int ch = 1; ch <= channels; ++ch) {
+            CQueue_Short* q = pCH_Que[ch - 1];
+            if (!q) continue;
+            if (two_slot && (ch == 2 || ch == 4)) q->Push(0.0);
+            else q->Push(double(pSampleDS->Get_CH_Value(ch)));
+        }
+        ++nSampleCnt;
+    }
+    nSampleCnt += filler;
+    if (nSampleCnt >= nNotifyCnt) {
+        Post_Scope_Msg(COMM_SCOPE_SAMPLES, nSampleCnt);
+        nSampleCnt = 0;
+    }
+}
+
+void CHCTL_COMM::Load_Data_4CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    try {
+        if (!Sequence_Check(kind, samples, seq, Loss_Log::Four, false, nNoQue_4CH)) return;
+        Load_Samples(samples, 8, 4, 4, false, p);
+    } catch (const std::exception& e) {
+        nErr_COM = 4531398;
+        ErrMsg::Last_Msg_Text = "HCTL ERR#4531398 : " + std::string(e.what());
+    }
+}
+
+void CHCTL_COMM::Load_Data_8CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    try {
+        if (!Sequence_Check(kind, samples, seq, Loss_Log::Eight, false, nNoQue_8CH)) return;
+        Load_Samples(samples, 16, 8, 8, false, p);
+    } catch (const std::exception& e) {
+        nErr_COM = 4532398;
+        ErrMsg::Last_Msg_Text = "HCTL ERR#4532398 : " + std::string(e.what());
+    }
+}
+
+void CHCTL_COMM::Load_Data_TYPE_0X19(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    if (!Sequence_Check(kind, samples, seq, Loss_Log::None, true, nNoQue_19)) return;
+    Load_Samples(samples, 8, 4, 4, false, p);
+}
+
+void CHCTL_COMM::Load_Data_TYPE_0X1B(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    if (!Sequence_Check(kind, samples, seq, Loss_Log::None, true, nNoQue_1B)) return;
+    Load_Samples(samples, 8, 4, 4, false, p);
+}
+
+void CHCTL_COMM::Load_Data_TYPE_0X1A(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    if (!Sequence_Check(kind, samples, seq, Loss_Log::Two_Slot, true, nNoQue_1A)) return;
+    Load_Samples(samples, 4, 4, 4, true, p);
+}
+
+void CHCTL_COMM::Load_Data_TYPE_0X1C(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
+{
+    if (!Sequence_Check(kind, samples, seq, Loss_Log::Two_Slot, true, nNoQue_1C)) return;
+    Load_Samples(samples, 4, 4, 4, true, p);
+}
+
+// ---------------- hand-over ----------------
+bool CHCTL_COMM::Write_Modbus(int n)
+{
+    try {
+        if (bEnableLogTxRx) ErrMsg::Log_Trace(Get_TX_MB_Text());
+        MB_Funt_Err = 0;
+        if (!bOpen) {
+            nErr_COM = 4304341;
+            return false;
+        }
+        auto drop = [&](int number) {
+            nErr_COM = number;
+            std::lock_guard lk(hand_m_);
+            bWriteRequest = false;
+            return false;
+        };
+        if (Is_Com_Failed()) return drop(4304342);
+        {
+            std::lock_guard lk(hand_m_);
+            TX_OG_Size = TX_MB_Size = n;
+            bWriteRequest = true;
+        }
+        Wake_Thread();
+        ST_MYTIMER tm;
+        MyTimer_Start(tm, uint32_t(nWrite_Timeout));
+        bool timeout = false;
+        {
+            std::unique_lock lk(hand_m_);
+            while (bWriteRequest && !bWriteOperationFaile) {
+                if (MyTimer_Is_Timeout(tm)) {
+                    timeout = true;
+                    break;
+                }
+                if (Is_Com_Failed()) {
+                    bWriteRequest = false;
+                    nErr_COM = 4304343;
+                    return false;
+                }
+                hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
+            }
+        }
+        if (Is_Com_Failed()) return drop(4304344);
+        if (timeout) return drop(4304345);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    } catch (...) {
+    }
+    return false;
+}
+
+bool CHCTL_COMM::Read_Modbus()
+{
+    try {
+        if (Is_Com_Failed()) {
+            nErr_COM = 4305341;
+            sleep_real(50);
+            return false;
+        }
+        if (!bOpen) {
+            nErr_COM = 4305342;
+            return false;
+        }
+        ST_MYTIMER tm;
+        MyTimer_Start(tm, uint32_t(nRead_Timeout));
+        bool timeout = false;
+        {
+            std::unique_lock lk(hand_m_);
+            while (RX_MB_Size == 0) {
+                if (MyTimer_Is_Timeout(tm)) {
+                    timeout = true;
+                    break;
+                }
+                if (Is_Com_Failed()) {
+                    nErr_COM = 4305343;
+                    return false;
+                }
+                hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
+            }
+        }
+        if (Is_Com_Failed()) {
+            nErr_COM = 4305344;
+            return false;
+        }
+        if (timeout) {
+            nErr_COM = 4305345;
+            if (RX_MB_Size == 0) ++MB_Recv_Empty_Cnt;
+            return false;
+        }
+        if (bEnableLogTxRx) ErrMsg::Log_Trace(RX_MB_Size <= 0 ? std::string("RX= Empty") : Get_RX_MB_Text());
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+        ErrMsg::Log_Trace("HCTL ERR :" + std::string(e.what()));
+    } catch (...) {
+    }
+    return false;
+}
+
+// ---------------- requests ----------------
+void CHCTL_COMM::Fail_Form(int number, char form, const std::string& text)
+{
+    nErr_COM = number;
+    const std::string head = "HCTL ERR#" + num(number);
+    switch (form) {
+    case 'L': ErrMsg::Log_Trace(head); break;
+    case 'D': ErrMsg::Last_Msg_Text = head + " : OG_TX=" + Get_TX_OG_Text() + ", OG_RX=" + Get_RX_OG_Text(); break;
+    case 'C': ErrMsg::Log_Trace(head + " TX:" + Get_TX_OG_Text() + ", RX:" + Get_RX_OG_Text()); break;
+    case 'E':
+        ErrMsg::Last_Msg_Text = head + " : " + text;
+        ErrMsg::Log_Trace(head + " : " + text);
+        break;
+    case 'U': ErrMsg::Last_Msg_Text = head + " : UNKE"; break;
+    default: break;
+    }
+}
+
+template <class Check>
+bool CHCTL_COMM::Run_RTU(int base, int frame_len, bool wait_reply, char form, Check check)
+{
+    try {
+        if (!Add_CRC16(frame_len)) throw Step{211};
+        RX_MB_Size = 0;
+        if (!Write_Modbus(frame_len + 2)) {
+            if (base == 4071) ErrMsg::Log_Trace("      COMM_HCT::Write_Modbus() failed! ");
+            throw Step{202};
+        }
+        if (!wait_reply) return true;
+        if (!Read_Modbus()) {
+            if (base == 4071) ErrMsg::Log_Trace("      COMM_HCT::Read_Modbus() failed! ");
+            throw Step{203};
+        }
+        check();
+        return true;
+    } catch (const Step& s) {
+        Fail_Form(base * 1000 + s.step, form);
+    } catch (const std::exception& e) {
+        Fail_Form(base * 1000 + 298, 'E', e.what());
+    } catch (...) {
+        Fail_Form(base * 1000 + 299, 'U');
+    }
+    return false;
+}
+
+namespace {
+// The reply checks shared by Read_N and Read_FE.
+void check_read(CHCTL_COMM& c, int count)
+{
+    const int size = c.RX_MB_Size;
+    const uint8_t* r = c.RX_MB_Frame;
+    if (size == 0) throw Step{204};
+    if (size == 5 && (r[1] & 0x80)) {
+        c.MB_Funt_Err = int8_t(r[2]);
+        throw Step{208};
+    }
+    if (size != 2 * count + 5) throw Step{206};
+    if (r[2] / 2 != count) throw Step{207};
+    if (!c.Chk_CRC16(r[2] + 3)) throw Step{212};
+}
+constexpr int MAX_WORDS_IN_FRAME = (MB_FRAME_SIZE - 10) / 2;   // words a request frame can hold
+} // namespace
+
+bool CHCTL_COMM::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    const uint8_t f[] = {st, 0x03, uint8_t(start >> 8), uint8_t(start), uint8_t(count >> 8), uint8_t(count)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4003, 6, true, 'D', [&] {
+        check_read(*this, count);
+        for (int i = 0; i < count; ++i) out[i] = be16(RX_MB_Frame + 3 + 2 * i);
+    });
+}
+
+bool CHCTL_COMM::Read_FE_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    const uint8_t f[] = {st, 0xFE, uint8_t(start >> 8), uint8_t(start), uint8_t(count >> 8), uint8_t(count)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4254, 6, true, 'L', [&] {
+        check_read(*this, count);
+        for (int i = 0; i < count; ++i) out[i] = be16(RX_MB_Frame + 3 + 2 * i);
+    });
+}
+
+bool CHCTL_COMM::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_reply)
+{
+    const uint8_t f[] = {st, 0x06, uint8_t(reg >> 8), uint8_t(reg), uint8_t(value >> 8), uint8_t(value)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4006, 6, wait_reply, 'L', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (size != 8) {
+            if (size == 5 && RX_MB_Frame[1] == 0x86) {
+                MB_Funt_Err = int8_t(RX_MB_Frame[2]);
+                throw Step{208};
+            }
+            throw Step{206};
+        }
+        if (!Chk_CRC16(6)) throw Step{212};
+    });
+}
+
+bool CHCTL_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values)
+{
+    if (count > MAX_WORDS_IN_FRAME) {
+        Fail_Form(4016211, 'D');
+        return false;
+    }
+    uint8_t* t = TX_MB_Frame;
+    t[0] = st;
+    t[1] = 0x10;
+    t[2] = uint8_t(start >> 8);
+    t[3] = uint8_t(start);
+    t[4] = uint8_t(count >> 8);
+    t[5] = uint8_t(count);
+    t[6] = uint8_t(2 * count);
+    for (int i = 0; i < count; ++i) {
+        t[7 + 2 * i] = uint8_t(values[i] >> 8);
+        t[8 + 2 * i] = uint8_t(values[i]);
+    }
+    return Run_RTU(4016, 7 + 2 * count, true, 'D', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (size == 5 && RX_MB_Frame[1] == 0x90) {
+            MB_Funt_Err = int8_t(RX_MB_Frame[2]);
+            throw Step{208};
+        }
+        if (size != 8) throw Step{206};
+        if (!Chk_CRC16(6)) throw Step{212};
+    });
+}
+
+bool CHCTL_COMM::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::string& out)
+{
+    const uint8_t f[] = {st, 0x2B, 0x0E, code, obj};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    const int saved = nRead_Timeout;
+    nRead_Timeout = 2000;
+    const bool r = Run_RTU(4043, 5, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (RX_MB_Frame[1] & 0x80) {
+            MB_Funt_Err = int8_t(RX_MB_Frame[2]);
+            throw Step{208};
+        }
+        if (size < 2 || !Chk_CRC16(size - 2)) throw Step{212};
+        MD_RTU_FRAME_2B0E frame;
+        if (!frame.Parse(RX_MB_Frame, size)) throw Step{221};
+        out = frame.To_String(obj);
+    });
+    nRead_Timeout = saved;
+    return r;
+}
+
+bool CHCTL_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply)
+{
+    const int capacity = rlen;
+    if (len + 8 > MB_FRAME_SIZE) {
+        Fail_Form(4071211, 'L');
+        return false;
+    }
+    uint8_t* t = TX_MB_Frame;
+    t[0] = st;
+    t[1] = 0x47;
+    t[2] = 0x01;
+    t[3] = 0x07;
+    t[4] = uint8_t(len >> 8);
+    t[5] = uint8_t(len);
+    if (len) std::memcpy(t + 6, data, len);
+    return Run_RTU(4071, 6 + len, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        const uint8_t* r = RX_MB_Frame;
+        if (size < 5) throw Step{204};
+        if (!Chk_CRC16(size - 2)) throw Step{212};
+        if (r[1] == 0xC7) {
+            rlen = 1;
+            if (capacity >= 1) reply[0] = r[2];
+            MB_Funt_Err = int8_t(r[2]);
+            throw Step{208};
+        }
+        const int n = int16_t(uint16_t(r[4] << 8 | r[5]));
+        rlen = n;
+        if (n < 1) throw Step{213};
+        if (n > capacity) throw Step{214};
+        // The length field must not run past the reply that came.
+        if (6 + n > size) throw Step{215};
+        std::memcpy(reply, r + 6, size_t(n));
+    });
+}
+
+bool CHCTL_COMM::Read_DeviceID_RTU(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2)
+{
+    const uint8_t f[] = {st, 0x67, 0x00, 0x12, 0x00, 0x03};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4103, 6, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        const uint8_t* r = RX_MB_Frame;
+        if (size == 0) throw Step{204};
+        if (size != 11) {
+            if (r[1] & 0x80) {
+                MB_Funt_Err = int8_t(r[2]);
+                throw Step{208};
+            }
+            throw Step{206};
+        }
+        if (r[2] != 6) throw Step{207};
+        if (!Chk_CRC16(9)) throw Step{212};
+        // The second byte of each word is read as a signed 8-bit value.
+        auto word = [](const uint8_t* p) { return uint16_t((p[0] << 8) | uint16_t(int16_t(int8_t(p[1])))); };
+        w0 = word(r + 3);
+        w1 = word(r + 5);
+        w2 = word(r + 7);
+    });
+}
+
+bool CHCTL_COMM::Send_SW_Reboot_RTU(uint8_t st, uint16_t code, uint16_t& reply)
+{
+    const uint8_t f[] = {st, 0x70, uint8_t(code >> 8), uint8_t(code)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4112, 4, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (RX_MB_Frame[1] != 0x70) throw Step{208};
+        if (size != 6) throw Step{206};
+        if (!Chk_CRC16(4)) throw Step{212};
+        reply = be16(RX_MB_Frame + 2);
+    });
+}
+
+bool CHCTL_COMM::Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    if (count > 16) {
+        Fail_Form(4240211, 'C');
+        return false;
+    }
+    const uint8_t f[] = {st, 0xF0, uint8_t(start >> 8), uint8_t(start), 0x00, 0x10};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4240, 6, true, 'C', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (size == 5) {
+            MB_Funt_Err = int8_t(RX_MB_Frame[2]);
+            throw Step{208};
+        }
+        if (size != 37) throw Step{206};
+        if (RX_MB_Frame[2] / 2 != 16) throw Step{207};
+        if (!Chk_CRC16(RX_MB_Frame[2] + 3)) throw Step{212};
+        for (int i = 0; i < count; ++i) out[i] = be16(RX_MB_Frame + 3 + 2 * i);
+    });
+}
+
+bool CHCTL_COMM::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values)
+{
+    if (count > MAX_WORDS_IN_FRAME) {
+        Fail_Form(4245211, 'L');
+        return false;
+    }
+    uint8_t* t = TX_MB_Frame;
+    t[0] = st;
+    t[1] = 0xF5;
+    t[2] = uint8_t(2 * count + 3);
+    t[3] = sub;
+    t[4] = uint8_t(addr >> 8);
+    t[5] = uint8_t(addr);
+    for (int i = 0; i < count; ++i) {
+        t[6 + 2 * i] = uint8_t(values[i] >> 8);
+        t[7 + 2 * i] = uint8_t(values[i]);
+    }
+    return Run_RTU(4245, 6 + 2 * count, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        if (size == 0) throw Step{204};
+        if (size != 8) throw Step{206};
+        if (!(RX_MB_Frame[1] & 0x80)) throw Step{209};
+        if (!Chk_CRC16(6)) throw Step{212};
+    });
+}
+
+bool CHCTL_COMM::UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
+{
+    const uint8_t n = uint8_t(count);
+    const uint8_t f[] = {st, 0xF6, 0x04, sub, uint8_t(addr >> 8), uint8_t(addr), n};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return Run_RTU(4246, 7, true, 'L', [&] {
+        const int size = RX_MB_Size;
+        const uint8_t* r = RX_MB_Frame;
+        if (size == 0) throw Step{204};
+        if (size != 2 * n + 8) throw Step{206};
+        if (!(r[1] & 0x80)) throw Step{208};
+        const int m = uint8_t(r[2] - 3);
+        // The words must fit the caller's count and lie inside the reply.
+        if (m < 2 || (m % 2) != 0 || m / 2 > n || m + 8 > size) throw Step{207};
+        if (!Chk_CRC16(m + 6)) throw Step{212};
+        for (int i = 0; i < m / 2; ++i) out[i] = be16(r + 6 + 2 * i);
+    });
+}
+
+bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
+{
+    if (!Before_MB_Funt(4300010)) return false;
+    try {
+        if (n < 0 || n > OG_FRAME_SIZE) throw Fail_Num{4300202};
+        TX_OG_Size = TX_MB_Size = n;
+        RX_OG_Size = 0;
+        size_t w = 0;
+        bool ok;
+        {
+            std::lock_guard pl(port_m_);
+            ok = hCom.write(bytes, size_t(n), w) && w == size_t(n);
+        }
+        if (ok) {
+            std::memcpy(TX_OG_Frame, bytes, size_t(n));
+            std::memcpy(TX_MB_Frame, bytes, size_t(std::min(n, MB_FRAME_SIZE)));
+            After_MB_Funt(4300020, true);
+            return true;
+        }
+        const int err = hCom.last_error();
+        if (err == 22 || err == 31 || err == 995 || err == 997) Notify_Offline();
+        else Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 1);
+        throw Fail_Num{4300202};
+    } catch (const Fail_Num& f) {
+        nErr_COM = f.num;
+        ErrMsg::Log_Trace("HCTL ERR#" + num(f.num));
+    } catch (const std::exception& e) {
+        nErr_COM = 43003997;
+        ErrMsg::Last_Msg_Text = "HCTL ERR#43003997 : " + std::string(e.what());
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    } catch (...) {
+        nErr_COM = 4300399;
+        ErrMsg::Last_Msg_Text = "HCTL ERR#4300399 : UNKE";
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    }
+    Link_Lock.unlock();
+    return false;
+}
+
+bool CHCTL_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
+{
+    count = RX_OG_Size;
+    if (count > 0) {
+        if (count <= cap) std::memcpy(buf, RX_OG_Frame, size_t(count));
+        else if (cap > 0) std::memset(buf, 0, size_t(cap));
+    }
+    return true;
+}

@@ -1,0 +1,616 @@
+#include "Communication/COMM_HLLT.h"
+
+#include "Scope/CScope_Decoder.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+
+namespace {
+struct Fail_Num {
+    int num;
+};
+std::string num(long v) { return std::to_string(v); }
+} // namespace
+
+// ---------------- raw packet queue ----------------
+bool CRAW_DATA_PACK_QUEUE::push_data(const uint8_t* bytes, int n)
+{
+    try {
+        if (n < 0 || n > RAW_QUEUE_SIZE) return false;
+        if (nDataLen + n > RAW_QUEUE_SIZE) {
+            nDataLen = 0;
+            ErrMsg::Log_Trace("Warning!: CRAW_DATA_PACK_QUEUE queue is full! ");
+        }
+        if (n > 0) std::memcpy(DataBuf.data() + nDataLen, bytes, size_t(n));
+        nDataLen += n;
+        return true;
+    } catch (...) {
+        ErrMsg::Log_Trace("CRAW_DATA_PACK_QUEUE::push_data() exception! ");
+        return false;
+    }
+}
+
+bool CRAW_DATA_PACK_QUEUE::pop_data(int n)
+{
+    if (n < 1) return true;
+    if (n >= nDataLen) {
+        nDataLen = 0;
+        return true;
+    }
+    std::memmove(DataBuf.data(), DataBuf.data() + n, size_t(nDataLen - n));
+    nDataLen -= n;
+    return true;
+}
+
+// ---------------- link life ----------------
+COMM_HLLT::COMM_HLLT()
+{
+    RawPackQueue.nDataLen = 0;
+    sServer_IP.clear();
+    sLocal_IP.clear();
+    ErrMsg::Log_Trace("MMCOM HLLT COMM_HLLT()");
+    nComType = COM_TYPE_HLLT;
+    nThreadCmd = COM_TH_CMD_STOP;
+    bRTU_Mode = true;
+    bWriteRequest = false;
+    nRead_Cmd_Timeout = 800;
+    nWrite_Cmd_Timeout = 800;
+    pScopeDecoder = nullptr;
+    bWriteOperationFaile = false;
+    bReadOperationFail = false;
+    bOpen = false;
+    nMaxRetry = 3;
+    bQueSet = false;
+    nRead_Timeout = 1000;
+    nWrite_Timeout = 1000;
+}
+
+COMM_HLLT::~COMM_HLLT()
+{
+    ErrMsg::Log_Trace("MMCOM HLLT ~COMM_HLLT()");
+    try {
+        CloseCom();
+    } catch (const std::exception& e) {
+        nErr_COM = 5501398;
+        ErrMsg::Last_Msg_Text = "HLLT ERR#5501398 : " + std::string(e.what());
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    } catch (...) {
+    }
+}
+
+bool COMM_HLLT::InitCom(int, int, int) { return false; }
+
+bool COMM_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
+{
+    ErrMsg::Log_Trace("MMCOM HLLT InitCom_TCP()");
+    bOpen = false;
+    int number = 0;
+    try {
+        sLocal_IP.clear();
+        sServer_IP = ip;
+        nLocal_Port = 0;
+        nServer_Port = tcp_port;
+        hThread_End_Event = std::make_unique<platform::Event>(false, false);
+        bRTU_Mode = true;
+        nMaxRetry = 1;
+        if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
+            throw Fail_Num{5511301};
+        nMaxRetry = 3;
+        bWriteOperationFaile = false;
+        bReadOperationFail = false;
+        if (!THRD_Run()) throw Fail_Num{5511351};
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Last_Msg_Text.clear();
+    } catch (const std::exception& e) {
+        number = 5511397;
+        ErrMsg::Last_Msg_Text = e.what();
+    } catch (...) {
+        number = 5511399;
+        ErrMsg::Last_Msg_Text = "UNKE";
+    }
+    nErr_COM = number;
+    ErrMsg::Log_Trace("HLLT ERR#" + num(number) + ":" + ErrMsg::Last_Msg_Text.get());
+    return false;
+}
+
+bool COMM_HLLT::CloseCom()
+{
+    ErrMsg::Log_Trace("MMCOM HLLT CloseCom()");
+    try {
+        {
+            std::lock_guard lk(hand_m_);
+            bWriteRequest = false;
+        }
+        const bool own = On_Own_Thread();
+        THRD_Free();
+        aTCP.CloseTcp();
+        if (bOpen && hThread_End_Event && !own) hThread_End_Event->wait(1500);
+        if (!own) hThread_End_Event.reset();
+        bOpen = false;
+        return true;
+    } catch (...) {
+        nErr_COM = 5513399;
+        ErrMsg::Log_Trace("HLLT ERR#5513399 : UNKE!");
+        return false;
+    }
+}
+
+bool COMM_HLLT::Close_Com_Self(int caller)
+{
+    ErrMsg::Log_Trace("MMCOM HLLT Close_Com_Self()");
+    try {
+        bOpen = false;
+        nThreadCmd = COM_TH_CMD_TERMINATE;
+        aTCP.CloseTcp();
+        hand_cv_.notify_all();
+        Notify_Disconnected(caller);
+        return true;
+    } catch (const std::exception& e) {
+        nErr_COM = 5514398;
+        ErrMsg::Log_Trace("HLLT ERR#5514398 : " + std::string(e.what()));
+        return false;
+    }
+}
+
+void COMM_HLLT::Set_Cmd_Timeout(int read_ms, int write_ms)
+{
+    nRead_Cmd_Timeout = read_ms;
+    nWrite_Cmd_Timeout = write_ms;
+}
+
+void COMM_HLLT::Debug_Print_Msg(const std::string& tag)
+{
+    CHCTL_COMM::Debug_Print_Msg("( from HLLT) ");
+    const char* where = "COMM_HLLT::Debug_Print_Msg";
+    ErrMsg::Log_Err(200, ("==== CHLLT_COMM :" + tag).substr(0, 299), "", where, __LINE__);
+    char b[100];
+    std::snprintf(b, sizeof b, "    pScopeDecoder=%d,  ", pScopeDecoder ? 1 : 0);
+    ErrMsg::Log_Err(200, b, "", where, __LINE__);
+}
+
+// ---------------- receive loop ----------------
+void COMM_HLLT::Com_Thread_Start()
+{
+    const char* where = "COMM_HLLT::Com_Thread_Start";
+    try {
+        ErrMsg::Log_Trace("MMCOM HLLT Com_Thread_Start()");
+        ErrMsg::Log_Err(200, "Enter", "", where, __LINE__);
+        uint32_t last_data = platform::tick_count();
+        nFatalErrType = 0;
+        bComThreadRunning = true;
+        {
+            std::lock_guard lk(hand_m_);
+            bOpen = true;
+        }
+        hand_cv_.notify_all();
+        ErrMsg::Log_Trace("MMCOM HLLT thread loop start! ");
+        for (;;) {
+            const int cmd = nThreadCmd;
+            if (cmd != COM_TH_CMD_START) {
+                ErrMsg::Log_Trace("(244) HLLT THRD loop got nThreadCmd=" + num(cmd));
+                break;
+            }
+            if (nFatalErrType > 0) {
+                ErrMsg::Log_Trace("(444) HLLT THRD loop FatalError occurs, so break HCTL loop! ,  " +
+                                  num(nFatalErrType.load()));
+                break;
+            }
+            const uint32_t now = platform::tick_count();
+            if (nScopeRun == 1 && now - last_data > 3000) {
+                ErrMsg::Log_Err(100, "HLLT No Scope data coming over 3 seconds! ", "", where, __LINE__);
+                last_data = now;
+                Notify_Scope_No_Data();
+            }
+            try {
+                // Recv3 waits at most 50 ms for the socket: that paces the loop.
+                const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
+                if (n > 0) {
+                    RawPackQueue.push_data(Recv_Buff, n);
+                    if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
+                } else if (n < 0) {
+                    nFatalErrType = 5304422;
+                    ErrMsg::Log_Trace("(444) HLLT FatalError 1122!");
+                    break;
+                }
+            } catch (const std::exception&) {
+                ErrMsg::Last_Msg_Text = "(244) HLLT while loop: exception!  ";
+                Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 14);
+            } catch (...) {
+                Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 14);
+                ErrMsg::Last_Msg_Text = "(244) HLLT while loop: exception! unknown exception  failed! ";
+            }
+        }
+        bComThreadRunning = false;
+        ErrMsg::Log_Err(100, "MMCOM   (244) HLLT thread loop end! processing ending start..", "", where, __LINE__);
+        {
+            std::lock_guard lk(hand_m_);
+            bOpen = false;
+        }
+        hand_cv_.notify_all();
+        aTCP.CloseTcp();
+        if (nFatalErrType > 0) {
+            const int f = nFatalErrType;
+            ErrMsg::Log_Trace("MMCOM   (444) HLLT FatalError occurs : call Close_Com_Self() enter,  nFatalErrType=" +
+                              num(f));
+            Close_Com_Self(f);
+            ErrMsg::Log_Trace("MMCOM   (444) HLLT FatalError occurs : call Close_Com_Self() done,  nFatalErrType=" +
+                              num(f));
+        }
+        ErrMsg::Log_Err(200, "MMCOM   HLLT thread over;", "", where, __LINE__);
+        if (hThread_End_Event) hThread_End_Event->set();
+    } catch (const std::exception& e) {
+        bOpen = false;
+        bComThreadRunning = false;
+        nFatalErrType = 5304401;
+        ErrMsg::Log_Trace("(444) HLLT FatalError 1102!");
+        Close_Com_Self(5304401);
+        ErrMsg::Log_Err(400, e.what(), "", where, __LINE__);
+        Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 99);
+        if (hThread_End_Event) hThread_End_Event->set();
+    }
+}
+
+bool COMM_HLLT::Chk_HLLT_LRC2(const uint8_t* start, int n)
+{
+    if (n < 1) return false;
+    uint8_t a = 0xFF, b = 0;
+    for (int i = 0; i < n; ++i) {
+        a = uint8_t((a ^ start[i]) >> 1);
+        b = uint8_t(b + start[i]);
+    }
+    return start[n] == a && start[n + 1] == b;
+}
+
+void COMM_HLLT::Publish_Reply(int count)
+{
+    Set_RX_MB_Size(count);
+    Read_Cmd_Event.set();
+}
+
+int COMM_HLLT::Decode_Raw_Data()
+{
+    try {
+        const uint8_t* q = RawPackQueue.DataBuf.data();
+        const int N = RawPackQueue.nDataLen;
+        int p = 0, accepted = 0;
+        while (N - p >= 4) {
+            if (q[p] != 0xFE) {
+                ++p;
+                continue;
+            }
+            const uint8_t S = q[p + 2], K = q[p + 3];
+            if (Is_HLLT_Scope_Kind(K) && q[p + 1] == 0) {
+                // Without a decoder a scope frame's end is unknown: its bytes are skipped
+                // one by one like any other, so the replies behind it are still found.
+                CScope_Decoder* dec = pScopeDecoder;
+                const int F = dec ? dec->Get_HLT_Frame_Size() : 0;
+                if (dec && F >= 6 && F <= RAW_QUEUE_SIZE) {
+                    if (N - p < F) break;
+                    if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
+                        int count = 0;
+                        if (Decode_HLT(nComType, S, K, 0, q + p + 4, RX_MB_Frame, count)) ++accepted;
+                        p += F;
+                        continue;
+                    }
+                }
+                ++p;
+                continue;
+            }
+            if (K == 0) {
+                const int L = 256 * q[p + 1] + q[p + 2];
+                if (L > HLLT_MAX_REPLY_LEN) {
+                    ++p;
+                    continue;
+                }
+                if (N - p < L + 3) break;
+                RX_OG_Size = L + 3;
+                std::memcpy(RX_OG_Frame, q + p, size_t(L + 3));
+                if (L < 3 || !Chk_HLLT_LRC2(q + p + 3, L - 2)) {
+                    ErrMsg::Log_Trace("HLLT Guesss MB Pack, but LRC failed!");
+                    ++p;
+                    continue;
+                }
+                int count = 0;
+                if (Decode_HLT(nComType, L, 0, 0, q + p + 4, RX_MB_Frame, count)) {
+                    ++accepted;
+                    Publish_Reply(count);
+                } else {
+                    ErrMsg::Log_Trace("HLLT Decode_HLT() failed #LINE402");
+                }
+                p += L + 3;
+                continue;
+            }
+            ++p;
+        }
+        p = std::min(p, N);
+        if (p > 0) RawPackQueue.pop_data(p);
+        return accepted;
+    } catch (...) {
+        nErr_COM = 5521399;
+        ErrMsg::Log_Trace("HLLT ERR#5521399 : UNKE");
+        return -1;
+    }
+}
+
+bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, uint8_t* reply,
+                           int& count)
+{
+    try {
+        CScope_Decoder* dec = pScopeDecoder;
+        if (!dec) {
+            if (kind == 0) {
+                count = std::clamp(a - 3, 0, MB_FRAME_SIZE - 1);
+                if (count > 0) std::memcpy(reply, payload, size_t(count));
+            }
+            return true;
+        }
+        if (nScopeRun == 0 && kind != 0) return true;   // dropped: the scope does not run
+        const bool r = dec->Decode_HLT(type, a, kind, extra, payload, reply, count);
+        if (!r) ErrMsg::Last_Msg_Text = "pScopeDecoder->Decode() failed! :" + dec->Get_Err_Msg();
+        return r;
+    } catch (const std::exception& e) {
+        nErr_COM = 4540398;
+        ErrMsg::Log_Err(400, e.what(), "", "COMM_HLLT::Decode_HLT", __LINE__);
+        Add_Msg_Time(e.what());
+        return false;
+    }
+}
+
+// ---------------- requests ----------------
+bool COMM_HLLT::Set_RX_MB_Size(int n)
+{
+    try {
+        std::lock_guard lk(csRX_MB_Size);
+        RX_MB_Size = n;
+        return true;
+    } catch (...) {
+        nErr_COM = 5306399;
+        return false;
+    }
+}
+
+int COMM_HLLT::Get_RX_MB_Size()
+{
+    try {
+        std::lock_guard lk(csRX_MB_Size);
+        return RX_MB_Size;
+    } catch (...) {
+        nErr_COM = 5307399;
+        return 0;
+    }
+}
+
+bool COMM_HLLT::Write_Modbus(int n)
+{
+    int number = 0;
+    try {
+        RX_OG_Size = 0;
+        if (n < 0 || n > MB_FRAME_SIZE) throw Fail_Num{5303302};
+        TX_OG_Size = TX_MB_Size = n;
+        std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
+        if (Is_Com_Failed()) throw Fail_Num{5303302};
+        if (n == 0) throw Fail_Num{5303302};
+        Read_Cmd_Event.reset();   // only a reply that comes after this releases Read_Modbus
+        int sent = 0;
+        for (int i = 0; i < 4 && sent < n; ++i) {
+            const int r = aTCP.Send3(TX_MB_Frame + sent, n - sent);
+            if (r < 0) {
+                nFatalErrType = 5303401;
+                {
+                    std::lock_guard lk(hand_m_);
+                    bWriteRequest = false;
+                }
+                ErrMsg::Log_Err(404, "(444) HLLT FatalError 1221!", "", "COMM_HLLT::Write_Modbus", __LINE__);
+                break;
+            }
+            sent += r;
+        }
+        if (sent < n) throw Fail_Num{5303301};
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Last_Msg_Text.clear();
+        ErrMsg::Log_Trace("HLLT WM ERR#" + num(number));
+    } catch (const std::exception& e) {
+        number = 5303398;
+        ErrMsg::Last_Msg_Text = e.what();
+        ErrMsg::Log_Trace("HLLT WM ERR#5303398:" + std::string(e.what()));
+    } catch (...) {
+        number = 5303399;
+        ErrMsg::Last_Msg_Text = "UNKE";
+        ErrMsg::Log_Trace("HLLT WM ERR#5303399");
+    }
+    nErr_COM = number;
+    return false;
+}
+
+bool COMM_HLLT::Read_Modbus()
+{
+    int number = 0;
+    try {
+        if (nThreadCmd != COM_TH_CMD_START) throw Fail_Num{5304301};
+        if (Is_Com_Failed()) throw Fail_Num{5304302};
+        nRead_Cmd_Timeout = 1000;
+        if (Read_Cmd_Event.wait(uint32_t(nRead_Cmd_Timeout)) != platform::WAIT_OBJECT_0) {
+            ++MB_Recv_Empty_Cnt;
+            throw Fail_Num{5304303};
+        }
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Last_Msg_Text.clear();
+        ErrMsg::Log_Trace("HLLT RM ERR#" + num(number));
+    } catch (const std::exception& e) {
+        number = 5304397;
+        ErrMsg::Last_Msg_Text = e.what();
+        ErrMsg::Log_Trace("HLLT RM ERR#5304397" + std::string(e.what()));
+    } catch (...) {
+        number = 5304399;
+        ErrMsg::Last_Msg_Text = "UNKE";
+        ErrMsg::Log_Trace("HLLT RM ERR#5304399");
+    }
+    nErr_COM = number;
+    return false;
+}
+
+bool COMM_HLLT::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out)
+{
+    int number = 0;
+    try {
+        if (count > 120) throw platform::app_error(IniCfg::Get_Msg("COMM", 4, "Read Exceeds MAX Data no. !"));
+        const uint8_t f[] = {st,
+                             0x14,
+                             0x07,
+                             0x06,
+                             uint8_t(file >> 8),
+                             uint8_t(file),
+                             uint8_t(rec >> 8),
+                             uint8_t(rec),
+                             uint8_t(count >> 8),
+                             uint8_t(count)};
+        std::memcpy(TX_MB_Frame, f, sizeof f);
+        RX_MB_Size = 0;
+        if (!Write_Modbus(10)) throw Fail_Num{5020302};
+        if (!Read_Modbus()) throw Fail_Num{5020303};
+        const int size = Get_RX_MB_Size();
+        const uint8_t* r = RX_MB_Frame;
+        if (size < 5) throw Fail_Num{5020304};
+        if (size == 5 && (r[1] & 0x80)) {
+            MB_Funt_Err = int8_t(r[2]);
+            throw Fail_Num{5020308};
+        }
+        // The words must lie inside the reply that came.
+        if (r[3] != 2 * count + 1 || 5 + 2 * count > size) throw Fail_Num{5020306};
+        if (r[4] != 6) throw Fail_Num{5020310};
+        for (int i = 0; i < count; ++i) out[i] = uint16_t(r[5 + 2 * i] << 8 | r[6 + 2 * i]);
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Last_Msg_Text.clear();
+    } catch (const std::exception& e) {
+        number = 5020398;
+        ErrMsg::Last_Msg_Text = e.what();
+    } catch (...) {
+        number = 5020399;
+        ErrMsg::Last_Msg_Text = "UNKE";
+    }
+    nErr_COM = number;
+    ErrMsg::Log_Trace("nErr_COM=" + num(number) + " : " + ErrMsg::Last_Msg_Text.get());
+    return false;
+}
+
+namespace {
+// The common exchange and checks of the two function 0x48 requests.
+bool qip_4820(COMM_HLLT& c, int len, int base, QIP_4820_RESULT_DS& res, bool log)
+{
+    int number = 0;
+    try {
+        c.Set_RX_MB_Size(0);
+        if (!c.Write_Modbus(len)) throw Fail_Num{base + 2};
+        if (!c.Read_Modbus()) throw Fail_Num{base + 3};
+        const int size = c.Get_RX_MB_Size();
+        const uint8_t* r = c.RX_MB_Frame;
+        if (size == 0) throw Fail_Num{base + 4};
+        if (r[1] & 0x80) {
+            c.MB_Funt_Err = int8_t(r[2]);
+            throw Fail_Num{base + 8};
+        }
+        if (size < 10) throw Fail_Num{base + 4};   // the fields lie beyond a shorter reply
+        res.nFlag = (r[4] | r[5] | r[6] | r[7]) != 0 ? 1 : 0;
+        res.nValue = uint16_t(r[8] + 256 * r[9]);
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Last_Msg_Text.clear();
+        if (log) ErrMsg::Log_Trace("nErr_COM=" + num(number));
+    } catch (const std::exception& e) {
+        number = base + 98;
+        ErrMsg::Last_Msg_Text = e.what();
+    } catch (...) {
+        number = base + 99;
+        ErrMsg::Last_Msg_Text = "UNKE";
+    }
+    c.nErr_COM = number;
+    return false;
+}
+} // namespace
+
+bool COMM_HLLT::QIP_4820_Read_RTU(uint8_t st, const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& res)
+{
+    const uint8_t f[] = {st,
+                         0x48,
+                         0x01,
+                         0x20,
+                         uint8_t(req.nWord1),
+                         uint8_t(req.nWord1 >> 8),
+                         uint8_t(req.nWord2),
+                         uint8_t(req.nWord2 >> 8),
+                         uint8_t(req.nWord3),
+                         uint8_t(req.nWord3 >> 8)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    Add_CRC16(10);
+    return qip_4820(*this, 12, 5072200, res, false);
+}
+
+bool COMM_HLLT::QIP_4820_Read(const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& res)
+{
+    const uint8_t f[] = {0x01,
+                         0x48,
+                         0x01,
+                         0x20,
+                         uint8_t(req.nWord1),
+                         uint8_t(req.nWord1 >> 8),
+                         uint8_t(req.nWord2 >> 8),
+                         uint8_t(req.nWord2),
+                         uint8_t(req.nWord3),
+                         uint8_t(req.nWord3 >> 8)};
+    std::memcpy(TX_MB_Frame, f, sizeof f);
+    return qip_4820(*this, req.bWord3 ? 10 : 8, 5072500, res, true);
+}
+
+bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
+{
+    std::lock_guard lk(Link_Lock);
+    int number = 0;
+    try {
+        if (!bComThreadRunning) throw Fail_Num{4300201};
+        if (n < 0 || n > OG_FRAME_SIZE) throw Fail_Num{5300302};
+        TX_OG_Size = TX_MB_Size = n;
+        const int r = aTCP.Send3(bytes, n);
+        if (r < 0) {
+            nFatalErrType = 5300401;
+            throw Fail_Num{5300302};
+        }
+        // Bytes that did not go out are a failure, not a success.
+        if (r < n) throw Fail_Num{5300302};
+        std::memcpy(TX_OG_Frame, bytes, size_t(n));
+        std::memcpy(TX_MB_Frame, bytes, size_t(std::min(n, MB_FRAME_SIZE)));
+        return true;
+    } catch (const Fail_Num& f) {
+        number = f.num;
+        ErrMsg::Log_Trace("HLLT ERR#" + num(number));
+    } catch (const std::exception& e) {
+        number = 5300397;
+        ErrMsg::Log_Trace("HLLT ERR#5300397:" + std::string(e.what()));
+    } catch (...) {
+        number = 5300399;
+        ErrMsg::Log_Trace("HLLT ERR#5300399: UNKE");
+    }
+    nErr_COM = number;
+    return false;
+}
+
+bool COMM_HLLT::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
+{
+    count = RX_OG_Size;
+    if (count > 0 && count <= cap) std::memcpy(buf, RX_OG_Frame, size_t(count));
+    return true;
+}

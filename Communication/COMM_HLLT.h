@@ -1,0 +1,104 @@
+// The TCP stream link (link type 10): one TCP connection to an Ethernet drive that
+// carries both the replies to Modbus requests and a continuous stream of scope frames.
+// It keeps the streaming serial link's thread control and Modbus request builders,
+// replaces the port with a TCP client socket and the receive loop with its own, and
+// sends each request itself on the requesting thread.
+//
+// Stream frames, each starting with 0xFE:
+//   scope frame: 0xFE, 0x00, S (sequence), K (kind), payload, 0xFF, 0x00; its length is
+//                the attached scope decoder's frame size for the capture;
+//   reply frame: 0xFE, L (two bytes, high first, at most 1024), 0x00, the Modbus reply,
+//                two check bytes over the kind byte and the reply.
+#pragma once
+#include "Communication/CHCTL_COMM.h"
+#include "Communication/CTCP.h"
+#include "Communication/HLLT_SCOPE_INFO.h"
+#include "platform/Event.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+constexpr int RAW_QUEUE_SIZE = 200000;
+constexpr int HLLT_RECV_CHUNK = 2000;      // bytes taken from the socket per pass
+constexpr int HLLT_MAX_REPLY_LEN = 1024;   // largest L of a reply frame
+
+// Received bytes not yet cut into frames, oldest first.
+class CRAW_DATA_PACK_QUEUE {
+public:
+    CRAW_DATA_PACK_QUEUE() : DataBuf(RAW_QUEUE_SIZE) {}
+    int nDataLen = 0;
+    std::vector<uint8_t> DataBuf;
+
+    // Appends n bytes; a queue that would overflow is emptied first (with a warning).
+    // Refuses a negative count or one larger than the whole queue.
+    bool push_data(const uint8_t* bytes, int n);
+    // Removes n bytes from the front (all of them when n exceeds the count).
+    bool pop_data(int n);
+};
+
+struct QIP_4820_REQ_DS {
+    uint16_t nReserved = 0;
+    uint16_t nWord1 = 0, nWord2 = 0, nWord3 = 0;
+    uint8_t bWord3 = 0;
+};
+
+struct QIP_4820_RESULT_DS {
+    int32_t nFlag = 0;
+    uint16_t nValue = 0;
+};
+
+class COMM_HLLT : public CHCTL_COMM {
+public:
+    COMM_HLLT();
+    ~COMM_HLLT() override;
+
+    CRAW_DATA_PACK_QUEUE RawPackQueue;
+    std::string sServer_IP;
+    std::string sLocal_IP;
+    int nServer_Port = 0;
+    int nLocal_Port = 0;
+    platform::Event Write_Cmd_Event{false, false};
+    platform::Event Read_Cmd_Event{false, false};
+    std::unique_ptr<platform::Event> hThread_End_Event;
+    CTCP aTCP;
+    int32_t nRead_Cmd_Timeout = 800;
+    int32_t nWrite_Cmd_Timeout = 800;
+    std::recursive_mutex csRX_MB_Size;
+
+    // ---- link life ----
+    bool InitCom(int port, int baud_idx, int ptrl_idx) override;
+    bool InitCom_TCP(const std::string& ip, int tcp_port) override;
+    bool CloseCom() override;
+    bool Close_Com_Self(int caller) override;
+    void Com_Thread_Start() override;
+    void Debug_Print_Msg(const std::string& tag) override;
+    virtual void Set_Cmd_Timeout(int read_ms, int write_ms);
+
+    // ---- requests ----
+    bool Read_Modbus() override;
+    bool Write_Modbus(int n) override;
+    bool Send_Raw_Data(int n, const uint8_t* bytes) override;
+    bool Recv_Raw_Data(int cap, uint8_t* buf, int& count) override;
+    virtual bool Set_RX_MB_Size(int n);
+    virtual int Get_RX_MB_Size();
+    bool Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out) override;
+    virtual bool QIP_4820_Read_RTU(uint8_t st, const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& res);
+    virtual bool QIP_4820_Read(const QIP_4820_REQ_DS& req, QIP_4820_RESULT_DS& res);
+
+    // ---- stream ----
+    // Cuts the raw packet queue into frames and handles them; the frames accepted, -1 on
+    // an exception.
+    int Decode_Raw_Data();
+    // Hands one frame to the scope decoder (or copies a reply when none is attached).
+    virtual bool Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, uint8_t* reply,
+                            int& count);
+    // The reply-frame check over n bytes from start; the two check bytes follow them.
+    virtual bool Chk_HLLT_LRC2(const uint8_t* start, int n);
+    static bool Is_HLLT_Scope_Kind(uint8_t k) { return (k >= 5 && k <= 10) || (k >= 0x20 && k <= 0x27) || k == 0x30; }
+
+protected:
+    // Publishes a reply taken from the stream: length under its lock, then the event.
+    void Publish_Reply(int count);
+};

@@ -1,0 +1,113 @@
+#include "Communication/COMM_HLT.h"
+
+#include "app/ErrMsg.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <exception>
+
+COMM_HLT::COMM_HLT() = default;
+
+COMM_HLT::~COMM_HLT()
+{
+    // Close while this class's loop is still the one the thread runs.
+    CloseCom();
+}
+
+void COMM_HLT::Com_Thread_Start()
+{
+    uint32_t last_packet = platform::tick_count();
+    bComThreadRunning = true;
+    nFatalErrType = 0;
+    {
+        std::lock_guard lk(hand_m_);
+        bOpen = true;   // requests are refused until the loop runs
+    }
+    hand_cv_.notify_all();
+    while (nThreadCmd == COM_TH_CMD_START) {
+        const uint32_t now = platform::tick_count();
+        if (nScopeRun == 1 && now - last_packet > 3000) {
+            last_packet = now;
+            Notify_Scope_No_Data();
+        }
+        try {
+            const int n = aTCP.Recv3(Recv_Buff, HLLT_RECV_CHUNK);
+            if (n > 0) {
+                RawPackQueue.push_data(Recv_Buff, n);
+                if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
+            } else if (n < 0) {
+                // The connection is gone: every further pass would return at once.
+                ErrMsg::Log_Trace("HLT connection lost (" + std::to_string(n) + "), receive loop ends");
+                break;
+            }
+        } catch (const std::exception&) {
+            ErrMsg::Last_Msg_Text = "COMM_HLT::Com_Thread_Start() exception e() failed! \n";
+            Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 14);
+        } catch (...) {
+            Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 14);
+            ErrMsg::Last_Msg_Text = "COMM_HLT::Com_Thread_Start() unknown exception  failed! \n";
+        }
+    }
+    aTCP.CloseTcp();
+    {
+        std::lock_guard lk(hand_m_);
+        bOpen = false;
+        bComThreadRunning = false;
+    }
+    hand_cv_.notify_all();
+    if (hThread_End_Event) hThread_End_Event->set();
+    nThreadCmd = COM_TH_CMD_STOP;
+    // Closes through CloseCom, which on this thread only tells the thread to end: the
+    // owner's close joins and frees it.
+    Notify_Offline();
+    Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 99);
+}
+
+int COMM_HLT::Parse_HLT_Packet_V2()
+{
+    try {
+        const uint8_t* q = RawPackQueue.DataBuf.data();
+        const int size = RawPackQueue.nDataLen;
+        int pos = 0, taken = 0;
+        while (size - pos >= 3) {
+            const uint8_t H = q[pos], C = q[pos + 1], T = q[pos + 2];
+            if (H != 0xFE) {
+                ++pos;
+                continue;
+            }
+            if (T >= 5 && T <= 10 && C >= 0x80) {
+                if (size - pos < HLT_SCOPE_PACKET_SIZE) break;
+                if (q[pos + 4099] != 0xFF || q[pos + 4100] != 0x00) {
+                    ++pos;
+                    continue;
+                }
+                int len = 0;
+                if (Decode_HLT(nComType, C, T, 0, q + pos + 3, RX_MB_Frame, len)) ++taken;
+                pos += HLT_SCOPE_PACKET_SIZE;
+                continue;
+            }
+            // A reply needs room for its type byte and two check bytes (C of 3 or more).
+            if (C >= 0x80 || T != 0 || C < 3) {
+                ++pos;
+                continue;
+            }
+            if (size - pos < C + 2) break;
+            if (!Chk_HCT_Sum(q + pos + 2)) {
+                ++pos;
+                continue;
+            }
+            int len = 0;
+            if (Decode_HLT(nComType, C, T, 0, q + pos + 3, RX_MB_Frame, len)) {
+                ++taken;
+                Publish_Reply(len);
+            }
+            pos += C + 2;
+        }
+        pos = std::min(pos, size);
+        if (pos > 0) RawPackQueue.pop_data(pos);
+        return taken;
+    } catch (...) {
+        ErrMsg::Log_Trace("Parse_HLT_Packet_V2() unknown exception!");
+        return -1;
+    }
+}

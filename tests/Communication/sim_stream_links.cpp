@@ -1,0 +1,374 @@
+// The streaming serial link against the simulated drive on a pseudo-terminal, and the two
+// TCP stream links against the simulated Ethernet drive on loopback.
+#include "Communication/CHCTL_COMM.h"
+#include "Communication/COMM_HLLT.h"
+#include "Communication/COMM_HLT.h"
+#include "Communication/SerialPortInfo.h"
+#include "Scope/CQueue_Short.h"
+#include "Scope/CScope_Decoder.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
+#include "app/ErrMsg.h"
+#include "tests/Communication/comm_test_util.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+constexpr int kPort = 904;
+
+bool wait_msg(platform::QueueTarget& q, platform::WPARAM w, platform::LPARAM* l = nullptr)
+{
+    platform::Message m;
+    while (q.take(m, 3000))
+        if (m.wparam == w) {
+            if (l) *l = m.lparam;
+            return true;
+        }
+    return false;
+}
+
+class HctlLink : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        present = {drive.path()};
+        SerialPortInfo::Set_Enumerator([this](std::vector<SerialPortInfo::Port_Desc>& out) {
+            for (const auto& p : present) out.push_back({p, "sim", false, 0, 0});
+            return true;
+        });
+        link.hMainWnd = main_w.handle();
+        link.nMainMsg = WM_COMM_MAIN_MSG;
+        link.hScopeWnd = scope_w.handle();
+        link.nScopeMsg = WM_COMM_SCOPE_MSG;
+        link.pSampleDS = &ds;
+        link.ComInf.nPort = kPort;
+    }
+    void open()
+    {
+        ASSERT_TRUE(link.InitCom(kPort, 501, 6)) << ErrMsg::Last_Msg_Text.get();
+        ASSERT_TRUE(link.Is_Open());
+        link.nRead_Timeout = 150;   // short waits for the failure cases
+    }
+    void TearDown() override
+    {
+        link.CloseCom();
+        drive.stop();
+        SerialPortInfo::Set_Enumerator({});
+        platform::unregister_port_path(kPort);
+    }
+    commtest::Log_Env log;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    CHCTL_COMM link;
+    SCOPE_SAMPLE_DS ds;
+    CQueue_Short queues[8];
+    platform::QueueTarget main_w, scope_w;
+    std::vector<std::string> present;
+};
+
+TEST_F(HctlLink, RequestsRoundTrip)
+{
+    open();
+    EXPECT_EQ(link.nWrite_Timeout, 800);
+    const uint16_t w[2] = {0x0034, 0x0012};
+    ASSERT_TRUE(link.Write_N(1, 0x0302, 2, w)) << link.Get_Err_Msg();
+    uint16_t r[16] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0302, 2, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 0x0034);
+    EXPECT_EQ(r[1], 0x0012);
+    ASSERT_TRUE(link.Write_1(1, 0x0210, 5));
+    ASSERT_TRUE(link.Read_FE(1, 0x0210, 1, r));
+    EXPECT_EQ(r[0], 5);
+    uint16_t a, b, c;
+    ASSERT_TRUE(link.Read_DeviceID(1, a, b, c));
+    EXPECT_EQ(c, 0xFF90);   // second byte 0x90 read as a signed byte
+    ASSERT_TRUE(link.Read_CFG(1, 0x0302, 4, r));
+    EXPECT_EQ(r[1], 0x0012);
+    const uint16_t blk[3] = {7, 8, 9};
+    ASSERT_TRUE(link.DownLoad(1, 2, 0x10, 3, blk)) << link.Get_Err_Msg();
+    ASSERT_TRUE(link.UpLoad(1, 2, 0x10, 3, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[2], 9);
+    std::string text;
+    ASSERT_TRUE(link.Read_2B0E(1, 4, 0x01, text)) << link.Get_Err_Msg();
+    EXPECT_EQ(text, "SIM-DRIVE");
+    EXPECT_EQ(link.nRead_Timeout, 150);   // its own longer wait is given back
+    // Nothing is sent for a configuration read of more than 16 words.
+    drive.clear_log();
+    EXPECT_FALSE(link.Read_CFG_RTU(1, 0, 17, r));
+    EXPECT_EQ(link.nErr_COM, 4240211);
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(HctlLink, DriveFaults)
+{
+    open();
+    uint16_t r[2];
+    struct Case {
+        sim::Fault kind;
+        bool ok;
+        int err;
+    };
+    const Case cases[] = {
+        {sim::Fault::Junk_Before, true, 0},
+        {sim::Fault::Split, true, 0},
+        {sim::Fault::Bad_Frame_Check, false, 4003203},   // the stream frame is dropped: no reply
+        {sim::Fault::Bad_Check, false, 4003212},
+        {sim::Fault::No_Answer, false, 4003203},
+        {sim::Fault::Exception, false, 4003208},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.kind));
+        drive.inject({c.kind, 1, 20, 2});
+        link.MB_Recv_Empty_Cnt = 0;
+        EXPECT_EQ(link.Read_N_RTU(1, 0, 2, r), c.ok);
+        if (!c.ok) {
+            EXPECT_EQ(link.nErr_COM, c.err);
+        }
+        if (c.kind == sim::Fault::No_Answer) {
+            EXPECT_EQ(link.MB_Recv_Empty_Cnt, 1);
+        }
+        if (c.kind == sim::Fault::Exception) {
+            EXPECT_EQ(link.MB_Funt_Err, 2);
+        }
+    }
+}
+
+TEST_F(HctlLink, ScopeStreamBesideReplies)
+{
+    open();
+    for (auto& q : queues) q.Create_Buffer(4096);
+    link.Reset_Scope_Stream();
+    link.Set_CH_Que_1_4(&queues[0], &queues[1], &queues[2], &queues[3]);
+    link.Set_CH_Que_5_8(&queues[4], &queues[5], &queues[6], &queues[7]);
+    link.ignorePktNum = 3;
+    link.nNotifyCnt = 16;
+    // Three skipped, then 252, 253, 254, 0 (wrap), 0 again (repeat), a bad CRC, 2 (1 lost).
+    Bytes s;
+    auto add = [&](uint8_t seq, bool good = true) {
+        const Bytes p = sim::Sim_Drive::hctl_scope_packet(12, seq, 0, good);
+        s.insert(s.end(), p.begin(), p.end());
+    };
+    for (uint8_t q : {1, 2, 3}) add(q);
+    for (uint8_t q : {252, 253, 254, 0, 0}) add(q);
+    add(1, false);
+    add(2);
+    drive.send_raw(s);
+    uint16_t r[2];
+    ASSERT_TRUE(link.Read_N(1, 0, 2, r)) << link.Get_Err_Msg();
+    platform::LPARAM lost = 0;
+    ASSERT_TRUE(wait_msg(scope_w, COMM_SCOPE_LOST, &lost));
+    EXPECT_EQ(lost, 1);
+    EXPECT_EQ(link.Get_Total_Lost_Pkt_Num(), 1);
+    // 6 packets of 16 samples and 16 fillers for the lost one.
+    EXPECT_EQ(queues[0].nCount.load(), 7 * 16);
+}
+
+TEST_F(HctlLink, Bzip2CheckForModel100)
+{
+    link.ComInf.nSP_ID = 100;
+    drive.bzip2 = true;
+    open();
+    EXPECT_EQ(link.pChk_crc32, &BASE_COMM::Chk_crc32_DovL);
+    uint16_t r[1];
+    EXPECT_TRUE(link.Read_N(1, 0, 1, r)) << link.Get_Err_Msg();
+}
+
+TEST_F(HctlLink, AdapterRemovedClosesTheLink)
+{
+    open();
+    drive.hang_up();
+    platform::LPARAM l = 0;
+    ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l));
+    EXPECT_EQ(l, 4303401);
+    EXPECT_FALSE(link.Is_Open());
+    EXPECT_TRUE(link.Is_Com_Failed());
+    uint16_t r[1];
+    EXPECT_FALSE(link.Read_N(1, 0, 1, r));
+    EXPECT_TRUE(link.CloseCom());   // only frees the thread
+}
+
+TEST_F(HctlLink, PortMissingFromTheListClosesTheLink)
+{
+    struct Case {
+        std::vector<std::string> list;
+        int fatal;
+    };
+    const Case cases[] = {{{"/dev/ttyS7"}, 4303401}, {{}, 4302401}};
+    for (const auto& c : cases) {
+        open();
+        present = c.list;
+        platform::LPARAM l = 0;
+        ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l));
+        EXPECT_EQ(l, c.fatal);
+        link.CloseCom();
+        present = {drive.path()};
+    }
+}
+
+TEST_F(HctlLink, InitComOnAnOpenPortFails)
+{
+    open();
+    EXPECT_FALSE(link.InitCom(kPort, 501, 6));
+    EXPECT_EQ(link.nErr_COM, 4511365);
+    EXPECT_FALSE(link.hCom.is_open());
+    EXPECT_FALSE(link.Is_Open());
+}
+
+// ---------------- TCP stream links ----------------
+class TcpLink : public ::testing::Test {
+protected:
+    template <class Link>
+    void wire(Link& l)
+    {
+        l.hMainWnd = main_w.handle();
+        l.nMainMsg = WM_COMM_MAIN_MSG;
+        l.hScopeWnd = scope_w.handle();
+        l.nScopeMsg = WM_COMM_SCOPE_MSG;
+    }
+    commtest::Log_Env log;
+    platform::QueueTarget main_w, scope_w;
+};
+
+TEST_F(TcpLink, HlltRequestsWithScopeFramesInterleaved)
+{
+    sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLLT);
+    ASSERT_TRUE(drive.start());
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_reg(1, 0x0100, 0x4321);
+        drive.model().file_records[3][2] = {10, 20, 30};
+    }
+    COMM_HLLT link;
+    wire(link);
+    EXPECT_FALSE(link.InitCom(1, 5, 6));
+    ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port())) << link.nErr_COM;
+    ASSERT_TRUE(link.Is_Open());
+    ASSERT_TRUE(drive.wait_client());
+    // Scope frames without a decoder: their bytes are skipped, the reply behind is found.
+    const Bytes scope = sim::Sim_Tcp_Drive::hllt_scope(1, 0x21, Bytes(58, 0x33));
+    drive.send_raw(scope);
+    uint16_t r[3] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0100, 1, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 0x4321);
+    ASSERT_TRUE(link.Write_1(1, 0x0101, 7)) << link.Get_Err_Msg();
+    ASSERT_TRUE(link.Read_File_Record(1, 3, 2, 3, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[2], 30);
+    uint16_t echo = 0;
+    ASSERT_TRUE(link.Send_SW_Reboot(1, 0x0102, echo)) << link.Get_Err_Msg();
+    EXPECT_EQ(echo, 0x0102);
+    // With a decoder whose queues are not bound, a running scope's frames are refused and
+    // the replies still arrive.
+    CScope_Decoder dec;
+    dec.Parser.HLLT_Info.nFrameDataSize = 58;
+    link.Set_Scope_Decoder(&dec);
+    link.Set_Scope_Run(1);
+    drive.send_raw(scope);
+    drive.inject({sim::Fault::Junk_Before});
+    ASSERT_TRUE(link.Read_N(1, 0x0101, 1, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 7);
+    link.Set_Scope_Run(0);
+    link.Set_Scope_Decoder(nullptr);
+    // A broken reply frame is dropped: the request waits for nothing.
+    drive.inject({sim::Fault::Bad_Frame_Check});
+    EXPECT_FALSE(link.Read_N_RTU(1, 0x0100, 1, r));
+    EXPECT_EQ(link.nErr_COM, 4003203);
+    EXPECT_EQ(link.MB_Recv_Empty_Cnt, 1);
+    link.nErr_COM = 0;
+    EXPECT_FALSE(link.Write_Modbus(0));
+    EXPECT_EQ(link.nErr_COM, 5303302);
+    EXPECT_TRUE(link.CloseCom());
+    EXPECT_FALSE(link.Is_Open());
+}
+
+TEST_F(TcpLink, PeerThatClosesOrResets)
+{
+    for (bool reset : {false, true}) {
+        SCOPED_TRACE(reset);
+        sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLLT);
+        ASSERT_TRUE(drive.start());
+        COMM_HLLT link;
+        wire(link);
+        ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
+        ASSERT_TRUE(drive.wait_client());
+        drive.close_client(reset);
+        platform::LPARAM l = 0;
+        ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l));
+        EXPECT_EQ(l, 5304422);
+        EXPECT_FALSE(link.Is_Open());
+        uint16_t r[1];
+        EXPECT_FALSE(link.Read_N(1, 0, 1, r));
+        EXPECT_FALSE(link.Send_Raw_Data(1, reinterpret_cast<uint8_t*>(r)));
+        EXPECT_EQ(link.nErr_COM, 4300201);
+        EXPECT_TRUE(link.Link_Lock.try_lock());   // left free
+        link.Link_Lock.unlock();
+        EXPECT_TRUE(link.CloseCom());
+        commtest::drain(main_w);
+    }
+}
+
+TEST_F(TcpLink, RefusedConnect)
+{
+    uint16_t port;
+    {
+        sim::Sim_Tcp_Drive drive;
+        ASSERT_TRUE(drive.start());
+        port = drive.port();
+    }   // nothing listens there now
+    COMM_HLLT link;
+    ErrMsg::Last_Msg_Text = "stale";
+    EXPECT_FALSE(link.InitCom_TCP("127.0.0.1", port));
+    EXPECT_EQ(link.nErr_COM, 5511301);
+    EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "");
+    EXPECT_FALSE(link.Is_Open());
+    EXPECT_EQ(link.Get_Thread(), nullptr);
+    EXPECT_NE(link.aTCP.m_strError.find("Connect() == RET_FAIL, cost time="), std::string::npos);
+}
+
+TEST_F(TcpLink, HltRequestsAndPeerClose)
+{
+    sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLT);
+    ASSERT_TRUE(drive.start());
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_reg(1, 0x0200, 0x0BCD);
+    }
+    COMM_HLT link;
+    wire(link);
+    ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
+    ASSERT_TRUE(link.Is_Open()) << "the loop opens the link";
+    ASSERT_TRUE(drive.wait_client());
+    drive.send_raw(sim::Sim_Tcp_Drive::hlt_scope(0x80, 6));
+    uint16_t r[1] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0200, 1, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 0x0BCD);
+    drive.close_client();
+    ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_OFFLINE));
+    ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_WRITE_ERROR));
+    EXPECT_FALSE(link.Is_Open());
+    EXPECT_FALSE(link.Read_N(1, 0x0200, 1, r));
+    EXPECT_TRUE(link.CloseCom());   // joins and frees the ended thread
+    EXPECT_EQ(link.Get_Thread(), nullptr);
+}
+
+TEST_F(TcpLink, TwoLinksNeverShareAReply)
+{
+    sim::Sim_Tcp_Drive d1, d2;
+    ASSERT_TRUE(d1.start());
+    ASSERT_TRUE(d2.start());
+    COMM_HLLT l1, l2;
+    ASSERT_TRUE(l1.InitCom_TCP("127.0.0.1", d1.port()));
+    ASSERT_TRUE(l2.InitCom_TCP("127.0.0.1", d2.port()));
+    ASSERT_TRUE(d2.wait_client());
+    d1.inject({sim::Fault::No_Answer});
+    // A reply on link 2 arrives while link 1 waits: link 1 still times out.
+    d2.send_raw(sim::Sim_Tcp_Drive::hllt_reply({0x01, 0x06, 0, 0, 0, 0, 0, 0}));
+    uint16_t r[1];
+    EXPECT_FALSE(l1.Read_N_RTU(1, 0, 1, r));
+    EXPECT_EQ(l1.nErr_COM, 4003203);
+}
+
+} // namespace

@@ -1,0 +1,273 @@
+#include "tests/sim/Sim_Tcp_Drive.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <chrono>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace sim {
+
+Sim_Tcp_Drive::Sim_Tcp_Drive(Tcp_Framing f, uint8_t own) : framing(f), model_(own) {}
+
+Sim_Tcp_Drive::~Sim_Tcp_Drive() { stop(); }
+
+bool Sim_Tcp_Drive::start(uint16_t port)
+{
+    listen_fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listen_fd_ < 0) return false;
+    int one = 1;
+    ::setsockopt(listen_fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(listen_fd_, 4) != 0) {
+        ::close(listen_fd_);
+        listen_fd_ = -1;
+        return false;
+    }
+    socklen_t len = sizeof a;
+    ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port_ = ntohs(a.sin_port);
+    stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    running_ = true;
+    th_ = std::thread([this] { run(); });
+    return true;
+}
+
+void Sim_Tcp_Drive::stop()
+{
+    if (running_.exchange(false)) {
+        uint64_t one = 1;
+        [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
+        if (th_.joinable()) th_.join();
+    }
+    if (listen_fd_ >= 0) ::close(listen_fd_);
+    if (stop_fd_ >= 0) ::close(stop_fd_);
+    listen_fd_ = stop_fd_ = -1;
+}
+
+void Sim_Tcp_Drive::inject(const Fault_Spec& f)
+{
+    std::lock_guard lk(m_);
+    faults_.push_back(f);
+}
+
+std::vector<Logged_Request> Sim_Tcp_Drive::requests()
+{
+    std::lock_guard lk(m_);
+    return log_;
+}
+
+bool Sim_Tcp_Drive::wait_requests(size_t n, int timeout_ms)
+{
+    std::unique_lock lk(m_);
+    return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return log_.size() >= n; });
+}
+
+bool Sim_Tcp_Drive::wait_client(int timeout_ms)
+{
+    std::unique_lock lk(m_);
+    return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return client_fd_ >= 0; });
+}
+
+void Sim_Tcp_Drive::close_client(bool reset)
+{
+    std::lock_guard wl(write_m_);
+    const int fd = client_fd_.exchange(-1);
+    if (fd < 0) return;
+    if (reset) {
+        linger l{1, 0};   // a close with linger 0 resets the connection
+        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
+    }
+    ::shutdown(fd, SHUT_RDWR);
+    // The serving thread owns the descriptor and closes it when it sees the shutdown.
+}
+
+void Sim_Tcp_Drive::write_all(const uint8_t* p, size_t n)
+{
+    std::lock_guard wl(write_m_);
+    const int fd = client_fd_;
+    size_t done = 0;
+    while (fd >= 0 && done < n) {
+        ssize_t k = ::send(fd, p + done, n - done, MSG_NOSIGNAL);
+        if (k > 0) {
+            done += size_t(k);
+            continue;
+        }
+        if (k < 0 && errno != EAGAIN && errno != EINTR) return;
+        pollfd pf{fd, POLLOUT, 0};
+        ::poll(&pf, 1, 50);
+    }
+}
+
+void Sim_Tcp_Drive::send_raw(const std::vector<uint8_t>& bytes) { write_all(bytes.data(), bytes.size()); }
+
+void Sim_Tcp_Drive::check_bytes(const uint8_t* p, size_t n, uint8_t& a, uint8_t& b)
+{
+    a = 0xFF;
+    b = 0;
+    for (size_t i = 0; i < n; ++i) {
+        b = uint8_t(b + p[i]);
+        a = uint8_t((a ^ p[i]) >> 1);
+    }
+}
+
+std::vector<uint8_t> Sim_Tcp_Drive::hllt_reply(const std::vector<uint8_t>& reply, bool good_check)
+{
+    const size_t L = reply.size() + 3;
+    std::vector<uint8_t> f{0xFE, uint8_t(L >> 8), uint8_t(L), 0x00};
+    f.insert(f.end(), reply.begin(), reply.end());
+    uint8_t a, b;
+    check_bytes(f.data() + 3, reply.size() + 1, a, b);
+    f.push_back(good_check ? a : uint8_t(a ^ 0x21));
+    f.push_back(b);
+    return f;
+}
+
+std::vector<uint8_t> Sim_Tcp_Drive::hllt_scope(uint8_t seq, uint8_t kind, const std::vector<uint8_t>& payload)
+{
+    std::vector<uint8_t> f{0xFE, 0x00, seq, kind};
+    f.insert(f.end(), payload.begin(), payload.end());
+    f.push_back(0xFF);
+    f.push_back(0x00);
+    return f;
+}
+
+std::vector<uint8_t> Sim_Tcp_Drive::hlt_reply(const std::vector<uint8_t>& reply, bool good_check)
+{
+    std::vector<uint8_t> f{0xFE, uint8_t(reply.size() + 3), 0x00};
+    f.insert(f.end(), reply.begin(), reply.end());
+    uint8_t a, b;
+    check_bytes(f.data() + 2, reply.size() + 1, a, b);
+    f.push_back(good_check ? a : uint8_t(a ^ 0x21));
+    f.push_back(b);
+    return f;
+}
+
+std::vector<uint8_t> Sim_Tcp_Drive::hlt_scope(uint8_t C, uint8_t T, uint8_t fill)
+{
+    std::vector<uint8_t> f{0xFE, C, T};
+    f.insert(f.end(), 4096, fill);
+    f.push_back(0xFF);
+    f.push_back(0x00);
+    return f;
+}
+
+void Sim_Tcp_Drive::run()
+{
+    while (running_) {
+        pollfd p[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        if (::poll(p, 2, 200) <= 0) continue;
+        if (p[1].revents & POLLIN) break;
+        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0) continue;
+        int one = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        {
+            std::lock_guard lk(m_);
+            client_fd_ = fd;
+        }
+        cv_.notify_all();
+        serve(fd);
+        {
+            std::lock_guard wl(write_m_);
+            client_fd_ = -1;
+        }
+        ::close(fd);
+    }
+}
+
+void Sim_Tcp_Drive::serve(int fd)
+{
+    std::vector<uint8_t> in;
+    uint8_t buf[2048];
+    while (running_ && client_fd_ == fd) {
+        pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        if (::poll(p, 2, 100) <= 0) continue;
+        if (p[1].revents & POLLIN) return;
+        const ssize_t k = ::recv(fd, buf, sizeof buf, 0);
+        if (k <= 0) return;   // the link closed (or the test shut the connection)
+        in.insert(in.end(), buf, buf + k);
+        std::vector<uint8_t> pdu;
+        while (cut(in, pdu)) answer(pdu);
+    }
+}
+
+bool Sim_Tcp_Drive::cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu)
+{
+    while (in.size() >= 2) {
+        size_t need = 0;
+        bool crc = true;
+        switch (in[1]) {
+        case 0x03: case 0x06: case 0xFE: case 0xF0: case 0x67: need = 8; break;
+        case 0x10: need = in.size() >= 7 ? 9u + in[6] : 0; break;
+        case 0x2B: need = 7; break;
+        case 0xF5: need = in.size() >= 3 ? 5u + in[2] : 0; break;
+        case 0xF6: need = 9; break;
+        case 0x70: need = 6; break;
+        case 0x47: need = in.size() >= 6 ? 8u + (in[4] << 8 | in[5]) : 0; break;
+        case 0x14: need = 10; crc = false; break;   // sent without a check code
+        default: need = 0; break;
+        }
+        if (need == 0) {
+            if (in.size() < 7 && (in[1] == 0x10 || in[1] == 0xF5 || in[1] == 0x47)) return false;
+            in.erase(in.begin());
+            continue;
+        }
+        if (in.size() < need) return false;
+        if (!crc || crc16(in.data(), need) == 0) {
+            pdu.assign(in.begin(), in.begin() + long(crc ? need - 2 : need));
+            in.erase(in.begin(), in.begin() + long(need));
+            return true;
+        }
+        in.erase(in.begin());
+    }
+    return false;
+}
+
+void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
+{
+    std::vector<uint8_t> ans;
+    Fault_Spec f;
+    {
+        std::lock_guard lk(m_);
+        log_.push_back({pdu[0], pdu[1], pdu});
+        if (pdu[1] == 0x70) {   // software reboot: echo the argument
+            ans = {model_.own_station, 0x70, pdu.size() > 3 ? pdu[2] : uint8_t(0), pdu.size() > 3 ? pdu[3] : uint8_t(0)};
+        } else {
+            ans = model_.answer(pdu);
+        }
+        if (!faults_.empty()) {
+            f = faults_.front();
+            if (--faults_.front().count <= 0) faults_.erase(faults_.begin());
+        }
+    }
+    cv_.notify_all();
+    if (ans.empty() || f.kind == Fault::No_Answer) return;
+    if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
+    if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
+    uint16_t c = crc16(ans.data(), ans.size());
+    if (f.kind == Fault::Bad_Check) c ^= 0x0101;
+    ans.push_back(uint8_t(c));
+    ans.push_back(uint8_t(c >> 8));
+    const bool good = f.kind != Fault::Bad_Frame_Check;
+    std::vector<uint8_t> out = framing == Tcp_Framing::HLLT ? hllt_reply(ans, good) : hlt_reply(ans, good);
+    if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
+    if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+    if (f.kind == Fault::Split && out.size() > 2) {
+        const size_t half = out.size() / 2;
+        write_all(out.data(), half);
+        std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+        write_all(out.data() + half, out.size() - half);
+        return;
+    }
+    write_all(out.data(), out.size());
+}
+
+} // namespace sim

@@ -1,0 +1,76 @@
+// The simulated Ethernet drive: the drive's side of the TCP stream framings on a loopback
+// port, written apart from the links' framing. It takes plain Modbus RTU requests (and the
+// CRC-less file-record request), answers each in its framing, and sends scope frames
+// between the answers when a test asks. Faults as for the serial drive, plus a closed or
+// reset connection.
+#pragma once
+#include "tests/sim/Sim_Drive.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+// HLLT: replies in 0xFE, L (two bytes), 0x00, reply, A, B; scope frames 0xFE, 0x00, S, K,
+// payload, 0xFF, 0x00. HLT: replies in 0xFE, C, 0x00, reply, X, S; scope packets of 4101
+// bytes.
+enum class Tcp_Framing { HLLT, HLT };
+
+class Sim_Tcp_Drive {
+public:
+    explicit Sim_Tcp_Drive(Tcp_Framing framing = Tcp_Framing::HLLT, uint8_t own_station = 1);
+    ~Sim_Tcp_Drive();
+    Sim_Tcp_Drive(const Sim_Tcp_Drive&) = delete;
+    Sim_Tcp_Drive& operator=(const Sim_Tcp_Drive&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: any free port) and serves one connection at a time.
+    bool start(uint16_t port = 0);
+    void stop();
+    uint16_t port() const { return port_; }
+
+    Tcp_Framing framing;
+    Drive_Model& model() { return model_; }
+    std::mutex& lock() { return m_; }
+    void inject(const Fault_Spec& f);
+    std::vector<Logged_Request> requests();
+    bool wait_requests(size_t n, int timeout_ms = 2000);
+    bool wait_client(int timeout_ms = 2000);
+
+    void send_raw(const std::vector<uint8_t>& bytes);
+    // Closes the connection in order (the link sees the peer go), or resets it.
+    void close_client(bool reset = false);
+
+    // The two check bytes of both framings over n bytes: A (or X) starts at 0xFF and
+    // becomes (A ^ b) >> 1, B (or S) is the 8-bit sum.
+    static void check_bytes(const uint8_t* p, size_t n, uint8_t& a, uint8_t& b);
+    static std::vector<uint8_t> hllt_reply(const std::vector<uint8_t>& reply, bool good_check = true);
+    static std::vector<uint8_t> hllt_scope(uint8_t seq, uint8_t kind, const std::vector<uint8_t>& payload);
+    static std::vector<uint8_t> hlt_reply(const std::vector<uint8_t>& reply, bool good_check = true);
+    static std::vector<uint8_t> hlt_scope(uint8_t C, uint8_t T, uint8_t fill = 0x11);
+
+private:
+    void run();
+    void serve(int fd);
+    bool cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu);
+    void answer(const std::vector<uint8_t>& pdu);
+    void write_all(const uint8_t* p, size_t n);
+
+    Drive_Model model_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Fault_Spec> faults_;
+    std::vector<Logged_Request> log_;
+    int listen_fd_ = -1;
+    int stop_fd_ = -1;
+    std::atomic<int> client_fd_{-1};
+    uint16_t port_ = 0;
+    std::thread th_;
+    std::atomic<bool> running_{false};
+    std::mutex write_m_;
+};
+
+} // namespace sim
