@@ -1,6 +1,7 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
 // open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
 // Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt] [--station N] [--port P]
+#include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
@@ -50,6 +51,8 @@ int main(int argc, char** argv)
             return 2;
         }
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
+        sim::Sim_Commands commands;   // the drive's side of the device commands
+        drive.model().hook = &commands;
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -61,6 +64,8 @@ int main(int argc, char** argv)
         return 0;
     }
     sim::Sim_Drive drive(mode, uint8_t(station));
+    sim::Sim_Commands commands;
+    drive.model().hook = &commands;
     if (!drive.start()) {
         std::perror("openpty");
         return 1;

@@ -1,0 +1,359 @@
+// The core of the command layer and the parameter accesses.
+#include "device/DEVICE_CMD.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/COMM_FACTORY.h"
+#include "app/ErrMsg.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+constexpr int kReadChunk = 5;    // parameters per read request (10 registers)
+constexpr int kWriteChunk = 4;   // parameters per write request (8 registers)
+
+std::string fmt(const char* f, auto... args)
+{
+    char b[300];
+    std::snprintf(b, sizeof b, f, args...);
+    return b;
+}
+} // namespace
+
+// ---------------- the device command lock ----------------
+void Device_Cmd_Lock::lock()
+{
+    ++lockers_;
+    m_.lock();
+    owner_ = std::this_thread::get_id();
+    ++recursion_;
+}
+
+void Device_Cmd_Lock::unlock()
+{
+    if (--recursion_ == 0) owner_ = std::thread::id{};
+    m_.unlock();
+    --lockers_;
+}
+
+bool Device_Cmd_Lock::Held_By_Me() const { return owner_.load() == std::this_thread::get_id(); }
+
+// ---------------- construction and the link ----------------
+DEVICE_CMD::DEVICE_CMD()
+{
+    ComInf.tcp_ip.clear();
+    ErrMsg::Log_Err_Src(210, "Enter", "DEVICE_CMD::DEVICE_CMD", "", __LINE__);
+}
+
+DEVICE_CMD::~DEVICE_CMD()
+{
+    // This class's own version, whatever the object was.
+    DEVICE_CMD::FreeComm();
+}
+
+bool DEVICE_CMD::CreateComm(int type)
+{
+    try {
+        if (!FreeComm()) Raise("Free COMM failed!");
+        COMM_FACTORY factory;
+        pCOMM = factory.Create_Comm(type);
+        if (!pCOMM) Raise("Create COMM failed!");
+        pCOMM->ComInf.nCOMM_Type = type;
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("CreateComm", e.what(), __LINE__);
+    }
+}
+
+bool DEVICE_CMD::FreeComm()
+{
+    if (!pCOMM) return true;
+    try {
+        pCOMM->CloseCom();
+        delete pCOMM;
+        pCOMM = nullptr;
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("FreeComm", e.what(), __LINE__);
+    }
+}
+
+void DEVICE_CMD::Set_Station(int station)
+{
+    nStation = uint8_t(station);
+    ComInf.nStat = station;
+    if (pCOMM) pCOMM->ComInf.nStat = station;
+}
+
+// ---------------- texts and the failure idiom ----------------
+std::string DEVICE_CMD::Get_Last_Error() const
+{
+    std::lock_guard lk(mLastError);
+    return strLastError;
+}
+
+void DEVICE_CMD::Set_Last_Error(const std::string& text)
+{
+    std::lock_guard lk(mLastError);
+    strLastError = text;
+}
+
+bool DEVICE_CMD::Cmd_Fail(const std::string& method, const std::string& text, int line)
+{
+    Set_Last_Error(text);
+    ErrMsg::Log_Err(400, text, "", "DEVICE_CMD::" + method, line);
+    return false;
+}
+
+void DEVICE_CMD::Raise(const std::string& text) { throw platform::app_error(text); }
+
+BASE_COMM& DEVICE_CMD::Link() const
+{
+    if (!pCOMM) Raise("COM object is not set!");
+    return *pCOMM;
+}
+
+int DEVICE_CMD::Get_MB_Funt_Err() const { return pCOMM ? pCOMM->MB_Funt_Err : 0; }
+
+std::string DEVICE_CMD::Get_Para_Ref_Text(int axis, int group, int index) const
+{
+    return fmt("AX(%d)Para(%d, %d)ST(%u):", axis, group, index, unsigned(nStation));
+}
+
+void DEVICE_CMD::DO_Print_CS()
+{
+    ErrMsg::Log_Err(300,
+                    fmt("CS: LockCount=%d, RecursionCount=%d, SpinCount=%d", csCMD.Lock_Count(),
+                        csCMD.Recursion_Count(), 0),
+                    "", "DEVICE_CMD::DO_Print_CS", __LINE__);
+}
+
+std::string DEVICE_CMD::Value_Text(int group, int index, int32_t value)
+{
+    const bool secret = (group == 5 && (index == 95 || index == 96)) ||
+                        (group == 2 && index == 8 && DEVICE_CMD_Settings::Is_Protection_Code(value));
+    return secret ? std::string("****") : std::to_string(value);
+}
+
+// ---------------- addressing ----------------
+DEVICE_CMD::Para_Addr DEVICE_CMD::Get_Para_Addr(int axis, int group, int index) const
+{
+    Para_Addr a;
+    if (DevInf.Is_Kip_Family()) {
+        a.station = uint8_t(axis);
+        a.reg = uint16_t(uint32_t(group) * 256u + 2u * uint32_t(index));
+    } else {
+        a.station = nStation;
+        a.reg = uint16_t(((uint32_t(axis) << 13) ^ (uint32_t(group) << 8)) + 2u * uint32_t(index));
+    }
+    return a;
+}
+
+void DEVICE_CMD::Enter_CS(const char* f, int group, int index)
+{
+    const uint32_t t0 = platform::tick_count();
+    csCMD.lock();
+    const uint32_t waited = platform::tick_count() - t0;
+    if (waited >= 1) ErrMsg::Log_Trace(fmt(f, int(waited), group, index));
+}
+
+namespace {
+// Releases the device lock once, on every path out of an access.
+struct CS_Release {
+    Device_Cmd_Lock& cs;
+    ~CS_Release() { cs.unlock(); }
+};
+} // namespace
+
+// ---------------- single parameters ----------------
+bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
+{
+    if (bSW_Protect_Lock && group < 0) {
+        ErrMsg::Log_Trace("DDLGT bSW_Protect_Lock && nGID<0");
+        return false;
+    }
+    Enter_CS("DDLGT RP1 Enter CS t=%d, Para(%d, %d)", group, index);
+    CS_Release rel{csCMD};
+    try {
+        BASE_COMM& link = Link();
+        const Para_Addr a = Get_Para_Addr(axis, group, index);
+        uint16_t w[2] = {};
+        if (!link.Read_N(a.station, a.reg, 2, w)) {
+            if (DevInf.Is_Kip_Family()) ErrMsg::Log_Trace("DDLGT C2 :" + link.Get_Err_Msg());
+            Raise(link.Get_Err_Msg());
+        }
+        out = int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("CMD_read_para", Get_Para_Ref_Text(axis, group, index) + e.what(), __LINE__);
+    }
+}
+
+bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
+{
+    const std::string ref = Get_Para_Ref_Text(axis, group, index);
+    const std::string val = Value_Text(group, index, value);
+    auto fail = [&](const std::string& msg) {
+        Set_Last_Error("Error! CMD_write_para():" + ref + ", AX" + std::to_string(axis) + " : " + ref +
+                       ", Val=" + val + ":" + msg);
+        ErrMsg::Log_Err(400, ref + ", Val=" + val + ":" + msg, "", "DEVICE_CMD::CMD_write_para", __LINE__);
+        return false;
+    };
+    if (!pCOMM) return fail("COM object is not set!");
+    if (bSW_Protect_Lock && group < 0) return false;
+    Enter_CS("DDLGT WP1 Enter CS t=%d, Para(%d, %d)", group, index);
+    CS_Release rel{csCMD};
+    try {
+        BASE_COMM& link = Link();
+        const uint16_t w[2] = {uint16_t(uint32_t(value) & 0xFFFF), uint16_t(uint32_t(value) >> 16)};
+        std::string note;
+        if (group == 3 && (index == 1 || index == 2 || index == 5)) {
+            note = fmt("Para(%d, %d) do write= 0x%04X: ", group, index, unsigned(value));
+            ErrMsg::Log_Err(300, note, "", "DEVICE_CMD::CMD_write_para", __LINE__);
+        }
+        auto log_note = [&](const char* tail) {
+            if (!note.empty()) ErrMsg::Log_Err(300, note + tail, "", "DEVICE_CMD::CMD_write_para", __LINE__);
+        };
+        if (link.nComType == 1 && group == 3 && (index == 1 || index == 2)) {
+            // The drive's own serial settings: the link follows them.
+            int digit;
+            switch (link.ComInf.nMB_Type) {
+            case 0: digit = value & 0xF; break;
+            case 1: digit = (value >> 4) & 0xF; break;
+            default: digit = value; break;
+            }
+            const Para_Addr a = Get_Para_Addr(axis, group, index);
+            if (!link.Write_N(a.station, a.reg, 2, w)) {
+                log_note(" : write failed!");
+                Raise(link.Get_Err_Msg());
+            }
+            log_note(" : write OK!");
+            int32_t& cur = index == 1 ? link.ComInf.nBaud : link.ComInf.nPtrl;
+            if (cur != digit) {
+                cur = digit;
+                (index == 1 ? ComInf.nBaud : ComInf.nPtrl) = digit;
+                ErrMsg::Log_Err(300, index == 1 ? "(1) P3.001 is changed!" : "(1) P3.002 is changed!", "",
+                                "DEVICE_CMD::CMD_write_para", __LINE__);
+                log_note(" : need to Re-connect...!");
+                link.CloseCom();
+                platform::sleep_ms(1000);
+                if (!link.ReOpen()) Raise("Failed to re-initial COMM!");
+                platform::sleep_ms(20);
+                log_note(" : COMM re-open OK!");
+            } else {
+                log_note(" : not need to Re-connect!");
+            }
+            return true;
+        }
+        const Para_Addr a = Get_Para_Addr(axis, group, index);
+        if (!link.Write_N(a.station, a.reg, 2, w)) {
+            log_note(" : write failed!");
+            Raise(link.Get_Err_Msg());
+        }
+        log_note(" : write OK!");
+        return true;
+    } catch (const platform::app_error& e) {
+        return fail(e.what());
+    }
+}
+
+// ---------------- runs of parameters ----------------
+bool DEVICE_CMD::CMD_read_para_N(int axis, int group, int index, int count, int32_t* out)
+{
+    auto fail = [&](const std::string& msg) {
+        Set_Last_Error(msg);
+        ErrMsg::Log_Err(400, msg, "", "DEVICE_CMD::CMD_read_para_N", __LINE__);
+        ErrMsg::Log_Err(400, msg, "", "DEVICE_CMD::CMD_read_para_N", __LINE__);
+        return false;
+    };
+    if (!pCOMM) return fail("COM object is not set!");
+    if (bSW_Protect_Lock && group < 0) return false;
+    Enter_CS("DDLGT RP_N Enter CS t=%d, Para(%d, %d)", group, index);
+    CS_Release rel{csCMD};
+    try {
+        BASE_COMM& link = Link();
+        const Para_Addr a = Get_Para_Addr(axis, group, index);
+        uint16_t reg = a.reg;
+        uint16_t w[2 * kReadChunk];
+        for (int done = 0; done < count;) {
+            const int n = std::min(count - done, kReadChunk);
+            if (!link.Read_N(a.station, reg, uint16_t(2 * n), w)) Raise(link.Get_Err_Msg());
+            for (int k = 0; k < n; ++k) out[done + k] = int32_t(uint32_t(w[2 * k]) | uint32_t(w[2 * k + 1]) << 16);
+            reg = uint16_t(reg + 2 * n);
+            done += n;
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        return fail(e.what());
+    } catch (...) {
+        return fail("UNKE");
+    }
+}
+
+bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, const int32_t* values)
+{
+    if (bSW_Protect_Lock && group < 0) return false;
+    Enter_CS("DDLGT WP_N Enter CS t=%d, Para(%d, %d)", group, index);
+    CS_Release rel{csCMD};
+    std::string trace = "CMD_write_para_N ::(" + std::to_string(group) + "," + std::to_string(index) + ")[" +
+                        std::to_string(count) + "]=";
+    for (int k = 0; k < count; ++k) trace += Value_Text(group, index + k, values[k]) + ", ";
+    try {
+        BASE_COMM& link = Link();
+        if (link.nComType == 1 && group == 3) {
+            const int last = index + count - 1;
+            if (index <= 1 && 1 <= last) Add_Msg_Time("(2)P3.001 is changed! (NDO)");
+            if (index <= 2 && 2 <= last) Add_Msg_Time("(2)P3.002 is changed! (NDO)");
+        }
+        const Para_Addr a = Get_Para_Addr(axis, group, index);
+        uint16_t reg = a.reg;
+        uint16_t w[2 * kWriteChunk];
+        for (int done = 0; done < count;) {
+            const int n = std::min(count - done, kWriteChunk);
+            for (int k = 0; k < n; ++k) {
+                w[2 * k] = uint16_t(uint32_t(values[done + k]) & 0xFFFF);
+                w[2 * k + 1] = uint16_t(uint32_t(values[done + k]) >> 16);
+            }
+            if (!link.Write_N(a.station, reg, uint16_t(2 * n), w)) Raise(link.Get_Err_Msg());
+            reg = uint16_t(reg + 2 * n);
+            done += n;
+        }
+        ErrMsg::Log_Trace("OK! " + trace);
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("CMD_write_para_N",
+                        Get_Para_Ref_Text(axis, group, index) + " : " + trace + " : <br>" + e.what(), __LINE__);
+    }
+}
+
+// ---------------- raw addresses ----------------
+bool DEVICE_CMD::CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint16_t* out)
+{
+    try {
+        BASE_COMM& link = Link();
+        const bool kip = DevInf.Is_Kip_Family();
+        const uint8_t st = kip ? uint8_t(axis) : nStation;
+        const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
+        if (!link.Read_N(st, reg, count, out)) Raise(link.Get_Err_Msg());
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("CMD_Read_By_Addr", e.what(), __LINE__);
+    }
+}
+
+bool DEVICE_CMD::CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, const uint16_t* words)
+{
+    try {
+        BASE_COMM& link = Link();
+        if (bSW_Protect_Lock && addr >= 0x8000) return false;
+        const bool kip = DevInf.Is_Kip_Family();
+        const uint8_t st = kip ? uint8_t(axis) : nStation;
+        const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
+        if (!link.Write_N(st, reg, count, words)) Raise(link.Get_Err_Msg());
+        return true;
+    } catch (const platform::app_error& e) {
+        return Cmd_Fail("CMD_Write_By_Addr", e.what(), __LINE__);
+    }
+}

@@ -1,0 +1,210 @@
+// The command layer of a device: every tool reaches its drive through these operations.
+// Each turns a drive operation into requests on the device's one link and follows one
+// failure idiom: a success flag (or a query's default), the failing step's text kept as
+// the device's last error text and an error record (code 400, "DEVICE_CMD::" + name).
+// The four parameter accesses hold the device command lock for their whole exchange; a
+// few select-then-read sequences hold it from the select to the read. The lock is always
+// taken before the link's own lock.
+#pragma once
+#include "Communication/CCOMINF.h"
+#include "device/DEVICE_CMD_Settings.h"
+#include "device/Device_spec.h"
+
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+
+class BASE_COMM;
+
+namespace platform {
+class FtpClient;
+}
+
+// The device command lock: re-entrant, with the counters its diagnostic prints.
+class Device_Cmd_Lock {
+public:
+    void lock();
+    void unlock();
+    // Threads that hold or wait for the lock (0 when free).
+    int Lock_Count() const { return lockers_.load(); }
+    // How often the holder has entered it (0 when free).
+    int Recursion_Count() const { return recursion_.load(); }
+    bool Held_By_Me() const;
+
+private:
+    std::recursive_mutex m_;
+    std::atomic<int> lockers_{0};
+    std::atomic<int> recursion_{0};
+    std::atomic<std::thread::id> owner_{};
+};
+
+// The logon data of one FTP connection. The password is never logged.
+struct Ftp_Logon_Info {
+    std::string host;
+    uint16_t port = 21;
+    std::string user;
+    std::string password;
+    std::string account;
+};
+
+// Logs a new client on: control connection, greeting, USER / PASS / ACCT as the replies
+// ask, then the working folder "/". The client is left connected on failure.
+bool FTP_Logon(platform::FtpClient& client, const Ftp_Logon_Info& info);
+
+class DEVICE_CMD : public DEVICE_SPEC {
+public:
+    DEVICE_CMD();
+    virtual ~DEVICE_CMD();
+    DEVICE_CMD(const DEVICE_CMD&) = delete;
+    DEVICE_CMD& operator=(const DEVICE_CMD&) = delete;
+
+    // ---- the chain's first virtual operations ----
+    virtual bool CreateComm(int type);
+    virtual bool FreeComm();
+    virtual void Set_Station(int station);
+
+    // ---- core ----
+    std::string Get_Last_Error() const;
+    int Get_MB_Funt_Err() const;
+    std::string Get_Para_Ref_Text(int axis, int group, int index) const;
+    void DO_Print_CS();
+    BASE_COMM* Get_Comm() const { return pCOMM; }
+    uint8_t Get_Station() const { return nStation; }
+
+    // Station and register of a parameter by the drive family's rule.
+    struct Para_Addr {
+        uint8_t station = 0;
+        uint16_t reg = 0;
+    };
+    Para_Addr Get_Para_Addr(int axis, int group, int index) const;
+    // The text of a written value for logs and error texts: "****" for a secret (the
+    // password registers P5.095/P5.096, a protection code written to P2.008).
+    static std::string Value_Text(int group, int index, int32_t value);
+
+    // ---- parameter access ----
+    bool CMD_read_para(int axis, int group, int index, int32_t& out);
+    bool CMD_write_para(int axis, int group, int index, int32_t value);
+    bool CMD_read_para_N(int axis, int group, int index, int count, int32_t* out);
+    bool CMD_write_para_N(int axis, int group, int index, int count, const int32_t* values);
+    bool CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint16_t* out);
+    bool CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, const uint16_t* words);
+
+    // ---- command register ----
+    bool Dev_Funt_Is_Support_SW_Reboot(bool& supported);
+    bool Dev_Funt_Send_SW_Reboot(uint16_t& answer);
+    bool CMD_Reset_Abs_Home(int axis);
+    bool CMD_enable_hidden_par(int axis);
+    bool CMD_disable_hidden_par(int axis);
+    bool CMD_Enable_Private_Para(int axis);
+    bool CMD_Disable_Private_Para(int axis);
+    bool CMD_Enable_PR_Path_Writable(int axis);
+    bool CMD_Write_PM_Writable(int axis);
+    bool CMD_Enable_PR_Statement_Writable();
+    bool CMD_Enable_PR_Statement_Burn_Action();
+    bool CMD_Enable_Data_Array_Burn_Action();
+    bool CMD_Read_PW_Module_Ver(int32_t& version);
+    bool CMD_Is_PW_Protected_Enabled();
+    bool CMD_Is_Support_Alias();
+    bool CMD_Read_Alias_Length(int32_t& length);
+    // The hardware DI levels are readable when bit 3 of the function bits is set.
+    bool CMD_check_support_DI_HW_level_status(int axis, bool& supported);
+    bool CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001);
+
+    // ---- scope link checks and run command ----
+    int Get_Comm_Type() const;
+    bool Is_TCP_Link() const;
+    bool Is_Modbus_Serial_Link() const;
+    bool Set_Scope_Interpolation(bool enable, int mode, double value);
+    bool COMM_Can_Run_Scope();
+    bool Is_Scope_Data_Lost();
+    bool Set_Scope_Ignore_Packet_Num(int count);
+    bool Is_L_Model() const;
+    bool Is_RS485_Low_Scope();
+    bool CMD_write_scope_run_cmd(int axis, int32_t cmd);
+
+    // ---- identity and configuration ----
+    bool CMD_Read_DEV_INF(int axis, DEV_INF& out);
+    bool CMD_read_pr_statement_ver(int32_t& type_b_ver, int32_t& data_array_base_addr, int32_t& user_array_base_addr);
+    bool CMD_Read_PR_Statement_ByteCode_Size(int axis, int32_t& size);
+    bool CMD_read_para_group_size(int axis, int32_t& V_Group, int32_t& Semi_Group, int32_t& Hidden_Group);
+    bool CMD_read_para_group_capacity(int axis, int group, int32_t& capacity);
+    bool CMD_read_para_config(int axis, int group, int index, uint16_t count, uint16_t* buffer);
+    int32_t CMD_write_para_file_action_cmd(int32_t command);
+    bool CMD_Is_FullClosedLoop_Mode(int axis, bool& on);
+    bool CMD_check_support_CAP2(bool& supported);
+    bool Is_Support_2_DIM_Control(bool& supported);
+
+    // ---- digital I/O configuration values ----
+    bool CMD_Read_DI_Value(int axis, int number, int32_t& value);
+    bool CMD_Read_DO_Value(int axis, int number, int32_t& value);
+    bool CMD_Write_DI_Value(int axis, int number, int32_t value);
+    bool CMD_Write_DO_Value(int axis, int number, int32_t value);
+
+    // ---- servo, alarm, jog, monitor ----
+    bool CMD_set_servo_on(int axis);
+    bool CMD_set_servo_off(int axis);
+    bool CMD_is_servo_on(int axis, bool& on);
+    bool CMD_Is_ServoON(bool& on);
+    bool CMD_Is_ServoON(int axis, bool& on);
+    bool CMD_disable_EEPROM_safe_mode(int axis);
+    bool CMD_read_alarm_code(int axis, int32_t& code);
+    bool CMD_reset_alarm(int axis);
+    bool CMD_write_jog_speed(int axis, int32_t value);
+    bool CMD_read_motor_type(int axis, int32_t& type);
+    bool CMD_read_monitor_data(int axis, int32_t item, int32_t& value);
+
+    // ---- password ----
+    bool CMD_Write_PW_Protection_Enable(int32_t setting1, int32_t setting2, int32_t password, int32_t confirm);
+    bool CMD_Write_PW_Protection_Disable(int32_t password);
+
+    // ---- PROFINET ----
+    bool CMD_Read_Profitnet_IP_Text(int axis, std::string& text);
+    bool CMD_Read_Profitnet_Mask_Text(int axis, std::string& text);
+    bool CMD_Read_Profitnet_Gateway_Text(int axis, std::string& text);
+    // Octets outside 0 to 255 are refused before anything is written.
+    bool CMD_Write_Profitnet_IP(int axis, int32_t o1, int32_t o2, int32_t o3, int32_t o4);
+
+    // ---- raw link access ----
+    bool CMD_Read_FE(uint16_t start, int count, int32_t* out);
+    // The identification object text of the reply (the link parses the frame).
+    bool CMD_Read_2B0E(uint8_t station, uint8_t code, uint8_t obj, std::string& out);
+    bool CMD_download_F5(uint8_t station, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* words);
+    bool CMD_read_HWC(uint8_t station, uint16_t file, uint16_t rec, uint16_t& word);
+    bool CMD_read_HWC_N(uint8_t station, uint16_t file, uint16_t rec, int16_t count, uint16_t* out);
+
+    // ---- FTP ----
+    bool FTP_Upload_File(const std::filesystem::path& local, const std::string& remote);
+
+    // Settings record of the device's link.
+    CCOMINF ComInf;
+
+protected:
+    // The failure idiom: keeps the text, writes the error record, returns false.
+    bool Cmd_Fail(const std::string& method, const std::string& text, int line);
+    void Set_Last_Error(const std::string& text);
+    // Raises the program's error with the text.
+    [[noreturn]] static void Raise(const std::string& text);
+    // The link or "COM object is not set!".
+    BASE_COMM& Link() const;
+    // Takes the device lock, tracing a wait of at least one tick with the format.
+    void Enter_CS(const char* fmt, int group, int index);
+    // A query handshake of the command register: code written, optional wait, answer
+    // read, under the device lock throughout. False with the failed access's text.
+    bool Query_CmdReg(int axis, int32_t code, uint32_t wait_ms, int32_t& answer, bool& write_failed);
+    bool Write_Codes(int axis, int32_t first, int32_t second, bool two);
+
+    std::string strLastError;
+    mutable std::mutex mLastError;
+    uint8_t nStation = 0;
+    Device_Cmd_Lock csCMD;
+    BASE_COMM* pCOMM = nullptr;
+
+public:
+    bool bSW_Protect_Lock = false;
+
+private:
+    bool Read_Profitnet(int axis, int index, std::string& text, const char* name);
+};

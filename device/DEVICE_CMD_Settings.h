@@ -1,0 +1,37 @@
+// The settings of the command layer that must not be spread through the code: the codes
+// that open the drive's protected modes (shared with the link's frame dumps and the
+// simulated drive through Comm_Settings) and the logon data of the drives' FTP service.
+// None of them is ever logged.
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The eight protected-mode codes of the command register P2.008.
+struct Cmd_Reg_Codes {
+    uint16_t Protected_Access = 0;
+    uint16_t Hidden_Groups = 0;
+    uint16_t PR_Write = 0;
+    uint16_t Burn = 0;
+    uint16_t Data_Array = 0;
+    uint16_t Private_On = 0;
+    uint16_t Private_Off = 0;
+    uint16_t PM_Write = 0;
+};
+
+class DEVICE_CMD_Settings {
+public:
+    // The configured codes ("ProtectCodes" of [Comm_Secret], in the order of the record).
+    // A configured list that is not eight distinct non-zero 16-bit values apart from the
+    // register's public codes is not used: the built-in defaults serve instead.
+    static Cmd_Reg_Codes Codes();
+    // True when v is one of the eight codes (its value is then a secret).
+    static bool Is_Protection_Code(int64_t v);
+    // The public codes of the command register (queries and commands with fixed values).
+    static bool Is_Public_Code(uint32_t v);
+
+    // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
+    // empty by default).
+    static uint16_t Ftp_Port();
+    static std::string Ftp_User();
+    static std::string Ftp_Password();
+};

@@ -1,0 +1,284 @@
+#include "tests/sim/Sim_Commands.h"
+
+#include "device/DEVICE_CMD_Settings.h"
+
+namespace sim {
+
+namespace {
+// Registers by their place within an axis (the top three address bits carry the axis).
+constexpr uint16_t kAxisFree = 0x1FFF;
+constexpr uint16_t R_MON_VALUE = 0x0058;   // P0.044
+constexpr uint16_t R_MON_SEL = 0x005A;     // P0.045
+constexpr uint16_t R_FILE_CMD = 0x0202;    // P2.001
+constexpr uint16_t R_FILE_ANS = 0x0204;    // P2.002
+constexpr uint16_t R_CMD = 0x0210;         // P2.008
+constexpr uint16_t R_ABS_HOME = 0x028E;    // P2.071
+constexpr uint16_t R_BAUD = 0x0302;        // P3.001
+constexpr uint16_t R_PTRL = 0x0304;        // P3.002
+constexpr uint16_t R_CTRL = 0x0502;        // P5.001
+constexpr uint16_t R_DA_START = 0x0516;    // P5.011
+constexpr uint16_t R_DA_WIN = 0x0518;      // P5.012, P5.013 (four registers)
+constexpr uint16_t R_PW = 0x05BE;          // P5.095
+constexpr uint16_t R_PW2 = 0x05C0;         // P5.096
+constexpr uint16_t R_PW_CMD = 0x05C2;      // P5.097
+constexpr uint16_t R_IP = 0x096A;          // P9.053
+constexpr uint16_t R_H2_SEL = 0x1E04;      // H2.002
+constexpr uint16_t R_H2_CAP = 0x1E06;      // H2.003
+constexpr uint16_t R_P7_SEL = 0x0704;      // P7.002
+constexpr uint16_t R_P7_CAP = 0x0706;      // P7.003
+
+void put16(std::vector<uint8_t>& v, uint16_t x)
+{
+    v.push_back(uint8_t(x >> 8));
+    v.push_back(uint8_t(x));
+}
+uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
+
+int32_t pair(Drive_Model& m, uint8_t st, uint16_t a)
+{
+    return int32_t(uint32_t(m.reg(st, a)) | uint32_t(m.reg(st, uint16_t(a + 1))) << 16);
+}
+void set_pair(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
+{
+    m.set_reg(st, a, uint16_t(uint32_t(v) & 0xFFFF));
+    m.set_reg(st, uint16_t(a + 1), uint16_t(uint32_t(v) >> 16));
+}
+bool covers(uint16_t start, uint16_t n, uint16_t low13)
+{
+    for (uint16_t i = 0; i < n; ++i)
+        if ((uint16_t(start + i) & kAxisFree) == low13) return true;
+    return false;
+}
+} // namespace
+
+bool Sim_Commands::refused(uint8_t st, uint16_t addr)
+{
+    if (!lock_hidden) return false;
+    const unsigned g = (addr >> 8) & 0x1F;   // group bits within the axis: 0x18.. are groups -8..-1
+    if (g < 0x18) return false;
+    const Station_State& s = stations[st];
+    if (g == 0x1D) return !(s.pm_open || s.hidden_open);   // PM
+    return !s.hidden_open;
+}
+
+int32_t Sim_Commands::file_answer(uint8_t st)
+{
+    Station_State& s = stations[st];
+    if (s.file_cmd == 0 || file_statuses.empty()) return 0;
+    const int32_t status = file_statuses[std::min(s.file_pos, file_statuses.size() - 1)];
+    const int32_t low = file_echo >= 0 ? (file_echo & 0xFFFF) : (s.file_cmd & 0xFFFF);
+    return status | low;
+}
+
+uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
+{
+    const uint16_t r = addr & kAxisFree;
+    Station_State& s = stations[st];
+    auto half = [](int32_t v, bool high) { return uint16_t(high ? uint32_t(v) >> 16 : uint32_t(v) & 0xFFFF); };
+    if (r == R_MON_VALUE || r == R_MON_VALUE + 1) {
+        auto it = monitor.find(s.monitor_sel);
+        return half(it == monitor.end() ? 0 : it->second, r != R_MON_VALUE);
+    }
+    if (r == R_FILE_ANS || r == R_FILE_ANS + 1) return half(file_answer(st), r != R_FILE_ANS);
+    if (r == R_H2_CAP || r == R_H2_CAP + 1 || r == R_P7_CAP || r == R_P7_CAP + 1) {
+        const uint16_t cap = (r & 0xFFFE) == R_H2_CAP ? R_H2_SEL : R_P7_SEL;
+        auto it = group_capacity.find(pair(m, st, uint16_t((addr & ~kAxisFree) | cap)));
+        return half(it == group_capacity.end() ? 0 : it->second, (r & 1) != 0);
+    }
+    if (r >= R_DA_WIN && r < R_DA_WIN + 4) {
+        const int32_t i = s.da_index + (r - R_DA_WIN) / 2;
+        const int32_t v = (i >= 0 && size_t(i) < data_array.size()) ? data_array[size_t(i)] : 0;
+        return half(v, (r - R_DA_WIN) % 2 != 0);
+    }
+    return m.reg(st, addr);
+}
+
+void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n)
+{
+    Station_State& s = stations[st];
+    if (covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size()) ++s.file_pos;
+    if (covers(start, n, R_DA_WIN) || covers(start, n, R_DA_WIN + 2)) {
+        s.da_index += 2;
+        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), s.da_index);
+    }
+}
+
+void Sim_Commands::after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n)
+{
+    Station_State& s = stations[st];
+    const bool window = covers(start, n, R_DA_WIN) || covers(start, n, R_DA_WIN + 2);
+    for (uint16_t i = 0; i < n; ++i) {
+        const uint16_t a = uint16_t(start + i);
+        const uint16_t r = a & kAxisFree;
+        if (r >= R_DA_WIN && r < R_DA_WIN + 4 && (r - R_DA_WIN) % 2 == 0 && i + 1 < n) {
+            const int32_t k = s.da_index + (r - R_DA_WIN) / 2;
+            if (k >= 0 && size_t(k) < data_array.size()) data_array[size_t(k)] = pair(m, st, a);
+        }
+    }
+    // Whole parameters (two registers, the first at an even place) take effect.
+    for (uint16_t i = 0; i + 1 < n; ++i) {
+        const uint16_t a = uint16_t(start + i);
+        if ((a & 1) == 0) on_param(m, st, a, pair(m, st, a));
+    }
+    if (window) {
+        s.da_index += 2;
+        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), s.da_index);
+    }
+}
+
+void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
+{
+    Station_State& s = stations[st];
+    const uint16_t r = a & kAxisFree;
+    const uint16_t axis_bits = a & ~kAxisFree;
+    switch (r) {
+    case R_MON_SEL: s.monitor_sel = v; return;
+    case R_DA_START: s.da_index = v; return;
+    case R_CTRL: control_writes.push_back(v); return;
+    case R_BAUD: serial_writes.push_back({1, v}); return;
+    case R_PTRL: serial_writes.push_back({2, v}); return;
+    case R_ABS_HOME:
+        if (v == 1 && s.last_code == 271) ++abs_home_resets;
+        return;
+    case R_FILE_CMD:
+        if (v == s.file_cmd && v != 0) {
+            ++file_rewrites;
+        } else {
+            s.file_cmd = v;
+            s.file_pos = 0;
+        }
+        return;
+    case R_PW_CMD: {
+        const int32_t pw = pair(m, st, uint16_t(axis_bits | R_PW));
+        const int32_t pw2 = pair(m, st, uint16_t(axis_bits | R_PW2));
+        int32_t result = v;
+        if (v == 3) {
+            result = set_pw_error;
+            if (!pw_protected && pw == pw2) {
+                pw_protected = true;
+                password = pw;
+                result = 0x1003;
+            }
+        } else if (v == 4) {
+            result = clear_pw_error;
+            if (pw_protected && pw2 == password) {
+                pw_protected = false;
+                result = 0x1004;
+            }
+        }
+        set_pair(m, st, a, result);
+        return;
+    }
+    case R_CMD: break;
+    default: return;
+    }
+
+    // The command register.
+    cmd_writes.push_back(v);
+    const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
+    const int32_t prev = s.last_code;
+    s.last_code = v;
+    auto answer_with = [&](int32_t x) { set_pair(m, st, a, x); };
+    if (v == 0) return;
+    if (auto q = query_answers.find(v); q != query_answers.end()) {
+        answer_with(q->second);
+        return;
+    }
+    if (v == c.Hidden_Groups) {
+        if (prev == c.Protected_Access) s.hidden_open = true;
+        else if (prev == 0) s.hidden_open = false;
+    } else if (v == c.PR_Write) {
+        if (prev == c.Protected_Access) s.pr_write = true;
+        else if (prev == c.Burn) {
+            ++pr_burns;
+            answer_with(999);   // the store has finished
+        }
+    } else if (v == c.Data_Array) {
+        if (prev == c.Burn) ++data_array_burns;
+    } else if (v == c.Private_On) {
+        s.private_on = true;
+    } else if (v == c.Private_Off) {
+        s.private_on = false;
+    } else if (v == c.PM_Write) {
+        s.pm_open = true;
+    } else {
+        switch (v) {
+        case 1: answer_with(function_bits); break;
+        case 6: answer_with(pw_version << 8); break;
+        case 7: answer_with(pw_protected ? 0 : 0xFF00); break;
+        case 12: answer_with(pw_protected ? 0 : 1); break;
+        case 329: answer_with(alias_length); break;
+        case 330: answer_with(0); break;
+        case 331:
+            if (profinet_answer == 0) active_ip = pair(m, st, uint16_t(axis_bits | R_IP));
+            answer_with(profinet_answer);
+            break;
+        case 333: answer_with(alias_support); break;
+        default: break;
+        }
+    }
+}
+
+bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a)
+{
+    const uint8_t me = q[0] == 255 ? m.own_station : q[0];
+    const uint8_t fc = q[1];
+    auto exc = [&](uint8_t code) {
+        a = Drive_Model::exception_for(me, fc, code);
+        return true;
+    };
+    switch (fc) {
+    case 0x03: {
+        if (q.size() < 6) return false;
+        const uint16_t start = get16(q, 2), n = get16(q, 4);
+        if (n == 0 || n > 125) return false;
+        for (uint16_t i = 0; i < n; ++i)
+            if (refused(me, uint16_t(start + i))) return exc(2);
+        a = {me, fc, uint8_t(2 * n)};
+        for (uint16_t i = 0; i < n; ++i) put16(a, read_word(m, me, uint16_t(start + i)));
+        after_read(m, me, start, n);
+        return true;
+    }
+    case 0x06: {
+        if (q.size() < 6) return false;
+        const uint16_t reg = get16(q, 2);
+        if (refused(me, reg)) return exc(2);
+        m.set_reg(me, reg, get16(q, 4));
+        after_write(m, me, reg, 1);
+        a = {me, fc};
+        a.insert(a.end(), q.begin() + 2, q.begin() + 6);
+        return true;
+    }
+    case 0x10: {
+        if (q.size() < 7) return false;
+        const uint16_t start = get16(q, 2), n = get16(q, 4);
+        if (q[6] != 2 * n || q.size() < 7 + 2u * n) return false;
+        for (uint16_t i = 0; i < n; ++i)
+            if (refused(me, uint16_t(start + i))) return exc(2);
+        for (uint16_t i = 0; i < n; ++i) m.set_reg(me, uint16_t(start + i), get16(q, 7 + 2 * i));
+        after_write(m, me, start, n);
+        a = {me, fc};
+        put16(a, start);
+        put16(a, n);
+        return true;
+    }
+    case 0xF0: {
+        if (q.size() < 6) return false;
+        const uint16_t addr = get16(q, 2);
+        a = {me, fc, 32};
+        auto it = cfg.find(addr);
+        for (size_t i = 0; i < 16; ++i) put16(a, it != cfg.end() && i < it->second.size() ? it->second[i] : 0);
+        return true;
+    }
+    case 0x70: {
+        if (q.size() < 4) return exc(3);
+        if (get16(q, 2) == 1) ++reboots;
+        a = {me, fc};
+        put16(a, reboot_answer);
+        return true;
+    }
+    default: return false;
+    }
+}
+
+} // namespace sim

@@ -1,0 +1,84 @@
+// The drive's side of the device commands, installed on a register model as its hook:
+// the command register P2.008 (queries answered in the register, the protected modes
+// opened by the configured codes), hidden groups refused until they are opened, the
+// monitor selection P0.045 -> P0.044, the data-array window P5.012/P5.013 that moves on
+// with each access, the password registers P5.093..P5.097, the PROFINET activation, the
+// parameter file handshake P2.001/P2.002, configuration records (0xF0 at
+// group * 256 + index), the control command 0x70 (reboot) and the serial settings
+// P3.001/P3.002. Everything else falls through to the plain register model.
+//
+// The hook runs on the drive's thread under the drive's lock (Sim_Drive::lock()): tests
+// read and change its members under that lock while a drive serves.
+#pragma once
+#include "tests/sim/Sim_Drive.h"
+
+#include <cstdint>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+class Sim_Commands : public Model_Hook {
+public:
+    // The protected modes of one station.
+    struct Station_State {
+        bool hidden_open = false;
+        bool pm_open = false;
+        bool private_on = false;
+        bool pr_write = false;
+        int32_t last_code = 0;     // last value written to P2.008
+        int32_t monitor_sel = 0;   // P0.045
+        int32_t da_index = 0;      // the data-array place of the window
+        int32_t file_cmd = 0;      // the file command under way (P2.001)
+        size_t file_pos = 0;       // its place in file_statuses
+    };
+
+    // ---- how the drive answers ----
+    bool lock_hidden = true;             // hidden groups refused (exception 2) until opened
+    int32_t function_bits = 0x000C;      // query 1: bit 2 reboot, bit 3 DI hardware levels
+    int32_t pw_version = 2;              // query 6 answers pw_version << 8
+    bool pw_protected = false;
+    int32_t password = 0;
+    int32_t alias_length = 0;            // query 329
+    int32_t alias_support = 1;           // query 333
+    int32_t profinet_answer = 0;         // P2.008 after 331 (0: accepted)
+    uint16_t reboot_answer = 1;          // control command 1 (1: accepted)
+    int32_t set_pw_error = 5;            // P5.097 after a refused set
+    int32_t clear_pw_error = 6;          // P5.097 after a refused clear
+    std::map<int32_t, int32_t> monitor;  // monitor item -> value (P0.044)
+    std::map<int32_t, int32_t> query_answers;    // a query code's answer in place of the above
+    std::map<int32_t, int32_t> group_capacity;   // group -> count (H2.003 / P7.003 after the selector)
+    std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);
+    std::map<uint16_t, std::vector<uint16_t>> cfg;   // group * 256 + index -> 16 words
+    // The status (bits 16..23) of each poll of P2.002 after a file command; the last
+    // repeats. The low 16 bits repeat the command unless file_echo is 0 or more.
+    std::vector<int32_t> file_statuses{0x050000};
+    int32_t file_echo = -1;
+
+    // ---- what the drive saw ----
+    std::vector<int32_t> cmd_writes;                   // every value written to P2.008
+    std::vector<int32_t> control_writes;               // every value written to P5.001
+    std::vector<std::pair<int, int32_t>> serial_writes;   // (1: P3.001, 2: P3.002), value
+    int abs_home_resets = 0;
+    int pr_burns = 0;
+    int data_array_burns = 0;
+    int file_rewrites = 0;
+    int reboots = 0;
+    int32_t active_ip = 0;                             // the last accepted P9.053
+    std::map<uint8_t, Station_State> stations;
+
+    bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override;
+
+    // Whether a register of the station is refused at present.
+    bool refused(uint8_t st, uint16_t addr);
+
+private:
+    uint16_t read_word(Drive_Model& m, uint8_t st, uint16_t addr);
+    void after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n);
+    void after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n);
+    void on_param(Drive_Model& m, uint8_t st, uint16_t addr, int32_t v);
+    int32_t file_answer(uint8_t st);
+};
+
+} // namespace sim
