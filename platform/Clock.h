@@ -1,6 +1,7 @@
 // Time source of the whole program. Every tick count and every sleep goes through the
 // current clock so that tests can replace it and never really wait seconds.
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace platform {
@@ -21,7 +22,8 @@ void set_clock(Clock* c);
 inline uint32_t tick_count() { return clock().tick_count(); }
 inline void sleep_ms(uint32_t ms) { clock().sleep_ms(ms); }
 
-// A clock that only moves when told to: sleep_ms advances it instead of waiting.
+// A clock that only moves when told to: sleep_ms advances it instead of waiting. Other
+// threads (a link's receive loop) may read it while a test moves it.
 class ManualClock : public Clock {
 public:
     explicit ManualClock(uint32_t start = 0) : now_(start) {}
@@ -30,7 +32,7 @@ public:
     void advance(uint32_t ms) { now_ += ms; }
     void set(uint32_t t) { now_ = t; }
 private:
-    uint32_t now_;
+    std::atomic<uint32_t> now_;
 };
 
 } // namespace platform

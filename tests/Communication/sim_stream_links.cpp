@@ -8,6 +8,7 @@
 #include "Scope/CScope_Decoder.h"
 #include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
+#include "platform/Clock.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
@@ -165,6 +166,21 @@ TEST_F(HctlLink, ScopeStreamBesideReplies)
     EXPECT_EQ(link.Get_Total_Lost_Pkt_Num(), 1);
     // 6 packets of 16 samples and 16 fillers for the lost one.
     EXPECT_EQ(queues[0].nCount.load(), 7 * 16);
+}
+
+TEST_F(HctlLink, SilenceWhileTheScopeRunsIsNoticed)
+{
+    open();
+    platform::ManualClock clk(platform::tick_count());
+    platform::set_clock(&clk);
+    struct Restore {
+        ~Restore() { platform::set_clock(nullptr); }
+    } restore;
+    link.Set_Scope_Run(1);
+    clk.advance(3001);   // three seconds without a byte from the drive
+    EXPECT_TRUE(wait_msg(scope_w, COMM_SCOPE_NO_DATA));
+    link.Set_Scope_Run(0);
+    link.CloseCom();   // the loop reads the clock: stop it before the clock goes
 }
 
 TEST_F(HctlLink, Bzip2CheckForModel100)

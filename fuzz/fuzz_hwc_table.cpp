@@ -1,0 +1,63 @@
+// The HWC files as a drive or a parameter file hands them over: the input is split into
+// files (a 16-bit word count, then the words), served to the whole-file read and to the
+// module-list upload, and the table is converted to modules.
+#include "HWconfig/HWC_File_Reader.h"
+#include "HWconfig/HWconfig_Connect.h"
+#include "HWconfig/HWconfig_Worker.h"
+#include "fuzz_hwc_setup.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <vector>
+
+namespace {
+
+class Bytes_Drive : public HWC_File_Reader {
+public:
+    std::map<int, std::vector<uint16_t>> files;
+    int budget = 2000;   // requests before the drive stops answering
+
+    bool Read_HWC_N(uint16_t file, uint16_t offset, int16_t count, uint16_t* out) override
+    {
+        if (count < 1) return true;
+        if (--budget < 0) return false;
+        auto it = files.find(file);
+        if (it == files.end() || size_t(offset) + size_t(count) > it->second.size()) return false;
+        std::copy_n(it->second.begin() + offset, count, out);
+        return true;
+    }
+    std::string Get_Last_Error() const override { return "no answer"; }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    Fuzz_Hwc_Setup();
+    Bytes_Drive drive;
+    size_t p = 0;
+    auto word = [&]() -> uint16_t {
+        uint16_t w = 0;
+        if (p < size) w = data[p++];
+        if (p < size) w = static_cast<uint16_t>(w | data[p++] << 8);
+        return w;
+    };
+    for (int n = 1; n <= 12 && p < size; ++n) {
+        const size_t count = std::min<size_t>(word(), 512);
+        auto& f = drive.files[n];
+        for (size_t i = 0; i < count && p < size; ++i) f.push_back(word());
+    }
+
+    HWconfig_Worker w;
+    HWconfig_Connect con(drive);
+    con.Read_Full_HWC_Content(w);
+    w.Convert_HWC_Table_To_DS();
+    w.Calc_HWC_File_Table_Size();
+
+    drive.budget = 2000;
+    HWconfig_Worker u;
+    con.UploadModuleList(u);
+    return 0;
+}
