@@ -1,0 +1,122 @@
+// Connecting a device end to end against the simulated drive: Vel on a serial
+// pseudo-terminal, Kip on the TCP link, an unknown drive, a silent port.
+#include "Communication/BASE_COMM.h"
+#include "device/Device.h"
+#include "platform/SerialPort.h"
+#include "tests/device/device_test_util.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPort = 932;
+
+struct Serial_Connect : ::testing::Test {
+    void SetUp() override
+    {
+        device_test::temp_root();
+        drive.model().hook = &cmds;
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        dev.ComInf.nCOMM_Type = 1;
+        dev.ComInf.nPort = kPort;
+        dev.ComInf.nBaud = 5;
+        dev.ComInf.nPtrl = 6;
+        dev.ComInf.nStat = 1;
+    }
+    void TearDown() override
+    {
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+    }
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+};
+
+TEST_F(Serial_Connect, VelFindsItsStationClearsHousekeepingAndIdentifies)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
+        drive.model().set_param(3, 3, 8, 5);
+        drive.model().set_param(3, 3, 4, 7);
+    }
+    ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    EXPECT_EQ(dev.Get_Station(), 3);
+    EXPECT_EQ(dev.Get_Read_DevInf().nDev1, 7);
+    EXPECT_TRUE(dev.DevInf.Is_Equal(dev.Get_Read_DevInf()));
+    EXPECT_EQ(dev.Get_Read_DevInf().nVer, 1234);
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(drive.model().param(3, 3, 8), 0);
+    EXPECT_EQ(drive.model().param(3, 3, 4), 0);
+    EXPECT_TRUE(dev.Get_Comm()->Is_Open());
+}
+
+TEST_F(Serial_Connect, UnknownDriveStillConnects)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::Unknown, 1);
+    }
+    ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    EXPECT_EQ(dev.Get_Read_DevInf().nDev1, 99);
+    // Connecting again on an open link changes nothing.
+    drive.clear_log();
+    EXPECT_TRUE(dev.Connect());
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(Serial_Connect, SilentDriveFailsAndLeavesTheLinkClosed)
+{
+    drive.inject({sim::Fault::No_Answer, 1000, 0, 2});
+    EXPECT_FALSE(dev.Connect_Via_App());
+    EXPECT_EQ(dev.Get_Last_Error(), "MMCONN exp:Initinalize COM failed!");
+    ASSERT_NE(dev.Get_Comm(), nullptr);
+    EXPECT_FALSE(dev.Get_Comm()->Is_Open());
+}
+
+TEST(Connect, UnknownLinkTypeCannotBeCreated)
+{
+    device_test::temp_root();
+    Device dev;
+    dev.ComInf.nCOMM_Type = 12;
+    EXPECT_FALSE(dev.Connect());
+    EXPECT_EQ(dev.Get_Last_Error(), "MMCONN exp:Unable to create COM object!");
+}
+
+TEST(Tcp_Connect, KipIdentifiesAtStation200AndStops)
+{
+    device_test::temp_root();
+    sim::Sim_Commands cmds;
+    sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLLT, 1);
+    drive.model().hook = &cmds;
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::Kip, 5);
+    }
+    ASSERT_TRUE(drive.start());
+    Device dev;
+    DEV_INF kip;
+    kip.Set_Dev_ID(3, 18, 0);
+    dev.SetDevInf(kip);
+    dev.ComInf.nCOMM_Type = 10;
+    dev.ComInf.tcp_ip = "127.0.0.1";
+    dev.ComInf.nPort = drive.port();
+    ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    EXPECT_EQ(dev.Get_Station(), 5);
+    EXPECT_EQ(dev.Get_Read_DevInf().nDev1, 18);
+    EXPECT_EQ(dev.Get_Read_DevInf().nVer, 1234);
+    // Nothing of the serial housekeeping: no write reached the drive.
+    for (auto& r : drive.requests()) EXPECT_NE(r.function, 0x10);
+    dev.DisConnect(discon_caller::Project_Tree);
+    dev.FreeComm();
+    drive.stop();
+}
+
+} // namespace
