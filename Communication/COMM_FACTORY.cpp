@@ -5,6 +5,8 @@
 #include "Communication/COMM_HLT.h"
 #include "Communication/COMM_HLLT.h"
 #include "Communication/CMODBUS_COMM.h"
+#include "Communication/COMM_MBTCP.h"
+#include "Communication/COMM_MBTCP_HLLT.h"
 #include "app/ErrMsg.h"
 
 #include <new>
@@ -17,7 +19,11 @@ BASE_COMM* COMM_FACTORY::Create_Comm(int type)
     case COM_TYPE_HCT_2: return new (std::nothrow) CHCTL_COMM();
     case COM_TYPE_HLT: return new (std::nothrow) COMM_HLT();
     case COM_TYPE_HLLT: return new (std::nothrow) COMM_HLLT();
-    default: return nullptr;   // the Modbus/TCP links are not part of this build
+    case COM_TYPE_TCP_MB: return new (std::nothrow) COMM_MBTCP();
+    case COM_TYPE_HLLT_MB:
+        Add_Msg_Time("create COM_TYPE_HLLT_MB");
+        return new (std::nothrow) COMM_MBTCP_HLLT();
+    default: return nullptr;
     }
 }
 

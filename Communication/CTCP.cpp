@@ -304,3 +304,17 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
         return failed("CTCP::Recv3", kFatal, "", ws, true);
     }
 }
+
+int32_t CTCP::Discard_Pending()
+{
+    const int fd = m_hSocket;
+    if (fd <= 0) return 0;
+    int32_t dropped = 0;
+    uint8_t scratch[2048];
+    for (;;) {
+        const ssize_t n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n <= 0) break;   // nothing more now, or an error the next call reports
+        dropped += static_cast<int32_t>(n);
+    }
+    return dropped;
+}

@@ -37,6 +37,9 @@ public:
     // A send the socket takes only in part goes on with the rest within the 50 ms.
     int32_t Send3(const uint8_t* data, int32_t count);
     int32_t Recv3(uint8_t* buffer, int32_t count);
+    // Drops the bytes already waiting on the connection (a reply that came after its
+    // request gave up); returns how many. Never waits.
+    int32_t Discard_Pending();
 
 private:
     std::recursive_mutex m_csClose;

@@ -68,7 +68,18 @@ TEST(CommRecords, PackLength)
 TEST(CommFactory, TypesWithoutClassGiveNothing)
 {
     COMM_FACTORY f;
-    for (int t : {0, 3, 5, 11, 12, -1}) EXPECT_EQ(f.Create_Comm(t), nullptr) << t;
+    for (int t : {0, 3, 12, -1}) EXPECT_EQ(f.Create_Comm(t), nullptr) << t;
+    // The two Modbus/TCP links: both report type 5, closed until opened.
+    for (int t : {5, 11}) {
+        BASE_COMM* s = f.Create_Comm(t);
+        ASSERT_NE(s, nullptr) << t;
+        EXPECT_EQ(s->nComType, 5) << t;
+        EXPECT_EQ(s->Get_Max_Retry(), 3) << t;
+        EXPECT_FALSE(s->bOpen) << t;
+        EXPECT_TRUE(s->bRTU_Mode) << t;
+        EXPECT_FALSE(s->InitCom(1, 0, 0)) << t;
+        f.Free_Comm(s);
+    }
     // The streaming serial link and the two TCP stream links.
     for (int t : {4, 9, 10}) {
         BASE_COMM* s = f.Create_Comm(t);

@@ -4,6 +4,7 @@
 #include "device/DEVICE_CMD.h"
 #include "platform/FtpClient.h"
 #include "tests/device/device_test_util.h"
+#include "tests/support/Py_Server.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -15,44 +16,12 @@
 
 namespace {
 
-// Runs ftp_drive_server.py in the given mode; the server ends when its stdin closes.
-class Drive_Ftp_Server {
-public:
+// The drive's file service: the FTP test server in the given mode.
+struct Drive_Ftp_Server : testsupport::Py_Server {
     Drive_Ftp_Server(const std::filesystem::path& root, const char* mode)
+        : Py_Server("tests/support/ftp_server.py", {root.string(), mode})
     {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/device/ftp_drive_server.py";
-            ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), mode, nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        std::FILE* f = ::fdopen(out[0], "r");
-        if (f && std::fscanf(f, "%d", &port_) != 1) port_ = 0;
-        if (f) std::fclose(f);
     }
-    ~Drive_Ftp_Server()
-    {
-        if (stdin_ >= 0) ::close(stdin_);
-        if (pid_ > 0) {
-            int st;
-            ::waitpid(pid_, &st, 0);
-        }
-    }
-    uint16_t port() const { return uint16_t(port_); }
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int port_ = 0;
 };
 
 // APP.ini with the FTP settings for one test.

@@ -1,59 +1,16 @@
 // Our FTP client against an independent server (pyftpdlib) on loopback.
 #include "platform/FtpClient.h"
+#include "tests/support/Py_Server.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <cstdio>
-#include <sys/wait.h>
-#include <unistd.h>
 
 using namespace platform;
 using testsupport::read_bytes;
 using testsupport::write_bytes;
 
 namespace {
-
-// Runs ftp_server.py serving `root`; the server ends when this object closes its stdin.
-class Py_Ftp_Server {
-public:
-    explicit Py_Ftp_Server(const std::filesystem::path& root)
-    {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/platform/ftp_server.py";
-            ::execl("/usr/bin/python3", "python3", script.c_str(), root.c_str(), nullptr);
-            ::_exit(127);
-        }
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        std::FILE* f = ::fdopen(out[0], "r");
-        if (f && std::fscanf(f, "%d", &port_) != 1) port_ = 0;
-        if (f) std::fclose(f);
-    }
-    ~Py_Ftp_Server()
-    {
-        if (stdin_ >= 0) ::close(stdin_);
-        if (pid_ > 0) {
-            int st;
-            ::waitpid(pid_, &st, 0);
-        }
-    }
-    uint16_t port() const { return static_cast<uint16_t>(port_); }
-
-private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
-    int port_ = 0;
-};
 
 void logon_anonymous(FtpClient& c, uint16_t port)
 {
@@ -73,7 +30,7 @@ void logon_anonymous(FtpClient& c, uint16_t port)
 TEST(FtpPeer, UploadReplacesDownloadReturnsAndLogoutIsConfirmed)
 {
     testsupport::Temp_Dir root, local;
-    Py_Ftp_Server server(root.path());
+    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
     ASSERT_NE(server.port(), 0);
 
     std::string big(70000, '\0');

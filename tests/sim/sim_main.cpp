@@ -1,8 +1,9 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
 // open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
-// Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt] [--station N] [--port P]
+// Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <csignal>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     sim::Mode mode = sim::Mode::RTU;
     int station = 1;
     int tcp = 0;   // 1 hllt, 2 hlt
+    int mbtcp = 0; // 1 Modbus/TCP, 2 RTU over TCP
     int port = 1502;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -30,12 +32,13 @@ int main(int argc, char** argv)
                    : !std::strcmp(m, "hctl") ? sim::Mode::HCTL
                                              : sim::Mode::RTU;
             tcp = !std::strcmp(m, "hllt") ? 1 : !std::strcmp(m, "hlt") ? 2 : 0;
+            mbtcp = !std::strcmp(m, "mbtcp") ? 1 : !std::strcmp(m, "rtutcp") ? 2 : 0;
         } else if (!std::strcmp(argv[i], "--port") && i + 1 < argc) {
             port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt] [--station N] [--port P]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]\n", argv[0]);
             return 2;
         }
     }
@@ -45,6 +48,24 @@ int main(int argc, char** argv)
     }
     std::signal(SIGINT, on_signal);
     std::signal(SIGTERM, on_signal);
+    if (mbtcp) {
+        if (port < 0 || port > 65535) {
+            std::fprintf(stderr, "port must be 0..65535\n");
+            return 2;
+        }
+        sim::Sim_Mbtcp_Drive drive(mbtcp == 1 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, uint8_t(station));
+        sim::Sim_Commands commands;
+        drive.model().hook = &commands;
+        if (!drive.start(uint16_t(port))) {
+            std::perror("listen");
+            return 1;
+        }
+        std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
+        std::fflush(stdout);
+        while (!g_stop) pause();
+        drive.stop();
+        return 0;
+    }
     if (tcp) {
         if (port < 0 || port > 65535) {
             std::fprintf(stderr, "port must be 0..65535\n");

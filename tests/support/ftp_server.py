@@ -1,7 +1,8 @@
-# An FTP server on loopback standing in for a drive's file service, for the upload tests.
-# Usage: ftp_drive_server.py ROOT MODE; MODE is "normal", "quit500" (QUIT is refused) or
-# "cwd550" (every change of folder is refused). One user, "tester" with password
-# "s3cret", may read and write ROOT. Prints the port, then serves until stdin closes.
+# An FTP server on loopback for the FTP client's and the drive upload's tests.
+# Usage: ftp_server.py ROOT MODE; MODE is "normal", "quit500" (QUIT is refused),
+# "cwd550" (every change of folder is refused) or "anonymous" (anonymous users only).
+# In the other modes one user, "tester" with password "s3cret", may read and write ROOT.
+# Prints the port, then serves until stdin closes.
 import os
 import sys
 import threading
@@ -30,7 +31,10 @@ class Handler(FTPHandler):
 # A refused logon is answered at once (the default pause is seconds).
 Handler.auth_failed_timeout = 0.05
 auth = DummyAuthorizer()
-auth.add_user("tester", "s3cret", root, perm="elradfmwMT")
+if mode == "anonymous":
+    auth.add_anonymous(root, perm="elradfmwMT")
+else:
+    auth.add_user("tester", "s3cret", root, perm="elradfmwMT")
 Handler.authorizer = auth
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.address[1], flush=True)

@@ -1,0 +1,295 @@
+#include "Communication/COMM_MBTCP_HLLT.h"
+
+#include "app/ErrMsg.h"
+
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <stdexcept>
+
+namespace {
+uint16_t be16(const uint8_t* p) { return uint16_t((unsigned(p[0]) << 8) | p[1]); }
+
+[[noreturn]] void fail(const std::string& text) { throw std::runtime_error(text); }
+
+// Runs one attempt: a failure's text follows the operation's prefix in the last-error
+// text; any other exception leaves the operation's second text.
+bool run_op(const char* prefix, const char* second, const std::function<void()>& body)
+{
+    try {
+        body();
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(prefix) + e.what();
+    } catch (...) {
+        ErrMsg::Last_Msg_Text = second;
+    }
+    return false;
+}
+
+const char* const SEND_FAILED = " Comm port Sending Failed !";
+const char* const NO_RESPONSE = "Port no response!";
+const char* const READ_N_PREFIX = "COMM_MBTCP_HLLT::Read_N_RTU() failed! : ";
+const char* const READ_N_SECOND = "COMM_MBTCP_HLLT::Read_N_RTU() exception!";
+} // namespace
+
+COMM_MBTCP_HLLT::COMM_MBTCP_HLLT()
+{
+    bOpen = false;
+    nComType = COM_TYPE_TCP_MB;   // the drive answers like the Modbus/TCP link's
+}
+
+COMM_MBTCP_HLLT::~COMM_MBTCP_HLLT() { CloseCom(); }
+
+bool COMM_MBTCP_HLLT::InitCom(int, int, int) { return false; }
+
+bool COMM_MBTCP_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
+{
+    try {
+        bOpen = false;
+        sLocal_IP.clear();
+        sServer_IP = ip;
+        nLocal_Port = 0;
+        nServer_Port = tcp_port;
+        bRTU_Mode = true;
+        if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
+            throw std::runtime_error("int TCP socket failed!");
+        bOpen = true;
+        return true;
+    } catch (const std::exception& e) {
+        CloseCom();
+        ErrMsg::Last_Msg_Text = std::string("InitCom() failed! :") + e.what();
+        ErrMsg::Log_Trace(std::string("DDBUG InitCom() string exception:   ") + e.what());
+    } catch (...) {
+        CloseCom();
+        ErrMsg::Last_Msg_Text = "InitCom() unknown exception!";
+        ErrMsg::Log_Trace("InitCom() unknown exception!");
+    }
+    return false;
+}
+
+bool COMM_MBTCP_HLLT::CloseCom()
+{
+    try {
+        aTCP.CloseTcp();
+        bOpen = false;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+// ---------------- framing ----------------
+bool COMM_MBTCP_HLLT::Send_Request(int n)
+{
+    try {
+        if (!Add_CRC16(n)) throw std::runtime_error("Request too long!");
+        // Replies are matched to requests by order alone: drop a late one first.
+        if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
+            ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
+        const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
+        if (r == 0 || r == n + 2) return true;
+        if (r > 0) {
+            // Part of the frame went out and the rest could not follow within the wait:
+            // the drive would read the next request behind half of this one, so the
+            // connection is dropped and later attempts fail until the link is reopened.
+            aTCP.CloseTcp();
+        }
+        ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() failed:  aTCP.Send(send_buff, 6 + length) == SOCKET_ERRO");
+        throw std::runtime_error("Socket send error!");
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Send_Request() Exception: ") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() Exception: unknown");
+    }
+    return false;
+}
+
+bool COMM_MBTCP_HLLT::Receive_Response(int& length)
+{
+    try {
+        const int32_t r = aTCP.Recv3(Recv_Buff, 2000);
+        if (r < 6) {
+            ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
+            throw std::runtime_error("Socket received size is 0!");
+        }
+        const int L = Recv_Buff[1] * 256 + Recv_Buff[2];
+        // The frame (L + 3 bytes) must lie within what was received, carry at least its
+        // type byte, and its reply must fit the Modbus receive frame.
+        if (L < 3 || L + 3 > r || L - 3 > MB_FRAME_SIZE) throw std::runtime_error("Reply length error!");
+        if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw std::runtime_error("LRC2 checking failed!");
+        length = L - 3;
+        std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Receive_Response() Exception: unknown");
+    }
+    return false;
+}
+
+namespace {
+// Send, receive, too short, then the operation's exception test (an empty text).
+int exchange(COMM_MBTCP_HLLT& c, int n, const std::function<bool(const uint8_t*)>& is_exc,
+             const char* recv_fail = SEND_FAILED)
+{
+    if (!c.Send_Request(n)) fail(SEND_FAILED);
+    int len = 0;
+    if (!c.Receive_Response(len)) fail(recv_fail);
+    if (len < 5) fail(NO_RESPONSE);
+    if (is_exc(c.RX_MB_Frame)) fail("");
+    return len;
+}
+bool bit7_set(const uint8_t* r) { return (r[1] & 0x80) != 0; }
+bool bit7_clear(const uint8_t* r) { return (r[1] & 0x80) == 0; }
+} // namespace
+
+// ---------------- requests ----------------
+bool COMM_MBTCP_HLLT::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    return run_op(READ_N_PREFIX, READ_N_SECOND, [&] {
+        if (count > 10) fail("Read Exceeds MAX Data no. !");
+        const uint8_t q[] = {st, 0x03, uint8_t(start >> 8), uint8_t(start), uint8_t(count >> 8), uint8_t(count)};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        const int len = exchange(*this, 6, bit7_set);
+        const uint8_t* r = RX_MB_Frame;
+        if (count != int8_t(r[2]) / 2 || len < 3 + 2 * count) fail("Read Data no. Error !");
+        for (int i = 0; i < count; ++i) out[i] = be16(r + 3 + 2 * i);
+    });
+}
+
+bool COMM_MBTCP_HLLT::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool)
+{
+    return run_op("COMM_MBTCP_HLLT::Write_1_RTU() failed! : ", "COMM_MBTCP_HLLT::Write_1_RTU() exception! ", [&] {
+        const uint8_t q[] = {st, 0x06, uint8_t(reg >> 8), uint8_t(reg), uint8_t(value >> 8), uint8_t(value)};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        exchange(*this, 6, bit7_set);
+    });
+}
+
+bool COMM_MBTCP_HLLT::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const uint16_t* values)
+{
+    return run_op("COMM_MBTCP_HLLT::Write_N_RTU() failed! : ", "COMM_MBTCP_HLLT::Write_N_RTU() exception!", [&] {
+        // The byte-count field holds 2 x count in 8 bits.
+        if (count > 127) fail("Write Exceeds MAX Data no. !");
+        uint8_t* t = TX_MB_Frame;
+        t[0] = st;
+        t[1] = 0x10;
+        t[2] = uint8_t(start >> 8);
+        t[3] = uint8_t(start);
+        t[4] = uint8_t(count >> 8);
+        t[5] = uint8_t(count);
+        t[6] = uint8_t(2 * count);
+        for (int i = 0; i < count; ++i) {
+            t[7 + 2 * i] = uint8_t(values[i] >> 8);
+            t[8 + 2 * i] = uint8_t(values[i]);
+        }
+        exchange(*this, 7 + 2 * count, bit7_set);
+    });
+}
+
+bool COMM_MBTCP_HLLT::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, uint16_t count, uint16_t* out)
+{
+    return run_op(READ_N_PREFIX, READ_N_SECOND, [&] {
+        const int n = int16_t(count);
+        if (n > 120) fail("Read Exceeds MAX Data no. !");
+        const uint8_t q[] = {st, 0x14, 0x07, 0x06, uint8_t(file >> 8), uint8_t(file), uint8_t(rec >> 8), uint8_t(rec),
+                             uint8_t(count >> 8), uint8_t(count)};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        const int len = exchange(*this, 10, bit7_set);
+        const uint8_t* r = RX_MB_Frame;
+        if (r[3] != 2 * n + 1 || len < 5 + 2 * n) fail("Read Data no. Error !");
+        if (r[4] != 6) fail("Reference Type Error !");
+        for (int i = 0; i < n; ++i) out[i] = be16(r + 5 + 2 * i);
+    });
+}
+
+bool COMM_MBTCP_HLLT::Read_DeviceID_RTU(uint8_t st, uint16_t& w0, uint16_t& w1, uint16_t& w2)
+{
+    const char* p = "COMM_MBTCP_HLLT::Read_DeviceID_RTU() failed! : ";
+    return run_op(p, p, [&] {
+        const uint8_t q[] = {st, 0x67, 0x00, 0x12, 0x00, 0x03};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        const int len = exchange(*this, 6, bit7_set, " Comm port Receiving Failed !");
+        const uint8_t* r = RX_MB_Frame;
+        if (int8_t(r[2]) != 6 || len < 9) fail("Read Data no. Error !");
+        w0 = be16(r + 3);
+        w1 = be16(r + 5);
+        w2 = be16(r + 7);
+    });
+}
+
+bool COMM_MBTCP_HLLT::IsSupportPLC_WriteBitRTU(uint8_t st)
+{
+    const char* p = "COMM_MBTCP_HLLT::IsSupportPLC_WriteBitRTU() failed! : ";
+    return run_op(p, p, [&] {
+        const uint8_t q[] = {st, 0x67, 0x00, 0x97, 0x00, 0xF7};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        exchange(*this, 6, bit7_set);
+        if (RX_MB_Frame[3] != 0x97) fail("Read Data no. Error !");
+    });
+}
+
+bool COMM_MBTCP_HLLT::Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
+{
+    return run_op("COMM_MBTCP_HLLT::Read_CFG_RTU() failed! : ", "COMM_MBTCP_HLLT::Read_CFG_RTU() exception! ", [&] {
+        if (count > 16) fail("Read CFG Exceeds MAX no. !");
+        const uint8_t q[] = {st, 0xF0, uint8_t(start >> 8), uint8_t(start), 0x00, 0x10};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        const int len = exchange(*this, 6, [](const uint8_t* r) { return r[1] != 0xF0; });
+        const uint8_t* r = RX_MB_Frame;
+        if (int8_t(r[2]) / 2 != 16 || len < 3 + 32) fail("Read Data no. Error !");
+        for (int i = 0; i < count; ++i) out[i] = be16(r + 3 + 2 * i);
+    });
+}
+
+bool COMM_MBTCP_HLLT::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, const uint16_t* values)
+{
+    return run_op("COMM_MBTCP_HLLT::DownLoad_RTU() failed! :", "COMM_MBTCP_HLLT::DownLoad_RTU() exception:", [&] {
+        // The byte-count field holds 3 + 2 x count in 8 bits.
+        if (count > 126) fail("Write Exceeds MAX Data no. !");
+        uint8_t* t = TX_MB_Frame;
+        t[0] = st;
+        t[1] = 0xF5;
+        t[2] = uint8_t(3 + 2 * count);
+        t[3] = sub;
+        t[4] = uint8_t(addr >> 8);
+        t[5] = uint8_t(addr);
+        for (int i = 0; i < count; ++i) {
+            t[6 + 2 * i] = uint8_t(values[i] >> 8);
+            t[7 + 2 * i] = uint8_t(values[i]);
+        }
+        exchange(*this, 6 + 2 * count, bit7_clear);
+    });
+}
+
+bool COMM_MBTCP_HLLT::UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out)
+{
+    const char* p = "COMM_MBTCP_HLLT::UpLoad_RTU() string:";
+    return run_op(p, p, [&] {
+        const uint8_t q[] = {st, 0xF6, 0x04, sub, uint8_t(addr >> 8), uint8_t(addr), uint8_t(count)};
+        std::memcpy(TX_MB_Frame, q, sizeof q);
+        const int len = exchange(*this, 7, bit7_clear);
+        const uint8_t* r = RX_MB_Frame;
+        const int N = r[2];
+        if (N < 5 || N % 2 == 0) fail("Upload Err ! Data Length Error !");
+        const int words = (N - 3) / 2;
+        // The caller's destination holds count words, and every word must be there.
+        if (words > uint8_t(count) || len < 6 + 2 * words) fail("Upload Err ! Data Length Error !");
+        for (int i = 0; i < words; ++i) out[i] = be16(r + 6 + 2 * i);
+    });
+}
+
+// ---------------- refused ----------------
+bool COMM_MBTCP_HLLT::Refuse()
+{
+    MB_Funt_Err = MB_FUNT_ERR_UNSUPPORTED;   // ends the dispatcher's attempts
+    ErrMsg::Last_Msg_Text = NOT_SUPPORTED_TEXT;
+    return false;
+}
+
+bool COMM_MBTCP_HLLT::Read_2B0E_RTU(uint8_t, uint8_t, uint8_t, std::string&) { return Refuse(); }
+bool COMM_MBTCP_HLLT::QIP_4707_Forward_RTU(uint8_t, uint16_t, const uint8_t*, int&, uint8_t*) { return Refuse(); }
+bool COMM_MBTCP_HLLT::Send_SW_Reboot_RTU(uint8_t, uint16_t, uint16_t&) { return Refuse(); }
+bool COMM_MBTCP_HLLT::Read_FE_RTU(uint8_t, uint16_t, uint16_t, uint16_t*) { return Refuse(); }
