@@ -519,7 +519,9 @@ bool qip_4820(COMM_HLLT& c, int len, int base, QIP_4820_RESULT_DS& res, bool log
         const int size = c.Get_RX_MB_Size();
         const uint8_t* r = c.RX_MB_Frame;
         if (size == 0) throw Fail_Num{base + 4};
-        if (r[1] & 0x80) {
+        // The function byte and the exception code must be bytes of this reply, not
+        // ones left in the frame by an earlier one: a reply of 1 or 2 bytes is short.
+        if (size >= 3 && (r[1] & 0x80)) {
             c.MB_Funt_Err = int8_t(r[2]);
             throw Fail_Num{base + 8};
         }

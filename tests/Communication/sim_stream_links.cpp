@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <thread>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -207,6 +210,60 @@ TEST_F(HctlLink, AdapterRemovedClosesTheLink)
     EXPECT_TRUE(link.CloseCom());   // only frees the thread
 }
 
+// The port's lock, held by the receive loop while it writes a request to the port.
+struct Port_Lock : CHCTL_COMM {
+    static std::mutex CHCTL_COMM::*member() { return &Port_Lock::port_m_; }
+};
+
+// The adapter goes while the loop's write waits on a full port (a stalled adapter then
+// pulled): the write fails with the removed-adapter error and the loop ends on that
+// (4302401), not on its read check (4303401, as when the port goes while idle).
+TEST_F(HctlLink, PortLostDuringAWriteIsFatal)
+{
+    open();
+    drive.stall_reads = true;
+    // Fill the port: raw sends until one cannot go out whole within the write wait. The
+    // pseudo-terminal makes a little room again after a while, so smaller sends follow
+    // until not even one byte goes within the wait.
+    const std::vector<uint8_t> fill(1024, 0x55);
+    int sends = 0;
+    for (int chunk : {1024, 64, 1}) {
+        while (link.Send_Raw_Data(chunk, fill.data())) ASSERT_LT(++sends, 2000);
+        EXPECT_EQ(link.nErr_COM, 4300202);
+    }
+    EXPECT_TRUE(link.Is_Open()) << "a write that times out is no lost port";
+    commtest::drain(main_w);
+    std::mutex& port = link.*Port_Lock::member();
+    bool result = true;
+    std::thread request([&] { result = link.Write_1(1, 0x0210, 5); });
+    // Wait until the loop holds the port for the request's write (bounded).
+    bool writing = false;
+    for (int i = 0; i < 2000 && !writing; ++i) {
+        if (port.try_lock()) {
+            port.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        } else {
+            writing = true;
+        }
+    }
+    if (!writing) {
+        request.join();
+        FAIL() << "the loop never started the write: " << link.nErr_COM;
+    }
+    drive.hang_up();
+    platform::LPARAM l = 0;
+    const bool disconnected = wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l);
+    request.join();
+    ASSERT_TRUE(disconnected);
+    EXPECT_EQ(l, 4302401);
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(link.Is_Open());
+    const std::string text = log.text();
+    EXPECT_NE(text.find("WriteFile() Failed in HCTL! : GetLastError()=(31)"), std::string::npos);
+    EXPECT_NE(text.find("(444) HCTL FatalError 4302401 occurs"), std::string::npos);
+    EXPECT_TRUE(link.CloseCom());
+}
+
 TEST_F(HctlLink, PortMissingFromTheListClosesTheLink)
 {
     struct Case {
@@ -300,6 +357,112 @@ TEST_F(TcpLink, HlltRequestsWithScopeFramesInterleaved)
     EXPECT_FALSE(link.Is_Open());
 }
 
+// The two function 0x48 requests end to end. The drive answers from its table by the
+// request words as they arrive, each low byte first (Drive_Model::qip_4820), so the
+// table's keys also show each request's byte order on the wire.
+TEST_F(TcpLink, HlltFunction48Requests)
+{
+    sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLLT);
+    ASSERT_TRUE(drive.start());
+    {
+        std::lock_guard lk(drive.lock());
+        auto& t = drive.model().qip_4820;
+        t[{0x1234, 0x5678, 0x9ABC}] = {0x00000100, 0x0180};   // with CRC: every word low byte first
+        t[{0x1234, 0x7856, 0x9ABC}] = {0, 0x0007};            // without: nWord2 goes high byte first
+        t[{0x1234, 0x7856, 0x0000}] = {0x01000000, 0xBEEF};   // without nWord3
+    }
+    COMM_HLLT link;
+    wire(link);
+    ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
+    ASSERT_TRUE(drive.wait_client());
+    QIP_4820_REQ_DS req;
+    req.nWord1 = 0x1234;
+    req.nWord2 = 0x5678;
+    req.nWord3 = 0x9ABC;
+    QIP_4820_RESULT_DS res;
+
+    // With CRC, 12 bytes; the reply comes behind a scope frame.
+    drive.send_raw(sim::Sim_Tcp_Drive::hllt_scope(1, 0x21, Bytes(58, 0x33)));
+    ASSERT_TRUE(link.QIP_4820_Read_RTU(1, req, res)) << link.nErr_COM;
+    EXPECT_EQ(res.nFlag, 1);
+    EXPECT_EQ(res.nValue, 0x0180);   // reply bytes 8 and 9: 0x80, 0x01
+    Bytes rtu{0x01, 0x48, 0x01, 0x20, 0x34, 0x12, 0x78, 0x56, 0xBC, 0x9A};
+    const uint16_t crc = sim::crc16(rtu.data(), rtu.size());
+    rtu.push_back(uint8_t(crc));
+    rtu.push_back(uint8_t(crc >> 8));
+    ASSERT_FALSE(drive.frames().empty());
+    EXPECT_EQ(drive.frames().back(), rtu);
+    EXPECT_EQ(link.TX_OG_Size, 12);
+    EXPECT_EQ(link.Get_RX_MB_Size(), 12);   // 10 reply bytes and the drive's CRC
+
+    // Without CRC: 10 bytes with nWord3, 8 without; to station 1.
+    req.bWord3 = 1;
+    ASSERT_TRUE(link.QIP_4820_Read(req, res)) << link.nErr_COM;
+    EXPECT_EQ(res.nFlag, 0);
+    EXPECT_EQ(res.nValue, 7);
+    EXPECT_EQ(drive.frames().back(), (Bytes{0x01, 0x48, 0x01, 0x20, 0x34, 0x12, 0x56, 0x78, 0xBC, 0x9A}));
+    req.bWord3 = 0;
+    ASSERT_TRUE(link.QIP_4820_Read(req, res)) << link.nErr_COM;
+    EXPECT_EQ(res.nFlag, 1);   // only byte 7 set
+    EXPECT_EQ(res.nValue, 0xBEEF);
+    EXPECT_EQ(drive.frames().back(), (Bytes{0x01, 0x48, 0x01, 0x20, 0x34, 0x12, 0x56, 0x78}));
+
+    // The reply's own CRC and station are not looked at: the link takes the reply as the drive sends it.
+    drive.inject({sim::Fault::Bad_Check});
+    EXPECT_TRUE(link.QIP_4820_Read(req, res)) << link.nErr_COM;
+    drive.inject({sim::Fault::Wrong_Station});
+    EXPECT_TRUE(link.QIP_4820_Read_RTU(1, req, res)) << link.nErr_COM;
+
+    // Malformed and refused replies, to both requests. A failure leaves the result alone
+    // and is not retried: each call puts exactly one frame on the wire.
+    using Hllt = sim::Sim_Tcp_Drive;
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        int step;
+        int8_t code;
+    };
+    const Case cases[] = {
+        {"exception reply", [&] { drive.inject({sim::Fault::Exception, 1, 0, 4}); }, 8, 4},
+        {"reply too short for its fields",
+         [&] { drive.script(Hllt::hllt_reply({1, 0x48, 0x01, 0x20, 0, 0, 0, 0, 0x80})); }, 4, 0},
+        {"empty reply", [&] { drive.script(Hllt::hllt_reply({})); }, 4, 0},
+        // After the exception above the frame still holds 0xC8 0x04: a 2-byte reply is
+        // short, not an exception with a code left from the earlier reply.
+        {"bit 7 but no exception code", [&] { drive.script(Hllt::hllt_reply({1, 0xC8})); }, 4, 0},
+        {"broken reply frame", [&] { drive.inject({sim::Fault::Bad_Frame_Check}); }, 3, 0},
+    };
+    struct Request {
+        const char* name;
+        int base;
+        uint16_t value;   // the answer when it goes through
+        std::function<bool()> call;
+    };
+    const Request requests[] = {
+        {"QIP_4820_Read_RTU", 5072200, 0x0180, [&] { return link.QIP_4820_Read_RTU(1, req, res); }},
+        {"QIP_4820_Read", 5072500, 0xBEEF, [&] { return link.QIP_4820_Read(req, res); }},
+    };
+    for (const auto& q : requests) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(q.name) + ": " + c.what);
+            const size_t before = drive.frames().size();
+            c.arrange();
+            link.MB_Funt_Err = 0;
+            res.nFlag = 77;
+            res.nValue = 77;
+            EXPECT_FALSE(q.call());
+            EXPECT_EQ(link.nErr_COM, q.base + c.step);
+            EXPECT_EQ(link.MB_Funt_Err, c.code);
+            EXPECT_EQ(res.nFlag, 77);
+            EXPECT_EQ(res.nValue, 77);
+            EXPECT_EQ(drive.frames().size(), before + 1);
+        }
+        ASSERT_TRUE(q.call()) << q.name << " after the failures: " << link.nErr_COM;
+        EXPECT_EQ(res.nValue, q.value);
+    }
+    EXPECT_TRUE(link.CloseCom());
+}
+
 TEST_F(TcpLink, PeerThatClosesOrResets)
 {
     for (bool reset : {false, true}) {
@@ -368,6 +531,130 @@ TEST_F(TcpLink, HltRequestsAndPeerClose)
     EXPECT_FALSE(link.Read_N(1, 0x0200, 1, r));
     EXPECT_TRUE(link.CloseCom());   // joins and frees the ended thread
     EXPECT_EQ(link.Get_Thread(), nullptr);
+}
+
+// Every request COMM_HLT inherits, over the HLT framing (one-byte length, 4101-byte
+// scope packets that take several 2000-byte reads), and the drive's faults.
+TEST_F(TcpLink, HltRequestsAndDriveFaults)
+{
+    sim::Sim_Tcp_Drive drive(sim::Tcp_Framing::HLT);
+    ASSERT_TRUE(drive.start());
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().file_records[3][2] = {10, 20, 30};
+        drive.model().qip_4820[{0x0001, 0x0002, 0x0003}] = {1, 0x0102};
+        drive.model().qip_4820[{0x0001, 0x0200, 0x0000}] = {0, 0x0304};
+    }
+    COMM_HLT link;
+    wire(link);
+    ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", drive.port()));
+    ASSERT_TRUE(drive.wait_client());
+    // Two scope packets ahead of the first reply: no decoder, so they are dropped whole.
+    Bytes scope = sim::Sim_Tcp_Drive::hlt_scope(0x80, 6);
+    const Bytes second = sim::Sim_Tcp_Drive::hlt_scope(0x81, 7, 0xFE);
+    scope.insert(scope.end(), second.begin(), second.end());
+    drive.send_raw(scope);
+
+    const uint16_t w[2] = {0x0034, 0x0012};
+    ASSERT_TRUE(link.Write_N(1, 0x0302, 2, w)) << link.Get_Err_Msg();
+    uint16_t r[16] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0302, 2, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 0x0034);
+    EXPECT_EQ(r[1], 0x0012);
+    ASSERT_TRUE(link.Write_1(1, 0x0210, 5)) << link.Get_Err_Msg();
+    ASSERT_TRUE(link.Read_FE(1, 0x0210, 1, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[0], 5);
+    uint16_t a, b, c;
+    ASSERT_TRUE(link.Read_DeviceID(1, a, b, c)) << link.Get_Err_Msg();
+    EXPECT_EQ(a, 0x0003);
+    ASSERT_TRUE(link.Read_CFG(1, 0x0302, 4, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[1], 0x0012);
+    const uint16_t blk[3] = {7, 8, 9};
+    ASSERT_TRUE(link.DownLoad(1, 2, 0x10, 3, blk)) << link.Get_Err_Msg();
+    ASSERT_TRUE(link.UpLoad(1, 2, 0x10, 3, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[2], 9);
+    std::string text;
+    ASSERT_TRUE(link.Read_2B0E(1, 4, 0x01, text)) << link.Get_Err_Msg();
+    EXPECT_EQ(text, "SIM-DRIVE");
+    ASSERT_TRUE(link.Read_File_Record(1, 3, 2, 3, r)) << link.Get_Err_Msg();
+    EXPECT_EQ(r[2], 30);
+    uint16_t echo = 0;
+    ASSERT_TRUE(link.Send_SW_Reboot(1, 0x0102, echo)) << link.Get_Err_Msg();
+    EXPECT_EQ(echo, 0x0102);
+    QIP_4820_REQ_DS req;
+    req.nWord1 = 1;
+    req.nWord2 = 2;
+    req.nWord3 = 3;
+    QIP_4820_RESULT_DS res;
+    ASSERT_TRUE(link.QIP_4820_Read_RTU(1, req, res)) << link.nErr_COM;
+    EXPECT_EQ(res.nFlag, 1);
+    EXPECT_EQ(res.nValue, 0x0102);
+    ASSERT_TRUE(link.QIP_4820_Read(req, res)) << link.nErr_COM;
+    EXPECT_EQ(res.nFlag, 0);
+    EXPECT_EQ(res.nValue, 0x0304);
+    // Raw bytes go out as they are: here a whole read request, whose answer the caller
+    // waits for itself.
+    uint8_t raw[8] = {0x01, 0x03, 0x03, 0x02, 0x00, 0x01};
+    const uint16_t rc = sim::crc16(raw, 6);
+    raw[6] = uint8_t(rc);
+    raw[7] = uint8_t(rc >> 8);
+    link.Read_Cmd_Event.reset();
+    ASSERT_TRUE(link.Send_Raw_Data(8, raw)) << link.nErr_COM;
+    ASSERT_TRUE(link.Read_Modbus()) << link.nErr_COM;
+    ASSERT_EQ(link.Get_RX_MB_Size(), 7);
+    EXPECT_EQ(link.RX_MB_Frame[4], 0x34);
+
+    struct Case {
+        sim::Fault kind;
+        bool ok;
+        int err;
+    };
+    const Case cases[] = {
+        {sim::Fault::Junk_Before, true, 0},
+        {sim::Fault::Split, true, 0},
+        {sim::Fault::Bad_Frame_Check, false, 4003203},   // the packet is dropped: no reply
+        {sim::Fault::Bad_Check, false, 4003212},
+        {sim::Fault::No_Answer, false, 4003203},
+        {sim::Fault::Exception, false, 4003208},
+    };
+    for (const auto& f : cases) {
+        SCOPED_TRACE(int(f.kind));
+        drive.inject({f.kind, 1, 20, 2});
+        link.MB_Recv_Empty_Cnt = 0;
+        link.MB_Funt_Err = 0;
+        EXPECT_EQ(link.Read_N_RTU(1, 0x0302, 2, r), f.ok);
+        if (f.ok) {
+            EXPECT_EQ(r[0], 0x0034);
+        } else {
+            EXPECT_EQ(link.nErr_COM, f.err);
+        }
+        if (f.kind == sim::Fault::No_Answer || f.kind == sim::Fault::Bad_Frame_Check) {
+            EXPECT_EQ(link.MB_Recv_Empty_Cnt, 1);
+        }
+        if (f.kind == sim::Fault::Exception) {
+            EXPECT_EQ(link.MB_Funt_Err, 2);
+        }
+    }
+    // A scope packet and, in the same bytes right behind it, the reply: the packet spans
+    // several reads and the reply is still found after it.
+    const size_t before = drive.requests().size();
+    drive.inject({sim::Fault::No_Answer});
+    std::thread late([&] {
+        if (!drive.wait_requests(before + 1)) return;
+        Bytes out = sim::Sim_Tcp_Drive::hlt_scope(0x82, 5);
+        Bytes reply{0x01, 0x03, 0x02, 0x00, 0x34};
+        const uint16_t k = sim::crc16(reply.data(), reply.size());
+        reply.push_back(uint8_t(k));
+        reply.push_back(uint8_t(k >> 8));
+        const Bytes framed = sim::Sim_Tcp_Drive::hlt_reply(reply);
+        out.insert(out.end(), framed.begin(), framed.end());
+        drive.send_raw(out);
+    });
+    const bool got = link.Read_N_RTU(1, 0x0302, 1, r);
+    late.join();
+    EXPECT_TRUE(got) << link.nErr_COM;
+    EXPECT_EQ(r[0], 0x0034);
+    EXPECT_TRUE(link.CloseCom());
 }
 
 TEST_F(TcpLink, TwoLinksNeverShareAReply)

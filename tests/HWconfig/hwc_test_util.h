@@ -7,6 +7,7 @@
 #include "HWconfig/HWConfig_DS.h"
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
+#include "tests/sim/Sim_HWC_Files.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
@@ -81,139 +82,28 @@ inline const std::string DM_44 = "0x0003004400000100";    // DMK44A-2: 2 axes
 inline const std::string IOM = "0x0004001000000000";      // KIOM-16: type text "IO Module"
 inline const std::string BM = "0x0005000800000000";       // KBM-08
 
-// The four words of a module code.
-inline std::vector<uint16_t> Code_Words(const std::string& code)
-{
-    std::vector<uint16_t> w;
-    for (int i = 0; i < 4; ++i) w.push_back(static_cast<uint16_t>(std::stoul(code.substr(2 + 4 * i, 4), nullptr, 16)));
-    return w;
-}
+// The drive's HWC files are built by the simulated drive's builders (tests/sim/Sim_HWC_Files.h).
+inline std::vector<uint16_t> Code_Words(const std::string& code) { return sim::hwc_code_words(code); }
 
-struct Unit_Rec {
-    int station, lid, table;
-};
-struct Module_Rec {
-    int mid, lid;
-    std::string code;
-    std::vector<Unit_Rec> units;
-};
-struct Info_Rec {
-    int type, lid;
-    std::string text;
-};
+using Unit_Rec = sim::HWC_Unit;
+using Module_Rec = sim::HWC_Module;
+using Info_Rec = sim::HWC_Info;
+using Files = sim::HWC_Files;
+using Upload_Module = sim::HWC_Upload_Module;
 
-using Files = std::map<int, std::vector<uint16_t>>;
+inline void Put_Row(std::vector<uint16_t>& f, std::initializer_list<int> words) { sim::hwc_put_row(f, words); }
 
-inline void Put_Row(std::vector<uint16_t>& f, std::initializer_list<int> words)
-{
-    std::vector<uint16_t> row(8, 0);
-    size_t i = 0;
-    for (int w : words) row[i++] = static_cast<uint16_t>(w);
-    f.insert(f.end(), row.begin(), row.end());
-}
-
-// A drive's HWC files in the reading of the conversion: File 2 record i names the module
-// kind (word 1) and layout id (word 2); the k-th module of a kind is record k of File
-// kind + 2, whose records are `recWords` words (a module row and up to recWords/8 - 1
-// unit rows). File 8 holds the virtual modules, File 10 the information texts; File 9 is
-// an empty file.
+// The files in the conversion's reading (File 2 record i: kind and layout id).
 inline Files Build_Drive(const std::vector<Module_Rec>& mods, const std::vector<Module_Rec>& vms = {},
                          const std::vector<Info_Rec>& infos = {}, int recWords = 32, int file1Records = 2)
 {
-    Files f;
-    const int nFiles = 10;
-    auto& f1 = f[1];
-    Put_Row(f1, {0, 0, nFiles, 5});
-    Put_Row(f1, {2, file1Records, 8});
-    for (int i = 0; i < file1Records; ++i) Put_Row(f1, {0x100 + i, i});
-    auto& f2 = f[2];
-    Put_Row(f2, {3, static_cast<int>(mods.size()), 8});
-    for (size_t i = 0; i < mods.size(); ++i) Put_Row(f2, {0, mods[i].mid, mods[i].lid});
-    auto module_file = [&](std::vector<uint16_t>& file, const std::vector<const Module_Rec*>& list) {
-        Put_Row(file, {3, static_cast<int>(list.size()), recWords});
-        for (auto* m : list) {
-            std::vector<uint16_t> rec(static_cast<size_t>(recWords), 0);
-            if (!m->code.empty()) {
-                auto w = Code_Words(m->code);
-                std::copy(w.begin(), w.end(), rec.begin());
-            }
-            rec[5] = static_cast<uint16_t>(m->units.size());
-            for (size_t u = 0; u < m->units.size(); ++u) {
-                rec[8 * (u + 1) + 1] = static_cast<uint16_t>(m->units[u].station);
-                rec[8 * (u + 1) + 2] = static_cast<uint16_t>(m->units[u].lid);
-                rec[8 * (u + 1) + 3] = static_cast<uint16_t>(m->units[u].table);
-            }
-            file.insert(file.end(), rec.begin(), rec.end());
-        }
-    };
-    for (int mid = 1; mid <= 5; ++mid) {
-        std::vector<const Module_Rec*> list;
-        for (auto& m : mods)
-            if (m.mid == mid) list.push_back(&m);
-        module_file(f[mid + 2], list);
-    }
-    std::vector<const Module_Rec*> vlist;
-    for (auto& m : vms) vlist.push_back(&m);
-    module_file(f[8], vlist);
-    Put_Row(f[9], {3, 0, 8});
-    auto& f10 = f[10];
-    const int len = 8 + 8 * 4;   // up to 64 bytes of text
-    Put_Row(f10, {3, static_cast<int>(infos.size()), len, 1});
-    for (auto& in : infos) {
-        std::vector<uint16_t> rec(static_cast<size_t>(len), 0);
-        rec[1] = static_cast<uint16_t>(in.type);
-        rec[2] = static_cast<uint16_t>(in.lid);
-        rec[3] = static_cast<uint16_t>(in.text.size());
-        for (size_t b = 0; b < in.text.size(); ++b) {
-            const uint16_t c = static_cast<uint8_t>(in.text[b]);
-            rec[8 + b / 2] |= static_cast<uint16_t>(b % 2 == 0 ? c << 8 : c);
-        }
-        f10.insert(f10.end(), rec.begin(), rec.end());
-    }
-    return f;
+    return sim::build_hwc_files(mods, vms, infos, recWords, file1Records);
 }
 
-// A drive's HWC files in the reading of the module-list upload: File 2 record k holds its
-// own position (word 1) and its module file less 2 (word 2); a module file has three
-// header records and its record k describes the module at File 2 position k.
-struct Upload_Module {
-    int file;   // the module file
-    std::string code;
-    std::vector<std::pair<int, int>> units;   // station, table id
-};
+// The files in the upload's reading (File 2 record k: its position and module file less 2).
 inline Files Build_Upload_Drive(const std::vector<Upload_Module>& mods, int f2RecWords = 8, int modRecWords = 32)
 {
-    Files f;
-    Put_Row(f[1], {0, 0, 10, 5});
-    auto& f2 = f[2];
-    Put_Row(f2, {3, static_cast<int>(mods.size()), f2RecWords});
-    for (size_t k = 0; k < mods.size(); ++k) {
-        std::vector<uint16_t> rec(static_cast<size_t>(f2RecWords), 0);
-        rec[1] = static_cast<uint16_t>(k);
-        rec[2] = static_cast<uint16_t>(mods[k].file - 2);
-        f2.insert(f2.end(), rec.begin(), rec.end());
-    }
-    // Each module file holds one record per File 2 position, so position k is record k.
-    for (auto& m : mods) {
-        auto& file = f[m.file];
-        if (!file.empty()) continue;
-        Put_Row(file, {3, static_cast<int>(mods.size()), modRecWords});
-        for (size_t k = 0; k < mods.size(); ++k) {
-            std::vector<uint16_t> rec(static_cast<size_t>(modRecWords), 0);
-            const Upload_Module* at = mods[k].file == m.file ? &mods[k] : nullptr;
-            if (at) {
-                auto w = Code_Words(at->code);
-                std::copy(w.begin(), w.end(), rec.begin());
-                rec[5] = static_cast<uint16_t>(at->units.size());
-                for (size_t u = 0; u < at->units.size(); ++u) {
-                    rec[9 + 8 * u] = static_cast<uint16_t>(at->units[u].first);
-                    rec[10 + 8 * u] = static_cast<uint16_t>(at->units[u].second);
-                }
-            }
-            file.insert(file.end(), rec.begin(), rec.end());
-        }
-    }
-    return f;
+    return sim::build_hwc_upload_files(mods, f2RecWords, modRecWords);
 }
 
 // Serves prepared files; a read past a file's end, of a missing file, or at a place set

@@ -187,6 +187,17 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
         for (uint16_t i = 0; i < n; ++i) put16(a, i < words.size() ? words[i] : 0);
         return a;
     }
+    case 0x48: {
+        if (q.size() != 8 && q.size() != 10) return exc(3);
+        if (q[2] != 0x01 || q[3] != 0x20) return exc(1);
+        auto le16 = [&](size_t i) { return i + 1 < q.size() ? uint16_t(q[i] | q[i + 1] << 8) : uint16_t(0); };
+        const std::array<uint16_t, 3> words{le16(4), le16(6), le16(8)};
+        Qip_4820_Answer r;
+        if (auto it = qip_4820.find(words); it != qip_4820.end()) r = it->second;
+        a.insert(a.end(), {0x01, 0x20, uint8_t(r.flag), uint8_t(r.flag >> 8), uint8_t(r.flag >> 16),
+                           uint8_t(r.flag >> 24), uint8_t(r.value), uint8_t(r.value >> 8)});
+        return a;
+    }
     case 0x64: {
         a.push_back(0x41);
         a.insert(a.end(), low_scope.begin(), low_scope.end());
@@ -420,10 +431,14 @@ void Sim_Drive::run()
 {
     uint8_t buf[512];
     while (running_) {
-        pollfd p[2] = {{master_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        int r = ::poll(p, 2, 100);
+        pollfd p[2] = {{master_, short(stall_reads ? 0 : POLLIN), 0}, {stop_fd_, POLLIN, 0}};
+        int r = ::poll(p, 2, stall_reads ? 20 : 100);
         if (r <= 0) continue;
         if (p[1].revents & POLLIN) break;
+        if (stall_reads) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
         if (!(p[0].revents & POLLIN)) {
             if (p[0].revents & (POLLHUP | POLLERR)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
             continue;

@@ -3,6 +3,7 @@
 // the identification objects (private ones scrambled as the drive does), block areas,
 // fault injection and a log of every request it took.
 #pragma once
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -77,6 +78,17 @@ public:
     std::map<uint16_t, std::map<uint16_t, std::vector<uint16_t>>> file_records;
     // The 65 bytes of the low-rate scope answer.
     std::vector<uint8_t> low_scope = std::vector<uint8_t>(65, 0);
+    // Function 0x48 with the sub-bytes 0x01 0x20 (the Ethernet drive's). What the drive
+    // computes from the three request words is not documented, only the reply the link
+    // reads: station, 0x48, 0x01, 0x20, four flag bytes, a 16-bit value low byte first.
+    // The model answers from this table, by the words as they come (each low byte
+    // first; a request that stops after the second word has a third word of 0); words
+    // not in the table give flag 0 and value 0. Other sub-bytes: exception 1.
+    struct Qip_4820_Answer {
+        uint32_t flag = 0;    // the four flag bytes, low byte first
+        uint16_t value = 0;
+    };
+    std::map<std::array<uint16_t, 3>, Qip_4820_Answer> qip_4820;
 
     // The answer PDU to a request PDU (station, function, data); empty: no answer.
     std::vector<uint8_t> answer(const std::vector<uint8_t>& req);
@@ -123,6 +135,9 @@ public:
     static std::vector<uint8_t> hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
     // Closes the drive's end: the link sees its port vanish.
     void hang_up();
+    // The drive stops taking bytes (a stalled adapter): what the link writes fills the
+    // port's buffers, and then its writes wait.
+    std::atomic<bool> stall_reads{false};
 
     // ---- the streaming serial framing ----
     // CRC-32/BZIP2 instead of CRC-32/ISO-HDLC (the drives of one family).

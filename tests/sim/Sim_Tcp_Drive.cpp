@@ -58,10 +58,22 @@ void Sim_Tcp_Drive::inject(const Fault_Spec& f)
     faults_.push_back(f);
 }
 
+void Sim_Tcp_Drive::script(const std::vector<uint8_t>& raw)
+{
+    std::lock_guard lk(m_);
+    scripted_.push_back(raw);
+}
+
 std::vector<Logged_Request> Sim_Tcp_Drive::requests()
 {
     std::lock_guard lk(m_);
     return log_;
+}
+
+std::vector<std::vector<uint8_t>> Sim_Tcp_Drive::frames()
+{
+    std::lock_guard lk(m_);
+    return frames_;
 }
 
 bool Sim_Tcp_Drive::wait_requests(size_t n, int timeout_ms)
@@ -187,24 +199,42 @@ void Sim_Tcp_Drive::serve(int fd)
 {
     std::vector<uint8_t> in;
     uint8_t buf[2048];
+    std::vector<uint8_t> pdu;
     while (running_ && client_fd_ == fd) {
         pollfd p[2] = {{fd, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        if (::poll(p, 2, 100) <= 0) continue;
+        // Bytes still held wait for the gap that ends a request of no fixed length.
+        const int r = ::poll(p, 2, in.empty() ? 100 : kGap_ms);
+        if (r == 0 && !in.empty()) {
+            while (cut(in, pdu, true)) answer(pdu);
+            in.clear();   // what is left after the gap is no request
+        }
+        if (r <= 0) continue;
         if (p[1].revents & POLLIN) return;
         const ssize_t k = ::recv(fd, buf, sizeof buf, 0);
         if (k <= 0) return;   // the link closed (or the test shut the connection)
         in.insert(in.end(), buf, buf + k);
-        std::vector<uint8_t> pdu;
-        while (cut(in, pdu)) answer(pdu);
+        while (cut(in, pdu, false)) answer(pdu);
     }
 }
 
-bool Sim_Tcp_Drive::cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu)
+bool Sim_Tcp_Drive::cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu, bool idle)
 {
     while (in.size() >= 2) {
         size_t need = 0;
         bool crc = true;
         switch (in[1]) {
+        case 0x48:
+            // 12 bytes with a CRC that checks; else, once the link has paused, the 8 or 10
+            // bytes held are the form without one.
+            if (in.size() >= 12 && crc16(in.data(), 12) == 0) {
+                need = 12;
+            } else if (idle && (in.size() == 8 || in.size() == 10)) {
+                need = in.size();
+                crc = false;
+            } else if (!idle && in.size() < 12) {
+                return false;   // more may come
+            }
+            break;
         case 0x03: case 0x06: case 0xFE: case 0xF0: case 0x67: need = 8; break;
         case 0x10: need = in.size() >= 7 ? 9u + in[6] : 0; break;
         case 0x2B: need = 7; break;
@@ -223,6 +253,10 @@ bool Sim_Tcp_Drive::cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu)
         if (in.size() < need) return false;
         if (!crc || crc16(in.data(), need) == 0) {
             pdu.assign(in.begin(), in.begin() + long(crc ? need - 2 : need));
+            {
+                std::lock_guard lk(m_);
+                frames_.emplace_back(in.begin(), in.begin() + long(need));
+            }
             in.erase(in.begin(), in.begin() + long(need));
             return true;
         }
@@ -233,22 +267,31 @@ bool Sim_Tcp_Drive::cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu)
 
 void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
 {
-    std::vector<uint8_t> ans;
+    std::vector<uint8_t> ans, raw;
+    bool scripted = false;
     Fault_Spec f;
     {
         std::lock_guard lk(m_);
         log_.push_back({pdu[0], pdu[1], pdu});
-        if (pdu[1] == 0x70) {   // software reboot: echo the argument
+        if (pdu[1] == 0x70 && !model_.hook) {   // software reboot: echo the argument, unless a hook plays it
             ans = {model_.own_station, 0x70, pdu.size() > 3 ? pdu[2] : uint8_t(0), pdu.size() > 3 ? pdu[3] : uint8_t(0)};
         } else {
             ans = model_.answer(pdu);
         }
-        if (!faults_.empty()) {
+        if (!scripted_.empty()) {
+            raw = scripted_.front();
+            scripted_.pop_front();
+            scripted = true;
+        } else if (!faults_.empty()) {
             f = faults_.front();
             if (--faults_.front().count <= 0) faults_.erase(faults_.begin());
         }
     }
     cv_.notify_all();
+    if (scripted) {
+        write_all(raw.data(), raw.size());
+        return;
+    }
     if (ans.empty() || f.kind == Fault::No_Answer) return;
     if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
     if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);

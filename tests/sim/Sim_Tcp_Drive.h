@@ -2,13 +2,19 @@
 // port, written apart from the links' framing. It takes plain Modbus RTU requests (and the
 // CRC-less file-record request), answers each in its framing, and sends scope frames
 // between the answers when a test asks. Faults as for the serial drive, plus a closed or
-// reset connection.
+// reset connection, and scripted raw replies for the odd cases.
+//
+// Function 0x48 comes in two forms: 12 bytes ending in a CRC-16 that checks, or 8 or 10
+// bytes without one. A request of no fixed length ends where the link stops sending: the
+// drive takes the bytes it holds as one request after a pause of kGap_ms with nothing
+// more coming (as an RTU drive ends a frame at its character gap).
 #pragma once
 #include "tests/sim/Sim_Drive.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -40,6 +46,12 @@ public:
     bool wait_requests(size_t n, int timeout_ms = 2000);
     bool wait_client(int timeout_ms = 2000);
 
+    // The next answers go out as these bytes exactly (no framing added), one per request.
+    void script(const std::vector<uint8_t>& raw);
+    // The request frames as received, check code included.
+    std::vector<std::vector<uint8_t>> frames();
+    static constexpr int kGap_ms = 20;
+
     void send_raw(const std::vector<uint8_t>& bytes);
     // Closes the connection in order (the link sees the peer go), or resets it.
     void close_client(bool reset = false);
@@ -55,7 +67,8 @@ public:
 private:
     void run();
     void serve(int fd);
-    bool cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu);
+    // One request from the front of in; idle: nothing more came within kGap_ms.
+    bool cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu, bool idle);
     void answer(const std::vector<uint8_t>& pdu);
     void write_all(const uint8_t* p, size_t n);
 
@@ -64,6 +77,8 @@ private:
     std::condition_variable cv_;
     std::vector<Fault_Spec> faults_;
     std::vector<Logged_Request> log_;
+    std::vector<std::vector<uint8_t>> frames_;
+    std::deque<std::vector<uint8_t>> scripted_;
     int listen_fd_ = -1;
     int stop_fd_ = -1;
     std::atomic<int> client_fd_{-1};

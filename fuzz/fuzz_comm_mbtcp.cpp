@@ -1,0 +1,341 @@
+// Readers of the Modbus/TCP links' replies: the MBAP header and its length field
+// (COMM_MBTCP::Receive_Response), the reply checks and decoders of every request of
+// COMM_MBTCP and its raw receive, and beside them the RTU-over-TCP reply frame of
+// COMM_MBTCP_HLLT (length field, check bytes) with its requests' decoders.
+//
+// Input: byte 0 picks the request (bit 7: the RTU-over-TCP link), byte 1 is its count or
+// capacity, the rest is what the drive sends back, in one piece, once the request is on
+// the wire (1 to 2000 bytes, one socket read; an empty reply would only wait out the
+// link's 50 ms). Each link talks over one end of a socket pair; a thread on the other end
+// answers each request with the input's reply, so every call makes exactly one exchange,
+// as on a real connection (the requests are called directly, without the dispatcher's
+// retries).
+//
+// Checks beyond the sanitizers: no request succeeds on a reply that a Modbus/TCP frame
+// cannot hold (a length field beyond the bytes received or the 1,024-byte frame, or a
+// reply below 5 bytes); in AddressSanitizer builds the receive frame's bytes beyond the
+// reply are poisoned while a request runs, so a decoder that reads past the reply it was
+// given (into bytes left by an earlier one) is caught; every output buffer has exactly
+// the size the caller gives; the link never closes the connection of a live peer.
+#include "Communication/COMM_MBTCP.h"
+#include "Communication/COMM_MBTCP_HLLT.h"
+#include "app/ErrMsg.h"
+#include "platform/AppPaths.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VADOZ_FUZZ_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VADOZ_FUZZ_ASAN 1
+#endif
+#ifdef VADOZ_FUZZ_ASAN
+#include <sanitizer/asan_interface.h>
+#else
+#define ASAN_POISON_MEMORY_REGION(a, n) ((void)(a), (void)(n))
+#define ASAN_UNPOISON_MEMORY_REGION(a, n) ((void)(a), (void)(n))
+#endif
+
+namespace {
+
+constexpr size_t kMaxReply = 2000;   // what one receive of the links takes
+
+// The drive's end of one link's connection: answers the next request with the armed
+// reply, once.
+class Responder {
+public:
+    explicit Responder(int fd) : fd_(fd) { std::thread([this] { run(); }).detach(); }
+
+    void arm(const std::vector<uint8_t>& reply)
+    {
+        std::lock_guard lk(m_);
+        reply_ = reply;
+        armed_ = true;
+        answered_ = false;
+    }
+    // Sends the bytes now, with no request to wait for (for the raw receive).
+    void push(const std::vector<uint8_t>& bytes)
+    {
+        std::lock_guard lk(m_);
+        armed_ = false;
+        write_all(bytes);
+    }
+    // After the request: waits until the armed reply went out, or takes it back when no
+    // request came (the operation failed before sending).
+    void settle()
+    {
+        std::unique_lock lk(m_);
+        if (armed_) {
+            armed_ = false;
+            return;
+        }
+        cv_.wait(lk, [&] { return answered_; });
+    }
+
+private:
+    void run()
+    {
+        uint8_t buf[4096];
+        for (;;) {
+            const ssize_t k = ::recv(fd_, buf, sizeof buf, 0);
+            if (k <= 0) return;
+            std::lock_guard lk(m_);
+            if (!armed_) continue;
+            armed_ = false;
+            write_all(reply_);
+            answered_ = true;
+            cv_.notify_all();
+        }
+    }
+
+    void write_all(const std::vector<uint8_t>& bytes)
+    {
+        size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            if (w <= 0) break;
+            done += size_t(w);
+        }
+    }
+
+    int fd_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<uint8_t> reply_;
+    bool armed_ = false;
+    bool answered_ = false;
+};
+
+template <class Link>
+struct Wired {
+    Wired()
+    {
+        int sv[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv) != 0) std::abort();
+        link.aTCP.m_hSocket = sv[0];
+        link.bOpen = true;
+        socket = sv[0];
+        peer = new Responder(sv[1]);   // lives as long as the process
+    }
+    // The link never closes a connection whose peer is alive and reading.
+    void check_alive()
+    {
+        if (!link.bOpen || link.aTCP.m_hSocket != socket) __builtin_trap();
+    }
+    Link link;
+    int socket = -1;
+    Responder* peer = nullptr;
+};
+
+struct Env {
+    Env()
+    {
+        // The links log every failure: into a folder of their own, removed at the end.
+        dir = std::filesystem::temp_directory_path() / ("vadoz_fuzz_mbtcp_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(dir);
+        platform::AppPaths::set_user_dir(dir);
+        ErrMsg::Set_Log_Dir(dir / "Log");
+        std::atexit([] {
+            ErrMsg::EndLog("fuzz");
+            std::error_code ec;
+            std::filesystem::remove_all(
+                std::filesystem::temp_directory_path() / ("vadoz_fuzz_mbtcp_" + std::to_string(::getpid())), ec);
+        });
+    }
+    std::filesystem::path dir;
+};
+
+// Where a reply of these bytes would end in the Modbus receive frame when the link's
+// reader takes it: the MBAP length field (COMM_MBTCP), or L - 3 of the 0xFE frame
+// (COMM_MBTCP_HLLT). 0 when the reader refuses the reply.
+size_t mbap_end(const std::vector<uint8_t>& r)
+{
+    if (r.size() < 6) return 0;
+    const size_t len = size_t(r[4]) * 256 + r[5];
+    return len <= r.size() - 6 && len <= size_t(MB_FRAME_SIZE) ? len : 0;
+}
+
+size_t rtu_tcp_end(const std::vector<uint8_t>& r)
+{
+    if (r.size() < 6) return 0;
+    const size_t L = size_t(r[1]) * 256 + r[2];
+    return L >= 3 && L + 3 <= r.size() && L - 3 <= size_t(MB_FRAME_SIZE) ? L - 3 : 0;
+}
+
+// The raw receive files as much of a Modbus/TCP reply as the bytes it took carry.
+int raw_capacity(uint8_t arg) { return 1 + arg * 8; }
+
+size_t raw_end(const std::vector<uint8_t>& r, int cap)
+{
+    const size_t got = std::min({r.size(), size_t(cap), kMaxReply});
+    if (got < 6) return 0;
+    const size_t len = size_t(r[4]) * 256 + r[5];
+    return std::min({len, size_t(MB_FRAME_SIZE), got - 6});
+}
+
+void poison_after(BASE_COMM& c, size_t end)
+{
+    ASAN_UNPOISON_MEMORY_REGION(c.RX_MB_Frame, MB_FRAME_SIZE);
+    ASAN_POISON_MEMORY_REGION(c.RX_MB_Frame + end, MB_FRAME_SIZE - end);
+}
+
+void unpoison(BASE_COMM& c) { ASAN_UNPOISON_MEMORY_REGION(c.RX_MB_Frame, MB_FRAME_SIZE); }
+
+// One request of COMM_MBTCP; true when it succeeded. `raw` marks the raw receive, which
+// sends nothing and is no Modbus request.
+bool mbtcp_request(COMM_MBTCP& c, uint8_t op, uint8_t arg, bool& raw)
+{
+    raw = false;
+    const uint16_t words[127] = {};
+    switch (op % 13) {
+    case 0: {
+        const uint16_t n = arg % 12;   // up to 10 allowed
+        std::vector<uint16_t> out(n);
+        return c.Read_N_RTU(1, 0x0100, n, out.data());
+    }
+    case 1: return c.Write_1_RTU(1, 0x0100, 0x1234, true);
+    case 2: return c.Write_N_RTU(1, 0x0100, uint16_t(arg % 128), words);
+    case 3: {
+        const uint16_t n = arg % 122;   // up to 120 allowed
+        std::vector<uint16_t> out(n);
+        return c.Read_File_Record_RTU(1, 3, 2, n, out.data());
+    }
+    case 4: {
+        std::string text;
+        return c.Read_2B0E_RTU(1, uint8_t(1 + arg % 4), uint8_t(arg >> 2), text);
+    }
+    case 5: {
+        // The reply buffer holds exactly the capacity the caller names.
+        int rlen = arg;
+        std::vector<uint8_t> reply(size_t(std::max(rlen, 1)));
+        const uint8_t data[4] = {1, 2, 3, 4};
+        return c.QIP_4707_Forward_RTU(1, 4, data, rlen, reply.data());
+    }
+    case 6: {
+        uint16_t a, b, d;
+        return c.Read_DeviceID_RTU(1, a, b, d);
+    }
+    case 7: return c.IsSupportPLC_WriteBitRTU(1);
+    case 8: {
+        const uint16_t n = arg % 18;   // up to 16 allowed
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.Read_CFG_RTU(1, 0x0200, n, out.data());
+    }
+    case 9: return c.DownLoad_RTU(1, 0x6E, 0x0010, uint16_t(arg % 128), words);
+    case 10: {
+        const uint16_t n = arg;
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.UpLoad_RTU(1, 0x6E, 0x0010, n, out.data());
+    }
+    case 11: {
+        uint16_t reply = 0;
+        return c.Send_SW_Reboot_RTU(1, 1, reply);   // refused before sending
+    }
+    default: {
+        raw = true;
+        const int cap = raw_capacity(arg);
+        std::vector<uint8_t> buf(static_cast<size_t>(cap));
+        int count = -1;
+        const bool ok = c.Recv_Raw_Data(cap, buf.data(), count);
+        if (ok && (count < 0 || count > cap)) __builtin_trap();
+        return ok;
+    }
+    }
+}
+
+// One request of COMM_MBTCP_HLLT.
+bool rtu_tcp_request(COMM_MBTCP_HLLT& c, uint8_t op, uint8_t arg)
+{
+    const uint16_t words[127] = {};
+    switch (op % 8) {
+    case 0: {
+        const uint16_t n = arg % 12;
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.Read_N_RTU(1, 0x0100, n, out.data());
+    }
+    case 1: return c.Write_1_RTU(1, 0x0100, 0x1234, true);
+    case 2: return c.Write_N_RTU(1, 0x0100, uint16_t(arg % 128), words);
+    case 3: {
+        const uint16_t n = arg % 122;
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.Read_File_Record_RTU(1, 3, 2, n, out.data());
+    }
+    case 4: {
+        uint16_t a, b, d;
+        return c.Read_DeviceID_RTU(1, a, b, d);
+    }
+    case 5: {
+        const uint16_t n = arg % 18;
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.Read_CFG_RTU(1, 0x0200, n, out.data());
+    }
+    case 6: return c.DownLoad_RTU(1, 0x6E, 0x0010, uint16_t(arg % 128), words);
+    default: {
+        const uint16_t n = arg;
+        std::vector<uint16_t> out(std::max<uint16_t>(n, 1));
+        return c.UpLoad_RTU(1, 0x6E, 0x0010, n, out.data());
+    }
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Env env;
+    static auto* mbtcp = new Wired<COMM_MBTCP>;          // never freed: their peers run on
+    static auto* rtu_tcp = new Wired<COMM_MBTCP_HLLT>;
+    // No reply at all only costs the link's 50 ms wait: not worth a run.
+    if (size < 3) return 0;
+    const uint8_t op = data[0], arg = data[1];
+    const std::vector<uint8_t> reply(data + 2, data + std::min(size, kMaxReply + 2));
+
+    if (!(op & 0x80)) {
+        auto& w = *mbtcp;
+        w.check_alive();
+        (void)w.link.aTCP.Discard_Pending();   // nothing from an earlier input is left
+        const bool raw_receive = op % 13 == 12;
+        // The raw receive sends nothing: its bytes are there before it reads.
+        if (raw_receive) w.peer->push(reply);
+        else w.peer->arm(reply);
+        const size_t end = mbap_end(reply);
+        poison_after(w.link, raw_receive ? raw_end(reply, raw_capacity(arg)) : end);
+        bool raw = false;
+        const bool ok = mbtcp_request(w.link, op, arg, raw);
+        unpoison(w.link);
+        if (!raw_receive) w.peer->settle();
+        const int size_field = w.link.RX_MB_Size;
+        if (size_field < 0 || size_field > MB_FRAME_SIZE) __builtin_trap();
+        // A request that went through had a framed reply of at least 5 bytes, whole.
+        if (ok && !raw && (end < 5 || size_t(size_field) != end)) __builtin_trap();
+        w.check_alive();
+    } else {
+        auto& w = *rtu_tcp;
+        w.check_alive();
+        (void)w.link.aTCP.Discard_Pending();
+        const size_t end = rtu_tcp_end(reply);
+        poison_after(w.link, end);
+        w.peer->arm(reply);
+        const bool ok = rtu_tcp_request(w.link, op, arg);
+        w.peer->settle();
+        unpoison(w.link);
+        if (ok && end < 5) __builtin_trap();
+        w.check_alive();
+    }
+    return 0;
+}
