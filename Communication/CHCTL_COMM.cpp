@@ -968,18 +968,7 @@ bool CHCTL_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
         Fail_Form(4016211, 'D');
         return false;
     }
-    uint8_t* t = TX_MB_Frame;
-    t[0] = st;
-    t[1] = 0x10;
-    t[2] = uint8_t(start >> 8);
-    t[3] = uint8_t(start);
-    t[4] = uint8_t(count >> 8);
-    t[5] = uint8_t(count);
-    t[6] = uint8_t(2 * count);
-    for (int i = 0; i < count; ++i) {
-        t[7 + 2 * i] = uint8_t(values[i] >> 8);
-        t[8 + 2 * i] = uint8_t(values[i]);
-    }
+    Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
     return Run_RTU(4016, 7 + 2 * count, true, 'D', [&] {
         const int size = RX_MB_Size;
         if (size == 0) throw Step{204};

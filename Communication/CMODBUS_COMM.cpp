@@ -516,18 +516,7 @@ bool CMODBUS_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const
     return run_request(*this, base, "MB ERR#=", Gen::Msg_Hash, true, [&] {
         if (7 + 2 * count + 2 > MB_FRAME_SIZE || count > 127)
             throw platform::app_error(IniCfg::Get_Msg("COMM", 4, "Read Exceeds MAX Data no. !"));
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0x10;
-        t[2] = uint8_t(start >> 8);
-        t[3] = uint8_t(start);
-        t[4] = uint8_t(count >> 8);
-        t[5] = uint8_t(count);
-        t[6] = uint8_t(2 * count);
-        for (int i = 0; i < count; ++i) {
-            t[7 + 2 * i] = uint8_t(values[i] >> 8);
-            t[8 + 2 * i] = uint8_t(values[i]);
-        }
+        Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         int len = Build_RTU(7 + 2 * count);
         if (!Write_Frame(len)) throw Step{2};
         if (!Read_Frame(8)) throw Step{3};
@@ -569,18 +558,7 @@ bool CMODBUS_COMM::Write_N_No_Reply_RTU(uint8_t st, uint16_t start, uint16_t cou
     return run_request(*this, base, "MB ERR#=", Gen::Msg_Hash, true, [&] {
         if (7 + 2 * count + 2 > MB_FRAME_SIZE || count > 127)
             throw platform::app_error(IniCfg::Get_Msg("COMM", 4, "Read Exceeds MAX Data no. !"));
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0x10;
-        t[2] = uint8_t(start >> 8);
-        t[3] = uint8_t(start);
-        t[4] = uint8_t(count >> 8);
-        t[5] = uint8_t(count);
-        t[6] = uint8_t(2 * count);
-        for (int i = 0; i < count; ++i) {
-            t[7 + 2 * i] = uint8_t(values[i] >> 8);
-            t[8 + 2 * i] = uint8_t(values[i]);
-        }
+        Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         int len = Build_RTU(7 + 2 * count);
         if (!Write_Frame(len)) throw Step{2};
     });

@@ -248,18 +248,7 @@ bool COMM_MBTCP::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
     return run_op(*this, h, [&] {
         // The byte-count field holds 2 x count in 8 bits.
         if (count > 127) throw std::runtime_error("Write Exceeds MAX Data no. !");
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0x10;
-        t[2] = uint8_t(start >> 8);
-        t[3] = uint8_t(start);
-        t[4] = uint8_t(count >> 8);
-        t[5] = uint8_t(count);
-        t[6] = uint8_t(2 * count);
-        for (int i = 0; i < count; ++i) {
-            t[7 + 2 * i] = uint8_t(values[i] >> 8);
-            t[8 + 2 * i] = uint8_t(values[i]);
-        }
+        Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         if (!Send_Request(7 + 2 * count)) throw Step{7016202};
         int len = 0;
         if (!Receive_Response(len)) throw Step{7016203};

@@ -173,18 +173,7 @@ bool COMM_MBTCP_HLLT::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, co
     return run_op("COMM_MBTCP_HLLT::Write_N_RTU() failed! : ", "COMM_MBTCP_HLLT::Write_N_RTU() exception!", [&] {
         // The byte-count field holds 2 x count in 8 bits.
         if (count > 127) fail("Write Exceeds MAX Data no. !");
-        uint8_t* t = TX_MB_Frame;
-        t[0] = st;
-        t[1] = 0x10;
-        t[2] = uint8_t(start >> 8);
-        t[3] = uint8_t(start);
-        t[4] = uint8_t(count >> 8);
-        t[5] = uint8_t(count);
-        t[6] = uint8_t(2 * count);
-        for (int i = 0; i < count; ++i) {
-            t[7 + 2 * i] = uint8_t(values[i] >> 8);
-            t[8 + 2 * i] = uint8_t(values[i]);
-        }
+        Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         exchange(*this, 7 + 2 * count, bit7_set);
     });
 }

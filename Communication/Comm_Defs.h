@@ -1,5 +1,5 @@
 // Numbers shared by the drive links: link type codes, thread commands, window messages
-// and the notices they carry.
+// and the notices they carry; and the write-registers request, which every link builds alike.
 #pragma once
 #include "platform/MessageTarget.h"
 
@@ -44,3 +44,22 @@ constexpr int COMM_SCOPE_FIRST_PKT = 333;
 // The fatal error numbers of a serial port: bad command, device gone, aborted, pending,
 // no access.
 inline bool Comm_Is_Fatal_Port_Error(int e) { return e == 22 || e == 31 || e == 995 || e == 997 || e == 998; }
+
+// The request of function 0x10 (write registers) without its check code: station,
+// function, start, count, byte count and the values high byte first. The caller has
+// bounded count to what the frame and the 8-bit byte count hold. Returns its length.
+inline int Put_Write_N_PDU(uint8_t* t, uint8_t st, uint16_t start, uint16_t count, const uint16_t* values)
+{
+    t[0] = st;
+    t[1] = 0x10;
+    t[2] = uint8_t(start >> 8);
+    t[3] = uint8_t(start);
+    t[4] = uint8_t(count >> 8);
+    t[5] = uint8_t(count);
+    t[6] = uint8_t(2 * count);
+    for (int i = 0; i < count; ++i) {
+        t[7 + 2 * i] = uint8_t(values[i] >> 8);
+        t[8 + 2 * i] = uint8_t(values[i]);
+    }
+    return 7 + 2 * count;
+}
