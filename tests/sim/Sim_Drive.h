@@ -179,4 +179,8 @@ private:
 // Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).
 uint16_t crc16(const uint8_t* p, size_t n);
 
+// A listening TCP socket on 127.0.0.1 (port 0: any free port); the port it got goes to
+// bound. -1 when it cannot listen.
+int open_loopback_listener(uint16_t port, uint16_t& bound);
+
 } // namespace sim
