@@ -1,4 +1,5 @@
 #include "main/App_Start.h"
+#include "main/Device_Hooks.h"
 
 #include "app/App_Dialogs.h"
 #include "app/Modal_Prompt.h"
@@ -56,6 +57,7 @@ const std::vector<Auto_Form>& Auto_Forms()
 
 void Create_Auto_Forms(const QStringList& args, const std::function<void(QWidget*)>& on_created)
 {
+    Install_Device_Hooks();
     for (const Auto_Form& f : Auto_Forms()) {
         QWidget* w = f.create(args);
         g_forms << QPointer<QWidget>(w);

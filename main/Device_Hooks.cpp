@@ -1,0 +1,39 @@
+#include "main/Device_Hooks.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/CAPP_BG_Thread.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMainGod_F.h"
+#include "device/Device.h"
+#include "main/Active_Device.h"
+#include "main/TMain_F.h"
+
+namespace App_Start {
+
+void Install_Device_Hooks()
+{
+    // The developer window opens only for an active device whose model allows it.
+    TMain_F::God_Permitted = [] { return Active_Device && Active_Device->SW_TOOL_MAIN_GOD; };
+
+    TDlg_Msg_Detail_F::Active_Device_Text = []() -> std::string {
+        if (!Active_Device) return {};
+        return Active_Device->DevInf.Get_Model_Name() + " : " + Active_Device->DevInf.Get_Version_Text();
+    };
+
+    TMainGod_F::Active_Link_Log = []() -> int {
+        BASE_COMM* link = Active_Device ? Active_Device->Get_Comm() : nullptr;
+        return link && link->bEnableLogTxRx ? 1 : 0;
+    };
+    TMainGod_F::Set_Active_Link_Log = [](bool on) {
+        if (BASE_COMM* link = Active_Device ? Active_Device->Get_Comm() : nullptr) link->bEnableLogTxRx = on;
+    };
+
+    CAPP_BG_Thread::Active_Device_Info = [](std::string& text) {
+        auto* dev = dynamic_cast<Device*>(Active_Device);
+        if (!dev) return false;
+        text = dev->Get_Size_Info_Text();
+        return true;
+    };
+}
+
+} // namespace App_Start
