@@ -90,7 +90,19 @@ bool SerialPortInfo::Enumerate(std::vector<Port_Desc>& ports)
         std::lock_guard lk(g_m);
         e = g_enum;
     }
-    return e ? e(ports) : libserialport_enum(ports);
+    if (e) return e(ports);
+    if (!libserialport_enum(ports)) return false;
+    // Ports registered under a number ([PortMap] of APP.ini: pseudo-terminals, udev
+    // links) that the enumeration library does not report, while their node exists.
+    Comm_Settings::Load_Port_Map();
+    for (const auto& [number, path] : platform::registered_port_paths()) {
+        std::error_code ec;
+        if (!fs::exists(path, ec)) continue;
+        bool listed = false;
+        for (const auto& d : ports) listed = listed || d.path == path;
+        if (!listed) ports.push_back({path, path, false, 0, 0});
+    }
+    return true;
 }
 
 namespace {

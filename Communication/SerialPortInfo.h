@@ -3,7 +3,8 @@
 //
 // Kinds come from the USB ids of each port: the CP210x bridge, or the drive's own
 // adapter (its ids are a setting). A port's name is "COM" + its number (see the port
-// numbers of the serial-port layer).
+// numbers of the serial-port layer). The machine's ports are those the enumeration
+// library reports and those registered under a number ([PortMap]) whose node exists.
 #pragma once
 #include <cstdint>
 #include <functional>

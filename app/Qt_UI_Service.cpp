@@ -1,6 +1,7 @@
 #include "app/Qt_UI_Service.h"
 
 #include "app/App_Dialogs.h"
+#include "app/Help_Service.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 
@@ -90,6 +91,11 @@ double Qt_UI_Service::dpi_scale()
     if (!s) return 1.0;
     double rest = s->logicalDotsPerInch() / 96.0;
     return rest > 0.99 && rest < 1.01 ? 1.0 : rest;
+}
+
+void Qt_UI_Service::open_help(const std::string& target)
+{
+    on_ui([target] { Help_Service::Open(target); });
 }
 
 void Qt_UI_Service::set_pane_sink(std::function<void(const std::string&)> sink)

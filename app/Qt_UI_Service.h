@@ -16,6 +16,7 @@ public:
     void add_msg_line(const std::string& text) override;
     void show_notice(const std::string& text) override;
     double dpi_scale() override;
+    void open_help(const std::string& target) override;
 
     // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
     void set_pane_sink(std::function<void(const std::string&)> sink);

@@ -2,6 +2,7 @@
 
 #include "Communication/Comm_Settings.h"
 #include "app/IniCfg.h"
+#include "platform/AppPaths.h"
 
 #include <algorithm>
 #include <vector>
@@ -61,4 +62,11 @@ std::string DEVICE_CMD_Settings::Ftp_User()
 std::string DEVICE_CMD_Settings::Ftp_Password()
 {
     return IniCfg::pAppIni ? IniCfg::pAppIni->ReadString(kFtpSection, "Password", "") : std::string();
+}
+
+std::filesystem::path DEVICE_CMD_Settings::HWC_Read_Dump_File()
+{
+    const std::string name = IniCfg::pAppIni ? IniCfg::pAppIni->ReadString("HWconfig", "Read_Dump_File", "") : "";
+    if (name.empty()) return {};
+    return platform::AppPaths::user_path(name);
 }

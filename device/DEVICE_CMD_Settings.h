@@ -4,6 +4,7 @@
 // None of them is ever logged.
 #pragma once
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 // The eight protected-mode codes of the command register P2.008.
@@ -34,4 +35,9 @@ public:
     static uint16_t Ftp_Port();
     static std::string Ftp_User();
     static std::string Ftp_Password();
+
+    // Where a read of a modular drive's hardware configuration leaves its diagnostic dump
+    // of the HWC file table: [HWconfig] Read_Dump_File. Empty (the default) means no dump;
+    // a relative name is taken in the user data folder.
+    static std::filesystem::path HWC_Read_Dump_File();
 };

@@ -5,6 +5,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -46,7 +47,8 @@ DEVICE_MODULE::~DEVICE_MODULE()
 {
     delete pECAM_DS;
     pECAM_DS = nullptr;
-    // The parameter-field worker is created by the parameter field layer; none exists yet.
+    // The parameter-field worker is the device's own (created on first request).
+    delete pParaFieldWorker;
     pParaFieldWorker = nullptr;
 }
 
@@ -454,19 +456,4 @@ bool DEVICE_MODULE::Read_Detail_Device_Info()
     } catch (...) {
         return Mod_Fail("Read_Detail_Device_Info", "UNKE", __LINE__);
     }
-}
-
-// The model-information reads belong to the servo and motor model identification; until
-// they are in place this reports that nothing was read.
-bool DEVICE_MODULE::ReadModelInf_STD(const void*)
-{
-    return Mod_Fail("ReadModelInf_STD", "Model information reads are not available.", __LINE__);
-}
-
-// The barcode read travels the motor setup's path; until it is in place no barcode is
-// read, so a connection keeps an empty barcode text.
-bool DEVICE_MODULE::Read_Motor_Barcode(int, std::string& barcode)
-{
-    barcode.clear();
-    return false;
 }

@@ -15,8 +15,12 @@
 #include <string>
 #include <vector>
 
+class CModelInfo_V2;
 class CParaM_Worker;
+class CParaM_MUnit;
+class CParaM_Item;
 class CPARA_FIELD_WORKER;
+class KvrStatements;
 
 // Caller codes of DisConnect (they only mark the log).
 namespace discon_caller {
@@ -77,10 +81,9 @@ public:
     bool ReadDeviceInformation();
     bool Read_Dev_ID_Ver_Motor(DEV_INF& out);
     bool Read_Detail_Device_Info();
-    // Model information (servo and motor barcodes and models); see the definition.
-    virtual bool ReadModelInf_STD(const void* group_table);
-    // The motor barcode of an axis; see the definition.
-    virtual bool Read_Motor_Barcode(int axis, std::string& barcode);
+    // Fills the model information (servo and motor barcodes and models) from the drive;
+    // false only for a missing record or an abandoned read.
+    virtual bool ReadModelInf_STD(CModelInfo_V2* info);
 
     // ---- alias ----
     bool DEV_Read_Device_Alias(std::string& alias);
@@ -90,7 +93,8 @@ public:
     // ---- parameter data set (not owned) ----
     void Set_ParaM_Worker(CParaM_Worker* w) { pParaM_Worker = w; }
     CParaM_Worker* Get_ParaM_Worker() const { return pParaM_Worker; }
-    const void* Get_ParaM_Worker_Group_Table() const { return nullptr; }
+    // The data set's model information, or null without a data set.
+    CModelInfo_V2* Get_ParaM_Worker_Group_Table() const;
 
     HWconfig_Worker& HWC() { return HWC_Worker; }
     ECAM_DS* Get_ECAM_DS() const { return pECAM_DS; }
@@ -100,6 +104,105 @@ public:
     int32_t Get_Motor_Resolution() const { return nMotorResolution; }
     int32_t Get_Motor_Encoder_Type() const { return nMotorEncoderType; }
     const std::string& Get_Motor_Barcode_Text() const { return MotorBarcode; }
+
+    // ---- control-mode, capability, PR clearing, naming, model and drive-state queries ----
+    // Control-mode queries: the low 8 bits of P1.001 of the axis as the data set holds it
+    // (a parameter missing from the data set reads as mode 0; 12 counts as 11, modes above
+    // 15 answer false). No drive traffic.
+    bool IsPositionMode(int axis);
+    bool IsSpeedMode(int axis);
+    bool IsTorqueMode(int axis);
+    bool IsPTGroupMode(int axis);
+    bool IsPRMode(int axis);
+    bool IsPRGroupMode(int axis);
+    bool IsSGroupMode(int axis);
+    bool IsTGroupMode(int axis);
+    bool IsSzMode(int axis);
+    bool IsTzMode(int axis);
+    bool IsCANOpenMode(int axis);
+    // The low 4 bits of P1.074 of the axis (data set) are exactly 1.
+    bool IsFullClosedLoop(int axis);
+    // P5.010 read from the drive while on-line; otherwise, or when the read fails, the
+    // family's default size.
+    int GetDataArraySize();
+    // A single-axis drive, or a modular drive whose configuration has drive-module axes.
+    bool Has_Axis();
+    // Rotary drives support auto tuning; a linear-motor drive says so in bit 0 of monitor
+    // item -206.
+    bool Check_Support_Auto_Tune_Status();
+
+    // PR paths and statements.
+    bool Process_Map_Statements_With_Path_ID(int axis, KvrStatements* statements);
+    bool PR_Clear_PR_Path(int axis);
+    bool PR_Clear_PR_Statements(int axis);
+
+    // Parameter and I/O naming texts.
+    std::string Get_Para_ID_Text(int station, int group, int index) const;
+    std::string Get_Para_Name_Text(int group, int index) const;
+    // The name of group.index in the dot form ("P1.001", "H1.020", "PM.005") or the dash
+    // form ("P1 - 01", "H3 - 05").
+    static std::string Para_Name_Text(bool dotted, int group, int index);
+    std::string Get_DI_Function_Text(uint16_t value) const;
+    std::string Get_DO_Function_Text(uint16_t value) const;
+    // The text the parameter shows for a raw value, or "ERR".
+    std::string Get_Para_Short_Text(int axis, int group, int index, int32_t raw);
+    CPARA_FIELD_WORKER* Get_Para_Field_Worker();
+    bool Is_UDPD_Enabled() const;
+    bool Set_UDPD_Enabled(bool enabled);
+    CParaM_MUnit* Get_ParaM_MUnit(int axis) const;
+    bool Is_ParaM_Worker_Ready() const;
+
+    // The parameter data set, one item at a time (no drive traffic).
+    CParaM_Item* PARA_Get_Para_ByGPID(int axis, int group, int index);
+    bool PARA_Get_Value_Sync_DS(int axis, int group, int index, int32_t& value, bool& modified);
+
+    // Drive state: the STO state of the axis (0 nothing to report, 1 STO state field 3,
+    // 2 any other STO state, -1 a read failed) and whether a Bry or Mox drive reports 0 in
+    // P0.080.
+    int STO_Is_Enabled(int axis);
+    bool Is_P0_080_Zero();
+
+protected:
+    // Reads group.index of the axis from the data set (0 when missing) and answers
+    // test(value); a raised error is recorded under op and answers false.
+    bool DS_Value_Test(int axis, int group, int index, const char* op, bool (*test)(int32_t value));
+
+public:
+
+    // ---- hardware configuration access ----
+    // The device's own configuration (never null; the device keeps it).
+    HWconfig_Worker* Get_HWC_Worker();
+    // Reads the drive's HWC files into the caller's worker and builds its modules; the
+    // device's own configuration is not touched.
+    bool HWC_Read_Info(HWconfig_Worker& target);
+    // The device's configuration becomes a sorted copy of the source, or empty for null.
+    bool HWC_Set_Info(const HWconfig_Worker* source);
+    // Stations of the real axes of the drive modules, last module first.
+    bool HWC_Get_All_DM_Axis_ID_List(std::vector<int>& list);
+    // Axis captions in the same order; with the alarm flag and an open link each carries
+    // the axis's alarm state; with the all-modules flag every module's units are listed.
+    bool HWC_Get_All_DM_Axis_Text_List(std::vector<std::string>& list, bool withAlarm, bool allModules);
+    int HWC_Get_Max_DI_Count();
+    int HWC_Get_Max_DO_Count();
+
+    // ---- motor encoder brand and barcode ----
+    // The encoder brand (company code) of the axis; the out code is written only on success.
+    bool Read_Encoder_Brand(int axis, int32_t& brand);
+    // The motor barcode of the axis as a text (its characters up to the first zero byte);
+    // empty unless the read succeeded. A failed read keeps the device's last error text;
+    // the reason is in the program's shared last-error text.
+    virtual bool Read_Motor_Barcode(int axis, std::string& barcode);
+    // The same into the caller's buffer of `size` bytes (at least 25: 24 characters and a
+    // terminating zero), zero-filled first.
+    bool Read_Motor_Barcode_In_Char(int axis, int size, char* buffer);
+    // The text of a brand code; "---" when the name lookup fails.
+    std::string Get_Encoder_Company_Text(int32_t brand);
+    // The axis drives a linear motor (motor kind 2).
+    bool Is_Linear_Motor_Axis(int axis);
+    // The motor type of the axis (2 a linear motor): on the Kip family PM.000 of the axis
+    // in the data set (0 for the power and control modules 100 and 200 and for a missing
+    // item), on other drives the motor kind of the identity read from the drive.
+    int32_t DEV_Get_Motor_Type_By_AXID(int axis);
 
     // Test seam of the E-CAM store's creation (the constructor's failure path).
     static bool (*Fail_ECAM_Create)();

@@ -97,6 +97,12 @@ std::string port_path(int number)
     return {};
 }
 
+std::vector<std::pair<int, std::string>> registered_port_paths()
+{
+    std::lock_guard lk(g_map_m);
+    return {port_map().begin(), port_map().end()};
+}
+
 int port_number_for_path(const std::string& path)
 {
     {

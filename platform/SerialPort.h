@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -62,6 +63,8 @@ void unregister_port_path(int number);
 std::string port_path(int number);
 // The port number of a device path: a registered number, else the rule; -1 when none.
 int port_number_for_path(const std::string& path);
+// Every registered (number, path), by number.
+std::vector<std::pair<int, std::string>> registered_port_paths();
 
 class SerialPort {
 public:

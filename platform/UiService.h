@@ -22,6 +22,9 @@ public:
     // The scale the program should apply to its own layouts (1.0 where the toolkit
     // already scales).
     virtual double dpi_scale() = 0;
+    // Opens a help page or document for the user: a help address (see device/Help_Docs.h)
+    // or a file. The plain service only names it on stderr.
+    virtual void open_help(const std::string& target);
 };
 
 // The service in use; without an installed one, a plain service that writes to stderr.

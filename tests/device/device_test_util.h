@@ -44,6 +44,15 @@ inline std::filesystem::path temp_root()
     return root;
 }
 
+// The folders are set before any fixture is constructed: a device built as a fixture
+// member writes to the log at once, and that log must not be the shared one of the
+// build folder (test programs run in parallel).
+struct Temp_Root_Environment : ::testing::Environment {
+    void SetUp() override { temp_root(); }
+};
+inline ::testing::Environment* const temp_root_environment =
+    ::testing::AddGlobalTestEnvironment(new Temp_Root_Environment);
+
 inline std::filesystem::path fixture(const std::string& name)
 {
     const char* src = std::getenv("VADOZ_SOURCE_DIR");

@@ -28,6 +28,24 @@ void put16(std::vector<uint8_t>& v, uint16_t x)
 }
 uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
 
+// The line setting the link gave the pseudo-terminal: the master reports the slave's.
+Port_Line port_line(int master)
+{
+    termios t{};
+    if (::tcgetattr(master, &t) != 0) return {};
+    static const std::pair<speed_t, int> rates[] = {
+        {B1200, 1200},     {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},
+        {B38400, 38400},   {B57600, 57600},   {B115200, 115200}, {B230400, 230400}, {B460800, 460800},
+        {B921600, 921600}, {B2000000, 2000000},
+    };
+    Port_Line l;
+    const speed_t sp = ::cfgetospeed(&t);
+    for (const auto& [code, rate] : rates)
+        if (code == sp) l.baud = rate;
+    l.stop_bits = (t.c_cflag & CSTOPB) ? 2 : 1;
+    return l;
+}
+
 int hexval(uint8_t c)
 {
     if (c >= '0' && c <= '9') return c - '0';
@@ -448,10 +466,25 @@ void Sim_Drive::run()
         }
         ssize_t k = ::read(master_, buf, sizeof buf);
         if (k <= 0) continue;
+        line_ = port_line(master_);
+        {
+            std::lock_guard lk(m_);
+            if (hears && !hears(line_)) continue;   // lost at a setting the drive rejects
+        }
         in_.insert(in_.end(), buf, buf + k);
         std::vector<uint8_t> frame;
-        while (mode == Mode::ASCII ? cut_ascii(frame) : cut_rtu(frame)) take(frame);
+        for (;;) {
+            serving_ = serving_mode();
+            if (!(serving_ == Mode::ASCII ? cut_ascii(frame) : cut_rtu(frame))) break;
+            take(frame);
+        }
     }
+}
+
+Mode Sim_Drive::serving_mode()
+{
+    std::lock_guard lk(m_);
+    return streaming_when && streaming_when(model_) ? Mode::HCTL : mode;
 }
 
 void Sim_Drive::take(const std::vector<uint8_t>& pdu)
@@ -459,7 +492,7 @@ void Sim_Drive::take(const std::vector<uint8_t>& pdu)
     std::vector<uint8_t> ans;
     {
         std::lock_guard lk(m_);
-        log_.push_back({pdu[0], pdu.size() > 1 ? pdu[1] : uint8_t(0), pdu});
+        log_.push_back({pdu[0], pdu.size() > 1 ? pdu[1] : uint8_t(0), pdu, line_});
         ans = model_.answer(pdu);
     }
     cv_.notify_all();
@@ -485,7 +518,7 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
     default: break;
     }
     std::vector<uint8_t> out;
-    if (mode == Mode::ASCII) {
+    if (serving_ == Mode::ASCII) {
         uint8_t sum = 0;
         for (uint8_t b : pdu) sum = uint8_t(sum + b);
         if (f.kind == Fault::Bad_Check) sum = uint8_t(sum + 1);
@@ -503,8 +536,8 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
         if (f.kind == Fault::Bad_Check) c ^= 0x0101;
         pdu.push_back(uint8_t(c));
         pdu.push_back(uint8_t(c >> 8));
-        if (mode == Mode::HCT) out = hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
-        else if (mode == Mode::HCTL)
+        if (serving_ == Mode::HCT) out = hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
+        else if (serving_ == Mode::HCTL)
             out = hctl_frame(0, uint8_t(pdu.size()), pdu, f.kind != Fault::Bad_Frame_Check, bzip2);
         else out = pdu;
     }

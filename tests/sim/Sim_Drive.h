@@ -7,6 +7,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -38,10 +39,18 @@ struct Fault_Spec {
     uint8_t code = 2;    // exception code
 };
 
+// The line setting of the drive's pseudo-terminal as the link set it. A pseudo-terminal
+// keeps the rate and the stop bits; it always reports 8 data bits without parity.
+struct Port_Line {
+    int baud = 0;        // 0: not known (TCP)
+    int stop_bits = 0;
+};
+
 struct Logged_Request {
     uint8_t station = 0;
     uint8_t function = 0;
     std::vector<uint8_t> pdu;   // station, function, data (no check code)
+    Port_Line line;             // the port's setting when the request came
 };
 
 class Drive_Model;
@@ -139,6 +148,15 @@ public:
     // port's buffers, and then its writes wait.
     std::atomic<bool> stall_reads{false};
 
+    // Both are read under lock(): change them under it while the drive serves.
+    // What the drive hears: when set, bytes that come while the port runs at a setting
+    // it rejects are lost, as noise at a wrong rate is to a real drive.
+    std::function<bool(const Port_Line&)> hears;
+    // The streaming switch of drives that serve both framings on one port: while it
+    // answers true the drive takes RTU requests and answers in the streaming framing
+    // (HCTL), otherwise in `mode`. Asked before each request.
+    std::function<bool(const Drive_Model&)> streaming_when;
+
     // ---- the streaming serial framing ----
     // CRC-32/BZIP2 instead of CRC-32/ISO-HDLC (the drives of one family).
     std::atomic<bool> bzip2{false};
@@ -155,6 +173,7 @@ public:
 
 private:
     void run();
+    Mode serving_mode();
     void take(const std::vector<uint8_t>& pdu);
     void reply(std::vector<uint8_t> pdu, uint8_t req_station);
     void write_all(const uint8_t* p, size_t n);
@@ -167,6 +186,8 @@ private:
     std::vector<Fault_Spec> faults_;
     std::vector<Logged_Request> log_;
     std::vector<uint8_t> in_;
+    Mode serving_ = Mode::RTU;   // the framing of the request being answered (drive thread)
+    Port_Line line_;             // the port's setting at the last read (drive thread)
     std::string path_;
     int master_ = -1;
     int slave_ = -1;

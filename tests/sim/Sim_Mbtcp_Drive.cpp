@@ -228,7 +228,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
     long cut_after = -1;
     {
         std::lock_guard lk(m_);
-        log_.push_back({pdu[0], pdu[1], pdu});
+        log_.push_back({pdu[0], pdu[1], pdu, Port_Line{}});
         frames_.push_back(frame);
         if (pdu[1] == 0x47 && pdu.size() >= 6) {
             // Forwarding: the drive answers with the bytes it was given.

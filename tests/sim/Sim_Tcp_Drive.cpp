@@ -258,7 +258,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     Fault_Spec f;
     {
         std::lock_guard lk(m_);
-        log_.push_back({pdu[0], pdu[1], pdu});
+        log_.push_back({pdu[0], pdu[1], pdu, Port_Line{}});
         if (pdu[1] == 0x70 && !model_.hook) {   // software reboot: echo the argument, unless a hook plays it
             ans = {model_.own_station, 0x70, pdu.size() > 3 ? pdu[2] : uint8_t(0), pdu.size() > 3 ? pdu[3] : uint8_t(0)};
         } else {

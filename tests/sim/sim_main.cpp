@@ -1,10 +1,17 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
 // open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
 // Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]
+//                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl]
+// With a profile the drive answers as a drive of that family (identity, firmware,
+// station in P3.000, device-information monitor items); a dovl drive on a serial mode
+// answers Modbus until P3.005 is set to 1 and its streaming link from then on.
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+
+#include <optional>
 
 #include <csignal>
 #include <cstdio>
@@ -24,6 +31,7 @@ int main(int argc, char** argv)
     int tcp = 0;   // 1 hllt, 2 hlt
     int mbtcp = 0; // 1 Modbus/TCP, 2 RTU over TCP
     int port = 1502;
+    std::optional<sim::Profile> profile;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
@@ -37,8 +45,18 @@ int main(int argc, char** argv)
             port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) {
+            sim::Profile p;
+            if (!sim::profile_by_name(argv[++i], p)) {
+                std::fprintf(stderr, "profile must be one of %s\n", sim::profile_names().c_str());
+                return 2;
+            }
+            profile = p;
         } else {
-            std::fprintf(stderr, "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]\n", argv[0]);
+            std::fprintf(stderr,
+                         "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
+                         "[--profile %s]\n",
+                         argv[0], sim::profile_names().c_str());
             return 2;
         }
     }
@@ -56,6 +74,7 @@ int main(int argc, char** argv)
         sim::Sim_Mbtcp_Drive drive(mbtcp == 1 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, uint8_t(station));
         sim::Sim_Commands commands;
         drive.model().hook = &commands;
+        if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -74,6 +93,7 @@ int main(int argc, char** argv)
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
         sim::Sim_Commands commands;   // the drive's side of the device commands
         drive.model().hook = &commands;
+        if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -87,6 +107,7 @@ int main(int argc, char** argv)
     sim::Sim_Drive drive(mode, uint8_t(station));
     sim::Sim_Commands commands;
     drive.model().hook = &commands;
+    if (profile) sim::apply_profile(drive, commands, *profile, uint8_t(station));
     if (!drive.start()) {
         std::perror("openpty");
         return 1;

@@ -36,6 +36,11 @@ public:
         notices.push_back(text);
     }
     double dpi_scale() override { return scale; }
+    void open_help(const std::string& target) override
+    {
+        std::lock_guard lk(m);
+        helps.push_back(target);
+    }
 
     std::vector<std::string> pane_lines()
     {
@@ -44,7 +49,7 @@ public:
     }
 
     std::mutex m;
-    std::vector<std::string> messages, details, error_boxes, pane, notices;
+    std::vector<std::string> messages, details, error_boxes, pane, notices, helps;
     double scale = 1.0;
 };
 

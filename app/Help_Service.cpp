@@ -1,0 +1,89 @@
+#include "app/Help_Service.h"
+
+#include "app/App_Dialogs.h"
+#include "device/Help_Docs.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QPointer>
+#include <QTextBrowser>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace Help_Service {
+
+std::function<bool(const QUrl&)> Desktop_Open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+
+namespace {
+
+QPointer<QWidget> g_window;
+QPointer<QTextBrowser> g_browser;
+
+enum class Kind { Missing, Html, Other };
+
+Kind kind_of(const QString& file)
+{
+    if (!QFileInfo(file).isFile()) return Kind::Missing;
+    const QString ext = QFileInfo(file).suffix().toLower();
+    return ext == "html" || ext == "htm" ? Kind::Html : Kind::Other;
+}
+
+void say(QTextBrowser* b, const QString& what, const QString& file)
+{
+    b->setHtml("<p>" + what.toHtmlEscaped() + "</p><p><tt>" + file.toHtmlEscaped() + "</tt></p>");
+}
+
+QTextBrowser* window_browser()
+{
+    if (!g_window) {
+        auto* w = new QWidget(App_Owner(), Qt::Window);
+        w->setObjectName("Help_Window");
+        w->setWindowTitle("Help");
+        auto* lay = new QVBoxLayout(w);
+        lay->setContentsMargins(0, 0, 0, 0);
+        auto* b = new QTextBrowser(w);
+        b->setObjectName("wbHelp");
+        b->setOpenExternalLinks(true);
+        lay->addWidget(b);
+        w->resize(900, 650);
+        g_window = w;
+        g_browser = b;
+    }
+    return g_browser;
+}
+
+} // namespace
+
+void Open(const std::string& target)
+{
+    const QString file = QString::fromStdString(Help_Address_To_File(target));
+    const Kind k = kind_of(file);
+    // A document for the desktop's viewer needs no window of ours, unless it fails.
+    if (k == Kind::Other && Desktop_Open(QUrl::fromLocalFile(file))) return;
+    QTextBrowser* b = window_browser();
+    if (k == Kind::Missing) say(b, "The document is not installed:", file);
+    else if (k == Kind::Html) b->setSource(QUrl::fromLocalFile(file));
+    else say(b, "No program could open the document:", file);
+    g_window->show();
+    g_window->raise();
+    g_window->activateWindow();
+}
+
+void Show_In(QTextBrowser* browser, const std::string& target)
+{
+    if (!browser) return;
+    const QString file = QString::fromStdString(Help_Address_To_File(target));
+    switch (kind_of(file)) {
+    case Kind::Missing: say(browser, "The document is not installed:", file); break;
+    case Kind::Html: browser->setSource(QUrl::fromLocalFile(file)); break;
+    case Kind::Other:
+        if (Desktop_Open(QUrl::fromLocalFile(file))) say(browser, "The document opened in its own viewer:", file);
+        else say(browser, "No program could open the document:", file);
+        break;
+    }
+}
+
+QWidget* Window() { return g_window; }
+QTextBrowser* Window_Browser() { return g_browser; }
+
+} // namespace Help_Service

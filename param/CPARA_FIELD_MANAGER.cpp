@@ -1,0 +1,56 @@
+#include "param/CPARA_FIELD_MANAGER.h"
+
+#include "platform/AppPaths.h"
+
+#include <filesystem>
+
+std::vector<LANG_FILE_PAIR_DS> CPARA_FIELD_MANAGER::Lang_File_List;
+
+namespace {
+
+std::filesystem::path lang_path(const std::string& key)
+{
+    return platform::AppPaths::program_path("Language\\PFDD_LANG\\" + key);
+}
+
+bool file_exists(const std::filesystem::path& p)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(p, ec);
+}
+
+} // namespace
+
+platform::IniFile* CPARA_FIELD_MANAGER::Get_Lang_File(const std::string& family, int lang)
+{
+    const std::string key = family + "\\ParaField_" + std::to_string(lang) + ".ini";
+    const std::string fallback_key = family + "\\ParaField_0.ini";
+    platform::IniFile* hit = nullptr;
+    platform::IniFile* fallback = nullptr;
+    // The last matching entry counts.
+    for (const auto& e : Lang_File_List) {
+        if (e.key == key) hit = e.file.get();
+        if (e.key == fallback_key) fallback = e.file.get();
+    }
+    if (hit) return hit;
+
+    const auto own = lang_path(key);
+    if (file_exists(own)) {
+        Lang_File_List.push_back({key, std::make_unique<platform::IniFile>(own)});
+        return Lang_File_List.back().file.get();
+    }
+    if (fallback) return fallback;
+    const auto zero = lang_path(fallback_key);
+    if (file_exists(zero)) {
+        // Kept under the language asked for, so the next request finds it at once.
+        Lang_File_List.push_back({key, std::make_unique<platform::IniFile>(zero)});
+        return Lang_File_List.back().file.get();
+    }
+    return nullptr;
+}
+
+void CPARA_FIELD_MANAGER::Free_All()
+{
+    for (auto& e : Lang_File_List) e.file.reset();
+    Lang_File_List.clear();
+}

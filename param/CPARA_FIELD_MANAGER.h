@@ -1,0 +1,28 @@
+// The field language files: the texts of parameter fields and the parameter descriptions,
+// one INI file per field-description family and language under "Language\PFDD_LANG\".
+// Each file is loaded once, on first use, and every asker gets the same in-memory file;
+// the cache owns them until Free_All. Calls must not overlap (the user-interface thread
+// asks).
+#pragma once
+#include "platform/IniFile.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+struct LANG_FILE_PAIR_DS {
+    std::string key;   // family + "\ParaField_" + language index + ".ini"
+    std::unique_ptr<platform::IniFile> file;
+};
+
+class CPARA_FIELD_MANAGER {
+public:
+    CPARA_FIELD_MANAGER() = delete;
+
+    // The file of the family and language, falling back to the family's language-0 file;
+    // null when neither exists. The cache keeps ownership.
+    static platform::IniFile* Get_Lang_File(const std::string& family, int lang);
+    static void Free_All();
+
+    static std::vector<LANG_FILE_PAIR_DS> Lang_File_List;
+};
