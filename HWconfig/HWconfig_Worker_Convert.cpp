@@ -3,10 +3,10 @@
 // table that does not hold what it names ends the conversion with a clear error.
 #include "HWconfig/HWconfig_Worker.h"
 
-#include "HWconfig/Motor_Barcode_Hook.h"
 #include "app/ErrMsg.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "tools/motor/CMotorBarcodeTranslator_V45.h"
 
 #include <cstdio>
 
@@ -138,7 +138,13 @@ bool HWconfig_Worker::Convert_HWC_Table_To_DS()
                 }
                 const std::string text = platform::to_utf8(raw, platform::ansi_code_page());
                 Set_Module_Info_By_LID(lid, type, text);
-                if (type == 3) Set_Module_Info_By_LID(lid, 4, Translate_Motor_Barcode(text));
+                if (type == 3) {
+                    // The axis' motor model, named by the motor set-up's translator.
+                    CMotorBarcodeTranslator_V45 translator;
+                    std::string model;
+                    translator.Translate(text.c_str(), int(text.size()), model);
+                    Set_Module_Info_By_LID(lid, 4, model);
+                }
             }
         }
         return true;

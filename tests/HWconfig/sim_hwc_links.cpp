@@ -9,8 +9,7 @@
 #include "HWconfig/HWconfig_Connect.h"
 #include "device/DEVICE_CMD.h"
 #include "tests/sim/Sim_HWC_Files.h"
-#include "tests/sim/Sim_Mbtcp_Drive.h"
-#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
 
 #include <memory>
 
@@ -25,25 +24,7 @@ struct Link_Case {
     int type;
 };
 
-// Either kind of simulated TCP drive, by the link type it answers.
-struct Tcp_Drive {
-    explicit Tcp_Drive(int type)
-    {
-        if (type == 5 || type == 11)
-            mb = std::make_unique<sim::Sim_Mbtcp_Drive>(type == 5 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP);
-        else
-            st = std::make_unique<sim::Sim_Tcp_Drive>(type == 10 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT);
-    }
-    sim::Drive_Model& model() { return mb ? mb->model() : st->model(); }
-    std::mutex& lock() { return mb ? mb->lock() : st->lock(); }
-    bool start() { return mb ? mb->start() : st->start(); }
-    void stop() { mb ? mb->stop() : st->stop(); }
-    uint16_t port() const { return mb ? mb->port() : st->port(); }
-    std::vector<sim::Logged_Request> requests() { return mb ? mb->requests() : st->requests(); }
-
-    std::unique_ptr<sim::Sim_Mbtcp_Drive> mb;
-    std::unique_ptr<sim::Sim_Tcp_Drive> st;
-};
+using Tcp_Drive = sim::Link_Drive;
 
 class HwcOverTcp : public Hwc_Fixture, public ::testing::WithParamInterface<Link_Case> {
 protected:

@@ -2,7 +2,7 @@
 // from the table.
 #include "hwc_test_util.h"
 
-#include "HWconfig/Motor_Barcode_Hook.h"
+#include "tools/motor/CMotorBarcodeTranslator_V45.h"
 
 #include <regex>
 
@@ -33,7 +33,7 @@ class TableTest : public Hwc_Fixture {
 protected:
     void TearDown() override
     {
-        Set_Motor_Barcode_Translator({});
+        Set_Motor_Barcode_Translator_Hooks({});
         Hwc_Fixture::TearDown();
     }
 };
@@ -151,7 +151,7 @@ TEST_F(TableTest, ConvertEmptyAndIncompleteTables)
 
 TEST_F(TableTest, ConvertWholeDrive)
 {
-    Set_Motor_Barcode_Translator([](const std::string& b) { return "MOTOR(" + b + ")"; });
+    Set_Motor_Barcode_Translator_Hooks({[](const std::string& b) { return "MOTOR(" + b + ")"; }, {}});
     const auto files = Build_Drive(
         {{2, 0x200, PM, {{100, 0x201, 0}}},
          {3, 0x300, DM_2, {{1, 0x301, 0}, {2, 0x302, 1}}},

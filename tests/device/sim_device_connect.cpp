@@ -9,6 +9,8 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
+#include "tests/device/sim_device_util.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -20,19 +22,11 @@ struct Serial_Connect : ::testing::Test {
     {
         device_test::temp_root();
         drive.model().hook = &cmds;
-        ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 1;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = 5;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
+        device_test::attach_rtu(dev, drive, kPort);
     }
     void TearDown() override
     {
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
+        device_test::detach(dev, drive, kPort);
     }
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

@@ -13,6 +13,8 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 
+#include "tests/device/sim_device_util.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -90,19 +92,11 @@ struct Family_Connect : ::testing::Test {
         device_test::temp_root();
         missing.next = &cmds;
         drive.model().hook = &missing;
-        ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 1;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = 5;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
+        device_test::attach_rtu(dev, drive, kPort);
     }
     void TearDown() override
     {
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
+        device_test::detach(dev, drive, kPort);
     }
     void serve(sim::Profile p, uint8_t station)
     {

@@ -6,8 +6,7 @@
 #include "device/DEVICE_MODULE.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_HWC_Files.h"
-#include "tests/sim/Sim_Mbtcp_Drive.h"
-#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
 #include "tests/support/Recording_Ui.h"
 
 #include <gtest/gtest.h>
@@ -26,25 +25,7 @@ struct Link_Case {
     int type;
 };
 
-// Either kind of simulated TCP drive, by the link type it answers.
-struct Tcp_Drive {
-    explicit Tcp_Drive(int type)
-    {
-        if (type == 5)
-            mb = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, kStation);
-        else
-            st = std::make_unique<sim::Sim_Tcp_Drive>(sim::Tcp_Framing::HLLT, kStation);
-    }
-    sim::Drive_Model& model() { return mb ? mb->model() : st->model(); }
-    std::mutex& lock() { return mb ? mb->lock() : st->lock(); }
-    bool start() { return mb ? mb->start() : st->start(); }
-    void stop() { mb ? mb->stop() : st->stop(); }
-    uint16_t port() const { return mb ? mb->port() : st->port(); }
-    std::vector<sim::Logged_Request> requests() { return mb ? mb->requests() : st->requests(); }
-
-    std::unique_ptr<sim::Sim_Mbtcp_Drive> mb;
-    std::unique_ptr<sim::Sim_Tcp_Drive> st;
-};
+using Tcp_Drive = sim::Link_Drive;
 
 sim::Kip_HWC_Profile Kip_Profile()
 {
@@ -65,7 +46,7 @@ protected:
         fs::create_directories(cat.parent_path());
         fs::copy_file(fs::path(VADOZ_TEST_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv", cat,
                       fs::copy_options::overwrite_existing);
-        drive = std::make_unique<Tcp_Drive>(GetParam().type);
+        drive = std::make_unique<Tcp_Drive>(GetParam().type, kStation);
         {
             std::lock_guard lk(drive->lock());
             sim::apply_kip_hwc_profile(drive->model(), hwc, Kip_Profile(), kStation);

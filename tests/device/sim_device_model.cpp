@@ -14,6 +14,8 @@
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
 #include "tools/motor/Encoder_Barcode_Access.h"
 
+#include "tests/device/sim_device_util.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -32,13 +34,7 @@ struct Serial_Model : ::testing::Test {
             sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
             drive.model().id_objects = {{0x00, "SimVendor"}, {0x05, "VZ-SIM-400"}, {0x84, "SRV-0042-BARCODE"}};
         }
-        ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 1;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = 5;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
+        device_test::attach_rtu(dev, drive, kPort);
 
         Encoder_Barcode_Hooks h;
         h.read_barcode = [this](DEVICE_CMD*, int, int32_t& company, char* buffer) {
@@ -59,9 +55,7 @@ struct Serial_Model : ::testing::Test {
     {
         Set_Encoder_Barcode_Hooks(saved_enc);
         Set_Motor_Barcode_Translator_Hooks(saved_tr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
+        device_test::detach(dev, drive, kPort);
     }
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 3};

@@ -1,29 +1,19 @@
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
 
 #include "app/ErrMsg.h"
+#include "platform/Guarded.h"
 
 #include <cstring>
-#include <mutex>
 
 namespace {
 
-std::mutex g_m;
-Motor_Barcode_Translator_Hooks g_hooks;
+platform::Guarded<Motor_Barcode_Translator_Hooks> g_hooks;
 
-Motor_Barcode_Translator_Hooks current()
-{
-    std::lock_guard lk(g_m);
-    return g_hooks;
-}
+Motor_Barcode_Translator_Hooks current() { return g_hooks.get(); }
 
 } // namespace
 
-Motor_Barcode_Translator_Hooks Set_Motor_Barcode_Translator_Hooks(Motor_Barcode_Translator_Hooks hooks)
-{
-    std::lock_guard lk(g_m);
-    std::swap(g_hooks, hooks);
-    return hooks;
-}
+Motor_Barcode_Translator_Hooks Set_Motor_Barcode_Translator_Hooks(Motor_Barcode_Translator_Hooks hooks) { return g_hooks.exchange(std::move(hooks)); }
 
 std::string CMotorBarcodeTranslator_V45::Translate(const char* barcode, int, std::string& result)
 {

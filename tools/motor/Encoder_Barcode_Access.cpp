@@ -1,28 +1,18 @@
 #include "tools/motor/Encoder_Barcode_Access.h"
 
 #include "app/ErrMsg.h"
+#include "platform/Guarded.h"
 
-#include <mutex>
 
 namespace {
 
-std::mutex g_m;
-Encoder_Barcode_Hooks g_hooks;
+platform::Guarded<Encoder_Barcode_Hooks> g_hooks;
 
-Encoder_Barcode_Hooks current()
-{
-    std::lock_guard lk(g_m);
-    return g_hooks;
-}
+Encoder_Barcode_Hooks current() { return g_hooks.get(); }
 
 } // namespace
 
-Encoder_Barcode_Hooks Set_Encoder_Barcode_Hooks(Encoder_Barcode_Hooks hooks)
-{
-    std::lock_guard lk(g_m);
-    std::swap(g_hooks, hooks);
-    return hooks;
-}
+Encoder_Barcode_Hooks Set_Encoder_Barcode_Hooks(Encoder_Barcode_Hooks hooks) { return g_hooks.exchange(std::move(hooks)); }
 
 // The hooks are called outside the lock: a read talks to the drive for a while, and an
 // exception it raises belongs to the caller's boundary.
