@@ -5,6 +5,7 @@
 #include "app/Num_Utils.h"
 #include "device/TClearTimeoutThread.h"
 #include "main/Active_Device.h"
+#include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "tools/TMonThread.h"
@@ -223,9 +224,10 @@ void DEVICE_APP::Refresh_All_Form_Caption()
     }
 }
 
-int DEVICE_APP::LANG_Changed_ID(int)
+int DEVICE_APP::LANG_Changed_ID(int lang_id)
 {
-    // The parameter-field worker takes the language once the field layer creates it.
+    // Only a worker that exists follows: one is created in the current language anyway.
+    if (pParaFieldWorker) pParaFieldWorker->Chang_Lang_ID(lang_id);
     return 0;
 }
 

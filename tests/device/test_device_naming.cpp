@@ -2,6 +2,7 @@
 // parameter's format), its parameter-field worker, the user-defined descriptions switch
 // and its access to the parameter data set.
 #include "app/IniCfg.h"
+#include "device/Device.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/AppPaths.h"
@@ -305,3 +306,22 @@ TEST(ParaDataSet, UnitsReadinessAndItemLookups)
 }
 
 } // namespace
+
+// A language switch reaches the device's field worker: its texts come from the new
+// language's file from then on.
+TEST_F(FieldWorker, LanguageSwitchOfTheDeviceReachesItsWorker)
+{
+    write_file(pfdd / "PFDD_R77ZZ.xml", "<PFDD><Content/></PFDD>");
+    const fs::path lang = device_test::temp_root() / "prog" / "Language" / "PFDD_LANG" / "R77ZZ";
+    write_file(lang / "ParaField_0.ini", "[P1]\nx=english\n");
+    write_file(lang / "ParaField_3.ini", "[P1]\nx=other\n");
+    Device dev;
+    EXPECT_EQ(dev.LANG_Changed_ID(3), 0);   // no worker yet: nothing to follow
+    dev.strPFDD_Name = "R77ZZ";
+    CPARA_FIELD_WORKER* w = dev.Get_Para_Field_Worker();
+    ASSERT_NE(w, nullptr) << dev.Get_Last_Error();
+    ASSERT_NE(w->Get_Lang_File(), nullptr);
+    EXPECT_EQ(w->Get_Lang_File()->ReadString("P1", "x", ""), "english");
+    EXPECT_EQ(dev.LANG_Changed_ID(3), 0);
+    EXPECT_EQ(w->Get_Lang_File()->ReadString("P1", "x", ""), "other");
+}
