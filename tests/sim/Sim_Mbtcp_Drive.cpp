@@ -13,101 +13,14 @@
 
 namespace sim {
 
-Sim_Mbtcp_Drive::Sim_Mbtcp_Drive(Mbtcp_Framing f, uint8_t own) : framing(f), model_(own) {}
+Sim_Mbtcp_Drive::Sim_Mbtcp_Drive(Mbtcp_Framing f, uint8_t own) : Loopback_Drive(own), framing(f) {}
 
 Sim_Mbtcp_Drive::~Sim_Mbtcp_Drive() { stop(); }
-
-bool Sim_Mbtcp_Drive::start(uint16_t port)
-{
-    listen_fd_ = open_loopback_listener(port, port_);
-    if (listen_fd_ < 0) return false;
-    stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-    running_ = true;
-    th_ = std::thread([this] { run(); });
-    return true;
-}
-
-void Sim_Mbtcp_Drive::stop()
-{
-    if (running_.exchange(false)) {
-        uint64_t one = 1;
-        [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
-        if (th_.joinable()) th_.join();
-    }
-    if (listen_fd_ >= 0) ::close(listen_fd_);
-    if (stop_fd_ >= 0) ::close(stop_fd_);
-    listen_fd_ = stop_fd_ = -1;
-}
-
-void Sim_Mbtcp_Drive::inject(const Fault_Spec& f)
-{
-    std::lock_guard lk(m_);
-    faults_.push_back(f);
-}
-
-void Sim_Mbtcp_Drive::script(const std::vector<uint8_t>& raw)
-{
-    std::lock_guard lk(m_);
-    scripted_.push_back(raw);
-}
 
 void Sim_Mbtcp_Drive::close_mid_reply(size_t n)
 {
     std::lock_guard lk(m_);
     cut_after_ = long(n);
-}
-
-std::vector<Logged_Request> Sim_Mbtcp_Drive::requests()
-{
-    std::lock_guard lk(m_);
-    return log_;
-}
-
-std::vector<std::vector<uint8_t>> Sim_Mbtcp_Drive::frames()
-{
-    std::lock_guard lk(m_);
-    return frames_;
-}
-
-bool Sim_Mbtcp_Drive::wait_requests(size_t n, int timeout_ms)
-{
-    std::unique_lock lk(m_);
-    return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return log_.size() >= n; });
-}
-
-bool Sim_Mbtcp_Drive::wait_client(int timeout_ms)
-{
-    std::unique_lock lk(m_);
-    return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return client_fd_ >= 0; });
-}
-
-void Sim_Mbtcp_Drive::close_client(bool reset)
-{
-    std::lock_guard wl(write_m_);
-    const int fd = client_fd_.exchange(-1);
-    if (fd < 0) return;
-    if (reset) {
-        linger l{1, 0};   // a close with linger 0 resets the connection
-        ::setsockopt(fd, SOL_SOCKET, SO_LINGER, &l, sizeof l);
-    }
-    ::shutdown(fd, SHUT_RDWR);
-}
-
-void Sim_Mbtcp_Drive::write_all(const uint8_t* p, size_t n)
-{
-    std::lock_guard wl(write_m_);
-    const int fd = client_fd_;
-    size_t done = 0;
-    while (fd >= 0 && done < n) {
-        ssize_t k = ::send(fd, p + done, n - done, MSG_NOSIGNAL);
-        if (k > 0) {
-            done += size_t(k);
-            continue;
-        }
-        if (k < 0 && errno != EAGAIN && errno != EINTR) return;
-        pollfd pf{fd, POLLOUT, 0};
-        ::poll(&pf, 1, 50);
-    }
 }
 
 std::vector<uint8_t> Sim_Mbtcp_Drive::mbap(uint16_t tid, uint16_t pid, const std::vector<uint8_t>& pdu)
@@ -131,31 +44,6 @@ std::vector<uint8_t> Sim_Mbtcp_Drive::rtu_tcp_reply(const std::vector<uint8_t>& 
     f.push_back(good_check ? x : uint8_t(x ^ 0x21));
     f.push_back(s);
     return f;
-}
-
-void Sim_Mbtcp_Drive::run()
-{
-    while (running_) {
-        pollfd p[2] = {{listen_fd_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
-        if (::poll(p, 2, 200) <= 0) continue;
-        if (p[1].revents & POLLIN) break;
-        const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (fd < 0) continue;
-        int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-        {
-            std::lock_guard lk(m_);
-            client_fd_ = fd;
-            ++accepted_;
-        }
-        cv_.notify_all();
-        serve(fd);
-        {
-            std::lock_guard wl(write_m_);
-            client_fd_ = -1;
-        }
-        ::close(fd);
-    }
 }
 
 void Sim_Mbtcp_Drive::serve(int fd)

@@ -9,14 +9,9 @@
 // drive takes the bytes it holds as one request after a pause of kGap_ms with nothing
 // more coming (as an RTU drive ends a frame at its character gap).
 #pragma once
-#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Loopback_Drive.h"
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace sim {
@@ -26,35 +21,15 @@ namespace sim {
 // bytes.
 enum class Tcp_Framing { HLLT, HLT };
 
-class Sim_Tcp_Drive {
+class Sim_Tcp_Drive : public Loopback_Drive {
 public:
     explicit Sim_Tcp_Drive(Tcp_Framing framing = Tcp_Framing::HLLT, uint8_t own_station = 1);
-    ~Sim_Tcp_Drive();
-    Sim_Tcp_Drive(const Sim_Tcp_Drive&) = delete;
-    Sim_Tcp_Drive& operator=(const Sim_Tcp_Drive&) = delete;
-
-    // Listens on 127.0.0.1 (port 0: any free port) and serves one connection at a time.
-    bool start(uint16_t port = 0);
-    void stop();
-    uint16_t port() const { return port_; }
+    ~Sim_Tcp_Drive() override;
 
     Tcp_Framing framing;
-    Drive_Model& model() { return model_; }
-    std::mutex& lock() { return m_; }
-    void inject(const Fault_Spec& f);
-    std::vector<Logged_Request> requests();
-    bool wait_requests(size_t n, int timeout_ms = 2000);
-    bool wait_client(int timeout_ms = 2000);
-
-    // The next answers go out as these bytes exactly (no framing added), one per request.
-    void script(const std::vector<uint8_t>& raw);
-    // The request frames as received, check code included.
-    std::vector<std::vector<uint8_t>> frames();
     static constexpr int kGap_ms = 20;
 
     void send_raw(const std::vector<uint8_t>& bytes);
-    // Closes the connection in order (the link sees the peer go), or resets it.
-    void close_client(bool reset = false);
 
     // The two check bytes of both framings over n bytes: A (or X) starts at 0xFF and
     // becomes (A ^ b) >> 1, B (or S) is the 8-bit sum.
@@ -65,27 +40,10 @@ public:
     static std::vector<uint8_t> hlt_scope(uint8_t C, uint8_t T, uint8_t fill = 0x11);
 
 private:
-    void run();
-    void serve(int fd);
+    void serve(int fd) override;
     // One request from the front of in; idle: nothing more came within kGap_ms.
     bool cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu, bool idle);
     void answer(const std::vector<uint8_t>& pdu);
-    void write_all(const uint8_t* p, size_t n);
-
-    Drive_Model model_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::vector<Fault_Spec> faults_;
-    std::vector<Logged_Request> log_;
-    std::vector<std::vector<uint8_t>> frames_;
-    std::deque<std::vector<uint8_t>> scripted_;
-    int listen_fd_ = -1;
-    int stop_fd_ = -1;
-    std::atomic<int> client_fd_{-1};
-    uint16_t port_ = 0;
-    std::thread th_;
-    std::atomic<bool> running_{false};
-    std::mutex write_m_;
 };
 
 } // namespace sim

@@ -1,0 +1,72 @@
+// What the simulated Ethernet drives share: a listener on a loopback port, one served
+// connection at a time on a thread of their own, the register model, the fault and
+// scripted-answer queues, the request log, and the writes to the connected link. Each
+// framing supplies how a connection is served.
+#pragma once
+#include "tests/sim/Sim_Drive.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace sim {
+
+class Loopback_Drive {
+public:
+    explicit Loopback_Drive(uint8_t own_station) : model_(own_station) {}
+    virtual ~Loopback_Drive();
+    Loopback_Drive(const Loopback_Drive&) = delete;
+    Loopback_Drive& operator=(const Loopback_Drive&) = delete;
+
+    // Listens on 127.0.0.1 (port 0: any free port) and serves one connection at a time.
+    bool start(uint16_t port = 0);
+    // Ends the serving thread; a framing calls it in its own destructor, before its
+    // members go.
+    void stop();
+    uint16_t port() const { return port_; }
+
+    Drive_Model& model() { return model_; }
+    std::mutex& lock() { return m_; }
+    void inject(const Fault_Spec& f);
+    // The next answers go out as these bytes exactly (no framing added), one per request.
+    void script(const std::vector<uint8_t>& raw);
+    std::vector<Logged_Request> requests();
+    // The request frames as received, header or check code included.
+    std::vector<std::vector<uint8_t>> frames();
+    bool wait_requests(size_t n, int timeout_ms = 2000);
+    bool wait_client(int timeout_ms = 2000);
+    // Closes the connection in order (the link sees the peer go), or resets it.
+    void close_client(bool reset = false);
+    size_t connections() const { return accepted_; }
+
+protected:
+    // Serves one accepted connection until it closes or the drive stops.
+    virtual void serve(int fd) = 0;
+    void write_all(const uint8_t* p, size_t n);
+
+    Drive_Model model_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<Fault_Spec> faults_;
+    std::deque<std::vector<uint8_t>> scripted_;
+    std::vector<Logged_Request> log_;
+    std::vector<std::vector<uint8_t>> frames_;
+    int stop_fd_ = -1;
+    std::atomic<int> client_fd_{-1};
+    std::atomic<bool> running_{false};
+
+private:
+    void run();
+
+    int listen_fd_ = -1;
+    std::atomic<size_t> accepted_{0};
+    uint16_t port_ = 0;
+    std::thread th_;
+    std::mutex write_m_;
+};
+
+} // namespace sim
