@@ -8,9 +8,13 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 
+#include "tests/device/sim_device_wire.h"
+
 #include <gtest/gtest.h>
 
 namespace {
+
+using device_test::W;
 
 constexpr int kPort = 931;
 
@@ -46,15 +50,9 @@ protected:
         platform::unregister_port_path(kPort);
     }
     // (function, first register, register count) of the requests since the last call.
-    std::vector<std::tuple<int, int, int>> wire()
+    std::vector<W> wire()
     {
-        std::vector<std::tuple<int, int, int>> out;
-        for (const auto& r : drive.requests()) {
-            const auto& p = r.pdu;
-            int a = p.size() >= 4 ? p[2] << 8 | p[3] : 0;
-            int n = p.size() >= 6 ? p[4] << 8 | p[5] : 0;
-            out.emplace_back(r.function, a, n);
-        }
+        auto out = device_test::wire_of(drive.requests());
         drive.clear_log();
         return out;
     }
@@ -63,8 +61,6 @@ protected:
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     DEVICE_CMD dev;
 };
-
-using W = std::tuple<int, int, int>;
 
 TEST_P(DeviceOnWire, ParameterRunsAndHiddenGroups)
 {
@@ -99,35 +95,7 @@ TEST_P(DeviceOnWire, ParameterRunsAndHiddenGroups)
 
 TEST_P(DeviceOnWire, CommandRegisterMonitorPasswordAndProfinet)
 {
-    {
-        std::lock_guard lk(drive.lock());
-        cmds.monitor = {{-143, 4000}};
-        cmds.file_statuses = {0x010000, 0x050000};
-    }
-    bool reboot = false;
-    ASSERT_TRUE(dev.Dev_Funt_Is_Support_SW_Reboot(reboot)) << dev.Get_Last_Error();
-    EXPECT_TRUE(reboot);
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x0210, 2}, {0x03, 0x0210, 2}}));
-
-    int32_t m = 0;
-    ASSERT_TRUE(dev.CMD_read_monitor_data(0, -143, m));
-    EXPECT_EQ(m, 4000);
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x005A, 2}, {0x03, 0x0058, 2}}));
-
-    ASSERT_TRUE(dev.CMD_Write_PW_Protection_Enable(1, 0, 2468013, 2468013)) << dev.Get_Last_Error();
-    EXPECT_TRUE(dev.CMD_Is_PW_Protected_Enabled());
-    ASSERT_TRUE(dev.CMD_Write_PW_Protection_Disable(2468013)) << dev.Get_Last_Error();
-    EXPECT_FALSE(dev.CMD_Is_PW_Protected_Enabled());
-    wire();
-
-    ASSERT_TRUE(dev.CMD_Write_Profitnet_IP(0, 192, 168, 1, 10)) << dev.Get_Last_Error();
-    std::string ip;
-    ASSERT_TRUE(dev.CMD_Read_Profitnet_IP_Text(0, ip));
-    EXPECT_EQ(ip, "192.168.1.10");
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x096A, 2}, {0x10, 0x0210, 2}, {0x03, 0x0210, 2}, {0x03, 0x096A, 2}}));
-
-    EXPECT_EQ(dev.CMD_write_para_file_action_cmd(0x0904), 0x050000) << dev.Get_Last_Error();
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x0202, 2}, {0x03, 0x0204, 2}, {0x03, 0x0204, 2}}));
+    device_test::check_command_register_sequence(dev, drive.lock(), cmds, [&] { return wire(); });
 
     // The serial links carry no control command: the reboot fails without a request.
     uint16_t ans = 0;

@@ -6,8 +6,8 @@
 #include "device/DEVICE_CMD.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_Commands.h"
-#include "tests/sim/Sim_Mbtcp_Drive.h"
-#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
+#include "tests/device/sim_device_wire.h"
 
 #include <gtest/gtest.h>
 
@@ -18,40 +18,27 @@
 
 namespace {
 
-enum class Drive_Kind { MBAP, RTU_TCP, HLLT, HLT };
-
 struct Link_Case {
     const char* name;
-    Drive_Kind kind;
-    int type;
+    int type;   // also chooses the simulated drive's framing
     bool stream;   // a TCP stream link (carries the control command)
 };
 
-using W = std::tuple<int, int, int>;
+using device_test::W;
 
 class DeviceOnTcp : public ::testing::TestWithParam<Link_Case> {
 protected:
     void SetUp() override
     {
         device_test::temp_root();
-        const auto k = GetParam().kind;
-        if (k == Drive_Kind::MBAP || k == Drive_Kind::RTU_TCP) {
-            mb = std::make_unique<sim::Sim_Mbtcp_Drive>(
-                k == Drive_Kind::MBAP ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, 1);
-            mb->model().hook = &cmds;
-            ASSERT_TRUE(mb->start());
-        } else {
-            st = std::make_unique<sim::Sim_Tcp_Drive>(k == Drive_Kind::HLLT ? sim::Tcp_Framing::HLLT
-                                                                            : sim::Tcp_Framing::HLT,
-                                                      1);
-            st->model().hook = &cmds;
-            ASSERT_TRUE(st->start());
-        }
+        drive = std::make_unique<sim::Link_Drive>(GetParam().type, 1);
+        drive->model().hook = &cmds;
+        ASSERT_TRUE(drive->start());
         ASSERT_TRUE(dev.CreateComm(GetParam().type));
         dev.Set_Station(1);
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 7;
-        const int port = mb ? mb->port() : st->port();
+        const int port = drive->port();
         ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", port)) << dev.Get_Comm()->Get_Err_Msg();
         dev.Get_Comm()->ComInf.tcp_ip = "127.0.0.1";
         dev.Get_Comm()->ComInf.nPort = port;
@@ -59,29 +46,21 @@ protected:
     void TearDown() override
     {
         dev.FreeComm();
-        if (mb) mb->stop();
-        if (st) st->stop();
+        if (drive) drive->stop();
     }
-    std::mutex& lock() { return mb ? mb->lock() : st->lock(); }
-    sim::Drive_Model& model() { return mb ? mb->model() : st->model(); }
+    std::mutex& lock() { return drive->lock(); }
+    sim::Drive_Model& model() { return drive->model(); }
     // (function, first register, register count) of the requests since the last call.
     std::vector<W> wire()
     {
-        const auto all = mb ? mb->requests() : st->requests();
-        std::vector<W> out;
-        for (size_t i = seen; i < all.size(); ++i) {
-            const auto& p = all[i].pdu;
-            int a = p.size() >= 4 ? p[2] << 8 | p[3] : 0;
-            int n = p.size() >= 6 ? p[4] << 8 | p[5] : 0;
-            out.emplace_back(all[i].function, a, n);
-        }
+        const auto all = drive->requests();
+        auto out = device_test::wire_of(all, seen);
         seen = all.size();
         return out;
     }
 
     sim::Sim_Commands cmds;
-    std::unique_ptr<sim::Sim_Mbtcp_Drive> mb;
-    std::unique_ptr<sim::Sim_Tcp_Drive> st;
+    std::unique_ptr<sim::Link_Drive> drive;
     size_t seen = 0;
     DEVICE_CMD dev;
 };
@@ -124,35 +103,7 @@ TEST_P(DeviceOnTcp, ParameterRunsAndHiddenGroups)
 
 TEST_P(DeviceOnTcp, CommandRegisterMonitorPasswordProfinetAndFileAction)
 {
-    {
-        std::lock_guard lk(lock());
-        cmds.monitor = {{-143, 4000}};
-        cmds.file_statuses = {0x010000, 0x050000};
-    }
-    bool reboot = false;
-    ASSERT_TRUE(dev.Dev_Funt_Is_Support_SW_Reboot(reboot)) << dev.Get_Last_Error();
-    EXPECT_TRUE(reboot);
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x0210, 2}, {0x03, 0x0210, 2}}));
-
-    int32_t m = 0;
-    ASSERT_TRUE(dev.CMD_read_monitor_data(0, -143, m));
-    EXPECT_EQ(m, 4000);
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x005A, 2}, {0x03, 0x0058, 2}}));
-
-    ASSERT_TRUE(dev.CMD_Write_PW_Protection_Enable(1, 0, 2468013, 2468013)) << dev.Get_Last_Error();
-    EXPECT_TRUE(dev.CMD_Is_PW_Protected_Enabled());
-    ASSERT_TRUE(dev.CMD_Write_PW_Protection_Disable(2468013)) << dev.Get_Last_Error();
-    EXPECT_FALSE(dev.CMD_Is_PW_Protected_Enabled());
-    wire();
-
-    ASSERT_TRUE(dev.CMD_Write_Profitnet_IP(0, 192, 168, 1, 10)) << dev.Get_Last_Error();
-    std::string ip;
-    ASSERT_TRUE(dev.CMD_Read_Profitnet_IP_Text(0, ip));
-    EXPECT_EQ(ip, "192.168.1.10");
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x096A, 2}, {0x10, 0x0210, 2}, {0x03, 0x0210, 2}, {0x03, 0x096A, 2}}));
-
-    EXPECT_EQ(dev.CMD_write_para_file_action_cmd(0x0904), 0x050000) << dev.Get_Last_Error();
-    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x0202, 2}, {0x03, 0x0204, 2}, {0x03, 0x0204, 2}}));
+    device_test::check_command_register_sequence(dev, lock(), cmds, [&] { return wire(); });
 }
 
 TEST_P(DeviceOnTcp, ServoAlarmAndJog)
@@ -220,10 +171,10 @@ TEST_P(DeviceOnTcp, SoftwareReboot)
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceOnTcp,
-                         ::testing::Values(Link_Case{"MBAP", Drive_Kind::MBAP, 5, false},
-                                           Link_Case{"RTU_TCP", Drive_Kind::RTU_TCP, 11, false},
-                                           Link_Case{"HLLT", Drive_Kind::HLLT, 10, true},
-                                           Link_Case{"HLT", Drive_Kind::HLT, 9, true}),
+                         ::testing::Values(Link_Case{"MBAP", 5, false},
+                                           Link_Case{"RTU_TCP", 11, false},
+                                           Link_Case{"HLLT", 10, true},
+                                           Link_Case{"HLT", 9, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 } // namespace
