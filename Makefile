@@ -1,11 +1,25 @@
 # make run   - install missing Debian packages, build, start Vadoz_Soft
-# make test  - install missing Debian packages, build, run every test (and the sanitizer build)
+# make test  - install missing Debian packages, build, run every test: the normal build's,
+#              then the sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer
+#              on every test without a window, plus a short real fuzzing run of every fuzz
+#              target), then the ThreadSanitizer build's tests of the threaded code.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
+TSAN_BUILD ?= build-tsan
 JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
+CLANG      := CC=clang CXX=clang++
+# Seconds of fuzzing per fuzz target in `make test`.
+FUZZ_SECONDS ?= 15
+# The test programs whose tests start threads (links, keep-alive, device, log, threads).
+TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests
+# Python loads these libraries itself; an instrumented library cannot go into an
+# uninstrumented interpreter, so they are tested in the normal build only.
+ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)
 
-.PHONY: deps configure build run test test-main test-asan bench clean
+.PHONY: deps configure build run test test-main test-asan test-tsan versions bench clean
+# The stages share the machine's cores through their own -j; run them one after another.
+.NOTPARALLEL:
 
 deps:
 	@bash scripts/install-deps.sh
@@ -25,18 +39,32 @@ test-main: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 $(ASAN_BUILD)/build.ninja: | deps
-	cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
-	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF
+	$(CLANG) cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
+	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --output-on-failure -j $(JOBS) -L core --timeout 300
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure -j $(JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
+	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
-test: test-main test-asan
+$(TSAN_BUILD)/build.ninja: | deps
+	$(CLANG) cmake -S . -B $(TSAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVADOZ_TSAN=ON \
+	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_WITH_LIBS=OFF "-DVADOZ_TEST_ONLY=$(TSAN_TESTS)"
+
+test-tsan: deps $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS)
+	cd $(TSAN_BUILD) && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+	  ctest --output-on-failure -j $(JOBS) --timeout 300
+
+test: versions test-main test-asan test-tsan
+
+# The versions of the peers the tests talk to, so a failure elsewhere is easy to read.
+versions: deps
+	@bash scripts/peer-versions.sh
 
 bench: build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

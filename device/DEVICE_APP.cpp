@@ -43,13 +43,7 @@ DEVICE_APP::~DEVICE_APP()
 // ---------------- threads ----------------
 bool DEVICE_APP::Wait_Idle(const platform::Thread& t)
 {
-    ST_MYTIMER tm;
-    MyTimer_Start(tm, Thread_Idle_Wait_Ms);
-    while (!t.suspended() && !t.finished()) {
-        if (MyTimer_Is_Timeout(tm)) return false;
-        platform::sleep_ms(1);
-    }
-    return true;
+    return t.wait_idle(Thread_Idle_Wait_Ms);
 }
 
 bool DEVICE_APP::Stop_Threads()

@@ -16,6 +16,11 @@ public:
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
     void sleep_ms(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return cv.wait_for(lk, std::chrono::milliseconds(ms), done);
+    }
 };
 
 RealClock g_real;

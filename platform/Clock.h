@@ -2,7 +2,10 @@
 // current clock so that tests can replace it and never really wait seconds.
 #pragma once
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <mutex>
 
 namespace platform {
 
@@ -12,6 +15,20 @@ public:
     // Milliseconds since an arbitrary start, monotonic, as a 32-bit count that wraps.
     virtual uint32_t tick_count() = 0;
     virtual void sleep_ms(uint32_t ms) = 0;
+    // Waits on cv (lk held) until done() holds or ms have passed on this clock; returns
+    // done(). The waker changes what done() reads under lk's mutex and notifies cv.
+    // The real clock waits on cv; a test clock lets the whole limit pass through its own
+    // sleep_ms (no real waiting) and asks once more.
+    virtual bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk,
+                                 uint32_t ms, const std::function<bool()>& done)
+    {
+        (void)cv;
+        if (done()) return true;
+        lk.unlock();
+        sleep_ms(ms);
+        lk.lock();
+        return done();
+    }
 };
 
 // The clock in use (the real monotonic clock unless a test installed another).

@@ -1,5 +1,7 @@
 #include "platform/Thread.h"
 
+#include "platform/Clock.h"
+
 #include <cstdio>
 #include <exception>
 
@@ -61,7 +63,11 @@ void Thread::run()
     } catch (...) {
         report(name_, "UNKE");
     }
-    finished_ = true;
+    {
+        std::lock_guard lk(m_);
+        finished_ = true;
+    }
+    cv_.notify_all();
 }
 
 void Thread::resume()
@@ -84,8 +90,15 @@ void Thread::suspend_self()
         return;
     }
     suspended_ = true;
+    cv_.notify_all();   // wakes a wait_idle()
     cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
     suspended_ = false;
+}
+
+bool Thread::wait_idle(uint32_t ms) const
+{
+    std::unique_lock lk(m_);
+    return clock().wait_until_done(cv_, lk, ms, [this] { return suspended_ || finished_.load(); });
 }
 
 bool Thread::suspended() const

@@ -30,6 +30,9 @@ public:
     bool terminated() const { return terminated_.load(); }
     bool suspended() const;
     bool finished() const { return finished_.load(); }
+    // Waits until the body has suspended itself or returned, at most ms on the current
+    // clock; true when it did. The body signals both, so nothing polls.
+    bool wait_idle(uint32_t ms) const;
     std::thread::id id() const { return thread_.get_id(); }
 
     // Name used when an exception escapes the body and has to be reported.
@@ -47,7 +50,7 @@ private:
 
     std::thread thread_;
     mutable std::mutex m_;
-    std::condition_variable cv_;
+    mutable std::condition_variable cv_;
     bool suspended_ = false;
     bool resume_pending_ = false;
     std::atomic<bool> terminated_{false};

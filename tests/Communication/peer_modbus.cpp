@@ -4,68 +4,34 @@
 #include "app/ErrMsg.h"
 #include "platform/Process.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/support/Peer_Process.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
 
 #include <atomic>
-#include <csignal>
 #include <filesystem>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <thread>
-
-extern char** environ;
 
 namespace {
 
 namespace fs = std::filesystem;
 constexpr int kPort = 903;
 
-pid_t spawn(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-void end(pid_t pid)
-{
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-}
-
-bool wait_for(const std::function<bool()>& cond, int ms)
-{
-    for (int i = 0; i < ms / 10; ++i) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return cond();
-}
-
 // A socat pair: the server takes end a, our link end b (registered under kPort).
 class Pty_Pair {
 public:
-    explicit Pty_Pair(const fs::path& dir) : a((dir / "a").string()), b((dir / "b").string())
+    explicit Pty_Pair(const fs::path& dir)
+        : a((dir / "a").string()), b((dir / "b").string()),
+          socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b})
     {
-        pid = spawn({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-        ok = pid > 0 && wait_for([&] { return fs::exists(a) && fs::exists(b); }, 3000);
+        ok = socat.wait_until([&] { return fs::exists(a) && fs::exists(b); }, "the pseudo-terminal pair");
         platform::register_port_path(kPort, b);
     }
-    ~Pty_Pair()
-    {
-        platform::unregister_port_path(kPort);
-        end(pid);
-    }
+    ~Pty_Pair() { platform::unregister_port_path(kPort); }
     std::string a, b;
-    pid_t pid = -1;
-    bool ok = false;
+    testsupport::Peer_Process socat;
+    ::testing::AssertionResult ok = ::testing::AssertionSuccess();
 };
 
 // The checks every peer must pass: writes and reads of holding registers, and an
@@ -129,17 +95,16 @@ TEST_P(PymodbusServer, ReadsWritesAndExceptions)
     Pty_Pair pair(log.dir.path());
     ASSERT_TRUE(pair.ok);
     const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/Communication/peers/pymodbus_server.py";
-    pid_t py = spawn({"/usr/bin/python3", script, pair.a, GetParam()});
-    ASSERT_GT(py, 0);
+    testsupport::Peer_Process py({"/usr/bin/python3", script, pair.a, GetParam()});
     const bool rtu = std::string(GetParam()) == "rtu";
     CMODBUS_COMM link;
     ASSERT_TRUE(link.InitCom(kPort, 5, rtu ? 6 : 4)) << ErrMsg::Last_Msg_Text.get();
     // The server takes a moment to start: wait (bounded) until it answers.
     uint16_t v = 0;
-    ASSERT_TRUE(wait_for([&] { return link.Read_N(1, 0, 1, &v); }, 10000)) << link.Get_Err_Msg();
+    ASSERT_TRUE(py.wait_until([&] { return link.Read_N(1, 0, 1, &v); }, "the server's first answer"))
+        << link.Get_Err_Msg();
     exercise(link);
     link.CloseCom();
-    end(py);
 }
 
 INSTANTIATE_TEST_SUITE_P(Framing, PymodbusServer, ::testing::Values("rtu", "ascii"));

@@ -3,42 +3,20 @@
 #include "Communication/COMM_MBTCP.h"
 #include "app/ErrMsg.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/support/Peer_Process.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
 
 #include <arpa/inet.h>
 #include <atomic>
-#include <csignal>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace {
-
-pid_t spawn(const std::vector<std::string>& args)
-{
-    std::vector<char*> argv;
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-void end(pid_t pid)
-{
-    if (pid <= 0) return;
-    ::kill(pid, SIGTERM);
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-}
 
 // A loopback port nobody listens on at the moment.
 int free_port()
@@ -199,16 +177,10 @@ TEST(MbtcpPeer, PymodbusRegistersAndIdentification)
     commtest::Log_Env log;
     const int port = free_port();
     const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/Communication/peers/pymodbus_tcp_server.py";
-    pid_t py = spawn({"/usr/bin/python3", script, std::to_string(port)});
-    ASSERT_GT(py, 0);
+    testsupport::Peer_Process py({"/usr/bin/python3", script, std::to_string(port)});
     COMM_MBTCP link;
-    // The server takes a moment to start: try to connect (bounded) until it listens.
-    bool up = false;
-    for (int i = 0; i < 100 && !up; ++i) {
-        up = link.InitCom_TCP("127.0.0.1", port);
-        if (!up) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    ASSERT_TRUE(up);
+    // The server prints nothing when it listens: connect until it does, or until it dies.
+    ASSERT_TRUE(py.wait_until([&] { return link.InitCom_TCP("127.0.0.1", port); }, "the server to listen"));
     exercise(link);
     // A function the server does not know: its [unit, F5, 01] is never a success.
     const uint16_t b[1] = {7};
@@ -222,7 +194,6 @@ TEST(MbtcpPeer, PymodbusRegistersAndIdentification)
     ASSERT_TRUE(link.Read_2B0E(1, 1, 2, text)) << link.Get_Err_Msg();
     EXPECT_EQ(text, "3.1");
     link.CloseCom();
-    end(py);
 }
 
 } // namespace

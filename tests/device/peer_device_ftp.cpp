@@ -61,7 +61,7 @@ protected:
 TEST_F(DeviceFtp, UploadStoresAndReplacesTheFile)
 {
     Drive_Ftp_Server server(root.path(), "normal");
-    ASSERT_NE(server.port(), 0);
+    ASSERT_TRUE(server.started());
     Ftp_Settings settings(server.port(), "tester", "s3cret");
     device_test::Log_Capture log;
     ASSERT_TRUE(dev.FTP_Upload_File(local, "MyScopeConfig.csv")) << dev.Get_Last_Error();
@@ -94,7 +94,7 @@ TEST_F(DeviceFtp, FailuresAndTheirTexts)
     for (const auto& c : cases) {
         testsupport::Temp_Dir r;
         Drive_Ftp_Server server(r.path(), c.mode);
-        ASSERT_NE(server.port(), 0);
+        ASSERT_TRUE(server.started());
         Ftp_Settings settings(server.port(), c.user, c.password);
         device_test::Log_Capture log;
         const auto path = c.missing_file ? files.path() / "absent.csv" : local;

@@ -34,7 +34,8 @@ public:
 // Waits (bounded) until the condition holds; the thread under test runs on its own.
 template <class F> bool eventually(F f)
 {
-    for (int i = 0; i < 4000; ++i) {
+    // A safety net only (a slow, loaded or sanitized run takes what it takes).
+    for (int i = 0; i < 60000; ++i) {
         if (f()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
@@ -112,6 +113,10 @@ TEST(StopThreads, HungKeepAliveThreadIsEndedAndJoined)
         std::mutex m;
         std::condition_variable cv;
         bool in_read = false;
+        // Hangs until the stopper has waited out its whole limit on the manual clock. The
+        // deadline is fixed before the thread starts, so it holds however late the read
+        // itself runs; nothing else moves the clock while the read hangs.
+        const uint32_t release_at = clock.tick_count() + DEVICE_APP::Thread_Idle_Wait_Ms;
         dev.link->on_request = [&](const device_test::Req& r) {
             if (r.kind != 'R') return;
             {
@@ -119,9 +124,7 @@ TEST(StopThreads, HungKeepAliveThreadIsEndedAndJoined)
                 in_read = true;
             }
             cv.notify_all();
-            // Hangs until the stopper has waited out its time on the manual clock.
-            const uint32_t start = clock.tick_count();
-            while (clock.tick_count() - start < DEVICE_APP::Thread_Idle_Wait_Ms)
+            while (int32_t(clock.tick_count() - release_at) < 0)
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
         };
         dev.Run_Clear_Timeout_Thread(platform::NO_TARGET);
@@ -137,6 +140,74 @@ TEST(StopThreads, HungKeepAliveThreadIsEndedAndJoined)
         for (auto& e : log.entries())
             if (e.find("Clear Timeout Thread not Response!") != std::string::npos) logged = true;
         EXPECT_TRUE(logged);
+        dev.link->on_request = nullptr;
+    }
+    platform::set_clock(nullptr);
+}
+
+// Real time, but a sleep on the stopping thread is counted: waiting for a thread to go
+// idle must be a wait on its signal, not a loop of short sleeps.
+struct Counting_Clock : platform::Clock {
+    uint32_t tick_count() override
+    {
+        using namespace std::chrono;
+        return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    }
+    void sleep_ms(uint32_t ms) override
+    {
+        if (std::this_thread::get_id() == stopper) ++stopper_sleeps;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        if (std::this_thread::get_id() == stopper) ++stopper_waits;
+        return cv.wait_for(lk, std::chrono::milliseconds(ms), done);
+    }
+    std::thread::id stopper;
+    std::atomic<int> stopper_sleeps{0}, stopper_waits{0};
+};
+
+// A pass that is still reading when the stop begins: the stop waits for the thread's own
+// signal that it went idle, and the thread is idle (not cut off) when the stop returns.
+TEST(StopThreads, WaitsForTheKeepAliveSignalWithoutPolling)
+{
+    device_test::temp_root();
+    Counting_Clock clock;
+    clock.stopper = std::this_thread::get_id();
+    platform::set_clock(&clock);
+    {
+        Test_Device dev;
+        std::mutex m;
+        std::condition_variable cv;
+        bool in_read = false, release = false;
+        dev.link->on_request = [&](const device_test::Req& r) {
+            if (r.kind != 'R') return;
+            std::unique_lock lk(m);
+            in_read = true;
+            cv.notify_all();
+            cv.wait(lk, [&] { return release; });
+        };
+        dev.Run_Clear_Timeout_Thread(platform::NO_TARGET);
+        {
+            std::unique_lock lk(m);
+            ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return in_read; }));
+        }
+        dev.Pause_Clear_Timeout_Thread();   // the pass ends after the hung read
+        // Lets the read finish once the stop waits (or, wrongly, sleeps).
+        std::thread releaser([&] {
+            while (clock.stopper_waits == 0 && clock.stopper_sleeps == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::lock_guard lk(m);
+            release = true;
+            cv.notify_all();
+        });
+        const bool idle = dev.Stop_Threads();
+        releaser.join();
+        EXPECT_TRUE(idle);
+        EXPECT_EQ(clock.stopper_sleeps, 0);
+        EXPECT_EQ(clock.stopper_waits, 1);
+        EXPECT_TRUE(dev.Get_Clear_Timeout_Thread()->finished());
         dev.link->on_request = nullptr;
     }
     platform::set_clock(nullptr);

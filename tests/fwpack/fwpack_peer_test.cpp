@@ -49,7 +49,7 @@ size_t DeflatedSize(const std::string& data, int level)
 std::vector<std::map<std::string, std::string>> SevenZipItems(const fs::path& archive)
 {
     const RunResult run = RunProgram({"7z", "l", "-slt", archive.string()});
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.describe;
     std::vector<std::map<std::string, std::string>> items;
     std::istringstream in(run.out);
     std::string line;
@@ -96,7 +96,7 @@ protected:
 TEST_F(fwpack_peer, InfoZipTestsAndReadsOurPackage)
 {
     const RunResult test = RunProgram({"unzip", "-P", kPassword, "-t", pkg.string()});
-    EXPECT_EQ(test.exitCode, 0) << test.out;
+    EXPECT_EQ(test.exitCode, 0) << test.describe;
     EXPECT_NE(test.out.find("No errors detected in compressed data"), std::string::npos) << test.out;
     for (const auto& [name, data] : images) {
         const RunResult read = RunProgram({"unzip", "-P", kPassword, "-p", pkg.string(), base + "/" + name});
@@ -159,7 +159,7 @@ TEST_P(fwpack_peer_made, OpensWithOurExports)
         argv.push_back("top/a.bin");
         argv.push_back("top/b.bin");
         const RunResult run = RunProgram(argv, staging);
-        ASSERT_EQ(run.exitCode, 0) << run.out;
+        ASSERT_EQ(run.exitCode, 0) << run.describe;
     };
     make(maker.encrypted, (root / "peer.img").string());
     make(maker.plain, (root / "plain.img").string());

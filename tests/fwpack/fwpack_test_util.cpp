@@ -1,9 +1,10 @@
 #include "fwpack_test_util.h"
 
+#include "tests/support/Peer_Process.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,6 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace fwpack_test {
 
@@ -57,32 +56,14 @@ std::vector<std::string> ListFolder(const fs::path& folder)
 
 RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& workingFolder)
 {
-    int pipeFds[2];
-    if (::pipe2(pipeFds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-    if (!workingFolder.empty()) posix_spawn_file_actions_addchdir_np(&actions, workingFolder.c_str());
-    std::vector<char*> args;
-    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    pid_t pid = 0;
-    const int rc = ::posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeFds[1]);
+    // The archivers are Debian's, at their fixed place; a bare name means /usr/bin.
+    std::vector<std::string> args = argv;
+    if (!args.empty() && args[0].find('/') == std::string::npos) args[0] = "/usr/bin/" + args[0];
+    const testsupport::Run_Result run = testsupport::run_program(args, workingFolder);
     RunResult result;
-    if (rc != 0) {
-        ::close(pipeFds[0]);
-        result.exitCode = 127;
-        return result;
-    }
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
-    ::close(pipeFds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    result.exitCode = run.exit_code;
+    result.out = run.out;
+    result.describe = run.describe;
     return result;
 }
 
@@ -128,7 +109,7 @@ ExportRun RunExport(const fs::path& programFolder, const fs::path& library, cons
     std::vector<std::string> argv {(programFolder / "fwpack_host").string(), library.string()};
     argv.insert(argv.end(), args.begin(), args.end());
     const RunResult run = RunProgram(argv);
-    EXPECT_EQ(run.exitCode, 0) << run.out;
+    EXPECT_EQ(run.exitCode, 0) << run.describe;
     ExportRun result;
     const size_t at = run.out.rfind("result=");
     if (at == std::string::npos || (at != 0 && run.out[at - 1] != '\n')) {

@@ -31,7 +31,8 @@ std::vector<std::string> ListFolder(const fs::path& folder);
 
 struct RunResult {
     int exitCode = -1;
-    std::string out;  // standard output
+    std::string out;       // standard output
+    std::string describe;  // the command, how it ended and its error output, for failures
 };
 // Runs a program with an argument vector (no shell), optionally in another working folder.
 RunResult RunProgram(const std::vector<std::string>& argv, const fs::path& workingFolder = {});

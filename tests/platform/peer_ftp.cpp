@@ -31,7 +31,7 @@ TEST(FtpPeer, UploadReplacesDownloadReturnsAndLogoutIsConfirmed)
 {
     testsupport::Temp_Dir root, local;
     testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
-    ASSERT_NE(server.port(), 0);
+    ASSERT_TRUE(server.started());
 
     std::string big(70000, '\0');
     for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + 3);

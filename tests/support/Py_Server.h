@@ -2,11 +2,10 @@
 // that prints the port it listens on as its first line and serves until its standard
 // input closes, which this object does when it goes.
 #pragma once
+#include "tests/support/Peer_Process.h"
+
 #include <cstdint>
-#include <cstdio>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 namespace testsupport {
@@ -14,47 +13,34 @@ namespace testsupport {
 class Py_Server {
 public:
     // script: a path relative to the source tree; args: its arguments.
-    Py_Server(const std::string& script, const std::vector<std::string>& args)
+    Py_Server(const std::string& script, const std::vector<std::string>& args) : peer_(argv(script, args))
     {
-        int in[2], out[2];
-        if (::pipe(in) != 0 || ::pipe(out) != 0) return;
-        const std::string path = std::string(VADOZ_SOURCE_DIR) + "/" + script;
-        std::vector<char*> argv{const_cast<char*>("python3"), const_cast<char*>(path.c_str())};
-        for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::dup2(in[0], 0);
-            ::dup2(out[1], 1);
-            ::close(in[1]);
-            ::close(out[0]);
-            ::execv("/usr/bin/python3", argv.data());
-            ::_exit(127);
+        std::string line;
+        started_ = peer_.wait_line(line);
+        if (!started_) return;
+        try {
+            const int p = std::stoi(line);
+            if (p > 0 && p < 65536) port_ = p;
+        } catch (const std::exception&) {
         }
-        ::close(in[0]);
-        ::close(out[1]);
-        stdin_ = in[1];
-        std::FILE* f = ::fdopen(out[0], "r");
-        if (f && std::fscanf(f, "%d", &port_) != 1) port_ = 0;
-        if (f) std::fclose(f);
+        if (!port_) started_ = ::testing::AssertionFailure() << "no port in the first line \"" << line << "\"; "
+                                                            << peer_.describe();
     }
-    ~Py_Server()
-    {
-        if (stdin_ >= 0) ::close(stdin_);
-        if (pid_ > 0) {
-            int st;
-            ::waitpid(pid_, &st, 0);
-        }
-    }
-    Py_Server(const Py_Server&) = delete;
-    Py_Server& operator=(const Py_Server&) = delete;
 
-    // 0 when the server did not start.
+    // 0 when the server did not start; started() then says why.
     uint16_t port() const { return static_cast<uint16_t>(port_); }
+    const ::testing::AssertionResult& started() const { return started_; }
+    Peer_Process& peer() { return peer_; }
 
 private:
-    pid_t pid_ = -1;
-    int stdin_ = -1;
+    static std::vector<std::string> argv(const std::string& script, const std::vector<std::string>& args)
+    {
+        std::vector<std::string> v{"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/" + script};
+        v.insert(v.end(), args.begin(), args.end());
+        return v;
+    }
+    Peer_Process peer_;
+    ::testing::AssertionResult started_ = ::testing::AssertionFailure();
     int port_ = 0;
 };
 

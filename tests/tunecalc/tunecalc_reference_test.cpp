@@ -1,5 +1,6 @@
 // The library's own transform and notch model against numpy and scipy.
 #include "tunecalc_test_support.h"
+#include "tests/support/Peer_Process.h"
 
 #include <gtest/gtest.h>
 
@@ -25,9 +26,9 @@ std::vector<cplx> reference(const std::string &mode, const std::string &input) {
     std::filesystem::create_directories(dir);
     const auto in = dir / "in.txt", out = dir / "out.txt";
     std::ofstream(in) << input;
-    const std::string cmd =
-        "/usr/bin/python3 " + script + " " + mode + " " + in.string() + " " + out.string();
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    const testsupport::Run_Result run =
+        testsupport::run_program({"/usr/bin/python3", script, mode, in.string(), out.string()});
+    EXPECT_EQ(run.exit_code, 0) << run.describe;
     std::vector<cplx> v;
     std::ifstream is(out);
     double re, im;
