@@ -164,7 +164,7 @@ struct Counting_Clock : platform::Clock {
         if (std::this_thread::get_id() == stopper) ++stopper_waits;
         return cv.wait_for(lk, std::chrono::milliseconds(ms), done);
     }
-    std::thread::id stopper;
+    std::atomic<std::thread::id> stopper;
     std::atomic<int> stopper_sleeps{0}, stopper_waits{0};
 };
 
@@ -174,7 +174,6 @@ TEST(StopThreads, WaitsForTheKeepAliveSignalWithoutPolling)
 {
     device_test::temp_root();
     Counting_Clock clock;
-    clock.stopper = std::this_thread::get_id();
     platform::set_clock(&clock);
     {
         Test_Device dev;
@@ -202,6 +201,7 @@ TEST(StopThreads, WaitsForTheKeepAliveSignalWithoutPolling)
             release = true;
             cv.notify_all();
         });
+        clock.stopper = std::this_thread::get_id();   // what the stop itself does is counted
         const bool idle = dev.Stop_Threads();
         releaser.join();
         EXPECT_TRUE(idle);
