@@ -32,6 +32,14 @@ void Check_Record_Size(int file, int size)
                                   " does not fit the receive buffer of 100 words!");
 }
 
+// Records that end past the last word a 16-bit offset reaches.
+std::string Past_Offsets_Msg(int file, int start, int64_t count, int size)
+{
+    return "HWC Error: File " + std::to_string(file) + " lists " + std::to_string(count) + " records of " +
+           std::to_string(size) + " words from word " + std::to_string(start) +
+           ", which end past word 0xFFFF, the last a 16-bit offset reaches!";
+}
+
 } // namespace
 
 bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
@@ -45,6 +53,25 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
                                   static_cast<int16_t>(count), buf.data());
     };
     auto row = [&] { return Signed(buf.data(), buf.size()); };
+    // The table as a parameter file stores it: its head, then a 16-byte entry a file and
+    // 16 bytes a row.
+    int64_t tableBytes = 32;
+    // Checks a file's records, as its header gives them, before any is asked for: each
+    // fits the receive buffer, the last ends at word 0xFFFF at the latest (an offset
+    // past it would wrap onto the file's first words), and the table with the file's
+    // header and record rows stays within its limit. Records are `size` words from word
+    // `start`, stored as `rowsEach` rows each.
+    auto check = [&](int file, int start, int count, int size, int rowsEach) {
+        const int64_t records = std::max(count, 0);
+        if (records > 0) Check_Record_Size(file, size);
+        if (start + records * size > kFileWords) throw platform::app_error(Past_Offsets_Msg(file, start, count, size));
+        const int64_t headRows = file == 1 ? 2 : 1;
+        tableBytes += 16 + 16 * (headRows + records * rowsEach);
+        if (tableBytes > maxTableBytes)
+            throw platform::app_error("HWC Error: File " + std::to_string(file) + " makes the HWC file table " +
+                                      std::to_string(tableBytes) + " bytes, more than " +
+                                      std::to_string(maxTableBytes) + "!");
+    };
     try {
         worker.HWC_File_Table.clear();
 
@@ -52,15 +79,16 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         ST_HWC_FILE_TABLE f1;
         f1.FileID = 1;
         if (!read(1, 0, 8)) throw platform::app_error(Read_Msg(1, 0, 8));
+        // A signed word: at most 32767 files, all of them 16-bit file numbers.
         const int files = static_cast<int16_t>(buf[2]);
         if (!f1.Add_Row(8, row().data())) throw platform::app_error("Add a File1 Record row failed!");
         if (!read(1, 8, 8)) throw platform::app_error("Reading F1 Row2 Failed! << F:1,R:8,Size:8:" + pDevice.Get_Last_Error());
         if (!f1.Add_Row(8, row().data())) throw platform::app_error("Add a File1 Record row failed!");
         int count = static_cast<int16_t>(buf[1]);
         int size = static_cast<int16_t>(buf[2]);
-        if (count > 0) Check_Record_Size(1, size);
+        check(1, 16, count, size, 1);
         for (int i = 0; i < count; ++i) {
-            const uint16_t off = static_cast<uint16_t>(16 + size * i);
+            const int off = 16 + size * i;
             if (!read(1, off, size))
                 throw platform::app_error("Reading F1 Row2+n Failed! << F:1,R:" + std::to_string(off) +
                                           ",Size:" + std::to_string(size) + ":" + pDevice.Get_Last_Error());
@@ -75,12 +103,11 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         if (!f2.Add_Row(8, row().data())) throw platform::app_error("Add a File2 Record row failed!");
         count = static_cast<int16_t>(buf[1]);
         size = static_cast<int16_t>(buf[2]);
-        if (count > 0) Check_Record_Size(2, size);
-        uint16_t off = 8;
+        check(2, 8, count, size, 1);
         for (int i = 0; i < count; ++i) {
+            const int off = 8 + size * i;
             if (!read(2, off, size)) throw platform::app_error(Read_Msg(2, off, size));
             if (!f2.Add_Row(8, row().data())) throw platform::app_error("Add a File2 Record row failed!");
-            off = static_cast<uint16_t>(off + size);
         }
         worker.HWC_File_Table.push_back(std::move(f2));
 
@@ -92,9 +119,10 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
             if (!f.Add_Row(8, row().data())) throw platform::app_error("Add a File_N Record row failed!");
             count = static_cast<int16_t>(buf[1]);
             size = static_cast<int16_t>(buf[2]);
-            if (count > 0) Check_Record_Size(n, size);
+            // A size that is not a multiple of 8 fails at its first record's rows, below.
+            check(n, 8, count, size, std::max(size, 0) / 8);
             for (int j = 0; j < count; ++j) {
-                const uint16_t at = static_cast<uint16_t>(8 + size * j);
+                const int at = 8 + size * j;
                 if (!read(n, at, size)) throw platform::app_error(Read_Msg(n, at, size));
                 if (!f.Add_Rows(size, row().data())) throw platform::app_error("Add a File_n Data Record row failed!");
             }
@@ -188,6 +216,10 @@ bool HWconfig_Connect::ReadModuleFile_AddModule(uint16_t F, uint16_t k, HWconfig
                                       std::to_string(k));
         const int length = s[2];
         Check_Record_Size(F, length);
+        if (8 + (int64_t(k) + 1) * length > kFileWords)
+            throw platform::app_error("HWC Error: " + file + " record " + std::to_string(k) + " of " +
+                                      std::to_string(length) +
+                                      " words ends past word 0xFFFF, the last a 16-bit offset reaches!");
         const uint16_t rec = static_cast<uint16_t>(8 + k * length);
         buf.fill(0);
         if (!pDevice.Read_HWC_N(F, rec, static_cast<int16_t>(length), buf.data()))

@@ -1,7 +1,9 @@
 // Reads a modular drive's hardware-configuration (HWC) files: whole into a worker's file
 // table (the module list is then built from the table), or the module list directly.
-// Every count, size and offset the drive sends is checked against the receive buffers
-// before use.
+// Every count, size and offset the drive sends is checked against the receive buffers,
+// the 16-bit word offsets of a file and the size the file table can state before use, so
+// a drive that reports more than that is refused from its header, before its records are
+// asked for.
 #pragma once
 #include "HWconfig/HWC_File_Reader.h"
 
@@ -18,10 +20,20 @@ public:
     static constexpr int kMaxUploadModules = 16;
     // A batch of File 2 records holds at least this many words.
     static constexpr int kBatchWords = 120;
+    // Words of one HWC file a 16-bit word offset reaches: 0 to 0xFFFF.
+    static constexpr int64_t kFileWords = 0x10000;
+    // The most bytes of rows the file table may hold, its file entries and head counted as
+    // a parameter file stores them (16 bytes a row and a file, 32 for the head): the size
+    // is a signed 32-bit number there and in Calc_HWC_File_Table_Size.
+    static constexpr int64_t kMaxTableBytes = INT32_MAX;
 
     std::string ErrMsg;
 
-    explicit HWconfig_Connect(HWC_File_Reader& device) : pDevice(device) {}
+    // tableBytes: the file table limit of the whole read; smaller only in tests.
+    explicit HWconfig_Connect(HWC_File_Reader& device, int64_t tableBytes = kMaxTableBytes)
+        : pDevice(device), maxTableBytes(tableBytes)
+    {
+    }
     ~HWconfig_Connect() = default;
     HWconfig_Connect(const HWconfig_Connect&) = delete;
     HWconfig_Connect& operator=(const HWconfig_Connect&) = delete;
@@ -34,4 +46,5 @@ public:
 
 private:
     HWC_File_Reader& pDevice;
+    int64_t maxTableBytes;
 };

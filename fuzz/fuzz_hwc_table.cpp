@@ -1,6 +1,11 @@
 // The HWC files as a drive or a parameter file hands them over: the input is split into
 // files (a 16-bit word count, then the words), served to the whole-file read and to the
 // module-list upload, and the table is converted to modules.
+//
+// A count word with its top bit set makes the file endless: a read past its words gets
+// them again from its start, so a drive that reports any record count, and answers for
+// every record, can be tried. The drive serves a fixed number of requests per operation
+// and then stops answering, which keeps every input quick however much the reader asks.
 #include "HWconfig/HWC_File_Reader.h"
 #include "HWconfig/HWconfig_Connect.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -10,22 +15,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace {
 
 class Bytes_Drive : public HWC_File_Reader {
 public:
+    static constexpr int kBudget = 2000;   // requests served per operation
+
     std::map<int, std::vector<uint16_t>> files;
-    int budget = 2000;   // requests before the drive stops answering
+    std::set<int> endless;
+    int budget = kBudget;
 
     bool Read_HWC_N(uint16_t file, uint16_t offset, int16_t count, uint16_t* out) override
     {
         if (count < 1) return true;
         if (--budget < 0) return false;
         auto it = files.find(file);
-        if (it == files.end() || size_t(offset) + size_t(count) > it->second.size()) return false;
-        std::copy_n(it->second.begin() + offset, count, out);
+        if (it == files.end()) return false;
+        const auto& w = it->second;
+        if (size_t(offset) + size_t(count) <= w.size()) {
+            std::copy_n(w.begin() + offset, count, out);
+            return true;
+        }
+        if (!endless.count(file)) return false;
+        for (int i = 0; i < count; ++i) out[i] = w.empty() ? 0 : w[(size_t(offset) + size_t(i)) % w.size()];
         return true;
     }
     std::string Get_Last_Error() const override { return "no answer"; }
@@ -45,7 +60,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return w;
     };
     for (int n = 1; n <= 12 && p < size; ++n) {
-        const size_t count = std::min<size_t>(word(), 512);
+        const uint16_t head = word();
+        if (head & 0x8000) drive.endless.insert(n);
+        const size_t count = std::min<size_t>(head & 0x7FFF, 512);
         auto& f = drive.files[n];
         for (size_t i = 0; i < count && p < size; ++i) f.push_back(word());
     }
@@ -56,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.Convert_HWC_Table_To_DS();
     w.Calc_HWC_File_Table_Size();
 
-    drive.budget = 2000;
+    drive.budget = Bytes_Drive::kBudget;
     HWconfig_Worker u;
     con.UploadModuleList(u);
     return 0;

@@ -19,10 +19,22 @@ namespace {
 
 constexpr uint8_t kStation = 5;
 
+// How a link reports the drive's refusal of a file-record read (exception 2, illegal
+// data address): the Modbus exception code with the error number of the link's exception
+// step and no text, or, on the multi-axis Ethernet drive link, which keeps neither code nor
+// number, the text of a reply too short for a read (the three-byte exception reply).
 struct Link_Case {
     const char* name;
     int type;
+    int exception = 2;
+    int32_t error_number = 0;
+    const char* text = "";
 };
+void PrintTo(const Link_Case& c, std::ostream* os) { *os << c.name; }
+const Link_Case kMbtcp{"MBTCP", 5, 2, 7020508};
+const Link_Case kMbtcpHllt{"MBTCP_HLLT", 11, 0, 0, "COMM_MBTCP_HLLT::Read_N_RTU() failed! : Port no response!"};
+const Link_Case kHllt{"HLLT", 10, 2, 5020308};
+const Link_Case kHlt{"HLT", 9, 2, 5020308};
 
 using Tcp_Drive = sim::Link_Drive;
 
@@ -75,6 +87,18 @@ protected:
         std::vector<int> v;
         for (const auto& t : w.HWC_File_Table) v.push_back(t.FileID);
         return v;
+    }
+
+    // The last read failed on the drive's exception reply to `refused`, and on nothing else.
+    void Expect_Drive_Refused(const sim::HWC_Read& refused, const std::string& what)
+    {
+        const Link_Case& link = GetParam();
+        EXPECT_EQ(dev.Get_MB_Funt_Err(), link.exception) << what;
+        EXPECT_EQ(dev.Get_Comm()->nErr_COM, link.error_number) << what;
+        EXPECT_EQ(dev.Get_Last_Error(), link.text) << what;
+        const auto r = reads();
+        ASSERT_FALSE(r.empty()) << what;
+        EXPECT_EQ(r.back(), refused) << what;
     }
 
     std::unique_ptr<Tcp_Drive> drive;
@@ -203,7 +227,7 @@ TEST_P(HwcOverTcp, EachReaderRefusesTheOtherReadingsDrive)
     HWconfig_Connect all(reader);
     EXPECT_FALSE(all.Read_Full_HWC_Content(w));
     EXPECT_EQ(all.ErrMsg, "Reading F1 Row2 Failed! << F:1,R:8,Size:8:" + reader.Get_Last_Error());
-    EXPECT_TRUE(dev.Get_MB_Funt_Err() == 2 || !reader.Get_Last_Error().empty());
+    Expect_Drive_Refused({1, 8, 8}, "File 1's second header row");
     EXPECT_TRUE(w.HWC_File_Table.empty());
 }
 
@@ -213,17 +237,18 @@ TEST_P(HwcOverTcp, RefusedReadsEndWithTheirMessages)
         const char* name;
         sim::HWC_Reading reading;
         std::pair<int, int> fail;
+        int words;           // of the refused read
         std::string error;   // the device's text follows where it ends in a separator
         std::vector<int> kept;
         size_t modules;
     } cases[] = {
-        {"whole read: second drive module", sim::HWC_Reading::Conversion, {5, 40},
+        {"whole read: second drive module", sim::HWC_Reading::Conversion, {5, 40}, 32,
          "CMD_read_HWC_N() Failed! << F:5,R:40,Size:32", {1, 2, 3, 4}, 0},
-        {"whole read: File 1 record", sim::HWC_Reading::Conversion, {1, 24},
+        {"whole read: File 1 record", sim::HWC_Reading::Conversion, {1, 24}, 8,
          "Reading F1 Row2+n Failed! << F:1,R:24,Size:8:", {}, 0},
-        {"upload: File 2 batch", sim::HWC_Reading::Upload, {2, 8}, "CMD_read_HWC_N() Failed! << F:2,R:8,Size:32:",
+        {"upload: File 2 batch", sim::HWC_Reading::Upload, {2, 8}, 32, "CMD_read_HWC_N() Failed! << F:2,R:8,Size:32:",
          {1}, 0},
-        {"upload: third module's record", sim::HWC_Reading::Upload, {3, 72},
+        {"upload: third module's record", sim::HWC_Reading::Upload, {3, 72}, 32,
          "CMD_read_HWC_N() Failed! << F:3,R:72,Size:32 :", {1, 2, 4, 5, 3}, 2},
     };
     Serve(Kip_Profile(sim::HWC_Reading::Conversion));
@@ -241,19 +266,17 @@ TEST_P(HwcOverTcp, RefusedReadsEndWithTheirMessages)
             << c.name;
         // The device's text follows the messages that end in a separator.
         EXPECT_EQ(con.ErrMsg, c.error.back() == ':' ? c.error + reader.Get_Last_Error() : c.error) << c.name;
-        // The drive's refusal reached the device: as its exception code, or in the link's text.
-        EXPECT_TRUE(dev.Get_MB_Funt_Err() == 2 || !reader.Get_Last_Error().empty()) << c.name;
+        Expect_Drive_Refused({c.fail.first, c.fail.second, c.words}, c.name);
         EXPECT_EQ(file_ids(w), c.kept) << c.name;
         EXPECT_EQ(w.moduleList.size(), c.modules) << c.name;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, HwcOverTcp,
-                         ::testing::Values(Link_Case{"MBTCP", 5}, Link_Case{"MBTCP_HLLT", 11}, Link_Case{"HLLT", 10},
-                                           Link_Case{"HLT", 9}),
+                         ::testing::Values(kMbtcp, kMbtcpHllt, kHllt, kHlt),
                          [](const auto& info) { return std::string(info.param.name); });
 INSTANTIATE_TEST_SUITE_P(Links, HwcOverLongReplyLinks,
-                         ::testing::Values(Link_Case{"MBTCP", 5}, Link_Case{"MBTCP_HLLT", 11}, Link_Case{"HLLT", 10}),
+                         ::testing::Values(kMbtcp, kMbtcpHllt, kHllt),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
