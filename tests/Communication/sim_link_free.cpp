@@ -61,7 +61,7 @@ class LinkFree : public ::testing::TestWithParam<int> {};
 TEST_P(LinkFree, FreeCommWaitsOutRunningAndWaitingRequests)
 {
     commtest::Log_Env log;
-    for (int round = 0; round < 8; ++round) {
+    for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE(round);
         Gate gate;
         sim::Link_Drive drive(GetParam());
@@ -88,16 +88,18 @@ TEST_P(LinkFree, FreeCommWaitsOutRunningAndWaitingRequests)
             int n = 512;
             link->QIP_4707_Forward(1, 1, data, n, back);
         });
-        requests.emplace_back([link] {
-            uint16_t w[1];
-            link->Request_With_Retry(2, [&] { return link->Read_N(1, 0, 1, w); });
-        });
-        // Running: the lock; two waiting with a reference; one waiting for the lock alone.
-        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 6; })) << link->Link_Lock.Users();
+        // Running: the lock; waiting: two with a reference and the lock.
+        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 5; })) << link->Link_Lock.Users();
         std::atomic<bool> freed{false};
         std::thread freer([&] {
             f.Free_Comm(link);
             freed = true;
+        });
+        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 6 || freed; })) << link->Link_Lock.Users();
+        // One more caller queues on the lock behind Free_Comm.
+        requests.emplace_back([link] {
+            uint16_t w[1];
+            link->Request_With_Retry(2, [&] { return link->Read_N(1, 0, 1, w); });
         });
         EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 7 || freed; })) << link->Link_Lock.Users();
         EXPECT_FALSE(freed);
