@@ -226,10 +226,22 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
                          const std::function<bool()>& ascii, const std::function<bool()>& rtu)
 {
     const bool is_read_n = std::strcmp(name, "Read_N") == 0;
-    const bool locked = Before_MB_Funt(entry);
+    // The request holds a reference from here to its return, so that a Free_Comm that
+    // comes meanwhile waits for it; a link being freed takes no new request.
+    Link_Use use(Link_Lock);
+    if (!use) {
+        ErrMsg::Last_Msg_Text = "The COMM port is not open! caller=" + std::to_string(entry);
+        return false;
+    }
+    bool locked = Before_MB_Funt(entry);
     if (mode == Attempts::Raising && !locked) {
         ErrMsg::Log_Trace("ERR=" + std::to_string(entry) + " Last nErr_COM=" + std::to_string(nErr_COM));
         return false;
+    }
+    // The attempts on a closed link use the link's frames and port all the same: under the lock.
+    if (!locked && mode == Attempts::At_Least_One) {
+        Link_Lock.lock();
+        locked = true;
     }
     nNowRetry = 0;
     bool r = false;
@@ -313,9 +325,19 @@ bool BASE_COMM::Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& ou
 
 bool BASE_COMM::QIP_4707_Forward(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply)
 {
+    // The capacity is the caller's alone: whatever length an attempt reports (a reply's
+    // own, refused or not) is its result and never the next attempt's capacity.
+    const int capacity = rlen > 0 ? rlen : 0;
+    rlen = 0;
+    auto attempt = [&](auto variant) {
+        int n = capacity;
+        const bool r = (this->*variant)(st, len, data, n, reply);
+        rlen = n < 0 ? 0 : n > capacity ? capacity : n;
+        return r;
+    };
     return Dispatch(1071010, 1071020, Attempts::At_Least_One, false, "QIP_4707_Forward",
-                    [&] { return QIP_4707_Forward_ASCII(st, len, data, rlen, reply); },
-                    [&] { return QIP_4707_Forward_RTU(st, len, data, rlen, reply); });
+                    [&] { return attempt(&BASE_COMM::QIP_4707_Forward_ASCII); },
+                    [&] { return attempt(&BASE_COMM::QIP_4707_Forward_RTU); });
 }
 
 bool BASE_COMM::Read_Low_Scope(uint8_t, uint8_t, uint8_t, uint8_t*) { return false; }

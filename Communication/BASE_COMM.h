@@ -13,6 +13,7 @@
 #include "Communication/CINTERPOLATION.h"
 #include "Communication/Comm_Defs.h"
 #include "Communication/Comm_Records.h"
+#include "Communication/Link_Mutex.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 
@@ -44,7 +45,9 @@ public:
     platform::SerialPort hCom;          // the serial port; closed while no port is open
     platform::SerialLine Dcb;           // line settings as the serial links set them
     platform::SerialTimeouts Timeouts;  // time-outs as the serial links set them
-    std::recursive_mutex Link_Lock;     // one request at a time (re-entrant)
+    // One request at a time (re-entrant); it also counts the threads inside or waiting,
+    // which Free_Comm waits out.
+    Link_Mutex Link_Lock;
     platform::MsgHandle hMainWnd = platform::NO_TARGET;
     uint32_t nMainMsg = 0;
     platform::MsgHandle hScopeWnd = platform::NO_TARGET;
@@ -153,7 +156,8 @@ public:
     virtual bool Read_2B0E(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
     virtual bool Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
     virtual bool Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::string& out);
-    // reply: a buffer of 512 bytes.
+    // reply: a buffer of 512 bytes. rlen: in, the buffer's capacity (every attempt gets
+    // it); out, the bytes written to reply (1 for an exception code, 0 for none).
     virtual bool QIP_4707_Forward(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);
     virtual bool QIP_4707_Forward_ASCII(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);
     virtual bool QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply);

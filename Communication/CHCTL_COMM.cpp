@@ -1005,7 +1005,9 @@ bool CHCTL_COMM::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::strin
 
 bool CHCTL_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t* data, int& rlen, uint8_t* reply)
 {
+    // rlen brings the capacity of reply and takes back what was written there.
     const int capacity = rlen;
+    rlen = 0;
     if (len + 8 > MB_FRAME_SIZE) {
         Fail_Form(4071211, 'L');
         return false;
@@ -1024,18 +1026,20 @@ bool CHCTL_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t* d
         if (size < 5) throw Step{204};
         if (!Chk_CRC16(size - 2)) throw Step{212};
         if (r[1] == 0xC7) {
-            rlen = 1;
-            if (capacity >= 1) reply[0] = r[2];
+            if (capacity >= 1) {
+                reply[0] = r[2];
+                rlen = 1;
+            }
             MB_Funt_Err = int8_t(r[2]);
             throw Step{208};
         }
         const int n = int16_t(uint16_t(r[4] << 8 | r[5]));
-        rlen = n;
         if (n < 1) throw Step{213};
         if (n > capacity) throw Step{214};
         // The length field must not run past the reply that came.
         if (6 + n > size) throw Step{215};
         std::memcpy(reply, r + 6, size_t(n));
+        rlen = n;
     });
 }
 

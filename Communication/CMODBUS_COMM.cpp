@@ -744,6 +744,9 @@ bool CMODBUS_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t*
 {
     int num = 0;
     std::string text;
+    // rlen brings the capacity of reply and takes back what was written there.
+    const int capacity = rlen;
+    rlen = 0;
     try {
         if (len + 8 > MB_FRAME_SIZE) throw platform::app_error("QIP data too long!");
         uint8_t* t = TX_MB_Frame;
@@ -771,8 +774,9 @@ bool CMODBUS_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t*
             throw Step{2071204};
         }
         if (nRecv_Len < 3 || Comm_CRC16(RX_MB_Frame, size_t(nRecv_Len)) != 0) throw Step{2071212};
-        rlen = nRecv_Len;
+        if (nRecv_Len > capacity) throw Step{2071214};
         std::memcpy(reply, RX_MB_Frame, size_t(nRecv_Len));
+        rlen = nRecv_Len;
         return true;
     } catch (const Step& s) {
         num = s.step;

@@ -32,12 +32,15 @@ void COMM_FACTORY::Free_Comm(BASE_COMM* link)
     std::lock_guard lk(Factory_Lock);
     if (!link) return;
     try {
+        // No request enters from now on; one that is running holds the link lock, so the
+        // close waits for it. Requests that entered before and still wait for the lock,
+        // or hold a reference, are waited out before the link and its lock go.
+        link->Link_Lock.Retire();
         {
-            // A request holds the link lock from entry to exit: taking it here means none
-            // is running, and none can start on the closed link afterwards.
             std::lock_guard ll(link->Link_Lock);
             link->CloseCom();
         }
+        link->Link_Lock.Wait_Unused();
         delete link;
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = std::string("Free Com Error !!") + e.what();

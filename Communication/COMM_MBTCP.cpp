@@ -298,7 +298,9 @@ bool COMM_MBTCP::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::strin
 bool COMM_MBTCP::QIP_4707_Forward_RTU(uint8_t st, uint16_t dlen, const uint8_t* data, int& rlen, uint8_t* reply)
 {
     Handler h{"COMM_MBTCP::QIP_4707_Forward_RTU", 0, "", 7071299, "UNKE #7071299", true};
+    // rlen brings the capacity of reply and takes back what was written there.
     const int capacity = rlen;
+    rlen = 0;
     return run_op(*this, h, [&] {
         if (dlen + 6 > MB_FRAME_SIZE) throw std::runtime_error("QIP data too long!");
         uint8_t* t = TX_MB_Frame;
@@ -315,18 +317,20 @@ bool COMM_MBTCP::QIP_4707_Forward_RTU(uint8_t st, uint16_t dlen, const uint8_t* 
         if (len < 3) throw Step{7071204};
         const uint8_t* r = RX_MB_Frame;
         if (r[1] == 0xC7) {
-            rlen = 1;
-            reply[0] = r[2];
+            if (capacity >= 1) {
+                reply[0] = r[2];
+                rlen = 1;
+            }
             MB_Funt_Err = int8_t(r[2]);
             throw Step{7071208};
         }
         if (len < 6) throw Step{7071204};
         const int n = int16_t(be16(r + 4));
-        rlen = n;
         if (n < 1) throw Step{7071213};
         if (n > capacity) throw Step{7071214};
         if (n > len - 6) throw Step{7071206};   // announced beyond the bytes received
         std::memcpy(reply, r + 6, size_t(n));
+        rlen = n;
     });
 }
 

@@ -213,13 +213,15 @@ TEST(MbtcpLink, ReplyLengthsAndCounts)
     r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 0xF6, 7, 0x72, 0, 0, 0, 1, 0, 2}));
     ASSERT_TRUE(r.link.UpLoad(1, 0x72, 0, 2, w));
     EXPECT_EQ(w[1], 2);
-    // Forwarding: announced beyond the capacity, or beyond the bytes there.
+    // Forwarding: announced beyond the capacity, or beyond the bytes there. The refused
+    // length is not handed back: nothing was written.
     uint8_t back[512] = {};
     int n = 10;
     r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 0x47, 1, 7, 0, 12, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
     EXPECT_FALSE(r.link.QIP_4707_Forward(1, 1, back, n, back));
     EXPECT_EQ(r.link.nErr_COM, 7071214);
-    EXPECT_EQ(n, 12);
+    EXPECT_EQ(n, 0);
+    EXPECT_EQ(back[0], 0);
     n = 512;
     r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 0x47, 1, 7, 0x01, 0x00, 1, 2}));
     EXPECT_FALSE(r.link.QIP_4707_Forward(1, 1, back, n, back));

@@ -118,8 +118,8 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
         std::lock_guard lk(m_);
         log_.push_back({pdu[0], pdu[1], pdu, Port_Line{}});
         frames_.push_back(frame);
-        if (pdu[1] == 0x47 && pdu.size() >= 6) {
-            // Forwarding: the drive answers with the bytes it was given.
+        if (pdu[1] == 0x47 && pdu.size() >= 6 && !model_.hook) {
+            // Forwarding: the drive answers with the bytes it was given, unless a hook plays it.
             const size_t n = std::min(pdu.size() - 6, size_t(pdu[4]) << 8 | pdu[5]);
             ans = {model_.own_station, 0x47, 0x01, 0x07, uint8_t(n >> 8), uint8_t(n)};
             ans.insert(ans.end(), pdu.begin() + 6, pdu.begin() + 6 + long(n));

@@ -1,0 +1,104 @@
+// The lock of one link, which also knows who uses the link: every thread that holds the
+// lock, waits for it, or entered a request with a reference (Enter/Leave) counts as a
+// user. Freeing a link first retires it (no new references), then waits until the count
+// is zero, so nothing that is inside the link or queued on its lock can find the link,
+// or this mutex, destroyed under it.
+//
+// The count is changed, and its waiters are woken, under a small mutex of its own, and a
+// leaving thread touches nothing after it lets that mutex go: the freeing thread can only
+// see the count reach zero once the last user is done with the object.
+#pragma once
+#include <condition_variable>
+#include <mutex>
+
+class Link_Mutex {
+public:
+    // ---- the re-entrant request lock (BasicLockable and try_lock) ----
+    void lock()
+    {
+        Add_User();
+        m_.lock();
+    }
+    void unlock()
+    {
+        m_.unlock();
+        Drop_User();
+    }
+    bool try_lock()
+    {
+        Add_User();
+        if (m_.try_lock()) return true;
+        Drop_User();
+        return false;
+    }
+
+    // ---- a reference without the lock ----
+    // False once the link is retired: the caller must not go on using it.
+    bool Enter()
+    {
+        std::lock_guard lk(use_m_);
+        if (retired_) return false;
+        ++users_;
+        return true;
+    }
+    void Leave() { Drop_User(); }
+
+    // No new references from now on (lock waiters still count and are waited out).
+    void Retire()
+    {
+        std::lock_guard lk(use_m_);
+        retired_ = true;
+    }
+    bool Is_Retired()
+    {
+        std::lock_guard lk(use_m_);
+        return retired_;
+    }
+    // Waits until no thread holds, waits for or references the link.
+    void Wait_Unused()
+    {
+        std::unique_lock lk(use_m_);
+        idle_cv_.wait(lk, [&] { return users_ == 0; });
+    }
+    // Holders, waiters and references at this moment.
+    int Users()
+    {
+        std::lock_guard lk(use_m_);
+        return users_;
+    }
+
+private:
+    void Add_User()
+    {
+        std::lock_guard lk(use_m_);
+        ++users_;
+    }
+    void Drop_User()
+    {
+        std::lock_guard lk(use_m_);
+        if (--users_ == 0) idle_cv_.notify_all();   // under the lock: see the note above
+    }
+
+    std::recursive_mutex m_;
+    std::mutex use_m_;
+    std::condition_variable idle_cv_;
+    int users_ = 0;
+    bool retired_ = false;
+};
+
+// A reference to a link for the length of one request; false when the link is retired.
+class Link_Use {
+public:
+    explicit Link_Use(Link_Mutex& m) : m_(m), held_(m.Enter()) {}
+    ~Link_Use()
+    {
+        if (held_) m_.Leave();
+    }
+    Link_Use(const Link_Use&) = delete;
+    Link_Use& operator=(const Link_Use&) = delete;
+    explicit operator bool() const { return held_; }
+
+private:
+    Link_Mutex& m_;
+    bool held_;
+};
