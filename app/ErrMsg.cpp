@@ -24,8 +24,8 @@ uint32_t ErrMsg::TT[100] = {};
 
 namespace {
 
-// All log state lives behind one re-entrant lock: StartLog runs inside Log_Trace, and the
-// message shown for a missing folder may log again.
+// All log state lives behind one lock. Message boxes are shown only after it is released:
+// a box waits for the user, and every thread that logs would wait with it.
 std::recursive_mutex g_log_m;
 std::FILE* g_log = nullptr;
 fs::path g_log_dir;

@@ -50,7 +50,8 @@ public:
     static void Log_Msg_Flush(const std::string& text);
     // Removes every "Trace" section, keeping the others (the date sections). The log is
     // replaced only by a completely written copy; when that cannot be made the log stays
-    // as it was, the failure is logged, and the result is false.
+    // as it was, the failure is logged, and the result is false (false too when no log is
+    // open).
     static bool Clear_Trace();
     static void Log_Err(int code, const std::string& text, const std::string& first,
                         const std::string& second, int line);
