@@ -14,6 +14,8 @@
 #include <regex>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 Guarded_Text ErrMsg::Last_Msg_Text;
@@ -22,8 +24,8 @@ uint32_t ErrMsg::TT[100] = {};
 
 namespace {
 
-// All log state lives behind one re-entrant lock: StartLog runs inside Log_Trace, and the
-// message shown for a missing folder may log again.
+// All log state lives behind one lock. Message boxes are shown only after it is released:
+// a box waits for the user, and every thread that logs would wait with it.
 std::recursive_mutex g_log_m;
 std::FILE* g_log = nullptr;
 fs::path g_log_dir;
@@ -96,7 +98,9 @@ bool open_file_locked()
     return true;
 }
 
-// Appends one entry, with a section header first when the section changes.
+// Appends one entry, with a section header first when the section changes. Key and value
+// are escaped so that the entry stays on its one line: a line break in a text would
+// otherwise start a line of its own, which may read as a section header.
 void write_entry_locked(const std::string& section, const std::string& key, const std::string& value)
 {
     if (!g_log) return;
@@ -105,12 +109,46 @@ void write_entry_locked(const std::string& section, const std::string& key, cons
         out += "[" + section + "]\n";
         g_current_section = section;
     }
-    out += key + "=" + value + "\n";
+    out += ErrMsg::Escape_Log_Text(key) + "=" + ErrMsg::Escape_Log_Text(value) + "\n";
     std::fwrite(out.data(), 1, out.size(), g_log);
     std::fflush(g_log);
 }
 
 } // namespace
+
+std::string ErrMsg::Escape_Log_Text(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; break;
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
+std::string ErrMsg::Unescape_Log_Text(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '\\' && i + 1 < text.size()) {
+            char n = text[i + 1];
+            if (n == 'n' || n == 'r' || n == '\\') {
+                out += n == 'n' ? '\n' : n == 'r' ? '\r' : '\\';
+                ++i;
+                continue;
+            }
+        }
+        out += c;   // a lone backslash (from a log written before escaping) stays as it is
+    }
+    return out;
+}
 
 std::string ErrMsg::Log_File_Name(int year, int month, int day)
 {
@@ -152,26 +190,26 @@ std::string ErrMsg::Log_Date_Section()
     return g_date_section;
 }
 
-void ErrMsg::StartLog(const std::string& caller)
+namespace {
+
+// Opens the log under the lock. Returns the text of the message box to show when the
+// log cannot be opened, or "" when it is open; the caller shows it after the lock is
+// released, as the box waits for the user.
+std::string start_log_locked(const std::string& caller)
 {
-    std::unique_lock lk(g_log_m);
-    if (g_log) return;
+    if (g_log) return {};
     if (g_log_dir.string().size() < 2) g_log_dir = platform::AppPaths::user_dir() / "Log";
     std::error_code ec;
     fs::create_directories(g_log_dir, ec);
-    if (!fs::is_directory(g_log_dir, ec)) {
-        lk.unlock();
-        MyShowMessage("Open Log INI Failed!", "");
-        return;
-    }
+    if (!fs::is_directory(g_log_dir, ec)) return "Open Log INI Failed!";
     Now n = now();
     g_date_section = fmt("%04d%02d%02d", n.year, n.month, n.day);
-    g_log_path = g_log_dir / Log_File_Name(n.year, n.month, n.day);
+    g_log_path = g_log_dir / ErrMsg::Log_File_Name(n.year, n.month, n.day);
     if (fs::exists(g_log_path, ec)) {
         auto size = fs::file_size(g_log_path, ec);
         if (!ec && size > 3000000) {
             for (int i = 1; i <= 100; ++i) {
-                fs::path aside = g_log_dir / Log_Aside_Name(n.year, n.month, n.day, i);
+                fs::path aside = g_log_dir / ErrMsg::Log_Aside_Name(n.year, n.month, n.day, i);
                 if (!fs::exists(aside, ec)) {
                     fs::rename(g_log_path, aside, ec);
                     break;
@@ -179,54 +217,68 @@ void ErrMsg::StartLog(const std::string& caller)
             }
         }
     }
-    if (!open_file_locked()) {
-        lk.unlock();
-        MyShowMessage("Open Log INI Failed!", "");
-        return;
-    }
+    if (!open_file_locked()) return "Open Log INI Failed!";
     write_entry_locked("Trace", fmt("AppStart-A-%lu", static_cast<unsigned long>(platform::tick_count())), "[APPOPEN]");
     write_entry_locked("Trace", fmt("AppStart-%lu", static_cast<unsigned long>(platform::tick_count())),
                        start_end_time() + " : " + caller);
+    return {};
+}
+
+} // namespace
+
+void ErrMsg::StartLog(const std::string& caller)
+{
+    std::string failure;
+    {
+        std::lock_guard lk(g_log_m);
+        failure = start_log_locked(caller);
+    }
+    if (!failure.empty()) MyShowMessage(failure, "");
 }
 
 void ErrMsg::EndLog(const std::string& /*caller*/)
 {
-    std::lock_guard lk(g_log_m);
-    if (!g_log) return;
-    write_entry_locked("Trace", fmt("AppEnd-%lu", static_cast<unsigned long>(platform::tick_count())), start_end_time());
-    write_entry_locked("Trace", fmt("AppEnd-A-%lu", static_cast<unsigned long>(platform::tick_count())), "[/APPOPEN]");
-    if (std::fclose(g_log) != 0) {
+    {
+        std::lock_guard lk(g_log_m);
+        if (!g_log) return;
+        write_entry_locked("Trace", fmt("AppEnd-%lu", static_cast<unsigned long>(platform::tick_count())), start_end_time());
+        write_entry_locked("Trace", fmt("AppEnd-A-%lu", static_cast<unsigned long>(platform::tick_count())), "[/APPOPEN]");
+        int rc = std::fclose(g_log);
         g_log = nullptr;
-        MyShowMessage("ErrMsg::EndLog()", "");
-        return;
+        if (rc == 0) return;
     }
-    g_log = nullptr;
+    MyShowMessage("ErrMsg::EndLog()", "");
 }
 
 void ErrMsg::Log_Trace(const std::string& text)
 {
+    std::string failure;
     try {
         std::lock_guard lk(g_log_m);
         if (!g_log) {
-            StartLog("Auto star ErrMsg...");
-            if (!g_log) return;
-            platform::sleep_ms(10);
-            write_entry_locked("Trace", fmt("AutoNew-%lu", static_cast<unsigned long>(platform::tick_count())), "YES");
-            platform::sleep_ms(5);
+            failure = start_log_locked("Auto star ErrMsg...");
+            if (g_log) {
+                platform::sleep_ms(10);
+                write_entry_locked("Trace", fmt("AutoNew-%lu", static_cast<unsigned long>(platform::tick_count())), "YES");
+                platform::sleep_ms(5);
+            }
         }
-        uint32_t tick = platform::tick_count();
-        if (tick == g_last_tick) ++g_same_tick;
-        else g_same_tick = 0;
-        Now n = now();
-        std::string key = fmt("%04d%02d%02d.%02d%02d%02d.%03d", n.year, n.month, n.day, n.hour, n.minute, n.second, n.ms) +
-                          fmt(".%lu.%d", static_cast<unsigned long>(tick), g_same_tick);
-        write_entry_locked("Trace", key, text);
-        // Keyed on the tick of this entry, so that a later entry of the same tick gets
-        // the next counter and keys stay unique.
-        g_last_tick = tick;
+        if (g_log) {
+            uint32_t tick = platform::tick_count();
+            if (tick == g_last_tick) ++g_same_tick;
+            else g_same_tick = 0;
+            Now n = now();
+            std::string key = fmt("%04d%02d%02d.%02d%02d%02d.%03d", n.year, n.month, n.day, n.hour, n.minute, n.second, n.ms) +
+                              fmt(".%lu.%d", static_cast<unsigned long>(tick), g_same_tick);
+            write_entry_locked("Trace", key, text);
+            // Keyed on the tick of this entry, so that a later entry of the same tick gets
+            // the next counter and keys stay unique.
+            g_last_tick = tick;
+        }
     } catch (...) {
         // A trace entry that cannot be written is lost; the caller goes on.
     }
+    if (!failure.empty()) MyShowMessage(failure, "");
 }
 
 void ErrMsg::Log_Msg_Flush(const std::string& text)
@@ -242,16 +294,35 @@ void ErrMsg::Log_Msg_Flush(const std::string& text)
     }
 }
 
-void ErrMsg::Clear_Trace()
+namespace {
+
+// Writes the bytes to a new file and makes sure they reached the disk: every step is
+// checked, because a short write (a full disk) would otherwise pass for the whole text.
+bool write_whole_file(const fs::path& p, const std::string& bytes)
+{
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = ::fsync(::fileno(f)) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+} // namespace
+
+bool ErrMsg::Clear_Trace()
 {
     std::lock_guard lk(g_log_m);
-    if (!g_log) return;
+    if (!g_log) return false;
     std::fclose(g_log);
     g_log = nullptr;
     // Keep every section but "Trace", of this run and of earlier runs alike.
     std::string kept;
+    bool read_ok = false;
     {
         std::ifstream in(g_log_path, std::ios::binary);
+        read_ok = static_cast<bool>(in);
         std::string line;
         bool in_trace = false;
         while (std::getline(in, line)) {
@@ -261,16 +332,23 @@ void ErrMsg::Clear_Trace()
                 in_trace = bare.substr(1, bare.size() - 2) == "Trace";
             if (!in_trace) kept += line + "\n";
         }
+        read_ok = read_ok && in.eof() && !in.bad();
     }
     fs::path tmp = g_log_path;
     tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        out << kept;
-    }
     std::error_code ec;
-    fs::rename(tmp, g_log_path, ec);
-    open_file_locked();
+    // The old log goes only when its replacement is whole: otherwise the date sections
+    // of earlier runs would be lost with it.
+    bool ok = read_ok && write_whole_file(tmp, kept);
+    if (ok) {
+        fs::rename(tmp, g_log_path, ec);
+        ok = !ec;
+    }
+    if (!ok && fs::is_regular_file(tmp, ec)) fs::remove(tmp, ec);
+    if (!open_file_locked()) return false;
+    if (!ok) write_entry_locked("Trace", fmt("ClearTrace-%lu", static_cast<unsigned long>(platform::tick_count())),
+                                "ErrMsg::Clear_Trace(): the log could not be rewritten; it is kept as it was.");
+    return ok;
 }
 
 void ErrMsg::Log_Err(int code, const std::string& text, const std::string& first, const std::string& second, int line)

@@ -5,6 +5,10 @@
 // run is bracketed by "[APPOPEN]" and "[/APPOPEN]" entries. Entries are appended and
 // flushed one by one, so the file is complete up to the last entry if the program dies;
 // a section header is written whenever the section changes. All writers are serialised.
+// Every entry is one line: line breaks and backslashes in keys and values are escaped
+// (Escape_Log_Text), and whoever reads a value back undoes it with Unescape_Log_Text.
+// No message box is shown while the log's lock is held, so a box waiting for its OK
+// never holds up other threads' logging.
 #pragma once
 #include <cstdint>
 #include <filesystem>
@@ -44,7 +48,11 @@ public:
     static void EndLog(const std::string& caller);
     static void Log_Trace(const std::string& text);
     static void Log_Msg_Flush(const std::string& text);
-    static void Clear_Trace();
+    // Removes every "Trace" section, keeping the others (the date sections). The log is
+    // replaced only by a completely written copy; when that cannot be made the log stays
+    // as it was, the failure is logged, and the result is false (false too when no log is
+    // open).
+    static bool Clear_Trace();
     static void Log_Err(int code, const std::string& text, const std::string& first,
                         const std::string& second, int line);
     static void Log_Err_Src(int code, const std::string& text, const std::string& first,
@@ -63,6 +71,12 @@ public:
     static std::string Log_File_Name(int year, int month, int day);
     // "Log%04d%02d-%d-%d.log": the name a full log is moved to.
     static std::string Log_Aside_Name(int year, int month, int day, int counter);
+
+    // A text as it is written into the log: "\\" for a backslash, "\n" and "\r" for line
+    // breaks, so that the entry stays on one line.
+    static std::string Escape_Log_Text(const std::string& text);
+    // The text an escaped log key or value stands for.
+    static std::string Unescape_Log_Text(const std::string& text);
 
     // Reports exceptions that escape worker threads through the log.
     static void Install_Thread_Reporter();

@@ -1,5 +1,6 @@
 // The settings and language files are read from outside: any bytes must load (in any of
-// the encodings the reader detects), answer look-ups and write back without failing.
+// the encodings the reader detects), answer look-ups and write back without failing. A
+// file in UTF-8 that nobody changed is written back byte for byte, whatever its layout.
 #include "platform/IniFile.h"
 
 #include <cstdint>
@@ -16,10 +17,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const char* cp : {"", "CP950"}) {
         platform::IniFile ini(file, cp);
         for (auto& s : ini.ReadSections())
             for (auto& kv : ini.ReadSectionValues(s)) (void)ini.ReadInteger(s, kv.first, 0);
+        bool utf8 = ini.encoding() == platform::IniFile::Encoding::Utf8 || ini.encoding() == platform::IniFile::Encoding::Utf8Bom;
+        if (utf8 && ini.Serialize() != bytes) __builtin_trap();
+        // A written value reads back, in a section that exists and in one that does not.
+        auto sections = ini.ReadSections();
+        for (const std::string& s : {sections.empty() ? std::string("S") : sections.front(), std::string("Fuzz New")}) {
+            ini.WriteString(s, "FuzzKey", "v");
+            if (ini.ReadString(s, "FuzzKey", "") != "v") __builtin_trap();
+        }
         (void)ini.Serialize();
     }
     return 0;

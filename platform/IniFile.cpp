@@ -2,21 +2,273 @@
 
 #include "platform/CodePage.h"
 
-#define SI_NO_CONVERSION
-#include <SimpleIni.h>
-
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <list>
 #include <sstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <unistd.h>
 
 namespace platform {
 
+namespace {
+
+// One line of the file as it stands, so that what is not changed is written back byte
+// for byte: comments, blank lines, spacing and line ends included.
+struct Line {
+    std::string text;   // without its line end
+    std::string end;    // "\n", "\r\n", or "" for a last line that has none
+    bool is_key = false;
+    std::string key;                               // trimmed, as spelled
+    size_t value_begin = 0, value_end = 0;         // the trimmed value within text
+    std::string value() const { return text.substr(value_begin, value_end - value_begin); }
+};
+
+// A section: its header and the lines up to the next header. The lines before the first
+// header form a block of their own, without header, named "".
+struct Block {
+    bool has_header = false;
+    std::string name;   // trimmed, as spelled
+    Line header;
+    std::list<Line> lines;
+    // Lower-case key -> its first line in this block.
+    std::unordered_map<std::string, std::list<Line>::iterator> keys;
+
+    bool has_keys() const { return !keys.empty(); }
+};
+
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+std::string lower(const std::string& s)
+{
+    std::string out = s;
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+std::string trim(const std::string& s, size_t b, size_t e)
+{
+    while (b < e && is_blank(s[b])) ++b;
+    while (e > b && is_blank(s[e - 1])) --e;
+    return s.substr(b, e - b);
+}
+
+enum class Kind { Other, Header, Key };
+
+// Classifies a line as the settings reader always has: ';' and '#' open comments, a
+// header is "[name]" (text after the ']' ignored), a key line has a non-empty name before
+// its first '='; anything else is kept but means nothing.
+Kind classify(Line& line, std::string& section_name)
+{
+    const std::string& t = line.text;
+    size_t i = 0;
+    while (i < t.size() && is_blank(t[i])) ++i;
+    if (i == t.size() || t[i] == ';' || t[i] == '#') return Kind::Other;
+    if (t[i] == '[') {
+        size_t close = t.find(']', i + 1);
+        if (close == std::string::npos) return Kind::Other;
+        section_name = trim(t, i + 1, close);
+        return Kind::Header;
+    }
+    size_t eq = t.find('=', i);
+    if (eq == std::string::npos) return Kind::Other;
+    std::string key = trim(t, i, eq);
+    if (key.empty()) return Kind::Other;
+    size_t vb = eq + 1, ve = t.size();
+    while (vb < ve && is_blank(t[vb])) ++vb;
+    while (ve > vb && is_blank(t[ve - 1])) --ve;
+    line.is_key = true;
+    line.key = std::move(key);
+    line.value_begin = vb;
+    line.value_end = ve;
+    return Kind::Key;
+}
+
+Line make_key_line(const std::string& key, const std::string& value, const std::string& eol)
+{
+    Line l;
+    l.text = key + "=" + value;
+    l.end = eol;
+    l.is_key = true;
+    l.key = key;
+    l.value_begin = key.size() + 1;
+    l.value_end = l.text.size();
+    return l;
+}
+
+} // namespace
+
 struct IniFile::Impl {
-    CSimpleIniA ini{true /*utf8*/, false /*multikey*/, false /*multiline*/};   // case-insensitive
+    std::list<Block> blocks;   // file order; the first is the one without header
+    // Lower-case section name -> its blocks in file order. A repeated section continues
+    // the first: look-ups go through its blocks in turn and the first key found wins, as
+    // in the Windows INI reader.
+    std::unordered_map<std::string, std::vector<std::list<Block>::iterator>> sections;
+
+    Impl() { clear(); }
+
+    void clear()
+    {
+        blocks.clear();
+        sections.clear();
+        blocks.emplace_back();
+        sections[""].push_back(blocks.begin());
+    }
+
+    void reindex_sections()
+    {
+        sections.clear();
+        for (auto it = blocks.begin(); it != blocks.end(); ++it) sections[lower(it->name)].push_back(it);
+    }
+
+    void parse(const std::string& text)
+    {
+        clear();
+        Block* cur = &blocks.front();
+        size_t pos = 0;
+        while (pos < text.size()) {
+            size_t nl = text.find('\n', pos);
+            Line line;
+            if (nl == std::string::npos) {
+                line.text = text.substr(pos);
+                pos = text.size();
+            } else {
+                line.text = text.substr(pos, nl - pos);
+                line.end = "\n";
+                pos = nl + 1;
+                if (!line.text.empty() && line.text.back() == '\r') {
+                    line.text.pop_back();
+                    line.end = "\r\n";
+                }
+            }
+            std::string name;
+            switch (classify(line, name)) {
+            case Kind::Header: {
+                Block b;
+                b.has_header = true;
+                b.name = std::move(name);
+                b.header = std::move(line);
+                blocks.push_back(std::move(b));
+                cur = &blocks.back();
+                sections[lower(cur->name)].push_back(std::prev(blocks.end()));
+                break;
+            }
+            case Kind::Key: {
+                std::string k = lower(line.key);
+                cur->lines.push_back(std::move(line));
+                cur->keys.emplace(k, std::prev(cur->lines.end()));   // the first one stays
+                break;
+            }
+            case Kind::Other: cur->lines.push_back(std::move(line)); break;
+            }
+        }
+    }
+
+    const std::vector<std::list<Block>::iterator>* blocks_of(const std::string& section) const
+    {
+        auto it = sections.find(lower(section));
+        return it == sections.end() || it->second.empty() ? nullptr : &it->second;
+    }
+
+    Line* find(const std::string& section, const std::string& key) const
+    {
+        auto* bs = blocks_of(section);
+        if (!bs) return nullptr;
+        std::string k = lower(key);
+        for (auto b : *bs) {
+            auto it = b->keys.find(k);
+            if (it != b->keys.end()) return &*it->second;
+        }
+        return nullptr;
+    }
+
+    // A header block, or the head of the file once it holds a key, names a section.
+    static bool names_section(const Block& b) { return b.has_header || b.has_keys(); }
+
+    void write(const std::string& section, const std::string& key, const std::string& value, const std::string& eol)
+    {
+        if (Line* l = find(section, key)) {
+            l->text = l->text.substr(0, l->value_begin) + value + l->text.substr(l->value_end);
+            l->value_end = l->value_begin + value.size();
+            return;
+        }
+        auto* bs = blocks_of(section);
+        if (bs) {
+            // Into the first block of the section, after its last key, so that blank lines
+            // and comments before the next header stay where they are.
+            Block& b = *bs->front();
+            auto at = b.has_header ? b.lines.begin() : b.lines.end();
+            for (auto it = b.lines.begin(); it != b.lines.end(); ++it)
+                if (it->is_key) at = std::next(it);
+            auto ins = b.lines.insert(at, make_key_line(key, value, eol));
+            b.keys.emplace(lower(key), ins);
+            return;
+        }
+        Block b;
+        b.has_header = true;
+        b.name = section;
+        b.header.text = "[" + section + "]";
+        b.header.end = eol;
+        b.lines.push_back(make_key_line(key, value, eol));
+        b.keys.emplace(lower(key), b.lines.begin());
+        Line blank;
+        blank.end = eol;
+        b.lines.push_back(std::move(blank));
+        blocks.push_back(std::move(b));
+        sections[lower(section)].push_back(std::prev(blocks.end()));
+    }
+
+    void delete_key(const std::string& section, const std::string& key)
+    {
+        auto* bs = blocks_of(section);
+        if (!bs) return;
+        std::string k = lower(key);
+        for (auto b : *bs) {
+            if (!b->keys.erase(k)) continue;
+            b->lines.remove_if([&](const Line& l) { return l.is_key && lower(l.key) == k; });
+        }
+    }
+
+    void erase_section(const std::string& section)
+    {
+        auto* bs = blocks_of(section);
+        if (!bs) return;
+        for (auto b : std::vector<std::list<Block>::iterator>(*bs)) {
+            if (!b->has_header) {
+                // The head of the file keeps its comments; only its keys go.
+                b->lines.remove_if([](const Line& l) { return l.is_key; });
+                b->keys.clear();
+            } else {
+                blocks.erase(b);
+            }
+        }
+        reindex_sections();
+    }
+
+    std::string text(const std::string& eol) const
+    {
+        std::string out;
+        auto put = [&](const Line& l) {
+            out += l.text;
+            out += l.end.empty() ? eol : l.end;
+        };
+        for (auto& b : blocks) {
+            if (b.has_header) put(b.header);
+            for (auto& l : b.lines) put(l);
+        }
+        // A file that ended without a line end still does.
+        const Line* last = nullptr;
+        for (auto& b : blocks) {
+            if (b.has_header) last = &b.header;
+            if (!b.lines.empty()) last = &b.lines.back();
+        }
+        if (last && last->end.empty()) out.resize(out.size() - eol.size());
+        return out;
+    }
 };
 
 namespace {
@@ -76,8 +328,6 @@ bool parse_int_text(const std::string& text, int& out)
 IniFile::IniFile(std::filesystem::path path, std::string legacy_code_page)
     : path_(std::move(path)), code_page_(std::move(legacy_code_page)), impl_(std::make_unique<Impl>())
 {
-    impl_->ini.SetSpaces(false);
-    impl_->ini.SetQuotes(false);
     bool ok = false;
     std::string bytes = read_file(path_, ok);
     loaded_ = ok;
@@ -96,7 +346,7 @@ IniFile::IniFile(std::filesystem::path path, std::string legacy_code_page)
         text = bytes;
     }
     if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
-    if (!text.empty()) impl_->ini.LoadData(text.data(), text.size());
+    impl_->parse(text);
 }
 
 IniFile::~IniFile() = default;
@@ -111,8 +361,8 @@ void IniFile::set_encoding(Encoding e, std::string code_page)
 std::string IniFile::ReadString(const std::string& section, const std::string& key, const std::string& def) const
 {
     std::lock_guard lk(m_);
-    const char* v = impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr);
-    return v ? std::string(v) : def;
+    const Line* l = impl_->find(section, key);
+    return l ? l->value() : def;
 }
 
 int IniFile::ReadInteger(const std::string& section, const std::string& key, int def) const
@@ -142,7 +392,7 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
     std::lock_guard lk(m_);
-    impl_->ini.SetValue(section.c_str(), key.c_str(), value.c_str());
+    impl_->write(section, key, value, eol_);
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -167,34 +417,39 @@ void IniFile::WriteFloat(const std::string& section, const std::string& key, dou
 bool IniFile::SectionExists(const std::string& section) const
 {
     std::lock_guard lk(m_);
-    return impl_->ini.GetSection(section.c_str()) != nullptr;
+    auto* bs = impl_->blocks_of(section);
+    if (!bs) return false;
+    for (auto b : *bs)
+        if (Impl::names_section(*b)) return true;
+    return false;
 }
 
 bool IniFile::ValueExists(const std::string& section, const std::string& key) const
 {
     std::lock_guard lk(m_);
-    return impl_->ini.GetValue(section.c_str(), key.c_str(), nullptr) != nullptr;
+    return impl_->find(section, key) != nullptr;
 }
 
 std::vector<std::string> IniFile::ReadSections() const
 {
     std::lock_guard lk(m_);
-    CSimpleIniA::TNamesDepend names;
-    impl_->ini.GetAllSections(names);
-    names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
-    for (auto& n : names) out.emplace_back(n.pItem);
+    std::unordered_set<std::string> seen;
+    for (auto& b : impl_->blocks)
+        if (Impl::names_section(b) && seen.insert(lower(b.name)).second) out.push_back(b.name);
     return out;
 }
 
 std::vector<std::string> IniFile::ReadSection(const std::string& section) const
 {
     std::lock_guard lk(m_);
-    CSimpleIniA::TNamesDepend names;
-    impl_->ini.GetAllKeys(section.c_str(), names);
-    names.sort(CSimpleIniA::Entry::LoadOrder());
     std::vector<std::string> out;
-    for (auto& n : names) out.emplace_back(n.pItem);
+    auto* bs = impl_->blocks_of(section);
+    if (!bs) return out;
+    std::unordered_set<std::string> seen;
+    for (auto b : *bs)
+        for (auto& l : b->lines)
+            if (l.is_key && seen.insert(lower(l.key)).second) out.push_back(l.key);
     return out;
 }
 
@@ -209,30 +464,25 @@ std::vector<std::pair<std::string, std::string>> IniFile::ReadSectionValues(cons
 void IniFile::EraseSection(const std::string& section)
 {
     std::lock_guard lk(m_);
-    impl_->ini.Delete(section.c_str(), nullptr);
+    impl_->erase_section(section);
 }
 
 void IniFile::DeleteKey(const std::string& section, const std::string& key)
 {
     std::lock_guard lk(m_);
-    impl_->ini.Delete(section.c_str(), key.c_str());
+    impl_->delete_key(section, key);
 }
 
 void IniFile::Clear()
 {
     std::lock_guard lk(m_);
-    impl_->ini.Reset();
+    impl_->clear();
 }
 
 std::string IniFile::Serialize() const
 {
     std::lock_guard lk(m_);
-    std::string text;
-    for (auto& sec : ReadSections()) {
-        text += "[" + sec + "]" + eol_;
-        for (auto& kv : ReadSectionValues(sec)) text += kv.first + "=" + kv.second + eol_;
-        text += eol_;
-    }
+    std::string text = impl_->text(eol_);
     switch (encoding_) {
     case Encoding::Utf8: return text;
     case Encoding::Utf8Bom: return "\xEF\xBB\xBF" + text;

@@ -1,6 +1,11 @@
 // An INI file held in memory: read whole when opened, looked up case-insensitively,
-// written back only when asked. Sections and keys keep their file order; backslashes and
-// quotes are plain characters. Files in UTF-8 (with or without BOM), UTF-16LE with BOM or
+// written back only when asked. It reads as the Windows INI reader does: blanks around
+// names and values are dropped, ';' and '#' open comment lines, the first of repeated keys
+// wins and a repeated section goes on with the first. Keys before the first header form
+// the section "". The file is written back line by line as it was read -- comments, blank
+// lines, spacing and line ends included -- with only the changes made: a changed value in
+// place (in the first of repeated keys), a new key after the last key of its section, a
+// new section at the end. Backslashes and quotes are plain characters. Files in UTF-8 (with or without BOM), UTF-16LE with BOM or
 // a legacy code page are read and written back in the encoding they came in.
 #pragma once
 #include <filesystem>

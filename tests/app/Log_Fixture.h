@@ -36,13 +36,14 @@ protected:
         for (std::string l; std::getline(in, l);) lines.push_back(l);
         return lines;
     }
-    // The values of the entries, in file order, without section headers.
+    // The values of the entries, in file order, without section headers, as they were
+    // logged.
     std::vector<std::string> log_values() const
     {
         std::vector<std::string> v;
         for (auto& l : log_lines()) {
             auto eq = l.find('=');
-            if (eq != std::string::npos && l.front() != '[') v.push_back(l.substr(eq + 1));
+            if (eq != std::string::npos && l.front() != '[') v.push_back(ErrMsg::Unescape_Log_Text(l.substr(eq + 1)));
         }
         return v;
     }

@@ -1,8 +1,13 @@
 #include "Log_Fixture.h"
 
+#include <condition_variable>
+#include <csignal>
+#include <future>
 #include <regex>
 #include <set>
 #include <thread>
+
+#include <sys/resource.h>
 
 using testsupport::read_bytes;
 using testsupport::write_bytes;
@@ -195,4 +200,152 @@ TEST_F(ErrMsgTest, AddMsgTimeStampsTheLine)
     auto lines = ui.pane_lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(std::regex_match(lines[0], std::regex(R"(\[\d{4}/\d{1,2}/\d{1,2}/\d\d:\d\d:\d\d\]:hello)"))) << lines[0];
+}
+
+TEST_F(ErrMsgTest, EveryEntryStaysOnOneLineAndReadsBackAsLogged)
+{
+    ErrMsg::StartLog("t");
+    const std::vector<std::string> texts = {
+        "failed! \n[X]\nnext",       // would open a section of its own
+        "a\r\nb",                    // a Windows line break
+        "C:\\path\\n-not-a-break",   // backslashes round-trip, also before an 'n'
+        "ends with a backslash\\",
+        "\\\\",
+    };
+    for (auto& t : texts) ErrMsg::Log_Trace(t);
+    ErrMsg::Log_Msg_Flush("flushed\n[Y]");
+    ErrMsg::Log_Trace("after");
+
+    std::string date = "[" + ErrMsg::Log_Date_Section() + "]";
+    std::vector<std::string> headers;
+    for (auto& l : log_lines())
+        if (!l.empty() && l.front() == '[') headers.push_back(l);
+    EXPECT_EQ(headers, (std::vector<std::string>{"[Trace]", date, "[Trace]"}));
+
+    auto v = log_values();
+    ASSERT_GE(v.size(), texts.size() + 4);
+    std::vector<std::string> logged(v.end() - static_cast<std::ptrdiff_t>(texts.size() + 3), v.end() - 3);
+    EXPECT_EQ(logged, texts);
+    EXPECT_EQ(v[v.size() - 3], "flushed\n[Y]");
+    EXPECT_EQ(v[v.size() - 2], "flushed\n[Y]");
+    EXPECT_EQ(v.back(), "after");
+
+    // Clearing the trace drops all of them: none opened a section that survives.
+    ASSERT_TRUE(ErrMsg::Clear_Trace());
+    auto text = read_bytes(ErrMsg::Log_File_Path());
+    EXPECT_EQ(text.find("next"), std::string::npos);
+    EXPECT_EQ(text.find("after"), std::string::npos);
+    EXPECT_EQ(text.find("[X]"), std::string::npos);
+    EXPECT_NE(text.find("=flushed\\n[Y]\n"), std::string::npos) << text;   // the date section's copy
+}
+
+TEST(ErrMsgEscape, LoneBackslashesOfOlderLogsReadAsThemselves)
+{
+    EXPECT_EQ(ErrMsg::Unescape_Log_Text("C:\\x\\"), "C:\\x\\");
+    EXPECT_EQ(ErrMsg::Escape_Log_Text("a\\b\nc\rd"), "a\\\\b\\nc\\rd");
+}
+
+// A failed rewrite must leave the log as it was: the date sections of earlier runs are
+// in it and nowhere else.
+TEST_F(ErrMsgTest, ClearTraceKeepsTheLogWhenItsCopyCannotBeWritten)
+{
+    enum class Fault { TempIsAFolder, FileSizeLimit };
+    for (Fault fault : {Fault::TempIsAFolder, Fault::FileSizeLimit}) {
+        SCOPED_TRACE(static_cast<int>(fault));
+        ErrMsg::EndLog("t");
+        std::filesystem::remove_all(user / "Log");
+        ErrMsg::StartLog("t");
+        for (int i = 0; i < 100; ++i) ErrMsg::Log_Msg_Flush("date entry " + std::to_string(i) + std::string(80, '.'));
+        ErrMsg::Log_Trace("trace entry");
+        const auto path = ErrMsg::Log_File_Path();
+        const std::string before = read_bytes(path);
+        auto tmp = path;
+        tmp += ".tmp";
+
+        bool cleared = true;
+        if (fault == Fault::TempIsAFolder) {
+            std::filesystem::create_directory(tmp);
+            cleared = ErrMsg::Clear_Trace();
+            EXPECT_TRUE(std::filesystem::is_directory(tmp));
+        } else {
+            // The copy (half the log) outgrows the limit: the write stops part way, as on
+            // a full disk.
+            rlimit old{};
+            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+            auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit small = old;
+            small.rlim_cur = 4096;
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+            cleared = ErrMsg::Clear_Trace();
+            ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, old_handler);
+            EXPECT_FALSE(std::filesystem::exists(tmp));
+        }
+        EXPECT_FALSE(cleared);
+        ErrMsg::EndLog("t");
+        const std::string after = read_bytes(path);
+        ASSERT_GE(after.size(), before.size());
+        EXPECT_EQ(after.substr(0, before.size()), before);
+        EXPECT_NE(after.find("trace entry"), std::string::npos);
+        std::error_code ec;
+        std::filesystem::remove(tmp, ec);
+    }
+}
+
+namespace {
+
+// The first message box waits until the test lets it go, as a modal box waits for OK.
+class Blocking_Box_Ui : public testsupport::Recording_Ui {
+public:
+    void show_message(const std::string& text, const std::string& detail) override
+    {
+        Recording_Ui::show_message(text, detail);
+        std::unique_lock lk(box_m);
+        if (blocked_once) return;
+        blocked_once = true;
+        showing = true;
+        box_cv.notify_all();
+        box_cv.wait(lk, [&] { return released; });
+        showing = false;
+    }
+    bool wait_until_showing()
+    {
+        std::unique_lock lk(box_m);
+        return box_cv.wait_for(lk, std::chrono::seconds(20), [&] { return showing; });
+    }
+    void release()
+    {
+        std::lock_guard lk(box_m);
+        released = true;
+        box_cv.notify_all();
+    }
+
+private:
+    std::mutex box_m;
+    std::condition_variable box_cv;
+    bool blocked_once = false, showing = false, released = false;
+};
+
+} // namespace
+
+TEST_F(ErrMsgTest, OtherThreadsLogWhileTheOpenFailedBoxWaitsForTheUser)
+{
+    Blocking_Box_Ui box_ui;   // installed over the fixture's
+    write_bytes(user / "blocker", "a file where the folder should be");
+    ErrMsg::Set_Log_Dir(user / "blocker" / "Log");
+    std::thread ui_thread([] { ErrMsg::Log_Trace("lost"); });
+    ASSERT_TRUE(box_ui.wait_until_showing());
+
+    auto worker = std::async(std::launch::async, [&] {
+        ErrMsg::Set_Log_Dir(user / "Log");
+        ErrMsg::Log_Trace("meanwhile");
+    });
+    // Generous: the worker needs no more than a file write, unless it waits for the box.
+    bool done = worker.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    box_ui.release();
+    ui_thread.join();
+    worker.get();
+    EXPECT_TRUE(done) << "the worker waited for the message box";
+    EXPECT_EQ(box_ui.messages.front(), "Open Log INI Failed!");
+    EXPECT_NE(read_bytes(ErrMsg::Log_File_Path()).find("=meanwhile\n"), std::string::npos);
 }

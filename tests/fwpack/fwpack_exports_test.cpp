@@ -122,6 +122,8 @@ TEST_F(fwpack_exports, UnusableSettingFailsEveryArchiveExport)
         {"31 characters", IniWithPassword(TestPassword().substr(1))},
         {"33 characters", IniWithPassword(TestPassword() + "x")},
         {"other section", "[Other]\nPassword=" + TestPassword() + "\n"},
+        {"empty value", IniWithPassword("")},
+        {"the settings file as shipped", ReadFile(BinDir() / "fwpack.ini")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,14 +145,14 @@ TEST_F(fwpack_exports, UnusableSettingFailsEveryArchiveExport)
     EXPECT_EQ(ListFolder(program / "package"), std::vector<std::string> {pkg.filename().string()});
 }
 
-// The shipped settings file holds a usable password, and packages open only with the setting
-// they were built with.
+// Packages open only with the setting they were built with.
 TEST_F(fwpack_exports, PackagesOpenOnlyWithTheSettingTheyWereBuiltWith)
 {
-    const ExportRun build = Call({"build", source.string()}, BuiltLibrary());
+    const fs::path other = MakeLibraryCopy(root / "otherlib", IniWithPassword("Another throw-away password, 32!"));
+    const ExportRun build = Call({"build", source.string()}, other);
     ASSERT_EQ(build.result, 0) << build.out;
     const fs::path pkg = program / "package" / (baseName + ".img");
-    EXPECT_EQ(Call({"test", pkg.string()}, BuiltLibrary()).result, 0);
+    EXPECT_EQ(Call({"test", pkg.string()}, other).result, 0);
     EXPECT_EQ(Call({"test", pkg.string()}).result, -1);  // the tests' own password
     EXPECT_EQ(Call({"toram", pkg.string(), (root / "ram.bin").string()}).result, -1);
     EXPECT_EQ(Call({"info", pkg.string()}).result, 0);   // listing needs no password

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace fwpack;
 using fwpack_test::TempDir;
 using fwpack_test::WriteFile;
@@ -43,6 +45,19 @@ TEST(fwpack_settings, ReadsOnlyAWellFormedPassword)
         EXPECT_EQ(ReadPasswordSetting(dir / "fwpack.ini"), c.expected) << c.ini;
     }
     EXPECT_EQ(ReadPasswordSetting(dir / "missing.ini"), "");
+}
+
+// The password is not shipped: the file beside the built library names the key with no
+// value, and only its owner may read it once a value is filled in.
+TEST(fwpack_settings, ShippedFileHasAnEmptyPasswordAndIsLaidDownForItsOwnerOnly)
+{
+    const fs::path laid = fwpack_test::BinDir() / kSettingsFileName;
+    const std::string text = fwpack_test::ReadFile(laid);
+    EXPECT_NE(("\n" + text).find("\n[Package]\nPassword=\n"), std::string::npos) << text;
+    EXPECT_EQ(ReadPasswordSetting(laid), "");
+    struct stat st {};
+    ASSERT_EQ(::stat(laid.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
 TEST(fwpack_settings, ProgramFolderIsTheExecutablesFolder)

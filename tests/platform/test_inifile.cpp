@@ -115,3 +115,134 @@ TEST(CodePage, ConvertsAtTheBoundaryAndMarksWhatTheTargetCannotHold)
     EXPECT_EQ(wide_to_utf8(utf8_to_wide("\xC3\xA9t\xC3\xA9")), "\xC3\xA9t\xC3\xA9");
     EXPECT_THROW(to_utf8("x", "NO-SUCH-CODEPAGE"), std::runtime_error);
 }
+
+namespace {
+
+// A file as people leave them: comments of both kinds, blank lines, keys before any
+// section, repeated keys and sections, odd spacing, junk lines, no line end at the end.
+const std::string kUntidy =
+    "; settings of the program\n"
+    "# kept by hand\n"
+    "Top = 1\n"
+    "top=2\n"
+    "\n"
+    "[Global]\n"
+    "  LangSW  =  3  \n"
+    "; the language\n"
+    "Name=first\n"
+    "name=second\n"
+    "\n"
+    "[Empty]\n"
+    "\n"
+    "[global]\n"
+    "Extra = x\n"
+    "Name=third\n"
+    "  [ Spaced ]  trailing\n"
+    "k=v\n"
+    "no equals sign here\n"
+    "=no key\n"
+    "\t\n"
+    "last=end";
+
+std::string crlf(const std::string& s)
+{
+    std::string out;
+    for (char c : s) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+std::string replaced(std::string s, const std::string& from, const std::string& to)
+{
+    auto at = s.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) s.replace(at, from.size(), to);
+    return s;
+}
+
+} // namespace
+
+TEST(IniFile, UntidyFileReadsAsTheWindowsReaderDoes)
+{
+    for (bool windows_ends : {false, true}) {
+        SCOPED_TRACE(windows_ends);
+        Temp_Dir d;
+        write_bytes(d / "u.ini", windows_ends ? crlf(kUntidy) : kUntidy);
+        IniFile ini(d / "u.ini");
+        struct { const char* section; const char* key; const char* want; } cases[] = {
+            {"", "top", "1"},                // the first of repeated keys wins
+            {"Global", "LangSW", "3"},       // blanks around names and values go
+            {"GLOBAL", "name", "first"},     // also when the repeat is in a repeated section
+            {"global", "extra", "x"},        // a repeated section goes on with the first
+            {"Spaced", "last", "end"},
+            {"Spaced", "k", "v"},
+            {"Empty", "k", "?"},
+            {"Spaced", "no equals sign here", "?"},
+        };
+        for (auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key, "?"), c.want) << c.section << "/" << c.key;
+        EXPECT_EQ(ini.ReadSections(), (std::vector<std::string>{"", "Global", "Empty", "Spaced"}));
+        EXPECT_EQ(ini.ReadSection("global"), (std::vector<std::string>{"LangSW", "Name", "Extra"}));
+        EXPECT_EQ(ini.ReadSectionValues("Global")[1], (std::pair<std::string, std::string>{"Name", "first"}));
+        EXPECT_TRUE(ini.SectionExists("empty"));
+        EXPECT_FALSE(ini.ValueExists("Global", "; the language"));
+    }
+}
+
+TEST(IniFile, UntidyFileIsWrittenBackAsItStoodWithOnlyTheChangeMade)
+{
+    using Edit = void (*)(IniFile&);
+    struct Case {
+        const char* name;
+        Edit edit;
+        std::string from, to;   // the change expected in the file's text
+    } cases[] = {
+        {"unchanged", [](IniFile&) {}, "", ""},
+        {"first of repeated keys", [](IniFile& i) { i.WriteString("global", "NAME", "new"); }, "Name=first", "Name=new"},
+        {"spacing kept", [](IniFile& i) { i.WriteString("Global", "LangSW", "44"); }, "  LangSW  =  3  ", "  LangSW  =  44  "},
+        {"key before any section", [](IniFile& i) { i.WriteInteger("", "TOP", 9); }, "Top = 1", "Top = 9"},
+        {"new key after the last key of the section's first block",
+         [](IniFile& i) { i.WriteString("Global", "Added", "a"); }, "name=second\n", "name=second\nAdded=a\n"},
+        {"new key before any section", [](IniFile& i) { i.WriteString("", "head", "h"); }, "top=2\n", "top=2\nhead=h\n"},
+        {"new key in an empty section", [](IniFile& i) { i.WriteString("Empty", "k", "1"); }, "[Empty]\n", "[Empty]\nk=1\n"},
+        {"new section after a last line without line end",
+         [](IniFile& i) { i.WriteString("New", "k", "1"); }, "last=end", "last=end\n[New]\nk=1\n\n"},
+        {"deleted key, every copy", [](IniFile& i) { i.DeleteKey("GLOBAL", "name"); },
+         "Name=first\nname=second\n\n[Empty]\n\n[global]\nExtra = x\nName=third\n",
+         "\n[Empty]\n\n[global]\nExtra = x\n"},
+        {"erased section, every block",
+         [](IniFile& i) { i.EraseSection("global"); },
+         "[Global]\n  LangSW  =  3  \n; the language\nName=first\nname=second\n\n[Empty]\n\n[global]\nExtra = x\nName=third\n",
+         "[Empty]\n\n"},
+    };
+    for (bool windows_ends : {false, true}) {
+        for (auto& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (windows_ends ? " (CRLF)" : " (LF)"));
+            auto conv = [&](const std::string& s) { return windows_ends ? crlf(s) : s; };
+            Temp_Dir d;
+            write_bytes(d / "u.ini", conv(kUntidy));
+            {
+                IniFile ini(d / "u.ini");
+                c.edit(ini);
+                ASSERT_TRUE(ini.UpdateFile());
+            }
+            std::string want = c.from.empty() ? kUntidy : replaced(kUntidy, c.from, c.to);
+            EXPECT_EQ(read_bytes(d / "u.ini"), conv(want));
+        }
+    }
+}
+
+TEST(IniFile, AWriteGoesToTheFirstOfRepeatedKeysAndTheReadFollowsIt)
+{
+    Temp_Dir d;
+    write_bytes(d / "r.ini", "[A]\nk=1\n[B]\n[a]\nk=2\nj=3\n");
+    IniFile ini(d / "r.ini");
+    ini.WriteString("A", "k", "5");
+    ini.WriteString("A", "j", "6");
+    EXPECT_EQ(ini.ReadString("a", "k", ""), "5");
+    EXPECT_EQ(ini.ReadString("a", "j", ""), "6");
+    EXPECT_EQ(ini.Serialize(), "[A]\nk=5\n[B]\n[a]\nk=2\nj=6\n");
+    ini.DeleteKey("A", "k");
+    EXPECT_FALSE(ini.ValueExists("A", "k"));
+    ini.Clear();
+    EXPECT_TRUE(ini.ReadSections().empty());
+    EXPECT_EQ(ini.Serialize(), "");
+}
