@@ -82,7 +82,7 @@ struct Ctx {
 
 std::string b(bool v) { return v ? "true" : "false"; }
 std::string ok(bool v) { return v ? "ok" : "failed"; }
-// Call the command first: the value is read after it ran.
+// The command runs before this is called (an argument's order of evaluation is open).
 std::string val(bool v, int32_t x) { return v ? std::to_string(x) : "failed"; }
 
 struct Row {
@@ -141,8 +141,11 @@ const std::vector<Row>& rows()
          },
          "1 burn, P2.008=999"},
         {"DataArrayBurn", 0, none, [](DEVICE_CMD& d) { return ok(d.CMD_Enable_Data_Array_Burn_Action()); }, "ok",
-         [](const Cmd_Reg_Codes& c) { return std::vector<V>{{0x10, R_CMD, 2, c.Burn}, {0x10, R_CMD, 2, c.Data_Array}}; },
-         [](sim::Drive_Model&, sim::Sim_Commands& c) { return std::to_string(c.data_array_burns) + " burn"; }, "1 burn"},
+         [](const Cmd_Reg_Codes& c) {
+             return std::vector<V>{{0x10, R_CMD, 2, c.Burn}, {0x10, R_CMD, 2, c.Data_Array}};
+         },
+         [](sim::Drive_Model&, sim::Sim_Commands& c) { return std::to_string(c.data_array_burns) + " burn"; },
+         "1 burn"},
         {"PmWritable", 0, [](Ctx& x) { x.dev.PM_GROUP_SUPPORTED = true; },
          [](DEVICE_CMD& d) { return ok(d.CMD_Write_PM_Writable(0)); }, "ok",
          [](const Cmd_Reg_Codes& c) { return std::vector<V>{{0x10, R_CMD, 2, c.PM_Write}}; },
@@ -153,7 +156,8 @@ const std::vector<Row>& rows()
          "1 reset"},
         {"ControlModeSwitch", 0, none, [](DEVICE_CMD& d) { return ok(d.CMD_Switch_Control_By_SW(0, 0x0B)); }, "ok",
          [](const Cmd_Reg_Codes&) {
-             return std::vector<V>{{0x10, 0x0102, 2, 0x0B}, {0x10, R_CMD, 2, 501}, {0x10, 0x0502, 2, 0}, {0x10, 0x0502, 2, 1}};
+             return std::vector<V>{{0x10, 0x0102, 2, 0x0B}, {0x10, R_CMD, 2, 501},   // P1.001, then the switch
+                                   {0x10, 0x0502, 2, 0}, {0x10, 0x0502, 2, 1}};     // P5.001 off and on
          },
          [](sim::Drive_Model& m, sim::Sim_Commands& c) {
              std::string s = "P1.001=" + p(m, 1, 1) + ", P5.001:";
@@ -277,7 +281,8 @@ protected:
     {
         device_test::temp_root();
         const Link_Case& l = link();
-        drive = l.serial() ? std::make_unique<sim::Link_Drive>(l.mode, 1) : std::make_unique<sim::Link_Drive>(l.type, 1);
+        drive = l.serial() ? std::make_unique<sim::Link_Drive>(l.mode, 1)
+                           : std::make_unique<sim::Link_Drive>(l.type, 1);
         drive->model().hook = &cmds;
         ASSERT_TRUE(drive->start());
         ASSERT_TRUE(dev.CreateComm(l.type)) << dev.Get_Last_Error();
