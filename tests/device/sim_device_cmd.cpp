@@ -45,10 +45,12 @@ protected:
         dev.Set_Station(1);
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 7;
-        ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, GetParam().type == 2 ? 401 : 5, GetParam().ptrl));
+        // The settings go in before the port opens: the streaming link's receive thread
+        // reads them from then on.
         dev.Get_Comm()->ComInf.nPort = kPort;
         dev.Get_Comm()->ComInf.nBaud = 5;
         dev.Get_Comm()->ComInf.nPtrl = GetParam().ptrl;
+        ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, GetParam().type == 2 ? 401 : 5, GetParam().ptrl));
     }
     void TearDown() override
     {

@@ -297,15 +297,16 @@ protected:
                 out.push_back({path, "sim", false, 0, 0});
                 return true;
             });
+            // The settings go in before the port opens: a receive thread reads them.
             const int baud = l.type == 2 ? 401 : 5;
-            ASSERT_TRUE(c.InitCom(kPort, baud, l.ptrl)) << c.Get_Err_Msg();
             c.ComInf.nPort = kPort;
             c.ComInf.nBaud = baud;
             c.ComInf.nPtrl = l.ptrl;
+            ASSERT_TRUE(c.InitCom(kPort, baud, l.ptrl)) << c.Get_Err_Msg();
         } else {
-            ASSERT_TRUE(c.InitCom_TCP("127.0.0.1", drive->port())) << c.Get_Err_Msg();
             c.ComInf.tcp_ip = "127.0.0.1";
             c.ComInf.nPort = drive->port();
+            ASSERT_TRUE(c.InitCom_TCP("127.0.0.1", drive->port())) << c.Get_Err_Msg();
         }
     }
     void TearDown() override
