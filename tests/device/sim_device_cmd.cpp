@@ -1,7 +1,8 @@
 // The command layer over real links against the simulated drive on a pseudo-terminal:
-// the Modbus serial link in RTU and ASCII framing and the threaded serial link. The drive's
-// request log shows what went over the wire.
+// the Modbus serial link in RTU and ASCII framing, the threaded serial link and the
+// streaming serial link. The drive's request log shows what went over the wire.
 #include "Communication/BASE_COMM.h"
+#include "Communication/SerialPortInfo.h"
 #include "device/DEVICE_CMD.h"
 #include "platform/SerialPort.h"
 #include "tests/device/device_test_util.h"
@@ -23,6 +24,7 @@ struct Link_Case {
     sim::Mode mode;
     int type;
     int ptrl;
+    bool control = false;   // the link carries the control command (reboot)
 };
 
 class DeviceOnWire : public ::testing::TestWithParam<Link_Case> {
@@ -34,19 +36,27 @@ protected:
         drive.model().hook = &cmds;
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
+        // The streaming link checks now and then that its port is still there.
+        SerialPortInfo::Set_Enumerator([path = drive.path()](std::vector<SerialPortInfo::Port_Desc>& out) {
+            out.push_back({path, "sim", false, 0, 0});
+            return true;
+        });
         ASSERT_TRUE(dev.CreateComm(GetParam().type));
         dev.Set_Station(1);
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 7;
-        ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, GetParam().type == 2 ? 401 : 5, GetParam().ptrl));
+        // The settings go in before the port opens: the streaming link's receive thread
+        // reads them from then on.
         dev.Get_Comm()->ComInf.nPort = kPort;
         dev.Get_Comm()->ComInf.nBaud = 5;
         dev.Get_Comm()->ComInf.nPtrl = GetParam().ptrl;
+        ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, GetParam().type == 2 ? 401 : 5, GetParam().ptrl));
     }
     void TearDown() override
     {
         dev.FreeComm();
         drive.stop();
+        SerialPortInfo::Set_Enumerator({});
         platform::unregister_port_path(kPort);
     }
     // (function, first register, register count) of the requests since the last call.
@@ -97,8 +107,16 @@ TEST_P(DeviceOnWire, CommandRegisterMonitorPasswordAndProfinet)
 {
     device_test::check_command_register_sequence(dev, drive.lock(), cmds, [&] { return wire(); });
 
-    // The serial links carry no control command: the reboot fails without a request.
     uint16_t ans = 0;
+    if (GetParam().control) {
+        ASSERT_TRUE(dev.Dev_Funt_Send_SW_Reboot(ans)) << dev.Get_Last_Error();
+        EXPECT_EQ(ans, 1);
+        EXPECT_EQ(wire(), (std::vector<W>{{0x70, 0x0001, 0}}));
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(cmds.reboots, 1);
+        return;
+    }
+    // The other serial links carry no control command: the reboot fails without a request.
     EXPECT_FALSE(dev.Dev_Funt_Send_SW_Reboot(ans));
     EXPECT_EQ(dev.Get_Last_Error().rfind("CMD reboot failed! :Sending cntrl cmd failed! :CERR#", 0), 0u)
         << dev.Get_Last_Error();
@@ -131,7 +149,8 @@ TEST_P(DeviceOnWire, IdentityAndConfigurationRecord)
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceOnWire,
                          ::testing::Values(Link_Case{"RTU", sim::Mode::RTU, 1, 6}, Link_Case{"ASCII", sim::Mode::ASCII, 1, 1},
-                                           Link_Case{"HCT", sim::Mode::HCT, 2, 6}),
+                                           Link_Case{"HCT", sim::Mode::HCT, 2, 6},
+                                           Link_Case{"HCTL", sim::Mode::HCTL, 4, 6, true}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 // The drive's own serial settings over the Modbus serial link: the link closes, waits and

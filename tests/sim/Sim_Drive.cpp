@@ -392,6 +392,7 @@ static size_t rtu_request_len(const std::vector<uint8_t>& b)
     case 0xF5: return b.size() >= 3 ? 5u + b[2] : 0;
     case 0xF6: return 9;
     case 0x64: return 5;
+    case 0x70: return 6;   // the control command (reboot): code word, check code
     case 0x47: return b.size() >= 6 ? 8u + (b[4] << 8 | b[5]) : 0;
     default: return 0;
     }

@@ -1,11 +1,14 @@
-// The simulated TCP drive that answers a given link type: Modbus/TCP (5), RTU over TCP
-// (11), or the streaming framings HLLT (10) and HLT (9), behind one face.
+// The simulated drive that answers a given link type behind one face: Modbus/TCP (5), RTU
+// over TCP (11) and the streaming framings HLLT (10) and HLT (9) on a loopback port, or
+// the serial framings (RTU, ASCII, HCT, the streaming serial HCTL) on a pseudo-terminal.
 #pragma once
+#include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace sim {
@@ -18,15 +21,23 @@ struct Link_Drive {
         else
             st = std::make_unique<Sim_Tcp_Drive>(type == 9 ? Tcp_Framing::HLT : Tcp_Framing::HLLT, station);
     }
-    Drive_Model& model() { return mb ? mb->model() : st->model(); }
-    std::mutex& lock() { return mb ? mb->lock() : st->lock(); }
-    bool start() { return mb ? mb->start() : st->start(); }
-    void stop() { mb ? mb->stop() : st->stop(); }
-    uint16_t port() const { return mb ? mb->port() : st->port(); }
-    std::vector<Logged_Request> requests() { return mb ? mb->requests() : st->requests(); }
+    // The drive on a pseudo-terminal in a serial framing.
+    explicit Link_Drive(Mode serial, uint8_t station = 1) : pty(std::make_unique<Sim_Drive>(serial, station)) {}
+
+    bool serial() const { return pty != nullptr; }
+    Drive_Model& model() { return pty ? pty->model() : mb ? mb->model() : st->model(); }
+    std::mutex& lock() { return pty ? pty->lock() : mb ? mb->lock() : st->lock(); }
+    bool start() { return pty ? pty->start() : mb ? mb->start() : st->start(); }
+    void stop() { pty ? pty->stop() : mb ? mb->stop() : st->stop(); }
+    // The loopback port of a TCP drive (0 on a pseudo-terminal).
+    uint16_t port() const { return pty ? 0 : mb ? mb->port() : st->port(); }
+    // The terminal a serial link opens ("" for a TCP drive).
+    std::string path() const { return pty ? pty->path() : std::string(); }
+    std::vector<Logged_Request> requests() { return pty ? pty->requests() : mb ? mb->requests() : st->requests(); }
 
     std::unique_ptr<Sim_Mbtcp_Drive> mb;
     std::unique_ptr<Sim_Tcp_Drive> st;
+    std::unique_ptr<Sim_Drive> pty;
 };
 
 } // namespace sim

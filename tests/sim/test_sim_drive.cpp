@@ -1,5 +1,6 @@
 // The simulated drive seen from the wire: its answers, framings, faults and log, driven
 // by raw bytes on its pseudo-terminal.
+#include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +88,41 @@ TEST(SimDrive, AsciiAndWrappedFramings)
     wh.send(rtu({1, 0x06, 0x00, 0x10, 0x00, 0x05}));
     auto reply = rtu({1, 0x06, 0x00, 0x10, 0x00, 0x05});
     EXPECT_EQ(wh.recv(), sim::Sim_Drive::hct_frame(0, reply));
+}
+
+// The control command (reboot) is a request of its own length: the drive cuts it out of
+// the byte stream and answers it in the framing it serves.
+TEST(SimDrive, ControlCommandInEachSerialFraming)
+{
+    for (sim::Mode mode : {sim::Mode::RTU, sim::Mode::HCTL}) {
+        sim::Sim_Commands cmds;
+        sim::Sim_Drive d(mode, 1);
+        d.model().hook = &cmds;
+        ASSERT_TRUE(d.start());
+        Wire w(d.path());
+        // Followed at once by a read: the reboot must not swallow the next request.
+        auto two = rtu({1, 0x70, 0x00, 0x01});
+        const auto read = rtu({1, 0x03, 0x00, 0x00, 0x00, 0x01});
+        two.insert(two.end(), read.begin(), read.end());
+        w.send(two);
+        ASSERT_TRUE(d.wait_requests(2));
+        const auto reply = rtu({1, 0x70, 0x00, 0x01});
+        const auto got = w.recv();
+        if (mode == sim::Mode::RTU) {
+            ASSERT_GE(got.size(), reply.size());
+            EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + long(reply.size())), reply);
+        } else {
+            const auto frame = sim::Sim_Drive::hctl_frame(0, uint8_t(reply.size()), reply);
+            ASSERT_GE(got.size(), frame.size());
+            EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + long(frame.size())), frame);
+        }
+        const auto log = d.requests();
+        ASSERT_EQ(log.size(), 2u);
+        EXPECT_EQ(log[0].function, 0x70);
+        EXPECT_EQ(log[1].function, 0x03);
+        std::lock_guard lk(d.lock());
+        EXPECT_EQ(cmds.reboots, 1);
+    }
 }
 
 TEST(SimDrive, FaultsAndBlockExceptions)
