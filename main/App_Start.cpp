@@ -12,6 +12,12 @@
 #include "main/TMain_F.h"
 
 #include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <thread>
@@ -20,6 +26,82 @@ namespace App_Start {
 
 namespace {
 QList<QPointer<QWidget>> g_forms;
+
+// Ends the event loop once the main form has closed, whatever other windows still show:
+// Qt's own rule waits for the last window, and a notice or a tool window left open must
+// not keep the program running without its main form. Checked after the close event has
+// been handled, so a close the form refuses ends nothing.
+class Quit_On_Main_Form_Close : public QObject {
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close) {
+            QPointer<QWidget> form = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, this, [form] {
+                if (!form || !form->isVisible()) QApplication::quit();
+            });
+        }
+        return false;
+    }
+};
+
+// A termination request (the session ending, a supervising program) closes the main form
+// as the user would, so that the run ends the normal way: the settings written, the log
+// closed with its end records. The signal handler only writes to a pipe; the request
+// waits there until the event loop runs with the main form shown. Outside the run a
+// request has its default effect.
+class Close_On_Termination_Request {
+public:
+    Close_On_Termination_Request()
+    {
+        if (::pipe2(fds_, O_CLOEXEC | O_NONBLOCK) != 0) {
+            fds_[0] = fds_[1] = -1;
+            return;
+        }
+        write_fd_ = fds_[1];
+        notifier_ = new QSocketNotifier(fds_[0], QSocketNotifier::Read);
+        notifier_->setEnabled(false);
+        QObject::connect(notifier_, &QSocketNotifier::activated, [fd = fds_[0]] {
+            char b;
+            while (::read(fd, &b, 1) > 0) {
+            }
+            if (Main_F) Main_F->close();
+        });
+        struct sigaction sa {};
+        sa.sa_handler = &On_Signal;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESTART;
+        ::sigaction(SIGTERM, &sa, &previous_);
+    }
+    ~Close_On_Termination_Request()
+    {
+        if (fds_[0] < 0) return;
+        ::sigaction(SIGTERM, &previous_, nullptr);
+        write_fd_ = -1;
+        delete notifier_;
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+    Close_On_Termination_Request(const Close_On_Termination_Request&) = delete;
+    Close_On_Termination_Request& operator=(const Close_On_Termination_Request&) = delete;
+
+    // The main form shows: requests are handled from now on.
+    void Start()
+    {
+        if (notifier_) notifier_->setEnabled(true);
+    }
+
+private:
+    static void On_Signal(int)
+    {
+        const char b = 1;
+        (void)!::write(write_fd_, &b, 1);
+    }
+    static inline volatile std::sig_atomic_t write_fd_ = -1;
+    int fds_[2] = {-1, -1};
+    QSocketNotifier* notifier_ = nullptr;
+    struct sigaction previous_ {};
+};
 } // namespace
 
 void Show_Splash(const std::function<void()>& wait)
@@ -84,10 +166,14 @@ void Free_Auto_Forms()
 int Run(const QStringList& args)
 {
     try {
+        Close_On_Termination_Request on_terminate;
         Show_Splash([] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); });
         Set_App_Title();
         Create_Auto_Forms(args);
+        Quit_On_Main_Form_Close quit_on_close;
+        Main_F->installEventFilter(&quit_on_close);
         Main_F->show();
+        on_terminate.Start();
         QApplication::exec();
     } catch (const std::exception& e) {
         prompt().message_box(nullptr, QMessageBox::Critical, App_Title(), QString::fromStdString(e.what()),

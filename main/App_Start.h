@@ -33,7 +33,9 @@ QList<QWidget*> Application_Forms();
 void Free_Auto_Forms();
 
 // The whole entry sequence: splash for one second, title, forms, the event loop until
-// the main form closes. An error that escapes is shown in a message box. Returns 0.
+// the main form closes (other windows still showing or not). A termination request
+// (SIGTERM) during the run closes the main form. An error that escapes is shown in a
+// message box. Returns 0.
 int Run(const QStringList& args);
 
 } // namespace App_Start

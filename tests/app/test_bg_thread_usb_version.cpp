@@ -5,6 +5,9 @@
 #include "app/Version_Info.h"
 
 #include <chrono>
+#include <fstream>
+#include <stdexcept>
+#include <sys/utsname.h>
 #include <regex>
 #include <thread>
 
@@ -79,13 +82,52 @@ TEST_F(BgThreadTest, AnOverrunCycleDoesNotWait)
     t.join();
 }
 
-TEST(Probes, Wow64AndDpiScale)
+namespace {
+// Whether this process is a 32-bit one, read from its own program file's ELF class.
+bool Process_Is_32_Bit()
 {
-    EXPECT_EQ(Is_Wow64(), false);   // a 64-bit build is never a 32-bit process
+    std::ifstream in("/proc/self/exe", std::ios::binary);
+    char head[5] = {};
+    in.read(head, sizeof head);
+    EXPECT_EQ(std::string(head, 4), "\x7f" "ELF");
+    return head[4] == 1;   // ELFCLASS32
+}
+
+bool Kernel_Is_64_Bit()
+{
+    utsname u{};
+    EXPECT_EQ(::uname(&u), 0);
+    const std::string m = u.machine;
+    for (const char* k : {"x86_64", "aarch64", "ppc64", "ppc64le", "s390x", "riscv64", "mips64", "loongarch64"})
+        if (m == k) return true;
+    return false;
+}
+
+// A display service whose scale query fails.
+struct Failing_Dpi_Ui : testsupport::Recording_Ui {
+    double dpi_scale() override { throw std::runtime_error("no display"); }
+};
+} // namespace
+
+TEST(Probes, Wow64IsA32BitProcessOnA64BitKernel)
+{
+    // This build and machine: a 64-bit program on a 64-bit kernel.
+    EXPECT_FALSE(Process_Is_32_Bit());
+    EXPECT_TRUE(Kernel_Is_64_Bit());
+    EXPECT_EQ(Is_Wow64(), Process_Is_32_Bit() && Kernel_Is_64_Bit());
+}
+
+TEST(Probes, DpiScaleIsTheDisplayScaleOrOneWhenItFails)
+{
+    const struct {
+        double reported, expected;
+    } cases[] = {{1.25, 1.25}, {1.5, 1.5}, {2.0, 2.0}, {0.75, 0.75}, {1.0, 1.0}, {0.0, 1.0}, {-1.5, 1.0}};
     testsupport::Recording_Ui ui;
-    ui.scale = 1.25;
-    EXPECT_DOUBLE_EQ(Get_DPI_Scale(), 1.25);
-    ui.scale = 0;
+    for (const auto& c : cases) {
+        ui.scale = c.reported;
+        EXPECT_DOUBLE_EQ(Get_DPI_Scale(), c.expected) << c.reported;
+    }
+    Failing_Dpi_Ui failing;
     EXPECT_DOUBLE_EQ(Get_DPI_Scale(), 1.0);
 }
 

@@ -19,6 +19,23 @@
 
 class App_Fixture : public ::testing::Test {
 protected:
+    // The program's folders and its log point at the test's folder from before a derived
+    // fixture builds its members (a device, a simulated drive) until after they are gone:
+    // whatever they log lands there too, never in the program folder of the build.
+    App_Fixture()
+    {
+        ErrMsg::EndLog("test");   // a log an earlier test left open in its own folder
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~App_Fixture() override
+    {
+        ErrMsg::EndLog("test");   // a log opened again after the forms were freed
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
     void SetUp() override
     {
         namespace fs = std::filesystem;
@@ -26,8 +43,6 @@ protected:
         fs::copy(bin / "Language", prog / "Language", fs::copy_options::recursive);
         fs::copy_file(bin / "APP.ini", prog / "APP.ini");
         Prepare_Files();
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
@@ -37,9 +52,6 @@ protected:
     {
         App_Start::Free_Auto_Forms();
         platform::set_ui(nullptr);
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-        ErrMsg::Set_Log_Dir({});
         IniCfg::LangSW = 0;
     }
     // Runs before the program starts, with the shipped files in place.

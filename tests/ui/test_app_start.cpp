@@ -15,6 +15,9 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
+
+#include <functional>
 
 using testsupport::click;
 
@@ -90,6 +93,37 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     EXPECT_EQ(MainGod_F, nullptr);
     EXPECT_EQ(APP_About_F, nullptr);
     EXPECT_EQ(MainApp_BG_Thrd, nullptr);
+    EXPECT_FALSE(ErrMsg::Is_Open());
+}
+
+TEST_F(StartUpForms, TheRunEndsWhenTheMainFormClosesWhileAnotherWindowShows)
+{
+    App_Start::Free_Auto_Forms();   // the run creates them itself
+    QWidget notice;                 // a notice or tool window the user left open
+    bool closed = false;
+    // Closes the main form once the run shows it (the splash runs events before that).
+    std::function<void()> close_main = [&] {
+        if (!Main_F || !Main_F->isVisible()) {
+            QTimer::singleShot(0, &notice, close_main);
+            return;
+        }
+        notice.show();
+        closed = Main_F->close() && notice.isVisible();
+    };
+    QTimer::singleShot(0, &notice, close_main);
+    bool stopped = false;   // a safety net only: a run that goes on is ended to report it
+    QTimer net;
+    net.setSingleShot(true);
+    QObject::connect(&net, &QTimer::timeout, [&] {
+        stopped = true;
+        QApplication::quit();
+    });
+    net.start(30000);
+
+    EXPECT_EQ(App_Start::Run({}), 0);
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(stopped) << "the run went on after its main form had closed";
+    EXPECT_EQ(Main_F, nullptr);   // the forms are freed at the end of the run
     EXPECT_FALSE(ErrMsg::Is_Open());
 }
 
