@@ -163,7 +163,8 @@ TEST(Comm_IP, FourNumbersNormalisedWithoutRangeCheck)
     };
     for (const auto& [text, err] : bad) {
         std::string out = "kept";
-        EXPECT_EQ(error_of([&] { Comm_Check_IP_Text(text, out); }), err) << text;
+        const char* const t = text;   // clang 14 cannot capture a structured binding
+        EXPECT_EQ(error_of([&] { Comm_Check_IP_Text(t, out); }), err) << text;
         EXPECT_EQ(out, "kept");
     }
 }
