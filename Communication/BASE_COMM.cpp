@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -77,37 +78,54 @@ bool BASE_COMM::Get_TX_OG_Frame(int cap, uint8_t* buf, int& len)
 }
 bool BASE_COMM::Get_RX_OG_Frame(int cap, uint8_t* buf, int& len)
 {
+    std::lock_guard lk(RX_OG_Lock);
     return copy_out(RX_OG_Frame, RX_OG_Size, cap, buf, len, "nMBRxLength > nArraySize");
 }
 
-std::string BASE_COMM::MB_Dump(const uint8_t* f, int n)
+void BASE_COMM::Set_RX_OG(const uint8_t* f, int n)
+{
+    n = f ? std::clamp(n, 0, OG_FRAME_SIZE) : 0;
+    std::lock_guard lk(RX_OG_Lock);
+    if (n > 0) std::memcpy(RX_OG_Frame, f, size_t(n));
+    RX_OG_Size = n;
+}
+
+Comm_Frame_Layout BASE_COMM::Frame_Layout(Comm_Frame_Buf)
+{
+    return bRTU_Mode ? Comm_Frame_Layout::RTU : Comm_Frame_Layout::ASCII;
+}
+
+std::string BASE_COMM::MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n)
 {
     if (n < 0) n = 0;
     if (n > MB_FRAME_SIZE) n = MB_FRAME_SIZE;
-    return bRTU_Mode ? Comm_Dump_Hex(f, size_t(n), false) : Comm_Dump_Text(f, size_t(n));
+    const Comm_Frame_Layout layout = Frame_Layout(which);
+    return layout == Comm_Frame_Layout::ASCII ? Comm_Dump_Text(f, size_t(n)) : Comm_Dump_Hex(f, size_t(n), layout);
 }
 
 std::string BASE_COMM::Get_TX_MB_Text()
 {
-    return "MB Tx[" + std::to_string(TX_MB_Size) + "]:" + MB_Dump(TX_MB_Frame, TX_MB_Size);
+    return "MB Tx[" + std::to_string(TX_MB_Size) + "]:" + MB_Dump(Comm_Frame_Buf::TX_MB, TX_MB_Frame, TX_MB_Size);
 }
 
 std::string BASE_COMM::Get_RX_MB_Text()
 {
     int n = RX_MB_Size;
-    return "MB Rx[" + std::to_string(n) + "]:" + MB_Dump(RX_MB_Frame, n);
+    return "MB Rx[" + std::to_string(n) + "]:" + MB_Dump(Comm_Frame_Buf::RX_MB, RX_MB_Frame, n);
 }
 
 std::string BASE_COMM::Get_TX_OG_Text()
 {
     int n = TX_OG_Size < 0 ? 0 : TX_OG_Size > OG_FRAME_SIZE ? OG_FRAME_SIZE : TX_OG_Size;
-    return "OG Tx[" + std::to_string(TX_OG_Size) + "]:" + Comm_Dump_Hex(TX_OG_Frame, size_t(n), !bRTU_Mode);
+    return "OG Tx[" + std::to_string(TX_OG_Size) + "]:" + Comm_Dump_Hex(TX_OG_Frame, size_t(n), Frame_Layout(Comm_Frame_Buf::TX_OG));
 }
 
 std::string BASE_COMM::Get_RX_OG_Text()
 {
+    const Comm_Frame_Layout layout = Frame_Layout(Comm_Frame_Buf::RX_OG);
+    std::lock_guard lk(RX_OG_Lock);
     int n = RX_OG_Size < 0 ? 0 : RX_OG_Size > OG_FRAME_SIZE ? OG_FRAME_SIZE : RX_OG_Size;
-    return "OG Rx[" + std::to_string(RX_OG_Size) + "]:" + Comm_Dump_Hex(RX_OG_Frame, size_t(n), !bRTU_Mode);
+    return "OG Rx[" + std::to_string(RX_OG_Size) + "]:" + Comm_Dump_Hex(RX_OG_Frame, size_t(n), layout);
 }
 
 void BASE_COMM::Debug_Print_Msg(const std::string& text)
@@ -122,11 +140,16 @@ void BASE_COMM::Debug_Print_Msg(const std::string& text)
     std::snprintf(b, sizeof b, "    nNowRetry=%d, nMaxRetry=%d, MB_Recv_Empty_Cnt=%d", nNowRetry, nMaxRetry,
                   MB_Recv_Empty_Cnt);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
+    int rx_og = 0;
+    {
+        std::lock_guard lk(RX_OG_Lock);
+        rx_og = RX_OG_Size;
+    }
     std::snprintf(b, sizeof b, "    TX_MB_Size=%d, RX_MB_Size=%d, TX_OG_Size=%d, RX_OG_Size=%d", TX_MB_Size,
-                  RX_MB_Size.load(), TX_OG_Size, RX_OG_Size);
+                  RX_MB_Size.load(), TX_OG_Size, rx_og);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
     std::snprintf(b, sizeof b, "    bEnableLogTxRx=%d, bEnableTest=%d, bEnableDebugPrint=%d, RX_OG_Size=%d",
-                  bEnableLogTxRx ? 1 : 0, bEnableTest ? 1 : 0, bEnableDebugPrint ? 1 : 0, RX_OG_Size);
+                  bEnableLogTxRx ? 1 : 0, bEnableTest ? 1 : 0, bEnableDebugPrint ? 1 : 0, rx_og);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
     std::snprintf(b, sizeof b, "    nErr_COM=%d, MB_Funt_Err=%d", nErr_COM, MB_Funt_Err);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);

@@ -12,6 +12,7 @@
 #include "Communication/CCOMINF.h"
 #include "Communication/CINTERPOLATION.h"
 #include "Communication/Comm_Defs.h"
+#include "Communication/Comm_Frame_Dump.h"
 #include "Communication/Comm_Records.h"
 #include "Communication/Link_Mutex.h"
 #include "platform/MessageTarget.h"
@@ -32,6 +33,10 @@ constexpr int MB_FRAME_SIZE = 1024;
 constexpr int OG_FRAME_SIZE = 32768;
 constexpr int RECV_BUFF_SIZE = 32768;
 constexpr int MB_FUNT_ERR_UNSUPPORTED = 454;
+
+// The four frame buffers a link keeps: the Modbus frames as built and as taken from the
+// reply, and the frames as they went over the wire and came back.
+enum class Comm_Frame_Buf { TX_MB, RX_MB, TX_OG, RX_OG };
 
 class BASE_COMM {
 public:
@@ -69,6 +74,10 @@ public:
     std::atomic<int32_t> RX_MB_Size{0};
     int32_t TX_OG_Size = 0;
     int32_t RX_OG_Size = 0;
+    // A receive thread files the frames it takes in RX_OG_Frame/RX_OG_Size while callers
+    // copy or dump them: the threaded links write both through Set_RX_OG and read them
+    // under this lock.
+    std::mutex RX_OG_Lock;
     int32_t nErr_COM = 0;
     int32_t MB_Funt_Err = 0;
     CINTERPOLATION Interp;
@@ -116,6 +125,9 @@ public:
     virtual std::string Get_RX_MB_Text();
     virtual std::string Get_TX_OG_Text();
     virtual std::string Get_RX_OG_Text();
+    // How a buffer's frame is laid out, so that its dump hides the secrets where they
+    // sit: RTU or ASCII by mode unless the link frames its bytes otherwise.
+    virtual Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which);
     virtual void Debug_Print_Msg(const std::string& text);
 
     // ---- scope stream ----
@@ -207,6 +219,9 @@ public:
     void Set_Scope_Run(int value);
     int Is_Scope_Run() const { return nScopeRun.load(); }
 
+    // Files n bytes (none for null) as the received wire frame, under RX_OG_Lock.
+    void Set_RX_OG(const uint8_t* f, int n);
+
     // Check codes over the frame buffers.
     bool Add_CRC16(int n);
     bool Chk_CRC16(int n);
@@ -221,8 +236,9 @@ protected:
     // The shared request loop: entry, attempts by mode, exit.
     bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
                   const std::function<bool()>& ascii, const std::function<bool()>& rtu);
-    // The dump of a Modbus frame by mode (hexadecimal in RTU mode, text otherwise).
-    std::string MB_Dump(const uint8_t* f, int n);
+    // The dump of a Modbus frame by its layout (an ASCII frame as text, others in
+    // hexadecimal).
+    std::string MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n);
 
     int nRetryOverride = 0;   // set by Request_With_Retry under the link lock
 };

@@ -284,6 +284,8 @@ bool CHCTL_COMM::THRD_Run()
             return false;
         }
     }
+    // The request time-outs are the caller's: logged here, never read by the loop.
+    ErrMsg::Log_Trace("MMCOM     nWrite_Timeout=" + num(nWrite_Timeout) + ", nRead_Timeout=" + num(nRead_Timeout));
     nThreadCmd = COM_TH_CMD_START;
     pTH->resume();
     // Let the receive loop start (it sets bOpen) before returning: a bounded wait.
@@ -377,7 +379,6 @@ void CHCTL_COMM::Com_Thread_Start()
     }
     hand_cv_.notify_all();
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
-    ErrMsg::Log_Trace("MMCOM     nWrite_Timeout=" + num(nWrite_Timeout) + ", nRead_Timeout=" + num(nRead_Timeout));
 
     for (;;) {
         const int cmd = nThreadCmd;
@@ -400,6 +401,12 @@ void CHCTL_COMM::Com_Thread_Start()
             // ---- write ----
             {
                 std::unique_lock lk(hand_m_);
+                if (pRawOut_) {
+                    Write_Raw_Handed();
+                    lk.unlock();
+                    hand_cv_.notify_all();
+                    lk.lock();
+                }
                 if (bWriteRequest) {
                     const int n = std::clamp<int>(TX_OG_Size, 0, MB_FRAME_SIZE);
                     std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
@@ -555,10 +562,7 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
             continue;
         }
         const uint8_t kind = f[2];
-        if (kind == 0) {
-            RX_OG_Size = L + 2;
-            std::memcpy(RX_OG_Frame, f, size_t(L + 2));
-        }
+        if (kind == 0) Set_RX_OG(f, L + 2);
         Dispatch_Packet(kind, f + 4, L - 6, f[3]);
         if (kind != 0) nLastDataTick = platform::tick_count();
         head += L + 2;
@@ -592,12 +596,7 @@ void CHCTL_COMM::Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen,
                 ErrMsg::Log_Trace("HCTL reply size " + num(n) + " exceeds its frame (" + num(plen) + ")");
                 n = plen < 0 ? 0 : plen;
             }
-            {
-                std::lock_guard lk(hand_m_);
-                std::memcpy(RX_MB_Frame, payload, size_t(n));
-                RX_MB_Size = n;
-            }
-            hand_cv_.notify_all();
+            if (!Take_Reply(payload, n)) ErrMsg::Log_Trace("HCTL reply without a request dropped");
             return;
         }
         int samples = 0, bytes = 0;
@@ -763,6 +762,25 @@ void CHCTL_COMM::Load_Data_TYPE_0X1C(uint8_t kind, int samples, const uint8_t* p
 }
 
 // ---------------- hand-over ----------------
+void CHCTL_COMM::Want_Reply(bool on)
+{
+    std::lock_guard lk(hand_m_);
+    bReplyWanted_ = on;
+}
+
+bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
+{
+    {
+        std::lock_guard lk(hand_m_);
+        if (!bReplyWanted_) return false;
+        n = std::clamp(n, 0, MB_FRAME_SIZE);
+        if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
+        RX_MB_Size = n;   // a later reply before the caller takes this one replaces it
+    }
+    hand_cv_.notify_all();
+    return true;
+}
+
 bool CHCTL_COMM::Write_Modbus(int n)
 {
     try {
@@ -783,6 +801,7 @@ bool CHCTL_COMM::Write_Modbus(int n)
             std::lock_guard lk(hand_m_);
             TX_OG_Size = TX_MB_Size = n;
             bWriteRequest = true;
+            bReplyWanted_ = true;
         }
         Wake_Thread();
         ST_MYTIMER tm;
@@ -836,11 +855,13 @@ bool CHCTL_COMM::Read_Modbus()
                     break;
                 }
                 if (Is_Com_Failed()) {
+                    bReplyWanted_ = false;
                     nErr_COM = 4305343;
                     return false;
                 }
                 hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
             }
+            bReplyWanted_ = false;   // from here the frame is the caller's
         }
         if (Is_Com_Failed()) {
             nErr_COM = 4305344;
@@ -883,6 +904,10 @@ template <class Check>
 bool CHCTL_COMM::Run_RTU(int base, int frame_len, bool wait_reply, char form, Check check)
 {
     try {
+        struct Done {   // the request is over: no reply comes in after it
+            CHCTL_COMM& link;
+            ~Done() { link.Want_Reply(false); }
+        } done{*this};
         if (!Add_CRC16(frame_len)) throw Step{211};
         RX_MB_Size = 0;
         if (!Write_Modbus(frame_len + 2)) {
@@ -1155,12 +1180,27 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
     try {
         if (n < 0 || n > OG_FRAME_SIZE) throw Fail_Num{4300202};
         TX_OG_Size = TX_MB_Size = n;
-        RX_OG_Size = 0;
-        size_t w = 0;
-        bool ok;
+        Set_RX_OG(nullptr, 0);
+        bool ok = false;
+        int err = 0;
         {
-            std::lock_guard pl(port_m_);
-            ok = hCom.write(bytes, size_t(n), w) && w == size_t(n);
+            std::unique_lock lk(hand_m_);
+            pRawOut_ = bytes;
+            nRawOut_ = size_t(n);
+            bRawDone_ = false;
+            bReplyWanted_ = true;   // a caller may wait for the reply with Read_Modbus
+        }
+        Wake_Thread();
+        {
+            // The loop's port write is bounded by the port's write time-out.
+            std::unique_lock lk(hand_m_);
+            hand_cv_.wait_for(lk, std::chrono::milliseconds(std::max(nWrite_Timeout, 1)),
+                              [this] { return bRawDone_ || !bComThreadRunning; });
+            if (bRawDone_) {
+                ok = bRawOk_;
+                err = nRawErr_;
+            }
+            pRawOut_ = nullptr;   // not taken in time: withdrawn (the loop writes under this lock)
         }
         if (ok) {
             std::memcpy(TX_OG_Frame, bytes, size_t(n));
@@ -1168,7 +1208,6 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
             After_MB_Funt(4300020, true);
             return true;
         }
-        const int err = hCom.last_error();
         if (err == 22 || err == 31 || err == 995 || err == 997) Notify_Offline();
         else Post_Main_Msg(COMM_MAIN_WRITE_ERROR, 1);
         throw Fail_Num{4300202};
@@ -1188,8 +1227,21 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
     return false;
 }
 
+void CHCTL_COMM::Write_Raw_Handed()
+{
+    size_t w = 0;
+    {
+        std::lock_guard pl(port_m_);
+        bRawOk_ = hCom.write(pRawOut_, nRawOut_, w) && w == nRawOut_;
+        nRawErr_ = bRawOk_ ? 0 : hCom.last_error();
+    }
+    pRawOut_ = nullptr;
+    bRawDone_ = true;
+}
+
 bool CHCTL_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
 {
+    std::lock_guard lk(RX_OG_Lock);
     count = RX_OG_Size;
     if (count > 0) {
         if (count <= cap) std::memcpy(buf, RX_OG_Frame, size_t(count));

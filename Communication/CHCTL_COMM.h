@@ -59,6 +59,11 @@ public:
     void Com_Thread_Start() override;
     TComThrd* Get_Thread() override { return pTH; }
     void Debug_Print_Msg(const std::string& tag) override;
+    // Requests go out as bare RTU frames; replies come back in stream frames.
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::Stream : Comm_Frame_Layout::RTU;
+    }
     void Reset_Scope_Stream() override;
     bool Is_Pkt_Lost() override { return nTotalLostPktNum > 0; }
     int Get_Total_Lost_Pkt_Num() override { return nTotalLostPktNum; }
@@ -119,6 +124,27 @@ protected:
     void Drain_Wake();
     // True when called on the link's own receive thread.
     bool On_Own_Thread() const;
+    // The reply hand-over: the receive thread copies a reply into RX_MB_Frame only while
+    // a request waits for one; the request stops waiting (under hand_m_) when it takes
+    // the reply or gives up, so a reply that comes late or twice never overwrites the
+    // frame while its caller checks or dumps it.
+    void Want_Reply(bool on);
+    // Files a reply of n bytes when one is wanted (and wakes the waiting request); false
+    // when it is dropped.
+    bool Take_Reply(const uint8_t* reply, int n);
+    bool bReplyWanted_ = false;   // guarded by hand_m_
+
+private:
+    // While the receive loop runs it is the only user of the port (its time-outs and last
+    // error are the port object's state): a raw write is handed to it like a request
+    // frame. Under hand_m_: the bytes, then the outcome.
+    const uint8_t* pRawOut_ = nullptr;
+    size_t nRawOut_ = 0;
+    bool bRawDone_ = false;
+    bool bRawOk_ = false;
+    int nRawErr_ = 0;
+    // On the loop: writes a handed raw block (hand_m_ held).
+    void Write_Raw_Handed();
 
 private:
     template <class Check>

@@ -394,8 +394,7 @@ void CHCT_COMM::Com_Thread_Start()
                 reset();
                 continue;
             }
-            RX_OG_Size = L + 2;
-            std::memcpy(RX_OG_Frame, Frame_Buff + fp, size_t(L + 2));
+            Set_RX_OG(Frame_Buff + fp, L + 2);
             Decode_HCT_Frame(Frame_Buff[fp + 2], Frame_Buff + fp + 3, L);
             reset();
         } catch (...) {
@@ -442,6 +441,7 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
         if (nScopeRun == 1 && hScopeWnd) platform::post(hScopeWnd, WM_COMM_SCOPE_MSG, COMM_SCOPE_REPLY, 1);
         {
             std::lock_guard lk(hand_m_);
+            if (!bReplyWanted_) return;
             std::memcpy(RX_MB_Frame, payload, size_t(P));
             RX_MB_Size = P;
         }
@@ -501,6 +501,12 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
 }
 
 // ---- hand-over ----
+void CHCT_COMM::Want_Reply(bool on)
+{
+    std::lock_guard lk(hand_m_);
+    bReplyWanted_ = on;
+}
+
 bool CHCT_COMM::Write_Modbus(int len)
 {
     if (bEnableLogTxRx) ErrMsg::Log_Trace(Get_TX_MB_Text());
@@ -517,6 +523,7 @@ bool CHCT_COMM::Write_Modbus(int len)
         TX_OG_Size = TX_MB_Size = len;
         bLastWriteFailed_ = false;
         bWriteRequest = true;
+        bReplyWanted_ = true;
     }
     Wake_Thread();
     ST_MYTIMER tm;
@@ -557,12 +564,14 @@ bool CHCT_COMM::Read_Modbus()
                 break;
             }
             if (Is_Com_Failed() || !bOpen) {
+                bReplyWanted_ = false;
                 nErr_COM = 2121075;
                 ErrMsg::Last_Msg_Text = "2121075";
                 return false;
             }
             hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
         }
+        bReplyWanted_ = false;   // from here the frame is the caller's
     }
     if (bWriteOperationFaile) {
         nErr_COM = 2121071;
@@ -598,6 +607,10 @@ template <class Check>
 bool CHCT_COMM::Run_RTU(int xxx, int frame_len, bool wait_reply, int read_fail_step, Check check)
 {
     try {
+        struct Done {   // the request is over: no reply comes in after it
+            CHCT_COMM& link;
+            ~Done() { link.Want_Reply(false); }
+        } done{*this};
         Add_CRC16(frame_len);
         {
             std::lock_guard lk(hand_m_);
@@ -817,6 +830,7 @@ bool CHCT_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
 
 bool CHCT_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
 {
+    std::lock_guard lk(RX_OG_Lock);
     count = RX_OG_Size;
     if (count < 1) return true;
     std::memcpy(buf, RX_OG_Frame, size_t(std::min(count, std::max(cap, 0))));

@@ -43,6 +43,11 @@ public:
     void Com_Thread_Start() override;
     TComThrd* Get_Thread() override { return pTH; }
     void Debug_Print_Msg(const std::string& tag) override;
+    // Requests go out as bare RTU frames; replies come back wrapped (0xFE, L, kind, ...).
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::HCT : Comm_Frame_Layout::RTU;
+    }
     void Reset_Scope_Stream() override { nSampleCnt = 0; }
 
     bool Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
@@ -80,6 +85,10 @@ private:
     std::condition_variable hand_cv_;
     std::mutex port_m_;          // writes from the requesting thread against a close
     bool bLastWriteFailed_ = false;
+    // A reply is copied into RX_MB_Frame only while a request waits for one, so a late or
+    // repeated reply never overwrites the frame while its caller checks or dumps it.
+    bool bReplyWanted_ = false;   // guarded by hand_m_
+    void Want_Reply(bool on);
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
     int wake_fd_ = -1;
 };

@@ -269,10 +269,10 @@ bool COMM_HLLT::Chk_HLLT_LRC2(const uint8_t* start, int n)
     return start[n] == a && start[n + 1] == b;
 }
 
-void COMM_HLLT::Publish_Reply(int count)
+void COMM_HLLT::Publish_Reply(const uint8_t* reply, int count)
 {
-    Set_RX_MB_Size(count);
-    Read_Cmd_Event.set();
+    if (Take_Reply(reply, count)) Read_Cmd_Event.set();
+    else ErrMsg::Log_Trace("HLLT reply without a request dropped");
 }
 
 int COMM_HLLT::Decode_Raw_Data()
@@ -296,7 +296,7 @@ int COMM_HLLT::Decode_Raw_Data()
                     if (N - p < F) break;
                     if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
                         int count = 0;
-                        if (Decode_HLT(nComType, S, K, 0, q + p + 4, RX_MB_Frame, count)) ++accepted;
+                        if (Decode_HLT(nComType, S, K, 0, q + p + 4, Decode_Buff, count)) ++accepted;
                         p += F;
                         continue;
                     }
@@ -311,17 +311,16 @@ int COMM_HLLT::Decode_Raw_Data()
                     continue;
                 }
                 if (N - p < L + 3) break;
-                RX_OG_Size = L + 3;
-                std::memcpy(RX_OG_Frame, q + p, size_t(L + 3));
+                Set_RX_OG(q + p, L + 3);
                 if (L < 3 || !Chk_HLLT_LRC2(q + p + 3, L - 2)) {
                     ErrMsg::Log_Trace("HLLT Guesss MB Pack, but LRC failed!");
                     ++p;
                     continue;
                 }
                 int count = 0;
-                if (Decode_HLT(nComType, L, 0, 0, q + p + 4, RX_MB_Frame, count)) {
+                if (Decode_HLT(nComType, L, 0, 0, q + p + 4, Decode_Buff, count)) {
                     ++accepted;
-                    Publish_Reply(count);
+                    Publish_Reply(Decode_Buff, count);
                 } else {
                     ErrMsg::Log_Trace("HLLT Decode_HLT() failed #LINE402");
                 }
@@ -392,13 +391,14 @@ bool COMM_HLLT::Write_Modbus(int n)
 {
     int number = 0;
     try {
-        RX_OG_Size = 0;
+        Set_RX_OG(nullptr, 0);
         if (n < 0 || n > MB_FRAME_SIZE) throw Fail_Num{5303302};
         TX_OG_Size = TX_MB_Size = n;
         std::memcpy(TX_OG_Frame, TX_MB_Frame, size_t(n));
         if (Is_Com_Failed()) throw Fail_Num{5303302};
         if (n == 0) throw Fail_Num{5303302};
         Read_Cmd_Event.reset();   // only a reply that comes after this releases Read_Modbus
+        Want_Reply(true);
         int sent = 0;
         for (int i = 0; i < 4 && sent < n; ++i) {
             const int r = aTCP.Send3(TX_MB_Frame + sent, n - sent);
@@ -428,6 +428,7 @@ bool COMM_HLLT::Write_Modbus(int n)
         ErrMsg::Last_Msg_Text = "UNKE";
         ErrMsg::Log_Trace("HLLT WM ERR#5303399");
     }
+    Want_Reply(false);
     nErr_COM = number;
     return false;
 }
@@ -436,6 +437,10 @@ bool COMM_HLLT::Read_Modbus()
 {
     int number = 0;
     try {
+        struct Done {   // from here on the frame is the caller's: no reply comes in after it
+            COMM_HLLT& link;
+            ~Done() { link.Want_Reply(false); }
+        } done{*this};
         if (nThreadCmd != COM_TH_CMD_START) throw Fail_Num{5304301};
         if (Is_Com_Failed()) throw Fail_Num{5304302};
         nRead_Cmd_Timeout = 1000;
@@ -586,6 +591,7 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
         if (!bComThreadRunning) throw Fail_Num{4300201};
         if (n < 0 || n > OG_FRAME_SIZE) throw Fail_Num{5300302};
         TX_OG_Size = TX_MB_Size = n;
+        Want_Reply(true);   // a caller may wait for the reply with Read_Modbus
         const int r = aTCP.Send3(bytes, n);
         if (r < 0) {
             nFatalErrType = 5300401;
@@ -612,6 +618,7 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
 
 bool COMM_HLLT::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
 {
+    std::lock_guard lk(RX_OG_Lock);
     count = RX_OG_Size;
     if (count > 0 && count <= cap) std::memcpy(buf, RX_OG_Frame, size_t(count));
     return true;

@@ -74,6 +74,11 @@ public:
     bool Close_Com_Self(int caller) override;
     void Com_Thread_Start() override;
     void Debug_Print_Msg(const std::string& tag) override;
+    // Requests go out as bare RTU frames; replies come back in reply frames.
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::TCP_Stream : Comm_Frame_Layout::RTU;
+    }
     virtual void Set_Cmd_Timeout(int read_ms, int write_ms);
 
     // ---- requests ----
@@ -99,6 +104,9 @@ public:
     static bool Is_HLLT_Scope_Kind(uint8_t k) { return (k >= 5 && k <= 10) || (k >= 0x20 && k <= 0x27) || k == 0x30; }
 
 protected:
-    // Publishes a reply taken from the stream: length under its lock, then the event.
-    void Publish_Reply(int count);
+    // Publishes a reply taken from the stream when a request waits for one: the reply
+    // under the hand-over lock, then the event.
+    void Publish_Reply(const uint8_t* reply, int count);
+    // Where the receive loop decodes a frame before it is published (the loop's own).
+    uint8_t Decode_Buff[MB_FRAME_SIZE] = {};
 };

@@ -17,6 +17,11 @@ public:
     ~COMM_HLT() override;
 
     void Com_Thread_Start() override;
+    // Its reply packets have a one-byte length.
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::HCT : Comm_Frame_Layout::RTU;
+    }
     // Cuts the raw packet queue into packets; the packets taken, -1 on an exception.
     int Parse_HLT_Packet_V2();
 };

@@ -37,6 +37,12 @@ public:
     bool UpLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t count, uint16_t* out) override;
     bool Send_Raw_Data(int n, const uint8_t* bytes) override;
     bool Recv_Raw_Data(int cap, uint8_t* buf, int& count) override;
+    // The wire frames carry the MBAP header; no frame has a check code.
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        return which == Comm_Frame_Buf::TX_OG || which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::MBAP
+                                                                                : Comm_Frame_Layout::PDU;
+    }
     // The stream link's reboot and 0xFE read send a bare frame and wait for a receive
     // loop this link does not run: refused before anything is sent.
     bool Send_SW_Reboot_RTU(uint8_t st, uint16_t code, uint16_t& reply) override;

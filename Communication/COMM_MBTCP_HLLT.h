@@ -21,6 +21,16 @@ public:
     bool InitCom_TCP(const std::string& ip, int tcp_port) override;
     bool CloseCom() override;
     void Com_Thread_Start() override {}
+    // Requests are RTU frames; replies come in the two-byte-length reply frames of the
+    // TCP stream link and are taken without a CRC-16.
+    Comm_Frame_Layout Frame_Layout(Comm_Frame_Buf which) override
+    {
+        switch (which) {
+        case Comm_Frame_Buf::RX_OG: return Comm_Frame_Layout::TCP_Stream;
+        case Comm_Frame_Buf::RX_MB: return Comm_Frame_Layout::PDU;
+        default: return Comm_Frame_Layout::RTU;
+        }
+    }
 
     bool Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
     bool Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_reply) override;

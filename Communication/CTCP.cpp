@@ -179,11 +179,13 @@ bool CTCP::Check_Connecton_Ready()
 void CTCP::Disconnect()
 {
     ErrMsg::Log_Trace("MMCOM CTCP Disconnect()");
-    if (m_hSocket != 0) {
-        ::shutdown(m_hSocket, SHUT_RDWR);
-        ::close(m_hSocket);
-        m_hSocket = 0;
-    }
+    // Only one closer gets the handle, so it is shut and closed once.
+    const int fd = m_hSocket.exchange(0);
+    if (fd == 0) return;
+    ::shutdown(fd, SHUT_RDWR);
+    std::lock_guard lk(m_csUse);
+    if (m_nUsers > 0) m_hClosing.push_back(fd);
+    else ::close(fd);
 }
 
 int CTCP::Close()
@@ -200,6 +202,32 @@ void CTCP::CloseTcp()
     std::lock_guard lk(m_csClose);
     if (m_hSocket != 0) Close();
 }
+
+int CTCP::Use_Socket()
+{
+    std::lock_guard lk(m_csUse);
+    const int fd = m_hSocket;
+    if (fd != 0) ++m_nUsers;
+    return fd;
+}
+
+void CTCP::Done_Socket(int fd)
+{
+    if (fd == 0) return;
+    std::lock_guard lk(m_csUse);
+    if (--m_nUsers > 0) return;
+    for (int c : m_hClosing) ::close(c);
+    m_hClosing.clear();
+}
+
+struct CTCP::Socket_Use {
+    explicit Socket_Use(CTCP& t) : tcp(t), fd(t.Use_Socket()) {}
+    ~Socket_Use() { tcp.Done_Socket(fd); }
+    Socket_Use(const Socket_Use&) = delete;
+    Socket_Use& operator=(const Socket_Use&) = delete;
+    CTCP& tcp;
+    const int fd;
+};
 
 namespace {
 
@@ -222,7 +250,8 @@ int32_t CTCP::Send3(const uint8_t* data, int32_t count)
     static const char* kFatal = "TCP Socket Send3 Fatal: Connection failed! The connection may be disconnected! WSAGetLastError()=";
     int ws = 0;
     try {
-        int fd = m_hSocket;
+        const Socket_Use use(*this);
+        const int fd = use.fd;
         int r = wait_ready(fd, POLLOUT, 50);
         if (r < 0) {
             ws = platform::winsock_error(errno);
@@ -267,7 +296,8 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
     static const char* kFatal = "TCP Socket Recv3 Fatal: Connection failed! The connection may be disconnected! WSAGetLastError()=";
     int ws = 0;
     try {
-        int fd = m_hSocket;
+        const Socket_Use use(*this);
+        const int fd = use.fd;
         int r = wait_ready(fd, POLLIN, 50);
         if (r < 0) {
             ws = platform::winsock_error(errno);
@@ -307,7 +337,8 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
 
 int32_t CTCP::Discard_Pending()
 {
-    const int fd = m_hSocket;
+    const Socket_Use use(*this);
+    const int fd = use.fd;
     if (fd <= 0) return 0;
     int32_t dropped = 0;
     uint8_t scratch[2048];

@@ -2,14 +2,18 @@
 // is opened without blocking for longer than one second and then used in blocking mode;
 // each send and receive waits at most 50 ms for the socket and makes one call.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class CSocketObject {
 public:
     virtual ~CSocketObject() = default;
-    int m_hSocket = 0;          // 0 while no socket is open
+    // 0 while no socket is open. A receive loop sends and receives on it while another
+    // thread may close the connection: atomic, and taken over whole by the closer.
+    std::atomic<int> m_hSocket{0};
     std::string m_strError;     // the last failure's texts, newest first
 };
 
@@ -42,5 +46,16 @@ public:
     int32_t Discard_Pending();
 
 private:
+    // A call that works on the socket holds its handle: a close while such calls run
+    // shuts the connection down at once (their waits end) and leaves the handle to the
+    // last of them to close, so no call ever works on a handle that was closed, or
+    // already reused by another open.
+    int Use_Socket();
+    void Done_Socket(int fd);
+    struct Socket_Use;
+
     std::recursive_mutex m_csClose;
+    std::mutex m_csUse;
+    int m_nUsers = 0;                 // under m_csUse
+    std::vector<int> m_hClosing;      // shut down, closed by the last user; under m_csUse
 };

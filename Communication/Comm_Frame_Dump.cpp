@@ -10,15 +10,11 @@ constexpr uint16_t kAxisFree = 0x1FFF;     // the axis sits in the top three bit
 constexpr uint16_t kPassword = 0x05BE;     // P5.095 (two registers), then P5.096
 constexpr uint16_t kCommandReg = 0x0210;   // P2.008
 
-bool is_code(uint32_t v)
-{
-    for (uint32_t c : Comm_Settings::Protection_Codes())
-        if (c == v) return true;
-    return false;
-}
+bool is_code(uint32_t v) { return Comm_Settings::Is_Protection_Code(v); }
 
-// Marks the secret words of the register writes in an RTU frame (station first).
-bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base)
+// Marks the secret words of the register writes in a frame that starts with the station
+// byte and holds n bytes (with its CRC-16 at the end when `check`).
+bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base, bool check = true)
 {
     if (n < 6) return false;
     bool any = false;
@@ -56,10 +52,20 @@ bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base)
             }
         }
     }
-    if (any) {   // the check code would reveal the hidden value
+    if (any && check) {   // the check code would reveal the hidden value
         m[base + n - 1] = m[base + n - 2] = true;
     }
     return any;
+}
+
+// A reply wrapped in a link frame: the RTU frame of `inner` bytes at `at` (kind 0 only),
+// then the frame's own check bytes up to its end `end`, which reveal the value too.
+void mask_wrapped(const uint8_t* f, size_t n, std::vector<bool>& m, size_t at, size_t inner, size_t end)
+{
+    if (at >= n) return;
+    inner = std::min(inner, n - at);
+    if (mask_rtu(f + at, inner, m, at))
+        for (size_t k = at + inner; k < std::min(n, end); ++k) m[k] = true;
 }
 
 int hex_digit(uint8_t c)
@@ -77,19 +83,33 @@ bool Comm_Is_Password_Reg(uint16_t reg)
     return r >= kPassword && r < kPassword + 4;
 }
 
-std::vector<bool> Comm_Secret_Mask(const uint8_t* f, size_t n, bool ascii)
+std::vector<bool> Comm_Secret_Mask(const uint8_t* f, size_t n, Comm_Frame_Layout layout)
 {
     std::vector<bool> m(n, false);
     if (!f || n == 0) return m;
-    if (!ascii) {
-        if (n >= 5 && f[0] == 0xFE && f[2] == 0) {   // a wrapped reply
-            size_t inner = std::min<size_t>(f[1] >= 3 ? f[1] - 3u : 0u, n - 3);
-            if (mask_rtu(f + 3, inner, m, 3))
-                for (size_t k = 3 + inner; k < std::min(n, 5 + inner); ++k) m[k] = true;
-        } else {
-            mask_rtu(f, n, m, 0);
+    switch (layout) {
+    case Comm_Frame_Layout::RTU: mask_rtu(f, n, m, 0); return m;
+    case Comm_Frame_Layout::PDU: mask_rtu(f, n, m, 0, false); return m;
+    case Comm_Frame_Layout::MBAP:
+        if (n > 6) {
+            const size_t len = size_t(f[4] << 8 | f[5]);
+            mask_rtu(f + 6, std::min(len, n - 6), m, 6, false);
         }
         return m;
+    case Comm_Frame_Layout::HCT:
+        if (n >= 5 && f[0] == 0xFE && f[2] == 0 && f[1] >= 3) mask_wrapped(f, n, m, 3, f[1] - 3u, f[1] + 2u);
+        return m;
+    case Comm_Frame_Layout::Stream:
+        if (n >= 6 && f[0] == 0xFE && f[2] == 0 && f[1] >= 6)
+            mask_wrapped(f, n, m, 4, std::min<size_t>(f[3], f[1] - 6u), f[1] + 2u);
+        return m;
+    case Comm_Frame_Layout::TCP_Stream:
+        if (n >= 6 && f[0] == 0xFE && f[3] == 0) {
+            const size_t L = size_t(f[1] << 8 | f[2]);
+            if (L >= 3) mask_wrapped(f, n, m, 4, L - 3, L + 3);
+        }
+        return m;
+    case Comm_Frame_Layout::ASCII: break;
     }
     // ASCII: decode the pairs after ':' (and the LRC behind them), mask in byte terms.
     size_t start = 0;
@@ -119,7 +139,12 @@ std::vector<bool> Comm_Secret_Mask(const uint8_t* f, size_t n, bool ascii)
 
 std::string Comm_Dump_Hex(const uint8_t* f, size_t n, bool ascii_frame)
 {
-    std::vector<bool> m = Comm_Secret_Mask(f, n, ascii_frame);
+    return Comm_Dump_Hex(f, n, ascii_frame ? Comm_Frame_Layout::ASCII : Comm_Frame_Layout::RTU);
+}
+
+std::string Comm_Dump_Hex(const uint8_t* f, size_t n, Comm_Frame_Layout layout)
+{
+    std::vector<bool> m = Comm_Secret_Mask(f, n, layout);
     std::string out;
     out.reserve(n * 3);
     char b[4];
@@ -136,7 +161,7 @@ std::string Comm_Dump_Hex(const uint8_t* f, size_t n, bool ascii_frame)
 
 std::string Comm_Dump_Text(const uint8_t* f, size_t n)
 {
-    std::vector<bool> m = Comm_Secret_Mask(f, n, true);
+    std::vector<bool> m = Comm_Secret_Mask(f, n, Comm_Frame_Layout::ASCII);
     std::string out;
     out.reserve(n + 8);
     for (size_t i = 0; i < n; ++i) {

@@ -3,6 +3,8 @@
 #include "app/IniCfg.h"
 #include "platform/SerialPort.h"
 
+#include <algorithm>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -28,23 +30,53 @@ Comm_Scrambler_Params Comm_Settings::Scrambler()
 uint16_t Comm_Settings::Drive_USB_VID() { return uint16_t(read_int("DriveUsbVid", 0x3A55)); }
 uint16_t Comm_Settings::Drive_USB_PID() { return uint16_t(read_int("DriveUsbPid", 0x0603)); }
 
-std::vector<uint32_t> Comm_Settings::Protection_Codes()
+namespace {
+// The fixed codes of the command register: queries, commands and the done answer.
+constexpr uint32_t kPublicCodes[] = {1, 5, 6, 7, 10, 12, 271, 329, 330, 331, 333, 501, 999};
+// Protected access, hidden groups, PR write, burn, data array, private on, private off,
+// PM write.
+constexpr std::array<uint16_t, 8> kDefaultCodes = {2711, 1123, 1356, 2468, 3579, 4812, 4813, 5217};
+
+bool usable_codes(const std::vector<uint32_t>& v)
 {
-    // Protected access, hidden groups, PR write, burn, data array, private on, private
-    // off, PM write.
-    static const uint32_t defaults[] = {2711, 1123, 1356, 2468, 3579, 4812, 4813, 5217};
-    std::vector<uint32_t> codes(std::begin(defaults), std::end(defaults));
-    if (!IniCfg::pAppIni) return codes;
-    std::string text = IniCfg::pAppIni->ReadString(kSection, "ProtectCodes", "");
-    if (text.empty()) return codes;
-    codes.clear();
+    if (v.size() != kDefaultCodes.size()) return false;
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (v[i] == 0 || v[i] > 0xFFFF || Comm_Settings::Is_Public_Code(v[i])) return false;
+        for (size_t k = 0; k < i; ++k)
+            if (v[k] == v[i]) return false;
+    }
+    return true;
+}
+} // namespace
+
+bool Comm_Settings::Is_Public_Code(uint32_t v)
+{
+    return std::find(std::begin(kPublicCodes), std::end(kPublicCodes), v) != std::end(kPublicCodes);
+}
+
+std::array<uint16_t, 8> Comm_Settings::Protection_Codes()
+{
+    if (!IniCfg::pAppIni) return kDefaultCodes;
+    const std::string text = IniCfg::pAppIni->ReadString(kSection, "ProtectCodes", "");
+    if (text.empty()) return kDefaultCodes;
+    std::vector<uint32_t> listed;
     std::stringstream ss(text);
     std::string item;
     while (std::getline(ss, item, ',')) {
         int v = 0;
-        if (platform::parse_int_text(item, v)) codes.push_back(uint32_t(v));
+        if (platform::parse_int_text(item, v)) listed.push_back(uint32_t(v));
     }
+    if (!usable_codes(listed)) return kDefaultCodes;
+    std::array<uint16_t, 8> codes{};
+    for (size_t i = 0; i < codes.size(); ++i) codes[i] = uint16_t(listed[i]);
     return codes;
+}
+
+bool Comm_Settings::Is_Protection_Code(uint32_t v)
+{
+    for (uint16_t c : Protection_Codes())
+        if (c == v) return true;
+    return false;
 }
 
 void Comm_Settings::Load_Port_Map()

@@ -3,6 +3,7 @@
 // adapter, the drive's protection codes, and the port map. Each is read from APP.ini
 // when present and falls back to its built-in default. None of them is ever logged.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -22,8 +23,18 @@ public:
     static uint16_t Drive_USB_PID();
     static uint16_t CP210x_VID() { return 0x10C4; }
     static uint16_t CP210x_PID() { return 0xEA60; }
-    // The codes that open the drive's protected modes (written to the command register).
-    static std::vector<uint32_t> Protection_Codes();
+    // The eight codes that open the drive's protected modes (written to the command
+    // register P2.008), in the order protected access, hidden groups, PR write, burn, data
+    // array, private on, private off, PM write. This is the one place that decides them:
+    // the command layer writes these and the frame dumps hide these. The "ProtectCodes"
+    // list of [Comm_Secret] serves when it is eight distinct non-zero 16-bit values apart
+    // from the register's public codes; any other list is not used and the built-in codes
+    // serve instead.
+    static std::array<uint16_t, 8> Protection_Codes();
+    // True when v is one of the codes above (its value is then a secret).
+    static bool Is_Protection_Code(uint32_t v);
+    // The public codes of the command register (queries and commands with fixed values).
+    static bool Is_Public_Code(uint32_t v);
     // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
     // layer, so those ports open by number.
     static void Load_Port_Map();

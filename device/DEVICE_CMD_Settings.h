@@ -21,9 +21,9 @@ struct Cmd_Reg_Codes {
 
 class DEVICE_CMD_Settings {
 public:
-    // The configured codes ("ProtectCodes" of [Comm_Secret], in the order of the record).
-    // A configured list that is not eight distinct non-zero 16-bit values apart from the
-    // register's public codes is not used: the built-in defaults serve instead.
+    // The codes as Comm_Settings::Protection_Codes decides them (the configured
+    // "ProtectCodes" of [Comm_Secret] when usable, else the built-in ones), so the codes
+    // written here are the codes the frame dumps hide.
     static Cmd_Reg_Codes Codes();
     // True when v is one of the eight codes (its value is then a secret).
     static bool Is_Protection_Code(int64_t v);

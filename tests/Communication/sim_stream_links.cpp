@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -40,8 +41,9 @@ protected:
     {
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
-        present = {drive.path()};
+        set_present({drive.path()});
         SerialPortInfo::Set_Enumerator([this](std::vector<SerialPortInfo::Port_Desc>& out) {
+            std::lock_guard lk(present_m);   // asked from the link's receive loop
             for (const auto& p : present) out.push_back({p, "sim", false, 0, 0});
             return true;
         });
@@ -71,7 +73,13 @@ protected:
     SCOPE_SAMPLE_DS ds;
     CQueue_Short queues[8];
     platform::QueueTarget main_w, scope_w;
-    std::vector<std::string> present;
+    void set_present(std::vector<std::string> list)
+    {
+        std::lock_guard lk(present_m);
+        present = std::move(list);
+    }
+    std::mutex present_m;
+    std::vector<std::string> present;   // the ports the system lists, under present_m
 };
 
 TEST_F(HctlLink, RequestsRoundTrip)
@@ -273,12 +281,12 @@ TEST_F(HctlLink, PortMissingFromTheListClosesTheLink)
     const Case cases[] = {{{"/dev/ttyS7"}, 4303401}, {{}, 4302401}};
     for (const auto& c : cases) {
         open();
-        present = c.list;
+        set_present(c.list);
         platform::LPARAM l = 0;
         ASSERT_TRUE(wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l));
         EXPECT_EQ(l, c.fatal);
         link.CloseCom();
-        present = {drive.path()};
+        set_present({drive.path()});
     }
 }
 

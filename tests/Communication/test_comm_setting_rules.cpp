@@ -163,7 +163,7 @@ TEST(Comm_IP, FourNumbersNormalisedWithoutRangeCheck)
     };
     for (const auto& [text, err] : bad) {
         std::string out = "kept";
-        const char* t = text;   // a lambda may not capture a structured binding (clang 14)
+        const char* const t = text;   // clang 14 cannot capture a structured binding
         EXPECT_EQ(error_of([&] { Comm_Check_IP_Text(t, out); }), err) << text;
         EXPECT_EQ(out, "kept");
     }

@@ -3,6 +3,7 @@
 #include "tests/app/Log_Fixture.h"
 
 #include <arpa/inet.h>
+#include <atomic>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -199,4 +200,31 @@ TEST_F(CtcpTest, LargeSendsGoOutInPartsAndASendAfterThePeerLeftIsALostConnection
     for (int i = 0; i < 5 && r >= 0; ++i) r = t.Send3(big.data(), 1000);   // the first may still be buffered
     EXPECT_EQ(r, -10054);
     t.CloseTcp();
+}
+
+// A receive loop sends, receives and drops late bytes while its owner closes the
+// connection: every call after the close finds no socket and returns at once.
+TEST_F(CtcpTest, CallsOfAReceiveLoopAgainstACloseOnAnotherThread)
+{
+    Listener l;
+    CTCP t;
+    ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+    int peer = l.accept_one();
+    std::atomic<bool> closed{false};
+    std::atomic<int> after_close{0};
+    std::thread loop([&] {
+        uint8_t buf[16] = {'x'};
+        while (after_close < 3) {
+            const bool was_closed = closed;
+            t.Send3(buf, 1);
+            t.Recv3(buf, sizeof buf);
+            t.Discard_Pending();
+            if (was_closed) ++after_close;
+        }
+    });
+    t.CloseTcp();
+    closed = true;
+    loop.join();
+    EXPECT_EQ(t.m_hSocket, 0);
+    ::close(peer);
 }

@@ -32,6 +32,12 @@ Bytes cat(std::initializer_list<Bytes> parts)
 // A reply frame of the streaming link carrying these Modbus bytes.
 Bytes reply(const Bytes& mb, bool good = true, bool bz = false) { return Sim_Drive::hctl_frame(0, uint8_t(mb.size()), mb, good, bz); }
 
+// The parsers file a reply only while a request waits for one, as Write_Modbus leaves
+// the link: here every feed stands for such a request.
+struct Asking : CHCTL_COMM {
+    static void want_reply(CHCTL_COMM& l) { (l.*(&Asking::Want_Reply))(true); }
+};
+
 class StreamLink : public ::testing::Test {
 protected:
     void SetUp() override
@@ -55,6 +61,7 @@ protected:
     {
         for (size_t i = 0; i < bytes.size(); i += chunk) {
             buf.insert(buf.end(), bytes.begin() + long(i), bytes.begin() + long(std::min(bytes.size(), i + chunk)));
+            Asking::want_reply(link);
             const int used = link.Parse_Stream(buf.data(), int(buf.size()));
             ASSERT_GE(used, 0);
             ASSERT_LE(size_t(used), buf.size());
@@ -257,6 +264,7 @@ protected:
     int push(const Bytes& b)
     {
         EXPECT_TRUE(link.RawPackQueue.push_data(b.data(), int(b.size())));
+        Asking::want_reply(link);
         return link.Decode_Raw_Data();
     }
     Bytes rx() { return Bytes(link.RX_MB_Frame, link.RX_MB_Frame + link.Get_RX_MB_Size()); }
@@ -354,6 +362,7 @@ TEST(HltParse, PacketTable)
         link.RawPackQueue.nDataLen = 0;
         link.Read_Cmd_Event.reset();
         link.RawPackQueue.push_data(b.data(), int(b.size()));
+        Asking::want_reply(link);
         return link.Parse_HLT_Packet_V2();
     };
     EXPECT_EQ(run(good), 1);

@@ -1,0 +1,58 @@
+// A link of any type opened on the simulated drive that answers its framing: the serial
+// links on a pseudo-terminal registered under a port number, the TCP links on loopback.
+#pragma once
+#include "Communication/BASE_COMM.h"
+#include "Communication/COMM_FACTORY.h"
+#include "platform/SerialPort.h"
+#include "tests/Communication/comm_test_util.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
+
+#include <memory>
+
+namespace commtest {
+
+constexpr int kRigPort = 907;
+
+// The link of the type (serial links: with the protocol index ptrl), open when `opened`.
+struct Link_Rig {
+    Link_Rig(int type, int ptrl)
+    {
+        link.reset(factory.Create_Comm(type));
+        if (!link) return;
+        if (type == COM_TYPE_MODBUS || type == COM_TYPE_HCT || type == COM_TYPE_HCTL) {
+            const sim::Mode mode = type == COM_TYPE_HCT    ? sim::Mode::HCT
+                                   : type == COM_TYPE_HCTL ? sim::Mode::HCTL
+                                   : ptrl < 6              ? sim::Mode::ASCII
+                                                             : sim::Mode::RTU;
+            serial = std::make_unique<sim::Sim_Drive>(mode, 1);
+            if (!serial->start()) return;
+            platform::register_port_path(kRigPort, serial->path());
+            link->Set_Port_Check(false);   // the terminal is not in the system's port list
+            const int baud = type == COM_TYPE_HCT ? 401 : type == COM_TYPE_HCTL ? 501 : 5;
+            opened = link->InitCom(kRigPort, baud, ptrl);
+        } else {
+            tcp = std::make_unique<sim::Link_Drive>(type);
+            if (!tcp->start()) return;
+            opened = link->InitCom_TCP("127.0.0.1", tcp->port());
+        }
+    }
+    ~Link_Rig()
+    {
+        if (link) link->CloseCom();   // nothing reads the drive's terminal while it goes
+        link.reset();
+        if (serial) {
+            serial->stop();
+            platform::unregister_port_path(kRigPort);
+        }
+        if (tcp) tcp->stop();
+    }
+    commtest::Log_Env log;
+    COMM_FACTORY factory;
+    std::unique_ptr<sim::Sim_Drive> serial;
+    std::unique_ptr<sim::Link_Drive> tcp;
+    std::unique_ptr<BASE_COMM> link;
+    bool opened = false;
+};
+
+} // namespace commtest
