@@ -1,6 +1,7 @@
 // The check codes against their documented values.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
+#include "tests/Communication/comm_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,7 @@ TEST(CheckCodes, HctSum)
 
 TEST(CheckCodes, Crc32Variants)
 {
+    commtest::Log_Env log;   // a refused length is logged
     const uint8_t iso[] = {'a', 'b', 'c', 0xC2, 0x41, 0x24, 0x35};
     EXPECT_TRUE(BASE_COMM::Chk_crc32(iso, 3));
     EXPECT_EQ(Comm_CRC32(reinterpret_cast<const uint8_t*>("123456789"), 9), 0xCBF43926u);

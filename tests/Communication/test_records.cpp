@@ -67,6 +67,7 @@ TEST(CommRecords, PackLength)
 
 TEST(CommFactory, TypesWithoutClassGiveNothing)
 {
+    commtest::Log_Env log;   // the links log their creation
     COMM_FACTORY f;
     for (int t : {0, 3, 12, -1}) EXPECT_EQ(f.Create_Comm(t), nullptr) << t;
     // The two Modbus/TCP links: both report type 5, closed until opened.

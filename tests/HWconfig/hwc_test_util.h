@@ -29,24 +29,32 @@ inline std::filesystem::path fixture(const std::string& name)
 
 // Program and user folders of their own, the test catalogue beside the "program", and a
 // log of its own, for each test.
+//
+// The folders are set in the constructor and reset in the destructor, so that members of a
+// derived fixture (a device that logs as it is made and freed) log into them too.
 class Hwc_Fixture : public ::testing::Test {
 protected:
-    void SetUp() override
+    Hwc_Fixture()
     {
         ErrMsg::EndLog("test");
         platform::AppPaths::set_program_dir(prog.path());
         platform::AppPaths::set_user_dir(user.path());
         ErrMsg::Set_Log_Dir(user / "Log");
-        ErrMsg::Log_Trace("test start");   // opened now, so marks count only our records
-        Use_Catalogue(testsupport::read_bytes(fixture("HW Module Spec.csv")));
     }
-    void TearDown() override
+    ~Hwc_Fixture() override
     {
         ErrMsg::EndLog("test");
         ErrMsg::Set_Log_Dir({});
         platform::AppPaths::set_program_dir({});
         platform::AppPaths::set_user_dir({});
     }
+    void SetUp() override
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Log_Trace("test start");   // opened now, so marks count only our records
+        Use_Catalogue(testsupport::read_bytes(fixture("HW Module Spec.csv")));
+    }
+    void TearDown() override {}
     void Use_Catalogue(const std::string& bytes) { testsupport::write_bytes(prog / "Data/HW Module Spec.csv", bytes); }
 
     // The values of the log's entries, in order.
