@@ -24,7 +24,6 @@ constexpr int32_t SWITCH_CONTROL = 501;
 
 constexpr int32_t FUNC_SW_REBOOT = 0x4;     // bit 2 of the function bits
 constexpr int32_t FUNC_DI_HW_LEVEL = 0x8;   // bit 3 of the function bits
-
 } // namespace
 
 // The write of a query and the read of its answer belong together: another thread's
