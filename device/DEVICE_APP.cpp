@@ -94,6 +94,8 @@ void DEVICE_APP::Pause_Clear_Timeout_Thread()
 // ---------------- the chain ----------------
 bool DEVICE_APP::CreateComm(int type)
 {
+    // The new link reaches the keep-alive thread within the same hold of the lock.
+    std::lock_guard hold(csCMD);
     try {
         if (!DEVICE_CMD::CreateComm(type)) return false;
         FormupCom();
@@ -106,12 +108,16 @@ bool DEVICE_APP::CreateComm(int type)
 bool DEVICE_APP::FreeComm()
 {
     try {
-        // The keep-alive thread must not keep a freed link.
-        if (pClearTimeoutThread) pClearTimeoutThread->pCOM = nullptr;
+        // The keep-alive thread lets go of the link first (Release_Link_Users).
         return DEVICE_CMD::FreeComm();
     } catch (const platform::app_error&) {
         return false;
     }
+}
+
+void DEVICE_APP::Release_Link_Users()
+{
+    if (pClearTimeoutThread) pClearTimeoutThread->Set_Link(nullptr);
 }
 
 void DEVICE_APP::FormupCom()
@@ -120,7 +126,7 @@ void DEVICE_APP::FormupCom()
         DEVICE_MODULE::FormupCom();
         if (!pCOMM) ErrMsg::Log_Trace("COM is NULL!");
         ParaSystem.Set_COM_Object(this, pCOMM);
-        if (pClearTimeoutThread) pClearTimeoutThread->pCOM = pCOMM;
+        if (pClearTimeoutThread) pClearTimeoutThread->Set_Link(pCOMM);
     } catch (const platform::app_error& e) {
         ErrMsg::Log_Trace(std::string("DEVICE_APP::FormupCom() err:") + e.what());
     }
@@ -136,8 +142,8 @@ bool DEVICE_APP::Connect()
 {
     try {
         ErrMsg::Log_Trace("MMCONN enter DEVICE_APP::Connect");
-        // A connect may replace the link object: the keep-alive thread lets go of the old one.
-        if (pClearTimeoutThread) pClearTimeoutThread->pCOM = nullptr;
+        // A connect that replaces the link has the keep-alive thread let go of the old one
+        // first (Release_Link_Users); a connect on an open link leaves it reading.
         if (!DEVICE_MODULE::Connect()) Raise(Get_Last_Error());
         if (pForms && pForms->Is_Open(Device_Form_Kind::Scope)) pForms->Scope_Setup_Sample_Rate_List();
         if (pForms && pForms->Is_Open(Device_Form_Kind::Gain_Mode_UI)) pForms->Gain_Read_Status_Paras();

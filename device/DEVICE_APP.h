@@ -71,6 +71,9 @@ public:
     bool bGainTuning_COM_SP = false;
 
 protected:
+    // The keep-alive thread lets go of the link (after its pass under way).
+    void Release_Link_Users() override;
+
     std::unique_ptr<TMonThread> pMonThread;
     std::unique_ptr<TClearTimeoutThread> pClearTimeoutThread;
     CParaM_System ParaSystem;

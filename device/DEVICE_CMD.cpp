@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -40,6 +41,15 @@ void Device_Cmd_Lock::unlock()
 
 bool Device_Cmd_Lock::Held_By_Me() const { return owner_.load() == std::this_thread::get_id(); }
 
+void Device_Cmd_Lock::Assert_Held_By_Me(const char* where) const
+{
+    if (Held_By_Me()) return;
+    const std::string text = std::string("device lock not held at ") + where + " (lock order link -> device)";
+    ErrMsg::Log_Err(400, text, "", "Device_Cmd_Lock::Assert_Held_By_Me", __LINE__);
+    std::fprintf(stderr, "%s\n", text.c_str());
+    std::abort();
+}
+
 // ---------------- construction and the link ----------------
 DEVICE_CMD::DEVICE_CMD()
 {
@@ -55,6 +65,7 @@ DEVICE_CMD::~DEVICE_CMD()
 
 bool DEVICE_CMD::CreateComm(int type)
 {
+    std::lock_guard hold(csCMD);
     try {
         if (!FreeComm()) Raise("Free COMM failed!");
         COMM_FACTORY factory;
@@ -69,8 +80,10 @@ bool DEVICE_CMD::CreateComm(int type)
 
 bool DEVICE_CMD::FreeComm()
 {
+    std::lock_guard hold(csCMD);
     if (!pCOMM) return true;
     try {
+        Release_Link_Users();
         pCOMM->CloseCom();
         delete pCOMM;
         pCOMM = nullptr;
@@ -159,14 +172,6 @@ void DEVICE_CMD::Enter_CS(const char* f, int group, int index)
     if (waited >= 1) ErrMsg::Log_Trace(fmt(f, int(waited), group, index));
 }
 
-namespace {
-// Releases the device lock once, on every path out of an access.
-struct CS_Release {
-    Device_Cmd_Lock& cs;
-    ~CS_Release() { cs.unlock(); }
-};
-} // namespace
-
 // ---------------- single parameters ----------------
 bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
 {
@@ -175,7 +180,7 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
         return false;
     }
     Enter_CS("DDLGT RP1 Enter CS t=%d, Para(%d, %d)", group, index);
-    CS_Release rel{csCMD};
+    std::lock_guard<Device_Cmd_Lock> rel(csCMD, std::adopt_lock);
     try {
         BASE_COMM& link = Link();
         const Para_Addr a = Get_Para_Addr(axis, group, index);
@@ -201,10 +206,11 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
         ErrMsg::Log_Err(400, ref + ", Val=" + val + ":" + msg, "", "DEVICE_CMD::CMD_write_para", __LINE__);
         return false;
     };
+    // The link is looked at under the lock: it is replaced only under it.
+    Enter_CS("DDLGT WP1 Enter CS t=%d, Para(%d, %d)", group, index);
+    std::lock_guard<Device_Cmd_Lock> rel(csCMD, std::adopt_lock);
     if (!pCOMM) return fail("COM object is not set!");
     if (bSW_Protect_Lock && group < 0) return false;
-    Enter_CS("DDLGT WP1 Enter CS t=%d, Para(%d, %d)", group, index);
-    CS_Release rel{csCMD};
     try {
         BASE_COMM& link = Link();
         const uint16_t w[2] = {uint16_t(uint32_t(value) & 0xFFFF), uint16_t(uint32_t(value) >> 16)};
@@ -268,10 +274,10 @@ bool DEVICE_CMD::CMD_read_para_N(int axis, int group, int index, int count, int3
         ErrMsg::Log_Err(400, msg, "", "DEVICE_CMD::CMD_read_para_N", __LINE__);
         return false;
     };
+    Enter_CS("DDLGT RP_N Enter CS t=%d, Para(%d, %d)", group, index);
+    std::lock_guard<Device_Cmd_Lock> rel(csCMD, std::adopt_lock);
     if (!pCOMM) return fail("COM object is not set!");
     if (bSW_Protect_Lock && group < 0) return false;
-    Enter_CS("DDLGT RP_N Enter CS t=%d, Para(%d, %d)", group, index);
-    CS_Release rel{csCMD};
     try {
         BASE_COMM& link = Link();
         const Para_Addr a = Get_Para_Addr(axis, group, index);
@@ -296,7 +302,7 @@ bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, con
 {
     if (bSW_Protect_Lock && group < 0) return false;
     Enter_CS("DDLGT WP_N Enter CS t=%d, Para(%d, %d)", group, index);
-    CS_Release rel{csCMD};
+    std::lock_guard<Device_Cmd_Lock> rel(csCMD, std::adopt_lock);
     std::string trace = "CMD_write_para_N ::(" + std::to_string(group) + "," + std::to_string(index) + ")[" +
                         std::to_string(count) + "]=";
     for (int k = 0; k < count; ++k) trace += Value_Text(group, index + k, values[k]) + ", ";

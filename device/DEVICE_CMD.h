@@ -33,6 +33,11 @@ public:
     // How often the holder has entered it (0 when free).
     int Recursion_Count() const { return recursion_.load(); }
     bool Held_By_Me() const;
+    // Stops the program (in every build) when the calling thread does not hold the lock:
+    // for a step that holds the link's lock and then takes this one, which is safe only
+    // when this one is held already (otherwise the order inverts and two threads can
+    // deadlock).
+    void Assert_Held_By_Me(const char* where) const;
 
 private:
     std::recursive_mutex m_;
@@ -62,6 +67,9 @@ public:
     DEVICE_CMD& operator=(const DEVICE_CMD&) = delete;
 
     // ---- the chain's first virtual operations ----
+    // The link is created, replaced and freed under the command lock, after the users
+    // that hold it outside that lock have let go of it (Release_Link_Users): no other
+    // thread can be using a link when it is freed.
     virtual bool CreateComm(int type);
     virtual bool FreeComm();
     virtual void Set_Station(int station);
@@ -189,6 +197,10 @@ protected:
     [[noreturn]] static void Raise(const std::string& text);
     // The link or "COM object is not set!".
     BASE_COMM& Link() const;
+    // Called under the command lock before the link is freed or replaced: every user
+    // that holds the link outside the command lock lets go of it and returns only when
+    // it no longer touches it.
+    virtual void Release_Link_Users() {}
     // Takes the device lock, tracing a wait of at least one tick with the format.
     void Enter_CS(const char* fmt, int group, int index);
     // A query handshake of the command register: code written, optional wait, answer

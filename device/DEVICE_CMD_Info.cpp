@@ -11,12 +11,6 @@
 #include <cstdio>
 
 namespace {
-struct Hold {
-    Device_Cmd_Lock& cs;
-    explicit Hold(Device_Cmd_Lock& c) : cs(c) { cs.lock(); }
-    ~Hold() { cs.unlock(); }
-};
-
 constexpr int32_t kFileFailed = 0x999999;
 constexpr uint32_t kFileTimeoutMs = 60000;
 } // namespace
@@ -120,7 +114,7 @@ bool DEVICE_CMD::CMD_read_para_group_capacity(int axis, int group, int32_t& capa
     try {
         const int g = DevInf.Is_Gen1() ? 7 : -2;
         // The selector and the capacity it selects belong together.
-        Hold hold(csCMD);
+        std::lock_guard hold(csCMD);
         if (!CMD_write_para(axis, g, 2, group)) Raise(Get_Last_Error());
         int32_t v = 0;
         if (!CMD_read_para(axis, g, 3, v)) Raise(Get_Last_Error());
@@ -405,7 +399,7 @@ bool DEVICE_CMD::CMD_read_monitor_data(int axis, int32_t item, int32_t& value)
         [&] {
             // The selection and its read belong together: the monitor thread and the
             // window timers select items on the same drive.
-            Hold hold(csCMD);
+            std::lock_guard hold(csCMD);
             if (!CMD_write_para(axis, 0, 45, item)) Raise("write P0-45 failed!" + Get_Last_Error());
             if (!CMD_read_para(axis, 0, 44, value)) Raise("read P0-44 failed!" + Get_Last_Error());
             return true;

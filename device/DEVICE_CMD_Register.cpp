@@ -24,20 +24,13 @@ constexpr int32_t SWITCH_CONTROL = 501;
 
 constexpr int32_t FUNC_SW_REBOOT = 0x4;     // bit 2 of the function bits
 constexpr int32_t FUNC_DI_HW_LEVEL = 0x8;   // bit 3 of the function bits
-
-// Holds the device lock for a sequence whose steps must not be split by another thread.
-struct Hold {
-    Device_Cmd_Lock& cs;
-    explicit Hold(Device_Cmd_Lock& c) : cs(c) { cs.lock(); }
-    ~Hold() { cs.unlock(); }
-};
 } // namespace
 
 // The write of a query and the read of its answer belong together: another thread's
 // query between them would leave its answer in the register.
 bool DEVICE_CMD::Query_CmdReg(int axis, int32_t code, uint32_t wait_ms, int32_t& answer, bool& write_failed)
 {
-    Hold hold(csCMD);
+    std::lock_guard hold(csCMD);
     write_failed = false;
     if (!CMD_write_para(axis, 2, 8, code)) {
         write_failed = true;
@@ -390,7 +383,7 @@ bool DEVICE_CMD::CMD_Write_PW_Protection_Enable(int32_t setting1, int32_t settin
         if (CMD_Is_PW_Protected_Enabled()) Raise("PW has been enabled!");
         // The whole set runs under the device lock: the command and its result belong
         // together, and so do the values the command takes.
-        Hold hold(csCMD);
+        std::lock_guard hold(csCMD);
         if (!CMD_write_para(0, 5, 93, setting1)) Raise("Write P5-93 failed!");
         if (!CMD_write_para(0, 5, 94, setting2)) Raise("Write P5-94 failed!");
         if (!CMD_write_para(0, 5, 95, password)) Raise("Write P5-95 failed!");
@@ -412,13 +405,18 @@ bool DEVICE_CMD::CMD_Write_PW_Protection_Enable(int32_t setting1, int32_t settin
 bool DEVICE_CMD::CMD_Write_PW_Protection_Disable(int32_t password)
 {
     try {
-        Hold hold(csCMD);
+        std::lock_guard hold(csCMD);
         if (!CMD_write_para(0, 5, 96, password)) Raise("Write P5-96 failed!");
         // The clear command is sent at most once: a repeated clear would meet a drive
         // that has already cleared. Only this request gets the single try; the link's
-        // setting for its other users stays as it is.
+        // setting for its other users stays as it is. The request runs under the link's
+        // lock and takes the device lock inside: that is safe only because the device
+        // lock is held already (the order stays device, then link).
         BASE_COMM& link = Link();
-        bool ok = link.Request_With_Retry(1, [&] { return CMD_write_para(0, 5, 97, 4); });
+        bool ok = link.Request_With_Retry(1, [&] {
+            csCMD.Assert_Held_By_Me("CMD_Write_PW_Protection_Disable");
+            return CMD_write_para(0, 5, 97, 4);
+        });
         if (!ok) Raise("Write P5-97 failed!");
         int32_t result = 0;
         if (!CMD_read_para(0, 5, 97, result)) Raise("Read P5-97 result failed!");
@@ -471,7 +469,7 @@ bool DEVICE_CMD::CMD_Write_Profitnet_IP(int axis, int32_t o1, int32_t o2, int32_
         if (!CMD_write_para(axis, 9, 53, int32_t(packed))) Raise(Get_Last_Error());
         // The activation and its answer belong together (the answer is read from the
         // command register, where another thread's query would leave its own).
-        Hold hold(csCMD);
+        std::lock_guard hold(csCMD);
         if (!CMD_write_para(axis, 2, 8, ACTIVATE_IP)) Raise(Get_Last_Error());
         platform::sleep_ms(45);
         int32_t ans = 0;

@@ -187,6 +187,9 @@ bool DEVICE_MODULE::Read_Scope_Sample_Rate_Type(int axis, int32_t& type)
 // ---------------- connection ----------------
 bool DEVICE_MODULE::Connect()
 {
+    // The whole connect runs under the command lock: it may free the link and put
+    // another in its place, and no command may run on a link being set up.
+    std::lock_guard hold(csCMD);
     try {
         ErrMsg::Log_Trace("MMCONN (T211) Connect strat...");
         if (ComInf.nCOMM_Type == 4) {
@@ -200,6 +203,7 @@ bool DEVICE_MODULE::Connect()
                 ErrMsg::Log_Trace("MMCONN OK D1");
                 return true;
             }
+            Release_Link_Users();
             factory.Free_Comm(pCOMM);
             pCOMM = nullptr;
         }

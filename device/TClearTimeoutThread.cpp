@@ -29,6 +29,18 @@ void TClearTimeoutThread::Set_State(int state)
     if (state == 2) resume();
 }
 
+void TClearTimeoutThread::Set_Link(BASE_COMM* link)
+{
+    std::lock_guard hold(mLink);
+    pCOM = link;
+}
+
+BASE_COMM* TClearTimeoutThread::Get_Link() const
+{
+    std::lock_guard hold(mLink);
+    return pCOM;
+}
+
 void TClearTimeoutThread::execute()
 {
     for (;;) {
@@ -50,6 +62,9 @@ void TClearTimeoutThread::execute()
 void TClearTimeoutThread::Start_Clear_Timeout()
 {
     do {
+        // The pass holds the link until it is done with it; the message and the pause
+        // between passes come after.
+        std::unique_lock hold(mLink);
         BASE_COMM* link = pCOM;
         try {
             if (!link || link->Is_Scope_Run() != 1) {
@@ -61,6 +76,7 @@ void TClearTimeoutThread::Start_Clear_Timeout()
                 }
                 nLastOkTick = nCurTick;
             }
+            hold.unlock();
             platform::sleep_ms(1);
         } catch (const Read_Failed&) {
             if (!link) {
@@ -77,6 +93,7 @@ void TClearTimeoutThread::Start_Clear_Timeout()
                 nState.compare_exchange_strong(one, 0);
                 return;
             }
+            hold.unlock();
             if (nFailCnt > 10) platform::post(hNotifyWnd, WM_CLEAR_TIMEOUT_FAILED, 1, 0);
         }
     } while (nState == 1);

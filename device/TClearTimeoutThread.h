@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 
 class BASE_COMM;
 
@@ -25,14 +26,21 @@ public:
     int Get_Fail_Count() const { return nFailCnt; }
     uint32_t Get_Last_Ok_Tick() const { return nLastOkTick; }
 
+    // The link the passes read (not owned). Each pass holds it from its first to its
+    // last use, so a change waits for a pass under way: once this returns, the thread
+    // no longer touches the old link and it may be freed.
+    void Set_Link(BASE_COMM* link);
+    BASE_COMM* Get_Link() const;
+
     std::atomic<platform::MsgHandle> hNotifyWnd{platform::NO_TARGET};
-    std::atomic<BASE_COMM*> pCOM{nullptr};
 
 protected:
     void execute() override;
     void Start_Clear_Timeout();
 
 private:
+    mutable std::mutex mLink;   // held by a pass for as long as it uses pCOM
+    BASE_COMM* pCOM = nullptr;
     std::atomic<int> nState{0};
     std::atomic<int> nFailCnt{0};
     std::atomic<uint32_t> nLastOkTick{0};

@@ -47,6 +47,8 @@ public:
     std::function<bool(const Req&)> fail_when;
     // Called with each request before it is answered.
     std::function<void(const Req&)> on_request;
+    // Called whenever the link is asked whether it is open.
+    std::function<void()> when_asked_open;
     std::map<uint16_t, std::vector<uint16_t>> files;   // file records by file number
     bool offers_reboot = true;
     int closes = 0, reopens = 0;
@@ -68,7 +70,11 @@ public:
         return out;
     }
 
-    bool Is_Open() override { return bOpen; }
+    bool Is_Open() override
+    {
+        if (when_asked_open) when_asked_open();
+        return bOpen;
+    }
     bool CloseCom() override
     {
         ++closes;

@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 namespace {
 
 constexpr int kPort = 932;
@@ -106,8 +109,16 @@ TEST(Tcp_Connect, KipIdentifiesAtStation200AndStops)
     EXPECT_EQ(dev.Get_Station(), 5);
     EXPECT_EQ(dev.Get_Read_DevInf().nDev1, 18);
     EXPECT_EQ(dev.Get_Read_DevInf().nVer, 1234);
-    // Nothing of the serial housekeeping: no write reached the drive.
-    for (auto& r : drive.requests()) EXPECT_NE(r.function, 0x10);
+    // Nothing of the serial housekeeping: no write reached the drive. The station is read
+    // through the broadcast station (P3.000); the identity words, P0.000 and P0.005 come
+    // from the control module at station 200, not from the drive's own station.
+    std::vector<std::tuple<int, int, int>> asked;   // station, function, first register
+    for (auto& r : drive.requests()) {
+        const int reg = r.function == 0x03 && r.pdu.size() >= 4 ? r.pdu[2] << 8 | r.pdu[3] : -1;
+        asked.emplace_back(r.station, r.function, reg);
+    }
+    EXPECT_EQ(asked, (std::vector<std::tuple<int, int, int>>{
+                         {255, 0x03, 0x0300}, {200, 0x67, -1}, {200, 0x03, 0x0000}, {200, 0x03, 0x000A}}));
     dev.DisConnect(discon_caller::Project_Tree);
     dev.FreeComm();
     drive.stop();

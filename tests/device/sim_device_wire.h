@@ -49,9 +49,24 @@ void check_command_register_sequence(DEVICE_CMD& dev, std::mutex& drive_lock, si
     EXPECT_EQ(m, 4000);
     EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x005A, 2}, {0x03, 0x0058, 2}}));
 
+    // The set: the state query (module version, then state), the settings P5.093 to
+    // P5.096, the command 3 into P5.097 and its result read back from P5.097.
     ASSERT_TRUE(dev.CMD_Write_PW_Protection_Enable(1, 0, 2468013, 2468013)) << dev.Get_Last_Error();
+    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x0210, 2},
+                                      {0x03, 0x0210, 2},
+                                      {0x10, 0x0210, 2},
+                                      {0x03, 0x0210, 2},
+                                      {0x10, 0x05BA, 2},
+                                      {0x10, 0x05BC, 2},
+                                      {0x10, 0x05BE, 2},
+                                      {0x10, 0x05C0, 2},
+                                      {0x10, 0x05C2, 2},
+                                      {0x03, 0x05C2, 2}}));
     EXPECT_TRUE(dev.CMD_Is_PW_Protected_Enabled());
+    wire();
+    // The clear: the password into P5.096, the command 4 into P5.097 once, the result.
     ASSERT_TRUE(dev.CMD_Write_PW_Protection_Disable(2468013)) << dev.Get_Last_Error();
+    EXPECT_EQ(wire(), (std::vector<W>{{0x10, 0x05C0, 2}, {0x10, 0x05C2, 2}, {0x03, 0x05C2, 2}}));
     EXPECT_FALSE(dev.CMD_Is_PW_Protected_Enabled());
     wire();
 

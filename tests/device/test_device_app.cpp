@@ -5,42 +5,20 @@
 #include "main/Active_Device.h"
 #include "tools/TMonThread.h"
 #include "platform/Clock.h"
-#include "tests/device/device_cmd_fake.h"
+#include "tests/device/device_app_fake.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <thread>
 
 namespace {
 
+using device_test::eventually;
 using device_test::Fake_Link;
-
-class Test_Device : public Device {
-public:
-    Test_Device()
-    {
-        link = new Fake_Link(1, 1);
-        pCOMM = link;
-        Set_Station(1);
-        DevInf.nDev0 = 3;
-        DevInf.nDev1 = 7;
-        FormupCom();
-    }
-    Fake_Link* link;
-};
-
-// Waits (bounded) until the condition holds; the thread under test runs on its own.
-template <class F> bool eventually(F f)
-{
-    // A safety net only (a slow, loaded or sanitized run takes what it takes).
-    for (int i = 0; i < 60000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return f();
-}
+using device_test::Test_Device;
 
 TEST(KeepAlive, TenSilentFailuresPostNothingThenEachFailurePosts)
 {
@@ -64,7 +42,7 @@ TEST(KeepAlive, TenSilentFailuresPostNothingThenEachFailurePosts)
     }
 
     // A new start clears the count: ten more failures post nothing.
-    int reads = 0;
+    std::atomic<int> reads{0};   // counted on the keep-alive thread, read here
     dev.link->fail_when = [&](const device_test::Req& r) {
         if (r.kind != 'R') return false;
         if (++reads == 10) dev.Pause_Clear_Timeout_Thread();

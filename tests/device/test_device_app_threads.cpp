@@ -1,0 +1,284 @@
+// The device's link and command lock with other threads at work: a link is freed only
+// when neither the keep-alive thread nor a command holds it, a connect on an open link
+// leaves the keep-alive thread reading, and the alias transfer keeps the data-array
+// window to itself.
+#include "device/TClearTimeoutThread.h"
+#include "platform/Clock.h"
+#include "tests/device/device_app_fake.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+
+using device_test::eventually;
+using device_test::Fake_Link;
+using device_test::Req;
+using device_test::Test_Device;
+using namespace std::chrono_literals;
+
+// ---------------- the link's lifetime ----------------
+
+// One link's reads, kept apart from the link so that a read can still count itself out
+// after the link is gone.
+struct Link_Reads {
+    std::mutex m;
+    std::condition_variable cv;
+    int in_flight = 0;
+    bool keep_alive_in = false;
+    bool worker_in = false;
+    bool replacing = false;   // the test is about to free or replace the link
+};
+
+// Links freed while a read on them was still under way.
+std::atomic<int> freed_during_read{0};
+
+// A link whose every read stays under way until the test has begun to replace the link,
+// and a little beyond; its reads take the link's lock as a real link's do.
+class Tracked_Link : public Fake_Link {
+public:
+    Tracked_Link(std::shared_ptr<Link_Reads> r, std::thread::id keep_alive, std::thread::id worker, bool open)
+        : reads(std::move(r)), keep_alive_id(keep_alive), worker_id(worker)
+    {
+        if (!open) bOpen = false;
+    }
+    ~Tracked_Link() override
+    {
+        std::lock_guard lk(reads->m);
+        if (reads->in_flight) ++freed_during_read;
+    }
+    bool Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override
+    {
+        const std::shared_ptr<Link_Reads> r = reads;   // `this` may be freed before the read ends
+        {
+            std::lock_guard lk(r->m);
+            ++r->in_flight;
+            if (std::this_thread::get_id() == keep_alive_id) r->keep_alive_in = true;
+            if (std::this_thread::get_id() == worker_id) r->worker_in = true;
+        }
+        r->cv.notify_all();
+        bool ok;
+        {
+            std::lock_guard lk(Link_Lock);
+            ok = Fake_Link::Read_N(st, start, count, out);
+        }
+        {
+            std::unique_lock lk(r->m);
+            r->cv.wait_for(lk, 5s, [&] { return r->replacing; });
+        }
+        // A free that does not wait for this read finds it here, still under way.
+        std::this_thread::sleep_for(1ms);
+        {
+            std::lock_guard lk(r->m);
+            --r->in_flight;
+        }
+        return ok;
+    }
+
+    const std::shared_ptr<Link_Reads> reads;
+    const std::thread::id keep_alive_id, worker_id;
+};
+
+// A thread that keeps reading a parameter through the device until it is destroyed.
+class Worker {
+public:
+    explicit Worker(DEVICE_CMD& dev)
+        : t_([this, &dev] {
+              while (!stop_) {
+                  int32_t v = 0;
+                  dev.CMD_read_para(0, 1, 1, v);
+                  // Between reads the command lock is free for a while.
+                  std::this_thread::sleep_for(200us);
+              }
+          })
+    {
+    }
+    ~Worker()
+    {
+        stop_ = true;
+        t_.join();
+    }
+    std::thread::id id() const { return t_.get_id(); }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread t_;
+};
+
+// The link is freed by FreeComm, replaced by CreateComm and replaced by a connect on a
+// closed link, each while a keep-alive pass and a command are reading it: each waits
+// until both are done with it.
+TEST(LinkLifetime, FreedOrReplacedOnlyWhenNoThreadIsReadingIt)
+{
+    device_test::temp_root();
+    freed_during_read = 0;
+    Test_Device dev;
+    dev.ComInf.nCOMM_Type = 12;   // a connect creates no link: it only frees the old one
+    auto* keep_alive = dev.Get_Clear_Timeout_Thread();
+    Worker worker(dev);
+    for (int round = 0; round < 30; ++round) {
+        const int how = round % 3;   // 0 FreeComm, 1 CreateComm, 2 Connect on a closed link
+        auto reads = std::make_shared<Link_Reads>();
+        // The keep-alive thread went idle when it lost the last link.
+        ASSERT_TRUE(eventually([&] { return keep_alive->suspended(); })) << round;
+        dev.Install_Link(new Tracked_Link(reads, keep_alive->id(), worker.id(), how != 2));
+        dev.Run_Clear_Timeout_Thread(platform::NO_TARGET);
+        {
+            std::unique_lock lk(reads->m);
+            ASSERT_TRUE(reads->cv.wait_for(lk, 5s, [&] { return reads->keep_alive_in && reads->worker_in; }))
+                << round;
+            reads->replacing = true;
+        }
+        reads->cv.notify_all();
+        switch (how) {
+        case 0: EXPECT_TRUE(dev.FreeComm()); break;
+        case 1: EXPECT_TRUE(dev.CreateComm(1)) << dev.Get_Last_Error(); break;
+        default: EXPECT_FALSE(dev.Connect()); break;
+        }
+        ASSERT_EQ(freed_during_read.load(), 0) << "round " << round;
+    }
+}
+
+// A connect on a link that is open changes nothing: the keep-alive thread goes on
+// reading the same link, and the open windows refresh.
+TEST(LinkLifetime, ConnectOnAnOpenLinkLeavesTheKeepAliveReading)
+{
+    device_test::temp_root();
+    device_test::Recording_Forms forms;   // outlives the device, which closes its windows
+    Test_Device dev;
+    forms.Open(Device_Form_Kind::Scope);
+    forms.Open(Device_Form_Kind::Gain_Mode_UI);
+    dev.Set_Form_Registry(&forms);
+    auto* keep_alive = dev.Get_Clear_Timeout_Thread();
+    const std::thread::id me = std::this_thread::get_id();
+
+    std::atomic<int> passes{0};
+    dev.link->on_request = [&](const Req& r) {
+        if (r.kind == 'R' && std::this_thread::get_id() != me) ++passes;
+    };
+    // When the connect asks the link whether it is open, one more keep-alive pass (or the
+    // keep-alive going idle) is let happen first.
+    std::atomic<bool> armed{false};
+    dev.link->when_asked_open = [&] {
+        if (std::this_thread::get_id() != me || !armed.exchange(false)) return;
+        const int before = passes;
+        eventually([&] { return passes > before || keep_alive->Get_State() != 1; });
+    };
+
+    dev.Run_Clear_Timeout_Thread(platform::NO_TARGET);
+    ASSERT_TRUE(eventually([&] { return passes > 0; }));
+    device_test::Log_Capture log;
+    armed = true;
+    ASSERT_TRUE(dev.Connect()) << dev.Get_Last_Error();
+    EXPECT_FALSE(armed);
+    for (auto& e : log.entries()) EXPECT_EQ(e.find("COM is NULL"), std::string::npos) << e;
+    EXPECT_EQ(dev.Get_Comm(), dev.link);
+    ASSERT_EQ(keep_alive->Get_State(), 1);
+    const int after = passes;
+    EXPECT_TRUE(eventually([&] { return passes > after; }));
+    EXPECT_EQ(forms.calls, (std::vector<std::string>{"Scope_Setup_Sample_Rate_List", "Gain_Read_Status_Paras"}));
+
+    dev.Pause_Clear_Timeout_Thread();
+    ASSERT_TRUE(eventually([&] { return keep_alive->suspended(); }));
+    dev.link->on_request = nullptr;
+}
+
+// ---------------- the alias transfer's window ----------------
+
+// A manual clock that, once armed, holds the given thread at its next tick read until a
+// condition holds. The command lock reads the clock before it is taken, so this stops
+// the alias thread between setting the window start and its first window access.
+class Gate_Clock : public platform::ManualClock {
+public:
+    uint32_t tick_count() override
+    {
+        if (std::this_thread::get_id() == who && armed.exchange(false)) eventually(until);
+        return ManualClock::tick_count();
+    }
+    std::thread::id who;
+    std::atomic<bool> armed{false};
+    std::function<bool()> until;
+};
+
+// Another thread sets the window start (P5.011) through the device just after the alias
+// transfer has set it: the transfer's hold of the command lock keeps that write out until
+// the last window access, so the alias is read from, and written to, its own place.
+TEST(AliasWindow, AnotherThreadCannotMoveTheWindowDuringTheTransfer)
+{
+    device_test::temp_root();
+    const std::string text = "Axis-7 conveyor belt";   // three windows of eight bytes
+    for (bool writing : {false, true}) {
+        SCOPED_TRACE(writing ? "write" : "read");
+        Gate_Clock clock;
+        platform::set_clock(&clock);
+        {
+            Test_Device dev;
+            dev.link->cmds.data_array = std::vector<int32_t>(200, 0);
+            dev.link->cmds.alias_length = int32_t(text.size());
+            if (!writing) {
+                ASSERT_TRUE(dev.DEV_Write_Device_Alias(text)) << dev.Get_Last_Error();
+            }
+
+            const std::thread::id me = std::this_thread::get_id();
+            std::mutex m;
+            std::condition_variable cv;
+            bool go = false;
+            std::atomic<bool> moved{false};
+            std::thread mover([&] {
+                {
+                    std::unique_lock lk(m);
+                    cv.wait_for(lk, 5s, [&] { return go; });
+                }
+                dev.CMD_write_para(0, 5, 11, 100);
+            });
+            const std::thread::id mover_id = mover.get_id();
+            clock.who = me;
+            // Held until the mover's write has reached the drive or the mover waits for the
+            // command lock that this thread holds.
+            clock.until = [&] { return moved || dev.CS_Lockers() >= 2; };
+            bool first = true;
+            dev.link->on_request = [&](const Req& r) {
+                if (r.kind != 'W' || (r.addr & 0x1FFF) != 0x0516) return;
+                if (std::this_thread::get_id() == mover_id) moved = true;
+                if (std::this_thread::get_id() == me && first) {
+                    first = false;
+                    clock.armed = true;
+                    {
+                        std::lock_guard lk(m);
+                        go = true;
+                    }
+                    cv.notify_all();
+                }
+            };
+
+            bool ok;
+            std::string back;
+            if (writing) {
+                ok = dev.DEV_Write_Device_Alias(text);
+            } else {
+                ok = dev.DEV_Read_Device_Alias(back);
+            }
+            mover.join();
+            dev.link->on_request = nullptr;
+            EXPECT_FALSE(first);
+            EXPECT_TRUE(moved);
+            EXPECT_TRUE(ok) << dev.Get_Last_Error();
+            if (!writing) {
+                EXPECT_EQ(back, text);
+            }
+            // The window writes of the transfer landed at the start of the data array.
+            EXPECT_NE(dev.link->cmds.data_array[0], 0);
+            EXPECT_EQ(dev.link->cmds.data_array[100], 0);
+        }
+        platform::set_clock(nullptr);
+    }
+}
+
+} // namespace
