@@ -4,6 +4,7 @@
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Frame_Dump.h"
 #include "Communication/MD_RTU_FRAME_2B0E.h"
+#include "fuzz_temp_folders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Fuzz_Temp_Folders("frames");
     std::vector<uint8_t> copy(data, data + size);   // exact-size buffer: overreads are caught
     MD_RTU_FRAME_2B0E f;
     if (f.Parse(copy.data(), int(copy.size())))

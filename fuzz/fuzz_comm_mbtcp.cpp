@@ -21,6 +21,7 @@
 #include "Communication/COMM_MBTCP_HLLT.h"
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
+#include "fuzz_temp_folders.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -143,20 +144,8 @@ struct Wired {
 };
 
 struct Env {
-    Env()
-    {
-        // The links log every failure: into a folder of their own, removed at the end.
-        dir = std::filesystem::temp_directory_path() / ("vadoz_fuzz_mbtcp_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(dir);
-        platform::AppPaths::set_user_dir(dir);
-        ErrMsg::Set_Log_Dir(dir / "Log");
-        std::atexit([] {
-            ErrMsg::EndLog("fuzz");
-            std::error_code ec;
-            std::filesystem::remove_all(
-                std::filesystem::temp_directory_path() / ("vadoz_fuzz_mbtcp_" + std::to_string(::getpid())), ec);
-        });
-    }
+    // The links log every failure: into a folder of their own, removed at the end.
+    Env() : dir(Fuzz_Temp_Folders("mbtcp")) {}
     std::filesystem::path dir;
 };
 

@@ -7,6 +7,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CScope_Decoder.h"
 #include "Scope/SCOPE_SAMPLE_DS.h"
+#include "fuzz_temp_folders.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +35,7 @@ struct Links {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    Fuzz_Temp_Folders("stream");
     static Links l;
     if (size < 1) return 0;
     std::vector<uint8_t> copy(data + 1, data + size);   // exact-size buffer: overreads are caught

@@ -5,14 +5,22 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("vadoz_fuzz_ini_" + std::to_string(::getpid()) + ".ini");
+    static const std::filesystem::path file = [] {
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove(std::filesystem::temp_directory_path() /
+                                        ("vadoz_fuzz_ini_" + std::to_string(::getpid()) + ".ini"),
+                                    ec);
+        });
+        return std::filesystem::temp_directory_path() / ("vadoz_fuzz_ini_" + std::to_string(::getpid()) + ".ini");
+    }();
     if (std::FILE* f = std::fopen(file.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);

@@ -1,19 +1,16 @@
 // Folders of their own for the hardware-configuration fuzz targets: a small module
 // catalogue beside the "program" and the log in a temporary folder.
 #pragma once
-#include "app/ErrMsg.h"
+#include "fuzz_temp_folders.h"
 #include "platform/AppPaths.h"
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <string>
 
 inline std::filesystem::path Fuzz_Hwc_Setup()
 {
     static const std::filesystem::path root = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vadoz_fuzz_hwc_" + std::to_string(::getpid()));
+        const auto& p = Fuzz_Temp_Folders("hwc");
         std::filesystem::create_directories(p / "Data");
         std::ofstream(p / "Data/HW Module Spec.csv")
             << "QIPCode,ModelName,Description,ModuleType,SlotCount\n"
@@ -23,15 +20,6 @@ inline std::filesystem::path Fuzz_Hwc_Setup()
                "0x0003004200000900,DMK42A-X,dm,Drive Module,2\n"
                "0x0004001000000000,KIOM-16,io,IO Module,1\n";
         platform::AppPaths::set_program_dir(p);
-        platform::AppPaths::set_user_dir(p);
-        ErrMsg::Set_Log_Dir(p / "Log");
-        std::atexit([] {
-            ErrMsg::EndLog("fuzz");
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                            ("vadoz_fuzz_hwc_" + std::to_string(::getpid())),
-                                        ec);
-        });
         return p;
     }();
     return root;

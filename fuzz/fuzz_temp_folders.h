@@ -1,0 +1,29 @@
+// Folders of its own for a fuzz target: the links and readers log every failure, and a
+// fuzz run must not write into the program's folder. Made once per process, removed at exit.
+#pragma once
+#include "app/ErrMsg.h"
+#include "platform/AppPaths.h"
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+inline const std::filesystem::path& Fuzz_Temp_Folders(const char* name)
+{
+    static const std::filesystem::path root = [name] {
+        auto p = std::filesystem::temp_directory_path() /
+                 (std::string("vadoz_fuzz_") + name + "_" + std::to_string(::getpid()));
+        std::filesystem::create_directories(p);
+        platform::AppPaths::set_user_dir(p);
+        ErrMsg::Set_Log_Dir(p / "Log");
+        std::atexit([] {
+            ErrMsg::EndLog("fuzz");
+            std::error_code ec;
+            std::filesystem::remove_all(Fuzz_Temp_Folders(""), ec);
+        });
+        return p;
+    }();
+    return root;
+}
