@@ -21,6 +21,7 @@
 #include <tuple>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -262,8 +263,66 @@ int max_pdu(int type)
     }
 }
 
+bool is_forward(const Request& req) { return std::string(req.name).rfind("QIP", 0) == 0; }
+
+// Type 1 hands over the whole frame (header and check code) of the forward: its honest
+// frame fills the buffer.
+int forward_len(int type, const Request& req) { return type == 1 ? req.capacity - 8 : req.capacity; }
+
+// The requests a link type does not offer at all (it refuses them without a frame).
+bool offered(int type, const std::string& req)
+{
+    static const std::set<std::pair<int, std::string>> missing = {
+        {1, "Read_FE"},          {1, "Read_File_Record"}, {2, "Read_File_Record"},
+        {2, "QIP_4707_Forward, 16 bytes"}, {4, "Read_File_Record"}, {5, "Read_FE"},
+        {11, "Read_FE"},         {11, "QIP_4707_Forward, 16 bytes"}, {11, "QIP_4707_Forward, 512 bytes"},
+    };
+    return !missing.count({type, req});
+}
+
+const int kLinkTypes[] = {1, 2, 4, 5, 9, 10, 11};
+
+// Every link type with every request it offers, except the forwards whose framing
+// carries no reply as long as the buffer.
+std::vector<std::tuple<int, size_t>> offered_cases(bool want_offered)
+{
+    std::vector<std::tuple<int, size_t>> v;
+    const auto& reqs = requests_with_buffers();
+    for (int type : kLinkTypes)
+        for (size_t i = 0; i < reqs.size(); ++i) {
+            if (offered(type, reqs[i].name) != want_offered) continue;
+            if (want_offered && is_forward(reqs[i]) && forward_len(type, reqs[i]) + 8 > max_pdu(type)) continue;
+            v.emplace_back(type, i);
+        }
+    return v;
+}
+
+std::string case_name(const ::testing::TestParamInfo<std::tuple<int, size_t>>& info)
+{
+    std::string n = requests_with_buffers()[std::get<1>(info.param)].name;
+    for (auto& ch : n)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return "Type" + std::to_string(std::get<0>(info.param)) + "_" + n;
+}
+
 // One test per link type and request, each small.
 class HostileReplies : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
+class NotOffered : public ::testing::TestWithParam<std::tuple<int, size_t>> {};
+
+// A request the link does not offer fails without touching the caller's buffer.
+TEST_P(NotOffered, FailsAndLeavesTheBufferAlone)
+{
+    const int type = std::get<0>(GetParam());
+    const Request& req = requests_with_buffers()[std::get<1>(GetParam())];
+    Rig rig(type);
+    ASSERT_NE(rig.link, nullptr);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    rig.play({Shape{}}, forward_len(type, req));
+    std::vector<uint8_t> buf(size_t(req.capacity), kFill);
+    int written = 0;
+    EXPECT_FALSE(req.run(*rig.link, buf.data(), written));
+    EXPECT_EQ(buf, std::vector<uint8_t>(size_t(req.capacity), kFill));
+}
 
 // The caller's buffer bounds every write, whatever a reply announces and however often
 // the dispatcher retries; a reply taken carries the drive's data, a refused one leaves
@@ -278,17 +337,13 @@ TEST_P(HostileReplies, NoReplyWritesBeyondTheCallersBuffer)
     ASSERT_NE(rig.link, nullptr);
     ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
     {
-        const bool forward = std::string(req.name).rfind("QIP", 0) == 0;
+        const bool forward = is_forward(req);
         const bool parses_length = forward && type != 1;
-        // Type 1 hands over the whole frame (header and check code): its honest frame
-        // fills the buffer.
-        const int forward_len = type == 1 ? req.capacity - 8 : req.capacity;
-        if (forward && forward_len + 8 > max_pdu(type)) GTEST_SKIP() << "the framing carries no reply this long";
-        // The link's honest answer first: a request the link does not offer has no rows.
-        rig.play({Shape{}}, forward_len);
+        // The link's honest answer first.
+        rig.play({Shape{}}, forward_len(type, req));
         std::vector<uint8_t> honest(size_t(req.capacity), kFill);
         int honest_n = 0;
-        if (!req.run(*rig.link, honest.data(), honest_n)) GTEST_SKIP() << "the link does not offer " << req.name;
+        ASSERT_TRUE(req.run(*rig.link, honest.data(), honest_n)) << rig.link->Get_Err_Msg();
         for (const auto& c : hostile_cases()) {
             bool fits = true;
             for (const auto& sh : c.shapes) {
@@ -298,7 +353,7 @@ TEST_P(HostileReplies, NoReplyWritesBeyondTheCallersBuffer)
             if (!fits) continue;
             SCOPED_TRACE(c.name);
             const bool honest_last = c.shapes.back().kind == Shape::Honest;
-            rig.play(c.shapes, forward_len);
+            rig.play(c.shapes, forward_len(type, req));
             const size_t before = rig.requests();
             auto buf = std::make_unique<uint8_t[]>(size_t(req.capacity));
             std::fill_n(buf.get(), req.capacity, kFill);
@@ -328,14 +383,7 @@ TEST_P(HostileReplies, NoReplyWritesBeyondTheCallersBuffer)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(LinkTypes, HostileReplies,
-                         ::testing::Combine(::testing::Values(1, 2, 4, 5, 9, 10, 11),
-                                            ::testing::Range(size_t(0), requests_with_buffers().size())),
-                         [](const auto& info) {
-                             std::string n = requests_with_buffers()[std::get<1>(info.param)].name;
-                             for (auto& ch : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                             return "Type" + std::to_string(std::get<0>(info.param)) + "_" + n;
-                         });
+INSTANTIATE_TEST_SUITE_P(LinkTypes, HostileReplies, ::testing::ValuesIn(offered_cases(true)), case_name);
+INSTANTIATE_TEST_SUITE_P(LinkTypes, NotOffered, ::testing::ValuesIn(offered_cases(false)), case_name);
 
 } // namespace

@@ -19,6 +19,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -77,10 +78,13 @@ public:
     using Limit = std::chrono::milliseconds;
     static constexpr Limit Default_Limit{60000};
 
+    // Variables set over the test's own environment; an empty value removes one.
+    using Env = std::map<std::string, std::string>;
+
     // argv[0]: the absolute path of the peer's program; cwd: its working folder (empty:
-    // ours). The peer's standard input is a pipe that stays open until stop(), so a peer
-    // may serve until its input closes.
-    explicit Peer_Process(std::vector<std::string> argv, const std::filesystem::path& cwd = {})
+    // ours); env: changes to the environment it gets. The peer's standard input is a pipe
+    // that stays open until stop(), so a peer may serve until its input closes.
+    explicit Peer_Process(std::vector<std::string> argv, const std::filesystem::path& cwd = {}, const Env& env = {})
         : argv_(std::move(argv))
     {
         start_error_ = missing_tool(argv_);
@@ -104,7 +108,11 @@ public:
         std::vector<char*> args;
         for (auto& a : argv_) args.push_back(a.data());
         args.push_back(nullptr);
-        const int rc = ::posix_spawn(&pid_, argv_[0].c_str(), &fa, nullptr, args.data(), environ);
+        std::vector<std::string> env_text = environment(env);
+        std::vector<char*> envp;
+        for (auto& e : env_text) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        const int rc = ::posix_spawn(&pid_, argv_[0].c_str(), &fa, nullptr, args.data(), envp.data());
         posix_spawn_file_actions_destroy(&fa);
         ::close(in[0]);
         if (rc != 0) {
@@ -213,6 +221,22 @@ public:
         }
     }
 
+    // Waits (at most limit) for the peer to end by itself; status() then tells how it ended.
+    ::testing::AssertionResult wait_end(Limit limit = Default_Limit)
+    {
+        if (!start_error_.empty()) return ::testing::AssertionFailure() << start_error_;
+        const auto end = std::chrono::steady_clock::now() + limit;
+        while (running()) {
+            if (std::chrono::steady_clock::now() > end)
+                return ::testing::AssertionFailure() << "still running after " << limit.count() << " ms; "
+                                                     << describe();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return ::testing::AssertionSuccess();
+    }
+    // The wait status once the peer has ended.
+    int status() const { return status_; }
+
     // Waits for the peer to end by itself and returns its wait status (-1: it never ran).
     int wait_exit()
     {
@@ -241,6 +265,22 @@ public:
     }
 
 private:
+    static std::vector<std::string> environment(const Env& changes)
+    {
+        std::map<std::string, std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const char* eq = std::strchr(*e, '=');
+            if (eq) vars[std::string(*e, size_t(eq - *e))] = eq + 1;
+        }
+        for (const auto& [k, v] : changes) {
+            if (v.empty()) vars.erase(k);
+            else vars[k] = v;
+        }
+        std::vector<std::string> out;
+        for (const auto& [k, v] : vars) out.push_back(k + "=" + v);
+        return out;
+    }
+
     std::vector<std::string> argv_;
     std::filesystem::path dir_;
     std::string start_error_;

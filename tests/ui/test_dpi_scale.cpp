@@ -2,7 +2,7 @@
 // part of the display's scale that Qt has not applied already. The display's scale is
 // its logical DPI over 96 times its device pixel ratio; what Qt applies depends on its
 // high-DPI settings. Each row runs the probe on an offscreen display of that kind.
-#include "Child_Process.h"
+#include "tests/support/Peer_Process.h"
 
 #include "tests/support/Temp_Dir.h"
 
@@ -37,13 +37,13 @@ double Probe(const Dpi_Case& c)
                                               {"QT_USE_PHYSICAL_DPI", ""},
                                               {"QT_FONT_DPI", ""}};
     for (const auto& [k, v] : c.env) env[k] = v;
-    testsupport::Child_Process probe({VADOZ_BIN_DIR "/ui_dpi_probe"}, env);
-    if (!probe.started()) ADD_FAILURE() << probe.spawn_error();
-    if (!probe.wait_exit() || !WIFEXITED(probe.status()) || WEXITSTATUS(probe.status()) != 0) {
-        ADD_FAILURE() << c.what << ": " << probe.report();
+    testsupport::Peer_Process probe({VADOZ_BIN_DIR "/ui_dpi_probe"}, {}, env);
+    const auto ended = probe.wait_end();
+    if (!ended || !WIFEXITED(probe.status()) || WEXITSTATUS(probe.status()) != 0) {
+        ADD_FAILURE() << c.what << ": " << (ended ? probe.describe() : ended.message());
         return 0;
     }
-    return std::stod(probe.out());
+    return std::stod(probe.out_text());
 }
 
 } // namespace

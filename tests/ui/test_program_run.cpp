@@ -2,7 +2,7 @@
 // with the runtime data laid beside it, the main window reached, then a termination
 // request that closes the main window. The run must end the normal way: exit status 0,
 // the log's run bracketed by its start and end records, the settings file written.
-#include "Child_Process.h"
+#include "tests/support/Peer_Process.h"
 
 #include "platform/IniFile.h"
 #include "tests/support/Temp_Dir.h"
@@ -55,20 +55,21 @@ TEST(ProgramRun, ReachesItsMainWindowAndEndsCleanlyWhenAskedToTerminate)
     Lay_Out_Program(prog.path());
     const int opened_before = platform::IniFile(prog / "APP.ini").ReadInteger("RWERR", "OpenToday", 0);
 
-    testsupport::Child_Process app({(prog / "Vadoz_Soft").string()}, {{"QT_QPA_PLATFORM", "offscreen"}});
-    ASSERT_TRUE(app.started()) << app.spawn_error();
+    testsupport::Peer_Process app({(prog / "Vadoz_Soft").string()}, prog.path(), {{"QT_QPA_PLATFORM", "offscreen"}});
+    ASSERT_TRUE(app.started());
 
     // The main window logs the PC line last while it is built; from then on the program
     // runs into its event loop with the window shown, where the request is handled.
-    ASSERT_TRUE(app.wait_until([&] {
-        const fs::path log = Log_File(prog.path());
-        return !log.empty() && testsupport::read_bytes(log).find("=PC=") != std::string::npos;
-    })) << "no main window: " << app.report();
-    ASSERT_TRUE(app.running()) << app.report();
+    ASSERT_TRUE(app.wait_until(
+        [&] {
+            const fs::path log = Log_File(prog.path());
+            return !log.empty() && testsupport::read_bytes(log).find("=PC=") != std::string::npos;
+        },
+        "its main window"));
     ASSERT_EQ(::kill(app.pid(), SIGTERM), 0);
-    ASSERT_TRUE(app.wait_exit()) << app.report();
-    ASSERT_TRUE(WIFEXITED(app.status())) << app.report();
-    EXPECT_EQ(WEXITSTATUS(app.status()), 0) << app.report();
+    ASSERT_TRUE(app.wait_end());
+    ASSERT_TRUE(WIFEXITED(app.status())) << app.describe();
+    EXPECT_EQ(WEXITSTATUS(app.status()), 0) << app.describe();
 
     // The whole run is one bracket in the trace section, opened first and closed last.
     const std::vector<std::string> log = Lines(testsupport::read_bytes(Log_File(prog.path())));
