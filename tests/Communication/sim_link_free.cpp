@@ -6,6 +6,7 @@
 #include "Communication/COMM_FACTORY.h"
 #include "Communication/BASE_COMM.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/support/Test_Sync.h"
 #include "tests/sim/Sim_Link_Drive.h"
 
 #include <gtest/gtest.h>
@@ -20,41 +21,8 @@
 
 namespace {
 
-bool wait_until(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
-
-// A gate the test owns: the request that holds the link lock waits in it, free of any
-// link time-out, until the waiters and Free_Comm are queued.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool inside = false;
-    bool open = false;
-    void enter_and_wait()
-    {
-        std::unique_lock lk(m);
-        inside = true;
-        cv.notify_all();
-        cv.wait(lk, [&] { return open; });
-    }
-    void wait_inside()
-    {
-        std::unique_lock lk(m);
-        cv.wait(lk, [&] { return inside; });
-    }
-    void release()
-    {
-        std::lock_guard lk(m);
-        open = true;
-        cv.notify_all();
-    }
-};
+using testsupport::Gate;
+using testsupport::eventually;
 
 class LinkFree : public ::testing::TestWithParam<int> {};
 
@@ -89,19 +57,19 @@ TEST_P(LinkFree, FreeCommWaitsOutRunningAndWaitingRequests)
             link->QIP_4707_Forward(1, 1, data, n, back);
         });
         // Running: the lock; waiting: two with a reference and the lock.
-        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 5; })) << link->Link_Lock.Users();
+        EXPECT_TRUE(eventually([&] { return link->Link_Lock.Users() >= 5; })) << link->Link_Lock.Users();
         std::atomic<bool> freed{false};
         std::thread freer([&] {
             f.Free_Comm(link);
             freed = true;
         });
-        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 6 || freed; })) << link->Link_Lock.Users();
+        EXPECT_TRUE(eventually([&] { return link->Link_Lock.Users() >= 6 || freed; })) << link->Link_Lock.Users();
         // One more caller queues on the lock behind Free_Comm.
         requests.emplace_back([link] {
             uint16_t w[1];
             link->Request_With_Retry(2, [&] { return link->Read_N(1, 0, 1, w); });
         });
-        EXPECT_TRUE(wait_until([&] { return link->Link_Lock.Users() >= 7 || freed; })) << link->Link_Lock.Users();
+        EXPECT_TRUE(eventually([&] { return link->Link_Lock.Users() >= 7 || freed; })) << link->Link_Lock.Users();
         EXPECT_FALSE(freed);
         gate.release();
         for (auto& t : requests) t.join();

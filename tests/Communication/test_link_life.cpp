@@ -4,6 +4,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/COMM_FACTORY.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
 
@@ -17,41 +18,8 @@
 
 namespace {
 
-// Waits, bounded, until the condition holds (the bound is only a safety net).
-bool wait_until(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 5000; ++i) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return cond();
-}
-
-// A gate the test owns, so that a link freed under it is not needed to pass it.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool inside = false;
-    bool open = false;
-    void enter_and_wait()
-    {
-        std::unique_lock lk(m);
-        inside = true;
-        cv.notify_all();
-        cv.wait(lk, [&] { return open; });
-    }
-    void wait_inside()
-    {
-        std::unique_lock lk(m);
-        cv.wait(lk, [&] { return inside; });
-    }
-    void release()
-    {
-        std::lock_guard lk(m);
-        open = true;
-        cv.notify_all();
-    }
-};
+using testsupport::Gate;
+using testsupport::eventually;
 
 class Life_Link : public BASE_COMM {
 public:
@@ -135,7 +103,7 @@ TEST(LinkLife, FreeCommWaitsOutARequestInside)
             freed = true;
         });
         // The request holds its reference and the lock; Free_Comm waits for the lock.
-        EXPECT_TRUE(wait_until([&] { return freed || link->Link_Lock.Users() >= 3; }));
+        EXPECT_TRUE(eventually([&] { return freed || link->Link_Lock.Users() >= 3; }));
         EXPECT_FALSE(freed) << "the link was freed under a running request";
         gate.release();
         req.join();

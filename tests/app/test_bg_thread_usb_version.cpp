@@ -3,6 +3,7 @@
 #include "app/CAPP_BG_Thread.h"
 #include "app/USB_Driver.h"
 #include "app/Version_Info.h"
+#include "tests/support/Test_Sync.h"
 
 #include <chrono>
 #include <fstream>
@@ -15,16 +16,7 @@ using testsupport::write_bytes;
 
 using BgThreadTest = Log_Fixture;
 
-namespace {
-bool wait_for(const std::function<bool()>& cond)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (cond()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return cond();
-}
-} // namespace
+using testsupport::eventually;
 
 TEST_F(BgThreadTest, StaysIdleUntilRunAndEndsWithoutAFurtherCycle)
 {
@@ -48,11 +40,11 @@ TEST_F(BgThreadTest, RunningCyclesWriteTheWaitLineAndSuspendOnRequest)
     CAPP_BG_Thread t(true);
     t.nPeriod = 30;
     t.Set_State(1);
-    ASSERT_TRUE(wait_for([&] { return ui.pane_lines().size() >= 2; }));
+    ASSERT_TRUE(eventually([&] { return ui.pane_lines().size() >= 2; }));
     for (auto& l : ui.pane_lines())   // no active device: only the wait line
         EXPECT_TRUE(std::regex_search(l, std::regex(R"(\]:nWait=\d+, rlt=258$)"))) << l;
     t.Set_State(2);
-    ASSERT_TRUE(wait_for([&] { return t.suspended(); }));
+    ASSERT_TRUE(eventually([&] { return t.suspended(); }));
     size_t n = ui.pane_lines().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(ui.pane_lines().size(), n);
@@ -62,7 +54,7 @@ TEST_F(BgThreadTest, RunningCyclesWriteTheWaitLineAndSuspendOnRequest)
         return true;
     };
     t.Set_State(1);
-    ASSERT_TRUE(wait_for([&] {
+    ASSERT_TRUE(eventually([&] {
         for (auto& l : ui.pane_lines()) if (l.find("]:device size info") != std::string::npos) return true;
         return false;
     }));
@@ -76,7 +68,7 @@ TEST_F(BgThreadTest, AnOverrunCycleDoesNotWait)
     CAPP_BG_Thread t(true);
     t.nPeriod = 0;
     t.Set_State(1);
-    ASSERT_TRUE(wait_for([&] { return !ui.pane_lines().empty(); }));
+    ASSERT_TRUE(eventually([&] { return !ui.pane_lines().empty(); }));
     EXPECT_NE(ui.pane_lines()[0].find("nWait="), std::string::npos);
     t.Set_State(3);
     t.join();

@@ -5,6 +5,7 @@
 #include "device/Device.h"
 #include "device/Device_Form_Registry.h"
 #include "tests/device/device_cmd_fake.h"
+#include "tests/support/Test_Sync.h"
 
 #include <chrono>
 #include <map>
@@ -41,16 +42,7 @@ public:
     Fake_Link* link = nullptr;
 };
 
-// Waits (bounded) until the condition holds; the thread under test runs on its own.
-template <class F> bool eventually(F f)
-{
-    // A safety net only (a slow, loaded or sanitized run takes what it takes).
-    for (int i = 0; i < 60000; ++i) {
-        if (f()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return f();
-}
+using testsupport::eventually;
 
 // The device's windows as the user interface would keep them: the test opens kinds, each
 // open window has a message queue, and every call the device makes is recorded.
