@@ -1,5 +1,5 @@
 // Readers of drive bytes: the identification reply parser, its completeness check, the
-// frame dump with its secret mask, and the check-code routines.
+// frame dump with its secret mask in every frame layout, and the check-code routines.
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Frame_Dump.h"
@@ -23,6 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         __builtin_trap();   // complete must mean the check bytes are there
     (void)Comm_Dump_Hex(copy.data(), copy.size(), false);
     (void)Comm_Dump_Hex(copy.data(), copy.size(), true);
+    // Every frame layout a link dumps: the mask covers the frame byte for byte.
+    for (auto layout : {Comm_Frame_Layout::RTU, Comm_Frame_Layout::ASCII, Comm_Frame_Layout::PDU,
+                        Comm_Frame_Layout::MBAP, Comm_Frame_Layout::HCT, Comm_Frame_Layout::Stream,
+                        Comm_Frame_Layout::TCP_Stream}) {
+        if (Comm_Secret_Mask(copy.data(), copy.size(), layout).size() != copy.size()) __builtin_trap();
+        (void)Comm_Dump_Hex(copy.data(), copy.size(), layout);
+    }
     (void)Comm_Dump_Text(copy.data(), copy.size());
     (void)Comm_CRC16(copy.data(), copy.size());
     return 0;
