@@ -261,8 +261,9 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
         ErrMsg::Log_Trace("ERR=" + std::to_string(entry) + " Last nErr_COM=" + std::to_string(nErr_COM));
         return false;
     }
-    // The attempts on a closed link use the link's frames and port all the same: under the lock.
-    if (!locked && mode == Attempts::At_Least_One) {
+    // On a closed link the attempts (and, for the others, the counters the request resets
+    // and reads) are the link's state all the same: under the lock.
+    if (!locked) {
         Link_Lock.lock();
         locked = true;
     }
