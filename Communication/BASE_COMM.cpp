@@ -256,17 +256,14 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
         ErrMsg::Last_Msg_Text = "The COMM port is not open! caller=" + std::to_string(entry);
         return false;
     }
-    bool locked = Before_MB_Funt(entry);
-    if (mode == Attempts::Raising && !locked) {
+    const bool open = Before_MB_Funt(entry);   // takes the link lock when the link is open
+    if (mode == Attempts::Raising && !open) {
         ErrMsg::Log_Trace("ERR=" + std::to_string(entry) + " Last nErr_COM=" + std::to_string(nErr_COM));
         return false;
     }
     // On a closed link the attempts (and, for the others, the counters the request resets
     // and reads) are the link's state all the same: under the lock.
-    if (!locked) {
-        Link_Lock.lock();
-        locked = true;
-    }
+    if (!open) Link_Lock.lock();
     nNowRetry = 0;
     bool r = false;
     try {
@@ -287,17 +284,17 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     } catch (const std::exception& e) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace(std::string("MMTTDD EXC=") + e.what());
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);
-        if (locked) Link_Lock.unlock();
+        Link_Lock.unlock();
         if (std::strcmp(name, "Read_File_Record") == 0) throw;
         return false;
     } catch (...) {
         if (mode == Attempts::Raising) ErrMsg::Log_Trace("MMTTDD UNKE");
         if (is_read_n) ErrMsg::Log_Err(200, "MMTHD Read_N UNKE!", "", "BASE_COMM::Read_N", __LINE__);
-        if (locked) Link_Lock.unlock();
+        Link_Lock.unlock();
         if (std::strcmp(name, "Read_File_Record") == 0) throw;
         return false;
     }
-    After_MB_Funt(exit, r, locked);
+    After_MB_Funt(exit, r, true);
     if (!r && mode == Attempts::Raising)
         ErrMsg::Log_Trace("ERR=" + std::to_string(exit) + " Last nErr_COM=" + std::to_string(nErr_COM));
     return r;

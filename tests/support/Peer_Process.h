@@ -205,10 +205,7 @@ public:
     // Closes its input, asks it to end (SIGTERM) and waits; kills it if it will not go.
     void stop()
     {
-        if (stdin_ >= 0) {
-            ::close(stdin_);
-            stdin_ = -1;
-        }
+        close_input();
         if (pid_ <= 0 || !running()) return;
         ::kill(pid_, SIGTERM);
         for (int i = 0; i < 400 && running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
