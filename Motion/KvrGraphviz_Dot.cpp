@@ -1,0 +1,1 @@
+#include "Motion/KvrGraphviz.h"

@@ -1,0 +1,1 @@
+#include "Motion/PR_Path.h"

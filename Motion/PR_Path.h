@@ -1,0 +1,2 @@
+// The two words of a PR path.
+#pragma once
