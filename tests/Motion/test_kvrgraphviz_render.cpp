@@ -1,0 +1,126 @@
+// The renderer's handling of the libraries, with a stand-in for Graphviz that records its
+// calls: what is called in which order, what is released after each failure, and that no
+// library stays loaded after a rendering.
+#include "Motion/KvrGraphviz.h"
+#include "platform/DynLib.h"
+#include "tests/Motion/motion_test_util.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using motion_test::read_bytes;
+
+const char* const kFake = "libvadoz_fake_graphviz.so";
+
+bool mapped(const std::string& file)
+{
+    return read_bytes("/proc/self/maps").find("/" + file + "\n") != std::string::npos;
+}
+
+class Render_Calls : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        motion_test::temp_root();
+        KvrGraphviz::GvcLibrary = KvrGraphviz::CgraphLibrary = KvrGraphviz::CdtLibrary = kFake;
+        ::setenv("VADOZ_FAKE_GV_LOG", calls_file().c_str(), 1);
+    }
+    void TearDown() override
+    {
+        KvrGraphviz::GvcLibrary = "libgvc.so.6";
+        KvrGraphviz::CgraphLibrary = "libcgraph.so.6";
+        KvrGraphviz::CdtLibrary = "libcdt.so.5";
+        ::unsetenv("VADOZ_FAKE_GV_LOG");
+        ::unsetenv("VADOZ_FAKE_GV_FAIL");
+    }
+    fs::path calls_file() const { return dir / "calls.txt"; }
+    // The calls since the last look, and a fresh record for the next one.
+    std::vector<std::string> take_calls()
+    {
+        std::vector<std::string> v;
+        std::ifstream in(calls_file());
+        for (std::string l; std::getline(in, l);) v.push_back(l);
+        fs::remove(calls_file());
+        return v;
+    }
+    testsupport::Temp_Dir dir;
+};
+
+TEST_F(Render_Calls, EveryStepThenTheReleasesInOrder)
+{
+    {
+        platform::DynLib probe(kFake);   // the check sees a loaded library
+        ASSERT_TRUE(mapped(kFake)) << probe.error();
+    }
+    const fs::path out = dir / "chart.svg";
+    ASSERT_TRUE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", out));
+    EXPECT_EQ(read_bytes(out), "<svg>fake</svg>\n");
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"gvContext", "agmemread", "dot", "svg", "gvFreeRenderData",
+                                                      "gvFreeLayout", "agclose", "gvFreeContext"}));
+    EXPECT_FALSE(mapped(kFake));
+}
+
+// Each failure releases what was obtained, in the same order, writes no file, logs nothing
+// and leaves nothing loaded.
+TEST_F(Render_Calls, AFailedStepReleasesWhatWasObtained)
+{
+    struct Case {
+        const char* fail;
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"gvContext", {"gvContext"}},
+        {"agmemread", {"gvContext", "agmemread", "gvFreeContext"}},
+        {"gvLayout", {"gvContext", "agmemread", "dot", "agclose", "gvFreeContext"}},
+        {"gvRenderData", {"gvContext", "agmemread", "dot", "svg", "gvFreeLayout", "agclose", "gvFreeContext"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fail);
+        ::setenv("VADOZ_FAKE_GV_FAIL", c.fail, 1);
+        const fs::path out = dir / "chart.svg";
+        motion_test::Log_Capture log;
+        EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", out));
+        EXPECT_FALSE(fs::exists(out));
+        EXPECT_TRUE(log.entries().empty());
+        EXPECT_EQ(take_calls(), c.calls);
+        EXPECT_FALSE(mapped(kFake));
+    }
+}
+
+TEST_F(Render_Calls, AFileThatCannotBeWrittenIsLoggedAndEverythingReleased)
+{
+    const fs::path blocker = dir / "blocker";
+    std::ofstream(blocker) << "a file";
+    motion_test::Log_Capture log;
+    EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", blocker / "chart.svg"));
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"gvContext", "agmemread", "dot", "svg", "gvFreeRenderData",
+                                                      "gvFreeLayout", "agclose", "gvFreeContext"}));
+    EXPECT_FALSE(mapped(kFake));
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("KvrGraphviz::RenderImg():", 0), 0u) << entries[0];
+}
+
+// A library without the entry points: one trace line and nothing called or kept.
+TEST_F(Render_Calls, AMissingEntryPointIsTracedAndTheLibrariesUnloaded)
+{
+    KvrGraphviz::CgraphLibrary = "libm.so.6";
+    motion_test::Log_Capture log;
+    EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", dir / "chart.svg"));
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].rfind("KvrGraphviz::RenderImg():", 0), 0u) << entries[0];
+    EXPECT_NE(entries[0].find("agmemread"), std::string::npos) << entries[0];
+    EXPECT_EQ(take_calls(), (std::vector<std::string>{"gvContext", "gvFreeContext"}));
+    EXPECT_FALSE(mapped(kFake));
+}
+
+} // namespace
