@@ -42,10 +42,15 @@ $(ASAN_BUILD)/build.ninja: | deps
 	$(CLANG) cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \
 	  -DVADOZ_BUILD_UI=OFF -DVADOZ_BUILD_BENCH=OFF -DVADOZ_FUZZ_SECONDS=$(FUZZ_SECONDS)
 
+# Findings inside outside libraries (Graphviz and what it loads) are suppressed by name;
+# the files say which and why.
+ASAN_OPTS = detect_leaks=1:suppressions=$(CURDIR)/tests/support/asan.supp
+LSAN_OPTS = suppressions=$(CURDIR)/tests/support/lsan.supp
+
 test-asan: deps $(ASAN_BUILD)/build.ninja
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-	  ctest --output-on-failure -j $(JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=$(ASAN_OPTS) LSAN_OPTIONS=$(LSAN_OPTS) \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS) -L 'core|sim|peer' -E '$(ASAN_EXCLUDE)' --timeout 300
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) -L fuzz
 
 $(TSAN_BUILD)/build.ninja: | deps
