@@ -12,4 +12,5 @@ printf '%-12s %s\n' \
   unzip     "$(pkg unzip)" \
   python3   "$(pkg python3)" \
   numpy     "$(pkg python3-numpy), scipy $(pkg python3-scipy)" \
+  graphviz  "$(pkg graphviz) (libgvc6 $(pkg libgvc6))" \
   clang     "$(pkg clang)"
