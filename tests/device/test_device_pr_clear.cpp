@@ -243,9 +243,9 @@ struct Mapping : ::testing::Test {
     {
         set.AddNewStatement();
         set.AddNewStatement();
-        set.statementsList[0]->headerAddress = 1;
-        set.statementsList[0]->strPrIndex = "5";   // made for PR 5: kept, the mapping adds
-        set.statementsList[1]->headerAddress = 20;
+        (*set.statementsList)[0]->headerAddress = 1;
+        (*set.statementsList)[0]->strPrIndex = "5";   // made for PR 5: kept, the mapping adds
+        (*set.statementsList)[1]->headerAddress = 20;
     }
     // Path n of the unit: its two words in group 6 (n < 50) or group 7.
     static void path(CParaM_MUnit* u, int n, int32_t def, int32_t data)
@@ -257,7 +257,7 @@ struct Mapping : ::testing::Test {
     }
     testsupport::Recording_Ui ui;
     DS_Device dev;
-    KvrStatements set;
+    KvrStatements set{60160, 1152, 64};
 };
 
 TEST_F(Mapping, StatementPathsOfTheDataSetAreRecordedOnTheirStatements)
@@ -270,8 +270,8 @@ TEST_F(Mapping, StatementPathsOfTheDataSetAreRecordedOnTheirStatements)
     path(u, 12, 0x0B, 99);  // no statement starts there
     path(u, 60, 0x2B, 20);
     ASSERT_TRUE(dev.Process_Map_Statements_With_Path_ID(0, &set)) << dev.Get_Last_Error();
-    EXPECT_EQ(set.statementsList[0]->strPrIndex, "5|3|7|");
-    EXPECT_EQ(set.statementsList[1]->strPrIndex, "60|");
+    EXPECT_EQ((*set.statementsList)[0]->strPrIndex, "5|3|7|");
+    EXPECT_EQ((*set.statementsList)[1]->strPrIndex, "60|");
     EXPECT_TRUE(pane_has(ui, "KvrStatements::MappingFromPrMode() Path12 doesn't find the statement index!"));
     EXPECT_EQ(ui.pane_lines().size(), 1u);
     EXPECT_TRUE(dev.link->reqs.empty());   // the data set, never the drive
@@ -291,8 +291,8 @@ TEST_F(Mapping, GroupsLargerThanThePathBufferNeverOverrunIt)
         device_test::set_ds(u, 7, i + 1, 20);
     }
     ASSERT_TRUE(dev.Process_Map_Statements_With_Path_ID(0, &set)) << dev.Get_Last_Error();
-    EXPECT_EQ(set.statementsList[0]->strPrIndex, "5|99|");
-    EXPECT_EQ(set.statementsList[1]->strPrIndex, "74|");
+    EXPECT_EQ((*set.statementsList)[0]->strPrIndex, "5|99|");
+    EXPECT_EQ((*set.statementsList)[1]->strPrIndex, "74|");
     EXPECT_TRUE(ui.pane_lines().empty());
 }
 
@@ -302,17 +302,17 @@ TEST_F(Mapping, GroupSevenContinuesWhereASmallGroupSixEnds)
     device_test::set_ds(u, 6, 6, 0x0B);   // path 3
     device_test::set_ds(u, 6, 7, 20);
     ASSERT_TRUE(dev.Process_Map_Statements_With_Path_ID(0, &set));
-    EXPECT_EQ(set.statementsList[1]->strPrIndex, "3|");
+    EXPECT_EQ((*set.statementsList)[1]->strPrIndex, "3|");
 
     DS_Device two;
     auto* v = two.Add_Unit(0, {1, 1, 1, 1, 1, 1, 40, 100});
     device_test::set_ds(v, 7, 0, 0x0B);   // entries 40/41: path 20
     device_test::set_ds(v, 7, 1, 1);
-    KvrStatements other;
+    KvrStatements other{60160, 1152, 64};
     other.AddNewStatement();
-    other.statementsList[0]->headerAddress = 1;
+    (*other.statementsList)[0]->headerAddress = 1;
     ASSERT_TRUE(two.Process_Map_Statements_With_Path_ID(0, &other));
-    EXPECT_EQ(other.statementsList[0]->strPrIndex, "20|");
+    EXPECT_EQ((*other.statementsList)[0]->strPrIndex, "20|");
 }
 
 TEST_F(Mapping, WithoutAUnitForTheAxisItFails)
@@ -322,7 +322,7 @@ TEST_F(Mapping, WithoutAUnitForTheAxisItFails)
     dev.Add_Unit(1, {1});
     EXPECT_FALSE(dev.Process_Map_Statements_With_Path_ID(0, &set));   // no unit for axis 0
     EXPECT_EQ(dev.Get_Last_Error(), "The Parameter Unit is NULL!");
-    EXPECT_EQ(set.statementsList[0]->strPrIndex, "5");
+    EXPECT_EQ((*set.statementsList)[0]->strPrIndex, "5");
 }
 
 } // namespace
