@@ -102,7 +102,7 @@ std::array<uint32_t, 3> Pack_HelicalValues(const PrHelicalValues& v);
 PrHelicalValues Unpack_HelicalValues(const std::array<uint32_t, 3>& values);
 
 // The three per-axis values of a circular path (type 0xF): value 0 is DATA X, values 1 and
-// 2 hold DATA Y and DATA Z doubled (the doubling wraps at 32 bits).
+// 2 hold DATA Y and DATA Z doubled (the doubling wraps at 32 bits); unpacking halves them.
 struct PrCircularValues {
     int32_t dataX = 0;
     int32_t dataY = 0;
