@@ -2,7 +2,7 @@
 // whole test program, a reader of the log entries written since a mark, and a field-by-
 // field snapshot of a specification record.
 #pragma once
-#include "app/ErrMsg.h"
+#include "tests/support/Test_Folders.h"
 #include "device/Device_spec.h"
 #include "device/Spec_Fields.h"
 #include "platform/AppPaths.h"
@@ -20,38 +20,10 @@
 
 namespace device_test {
 
-inline std::filesystem::path temp_root()
-{
-    static const std::filesystem::path root = [] {
-        auto p = std::filesystem::temp_directory_path() /
-                 ("vadoz_device_tests_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "prog");
-        std::filesystem::create_directories(p / "user");
-        std::filesystem::create_directories(p / "log");
-        platform::AppPaths::set_program_dir(p / "prog");
-        platform::AppPaths::set_user_dir(p / "user");
-        ErrMsg::Set_Log_Dir(p / "log");
-        // The folders go when the test program ends (the log is closed first).
-        std::atexit([] {
-            ErrMsg::EndLog("device tests");
-            std::error_code ec;
-            std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                            ("vadoz_device_tests_" + std::to_string(::getpid())),
-                                        ec);
-        });
-        return p;
-    }();
-    return root;
-}
-
-// The folders are set before any fixture is constructed: a device built as a fixture
-// member writes to the log at once, and that log must not be the shared one of the
-// build folder (test programs run in parallel).
-struct Temp_Root_Environment : ::testing::Environment {
-    void SetUp() override { temp_root(); }
-};
-inline ::testing::Environment* const temp_root_environment =
-    ::testing::AddGlobalTestEnvironment(new Temp_Root_Environment);
+inline std::filesystem::path temp_root() { return testsupport::program_folders("device"); }
+inline ::testing::Environment* const temp_root_environment = testsupport::program_folders_environment("device");
+using testsupport::Log_Capture;
+using testsupport::read_bytes;
 
 inline std::filesystem::path fixture(const std::string& name)
 {
@@ -59,55 +31,6 @@ inline std::filesystem::path fixture(const std::string& name)
     std::filesystem::path base = src ? src : VADOZ_TEST_SOURCE_DIR;
     return base / "tests" / "fixtures" / "device" / name;
 }
-
-inline std::string read_bytes(const std::filesystem::path& p)
-{
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream os;
-    os << in.rdbuf();
-    return os.str();
-}
-
-// The values of the log entries written after construction, in order.
-class Log_Capture {
-public:
-    Log_Capture()
-    {
-        temp_root();
-        ErrMsg::Log_Trace("-- mark --");
-        path_ = ErrMsg::Log_File_Path();
-        start_ = std::filesystem::file_size(path_);
-    }
-    std::vector<std::string> entries() const
-    {
-        std::string all = read_bytes(path_).substr(start_);
-        std::vector<std::string> out;
-        std::istringstream is(all);
-        std::string line;
-        while (std::getline(is, line)) {
-            if (line.empty() || line.front() == '[') continue;
-            auto eq = line.find('=');
-            if (eq != std::string::npos) out.push_back(line.substr(eq + 1));
-        }
-        return out;
-    }
-    // Only the entries that start with one of the prefixes ("Enter", "(400)").
-    std::vector<std::string> entries_starting(std::initializer_list<const char*> prefixes) const
-    {
-        std::vector<std::string> out;
-        for (auto& e : entries())
-            for (const char* p : prefixes)
-                if (e.rfind(p, 0) == 0) {
-                    out.push_back(e);
-                    break;
-                }
-        return out;
-    }
-
-private:
-    std::filesystem::path path_;
-    std::uintmax_t start_ = 0;
-};
 
 // Every registry field as the export writes it; the lists carry their names as well, so
 // that two lists that differ only in names still differ.
