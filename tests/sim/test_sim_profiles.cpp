@@ -196,7 +196,10 @@ TEST_F(DriveFamilies, RefusalsByStationAxisAndAccess)
             missing.refusals.clear();
             missing.params.clear();
             if (c.lacks) missing.params.insert({1, 10});
-            else missing.refusals.push_back(c.refusal);
+            else {
+                const M::Refusal& r = c.refusal;
+                missing.refuse(r.station, r.group, r.index, r.access, r.axis);
+            }
             for (int k = 0; k < c.count; ++k) sim::set_axis_param(drive.model(), uint8_t(station), reg_axis, 1, c.index + k, 5);
         }
         family(c.vez ? 6 : 18);
