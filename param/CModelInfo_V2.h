@@ -15,6 +15,10 @@ public:
         std::string Content;
     };
 
+    // Copies the source's read source and memo, empties the item list, then appends a
+    // copy of every source item in order. Assigning a block to itself changes nothing.
+    void Assign(const CModelInfo_V2& source);
+
     // Where the information came from: 0 nothing read yet, 1 read from the drive.
     int32_t nParaReadSource = 0;
     std::string strMemo;

@@ -19,7 +19,8 @@ const std::vector<Profile_Info>& profiles()
 {
     // Kind 3 (servo drive), the series type and a model sub-type of each family; the
     // sub-types ending in 3 are the L variants of Dov and Cav. Tav and Hux are of the
-    // second generation; Kip is the multi-axis family answering at station 200.
+    // second generation; Kip is the multi-axis family answering at station 200; Vez, of
+    // the second generation too, has three axes behind one station.
     static const std::vector<Profile_Info> list = {
         {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
         {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}},
@@ -30,6 +31,7 @@ const std::vector<Profile_Info>& profiles()
         {Profile::Bry, "bry", {3, 20, 1}, 1420, 22003, 1, info_items(2, 33, 16777216)},
         {Profile::Mox, "mox", {3, 23, 1}, 1510, 23004, 2, info_items(3, 49, 1048576)},
         {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144)},
+        {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3},
     };
     return list;
 }
@@ -58,6 +60,25 @@ std::string profile_names()
     return s;
 }
 
+uint16_t axis_param_reg(int axis, int group, int index)
+{
+    // XOR, not OR: a negative group has the axis bits set already (H1 of axis 1 is 0xDF00).
+    return uint16_t(((uint32_t(axis) << 13) ^ (uint32_t(group) << 8)) + 2u * uint32_t(index));
+}
+
+void set_axis_param(Drive_Model& m, uint8_t st, int axis, int group, int index, int32_t v)
+{
+    const uint16_t a = axis_param_reg(axis, group, index);
+    m.set_reg(st, a, uint16_t(uint32_t(v) & 0xFFFF));
+    m.set_reg(st, uint16_t(a + 1), uint16_t(uint32_t(v) >> 16));
+}
+
+int32_t axis_param(const Drive_Model& m, uint8_t st, int axis, int group, int index)
+{
+    const uint16_t a = axis_param_reg(axis, group, index);
+    return int32_t(uint32_t(m.reg(st, a)) | uint32_t(m.reg(st, uint16_t(a + 1))) << 16);
+}
+
 void apply_profile(Drive_Model& m, Profile p, uint8_t station)
 {
     const Profile_Info& info = profile_info(p);
@@ -65,9 +86,11 @@ void apply_profile(Drive_Model& m, Profile p, uint8_t station)
     for (int i = 0; i < 3; ++i) m.id_words[i] = info.id_words[i];
     if (p == Profile::Kip) m.extra_stations.insert(200);
     for (uint8_t st : {station, uint8_t(200)}) {
-        m.set_param(st, 3, 0, station);
-        m.set_param(st, 0, 0, info.version);
-        m.set_param(st, 5, 0, info.sub_version);
+        for (int axis = 0; axis < info.axes; ++axis) {
+            set_axis_param(m, st, axis, 3, 0, station);
+            set_axis_param(m, st, axis, 0, 0, info.version);
+            set_axis_param(m, st, axis, 5, 0, info.sub_version);
+        }
         if (p == Profile::Kip) m.set_param(st, 0, 5, info.sub_version);
         if (info.p0_080) m.set_param(st, 0, 80, *info.p0_080);
     }
@@ -96,12 +119,39 @@ bool Sim_Missing::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vec
 {
     const uint8_t me = q[0] == 255 ? m.own_station : q[0];
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
+    // The registers [start, start + n) the request touches, and whether it writes them.
+    int start = -1, n = 0;
+    bool write = false;
     if (fc == 0x03 && q.size() >= 6) {
-        const uint16_t start = get16(q, 2), n = get16(q, 4);
-        for (const auto& [group, index] : params) {
-            const uint16_t reg = uint16_t(group * 256 + index * 2);
-            if (reg + 1 >= start && reg < start + n) {
-                a = Drive_Model::exception_for(me, fc, 2);
+        start = get16(q, 2);
+        n = get16(q, 4);
+    } else if (fc == 0x10 && q.size() >= 6) {
+        start = get16(q, 2);
+        n = get16(q, 4);
+        write = true;
+    } else if (fc == 0x06 && q.size() >= 6) {
+        start = get16(q, 2);
+        n = 1;
+        write = true;
+    }
+    // Either register of the parameter: its low word or its high word.
+    auto touches = [&](uint16_t reg) {
+        for (int r : {int(reg), int(uint16_t(reg + 1))})
+            if (r >= start && r < start + n) return true;
+        return false;
+    };
+    if (start >= 0) {
+        if (!write)
+            for (const auto& [group, index] : params)
+                if (touches(axis_param_reg(0, group, index))) {
+                    a = Drive_Model::exception_for(me, fc, 2);
+                    return true;
+                }
+        for (const Refusal& r : refusals) {
+            if (r.station >= 0 && r.station != me) continue;
+            if (!(r.access & (write ? Write : Read))) continue;
+            if (touches(axis_param_reg(r.axis, r.group, r.index))) {
+                a = Drive_Model::exception_for(me, fc, write ? 3 : 2);
                 return true;
             }
         }
