@@ -9,7 +9,7 @@ CParaM_Worker::~CParaM_Worker() { Free_MUnit_List(); }
 // and a line in the message pane.
 void CParaM_Worker::Fail(const char* method, const std::string& text, int line)
 {
-    ErrMsg::Last_Err_Text = text;
+    ErrMsg::Last_Msg_Text = text;
     strLastErr = text;
     ErrMsg::Log_Err(400, text, "", std::string("CParaM_Worker::") + method, line);
     Add_Msg_Time(text);
