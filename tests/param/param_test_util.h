@@ -2,7 +2,7 @@
 // the whole test program, a reader of the log entries written since a mark, a recorder of
 // the message pane, and short builders of configuration records.
 #pragma once
-#include "app/ErrMsg.h"
+#include "tests/support/Test_Folders.h"
 #include "app/IniCfg.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Recording_Ui.h"
@@ -21,54 +21,12 @@
 
 namespace param_test {
 
-inline std::filesystem::path temp_root()
-{
-    static const std::filesystem::path root = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vadoz_param_tests_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "prog");
-        std::filesystem::create_directories(p / "user");
-        std::filesystem::create_directories(p / "log");
-        platform::AppPaths::set_program_dir(p / "prog");
-        platform::AppPaths::set_user_dir(p / "user");
-        ErrMsg::Set_Log_Dir(p / "log");
-        std::atexit([] {
-            ErrMsg::EndLog("param tests");
-            std::error_code ec;
-            std::filesystem::remove_all(
-                std::filesystem::temp_directory_path() / ("vadoz_param_tests_" + std::to_string(::getpid())), ec);
-        });
-        return p;
-    }();
-    return root;
-}
+inline std::filesystem::path temp_root() { return testsupport::program_folders("param"); }
+inline ::testing::Environment* const temp_root_environment = testsupport::program_folders_environment("param");
 
-struct Temp_Root_Environment : ::testing::Environment {
-    void SetUp() override { temp_root(); }
-};
-inline ::testing::Environment* const temp_root_environment =
-    ::testing::AddGlobalTestEnvironment(new Temp_Root_Environment);
-
-// The values of the log entries written after construction, in order, as they were logged.
-class Log_Capture {
+// The log entries written since construction, with the parameter model's two readings.
+class Log_Capture : public testsupport::Log_Capture {
 public:
-    Log_Capture()
-    {
-        temp_root();
-        ErrMsg::Log_Trace("-- mark --");
-        path_ = ErrMsg::Log_File_Path();
-        start_ = std::filesystem::file_size(path_);
-    }
-    std::vector<std::string> entries() const
-    {
-        std::istringstream is(testsupport::read_bytes(path_).substr(start_));
-        std::vector<std::string> out;
-        for (std::string line; std::getline(is, line);) {
-            if (line.empty() || line.front() == '[') continue;
-            auto eq = line.find('=');
-            if (eq != std::string::npos) out.push_back(ErrMsg::Unescape_Log_Text(line.substr(eq + 1)));
-        }
-        return out;
-    }
     // The error records without their source line: "(400): text ::Class::Method".
     std::vector<std::string> errors() const
     {
@@ -84,10 +42,6 @@ public:
             if (e.rfind(prefix, 0) == 0) out.push_back(e);
         return out;
     }
-
-private:
-    std::filesystem::path path_;
-    std::uintmax_t start_ = 0;
 };
 
 // The message pane's lines without their time stamp.
