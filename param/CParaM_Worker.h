@@ -34,6 +34,10 @@ public:
 
     // The item of the station's unit; null (after a report) for a station without unit.
     CParaM_Item* Get_Para_By_GPID(int32_t station, int32_t gid, int32_t pid);
+    // The description text of a parameter (CParaM_Worker_Desc.cpp): reserved items, PR
+    // path words and the language file's texts; a single blank for the control and power
+    // modules.
+    std::string Get_Para_Desc_Text(int32_t station, int32_t gid, int32_t pid);
 
     int32_t nParaLoadSrc = 0;
     DEV_INF DevInf;
