@@ -1,3 +1,5 @@
+// The option records of the parameter worker thread: construction, ownership and the few
+// operations the records carry.
 #include "param/ParaM_Action_Options.h"
 
 #include "app/ErrMsg.h"
