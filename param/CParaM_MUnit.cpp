@@ -1,4 +1,5 @@
 #include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 
 #include "app/ErrMsg.h"
 #include "platform/Error.h"
@@ -321,7 +322,10 @@ std::string CParaM_MUnit::Get_GPID_Name(int32_t gid, int32_t pid) const
     return format("P%d.%03d", gid, pid);
 }
 
-std::string CParaM_MUnit::Get_Para_Description(int32_t, int32_t) const { return {}; }
+std::string CParaM_MUnit::Get_Para_Description(int32_t gid, int32_t pid) const
+{
+    return pOwner ? pOwner->Get_Para_Desc_Text(nStationID, gid, pid) : "";
+}
 
 std::string CParaM_MUnit::Get_PR_Memo(int32_t path) const
 {

@@ -82,7 +82,8 @@ public:
     // "P%d" or "H%d": the motor group gets the tag of a hidden group 3.
     std::string Get_Group_Tag_By_GID(int32_t gid) const;
     std::string Get_GPID_Name(int32_t gid, int32_t pid) const;
-    // Descriptions belong to the data set; a unit by itself has none.
+    // The owning data set's description of the parameter at this unit's station; a unit
+    // without owner has none.
     std::string Get_Para_Description(int32_t gid, int32_t pid) const;
     // "--ERR--" for a path outside 0 to 99.
     std::string Get_PR_Memo(int32_t path) const;

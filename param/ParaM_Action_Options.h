@@ -1,0 +1,113 @@
+// The option records of the parameter worker thread's compare, convert and copy actions.
+// A window fills a record on the user-interface thread and the worker thread reads it
+// while the window waits for the action's end message; no lock. A record deletes only the
+// data sets it owns: CPARA_CMP_SET's pOwn_Worker, ST_PARA_CVT_OPT's pTargetWorker, and an
+// ST_PARM_CMP_OPT_DS's pWorker while bOwnWorker is set. Every other pointer belongs to the
+// window or device that set it. A record that owns a data set cannot be copied (two
+// copies would delete it twice); ST_PARA_CVT_OPT copies through Copy_From.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CParaM_MUnit;
+class CParaM_Worker;
+class DEVICE_MODULE;
+
+// One side of the single-axis comparison.
+struct ST_PARA_CMP_OPT {
+    int32_t nSrcType = 0;             // 1 the work area, 2 the connected device, 3 the file sFileName
+    int32_t nAxis = 0;                // -1 (first side): every unit by station; else the one unit's station
+    int32_t nValueType = 0;           // 1 current values, 2 default values
+    DEVICE_MODULE* pDevice = nullptr;
+    CParaM_Worker* pWorker = nullptr; // not owned
+    std::string sFileName;            // the file of source 3; a caption otherwise
+};
+
+// The parameter editor's comparison set. The second side reads or loads into the set's own
+// data set, which stTarget refers to from construction on.
+class CPARA_CMP_SET {
+public:
+    CPARA_CMP_SET();
+    ~CPARA_CMP_SET();
+    CPARA_CMP_SET(const CPARA_CMP_SET&) = delete;
+    CPARA_CMP_SET& operator=(const CPARA_CMP_SET&) = delete;
+
+    ST_PARA_CMP_OPT stBase;
+    ST_PARA_CMP_OPT stTarget;
+    CParaM_Worker* pOwn_Worker = nullptr;   // owned
+    std::vector<std::string> lstResult;
+};
+
+// One side of the multi-axis comparison.
+class ST_PARM_CMP_OPT_DS {
+public:
+    ST_PARM_CMP_OPT_DS() = default;
+    ~ST_PARM_CMP_OPT_DS();
+    ST_PARM_CMP_OPT_DS(const ST_PARM_CMP_OPT_DS&) = delete;
+    ST_PARM_CMP_OPT_DS& operator=(const ST_PARM_CMP_OPT_DS&) = delete;
+
+    // Gives the side a fresh, empty data set of its own; a data set it owned before is
+    // deleted, one it did not own is only let go.
+    bool Create_ParaM_Worker_Obj();
+
+    bool bOwnWorker = false;
+    std::vector<int32_t> AxisList;   // paired by position with the other side's list
+    int32_t nSrcType = 0;            // 2 the device, 3 a file, else pWorker as it is
+    int32_t nValueType = 0;          // 2 default values, else current values
+    DEVICE_MODULE* pDevice = nullptr;
+    CParaM_Worker* pWorker = nullptr; // owned while bOwnWorker
+    std::string sFileName;
+};
+
+// The multi-axis comparison.
+struct CPARM_CMP_MA_OPT {
+    ST_PARM_CMP_OPT_DS Source;
+    ST_PARM_CMP_OPT_DS Target;
+    std::vector<std::string> ResultList;
+};
+
+// The conversion of a data set to another drive identity. The record makes its target
+// data set; the caller puts the target identity into it before the run.
+class ST_PARA_CVT_OPT {
+public:
+    ST_PARA_CVT_OPT();
+    ~ST_PARA_CVT_OPT();
+    ST_PARA_CVT_OPT(const ST_PARA_CVT_OPT&) = delete;
+    ST_PARA_CVT_OPT& operator=(const ST_PARA_CVT_OPT&) = delete;
+
+    // Takes other's fields; the target's content is copied into this record's own target
+    // data set (the two stay separate). The result is that copy's.
+    bool Copy_From(const ST_PARA_CVT_OPT& other);
+
+    int32_t nCfgSrc = 0;                    // 1 database, 2 database else drive, other: target as it is
+    int32_t bUpgrade = 0;                   // 1: the upgrade conversion runs as well
+    CParaM_Worker* pSourceWorker = nullptr; // not owned
+    CParaM_Worker* pTargetWorker = nullptr; // owned
+    DEVICE_MODULE* pDevice = nullptr;
+    int32_t nUpgradeType = 0;               // written by the upgrade
+};
+
+// The conversion record that the value prompt of a conversion receives.
+class ST_PARA_CVT_OPT_II : public ST_PARA_CVT_OPT {};
+
+// A copy of parameters between axes.
+class CPARAM_COPY_AXIS_OPT {
+public:
+    struct CPY_PAIR_ST {
+        int32_t nSourceStation = 0;   // -3: the pair is left out
+        int32_t nTargetStation = 0;   // -3: the pair is left out
+        std::vector<int32_t> GIDList;
+    };
+
+    // The unit of the source (target) data set at pair n's source (target) station; null
+    // for n outside the pairs, a missing data set or a station without unit.
+    CParaM_MUnit* Get_Source_MUnit(int32_t n) const;
+    CParaM_MUnit* Get_Target_MUnit(int32_t n) const;
+
+    bool bWriteToDrive = false;
+    DEVICE_MODULE* pDevice = nullptr;
+    CParaM_Worker* pSourceWorker = nullptr; // not owned
+    CParaM_Worker* pTargetWorker = nullptr; // not owned
+    std::vector<CPY_PAIR_ST> PairList;
+};
