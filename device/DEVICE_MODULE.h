@@ -186,6 +186,14 @@ public:
     // The device holds a link and the link is open.
     bool Is_Online() const;
 
+    // ---- motor and encoder information ----
+    int32_t DEV_Motor_Connected_Status(int axis);
+    static std::string Get_Motor_Type_Text(int32_t type);
+    std::string Get_Motor_Type_Text_By_AXID(int axis);
+    std::string Get_Motor_Rate_Text() const;
+    std::string Get_Mon173_Text() const;
+    std::string Get_Encoder_Type_Text() const;
+
     // ---- parameter values, fields and texts ----
     bool PARA_Set_Modified_Sync_DS(int axis, int group, int index, bool modified);
 
