@@ -195,7 +195,33 @@ public:
     std::string Get_Encoder_Type_Text() const;
 
     // ---- parameter values, fields and texts ----
+    // Action flags of the run operations PARA_Set_Values and PARA_Get_Values.
+    static constexpr uint8_t ACTF_SYNC_DS = 0x01;
+    static constexpr uint8_t ACTF_WITH_DP = 0x02;
+    static constexpr uint8_t ACTF_DIRECT = 0x04;
+    static constexpr uint8_t ACTF_CHECK_RANGE = 0x08;
+    static constexpr uint8_t ACTF_SKIP_READONLY = 0x10;
+    bool PARA_Get_Value_Field(int axis, int group, int index, int32_t bit_s, int32_t bit_e, uint32_t& value, bool& modified);
+    bool PARA_Get_Value_Field_By_BitMask(int axis, int group, int index, int32_t mask, int32_t& value, bool& modified);
+    // True for a missing parameter: the later write is the step that reports it.
+    bool PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int32_t value);
+    bool PARA_Set_Value_As_Def_Sync_DS(int axis, int group, int index, bool modified);
+    bool PARA_Is_Modify_Sync_DS(int axis, int group, int index);
+    bool PARA_Is_ReadOnly_Sync_DS(int axis, int group, int index);
     bool PARA_Set_Modified_Sync_DS(int axis, int group, int index, bool modified);
+    // Value by value; a number that is not finite or whose truncated value lies outside
+    // -2^31 ... 2^32 - 1 is refused.
+    bool PARA_Set_Values(int axis, int group, int index, int count, const double* numbers, uint8_t flags);
+    // With ACTF_DIRECT and without ACTF_SYNC_DS the values read are returned, shown as
+    // their items would show them; the data set stays as it was.
+    bool PARA_Get_Values(int axis, int group, int index, int count, double* numbers, bool* modified, uint8_t flags);
+    std::string PARA_Get_Val_Text(int axis, int group, int index, bool& modified);
+    std::string PARA_Get_Min_Text(int axis, int group, int index);
+    std::string PARA_Get_Max_Text(int axis, int group, int index);
+    std::string PARA_Get_Value_Range_Text(int axis, int group, int index);
+    std::string PARA_Get_Unit(int axis, int group, int index);
+    std::string PARA_Get_Desc_Text(int axis, int group, int index);
+    std::string PARA_Get_Station_ID_Text(int axis, int group, int index) const;
 
     // Drive state: the STO state of the axis (0 nothing to report, 1 STO state field 3,
     // 2 any other STO state, -1 a read failed) and whether a Bry or Mox drive reports 0 in
@@ -254,6 +280,8 @@ protected:
     void Post_Write_Refusal(int axis, int group, int index, int count);
     bool Set_IO_Value(bool di, int axis, int number, int32_t value, bool modified, bool write_to_drive);
     bool Get_IO_Value(bool di, int axis, int number, int32_t& value, bool& modified);
+    // The item, or a raised "<name> the parameter doesn't exist!".
+    CParaM_Item* Find_Item(int axis, int group, int index);
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }
 
 public:
