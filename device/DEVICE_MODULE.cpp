@@ -416,7 +416,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         const DEV_INF keep = DevInf;
         Spec_Setup_by_DevInf(ReadDevInf);
         DevInf.nAxis_ID = keep.nAxis_ID;
-        if (!Read_Scope_Sample_Rate_Type(0, nScopeSampleRateType))
+        if (!Read_Scope_Sample_Rate_Type(0, nSmpRateType))
             ErrMsg::Log_Trace("Warning! Read Scope Sample Rate failed!");
         if (!CMD_read_monitor_data(0, -164, nMotorEncoderType))
             ErrMsg::Log_Trace("Warning! Read Motor Encoder Type failed!");
@@ -435,7 +435,7 @@ bool DEVICE_MODULE::Read_Dev_ID_Ver_Motor(DEV_INF& out)
     try {
         if (!CMD_Read_DEV_INF(0, out)) Raise("Read Device ID failed!");
         if (DevInf.Is_Kip_Family() || Servo_GA_ID < 3) return true;
-        if (!Read_Scope_Sample_Rate_Type(0, nScopeSampleRateType)) Raise("Read Scope Sample Rate failed!");
+        if (!Read_Scope_Sample_Rate_Type(0, nSmpRateType)) Raise("Read Scope Sample Rate failed!");
         if (!CMD_read_monitor_data(0, -164, nMotorEncoderType)) Raise("Read Motor Encoder Type failed!");
         if (!CMD_read_monitor_data(0, -173, nMotorResolution)) Raise("Read Motor Resolution failed!");
         return true;

@@ -100,7 +100,7 @@ public:
     ECAM_DS* Get_ECAM_DS() const { return pECAM_DS; }
     CScope_Decoder& Scope_Converter() { return ScopeConverter; }
 
-    int32_t Get_Scope_Sample_Rate_Type() const { return nScopeSampleRateType; }
+    int32_t Get_Scope_Sample_Rate_Type() const { return nSmpRateType; }
     int32_t Get_Motor_Resolution() const { return nMotorResolution; }
     int32_t Get_Motor_Encoder_Type() const { return nMotorEncoderType; }
     const std::string& Get_Motor_Barcode_Text() const { return MotorBarcode; }
@@ -156,6 +156,73 @@ public:
     CParaM_Item* PARA_Get_Para_ByGPID(int axis, int group, int index);
     bool PARA_Get_Value_Sync_DS(int axis, int group, int index, int32_t& value, bool& modified);
 
+    // ---- synchronised parameter access: runs between drive and data set ----
+    // A run goes to or from the drive as one block command per station; the data set
+    // follows, its modified mark telling whether it holds a value the drive lacks. A
+    // count below 0 counts as 0. Failures leave their text as the device's last error.
+    CModelInfo_V2* Get_ParaM_Worker_Model_Info() const;
+    int32_t PARA_Get_Group_Count(int axis);
+    int32_t PARA_Get_Group_Capacity(int axis, int group);
+    bool PARA_Is_Group_Visible(int station, int group);
+    bool PARA_Enable_Private_Config(int axis, bool enable);
+    // False with the last error untouched for an empty run or (when it goes to the drive)
+    // off-line. A write the drive refuses with an exception reply leaves the values
+    // modified and lists the parameters that may not change while the servo is on in the
+    // message pane.
+    bool PARA_Read_Sync_DS(int axis, int group, int index, int32_t* buffer, int count);
+    bool PARA_Write_Sync_DS(int axis, int group, int index, const int32_t* values, int count, bool write_to_drive);
+    // Axis -1: every axis of a Vez drive, every drive-module unit of a Kip drive.
+    bool PARA_Write_DS_To_Device(int axis, int group, int index, int count);
+    bool PARA_Set_Value_N_Sync_DS(int axis, int group, int index, int count, const int32_t* values, bool modified);
+    bool PARA_Set_Value_Sync_DS(int axis, int group, int index, int32_t value, bool modified);
+    // Option 1 modified, 2 not modified, 3 modified when it was or the value changes,
+    // anything else keeps the item's mark.
+    bool PARA_Set_Value_Sync_DS_By_Opt(int axis, int group, int index, int32_t value, int32_t option);
+    bool PARA_Get_Value_N_Sync_DS(int axis, int group, int index, int count, int32_t* values, bool* modified);
+    bool PARA_Set_DI_Value_Sync_DS(int axis, int di, int32_t value, bool modified, bool write_to_drive);
+    bool PARA_Get_DI_Value_Sync_DS(int axis, int di, int32_t& value, bool& modified);
+    bool PARA_Set_DO_Value_Sync_DS(int axis, int number, int32_t value, bool modified, bool write_to_drive);
+    bool PARA_Get_DO_Value_Sync_DS(int axis, int number, int32_t& value, bool& modified);
+    // The device holds a link and the link is open.
+    bool Is_Online() const;
+
+    // ---- motor and encoder information ----
+    int32_t DEV_Motor_Connected_Status(int axis);
+    static std::string Get_Motor_Type_Text(int32_t type);
+    std::string Get_Motor_Type_Text_By_AXID(int axis);
+    std::string Get_Motor_Rate_Text() const;
+    std::string Get_Mon173_Text() const;
+    std::string Get_Encoder_Type_Text() const;
+
+    // ---- parameter values, fields and texts ----
+    // Action flags of the run operations PARA_Set_Values and PARA_Get_Values.
+    static constexpr uint8_t ACTF_SYNC_DS = 0x01;
+    static constexpr uint8_t ACTF_WITH_DP = 0x02;
+    static constexpr uint8_t ACTF_DIRECT = 0x04;
+    static constexpr uint8_t ACTF_CHECK_RANGE = 0x08;
+    static constexpr uint8_t ACTF_SKIP_READONLY = 0x10;
+    bool PARA_Get_Value_Field(int axis, int group, int index, int32_t bit_s, int32_t bit_e, uint32_t& value, bool& modified);
+    bool PARA_Get_Value_Field_By_BitMask(int axis, int group, int index, int32_t mask, int32_t& value, bool& modified);
+    // True for a missing parameter: the later write is the step that reports it.
+    bool PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int32_t value);
+    bool PARA_Set_Value_As_Def_Sync_DS(int axis, int group, int index, bool modified);
+    bool PARA_Is_Modify_Sync_DS(int axis, int group, int index);
+    bool PARA_Is_ReadOnly_Sync_DS(int axis, int group, int index);
+    bool PARA_Set_Modified_Sync_DS(int axis, int group, int index, bool modified);
+    // Value by value; a number that is not finite or whose truncated value lies outside
+    // -2^31 ... 2^32 - 1 is refused.
+    bool PARA_Set_Values(int axis, int group, int index, int count, const double* numbers, uint8_t flags);
+    // With ACTF_DIRECT and without ACTF_SYNC_DS the values read are returned, shown as
+    // their items would show them; the data set stays as it was.
+    bool PARA_Get_Values(int axis, int group, int index, int count, double* numbers, bool* modified, uint8_t flags);
+    std::string PARA_Get_Val_Text(int axis, int group, int index, bool& modified);
+    std::string PARA_Get_Min_Text(int axis, int group, int index);
+    std::string PARA_Get_Max_Text(int axis, int group, int index);
+    std::string PARA_Get_Value_Range_Text(int axis, int group, int index);
+    std::string PARA_Get_Unit(int axis, int group, int index);
+    std::string PARA_Get_Desc_Text(int axis, int group, int index);
+    std::string PARA_Get_Station_ID_Text(int axis, int group, int index) const;
+
     // Drive state: the STO state of the axis (0 nothing to report, 1 STO state field 3,
     // 2 any other STO state, -1 a read failed) and whether a Bry or Mox drive reports 0 in
     // P0.080.
@@ -209,6 +276,12 @@ public:
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
+    // The message-pane diagnostic of a run write the drive refused.
+    void Post_Write_Refusal(int axis, int group, int index, int count);
+    bool Set_IO_Value(bool di, int axis, int number, int32_t value, bool modified, bool write_to_drive);
+    bool Get_IO_Value(bool di, int axis, int number, int32_t& value, bool& modified);
+    // The item, or a raised "<name> the parameter doesn't exist!".
+    CParaM_Item* Find_Item(int axis, int group, int index);
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }
 
 public:
@@ -218,7 +291,7 @@ public:
     DEV_INF PrevDevInf;
     std::string MotorBarcode;
     bool bConnecting = false;
-    int32_t nScopeSampleRateType = 0;
+    int32_t nSmpRateType = 0;
     int32_t nMotorResolution = 0;
     int32_t nMotorEncoderType = 0;
 

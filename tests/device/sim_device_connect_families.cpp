@@ -109,7 +109,7 @@ struct Family_Connect : ::testing::Test {
     {
         dev.SetDevInf(inf);
         dev.strPFDD_Name = "MARK";
-        dev.nScopeSampleRateType = kRateBefore;
+        dev.nSmpRateType = kRateBefore;
         dev.nMotorEncoderType = kEncoderBefore;
         dev.nMotorResolution = kResolutionBefore;
     }
