@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -38,7 +40,8 @@ TEST(DeviceParaPeer, RunsLandInTheDocumentedRegistersOfAPymodbusServer)
 {
     device_test::temp_root();
     const int port = free_port();
-    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/Communication/peers/pymodbus_tcp_server.py";
+    const std::string script =
+        (std::filesystem::path(VADOZ_SOURCE_DIR) / "tests/Communication/peers/pymodbus_tcp_server.py").string();
     testsupport::Peer_Process py({"/usr/bin/python3", script, std::to_string(port)});
     ASSERT_TRUE(py.started());
 

@@ -281,7 +281,9 @@ TEST_P(ParaOnLink, DataSetToKipDriveWritesTheDriveModulesInUnitOrder)
     for (const auto& l : layout) {
         const bool dm = l.module == 3;
         for (int i = 0; i < 3; ++i) {
-            if (dm) EXPECT_EQ(at_drive(l.station, 0, 1, 2 + i), l.station * 10 + i);
+            if (dm) {
+                EXPECT_EQ(at_drive(l.station, 0, 1, 2 + i), l.station * 10 + i);
+            }
             EXPECT_EQ(dev.ds->Get_MUnit_By_StationID(l.station)->Get_Para_By_GPID(1, 2 + i)->Is_Modified(), !dm);
         }
     }
