@@ -206,6 +206,7 @@ private:
     bool run(Req r, const std::vector<uint8_t>& pdu, std::vector<uint8_t>& ans)
     {
         ErrMsg::Last_Msg_Text = "";
+        MB_Funt_Err = 0;   // as the real links: each request starts without an exception code
         reqs.push_back(r);
         if (on_request) on_request(r);
         if (!bOpen) {
