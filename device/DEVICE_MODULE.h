@@ -19,6 +19,7 @@ class CModelInfo_V2;
 class CParaM_Worker;
 class CParaM_MUnit;
 class CParaM_Item;
+class CPARA_FIELD;
 class CPARA_FIELD_WORKER;
 class KvrStatements;
 
@@ -239,6 +240,50 @@ public:
 
     // Test seam of the E-CAM store's creation (the constructor's failure path).
     static bool (*Fail_ECAM_Create)();
+
+    // ---- digital-I/O setting parameters: recognition, duplicates, replacement ----
+    // A DI (DO) index is the place in the specification's DI (DO) list; texts show it + 1.
+    // The setting value holds the function code in bits 0-7 and, on modular drives, the
+    // physical input or output in bits 16-31. The control and power modules (stations 200
+    // and 100 of a Kip drive) carry no DI or DO settings.
+    using DEVICE_SPEC::Get_DI_Para;
+    using DEVICE_SPEC::Get_DO_Para;
+    bool DIO_Is_DI_Para(int axis, int group, int index);
+    bool DIO_Is_DO_Para(int axis, int group, int index);
+    // True with index -1 for a parameter that configures no DI (DO); false only for the
+    // module stations of a Kip drive.
+    bool DIO_Cvt_DI_GPID_To_DI_Idx(int axis, int group, int index, int32_t& number);
+    bool DIO_Cvt_DO_GPID_To_DO_Idx(int axis, int group, int index, int32_t& number);
+    // The data-set item of the DI's (DO's) setting parameter, or null.
+    CParaM_Item* Get_DI_Para(int axis, int32_t number);
+    CParaM_Item* Get_DO_Para(int axis, int32_t number);
+    // Every pair of DIs of the axis that share a non-zero function code, one piece each.
+    bool Check_If_DI_Item_Duplicated_In_ParaSys(int axis, std::string& text);
+    // Whether the new value would give DI (DO) `number` a function code or physical input
+    // another one already has; true when the check ran.
+    bool DIO_Check_NewDIValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value, bool& duplicate,
+                                                    std::string& text);
+    bool DIO_Check_NewDOValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value, bool& duplicate,
+                                                    std::string& text);
+    // The physical part (bits 16-31) against every DI (DO) of every drive-module axis;
+    // false on drives outside the Kip family.
+    bool DIO_Check_New_PhysicDI_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic, bool& duplicate,
+                                                      std::string& text);
+    bool DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic, bool& duplicate,
+                                                      std::string& text);
+    // Reads every DI (DO) setting from the drive and gives those whose function code is
+    // old_code the new code (other bits kept). Only with write is anything changed, in
+    // the drive and the data set; found tells whether any input (output) carried the code.
+    // Errors of single inputs are collected and become the failure text at the end.
+    bool PARA_DI_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
+                                                 bool& found, std::string& text);
+    bool PARA_DO_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
+                                                 bool& found, std::string& text);
+    // Warn: function 0x45 goes to a DI of the required DI's group other than that DI.
+    bool DIO_Check_DI_0x45(int group, int index, uint8_t value);
+    // Fills the run-time value lists of a parameter's physical DI/DO fields: 0 (none) up
+    // to the hardware configuration's input (output) count.
+    bool Get_Physic_DI_Table(CPARA_FIELD& field);
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
