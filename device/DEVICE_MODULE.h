@@ -35,6 +35,15 @@ constexpr int Add_Device_2 = 9990402;
 constexpr int Connect_No_Station = 9990501;
 } // namespace discon_caller
 
+// The caller's record for the DI/DO duplicate check of PARA_Set_Value_By_Text: with
+// bCheck set, a value that gives a DI or DO the function (or physical input) another one
+// already has is refused with nResult -1 and the clash named in strInfo.
+struct ST_DIO_DUP_CHECK {
+    bool bCheck = false;
+    int32_t nResult = 0;
+    std::string strInfo;
+};
+
 class DEVICE_MODULE : public DEVICE_CMD {
 public:
     DEVICE_MODULE();
@@ -284,6 +293,24 @@ public:
     // Fills the run-time value lists of a parameter's physical DI/DO fields: 0 (none) up
     // to the hardware configuration's input (output) count.
     bool Get_Physic_DI_Table(CPARA_FIELD& field);
+
+    // ---- parameter text entry ----
+    // Text to raw value by the parameter's format: decimal places, hexadecimal display,
+    // P5.019's own scale. A number whose truncated value lies outside -2^31 .. 2^32 - 1 is
+    // refused; inside, the truncated number itself is the result (its low 32 bits are what
+    // a drive register takes).
+    bool PARA_FMT_CVT_Text_To_Value(int axis, int group, int index, int64_t& value, const std::string& text);
+    // The text the parameter shows for a raw value (the data set is not changed).
+    bool PARA_FMT_CVT_Value_To_Text(int axis, int group, int index, int64_t value, std::string& text);
+    // Parameters whose limits only warn in the message pane.
+    bool PARA_Is_Limit_Warning_Only(int group, int index) const;
+    // Converts, checks DI/DO duplicates (with check->bCheck), checks the limits, stores
+    // the value in the data set and, with write_to_drive, writes it through the guards
+    // (limits, on-line, servo off for no-fly items, PM or hidden groups opened, which
+    // stay open). Modified option: 1 modified, 2 not, 3 when the value changes, else
+    // modified.
+    bool PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text, bool write_to_drive,
+                                int32_t modified_option, ST_DIO_DUP_CHECK* check = nullptr);
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
