@@ -74,6 +74,12 @@ protected:
         std::lock_guard lk(drive.lock());
         return cmds.cmd_writes;
     }
+    // The drive's thread reads the refusals: change them under its lock.
+    void refuse(int group, int index, unsigned access)
+    {
+        std::lock_guard lk(drive.lock());
+        missing.refuse(-1, group, index, access);
+    }
     void set_servo(bool on)
     {
         std::lock_guard lk(drive.lock());
@@ -109,7 +115,7 @@ TEST_F(Sim_Text_Entry, ServoOnRefusesOnlyNoFlyParametersAndKeepsTheValue)
     EXPECT_FALSE(item(1, 30)->Is_Modified());
 
     // The servo state cannot be read: refused with its own text.
-    missing.refuse(-1, 0, 46, sim::Sim_Missing::Read);
+    refuse(0, 46, sim::Sim_Missing::Read);
     EXPECT_FALSE(dev.PARA_Set_Value_By_Text(0, 1, 30, "15", true, 1));
     EXPECT_EQ(dev.Get_Last_Error(), "Unable to check the Servo-ON status! ");
     EXPECT_EQ(on_drive(1, 30), 14);
@@ -138,7 +144,7 @@ TEST_F(Sim_Text_Entry, MotorAndHiddenGroupsAreOpenedAndLeftOpen)
     }
 
     // The drive does not take the opening code: refused with the command's text, stored.
-    missing.refuse(-1, 2, 8, sim::Sim_Missing::Write);
+    refuse(2, 8, sim::Sim_Missing::Write);
     EXPECT_FALSE(dev.PARA_Set_Value_By_Text(0, -2, 3, "9", true, 2));
     EXPECT_NE(dev.Get_Last_Error().find("CMD_write_para():AX(0)Para(2, 8)"), std::string::npos) << dev.Get_Last_Error();
     EXPECT_EQ(item(-2, 3)->Get_Value(), 9);
@@ -147,7 +153,7 @@ TEST_F(Sim_Text_Entry, MotorAndHiddenGroupsAreOpenedAndLeftOpen)
 
 TEST_F(Sim_Text_Entry, RefusedWriteLeavesTheValueModified)
 {
-    missing.refuse(-1, 1, 40, sim::Sim_Missing::Write);
+    refuse(1, 40, sim::Sim_Missing::Write);
     EXPECT_FALSE(dev.PARA_Set_Value_By_Text(0, 1, 40, "77", true, 2));
     const std::string err = dev.Get_Last_Error();
     EXPECT_EQ(err.rfind("The parameter value is updated, but writing to Servo failed!! <br><br>", 0), 0u) << err;
