@@ -251,7 +251,7 @@ public:
     static bool (*Fail_ECAM_Create)();
 
     // ---- digital-I/O setting parameters: recognition, duplicates, replacement ----
-    // A DI (DO) index is the place in the specification's DI (DO) list; texts show it + 1.
+    // A DI (DO) index is the place in the model's DI_Para_List (DO_Para_List); texts show it + 1.
     // The setting value holds the function code in bits 0-7 and, on modular drives, the
     // physical input or output in bits 16-31. The control and power modules (stations 200
     // and 100 of a Kip drive) carry no DI or DO settings.
