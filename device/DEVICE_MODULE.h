@@ -19,6 +19,7 @@ class CModelInfo_V2;
 class CParaM_Worker;
 class CParaM_MUnit;
 class CParaM_Item;
+class CPARA_FIELD;
 class CPARA_FIELD_WORKER;
 class KvrStatements;
 
@@ -33,6 +34,15 @@ constexpr int Add_Device_1 = 9990401;
 constexpr int Add_Device_2 = 9990402;
 constexpr int Connect_No_Station = 9990501;
 } // namespace discon_caller
+
+// The caller's record for the DI/DO duplicate check of PARA_Set_Value_By_Text: with
+// bCheck set, a value that gives a DI or DO the function (or physical input) another one
+// already has is refused with nResult -1 and the clash named in strInfo.
+struct ST_DIO_DUP_CHECK {
+    bool bCheck = false;
+    int32_t nResult = 0;
+    std::string strInfo;
+};
 
 class DEVICE_MODULE : public DEVICE_CMD {
 public:
@@ -273,6 +283,68 @@ public:
 
     // Test seam of the E-CAM store's creation (the constructor's failure path).
     static bool (*Fail_ECAM_Create)();
+
+    // ---- digital-I/O setting parameters: recognition, duplicates, replacement ----
+    // A DI (DO) index is the place in the model's DI_Para_List (DO_Para_List); texts show it + 1.
+    // The setting value holds the function code in bits 0-7 and, on modular drives, the
+    // physical input or output in bits 16-31. The control and power modules (stations 200
+    // and 100 of a Kip drive) carry no DI or DO settings.
+    using DEVICE_SPEC::Get_DI_Para;
+    using DEVICE_SPEC::Get_DO_Para;
+    bool DIO_Is_DI_Para(int axis, int group, int index);
+    bool DIO_Is_DO_Para(int axis, int group, int index);
+    // True with index -1 for a parameter that configures no DI (DO); false only for the
+    // module stations of a Kip drive.
+    bool DIO_Cvt_DI_GPID_To_DI_Idx(int axis, int group, int index, int32_t& number);
+    bool DIO_Cvt_DO_GPID_To_DO_Idx(int axis, int group, int index, int32_t& number);
+    // The data-set item of the DI's (DO's) setting parameter, or null.
+    CParaM_Item* Get_DI_Para(int axis, int32_t number);
+    CParaM_Item* Get_DO_Para(int axis, int32_t number);
+    // Every pair of DIs of the axis that share a non-zero function code, one piece each.
+    bool Check_If_DI_Item_Duplicated_In_ParaSys(int axis, std::string& text);
+    // Whether the new value would give DI (DO) `number` a function code or physical input
+    // another one already has; true when the check ran.
+    bool DIO_Check_NewDIValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value, bool& duplicate,
+                                                    std::string& text);
+    bool DIO_Check_NewDOValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value, bool& duplicate,
+                                                    std::string& text);
+    // The physical part (bits 16-31) against every DI (DO) of every drive-module axis;
+    // false on drives outside the Kip family.
+    bool DIO_Check_New_PhysicDI_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic, bool& duplicate,
+                                                      std::string& text);
+    bool DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic, bool& duplicate,
+                                                      std::string& text);
+    // Reads every DI (DO) setting from the drive and gives those whose function code is
+    // old_code the new code (other bits kept). Only with write is anything changed, in
+    // the drive and the data set; found tells whether any input (output) carried the code.
+    // Errors of single inputs are collected and become the failure text at the end.
+    bool PARA_DI_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
+                                                 bool& found, std::string& text);
+    bool PARA_DO_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
+                                                 bool& found, std::string& text);
+    // Warn: function 0x45 goes to a DI of the required DI's group other than that DI.
+    bool DIO_Check_DI_0x45(int group, int index, uint8_t value);
+    // Fills the run-time value lists of a parameter's physical DI/DO fields: 0 (none) up
+    // to the hardware configuration's input (output) count.
+    bool Get_Physic_DI_Table(CPARA_FIELD& field);
+
+    // ---- parameter text entry ----
+    // Text to raw value by the parameter's format: decimal places, hexadecimal display,
+    // P5.019's own scale. A number whose truncated value lies outside -2^31 .. 2^32 - 1 is
+    // refused; inside, the truncated number itself is the result (its low 32 bits are what
+    // a drive register takes).
+    bool PARA_FMT_CVT_Text_To_Value(int axis, int group, int index, int64_t& value, const std::string& text);
+    // The text the parameter shows for a raw value (the data set is not changed).
+    bool PARA_FMT_CVT_Value_To_Text(int axis, int group, int index, int64_t value, std::string& text);
+    // Parameters whose limits only warn in the message pane.
+    bool PARA_Is_Limit_Warning_Only(int group, int index) const;
+    // Converts, checks DI/DO duplicates (with check->bCheck), checks the limits, stores
+    // the value in the data set and, with write_to_drive, writes it through the guards
+    // (limits, on-line, servo off for no-fly items, PM or hidden groups opened, which
+    // stay open). Modified option: 1 modified, 2 not, 3 when the value changes, else
+    // modified.
+    bool PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text, bool write_to_drive,
+                                int32_t modified_option, ST_DIO_DUP_CHECK* check = nullptr);
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
