@@ -1,0 +1,95 @@
+// The byte stream under the sectioned file classes: a buffered binary file or bytes held in
+// memory, read and written at a position that seek and tell move and report as offsets from
+// the start. Memory streams let the readers run on bytes that never were a file (tests and
+// fuzz targets).
+//
+// The field helpers below read and write one little-endian field at a time and throw
+// platform::app_error with the field's own failure text when the bytes are not there, so a
+// section operation catches one exception and reports where the file broke off. Every
+// count, length or skip taken from a file is checked with Need_Bytes or Skip_Bytes against
+// the bytes the stream still holds before anything is allocated, looped on or sought.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+class Kvr_Stream {
+public:
+    virtual ~Kvr_Stream() = default;
+    // Bytes actually read or written (fewer at the end of the data or on an error).
+    virtual size_t Read(void* dst, size_t n) = 0;
+    virtual size_t Write(const void* src, size_t n) = 0;
+    // origin: SEEK_SET, SEEK_CUR or SEEK_END. A position past the end is allowed (as in a
+    // file); a negative one fails.
+    virtual bool Seek(int64_t offset, int origin) = 0;
+    virtual int64_t Tell() = 0;
+    // The length of the data as it stands now.
+    virtual int64_t Size() = 0;
+    // Writes out what is buffered and ends the stream; false when that failed.
+    virtual bool Close() = 0;
+
+    // The bytes from the position to the end (0 when the position lies past the end).
+    int64_t Remaining();
+};
+
+// A buffered binary file (stdio). Open returns null when the file cannot be opened.
+class Kvr_File_Stream final : public Kvr_Stream {
+public:
+    static std::unique_ptr<Kvr_File_Stream> Open(const std::string& name, const std::string& mode);
+    ~Kvr_File_Stream() override;
+    size_t Read(void* dst, size_t n) override;
+    size_t Write(const void* src, size_t n) override;
+    bool Seek(int64_t offset, int origin) override;
+    int64_t Tell() override;
+    int64_t Size() override;
+    bool Close() override;
+
+private:
+    explicit Kvr_File_Stream(std::FILE* f) : f_(f) {}
+    std::FILE* f_;
+};
+
+// Bytes in memory, shared with whoever made the stream so that written bytes can be taken
+// out after the stream is closed. A read-only stream refuses writes.
+class Kvr_Memory_Stream final : public Kvr_Stream {
+public:
+    explicit Kvr_Memory_Stream(std::shared_ptr<std::string> bytes, bool writable = false)
+        : buf_(std::move(bytes)), writable_(writable)
+    {
+    }
+    size_t Read(void* dst, size_t n) override;
+    size_t Write(const void* src, size_t n) override;
+    bool Seek(int64_t offset, int origin) override;
+    int64_t Tell() override { return pos_; }
+    int64_t Size() override { return int64_t(buf_->size()); }
+    bool Close() override { return true; }
+
+private:
+    std::shared_ptr<std::string> buf_;
+    bool writable_;
+    int64_t pos_ = 0;
+};
+
+namespace kvr_io {
+
+// Each throws platform::app_error(text) when the field cannot be read or written whole.
+void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, const std::string& text);
+uint8_t Read_U8(Kvr_Stream& s, const std::string& text);
+uint16_t Read_U16(Kvr_Stream& s, const std::string& text);
+int16_t Read_I16(Kvr_Stream& s, const std::string& text);
+uint32_t Read_U32(Kvr_Stream& s, const std::string& text);
+int32_t Read_I32(Kvr_Stream& s, const std::string& text);
+// Moves forward over n reserved bytes; fails when n is negative or the stream holds fewer
+// than n bytes after the position (a skip never moves backwards or past the end).
+void Skip_Bytes(Kvr_Stream& s, int64_t n, const std::string& text);
+// Fails unless at least n bytes follow the position: the check of a count read from the
+// stream before it is allocated or looped on.
+void Need_Bytes(Kvr_Stream& s, uint64_t n, const std::string& text);
+
+void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, const std::string& text);
+void Write_U16(Kvr_Stream& s, uint16_t v, const std::string& text);
+void Write_U32(Kvr_Stream& s, uint32_t v, const std::string& text);
+
+} // namespace kvr_io
