@@ -1,5 +1,7 @@
 #include "device/Spec_Fields.h"
 
+#include "param/CPARAM_STORAGE.h"
+
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -112,11 +114,7 @@ std::string Spec_Field_Text(const DEVICE_SPEC& spec, const Spec_Field& field)
         std::string operator()(std::vector<ST_PARA_ID> DEVICE_SPEC::*m) const
         {
             std::string out;
-            char buf[48];
-            for (const auto& e : s.*m) {
-                std::snprintf(buf, sizeof buf, "<%d-%d-%d>", e.nNo, e.nGroup, e.nIdx);
-                out += buf;
-            }
+            for (const auto& e : s.*m) out += "<" + Para_ID_To_Str(e) + ">";
             return out;
         }
     };

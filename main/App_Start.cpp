@@ -10,6 +10,7 @@
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
 #include "main/TMain_F.h"
+#include "param/CPARAM_STORAGE.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -169,6 +170,7 @@ int Run(const QStringList& args)
         Close_On_Termination_Request on_terminate;
         Show_Splash([] { std::this_thread::sleep_for(std::chrono::milliseconds(1000)); });
         Set_App_Title();
+        Program_Param_Storage::Create();
         Create_Auto_Forms(args);
         Quit_On_Main_Form_Close quit_on_close;
         Main_F->installEventFilter(&quit_on_close);
@@ -182,6 +184,7 @@ int Run(const QStringList& args)
         prompt().message_box(nullptr, QMessageBox::Critical, App_Title(), QString(), QMessageBox::Ok);
     }
     Free_Auto_Forms();
+    Program_Param_Storage::Free();
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include "app/TMessage_F.h"
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
+#include "param/CPARAM_STORAGE.h"
 
 #include <QAction>
 #include <QLabel>
@@ -101,6 +102,7 @@ TEST_F(StartUpForms, TheRunEndsWhenTheMainFormClosesWhileAnotherWindowShows)
     App_Start::Free_Auto_Forms();   // the run creates them itself
     QWidget notice;                 // a notice or tool window the user left open
     bool closed = false;
+    bool storage_during_run = false;
     // Closes the main form once the run shows it (the splash runs events before that).
     std::function<void()> close_main = [&] {
         if (!Main_F || !Main_F->isVisible()) {
@@ -108,6 +110,7 @@ TEST_F(StartUpForms, TheRunEndsWhenTheMainFormClosesWhileAnotherWindowShows)
             return;
         }
         notice.show();
+        storage_during_run = Program_Param_Storage::Get() != nullptr;
         closed = Main_F->close() && notice.isVisible();
     };
     QTimer::singleShot(0, &notice, close_main);
@@ -125,6 +128,9 @@ TEST_F(StartUpForms, TheRunEndsWhenTheMainFormClosesWhileAnotherWindowShows)
     EXPECT_FALSE(stopped) << "the run went on after its main form had closed";
     EXPECT_EQ(Main_F, nullptr);   // the forms are freed at the end of the run
     EXPECT_FALSE(ErrMsg::Is_Open());
+    // The program-wide parameter storage lives exactly as long as the run.
+    EXPECT_TRUE(storage_during_run);
+    EXPECT_EQ(Program_Param_Storage::Get(), nullptr);
 }
 
 class AboutBox : public App_Fixture {};

@@ -1,0 +1,354 @@
+#include "param/File_API.h"
+
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/Str_Utils.h"
+#include "platform/Process.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kParName = "parTemp.par";
+const char* const kScpName = "scpTemp.scp";
+const char* const kCopyName = "1.parscp";
+
+void trace(const std::string& text) { ErrMsg::Log_Trace("File_API::ExtractParScpFile: " + text); }
+
+// A failure that is no copy or archiver failure: an error record and a message-pane line
+// naming the operation.
+void fail_line(const std::string& text, int line)
+{
+    ErrMsg::Log_Err(400, text, "File_API", "ExtractParScpFile", line);
+    Add_Msg_Time("[Error!] File_API::ExtractParScpFile: " + text);
+}
+
+// The archiver program: "7z" (p7zip), else "7zz" (7-Zip), searched on PATH; empty when
+// neither is there.
+std::string find_archiver()
+{
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (const char* prog : {"7z", "7zz"}) {
+        std::stringstream ss(dirs);
+        std::string dir;
+        while (std::getline(ss, dir, ':')) {
+            if (dir.empty()) continue;
+            const fs::path p = fs::path(dir) / prog;
+            if (::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p)) return p.string();
+        }
+    }
+    return {};
+}
+
+std::string join(const std::string& program, const std::vector<std::string>& args)
+{
+    std::string s = program;
+    for (const auto& a : args) s += " " + a;
+    return s;
+}
+
+struct Member {
+    std::string path, size, folder, attributes;
+};
+
+// The members of a technical listing ("7z l -slt"): the blocks of "Key = Value" lines
+// after the "----------" line, separated by empty lines.
+std::vector<Member> parse_listing(const std::string& text)
+{
+    std::vector<Member> out;
+    std::istringstream in(text);
+    std::string line;
+    bool started = false;
+    Member cur;
+    bool have = false;
+    auto flush = [&] {
+        if (have) out.push_back(cur);
+        cur = Member{};
+        have = false;
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!started) {
+            started = line == "----------";
+            continue;
+        }
+        if (line.empty()) {
+            flush();
+            continue;
+        }
+        const size_t eq = line.find(" = ");
+        const std::string key = line.substr(0, eq == std::string::npos ? line.find(" =") : eq);
+        const std::string value = eq == std::string::npos ? std::string() : line.substr(eq + 3);
+        if (key == "Path") {
+            flush();
+            cur.path = value;
+            have = true;
+        } else if (key == "Size") {
+            cur.size = value;
+        } else if (key == "Folder") {
+            cur.folder = value;
+        } else if (key == "Attributes") {
+            cur.attributes = value;
+        }
+    }
+    flush();
+    return out;
+}
+
+// A plain file: no folder, and, where the archive keeps the POSIX mode (after the
+// attribute letters), a mode of a regular file.
+bool is_plain(const Member& m)
+{
+    if (m.folder == "+") return false;
+    const size_t sp = m.attributes.find(' ');
+    const std::string letters = m.attributes.substr(0, sp);
+    if (letters.find('D') != std::string::npos) return false;
+    if (sp != std::string::npos) {
+        const std::string mode = m.attributes.substr(sp + 1);
+        if (!mode.empty() && mode[0] != '-') return false;
+    }
+    return true;
+}
+
+bool parse_size(const std::string& text, uint64_t& out)
+{
+    if (text.empty() || text.size() > 19 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    out = std::stoull(text);
+    return true;
+}
+
+// Removes a name left in the work folder; failures are traced and ignored.
+void remove_stale(const fs::path& p)
+{
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(p, ec))) return;
+    trace("delete the old file " + p.string());
+    if (!fs::is_symlink(fs::symlink_status(p, ec))) {
+        fs::permissions(p, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec);
+        if (ec) trace("set attributes failed, error " + std::to_string(ec.value()) + ": " + p.string());
+    }
+    ec.clear();
+    fs::remove(p, ec);
+    if (ec) trace("delete failed, error " + std::to_string(ec.value()) + ": " + p.string());
+}
+
+void remove_quietly(const fs::path& p)
+{
+    std::error_code ec;
+    fs::remove(p, ec);
+}
+
+} // namespace
+
+std::recursive_mutex& File_API::Work_Folder_Lock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+uint64_t File_API::Member_Size_Cap()
+{
+    if (!IniCfg::pAppIni) return kDefaultMemberSizeCap;
+    const std::string text = IniCfg::pAppIni->ReadString("ParScp", "Member_Size_Cap", "");
+    uint64_t v = 0;
+    if (!parse_size(text, v) || v == 0) return kDefaultMemberSizeCap;
+    return v;
+}
+
+std::string File_API::ExtractParScpFile(const std::string& archive, int part)
+{
+    try {
+        trace("archive " + archive);
+        std::lock_guard lock(Work_Folder_Lock());
+        const std::string dir = Get_Zip_Temp_Dir();
+        trace("work folder " + dir);
+        if (dir.empty()) {
+            fail_line("no archive work folder, extraction refused!", __LINE__);
+            return "0";
+        }
+        const fs::path folder(dir);
+        const fs::path copy = folder / kCopyName;
+
+        // 1. What an earlier operation left under the names about to be written.
+        for (const char* name : {kParName, kScpName, kCopyName}) remove_stale(folder / name);
+
+        // 2. The archive is worked on as a copy in the work folder.
+        std::error_code ec;
+        if (!fs::copy_file(archive, copy, fs::copy_options::overwrite_existing, ec)) {
+            std::error_code ec2;
+            fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, ec2);
+            if (ec2) trace("set attributes failed, error " + std::to_string(ec2.value()) + ": " + copy.string());
+            ec.clear();
+            if (!fs::copy_file(archive, copy, fs::copy_options::overwrite_existing, ec)) {
+                ErrMsg::Log_Err(400, "CopyFile failed, error " + std::to_string(ec.value()) + ": " + copy.string(),
+                                "File_API", "ExtractParScpFile", __LINE__);
+                MyShowMessage("Open the file fail !! : 33");
+                return "0";
+            }
+            trace("copied on the second attempt: " + copy.string());
+        }
+
+        // 3. The archiver, listing first: only the two expected names at the root, as
+        //    plain files within the cap, are unpacked. An empty password keeps the
+        //    archiver from asking for one on an encrypted archive.
+        const std::string program = find_archiver();
+        if (program.empty()) {
+            ErrMsg::Log_Err(400, "the archiver program 7z (or 7zz) is not installed!", "File_API",
+                            "ExtractParScpFile", __LINE__);
+            MyShowMessage("Load File (*.parscp) Error !", "The archiver program 7z (or 7zz) is not installed.");
+            return "0";
+        }
+        const std::vector<std::string> list_args = {"l", "-slt", "-p", copy.string()};
+        trace(join(program, list_args));
+        std::string listing;
+        int rc = platform::run_and_wait(program, list_args, &listing);
+        trace("result " + std::to_string(rc));
+        if (rc != 0) {
+            ErrMsg::Log_Err(400, "listing the archive failed, result " + std::to_string(rc), "File_API",
+                            "ExtractParScpFile", __LINE__);
+            MyShowMessage("Load File (*.parscp) Error !");
+            return "0";
+        }
+
+        const uint64_t cap = Member_Size_Cap();
+        const std::vector<Member> members = parse_listing(listing);
+        const std::string wanted = part == 1 ? kScpName : kParName;
+        std::vector<std::string> names;
+        for (const char* name : {kParName, kScpName}) {
+            std::vector<const Member*> found;
+            for (const auto& m : members)
+                if (m.path == name) found.push_back(&m);
+            if (found.empty()) {
+                if (name == wanted) {
+                    fail_line(std::string("the archive holds no ") + name + "!", __LINE__);
+                    return "0";
+                }
+                continue;
+            }
+            uint64_t size = 0;
+            if (found.size() != 1 || !is_plain(*found[0]) || !parse_size(found[0]->size, size)) {
+                fail_line(std::string("the archive member ") + name + " is no plain file!", __LINE__);
+                return "0";
+            }
+            if (size > cap) {
+                fail_line(std::string("the archive member ") + name + " of " + std::to_string(size) +
+                              " bytes exceeds the limit of " + std::to_string(cap) + "!",
+                          __LINE__);
+                return "0";
+            }
+            names.push_back(name);
+        }
+
+        std::vector<std::string> args = {"e", "-y", "-p", "-o" + dir, copy.string()};
+        args.insert(args.end(), names.begin(), names.end());
+        trace(join(program, args));
+        std::string out;
+        rc = platform::run_and_wait(program, args, &out);
+        trace("result " + std::to_string(rc));
+        if (rc != 0) {
+            for (const auto& n : names) remove_quietly(folder / n);
+            ErrMsg::Log_Err(400, "7z e failed, result " + std::to_string(rc), "File_API", "ExtractParScpFile",
+                            __LINE__);
+            MyShowMessage("Load File (*.parscp) Error !");
+            return "0";
+        }
+        // A named member that is not there also ends with success, so each name is
+        // checked as it lies in the folder.
+        for (const auto& n : names) {
+            const fs::path p = folder / n;
+            const auto st = fs::symlink_status(p, ec);
+            if (ec || !fs::is_regular_file(st) || fs::file_size(p, ec) > cap || ec) {
+                for (const auto& m : names) remove_quietly(folder / m);
+                fail_line("the archive member " + n + " was not unpacked as a plain file!", __LINE__);
+                return "0";
+            }
+        }
+
+        fs::remove(copy, ec);
+        if (ec) trace("delete failed, error " + std::to_string(ec.value()) + ": " + copy.string());
+        const std::string result = (folder / wanted).string();
+        trace("unpacked " + result);
+        return result;
+    } catch (const std::exception& e) {
+        fail_line(e.what(), __LINE__);
+    } catch (...) {
+        fail_line("unknown failure", __LINE__);
+    }
+    return "0";
+}
+
+bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint16_t& version)
+{
+    try {
+        std::error_code ec;
+        if (!fs::exists(name, ec)) {
+            strLastErr = "The file dees not exist!";
+            return false;
+        }
+        std::string ext = fs::path(name).extension().string();
+        std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        std::string source;
+        if (ext == ".scp") {
+            source = name;
+        } else if (ext == ".parscp") {
+            ErrMsg::Log_Trace("File_API::Load_Scope_File: unpack the scope part of " + name);
+            source = ExtractParScpFile(name, 1);
+            if (source == "0") {
+                strLastErr = "Unable to extract the *.parscp file!";
+                return false;
+            }
+        } else {
+            strLastErr = "Don't support this file format!";
+            return false;
+        }
+
+        std::FILE* f = std::fopen(source.c_str(), "rb");
+        if (!f) {
+            strLastErr = "Open " + name + " Failed !";
+            return false;
+        }
+        unsigned char head[4];
+        const size_t got = std::fread(head, 1, sizeof head, f);
+        const bool closed = std::fclose(f) == 0;
+        if (got != sizeof head) {
+            strLastErr = "Read FILE CODE Failed !";
+            return false;
+        }
+        if (!closed) {
+            strLastErr = "Parameter File Close Error !";
+            return false;
+        }
+        const uint16_t code = uint16_t(head[0] | (head[1] << 8));
+        const uint16_t ver = uint16_t(head[2] | (head[3] << 8));
+        if (code != kScopeFileCode) {
+            strLastErr = "NOT SCP file code!";
+            return false;
+        }
+        if (ver != kScopeVersion1 && ver != kScopeVersion2001) {
+            strLastErr = "NOT SCP file name!";
+            return false;
+        }
+        path = source;
+        version = ver;
+        return true;
+    } catch (const std::exception& e) {
+        strLastErr = e.what();
+    } catch (...) {
+        strLastErr = "Load_Scope_File failed!";
+    }
+    return false;
+}
