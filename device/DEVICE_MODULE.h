@@ -352,6 +352,13 @@ protected:
     void Post_Write_Refusal(int axis, int group, int index, int count);
     bool Set_IO_Value(bool di, int axis, int number, int32_t value, bool modified, bool write_to_drive);
     bool Get_IO_Value(bool di, int axis, int number, int32_t& value, bool& modified);
+    // The DI (di) or DO forms of the duplicate checks of a new setting value: one function
+    // code on two of the axis' settings, one physical input or output behind two settings
+    // across the drive modules. Failures are reported under the public operation's name.
+    bool DIO_Check_New_Value(bool di, const char* method, int axis, int32_t number, int32_t value, bool& duplicate,
+                             std::string& text);
+    bool DIO_Check_New_Physic(bool di, const char* method, int axis, int32_t number, int32_t physic,
+                              bool& duplicate, std::string& text);
     // The item, or a raised "<name> the parameter doesn't exist!".
     CParaM_Item* Find_Item(int axis, int group, int index);
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }

@@ -112,122 +112,95 @@ bool DEVICE_MODULE::Check_If_DI_Item_Duplicated_In_ParaSys(int axis, std::string
     }
 }
 
-bool DEVICE_MODULE::DIO_Check_NewDIValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value,
-                                                                bool& duplicate, std::string& text)
+bool DEVICE_MODULE::DIO_Check_New_Value(bool di, const char* method, int axis, int32_t number, int32_t value,
+                                        bool& duplicate, std::string& text)
 {
+    const char* kind = di ? "DI" : "DO";
     try {
-        Add_Msg_Time("Check DI same....");
+        Add_Msg_Time(std::string("Check ") + kind + " same....");
         duplicate = false;
         text.clear();
         const uint32_t f = uint32_t(value) & 0xFFu;
-        for (int i = 0; i < Get_DI_Para_List_Size(); ++i) {
+        const int count = di ? Get_DI_Para_List_Size() : Get_DO_Para_List_Size();
+        for (int i = 0; i < count; ++i) {
             if (i == number) continue;
-            CParaM_Item* item = Get_DI_Para(axis, i);
+            CParaM_Item* item = di ? Get_DI_Para(axis, i) : Get_DO_Para(axis, i);
             if (!item) continue;
             if (f != 0 && function_code(item) == f) {
                 duplicate = true;
-                text += "DI#" + std::to_string(int64_t(number) + 1) + " and DI#" + std::to_string(i + 1) +
-                        " are the same settings. <br>";
+                text += std::string(kind) + "#" + std::to_string(int64_t(number) + 1) + " and " + kind + "#" +
+                        std::to_string(i + 1) + " are the same settings. <br>";
             }
         }
         bool physic_dup = false;
         std::string physic_text;
-        if (DIO_Check_New_PhysicDI_Duplicated_In_ParaSys(axis, number, int32_t(uint32_t(value) & 0xFFFF0000u),
-                                                         physic_dup, physic_text) &&
-            physic_dup) {
+        const int32_t physic = int32_t(uint32_t(value) & 0xFFFF0000u);
+        const bool checked = di ? DIO_Check_New_PhysicDI_Duplicated_In_ParaSys(axis, number, physic, physic_dup, physic_text)
+                                : DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(axis, number, physic, physic_dup, physic_text);
+        if (checked && physic_dup) {
             duplicate = true;
             text += physic_text;
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("DIO_Check_NewDIValue_Duplicated_in_ParaSys", e.what(), __LINE__);
+        return Mod_Fail(method, e.what(), __LINE__);
     }
+}
+
+bool DEVICE_MODULE::DIO_Check_NewDIValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value,
+                                                                bool& duplicate, std::string& text)
+{
+    return DIO_Check_New_Value(true, "DIO_Check_NewDIValue_Duplicated_in_ParaSys", axis, number, value, duplicate,
+                               text);
 }
 
 bool DEVICE_MODULE::DIO_Check_NewDOValue_Duplicated_in_ParaSys(int axis, int32_t number, int32_t value,
                                                                 bool& duplicate, std::string& text)
 {
+    return DIO_Check_New_Value(false, "DIO_Check_NewDOValue_Duplicated_in_ParaSys", axis, number, value, duplicate,
+                               text);
+}
+
+bool DEVICE_MODULE::DIO_Check_New_Physic(bool di, const char* method, int axis, int32_t number, int32_t physic,
+                                         bool& duplicate, std::string& text)
+{
     try {
-        Add_Msg_Time("Check DO same....");
-        duplicate = false;
         text.clear();
-        const uint32_t f = uint32_t(value) & 0xFFu;
-        for (int i = 0; i < Get_DO_Para_List_Size(); ++i) {
-            if (i == number) continue;
-            CParaM_Item* item = Get_DO_Para(axis, i);
-            if (!item) continue;
-            if (f != 0 && function_code(item) == f) {
-                duplicate = true;
-                text += "DO#" + std::to_string(int64_t(number) + 1) + " and DO#" + std::to_string(i + 1) +
-                        " are the same settings. <br>";
+        duplicate = false;
+        if (!DevInf.Is_Kip_Family()) return false;
+        std::vector<int> axes;
+        if (!HWC_Get_All_DM_Axis_ID_List(axes)) Raise(Get_Last_Error());
+        const uint32_t p = uint32_t(physic);
+        const int count = di ? Get_DI_Para_List_Size() : Get_DO_Para_List_Size();
+        for (int a : axes) {
+            for (int j = 0; j < count; ++j) {
+                if (a == axis && j == number) continue;
+                CParaM_Item* item = di ? Get_DI_Para(a, j) : Get_DO_Para(a, j);
+                if (!item) continue;
+                if (p != 0 && physic_part(item) == p) {
+                    duplicate = true;
+                    text += physic_piece(di ? "DI" : "DO", axis, number, a, j);
+                }
             }
-        }
-        bool physic_dup = false;
-        std::string physic_text;
-        if (DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(axis, number, int32_t(uint32_t(value) & 0xFFFF0000u),
-                                                         physic_dup, physic_text) &&
-            physic_dup) {
-            duplicate = true;
-            text += physic_text;
         }
         return true;
     } catch (const platform::app_error& e) {
-        return Mod_Fail("DIO_Check_NewDOValue_Duplicated_in_ParaSys", e.what(), __LINE__);
+        return Mod_Fail(method, e.what(), __LINE__);
     }
 }
 
 bool DEVICE_MODULE::DIO_Check_New_PhysicDI_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic,
                                                                   bool& duplicate, std::string& text)
 {
-    try {
-        text.clear();
-        duplicate = false;
-        if (!DevInf.Is_Kip_Family()) return false;
-        std::vector<int> axes;
-        if (!HWC_Get_All_DM_Axis_ID_List(axes)) Raise(Get_Last_Error());
-        const uint32_t p = uint32_t(physic);
-        for (int a : axes) {
-            for (int j = 0; j < Get_DI_Para_List_Size(); ++j) {
-                if (a == axis && j == number) continue;
-                CParaM_Item* item = Get_DI_Para(a, j);
-                if (!item) continue;
-                if (p != 0 && physic_part(item) == p) {
-                    duplicate = true;
-                    text += physic_piece("DI", axis, number, a, j);
-                }
-            }
-        }
-        return true;
-    } catch (const platform::app_error& e) {
-        return Mod_Fail("DIO_Check_New_PhysicDI_Duplicated_In_ParaSys", e.what(), __LINE__);
-    }
+    return DIO_Check_New_Physic(true, "DIO_Check_New_PhysicDI_Duplicated_In_ParaSys", axis, number, physic,
+                                duplicate, text);
 }
 
 bool DEVICE_MODULE::DIO_Check_New_PhysicDO_Duplicated_In_ParaSys(int axis, int32_t number, int32_t physic,
                                                                   bool& duplicate, std::string& text)
 {
-    try {
-        text.clear();
-        duplicate = false;
-        if (!DevInf.Is_Kip_Family()) return false;
-        std::vector<int> axes;
-        if (!HWC_Get_All_DM_Axis_ID_List(axes)) Raise(Get_Last_Error());
-        const uint32_t p = uint32_t(physic);
-        for (int a : axes) {
-            for (int j = 0; j < Get_DO_Para_List_Size(); ++j) {
-                if (a == axis && j == number) continue;
-                CParaM_Item* item = Get_DO_Para(a, j);
-                if (!item) continue;
-                if (p != 0 && physic_part(item) == p) {
-                    duplicate = true;
-                    text += physic_piece("DO", axis, number, a, j);
-                }
-            }
-        }
-        return true;
-    } catch (const platform::app_error& e) {
-        return Mod_Fail("DIO_Check_New_PhysicDO_Duplicated_In_ParaSys", e.what(), __LINE__);
-    }
+    return DIO_Check_New_Physic(false, "DIO_Check_New_PhysicDO_Duplicated_In_ParaSys", axis, number, physic,
+                                duplicate, text);
 }
 
 bool DEVICE_MODULE::PARA_DI_All_Write_NewValue_For_OldValue(int axis, uint8_t new_code, int32_t old_code, bool write,
