@@ -14,19 +14,7 @@
 
 namespace {
 
-class Quiet_Ui : public platform::UiService {
-public:
-    void show_message(const std::string&, const std::string&) override {}
-    int show_error_box(const std::string&) override { return 1; }
-    void add_msg_line(const std::string&) override {}
-    void show_notice(const std::string&) override {}
-    double dpi_scale() override { return 1.0; }
-};
 
-void check(bool ok)
-{
-    if (!ok) std::abort();
-}
 
 } // namespace
 

@@ -20,16 +20,6 @@
 
 namespace {
 
-// The message pane of a fuzz run: unknown formats report on every call.
-class Quiet_Ui : public platform::UiService {
-public:
-    void show_message(const std::string&, const std::string&) override {}
-    int show_error_box(const std::string&) override { return 1; }
-    void add_msg_line(const std::string&) override {}
-    void show_notice(const std::string&) override {}
-    double dpi_scale() override { return 1.0; }
-};
-
 class Bytes {
 public:
     Bytes(const uint8_t* d, size_t n) : d_(d), n_(n) {}
@@ -43,10 +33,6 @@ private:
     size_t p_ = 0;
 };
 
-void check(bool ok)
-{
-    if (!ok) std::abort();
-}
 
 bool fits(int64_t v, bool is_unsigned, bool wide)
 {

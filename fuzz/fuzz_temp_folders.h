@@ -3,6 +3,7 @@
 #pragma once
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
+#include "platform/UiService.h"
 
 #include <unistd.h>
 
@@ -26,4 +27,21 @@ inline const std::filesystem::path& Fuzz_Temp_Folders(const char* name)
         return p;
     }();
     return root;
+}
+
+// A UI service that shows nothing: readers report to the message pane and message boxes,
+// which a fuzz run has no use for.
+class Quiet_Ui : public platform::UiService {
+public:
+    void show_message(const std::string&, const std::string&) override {}
+    int show_error_box(const std::string&) override { return 1; }
+    void add_msg_line(const std::string&) override {}
+    void show_notice(const std::string&) override {}
+    double dpi_scale() override { return 1.0; }
+};
+
+// A property of the code under test that must hold: a crash libFuzzer reports.
+inline void check(bool ok)
+{
+    if (!ok) std::abort();
 }
