@@ -1,5 +1,6 @@
 // Our Modbus/TCP link against independent Modbus/TCP servers on loopback: pymodbus (a
 // separate process) and libmodbus (in a thread).
+#include "tests/support/Free_Port.h"
 #include "Communication/COMM_MBTCP.h"
 #include "app/ErrMsg.h"
 #include "tests/Communication/comm_test_util.h"
@@ -18,19 +19,7 @@
 
 namespace {
 
-// A loopback port nobody listens on at the moment.
-int free_port()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testsupport::free_port;
 
 // Reads, writes and the standard exception reply (illegal address) of any server with
 // 100 holding registers at unit 1.

@@ -1,6 +1,7 @@
 // A run of parameters read and written through the device and its data set against an
 // independent Modbus/TCP server (pymodbus, a separate process): parameter group.index
 // lies in holding registers group * 256 + index * 2, low word first.
+#include "tests/support/Free_Port.h"
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_Worker.h"
@@ -22,19 +23,7 @@
 
 namespace {
 
-// A loopback port nobody listens on at the moment.
-int free_port()
-{
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
+using testsupport::free_port;
 
 TEST(DeviceParaPeer, RunsLandInTheDocumentedRegistersOfAPymodbusServer)
 {
