@@ -3,9 +3,9 @@
 // what Graphviz's own dot program takes for the same document (`dot -Tsvg`, started as a
 // process, as a user would run it). The counter "ratio_to_dot" is our time divided by
 // dot's; the rendering loads and unloads the libraries each time, as the chart page does.
+#include "bench/bench_folders.h"
 #include "Motion/KvrGraphviz.h"
 #include "app/ErrMsg.h"
-#include "platform/AppPaths.h"
 #include "platform/Process.h"
 #include "tests/Motion/motion_chart_samples.h"
 
@@ -21,22 +21,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path& work_dir()
-{
-    static const fs::path dir = [] {
-        auto p = fs::temp_directory_path() / ("vadoz_bench_motion_" + std::to_string(::getpid()));
-        fs::create_directories(p / "log");
-        platform::AppPaths::set_user_dir(p);
-        ErrMsg::Set_Log_Dir(p / "log");
-        std::atexit([] {
-            ErrMsg::EndLog("bench");
-            std::error_code ec;
-            fs::remove_all(fs::temp_directory_path() / ("vadoz_bench_motion_" + std::to_string(::getpid())), ec);
-        });
-        return p;
-    }();
-    return dir;
-}
+const fs::path& work_dir() { return Bench_Folders("motion"); }
 
 // One `dot -Tsvg` of the document, in seconds.
 double dot_seconds(const std::string& document)

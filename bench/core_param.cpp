@@ -2,9 +2,9 @@
 // items: the unit's central lookup (gid, pid -> item) and the item's attribute decodes,
 // which run afresh on every call. Counters: ns per operation and "ratio_to_array" (the
 // operation's time divided by the time of the plain access in the same iteration).
+#include "bench/bench_folders.h"
 #include "app/ErrMsg.h"
 #include "param/CParaM_MUnit.h"
-#include "platform/AppPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -21,24 +21,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void bench_folders()
-{
-    static const bool once = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vadoz_bench_param_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p);
-        platform::AppPaths::set_program_dir(p);
-        platform::AppPaths::set_user_dir(p);
-        ErrMsg::Set_Log_Dir(p / "Log");
-        std::atexit([] {
-            ErrMsg::EndLog("bench");
-            std::error_code ec;
-            std::filesystem::remove_all(
-                std::filesystem::temp_directory_path() / ("vadoz_bench_param_" + std::to_string(::getpid())), ec);
-        });
-        return true;
-    }();
-    (void)once;
-}
 
 struct Key {
     int32_t gid, pid;
@@ -79,7 +61,7 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    bench_folders();
+    Bench_Folders("param");
     static Fixture f;
     return f;
 }

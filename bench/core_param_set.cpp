@@ -3,9 +3,9 @@
 // Check_Is_Content_Same of two equal sets (every item compared), each as a ratio to a
 // plain copy of the same item bytes. Counters: ms per operation and "ratio_to_memcpy"
 // (the operation's time divided by the time of the byte copy in the same iteration).
+#include "bench/bench_folders.h"
 #include "app/ErrMsg.h"
 #include "param/CParaM_Worker.h"
-#include "platform/AppPaths.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -22,27 +22,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::filesystem::path bench_dir()
-{
-    return std::filesystem::temp_directory_path() / ("vadoz_bench_param_set_" + std::to_string(::getpid()));
-}
-
-void bench_folders()
-{
-    static const bool once = [] {
-        std::filesystem::create_directories(bench_dir());
-        platform::AppPaths::set_program_dir(bench_dir());
-        platform::AppPaths::set_user_dir(bench_dir());
-        ErrMsg::Set_Log_Dir(bench_dir() / "Log");
-        std::atexit([] {
-            ErrMsg::EndLog("bench");
-            std::error_code ec;
-            std::filesystem::remove_all(bench_dir(), ec);
-        });
-        return true;
-    }();
-    (void)once;
-}
 
 constexpr int kUnits = 8;
 
@@ -85,7 +64,7 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    bench_folders();
+    Bench_Folders("param_set");
     static Fixture f;
     return f;
 }

@@ -3,10 +3,10 @@
 // simulated drive on a pseudo-terminal (Modbus RTU at 115200 baud), of which an image takes
 // about 115. The counter "ratio_to_request" is the time of one compile and disassemble
 // divided by the time of one such request.
+#include "bench/bench_folders.h"
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
-#include "platform/AppPaths.h"
 #include "device/DEVICE_CMD.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
@@ -24,24 +24,6 @@ namespace {
 
 constexpr int kPort = 952;
 
-// The drive link and the statements log; a benchmark run keeps that out of the program's folder.
-void use_temp_folders()
-{
-    static const bool done = [] {
-        const auto p = std::filesystem::temp_directory_path() / ("vadoz_bench_prencode_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "log");
-        platform::AppPaths::set_user_dir(p);
-        ErrMsg::Set_Log_Dir(p / "log");
-        std::atexit([] {
-            ErrMsg::EndLog("bench");
-            std::error_code ec;
-            std::filesystem::remove_all(
-                std::filesystem::temp_directory_path() / ("vadoz_bench_prencode_" + std::to_string(::getpid())), ec);
-        });
-        return true;
-    }();
-    (void)done;
-}
 
 // 143 statements of eight words and one of six, after word 0: exactly 1,151 words.
 void build_full_program(KvrStatements& s)
@@ -64,7 +46,7 @@ void build_full_program(KvrStatements& s)
 // The time of one ten-register read (five 32-bit parameters), the least of a few tries.
 double request_seconds()
 {
-    use_temp_folders();
+    Bench_Folders("prencode");
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     drive.model().hook = &cmds;

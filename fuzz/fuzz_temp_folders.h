@@ -13,7 +13,9 @@
 
 inline const std::filesystem::path& Fuzz_Temp_Folders(const char* name)
 {
-    static const std::filesystem::path root = [name] {
+    // Never destroyed: the clean-up at exit runs after the destructors of statics made
+    // later than its registration, and it still needs the path.
+    static const std::filesystem::path& root = *new std::filesystem::path([name] {
         auto p = std::filesystem::temp_directory_path() /
                  (std::string("vadoz_fuzz_") + name + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
@@ -25,7 +27,7 @@ inline const std::filesystem::path& Fuzz_Temp_Folders(const char* name)
             std::filesystem::remove_all(Fuzz_Temp_Folders(""), ec);
         });
         return p;
-    }();
+    }());
     return root;
 }
 
