@@ -47,7 +47,7 @@ int32_t DEVICE_MODULE::PARA_Get_Group_Capacity(int axis, int group)
 bool DEVICE_MODULE::PARA_Is_Group_Visible(int station, int group)
 {
     // The control and power modules of a modular drive show every normal group and no
-    // hidden one: the specification's lists are for the drive modules.
+    // hidden one: the device record's group lists are for the drive modules.
     const bool lists_apply = !(DevInf.Is_Kip_Family() && (station == 200 || station == 100));
     bool visible;
     if (group >= 0)

@@ -1,6 +1,7 @@
 // The FTP client's reply handling and command results against a scripted server.
 #include "platform/FtpClient.h"
 
+#include "tests/support/Free_Port.h"
 #include "tests/support/Scripted_Ftp.h"
 
 #include <gtest/gtest.h>
@@ -94,17 +95,8 @@ TEST(FtpClient, UnreadableLocalFileSendsNoTransferCommand)
 
 TEST(TcpSocket, RefusedConnectFailsWithTheWinsockNumber)
 {
-    // A port nobody listens on: bind one, note it, close it.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(fd);
     TcpSocket s;
-    EXPECT_FALSE(s.connect("127.0.0.1", ntohs(a.sin_port), 1000));
+    EXPECT_FALSE(s.connect("127.0.0.1", testsupport::free_port(), 1000));
     EXPECT_EQ(s.last_error(), 10061);
     EXPECT_FALSE(s.is_open());
     struct { int e; int ws; } map[] = {{ECONNRESET, 10054}, {ENETDOWN, 10050}, {ENETRESET, 10052},
