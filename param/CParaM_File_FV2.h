@@ -38,6 +38,10 @@ public:
 
     // ---- end of readers, loaders and the text dump --------------------------------------
 
+    // ---- Text listing ----------------------------------------------------------------
+
+    // ---- end of text listing -----------------------------------------------------------
+
     // The FileVer of the file being read (the head readers set it; the table reader takes
     // the table offset from it).
     int16_t sParFileVer = 0;
