@@ -88,7 +88,7 @@ protected:
         std::lock_guard lk(drive.lock());
         return sim::axis_param(drive.model(), 1, axis, group, index);
     }
-    void select(std::initializer_list<int> axes)
+    void select(const std::vector<int>& axes)
     {
         for (bool& b : js.bAxis_Sel) b = false;
         for (int a : axes) js.bAxis_Sel[a] = true;
@@ -119,7 +119,7 @@ TEST_F(Jog, WriteOrderOfEachDriveKind)
         const char* name;
         sim::Profile profile;
         int axid;
-        std::initializer_list<int> selected;
+        std::vector<int> selected;
         Op op;
         int dir;
         bool rev;
@@ -317,7 +317,7 @@ TEST_F(Jog, VezAxesOfServoStartAndAlarmChecks)
     struct Case {
         const char* name;
         int axis_size;
-        std::initializer_list<int> selected;
+        std::vector<int> selected;
         std::map<int, int32_t> alarms;   // axis -> an alarm a reset does not clear
         std::vector<int> cleared;
         std::vector<int> asked;
