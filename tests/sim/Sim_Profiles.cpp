@@ -20,7 +20,8 @@ const std::vector<Profile_Info>& profiles()
     // Kind 3 (servo drive), the series type and a model sub-type of each family; the
     // sub-types ending in 3 are the L variants of Dov and Cav. Tav and Hux are of the
     // second generation; Kip is the multi-axis family answering at station 200; Vez, of
-    // the second generation too, has three axes behind one station.
+    // the second generation too, has three axes behind one station; Rud is of the first
+    // generation (series types 1 to 3).
     static const std::vector<Profile_Info> list = {
         {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
         {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}},
@@ -32,6 +33,7 @@ const std::vector<Profile_Info>& profiles()
         {Profile::Mox, "mox", {3, 23, 1}, 1510, 23004, 2, info_items(3, 49, 1048576)},
         {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144)},
         {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3},
+        {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}},
     };
     return list;
 }

@@ -1,7 +1,7 @@
 // vadoz_drive_sim: serves a simulated drive on a pseudo-terminal and prints the path to
 // open, or (modes hllt and hlt) on a loopback TCP port and prints "127.0.0.1:port".
 // Usage: vadoz_drive_sim [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P]
-//                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez]
+//                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez|rud]
 // With a profile the drive answers as a drive of that family (identity, firmware,
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
 // answers Modbus until P3.005 is set to 1 and its streaming link from then on.
