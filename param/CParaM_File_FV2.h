@@ -40,6 +40,22 @@ public:
 
     // ---- Text listing ----------------------------------------------------------------
 
+    // Writes the device's whole parameter set as a column-aligned text listing (8-bit
+    // text in the ANSI code page, CR LF): a title line, a table per visible group of every
+    // unit, and a closing header-information block. The listing is written beside the
+    // file under a temporary name and renamed over it only when complete, so a failure
+    // leaves an older file as it was. False after a failure that was shown to the user;
+    // its text is in strLastErr. A missing item is reported and passed over.
+    bool Save_Par_Text_File(class DEVICE_MODULE* device, CParaM_Worker* para, const std::string& file_name);
+
+protected:
+    // The listing's stream over the named (temporary) file; null when it cannot be made.
+    // A test puts a stream that fails part-way in its place.
+    virtual std::unique_ptr<Kvr_Stream> Open_Text_Stream(const std::string& file_name);
+    // Item p of group index g of the unit, or null; a test makes items go missing here.
+    virtual class CParaM_Item* Get_Text_Item(class CParaM_MUnit& unit, int32_t g_index, int32_t pid);
+
+public:
     // ---- end of text listing -----------------------------------------------------------
 
     // The FileVer of the file being read (the head readers set it; the table reader takes
