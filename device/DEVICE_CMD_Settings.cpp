@@ -28,14 +28,14 @@ uint16_t DEVICE_CMD_Settings::Ftp_Port()
     return (p > 0 && p <= 0xFFFF) ? uint16_t(p) : uint16_t(21);
 }
 
-std::string DEVICE_CMD_Settings::Ftp_User()
+std::string DEVICE_CMD_Settings::Ftp_User(const std::string& fallback)
 {
-    return IniCfg::pAppIni ? IniCfg::pAppIni->ReadString(kFtpSection, "User", "") : std::string();
+    return IniCfg::pAppIni ? IniCfg::pAppIni->ReadString(kFtpSection, "User", fallback) : fallback;
 }
 
-std::string DEVICE_CMD_Settings::Ftp_Password()
+std::string DEVICE_CMD_Settings::Ftp_Password(const std::string& fallback)
 {
-    return IniCfg::pAppIni ? IniCfg::pAppIni->ReadString(kFtpSection, "Password", "") : std::string();
+    return IniCfg::pAppIni ? IniCfg::pAppIni->ReadString(kFtpSection, "Password", fallback) : fallback;
 }
 
 std::filesystem::path DEVICE_CMD_Settings::HWC_Read_Dump_File()

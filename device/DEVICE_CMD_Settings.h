@@ -31,10 +31,10 @@ public:
     static bool Is_Public_Code(uint32_t v);
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
-    // empty by default).
+    // empty unless the caller names its own default).
     static uint16_t Ftp_Port();
-    static std::string Ftp_User();
-    static std::string Ftp_Password();
+    static std::string Ftp_User(const std::string& fallback = "");
+    static std::string Ftp_Password(const std::string& fallback = "");
 
     // Where a read of a modular drive's hardware configuration leaves its diagnostic dump
     // of the HWC file table: [HWconfig] Read_Dump_File. Empty (the default) means no dump;

@@ -9,9 +9,11 @@
 #include "Scope/CScope_Decoder.h"
 #include "device/DEVICE_CMD.h"
 #include "device/Device_base.h"
+#include "param/FatTableManager.h"
 #include "platform/MessageTarget.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,26 @@ public:
     bool Process_Map_Statements_With_Path_ID(int axis, KvrStatements* statements);
     bool PR_Clear_PR_Path(int axis);
     bool PR_Clear_PR_Statements(int axis);
+
+    // ---- PR statement transfer, the drive's file table, file download ----
+    // The statement image between the statement object and the drive's statement memory
+    // (word 0 the image's length in words), ten words a request. A read takes at most
+    // 1150 words and rebuilds the statements; a failed read leaves the object empty.
+    bool PR_Read_Statements(int axis, KvrStatements* statements);
+    // Compiles, downloads, makes the drive store the image and waits (10 ms steps, at most
+    // 100 polls of P2.008) until the drive reports the store done. A failed download
+    // still has the drive store what arrived, and then fails with the download's text.
+    // The link's station is used whatever the axis.
+    bool PR_Write_Statements(int axis, KvrStatements* statements);
+    // Clears the drive's statements and zeroes every PR path (1 to 99) of statement type.
+    bool PR_Delete_Path_B_Type_Paras_And_Statements();
+    // The drive's file table in six requests. False on a failed request (or without a
+    // link) with the device's last error text left as it was.
+    bool Read_FAT_Table(FAT_Table_Words& table);
+    // Fetches a file from the "/lua" folder of an Ethernet drive's FTP service into the
+    // local path (replaced only by a complete transfer). Logon data: the link's IP text
+    // and [Drive_FTP] Port, User ("anonymous" by default) and Password (empty by default).
+    bool FTP_Download_File(const std::string& remote, const std::filesystem::path& local);
 
     // Parameter and I/O naming texts.
     std::string Get_Para_ID_Text(int station, int group, int index) const;

@@ -97,6 +97,8 @@ void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16
 {
     Station_State& s = stations[st];
     if (covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size()) ++s.file_pos;
+    if (s.burn_wait > 0 && covers(start, n, R_CMD) && --s.burn_wait == 0)
+        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_CMD), 999);
     if (covers(start, n, R_DA_WIN) || covers(start, n, R_DA_WIN + 2)) {
         s.da_index += 2;
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), s.da_index);
@@ -175,6 +177,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
 
     // The command register.
     cmd_writes.push_back(v);
+    s.burn_wait = 0;
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     const int32_t prev = s.last_code;
     s.last_code = v;
@@ -191,7 +194,8 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
         if (prev == c.Protected_Access) s.pr_write = true;
         else if (prev == c.Burn) {
             ++pr_burns;
-            answer_with(999);   // the store has finished
+            s.burn_wait = burn_busy_polls;
+            answer_with(burn_busy_polls > 0 ? 0 : 999);   // 999: the store has finished
         }
     } else if (v == c.Data_Array) {
         if (prev == c.Burn) ++data_array_burns;

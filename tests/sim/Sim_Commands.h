@@ -32,6 +32,7 @@ public:
         int32_t da_index = 0;      // the data-array place of the window
         int32_t file_cmd = 0;      // the file command under way (P2.001)
         size_t file_pos = 0;       // its place in file_statuses
+        int burn_wait = 0;         // busy reads of P2.008 left in the statement store
     };
 
     // ---- how the drive answers ----
@@ -55,6 +56,9 @@ public:
     // repeats. The low 16 bits repeat the command unless file_echo is 0 or more.
     std::vector<int32_t> file_statuses{0x050000};
     int32_t file_echo = -1;
+    // Reads of P2.008 that still find the PR statement store busy (0) before it answers
+    // 999; 0: done at once.
+    int burn_busy_polls = 0;
 
     // ---- what the drive saw ----
     std::vector<int32_t> cmd_writes;                   // every value written to P2.008
