@@ -350,6 +350,19 @@ public:
     // to the hardware configuration's input (output) count.
     bool Get_Physic_DI_Table(CPARA_FIELD& field);
 
+    // ---- choice lists of the digital-I/O, monitor, control-mode and PR pages ----
+    // (DEVICE_MODULE_DIO_Tables.cpp) Codes from an item table of the description file,
+    // each named from the system-message file (its number when unnamed); the time lists
+    // are the items of field "Z" (ACC/DEC) or "B" (delay) of P6.000 of the axis, with
+    // " (<value>ms)" of the parameter each item names when values are asked for. No
+    // field worker gives an empty list and true; false only for an unexpected failure.
+    bool Get_DI_Item_List(std::vector<std::string>& list);
+    bool Get_DO_Item_List(std::vector<std::string>& list);
+    bool Get_MON_Item_List(std::vector<std::string>& list);
+    bool Get_CTRL_Item_List(std::vector<std::string>& list);
+    bool Get_ACCDEC_Item_List(std::vector<std::string>& list, int32_t axis, bool with_values);
+    bool Get_DLY_Item_List(std::vector<std::string>& list, int32_t axis, bool with_values);
+
     // ---- parameter text entry ----
     // Text to raw value by the parameter's format: decimal places, hexadecimal display,
     // P5.019's own scale. A number whose truncated value lies outside -2^31 .. 2^32 - 1 is
@@ -370,6 +383,10 @@ public:
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
+    bool Table_Item_List(const char* method, const char* table, const char* section, bool numbered,
+                         std::vector<std::string>& list);
+    bool Field_Item_List(const char* method, const char* field, std::vector<std::string>& list, int32_t axis,
+                         bool with_values);
     // The message-pane diagnostic of a run write the drive refused.
     void Post_Write_Refusal(int axis, int group, int index, int count);
     bool Set_IO_Value(bool di, int axis, int number, int32_t value, bool modified, bool write_to_drive);

@@ -23,6 +23,9 @@ public:
 
     const std::string& Get_Last_Error() const { return strLast_Error; }
     bool Has_Root() const { return pRoot_Element != nullptr; }
+    // The loaded document's root element (none while nothing is loaded), for the field
+    // worker's item-table and field-text readers.
+    const tinyxml2::XMLElement* Get_Root_Element() const { return pRoot_Element; }
 
 private:
     std::string strXML_File;
