@@ -108,7 +108,7 @@ bool CParaM_File_FV1::Load_Opened(CParaM_Worker& ds)
         step(Load_Block_M(ds));
         step(Load_Block_0(ds));
         step(Load_Block_1(ds));
-        if (!ds.Create_Para_MUnit_For_Singleton()) raise(ErrMsg::Last_Msg_Text.get());
+        if (!ds.Create_Para_MUnit_For_Singleton()) raise(ds.strLastErr);
         step(Load_Block_2(ds));
         step(Load_Block_6(ds));
         step(Load_Block_24(ds));

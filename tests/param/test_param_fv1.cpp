@@ -322,6 +322,24 @@ TEST(ParamFV1, CountsBeyondTheBytesChangeNothing)
         EXPECT_EQ(load(back, b), "Read Secion 17 : Item Size error !");
         EXPECT_TRUE(back.ModelInfo.ModelItemList.empty());
     }
+    {
+        // A user-group section (in section 17's place) announcing 5 groups, cut after one
+        // group head: the set's own setup stays.
+        std::string b = good.substr(0, s17);
+        for (size_t i = 0; i < 7; ++i)
+            if (u16(b, 144 + 16 * i) == 17) put16(b, 144 + 16 * i, 1007);
+        std::string sec(16 + 16 + 2 + 16, '\0');
+        put16(sec, 0, 1007);
+        put16(sec, 16, 5);
+        put16(sec, 32, 2);
+        b += sec;
+        CParaM_Worker back;
+        back.UDG_Setup.strUDG_setup_name = "mine";
+        back.UDG_Setup.paraGroupList.resize(2);
+        EXPECT_EQ(load(back, b), "Load_Block_1007() Failed! :\nRead Secion 1007 Group ID error !:  \n");
+        EXPECT_EQ(back.UDG_Setup.strUDG_setup_name, "mine");
+        EXPECT_EQ(back.UDG_Setup.paraGroupList.size(), 2u);
+    }
 }
 
 TEST(ParamFV1, LoadFailuresNameWhereTheFileBroke)
