@@ -365,6 +365,8 @@ TEST(ParamFV1, LoadFailuresNameWhereTheFileBroke)
         {"H 201", [&](std::string& b) { put16(b, s2 + 18, 201); }, "File Anomaly! SIZEER: 2B-002"},
         {"S 201", [&](std::string& b) { put16(b, s2 + 20, 201); }, "File Anomaly! SIZEER: 2B-003"},
         {"cap 151", [&](std::string& b) { put16(b, s2 + 32 + 4 * 3 + 2, 151); }, "SIZEER: 2E-3"},
+        {"6 unknown item", [&](std::string& b) { put16(b, saddr(good, 6) + 16, 50); }, "Read Import_Config Failed !"},
+        {"24 unknown item", [&](std::string& b) { put16(b, saddr(good, 24) + 16 + 2, 9); }, "the parameter doesn't exist!"},
         {"cut in 6", [&](std::string& b) { b.resize(saddr(good, 6) + 20); }, "Read one Config Failed !"},
         {"17 count", [&](std::string& b) { put16(b, saddr(good, 17) + 16, 101); }, "File Anomaly! SIZEER: 17B-001"},
         {"8 paths", [&](std::string& b) { put16(b, saddr(good, 8) + 16, 101); }, "File Anomaly! SIZEER: 8B-001"},
