@@ -25,6 +25,12 @@ public:
 
     // ---- Writers, plans and section sizes ---------------------------------------------
 
+    // Zero bytes behind the capacity list of G groups in a value unit (section 34): none
+    // when the list already ends on a 16-byte boundary. Readers skip exactly this many.
+    static int Value_Capacity_Padding(int groups) { return (16 - (2 * groups) % 16) % 16; }
+    // Zero bytes behind the capacity list of G groups in a configuration unit (section 16):
+    // always 1 to 16, a full 16 when the list ends on a boundary.
+    static int Config_Capacity_Padding(int groups) { return 16 - (2 * groups) % 16; }
 
 
     // ---- end of writers, plans and section sizes ---------------------------------------
