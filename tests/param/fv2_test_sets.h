@@ -109,7 +109,8 @@ inline void make_full_set(CParaM_Worker& ds)
     s2.station = 1;
     s2.lid = 1;
     s2.tid = 1;
-    s2.normal = {2, 2, 1};
+    s2.normal = {2, 2, 1, 1, 1};
+    s2.negative = {1, 1, 1};   // 8 groups: capacities end on a 16-byte boundary
     param_test::add_unit(ds, s2);
     add_model_items(ds);
     add_user_groups(ds);
