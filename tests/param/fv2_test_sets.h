@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -199,11 +200,12 @@ inline std::vector<Entry> table_at(const std::string& b, size_t offset)
     return v;
 }
 
-inline const Entry* find(const std::vector<Entry>& t, int sid)
+// A copy of the first entry with that SID (tables are often temporaries).
+inline std::optional<Entry> find(const std::vector<Entry>& t, int sid)
 {
     for (const auto& e : t)
-        if (e.sid == sid) return &e;
-    return nullptr;
+        if (e.sid == sid) return e;
+    return std::nullopt;
 }
 
 } // namespace fv2_test

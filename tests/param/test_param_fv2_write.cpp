@@ -251,8 +251,8 @@ TEST(ParamFv2Write, SmallSectionsHaveTheirExactBytes)
         CParaM_Worker ds;
         make_bare_set(ds);
         const std::string b = save_bytes(ds, Variant::Full);
-        const Entry* e = find(table_at(b, 224), 1007);
-        ASSERT_NE(e, nullptr);
+        auto e = find(table_at(b, 224), 1007);
+        ASSERT_TRUE(e);
         EXPECT_EQ(e->ssize, 48u);
         EXPECT_EQ(u16(b, e->saddr + 16), 0);
         EXPECT_EQ(u16(b, e->saddr + 32), 16);
@@ -263,8 +263,8 @@ TEST(ParamFv2Write, SmallSectionsHaveTheirExactBytes)
         make_bare_set(ds);
         add_user_groups(ds);
         const std::string b = save_bytes(ds, Variant::Full);
-        const Entry* e = find(table_at(b, 224), 1007);
-        ASSERT_NE(e, nullptr);
+        auto e = find(table_at(b, 224), 1007);
+        ASSERT_TRUE(e);
         size_t at = e->saddr + 16;
         EXPECT_EQ(u16(b, at), 2);
         at += 16;
@@ -294,8 +294,8 @@ TEST(ParamFv2Write, SmallSectionsHaveTheirExactBytes)
         make_bare_set(ds);
         add_dead_time(ds, 3, 6);
         const std::string b = save_bytes(ds, Variant::Full);
-        const Entry* e = find(table_at(b, 224), 1017);
-        ASSERT_NE(e, nullptr);
+        auto e = find(table_at(b, 224), 1017);
+        ASSERT_TRUE(e);
         EXPECT_EQ(e->ssize, 64u);
         EXPECT_EQ((std::vector<uint32_t>{u32(b, e->saddr + 16), u32(b, e->saddr + 20), u32(b, e->saddr + 24),
                                          u32(b, e->saddr + 28), u32(b, e->saddr + 32), u32(b, e->saddr + 44)}),
@@ -308,8 +308,8 @@ TEST(ParamFv2Write, SmallSectionsHaveTheirExactBytes)
         ds.Create_Cogging_Table();
         std::string b = save_bytes(ds, Variant::Full);
         auto t = table_at(b, 224);
-        const Entry* e = find(t, 1027);
-        ASSERT_NE(e, nullptr);
+        auto e = find(t, 1027);
+        ASSERT_TRUE(e);
         EXPECT_EQ(e->ssize, 48u);
         EXPECT_EQ(u32(b, e->saddr + 24), 0xFFFFFFFFu);
         EXPECT_EQ(find(t, 17)->ssize, 32u);
@@ -335,14 +335,14 @@ TEST(ParamFv2Write, PrSectionsStoreMemosCommentsAndClippedByteCode)
     ds.ModuleList[0]->Set_PR_Memo(4, std::string(150, 'm'));   // fills its slot, no terminator
     std::string b = save_bytes(ds, Variant::Full);
     auto t = table_at(b, 224);
-    const Entry* m = find(t, 1018);
+    auto m = find(t, 1018);
     const size_t path4 = m->saddr + 32 + 16 + 16 + 4 * 144;
     EXPECT_EQ(u16(b, path4), 4);
     EXPECT_EQ(b.substr(path4 + 2, 142), std::string(142, 'm'));
     EXPECT_EQ(u16(b, path4 + 144), 5);
     // A byte code of 0 words: the statement information, then 16 zero bytes.
-    const Entry* e = find(t, 1028);
-    ASSERT_NE(e, nullptr);
+    auto e = find(t, 1028);
+    ASSERT_TRUE(e);
     EXPECT_EQ(e->ssize, uint32_t(112 + 144 * 64));
     EXPECT_EQ(u32(b, e->saddr + 32 + 2), e->ssize);
     const size_t info = e->saddr + 64;
@@ -406,7 +406,7 @@ TEST(ParamFv2Write, AnsiTextsAreCutAtACharacterBoundaryOfTheCodePage)
         // The statement memo (140 bytes) gets the same text less two characters.
         slot = c.stored.substr(2);
         slot.resize(140, '\0');
-        const Entry* e = find(t, 1028);
+        auto e = find(t, 1028);
         EXPECT_EQ(b.substr(e->saddr + e->ssize - 140, 140), slot);
     }
 }
