@@ -11,12 +11,17 @@
 #pragma once
 #include "param/CKvr_FILE_Block_Base.h"
 #include "param/CModelInfo_V2.h"
+#include "param/Kvr_Stream.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class CParaM_Worker;
+class KvrStatements;
+class CParaM_MUnit;
 
 class CParaM_File_FV2 : public CKvr_FILE_Block_Base {
 public:
@@ -25,6 +30,83 @@ public:
 
     // ---- Writers, plans and section sizes ---------------------------------------------
 
+    // Zero bytes behind the capacity list of G groups in a value unit (section 34): none
+    // when the list already ends on a 16-byte boundary. Readers skip exactly this many.
+    static int Value_Capacity_Padding(int groups) { return (16 - (2 * groups) % 16) % 16; }
+    // Zero bytes behind the capacity list of G groups in a configuration unit (section 16):
+    // always 1 to 16, a full 16 when the list ends on a boundary.
+    static int Config_Capacity_Padding(int groups) { return 16 - (2 * groups) % 16; }
+
+    // The three save variants: full (FileVer 0x2002, every section the data set has),
+    // multi-axis (0x2002, identity, hardware configuration, values, configuration and model
+    // information) and compact (0x2001, without model information). Each writes a temporary
+    // file beside the target and renames it over the target once it is complete, so a
+    // failed save leaves an older file as it was and no temporary file behind. A data set
+    // that the readers would refuse is refused before anything is written. True when the
+    // file is complete; otherwise false with the failure text in strLastErr. The data set's
+    // content is not changed (its list of distinct configurations is refreshed).
+    bool Save_Para_File(CParaM_Worker& ds, const std::string& fileName);
+    bool Save_Para_File_Basic(CParaM_Worker& ds, const std::string& fileName);
+    bool Save_Para_File_Core(CParaM_Worker& ds, const std::string& fileName);
+
+    enum class Save_Variant { Full, Basic, Core };
+    // The same save onto a given stream instead of a file (memory streams for tests, fuzz
+    // seeds and measurements); the stream is closed at the end.
+    bool Save_Para_Stream(Save_Variant variant, CParaM_Worker& ds, std::unique_ptr<Kvr_Stream> stream);
+
+    // The refusal of a data set that the readers would not load (their limits on units,
+    // groups, capacities, distinct configurations, PR statements), and of counts that the
+    // stored 16-bit fields cannot hold. True when the set can be written; otherwise false
+    // with a text naming what is wrong (posted and kept in strLastErr).
+    bool Check_Write_Limits(CParaM_Worker& ds, Save_Variant variant);
+
+    // The plans: vBlockInfo becomes the variant's sections with SID, SSIZE and SADDR.
+    bool Buildup_Section_Block(CParaM_Worker& ds);
+    bool Buildup_Section_Block_Basic(CParaM_Worker& ds);
+    bool Buildup_Section_Block_Core(CParaM_Worker& ds);
+    bool Setup_UDG_Block_Info(CParaM_Worker& ds);
+
+    bool Write_Head_2001(CParaM_Worker& ds);
+    bool Write_Head_2002(CParaM_Worker& ds);
+    bool Write_Section_Table(CParaM_Worker& ds);
+    bool Write_Sub_Head_1(CParaM_Worker& ds);
+    bool Write_Sub_Head_21(CParaM_Worker& ds);
+    bool Write_Block_HWC_33(CParaM_Worker& ds);
+    bool Write_Block_Value_34(CParaM_Worker& ds);
+    bool Write_Block_Config_16(CParaM_Worker& ds);
+    bool Write_Block_ModelInfo_17(CParaM_Worker& ds);
+    bool Write_Block_UDG_1007(CParaM_Worker& ds);
+    bool Write_Block_DeadTime_1017(CParaM_Worker& ds);
+    bool Write_Block_Cogging_1027(CParaM_Worker& ds);
+    bool Write_Block_PR_1018(CParaM_Worker& ds);
+    bool Write_Block_PR_1028(CParaM_Worker& ds);
+
+    // Section sizes, computed from the data set alone (-1 after a failure, which is posted
+    // to the message pane).
+    int32_t Calc_Unit_Value_Size(CParaM_Worker& ds, int32_t unitIndex);
+    int32_t Calc_Value_Block_Size(CParaM_Worker& ds);
+    int32_t Calc_Unit_Config_Size(CParaM_Worker& ds, int32_t mid, int32_t tid);
+    int32_t Calc_Config_Block_Size(CParaM_Worker& ds);
+    int32_t Calc_PR_Block_Size(CParaM_Worker& ds);
+    int32_t Calc_PR_Statements_Block_Size(CParaM_Worker& ds);
+    // The byte-code length section 1028 stores: the image's first word, never more than
+    // its capacity or the words the image holds.
+    static int32_t PR_Code_Words(const KvrStatements& st);
+    // The first unit of every distinct (module id, table id) pair, in the order of the data
+    // set's list of distinct configurations: the units section 16 describes.
+    static std::vector<const CParaM_MUnit*> Distinct_Config_Units(const CParaM_Worker& ds);
+
+    // Fixed slots of the ANSI texts: PR path memos and statement or user-array comments.
+    static constexpr size_t kPrMemoSlot = 142;
+    static constexpr size_t kPrCommentSlot = 140;
+
+    // The save steps the three variants share: the plan, the header, the table and the
+    // sections in plan order, each followed by a check of the position against the plan;
+    // and the temporary file around them.
+    bool Write_Variant(Save_Variant variant, CParaM_Worker& ds);
+    bool Save_Variant_File(Save_Variant variant, CParaM_Worker& ds, const std::string& fileName);
+    // Runs a writer's body: what it raises is posted, kept in strLastErr and gives false.
+    bool Guard(const std::function<void()>& body);
 
 
     // ---- end of writers, plans and section sizes ---------------------------------------

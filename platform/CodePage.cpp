@@ -101,6 +101,33 @@ std::string from_utf8(const std::string& text, const std::string& code_page)
     return out;
 }
 
+std::string from_utf8_cut(const std::string& text, const std::string& code_page, size_t max_bytes)
+{
+    const char* cp = same_as_utf8(code_page) ? "UTF-8" : code_page.c_str();
+    // Character by character (ASCII runs at once, cut anywhere since each byte is one
+    // character), so that the cut never splits a multi-byte character.
+    std::string out;
+    size_t i = 0;
+    while (i < text.size() && out.size() < max_bytes) {
+        size_t j = i;
+        while (j < text.size() && static_cast<unsigned char>(text[j]) < 0x80) ++j;
+        if (j > i) {
+            const std::string run = convert(text.substr(i, j - i), cp, "UTF-8", "?", 1);
+            out += run.substr(0, std::min(run.size(), max_bytes - out.size()));
+            i = j;
+            continue;
+        }
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+        j = std::min(text.size(), i + len);
+        const std::string ch = convert(text.substr(i, j - i), cp, "UTF-8", "?", j - i);
+        if (out.size() + ch.size() > max_bytes) break;
+        out += ch;
+        i = j;
+    }
+    return out;
+}
+
 std::string utf16le_bytes_to_utf8(const std::string& bytes)
 {
     return convert(bytes, "UTF-8", "UTF-16LE", "\xEF\xBF\xBD", 2);

@@ -15,6 +15,9 @@ std::string to_utf8(const std::string& bytes, const std::string& code_page);
 // Converts UTF-8 text to the named code page; a character the code page cannot hold
 // becomes '?', its default character.
 std::string from_utf8(const std::string& text, const std::string& code_page);
+// from_utf8, cut to at most max_bytes at a character boundary of the code page: a
+// character whose bytes would not all fit is left out with everything after it.
+std::string from_utf8_cut(const std::string& text, const std::string& code_page, size_t max_bytes);
 
 std::u16string utf8_to_utf16(const std::string& text);
 std::string utf16_to_utf8(const std::u16string& text);
