@@ -275,10 +275,19 @@ namespace {
 
 std::string read_file(const std::filesystem::path& p, bool& ok)
 {
-    std::ifstream in(p, std::ios::binary);
-    ok = static_cast<bool>(in);
-    if (!ok) return {};
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // stdio rather than a stream iterator, so that a read error (a folder opens but does
+    // not read) is seen instead of passing for an empty file.
+    ok = false;
+    std::FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return {};
+    std::string out;
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    ok = !std::ferror(f);
+    std::fclose(f);
+    if (!ok) out.clear();
+    return out;
 }
 
 } // namespace
@@ -346,10 +355,17 @@ IniFile::IniFile(std::filesystem::path path, std::string legacy_code_page)
         text = bytes;
     }
     if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
+    eol_from_file_ = text.find('\n') != std::string::npos;
     impl_->parse(text);
 }
 
 IniFile::~IniFile() = default;
+
+void IniFile::set_new_file_line_end(const std::string& eol)
+{
+    std::lock_guard lk(m_);
+    if (!eol_from_file_) eol_ = eol;
+}
 
 void IniFile::set_encoding(Encoding e, std::string code_page)
 {

@@ -31,8 +31,13 @@ public:
     const std::filesystem::path& path() const { return path_; }
     Encoding encoding() const { return encoding_; }
     void set_encoding(Encoding e, std::string code_page = {});
-    // True when the file existed and was read when the object was made.
+    // True when the file existed and was read whole when the object was made (a folder or
+    // a file that fails to read is not).
     bool loaded() const { return loaded_; }
+    // The line end of lines the table adds ("\r\n" or "\n"). It is taken from the file
+    // when the file has line ends; this sets it for a file without any (a new one), and
+    // changes nothing for a file whose own line ends were found.
+    void set_new_file_line_end(const std::string& eol);
 
     std::string ReadString(const std::string& section, const std::string& key, const std::string& def) const;
     // The value as an integer (decimal, or hex after "$"/"0x"); the default when it is none.
@@ -66,6 +71,7 @@ private:
     std::string code_page_;
     Encoding encoding_ = Encoding::Utf8;
     std::string eol_ = "\n";
+    bool eol_from_file_ = false;
     bool loaded_ = false;
     mutable std::recursive_mutex m_;
     std::unique_ptr<Impl> impl_;

@@ -246,3 +246,33 @@ TEST(IniFile, AWriteGoesToTheFirstOfRepeatedKeysAndTheReadFollowsIt)
     EXPECT_TRUE(ini.ReadSections().empty());
     EXPECT_EQ(ini.Serialize(), "");
 }
+
+TEST(IniFile, ANewFileTakesTheChosenLineEndAnExistingFileKeepsItsOwn)
+{
+    Temp_Dir d;
+    write_bytes(d / "lf.ini", "[A]\nk=1\n\n");
+    struct Case {
+        const char* name;
+        std::string want;
+    } cases[] = {
+        {"new.ini", "[S]\r\nk=v\r\nk2=w\r\n\r\n"},
+        {"lf.ini", "[A]\nk=1\n\n[S]\nk=v\nk2=w\n\n"},
+    };
+    for (auto& c : cases) {
+        IniFile ini(d / c.name);
+        ini.set_new_file_line_end("\r\n");
+        ini.WriteString("S", "k", "v");
+        ini.WriteString("S", "k2", "w");
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(read_bytes(d / c.name), c.want) << c.name;
+    }
+}
+
+TEST(IniFile, AFolderInTheFilesPlaceIsNotLoaded)
+{
+    Temp_Dir d;
+    std::filesystem::create_directory(d / "dir.ini");
+    IniFile ini(d / "dir.ini");
+    EXPECT_FALSE(ini.loaded());
+    EXPECT_TRUE(ini.ReadSections().empty());
+}
