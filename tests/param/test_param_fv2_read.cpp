@@ -420,7 +420,9 @@ TEST_F(FV2Read, ValueUnitOnSixteenByteBoundaryHasNoPadding)
         CParaM_Worker ds;
         auto r = load(ds, file_2002({a}));
         ASSERT_TRUE(r.ok) << groups << ": " << r.err;
-        EXPECT_EQ(ds.ModuleList[0]->Get_Para_By_GPID(groups - 1, 0)->Get_Value(), 100 + 10 * (groups - 1)) << groups;
+        EXPECT_EQ(r.err, "") << groups;
+        for (int g = 0; g < groups; ++g)
+            EXPECT_EQ(ds.ModuleList[0]->Get_Para_By_GPID(g, 0)->Get_Value(), 100 + 10 * g) << groups << " " << g;
     }
 }
 
@@ -696,7 +698,7 @@ TEST_F(FV2Read, TablesAndGroupsThatTheFileCannotBackFail)
     const std::vector<Fail_Case> cases = {
         {"count against range", file_2002({a}, {{1007, body_1007(u"", {})}, {1017, body_table(3, 0, 4, {1, 2, 3})}}),
          "The stored size of SEC_1017 does not match its index range!"},
-        {"count beyond the file", file_2002({a}, {{1007, body_1007(u"", {})}, {1027, body_table(1000, 0, 999, {1})}}),
+        {"count beyond the file", file_2002({a}, {{1007, body_1007(u"", {})}, {1027, body_table(70000, 0, 69999, {1})}}),
          "Read SEC_1027 : Data value error!"},
         {"groups beyond the file", file_2002({a}, {{1007, many_groups}}), "Read Secion 1007 Group ID error !"},
         {"entries beyond the file", file_2002({a}, {{1007, many_paras}}),
@@ -722,6 +724,104 @@ TEST_F(FV2Read, UnopenableFileFailsWithTheInitText)
     EXPECT_EQ(f.strLastErr, "Open Parameter File Failed !");
     EXPECT_FALSE(f.Dump_Par_As_Text((param_test::temp_root() / "no_dir" / "x.txt").string(), "whatever"));
     EXPECT_EQ(f.strLastErr, "Open TXT file Failed !");
+}
+
+Bytes body_216(int lid, int stated, const std::vector<std::array<uint16_t, 18>>& records)
+{
+    Bytes s;
+    u16(s, 1);
+    zeros(s, 14);
+    u16(s, 0);
+    u32(s, 16 + 48 * int64_t(records.size()));
+    zeros(s, 10);
+    u16(s, 0);
+    u16(s, 0);
+    u16(s, lid);
+    u16(s, stated);
+    zeros(s, 8);
+    for (auto& r : records) {
+        for (uint16_t w : r) u16(s, w);
+        zeros(s, 12);
+    }
+    return s;
+}
+
+Bytes body_33(const std::vector<std::pair<int, int64_t>>& files, size_t rows_stored)
+{
+    Bytes s;
+    u16(s, int(files.size()));
+    zeros(s, 14);
+    for (auto& [fid, size] : files) {
+        u16(s, fid);
+        u32(s, size);
+        zeros(s, 10);
+    }
+    for (size_t r = 0; r < rows_stored; ++r)
+        for (int k = 0; k < 8; ++k) u16(s, int(r * 8 + size_t(k)));
+    return s;
+}
+
+// Counts that the rest of the file cannot back fail before anything is taken over.
+TEST_F(FV2Read, CountsAreCheckedBeforeAnythingIsApplied)
+{
+    Unit a;
+    a.lid = 3;
+    {
+        Bytes b17 = body_17({{"T", "C"}});
+        b17[0] = char(30);
+        CParaM_Worker ds;
+        auto r = load(ds, file_2002({a}, {{17, b17}}));
+        EXPECT_EQ(r.err, "Item Info error !");
+        EXPECT_TRUE(ds.ModelInfo.ModelItemList.empty());
+    }
+    {
+        std::array<uint16_t, 18> rec{};
+        rec[0] = 0;
+        rec[1] = 0;
+        const Words w = param_test::record23(77, 0, 1, 0);
+        std::copy(w.begin(), w.end(), rec.begin() + 2);
+        CParaM_Worker ds;
+        auto r = load(ds, file_2002({a}, {{216, body_216(3, 10, {rec})}}));
+        EXPECT_EQ(r.err, "Read Cfg-48 Failed !");
+        ASSERT_EQ(ds.ModuleList.size(), 2u);
+        EXPECT_EQ(ds.ModuleList[1]->Get_Para_By_GPID(0, 0)->Get_Max(), 1000);
+    }
+    {
+        Bytes b1018 = body_1018({{3, {"m0"}}});
+        b1018 = b1018.substr(0, 32 + 16 + 144 * 2);   // two paths stored
+        CParaM_Worker ds;
+        auto r = load(ds, file_2002({a}, {{1018, b1018}}));
+        EXPECT_EQ(r.err, "Read Path index error !");
+        EXPECT_EQ(ds.ModuleList.back()->Get_PR_Memo(0), "");
+    }
+    {
+        Pr pr;
+        pr.user_comments = {"c0"};
+        Bytes b = body_1028(pr);
+        b[16 + 16 + 16 + 16] = char(20);   // S = 20 with none stored
+        CParaM_Worker ds;
+        auto r = load(ds, file_2002({a}, {{1028, b}}));
+        EXPECT_EQ(r.err, "Read   User Array Index error !");
+        ASSERT_TRUE(ds.mptr_PrStatements && ds.mptr_PrStatements->UserData);
+        EXPECT_EQ(ds.mptr_PrStatements->UserData->Get_Comment(0), "");
+    }
+    {
+        Bytes b = body_1007(u"n", {{u"g", {{1, 1}}}});
+        b[0] = char(40);
+        CParaM_Worker ds;
+        auto r = load(ds, file_2002({a}, {{1007, b}}));
+        EXPECT_EQ(r.err, "Read Secion 1007 Group ID error !");
+        EXPECT_TRUE(ds.UDG_Setup.paraGroupList.empty());
+    }
+    {
+        CParaM_Worker ds;
+        std::vector<Section> secs{{21, body_fw(1, 1)}, {33, body_33({{4, 32}, {5, 1600}}, 3)}, {34, body_34({a})},
+                                  {16, body_16({a})}};
+        auto r = load(ds, build_file(0x2002, secs));
+        EXPECT_EQ(r.err, "Read aHWCFile.FileN.RowN Failed !");
+        ASSERT_TRUE(ds.mptr_HWC);
+        EXPECT_TRUE(ds.mptr_HWC->HWC_File_Table.empty());
+    }
 }
 
 // ---------------- the text dump ----------------
