@@ -824,6 +824,81 @@ TEST_F(FV2Read, CountsAreCheckedBeforeAnythingIsApplied)
     }
 }
 
+TEST_F(FV2Read, HardwareConfigurationSection)
+{
+    Unit a;
+    {
+        // three files of 32, 0 and 48 bytes: 2, 0 and 3 rows, in that order
+        CParaM_Worker ds;
+        load(ds, build_file(0x2002, {{21, body_fw(1, 1)}, {33, body_33({{4, 32}, {5, 0}, {6, 48}}, 5)},
+                                     {34, body_34({a})}, {16, body_16({a})}}));
+        ASSERT_TRUE(ds.mptr_HWC);
+        const auto& t = ds.mptr_HWC->HWC_File_Table;
+        ASSERT_EQ(t.size(), 3u);
+        EXPECT_EQ(t[0].FileID, 4);
+        EXPECT_EQ(t[0].Row_List.size(), 2u);
+        EXPECT_EQ(t[1].Row_List.size(), 0u);
+        EXPECT_EQ(t[2].Row_List.size(), 3u);
+        EXPECT_EQ(t[2].Row_List[2].Val_Row[7], 39);
+    }
+    {
+        // a bare head leaves an existing configuration as it is
+        CParaM_Worker ds;
+        ds.Create_HWC();
+        ds.mptr_HWC->HWC_File_Table.resize(1);
+        auto r = load(ds, build_file(0x2002, {{21, body_fw(1, 1)}, {33, {}}, {34, body_34({a})}, {16, body_16({a})}}));
+        EXPECT_TRUE(r.ok) << r.err;
+        ASSERT_TRUE(ds.mptr_HWC);
+        EXPECT_EQ(ds.mptr_HWC->HWC_File_Table.size(), 1u);
+    }
+    {
+        // a 0x2001 file reads section 33 always
+        CParaM_Worker ds;
+        auto r = load(ds, build_file(0x2001, {{1, body_fw(1, 0)}, {34, body_34({a})}, {16, body_16({a})}}));
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.err, "Seek to section head Failed !");
+    }
+}
+
+TEST_F(FV2Read, DynamicConfigurationKeepsValuesAndNeedsTheParameter)
+{
+    Unit a;
+    a.lid = 5;
+    std::array<uint16_t, 18> rec{};
+    rec[0] = 0;
+    rec[1] = 1;
+    const Words w = param_test::record23(2000, 0, 7, 0);
+    std::copy(w.begin(), w.end(), rec.begin() + 2);
+    CParaM_Worker ds;
+    auto r = load(ds, file_2002({a}, {{216, body_216(5, 1, {rec})}}));
+    ASSERT_TRUE(r.ok) << r.err;
+    const CParaM_Item* item = ds.ModuleList[0]->Get_Para_By_GPID(0, 1);
+    EXPECT_EQ(item->Get_Value(), 101);
+    EXPECT_EQ(item->Get_Max(), 2000);
+
+    rec[1] = 9;   // no such parameter
+    CParaM_Worker ds2;
+    r = load(ds2, file_2002({a}, {{216, body_216(5, 1, {rec})}}));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err.rfind("Read Import_Config Failed B2! :The parameter doesn't exist!", 0), 0u) << r.err;
+}
+
+TEST_F(FV2Read, PrSectionWithAnotherIdFails)
+{
+    Unit a;
+    Bytes f = file_2002({a}, {{1028, body_1028(Pr{})}});
+    // the head of section 1028 (the sixth table entry) carries 1018
+    const size_t entry = 224 + 16 + 16 * 5;
+    ASSERT_EQ(uint8_t(f[entry]), 1028 & 0xFF);
+    const size_t head = size_t(uint8_t(f[entry + 2])) | size_t(uint8_t(f[entry + 3])) << 8;
+    f[head] = char(1018 & 0xFF);
+    f[head + 1] = char(1018 >> 8);
+    CParaM_Worker ds;
+    auto r = load(ds, f);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.err, "This Section ID is not 1028!");
+}
+
 // ---------------- the text dump ----------------
 
 TEST_F(FV2Read, DumpOfAFullSave)
