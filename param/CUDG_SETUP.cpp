@@ -37,3 +37,19 @@ bool CUDG_SETUP::Clear_All_Groups()
     }
     return true;
 }
+
+bool CUDG_SETUP::Set_Name(const std::string& name)
+{
+    strUDG_setup_name = name;
+    bModified = true;
+    return true;
+}
+
+bool CUDG_SETUP::Add_Group(const CUDG_GROUP& group)
+{
+    CUDG_GROUP copy;
+    copy.Assign(group);
+    paraGroupList.push_back(std::move(copy));
+    bModified = true;
+    return true;
+}

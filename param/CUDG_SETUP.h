@@ -40,6 +40,10 @@ public:
     // Sets bModified and empties every group's caption, error text and entries; the
     // groups themselves, the name and nActiveGroupIndex stay. Always true.
     bool Clear_All_Groups();
+    // Sets the name and bModified. Always true.
+    bool Set_Name(const std::string& name);
+    // Appends a copy of the group and sets bModified. Always true.
+    bool Add_Group(const CUDG_GROUP& group);
 
     std::string strUDG_setup_name;           // in the setup store also the file name without ".xml"
     std::vector<CUDG_GROUP> paraGroupList;   // display order
