@@ -26,13 +26,6 @@ namespace {
 
 [[noreturn]] void raise(const std::string& text) { throw platform::app_error(text); }
 
-// Zero bytes behind the capacity list of a value unit: none when the list ends on a
-// 16-byte boundary.
-int value_capacity_padding(int groups) { return (16 - (2 * groups) % 16) % 16; }
-// Zero bytes behind the capacity list of a configuration unit: a full 16 when the list
-// ends on a 16-byte boundary.
-int config_capacity_padding(int groups) { return 16 - (2 * groups) % 16; }
-
 template <size_t N> std::array<uint16_t, N> read_words(Kvr_Stream& s, const std::string& text)
 {
     uint8_t b[2 * N];
@@ -301,7 +294,7 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
             const int n = normal + hidden;
             if (n > 100) raise("File Anomaly! SIZEER: 16D-003");
             const std::vector<int> caps = read_capacities(s, n, "SIZEER: 16E-");
-            Skip_Bytes(s, config_capacity_padding(n), "Skip blank error !");
+            Skip_Bytes(s, CParaM_File_FV2::Config_Capacity_Padding(n), "Skip blank error !");
             need_items(s, capacity_sum(caps), 48, "Read Cfg-48 Failed !");
             if (!unit->Setup_Group_Size(normal, hidden)) raise("Setup_Group_Size() error !");
             for (int k = 0; k < n; ++k) {
@@ -349,7 +342,7 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
             const int n = normal + hidden;
             if (n > 100) raise("File Anomaly! SIZEER: 34D-003");
             const std::vector<int> caps = read_capacities(s, n, "SIZEER: 34E-");
-            Skip_Bytes(s, value_capacity_padding(n), "Skip blank error !");
+            Skip_Bytes(s, CParaM_File_FV2::Value_Capacity_Padding(n), "Skip blank error !");
             const CParaM_MUnit* config = ds.Get_Config_MUnit_By_MID_TID(mid, tid);
             if (!config) raise("The MID-TID config doesn't exist!");
             need_items(s, capacity_sum(caps), 16, "Read GPID Failed !");
