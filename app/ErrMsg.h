@@ -12,14 +12,20 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <string>
 
 // A text shared by threads: assignment copies in, conversion copies out, under a lock.
+// Each assignment is also kept as the assigning thread's own copy: an operation that reads
+// back the failure it has just stored (get_own) gets its own text, even when another
+// thread stored a different one in between; a thread that never stored one reads the
+// shared text.
 class Guarded_Text {
 public:
     Guarded_Text& operator=(const std::string& s)
     {
+        own()[this] = s;
         std::lock_guard lk(m_);
         s_ = s;
         return *this;
@@ -30,10 +36,22 @@ public:
         std::lock_guard lk(m_);
         return s_;
     }
+    std::string get_own() const
+    {
+        const auto& mine = own();
+        if (auto it = mine.find(this); it != mine.end()) return it->second;
+        return get();
+    }
     void clear() { *this = std::string(); }
     bool empty() const { return get().empty(); }
 
 private:
+    // The calling thread's copies, by text (the shared texts are program-wide objects).
+    static std::map<const Guarded_Text*, std::string>& own()
+    {
+        thread_local std::map<const Guarded_Text*, std::string> copies;
+        return copies;
+    }
     mutable std::mutex m_;
     std::string s_;
 };

@@ -172,7 +172,7 @@ std::filesystem::path CPARAM_CONFIG_FILE_CFI::Default_File_Name()
     return platform::AppPaths::user_dir() / "CfgAll.cfi";
 }
 
-std::string CPARAM_CONFIG_FILE_CFI::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get(); }
+std::string CPARAM_CONFIG_FILE_CFI::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
 
 bool CPARAM_CONFIG_FILE_CFI::Fail(const char* method, const std::string& text, int line)
 {

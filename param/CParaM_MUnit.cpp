@@ -31,7 +31,7 @@ void CParaM_MUnit::Fail(const char* method, const std::string& text, int line) c
     ErrMsg::Last_Msg_Text = text;
 }
 
-std::string CParaM_MUnit::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get(); }
+std::string CParaM_MUnit::Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
 
 // ---------------- building ----------------
 bool CParaM_MUnit::Setup_Group_Size(int32_t normal, int32_t negative)

@@ -24,7 +24,8 @@ public:
     void Set_COM_Object(DEVICE_APP* device, BASE_COMM*) { pDevice = device; }
     DEVICE_APP* Get_Device() const { return pDevice; }
 
-    std::string Get_Last_Error() const { return ErrMsg::Last_Err_Text.get(); }
+    // The calling thread's last failure text (the shared text when it has set none).
+    std::string Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
     // The editor's caption refresh and redraw; nothing to do while no editor exists.
     bool Refresh_Para_Form_Caption() { return true; }
     bool Show_ParaM_Worker() { return true; }

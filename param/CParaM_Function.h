@@ -1,0 +1,101 @@
+// The object through which every operation on a device's whole parameter set is carried
+// out: reading it from the drive, loading and saving files, configuration work, writing,
+// conversion, compare and copy. It holds no device and no data set (each operation takes
+// them as arguments); it keeps where progress notes go, the list of parameters whose
+// writes failed, and the write operations' bookkeeping.
+//
+// Every public operation returns a success flag. Inside, a failure raises an error with an
+// English text; the operation's boundary (Run_Operation) catches it, resets the load source
+// of the data set it was filling, stores the text as the shared last-error text, writes an
+// error record (code 400, "CParaM_Function::<method>"), posts it to the message pane with
+// the time, and returns false. Get_Last_Error gives the calling thread's own last text.
+//
+// One object is used by one thread at a time.
+#pragma once
+#include "param/ParaM_Messages.h"
+#include "platform/MessageTarget.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CParaM_Worker;
+class DEVICE_CMD;
+class DEVICE_MODULE;
+
+class CParaM_Function {
+public:
+    // (note kind, position, text); runs on the thread that makes the note.
+    using Progress_Callback = std::function<void(int32_t kind, int32_t position, std::string text)>;
+
+    // Note kinds: a status text naming the step that begins (position unchanged), a new
+    // position, an increment.
+    static constexpr int32_t NOTE_STATUS = 3;
+    static constexpr int32_t NOTE_SET = 10;
+    static constexpr int32_t NOTE_ADD = 11;
+
+    CParaM_Function() = default;
+    CParaM_Function(const CParaM_Function&) = delete;
+    CParaM_Function& operator=(const CParaM_Function&) = delete;
+
+    // ---- the object itself -----------------------------------------------------------
+    // With a window: stores it and the message, notify mode 1; with none: clears both, mode 0.
+    void Set_Notify_Window(platform::MsgHandle window, uint32_t message);
+    // With a callback: stores it, mode 2; with none: clears it, mode 0.
+    void Set_Progress_Callback(Progress_Callback callback);
+    void Notify_Progress(int32_t kind, int32_t value, const std::string& text);
+    bool Clear_Failed_List();
+    // A pending header goes in first (after an empty line); then the text at the position
+    // (negative or at or beyond the end: appended).
+    bool Add_Failed_Item(const std::string& text, int32_t position = -1);
+    // The calling thread's last failure text (the shared text when it has set none).
+    std::string Get_Last_Error() const;
+
+    // ---- reading from the drive ---------------------------------------------------------
+
+    // ---- end of reading from the drive ----------------------------------------------------
+
+    // ---- configuration operations ---------------------------------------------------------
+
+    // ---- end of configuration operations ----------------------------------------------------
+
+    // ---- files and archives ---------------------------------------------------------------
+
+    // ---- end of files and archives ----------------------------------------------------------
+
+    // ---- multi-axis download ----------------------------------------------------------------
+
+    // ---- end of multi-axis download -----------------------------------------------------------
+
+    // ---- compensation tables ----------------------------------------------------------------
+
+    // ---- end of compensation tables -----------------------------------------------------------
+
+    // ---- read by option ---------------------------------------------------------------------
+
+    // ---- end of read by option ----------------------------------------------------------------
+
+    platform::MsgHandle hNotifyWindow = platform::NO_TARGET;
+    uint32_t nNotifyMessage = 0;
+    int32_t nFailLimit = 5;
+    int32_t nFailCount = 0;
+    int32_t nNotifyMode = 0;
+    int32_t nProgressPos = 0;
+    int32_t nUnitCount = 0;
+    int32_t nGroupCount = 0;
+    int32_t nUnitShare = 0;
+    int32_t nGroupShare = 0;
+    Progress_Callback fnProgress;
+    std::vector<std::string> FailedList;
+    std::string strFailedHeader;
+
+protected:
+    // The error convention of every public operation: runs the body; an error it raises
+    // ends the operation as the class comment says. `filling`, when given, is the data
+    // set whose load source is reset to 0 on failure. `line` names the caller's source
+    // line in the error record.
+    bool Run_Operation(const char* method, int line, CParaM_Worker* filling, const std::function<void()>& body);
+    // Raises the text as the failure of the running operation.
+    [[noreturn]] static void Raise(const std::string& text);
+};
