@@ -20,7 +20,10 @@
 #include <string>
 #include <vector>
 
+class CParaM_MUnit;
 class CParaM_Worker;
+class CoggingTableManager;
+class DeadTimeTableManager;
 class DEVICE_CMD;
 class DEVICE_MODULE;
 
@@ -54,6 +57,13 @@ public:
 
     // ---- reading from the drive ---------------------------------------------------------
 
+    // Empties the failed list and the data set and reads the set from the drive by the road
+    // that fits the device (mode 1 also reads the compensation tables, mode 2 reads no table,
+    // PR statement or model information).
+    bool API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode);
+    // The values of one group of the unit, in blocks of at most five.
+    bool Read_Para_Values_from_Drive_For_MUnit_One_Group(DEVICE_MODULE* device, CParaM_MUnit* unit, int32_t gid);
+
     // ---- end of reading from the drive ----------------------------------------------------
 
     // ---- configuration operations ---------------------------------------------------------
@@ -62,13 +72,24 @@ public:
 
     // ---- files and archives ---------------------------------------------------------------
 
+    bool API_Load_Para_From_File(CParaM_Worker* ds, const std::string& path);
+    // The device is used by the text listing only.
+    bool Save_Para_Files(DEVICE_MODULE* device, CParaM_Worker* ds, const std::string& path);
+    bool Save_As_ParScp_Files(const std::string& par_file, const std::string& scp_file, const std::string& final_path);
+
     // ---- end of files and archives ----------------------------------------------------------
 
     // ---- multi-axis download ----------------------------------------------------------------
 
+    // Has the drive prepare its parameter file, fetches it by FTP and loads it into the set.
+    bool Download_Para_File_Via_FTP(DEVICE_MODULE* device, CParaM_Worker* ds);
+
     // ---- end of multi-axis download -----------------------------------------------------------
 
     // ---- compensation tables ----------------------------------------------------------------
+
+    bool Read_DeadTime_Table(DEVICE_MODULE* device, DeadTimeTableManager* table);
+    bool Read_Cogging_Table(DEVICE_MODULE* device, CoggingTableManager* table);
 
     // ---- end of compensation tables -----------------------------------------------------------
 
