@@ -68,6 +68,10 @@ public:
 
     // ---- configuration operations ---------------------------------------------------------
 
+    // Rewrites P1.055's maximum, minimum and default from the motor parameter that PM.000's
+    // motor type chooses; the data set alone (the device may be null).
+    bool Process_P155_Config_SP(DEVICE_MODULE* device, CParaM_MUnit* unit);
+
     // ---- end of configuration operations ----------------------------------------------------
 
     // ---- files and archives ---------------------------------------------------------------
