@@ -269,26 +269,37 @@ void Place_Entries(std::vector<PARAM_FILE_BLOCK_INFO>& v)
 
 int64_t Table_Section_Size(const IFwTableManager& t) { return 16 * (4 * t.Get_Table_Size() / 16) + 48; }
 
+// The entries every variant begins with: the header of `head` bytes, the table, the
+// sub-header `sub`, the hardware configuration (listed with a bare head when the set has
+// none, unless `hwc_only_when_held`), the values and the configuration.
+void Plan_Common_Entries(CParaM_File_FV2& f, CParaM_Worker& ds, int32_t head, int16_t sub, bool hwc_only_when_held)
+{
+    auto& v = f.vBlockInfo;
+    v.clear();
+    Add_Entry(v, -1, head);
+    Add_Entry(v, 0, 16);
+    Add_Entry(v, sub, 144);
+    if (ds.Is_HWC_Existed()) {
+        const int32_t table = ds.mptr_HWC->Calc_HWC_File_Table_Size();
+        if (table < 0) raise(ds.mptr_HWC->ErrMsg);
+        Add_Entry(v, 33, int64_t(table) + 16 * int64_t(ds.mptr_HWC->HWC_File_Table.size()) + 32);
+    } else if (!hwc_only_when_held) {
+        Add_Entry(v, 33, 16);
+    }
+    const int32_t values = f.Calc_Value_Block_Size(ds);
+    if (values < 0) raise(f.strLastErr);
+    Add_Entry(v, 34, values);
+    const int32_t config = f.Calc_Config_Block_Size(ds);
+    if (config < 0) raise(f.strLastErr);
+    Add_Entry(v, 16, config);
+}
+
 } // namespace
 
 bool CParaM_File_FV2::Buildup_Section_Block(CParaM_Worker& ds)
 {
     try {
-        vBlockInfo.clear();
-        Add_Entry(vBlockInfo, -1, 224);
-        Add_Entry(vBlockInfo, 0, 16);
-        Add_Entry(vBlockInfo, 21, 144);
-        if (ds.Is_HWC_Existed()) {
-            const int32_t table = ds.mptr_HWC->Calc_HWC_File_Table_Size();
-            if (table < 0) raise(ds.mptr_HWC->ErrMsg);
-            Add_Entry(vBlockInfo, 33, int64_t(table) + 16 * int64_t(ds.mptr_HWC->HWC_File_Table.size()) + 32);
-        }
-        const int32_t values = Calc_Value_Block_Size(ds);
-        if (values < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 34, values);
-        const int32_t config = Calc_Config_Block_Size(ds);
-        if (config < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 16, config);
+        Plan_Common_Entries(*this, ds, 224, 21, true);
         if (!ModelInfoV2.Setup(ds.ModelInfo.ModelItemList)) raise(ModelInfoV2.strLastErr);
         Add_Entry(vBlockInfo, 17, ModelInfoV2.SSIZE);
         if (!Setup_UDG_Block_Info(ds)) raise(strLastErr);
@@ -313,23 +324,7 @@ bool CParaM_File_FV2::Buildup_Section_Block(CParaM_Worker& ds)
 bool CParaM_File_FV2::Buildup_Section_Block_Basic(CParaM_Worker& ds)
 {
     try {
-        vBlockInfo.clear();
-        Add_Entry(vBlockInfo, -1, 224);
-        Add_Entry(vBlockInfo, 0, 16);
-        Add_Entry(vBlockInfo, 21, 144);
-        int64_t hwc = 16;
-        if (ds.Is_HWC_Existed()) {
-            const int32_t table = ds.mptr_HWC->Calc_HWC_File_Table_Size();
-            if (table < 0) raise(ds.mptr_HWC->ErrMsg);
-            hwc = int64_t(table) + 16 * int64_t(ds.mptr_HWC->HWC_File_Table.size()) + 32;
-        }
-        Add_Entry(vBlockInfo, 33, hwc);
-        const int32_t values = Calc_Value_Block_Size(ds);
-        if (values < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 34, values);
-        const int32_t config = Calc_Config_Block_Size(ds);
-        if (config < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 16, config);
+        Plan_Common_Entries(*this, ds, 224, 21, false);
         if (!ModelInfoV2.Setup(ds.ModelInfo.ModelItemList)) raise(ModelInfoV2.strLastErr);
         Add_Entry(vBlockInfo, 17, ModelInfoV2.SSIZE);
         Place_Entries(vBlockInfo);
@@ -342,23 +337,7 @@ bool CParaM_File_FV2::Buildup_Section_Block_Basic(CParaM_Worker& ds)
 bool CParaM_File_FV2::Buildup_Section_Block_Core(CParaM_Worker& ds)
 {
     try {
-        vBlockInfo.clear();
-        Add_Entry(vBlockInfo, -1, 128);
-        Add_Entry(vBlockInfo, 0, 16);
-        Add_Entry(vBlockInfo, 1, 144);
-        int64_t hwc = 16;
-        if (ds.Is_HWC_Existed()) {
-            const int32_t table = ds.mptr_HWC->Calc_HWC_File_Table_Size();
-            if (table < 0) raise(ds.mptr_HWC->ErrMsg);
-            hwc = int64_t(table) + 16 * int64_t(ds.mptr_HWC->HWC_File_Table.size()) + 32;
-        }
-        Add_Entry(vBlockInfo, 33, hwc);
-        const int32_t values = Calc_Value_Block_Size(ds);
-        if (values < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 34, values);
-        const int32_t config = Calc_Config_Block_Size(ds);
-        if (config < 0) raise(strLastErr);
-        Add_Entry(vBlockInfo, 16, config);
+        Plan_Common_Entries(*this, ds, 128, 1, false);
         Add_Entry(vBlockInfo, 17, 16);
         Place_Entries(vBlockInfo);
         return true;

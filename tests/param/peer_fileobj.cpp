@@ -2,6 +2,7 @@
 // (peer_fileobj_fixtures.py, struct module, from the published format tables): every
 // parameter header branch and both scope codes load field by field as the writer's
 // manifest says, and refused, truncated and hostile variants fail with their texts.
+#include "tests/support/Hex_Text.h"
 #include "app/ErrMsg.h"
 #include "param/CFileObj.h"
 #include "param_test_util.h"
@@ -15,23 +16,8 @@
 
 namespace {
 
-std::string hex(const std::string& bytes)
-{
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += d[c >> 4];
-        s += d[c & 15];
-    }
-    return s;
-}
-
-template <class T> std::string list(const T& v)
-{
-    std::string s;
-    for (const auto& x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
-    return s;
-}
+using testsupport::hex;
+template <class T> std::string list(const T& v) { return testsupport::comma_list(v); }
 
 // Every member the manifest may name, in the manifest's notation.
 std::map<std::string, std::string> fields(const CFileObj& f)

@@ -1,6 +1,7 @@
 // The version-1 parameter file against an independent Python struct reader and writer
 // (peer_fv1.py, written from the published layout tables): the files we write parse field
 // by field as the layout says, and the files the peer writes load as its manifest says.
+#include "tests/support/Hex_Text.h"
 #include "app/ErrMsg.h"
 #include "param/CParaM_File_FV1.h"
 #include "param_fv1_util.h"
@@ -17,18 +18,9 @@ using namespace fv1_test;
 
 namespace {
 
-const std::string kPeer = std::string(VADOZ_SOURCE_DIR) + "/tests/param/peer_fv1.py";
+using testsupport::hex;
 
-std::string hex(const std::string& bytes)
-{
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += d[c >> 4];
-        s += d[c & 15];
-    }
-    return s;
-}
+const std::string kPeer = std::string(VADOZ_SOURCE_DIR) + "/tests/param/peer_fv1.py";
 
 std::map<std::string, std::string> parse_lines(const std::string& text)
 {

@@ -1,6 +1,7 @@
 // The version-2 loaders against files laid out by an independent Python writer
 // (peer_fv2_writer.py, struct module, from the published format tables): every file loads,
 // or fails, as the writer's manifest says, field by field.
+#include "tests/support/Hex_Text.h"
 #include "app/ErrMsg.h"
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Worker.h"
@@ -18,25 +19,10 @@
 
 namespace {
 
+using testsupport::hex;
+template <class T> std::string list(const T& v) { return testsupport::comma_list(v); }
+
 namespace fs = std::filesystem;
-
-std::string hex(const std::string& bytes)
-{
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += d[c >> 4];
-        s += d[c & 15];
-    }
-    return s;
-}
-
-template <class T> std::string list(const T& v)
-{
-    std::string s;
-    for (const auto& x : v) s += (s.empty() ? "" : ",") + std::to_string(x);
-    return s;
-}
 
 std::string table_text(const IFwTableManager* t)
 {

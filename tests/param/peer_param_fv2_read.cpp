@@ -2,6 +2,7 @@
 // module, written from the published layout tables) parses the files our three variants
 // write, checks every layout rule on the way, and prints the fields; they are compared here
 // with the data set they were written from, field by field.
+#include "tests/support/Hex_Text.h"
 #include "app/Version_Info.h"
 #include "fv2_test_sets.h"
 #include "param/CParaM_File_FV2.h"
@@ -19,16 +20,7 @@ using namespace fv2_test;
 
 namespace {
 
-std::string hex(const std::string& bytes)
-{
-    static const char* d = "0123456789abcdef";
-    std::string s;
-    for (unsigned char c : bytes) {
-        s += d[c >> 4];
-        s += d[c & 15];
-    }
-    return s;
-}
+using testsupport::hex;
 
 template <class T> std::string join(const std::vector<T>& v, const char* sep)
 {

@@ -1,6 +1,7 @@
 // A workbook the spreadsheet stand-in saved, read back by an independent reader
 // (openpyxl): sheet names and order, cell positions, every value a text, and ANSI texts
 // arriving as the characters they stand for.
+#include "tests/support/Hex_Text.h"
 #include "param/Office_Automation.h"
 #include "platform/Automation.h"
 #include "platform/CodePage.h"
@@ -17,16 +18,7 @@ namespace pa = platform::automation;
 
 namespace {
 
-std::string hex(const std::string& bytes)
-{
-    std::string out;
-    char b[3];
-    for (unsigned char c : bytes) {
-        std::snprintf(b, sizeof b, "%02x", c);
-        out += b;
-    }
-    return out;
-}
+using testsupport::hex;
 
 class Code_Page_Scope {
 public:
