@@ -349,3 +349,34 @@ TEST_F(ErrMsgTest, OtherThreadsLogWhileTheOpenFailedBoxWaitsForTheUser)
     EXPECT_EQ(box_ui.messages.front(), "Open Log INI Failed!");
     EXPECT_NE(read_bytes(ErrMsg::Log_File_Path()).find("=meanwhile\n"), std::string::npos);
 }
+
+// Two threads that store their failures into the shared text at once each read their
+// own back; a thread that stored none reads the shared text.
+TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
+{
+    Guarded_Text text;
+    text = "before";
+    std::promise<void> a_stored, b_stored;
+    std::shared_future<void> a_ready = a_stored.get_future().share(), b_ready = b_stored.get_future().share();
+    std::string a_own, b_own;
+    std::thread a([&] {
+        text = "A failed";
+        a_stored.set_value();
+        b_ready.wait();   // B has stored its text after ours
+        a_own = text.get_own();
+    });
+    std::thread b([&] {
+        a_ready.wait();
+        text = "B failed";
+        b_stored.set_value();
+        b_own = text.get_own();
+    });
+    a.join();
+    b.join();
+    EXPECT_EQ(a_own, "A failed");
+    EXPECT_EQ(b_own, "B failed");
+    EXPECT_EQ(text.get(), "B failed");
+    std::string other;
+    std::thread([&] { other = text.get_own(); }).join();
+    EXPECT_EQ(other, "B failed");
+}
