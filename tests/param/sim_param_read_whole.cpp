@@ -443,6 +443,19 @@ TEST_P(ReadWhole, DynamicReReadInListAndFlagMode)
     // The device-dependent default is lowered once.
     EXPECT_EQ(flagged.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 37)->Get_Default(), table.desc(1, 37).value);
 
+    // A unit without P0.000 takes the list mode without a word about P0.000.
+    CParaM_Worker bare;
+    ASSERT_TRUE(bare.Create_Para_MUnit_For_Singleton());
+    CParaM_MUnit* b = bare.Get_MUnit_By_Index(0);
+    ASSERT_TRUE(b->Setup_Group_Size(6, 3));
+    for (auto [g, c] : {std::pair{0, 0}, {1, 82}, {2, 47}, {3, 0}, {4, 6}, {5, 76}, {-1, 0}, {-2, 0}, {-3, 17}})
+        ASSERT_TRUE(b->Setup_Group_Capacity(g, c));
+    Log_Capture quiet;
+    clear_log();
+    ASSERT_TRUE(fn.ReReadSomeParaConfig(&dev, b)) << fn.Get_Last_Error();
+    EXPECT_EQ(records(reqs()), 33);
+    EXPECT_TRUE(quiet.errors().empty()) << quiet.errors().front();
+
     // A closed link: false, nothing sent.
     dev.Get_Comm()->CloseCom();
     clear_log();
