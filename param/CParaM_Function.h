@@ -26,6 +26,7 @@ class CoggingTableManager;
 class DeadTimeTableManager;
 class DEVICE_CMD;
 class DEVICE_MODULE;
+class DEV_INF;
 
 class CParaM_Function {
 public:
@@ -63,6 +64,16 @@ public:
     bool API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode);
     // The values of one group of the unit, in blocks of at most five.
     bool Read_Para_Values_from_Drive_For_MUnit_One_Group(DEVICE_MODULE* device, CParaM_MUnit* unit, int32_t gid);
+    // The single-axis road: identity, configuration (database or drive), the dynamic
+    // configurations, every group's values and, in mode 1, tables, PR statements and model
+    // information.
+    bool DO_Read_Whole_Para_For_GVel(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t mode);
+    // The values of every group of the unit.
+    bool Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* device, CParaM_MUnit* unit);
+    // Refreshes, from the drive, the records of the unit's parameters whose configuration
+    // may differ from the one held: those marked dynamic when P0.000 carries the
+    // configuration extension, else a fixed list.
+    bool ReReadSomeParaConfig(DEVICE_MODULE* device, CParaM_MUnit* unit);
 
     // ---- end of reading from the drive ----------------------------------------------------
 
@@ -71,6 +82,19 @@ public:
     // Rewrites P1.055's maximum, minimum and default from the motor parameter that PM.000's
     // motor type chooses; the data set alone (the device may be null).
     bool Process_P155_Config_SP(DEVICE_MODULE* device, CParaM_MUnit* unit);
+
+    // The configuration database is opened for each of these and closed when it ends.
+    // A missing or unreadable database reads as an identity that is not stored.
+    bool Config_Check_Exist_In_DB(const DEV_INF& identity, bool& exists);
+    bool Config_Save_To_DB(CParaM_Worker* ds);
+    // The stored configuration of the set's identity into its first unit (load source 3).
+    bool Config_Load_From_DB(CParaM_Worker* ds);
+    // The newest stored firmware of the set's model, without a drive (load source 3).
+    bool Config_Load_Default_From_DB(CParaM_Worker* ds);
+    // Identity and configuration of a connected single-axis drive, then stored.
+    bool Config_Read_From_Drive(CParaM_Worker* ds, DEVICE_MODULE* device);
+    // Group sizes, capacities and every parameter's record, read from the drive.
+    bool Config_Read_From_Drive_for_MUnit(CParaM_MUnit* unit, DEVICE_MODULE* device);
 
     // ---- end of configuration operations ----------------------------------------------------
 

@@ -4,10 +4,12 @@
 //                        [--profile vel|kip|unknown|dovl|tav|hux|bry|mox|cavl|vez|rud]
 // With a profile the drive answers as a drive of that family (identity, firmware,
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
-// answers Modbus until P3.005 is set to 1 and its streaming link from then on.
+// answers Modbus until P3.005 is set to 1 and its streaming link from then on. The vel and
+// rud drives also serve their whole parameter table (group sizes, capacities, records).
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
@@ -22,6 +24,12 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
+// The single-axis profiles that have a parameter table serve it.
+void serve_param_table(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Profile p, uint8_t station)
+{
+    if (p == sim::Profile::Vel || p == sim::Profile::Rud)
+        sim::install_param_table(m, c, station, sim::profile_param_table(p));
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -75,6 +83,7 @@ int main(int argc, char** argv)
         sim::Sim_Commands commands;
         drive.model().hook = &commands;
         if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
+        if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -94,6 +103,7 @@ int main(int argc, char** argv)
         sim::Sim_Commands commands;   // the drive's side of the device commands
         drive.model().hook = &commands;
         if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
+        if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -108,6 +118,7 @@ int main(int argc, char** argv)
     sim::Sim_Commands commands;
     drive.model().hook = &commands;
     if (profile) sim::apply_profile(drive, commands, *profile, uint8_t(station));
+    if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
     if (!drive.start()) {
         std::perror("openpty");
         return 1;
