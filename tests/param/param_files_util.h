@@ -1,0 +1,66 @@
+// Shared helpers of the parameter-file operation tests: a multi-axis set of the Kip
+// family that the loaders take back (no hardware configuration), with units at several
+// axes, the power module (station 100) and the control module (station 200).
+#pragma once
+#include "fv2_test_sets.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <filesystem>
+
+#include <string>
+
+namespace files_test {
+
+// CP0.000 and CP0.005 hold 200000 and 200005 (add_unit's values). The hardware
+// configuration gives each layout its station: the control module 200 and axes 1 and 2.
+inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
+{
+    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
+                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
+                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
+    ds.DevInf.nDev0 = 3;
+    ds.DevInf.nDev1 = series;
+    ds.DevInf.nDev2 = 2;
+    ds.DevInf.nVer = 2011;
+    ds.DevInf.nSubVer = 3;
+    ds.DevInf.nRL = 0;
+    ds.Free_Pr_Statements();
+    ds.Create_HWC();
+    const auto files = sim::build_hwc_files({{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                                             {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
+    for (int n = 1; n <= 10; ++n) {
+        ST_HWC_FILE_TABLE t;
+        t.FileID = n;
+        const auto& words = files.at(n);
+        for (size_t i = 0; i + 8 <= words.size(); i += 8) {
+            int16_t row[8];
+            for (size_t k = 0; k < 8; ++k) row[k] = static_cast<int16_t>(words[i + k]);
+            t.Add_Row(8, row);
+        }
+        ds.mptr_HWC->HWC_File_Table.push_back(t);
+    }
+    ds.mptr_HWC->Convert_HWC_Table_To_DS();
+    const struct { int32_t station, mid, tid, lid; } units[] = {{200, 1, 0, 0x101}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
+    for (const auto& u : units) {
+        param_test::Unit_Spec s;
+        s.station = u.station;
+        s.mid = u.mid;
+        s.tid = u.tid;
+        s.lid = u.lid;
+        s.normal = u.station == 200 ? std::vector<int>{6} : std::vector<int>{3, 2};
+        s.negative = u.station == 200 ? std::vector<int>{} : std::vector<int>{1, 1, 2};
+        param_test::add_unit(ds, s);
+    }
+    fv2_test::add_model_items(ds);
+}
+
+// The bytes of a written parameter file with the save time blanked (the head's words 8
+// to 15), so that two saves of one set compare equal.
+inline std::string without_time(std::string bytes)
+{
+    for (size_t i = 16; i < 32 && i < bytes.size(); ++i) bytes[i] = 0;
+    return bytes;
+}
+
+} // namespace files_test
