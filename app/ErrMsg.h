@@ -23,10 +23,9 @@
 // shared text.
 class Guarded_Text {
 public:
-    Guarded_Text() = default;
     // Meant for texts that live as long as the threads that use them (the program-wide
-    // ones); a text made and dropped on one thread takes that thread's copy with it.
-    ~Guarded_Text() { own().erase(this); }
+    // ones): the threads' copies are kept by address and outlive the text.
+    Guarded_Text() = default;
     Guarded_Text(const Guarded_Text&) = delete;
     Guarded_Text& operator=(const Guarded_Text&) = delete;
     Guarded_Text& operator=(const std::string& s)

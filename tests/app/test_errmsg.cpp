@@ -354,7 +354,7 @@ TEST_F(ErrMsgTest, OtherThreadsLogWhileTheOpenFailedBoxWaitsForTheUser)
 // own back; a thread that stored none reads the shared text.
 TEST(GuardedText, EachThreadReadsBackItsOwnTextWhileTheSharedOneMoves)
 {
-    Guarded_Text text;
+    static Guarded_Text text;   // as long-lived as the program-wide texts
     text = "before";
     std::promise<void> a_stored, b_stored;
     std::shared_future<void> a_ready = a_stored.get_future().share(), b_ready = b_stored.get_future().share();
