@@ -8,6 +8,17 @@
 #include <exception>
 #include <memory>
 
+void CPARAM_READ_OPT::Reset()
+{
+    nReadType = READ_NOT_FILLED;
+    pDevice = nullptr;
+    pWorker = nullptr;
+    AxisList.clear();
+    GIDList.clear();
+    ResultList.clear();
+    pUDG_Group = nullptr;
+}
+
 CPARA_CMP_SET::CPARA_CMP_SET() : pOwn_Worker(new CParaM_Worker())
 {
     stTarget.pWorker = pOwn_Worker;

@@ -12,7 +12,30 @@
 
 class CParaM_MUnit;
 class CParaM_Worker;
+class CUDG_GROUP;
 class DEVICE_MODULE;
+
+// A selective read of parameters from the drive (the read by option).
+struct CPARAM_READ_OPT {
+    // Read types: every group of GIDList for every axis of AxisList; the parameters of
+    // pUDG_Group for every axis; the editor's current page (the editor replaces it by one
+    // of the other two before the request). Any type other than READ_UDG reads groups.
+    static constexpr int32_t READ_NOT_FILLED = -1;
+    static constexpr int32_t READ_GROUPS = 1;
+    static constexpr int32_t READ_UDG = 2;
+    static constexpr int32_t READ_CURRENT_PAGE = 101;
+
+    // Not filled: no device, no data set, no lists, no user-defined group.
+    void Reset();
+
+    DEVICE_MODULE* pDevice = nullptr;   // not owned
+    CParaM_Worker* pWorker = nullptr;   // not owned; receives the values
+    int32_t nReadType = READ_NOT_FILLED;
+    std::vector<int32_t> AxisList;      // station ids
+    std::vector<int32_t> GIDList;       // group ids
+    std::vector<std::string> ResultList; // the read's report lines
+    CUDG_GROUP* pUDG_Group = nullptr;   // not owned
+};
 
 // One side of the single-axis comparison.
 struct ST_PARA_CMP_OPT {
