@@ -1,20 +1,35 @@
-// The parameter system of one device: the device it serves and, once created, its
-// parameter editor window. Until the parameter editor exists, its data-set and thread
-// operations have nothing to do and succeed.
+// The parameter system of one device: the device it serves and the parameter user
+// interface it builds for it, the parameter editor with the option dialog and the setting
+// helper. The windows belong to the user-interface layer, which registers them as the
+// ParaEditor kind of the device's window registry; this class reaches them only through
+// that registration. While no registry is installed or the kind is not registered, nothing
+// is created and the editor's operations have nothing to do and succeed.
+//
+// Every operation runs on the user-interface thread. A failure logs an error record (400,
+// "CParaM_System::<method>"), keeps its text as the last-error text and gives false.
 #pragma once
 #include "app/ErrMsg.h"
 #include "device/Device_base.h"
 
-class DEVICE_APP;
+#include <string>
+
 class BASE_COMM;
+class DEVICE_APP;
+class HWconfig_Worker;
+class Para_Editor_Forms;
 
 class CParaM_System {
 public:
     CParaM_System() = default;
+    // Detaches the editor and frees the helper (the registration must still be valid).
+    ~CParaM_System();
     CParaM_System(const CParaM_System&) = delete;
     CParaM_System& operator=(const CParaM_System&) = delete;
 
+    // Hooks the device calls at fixed points of its life; the worker threads and the data
+    // set belong to the windows, so there is nothing to do.
     bool Create_Para_DS() { return true; }
+    bool Free_Para_DS() { return true; }
     bool Create_Para_Thread() { return true; }
     bool Free_Para_Thread() { return true; }
     bool StopThreads() { return true; }
@@ -24,13 +39,47 @@ public:
     void Set_COM_Object(DEVICE_APP* device, BASE_COMM*) { pDevice = device; }
     DEVICE_APP* Get_Device() const { return pDevice; }
 
+    // Builds the device's parameter user interface: the editor, the option dialog, then the
+    // first fill of the editor. A second call creates no second window but registers the
+    // data set, ensures the helper and fills again. True without a registration.
+    bool Create_ParaSys(DEVICE_APP* device);
+    // The editor when missing (then the helper, whose failure is not the editor's); the
+    // editor's data set becomes the device's.
+    bool Create_Para_Form(DEVICE_APP* device);
+    bool Free_Para_Form();
+    bool Create_Para_Dlg_Form(DEVICE_APP* device);
+    bool Create_Para_Helper_Form(DEVICE_APP* device);
+    bool Free_Para_Helper_Form();
+    // The editor's first fill: on-line, read from the drive when the user (or the
+    // "Para_Property" settings) wants it; otherwise the Kip family's default parameter file,
+    // any other drive the editor's default configuration.
+    bool Load_Default_Para_Cfg(DEVICE_APP* device);
+
     // The calling thread's last failure text (the shared text when it has set none).
     std::string Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }
-    // The editor's caption refresh and redraw; nothing to do while no editor exists.
-    bool Refresh_Para_Form_Caption() { return true; }
-    bool Show_ParaM_Worker() { return true; }
-    void Notify_OnOff_Line(bool) {}
+    // The editor's caption refresh, redraw and on-line notice; nothing without an editor.
+    bool Refresh_Para_Form_Caption();
+    bool Show_ParaM_Worker();
+    void Notify_OnOff_Line(bool on_line);
+    // The hardware configuration of the editor's data set; null without an editor.
+    HWconfig_Worker* Get_Para_Form_HWC() const;
+
+    bool Has_Editor() const { return bEditor; }
+    bool Has_Dialog() const { return bDialog; }
+    bool Has_Helper() const { return bHelper; }
+
+    // The default parameter file of the Kip family, under the program folder.
+    static constexpr const char* Kip_Default_Cfg_File = "Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par";
 
 private:
+    // The registration of the device's registry, or null.
+    static Para_Editor_Forms* Registration(DEVICE_APP* device);
+    void Fail(const char* method, const std::string& text, int line);
+
     DEVICE_APP* pDevice = nullptr;
+    // The registration the windows were created through; it holds them.
+    Para_Editor_Forms* pForms = nullptr;
+    bool bEditor = false;
+    bool bDialog = false;
+    bool bHelper = false;
 };

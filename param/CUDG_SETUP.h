@@ -24,6 +24,12 @@ public:
     // Empties paraList, copies the caption and both texts, then appends a copy of every
     // source entry in order. Always true.
     bool Assign(const CUDG_GROUP& source);
+    // Appends a copy of the entry at the end; always 1.
+    int Add_Para(const CUDG_PARA_DS& entry)
+    {
+        paraList.push_back(entry);
+        return 1;
+    }
 
     std::string sShowType;                    // display kind read from a setup file; never written back
     std::string strGroupCaption = "Group";    // the name shown in the group lists

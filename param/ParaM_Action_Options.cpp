@@ -5,8 +5,20 @@
 #include "app/ErrMsg.h"
 #include "param/CParaM_Worker.h"
 
+#include <cctype>
 #include <exception>
 #include <memory>
+
+void CPARAM_READ_OPT::Reset()
+{
+    nReadType = READ_NOT_FILLED;
+    pDevice = nullptr;
+    pWorker = nullptr;
+    AxisList.clear();
+    GIDList.clear();
+    ResultList.clear();
+    pUDG_Group = nullptr;
+}
 
 CPARA_CMP_SET::CPARA_CMP_SET() : pOwn_Worker(new CParaM_Worker())
 {
@@ -86,4 +98,75 @@ CParaM_MUnit* CPARAM_COPY_AXIS_OPT::Get_Source_MUnit(int32_t n) const
 CParaM_MUnit* CPARAM_COPY_AXIS_OPT::Get_Target_MUnit(int32_t n) const
 {
     return pair_unit(PairList, n, pTargetWorker, &CPY_PAIR_ST::nTargetStation);
+}
+
+void CPARM_CMP_MA_OPT::Reset()
+{
+    for (ST_PARM_CMP_OPT_DS* side : {&Source, &Target}) {
+        side->AxisList.clear();
+        side->nSrcType = 0;
+        side->nValueType = 0;
+        side->pDevice = nullptr;
+        if (side->bOwnWorker) delete side->pWorker;
+        side->pWorker = nullptr;
+        side->bOwnWorker = false;
+        side->sFileName.clear();
+    }
+    ResultList.clear();
+}
+
+void CPARAM_COPY_AXIS_OPT::Reset()
+{
+    PairList.clear();
+    pDevice = nullptr;
+    pTargetWorker = nullptr;
+    pSourceWorker = nullptr;
+}
+
+namespace {
+
+std::string trimmed(const std::string& s)
+{
+    size_t b = 0, e = s.size();
+    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
+    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
+    return s.substr(b, e - b);
+}
+
+} // namespace
+
+int32_t Copy_Source_Station_From_Cell(const std::string& cell)
+{
+    const size_t open = cell.find('[');
+    if (open == std::string::npos) return -3;
+    const size_t close = cell.find(']', open + 1);
+    const std::string inner = trimmed(cell.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
+    if (inner.empty() || inner.size() > 9) return -3;
+    int32_t n = 0;
+    for (char c : inner) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return -3;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids)
+{
+    if (trimmed(cell) == "All") return target_gids;
+    std::vector<int32_t> out;
+    size_t start = 0;
+    while (start <= cell.size()) {
+        size_t comma = cell.find(',', start);
+        if (comma == std::string::npos) comma = cell.size();
+        const std::string name = trimmed(cell.substr(start, comma - start));
+        if (name == "PM") {
+            out.push_back(-3);
+        } else {
+            const size_t p = name.find('P');
+            if (p != std::string::npos && p + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[p + 1])))
+                out.push_back(name[p + 1] - '0');
+        }
+        start = comma + 1;
+    }
+    return out;
 }

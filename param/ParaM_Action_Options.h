@@ -12,7 +12,30 @@
 
 class CParaM_MUnit;
 class CParaM_Worker;
+class CUDG_GROUP;
 class DEVICE_MODULE;
+
+// A selective read of parameters from the drive (the read by option).
+struct CPARAM_READ_OPT {
+    // Read types: every group of GIDList for every axis of AxisList; the parameters of
+    // pUDG_Group for every axis; the editor's current page (the editor replaces it by one
+    // of the other two before the request). Any type other than READ_UDG reads groups.
+    static constexpr int32_t READ_NOT_FILLED = -1;
+    static constexpr int32_t READ_GROUPS = 1;
+    static constexpr int32_t READ_UDG = 2;
+    static constexpr int32_t READ_CURRENT_PAGE = 101;
+
+    // Not filled: no device, no data set, no lists, no user-defined group.
+    void Reset();
+
+    DEVICE_MODULE* pDevice = nullptr;   // not owned
+    CParaM_Worker* pWorker = nullptr;   // not owned; receives the values
+    int32_t nReadType = READ_NOT_FILLED;
+    std::vector<int32_t> AxisList;      // station ids
+    std::vector<int32_t> GIDList;       // group ids
+    std::vector<std::string> ResultList; // the read's report lines
+    CUDG_GROUP* pUDG_Group = nullptr;   // not owned
+};
 
 // One side of the single-axis comparison.
 struct ST_PARA_CMP_OPT {
@@ -62,6 +85,11 @@ public:
 
 // The multi-axis comparison.
 struct CPARM_CMP_MA_OPT {
+    // Each side without axes, types or device, an owned data set deleted, no file; then no
+    // report lines.
+    void Reset();
+    void Add_Result_Text(const std::string& text) { ResultList.push_back(text); }
+
     ST_PARM_CMP_OPT_DS Source;
     ST_PARM_CMP_OPT_DS Target;
     std::vector<std::string> ResultList;
@@ -104,6 +132,8 @@ public:
     // for n outside the pairs, a missing data set or a station without unit.
     CParaM_MUnit* Get_Source_MUnit(int32_t n) const;
     CParaM_MUnit* Get_Target_MUnit(int32_t n) const;
+    // No pairs, no device, no data sets.
+    void Reset();
 
     bool bWriteToDrive = false;
     DEVICE_MODULE* pDevice = nullptr;
@@ -111,3 +141,32 @@ public:
     CParaM_Worker* pTargetWorker = nullptr; // not owned
     std::vector<CPY_PAIR_ST> PairList;
 };
+
+// A copy between two units, one pair of an axis copy.
+struct CPARAM_COPY_MUNIT_OPT {
+    bool bWriteToDrive = false;
+    DEVICE_MODULE* pDevice = nullptr;
+    CParaM_MUnit* pSourceMUnit = nullptr;   // not owned
+    CParaM_MUnit* pTargetMUnit = nullptr;   // not owned
+    std::vector<int32_t> GIDList;
+};
+
+// A run of consecutive parameters of one group.
+struct stGPID {
+    int32_t nGID = 0;
+    int32_t nPID = 0;     // the run's first index
+    int32_t nCount = 0;   // indexes nPID to nPID + nCount - 1
+    bool Covers(int32_t gid, int32_t pid) const
+    {
+        return gid == nGID && pid >= nPID && int64_t(pid) < int64_t(nPID) + nCount;
+    }
+};
+
+// The copy grid's cells, as the option dialog fills a pair from them.
+// The source cell names its axis between "[" and "]"; -3 (the pair is left out) without
+// a "[" or without a number there.
+int32_t Copy_Source_Station_From_Cell(const std::string& cell);
+// "All" gives every group of the target unit (target_gids); otherwise the cell lists group
+// names separated by commas: "PM" is the motor group -3, any other name the digit after
+// its "P". A name without one is left out.
+std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids);

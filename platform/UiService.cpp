@@ -41,6 +41,8 @@ std::atomic<UiService*> g_ui{&g_plain};
 
 } // namespace
 
+void UiService::show_msg_window() {}
+
 void UiService::open_help(const std::string& target) { std::fprintf(stderr, "[help] %s\n", target.c_str()); }
 
 UiService& ui() { return *g_ui.load(std::memory_order_acquire); }

@@ -25,6 +25,9 @@ public:
     // Opens a help page or document for the user: a help address (see device/Help_Docs.h)
     // or a file. The plain service only names it on stderr.
     virtual void open_help(const std::string& target);
+    // Brings the main window's message pane into view (a worker thread's call is queued,
+    // never waited for). The plain service has no pane and does nothing.
+    virtual void show_msg_window();
 };
 
 // The service in use; without an installed one, a plain service that writes to stderr.

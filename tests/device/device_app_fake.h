@@ -78,6 +78,9 @@ public:
     void Scope_Setup_Sample_Rate_List() override { calls.push_back("Scope_Setup_Sample_Rate_List"); }
     void Gain_Read_Status_Paras() override { calls.push_back("Gain_Read_Status_Paras"); }
     void Scope_Run_Stop_Click() override { calls.push_back("Scope_Run_Stop_Click"); }
+    // The parameter-editor registration the test gives (not owned); none by default.
+    Para_Editor_Forms* para_editor = nullptr;
+    Para_Editor_Forms* Para_Editor() override { return para_editor; }
 
 private:
     std::map<Device_Form_Kind, std::unique_ptr<platform::QueueTarget>> open_, closed_;
