@@ -8,6 +8,7 @@
 #include "param/CParaM_Function.h"
 #include "param/FwTableManager.h"
 #include "param_test_util.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 // The command layer's in-process link; its device fixtures are not used here.
@@ -15,6 +16,7 @@
 #define VADOZ_TEST_SOURCE_DIR ""
 #endif
 #include "tests/device/device_cmd_fake.h"
+#include "tests/sim/Sim_Comp_Tables.h"
 
 #include <gtest/gtest.h>
 
@@ -237,5 +239,36 @@ TEST(CompTables, TableCodesAndKeepWritesAreHidden)
         const bool value_hidden = c.f[1] == 0x06 ? (m[4] && m[5]) : (m[7] && m[8]);
         EXPECT_EQ(value_hidden, c.hidden);
         EXPECT_EQ(m[c.f.size() - 1] && m[c.f.size() - 2], c.hidden);   // the check code would give it away
+    }
+}
+
+// A failed read of P5.012 leaves the read mode with one write of 0 to P2.008 whatever
+// that gives; the failure reported is the read's, also when the leaving write fails too.
+TEST(CompTables, FailedDeadTimeReadLeavesTheModeOnceAndReportsTheReadsFailure)
+{
+    param_test::temp_root();
+    platform::ManualClock clk{1000};
+    platform::set_clock(&clk);
+    struct Restore {
+        ~Restore() { platform::set_clock(nullptr); }
+    } restore;
+    for (const bool leaving_fails : {false, true}) {
+        SCOPED_TRACE(leaving_fails ? "leaving write fails" : "leaving write succeeds");
+        device_test::Fake_Device d;
+        sim::Sim_Comp_Tables tables{d.link->cmds};
+        d.link->model.hook = &tables;
+        tables.fail_dead_time_read = 3;
+        if (leaving_fails)
+            d.link->fail_when = [](const device_test::Req& r) {
+                return r.kind == 'W' && (r.addr & 0x1FFF) == 0x0210 && r.value() == 0;
+            };
+        DeadTimeTableManager t;
+        t.Set_Index_Range(0, 32);
+        const std::string text = raised([&] { t.Read_Table(&d); });
+        EXPECT_NE(text.find("Para(5, 12)"), std::string::npos) << text;
+        EXPECT_EQ(d.link->cmd_reg_writes(),
+                  (std::vector<int32_t>{DEVICE_CMD_Settings::Table_Codes().DeadTime_Read_Mode, 0}));
+        EXPECT_EQ(d.link->reqs.size(), 1u + 4u + 1u);
+        EXPECT_EQ(tables.dead_time_mode, leaving_fails);
     }
 }
