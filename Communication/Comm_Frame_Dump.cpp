@@ -9,8 +9,9 @@ namespace {
 constexpr uint16_t kAxisFree = 0x1FFF;     // the axis sits in the top three bits
 constexpr uint16_t kPassword = 0x05BE;     // P5.095 (two registers), then P5.096
 constexpr uint16_t kCommandReg = 0x0210;   // P2.008
+constexpr uint16_t kKeepReg = 0x1F54;      // H1.042: every value written there is the keep code
 
-bool is_code(uint32_t v) { return Comm_Settings::Is_Protection_Code(v); }
+bool is_code(uint32_t v) { return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v); }
 
 // Marks the secret words of the register writes in a frame that starts with the station
 // byte and holds n bytes (with its CRC-16 at the end when `check`).
@@ -29,7 +30,8 @@ bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base, boo
         uint16_t reg = uint16_t(f[2] << 8 | f[3]);
         uint16_t val = uint16_t(f[4] << 8 | f[5]);
         uint16_t r = reg & kAxisFree;
-        if (Comm_Is_Password_Reg(reg) || (r == kCommandReg && is_code(val))) hide(4);
+        if (Comm_Is_Password_Reg(reg) || r == kKeepReg || r == kKeepReg + 1 || (r == kCommandReg && is_code(val)))
+            hide(4);
     } else if (fc == 0x10 && n >= 9) {
         uint16_t start = uint16_t(f[2] << 8 | f[3]);
         uint16_t count = uint16_t(f[4] << 8 | f[5]);
@@ -39,7 +41,7 @@ bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base, boo
             uint16_t reg = uint16_t(start + j);
             uint16_t r = reg & kAxisFree;
             size_t pos = 7 + 2 * j;
-            if (Comm_Is_Password_Reg(reg)) hide(pos);
+            if (Comm_Is_Password_Reg(reg) || r == kKeepReg || r == kKeepReg + 1) hide(pos);
             if (r == kCommandReg) {
                 uint32_t lo = uint32_t(f[pos] << 8 | f[pos + 1]);
                 uint32_t hi = 0;

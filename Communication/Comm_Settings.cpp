@@ -72,6 +72,44 @@ std::array<uint16_t, 8> Comm_Settings::Protection_Codes()
     return codes;
 }
 
+namespace {
+// Table write mode, dead-time read mode, keep the table.
+constexpr std::array<uint16_t, 3> kDefaultTableCodes = {3217, 3846, 4159};
+
+std::vector<uint32_t> listed_codes(const char* key)
+{
+    std::vector<uint32_t> listed;
+    if (!IniCfg::pAppIni) return listed;
+    std::stringstream ss(IniCfg::pAppIni->ReadString(kSection, key, ""));
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        int v = 0;
+        if (platform::parse_int_text(item, v)) listed.push_back(uint32_t(v));
+    }
+    return listed;
+}
+} // namespace
+
+std::array<uint16_t, 3> Comm_Settings::Table_Codes()
+{
+    const std::vector<uint32_t> listed = listed_codes("TableCodes");
+    if (listed.size() != kDefaultTableCodes.size()) return kDefaultTableCodes;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const uint32_t v = listed[i];
+        if (v == 0 || v > 0xFFFF || Is_Public_Code(v) || Is_Protection_Code(v)) return kDefaultTableCodes;
+        for (size_t k = 0; k < i; ++k)
+            if (listed[k] == v) return kDefaultTableCodes;
+    }
+    return {uint16_t(listed[0]), uint16_t(listed[1]), uint16_t(listed[2])};
+}
+
+bool Comm_Settings::Is_Table_Code(uint32_t v)
+{
+    for (uint16_t c : Table_Codes())
+        if (c == v) return true;
+    return false;
+}
+
 bool Comm_Settings::Is_Protection_Code(uint32_t v)
 {
     for (uint16_t c : Protection_Codes())

@@ -35,6 +35,13 @@ public:
     static bool Is_Protection_Code(uint32_t v);
     // The public codes of the command register (queries and commands with fixed values).
     static bool Is_Public_Code(uint32_t v);
+    // The three codes that open the drive's compensation tables, in the order table write
+    // mode (to P2.008), dead-time read mode (to P2.008), keep the table (to the keep
+    // register H1.042). The "TableCodes" list of [Comm_Secret] serves when it is three
+    // distinct non-zero 16-bit values apart from the register's public codes and the eight
+    // codes above; otherwise the built-in codes serve. Secrets like the codes above.
+    static std::array<uint16_t, 3> Table_Codes();
+    static bool Is_Table_Code(uint32_t v);
     // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
     // layer, so those ports open by number.
     static void Load_Port_Map();

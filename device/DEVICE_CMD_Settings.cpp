@@ -21,6 +21,17 @@ bool DEVICE_CMD_Settings::Is_Protection_Code(int64_t v)
     return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Protection_Code(uint32_t(v));
 }
 
+Table_Reg_Codes DEVICE_CMD_Settings::Table_Codes()
+{
+    const auto c = Comm_Settings::Table_Codes();
+    return {c[0], c[1], c[2]};
+}
+
+bool DEVICE_CMD_Settings::Is_Table_Code(int64_t v)
+{
+    return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Table_Code(uint32_t(v));
+}
+
 uint16_t DEVICE_CMD_Settings::Ftp_Port()
 {
     if (!IniCfg::pAppIni) return 21;

@@ -19,6 +19,13 @@ struct Cmd_Reg_Codes {
     uint16_t PM_Write = 0;
 };
 
+// The three codes that open the drive's compensation tables.
+struct Table_Reg_Codes {
+    uint16_t Table_Write_Mode = 0;      // to P2.008 before the cogging table's entries are written
+    uint16_t DeadTime_Read_Mode = 0;    // to P2.008 before the dead-time table is read
+    uint16_t Table_Keep = 0;            // to the keep register H1.042
+};
+
 class DEVICE_CMD_Settings {
 public:
     // The codes as Comm_Settings::Protection_Codes decides them (the configured
@@ -29,6 +36,10 @@ public:
     static bool Is_Protection_Code(int64_t v);
     // The public codes of the command register (queries and commands with fixed values).
     static bool Is_Public_Code(uint32_t v);
+    // The table codes as Comm_Settings::Table_Codes decides them ("TableCodes" of
+    // [Comm_Secret] when usable, else the built-in ones); secrets like the codes above.
+    static Table_Reg_Codes Table_Codes();
+    static bool Is_Table_Code(int64_t v);
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
     // empty unless the caller names its own default).

@@ -1,14 +1,18 @@
 // The drive's compensation tables.
 #include "param/CParaM_Function.h"
 
+#include "device/DEVICE_MODULE.h"
 #include "param/CParaM_Worker.h"
+#include "param/FwTableManager.h"
 
-bool CParaM_Function::Read_DeadTime_Table(DEVICE_MODULE*, DeadTimeTableManager*)
+bool CParaM_Function::Read_DeadTime_Table(DEVICE_MODULE* device, DeadTimeTableManager* table)
 {
-    return Run_Operation("Read_DeadTime_Table", __LINE__, nullptr, [] { Raise("Not yet built!"); });
+    if (!table) return false;
+    return Run_Operation("Read_DeadTime_Table", __LINE__, nullptr, [&] { table->Read_Table_Range(device, 0, 32); });
 }
 
-bool CParaM_Function::Read_Cogging_Table(DEVICE_MODULE*, CoggingTableManager*)
+bool CParaM_Function::Read_Cogging_Table(DEVICE_MODULE* device, CoggingTableManager* table)
 {
-    return Run_Operation("Read_Cogging_Table", __LINE__, nullptr, [] { Raise("Not yet built!"); });
+    if (!table) return false;
+    return Run_Operation("Read_Cogging_Table", __LINE__, nullptr, [&] { table->Read_Table_Range(device, 0, 127); });
 }

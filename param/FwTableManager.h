@@ -12,7 +12,10 @@
 // A table has no lock: it is used by one thread at a time.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
+
+class DEVICE_CMD;
 
 class IFwTableManager {
 public:
@@ -56,6 +59,25 @@ public:
 
     bool Has_Table() const { return !table.empty(); }
 
+    // ---- the drive ----
+    // Each talks to the drive through the device's command layer at axis 0, one parameter
+    // per transaction, and raises on failure with the device's last-error text; the steps
+    // after a failed one are not carried out (except as a table's own operation says).
+    // A null device raises "The device is not set!" before anything is sent.
+    // Reads the range's entries (a fresh allocation: an empty range raises "The Size of
+    // Table is zero!" before any traffic). Entries after a failed read stay 0.
+    virtual void Read_Table(DEVICE_CMD* device) = 0;
+    // Set_Index_Range(first, last), then Read_Table.
+    virtual void Read_Table_Range(DEVICE_CMD* device, int32_t first, int32_t last);
+    // Writes the range's entries to the drive as they stand (nothing for a table that
+    // cannot be written).
+    virtual void Write_Table(DEVICE_CMD* device) = 0;
+    // Asks the drive to keep the table (nothing for a table that cannot be kept).
+    virtual void Keep_Table_In_Drive(DEVICE_CMD* device) = 0;
+    // "startIndex=<n>, endIndex=<n>, Table is not null." (or "..., Table is null.").
+    virtual std::string To_String() const;
+    // ---- end of the drive ----
+
     int32_t startIndex = 0;
     int32_t endIndex = -1;
 
@@ -71,16 +93,30 @@ private:
     int32_t Entry_At(int64_t pos) const;
 };
 
-// The cogging compensation table: read, written and kept in the drive.
-class CoggingTableManager : public IFwTableManager {
+// The cogging compensation table: read, written and kept in the drive through the hidden
+// table registers (H1.045 index, H1.046 value, H1.042 keep), which it opens first. The
+// drive paces its table access: 2 ms after each index write and 10 ms after each value
+// read, 3 ms after every fifth entry written (waits on the platform clock). A failure
+// leaves the hidden parameters accessible.
+class CoggingTableManager final : public IFwTableManager {
 public:
     CoggingTableManager() = default;
     ~CoggingTableManager() = default;
+
+    void Read_Table(DEVICE_CMD* device) override;
+    void Write_Table(DEVICE_CMD* device) override;
+    void Keep_Table_In_Drive(DEVICE_CMD* device) override;
 };
 
-// The dead-time compensation table: read from the drive only.
-class DeadTimeTableManager : public IFwTableManager {
+// The dead-time compensation table: read from the drive only, through P5.012, which
+// gives the entries in index order once the read mode is written to P2.008; 0 in P2.008
+// ends the mode, also after a failed read, so that P5.012 answers as before.
+class DeadTimeTableManager final : public IFwTableManager {
 public:
     DeadTimeTableManager() = default;
     ~DeadTimeTableManager() = default;
+
+    void Read_Table(DEVICE_CMD* device) override;
+    void Write_Table(DEVICE_CMD*) override {}
+    void Keep_Table_In_Drive(DEVICE_CMD*) override {}
 };

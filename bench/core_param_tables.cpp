@@ -1,0 +1,104 @@
+// The two compensation table reads of the parameter function object against the
+// simulated drive on a pseudo-terminal (Modbus RTU at 115200 baud), with the real clock:
+// the requests that reached the drive against the least the reads prescribe (cogging:
+// the two hidden-group commands on each side of 128 index writes and 128 value reads;
+// dead time: the mode, 33 reads of P5.012, the mode left), and the time against its
+// floor: the same number of bare single-parameter requests on the same link, plus for
+// the cogging table its 128 x 12 ms of pauses.
+#include "Communication/BASE_COMM.h"
+#include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Function.h"
+#include "param/FwTableManager.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Comp_Tables.h"
+#include "tests/sim/Sim_Drive.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kPort = 972;
+
+struct Bench_Drive {
+    Bench_Drive()
+    {
+        drive.model().hook = &tables;
+        ok = drive.start();
+        platform::register_port_path(kPort, drive.path());
+        ok = ok && dev.CreateComm(1);
+        if (ok) {
+            dev.Set_Station(1);
+            dev.DevInf.nDev0 = 3;
+            dev.DevInf.nDev1 = 7;
+            dev.Get_Comm()->ComInf.nPort = kPort;
+            ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
+        }
+    }
+    ~Bench_Drive()
+    {
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+    }
+    // Milliseconds of one bare single-parameter read on this link (the mean of n).
+    double bare_ms(int n)
+    {
+        int32_t v = 0;
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            if (!dev.CMD_read_para(0, 1, 0, v)) return -1;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+    }
+    sim::Sim_Commands cmds;
+    sim::Sim_Comp_Tables tables{cmds};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    DEVICE_MODULE dev;
+    bool ok = false;
+};
+
+void run(benchmark::State& s, bool cogging)
+{
+    Bench_Drive b;
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    const double bare = b.bare_ms(50);
+    if (bare < 0) {
+        s.SkipWithError(b.dev.Get_Last_Error().c_str());
+        return;
+    }
+    CParaM_Function fn;
+    CoggingTableManager cog;
+    DeadTimeTableManager dt;
+    size_t sent = 0;
+    double took_ms = 0;
+    for (auto _ : s) {
+        b.drive.clear_log();
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = cogging ? fn.Read_Cogging_Table(&b.dev, &cog) : fn.Read_DeadTime_Table(&b.dev, &dt);
+        took_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) {
+            s.SkipWithError(fn.Get_Last_Error().c_str());
+            return;
+        }
+        sent = b.drive.requests().size();
+    }
+    const size_t least = cogging ? 2 + 2 * 128 + 2 : 1 + 33 + 1;
+    if (sent != least) s.SkipWithError("requests sent differ from the least");
+    const double floor_ms = double(least) * bare + (cogging ? 128.0 * 12.0 : 0.0);
+    s.counters["requests"] = double(sent);
+    s.counters["least"] = double(least);
+    s.counters["bare_request_ms"] = bare;
+    s.counters["floor_ms"] = floor_ms;
+    s.counters["ratio_to_floor"] = took_ms / double(s.iterations()) / floor_ms;
+}
+
+void BM_Read_Cogging_Table_Pty(benchmark::State& s) { run(s, true); }
+void BM_Read_DeadTime_Table_Pty(benchmark::State& s) { run(s, false); }
+BENCHMARK(BM_Read_Cogging_Table_Pty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read_DeadTime_Table_Pty)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
