@@ -237,11 +237,15 @@ TEST_P(ReadWhole, ReadAllTwiceFromTheDriveThenFromTheDatabase)
                 if (gid == 0 && i == 0) continue;   // the firmware version as default
                 if (gid == 5 && i == 0) continue;
                 if (gid == 3 && i == 0) continue;
+                if (gid == 1 && i == 55) continue;   // rewritten from the motor's parameters
                 for (int w = 0; w < 9; ++w) EXPECT_EQ(it->Get_sConfig()[w], rec[size_t(w)]) << gid << "." << i << " w" << w;
             }
         }
     };
     check_set();
+    // P1.055 takes its default from the rotary motor's PM.032 after the values are read.
+    EXPECT_EQ(ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 55)->Get_Default(),
+              int64_t(int16_t(table.record_of(-3, 32)[5])));
     const int64_t max37 = ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 37)->Get_Max();
     const int64_t def37 = ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 37)->Get_Default();
     EXPECT_EQ(max37, 100000);
