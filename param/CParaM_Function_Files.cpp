@@ -98,25 +98,6 @@ void load_par_file(CParaM_Worker& ds, const std::string& file)
 
 void trace(const std::string& text, int line) { ErrMsg::Log_Err(200, text, "", kArchiveMethod, line); }
 
-// The archiver program: "7z" (p7zip), else "7zz" (7-Zip), searched on PATH; empty when
-// neither is there.
-std::string find_archiver()
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    for (const char* prog : {"7z", "7zz"}) {
-        std::stringstream ss(dirs);
-        std::string dir;
-        while (std::getline(ss, dir, ':')) {
-            if (dir.empty()) continue;
-            const fs::path p = fs::path(dir) / prog;
-            std::error_code ec;
-            if (::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p, ec)) return p.string();
-        }
-    }
-    return {};
-}
-
 std::string command_text(const std::string& program, const std::vector<std::string>& args)
 {
     std::string s = program;
@@ -259,7 +240,7 @@ bool CParaM_Function::Save_As_ParScp_Files(const std::string& par_file, const st
             const fs::path temp = fs::path(dir) / "TempParScp.parscp";
             trace("temporary archive " + temp.string(), __LINE__);
 
-            const std::string program = find_archiver();
+            const std::string program = File_API::Find_Archiver();
             if (program.empty()) Raise("the archiver program 7z (or 7zz) is not installed!");
             // Whole paths: the archive keeps the bare file names, and no name can be
             // taken for a switch.

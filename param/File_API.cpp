@@ -35,24 +35,6 @@ void fail_line(const std::string& text, int line)
     Add_Msg_Time("[Error!] File_API::ExtractParScpFile: " + text);
 }
 
-// The archiver program: "7z" (p7zip), else "7zz" (7-Zip), searched on PATH; empty when
-// neither is there.
-std::string find_archiver()
-{
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
-    for (const char* prog : {"7z", "7zz"}) {
-        std::stringstream ss(dirs);
-        std::string dir;
-        while (std::getline(ss, dir, ':')) {
-            if (dir.empty()) continue;
-            const fs::path p = fs::path(dir) / prog;
-            if (::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p)) return p.string();
-        }
-    }
-    return {};
-}
-
 std::string join(const std::string& program, const std::vector<std::string>& args)
 {
     std::string s = program;
@@ -205,7 +187,7 @@ std::string File_API::ExtractParScpFile(const std::string& archive, int part)
         // 3. The archiver, listing first: only the two expected names at the root, as
         //    plain files within the cap, are unpacked. An empty password keeps the
         //    archiver from asking for one on an encrypted archive.
-        const std::string program = find_archiver();
+        const std::string program = Find_Archiver();
         if (program.empty()) {
             ErrMsg::Log_Err(400, "the archiver program 7z (or 7zz) is not installed!", "File_API",
                             "ExtractParScpFile", __LINE__);
@@ -351,4 +333,21 @@ bool File_API::Check_Scope_File(const std::string& name, std::string& path, uint
         strLastErr = "Load_Scope_File failed!";
     }
     return false;
+}
+
+std::string File_API::Find_Archiver()
+{
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path && *path ? path : "/usr/local/bin:/usr/bin:/bin";
+    for (const char* prog : {"7z", "7zz"}) {
+        std::stringstream ss(dirs);
+        std::string dir;
+        while (std::getline(ss, dir, ':')) {
+            if (dir.empty()) continue;
+            const fs::path p = fs::path(dir) / prog;
+            std::error_code ec;
+            if (::access(p.c_str(), X_OK) == 0 && fs::is_regular_file(p, ec)) return p.string();
+        }
+    }
+    return {};
 }

@@ -30,6 +30,9 @@ public:
     static std::string ExtractParScpFile(const std::string& archive, int part);
 
     static std::recursive_mutex& Work_Folder_Lock();
+    // The archiver program: "7z" (p7zip), else "7zz" (7-Zip), searched on PATH; empty when
+    // neither is there.
+    static std::string Find_Archiver();
 
     // The largest archive member unpacked, in bytes: [ParScp] Member_Size_Cap of APP.ini,
     // 1 GiB by default (and for a value that is no positive number).
