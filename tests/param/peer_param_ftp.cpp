@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Kip_File.h"
 #include "tests/sim/Sim_Link_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Py_Server.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
@@ -39,7 +40,7 @@ protected:
         temp_root();
         fs::remove_all(para_dir());
         // The device list names the one series of these drives.
-        testsupport::write_bytes(platform::AppPaths::program_path("SupportDevices.ini"), "[Series_ALL]\nKip=26\n");
+        testsupport::write_bytes(platform::AppPaths::program_path("SupportDevices.ini"), "[Series_ALL]\nKip=26\nKip-S=18\n");
         ASSERT_TRUE(SupportDevices_Load_INI());
         // The file the drive prepares: our own writer's multi-axis file of a Kip set.
         CParaM_Worker src;
@@ -172,6 +173,26 @@ TEST_P(KipFtpDownload, UnlistedSeriesAndASecondDownload)
     EXPECT_FALSE(fn.Download_Para_File_Via_FTP(&dev, &ds));   // too short to load
     EXPECT_TRUE(read_bytes(local_file()) == prepared.substr(0, 200));
     EXPECT_TRUE(read_bytes(old_name) == prepared);
+}
+
+// The whole read of a multi-axis drive takes this road: identity, download, identity.
+TEST_P(KipFtpDownload, WholeReadOfAMultiAxisDrive)
+{
+    drive->stop();
+    sim::apply_profile(drive->model(), cmds, sim::Profile::Kip, 1);
+    ASSERT_TRUE(drive->start());
+    dev.FreeComm();
+    ASSERT_TRUE(dev.CreateComm(GetParam()));
+    ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", drive->port())) << dev.Get_Comm()->Get_Err_Msg();
+    dev.Get_Comm()->ComInf.tcp_ip = "127.0.0.1";
+    dev.Get_Comm()->ComInf.nPort = drive->port();
+    set_variant(Variant::Ready);
+    CParaM_Worker ds;
+    ASSERT_TRUE(fn.API_Read_Whole_Para_DS(&dev, &ds, 0)) << fn.Get_Last_Error();
+    EXPECT_EQ(ds.nParaLoadSrc, 1);
+    EXPECT_EQ(dev.DevInf.nDev1, 18);
+    EXPECT_TRUE(read_bytes(local_file()) == prepared) << local_file();
+    EXPECT_EQ(local_file().parent_path().filename(), "Kip-S");
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, KipFtpDownload, ::testing::Values(5, 10),
