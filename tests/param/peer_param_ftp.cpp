@@ -124,6 +124,7 @@ TEST_P(KipFtpDownload, ReadyLoadsTheFileFromTheDrivesSeriesFolder)
         EXPECT_TRUE(read_bytes(local_file()) == prepared) << local_file();
         EXPECT_NE(ds.Get_MUnit_By_StationID(200), nullptr);
         EXPECT_NE(ds.Get_MUnit_By_StationID(2), nullptr);
+        EXPECT_NE(ds.Get_MUnit_By_StationID(100), nullptr);
     }
 }
 
