@@ -13,7 +13,8 @@
 namespace files_test {
 
 // CP0.000 and CP0.005 hold 200000 and 200005 (add_unit's values). The hardware
-// configuration gives each layout its station: the control module 200 and axes 1 and 2.
+// configuration gives each layout its station: the control module 200, the power module
+// 100 and axes 1 and 2.
 inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
 {
     testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
@@ -28,6 +29,7 @@ inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
     ds.Free_Pr_Statements();
     ds.Create_HWC();
     const auto files = sim::build_hwc_files({{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                                             {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
                                              {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
     for (int n = 1; n <= 10; ++n) {
         ST_HWC_FILE_TABLE t;
@@ -41,15 +43,16 @@ inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
         ds.mptr_HWC->HWC_File_Table.push_back(t);
     }
     ds.mptr_HWC->Convert_HWC_Table_To_DS();
-    const struct { int32_t station, mid, tid, lid; } units[] = {{200, 1, 0, 0x101}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
+    const struct { int32_t station, mid, tid, lid; } units[] = {
+        {200, 1, 0, 0x101}, {100, 2, 0, 0x201}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
     for (const auto& u : units) {
         param_test::Unit_Spec s;
         s.station = u.station;
         s.mid = u.mid;
         s.tid = u.tid;
         s.lid = u.lid;
-        s.normal = u.station == 200 ? std::vector<int>{6} : std::vector<int>{3, 2};
-        s.negative = u.station == 200 ? std::vector<int>{} : std::vector<int>{1, 1, 2};
+        s.normal = u.station >= 100 ? std::vector<int>{u.station == 200 ? 6 : 4} : std::vector<int>{3, 2};
+        s.negative = u.station >= 100 ? std::vector<int>{} : std::vector<int>{1, 1, 2};
         param_test::add_unit(ds, s);
     }
     fv2_test::add_model_items(ds);
