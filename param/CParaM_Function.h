@@ -21,6 +21,7 @@
 #include <vector>
 
 class CParaM_MUnit;
+struct CPARAM_READ_OPT;
 class CParaM_Worker;
 class CoggingTableManager;
 class DeadTimeTableManager;
@@ -122,6 +123,12 @@ public:
     // ---- end of compensation tables -----------------------------------------------------------
 
     // ---- read by option ---------------------------------------------------------------------
+
+    // The current values of the record's groups (or, with read type 2, of its user-defined
+    // group's parameters) on each of its axes, each line of the account appended to its
+    // result list. A failed group or parameter is only reported there; false when the
+    // record is not filled.
+    bool Read_Para_Values_By_Option(CPARAM_READ_OPT* opt);
 
     // ---- end of read by option ----------------------------------------------------------------
 

@@ -9,6 +9,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Clock.h"
+#include "platform/UiService.h"
 
 #include <algorithm>
 #include <vector>
@@ -129,8 +130,11 @@ bool CParaM_Function::Read_Para_Values_from_Drive_For_MUnit(DEVICE_MODULE* devic
     return Run_Operation("Read_Para_Values_from_Drive_For_MUnit", __LINE__, nullptr, [&] {
         if (!device || !unit) Raise("The device or the unit is null!");
         const int32_t station = device->DevInf.Is_Single_Axis_Type() ? 0 : unit->nStationID;
-        if (!device->CMD_enable_hidden_par(station))
-            Add_Msg_Time("Enable Hidden failed! :" + device->Get_Last_Error());
+        if (!device->CMD_enable_hidden_par(station)) {
+            // The read goes on without the hidden groups; the user must see why they failed.
+            platform::ui().show_msg_window();
+            platform::ui().add_msg_line("Enable Hidden failed! :" + device->Get_Last_Error());
+        }
         for (int32_t i = 0; i < unit->Get_Total_Group_Num(); ++i) {
             int32_t gid = 0;
             if (!unit->Cvt_GID_from_Group_Index(i, gid)) Raise("Converting GID failed!");

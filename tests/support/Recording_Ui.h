@@ -42,6 +42,12 @@ public:
         helps.push_back(target);
     }
 
+    void show_msg_window() override
+    {
+        std::lock_guard lk(m);
+        ++msg_window_shown;
+    }
+
     std::vector<std::string> pane_lines()
     {
         std::lock_guard lk(m);
@@ -51,6 +57,7 @@ public:
     std::mutex m;
     std::vector<std::string> messages, details, error_boxes, pane, notices, helps;
     double scale = 1.0;
+    int msg_window_shown = 0;
 };
 
 } // namespace testsupport
