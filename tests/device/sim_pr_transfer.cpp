@@ -8,6 +8,7 @@
 #include "device/DEVICE_MODULE.h"
 #include "param/FatTableManager.h"
 #include "platform/Clock.h"
+#include "tests/support/Step_Clock.h"
 #include "platform/SerialPort.h"
 #include "tests/device/device_test_util.h"
 #include "tests/sim/Sim_Commands.h"
@@ -53,29 +54,7 @@ struct Program : KvrStatements {
     size_t count() const { return statementsList ? statementsList->size() : 0; }
 };
 
-// Records the sleeps of the calling (test) thread without waiting; everything else,
-// the links' threads included, runs on the clock that was in place.
-class Step_Clock : public platform::Clock {
-public:
-    Step_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Step_Clock() override { platform::set_clock(&prev_ == this ? nullptr : &prev_); }
-    uint32_t tick_count() override { return prev_.tick_count(); }
-    void sleep_ms(uint32_t ms) override
-    {
-        if (std::this_thread::get_id() != me_) return prev_.sleep_ms(ms);
-        sleeps.push_back(ms);
-    }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return prev_.wait_until_done(cv, lk, ms, done);
-    }
-    std::vector<uint32_t> sleeps;   // test thread only
-
-private:
-    platform::Clock& prev_;
-    std::thread::id me_;
-};
+using Step_Clock = testsupport::Step_Clock;
 
 class PRTransfer : public ::testing::Test {
 protected:

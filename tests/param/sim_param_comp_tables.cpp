@@ -11,6 +11,7 @@
 #include "param/FwTableManager.h"
 #include "param_test_util.h"
 #include "platform/Clock.h"
+#include "tests/support/Step_Clock.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Comp_Tables.h"
@@ -29,29 +30,7 @@ namespace {
 constexpr int kPort = 963;
 constexpr uint16_t R_CMD = 0x0210, R_DT = 0x0518, R_KEEP = 0x1F54, R_INDEX = 0x1F5A, R_VALUE = 0x1F5C;
 
-// Records the sleeps of the test thread without waiting; the link's threads keep the
-// clock that was in place.
-class Step_Clock : public platform::Clock {
-public:
-    Step_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Step_Clock() override { platform::set_clock(&prev_ == this ? nullptr : &prev_); }
-    uint32_t tick_count() override { return prev_.tick_count(); }
-    void sleep_ms(uint32_t ms) override
-    {
-        if (std::this_thread::get_id() != me_) return prev_.sleep_ms(ms);
-        sleeps.push_back(ms);
-    }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return prev_.wait_until_done(cv, lk, ms, done);
-    }
-    std::vector<uint32_t> sleeps;   // test thread only
-
-private:
-    platform::Clock& prev_;
-    std::thread::id me_;
-};
+using Step_Clock = testsupport::Step_Clock;
 
 // One request as the tests compare them: 'R' or 'W', the register within the axis, and
 // for a write its value.

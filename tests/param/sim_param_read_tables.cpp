@@ -14,6 +14,7 @@
 #include "param_test_util.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "tests/support/Step_Clock.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Comp_Tables.h"
@@ -35,27 +36,7 @@ namespace {
 constexpr int kPort = 964;
 constexpr uint16_t R_CMD = 0x0210, R_DT = 0x0518, R_INDEX = 0x1F5A, R_VALUE = 0x1F5C;
 
-// The drive's pauses between table entries are skipped on the test thread; the link's
-// threads keep the clock that was in place.
-class Skip_Clock : public platform::Clock {
-public:
-    Skip_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Skip_Clock() override { platform::set_clock(&prev_); }
-    uint32_t tick_count() override { return prev_.tick_count(); }
-    void sleep_ms(uint32_t ms) override
-    {
-        if (std::this_thread::get_id() != me_) prev_.sleep_ms(ms);
-    }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return prev_.wait_until_done(cv, lk, ms, done);
-    }
-
-private:
-    platform::Clock& prev_;
-    std::thread::id me_;
-};
+using Skip_Clock = testsupport::Step_Clock;
 
 class ReadTables : public ::testing::Test {
 protected:
