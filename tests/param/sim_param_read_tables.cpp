@@ -213,7 +213,8 @@ TEST_F(ReadTables, FirstGenerationTableInP7)
             if (gid == 7 && i <= 3) continue;   // the size word, the selector and the capacity it selects
             if (gid == 2 && i <= 8) continue;   // the file handshake and the command register
             int32_t want = 0;
-            with_drive([&](sim::Drive_Model& m) { want = sim::axis_param(m, 1, 0, gid, i); });
+            const int g = gid;   // clang 14 cannot capture a structured binding
+            with_drive([&](sim::Drive_Model& m) { want = sim::axis_param(m, 1, 0, g, i); });
             EXPECT_EQ(int32_t(unit->Get_Para_By_GPID(gid, i)->Get_Value_Raw()), want) << gid << "." << i;
         }
     }
