@@ -1,5 +1,6 @@
 // The two compensation table reads of the parameter function object against the
-// simulated drive on a pseudo-terminal (Modbus RTU at 115200 baud), with the real clock:
+// simulated drive on a pseudo-terminal (Modbus RTU at 115200 baud) and on loopback
+// Modbus/TCP, with the real clock:
 // the requests that reached the drive against the least the reads prescribe (cogging:
 // the two hidden-group commands on each side of 128 index writes and 128 value reads;
 // dead time: the mode, 33 reads of P5.012, the mode left), and the time against its
@@ -12,36 +13,54 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Comp_Tables.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Mbtcp_Drive.h"
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <memory>
 
 namespace {
 
 constexpr int kPort = 972;
 
+// The drive on the chosen link: a pseudo-terminal (RTU) or loopback Modbus/TCP.
 struct Bench_Drive {
-    Bench_Drive()
+    explicit Bench_Drive(bool tcp)
     {
-        drive.model().hook = &tables;
-        ok = drive.start();
-        platform::register_port_path(kPort, drive.path());
-        ok = ok && dev.CreateComm(1);
-        if (ok) {
-            dev.Set_Station(1);
-            dev.DevInf.nDev0 = 3;
-            dev.DevInf.nDev1 = 7;
-            dev.Get_Comm()->ComInf.nPort = kPort;
-            ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
+        if (tcp) {
+            tcp_drive = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
+            tcp_drive->model().hook = &tables;
+            ok = tcp_drive->start() && dev.CreateComm(5);
+            if (ok) {
+                dev.Set_Station(1);
+                ok = dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp_drive->port());
+            }
+        } else {
+            pty_drive = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 1);
+            pty_drive->model().hook = &tables;
+            ok = pty_drive->start();
+            platform::register_port_path(kPort, pty_drive->path());
+            ok = ok && dev.CreateComm(1);
+            if (ok) {
+                dev.Set_Station(1);
+                dev.Get_Comm()->ComInf.nPort = kPort;
+                ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
+            }
         }
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
     }
     ~Bench_Drive()
     {
         dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
+        if (pty_drive) {
+            pty_drive->stop();
+            platform::unregister_port_path(kPort);
+        }
+        if (tcp_drive) tcp_drive->stop();
     }
+    size_t logged() { return pty_drive ? pty_drive->requests().size() : tcp_drive->requests().size(); }
     // Milliseconds of one bare single-parameter read on this link (the mean of n).
     double bare_ms(int n)
     {
@@ -53,14 +72,15 @@ struct Bench_Drive {
     }
     sim::Sim_Commands cmds;
     sim::Sim_Comp_Tables tables{cmds};
-    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    std::unique_ptr<sim::Sim_Drive> pty_drive;
+    std::unique_ptr<sim::Sim_Mbtcp_Drive> tcp_drive;
     DEVICE_MODULE dev;
     bool ok = false;
 };
 
-void run(benchmark::State& s, bool cogging)
+void run(benchmark::State& s, bool cogging, bool tcp)
 {
-    Bench_Drive b;
+    Bench_Drive b(tcp);
     if (!b.ok) {
         s.SkipWithError("no simulated drive");
         return;
@@ -76,7 +96,7 @@ void run(benchmark::State& s, bool cogging)
     size_t sent = 0;
     double took_ms = 0;
     for (auto _ : s) {
-        b.drive.clear_log();
+        const size_t before = b.logged();
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = cogging ? fn.Read_Cogging_Table(&b.dev, &cog) : fn.Read_DeadTime_Table(&b.dev, &dt);
         took_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
@@ -84,7 +104,7 @@ void run(benchmark::State& s, bool cogging)
             s.SkipWithError(fn.Get_Last_Error().c_str());
             return;
         }
-        sent = b.drive.requests().size();
+        sent = b.logged() - before;
     }
     const size_t least = cogging ? 2 + 2 * 128 + 2 : 1 + 33 + 1;
     if (sent != least) s.SkipWithError("requests sent differ from the least");
@@ -96,9 +116,13 @@ void run(benchmark::State& s, bool cogging)
     s.counters["ratio_to_floor"] = took_ms / double(s.iterations()) / floor_ms;
 }
 
-void BM_Read_Cogging_Table_Pty(benchmark::State& s) { run(s, true); }
-void BM_Read_DeadTime_Table_Pty(benchmark::State& s) { run(s, false); }
+void BM_Read_Cogging_Table_Pty(benchmark::State& s) { run(s, true, false); }
+void BM_Read_DeadTime_Table_Pty(benchmark::State& s) { run(s, false, false); }
+void BM_Read_Cogging_Table_Tcp(benchmark::State& s) { run(s, true, true); }
+void BM_Read_DeadTime_Table_Tcp(benchmark::State& s) { run(s, false, true); }
 BENCHMARK(BM_Read_Cogging_Table_Pty)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_Read_DeadTime_Table_Pty)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_Read_Cogging_Table_Tcp)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_Read_DeadTime_Table_Tcp)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
