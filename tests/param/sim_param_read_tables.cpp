@@ -189,7 +189,9 @@ TEST_F(ReadTables, FailingTableEntryDuringTheWholeRead)
         bool named = false;
         for (auto& e : log.errors()) named |= e.find(op) != std::string::npos && e.find(reg) != std::string::npos;
         EXPECT_TRUE(named);
-        if (c.dead_time_read >= 0) EXPECT_FALSE(log.traces("Read DeadTime Table failed!").empty());
+        if (c.dead_time_read >= 0) {
+            EXPECT_FALSE(log.traces("Read DeadTime Table failed!").empty());
+        }
         with_drive([&](sim::Drive_Model&) {
             EXPECT_FALSE(tables.dead_time_mode);
             EXPECT_FALSE(cmds.stations[1].hidden_open);
