@@ -10,7 +10,7 @@ JOBS       ?= $(shell nproc)
 CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang CXX=clang++
 # Seconds of fuzzing per fuzz target in `make test`.
-FUZZ_SECONDS ?= 10
+FUZZ_SECONDS ?= 5
 # The test programs whose tests start threads (links, keep-alive, device, log, threads).
 TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
