@@ -29,7 +29,7 @@ class IFwTableManager;
 class KvrStatements;
 
 struct PARA_EXTRA_INFO {
-    // Copied from the device specification by the editor; not read here.
+    // Copied from the model's DEVICE_SPEC by the editor; not read here.
     bool bSpecFlag = true;
     // Whether the device shows the motor group: one hidden group is then counted as
     // semi-hidden in section 2.
