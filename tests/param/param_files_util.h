@@ -66,4 +66,13 @@ inline std::string without_time(std::string bytes)
     return bytes;
 }
 
+// A text listing's first line ends with the time it was written ("yyyy/mm/dd hh:mm:ss "); two
+// listings written a second apart differ there and nowhere else.
+inline std::string without_listing_time(std::string text)
+{
+    const size_t eol = text.find(" \r\n");
+    if (eol != std::string::npos && eol >= 19) text.replace(eol - 19, 19, 19, '#');
+    return text;
+}
+
 } // namespace files_test

@@ -91,7 +91,8 @@ TEST_F(ParamFiles, OfficeFormatsAreRefusedAndTheTextListingIsWritten)
     ASSERT_TRUE(fn.Save_Para_Files(&dev, &ds, at("list.TXT"))) << fn.Get_Last_Error();
     CParaM_File_FV2 listing;
     ASSERT_TRUE(listing.Save_Par_Text_File(&dev, &ds, at("ref.txt"))) << listing.strLastErr;
-    EXPECT_EQ(read_bytes(at("list.TXT")), read_bytes(at("ref.txt")));
+    EXPECT_EQ(files_test::without_listing_time(read_bytes(at("list.TXT"))),
+              files_test::without_listing_time(read_bytes(at("ref.txt"))));
     // Without a device the listing fails with its own text.
     EXPECT_FALSE(fn.Save_Para_Files(nullptr, &ds, at("none.txt")));
     EXPECT_EQ(fn.Get_Last_Error(), "Save Parameter as Text File Failed!\n\nThe device is null!");
