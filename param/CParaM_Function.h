@@ -22,7 +22,13 @@
 
 class CParaM_MUnit;
 struct CPARAM_READ_OPT;
+struct CPARAM_COPY_MUNIT_OPT;
+class CPARAM_COPY_AXIS_OPT;
+struct CPARM_CMP_MA_OPT;
 class CParaM_Worker;
+struct ST_PARA_CMP_OPT;
+class ST_PARA_CVT_OPT;
+class CUDG_GROUP;
 class CoggingTableManager;
 class DeadTimeTableManager;
 class DEVICE_CMD;
@@ -131,6 +137,66 @@ public:
     bool Read_Para_Values_By_Option(CPARAM_READ_OPT* opt);
 
     // ---- end of read by option ----------------------------------------------------------------
+
+    // ---- writing to the drive -----------------------------------------------------------------
+
+    // Kinds of a whole write: the modified parameters, every group (private parameters
+    // opened around it), the motor group, the normal groups.
+    static constexpr int32_t WRITE_MODIFIED = 0;
+    static constexpr int32_t WRITE_ALL = 1;
+    static constexpr int32_t WRITE_PM = 2;
+    static constexpr int32_t WRITE_NORMAL = 3;
+
+    // Writes the units of the listed stations; true when no parameter failed.
+    bool API_Write_Para_DS(DEVICE_MODULE* device, CParaM_Worker* ds, int32_t kind, const std::vector<int32_t>& stations);
+    bool Write_Para_To_Drive_For_All_Group(DEVICE_MODULE* device, CParaM_MUnit* unit);
+    bool Write_Para_To_Drive_For_Nomal_Groups(DEVICE_MODULE* device, CParaM_MUnit* unit);
+    bool Write_Para_Values_To_Drive_For_One_Group_For_BatchWrite(DEVICE_MODULE* device, CParaM_MUnit* unit, int32_t gid);
+    bool Write_Para_To_Drive_For_Modified(DEVICE_MODULE* device, CParaM_MUnit* unit);
+    bool Write_Para_To_Drive_For_Hidden_Groups(DEVICE_MODULE* device, CParaM_MUnit* unit, bool pm_group);
+    bool Write_Para_To_Drive_For_PM_Group(DEVICE_MODULE* device, CParaM_MUnit* unit);
+
+    // ---- end of writing to the drive ----------------------------------------------------------
+
+    // ---- conversion ---------------------------------------------------------------------------
+
+    // Converts the record's source set into its target set.
+    bool Convert_Para_MWorker(ST_PARA_CVT_OPT& opt);
+    bool Convert_Normal_Para_MUnit(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target);
+    // The upgrade type of a source and target identity; 0 when none applies.
+    static int32_t Check_Convert_Upgrade_Type(const DEV_INF& source, const DEV_INF& target);
+    bool Convert_Upgrade_MWorker(ST_PARA_CVT_OPT& opt);
+    bool Convert_Upgrade_Para_MUnit_Tav_To_Vel(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target,
+                                               const DEV_INF& target_inf, const DEV_INF& source_inf);
+    bool Convert_Upgrade_Para_MUnit_Hux_To_Wik(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target,
+                                               const DEV_INF& target_inf, const DEV_INF& source_inf);
+    bool Convert_Upgrade_Para_MUnit_Tav_To_Wik(DEVICE_MODULE* device, const CParaM_MUnit* source, CParaM_MUnit* target,
+                                               const DEV_INF& target_inf, const DEV_INF& source_inf);
+
+    // ---- end of conversion --------------------------------------------------------------------
+
+    // ---- compare, copy and the configuration compare report -------------------------------------
+
+    bool Compare_Para_MWorker(ST_PARA_CMP_OPT& base, ST_PARA_CMP_OPT& target, std::vector<std::string>& lines);
+    // Kind 1 to 4; the target unit may be null.
+    bool Compare_Para_MUnit(DEVICE_MODULE* device, CParaM_MUnit* base, CParaM_MUnit* target, int32_t kind,
+                            std::vector<std::string>& lines);
+    bool Compare_Para_By_DS(CPARM_CMP_MA_OPT& opt);
+    bool Copy_Paras_By_Axis_Opt(CPARAM_COPY_AXIS_OPT& opt);
+    bool Copy_Paras_By_Munit(CPARAM_COPY_MUNIT_OPT& opt);
+    // Compares two parameter files' configurations into an INI report; true when the
+    // comparison ran to its end, whether or not they differ.
+    bool Compare_Config_Files(const std::string& file_a, const std::string& file_b, const std::string& report_path);
+
+    // ---- end of compare, copy and the configuration compare report -------------------------------
+
+    // ---- search and caption parsing ---------------------------------------------------------
+
+    bool Search_Para_Desc(DEVICE_MODULE* device, const std::string& text, bool append, CUDG_GROUP* group);
+    // Appends the caption's entry to the group, or leaves the failure in its error text.
+    static void Parse_Para_Caption(CUDG_GROUP* group, std::string caption);
+
+    // ---- end of search and caption parsing ----------------------------------------------------
 
     platform::MsgHandle hNotifyWindow = platform::NO_TARGET;
     uint32_t nNotifyMessage = 0;
