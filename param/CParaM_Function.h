@@ -156,6 +156,21 @@ public:
     bool Write_Para_To_Drive_For_Hidden_Groups(DEVICE_MODULE* device, CParaM_MUnit* unit, bool pm_group);
     bool Write_Para_To_Drive_For_PM_Group(DEVICE_MODULE* device, CParaM_MUnit* unit);
 
+    // Status marks a write leaves on each parameter it handles (a modified write clears
+    // the mark of every parameter it does not send to 0).
+    static constexpr int32_t UI_OP_WRITTEN = 0x1002;
+    static constexpr int32_t UI_OP_WRITE_FAILED = 0x2002;
+    static constexpr int32_t UI_OP_WRITE_SKIPPED = 0x3002;
+    static constexpr int32_t UI_OP_WRITTEN_AHEAD = 0x3003;
+
+    // The positions (group id, index) the running normal-group write sent ahead of their
+    // groups; its group pass sends none of them again. Emptied when that write starts and
+    // when it ends.
+    std::vector<std::pair<int32_t, int32_t>> vSentAhead;
+    // Whether the last group write ended by an error it reported itself (rather than by
+    // single failed parameters).
+    bool bGroupWriteRaised = false;
+
     // ---- end of writing to the drive ----------------------------------------------------------
 
     // ---- conversion ---------------------------------------------------------------------------
