@@ -312,7 +312,7 @@ TEST_P(SingleAxisWrite, NormalGroupWriteKindsAndTheirEdges)
 TEST_P(SingleAxisWrite, FailedAdvanceWriteStaysFailedAndIsSentOnce)
 {
     item(2, 32)->Set_Modified(true);
-    missing.refuse(-1, 2, 32, sim::Sim_Missing::Write);
+    with_drive([&](sim::Drive_Model&) { missing.refuse(-1, 2, 32, sim::Sim_Missing::Write); });
     EXPECT_FALSE(fn.API_Write_Para_DS(&dev, &ds, F::WRITE_NORMAL, {0}));
     EXPECT_EQ(sent("P2.032"), 1);
     EXPECT_EQ(item(2, 32)->Get_UI_OP(), F::UI_OP_WRITE_FAILED);
@@ -326,7 +326,7 @@ TEST_P(SingleAxisWrite, FailedAdvanceWriteStaysFailedAndIsSentOnce)
 
     // A failure left by that write is sent again by the next one (the list of this call
     // is gone), and a mark written ahead by an earlier call is taken as written.
-    missing.refusals.clear();
+    with_drive([&](sim::Drive_Model&) { missing.refusals.clear(); });
     item(1, 2)->Set_UI_OP(F::UI_OP_WRITTEN_AHEAD);
     clear_log();
     EXPECT_TRUE(fn.Write_Para_Values_To_Drive_For_One_Group_For_BatchWrite(&dev, unit, 2));
@@ -360,8 +360,10 @@ TEST_P(SingleAxisWrite, RunsOfFailuresStopTheWrite)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        missing.refusals.clear();
-        for (auto [g, i] : c.refused) missing.refuse(-1, g, i, sim::Sim_Missing::Write);
+        with_drive([&](sim::Drive_Model&) {
+            missing.refusals.clear();
+            for (auto [g, i] : c.refused) missing.refuse(-1, g, i, sim::Sim_Missing::Write);
+        });
         clear_log();
         EXPECT_FALSE(fn.API_Write_Para_DS(&dev, &ds, F::WRITE_NORMAL, {0}));
         auto t = tokens();
@@ -390,7 +392,7 @@ TEST_P(SingleAxisWrite, ModifiedWriteSendsOnlyModifiedParameters)
     for (auto [g, i] : {std::pair{0, 1}, {0, 3}, {-1, 1}, {-3, 2}}) item(g, i)->Set_Modified(true);
     item(1, 1)->Set_UI_OP(F::UI_OP_WRITE_FAILED);
     // The motor-group permission is refused: reported, and the write goes on.
-    fault.fail_at(0x10, kCmdReg, 2);
+    with_drive([&](sim::Drive_Model&) { fault.fail_at(0x10, kCmdReg, 2); });
     testsupport::Recording_Ui ui;
     with_drive([&](sim::Drive_Model&) { cmds.lock_hidden = false; });
     EXPECT_TRUE(fn.API_Write_Para_DS(&dev, &ds, F::WRITE_MODIFIED, {0})) << fn.Get_Last_Error();
@@ -418,13 +420,13 @@ TEST_P(SingleAxisWrite, HiddenAndMotorGroupWrites)
 
     // A refused permission sends nothing more.
     clear_log();
-    fault.fail_at(0x10, kCmdReg, 1);
+    with_drive([&](sim::Drive_Model&) { fault.fail_at(0x10, kCmdReg, 1); });
     EXPECT_FALSE(fn.Write_Para_To_Drive_For_PM_Group(&dev, unit));
     EXPECT_EQ(joined(tokens()), joined({"PM permission"}));
-    fault.clear();
+    with_drive([&](sim::Drive_Model&) { fault.clear(); });
 
     // Single failed parameters: the text names the group, not an older failure.
-    missing.refuse(-1, -3, 1, sim::Sim_Missing::Write);
+    with_drive([&](sim::Drive_Model&) { missing.refuse(-1, -3, 1, sim::Sim_Missing::Write); });
     ErrMsg::Last_Msg_Text = "an earlier text";
     EXPECT_FALSE(fn.Write_Para_To_Drive_For_PM_Group(&dev, unit));
     EXPECT_EQ(fn.Get_Last_Error(), "Failed to write the PM group!");
@@ -480,8 +482,8 @@ TEST_F(KipWrite, ModifiedWriteAsksTheMotorPermissionOfEachDriveModuleAxis)
 
 TEST_F(KipWrite, WholeWriteReachesEveryStationAndListsFailuresByUnit)
 {
-    missing.refuse(2, 1, 3, sim::Sim_Missing::Write);
-    missing.refuse(100, 0, 1, sim::Sim_Missing::Write);
+    with_drive([&](sim::Drive_Model&) { missing.refuse(2, 1, 3, sim::Sim_Missing::Write); });
+    with_drive([&](sim::Drive_Model&) { missing.refuse(100, 0, 1, sim::Sim_Missing::Write); });
     EXPECT_FALSE(fn.API_Write_Para_DS(&dev, &ds, F::WRITE_ALL, {1, 2, 100, 200}));
     for (uint8_t st : {1, 2, 100, 200}) {
         auto t = tokens(st);
