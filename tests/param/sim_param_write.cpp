@@ -171,6 +171,9 @@ protected:
         for (size_t n = seen; n < all.size(); ++n) {
             const auto& p = all[n].pdu;
             if (p.size() < 4) continue;
+            // A link repeats a request whose answer came late; the writers never repeat
+            // one back to back.
+            if (n > seen && all[n - 1].pdu == p) continue;
             Req r{all[n].station, all[n].function, uint16_t(p[2] << 8 | p[3]), 0};
             if (r.fc == 0x10 && p.size() >= 11)
                 r.value = int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16);
