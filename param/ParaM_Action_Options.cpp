@@ -100,6 +100,18 @@ CParaM_MUnit* CPARAM_COPY_AXIS_OPT::Get_Target_MUnit(int32_t n) const
     return pair_unit(PairList, n, pTargetWorker, &CPY_PAIR_ST::nTargetStation);
 }
 
+bool CPARAM_COPY_AXIS_OPT::CPY_PAIR_ST::Get_GID_List(std::vector<int32_t>& list) const
+{
+    list = GIDList;
+    return true;
+}
+
+bool CPARAM_COPY_MUNIT_OPT::Is_Ready() const
+{
+    if (bWriteToDrive && !pDevice) return false;
+    return pSourceMUnit && pTargetMUnit && !GIDList.empty();
+}
+
 void CPARM_CMP_MA_OPT::Reset()
 {
     for (ST_PARM_CMP_OPT_DS* side : {&Source, &Target}) {

@@ -126,6 +126,9 @@ public:
         int32_t nSourceStation = 0;   // -3: the pair is left out
         int32_t nTargetStation = 0;   // -3: the pair is left out
         std::vector<int32_t> GIDList;
+
+        // Replaces the list by a copy of the pair's groups; always true.
+        bool Get_GID_List(std::vector<int32_t>& list) const;
     };
 
     // The unit of the source (target) data set at pair n's source (target) station; null
@@ -144,6 +147,9 @@ public:
 
 // A copy between two units, one pair of an axis copy.
 struct CPARAM_COPY_MUNIT_OPT {
+    // False without both units, without groups, or when writing without a device.
+    bool Is_Ready() const;
+
     bool bWriteToDrive = false;
     DEVICE_MODULE* pDevice = nullptr;
     CParaM_MUnit* pSourceMUnit = nullptr;   // not owned
