@@ -12,7 +12,7 @@ CLANG      := CC=clang CXX=clang++
 # Seconds of fuzzing per fuzz target in `make test`.
 FUZZ_SECONDS ?= 5
 # The test programs whose tests start threads (links, keep-alive, device, log, threads).
-TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests
+TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)

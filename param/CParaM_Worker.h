@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -132,6 +133,13 @@ public:
     // and counts and changes no value and no mark.
     bool PR_Convert_Path_B_Type(int32_t nTypeBVer, int32_t path_count, bool list_only = false);
 
+    // ---- the set's lock ----
+    // Held by a parameter worker thread's action for its whole run on this set, so that the
+    // threads of two windows working on one set take turns. Nothing else takes it: the
+    // user-interface thread's own uses of the set are not covered. A copy of the set has a
+    // lock of its own, and Copy_Whole leaves both locks as they are.
+    std::mutex& Action_Lock() const { return m_ActionLock.m; }
+
     int32_t nParaLoadSrc = 0;
     DEV_INF DevInf;
     std::vector<CParaM_MUnit*> ModuleList;   // owned; never a null entry between operations
@@ -145,6 +153,15 @@ public:
     std::string strLastErr;
 
 private:
+    // Copying or assigning it makes or keeps a lock of one's own, never shares one.
+    struct Own_Lock {
+        std::mutex m;
+        Own_Lock() = default;
+        Own_Lock(const Own_Lock&) {}
+        Own_Lock& operator=(const Own_Lock&) { return *this; }
+    };
+    mutable Own_Lock m_ActionLock;
+
     void Fail(const char* method, const std::string& text, int line);
     // The body's result; false after the failure idiom when it raised anything.
     bool Guarded(const char* method, const std::function<bool()>& body);

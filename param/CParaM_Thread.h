@@ -1,0 +1,153 @@
+// The worker thread of a parameter window: runs the long actions on a whole parameter set
+// (read, write, compare, convert, copy, configuration load, the manual backup file) off the
+// user-interface thread and reports to its window only by posted messages: a start message
+// before each action, the function object's progress notes, a result message and an end
+// message after it.
+//
+// Requests are kept in a queue in the order made; none is refused and none replaces
+// another. A request made while an action runs starts after that action's end message. A
+// request carries the window, the device, the write axes and the compare and conversion
+// records as they stand when it is made, so the owner may set those fields for its next
+// request at any time; the option records held by value (CmpMaOpt, CopyAxisOpt, ReadOpt)
+// and whatever pCmpSet and pCvtOpt point to are read while their action runs, and the
+// owner leaves them alone until the action's end message.
+//
+// Action 500 ends the loop when its turn comes; requests after it start nothing. The
+// destructor requests 500 itself when the owner has not, then waits for the body.
+//
+// An action holds its data set's lock (CParaM_Worker::Action_Lock) for its whole run, so
+// two windows' threads on one set take turns. An exception of any type that escapes an
+// action is reported like a failed action (sErrMsg, an error record, the result 400, then
+// the end message) and the thread goes on with the next request.
+#pragma once
+#include "param/CParaM_Function.h"
+#include "param/ParaM_Action_Options.h"
+#include "platform/MessageTarget.h"
+#include "platform/Thread.h"
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class CParaM_Worker;
+class DEVICE_MODULE;
+
+class CParaM_Thread : public platform::Thread {
+public:
+    // Action codes. 0 to 3 are the write kinds of CParaM_Function::API_Write_Para_DS.
+    static constexpr int32_t ACT_WRITE_MODIFIED = 0;
+    static constexpr int32_t ACT_WRITE_ALL = 1;
+    static constexpr int32_t ACT_WRITE_PM = 2;
+    static constexpr int32_t ACT_WRITE_NORMAL = 3;
+    static constexpr int32_t ACT_READ_WHOLE = 100;
+    static constexpr int32_t ACT_COMPARE_SA = 105;
+    static constexpr int32_t ACT_CONVERT = 106;
+    static constexpr int32_t ACT_COMPARE_MA = 107;
+    static constexpr int32_t ACT_COPY_BY_AXIS = 108;
+    static constexpr int32_t ACT_READ_BY_OPTION = 109;
+    static constexpr int32_t ACT_LOAD_CONFIG = 110;
+    static constexpr int32_t ACT_MANUAL_BK_FILE = 210;
+    static constexpr int32_t ACT_DOWNLOAD_MANUAL_BK = 211;
+    static constexpr int32_t ACT_DOWNLOAD_CRISIS_BK = 212;
+    static constexpr int32_t ACT_END = 500;
+    // The file command that has the drive generate its manual backup parameter file, and
+    // the status that reports it done.
+    static constexpr int32_t MANUAL_BK_FILE_CMD = 0x0904;
+    static constexpr int32_t FILE_CMD_READY = 0x050000;
+
+    // Both owners pass true: the body first runs on the first request.
+    explicit CParaM_Thread(bool create_suspended);
+    ~CParaM_Thread() override;
+    CParaM_Thread(const CParaM_Thread&) = delete;
+    CParaM_Thread& operator=(const CParaM_Thread&) = delete;
+
+    // Queues the action with the data set (and the fields named in the class comment) and
+    // wakes the thread; true. Never touches an action under way. When queuing fails: an
+    // error record, sErrMsg when no action runs or waits, and false.
+    bool Resume_Action(int32_t action, CParaM_Worker* worker);
+    void Set_Write_Opt(const std::vector<int32_t>& axes) { vWriteAxis = axes; }
+    bool Set_Cmp_Opt(CPARA_CMP_SET* set)
+    {
+        pCmpSet = set;
+        return true;
+    }
+    bool Set_Cvt_Opt(ST_PARA_CVT_OPT* opt)
+    {
+        pCvtOpt = opt;
+        return true;
+    }
+    // Posts the result (wParam) of the action (lParam) to the window of the action under
+    // way; called by the thread itself.
+    void Post_Result(int32_t result, int32_t action);
+
+    // The action under way and its data set: written by the thread only.
+    int32_t nAction = 0;
+    CParaM_Worker* pWorker = nullptr;
+    // Set by the owner before a request; the request keeps what they hold then.
+    platform::MsgHandle hNotifyWnd = platform::NO_TARGET;
+    DEVICE_MODULE* pDevice = nullptr;       // not owned
+    std::vector<int32_t> vWriteAxis;        // stations written by actions 0 to 3
+    CPARA_CMP_SET* pCmpSet = nullptr;       // not owned; action 105
+    ST_PARA_CVT_OPT* pCvtOpt = nullptr;     // not owned; action 106
+    // Filled in place by the owner while the thread is idle.
+    CPARM_CMP_MA_OPT CmpMaOpt;              // action 107
+    CPARAM_COPY_AXIS_OPT CopyAxisOpt;       // action 108
+    CPARAM_READ_OPT ReadOpt;                // action 109
+    // Does the work; the owner reads its failed list after the results of 0 to 3 and 108.
+    CParaM_Function ParaFunction;
+    // The reason of the last failure; the owner reads it after a result of 400.
+    std::string sErrMsg;
+
+    // For tests: runs on the thread at the start of each action's work, under the data
+    // set's lock (to hold an action or to raise inside one). Set it while the thread is idle.
+    std::function<void(int32_t action)> Action_Test_Hook;
+
+protected:
+    void execute() override;
+
+private:
+    struct Request {
+        int32_t action = 0;
+        CParaM_Worker* worker = nullptr;
+        platform::MsgHandle window = platform::NO_TARGET;
+        DEVICE_MODULE* device = nullptr;
+        std::vector<int32_t> write_axes;
+        CPARA_CMP_SET* cmp_set = nullptr;
+        ST_PARA_CVT_OPT* cvt_opt = nullptr;
+    };
+
+    // The action of nAction under its data set's lock; an exception that escapes it is
+    // reported as the action's failure.
+    void Run_Action();
+    bool Write_Whole_Para();
+    bool Read_Whole_Para();
+    bool Compare_SA_Paras();
+    bool Convert_Whole_Para();
+    bool Compare_MA_Paras();
+    bool Copy_Opt_Para_Action();
+    bool Read_Opt_Para_Action();
+    bool Load_Para_Cfg_SA_Action();
+    bool Generate_Manual_BK_File();
+    bool Download_Manual_BK_File() { return false; }
+    bool Download_Crisis_BK_File() { return false; }
+
+    void Test_Point();
+    void Set_Notify();
+    void Clear_Notify();
+    // sErrMsg, an error record (400, "CParaM_Thread::<method>") and the result 400.
+    void Action_Failed(const char* method, const std::string& text);
+
+    // The request queue and the thread's state, under one lock: taking a request, clearing
+    // nAction and parking are each done under it, so no request falls between them.
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::deque<Request> queue_;
+    bool bRunning_ = false;        // a request has been taken and its end not yet reached
+    bool bEndRequested_ = false;   // a 500 is queued or has run
+    bool bStopNow_ = false;        // the destructor could not queue its 500
+    Request run_;                  // the request under way (the thread's own)
+};
