@@ -96,6 +96,9 @@ protected:
             sim::apply_profile(m, cmds, sim::Profile::Vel, 1);
             sim::install_param_table(m, cmds, 1, table);
         });
+        // The editor's data set is the device's data set: the device's own parameter
+        // operations (private parameters, visibility) look it up there.
+        dev.Set_ParaM_Worker(&ds);
         th = std::make_unique<CParaM_Thread>(true);
         th->hNotifyWnd = win.handle();
         th->pDevice = &dev;
@@ -103,6 +106,7 @@ protected:
     void TearDown() override
     {
         th.reset();
+        dev.Set_ParaM_Worker(nullptr);
         dev.FreeComm();
         if (drive) drive->stop();
         platform::AppPaths::set_user_dir(saved_user);

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -234,12 +235,14 @@ TEST_F(CompTablesOnWire, TableCodesNeverAppearInLogsOrFrameDumps)
     testsupport::Temp_Dir dir;
     platform::IniFile ini(dir.path() / "APP.ini");
     ini.WriteString("Comm_Secret", "TableCodes", "6001,6002,6003");
+    // The drive reads the codes from the settings on its own thread while it answers, under
+    // its lock: the settings are swapped under that lock too.
     platform::IniFile* const saved = IniCfg::pAppIni;
-    IniCfg::pAppIni = &ini;
+    with_drive([&](sim::Sim_Comp_Tables&) { IniCfg::pAppIni = &ini; });
     struct Restore {
-        platform::IniFile* ini;
-        ~Restore() { IniCfg::pAppIni = ini; }
-    } restore{saved};
+        std::function<void()> back;
+        ~Restore() { back(); }
+    } restore{[this, saved] { with_drive([saved](sim::Sim_Comp_Tables&) { IniCfg::pAppIni = saved; }); }};
     ASSERT_EQ(DEVICE_CMD_Settings::Table_Codes().Table_Keep, 6003);
 
     BASE_COMM* link = dev.Get_Comm();

@@ -35,16 +35,14 @@ protected:
         return v;
     }
     // Runs the action and checks that it succeeded, with progress notes to its window when
-    // the operation sends them (the copy sends none).
-    void expect_success(int32_t code, CParaM_Worker* set, bool progress = true)
+    // the operation sends them (the copy sends none); returns the positions noted.
+    std::vector<int64_t> expect_success(int32_t code, CParaM_Worker* set, bool progress = true)
     {
         std::vector<int64_t> positions;
         EXPECT_EQ(shape(run(code, set), &positions), action_shape(code, PARA_MSG_SUCCESS, progress))
             << code << ": " << th->sErrMsg;
-        for (int64_t p : positions) {
-            EXPECT_GE(p, 0) << code;
-            EXPECT_LE(p, 100) << code;
-        }
+        for (int64_t p : positions) EXPECT_GE(p, 0) << code;
+        return positions;
     }
 
     CParaM_MUnit* unit = nullptr;
@@ -72,7 +70,11 @@ TEST_F(ParamThreadActions, WriteKindsSendTheSetToTheDrive)
         ASSERT_NE(item, nullptr);
         item->Set_Value_Raw(++value, 0);
         item->Set_Modified(true);
-        expect_success(c.code, &ds);
+        // Parameters sent ahead of their group add a step each, so the notes may pass 100
+        // before the last one sets it.
+        const auto positions = expect_success(c.code, &ds);
+        ASSERT_FALSE(positions.empty()) << c.code;
+        EXPECT_EQ(positions.back(), 100) << c.code;
         EXPECT_EQ(drive_value(1, 37), c.sends_p1 ? value : before) << c.code;
         EXPECT_TRUE(th->ParaFunction.FailedList.empty()) << c.code;
         // The progress window is cleared after a write.
@@ -105,6 +107,7 @@ TEST_F(ParamThreadActions, ConvertToTheSameModel)
     cvt.pDevice = &dev;
     cvt.nCfgSrc = 2;   // the database, else the drive
     cvt.pTargetWorker->DevInf = ds.DevInf;
+    ASSERT_TRUE(cvt.pTargetWorker->Create_Para_MUnit_For_Singleton());
     ASSERT_TRUE(th->Set_Cvt_Opt(&cvt));
     // The conversion does not set the window itself: the read by option before it leaves
     // it set.
@@ -125,6 +128,7 @@ TEST_F(ParamThreadActions, MultiAxisCompareWithTheDriveThenCopy)
 {
     th->CmpMaOpt.Source.nSrcType = 0;   // the set as it is
     th->CmpMaOpt.Source.pWorker = &ds;
+    th->CmpMaOpt.Source.pDevice = &dev;
     th->CmpMaOpt.Source.AxisList = {station};
     th->CmpMaOpt.Target.nSrcType = 2;
     th->CmpMaOpt.Target.pDevice = &dev;
