@@ -8,6 +8,7 @@
 #include "param/CParaM_Thread.h"
 #include "param/CParaM_Worker.h"
 #include "param/ParaM_Messages.h"
+#include "param_sim_link.h"
 #include "param_test_util.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
@@ -82,19 +83,10 @@ protected:
         saved_user = platform::AppPaths::user_dir();
         platform::AppPaths::set_user_dir(user.path());
         table = sim::profile_param_table(sim::Profile::Vel);
-        drive = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-        drive->model().hook = &cmds;
-        ASSERT_TRUE(drive->start());
-        ASSERT_TRUE(dev.CreateComm(5));
-        dev.Set_Station(1);
-        ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", drive->port()));
-        const auto& info = sim::profile_info(sim::Profile::Vel);
-        dev.DevInf.nDev0 = info.id_words[0];
-        dev.DevInf.nDev1 = info.id_words[1];
-        dev.DevInf.nDev2 = info.id_words[2];
+        ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(drive, &cmds, dev));
+        set_profile_identity(dev.DevInf, sim::Profile::Vel);
         with_drive([&](sim::Drive_Model& m) {
-            sim::apply_profile(m, cmds, sim::Profile::Vel, 1);
-            sim::install_param_table(m, cmds, 1, table);
+            serve_profile_table(m, cmds, sim::Profile::Vel, table);
         });
         // The editor's data set is the device's data set: the device's own parameter
         // operations (private parameters, visibility) look it up there.

@@ -9,6 +9,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/ParaM_Action_Options.h"
+#include "param_sim_link.h"
 #include "param_test_util.h"
 #include "platform/AppPaths.h"
 #include "tests/sim/Sim_Commands.h"
@@ -37,20 +38,11 @@ protected:
         // The configuration database lives in the user data folder: a fresh one each test.
         saved_user = platform::AppPaths::user_dir();
         platform::AppPaths::set_user_dir(user.path());
-        tcp = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-        tcp->model().hook = &cmds;
-        ASSERT_TRUE(tcp->start());
-        ASSERT_TRUE(dev.CreateComm(5));
-        dev.Set_Station(1);
-        ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp->port()));
-        const auto& info = sim::profile_info(sim::Profile::Vel);
-        dev.DevInf.nDev0 = info.id_words[0];
-        dev.DevInf.nDev1 = info.id_words[1];
-        dev.DevInf.nDev2 = info.id_words[2];
+        ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &cmds, dev));
+        set_profile_identity(dev.DevInf, sim::Profile::Vel);
         {
             std::lock_guard lk(tcp->lock());
-            sim::apply_profile(tcp->model(), cmds, sim::Profile::Vel, 1);
-            sim::install_param_table(tcp->model(), cmds, 1, sim::profile_param_table(sim::Profile::Vel));
+            serve_profile_table(tcp->model(), cmds, sim::Profile::Vel, sim::profile_param_table(sim::Profile::Vel));
         }
         fn.Set_Progress_Callback([this](int32_t kind, int32_t pos, std::string) {
             if (kind == CParaM_Function::NOTE_SET) notes.push_back(pos);

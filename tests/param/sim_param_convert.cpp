@@ -7,6 +7,7 @@
 #include "param/CParaM_Function.h"
 #include "param/ParaM_Action_Options.h"
 #include "param_convert_util.h"
+#include "param_sim_link.h"
 #include "platform/AppPaths.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
@@ -29,12 +30,7 @@ protected:
         saved_user = platform::AppPaths::user_dir();
         platform::AppPaths::set_user_dir(user.path());
         table = sim::profile_param_table(sim::Profile::Vel);
-        tcp = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-        tcp->model().hook = &cmds;
-        ASSERT_TRUE(tcp->start());
-        ASSERT_TRUE(dev.CreateComm(5));
-        dev.Set_Station(1);
-        ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp->port()));
+        ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &cmds, dev));
         const auto& info = sim::profile_info(sim::Profile::Vel);
         target_inf.Set_Dev_ID(int16_t(info.id_words[0]), int16_t(info.id_words[1]), int16_t(info.id_words[2]));
         {

@@ -11,6 +11,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/CUDG_SETUP.h"
 #include "param/ParaM_Action_Options.h"
+#include "param_sim_link.h"
 #include "param_test_util.h"
 #include "param_worker_util.h"
 #include "platform/SerialPort.h"
@@ -48,30 +49,15 @@ protected:
     {
         temp_root();
         if (GetParam() == Link::RTU) {
-            rtu = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 1);
-            rtu->model().hook = &fault;
-            ASSERT_TRUE(rtu->start());
-            platform::register_port_path(kPort, rtu->path());
-            ASSERT_TRUE(dev.CreateComm(1));
-            dev.Set_Station(1);
-            ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6));
+            ASSERT_NO_FATAL_FAILURE(connect_rtu_drive(rtu, &fault, dev, kPort));
         } else {
-            tcp = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-            tcp->model().hook = &fault;
-            ASSERT_TRUE(tcp->start());
-            ASSERT_TRUE(dev.CreateComm(5));
-            dev.Set_Station(1);
-            ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp->port()));
+            ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &fault, dev));
         }
         fault.next = &cmds;
-        const auto& info = sim::profile_info(sim::Profile::Vel);
-        dev.DevInf.nDev0 = info.id_words[0];
-        dev.DevInf.nDev1 = info.id_words[1];
-        dev.DevInf.nDev2 = info.id_words[2];
+        set_profile_identity(dev.DevInf, sim::Profile::Vel);
         ds.DevInf = dev.DevInf;
         with_drive([&](sim::Drive_Model& m) {
-            sim::apply_profile(m, cmds, sim::Profile::Vel, 1);
-            sim::install_param_table(m, cmds, 1, sim::profile_param_table(sim::Profile::Vel));
+            serve_profile_table(m, cmds, sim::Profile::Vel, sim::profile_param_table(sim::Profile::Vel));
             cmds.stations[1].hidden_open = false;
             for (int a = 0; a < 3; ++a)
                 for (auto [g, cap] : {std::pair{0, 3}, {1, 12}, {-1, 2}})

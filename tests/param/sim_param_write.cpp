@@ -12,6 +12,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param_sim_link.h"
 #include "param_test_util.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
@@ -117,25 +118,11 @@ protected:
         missing.next = &fault;
         fault.next = &cmds;
         if (!tcp_link) {
-            rtu = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 1);
-            rtu->model().hook = &missing;
-            ASSERT_TRUE(rtu->start());
-            platform::register_port_path(kPort, rtu->path());
-            ASSERT_TRUE(dev.CreateComm(1));
-            dev.Set_Station(1);
-            ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6));
+            ASSERT_NO_FATAL_FAILURE(connect_rtu_drive(rtu, &missing, dev, kPort));
         } else {
-            tcp = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-            tcp->model().hook = &missing;
-            ASSERT_TRUE(tcp->start());
-            ASSERT_TRUE(dev.CreateComm(5));
-            dev.Set_Station(1);
-            ASSERT_TRUE(dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp->port()));
+            ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &missing, dev));
         }
-        const auto& info = sim::profile_info(profile);
-        dev.DevInf.nDev0 = info.id_words[0];
-        dev.DevInf.nDev1 = info.id_words[1];
-        dev.DevInf.nDev2 = info.id_words[2];
+        set_profile_identity(dev.DevInf, profile);
         ASSERT_TRUE(dev.Spec_Setup_by_DevInf(dev.DevInf));
         ds.DevInf = dev.DevInf;
         dev.Set_ParaM_Worker(&ds);
