@@ -12,6 +12,7 @@
 // the command layer on the same link ("vs_bare").
 #include "Communication/BASE_COMM.h"
 #include "bench_folders.h"
+#include "bench_sim_link.h"
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_MUnit.h"
@@ -48,25 +49,7 @@ struct Bench_Drive {
     {
         Bench_Folders("param_read");
         table = sim::profile_param_table(sim::Profile::Vel);
-        if (tcp_link) {
-            tcp = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-            tcp->model().hook = &cmds;
-            ok = tcp->start() && dev.CreateComm(5);
-            if (ok) {
-                dev.Set_Station(1);
-                ok = dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp->port());
-            }
-        } else {
-            rtu = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 1);
-            rtu->model().hook = &cmds;
-            ok = rtu->start();
-            platform::register_port_path(kPort, rtu->path());
-            ok = ok && dev.CreateComm(1);
-            if (ok) {
-                dev.Set_Station(1);
-                ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
-            }
-        }
+        ok = bench_connect_drive(tcp_link, tcp, rtu, &cmds, dev, kPort);
         const auto& info = sim::profile_info(sim::Profile::Vel);
         dev.DevInf.nDev0 = info.id_words[0];
         dev.DevInf.nDev1 = info.id_words[1];

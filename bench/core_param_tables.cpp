@@ -6,6 +6,7 @@
 // dead time: the mode, 33 reads of P5.012, the mode left), and the time against its
 // floor: the same number of bare single-parameter requests on the same link, plus for
 // the cogging table its 128 x 12 ms of pauses.
+#include "bench_sim_link.h"
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_Function.h"
@@ -28,26 +29,7 @@ constexpr int kPort = 972;
 struct Bench_Drive {
     explicit Bench_Drive(bool tcp)
     {
-        if (tcp) {
-            tcp_drive = std::make_unique<sim::Sim_Mbtcp_Drive>(sim::Mbtcp_Framing::MBAP, 1);
-            tcp_drive->model().hook = &tables;
-            ok = tcp_drive->start() && dev.CreateComm(5);
-            if (ok) {
-                dev.Set_Station(1);
-                ok = dev.Get_Comm()->InitCom_TCP("127.0.0.1", tcp_drive->port());
-            }
-        } else {
-            pty_drive = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 1);
-            pty_drive->model().hook = &tables;
-            ok = pty_drive->start();
-            platform::register_port_path(kPort, pty_drive->path());
-            ok = ok && dev.CreateComm(1);
-            if (ok) {
-                dev.Set_Station(1);
-                dev.Get_Comm()->ComInf.nPort = kPort;
-                ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
-            }
-        }
+        ok = bench_connect_drive(tcp, tcp_drive, pty_drive, &tables, dev, kPort);
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 7;
     }
