@@ -138,6 +138,13 @@ TCoggingTable_F::TCoggingTable_F(QWidget* owner, DEVICE_MODULE* device)
 
 TCoggingTable_F::~TCoggingTable_F()
 {
+    // Nothing of the window may run while its controls go: a window freed without a close
+    // (its owner going) still has its focus watch and the chart's callbacks.
+    m_bClosed = true;
+    m_pCurTable = nullptr;
+    QObject::disconnect(m_FocusWatch);
+    delete Panel4;
+    Panel4 = Image1 = nullptr;
     auto it = windows().find(m_pDevice);
     if (it != windows().end() && it->second == this) windows().erase(it);
 }
@@ -266,7 +273,7 @@ void TCoggingTable_F::Build()
     connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
     connect(strGridCoggingTable, &QTableWidget::cellClicked, this, [this] { strGridCoggingTableClick(); });
     // Leaving the grid (and its cell editor) for another control of the program.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    m_FocusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         const auto inside = [this](QWidget* w) {
             return w && (w == strGridCoggingTable || strGridCoggingTable->isAncestorOf(w));
         };

@@ -113,5 +113,6 @@ private:
     std::unique_ptr<CoggingTableManager> m_pCogTable;
     std::unique_ptr<DeadTimeTableManager> m_pDTTable;
     std::unique_ptr<QImage> m_Bitmap;
+    QMetaObject::Connection m_FocusWatch;
     bool m_bClosed = false;
 };

@@ -438,4 +438,9 @@ TEST_F(CoggingTableWindow, ClosingFreesTheWindowAndANewOneStartsEmpty)
     EXPECT_EQ(grid(*w), (std::vector<std::vector<std::string>>{{"Index", "Value"}, {"", ""}}));
     EXPECT_EQ(w->edEnd->text(), "127");
     EXPECT_TRUE(w->rbCogging->isChecked());
+
+    // Freed without a close (its owner going): the device's entry goes too.
+    w->strGridCoggingTable->setFocus();
+    delete w.data();
+    EXPECT_EQ(TCoggingTable_F::Of_Device(&dev), nullptr);
 }
