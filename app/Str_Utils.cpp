@@ -6,6 +6,8 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <sys/socket.h>
@@ -497,4 +499,22 @@ std::string Get_Local_IP()
     if (inet_ntop(AF_INET, &sa->sin_addr, text, sizeof text)) ip = text;
     freeaddrinfo(res);
     return ip;
+}
+
+std::string Str_Printf(const char* format, ...)
+{
+    va_list ap;
+    va_start(ap, format);
+    va_list again;
+    va_copy(again, ap);
+    const int n = std::vsnprintf(nullptr, 0, format, ap);
+    va_end(ap);
+    std::string out;
+    if (n > 0) {
+        out.resize(size_t(n) + 1);
+        std::vsnprintf(out.data(), out.size(), format, again);
+        out.resize(size_t(n));
+    }
+    va_end(again);
+    return out;
 }

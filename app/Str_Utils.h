@@ -87,6 +87,9 @@ bool Str_Replace_Char(char (&buf)[N], char c, std::string_view repl)
 // 127 bytes. A format that is not exactly one floating-point conversion gives "".
 std::string Float_To_AnsiStr(const char* format, double value);
 
+// The text a printf format makes of its arguments, of any length.
+std::string Str_Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
 // The folder for archive work, with a trailing "/": "KvrZIP/" in a private per-user
 // folder ($XDG_RUNTIME_DIR, else "Vadoz_Soft-<uid>" in the temporary folder, mode 0700),
 // created when missing. "" when it neither exists nor can be created safely.

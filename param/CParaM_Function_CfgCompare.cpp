@@ -5,12 +5,13 @@
 // stops early, so that the tool's user sees how far it got.
 #include "param/CParaM_Function.h"
 
+#include "app/Str_Utils.h"
+
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/IniFile.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -18,29 +19,19 @@
 
 namespace {
 
-std::string printf_text(const char* fmt, ...)
-{
-    char b[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(b, sizeof b, fmt, ap);
-    va_end(ap);
-    return b;
-}
-
 // An entry of the module-id/table-id table.
 int32_t key_mid(int32_t key) { return int32_t(uint32_t(key) >> 16); }
 int32_t key_tid(int32_t key) { return int32_t(uint32_t(key) & 0xFFFFu); }
 
 std::string unit_entry_text(int32_t n, int32_t key)
 {
-    return printf_text("[%d] MTID=0x%04X, MID=%d, TID=%d", n, unsigned(key), key_mid(key), key_tid(key));
+    return Str_Printf("[%d] MTID=0x%04X, MID=%d, TID=%d", n, unsigned(key), key_mid(key), key_tid(key));
 }
 
 // The attribute words print sign-extended, as the record holds them as 16-bit numbers.
 std::string attr_words_text(uint16_t a, uint16_t b)
 {
-    return printf_text(": A=0x%04X, B=0x%04X, ", unsigned(int32_t(int16_t(a))), unsigned(int32_t(int16_t(b))));
+    return Str_Printf(": A=0x%04X, B=0x%04X, ", unsigned(int32_t(int16_t(a))), unsigned(int32_t(int16_t(b))));
 }
 
 std::string differing_attributes(const CParaM_Item& a, const CParaM_Item& b)
@@ -70,12 +61,12 @@ void compare_unit_configs(platform::IniFile& report, const std::string& section,
     report.WriteString(section, "NOR_GRP",
                        std::string(na == nb ? "THe normal group size is the same! "
                                             : "The normal group size is not the same!:") +
-                           printf_text(" A=%d, B=%d", na, nb));
+                           Str_Printf(" A=%d, B=%d", na, nb));
     const int32_t ha = ua.Get_Negative_Group_Num(), hb = ub.Get_Negative_Group_Num();
     report.WriteString(section, "HID_GRP",
                        std::string(ha == hb ? "The hidden group size is the same! "
                                             : "The hidden group size is not the same!:") +
-                           printf_text(" A=%d, B=%d", ha, hb));
+                           Str_Printf(" A=%d, B=%d", ha, hb));
 
     for (int32_t g = 0; g < ua.Get_Total_Group_Num(); ++g) {
         int32_t gid = 0;
@@ -86,7 +77,7 @@ void compare_unit_configs(platform::IniFile& report, const std::string& section,
         const int32_t ca = ua.Get_Group_Capacity_by_GID(gid), cb = ub.Get_Group_Capacity_by_GID(gid);
         report.WriteString(section, "GROUP" + std::to_string(g),
                            std::string(ca < cb ? "has new para :" : ca == cb ? "same :" : "Not same :") +
-                               printf_text("Group([%d) capacity: A=%d, B=%d ______________________________", gid,
+                               Str_Printf("Group([%d) capacity: A=%d, B=%d ______________________________", gid,
                                            ca, cb));
         // Only A's capacity is walked: parameters B adds are in the group line's counts.
         for (int32_t p = 0; p < ca; ++p) {
@@ -94,7 +85,7 @@ void compare_unit_configs(platform::IniFile& report, const std::string& section,
             const CParaM_Item* b = ub.Get_Para_By_GPID(gid, p);
             if (!a || !b) {
                 report.WriteString(section, "ERR_nll:",
-                                   printf_text("Para(%d, %d) is NULL: A=%d, B=%d", gid, p, a ? 0 : 1, b ? 0 : 1));
+                                   Str_Printf("Para(%d, %d) is NULL: A=%d, B=%d", gid, p, a ? 0 : 1, b ? 0 : 1));
                 continue;
             }
             std::string words;
@@ -103,7 +94,7 @@ void compare_unit_configs(platform::IniFile& report, const std::string& section,
             if (words.empty()) continue;
             const std::string name = a->Get_Name_Text(true, 0);
             report.WriteString(section, "ERR_" + name,
-                               printf_text("Para(%d, %03d) config is not the same.", gid, p) + " : " + words);
+                               Str_Printf("Para(%d, %03d) config is not the same.", gid, p) + " : " + words);
             const std::string attrs = differing_attributes(*a, *b);
             if (!attrs.empty()) report.WriteString(section, "DER_" + name, "     " + attrs);
         }
@@ -133,7 +124,7 @@ bool CParaM_Function::Compare_Config_Files(const std::string& file_a, const std:
         const int32_t size_a = ds_a->Calc_Distinct_Para_Config_Unit_Size();
         const int32_t size_b = ds_b->Calc_Distinct_Para_Config_Unit_Size();
         report.WriteString("Cfg", "TBL_SIZE",
-                           printf_text("MTID table size: File A=%d, File B=%d", size_a, size_b) +
+                           Str_Printf("MTID table size: File A=%d, File B=%d", size_a, size_b) +
                                (size_a == size_b ? " : The same!" : " : NOT the same!"));
         const std::vector<int32_t>& keys_a = ds_a->MTID_List;
         const std::vector<int32_t>& keys_b = ds_b->MTID_List;

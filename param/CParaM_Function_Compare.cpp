@@ -4,6 +4,8 @@
 // leave a status mark in every compared item of the base side; the target is never marked.
 #include "param/CParaM_Function.h"
 
+#include "app/Str_Utils.h"
+
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -13,7 +15,6 @@
 #include "param/CParaM_Worker.h"
 #include "param/ParaM_Action_Options.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -37,16 +38,6 @@ constexpr Compare_Kind kKinds[] = {
     {2, 1, "          Defaults VS Values", 0x8121},
     {2, 2, "          Defaults VS Defaults", 0x8122},
 };
-
-std::string printf_text(const char* fmt, ...)
-{
-    char b[256];
-    va_list ap;
-    va_start(ap, fmt);
-    std::vsnprintf(b, sizeof b, fmt, ap);
-    va_end(ap);
-    return b;
-}
 
 std::string item_name(const CParaM_Item& item) { return item.Get_Name_Text(true, 0); }
 
@@ -264,7 +255,7 @@ bool CParaM_Function::Compare_Para_By_DS(CPARM_CMP_MA_OPT& opt)
                     ++total;
                     CParaM_Item* item = su->Get_Para_By_GPID(gid, l);
                     if (!item) {
-                        opt.Add_Result_Text(printf_text("Para(%d, %d) does not exist in the source!", gid, l));
+                        opt.Add_Result_Text(Str_Printf("Para(%d, %d) does not exist in the source!", gid, l));
                         continue;
                     }
                     const CParaM_Item* other = tu->Get_Para_By_GPID(gid, l);
@@ -283,7 +274,7 @@ bool CParaM_Function::Compare_Para_By_DS(CPARM_CMP_MA_OPT& opt)
                 }
                 if (sc < tc)
                     opt.Add_Result_Text(
-                        printf_text("Para(%d, %d) ~ Para(%d, %d) don't exist in the source!", gid, sc, gid, tc - 1));
+                        Str_Printf("Para(%d, %d) ~ Para(%d, %d) don't exist in the source!", gid, sc, gid, tc - 1));
             }
             for (int32_t k = 0; k < tu->Get_Total_Group_Num(); ++k) {
                 int32_t gid = 0;
@@ -292,7 +283,7 @@ bool CParaM_Function::Compare_Para_By_DS(CPARM_CMP_MA_OPT& opt)
                 if (!su->Is_Group_Existed(gid))
                     opt.Add_Result_Text(tu->Get_Group_Caption_By_GID(gid) + " doesn't exist in the source!");
             }
-            opt.Add_Result_Text(printf_text("compared result: same size=%d, different size=%d, total=%d", same,
+            opt.Add_Result_Text(Str_Printf("compared result: same size=%d, different size=%d, total=%d", same,
                                             different, total));
             if (different == 0) {
                 opt.Add_Result_Text("");

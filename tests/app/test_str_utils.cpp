@@ -495,3 +495,11 @@ TEST(StrUtilsEnv, LocalIpIsTheHostsIPv4Address)
     ASSERT_EQ(inet_pton(AF_INET, ip.c_str(), &a), 1) << "'" << ip << "'";
     EXPECT_NE(std::find(addresses.begin(), addresses.end(), ip), addresses.end());
 }
+
+TEST(StrUtilsPrintf, FormatsTextsOfAnyLength)
+{
+    EXPECT_EQ(Str_Printf("Para(%d, %03d) A=0x%04X", 2, 8, 0xBEEFu), "Para(2, 008) A=0xBEEF");
+    EXPECT_EQ(Str_Printf("%s", ""), "");
+    const std::string long_text(1000, 'x');
+    EXPECT_EQ(Str_Printf("[%s]", long_text.c_str()), "[" + long_text + "]");
+}
