@@ -4,6 +4,7 @@
 // plain copy of the same item bytes. Counters: ms per operation and "ratio_to_memcpy"
 // (the operation's time divided by the time of the byte copy in the same iteration).
 #include "bench/bench_folders.h"
+#include "bench/bench_param_sets.h"
 #include "app/ErrMsg.h"
 #include "param/CParaM_Worker.h"
 
@@ -33,29 +34,9 @@ struct Fixture {
 
     Fixture()
     {
-        const int caps[] = {120, 110, 100, 130, 110, 140, 100, 120, 100, 100, 70};
         std::mt19937 rng(11);
-        for (int s = 0; s < kUnits; ++s) {
-            auto* unit = new CParaM_MUnit(&source);
-            source.ModuleList.push_back(unit);
-            unit->nStationID = s;
-            unit->nContentStatus = 2;
-            unit->Setup_Group_Size(8, 3);
-            for (int g = 0; g < 11; ++g) {
-                int32_t gid = 0;
-                unit->Cvt_GID_from_Group_Index(g, gid);
-                unit->Setup_Group_Capacity(gid, caps[g]);
-                for (int p = 0; p < caps[g]; ++p) {
-                    uint16_t w[16] = {};
-                    w[1] = 1000;
-                    w[6] = uint16_t(rng());
-                    w[7] = uint16_t(rng());
-                    unit->Import_Config(gid, p, 1 + int(rng() % 3), 16, w, false);
-                    unit->Get_Para_By_GPID(gid, p)->Set_Value_Raw(int32_t(rng()), 0);
-                }
-            }
-            item_bytes += size_t(unit->Get_Total_Capacity()) * sizeof(CParaM_Item);
-        }
+        add_bench_units(source, kUnits, rng);
+        for (CParaM_MUnit* unit : source.ModuleList) item_bytes += size_t(unit->Get_Total_Capacity()) * sizeof(CParaM_Item);
         source.Calc_Distinct_Para_Config_Unit_Size();
         source.Set_Para_Load_Src(1);
         equal.Copy_Whole(source);
