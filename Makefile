@@ -13,6 +13,10 @@ CLANG      := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 5
 # The test programs whose tests start threads (links, keep-alive, device, log, threads).
 TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests
+# The normal build builds only the window tests: every test without a window runs in the
+# sanitizer build, so compiling it a second time here would only cost time (on two cores
+# about ten minutes). The program, the libraries and the benchmarks are built here.
+MAIN_TESTS := ui_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)
@@ -25,7 +29,7 @@ deps:
 	@bash scripts/install-deps.sh
 
 $(BUILD)/build.ninja: | deps
-	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=RelWithDebInfo "-DVADOZ_TEST_ONLY=$(MAIN_TESTS)"
 
 configure: $(BUILD)/build.ninja
 
