@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -47,12 +48,18 @@ void Thread::start(bool create_suspended)
         suspended_ = create_suspended;
     }
     thread_ = std::thread([this] { run(); });
+    // The body records its kernel id first thing; waiting for it here means whoever holds
+    // the thread can name it (diagnostics) as soon as start() returns.
+    std::unique_lock lk(m_);
+    cv_.wait(lk, [this] { return tid_.load() != 0; });
 }
 
 void Thread::run()
 {
     {
         std::unique_lock lk(m_);
+        tid_ = static_cast<uint32_t>(::gettid());
+        cv_.notify_all();
         cv_.wait(lk, [this] { return !suspended_ || terminated_.load(); });
         resume_pending_ = false;
     }

@@ -34,6 +34,9 @@ public:
     // clock; true when it did. The body signals both, so nothing polls.
     bool wait_idle(uint32_t ms) const;
     std::thread::id id() const { return thread_.get_id(); }
+    // The kernel's id of the thread (gettid), as the process's task list names it; known
+    // once start() has returned, 0 before.
+    uint32_t native_tid() const { return tid_.load(); }
 
     // Name used when an exception escapes the body and has to be reported.
     void set_name(std::string name) { name_ = std::move(name); }
@@ -55,6 +58,7 @@ private:
     bool resume_pending_ = false;
     std::atomic<bool> terminated_{false};
     std::atomic<bool> finished_{false};
+    std::atomic<uint32_t> tid_{0};
     std::string name_ = "platform::Thread";
 };
 
