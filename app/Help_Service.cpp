@@ -56,6 +56,16 @@ QTextBrowser* window_browser()
 
 void Open(const std::string& target)
 {
+    // A web page (the maker's support page) is the desktop browser's.
+    const QUrl web(QString::fromStdString(target));
+    if (web.scheme() == "http" || web.scheme() == "https") {
+        if (Desktop_Open(web)) return;
+        QTextBrowser* b = window_browser();
+        say(b, "No program could open the document:", web.toString());
+        g_window->show();
+        g_window->raise();
+        return;
+    }
     const QString file = QString::fromStdString(Help_Address_To_File(target));
     const Kind k = kind_of(file);
     // A document for the desktop's viewer needs no window of ours, unless it fails.

@@ -17,7 +17,7 @@ namespace Help_Service {
 
 // Shows a help address or document in the shared help window (created on first use,
 // owned by the main window while it exists) and brings the window forward; a document
-// that is no HTML page goes to the desktop's viewer.
+// that is no HTML page, and a web address (http, https), goes to the desktop's viewer.
 void Open(const std::string& target);
 
 // The same for a browser that a window embeds: an HTML page shows in it; for any other

@@ -98,6 +98,45 @@ void Qt_UI_Service::open_help(const std::string& target)
     on_ui([target] { Help_Service::Open(target); });
 }
 
+void Qt_UI_Service::add_msg(const std::string& text)
+{
+    std::function<void(const std::string&)> sink;
+    {
+        std::lock_guard lk(m_);
+        sink = add_msg_;
+    }
+    if (!sink) {
+        add_msg_line(text);
+        return;
+    }
+    on_ui([sink, text] { sink(text); });
+}
+
+bool Qt_UI_Service::save_msg_auto()
+{
+    std::function<bool()> sink;
+    {
+        std::lock_guard lk(m_);
+        sink = save_msg_;
+    }
+    if (!sink) return false;
+    if (on_ui_thread()) return sink();
+    on_ui([sink] { sink(); });
+    return true;
+}
+
+void Qt_UI_Service::set_add_msg_sink(std::function<void(const std::string&)> sink)
+{
+    std::lock_guard lk(m_);
+    add_msg_ = std::move(sink);
+}
+
+void Qt_UI_Service::set_save_msg_sink(std::function<bool()> sink)
+{
+    std::lock_guard lk(m_);
+    save_msg_ = std::move(sink);
+}
+
 void Qt_UI_Service::set_pane_sink(std::function<void(const std::string&)> sink)
 {
     std::lock_guard lk(m_);

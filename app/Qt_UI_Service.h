@@ -17,11 +17,21 @@ public:
     void show_notice(const std::string& text) override;
     double dpi_scale() override;
     void open_help(const std::string& target) override;
+    void add_msg(const std::string& text) override;
+    // On the UI thread the pane's answer; from another thread the save is queued to the UI
+    // thread and the answer is true (a failed save still reports itself there).
+    bool save_msg_auto() override;
 
     // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
     void set_pane_sink(std::function<void(const std::string&)> sink);
+    // Where texts without a time stamp go, and what saves the pane (the pane installs
+    // both; without them a text is a plain pane line and a save answers false).
+    void set_add_msg_sink(std::function<void(const std::string&)> sink);
+    void set_save_msg_sink(std::function<bool()> sink);
 
 private:
     std::mutex m_;
     std::function<void(const std::string&)> pane_;
+    std::function<void(const std::string&)> add_msg_;
+    std::function<bool()> save_msg_;
 };

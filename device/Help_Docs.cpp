@@ -188,10 +188,16 @@ std::string Help_Address_To_File(const std::string& address)
     if (starts_with_nocase(a, MSITSTORE)) a.erase(0, std::char_traits<char>::length(MSITSTORE));
     std::replace(a.begin(), a.end(), '\\', '/');
     const size_t sep = a.find("::");
-    if (sep == std::string::npos) return a;
+    // A help file named without a page opens at the start page of its folder.
+    if (sep == std::string::npos) {
+        if (!ends_with_nocase(a, ".chm")) return a;
+        a.resize(a.size() - 4);
+        return a + "/index.html";
+    }
     std::string file = a.substr(0, sep);
     std::string inner = a.substr(sep + 2);
     while (!inner.empty() && inner.front() == '/') inner.erase(0, 1);
     if (ends_with_nocase(file, ".chm")) file.resize(file.size() - 4);
+    if (inner.empty()) inner = "index.html";
     return file + "/" + inner;
 }

@@ -55,5 +55,7 @@ std::string Help_Get_ECAT_Page(bool fallback);
 std::string Help_Get_Comm_Trouble_Doc(const DEVICE_CMD& dev);
 
 // The file a help address names: "[mk:@MSITStore:]X.chm::[/]inner/path" gives
-// X + "/" + inner/path; anything else is taken as a file already. Backslashes become "/".
+// X + "/" + inner/path; a help file without a page ("X.chm", "X.chm::") gives
+// X + "/index.html", the start page of the unpacked folder; anything else is taken as a
+// file already. Backslashes become "/".
 std::string Help_Address_To_File(const std::string& address);

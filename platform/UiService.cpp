@@ -43,6 +43,10 @@ std::atomic<UiService*> g_ui{&g_plain};
 
 void UiService::show_msg_window() {}
 
+void UiService::add_msg(const std::string& text) { add_msg_line(text); }
+
+bool UiService::save_msg_auto() { return false; }
+
 void UiService::open_help(const std::string& target) { std::fprintf(stderr, "[help] %s\n", target.c_str()); }
 
 UiService& ui() { return *g_ui.load(std::memory_order_acquire); }

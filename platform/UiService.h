@@ -28,6 +28,12 @@ public:
     // Brings the main window's message pane into view (a worker thread's call is queued,
     // never waited for). The plain service has no pane and does nothing.
     virtual void show_msg_window();
+    // A text for the main window's message pane as it is, without a time stamp (the pane
+    // shows itself first). A service without a pane of its own takes it as a pane line.
+    virtual void add_msg(const std::string& text);
+    // Saves the message pane to a new file of the log folder; false when it failed. A
+    // service without a pane has nothing to save: false.
+    virtual bool save_msg_auto();
 };
 
 // The service in use; without an installed one, a plain service that writes to stderr.
