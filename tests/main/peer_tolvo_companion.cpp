@@ -82,7 +82,7 @@ TEST_F(TolvoPeer, CompanionGetsOurMessageAndAcknowledgesIt)
     auto peer = companion("ack");
     tolvo::Tolvo_Endpoint ep(settings(), log.fn());
     EXPECT_EQ(ep.Notify(), Result::Acknowledged);
-    ASSERT_TRUE(peer->wait_until([&] { return peer->out_text().find("acked\n") != std::string::npos; }, "acked"));
+    ASSERT_TRUE(peer->wait_until([&] { return peer->out_text().find("\nacked\n") != std::string::npos; }, "acked"));
     EXPECT_EQ(lines_of(peer->out_text()), (std::vector<std::string>{"ready", "got 604817 0 0", "acked"}));
 }
 
@@ -98,7 +98,7 @@ TEST_F(TolvoPeer, CommandSentBeforeTheAcknowledgementIsHandledWhileWaiting)
     const Result r = ep.Notify();
     events.push_back(r == Result::Acknowledged ? "acknowledged" : "not acknowledged");
     EXPECT_EQ(events, (std::vector<std::string>{"command 7", "acknowledged"})) << testing::PrintToString(log.lines);
-    ASSERT_TRUE(peer->wait_until([&] { return peer->out_text().find("acked\n") != std::string::npos; }, "acked"));
+    ASSERT_TRUE(peer->wait_until([&] { return peer->out_text().find("\nacked\n") != std::string::npos; }, "acked"));
     EXPECT_EQ(lines_of(peer->out_text()),
               (std::vector<std::string>{"ready", "got 604817 0 0", "own sent", "own acked", "acked"}));
 }
