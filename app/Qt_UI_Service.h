@@ -17,6 +17,7 @@ public:
     void show_notice(const std::string& text) override;
     double dpi_scale() override;
     void open_help(const std::string& target) override;
+    int input_text(const std::string& prompt, const std::string& initial, bool secret, std::string& result) override;
 
     // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
     void set_pane_sink(std::function<void(const std::string&)> sink);

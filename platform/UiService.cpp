@@ -43,6 +43,12 @@ std::atomic<UiService*> g_ui{&g_plain};
 
 void UiService::show_msg_window() {}
 
+int UiService::input_text(const std::string&, const std::string&, bool, std::string& result)
+{
+    result.clear();
+    return 2;
+}
+
 void UiService::open_help(const std::string& target) { std::fprintf(stderr, "[help] %s\n", target.c_str()); }
 
 UiService& ui() { return *g_ui.load(std::memory_order_acquire); }
