@@ -75,6 +75,7 @@ const char* Request_Name(Form_Request r)
     case Form_Request::Gain_Stop_Servo_Status_Timer: return "Gain_Stop_Servo_Status_Timer";
     case Form_Request::Restore_Minimised: return "Restore_Minimised";
     case Form_Request::Show: return "Show";
+    case Form_Request::SysDist_Identification_Mode: return "SysDist_Identification_Mode";
     }
     return "?";
 }

@@ -48,6 +48,7 @@ enum class Form_Request {
     Gain_Stop_Servo_Status_Timer,
     Restore_Minimised,         // the window comes back from minimised
     Show,                      // the window is shown
+    SysDist_Identification_Mode,   // the system analysis window enters system identification mode
 };
 const char* Request_Name(Form_Request r);
 
