@@ -179,6 +179,16 @@ TEST_F(FormRegistry, ARefusedCloseKeepsTheWindow)
     settle();
     EXPECT_EQ(registry().Window(K::Alarm), w);
     w->removeEventFilter(&refuse);
+
+    // A window that only hides when closed is no longer the live one either.
+    QPointer<QWidget> kept = w;
+    w->setAttribute(Qt::WA_DeleteOnClose, false);
+    w->close();
+    settle();
+    EXPECT_FALSE(kept.isNull());
+    EXPECT_FALSE(registry().Is_Open(K::Alarm));
+    EXPECT_EQ(shown, (Strings{"tool Alarm", "removed Alarm"}));
+    delete kept.data();
 }
 
 TEST_F(FormRegistry, AKindWithoutRegistrationOpensNothingAndAFailingOneIsShown)
