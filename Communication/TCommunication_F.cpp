@@ -10,6 +10,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
 #include "main/Active_Device.h"
+#include "main/Qt_Form_Registry.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -28,20 +29,12 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-#include <map>
 
 TCommunication_F::Main_Hooks TCommunication_F::Hooks;
 
 namespace {
 
 const char* const SECTION = "Communication_F";
-
-// The open link window of each device.
-std::map<const DEVICE_APP*, TCommunication_F*>& windows()
-{
-    static std::map<const DEVICE_APP*, TCommunication_F*> m;
-    return m;
-}
 
 QString msg(int id, const char* def) { return QString::fromStdString(IniCfg::Get_Msg(SECTION, id, def)); }
 
@@ -63,21 +56,15 @@ void set_lamp(QFrame* lamp, const QColor& c)
 TCommunication_F::TCommunication_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window), pDevice(device)
 {
     Build();
-    if (pDevice) windows()[pDevice] = this;
 }
 
 TCommunication_F::TCommunication_F(QWidget* owner) : TCommunication_F(owner, nullptr) {}
 
-TCommunication_F::~TCommunication_F()
-{
-    auto it = windows().find(pDevice);
-    if (it != windows().end() && it->second == this) windows().erase(it);
-}
+TCommunication_F::~TCommunication_F() = default;
 
 TCommunication_F* TCommunication_F::Of_Device(const DEVICE_APP* device)
 {
-    auto it = windows().find(device);
-    return it == windows().end() ? nullptr : it->second;
+    return qobject_cast<TCommunication_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::Communication));
 }
 
 void TCommunication_F::Build()
@@ -178,8 +165,7 @@ void TCommunication_F::closeEvent(QCloseEvent* e)
 
 void TCommunication_F::FormClose()
 {
-    auto it = windows().find(pDevice);
-    if (it != windows().end() && it->second == this) windows().erase(it);
+    if (pDevice && Of_Device(pDevice) == this) pDevice->Remove_Form(Device_Form_Kind::Communication);
 }
 
 bool TCommunication_F::Is_On_Line() const

@@ -1,7 +1,7 @@
 // The link window of one device: whether the device is on line, its link settings in the
 // embedded link settings frame, connect and disconnect, the link's retry count, and the
-// trouble-shooting document for a connection that fails. There is at most one per
-// device; it frees itself when closed.
+// trouble-shooting document for a connection that fails. The device's window registry
+// keeps at most one per device; it frees itself when closed.
 #pragma once
 #include <QWidget>
 
@@ -24,7 +24,7 @@ public:
     explicit TCommunication_F(QWidget* owner);
     ~TCommunication_F() override;
 
-    // The device's open link window, or null.
+    // The device's open link window (as its registry holds it), or null.
     static TCommunication_F* Of_Device(const DEVICE_APP* device);
 
     DEVICE_APP* Get_Device() const { return pDevice; }

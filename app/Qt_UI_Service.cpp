@@ -3,10 +3,13 @@
 #include "app/App_Dialogs.h"
 #include "app/Help_Service.h"
 #include "app/Modal_Prompt.h"
+#include "app/TDlg_Input_form.h"
 #include "app/TDlg_Msg_Detail_F.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QThread>
@@ -135,6 +138,21 @@ void Qt_UI_Service::set_save_msg_sink(std::function<bool()> sink)
 {
     std::lock_guard lk(m_);
     save_msg_ = std::move(sink);
+}
+
+int Qt_UI_Service::input_text(const std::string& prompt_text, const std::string& initial, bool secret,
+                              std::string& result)
+{
+    result.clear();
+    // A question needs the user: from another thread there is no one to wait for.
+    if (!on_ui_thread()) return mr::Cancel;
+    TDlg_Input_form dlg(App_Owner());
+    dlg.lbTitle->setText(qs(prompt_text));
+    dlg.edInput->setText(qs(initial));
+    if (secret) dlg.edInput->setEchoMode(QLineEdit::Password);
+    const int r = prompt().exec_dialog(dlg);
+    if (r == mr::Ok) result = dlg.edInput->text().toStdString();
+    return r;
 }
 
 void Qt_UI_Service::set_pane_sink(std::function<void(const std::string&)> sink)

@@ -21,6 +21,7 @@ public:
     // On the UI thread the pane's answer; from another thread the save is queued to the UI
     // thread and the answer is true (a failed save still reports itself there).
     bool save_msg_auto() override;
+    int input_text(const std::string& prompt, const std::string& initial, bool secret, std::string& result) override;
 
     // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
     void set_pane_sink(std::function<void(const std::string&)> sink);

@@ -14,6 +14,8 @@ DEVICE_APP* Current_DevApp = nullptr;
 platform::MsgHandle DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;
 std::function<bool(int)> DEVICE_APP::Tree_Set_ActiveAxis;
 std::function<int()> DEVICE_APP::Tree_Get_ActiveAxis;
+std::function<void(DEVICE_APP*)> DEVICE_APP::Tree_Refresh_AxisStation;
+std::function<std::unique_ptr<Device_Form_Registry>(DEVICE_APP&)> DEVICE_APP::Form_Registry_Factory;
 
 DEVICE_APP::DEVICE_APP()
 {
@@ -21,12 +23,17 @@ DEVICE_APP::DEVICE_APP()
     ParaSystem.Create_Para_Thread();
     pMonThread = std::make_unique<TMonThread>(this);
     pClearTimeoutThread = std::make_unique<TClearTimeoutThread>();
+    if (Form_Registry_Factory) {
+        ownForms = Form_Registry_Factory(*this);
+        pForms = ownForms.get();
+    }
 }
 
 DEVICE_APP::~DEVICE_APP()
 {
     try {
         if (pForms) pForms->Close_All();
+        if (ownForms && ownForms.get() != pForms) ownForms->Close_All();
         Stop_Threads();
         ParaSystem.Free_Para_Thread();
         pMonThread.reset();
@@ -36,6 +43,14 @@ DEVICE_APP::~DEVICE_APP()
     } catch (...) {
         ErrMsg::Log_Trace("DEVICE_APP::~DEVICE_APP() Exception!");
     }
+    // The registry goes while the device is whole: a window it still held may call back,
+    // and the parameter system lets go of the editor registration it holds first.
+    if (ownForms) {
+        ParaSystem.Free_Para_Form();
+        ParaSystem.Free_Para_Helper_Form();
+    }
+    pForms = nullptr;
+    ownForms.reset();
     if (Current_DevApp == this) Current_DevApp = nullptr;
     if (Active_Device == this) Active_Device = nullptr;
 }
@@ -173,14 +188,6 @@ bool DEVICE_APP::Connect_Via_App()
     ErrMsg::Log_Err(200, "[/DevCon]", "", "DEVICE_APP::Connect_Via_App", __LINE__);
     Refresh_All_Form_Caption();
     return ok;
-}
-
-bool DEVICE_APP::Create_Para_System(int)
-{
-    Current_DevApp = this;
-    Active_Device = this;
-    bConnecting = false;
-    return true;
 }
 
 bool DEVICE_APP::DisConnect(int caller)

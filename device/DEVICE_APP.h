@@ -31,9 +31,11 @@ public:
     bool DisConnect(int caller) override;
 
     bool Connect_Via_App();
-    // Makes the device the active one and ends its connecting state; the parameter
-    // system's editor is created by the parameter layer.
-    bool Create_Para_System(int mode);
+    // Ends a connection sequence: builds the parameter system's editor (shown for the Kip
+    // family), makes the device the current and the selected one and, unless `type` is 2,
+    // tells the editor whether the link is on line. Raises platform::app_error with the
+    // device's last error text when the editor cannot be built.
+    bool Create_Para_System(int type);
 
     // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
     // takes. True when both were idle within their time.
@@ -53,9 +55,88 @@ public:
     bool Select_Axis_In_Tree(int axis);
     int Get_Selected_Tree_Axis();
 
-    // The UI installs its registry of this device's windows (not owned).
+    // The registry of this device's windows: made at construction by the factory the
+    // user interface installs (owned); a test may put another in its place (not owned).
     void Set_Form_Registry(Device_Form_Registry* r) { pForms = r; }
     Device_Form_Registry* Get_Form_Registry() const { return pForms; }
+    static std::function<std::unique_ptr<Device_Form_Registry>(DEVICE_APP&)> Form_Registry_Factory;
+    // A window of the kind has closed: the registry forgets it, the main window drops it
+    // from its tool-window stack and rebuilds its tabs.
+    void Remove_Form(Device_Form_Kind kind);
+
+    // ---- tool windows: each opener checks its guards, then opens or shows its window ----
+    // The tree's nodes, the tool bar and the menus call them with their device; a null
+    // device does nothing.
+    static void CommNodeClick(DEVICE_APP* dev);
+    static void ModeSettingNodeClick(DEVICE_APP* dev);
+    static void HWconfigNodeClick(DEVICE_APP* dev);
+    static void ScopeNodeClick(DEVICE_APP* dev);
+    static void ScopeContourNodeClick(DEVICE_APP* dev);
+    static void BallbarNodeClick(DEVICE_APP* dev);
+    static void DIONodeClick(DEVICE_APP* dev);
+    static void GainNodeClick(DEVICE_APP* dev);
+    static void AlarmNodeClick(DEVICE_APP* dev);
+    static void MonitorNodeClick(DEVICE_APP* dev);
+    static void EDSNodeClick(DEVICE_APP* dev);
+    static void PRModeNodeClick(DEVICE_APP* dev);
+    static void EcamNodeClick(DEVICE_APP* dev);
+    static void CapCmpNodeClick(DEVICE_APP* dev);
+    static void PositionLoopNodeClick(DEVICE_APP* dev);
+    static void VelocityLoopNodeClick(DEVICE_APP* dev);
+    static void DevTreeNodeClick(DEVICE_APP* dev);
+    static void GeneralSettingNodeClick(DEVICE_APP* dev);
+    static void GearRatioNodeClick(DEVICE_APP* dev);
+    static void FilterNodeClick(DEVICE_APP* dev);
+    static void NotchFilterNodeClick(DEVICE_APP* dev);
+    static void LimitNodeClick(DEVICE_APP* dev);
+    static void AioNodeClick(DEVICE_APP* dev);
+    static void FieldBusNodeClick(DEVICE_APP* dev);
+    static void CurrentLoopNodeClick(DEVICE_APP* dev);
+    static void CommandSourceNodeClick(DEVICE_APP* dev);
+    static void FullClosedLoopNodeClick(DEVICE_APP* dev);
+    static void PulseOutputNodeClick(DEVICE_APP* dev);
+    static void EncoderBurnNodeClick(DEVICE_APP* dev);
+    static void EtherCATDiagnosisNodeClick(DEVICE_APP* dev);
+    static void RegeCalcNodeClick(DEVICE_APP* dev);
+    // dialogs shown modally
+    static void AutoTuningNodeClick(DEVICE_APP* dev);
+    static void SystemPredictionNodeClick(DEVICE_APP* dev);
+    static void MotorParameterIdentificationWizardNodeClick(DEVICE_APP* dev);
+    static void Open_CoggingTable_Form(DEVICE_APP* dev);
+    // the inertia evaluation window, the parameter editor and the system analysis window
+    static void InertiaEvaluationNodeClick(DEVICE_APP* dev);
+    static void ParaListNodeClick(DEVICE_APP* dev);
+    static void SystemAnalysisNodeClick(DEVICE_APP* dev);
+    // The kind has a registration in the device's registry (menu items of a kind without
+    // one are disabled).
+    static bool Is_Form_Available(const DEVICE_APP* dev, Device_Form_Kind kind);
+    // Opens or shows the kind through the registry, guards aside; a kind without a
+    // registration opens nothing, leaves a trace line and gives false.
+    bool Open_Form(Device_Form_Kind kind, int display = 0);
+
+    bool Open_ParaList_Form(bool show);
+    // Display type 2 shows it as a plain window, 3 keeps it hidden; any other puts it in
+    // system identification mode and hands it to the tool-window stack.
+    bool Open_SysDist_Form(int type);
+    bool HWC_Apply_To_Para_System();
+    bool Refresh_Para_System();
+
+    // ---- the specification's switches behind the tree's nodes ----
+    static bool Is_SW_Node_On(int value) { return value == 1; }
+    bool Chk_SW_PAR_GENERAL() const;
+    bool Chk_SW_PAR_CMD_SRC();
+    bool Chk_SW_PAR_PULSE() const;
+    bool Chk_SW_PAR_GEAR() const;
+    bool Chk_SW_PAR_FILTER() const;
+    bool Chk_SW_PAR_Notch() const;
+    bool Chk_SW_PAR_LIMIT() const;
+    bool Chk_SW_PAR_AIO() const;
+    bool Chk_SW_PAR_FIELD_BUS() const;
+    bool Chk_SW_PAR_POS_LOOP();
+    bool Chk_SW_PAR_VEL_LOOP() const;
+    bool Chk_SW_PAR_CUR_LOOP() const;
+    bool Chk_SW_PAR_FULL_CLOSED_LOOP() const;
+    bool Is_Hidden_Para_Allowed() const;
 
     TClearTimeoutThread* Get_Clear_Timeout_Thread() const { return pClearTimeoutThread.get(); }
     TMonThread* Get_Mon_Thread() const { return pMonThread.get(); }
@@ -65,6 +146,8 @@ public:
     static platform::MsgHandle Main_Window_Handle;
     static std::function<bool(int)> Tree_Set_ActiveAxis;
     static std::function<int()> Tree_Get_ActiveAxis;
+    // The project tree rebuilds and re-reads the device's axis and station list.
+    static std::function<void(DEVICE_APP*)> Tree_Refresh_AxisStation;
     // How long Stop_Threads lets a thread become idle before it ends it anyway.
     static constexpr uint32_t Thread_Idle_Wait_Ms = 3000;
 
@@ -78,6 +161,7 @@ protected:
     std::unique_ptr<TClearTimeoutThread> pClearTimeoutThread;
     CParaM_System ParaSystem;
     Device_Form_Registry* pForms = nullptr;
+    std::unique_ptr<Device_Form_Registry> ownForms;
 
 private:
     bool Wait_Idle(const platform::Thread& t);

@@ -1,6 +1,9 @@
-// The device's open tool windows, as the device layer sees them. The user-interface layer
-// implements it (one registry per device) and installs it on the device; the core never
-// touches a window. Without a registry the device holds no windows.
+// The device's tool windows, as the device layer sees them. The user-interface layer
+// implements the registry (one per device, made by the factory it installs at start) and
+// the device asks it to open, show and close its windows; the core never touches a
+// window. A window kind is known to the registry only once its registration exists: for a
+// kind without one the registry opens nothing. Without a registry the device holds no
+// windows.
 #pragma once
 #include "platform/MessageTarget.h"
 
@@ -14,8 +17,40 @@ enum class Device_Form_Kind {
     Scope, ScopeContour, BallBar, DIO, MonState, Alarm, EDS, Gain_Mode_UI, GainAutoTuning,
     GainControl, SysDist, SystemPrediction, PrMode, ECAM, CapCmp, MotorSettingWizard,
     MotorBarCodeRW, DeviceInfo, Communication, EtherCAT_Diagnosis, CoggingTable,
-    Regenerative_Resistor, HWconfig, ParaEditor
+    Regenerative_Resistor, HWconfig, ParaEditor,
+    // the setting pages
+    ControlModeSelect, GeneralSetting, GearRatio, Filter, NotchFilter, Limit, AnalogIO, FieldBus,
+    CurrentLoop, CommandSource, FullCloseLoop, PulseDividor, PositionLoop, VelocityLoop
 };
+constexpr int Device_Form_Kind_Count = int(Device_Form_Kind::VelocityLoop) + 1;
+
+// How a kind's window is shown.
+enum class Form_Family {
+    Tool,        // a tool window handed to the main window's tool-window stack
+    Modal,       // a dialog shown modally through the modal seam, kept until it closes
+    Mdi_Child,   // a plain child of the main window's area, outside the tool-window stack
+    SysDist,     // the system analysis window, shown by display type
+};
+Form_Family Family_Of(Device_Form_Kind kind);
+// The kind's window class, for trace lines.
+const char* Kind_Name(Device_Form_Kind kind);
+
+// Requests the device makes of one open window; a registration answers those its window
+// knows. An unanswered request, or one to a window that is not open, gives false.
+enum class Form_Request {
+    Gain_Panel_Active,         // the inertia evaluation window's control panel is running
+    Stop_Gain_Panel,           // stop that panel
+    Scope_Inertia_Page_Open,   // the scope's dashboard shows its inertia-estimation page
+    Scope_Setup_Sample_Rate_List,
+    Scope_Run_Stop_Click,      // presses the scope's Run/Stop button
+    Scope_Show_XY_Chart_Page,  // the X-Y chart page with "Enable XY-Chart" and "Enable Ballbar" ticked
+    Gain_Read_Status_Paras,
+    Gain_Stop_Servo_Status_Timer,
+    Restore_Minimised,         // the window comes back from minimised
+    Show,                      // the window is shown
+    SysDist_Identification_Mode,   // the system analysis window enters system identification mode
+};
+const char* Request_Name(Form_Request r);
 
 // The parameter editor of a device with its two companions, the option dialog of the
 // parameter actions and the parameter setting helper: what the device's parameter system
@@ -65,27 +100,39 @@ public:
     virtual bool Dialog_Save_Load_Option() = 0;
 };
 
+// One device's windows: at most one live window per kind. Every call comes on the
+// user-interface thread.
 class Device_Form_Registry {
 public:
     virtual ~Device_Form_Registry() = default;
+    // A registration exists for the kind.
+    virtual bool Is_Registered(Device_Form_Kind kind) const = 0;
     // The window of that kind is open for the device.
     virtual bool Is_Open(Device_Form_Kind kind) const = 0;
     // Its message target (NO_TARGET when not open).
     virtual platform::MsgHandle Handle(Device_Form_Kind kind) const = 0;
+    // Shows the kind's window, creating it first when none is open, the way its family is
+    // shown (`display` is the system analysis window's display type). False, with nothing
+    // opened, when the kind has no registration. A failing window constructor raises
+    // platform::app_error and leaves the kind closed.
+    virtual bool Open(Device_Form_Kind kind, int display = 0) = 0;
+    // The kind's window has closed: the registry forgets it and the main window takes it
+    // out of its tool-window stack.
+    virtual void Remove(Device_Form_Kind kind) = 0;
     // Closes and frees every open window, the latest first; each removes itself.
     virtual void Close_All() = 0;
     // Runs every open window's activation in opening order (re-captions them).
     virtual void Activate_All() = 0;
-    // The inertia evaluation window's control panel.
-    virtual bool Gain_Control_Panel_Active() = 0;
-    virtual void Stop_Gain_Control_Panel() = 0;
-    // The scope window shows its dashboard's inertia-estimation page.
-    virtual bool Scope_Inertia_Page_Open() = 0;
-    // The scope window refills its sample-rate list; the gain window reads its status.
-    virtual void Scope_Setup_Sample_Rate_List() = 0;
-    virtual void Gain_Read_Status_Paras() = 0;
-    // Presses the scope window's Run/Stop button (stops a running capture).
-    virtual void Scope_Run_Stop_Click() = 0;
+    // A request to the kind's open window (see Form_Request).
+    virtual bool Request(Device_Form_Kind kind, Form_Request request) = 0;
     // The parameter-editor registration; null while the kind is not registered.
     virtual Para_Editor_Forms* Para_Editor() { return nullptr; }
+
+    // ---- the requests the device makes ----
+    bool Gain_Control_Panel_Active() { return Request(Device_Form_Kind::GainControl, Form_Request::Gain_Panel_Active); }
+    void Stop_Gain_Control_Panel() { Request(Device_Form_Kind::GainControl, Form_Request::Stop_Gain_Panel); }
+    bool Scope_Inertia_Page_Open() { return Request(Device_Form_Kind::Scope, Form_Request::Scope_Inertia_Page_Open); }
+    void Scope_Setup_Sample_Rate_List() { Request(Device_Form_Kind::Scope, Form_Request::Scope_Setup_Sample_Rate_List); }
+    void Gain_Read_Status_Paras() { Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Read_Status_Paras); }
+    void Scope_Run_Stop_Click() { Request(Device_Form_Kind::Scope, Form_Request::Scope_Run_Stop_Click); }
 };

@@ -9,6 +9,7 @@
 #include "app/TMainGod_F.h"
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
+#include "main/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "param/CPARAM_STORAGE.h"
 
@@ -27,6 +28,22 @@ namespace App_Start {
 
 namespace {
 QList<QPointer<QWidget>> g_forms;
+std::unique_ptr<Qt_App_Form_Registry> g_app_forms;
+
+// Every device made from now on gets its window registry; windows are owned by the main
+// form. Until the main form shows its tool windows itself, a window is simply shown.
+void Install_Form_Registries()
+{
+    Form_Host host;
+    host.owner = Main_F;
+    host.show_tool_form = [](QWidget* w) {
+        w->show();
+        w->raise();
+    };
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry::Install(host);
+    g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
+}
 
 // Ends the event loop once the main form has closed, whatever other windows still show:
 // Qt's own rule waits for the last window, and a notice or a tool window left open must
@@ -146,6 +163,7 @@ void Create_Auto_Forms(const QStringList& args, const std::function<void(QWidget
         g_forms << QPointer<QWidget>(w);
         if (on_created) on_created(w);
     }
+    Install_Form_Registries();
 }
 
 QList<QWidget*> Application_Forms()
@@ -158,6 +176,8 @@ QList<QWidget*> Application_Forms()
 
 void Free_Auto_Forms()
 {
+    g_app_forms.reset();
+    Qt_Form_Registry::Uninstall();
     while (!g_forms.isEmpty()) {
         QPointer<QWidget> p = g_forms.takeLast();
         delete p.data();

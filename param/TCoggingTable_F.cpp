@@ -3,7 +3,8 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
-#include "device/DEVICE_MODULE.h"
+#include "device/DEVICE_APP.h"
+#include "main/Qt_Form_Registry.h"
 #include "param/FwTableManager.h"
 #include "platform/Error.h"
 
@@ -33,13 +34,6 @@
 #include <map>
 
 namespace {
-
-// The open window of each device.
-std::map<const DEVICE_MODULE*, TCoggingTable_F*>& windows()
-{
-    static std::map<const DEVICE_MODULE*, TCoggingTable_F*> m;
-    return m;
-}
 
 template <class W> W* make(W* w, const char* vcl_class, const char* name)
 {
@@ -133,7 +127,6 @@ TCoggingTable_F::TCoggingTable_F(QWidget* owner, DEVICE_MODULE* device)
     Redraw_Chart();
     rbCogging->setChecked(true);
     Update_Function_Buttons();
-    if (m_pDevice) windows()[m_pDevice] = this;
 }
 
 TCoggingTable_F::~TCoggingTable_F()
@@ -145,14 +138,12 @@ TCoggingTable_F::~TCoggingTable_F()
     QObject::disconnect(m_FocusWatch);
     delete Panel4;
     Panel4 = Image1 = nullptr;
-    auto it = windows().find(m_pDevice);
-    if (it != windows().end() && it->second == this) windows().erase(it);
 }
 
 TCoggingTable_F* TCoggingTable_F::Of_Device(const DEVICE_MODULE* device)
 {
-    auto it = windows().find(device);
-    return it == windows().end() ? nullptr : it->second;
+    return qobject_cast<TCoggingTable_F*>(
+        Qt_Form_Registry::Window_Of(dynamic_cast<const DEVICE_APP*>(device), Device_Form_Kind::CoggingTable));
 }
 
 const QImage& TCoggingTable_F::Chart_Bitmap() const { return *m_Bitmap; }
@@ -319,8 +310,7 @@ void TCoggingTable_F::FormClose()
 {
     if (m_bClosed) return;
     m_bClosed = true;
-    auto it = windows().find(m_pDevice);
-    if (it != windows().end() && it->second == this) windows().erase(it);
+    if (Of_Device(m_pDevice) == this) static_cast<DEVICE_APP*>(m_pDevice)->Remove_Form(Device_Form_Kind::CoggingTable);
     m_pCurTable = nullptr;
     m_pCogTable.reset();
     m_pDTTable.reset();

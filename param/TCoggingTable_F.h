@@ -3,7 +3,8 @@
 // back and have the drive keep it, and exchanges a table with a CSV file. It works on two
 // tables of its own (never the device's parameter data set) and reaches the drive only
 // through them, on the user-interface thread (it is shown modally). It frees itself when
-// closed, so each opening starts with empty tables; at most one is open per device.
+// closed, so each opening starts with empty tables; the device's window registry keeps at
+// most one per device.
 //
 // Qt carries no exception out of a slot: every handler catches what it raises and shows
 // the text with MyShowMessage.
@@ -34,7 +35,8 @@ public:
     TCoggingTable_F(QWidget* owner, DEVICE_MODULE* device);
     ~TCoggingTable_F() override;
 
-    // The device's open window, or null. Cleared when the window closes.
+    // The device's open window (as its registry holds it), or null. Cleared when the
+    // window closes.
     static TCoggingTable_F* Of_Device(const DEVICE_MODULE* device);
 
     // ---- handlers ----

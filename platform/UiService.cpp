@@ -47,6 +47,12 @@ void UiService::add_msg(const std::string& text) { add_msg_line(text); }
 
 bool UiService::save_msg_auto() { return false; }
 
+int UiService::input_text(const std::string&, const std::string&, bool, std::string& result)
+{
+    result.clear();
+    return 2;
+}
+
 void UiService::open_help(const std::string& target) { std::fprintf(stderr, "[help] %s\n", target.c_str()); }
 
 UiService& ui() { return *g_ui.load(std::memory_order_acquire); }

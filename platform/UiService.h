@@ -34,6 +34,11 @@ public:
     // Saves the message pane to a new file of the log folder; false when it failed. A
     // service without a pane has nothing to save: false.
     virtual bool save_msg_auto();
+    // Asks the user for one line of text (a modal question with OK and Cancel), with the
+    // typed characters hidden when `secret` is set. Returns the modal result (1 OK, 2
+    // Cancel); `result` holds the text after OK and is empty otherwise. Called on the UI
+    // thread. The plain service has no keyboard and answers Cancel.
+    virtual int input_text(const std::string& prompt, const std::string& initial, bool secret, std::string& result);
 };
 
 // The service in use; without an installed one, a plain service that writes to stderr.

@@ -4,6 +4,7 @@
 #pragma once
 #include "device/Device.h"
 #include "device/Device_Form_Registry.h"
+#include "platform/Error.h"
 #include "tests/device/device_cmd_fake.h"
 #include "tests/support/Test_Sync.h"
 
@@ -11,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,8 +46,10 @@ public:
 
 using testsupport::eventually;
 
-// The device's windows as the user interface would keep them: the test opens kinds, each
-// open window has a message queue, and every call the device makes is recorded.
+// The device's windows as the user interface would keep them: the test opens kinds (or
+// the device does, through Open), each open window has a message queue, and every call
+// the device makes is recorded: "open K" for a new window, "show K" for one already open
+// (with the display type when one is given), the requests by name.
 class Recording_Forms : public Device_Form_Registry {
 public:
     void Open(Device_Form_Kind k) { open_[k] = std::make_unique<platform::QueueTarget>(); }
@@ -54,12 +58,36 @@ public:
     bool panel_active = false;
     bool scope_inertia_page = false;
     std::vector<std::string> calls;
+    std::set<Device_Form_Kind> unregistered;   // kinds without a registration
+    std::set<Device_Form_Kind> failing;        // their constructor raises
 
+    bool Is_Registered(Device_Form_Kind k) const override { return !unregistered.count(k); }
     bool Is_Open(Device_Form_Kind k) const override { return open_.count(k) != 0; }
     platform::MsgHandle Handle(Device_Form_Kind k) const override
     {
         auto it = open_.find(k);
         return it == open_.end() ? platform::NO_TARGET : it->second->handle();
+    }
+    bool Open(Device_Form_Kind k, int display) override
+    {
+        if (!Is_Registered(k)) {
+            calls.push_back(std::string("unregistered open ") + Kind_Name(k));
+            return false;
+        }
+        const std::string shown = display ? " " + std::to_string(display) : std::string();
+        if (Is_Open(k)) {
+            calls.push_back(std::string("show ") + Kind_Name(k) + shown);
+            return true;
+        }
+        if (failing.count(k)) throw platform::app_error(std::string(Kind_Name(k)) + " failed");
+        calls.push_back(std::string("open ") + Kind_Name(k) + shown);
+        Open(k);
+        return true;
+    }
+    void Remove(Device_Form_Kind k) override
+    {
+        calls.push_back(std::string("remove ") + Kind_Name(k));
+        open_.erase(k);
     }
     void Close_All() override
     {
@@ -68,16 +96,19 @@ public:
         open_.clear();
     }
     void Activate_All() override { calls.push_back("Activate_All"); }
-    bool Gain_Control_Panel_Active() override { return panel_active; }
-    void Stop_Gain_Control_Panel() override
+    bool Request(Device_Form_Kind k, Form_Request r) override
     {
-        calls.push_back("Stop_Gain_Control_Panel");
-        panel_active = false;
+        switch (r) {
+        case Form_Request::Gain_Panel_Active: return panel_active;
+        case Form_Request::Scope_Inertia_Page_Open: return scope_inertia_page;
+        case Form_Request::Stop_Gain_Panel: panel_active = false; break;
+        default: break;
+        }
+        calls.push_back(Request_Name(r) + std::string(r == Form_Request::Restore_Minimised || r == Form_Request::Show
+                                                          ? std::string(" ") + Kind_Name(k)
+                                                          : std::string()));
+        return Is_Open(k);
     }
-    bool Scope_Inertia_Page_Open() override { return scope_inertia_page; }
-    void Scope_Setup_Sample_Rate_List() override { calls.push_back("Scope_Setup_Sample_Rate_List"); }
-    void Gain_Read_Status_Paras() override { calls.push_back("Gain_Read_Status_Paras"); }
-    void Scope_Run_Stop_Click() override { calls.push_back("Scope_Run_Stop_Click"); }
     // The parameter-editor registration the test gives (not owned); none by default.
     Para_Editor_Forms* para_editor = nullptr;
     Para_Editor_Forms* Para_Editor() override { return para_editor; }

@@ -48,6 +48,16 @@ public:
         ++msg_window_shown;
     }
 
+    // A text question: recorded with its secrecy, answered with `input_result` and
+    // `input_answer`.
+    int input_text(const std::string& prompt, const std::string& initial, bool secret, std::string& result) override
+    {
+        std::lock_guard lk(m);
+        inputs.push_back(prompt + "|" + initial + (secret ? "|secret" : "|plain"));
+        result = input_result == 1 ? input_answer : std::string();
+        return input_result;
+    }
+
     std::vector<std::string> pane_lines()
     {
         std::lock_guard lk(m);
@@ -58,6 +68,9 @@ public:
     std::vector<std::string> messages, details, error_boxes, pane, notices, helps;
     double scale = 1.0;
     int msg_window_shown = 0;
+    std::vector<std::string> inputs;
+    int input_result = 2;
+    std::string input_answer;
 };
 
 } // namespace testsupport

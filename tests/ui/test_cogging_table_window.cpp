@@ -5,7 +5,9 @@
 // each handler shows, and the window freed on close.
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
-#include "device/DEVICE_MODULE.h"
+#include "app/Modal_Prompt.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
 #include "param/FwTableManager.h"
 #include "param/TCoggingTable_F.h"
 #include "platform/AppPaths.h"
@@ -111,6 +113,8 @@ protected:
             for (size_t i = 0; i < t.cogging.size(); ++i) t.cogging[i] = int32_t(i) * 3 - 100;
             for (size_t i = 0; i < t.dead_time.size(); ++i) t.dead_time[i] = int32_t(i) + 1000;
         });
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
         ASSERT_TRUE(dev.CreateComm(1));
@@ -126,15 +130,28 @@ protected:
     {
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kPort);
     }
+    // Opens the window as the main window's menu does, through the device's registry; the
+    // modal seam only shows it, so that the test can work it.
     void open()
     {
-        w = new TCoggingTable_F(nullptr, &dev);
+        struct Modeless : Qt_Modal_Prompt {
+            int exec_dialog(QDialog& d) override
+            {
+                d.show();
+                return mr::None;
+            }
+        } modeless;
+        Modal_Prompt* before = set_prompt(&modeless);
+        DEVICE_APP::Open_CoggingTable_Form(&dev);
+        set_prompt(before);
+        w = TCoggingTable_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
         w->resize(800, 500);
-        w->show();
         QApplication::processEvents();
     }
     // Writes of the table value register and of the keep register seen by the drive.
@@ -158,7 +175,8 @@ protected:
     sim::Sim_Commands cmds;
     sim::Sim_Comp_Tables tables{cmds};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
-    DEVICE_MODULE dev;
+    Device dev;
+    Qt_Form_Registry registry{dev};
     QPointer<TCoggingTable_F> w;
 };
 

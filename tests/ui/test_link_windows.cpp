@@ -8,6 +8,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "Communication/TComm_Setting_F.h"
 #include "Communication/TCommunication_F.h"
+#include "main/Qt_Form_Registry.h"
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
@@ -114,12 +115,19 @@ protected:
         f->UI_Set_Device(&inf_store);
         return f;
     }
-    // The link window of a device, shown (which activates it).
+    // The link window of a device, opened as the tree's node opens it, shown (which
+    // activates it).
     TCommunication_F* window(Device& dev)
     {
-        auto* w = new TCommunication_F(Main_F, &dev);
+        // A device made before the program started has no registry of its own yet.
+        if (!Qt_Form_Registry::Of(&dev)) {
+            registries.push_back(std::make_unique<Qt_Form_Registry>(dev));
+            dev.Set_Form_Registry(registries.back().get());
+        }
+        DEVICE_APP::CommNodeClick(&dev);
+        TCommunication_F* w = TCommunication_F::Of_Device(&dev);
+        EXPECT_NE(w, nullptr);
         windows.push_back(w);
-        w->show();
         return w;
     }
     // A device path registered in [PortMap] of APP.ini under a number.
@@ -137,6 +145,7 @@ protected:
 
     DEV_INF inf_store;
     std::vector<QPointer<QWidget>> windows;
+    std::vector<std::unique_ptr<Qt_Form_Registry>> registries;   // outlive the devices
     std::vector<int> ports;
     std::vector<QUrl> opened;
     std::function<bool(const QUrl&)> desktop_open;
@@ -398,7 +407,10 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
     click(w->btnConnect);   // no message: the strict prompt fails the test on any
     ASSERT_NE(dev->Get_Comm(), nullptr);
     EXPECT_TRUE(dev->Get_Comm()->Is_Open()) << dev->Get_Last_Error();
-    EXPECT_EQ(calls, (std::vector<std::string>{"notify, port closed", "toolbar", "tree", "sp panel of the device"}));
+    // The connection re-activates the device's windows, this one included (its first
+    // tool-bar update), before the window's own update.
+    EXPECT_EQ(calls, (std::vector<std::string>{"notify, port closed", "toolbar", "toolbar", "tree",
+                                               "sp panel of the device"}));
     EXPECT_EQ(w->lbCommState->text(), "On line");
     EXPECT_EQ(lamp(*w), Green);
     EXPECT_EQ(w->btnConnect->text(), "Disconnect");

@@ -1,0 +1,346 @@
+#include "main/Qt_Form_Registry.h"
+
+#include "Communication/TCommunication_F.h"
+#include "app/ErrMsg.h"
+#include "app/Modal_Prompt.h"
+#include "device/DEVICE_APP.h"
+#include "param/TCoggingTable_F.h"
+#include "platform/Error.h"
+
+#include <QDialog>
+#include <QEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+std::map<Device_Form_Kind, Form_Registration>& registrations()
+{
+    static std::map<Device_Form_Kind, Form_Registration> m;
+    return m;
+}
+
+std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)>& para_maker()
+{
+    static std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)> f;
+    return f;
+}
+
+Form_Host& host()
+{
+    static Form_Host h;
+    return h;
+}
+
+void show_plain(const std::function<void(QWidget*)>& f, QWidget* w)
+{
+    if (f) f(w);
+    else {
+        w->show();
+        w->raise();
+    }
+}
+
+// Tells when a watched window has closed: after its close event, once the event loop
+// has seen whether the window accepted it (a refused close leaves it open).
+class Close_Watch : public QObject {
+public:
+    explicit Close_Watch(std::function<void(QWidget*)> on_closed) : on_closed_(std::move(on_closed)) {}
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Close && o->isWidgetType()) {
+            QPointer<QWidget> w = static_cast<QWidget*>(o);
+            QTimer::singleShot(0, this, [this, w] {
+                if (w && !w->isVisible()) on_closed_(w.data());
+            });
+        }
+        return false;
+    }
+
+private:
+    std::function<void(QWidget*)> on_closed_;
+};
+
+} // namespace
+
+// ---------------- set-up ----------------
+void Qt_Form_Registry::Install(Form_Host h)
+{
+    host() = std::move(h);
+    DEVICE_APP::Form_Registry_Factory = [](DEVICE_APP& d) -> std::unique_ptr<Device_Form_Registry> {
+        return std::make_unique<Qt_Form_Registry>(d);
+    };
+}
+
+void Qt_Form_Registry::Uninstall()
+{
+    DEVICE_APP::Form_Registry_Factory = nullptr;
+    host() = {};
+}
+
+void Qt_Form_Registry::Register(Device_Form_Kind kind, Form_Registration registration)
+{
+    registrations()[kind] = std::move(registration);
+}
+
+void Qt_Form_Registry::Unregister(Device_Form_Kind kind) { registrations().erase(kind); }
+
+void Qt_Form_Registry::Register_Para_Editor(std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)> make)
+{
+    para_maker() = std::move(make);
+}
+
+void Qt_Form_Registry::Register_Built_In_Forms()
+{
+    Form_Registration comm;
+    comm.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCommunication_F(owner, &d); };
+    comm.activate = [](QWidget* w) { static_cast<TCommunication_F*>(w)->FormActivate(); };
+    comm.refresh = [](QWidget* w) { static_cast<TCommunication_F*>(w)->UI_Update_Com_State(); };
+    comm.link_dropped = comm.refresh;
+    Register(Device_Form_Kind::Communication, std::move(comm));
+
+    Form_Registration cog;
+    cog.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCoggingTable_F(owner, &d); };
+    Register(Device_Form_Kind::CoggingTable, std::move(cog));
+}
+
+// ---------------- one device ----------------
+Qt_Form_Registry::Qt_Form_Registry(DEVICE_APP& device) : dev_(device)
+{
+    watch_ = std::make_unique<Close_Watch>([this](QWidget* w) {
+        for (const Entry& e : open_)
+            if (e.window == w) return Remove(e.kind);
+    });
+}
+
+Qt_Form_Registry::~Qt_Form_Registry()
+{
+    // The windows still open no longer report to this registry.
+    QObject* watch = watch_.get();
+    for (Entry& e : open_) {
+        QObject::disconnect(e.on_destroyed);
+        if (e.window) e.window->removeEventFilter(watch);
+    }
+    open_.clear();
+    para_.reset();
+}
+
+Qt_Form_Registry* Qt_Form_Registry::Of(const DEVICE_APP* device)
+{
+    return device ? dynamic_cast<Qt_Form_Registry*>(device->Get_Form_Registry()) : nullptr;
+}
+
+QWidget* Qt_Form_Registry::Window_Of(const DEVICE_APP* device, Device_Form_Kind kind)
+{
+    Qt_Form_Registry* r = Of(device);
+    return r ? r->Window(kind) : nullptr;
+}
+
+const Form_Registration* Qt_Form_Registry::Registration(Device_Form_Kind kind) const
+{
+    auto it = registrations().find(kind);
+    return it == registrations().end() || !it->second.create ? nullptr : &it->second;
+}
+
+std::vector<Qt_Form_Registry::Entry>& Qt_Form_Registry::Entries() const
+{
+    open_.erase(std::remove_if(open_.begin(), open_.end(), [](const Entry& e) { return e.window.isNull(); }),
+                open_.end());
+    return open_;
+}
+
+QWidget* Qt_Form_Registry::Window(Device_Form_Kind kind) const
+{
+    for (const Entry& e : Entries())
+        if (e.kind == kind) return e.window.data();
+    return nullptr;
+}
+
+bool Qt_Form_Registry::Is_Registered(Device_Form_Kind kind) const { return Registration(kind) != nullptr; }
+
+bool Qt_Form_Registry::Is_Open(Device_Form_Kind kind) const { return Window(kind) != nullptr; }
+
+platform::MsgHandle Qt_Form_Registry::Handle(Device_Form_Kind kind) const
+{
+    QWidget* w = Window(kind);
+    const Form_Registration* reg = Registration(kind);
+    return w && reg && reg->message_target ? reg->message_target(w) : platform::NO_TARGET;
+}
+
+bool Qt_Form_Registry::Open(Device_Form_Kind kind, int display)
+{
+    const Form_Registration* reg = Registration(kind);
+    if (!reg) return false;
+    QWidget* w = Window(kind);
+    const bool created = !w;
+    if (created) {
+        w = reg->create(dev_, host().owner);
+        if (!w) throw platform::app_error(std::string("Create ") + Kind_Name(kind) + " failed!");
+        Entry e{kind, w, {}};
+        // A window freed without a close (its owner going) leaves the registry too.
+        e.on_destroyed = QObject::connect(w, &QObject::destroyed, [this, kind, w] {
+            for (const Entry& x : open_)
+                if (x.kind == kind && (x.window.isNull() || x.window == w)) return Remove(kind);
+        });
+        w->installEventFilter(watch_.get());
+        open_.push_back(std::move(e));
+    }
+    Show(*reg, kind, w, display, created);
+    return true;
+}
+
+void Qt_Form_Registry::Show(const Form_Registration& reg, Device_Form_Kind kind, QWidget* w, int display, bool)
+{
+    switch (Family_Of(kind)) {
+    case Form_Family::Tool:
+        show_plain(host().show_tool_form, w);
+        break;
+    case Form_Family::Mdi_Child:
+        show_plain(host().show_mdi_child, w);
+        break;
+    case Form_Family::Modal:
+        if (auto* d = qobject_cast<QDialog*>(w)) prompt().exec_dialog(*d);
+        else show_plain({}, w);
+        break;
+    case Form_Family::SysDist:
+        if (display == 2) w->show();
+        else if (display == 3) {
+            w->showMinimized();
+            w->hide();
+        } else {
+            auto it = reg.requests.find(Form_Request::SysDist_Identification_Mode);
+            if (it != reg.requests.end() && it->second) it->second(w);
+            show_plain(host().show_tool_form, w);
+        }
+        break;
+    }
+}
+
+void Qt_Form_Registry::Remove(Device_Form_Kind kind)
+{
+    auto it = std::find_if(open_.begin(), open_.end(), [kind](const Entry& e) { return e.kind == kind; });
+    if (it == open_.end()) return;
+    QWidget* w = it->window.data();
+    QObject::disconnect(it->on_destroyed);
+    if (w) w->removeEventFilter(watch_.get());
+    open_.erase(it);
+    if (w && host().form_removed) host().form_removed(w);
+}
+
+void Qt_Form_Registry::Close_All()
+{
+    // The latest first; each window removes itself (or is removed here) as it goes.
+    while (!Entries().empty()) {
+        Entry e = open_.back();
+        const Form_Registration* reg = Registration(e.kind);
+        if (e.window) {
+            if (reg && reg->close) reg->close(e.window);
+            else e.window->close();
+        }
+        Remove(e.kind);
+        delete e.window.data();
+    }
+}
+
+void Qt_Form_Registry::Activate_All()
+{
+    std::vector<Entry> now = Entries();
+    for (const Entry& e : now) {
+        const Form_Registration* reg = Registration(e.kind);
+        if (e.window && reg && reg->activate) reg->activate(e.window);
+    }
+}
+
+void Qt_Form_Registry::Link_Dropped_All()
+{
+    std::vector<Entry> now = Entries();
+    for (const Entry& e : now) {
+        const Form_Registration* reg = Registration(e.kind);
+        if (e.window && reg && reg->link_dropped) reg->link_dropped(e.window);
+    }
+}
+
+void Qt_Form_Registry::Refresh_All()
+{
+    std::vector<Entry> now = Entries();
+    for (const Entry& e : now) {
+        const Form_Registration* reg = Registration(e.kind);
+        if (e.window && reg && reg->refresh) reg->refresh(e.window);
+    }
+}
+
+bool Qt_Form_Registry::Request(Device_Form_Kind kind, Form_Request request)
+{
+    QWidget* w = Window(kind);
+    const Form_Registration* reg = Registration(kind);
+    if (!w || !reg) return false;
+    auto it = reg->requests.find(request);
+    if (it != reg->requests.end() && it->second) return it->second(w);
+    switch (request) {
+    case Form_Request::Restore_Minimised:
+        if (w->isMinimized()) w->showNormal();
+        return true;
+    case Form_Request::Show:
+        show_plain({}, w);
+        return true;
+    default:
+        return false;
+    }
+}
+
+Para_Editor_Forms* Qt_Form_Registry::Para_Editor()
+{
+    if (!para_ && para_maker()) para_ = para_maker()(dev_);
+    return para_.get();
+}
+
+// ---------------- the program-wide windows ----------------
+Qt_App_Form_Registry::Qt_App_Form_Registry(Form_Host host) : host_(std::move(host)) { Set_App_Forms(this); }
+
+Qt_App_Form_Registry::~Qt_App_Form_Registry()
+{
+    if (App_Forms() == this) Set_App_Forms(nullptr);
+}
+
+void Qt_App_Form_Registry::Register(App_Form_Kind kind, Maker make) { makers_[kind] = std::move(make); }
+
+QWidget* Qt_App_Form_Registry::Window(App_Form_Kind kind) const
+{
+    auto it = open_.find(kind);
+    // A closed window no longer counts, freed or only hidden.
+    return it == open_.end() || !it->second || !it->second->isVisible() ? nullptr : it->second.data();
+}
+
+bool Qt_App_Form_Registry::Is_Registered(App_Form_Kind kind) const
+{
+    auto it = makers_.find(kind);
+    return it != makers_.end() && it->second;
+}
+
+bool Qt_App_Form_Registry::Is_Open(App_Form_Kind kind) const { return Window(kind) != nullptr; }
+
+bool Qt_App_Form_Registry::Open(App_Form_Kind kind)
+{
+    if (!Is_Registered(kind)) return false;
+    QWidget* w = Window(kind);
+    if (!w) {
+        // A hidden window left from an earlier opening goes before its successor comes.
+        if (auto it = open_.find(kind); it != open_.end() && it->second) delete it->second.data();
+        w = makers_[kind](host_.owner);
+        if (!w) throw platform::app_error(std::string("Create ") + App_Kind_Name(kind) + " failed!");
+        open_[kind] = w;
+    }
+    if (auto* d = qobject_cast<QDialog*>(w); d && d->isModal()) prompt().exec_dialog(*d);
+    else show_plain({}, w);
+    return true;
+}
+
+void Qt_App_Form_Registry::Close_All()
+{
+    for (auto& [kind, w] : open_)
+        if (w) w->close();
+    open_.clear();
+}

@@ -1,0 +1,130 @@
+// The Qt side of the window registries: which window class stands for each kind of a
+// device's window (its registration), one registry per device that keeps the device's
+// open windows, one live window per kind, and the program-wide registry of the windows the
+// program opens once. The main window installs both at start; a later window kind adds
+// its registration and nothing else.
+#pragma once
+#include "device/App_Form_Registry.h"
+#include "device/Device_Form_Registry.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+// One kind of a device's window: how it is made, and what the main window and the device
+// ask of it. Each function but `create` may be empty.
+struct Form_Registration {
+    // Makes the kind's window for the device, owned by `owner` (the main window). It may
+    // raise platform::app_error; the kind then stays closed.
+    std::function<QWidget*(DEVICE_APP& device, QWidget* owner)> create;
+    // Closes the window (QWidget::close when empty).
+    std::function<void(QWidget*)> close;
+    // The device's link has dropped.
+    std::function<void(QWidget*)> link_dropped;
+    // Redraws from the device's state.
+    std::function<void(QWidget*)> refresh;
+    // The activation handler (re-applies the language texts).
+    std::function<void(QWidget*)> activate;
+    // The window's message target (NO_TARGET when empty).
+    std::function<platform::MsgHandle(QWidget*)> message_target;
+    // The requests the window answers.
+    std::map<Form_Request, std::function<bool(QWidget*)>> requests;
+};
+
+// What the registries need of the main window.
+struct Form_Host {
+    QWidget* owner = nullptr;   // the owner of every window made
+    // Shows a tool window in the tool-window stack (a plain show when empty).
+    std::function<void(QWidget*)> show_tool_form;
+    // Shows a plain child of the window area, outside the stack (a plain show when empty).
+    std::function<void(QWidget*)> show_mdi_child;
+    // A device's window has gone: the stack drops it and the tabs are rebuilt.
+    std::function<void(QWidget*)> form_removed;
+};
+
+class Qt_Form_Registry : public Device_Form_Registry {
+public:
+    explicit Qt_Form_Registry(DEVICE_APP& device);
+    ~Qt_Form_Registry() override;
+    Qt_Form_Registry(const Qt_Form_Registry&) = delete;
+    Qt_Form_Registry& operator=(const Qt_Form_Registry&) = delete;
+
+    // ---- set up once by the program ----
+    // Installs the main window and the factory that gives every new device its registry.
+    static void Install(Form_Host host);
+    // Takes the factory away again (devices made later have no registry).
+    static void Uninstall();
+    static void Register(Device_Form_Kind kind, Form_Registration registration);
+    static void Unregister(Device_Form_Kind kind);
+    // The parameter editor's registration, made for each device.
+    static void Register_Para_Editor(std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)> make);
+    // Registers the windows this program has today (link window, compensation tables).
+    static void Register_Built_In_Forms();
+
+    // The device's registry, when it is one of these.
+    static Qt_Form_Registry* Of(const DEVICE_APP* device);
+    // The device's open window of that kind, or null.
+    static QWidget* Window_Of(const DEVICE_APP* device, Device_Form_Kind kind);
+    QWidget* Window(Device_Form_Kind kind) const;
+    DEVICE_APP& Device() const { return dev_; }
+
+    // ---- what the main window asks of every open window ----
+    void Link_Dropped_All();
+    void Refresh_All();
+
+    // ---- Device_Form_Registry ----
+    bool Is_Registered(Device_Form_Kind kind) const override;
+    bool Is_Open(Device_Form_Kind kind) const override;
+    platform::MsgHandle Handle(Device_Form_Kind kind) const override;
+    bool Open(Device_Form_Kind kind, int display = 0) override;
+    void Remove(Device_Form_Kind kind) override;
+    void Close_All() override;
+    void Activate_All() override;
+    bool Request(Device_Form_Kind kind, Form_Request request) override;
+    Para_Editor_Forms* Para_Editor() override;
+
+private:
+    struct Entry {
+        Device_Form_Kind kind;
+        QPointer<QWidget> window;
+        QMetaObject::Connection on_destroyed;
+    };
+    const Form_Registration* Registration(Device_Form_Kind kind) const;
+    // The open entries (windows gone without a word are dropped first).
+    std::vector<Entry>& Entries() const;
+    void Show(const Form_Registration& reg, Device_Form_Kind kind, QWidget* w, int display, bool created);
+
+    DEVICE_APP& dev_;
+    mutable std::vector<Entry> open_;   // in opening order
+    std::unique_ptr<Para_Editor_Forms> para_;
+    std::unique_ptr<QObject> watch_;   // sees the windows' close events
+};
+
+// The program-wide windows: each kind's maker, and the reference to its open window,
+// cleared when it closes.
+class Qt_App_Form_Registry : public App_Form_Registry {
+public:
+    using Maker = std::function<QWidget*(QWidget* owner)>;
+    // Installs itself as the program's registry (and uninstalls when it goes).
+    explicit Qt_App_Form_Registry(Form_Host host);
+    ~Qt_App_Form_Registry() override;
+    Qt_App_Form_Registry(const Qt_App_Form_Registry&) = delete;
+    Qt_App_Form_Registry& operator=(const Qt_App_Form_Registry&) = delete;
+
+    void Register(App_Form_Kind kind, Maker make);
+    QWidget* Window(App_Form_Kind kind) const;
+
+    bool Is_Registered(App_Form_Kind kind) const override;
+    bool Is_Open(App_Form_Kind kind) const override;
+    bool Open(App_Form_Kind kind) override;
+    void Close_All() override;
+
+private:
+    Form_Host host_;
+    std::map<App_Form_Kind, Maker> makers_;
+    std::map<App_Form_Kind, QPointer<QWidget>> open_;
+};
