@@ -4,7 +4,7 @@
 #include "app/ErrMsg.h"
 #include "app/Num_Utils.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -37,7 +37,7 @@ DEVICE_APP::~DEVICE_APP()
         ErrMsg::Log_Trace("DEVICE_APP::~DEVICE_APP() Exception!");
     }
     if (Current_DevApp == this) Current_DevApp = nullptr;
-    if (Active_Device == this) Active_Device = nullptr;
+    if (selectedDevice == this) selectedDevice = nullptr;
 }
 
 // ---------------- threads ----------------
@@ -175,11 +175,21 @@ bool DEVICE_APP::Connect_Via_App()
     return ok;
 }
 
-bool DEVICE_APP::Create_Para_System(int)
+bool DEVICE_APP::Create_Para_System(int mode)
 {
+    bConnecting = true;
+    bParaSysBuilding = true;
+    const bool built = ParaSystem.Create_ParaSys(this);
+    bParaSysBuilding = false;
+    if (!built) {
+        Set_Last_Error(ParaSystem.Get_Last_Error());
+        throw platform::app_error("Create Parameter System failed! :" + Get_Last_Error());
+    }
     Current_DevApp = this;
-    Active_Device = this;
+    selectedDevice = this;
     bConnecting = false;
+    if (mode == 2) return true;
+    ParaSystem.Notify_OnOff_Line(pCOMM && pCOMM->Is_Open());
     return true;
 }
 

@@ -31,8 +31,10 @@ public:
     bool DisConnect(int caller) override;
 
     bool Connect_Via_App();
-    // Makes the device the active one and ends its connecting state; the parameter
-    // system's editor is created by the parameter layer.
+    // Ends a connection sequence: builds the parameter system (bParaSysBuilding meanwhile),
+    // makes the device the current and the selected one and ends its connecting state;
+    // for every mode but 2 it passes the link's open state on to the parameter editor.
+    // A failure raises "Create Parameter System failed! :" with the device's last error.
     bool Create_Para_System(int mode);
 
     // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
@@ -69,6 +71,12 @@ public:
     static constexpr uint32_t Thread_Idle_Wait_Ms = 3000;
 
     bool bGainTuning_COM_SP = false;
+    // Set by the auto-tuning wizard while it owns the reconnection after a link drop.
+    bool bAutoTuning_Reconnect = false;
+    // Set while Create_Para_System builds the parameter system.
+    bool bParaSysBuilding = false;
+    // Whether the device's node of the project tree is expanded.
+    bool bTreeExpanded = true;
 
 protected:
     // The keep-alive thread lets go of the link (after its pass under way).
