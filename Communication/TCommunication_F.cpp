@@ -9,8 +9,8 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
-#include "main/Active_Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -184,7 +184,7 @@ void TCommunication_F::Place_Progress(int extra)
 void TCommunication_F::FormActivate()
 {
     try {
-        Active_Device = pDevice;
+        selectedDevice = pDevice;
         if (Hooks.UpdateToolBarStatus) Hooks.UpdateToolBarStatus();
         IniCfg_Caption::LoadCaption(this, SECTION);
         QString title = QString::fromStdString(IniCfg::Get_Caption(SECTION, "Cap", "Communication"));
@@ -265,7 +265,7 @@ void TCommunication_F::Connect_Or_Disconnect()
         UI_Update_Com_State();
         if (Hooks.UpdateToolBarStatus) Hooks.UpdateToolBarStatus();
         if (Hooks.ReconstructTreeView) Hooks.ReconstructTreeView();
-        if (Hooks.Hide_SP_Tool_Panel) Hooks.Hide_SP_Tool_Panel(Active_Device);
+        if (Hooks.Hide_SP_Tool_Panel) Hooks.Hide_SP_Tool_Panel(selectedDevice);
         stProgress->hide();
     } catch (const std::exception& e) {
         stProgress->hide();

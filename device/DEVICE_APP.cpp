@@ -4,7 +4,7 @@
 #include "app/ErrMsg.h"
 #include "app/Num_Utils.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -52,7 +52,7 @@ DEVICE_APP::~DEVICE_APP()
     pForms = nullptr;
     ownForms.reset();
     if (Current_DevApp == this) Current_DevApp = nullptr;
-    if (Active_Device == this) Active_Device = nullptr;
+    if (selectedDevice == this) selectedDevice = nullptr;
 }
 
 // ---------------- threads ----------------

@@ -31,11 +31,11 @@ public:
     bool DisConnect(int caller) override;
 
     bool Connect_Via_App();
-    // Ends a connection sequence: builds the parameter system's editor (shown for the Kip
-    // family), makes the device the current and the selected one and, unless `type` is 2,
-    // tells the editor whether the link is on line. Raises platform::app_error with the
-    // device's last error text when the editor cannot be built.
-    bool Create_Para_System(int type);
+    // Ends a connection sequence: builds the parameter system (bParaSysBuilding meanwhile),
+    // makes the device the current and the selected one and ends its connecting state;
+    // for every mode but 2 it passes the link's open state on to the parameter editor.
+    // A failure raises "Create Parameter System failed! :" with the device's last error.
+    bool Create_Para_System(int mode);
 
     // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
     // takes. True when both were idle within their time.
@@ -152,6 +152,12 @@ public:
     static constexpr uint32_t Thread_Idle_Wait_Ms = 3000;
 
     bool bGainTuning_COM_SP = false;
+    // Set by the auto-tuning wizard while it owns the reconnection after a link drop.
+    bool bAutoTuning_Reconnect = false;
+    // Set while Create_Para_System builds the parameter system.
+    bool bParaSysBuilding = false;
+    // Whether the device's node of the project tree is expanded.
+    bool bTreeExpanded = true;
 
 protected:
     // The keep-alive thread lets go of the link (after its pass under way).

@@ -10,7 +10,7 @@
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/UiService.h"
 
@@ -257,10 +257,12 @@ bool DEVICE_APP::Open_SysDist_Form(int type)
 bool DEVICE_APP::Create_Para_System(int type)
 {
     bConnecting = true;
-    if (!Open_ParaList_Form(DevInf.Is_Kip_Family()))
-        throw platform::app_error("Create Parameter System failed! :" + Get_Last_Error());
+    bParaSysBuilding = true;
+    const bool built = Open_ParaList_Form(DevInf.Is_Kip_Family());
+    bParaSysBuilding = false;
+    if (!built) throw platform::app_error("Create Parameter System failed! :" + Get_Last_Error());
     Current_DevApp = this;
-    Active_Device = this;
+    selectedDevice = this;
     bConnecting = false;
     if (type == 2) return true;
     ParaSystem.Notify_OnOff_Line(Is_Online());

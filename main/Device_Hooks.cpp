@@ -5,7 +5,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/Device.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 
 namespace App_Start {
@@ -13,23 +13,23 @@ namespace App_Start {
 void Install_Device_Hooks()
 {
     // The developer window opens only for an active device whose model allows it.
-    TMain_F::God_Permitted = [] { return Active_Device && Active_Device->SW_TOOL_MAIN_GOD; };
+    TMain_F::God_Permitted = [] { return selectedDevice && selectedDevice->SW_TOOL_MAIN_GOD; };
 
     TDlg_Msg_Detail_F::Active_Device_Text = []() -> std::string {
-        if (!Active_Device) return {};
-        return Active_Device->DevInf.Get_Model_Name() + " : " + Active_Device->DevInf.Get_Version_Text();
+        if (!selectedDevice) return {};
+        return selectedDevice->DevInf.Get_Model_Name() + " : " + selectedDevice->DevInf.Get_Version_Text();
     };
 
     TMainGod_F::Active_Link_Log = []() -> int {
-        BASE_COMM* link = Active_Device ? Active_Device->Get_Comm() : nullptr;
+        BASE_COMM* link = selectedDevice ? selectedDevice->Get_Comm() : nullptr;
         return link && link->bEnableLogTxRx ? 1 : 0;
     };
     TMainGod_F::Set_Active_Link_Log = [](bool on) {
-        if (BASE_COMM* link = Active_Device ? Active_Device->Get_Comm() : nullptr) link->bEnableLogTxRx = on;
+        if (BASE_COMM* link = selectedDevice ? selectedDevice->Get_Comm() : nullptr) link->bEnableLogTxRx = on;
     };
 
     CAPP_BG_Thread::Active_Device_Info = [](std::string& text) {
-        auto* dev = dynamic_cast<Device*>(Active_Device);
+        auto* dev = dynamic_cast<Device*>(selectedDevice);
         if (!dev) return false;
         text = dev->Get_Size_Info_Text();
         return true;

@@ -1,6 +1,9 @@
 #include "main/TMain_F.h"
 
+#include "Communication/BASE_COMM.h"
+#include "Communication/TCommunication_F.h"
 #include "app/CAPP_BG_Thread.h"
+#include "app/Debug_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -10,31 +13,58 @@
 #include "app/TAPP_Settings_F.h"
 #include "app/TMainGod_F.h"
 #include "app/TMessage_F.h"
-#include "app/Vcl_Timer.h"
-#include "main/App_Start.h"
 #include "app/USB_Driver.h"
+#include "app/Vcl_Timer.h"
 #include "app/Version_Info.h"
+#include "device/Device.h"
 #include "device/Device_spec_factory.h"
 #include "device/SupportDevices.h"
+#include "main/App_Start.h"
+#include "main/Image_Lists.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "main/TProjectTree_F.h"
+#include "param/CPARA_FIELD_MANAGER.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
+#include "platform/Qt_Message_Target.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDate>
+#include <QDateTime>
+#include <QDialog>
+#include <QFileInfo>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPixmap>
 #include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStandardItemModel>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 TMain_F* Main_F = nullptr;
 CAPP_BG_Thread* MainApp_BG_Thrd = nullptr;
 QString AppTitle;
 bool bAppClosing = false;
 std::function<bool()> TMain_F::God_Permitted;
+TMain_F::Device_Window_Calls TMain_F::Window_Calls;
+TMain_F::Program_Window TMain_F::Add_Device_Window;
 
 namespace {
 Qt_UI_Service* ui_service()
@@ -51,6 +81,15 @@ QMenu* add_menu(QMenuBar* bar, const char* name, const char* text, bool visible)
     return m;
 }
 
+QMenu* add_submenu(QMenu* parent, const char* name, const char* text, bool visible)
+{
+    auto* m = parent->addMenu(QString::fromUtf8(text));
+    m->setObjectName(name);
+    vcl::tag(m->menuAction(), "TMenuItem", name);
+    m->menuAction()->setVisible(visible);
+    return m;
+}
+
 QAction* add_item(QMenu* menu, const char* name, const char* text, bool visible)
 {
     auto* a = new QAction(QString::fromUtf8(text), menu);
@@ -59,68 +98,107 @@ QAction* add_item(QMenu* menu, const char* name, const char* text, bool visible)
     menu->addAction(a);
     return a;
 }
+
+void add_separator(QMenu* menu, const char* name, bool visible)
+{
+    QAction* s = menu->addSeparator();
+    s->setObjectName(name);
+    s->setVisible(visible);
+}
+
+QAction* add_action(QWidget* owner, const char* name, const char* text, const QKeySequence& key)
+{
+    auto* a = new QAction(QString::fromUtf8(text), owner);
+    vcl::tag(a, "TAction", name);
+    if (!key.isEmpty()) a->setShortcut(key);
+    owner->addAction(a);
+    return a;
+}
+
+QToolButton* add_button(QToolBar* bar, const char* name, const char* text, bool visible)
+{
+    auto* b = new QToolButton(bar);
+    vcl::tag(b, "TToolButton", name);
+    b->setText(QString::fromUtf8(text));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    QAction* at = bar->addWidget(b);
+    at->setVisible(visible);
+    return b;
+}
+
+QToolBar* add_toolbar(QMainWindow* w, const char* name, bool visible)
+{
+    auto* t = new QToolBar(w);
+    vcl::tag(t, "TToolBar", name);
+    t->setMovable(false);
+    w->addToolBar(Qt::TopToolBarArea, t);
+    t->setVisible(visible);
+    return t;
+}
+
+// The tool window's MDI frame in the area, or null.
+QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
+{
+    for (QMdiSubWindow* s : area->subWindowList())
+        if (s == form || s->widget() == form) return s;
+    return nullptr;
+}
+
+// The error text of a construction step that failed without one of the two file texts.
+std::string init_fail_text(const char* what)
+{
+    const int err = errno;
+    std::string t = what ? "@0-0-0:\nMain Form init fail!(1)\n" + std::string(what) + "\n"
+                         : std::string("@0-0-0\nMain Form init fail!(2)\n");
+    return t + "GetLastError()=" + std::to_string(err) + ":" + std::strerror(err);
+}
+
+bool on_line(DEVICE_APP* dev)
+{
+    return dev && dev->Get_Comm() && dev->Get_Comm()->Is_Open();
+}
+
+// A file error of start-up after which the program quits.
+struct Quit_Error : platform::app_error {
+    using platform::app_error::app_error;
+};
 } // namespace
 
 TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
 {
     Main_F = this;
     vcl::tag_form(this, "TMain_F", "Main_F");
-
-    // The message pane at the bottom; the rest of the window is built by its own parts.
-    auto* central = new QWidget(this);
-    auto* lay = new QVBoxLayout(central);
-    lay->setContentsMargins(0, 0, 0, 0);
-    btnStatusBar = new QToolButton(central);
-    btnStatusBar->setObjectName("btnStatusBar");
-    btnStatusBar->setProperty("ImageIndex", -1);
-    lay->addWidget(btnStatusBar, 0, Qt::AlignRight);
-    lay->addStretch(1);
-    paMsg = new QWidget(central);
-    vcl::tag(paMsg, "TPanel", "paMsg");
-    auto* msgLay = new QVBoxLayout(paMsg);
-    msgLay->setContentsMargins(0, 0, 0, 0);
-    hcMsg = new QLabel(tr("Message"), paMsg);
-    hcMsg->setObjectName("hcMsg");
-    meErrMsg = new QPlainTextEdit(paMsg);
-    meErrMsg->setObjectName("meErrMsg");
-    meErrMsg->setReadOnly(true);
-    meErrMsg->setMinimumHeight(60);
-    msgLay->addWidget(hcMsg);
-    msgLay->addWidget(meErrMsg);
-    lay->addWidget(paMsg);
-    setCentralWidget(central);
-    StatusBarApp = new QStatusBar(this);
-    StatusBarApp->setObjectName("StatusBarApp");
-    setStatusBar(StatusBarApp);
+    Build_Layout();
+    Build_Menus();
     if (auto* s = ui_service()) s->set_pane_sink([this](const std::string& l) { Append_Msg_Line(l); });
 
-    // Menus and actions of the settings, developer options and About windows.
-    auto* bar = menuBar();
-    muSetting = add_menu(bar, "muSetting", "&Setting", false);
-    APPSettings1 = add_item(muSetting, "APPSettings1", "APP Settings", true);
-    muVUZerod = add_menu(bar, "muVUZerod", "&VUZerod", false);
-    muCoggingTable = add_item(muVUZerod, "muCoggingTable", "Cogging Table", false);
-    EncoderTool1 = add_item(muVUZerod, "EncoderTool1", "Encoder Tool", false);
-    COMMTool1 = add_item(muVUZerod, "COMMTool1", "COMM Tool", false);
-    LogTool1 = add_item(muVUZerod, "LogTool1", "Log Tool", false);
-    muBurn = add_menu(bar, "muBurn", "Burn", false);
-    muEncoderUpdateTool = add_item(muBurn, "muEncoderUpdateTool", "Encoder ASIC Firmware Update", false);
-    muHelp = add_menu(bar, "muHelp", "&Help", true);
-    HelpAbout1 = add_item(muHelp, "HelpAbout1", "&About...", true);
-    actGod = new QAction("actGod", this);
-    vcl::tag(actGod, "TAction", "actGod");
-    actGod->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
-    actGod2 = new QAction("actGod2", this);
-    vcl::tag(actGod2, "TAction", "actGod2");
-    actGod2->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
-    addAction(actGod);
-    addAction(actGod2);
-    connect(APPSettings1, &QAction::triggered, this, &TMain_F::APPSettings1Click);
-    connect(HelpAbout1, &QAction::triggered, this, &TMain_F::HelpAbout1Execute);
-    connect(actGod, &QAction::triggered, this, &TMain_F::actGodExecute);
-    connect(actGod2, &QAction::triggered, this, &TMain_F::actGodExecute);
+    // Link notices reach the window through its message target, installed before any
+    // device connects.
+    pMsgTarget = std::make_unique<platform::Qt_Message_Target>([this](const platform::Message& m) -> intptr_t {
+        if (m.msg == WM_DEVICE_LINK_NOTICE) MsgHdlr_InfoCome(m);
+        return 0;
+    });
+    DEVICE_APP::Main_Window_Handle = pMsgTarget->handle();
+    TCommunication_F::Hooks.UpdateToolBarStatus = [this] { UpdateToolBarStatus(); };
+    TCommunication_F::Hooks.Notify_Tolvo = [this] { Notify_Tolvo(); };
+    TCommunication_F::Hooks.ReconstructTreeView = [] {
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+    };
+    TCommunication_F::Hooks.Hide_SP_Tool_Panel = [](DEVICE_APP* d) {
+        if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(d);
+    };
+
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName("Timer2");
+    Timer2->setSingleShot(true);
+    Timer2->setInterval(100);
+    connect(Timer2, &QTimer::timeout, this, [this] {
+        Timer2->stop();
+        Start_Action();
+    });
     Timer_Status_Scan = new Vcl_Timer(this, 1000, true);
     Timer_Status_Scan->setObjectName("Timer_Status_Scan");
+    connect(Timer_Status_Scan, &Vcl_Timer::Timer, this, &TMain_F::Timer_Status_ScanTimer);
 
     ErrMsg::StartLog("Vadoz_Soft " + Get_App_Version_Text());
     std::string build_stamp = __DATE__;
@@ -129,55 +207,910 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     ErrMsg::Install_Thread_Reporter();
     MainApp_BG_Thrd = nullptr;
 
-    bEmbedded = !args.isEmpty();
-    if (bEmbedded) {
-        setWindowFlag(Qt::FramelessWindowHint, true);
-        setWindowState(Qt::WindowMinimized);
-    } else {
-        resize(1200, 800);   // the size to fall back on where nothing maximises the window
-        setWindowState(Qt::WindowMaximized);
+    try {
+        bEmbedded = !args.isEmpty();
+        if (bEmbedded) {
+            setWindowFlag(Qt::FramelessWindowHint, true);
+            setWindowState(Qt::WindowMinimized);
+        } else {
+            resize(1200, 800);   // the size to fall back on where nothing maximises the window
+            setWindowState(Qt::WindowMaximized);
+        }
+
+        formStack.clear();
+        currentProject = new Project;
+        hide();
+
+        Check_USB_Driver();
+        Timer2->start();
+        bAppClosing = false;
+
+        if (!SupportDevices_Load_INI()) throw Quit_Error("Open Device INI File Fail!");
+
+        IniCfg::Create_Locks();
+        if (!IniCfg::Init_INI_File()) throw Quit_Error("Open INI File Fail!");
+        IniCfg::LangSW = IniCfg::Get_LangSW();
+        IniCfg::Load_Language();
+
+        AppTitle = QApplication::applicationDisplayName();
+        IniCfg_Caption::LoadCaption(this, "Main_F");
+        selectedDevice = nullptr;
+
+        Build_Docks();
+        setWindowTitle(AppTitle);
+
+        bShowDegErr = IniCfg::pAppIni->ReadInteger("Global", "ShowDegErr", 0) != 0;
+
+        const std::string version = Get_App_Version_Text();
+        ErrMsg::Log_Trace(platform::AppPaths::program_file().string());
+        ErrMsg::Log_Trace(windowTitle().toStdString() + ":" + version + ":" + Get_App_Build_Date());
+        ErrMsg::Log_Trace("PC=" + Get_Windows_Version_Text());
+        Add_Msg_Time(AppTitle.toStdString() + ":" + version + ":" +
+                     platform::AppPaths::program_file().filename().string());
+
+        UpdateToolBarStatus();
+        CoolBar_Quick->setFixedWidth(1200);
+        ToolBar_Quick->setFixedWidth(1200);
+
+        MainApp_BG_Thrd = new CAPP_BG_Thread(true);
+    } catch (const Quit_Error&) {
+        throw;   // shown by the start-up, which then ends the program
+    } catch (const std::exception& e) {
+        MyShowMessage(init_fail_text(e.what()));
+    } catch (...) {
+        MyShowMessage(init_fail_text(nullptr));
     }
-    hide();
+    // Window creation arms the first hand-over; it runs after the tree's first change.
+    Arm_Hand_Over();
+}
 
-    Check_USB_Driver();
-    bAppClosing = false;
+void TMain_F::Build_Layout()
+{
+    // Head panel: the device list and the on/off-line switch, then the function tool bar.
+    panelHead = add_toolbar(this, "panelHead", true);
+    pal_Head = new QWidget(panelHead);
+    vcl::tag(pal_Head, "TPanel", "pal_Head");
+    auto* head = new QHBoxLayout(pal_Head);
+    head->setContentsMargins(2, 0, 2, 0);
+    imgOnOff = new QToolButton(pal_Head);
+    vcl::tag(imgOnOff, "TImage", "imgOnOff");
+    imgOnOff->setCursor(Qt::PointingHandCursor);
+    imgOnOff->setAutoRaise(true);
+    imgOnOff->setIconSize(QSize(32, 32));
+    stSelected = new QLabel("The selected device : ", pal_Head);
+    vcl::tag(stSelected, "TStaticText", "stSelected");
+    stSelected->hide();
+    cbxDevList = new QComboBox(pal_Head);
+    vcl::tag(cbxDevList, "TComboBox", "cbxDevList");
+    cbxDevList->setMinimumWidth(220);
+    btnStatusBar = new QToolButton(pal_Head);
+    vcl::tag(btnStatusBar, "TSpeedButton", "btnStatusBar");
+    Image_Lists::Set_Picture(btnStatusBar, Image_Lists::Status, -1);
+    head->addWidget(imgOnOff);
+    head->addWidget(stSelected);
+    head->addWidget(cbxDevList);
+    head->addWidget(btnStatusBar);
+    panelHead->addWidget(pal_Head);
+    Panel1 = new QWidget(panelHead);
+    vcl::tag(Panel1, "TPanel", "Panel1");
+    auto* p1 = new QHBoxLayout(Panel1);
+    p1->setContentsMargins(0, 0, 0, 0);
+    ToolBar_Main = new QToolBar(Panel1);
+    vcl::tag(ToolBar_Main, "TToolBar", "ToolBar_Main");
+    p1->addWidget(ToolBar_Main);
+    panelHead->addWidget(Panel1);
+    connect(imgOnOff, &QToolButton::clicked, this, [this] { imgOnOffClick(); });
+    connect(cbxDevList, &QComboBox::activated, this, [this] { cbxDevListChange(); });
+    connect(btnStatusBar, &QToolButton::clicked, this, [this] { btnStatusBarClick(); });
 
-    if (!SupportDevices_Load_INI()) throw platform::app_error("Open Device INI File Fail!");
+    CoolBar_Quick = add_toolbar(this, "CoolBar_Quick", true);
+    ToolBar_Quick = new QToolBar(CoolBar_Quick);
+    vcl::tag(ToolBar_Quick, "TToolBar", "ToolBar_Quick");
+    ToolBar_Quick->setToolTip("Function Toolbar ");
+    CoolBar_Quick->addWidget(ToolBar_Quick);
+    tbtScope = add_button(ToolBar_Quick, "tbtScope", "Scope", true);
+    tbtParaList = add_button(ToolBar_Quick, "tbtParaList", "Parameter Editor", true);
+    tbtDIO = add_button(ToolBar_Quick, "tbtDIO", "Digital IO / Jog Control", true);
+    tbtGainTune = add_button(ToolBar_Quick, "tbtGainTune", "Gain Tuning", true);
+    tbtSysDist = add_button(ToolBar_Quick, "tbtSysDist", "System Analysis", true);
+    tbtPrEditor = add_button(ToolBar_Quick, "tbtPrEditor", "PR Mode Setting", false);
+    tbtPrEditor->hide();
+    connect(tbtScope, &QToolButton::clicked, this, [this] { tbtScopeClick(); });
+    connect(tbtParaList, &QToolButton::clicked, this, [this] { tbtParaListClick(); });
+    connect(tbtDIO, &QToolButton::clicked, this, [this] { tbtDIOClick(); });
+    connect(tbtGainTune, &QToolButton::clicked, this, [this] { tbtGainTuneClick(); });
+    connect(tbtSysDist, &QToolButton::clicked, this, [this] { tbtSysDistClick(); });
+    connect(tbtPrEditor, &QToolButton::clicked, this, [this] { tbtPrEditorClick(); });
 
-    IniCfg::Create_Locks();
-    if (!IniCfg::Init_INI_File()) throw platform::app_error("Open INI File Fail!");
-    IniCfg::LangSW = IniCfg::Get_LangSW();
-    IniCfg::Load_Language();
+    // Tool bars the window keeps hidden; code still sets their buttons.
+    CoolBar4 = add_toolbar(this, "CoolBar4", false);
+    ToolBar5 = new QToolBar(CoolBar4);
+    vcl::tag(ToolBar5, "TToolBar", "ToolBar5");
+    CoolBar4->addWidget(ToolBar5);
+    tbLastStep = add_button(ToolBar5, "tbLastStep", "Back", true);
+    tbLastStep->setEnabled(false);
+    toolBtnLabel2 = add_button(ToolBar5, "toolBtnLabel2", "", true);
+    toolBtnDevName = add_button(ToolBar5, "toolBtnDevName", "", true);
+    CoolBar2 = add_toolbar(this, "CoolBar2", false);
+    CoolBar1 = new QToolBar(CoolBar2);
+    vcl::tag(CoolBar1, "TCoolBar", "CoolBar1");
+    CoolBar2->addWidget(CoolBar1);
+    ToolBar1 = new QToolBar(CoolBar1);
+    vcl::tag(ToolBar1, "TToolBar", "ToolBar1");
+    CoolBar1->addWidget(ToolBar1);
+    tbLastStep1 = add_button(ToolBar1, "tbLastStep1", "Back", true);
+    tbLastStep1->setEnabled(false);
+    toolBtnLabel1 = add_button(ToolBar1, "toolBtnLabel1", "", true);
+    toolBtnDevName1 = add_button(ToolBar1, "toolBtnDevName1", "", true);
+    cmbModeSelect = new QComboBox(ToolBar1);
+    vcl::tag(cmbModeSelect, "TComboBox", "cmbModeSelect");
+    ToolBar1->addWidget(cmbModeSelect);
+    toolBtnReadFromDevice = add_button(ToolBar1, "toolBtnReadFromDevice", "Read", true);
+    toolBtnSaveToDevice = add_button(ToolBar1, "toolBtnSaveToDevice", "Save", true);
+    tbMotionPro = add_button(ToolBar1, "tbMotionPro", "MotionPro", true);
+    tbMotionPro->hide();
+    ToolButton11 = add_button(ToolBar1, "ToolButton11", "ToolButton11", false);
+    ToolButton12 = add_button(ToolBar1, "ToolButton12", "COMM Tool", false);
+    ToolButton12->setToolTip("COMM Tool");
+    ToolBar2 = new QToolBar(CoolBar2);
+    vcl::tag(ToolBar2, "TToolBar", "ToolBar2");
+    CoolBar2->addWidget(ToolBar2);
+    connect(tbLastStep1, &QToolButton::clicked, this, [this] { tbLastStep1Click(); });
+    connect(cmbModeSelect, &QComboBox::activated, this, [this] { cmbModeSelectChange(); });
+    connect(ToolButton11, &QToolButton::clicked, this, [this] { ToolButton11Click(); });
+    connect(ToolButton12, &QToolButton::clicked, this, [this] { ToolButton12Click(); });
 
-    AppTitle = QApplication::applicationDisplayName();
-    IniCfg_Caption::LoadCaption(this, "Main_F");
-    setWindowTitle(AppTitle);
+    // The centre: the window tab bar over the tool-window area, the message pane below
+    // it (hiding the pane hides its splitter handle too).
+    auto* central = new QWidget(this);
+    auto* lay = new QVBoxLayout(central);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    TabSet1 = new QTabBar(central);
+    vcl::tag(TabSet1, "TTabSet", "TabSet1");
+    TabSet1->setDocumentMode(true);
+    TabSet1->setExpanding(false);
+    TabSet1->hide();
+    connect(TabSet1, &QTabBar::tabBarClicked, this, [this](int i) { TabSet1Click(i); });
+    SplitterMsg = new QSplitter(Qt::Vertical, central);
+    vcl::tag(SplitterMsg, "TSplitter", "SplitterMsg");
+    MdiArea = new QMdiArea(SplitterMsg);
+    MdiArea->setObjectName("MdiArea");
+    paMsg = new QWidget(SplitterMsg);
+    vcl::tag(paMsg, "TPanel", "paMsg");
+    auto* msgLay = new QVBoxLayout(paMsg);
+    msgLay->setContentsMargins(0, 0, 0, 0);
+    msgLay->setSpacing(0);
+    hcMsg = new QHeaderView(Qt::Horizontal, paMsg);
+    vcl::tag(hcMsg, "THeaderControl", "hcMsg");
+    auto* sections = new QStandardItemModel(0, 4, hcMsg);
+    sections->setHeaderData(0, Qt::Horizontal, "Log");
+    sections->setHeaderData(1, Qt::Horizontal, "-");
+    sections->setHeaderData(2, Qt::Horizontal, Image_Lists::Picture(Image_Lists::Menu, 23), Qt::DecorationRole);
+    sections->setHeaderData(3, Qt::Horizontal, Image_Lists::Picture(Image_Lists::Menu, 18), Qt::DecorationRole);
+    hcMsg->setModel(sections);
+    hcMsg->setSectionsClickable(true);
+    hcMsg->setMinimumSectionSize(10);
+    hcMsg->setStretchLastSection(false);
+    hcMsg->resizeSection(1, 25);
+    hcMsg->resizeSection(2, 28);
+    hcMsg->resizeSection(3, 22);
+    hcMsg->setSectionResizeMode(0, QHeaderView::Stretch);
+    hcMsg->setSectionResizeMode(2, QHeaderView::Fixed);
+    hcMsg->setSectionResizeMode(3, QHeaderView::Fixed);
+    connect(hcMsg, &QHeaderView::sectionClicked, this, [this](int s) { hcMsgSectionClick(s); });
+    meErrMsg = new QPlainTextEdit(paMsg);
+    meErrMsg->setObjectName("meErrMsg");
+    meErrMsg->setReadOnly(true);
+    meErrMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    meErrMsg->setMinimumHeight(40);
+    msgLay->addWidget(hcMsg);
+    msgLay->addWidget(meErrMsg);
+    SplitterMsg->addWidget(MdiArea);
+    SplitterMsg->addWidget(paMsg);
+    SplitterMsg->setStretchFactor(0, 1);
+    SplitterMsg->setStretchFactor(1, 0);
+    SplitterMsg->setSizes({600, 60});
+    lay->addWidget(TabSet1);
+    lay->addWidget(SplitterMsg, 1);
+    setCentralWidget(central);
 
-    // The debug message window, docked at the left.
-    auto* msg = new TMessage_F(this);
+    StatusBarApp = new QStatusBar(this);
+    vcl::tag(StatusBarApp, "TStatusBar", "StatusBarApp");
+    for (int i = 0; i < 6; ++i) {
+        StatusPanel[i] = new QLabel(StatusBarApp);
+        StatusPanel[i]->setObjectName(QString("StatusBarApp_Panel%1").arg(i));
+        StatusBarApp->addWidget(StatusPanel[i]);
+    }
+    setStatusBar(StatusBarApp);
+
+    // The left dock site and its tab set; the right tab set takes nothing.
+    PanelPrj = new QObject(this);
+    PanelPrj->setObjectName("PanelPrj");
+    DockTabSet1 = new QObject(this);
+    DockTabSet1->setObjectName("DockTabSet1");
+    Splitter1 = new QObject(this);
+    Splitter1->setObjectName("Splitter1");
+    DockTabSetForm = new QWidget(this);
+    vcl::tag(DockTabSetForm, "TDockTabSet", "DockTabSetForm");
+    DockTabSetForm->hide();
+    setDockOptions(QMainWindow::AllowTabbedDocks | QMainWindow::AnimatedDocks);
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+}
+
+void TMain_F::Build_Menus()
+{
+    auto* bar = menuBar();
+    vcl::tag(bar, "TMainMenu", "MainMenu1");
+    muFile = add_menu(bar, "muFile", "&File", true);
+    FileAddNewDevice = add_item(muFile, "FileAddNewDevice", "Add &New Device", true);
+    vcl::tag(FileAddNewDevice, "TAction", "FileAddNewDevice");
+    FileAddNewDevice->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    muSearchDevice = add_item(muFile, "muSearchDevice", "Search Device", true);
+    add_separator(muFile, "N1", true);
+    FileOpen1 = add_item(muFile, "FileOpen1", "&Open", false);
+    FileOpen1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    FileSave1 = add_item(muFile, "FileSave1", "&Save", false);
+    FileSave1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    FileSaveAs1 = add_item(muFile, "FileSaveAs1", "Save &As...", false);
+    FileClose1 = add_item(muFile, "FileClose1", "&Close", false);
+    FileExit1 = add_item(muFile, "FileExit1", "E&xit", false);
+    for (QAction* a : {FileOpen1, FileSave1, FileAddNewDevice}) addAction(a);   // their keys work while hidden
+    connect(FileAddNewDevice, &QAction::triggered, this, [this] { FileAddNewDeviceExecute(); });
+    connect(muSearchDevice, &QAction::triggered, this, [this] { muSearchDeviceClick(); });
+    connect(FileOpen1, &QAction::triggered, this, [this] { FileOpen1Execute(); });
+    connect(FileSave1, &QAction::triggered, this, [this] { FileSave1Execute(); });
+    connect(FileSaveAs1, &QAction::triggered, this, [this] { FileSaveAs1Execute(); });
+    connect(FileClose1, &QAction::triggered, this, [this] { MdiArea->closeActiveSubWindow(); });
+    connect(FileExit1, &QAction::triggered, this, [this] { FileExit1Execute(); });
+
+    muSetting = add_menu(bar, "muSetting", "&Setting", false);
+    muLanguage = add_submenu(muSetting, "muLanguage", "Language", true);
+    muLagEng = add_item(muLanguage, "muLagEng", "English", true);
+    muLagBig5 = add_item(muLanguage, "muLagBig5", "Traditional Chinese", true);
+    muLagGB = add_item(muLanguage, "muLagGB", "Simplified Chinese", true);
+    muLagTurk = add_item(muLanguage, "muLagTurk", "Turkish", true);
+    muLagKor = add_item(muLanguage, "muLagKor", "Korean", true);
+    muLagThai = add_item(muLanguage, "muLagThai", "Thai", false);
+    muGerman = add_item(muLanguage, "muGerman", "German", false);
+    muJapanese = add_item(muLanguage, "muJapanese", "Japanese", true);
+    muLagSet = add_item(muLanguage, "muLagSet", "Language Set", false);
+    APPSettings1 = add_item(muSetting, "APPSettings1", "APP Settings", true);
+    DebugTest1 = add_item(muSetting, "DebugTest1", "Debug Test", false);
+    connect(muLagEng, &QAction::triggered, this, [this] { muLagEngClick(); });
+    connect(muLagBig5, &QAction::triggered, this, [this] { muLagBig5Click(); });
+    connect(muLagGB, &QAction::triggered, this, [this] { muLagGBClick(); });
+    connect(muLagTurk, &QAction::triggered, this, [this] { muLagTurkClick(); });
+    connect(muLagKor, &QAction::triggered, this, [this] { muLagKorClick(); });
+    connect(muLagThai, &QAction::triggered, this, [this] { muLagThaiClick(); });
+    connect(muGerman, &QAction::triggered, this, [this] { muGermanClick(); });
+    connect(muJapanese, &QAction::triggered, this, [this] { muJapaneseClick(); });
+    connect(muLagSet, &QAction::triggered, this, [this] { muLagSetClick(); });
+    connect(APPSettings1, &QAction::triggered, this, &TMain_F::APPSettings1Click);
+    connect(DebugTest1, &QAction::triggered, this, [this] { DebugTest1Click(); });
+
+    muTools = add_menu(bar, "muTools", "&Tools", true);
+
+    muVUZerod = add_menu(bar, "muVUZerod", "&VUZerod", false);
+    muComparePara = add_item(muVUZerod, "muComparePara", "Parameter Compare", false);
+    muCoggingTable = add_item(muVUZerod, "muCoggingTable", "Cogging Table", false);
+    EncoderTool1 = add_item(muVUZerod, "EncoderTool1", "Encoder Tool", false);
+    COMMTool1 = add_item(muVUZerod, "COMMTool1", "COMM Tool", false);
+    LogTool1 = add_item(muVUZerod, "LogTool1", "Log Tool", false);
+    ForceSensor1 = add_item(muVUZerod, "ForceSensor1", "Force Sensor ", true);
+    connect(muComparePara, &QAction::triggered, this, [this] { muCompareParaClick(); });
+    connect(muCoggingTable, &QAction::triggered, this, [this] { muCoggingTableClick(); });
+    connect(EncoderTool1, &QAction::triggered, this, [this] { EncoderTool1Click(); });
+    connect(COMMTool1, &QAction::triggered, this, [this] { COMMTool1Click(); });
+    connect(LogTool1, &QAction::triggered, this, [this] { LogTool1Click(); });
+    connect(ForceSensor1, &QAction::triggered, this, [this] { ForceSensor1Click(); });
+
+    muBurn = add_menu(bar, "muBurn", "Burn", false);
+    muEncoderUpdateTool = add_item(muBurn, "muEncoderUpdateTool", "Encoder ASIC Firmware Update", false);
+    add_separator(muBurn, "N4", true);
+    muVelBurnFunction = add_item(muBurn, "muVelBurnFunction", "Vel Firmware Update Tool", false);
+    VelFirmwareUpdateToolUserGuide1 =
+        add_item(muBurn, "VelFirmwareUpdateToolUserGuide1", "Vel Firmware Update Tool User Guide", false);
+    add_separator(muBurn, "N5", false);
+    WikFirmWareUpdateTool1 = add_item(muBurn, "WikFirmWareUpdateTool1", "Wik FirmWare Update Tool", false);
+    WikFirmwareUpdateToolUserGuide1 =
+        add_item(muBurn, "WikFirmwareUpdateToolUserGuide1", "Wik Firmware Update Tool User Guide", false);
+    add_separator(muBurn, "N14", false);
+    FirmwareUpdateTool1 = add_item(muBurn, "FirmwareUpdateTool1",
+                                   "Firmware Update Tool (for file extension of .Vel3 / .Wik3 / .Dov3 / .Bry3)", true);
+    FirmwareUpdateToolUserGuide1 =
+        add_item(muBurn, "FirmwareUpdateToolUserGuide1", "Firmware Update Tool User Guide", true);
+    add_separator(muBurn, "N15", true);
+    FirmwareUpdateToolforfileextensionofVel6Wik6Dov61 =
+        add_item(muBurn, "FirmwareUpdateToolforfileextensionofVel6Wik6Dov61",
+                 "Firmware Update Tool (for file extension of .Vel6 / .Wik6 / .Dov6 / .Bry6)", true);
+    FirmwareUpdateToolforfileextensionofVel6Wik6Dov62 = add_item(
+        muBurn, "FirmwareUpdateToolforfileextensionofVel6Wik6Dov62", "Firmware Update Tool User Guide", true);
+    add_separator(muBurn, "N16", true);
+    N17 = add_item(muBurn, "N17", "Firmware Update Too (for Kip)", true);
+    connect(muEncoderUpdateTool, &QAction::triggered, this, [this] { muEncoderUpdateToolClick(); });
+    connect(muVelBurnFunction, &QAction::triggered, this, [this] { muVelBurnFunctionClick(); });
+    connect(VelFirmwareUpdateToolUserGuide1, &QAction::triggered, this,
+            [this] { VelFirmwareUpdateToolUserGuide1Click(); });
+    connect(WikFirmWareUpdateTool1, &QAction::triggered, this, [this] { WikFirmWareUpdateTool1Click(); });
+    connect(WikFirmwareUpdateToolUserGuide1, &QAction::triggered, this,
+            [this] { WikFirmwareUpdateToolUserGuide1Click(); });
+    connect(FirmwareUpdateTool1, &QAction::triggered, this, [this] { FirmwareUpdateTool1Click(); });
+    connect(FirmwareUpdateToolUserGuide1, &QAction::triggered, this, [this] { FirmwareUpdateToolUserGuide1Click(); });
+    connect(FirmwareUpdateToolforfileextensionofVel6Wik6Dov61, &QAction::triggered, this,
+            [this] { NEWFirmwareUpdateTool1Click(); });
+    connect(FirmwareUpdateToolforfileextensionofVel6Wik6Dov62, &QAction::triggered, this,
+            [this] { NEWFirmwareUpdateToolUserGuide1Click(); });
+    connect(N17, &QAction::triggered, this, [this] { N17Click(); });
+
+    muWindow = add_menu(bar, "muWindow", "&Window", true);
+    muProject = add_item(muWindow, "muProject", "Project", true);
+    muProjectTree = add_item(muWindow, "muProjectTree", "ProjectTree", true);
+    muMsgWindow = add_item(muWindow, "muMsgWindow", "Message Window", true);
+    add_separator(muWindow, "N2", true);
+    WindowCascade1 = add_item(muWindow, "WindowCascade1", "&Cascade", true);
+    WindowTileHorizontal1 = add_item(muWindow, "WindowTileHorizontal1", "Tile &Horizontally", true);
+    WindowTileVertical1 = add_item(muWindow, "WindowTileVertical1", "&Tile Vertically", true);
+    WindowMinimizeAll1 = add_item(muWindow, "WindowMinimizeAll1", "&Minimize All", true);
+    WindowArrangeAll1 = add_item(muWindow, "WindowArrangeAll1", "&Arrange All", true);
+    connect(muProject, &QAction::triggered, this, [this] { muProjectClick(); });
+    connect(muProjectTree, &QAction::triggered, this, [this] { muProjectTreeClick(); });
+    connect(muMsgWindow, &QAction::triggered, this, [this] { muMsgWindowClick(); });
+    connect(WindowCascade1, &QAction::triggered, MdiArea, &QMdiArea::cascadeSubWindows);
+    connect(WindowTileHorizontal1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
+    connect(WindowTileVertical1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
+    connect(WindowArrangeAll1, &QAction::triggered, MdiArea, &QMdiArea::tileSubWindows);
+    connect(WindowMinimizeAll1, &QAction::triggered, this, [this] {
+        for (QMdiSubWindow* s : MdiArea->subWindowList()) s->showMinimized();
+    });
+
+    muHelp = add_menu(bar, "muHelp", "&Help", true);
+    muTopic = add_item(muHelp, "muTopic", "Topic", false);
+    muParaHelp = add_item(muHelp, "muParaHelp", "Parameter ", true);
+    muDriverInstallGuide = add_item(muHelp, "muDriverInstallGuide", "Driver Install Guide", true);
+    add_separator(muHelp, "N6", true);
+    muBulletin1 = add_item(muHelp, "muBulletin1", "Bulletin", false);
+    CheckUpdate1 = add_item(muHelp, "CheckUpdate1", "Check Update", false);
+    muSupport = add_item(muHelp, "muSupport", "Support", true);
+    muVadozServoManual = add_item(muHelp, "muVadozServoManual", "VadozServoManual", false);
+    muVadozSoftOprationManual = add_item(muHelp, "muVadozSoftOprationManual", "Vadoz-SoftOprationManual", false);
+    add_separator(muHelp, "N7", true);
+    muVersionChange = add_item(muHelp, "muVersionChange", "VersionChange", true);
+    HelpAbout1 = add_item(muHelp, "HelpAbout1", "&About...", true);
+    connect(muTopic, &QAction::triggered, this, [this] { muTopicClick(); });
+    connect(muParaHelp, &QAction::triggered, this, [this] { muParaHelpClick(); });
+    connect(muDriverInstallGuide, &QAction::triggered, this, [this] { muDriverInstallGuideClick(); });
+    connect(muBulletin1, &QAction::triggered, this, [this] { muBulletin1Click(); });
+    connect(CheckUpdate1, &QAction::triggered, this, [this] { CheckUpdate1Click(); });
+    connect(muSupport, &QAction::triggered, this, [this] { muSupportClick(); });
+    connect(muVadozServoManual, &QAction::triggered, this, [this] { muVadozServoManualClick(); });
+    connect(muVadozSoftOprationManual, &QAction::triggered, this, [this] { muVadozSoftOprationManualClick(); });
+    connect(muVersionChange, &QAction::triggered, this, [this] { muVersionChangeClick(); });
+    connect(HelpAbout1, &QAction::triggered, this, &TMain_F::HelpAbout1Execute);
+
+    // Actions without a menu place, each with its keys.
+    actGod = add_action(this, "actGod", "actGod", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_H));
+    actGod2 = add_action(this, "actGod2", "actGod2", QKeySequence(Qt::ALT | Qt::Key_G));
+    Action1 = add_action(this, "Action1", "actOpenCfgTool", QKeySequence(Qt::CTRL | Qt::Key_T));
+    actShowDeg = add_action(this, "actShowDeg", "actShowDeg", QKeySequence(Qt::Key_F12));
+    actMotionPro = add_action(this, "actMotionPro", "actMotionPro", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
+    actFullScreen = add_action(this, "actFullScreen", "actFullScreen", QKeySequence(Qt::ALT | Qt::Key_Return));
+    Action2 = add_action(this, "Action2", "Connect", QKeySequence(Qt::Key_F4));
+    actClearMsg = add_action(this, "actClearMsg", "actClearMsg", QKeySequence(Qt::ALT | Qt::Key_C));
+    actEnableDebug = add_action(this, "actEnableDebug", "actEnableDebug", QKeySequence(Qt::ALT | Qt::Key_D));
+    connect(actGod, &QAction::triggered, this, &TMain_F::actGodExecute);
+    connect(actGod2, &QAction::triggered, this, &TMain_F::actGodExecute);
+    connect(actShowDeg, &QAction::triggered, this, [this] { actShowDegExecute(); });
+    connect(actMotionPro, &QAction::triggered, this, [this] { actMotionProExecute(); });
+    connect(Action2, &QAction::triggered, this, [this] { Action2Execute(); });
+    connect(actClearMsg, &QAction::triggered, this, [this] { actClearMsgExecute(); });
+    connect(actEnableDebug, &QAction::triggered, this, [this] { actEnableDebugExecute(); });
+}
+
+void TMain_F::Build_Docks()
+{
+    // The message window first, then the tree stacked on it and raised.
+    auto* msg = Message_F ? Message_F : new TMessage_F(this);
+    auto* tree = new TProjectTree_F(this);
+    for (QDockWidget* d : {static_cast<QDockWidget*>(msg), static_cast<QDockWidget*>(tree)}) {
+        d->setAllowedAreas(Qt::LeftDockWidgetArea);
+        d->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+                       QDockWidget::DockWidgetFloatable);
+        connect(d, &QDockWidget::topLevelChanged, this, [this, d] { Dock_Changed(d); });
+        connect(d, &QDockWidget::dockLocationChanged, this, [this, d] { Dock_Changed(d); });
+    }
     addDockWidget(Qt::LeftDockWidgetArea, msg);
-    resizeDocks({msg}, {60}, Qt::Vertical);
     msg->FormActivate();
+    addDockWidget(Qt::LeftDockWidgetArea, tree);
+    tabifyDockWidget(msg, tree);
+    tree->show();
+    tree->raise();
+    bPanelPrjVisible = true;
+    nPanelPrjWidth = 280;
+    bSplitter1Shown = true;
+    resizeDocks({tree}, {280}, Qt::Horizontal);
+}
 
-    bShowDegErr = IniCfg::pAppIni->ReadInteger("Global", "ShowDegErr", 0) != 0;
+// ---------------- left dock site ----------------
+QList<QDockWidget*> TMain_F::Left_Docks() const
+{
+    QList<QDockWidget*> out;
+    for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (!d->isFloating() && !d->isHidden() && dockWidgetArea(d) == Qt::LeftDockWidgetArea) out << d;
+    return out;
+}
 
-    const std::string version = Get_App_Version_Text();
-    ErrMsg::Log_Trace(platform::AppPaths::program_file().string());
-    ErrMsg::Log_Trace(windowTitle().toStdString() + ":" + version + ":" + Get_App_Build_Date());
-    ErrMsg::Log_Trace("PC=" + Get_Windows_Version_Text());
-    Add_Msg_Time(AppTitle.toStdString() + ":" + version + ":" + platform::AppPaths::program_file().filename().string());
+void TMain_F::Dock_Changed(QDockWidget*)
+{
+    try {
+        if (bAppClosing) return;
+        const QList<QDockWidget*> docked = Left_Docks();
+        if (docked.isEmpty()) {
+            nPanelPrjWidth = 0;
+            bSplitter1Shown = false;
+            return;
+        }
+        if (nPanelPrjWidth == 0) {
+            nPanelPrjWidth = 250;
+            bSplitter1Shown = true;
+            resizeDocks({docked.first()}, {250}, Qt::Horizontal);
+        }
+    } catch (...) {
+    }
+}
 
-    MainApp_BG_Thrd = new CAPP_BG_Thread(true);
+bool TMain_F::PanelPrj_Visible() const
+{
+    return bPanelPrjVisible;
+}
+
+void TMain_F::Set_PanelPrj_Visible(bool on)
+{
+    bPanelPrjVisible = on;
+    for (QDockWidget* d : findChildren<QDockWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (d->isFloating() || dockWidgetArea(d) != Qt::LeftDockWidgetArea) continue;
+        if (!on && !d->isHidden()) {
+            d->setProperty("HiddenWithPanel", true);
+            d->hide();
+        } else if (on && d->property("HiddenWithPanel").toBool()) {
+            d->setProperty("HiddenWithPanel", false);
+            d->show();
+        }
+    }
+}
+
+void TMain_F::muProjectClick()
+{
+    Set_PanelPrj_Visible(!PanelPrj_Visible());
+}
+
+void TMain_F::muProjectTreeClick()
+{
+    if (!PanelPrj_Visible()) Set_PanelPrj_Visible(true);
+    if (ProjectTree_F && !ProjectTree_F->isVisible()) {
+        ProjectTree_F->setFloating(false);
+        addDockWidget(Qt::LeftDockWidgetArea, ProjectTree_F);
+        ProjectTree_F->show();
+        Dock_Changed(ProjectTree_F);
+    }
+}
+
+void TMain_F::muMsgWindowClick()
+{
+    if (!Message_F) return;
+    if (!PanelPrj_Visible()) {
+        Set_PanelPrj_Visible(true);
+        nPanelPrjWidth = 200;
+    }
+    Message_F->FormActivate();
+    Message_F->setFloating(false);
+    Message_F->show();
+    // Below the tree when the tree is docked, else alone at the left.
+    if (ProjectTree_F && !ProjectTree_F->isFloating() && !ProjectTree_F->isHidden())
+        splitDockWidget(ProjectTree_F, Message_F, Qt::Vertical);
+    else
+        addDockWidget(Qt::LeftDockWidgetArea, Message_F, Qt::Vertical);
+    Dock_Changed(Message_F);
+}
+
+// ---------------- tool-window stack and tabs ----------------
+void TMain_F::Fire(QObject* form, const char* handler)
+{
+    if (!form) return;
+    const QByteArray sig = QByteArray(handler) + "()";
+    if (form->metaObject()->indexOfMethod(sig.constData()) >= 0)
+        QMetaObject::invokeMethod(form, handler, Qt::DirectConnection);
+}
+
+void TMain_F::Show_Tool_Form(QWidget* form)
+{
+    if (!formStack.isEmpty()) Fire(formStack.last().data(), "FormDeactivate");
+    if (!form) return;
+    try {
+        if (!formStack.contains(form)) {
+            formStack.append(form);
+            connect(form, &QObject::destroyed, this, [this, form] { Remove_From_Stack(form); });
+        }
+        if (!formStack.isEmpty()) tbLastStep->setEnabled(true);
+        QMdiSubWindow* sub = frame_of(MdiArea, form);
+        if (!sub) {
+            sub = MdiArea->addSubWindow(form);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        if (sub->isMinimized()) sub->showNormal();
+        form->show();
+        sub->show();
+        MdiArea->setActiveSubWindow(sub);
+        Rebuild_Window_Tabs();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what());
+    }
+    Arm_Hand_Over();
+}
+
+void TMain_F::Remove_From_Stack(QWidget* form)
+{
+    // Every occurrence, and the entries of windows already gone.
+    formStack.removeIf([form](const QPointer<QWidget>& p) { return !p || p.data() == form; });
+    Rebuild_Window_Tabs();
+}
+
+bool TMain_F::Rebuild_Window_Tabs()
+{
+    if (bAppClosing) return true;
+    const QSignalBlocker quiet(TabSet1);
+    while (TabSet1->count() > 0) TabSet1->removeTab(0);
+    TabSet1->show();
+    QMdiSubWindow* current = MdiArea->currentSubWindow();
+    int selected = -1;
+    for (int i = 0; i < formStack.size(); ++i) {
+        QWidget* f = formStack[i].data();
+        TabSet1->addTab(Image_Lists::Picture(Image_Lists::Status, 0), f ? f->windowTitle() : QString());
+        if (f && current && (current == f || current->widget() == f)) selected = i;
+    }
+    if (selected >= 0) TabSet1->setCurrentIndex(selected);
+    TabSet1->setProperty("SelectedTab", selected);
+    return true;
+}
+
+void TMain_F::TabSet1Click(int index)
+{
+    if (index < 0 || index >= formStack.size()) return;
+    QWidget* f = formStack[index].data();
+    if (!f) return;
+    QMdiSubWindow* sub = frame_of(MdiArea, f);
+    if (sub) {
+        if (sub->isMinimized()) sub->showNormal();
+        sub->show();
+        MdiArea->setActiveSubWindow(sub);
+    }
+    f->show();
+}
+
+void TMain_F::tbLastStep1Click()
+{
+    if (formStack.isEmpty()) {
+        tbLastStep->setEnabled(false);
+        return;
+    }
+    QPointer<QWidget> f = formStack.takeLast();
+    if (f) {
+        if (QMdiSubWindow* sub = frame_of(MdiArea, f)) {
+            sub->show();
+            MdiArea->setActiveSubWindow(sub);
+        }
+        f->show();
+        f->setFocus();
+    }
+    if (formStack.isEmpty()) tbLastStep->setEnabled(false);
+}
+
+// ---------------- activation hand-over ----------------
+void TMain_F::Arm_Hand_Over()
+{
+    bHandOverArmed = true;
+    if (treeChangeDone) Tree_Change_Done();
+}
+
+void TMain_F::Tree_Change_Done()
+{
+    if (!bHandOverArmed || bHandOverQueued) return;
+    bHandOverQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            bHandOverQueued = false;
+            Run_Hand_Over();
+        },
+        Qt::QueuedConnection);
+}
+
+void TMain_F::Run_Hand_Over()
+{
+    if (!bHandOverArmed || !treeChangeDone) return;
+    try {
+        Fire(ProjectTree_F, "FormDeactivate");
+        bHandOverArmed = false;
+        Fire(this, "FormActivate");
+        QMdiSubWindow* current = MdiArea->currentSubWindow();
+        for (QMdiSubWindow* s : MdiArea->subWindowList(QMdiArea::CreationOrder))
+            if (s == current) Fire(s->widget(), "FormActivate");
+    } catch (...) {
+    }
+}
+
+void TMain_F::Activate_MDI_Children()
+{
+    if (QMdiSubWindow* s = MdiArea->currentSubWindow()) Fire(s->widget(), "FormActivate");
+    if (Message_F && Message_F->isVisible()) Message_F->FormActivate();
+}
+
+// ---------------- start-up ----------------
+void TMain_F::Start_Action()
+{
+    try {
+        if (bEmbedded) {
+            CoolBar1->hide();
+            menuBar()->hide();
+            show();
+            return;
+        }
+        if (IniCfg::pAppIni && IniCfg::pAppIni->ReadInteger("Global", "FirstOpen", 1) == 0 && APP_Settings_F) {
+            APP_Settings_F->Set_First_Open(1);
+            prompt().exec_dialog(*APP_Settings_F);
+            IniCfg::pAppIni->WriteInteger("Global", "FirstOpen", 1);
+            IniCfg::pAppIni->UpdateFile();
+            APP_Settings_F->Set_First_Open(0);
+        }
+        FileAddNewDeviceExecute();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what());
+    }
+}
+
+void TMain_F::FileAddNewDeviceExecute()
+{
+    try {
+        if (!Add_Device_Window.Create) return;   // the dialog is not part of this build yet
+        QWidget* w = Add_Device_Window.Find ? Add_Device_Window.Find() : nullptr;
+        if (w) {
+            if (!w->isMinimized()) return;
+            w->showNormal();
+        } else {
+            w = Add_Device_Window.Create(this);
+        }
+        if (auto* d = qobject_cast<QDialog*>(w))
+            prompt().exec_dialog(*d);
+        else if (w)
+            w->show();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what());
+    }
+}
+
+// ---------------- link notices ----------------
+void TMain_F::MsgHdlr_InfoCome(const platform::Message& m)
+{
+    if (bAppClosing) return;
+    try {
+        const std::string wl = "Message.WParam=" + std::to_string(m.wparam) + ", LParam=" + std::to_string(m.lparam);
+        ErrMsg::Log_Trace("TMain_F::MsgHdlr_InfoCome() " + wl);
+        if (m.wparam == MAIN_NOTICE_STATUS) {
+            if (m.lparam == 1 && ProjectTree_F) ProjectTree_F->Refresh_Selected_Device_Status(selectedDevice, true);
+        } else if (m.wparam == MAIN_NOTICE_OFFLINE) {
+            ErrMsg::Log_Trace("DIVOVI APP got the Off-line notice! (4) " + wl);
+            if (m.lparam >= 11 && m.lparam <= 14) Do_Device_Offline(int(m.lparam));
+        } else if (m.wparam == MAIN_NOTICE_DISCONNECTED) {
+            ErrMsg::Log_Trace("DIVOVI APP got the Disconnection notice! (101) " + wl);
+            Do_Device_Offline(int(m.lparam));
+        }
+    } catch (...) {
+        ErrMsg::Log_Trace("TMain_F::MsgHdlr_InfoCome() unknown Exception!");
+    }
+}
+
+void TMain_F::Do_Device_Offline(int code)
+{
+    if (!currentProject) return;
+    for (Device* dev : currentProject->DevVector) {
+        if (!dev) continue;
+        Device_Form_Registry* forms = dev->Get_Form_Registry();
+        auto open = [forms](Device_Form_Kind k) { return forms && forms->Is_Open(k); };
+        if (open(Device_Form_Kind::SysDist)) {
+            ErrMsg::Log_Trace(" Notify SysDist_F disconnected!");
+            if (Window_Calls.Link_Dropped) Window_Calls.Link_Dropped(dev, Device_Form_Kind::SysDist);
+        }
+        BASE_COMM* link = dev->Get_Comm();
+        if (!link || link->Get_Thread_Cmd() != 0) continue;
+        link->CloseCom();
+        const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+        ErrMsg::Log_Trace(now.toStdString() + "[Main Form]The device " + dev->Get_Dev_Name() +
+                          " is abnormal Disconnect\r\n");
+        if (open(Device_Form_Kind::GainAutoTuning)) {
+            ErrMsg::Log_Trace("     MAIN_F call GainAutoTuning_F->Close()");
+            if (!dev->bAutoTuning_Reconnect && Window_Calls.Close)
+                Window_Calls.Close(dev, Device_Form_Kind::GainAutoTuning);
+        }
+        if (open(Device_Form_Kind::GainControl) && !dev->bAutoTuning_Reconnect && Window_Calls.Close)
+            Window_Calls.Close(dev, Device_Form_Kind::GainControl);
+        if (Window_Calls.Link_Dropped)
+            Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
+        else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
+            w->UI_Update_Com_State();
+    }
+    UpdateToolBarStatus();
+    if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+    if (!selectedDevice) return;
+    if (selectedDevice->bAutoTuning_Reconnect) {
+        if (Device_Form_Registry* forms = selectedDevice->Get_Form_Registry())
+            platform::post(forms->Handle(Device_Form_Kind::GainAutoTuning), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
+    } else if (nRebootReplyCode != 0) {
+        nRebootReplyCode = 0;
+    } else {
+        MyShowMessage(IniCfg::Get_Msg("Setting_F", 126, "Unable to access device!  Switch to off-line! ") + "  #" +
+                      std::to_string(code));
+    }
+}
+
+void TMain_F::Notify_Tolvo()
+{
+    // The companion program is told through its own link, which is wired in later.
+}
+
+// ---------------- head, tool bar and switch ----------------
+void TMain_F::imgOnOffClick()
+{
+    ErrMsg::Log_Trace("DIVOVI ON/OFF <clk> enter");
+    DEVICE_APP* dev = selectedDevice;
+    if (!dev) return;
+    try {
+        if (on_line(dev)) {
+            dev->DisConnect(discon_caller::Main_Offline);
+            if (Window_Calls.Link_Dropped)
+                Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
+            else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
+                w->UI_Update_Com_State();
+        } else {
+            Notify_Tolvo();
+            platform::sleep_ms(1);
+            const DEV_INF kept = dev->DevInf;
+            if (!dev->Connect_Via_App()) {
+                dev->DisConnect(discon_caller::Main_Online);
+                if (Window_Calls.Open) Window_Calls.Open(dev, Device_Form_Kind::Communication);
+                MyShowMessage(
+                    IniCfg::Get_Form_Msg("Main_F", 60, "Disconnected! Please check the communication setting.!!"));
+                return;
+            }
+            const bool changed = dev->DevInf.Get_Dev01_Code() != kept.Get_Dev01_Code();
+            if (changed) {
+                MyShowMessage(IniCfg::Get_SysMsg("Global value", 202,
+                                                 "The selected device is different with connected device. It "
+                                                 "will switch to the connected device type!"));
+                dev->Set_Dev_Name(dev->DevInf.Get_Model_Text());
+            }
+            dev->Create_Para_System(changed ? 1 : 0);
+            Activate_MDI_Children();
+        }
+    } catch (const std::exception& e) {
+        // What the parameter system or a window raised ends the click here, shown.
+        MyShowMessage(e.what());
+        return;
+    }
+    if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(dev);
+    UpdateToolBarStatus();
+    if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+}
+
+void TMain_F::SetImgOnOff(bool on)
+{
+    const QString file = Image_Lists::On_Off_File(on);
+    QPixmap pic(file);
+    if (pic.isNull()) {
+        if (Message_F) Message_F->Add_Msg("TMain_F::SetImgOnOff(bool bOnLine) unknown exception!");
+        return;
+    }
+    imgOnOff->setIcon(QIcon(pic));
+    imgOnOff->setProperty("Picture", QFileInfo(file).fileName());
+}
+
+void TMain_F::UpdateToolBarStatus()
+{
+    try {
+        const QSignalBlocker quiet(cbxDevList);
+        cbxDevList->clear();
+        int selected = -1;
+        if (currentProject)
+            for (size_t i = 0; i < currentProject->DevVector.size(); ++i) {
+                Device* d = currentProject->DevVector[i];
+                cbxDevList->addItem(d ? QString::fromStdString(d->Get_Dev_Title_Text()) : QString());
+                if (d && d == selectedDevice) selected = int(i);
+            }
+        cbxDevList->setCurrentIndex(selected);
+        DEVICE_APP* dev = selectedDevice;
+        if (dev) {
+            toolBtnDevName->setText(QString::fromStdString(dev->Get_Dev_Name()));
+            toolBtnDevName->show();
+            const bool on = on_line(dev);
+            SetImgOnOff(on);
+            imgOnOff->show();
+            toolBtnReadFromDevice->setEnabled(on);
+            toolBtnSaveToDevice->setEnabled(on);
+            muBurn->menuAction()->setVisible(dev->SW_TOOL_FW_BURNER);
+            if (ProjectTree_F) ProjectTree_F->Refresh_Selected_Device_Status(dev, true);
+        } else {
+            imgOnOff->hide();
+            toolBtnSaveToDevice->hide();
+            toolBtnReadFromDevice->hide();
+            toolBtnDevName->hide();
+            muBurn->menuAction()->setVisible(false);
+        }
+        stSelected->show();
+        if (dev)
+            tbtDIO->setText(QString::fromStdString(
+                dev->SW_DIO_JOG_PANEL ? IniCfg::Get_Caption("ProjectTreeNode", "DIONode", "Digital IO / Jog")
+                                      : IniCfg::Get_Caption("ProjectTreeNode", "DIONode_A", "Digital IO")));
+        if (ProjectTree_F) ProjectTree_F->Select_Device_Node(dev);
+        Rebuild_Window_Tabs();
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Msg_Flush(std::string("TMain_F::UpdateToolBarStatus() Exception! :") + e.what());
+    } catch (...) {
+        ErrMsg::Log_Msg_Flush("TMain_F::UpdateToolBarStatus() Exception!");
+    }
+}
+
+void TMain_F::Rebuild_Tools_Menu()
+{
+    muTools->clear();
+    const size_t n = currentProject ? currentProject->DevVector.size() : 0;
+    for (size_t i = 0; i < n; ++i) {
+        Device* d = currentProject->DevVector[i];
+        if (!d) continue;
+        auto* sub = new QMenu(QString::fromStdString(d->Get_Dev_Name()), muTools);
+        for (int id : {50, 51}) {
+            QAction* a = sub->addAction(QString::fromStdString(
+                IniCfg::Get_Form_Msg("Main_F", id, id == 50 ? "Save Parameter" : "Load Parameter")));
+            a->setData(QVariant::fromValue(static_cast<void*>(d)));
+        }
+        muTools->addMenu(sub);
+    }
+    muComparePara->setEnabled(n > 0);
+}
+
+void TMain_F::Enable_Main_Controls(bool enable)
+{
+    try {
+        tbLastStep->setEnabled(enable && !formStack.isEmpty());
+        for (QWidget* w : std::initializer_list<QWidget*>{imgOnOff, toolBtnSaveToDevice, toolBtnReadFromDevice,
+                                                         cmbModeSelect})
+            w->setEnabled(enable);
+        for (QAction* a : menuBar()->actions()) a->setEnabled(enable);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what());
+    }
+}
+
+void TMain_F::FormResize()
+{
+    const int bar = StatusBarApp->width();
+    const int p0 = std::max(250, int(bar * 0.2));
+    const int widths[6] = {p0, 150, std::max(0, bar - p0 - 450), 120, 120, 60};
+    for (int i = 0; i < 6; ++i) StatusPanel[i]->setFixedWidth(widths[i]);
+}
+
+void TMain_F::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    FormResize();
 }
 
 void TMain_F::Set_Status_Image(int index)
 {
-    btnStatusBar->setProperty("ImageIndex", index);
+    Image_Lists::Set_Picture(btnStatusBar, Image_Lists::Status, index);
 }
 
 int TMain_F::Status_Image() const
 {
-    return btnStatusBar->property("ImageIndex").toInt();
+    return Image_Lists::Picture_Index(btnStatusBar);
 }
 
 void TMain_F::Show_Setting_Menu()
@@ -205,12 +1138,6 @@ void TMain_F::Language_Change()
     }
 }
 
-void TMain_F::Activate_MDI_Children()
-{
-    // The forms docked in the main window; tool windows join as they are built.
-    if (Message_F && Message_F->isVisible()) Message_F->FormActivate();
-}
-
 void TMain_F::HelpAbout1Execute()
 {
     if (!APP_About_F) new TAPP_About_F(this);
@@ -235,17 +1162,108 @@ void TMain_F::actGodExecute()
             bGod_OneTouch = MainGod_F->cbSystemPrediction->isChecked();
         }
         if (bGod_Burn) muBurn->menuAction()->setVisible(true);
+        if (selectedDevice) selectedDevice->Para_System().Refresh_Para_Form_Caption();
         muEncoderUpdateTool->setVisible(bGod_Burn);
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
         muCoggingTable->setVisible(MainGod_F->cbCoggingTable->isChecked());
     } catch (const std::exception& e) {
         prompt().message_box(this, QMessageBox::NoIcon, QString(), QString::fromStdString(e.what()), QMessageBox::Ok);
     }
 }
 
+void TMain_F::actShowDegExecute()
+{
+    MyShowMessage(sDebugErrText.get());
+}
+
+void TMain_F::actMotionProExecute()
+{
+    tbMotionPro->setVisible(!tbMotionPro->isVisible());
+}
+
+void TMain_F::Action2Execute()
+{
+    if (selectedDevice) imgOnOffClick();
+}
+
+void TMain_F::btnStatusBarClick()
+{
+    CPARA_FIELD_MANAGER::Debug_Print();
+}
+
+// ---------------- handlers other parts fill in ----------------
+void TMain_F::FileOpen1Execute() {}              // the project commands: project tree
+void TMain_F::FileSave1Execute() {}              // the project commands: project tree
+void TMain_F::FileSaveAs1Execute() {}            // the project commands: project tree
+void TMain_F::muSearchDeviceClick() {}           // the scan window: device management
+void TMain_F::muNewProjectClick() {}             // the project commands: project tree
+void TMain_F::cbxDevListChange() {}              // device selection: project tree
+void TMain_F::tbtScopeClick() {}                 // function buttons: the device's openers
+void TMain_F::tbtParaListClick() {}              // function buttons: the device's openers
+void TMain_F::tbtDIOClick() {}                   // function buttons: the device's openers
+void TMain_F::tbtGainTuneClick() {}              // function buttons: the device's openers
+void TMain_F::tbtSysDistClick() {}               // function buttons: the device's openers
+void TMain_F::tbtPrEditorClick() {}              // function buttons: the device's openers
+void TMain_F::cmbModeSelectChange() {}           // control-mode list: project tree
+void TMain_F::Timer_Status_ScanTimer() {}        // the status scan: project tree
+void TMain_F::stSelectedClick() {}               // diagnostics
+void TMain_F::actClearMsgExecute() {}            // the message pane
+void TMain_F::actEnableDebugExecute() {}         // diagnostics
+void TMain_F::N19Click() {}                      // the message pane
+void TMain_F::hcMsgSectionClick(int) {}          // the message pane
+void TMain_F::DebugTest1Click() {}               // diagnostics
+void TMain_F::muLagEngClick() {}                 // languages
+void TMain_F::muLagBig5Click() {}                // languages
+void TMain_F::muLagGBClick() {}                  // languages
+void TMain_F::muLagTurkClick() {}                // languages
+void TMain_F::muLagKorClick() {}                 // languages
+void TMain_F::muLagThaiClick() {}                // languages
+void TMain_F::muGermanClick() {}                 // languages
+void TMain_F::muJapaneseClick() {}               // languages
+void TMain_F::muLagSetClick() {}                 // languages
+void TMain_F::muTopicClick() {}                  // help and documents
+void TMain_F::muParaHelpClick() {}               // help and documents
+void TMain_F::muDriverInstallGuideClick() {}     // firmware tools and guides
+void TMain_F::muBulletin1Click() {}              // engineering tools menu
+void TMain_F::CheckUpdate1Click() {}             // engineering tools menu
+void TMain_F::muSupportClick() {}                // help and documents
+void TMain_F::muVadozServoManualClick() {}       // help and documents
+void TMain_F::muVadozSoftOprationManualClick() {}   // help and documents
+void TMain_F::muVersionChangeClick() {}          // help and documents
+void TMain_F::muCompareParaClick() {}            // engineering tools menu
+void TMain_F::muCoggingTableClick() {}           // engineering tools menu (cogging-table opener)
+void TMain_F::EncoderTool1Click() {}             // engineering tools menu
+void TMain_F::COMMTool1Click() {}                // engineering tools menu
+void TMain_F::LogTool1Click() {}                 // engineering tools menu
+void TMain_F::ForceSensor1Click() {}             // engineering tools menu
+void TMain_F::muEncoderUpdateToolClick() {}      // firmware tools
+void TMain_F::muVelBurnFunctionClick() {}        // firmware tools
+void TMain_F::VelFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
+void TMain_F::WikFirmWareUpdateTool1Click() {}             // firmware tools
+void TMain_F::WikFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
+void TMain_F::FirmwareUpdateTool1Click() {}                // firmware tools
+void TMain_F::FirmwareUpdateToolUserGuide1Click() {}       // firmware tools
+void TMain_F::NEWFirmwareUpdateTool1Click() {}             // firmware tools
+void TMain_F::NEWFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
+void TMain_F::N17Click() {}                      // firmware tools
+void TMain_F::ToolButton11Click() {}             // engineering tools menu
+void TMain_F::ToolButton12Click() {}             // engineering tools menu
+
+// ---------------- close and destroy ----------------
 TMain_F::~TMain_F()
 {
     FormDestroy();
+    // The tool windows go while the stack they leave still exists.
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) delete sub;
+    formStack.clear();
+    // A window destroyed without a close still frees the project.
+    delete currentProject;
+    currentProject = nullptr;
+    delete ProjectTree_F;
     if (auto* s = ui_service()) s->set_pane_sink(nullptr);
+    if (DEVICE_APP::Main_Window_Handle == (pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET))
+        DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;
+    TCommunication_F::Hooks = {};
     if (Main_F == this) Main_F = nullptr;
 }
 
@@ -262,14 +1280,52 @@ void TMain_F::Append_Msg_Line(const std::string& line)
 
 void TMain_F::closeEvent(QCloseEvent* e)
 {
-    FormClose();
-    e->accept();
+    if (FormClose())
+        e->accept();
+    else
+        e->ignore();
 }
 
-void TMain_F::FormClose()
+bool TMain_F::FormClose()
 {
-    bAppClosing = true;
-    IniCfg::Free_Locks();
+    try {
+        bAppClosing = true;
+        if (currentProject)
+            for (Device* dev : currentProject->DevVector) {
+                if (!dev || !dev->Is_Comm_Scope_Running()) continue;
+                const auto answer = prompt().message_box(
+                    this, QMessageBox::Question,
+                    QString::fromStdString(IniCfg::Get_Form_Msg("Main_F", 53, "Close or Not??")),
+                    QString::fromStdString(IniCfg::Get_Form_Msg(
+                        "Main_F", 70, "The Scope is not stopped. Would you want close the Vadoz Soft??")),
+                    QMessageBox::Yes | QMessageBox::No);
+                if (answer != QMessageBox::Yes) {
+                    // The program goes on: link notices and tab rebuilds count again.
+                    bAppClosing = false;
+                    return false;
+                }
+                break;
+            }
+        Query_Close_Project();
+        // The destruction stores the series of the device selected now, which the
+        // freeing of the devices below clears.
+        nDefDev1 = selectedDevice ? selectedDevice->DevInf.Get_Series_Type() : -1;
+        if (currentProject) {
+            currentProject->ClearDevices();
+            delete currentProject;
+            currentProject = nullptr;
+        }
+        formStack.clear();
+        if (ProjectTree_F) {
+            ProjectTree_F->close();
+            delete ProjectTree_F;
+        }
+        IniCfg::Free_Locks();
+        CPARA_FIELD_MANAGER::Free_All();
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+    return true;
 }
 
 void TMain_F::FormDestroy()
@@ -277,21 +1333,29 @@ void TMain_F::FormDestroy()
     if (bDestroyed) return;
     bDestroyed = true;
     bAppClosing = true;
-    if (MainApp_BG_Thrd) {
-        MainApp_BG_Thrd->Set_State(3);
-        delete MainApp_BG_Thrd;
-        MainApp_BG_Thrd = nullptr;
-    }
-    if (auto* ini = IniCfg::pAppIni) {
-        ini->WriteInteger("RWERR", "OpenToday", ini->ReadInteger("RWERR", "OpenToday", 0) + 1);
-        const std::string today = QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-        if (ini->ReadString("DEBUG", "DATE", "") != today) {
-            ini->WriteString("DEBUG", "DATE", today);
-            ini->WriteString("DEBUG", "count", "1");
-        } else {
-            ini->WriteInteger("DEBUG", "count", ini->ReadInteger("DEBUG", "count", 0) + 1);
+    try {
+        if (MainApp_BG_Thrd) {
+            MainApp_BG_Thrd->Set_State(3);
+            delete MainApp_BG_Thrd;
+            MainApp_BG_Thrd = nullptr;
         }
-        ini->UpdateFile();
+        if (auto* ini = IniCfg::pAppIni) {
+            ini->WriteInteger("RWERR", "OpenToday", ini->ReadInteger("RWERR", "OpenToday", 0) + 1);
+            const std::string today =
+                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
+            if (ini->ReadString("DEBUG", "DATE", "") != today) {
+                ini->WriteString("DEBUG", "DATE", today);
+                ini->WriteString("DEBUG", "count", "1");
+            } else {
+                ini->WriteInteger("DEBUG", "count", ini->ReadInteger("DEBUG", "count", 0) + 1);
+            }
+            // Without a close the selected device is still there to ask.
+            const int series = nDefDev1 >= 0 ? nDefDev1 : selectedDevice ? selectedDevice->DevInf.Get_Series_Type() : -1;
+            if (series >= 0) ini->WriteInteger("PREVIOUS", "DEF_DEV1", series);
+            ini->UpdateFile();
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
     }
     IniCfg::Free_INI_File();
     ErrMsg::EndLog("TMain_F::FormDestroy");

@@ -1,23 +1,51 @@
-// The program's main window. Its construction opens the log, the settings and the
-// language files and starts the background thread; its destruction closes them again.
+// The program's main window: an MDI frame whose central area holds the device's tool
+// windows, with the head panel (device list, on/off-line switch), the window tab bar over
+// the shown tool windows, the project tree and the message window docked at the left, the
+// message pane below the area and the status bar. Its construction opens the log, the
+// settings and the language files and starts the background thread; its close frees the
+// project and its destruction closes the files again.
 #pragma once
 #include "app/God_Switches.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class CAPP_BG_Thread;
+class DEVICE_APP;
 class QAction;
+class QComboBox;
+class QDockWidget;
+class QHeaderView;
+class QLabel;
+class QMdiArea;
 class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QStatusBar;
+class QTabBar;
+class QTimer;
+class QToolBar;
 class QToolButton;
 class QWidget;
-class QLabel;
 class Vcl_Timer;
+enum class Device_Form_Kind;
+namespace platform {
+class Qt_Message_Target;
+struct Message;
+}
+
+// Notice codes of the main-window message (WParam) and the wizard's reconnection message.
+constexpr int MAIN_NOTICE_OFFLINE = 4;
+constexpr int MAIN_NOTICE_STATUS = 100;
+constexpr int MAIN_NOTICE_DISCONNECTED = 101;
+constexpr uint32_t WM_GAIN_AUTOTUNING = 0x8000 + 423;   // 0x81A7 to the auto-tuning wizard
+constexpr int GAIN_COM_DISCONNECT = 202;
 
 class TMain_F : public QMainWindow {
     Q_OBJECT
@@ -27,62 +55,255 @@ public:
     explicit TMain_F(const QStringList& args, QWidget* parent = nullptr);
     ~TMain_F() override;
 
-    // The message pane.
-    QPlainTextEdit* meErrMsg = nullptr;
-    QWidget* paMsg = nullptr;
-    QLabel* hcMsg = nullptr;
-    QStatusBar* StatusBarApp = nullptr;
-
-    // The menus and items the developer options and settings windows act on.
-    QMenu* muSetting = nullptr;
-    QAction* APPSettings1 = nullptr;
-    QMenu* muVUZerod = nullptr;
-    QAction* muCoggingTable = nullptr;
-    QAction* EncoderTool1 = nullptr;
-    QAction* COMMTool1 = nullptr;
-    QAction* LogTool1 = nullptr;
-    QMenu* muBurn = nullptr;
-    QAction* muEncoderUpdateTool = nullptr;
-    QMenu* muHelp = nullptr;
-    QAction* HelpAbout1 = nullptr;
-    QAction* actGod = nullptr;
-    QAction* actGod2 = nullptr;
-
-    // The background status scan's timer (1000 ms, enabled at creation) and the status
-    // button whose image index shows the scan's progress.
-    Vcl_Timer* Timer_Status_Scan = nullptr;
+    // ---- head panel ----
+    QToolBar* panelHead = nullptr;
+    QWidget* pal_Head = nullptr;
+    QToolButton* imgOnOff = nullptr;
+    QComboBox* cbxDevList = nullptr;
+    QLabel* stSelected = nullptr;
     QToolButton* btnStatusBar = nullptr;
+    QWidget* Panel1 = nullptr;
+    QToolBar* ToolBar_Main = nullptr;
+    // ---- function tool bar ----
+    QToolBar* CoolBar_Quick = nullptr;
+    QToolBar* ToolBar_Quick = nullptr;
+    QToolButton *tbtScope = nullptr, *tbtParaList = nullptr, *tbtDIO = nullptr, *tbtGainTune = nullptr,
+                *tbtSysDist = nullptr, *tbtPrEditor = nullptr;
+    // ---- tool bars the window keeps hidden ----
+    QToolBar* CoolBar4 = nullptr;
+    QToolBar* ToolBar5 = nullptr;
+    QToolButton *tbLastStep = nullptr, *toolBtnLabel2 = nullptr, *toolBtnDevName = nullptr;
+    QToolBar* CoolBar2 = nullptr;
+    QToolBar* CoolBar1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *tbLastStep1 = nullptr, *toolBtnLabel1 = nullptr, *toolBtnDevName1 = nullptr;
+    QComboBox* cmbModeSelect = nullptr;
+    QToolButton *toolBtnReadFromDevice = nullptr, *toolBtnSaveToDevice = nullptr, *tbMotionPro = nullptr,
+                *ToolButton11 = nullptr, *ToolButton12 = nullptr;
+    QToolBar* ToolBar2 = nullptr;
+    // ---- tool-window area, tabs and the message pane below it ----
+    QTabBar* TabSet1 = nullptr;
+    QMdiArea* MdiArea = nullptr;
+    QSplitter* SplitterMsg = nullptr;
+    QWidget* paMsg = nullptr;
+    QHeaderView* hcMsg = nullptr;
+    QPlainTextEdit* meErrMsg = nullptr;
+    QStatusBar* StatusBarApp = nullptr;
+    QLabel* StatusPanel[6] = {};
+    // ---- left dock site: the project tree and the message window ----
+    // PanelPrj is the left dock area (its visibility and width are the docks'), DockTabSet1
+    // the tabs of the docks stacked there, Splitter1 its edge; DockTabSetForm takes nothing.
+    QObject* PanelPrj = nullptr;
+    QObject* DockTabSet1 = nullptr;
+    QObject* Splitter1 = nullptr;
+    QWidget* DockTabSetForm = nullptr;
+    bool PanelPrj_Visible() const;
+    void Set_PanelPrj_Visible(bool on);
+    // The left dock area's width (0 when collapsed).
+    int PanelPrj_Width() const { return nPanelPrjWidth; }
+    bool Splitter1_Shown() const { return bSplitter1Shown; }
+    // ---- timers ----
+    QTimer* Timer2 = nullptr;
+    Vcl_Timer* Timer_Status_Scan = nullptr;
+
+    // ---- menus ----
+    QMenu *muFile = nullptr, *muSetting = nullptr, *muLanguage = nullptr, *muTools = nullptr, *muVUZerod = nullptr,
+          *muBurn = nullptr, *muWindow = nullptr, *muHelp = nullptr;
+    QAction *FileAddNewDevice = nullptr, *muSearchDevice = nullptr, *FileOpen1 = nullptr, *FileClose1 = nullptr,
+            *FileSave1 = nullptr, *FileSaveAs1 = nullptr, *FileExit1 = nullptr;
+    QAction* APPSettings1 = nullptr;
+    QAction* DebugTest1 = nullptr;
+    QAction *muLagEng = nullptr, *muLagBig5 = nullptr, *muLagGB = nullptr, *muLagTurk = nullptr, *muLagKor = nullptr,
+            *muLagThai = nullptr, *muGerman = nullptr, *muJapanese = nullptr, *muLagSet = nullptr;
+    QAction *muComparePara = nullptr, *muCoggingTable = nullptr, *EncoderTool1 = nullptr, *COMMTool1 = nullptr,
+            *LogTool1 = nullptr, *ForceSensor1 = nullptr;
+    QAction *muEncoderUpdateTool = nullptr, *muVelBurnFunction = nullptr, *VelFirmwareUpdateToolUserGuide1 = nullptr,
+            *WikFirmWareUpdateTool1 = nullptr, *WikFirmwareUpdateToolUserGuide1 = nullptr,
+            *FirmwareUpdateTool1 = nullptr, *FirmwareUpdateToolUserGuide1 = nullptr,
+            *FirmwareUpdateToolforfileextensionofVel6Wik6Dov61 = nullptr,
+            *FirmwareUpdateToolforfileextensionofVel6Wik6Dov62 = nullptr, *N17 = nullptr;
+    QAction *muProject = nullptr, *muProjectTree = nullptr, *muMsgWindow = nullptr, *WindowCascade1 = nullptr,
+            *WindowTileHorizontal1 = nullptr, *WindowTileVertical1 = nullptr, *WindowMinimizeAll1 = nullptr,
+            *WindowArrangeAll1 = nullptr;
+    QAction *muTopic = nullptr, *muParaHelp = nullptr, *muDriverInstallGuide = nullptr, *muBulletin1 = nullptr,
+            *CheckUpdate1 = nullptr, *muSupport = nullptr, *muVadozServoManual = nullptr,
+            *muVadozSoftOprationManual = nullptr, *muVersionChange = nullptr, *HelpAbout1 = nullptr;
+    QAction *actGod = nullptr, *actGod2 = nullptr, *Action1 = nullptr, *actShowDeg = nullptr, *actMotionPro = nullptr,
+            *actFullScreen = nullptr, *Action2 = nullptr, *actClearMsg = nullptr, *actEnableDebug = nullptr;
+
     void Set_Status_Image(int index);
     int Status_Image() const;
-
     bool Embedded() const { return bEmbedded; }
+
+    // ---- tool-window stack and tabs ----
+    // The tool windows shown through Show_Tool_Form, each once, in the order first shown.
+    QList<QPointer<QWidget>> formStack;
+    // Shows a tool window (an MDI child of the area) through the stack, then hands the
+    // activation over once the tree's change has run. Null: only the previous top window
+    // is told it lost the top place.
+    void Show_Tool_Form(QWidget* form);
+    // Takes every occurrence of the window out of the stack and rebuilds the tabs.
+    void Remove_From_Stack(QWidget* form);
+    bool Rebuild_Window_Tabs();
+    void tbLastStep1Click();
+    void TabSet1Click(int index);
+
+    // ---- activation hand-over ----
+    // Arms the hand-over (window creation, a shown tool window, the tree's activation); it
+    // runs once, queued, when the tree's change has run.
+    void Arm_Hand_Over();
+    // The end of the tree's change handler: runs a pending hand-over.
+    void Tree_Change_Done();
+    bool Hand_Over_Armed() const { return bHandOverArmed; }
+
+    // ---- start-up ----
+    void Start_Action();
+    void FileAddNewDeviceExecute();
+
+    // ---- link notices and the companion ----
+    void MsgHdlr_InfoCome(const platform::Message& m);
+    void Do_Device_Offline(int code);
+    // Tells the companion program that a drive is about to go on line (wired later).
+    void Notify_Tolvo();
+    bool Query_Close_Project() { return true; }
+
+    // ---- head and tool bar ----
+    void imgOnOffClick();
+    void SetImgOnOff(bool on_line);
+    void UpdateToolBarStatus();
+    void Rebuild_Tools_Menu();
+    void Enable_Main_Controls(bool enable);
+    TMain_F* Get_Main_F() { return this; }
+    void FormResize();
 
     // Reloads the language files for the present index, stores it and re-captions the
     // main window and every showing form.
     void Language_Change();
-    // Runs the activation handler of the active forms and of the docked forms, so that
-    // they re-caption themselves.
+    // Runs the activation handler of the active tool window and of the docked forms.
     void Activate_MDI_Children();
     void Show_Setting_Menu();
 
     void HelpAbout1Execute();
     void APPSettings1Click();
     void actGodExecute();
+    void actShowDegExecute();
+    void actMotionProExecute();
+    void FileExit1Execute() { close(); }
+    void muExitClick() { close(); }
+    void muProjectClick();
+    void muProjectTreeClick();
+    void muMsgWindowClick();
+    void Action2Execute();
+    void btnStatusBarClick();
+
+    // ---- handlers other parts of the program fill in (each does nothing yet) ----
+    void FileOpen1Execute();
+    void FileSave1Execute();
+    void FileSaveAs1Execute();
+    void muSearchDeviceClick();
+    void muNewProjectClick();
+    void cbxDevListChange();
+    void tbtScopeClick();
+    void tbtParaListClick();
+    void tbtDIOClick();
+    void tbtGainTuneClick();
+    void tbtSysDistClick();
+    void tbtPrEditorClick();
+    void cmbModeSelectChange();
+    void Timer_Status_ScanTimer();
+    void stSelectedClick();
+    void actClearMsgExecute();
+    void actEnableDebugExecute();
+    void N19Click();
+    void hcMsgSectionClick(int section);
+    void DebugTest1Click();
+    void muLagEngClick();
+    void muLagBig5Click();
+    void muLagGBClick();
+    void muLagTurkClick();
+    void muLagKorClick();
+    void muLagThaiClick();
+    void muGermanClick();
+    void muJapaneseClick();
+    void muLagSetClick();
+    void muTopicClick();
+    void muParaHelpClick();
+    void muDriverInstallGuideClick();
+    void muBulletin1Click();
+    void CheckUpdate1Click();
+    void muSupportClick();
+    void muVadozServoManualClick();
+    void muVadozSoftOprationManualClick();
+    void muVersionChangeClick();
+    void muCompareParaClick();
+    void muCoggingTableClick();
+    void EncoderTool1Click();
+    void COMMTool1Click();
+    void LogTool1Click();
+    void ForceSensor1Click();
+    void muEncoderUpdateToolClick();
+    void muVelBurnFunctionClick();
+    void VelFirmwareUpdateToolUserGuide1Click();
+    void WikFirmWareUpdateTool1Click();
+    void WikFirmwareUpdateToolUserGuide1Click();
+    void FirmwareUpdateTool1Click();
+    void FirmwareUpdateToolUserGuide1Click();
+    void NEWFirmwareUpdateTool1Click();
+    void NEWFirmwareUpdateToolUserGuide1Click();
+    void N17Click();
+    void ToolButton11Click();
+    void ToolButton12Click();
 
     // Whether the developer options may open: there is a selected device whose
     // specification permits it. The device layer installs it; until then never.
     static std::function<bool()> God_Permitted;
 
+    // What the main window asks of a device's tool windows when its link drops; the
+    // window registry installs them. Open: opens the device's window of that kind (the
+    // link window after a failed connection). Close: closes it. Link_Dropped: the
+    // system-analysis window's off-line notice, the link window's state refresh.
+    struct Device_Window_Calls {
+        std::function<void(DEVICE_APP*, Device_Form_Kind)> Open;
+        std::function<void(DEVICE_APP*, Device_Form_Kind)> Close;
+        std::function<void(DEVICE_APP*, Device_Form_Kind)> Link_Dropped;
+    };
+    static Device_Window_Calls Window_Calls;
+
+    // The add-device dialog, a once-per-program window; the program-wide window registry
+    // installs these. Find: the open dialog or null; Create: a new one owned by the main
+    // window. While Create is empty, "New" and the start-up dialog are skipped.
+    struct Program_Window {
+        std::function<QWidget*()> Find;
+        std::function<QWidget*(QWidget* owner)> Create;
+    };
+    static Program_Window Add_Device_Window;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
-    void FormClose();
+    void Build_Layout();
+    void Build_Menus();
+    void Build_Docks();
+    bool FormClose();
     void FormDestroy();
     void Append_Msg_Line(const std::string& line);
+    void Run_Hand_Over();
+    void Dock_Changed(QDockWidget* dock);
+    QList<QDockWidget*> Left_Docks() const;
+    static void Fire(QObject* form, const char* handler);
 
+    std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     bool bEmbedded = false;
     bool bDestroyed = false;
+    bool bHandOverArmed = false;
+    bool bHandOverQueued = false;
+    int nPanelPrjWidth = 0;
+    bool bSplitter1Shown = false;
+    bool bPanelPrjVisible = false;
+    // The series type of the device selected when the project was freed (-1: none).
+    int nDefDev1 = -1;
 };
 
 // The one main window (null before it is created and after it is destroyed).

@@ -1,5 +1,6 @@
 #include "param/CPARA_FIELD_MANAGER.h"
 
+#include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 
 #include <filesystem>
@@ -53,4 +54,11 @@ void CPARA_FIELD_MANAGER::Free_All()
 {
     for (auto& e : Lang_File_List) e.file.reset();
     Lang_File_List.clear();
+}
+
+void CPARA_FIELD_MANAGER::Debug_Print()
+{
+    ErrMsg::Log_Trace("====== CPARA_FIELD_MANAGER::Debug_Print ======");
+    for (size_t i = 0; i < Lang_File_List.size(); ++i)
+        ErrMsg::Log_Trace("[" + std::to_string(i) + "] file=" + Lang_File_List[i].key);
 }

@@ -23,6 +23,8 @@ public:
     // null when neither exists. The cache keeps ownership.
     static platform::IniFile* Get_Lang_File(const std::string& family, int lang);
     static void Free_All();
+    // Writes the cached files' keys to the trace log, one line each, in list order.
+    static void Debug_Print();
 
     static std::vector<LANG_FILE_PAIR_DS> Lang_File_List;
 };

@@ -2,7 +2,7 @@
 // thread, alias transfer and bounds, captions, identity selection and information reads.
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "tools/TMonThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
@@ -307,7 +307,7 @@ TEST(DeviceApp, SizeTextAndNoNoticesWithoutWindows)
     EXPECT_EQ(s.rfind("Size of DEV_INF=" + std::to_string(sizeof(DEV_INF)) + ", Device_Spec=", 0), 0u);
     dev.Notify_Tool_Forms(NOTIFY_SCOPE_CAPTURE_STARTED);   // no registry: nothing to post
     dev.Create_Para_System(1);
-    EXPECT_EQ(Active_Device, &dev);
+    EXPECT_EQ(selectedDevice, &dev);
     EXPECT_EQ(Current_DevApp, &dev);
     EXPECT_FALSE(dev.bConnecting);
 }

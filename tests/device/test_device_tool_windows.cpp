@@ -5,7 +5,7 @@
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_APP.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/IniFile.h"
@@ -348,11 +348,11 @@ TEST(DeviceToolWindows, CreateParaSystemEndsTheConnectionSequence)
         if (c.kip) f.dev.DevInf.nDev1 = 18;
         if (c.offline) f.dev.link->CloseCom();
         Current_DevApp = nullptr;
-        Active_Device = nullptr;
+        selectedDevice = nullptr;
         f.dev.bConnecting = false;
         EXPECT_TRUE(f.dev.Create_Para_System(c.type));
         EXPECT_EQ(Current_DevApp, &f.dev);
-        EXPECT_EQ(Active_Device, &f.dev);
+        EXPECT_EQ(selectedDevice, &f.dev);
         EXPECT_FALSE(f.dev.bConnecting);
         EXPECT_EQ(editor.calls, c.editor_calls);
         EXPECT_EQ(f.forms.calls, c.registry_calls);

@@ -8,13 +8,13 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/Device.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 
 class DeviceHooks : public App_Fixture {
 protected:
     void TearDown() override
     {
-        Active_Device = nullptr;
+        selectedDevice = nullptr;
         App_Fixture::TearDown();
     }
 };
@@ -34,7 +34,7 @@ TEST_F(DeviceHooks, FollowTheActiveDevice)
     dev.DevInf.nDev0 = 3;
     dev.DevInf.nDev1 = 7;
     dev.DevInf.nVer = 1234;
-    Active_Device = &dev;
+    selectedDevice = &dev;
 
     // The developer window follows the model's switch.
     dev.SW_TOOL_MAIN_GOD = false;
@@ -57,5 +57,5 @@ TEST_F(DeviceHooks, FollowTheActiveDevice)
 
     ASSERT_TRUE(CAPP_BG_Thread::Active_Device_Info(info));
     EXPECT_EQ(info, dev.Get_Size_Info_Text());
-    Active_Device = nullptr;
+    selectedDevice = nullptr;
 }

@@ -13,7 +13,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
 #include "device/Help_Docs.h"
-#include "main/Active_Device.h"
+#include "main/Selected_Device.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
@@ -306,7 +306,7 @@ TEST_F(LinkWindows, WindowOfADeviceWithoutLink)
     dev.SetDevInf(id(3, 7, 0));
     TCommunication_F* w = window(dev);
     EXPECT_EQ(TCommunication_F::Of_Device(&dev), w);
-    EXPECT_EQ(Active_Device, &dev);
+    EXPECT_EQ(selectedDevice, &dev);
     EXPECT_EQ(w->windowTitle(), QString::fromStdString("Communication" + dev.Get_Dev_Title_Text()));
     EXPECT_EQ(w->lbCommState->text(), "Off line");
     EXPECT_EQ(lamp(*w), Red);
@@ -421,7 +421,7 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
     EXPECT_EQ(w->Comm_Setting_F1->pgctlCommType->currentWidget(), w->Comm_Setting_F1->tabModbus);
     EXPECT_EQ(w->Comm_Setting_F1->cmbStation->currentText(), "3");
     EXPECT_EQ(dev->Get_Read_DevInf().nDev1, 7);
-    EXPECT_EQ(Active_Device, dev.get());
+    EXPECT_EQ(selectedDevice, dev.get());
 
     w->edComRetryCnt->setText(" 5 ");
     click(w->Set);

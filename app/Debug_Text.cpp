@@ -1,0 +1,3 @@
+#include "app/Debug_Text.h"
+
+Guarded_Text sDebugErrText;

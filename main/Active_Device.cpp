@@ -1,3 +1,0 @@
-#include "main/Active_Device.h"
-
-DEVICE_APP* Active_Device = nullptr;

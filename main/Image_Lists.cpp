@@ -1,0 +1,38 @@
+#include "main/Image_Lists.h"
+
+#include "platform/AppPaths.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QVariant>
+
+namespace Image_Lists {
+
+QIcon Picture(const char* list, int index)
+{
+    if (index < 0) return {};
+    const auto file = platform::AppPaths::program_path(std::string("icons/") + list + "/" + std::to_string(index) + ".png");
+    return QIcon(QString::fromStdString(file.string()));
+}
+
+void Set_Picture(QObject* o, const char* list, int index)
+{
+    if (!o) return;
+    o->setProperty("ImageIndex", index);
+    const QIcon icon = Picture(list, index);
+    if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setIcon(icon);
+    else if (auto* a = qobject_cast<QAction*>(o)) a->setIcon(icon);
+}
+
+int Picture_Index(const QObject* o)
+{
+    const QVariant v = o ? o->property("ImageIndex") : QVariant();
+    return v.isValid() ? v.toInt() : -1;
+}
+
+QString On_Off_File(bool on_line)
+{
+    return QString::fromStdString(platform::AppPaths::program_path(on_line ? "icons/ON.png" : "icons/OFF.png").string());
+}
+
+} // namespace Image_Lists

@@ -1,0 +1,3 @@
+#include "main/Selected_Device.h"
+
+DEVICE_APP* selectedDevice = nullptr;

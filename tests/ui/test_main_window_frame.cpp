@@ -1,0 +1,653 @@
+// The main window as a frame, on an offscreen display: its regions by name, the tool-window
+// stack with its tabs and back button, the docks at the left, the activation hand-over,
+// the start-up step, closing (the scope question, the last device kept), link notices from
+// a drive that hangs up and the on/off-line switch against the simulated drive.
+#include "App_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/TAPP_Settings_F.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMessage_F.h"
+#include "device/Device.h"
+#include "main/Image_Lists.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "main/TProjectTree_F.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+// The device tests' fakes name their fixtures' folder by the source tree.
+#ifndef VADOZ_TEST_SOURCE_DIR
+#define VADOZ_TEST_SOURCE_DIR VADOZ_SOURCE_DIR
+#endif
+#include "tests/device/device_app_fake.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+
+#include <QComboBox>
+#include <QDockWidget>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <chrono>
+#include <thread>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+// A small tool window that counts its activations.
+class Test_Tool : public QWidget {
+    Q_OBJECT
+public:
+    explicit Test_Tool(const QString& title, std::vector<std::string>* log = nullptr) : log_(log)
+    {
+        setWindowTitle(title);
+    }
+    Q_INVOKABLE void FormActivate()
+    {
+        ++activations;
+        if (log_) log_->push_back(windowTitle().toStdString() + " activate");
+    }
+    Q_INVOKABLE void FormDeactivate()
+    {
+        ++deactivations;
+        if (log_) log_->push_back(windowTitle().toStdString() + " deactivate");
+    }
+    int activations = 0, deactivations = 0;
+
+private:
+    std::vector<std::string>* log_;
+};
+
+QStringList tabs()
+{
+    QStringList out;
+    for (int i = 0; i < Main_F->TabSet1->count(); ++i) out << Main_F->TabSet1->tabText(i);
+    return out;
+}
+
+// Lets queued work run (the hand-over is queued on the event loop).
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+// Waits, bounded, until the condition holds, letting the event loop run.
+template <class F> bool until(F f)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (f()) return true;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return f();
+}
+
+} // namespace
+
+class MainFrame : public App_Fixture {
+protected:
+    // The window's pictures, as the build lays them beside the program.
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog / "icons",
+                              std::filesystem::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer2->stop();   // the start-up step runs where a test asks for it
+        treeChangeDone = false;
+    }
+    void TearDown() override
+    {
+        TMain_F::Add_Device_Window = {};
+        TMain_F::Window_Calls = {};
+        nRebootReplyCode = 0;
+        App_Fixture::TearDown();
+        treeChangeDone = false;
+    }
+    Test_Tool* tool(const QString& title, std::vector<std::string>* log = nullptr)
+    {
+        auto* t = new Test_Tool(title, log);
+        tools.push_back(t);
+        return t;
+    }
+    std::vector<QPointer<Test_Tool>> tools;
+};
+
+TEST_F(MainFrame, EveryRegionExistsByNameAndTheHiddenOnesStayHidden)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    settle();
+    struct Case {
+        const char* name;
+        bool shown;
+    };
+    const Case widgets[] = {
+        {"panelHead", true},    {"pal_Head", true},     {"cbxDevList", true},    {"btnStatusBar", true},
+        {"CoolBar_Quick", true}, {"ToolBar_Quick", true}, {"tbtScope", true},     {"tbtSysDist", true},
+        {"tbtPrEditor", false}, {"CoolBar4", false},    {"tbLastStep", false},   {"CoolBar2", false},
+        {"tbLastStep1", false}, {"cmbModeSelect", false}, {"ToolButton12", false}, {"SplitterMsg", true},
+        {"paMsg", true},        {"hcMsg", true},        {"meErrMsg", true},      {"StatusBarApp", true},
+        {"DockTabSetForm", false},
+    };
+    for (const Case& c : widgets) {
+        auto* x = w.findChild<QWidget*>(c.name);
+        ASSERT_NE(x, nullptr) << c.name;
+        EXPECT_EQ(x->isVisible(), c.shown) << c.name;
+    }
+    for (const char* name : {"PanelPrj", "DockTabSet1", "Splitter1", "Timer2", "Timer_Status_Scan", "stSelected"})
+        EXPECT_NE(w.findChild<QObject*>(name), nullptr) << name;
+    // The message pane sits below the tool-window area in its splitter.
+    ASSERT_EQ(w.SplitterMsg->count(), 2);
+    EXPECT_EQ(w.SplitterMsg->widget(0), w.MdiArea);
+    EXPECT_EQ(w.SplitterMsg->widget(1), w.paMsg);
+    EXPECT_EQ(w.hcMsg->count(), 4);
+    EXPECT_EQ(w.hcMsg->model()->headerData(0, Qt::Horizontal).toString(), "Log");
+    EXPECT_EQ(w.hcMsg->sectionSize(2), 28);
+    EXPECT_EQ(w.hcMsg->sectionSize(3), 22);
+    // Both forms dock at the left only, the tree raised over the message window.
+    ASSERT_NE(ProjectTree_F, nullptr);
+    for (QDockWidget* d : {static_cast<QDockWidget*>(ProjectTree_F), static_cast<QDockWidget*>(Message_F)}) {
+        EXPECT_EQ(d->allowedAreas(), Qt::LeftDockWidgetArea) << d->objectName().toStdString();
+        EXPECT_EQ(w.dockWidgetArea(d), Qt::LeftDockWidgetArea);
+    }
+    EXPECT_EQ(w.tabifiedDockWidgets(ProjectTree_F), QList<QDockWidget*>{Message_F});
+    EXPECT_EQ(w.PanelPrj_Width(), 280);
+    // The on/off-line pictures ship beside the program.
+    EXPECT_FALSE(QPixmap(Image_Lists::On_Off_File(true)).isNull());
+    EXPECT_FALSE(QPixmap(Image_Lists::On_Off_File(false)).isNull());
+    // Every menu item of the frame exists by name, the hidden ones too.
+    for (const char* name : {"FileAddNewDevice", "muSearchDevice", "FileOpen1", "muLagEng", "muJapanese", "muLagSet",
+                             "DebugTest1", "muComparePara", "ForceSensor1", "muVelBurnFunction", "N17", "muProject",
+                             "muProjectTree", "muMsgWindow", "muTopic", "muParaHelp", "muVersionChange", "HelpAbout1",
+                             "actShowDeg", "actEnableDebug", "Action2"})
+        EXPECT_NE(w.findChild<QAction*>(name), nullptr) << name;
+    EXPECT_FALSE(w.muTopic->isVisible());
+    EXPECT_FALSE(w.muLagThai->isVisible());
+}
+
+TEST_F(MainFrame, StatusBarPanelsFollowTheWindowWidth)
+{
+    TMain_F& w = *Main_F;
+    struct Case {
+        int width;
+        int p0, p2;
+    };
+    // A fifth of the bar, at least 250; panel 2 takes the rest and never goes negative.
+    const Case cases[] = {{2000, 400, 1150}, {1000, 250, 300}, {600, 250, 0}};
+    for (const Case& c : cases) {
+        w.StatusBarApp->setFixedWidth(c.width);
+        w.FormResize();
+        EXPECT_EQ(w.StatusPanel[0]->width(), c.p0) << c.width;
+        EXPECT_EQ(w.StatusPanel[2]->width(), c.p2) << c.width;
+        EXPECT_EQ(w.StatusPanel[1]->width(), 150);
+        EXPECT_EQ(w.StatusPanel[5]->width(), 60);
+    }
+}
+
+TEST_F(MainFrame, ToolWindowsEnterTheStackOnceAndTheTabsMirrorIt)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    std::vector<std::string> log;
+    Test_Tool* a = tool("Scope", &log);
+    Test_Tool* b = tool("Alarm", &log);
+    w.Show_Tool_Form(a);
+    w.Show_Tool_Form(b);
+    w.Show_Tool_Form(a);   // again: one entry, one tab, and the top one told
+    EXPECT_EQ(w.formStack.size(), 2);
+    EXPECT_EQ(tabs(), (QStringList{"Scope", "Alarm"}));
+    EXPECT_TRUE(w.TabSet1->isVisible());
+    EXPECT_EQ(w.TabSet1->currentIndex(), 0);
+    EXPECT_EQ(log, (std::vector<std::string>{"Scope deactivate", "Alarm deactivate"}));
+    EXPECT_TRUE(w.tbLastStep->isEnabled());
+
+    // A minimised window is restored when shown again.
+    QMdiSubWindow* frame_b = qobject_cast<QMdiSubWindow*>(b->parentWidget());
+    ASSERT_NE(frame_b, nullptr);
+    frame_b->showMinimized();
+    w.Show_Tool_Form(b);
+    EXPECT_FALSE(frame_b->isMinimized());
+    EXPECT_EQ(w.TabSet1->currentIndex(), 1);
+
+    // A click on a tab shows its window.
+    w.TabSet1Click(0);
+    EXPECT_EQ(w.MdiArea->currentSubWindow()->widget(), a);
+
+    // A closed window's tab goes (a closed tool window frees itself with its frame).
+    QPointer<Test_Tool> gone = b;
+    delete frame_b;
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(tabs(), (QStringList{"Scope"}));
+    EXPECT_EQ(w.formStack.size(), 1);
+
+    // Back: the last entry leaves the stack; with none left the button is disabled.
+    w.tbLastStep1Click();
+    EXPECT_TRUE(w.formStack.isEmpty());
+    EXPECT_FALSE(w.tbLastStep->isEnabled());
+    w.tbLastStep1Click();
+    EXPECT_FALSE(w.tbLastStep->isEnabled());
+
+    // During shutdown the tabs are left as they are.
+    w.Show_Tool_Form(tool("Gain"));
+    const QStringList before = tabs();
+    bAppClosing = true;
+    w.formStack.clear();
+    EXPECT_TRUE(w.Rebuild_Window_Tabs());
+    EXPECT_EQ(tabs(), before);
+    bAppClosing = false;
+}
+
+TEST_F(MainFrame, TheControlSwitchKeepsTheBackButtonWithTheStack)
+{
+    TMain_F& w = *Main_F;
+    w.Enable_Main_Controls(true);
+    EXPECT_FALSE(w.tbLastStep->isEnabled());   // nothing to go back to
+    w.Show_Tool_Form(tool("Scope"));
+    w.Enable_Main_Controls(false);
+    EXPECT_FALSE(w.tbLastStep->isEnabled());
+    EXPECT_FALSE(w.imgOnOff->isEnabled());
+    for (QAction* a : w.menuBar()->actions()) EXPECT_FALSE(a->isEnabled());
+    w.Enable_Main_Controls(true);
+    EXPECT_TRUE(w.tbLastStep->isEnabled());
+}
+
+TEST_F(MainFrame, DocksOpenTheEmptyLeftAreaAndCollapseItWhenTheLastOneFloats)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    settle();
+    Message_F->setFloating(true);
+    EXPECT_EQ(w.PanelPrj_Width(), 280);   // the tree is still there
+    ProjectTree_F->setFloating(true);
+    EXPECT_EQ(w.PanelPrj_Width(), 0);
+    EXPECT_FALSE(w.Splitter1_Shown());
+    ProjectTree_F->setFloating(false);
+    EXPECT_EQ(w.PanelPrj_Width(), 250);
+    EXPECT_TRUE(w.Splitter1_Shown());
+    EXPECT_EQ(w.dockWidgetArea(ProjectTree_F), Qt::LeftDockWidgetArea);
+
+    // Window -> Project hides and shows the docked forms; Message Window puts the
+    // message window back below the tree.
+    w.muProjectClick();
+    EXPECT_FALSE(w.PanelPrj_Visible());
+    EXPECT_TRUE(ProjectTree_F->isHidden());
+    w.muProjectClick();
+    EXPECT_FALSE(ProjectTree_F->isHidden());
+    w.muMsgWindowClick();
+    EXPECT_FALSE(Message_F->isFloating());
+    EXPECT_EQ(w.dockWidgetArea(Message_F), Qt::LeftDockWidgetArea);
+    EXPECT_TRUE(Message_F->isVisible());
+    ProjectTree_F->hide();
+    w.muProjectTreeClick();
+    EXPECT_TRUE(ProjectTree_F->isVisible());
+}
+
+TEST_F(MainFrame, ActivationIsHandedOverOnceAfterTheTreesChange)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    std::vector<std::string> log;
+    Test_Tool* a = tool("Scope", &log);
+    // Before the tree's first change nothing is handed over.
+    w.Show_Tool_Form(a);
+    settle();
+    EXPECT_EQ(a->activations, 0);
+    EXPECT_TRUE(w.Hand_Over_Armed());
+    // The end of the tree's change hands it over, once.
+    ProjectTree_F->projectTreeViewChange();
+    settle();
+    EXPECT_EQ(a->activations, 1);
+    EXPECT_FALSE(w.Hand_Over_Armed());
+    ProjectTree_F->projectTreeViewChange();   // a change that armed nothing hands nothing over
+    settle();
+    EXPECT_EQ(a->activations, 1);
+    // Once the tree has changed, a shown window gets its activation after the event loop.
+    Test_Tool* b = tool("Alarm", &log);
+    w.Show_Tool_Form(b);
+    EXPECT_EQ(b->activations, 0);
+    settle();
+    EXPECT_EQ(b->activations, 1);
+    EXPECT_EQ(a->activations, 1);   // only the active window
+    // The tree's own activation arms it too.
+    ProjectTree_F->FormActivate();
+    settle();
+    EXPECT_EQ(b->activations, 2);
+}
+
+TEST_F(MainFrame, StartUpShowsTheFirstOpenSettingsOnceThenTheAddDeviceDialog)
+{
+    TMain_F& w = *Main_F;
+    int created = 0;
+    QPointer<QDialog> dlg;
+    TMain_F::Add_Device_Window.Find = [&]() -> QWidget* { return dlg.data(); };
+    TMain_F::Add_Device_Window.Create = [&](QWidget*) -> QWidget* {
+        ++created;
+        dlg = new QDialog;
+        dlg->setObjectName("AddDevice_F");
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        return dlg.data();
+    };
+    auto close_it = [](QDialog& d) { d.done(mr::Cancel); };
+    IniCfg::pAppIni->WriteInteger("Global", "FirstOpen", 0);
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("APP_Settings_F", [](QDialog& d) { d.done(mr::Ok); });
+        p.expect_dialog("AddDevice_F", close_it);
+        w.Start_Action();
+    }
+    EXPECT_EQ(IniCfg::pAppIni->ReadInteger("Global", "FirstOpen", 0), 1);
+    EXPECT_EQ(platform::IniFile(prog / "APP.ini").ReadInteger("Global", "FirstOpen", 0), 1);
+    settle();
+    {
+        Scripted_Prompt p;   // a later start: the dialog alone
+        p.expect_dialog("AddDevice_F", close_it);
+        w.Start_Action();
+    }
+    EXPECT_EQ(created, 2);
+    // Without the dialog in the program the start shows nothing.
+    TMain_F::Add_Device_Window = {};
+    w.Start_Action();
+}
+
+TEST_F(MainFrame, TheStartUpStepRunsOnceFromTheEventLoop)
+{
+    TMain_F& w = *Main_F;
+    int runs = 0;
+    TMain_F::Add_Device_Window.Create = [&](QWidget*) -> QWidget* {
+        ++runs;
+        return nullptr;
+    };
+    EXPECT_TRUE(w.Timer2->isSingleShot());
+    w.Timer2->start();
+    ASSERT_TRUE(until([&] { return runs == 1; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    settle();
+    EXPECT_EQ(runs, 1);
+    EXPECT_FALSE(w.Timer2->isActive());
+}
+
+TEST(MainFrameEmbedded, AnArgumentStartsTheBareWindowWithoutTheDialog)
+{
+    testsupport::Temp_Dir prog;
+    const std::filesystem::path bin = VADOZ_BIN_DIR;
+    std::filesystem::copy(bin / "Language", prog / "Language", std::filesystem::copy_options::recursive);
+    std::filesystem::copy_file(bin / "APP.ini", prog / "APP.ini");
+    platform::AppPaths::set_program_dir(prog.path());
+    platform::AppPaths::set_user_dir(prog.path());
+    ErrMsg::Set_Log_Dir(prog / "Log");
+    Qt_UI_Service ui;
+    platform::set_ui(&ui);
+    bool asked = false;
+    TMain_F::Add_Device_Window.Create = [&](QWidget*) -> QWidget* {
+        asked = true;
+        return nullptr;
+    };
+    {
+        TMain_F w({"-embedded"});
+        EXPECT_TRUE(w.Embedded());
+        EXPECT_TRUE(w.windowFlags().testFlag(Qt::FramelessWindowHint));
+        w.Timer2->stop();
+        w.Start_Action();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_FALSE(w.menuBar()->isVisible());
+        EXPECT_TRUE(w.CoolBar1->isHidden());
+        EXPECT_FALSE(asked);
+        w.close();
+    }
+    TMain_F::Add_Device_Window = {};
+    platform::set_ui(nullptr);
+    ErrMsg::EndLog("test");
+    ErrMsg::Set_Log_Dir({});
+    platform::AppPaths::set_program_dir({});
+    platform::AppPaths::set_user_dir({});
+}
+
+// ---------------- closing ----------------
+class MainFrameDevices : public MainFrame {
+protected:
+    device_test::Test_Device* add(int series)
+    {
+        auto* d = new device_test::Test_Device;
+        d->DevInf.nDev1 = int16_t(series);
+        currentProject->DevVector.push_back(d);
+        return d;
+    }
+};
+
+TEST_F(MainFrameDevices, ClosingWithRunningScopesAsksOnceAndNoKeepsTheProgramRunning)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    add(7)->link->Set_Scope_Run(1);
+    add(7)->link->Set_Scope_Run(1);
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::No);
+        EXPECT_FALSE(w.close());
+        ASSERT_EQ(p.seen.size(), 1u);
+        EXPECT_EQ(p.seen[0].text, "The Scope is not stopped. Would you want close the Vadoz Soft??");
+        EXPECT_EQ(p.seen[0].title, "Close or Not??");
+    }
+    // Still running: notices and tabs are handled again.
+    EXPECT_FALSE(bAppClosing);
+    ASSERT_NE(currentProject, nullptr);
+    EXPECT_EQ(currentProject->DevVector.size(), 2u);
+    w.Show_Tool_Form(tool("Scope"));
+    EXPECT_EQ(tabs(), QStringList{"Scope"});
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        EXPECT_TRUE(w.close());
+    }
+    EXPECT_EQ(currentProject, nullptr);
+    EXPECT_EQ(ProjectTree_F, nullptr);
+    EXPECT_TRUE(w.formStack.isEmpty());
+}
+
+TEST_F(MainFrameDevices, TheSeriesOfTheDeviceSelectedAtCloseIsKeptForTheNextStart)
+{
+    add(7);
+    selectedDevice = add(16);
+    ASSERT_TRUE(Main_F->close());
+    EXPECT_EQ(selectedDevice, nullptr);   // freed with the project
+    App_Start::Free_Auto_Forms();
+    EXPECT_EQ(platform::IniFile(prog / "APP.ini").ReadInteger("PREVIOUS", "DEF_DEV1", -1), 16);
+}
+
+TEST_F(MainFrameDevices, WithoutASelectedDeviceNoSeriesIsKept)
+{
+    add(16);
+    ASSERT_TRUE(Main_F->close());
+    App_Start::Free_Auto_Forms();
+    EXPECT_EQ(platform::IniFile(prog / "APP.ini").ReadInteger("PREVIOUS", "DEF_DEV1", -1), -1);
+}
+
+// ---------------- link notices and the switch against the simulated drive ----------------
+class MainFrameSim : public MainFrame {
+protected:
+    void SetUp() override
+    {
+        MainFrame::SetUp();
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", "933", drive.path());
+        dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Vel");
+        dev->ComInf.nCOMM_Type = 1;
+        dev->ComInf.nPort = 933;
+        dev->ComInf.nStat = 255;
+        dev->ComInf.nBaud = 3;
+        dev->ComInf.nPtrl = 6;
+        currentProject->DevVector.push_back(dev);
+        selectedDevice = dev;
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(933);
+        MainFrame::TearDown();
+    }
+    bool online() { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 3};
+    Device* dev = nullptr;
+};
+
+namespace {
+Scripted_Prompt::Dialog_Act read_text(QString& out)
+{
+    return [&out](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        out = m.stMsgMain->text();
+        testsupport::click(m.btnOK);
+    };
+}
+} // namespace
+
+TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
+{
+    TMain_F& w = *Main_F;
+    w.imgOnOffClick();   // no message: the strict prompt fails the test on any
+    ASSERT_TRUE(online()) << dev->Get_Last_Error();
+    EXPECT_EQ(selectedDevice, dev);
+    EXPECT_EQ(Current_DevApp, dev);
+    EXPECT_FALSE(dev->bConnecting);
+    EXPECT_EQ(w.imgOnOff->property("Picture").toString(), "ON.png");
+    EXPECT_TRUE(w.toolBtnReadFromDevice->isEnabled());
+    EXPECT_EQ(w.cbxDevList->count(), 1);
+    EXPECT_EQ(w.cbxDevList->currentIndex(), 0);
+
+    w.Action2Execute();   // F4 does the same: off line
+    EXPECT_FALSE(online());
+    ASSERT_NE(dev->Get_Comm(), nullptr);   // the link stays, closed
+    EXPECT_EQ(w.imgOnOff->property("Picture").toString(), "OFF.png");
+    EXPECT_FALSE(w.toolBtnReadFromDevice->isEnabled());
+}
+
+TEST_F(MainFrameSim, AnotherSeriesAnsweringRenamesTheDeviceAfterSayingSo)
+{
+    DEV_INF other;
+    other.Set_Dev_ID(3, 16, 3);   // the device was set up for another series
+    dev->SetDevInf(other);
+    QString said;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
+        Main_F->imgOnOffClick();
+    }
+    ASSERT_TRUE(online()) << dev->Get_Last_Error();
+    EXPECT_EQ(said, "The selected device is different with connected device. It will switch to the connected device type!");
+    EXPECT_EQ(dev->Get_Dev_Name(), dev->DevInf.Get_Model_Text());
+    EXPECT_EQ(dev->DevInf.Get_Series_Type(), 7);
+}
+
+TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
+{
+    drive.stop();
+    dev->ComInf.nPort = 934;   // nothing there
+    std::vector<Device_Form_Kind> opened;
+    TMain_F::Window_Calls.Open = [&](DEVICE_APP* d, Device_Form_Kind k) {
+        EXPECT_EQ(d, dev);
+        opened.push_back(k);
+    };
+    QString said;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
+        Main_F->imgOnOffClick();
+    }
+    EXPECT_FALSE(online());
+    EXPECT_EQ(said, "Disconnected! Please check the communication setting.!!");
+    EXPECT_EQ(opened, std::vector<Device_Form_Kind>{Device_Form_Kind::Communication});
+}
+
+TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
+{
+    Main_F->imgOnOffClick();
+    ASSERT_TRUE(online()) << dev->Get_Last_Error();
+    drive.hang_up();
+    int32_t v = 0;
+    QString said;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
+        dev->CMD_read_para(0, 1, 0, v);   // the next request finds the port gone
+        ASSERT_TRUE(until([&] { return !said.isEmpty(); }));
+    }
+    // The link reports the lost port with its own code after the message's text.
+    EXPECT_TRUE(said.startsWith("Unable to access device!  Switch to off-line!   #")) << said.toStdString();
+    EXPECT_FALSE(online());
+}
+
+TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
+{
+    Main_F->imgOnOffClick();
+    ASSERT_TRUE(online());
+    // An off-line notice outside 11..14 is only logged.
+    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 10);
+    settle();
+    EXPECT_TRUE(online());
+
+    // The wizard owning the reconnection gets 0x81A7/202 and no box is shown.
+    device_test::Recording_Forms forms;
+    forms.Open(Device_Form_Kind::GainAutoTuning);
+    dev->Set_Form_Registry(&forms);
+    dev->bAutoTuning_Reconnect = true;
+    std::vector<Device_Form_Kind> closed;
+    TMain_F::Window_Calls.Close = [&](DEVICE_APP*, Device_Form_Kind k) { closed.push_back(k); };
+    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_DISCONNECTED, 9990111);
+    settle();
+    EXPECT_FALSE(online());
+    platform::Message m;
+    ASSERT_TRUE(forms.Queue(Device_Form_Kind::GainAutoTuning).take(m));
+    EXPECT_EQ(m.msg, 0x81A7u);
+    EXPECT_EQ(m.wparam, 202u);
+    EXPECT_TRUE(closed.empty());   // the wizard stays open
+    dev->bAutoTuning_Reconnect = false;
+
+    // After a reboot request: the next drop is silent and clears the code; the one after shows.
+    nRebootReplyCode = 0x1234;
+    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 12);
+    settle();
+    EXPECT_EQ(nRebootReplyCode, 0);
+    EXPECT_EQ(closed, std::vector<Device_Form_Kind>{Device_Form_Kind::GainAutoTuning});
+    QString said;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
+        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 13);
+        settle();
+    }
+    EXPECT_EQ(said.toStdString(), "Unable to access device!  Switch to off-line!   #13");
+    dev->Set_Form_Registry(nullptr);
+}
+
+#include "test_main_window_frame.moc"
