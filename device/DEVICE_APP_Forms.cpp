@@ -237,6 +237,8 @@ bool DEVICE_APP::Open_ParaList_Form(bool show)
         return true;
     }
     if (!ParaSystem.Create_ParaSys(this)) {
+        // The caller reports the device's last error text: it names why the editor failed.
+        Set_Last_Error(ParaSystem.Get_Last_Error());
         Say("DEVICE_APP::Open_ParaList_Form() Exception");
         return false;
     }
