@@ -5,6 +5,7 @@
 #include "main/Tolvo_Endpoint.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
+#include "tolvo_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -17,20 +18,6 @@ constexpr uint32_t M = 604817;
 
 const std::string Python = "/usr/bin/python3";
 const std::string Script = std::string(VADOZ_SOURCE_DIR) + "/tests/main/tolvo_companion.py";
-
-struct Log_Recorder {
-    std::vector<std::string> lines;
-    tolvo::Log_Fn fn()
-    {
-        return [this](const std::string& t) { lines.push_back(t); };
-    }
-    bool has(const std::string& part) const
-    {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 std::vector<std::string> lines_of(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include "main/Tolvo_Frame.h"
 #include "platform/IniFile.h"
 #include "tests/support/Temp_Dir.h"
+#include "tolvo_test_util.h"
 
 #include <gtest/gtest.h>
 
@@ -25,20 +26,6 @@ Bytes frame_bytes(uint32_t msg, uint32_t w, uint32_t l)
     const auto a = tolvo::Pack_Frame(Frame{msg, w, l});
     return Bytes(a.begin(), a.end());
 }
-
-struct Log_Recorder {
-    std::vector<std::string> lines;
-    tolvo::Log_Fn fn()
-    {
-        return [this](const std::string& t) { lines.push_back(t); };
-    }
-    bool has(const std::string& part) const
-    {
-        for (const auto& l : lines)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 TEST(TolvoFrame, WordsAreLittleEndianInMessageWParamLParamOrder)
 {
