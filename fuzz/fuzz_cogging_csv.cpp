@@ -2,7 +2,9 @@
 // with an accepted file: the range from its first and last index, a fresh table, the rows
 // stored, the grid check and the file written back. Besides not crashing: an accepted file
 // names only indexes the drive's table registers know, and the rows written back split
-// into the same two fields when their cells hold no separator.
+// into the same two fields when their cells hold no separator and only ASCII (other
+// characters go through the ANSI code page and back, and a byte sequence the code page
+// does not know comes back as another text).
 #include "param/Cogging_Table_Csv.h"
 #include "param/FwTableManager.h"
 
@@ -17,7 +19,7 @@ bool plain(const std::string& cell)
 {
     if (cell.empty() || cell.front() == '"') return false;
     for (char c : cell)
-        if (static_cast<unsigned char>(c) <= ' ' || c == ',' || c == '\r' || c == '\n') return false;
+        if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F || c == ',') return false;
     return true;
 }
 
