@@ -115,6 +115,22 @@ void Qt_UI_Service::add_msg(const std::string& text)
     on_ui([sink, text] { sink(text); });
 }
 
+void Qt_UI_Service::show_msg_window()
+{
+    std::function<void()> sink;
+    {
+        std::lock_guard lk(m_);
+        sink = msg_window_;
+    }
+    if (sink) on_ui([sink] { sink(); });
+}
+
+void Qt_UI_Service::set_msg_window_sink(std::function<void()> sink)
+{
+    std::lock_guard lk(m_);
+    msg_window_ = std::move(sink);
+}
+
 bool Qt_UI_Service::save_msg_auto()
 {
     std::function<bool()> sink;

@@ -21,6 +21,9 @@ public:
     // On the UI thread the pane's answer; from another thread the save is queued to the UI
     // thread and the answer is true (a failed save still reports itself there).
     bool save_msg_auto() override;
+    // Opens the docked message window through the sink the main window installs (nothing
+    // without one); from another thread the opening is queued to the UI thread.
+    void show_msg_window() override;
     int input_text(const std::string& prompt, const std::string& initial, bool secret, std::string& result) override;
 
     // Where message-pane lines go (the main window installs its pane; runs on the UI thread).
@@ -29,10 +32,12 @@ public:
     // both; without them a text is a plain pane line and a save answers false).
     void set_add_msg_sink(std::function<void(const std::string&)> sink);
     void set_save_msg_sink(std::function<bool()> sink);
+    void set_msg_window_sink(std::function<void()> sink);
 
 private:
     std::mutex m_;
     std::function<void(const std::string&)> pane_;
     std::function<void(const std::string&)> add_msg_;
     std::function<bool()> save_msg_;
+    std::function<void()> msg_window_;
 };

@@ -20,7 +20,16 @@
 #include "device/Device_spec_factory.h"
 #include "device/SupportDevices.h"
 #include "main/App_Start.h"
+#include "main/Burn_Tools.h"
+#include "main/Diag_Threads.h"
+#include "main/Help_Topics.h"
 #include "main/Image_Lists.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/TMsg_Pane.h"
+#include "main/Tolvo_Link.h"
+#include "main/Tools_Menu.h"
+#include "device/App_Form_Registry.h"
+#include "device/DEVICE_APP.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
@@ -158,6 +167,44 @@ bool on_line(DEVICE_APP* dev)
     return dev && dev->Get_Comm() && dev->Get_Comm()->Is_Open();
 }
 
+// A menu handler's errors: logged with code 400 and shown in a message box.
+template <class F> void guarded(QWidget* owner, const char* where, F f)
+{
+    try {
+        f();
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Err(400, e.what(), "", where, __LINE__);
+        prompt().message_box(owner, QMessageBox::NoIcon, QString(), QString::fromStdString(e.what()), QMessageBox::Ok);
+    } catch (...) {
+        ErrMsg::Log_Err(400, "UNKE", "", where, __LINE__);
+        prompt().message_box(owner, QMessageBox::NoIcon, QString(), QString::fromUtf8(where), QMessageBox::Ok);
+    }
+}
+
+// Closes a device's window: the installed call, else through the device's registry.
+void close_form(DEVICE_APP* dev, Device_Form_Kind kind)
+{
+    if (TMain_F::Window_Calls.Close)
+        TMain_F::Window_Calls.Close(dev, kind);
+    else if (QWidget* w = Qt_Form_Registry::Window_Of(dev, kind))
+        w->close();
+}
+
+// The program-wide tool windows by the kind names of the tools menu.
+bool open_program_form(const char* kind)
+{
+    const std::string k = kind ? kind : "";
+    if (k == Tools_Menu::Kind_Encoder_Tool) return Open_App_Form(App_Form_Kind::Encoder_Tool);
+    if (k == Tools_Menu::Kind_COM_Tool) return Open_App_Form(App_Form_Kind::COM_Tool);
+    if (k == Tools_Menu::Kind_Log_Tool) return Open_App_Form(App_Form_Kind::Log_Tool);
+    return false;
+}
+
+bool app_form_registered(App_Form_Kind kind)
+{
+    return App_Forms() && App_Forms()->Is_Registered(kind);
+}
+
 // A file error of start-up after which the program quits.
 struct Quit_Error : platform::app_error {
     using platform::app_error::app_error;
@@ -170,7 +217,14 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     vcl::tag_form(this, "TMain_F", "Main_F");
     Build_Layout();
     Build_Menus();
-    if (auto* s = ui_service()) s->set_pane_sink([this](const std::string& l) { Append_Msg_Line(l); });
+    if (auto* s = ui_service()) {
+        msgPane->Attach_To(s);
+        s->set_msg_window_sink([this] { muMsgWindowClick(); });
+    }
+    // Every device made from now on gets its window registry, whose windows this window
+    // shows.
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry::Install(Make_Form_Host());
 
     // Link notices reach the window through its message target, installed before any
     // device connects.
@@ -231,6 +285,18 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
         if (!IniCfg::Init_INI_File()) throw Quit_Error("Open INI File Fail!");
         IniCfg::LangSW = IniCfg::Get_LangSW();
         IniCfg::Load_Language();
+
+        // The companion program may ask for the selected device to go off line, for the
+        // window to come forward, show or close; it listens before any device connects.
+        tolvoLink = new Tolvo_Link(tolvo::Read_Companion_Settings(IniCfg::pAppIni), this);
+        tolvoLink->Set_Handler(Tolvo_Window_Commands(this, [this] {
+            if (bAppClosing) return;
+            if (on_line(selectedDevice)) {
+                ErrMsg::Log_Trace("DIVOVI call for offline from tolvo");
+                imgOnOffClick();
+            }
+        }));
+        tolvoLink->Listen();
 
         AppTitle = QApplication::applicationDisplayName();
         IniCfg_Caption::LoadCaption(this, "Main_F");
@@ -376,36 +442,17 @@ void TMain_F::Build_Layout()
     vcl::tag(SplitterMsg, "TSplitter", "SplitterMsg");
     MdiArea = new QMdiArea(SplitterMsg);
     MdiArea->setObjectName("MdiArea");
-    paMsg = new QWidget(SplitterMsg);
-    vcl::tag(paMsg, "TPanel", "paMsg");
-    auto* msgLay = new QVBoxLayout(paMsg);
-    msgLay->setContentsMargins(0, 0, 0, 0);
-    msgLay->setSpacing(0);
-    hcMsg = new QHeaderView(Qt::Horizontal, paMsg);
-    vcl::tag(hcMsg, "THeaderControl", "hcMsg");
-    auto* sections = new QStandardItemModel(0, 4, hcMsg);
-    sections->setHeaderData(0, Qt::Horizontal, "Log");
-    sections->setHeaderData(1, Qt::Horizontal, "-");
-    sections->setHeaderData(2, Qt::Horizontal, Image_Lists::Picture(Image_Lists::Menu, 23), Qt::DecorationRole);
-    sections->setHeaderData(3, Qt::Horizontal, Image_Lists::Picture(Image_Lists::Menu, 18), Qt::DecorationRole);
-    hcMsg->setModel(sections);
-    hcMsg->setSectionsClickable(true);
-    hcMsg->setMinimumSectionSize(10);
-    hcMsg->setStretchLastSection(false);
-    hcMsg->resizeSection(1, 25);
-    hcMsg->resizeSection(2, 28);
-    hcMsg->resizeSection(3, 22);
-    hcMsg->setSectionResizeMode(0, QHeaderView::Stretch);
-    hcMsg->setSectionResizeMode(2, QHeaderView::Fixed);
-    hcMsg->setSectionResizeMode(3, QHeaderView::Fixed);
-    connect(hcMsg, &QHeaderView::sectionClicked, this, [this](int s) { hcMsgSectionClick(s); });
-    meErrMsg = new QPlainTextEdit(paMsg);
-    meErrMsg->setObjectName("meErrMsg");
-    meErrMsg->setReadOnly(true);
-    meErrMsg->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    meErrMsg->setMinimumHeight(40);
-    msgLay->addWidget(hcMsg);
-    msgLay->addWidget(meErrMsg);
+    msgPane = new TMsg_Pane(SplitterMsg, [](int i) { return Image_Lists::Picture(Image_Lists::Menu, i); });
+    paMsg = msgPane;
+    hcMsg = msgPane->hcMsg;
+    meErrMsg = msgPane->meErrMsg;
+    msgPane->Msg_Window_Click = [this] { muMsgWindowClick(); };
+    // Alt+C clears the pane while it is hidden too.
+    actClearMsg = msgPane->actClearMsg;
+    addAction(actClearMsg);
+    PopupMenu2 = new QMenu(this);
+    PopupMenu2->setObjectName("PopupMenu2");
+    PopupMenu2->addAction(msgPane->N19);
     SplitterMsg->addWidget(MdiArea);
     SplitterMsg->addWidget(paMsg);
     SplitterMsg->setStretchFactor(0, 1);
@@ -505,6 +552,11 @@ void TMain_F::Build_Menus()
     connect(LogTool1, &QAction::triggered, this, [this] { LogTool1Click(); });
     connect(ForceSensor1, &QAction::triggered, this, [this] { ForceSensor1Click(); });
 
+    // The registries are installed after the window is made: their items are checked
+    // each time the menus open.
+    for (QMenu* m : {muFile, muVUZerod})
+        connect(m, &QMenu::aboutToShow, this, [this] { Update_Window_Items(); });
+
     muBurn = add_menu(bar, "muBurn", "Burn", false);
     muEncoderUpdateTool = add_item(muBurn, "muEncoderUpdateTool", "Encoder ASIC Firmware Update", false);
     add_separator(muBurn, "N4", true);
@@ -596,14 +648,12 @@ void TMain_F::Build_Menus()
     actMotionPro = add_action(this, "actMotionPro", "actMotionPro", QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_M));
     actFullScreen = add_action(this, "actFullScreen", "actFullScreen", QKeySequence(Qt::ALT | Qt::Key_Return));
     Action2 = add_action(this, "Action2", "Connect", QKeySequence(Qt::Key_F4));
-    actClearMsg = add_action(this, "actClearMsg", "actClearMsg", QKeySequence(Qt::ALT | Qt::Key_C));
     actEnableDebug = add_action(this, "actEnableDebug", "actEnableDebug", QKeySequence(Qt::ALT | Qt::Key_D));
     connect(actGod, &QAction::triggered, this, &TMain_F::actGodExecute);
     connect(actGod2, &QAction::triggered, this, &TMain_F::actGodExecute);
     connect(actShowDeg, &QAction::triggered, this, [this] { actShowDegExecute(); });
     connect(actMotionPro, &QAction::triggered, this, [this] { actMotionProExecute(); });
     connect(Action2, &QAction::triggered, this, [this] { Action2Execute(); });
-    connect(actClearMsg, &QAction::triggered, this, [this] { actClearMsgExecute(); });
     connect(actEnableDebug, &QAction::triggered, this, [this] { actEnableDebugExecute(); });
 }
 
@@ -748,6 +798,51 @@ void TMain_F::Show_Tool_Form(QWidget* form)
     Arm_Hand_Over();
 }
 
+Form_Host TMain_F::Make_Form_Host()
+{
+    Form_Host h;
+    h.owner = this;
+    QPointer<TMain_F> self(this);
+    h.show_tool_form = [self](QWidget* w) {
+        if (self) self->Show_Tool_Form(w);
+        else if (w) w->show();
+    };
+    h.show_mdi_child = [self](QWidget* w) {
+        if (!w) return;
+        if (!self) return w->show();
+        QMdiSubWindow* sub = frame_of(self->MdiArea, w);
+        if (!sub) {
+            sub = self->MdiArea->addSubWindow(w);
+            sub->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        w->show();
+        sub->show();
+        self->MdiArea->setActiveSubWindow(sub);
+    };
+    h.form_removed = [self](QWidget* w) {
+        if (self) self->Remove_From_Stack(w);
+    };
+    return h;
+}
+
+std::vector<DEVICE_APP*> TMain_F::Project_Devices() const
+{
+    std::vector<DEVICE_APP*> out;
+    if (currentProject)
+        for (Device* d : currentProject->DevVector) out.push_back(d);
+    return out;
+}
+
+void TMain_F::Update_Window_Items()
+{
+    FileAddNewDevice->setEnabled(Add_Device_Window.Create || app_form_registered(App_Form_Kind::AddDevice));
+    EncoderTool1->setEnabled(app_form_registered(App_Form_Kind::Encoder_Tool));
+    COMMTool1->setEnabled(app_form_registered(App_Form_Kind::COM_Tool));
+    ToolButton12->setEnabled(app_form_registered(App_Form_Kind::COM_Tool));
+    LogTool1->setEnabled(app_form_registered(App_Form_Kind::Log_Tool));
+    muCoggingTable->setEnabled(DEVICE_APP::Is_Form_Available(selectedDevice, Device_Form_Kind::CoggingTable));
+}
+
 void TMain_F::Remove_From_Stack(QWidget* form)
 {
     // Every occurrence, and the entries of windows already gone.
@@ -871,7 +966,11 @@ void TMain_F::Start_Action()
 void TMain_F::FileAddNewDeviceExecute()
 {
     try {
-        if (!Add_Device_Window.Create) return;   // the dialog is not part of this build yet
+        if (!Add_Device_Window.Create) {
+            // The program-wide registry's dialog, when one is registered.
+            if (app_form_registered(App_Form_Kind::AddDevice)) Open_App_Form(App_Form_Kind::AddDevice);
+            return;
+        }
         QWidget* w = Add_Device_Window.Find ? Add_Device_Window.Find() : nullptr;
         if (w) {
             if (!w->isMinimized()) return;
@@ -916,9 +1015,15 @@ void TMain_F::Do_Device_Offline(int code)
         if (!dev) continue;
         Device_Form_Registry* forms = dev->Get_Form_Registry();
         auto open = [forms](Device_Form_Kind k) { return forms && forms->Is_Open(k); };
+        // The registry tells every open window of the device at once.
+        bool told = false;
         if (open(Device_Form_Kind::SysDist)) {
             ErrMsg::Log_Trace(" Notify SysDist_F disconnected!");
             if (Window_Calls.Link_Dropped) Window_Calls.Link_Dropped(dev, Device_Form_Kind::SysDist);
+            else if (auto* r = Qt_Form_Registry::Of(dev)) {
+                r->Link_Dropped_All();
+                told = true;
+            }
         }
         BASE_COMM* link = dev->Get_Comm();
         if (!link || link->Get_Thread_Cmd() != 0) continue;
@@ -928,13 +1033,15 @@ void TMain_F::Do_Device_Offline(int code)
                           " is abnormal Disconnect\r\n");
         if (open(Device_Form_Kind::GainAutoTuning)) {
             ErrMsg::Log_Trace("     MAIN_F call GainAutoTuning_F->Close()");
-            if (!dev->bAutoTuning_Reconnect && Window_Calls.Close)
-                Window_Calls.Close(dev, Device_Form_Kind::GainAutoTuning);
+            if (!dev->bAutoTuning_Reconnect) close_form(dev, Device_Form_Kind::GainAutoTuning);
         }
-        if (open(Device_Form_Kind::GainControl) && !dev->bAutoTuning_Reconnect && Window_Calls.Close)
-            Window_Calls.Close(dev, Device_Form_Kind::GainControl);
+        if (open(Device_Form_Kind::GainControl) && !dev->bAutoTuning_Reconnect)
+            close_form(dev, Device_Form_Kind::GainControl);
         if (Window_Calls.Link_Dropped)
             Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
+        else if (auto* r = Qt_Form_Registry::Of(dev)) {
+            if (!told) r->Link_Dropped_All();
+        }
         else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
             w->UI_Update_Com_State();
     }
@@ -954,7 +1061,7 @@ void TMain_F::Do_Device_Offline(int code)
 
 void TMain_F::Notify_Tolvo()
 {
-    // The companion program is told through its own link, which is wired in later.
+    if (tolvoLink) tolvoLink->Notify_Tolvo();
 }
 
 // ---------------- head, tool bar and switch ----------------
@@ -968,6 +1075,8 @@ void TMain_F::imgOnOffClick()
             dev->DisConnect(discon_caller::Main_Offline);
             if (Window_Calls.Link_Dropped)
                 Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
+            else if (auto* r = Qt_Form_Registry::Of(dev))
+                r->Link_Dropped_All();
             else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
                 w->UI_Update_Com_State();
         } else {
@@ -976,7 +1085,10 @@ void TMain_F::imgOnOffClick()
             const DEV_INF kept = dev->DevInf;
             if (!dev->Connect_Via_App()) {
                 dev->DisConnect(discon_caller::Main_Online);
-                if (Window_Calls.Open) Window_Calls.Open(dev, Device_Form_Kind::Communication);
+                if (Window_Calls.Open)
+                    Window_Calls.Open(dev, Device_Form_Kind::Communication);
+                else
+                    DEVICE_APP::CommNodeClick(dev);
                 MyShowMessage(
                     IniCfg::Get_Form_Msg("Main_F", 60, "Disconnected! Please check the communication setting.!!"));
                 return;
@@ -1050,6 +1162,7 @@ void TMain_F::UpdateToolBarStatus()
                 dev->SW_DIO_JOG_PANEL ? IniCfg::Get_Caption("ProjectTreeNode", "DIONode", "Digital IO / Jog")
                                       : IniCfg::Get_Caption("ProjectTreeNode", "DIONode_A", "Digital IO")));
         if (ProjectTree_F) ProjectTree_F->Select_Device_Node(dev);
+        Update_Window_Items();
         Rebuild_Window_Tabs();
     } catch (const std::exception& e) {
         ErrMsg::Log_Msg_Flush(std::string("TMain_F::UpdateToolBarStatus() Exception! :") + e.what());
@@ -1146,7 +1259,9 @@ void TMain_F::HelpAbout1Execute()
 
 void TMain_F::APPSettings1Click()
 {
-    if (APP_Settings_F) prompt().exec_dialog(*APP_Settings_F);
+    Tools_Menu::APPSettings1Click([] {
+        if (APP_Settings_F) prompt().exec_dialog(*APP_Settings_F);
+    });
 }
 
 void TMain_F::actGodExecute()
@@ -1188,7 +1303,7 @@ void TMain_F::Action2Execute()
 
 void TMain_F::btnStatusBarClick()
 {
-    CPARA_FIELD_MANAGER::Debug_Print();
+    Diag_Threads::btnStatusBarClick([] { CPARA_FIELD_MANAGER::Debug_Print(); });
 }
 
 // ---------------- handlers other parts fill in ----------------
@@ -1206,48 +1321,172 @@ void TMain_F::tbtSysDistClick() {}               // function buttons: the device
 void TMain_F::tbtPrEditorClick() {}              // function buttons: the device's openers
 void TMain_F::cmbModeSelectChange() {}           // control-mode list: project tree
 void TMain_F::Timer_Status_ScanTimer() {}        // the status scan: project tree
-void TMain_F::stSelectedClick() {}               // diagnostics
-void TMain_F::actClearMsgExecute() {}            // the message pane
-void TMain_F::actEnableDebugExecute() {}         // diagnostics
-void TMain_F::N19Click() {}                      // the message pane
-void TMain_F::hcMsgSectionClick(int) {}          // the message pane
-void TMain_F::DebugTest1Click() {}               // diagnostics
-void TMain_F::muLagEngClick() {}                 // languages
-void TMain_F::muLagBig5Click() {}                // languages
-void TMain_F::muLagGBClick() {}                  // languages
-void TMain_F::muLagTurkClick() {}                // languages
-void TMain_F::muLagKorClick() {}                 // languages
-void TMain_F::muLagThaiClick() {}                // languages
-void TMain_F::muGermanClick() {}                 // languages
-void TMain_F::muJapaneseClick() {}               // languages
-void TMain_F::muLagSetClick() {}                 // languages
-void TMain_F::muTopicClick() {}                  // help and documents
-void TMain_F::muParaHelpClick() {}               // help and documents
-void TMain_F::muDriverInstallGuideClick() {}     // firmware tools and guides
-void TMain_F::muBulletin1Click() {}              // engineering tools menu
-void TMain_F::CheckUpdate1Click() {}             // engineering tools menu
-void TMain_F::muSupportClick() {}                // help and documents
-void TMain_F::muVadozServoManualClick() {}       // help and documents
-void TMain_F::muVadozSoftOprationManualClick() {}   // help and documents
-void TMain_F::muVersionChangeClick() {}          // help and documents
-void TMain_F::muCompareParaClick() {}            // engineering tools menu
-void TMain_F::muCoggingTableClick() {}           // engineering tools menu (cogging-table opener)
-void TMain_F::EncoderTool1Click() {}             // engineering tools menu
-void TMain_F::COMMTool1Click() {}                // engineering tools menu
-void TMain_F::LogTool1Click() {}                 // engineering tools menu
-void TMain_F::ForceSensor1Click() {}             // engineering tools menu
-void TMain_F::muEncoderUpdateToolClick() {}      // firmware tools
-void TMain_F::muVelBurnFunctionClick() {}        // firmware tools
-void TMain_F::VelFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
-void TMain_F::WikFirmWareUpdateTool1Click() {}             // firmware tools
-void TMain_F::WikFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
-void TMain_F::FirmwareUpdateTool1Click() {}                // firmware tools
-void TMain_F::FirmwareUpdateToolUserGuide1Click() {}       // firmware tools
-void TMain_F::NEWFirmwareUpdateTool1Click() {}             // firmware tools
-void TMain_F::NEWFirmwareUpdateToolUserGuide1Click() {}    // firmware tools
-void TMain_F::N17Click() {}                      // firmware tools
-void TMain_F::ToolButton11Click() {}             // engineering tools menu
-void TMain_F::ToolButton12Click() {}             // engineering tools menu
+void TMain_F::stSelectedClick()
+{
+    Diag_Threads::Thread_Sources src;
+    src.MainApp_BG_Thrd = MainApp_BG_Thrd;
+    src.selectedDevice = selectedDevice;
+    src.box = [this](const std::string& text, const std::string& title) {
+        prompt().message_box(this, QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
+                             QMessageBox::Ok);
+    };
+    Diag_Threads::stSelectedClick([this] { Rebuild_Window_Tabs(); }, src);
+}
+void TMain_F::actEnableDebugExecute()
+{
+    Diag_Threads::actEnableDebugExecute();
+}
+void TMain_F::DebugTest1Click()
+{
+    std::vector<Tools_Menu::Stack_Entry> entries;
+    for (const QPointer<QWidget>& f : formStack)
+        if (f) entries.push_back({f->metaObject()->className(), f->objectName().toStdString()});
+    Tools_Menu::DebugTest1Click(&entries);
+}
+void TMain_F::muLagEngClick()
+{
+    guarded(this, "TMain_F::muLagEngClick", [&] { Help_Menu::muLagEngClick([this] { Language_Change(); }); });
+}
+void TMain_F::muLagBig5Click()
+{
+    guarded(this, "TMain_F::muLagBig5Click", [&] { Help_Menu::muLagBig5Click([this] { Language_Change(); }); });
+}
+void TMain_F::muLagGBClick()
+{
+    guarded(this, "TMain_F::muLagGBClick", [&] { Help_Menu::muLagGBClick([this] { Language_Change(); }); });
+}
+void TMain_F::muLagTurkClick()
+{
+    guarded(this, "TMain_F::muLagTurkClick", [&] { Help_Menu::muLagTurkClick([this] { Language_Change(); }); });
+}
+void TMain_F::muLagKorClick()
+{
+    guarded(this, "TMain_F::muLagKorClick", [&] { Help_Menu::muLagKorClick([this] { Language_Change(); }); });
+}
+void TMain_F::muLagThaiClick()
+{
+    guarded(this, "TMain_F::muLagThaiClick", [&] { Help_Menu::muLagThaiClick([this] { Language_Change(); }); });
+}
+void TMain_F::muGermanClick()
+{
+    guarded(this, "TMain_F::muGermanClick", [&] { Help_Menu::muGermanClick([this] { Language_Change(); }); });
+}
+void TMain_F::muJapaneseClick()
+{
+    guarded(this, "TMain_F::muJapaneseClick", [&] { Help_Menu::muJapaneseClick([this] { Language_Change(); }); });
+}
+void TMain_F::muLagSetClick()
+{
+    guarded(this, "TMain_F::muLagSetClick", [&] { Help_Menu::muLagSetClick([this] { Language_Change(); }); });
+}
+void TMain_F::muTopicClick()
+{
+    guarded(this, "TMain_F::muTopicClick", [&] { Help_Menu::muTopicClick(); });
+}
+void TMain_F::muParaHelpClick()
+{
+    guarded(this, "TMain_F::muParaHelpClick", [&] { Help_Menu::muParaHelpClick(selectedDevice ? &selectedDevice->DevInf : nullptr); });
+}
+void TMain_F::muDriverInstallGuideClick()
+{
+    guarded(this, "TMain_F::muDriverInstallGuideClick", [&] { Burn_Tools::muDriverInstallGuideClick(); });
+}
+void TMain_F::muBulletin1Click()
+{
+    Tools_Menu::muBulletin1Click();
+}
+void TMain_F::CheckUpdate1Click()
+{
+    Tools_Menu::CheckUpdate1Click();
+}
+void TMain_F::muSupportClick()
+{
+    guarded(this, "TMain_F::muSupportClick", [&] { Help_Menu::muSupportClick(); });
+}
+void TMain_F::muVadozServoManualClick()
+{
+    guarded(this, "TMain_F::muVadozServoManualClick", [&] { Help_Menu::muVadozServoManualClick(); });
+}
+void TMain_F::muVadozSoftOprationManualClick()
+{
+    guarded(this, "TMain_F::muVadozSoftOprationManualClick", [&] { Help_Menu::muVadozSoftOprationManualClick(); });
+}
+void TMain_F::muVersionChangeClick()
+{
+    guarded(this, "TMain_F::muVersionChangeClick", [&] { Help_Menu::muVersionChangeClick(); });
+}
+void TMain_F::muCompareParaClick()
+{
+    Tools_Menu::muCompareParaClick();
+}
+void TMain_F::muCoggingTableClick()
+{
+    guarded(this, "TMain_F::muCoggingTableClick", [&] { DEVICE_APP::Open_CoggingTable_Form(selectedDevice); });
+}
+void TMain_F::EncoderTool1Click()
+{
+    Tools_Menu::EncoderTool1Click(open_program_form);
+}
+void TMain_F::COMMTool1Click()
+{
+    Tools_Menu::COMMTool1Click(open_program_form);
+}
+void TMain_F::LogTool1Click()
+{
+    Tools_Menu::LogTool1Click(open_program_form);
+}
+void TMain_F::ForceSensor1Click()
+{
+    Tools_Menu::ForceSensor1Click();
+}
+void TMain_F::muEncoderUpdateToolClick()
+{
+    guarded(this, "TMain_F::muEncoderUpdateToolClick", [&] { Burn_Tools::muEncoderUpdateToolClick(); });
+}
+void TMain_F::muVelBurnFunctionClick()
+{
+    guarded(this, "TMain_F::muVelBurnFunctionClick", [&] { Burn_Tools::muVelBurnFunctionClick(Project_Devices(), [this] { UpdateToolBarStatus(); }); });
+}
+void TMain_F::VelFirmwareUpdateToolUserGuide1Click()
+{
+    guarded(this, "TMain_F::VelFirmwareUpdateToolUserGuide1Click", [&] { Burn_Tools::VelFirmwareUpdateToolUserGuide1Click(); });
+}
+void TMain_F::WikFirmWareUpdateTool1Click()
+{
+    guarded(this, "TMain_F::WikFirmWareUpdateTool1Click", [&] { Burn_Tools::WikFirmWareUpdateTool1Click(Project_Devices(), [this] { UpdateToolBarStatus(); }); });
+}
+void TMain_F::WikFirmwareUpdateToolUserGuide1Click()
+{
+    guarded(this, "TMain_F::WikFirmwareUpdateToolUserGuide1Click", [&] { Burn_Tools::WikFirmwareUpdateToolUserGuide1Click(); });
+}
+void TMain_F::FirmwareUpdateTool1Click()
+{
+    guarded(this, "TMain_F::FirmwareUpdateTool1Click", [&] { Burn_Tools::FirmwareUpdateTool1Click(Project_Devices(), [this] { UpdateToolBarStatus(); }); });
+}
+void TMain_F::FirmwareUpdateToolUserGuide1Click()
+{
+    guarded(this, "TMain_F::FirmwareUpdateToolUserGuide1Click", [&] { Burn_Tools::FirmwareUpdateToolUserGuide1Click(); });
+}
+void TMain_F::NEWFirmwareUpdateTool1Click()
+{
+    guarded(this, "TMain_F::NEWFirmwareUpdateTool1Click", [&] { Burn_Tools::NEWFirmwareUpdateTool1Click(Project_Devices(), [this] { UpdateToolBarStatus(); }); });
+}
+void TMain_F::NEWFirmwareUpdateToolUserGuide1Click()
+{
+    guarded(this, "TMain_F::NEWFirmwareUpdateToolUserGuide1Click", [&] { Burn_Tools::NEWFirmwareUpdateToolUserGuide1Click(); });
+}
+void TMain_F::N17Click()
+{
+    guarded(this, "TMain_F::N17Click", [&] { Burn_Tools::N17Click(); });
+}
+void TMain_F::ToolButton11Click()
+{
+    Tools_Menu::ToolButton11Click();
+}
+void TMain_F::ToolButton12Click()
+{
+    Tools_Menu::ToolButton12Click(open_program_form);
+}
 
 // ---------------- close and destroy ----------------
 TMain_F::~TMain_F()
@@ -1260,22 +1499,11 @@ TMain_F::~TMain_F()
     delete currentProject;
     currentProject = nullptr;
     delete ProjectTree_F;
-    if (auto* s = ui_service()) s->set_pane_sink(nullptr);
+    if (auto* s = ui_service()) s->set_msg_window_sink(nullptr);
     if (DEVICE_APP::Main_Window_Handle == (pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET))
         DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;
     TCommunication_F::Hooks = {};
     if (Main_F == this) Main_F = nullptr;
-}
-
-void TMain_F::Append_Msg_Line(const std::string& line)
-{
-    if (!meErrMsg) return;
-    try {
-        if (!paMsg->isVisible() && isVisible()) paMsg->show();
-        meErrMsg->appendPlainText(QString::fromStdString(line));
-    } catch (const std::exception& e) {
-        ErrMsg::Last_Msg_Text = e.what();
-    }
 }
 
 void TMain_F::closeEvent(QCloseEvent* e)

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CAPP_BG_Thread;
 class DEVICE_APP;
@@ -34,6 +35,9 @@ class QToolBar;
 class QToolButton;
 class QWidget;
 class Vcl_Timer;
+class TMsg_Pane;
+class Tolvo_Link;
+struct Form_Host;
 enum class Device_Form_Kind;
 namespace platform {
 class Qt_Message_Target;
@@ -85,9 +89,13 @@ public:
     QTabBar* TabSet1 = nullptr;
     QMdiArea* MdiArea = nullptr;
     QSplitter* SplitterMsg = nullptr;
+    // The message pane (paMsg is the pane itself; hcMsg and meErrMsg are its header and
+    // its lines) and the pane's pop-up menu.
+    TMsg_Pane* msgPane = nullptr;
     QWidget* paMsg = nullptr;
     QHeaderView* hcMsg = nullptr;
     QPlainTextEdit* meErrMsg = nullptr;
+    QMenu* PopupMenu2 = nullptr;
     QStatusBar* StatusBarApp = nullptr;
     QLabel* StatusPanel[6] = {};
     // ---- left dock site: the project tree and the message window ----
@@ -142,6 +150,12 @@ public:
     // activation over once the tree's change has run. Null: only the previous top window
     // is told it lost the top place.
     void Show_Tool_Form(QWidget* form);
+    // What the window registries need of this window: the owner of the windows they make,
+    // the stack for tool windows, the area for plain children, and the stack's upkeep
+    // when a window goes.
+    Form_Host Make_Form_Host();
+    // The project's devices in project order.
+    std::vector<DEVICE_APP*> Project_Devices() const;
     // Takes every occurrence of the window out of the stack and rebuilds the tabs.
     void Remove_From_Stack(QWidget* form);
     bool Rebuild_Window_Tabs();
@@ -163,14 +177,20 @@ public:
     // ---- link notices and the companion ----
     void MsgHdlr_InfoCome(const platform::Message& m);
     void Do_Device_Offline(int code);
-    // Tells the companion program that a drive is about to go on line (wired later).
+    // Tells the companion program that a drive is about to go on line; returns at once
+    // when there is no companion.
     void Notify_Tolvo();
+    // The companion program's link, listening from construction on.
+    Tolvo_Link* tolvoLink = nullptr;
     bool Query_Close_Project() { return true; }
 
     // ---- head and tool bar ----
     void imgOnOffClick();
     void SetImgOnOff(bool on_line);
     void UpdateToolBarStatus();
+    // Enables the items that open registered windows only (program-wide and the selected
+    // device's).
+    void Update_Window_Items();
     void Rebuild_Tools_Menu();
     void Enable_Main_Controls(bool enable);
     TMain_F* Get_Main_F() { return this; }
@@ -212,10 +232,7 @@ public:
     void cmbModeSelectChange();
     void Timer_Status_ScanTimer();
     void stSelectedClick();
-    void actClearMsgExecute();
     void actEnableDebugExecute();
-    void N19Click();
-    void hcMsgSectionClick(int section);
     void DebugTest1Click();
     void muLagEngClick();
     void muLagBig5Click();
@@ -288,7 +305,6 @@ private:
     void Build_Docks();
     bool FormClose();
     void FormDestroy();
-    void Append_Msg_Line(const std::string& line);
     void Run_Hand_Over();
     void Dock_Changed(QDockWidget* dock);
     QList<QDockWidget*> Left_Docks() const;

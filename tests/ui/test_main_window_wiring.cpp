@@ -1,0 +1,234 @@
+// The main window with its parts wired in, on an offscreen display: the message pane the
+// UI service writes to, the language items, the tools menu over the program-wide window
+// registry, a device's windows through its registry and the window's own tool-window
+// host, the companion link, and a firmware tool started from the Burn menu.
+#include "App_Fixture.h"
+
+#include "app/TMessage_F.h"
+#include "device/App_Form_Registry.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "main/TMsg_Pane.h"
+#include "main/TProjectTree_F.h"
+#include "main/Tolvo_Link.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QSplitter>
+#include <QTabBar>
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+namespace fs = std::filesystem;
+using K = Device_Form_Kind;
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+class Wired_Main : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer2->stop();   // no start-up dialogs
+    }
+    void TearDown() override
+    {
+        selectedDevice = nullptr;
+        Qt_Form_Registry::Unregister(K::Alarm);
+        dev.reset();
+        Qt_Form_Registry::Register_Built_In_Forms();
+        settle();
+        App_Fixture::TearDown();
+    }
+    Qt_App_Form_Registry* app_forms() { return dynamic_cast<Qt_App_Form_Registry*>(App_Forms()); }
+
+    std::unique_ptr<Device> dev;
+};
+
+} // namespace
+
+TEST_F(Wired_Main, TheServiceWritesToThePaneAndAltCClearsItWhileHidden)
+{
+    TMain_F& w = *Main_F;
+    ASSERT_NE(w.msgPane, nullptr);
+    EXPECT_EQ(w.paMsg, w.msgPane);
+    EXPECT_EQ(w.meErrMsg, w.msgPane->meErrMsg);
+    EXPECT_EQ(w.hcMsg, w.msgPane->hcMsg);
+    EXPECT_EQ(w.SplitterMsg->widget(1), w.msgPane);
+    EXPECT_TRUE(w.PopupMenu2->actions().contains(w.msgPane->N19));
+
+    Add_Msg_Time("wired pane line");
+    EXPECT_TRUE(w.meErrMsg->toPlainText().endsWith("]:wired pane line"));
+
+    // Alt+C is one of the window's own actions, so it works while the pane is hidden.
+    w.msgPane->hide();
+    ASSERT_TRUE(w.actions().contains(w.msgPane->actClearMsg));
+    EXPECT_EQ(w.msgPane->actClearMsg->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    w.msgPane->actClearMsg->trigger();
+    EXPECT_TRUE(w.meErrMsg->toPlainText().isEmpty());
+    EXPECT_TRUE(w.msgPane->isHidden());
+
+    // The core's request for the message window reaches the window's menu handler.
+    Message_F->hide();
+    platform::ui().show_msg_window();
+    settle();
+    EXPECT_FALSE(Message_F->isHidden());
+}
+
+TEST_F(Wired_Main, ALanguageItemSwitchesTheLanguageAndRecaptionsTheWindow)
+{
+    Write_Language_3("[Main_F]\nHelpAbout1.Cap.3=&Hakkinda...\n");
+    ASSERT_EQ(Main_F->HelpAbout1->text(), "&About...");
+    Main_F->muLagTurk->trigger();
+    EXPECT_EQ(IniCfg::LangSW.load(), 3);
+    EXPECT_EQ(Main_F->HelpAbout1->text(), "&Hakkinda...");
+    Main_F->muLagEng->trigger();
+    EXPECT_EQ(IniCfg::LangSW.load(), 0);
+}
+
+TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegistered)
+{
+    TMain_F& w = *Main_F;
+    ASSERT_NE(app_forms(), nullptr);
+    // The developer options show the items; hidden items read as disabled.
+    w.COMMTool1->setVisible(true);
+    w.EncoderTool1->setVisible(true);
+    w.ToolButton12->setVisible(true);
+    w.Update_Window_Items();
+    EXPECT_FALSE(w.COMMTool1->isEnabled());
+    EXPECT_FALSE(w.ToolButton12->isEnabled());
+
+    int made = 0;
+    QWidget* owner = nullptr;
+    app_forms()->Register(App_Form_Kind::COM_Tool, [&](QWidget* o) -> QWidget* {
+        ++made;
+        owner = o;
+        auto* t = new QWidget(o, Qt::Window);
+        t->setObjectName("COM_Tool_F");
+        return t;
+    });
+    w.Update_Window_Items();
+    EXPECT_TRUE(w.COMMTool1->isEnabled());
+    EXPECT_FALSE(w.EncoderTool1->isEnabled());   // other kinds stay unregistered
+    w.COMMTool1->trigger();
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(owner, &w);
+    ASSERT_NE(app_forms()->Window(App_Form_Kind::COM_Tool), nullptr);
+    w.ToolButton12Click();   // the open window comes forward, no second one
+    EXPECT_EQ(made, 1);
+}
+
+TEST_F(Wired_Main, CoggingTableGoesToTheSelectedDevicesOpener)
+{
+    // A stand-in for the table window (the real one needs a drive on line), registered as
+    // its kind: the menu item must reach it through the selected device's registry.
+    Form_Registration reg;
+    reg.create = [](DEVICE_APP&, QWidget* owner) -> QWidget* {
+        auto* d = new QDialog(owner);
+        d->setObjectName("CoggingTable_F");
+        return d;
+    };
+    Qt_Form_Registry::Register(K::CoggingTable, std::move(reg));
+    dev = std::make_unique<Device>();
+    ASSERT_NE(Qt_Form_Registry::Of(dev.get()), nullptr);
+    Main_F->muCoggingTable->setVisible(true);
+    Main_F->Update_Window_Items();
+    EXPECT_FALSE(Main_F->muCoggingTable->isEnabled());   // no selected device
+    selectedDevice = dev.get();
+    Main_F->Update_Window_Items();
+    EXPECT_TRUE(Main_F->muCoggingTable->isEnabled());
+
+    // The device's opener answers for an off-line device: it says so and opens nothing.
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.done(0); });
+        Main_F->muCoggingTable->trigger();
+    }
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev.get(), K::CoggingTable), nullptr);
+}
+
+TEST_F(Wired_Main, ADevicesToolWindowLandsInTheStackAndTabsAndLeavesThemOnClose)
+{
+    TMain_F& w = *Main_F;
+    Form_Registration reg;
+    reg.create = [](DEVICE_APP&, QWidget* owner) -> QWidget* {
+        auto* t = new QWidget(owner);
+        t->setObjectName("Alarm_Test");
+        t->setWindowTitle("Alarm Test");
+        return t;
+    };
+    Qt_Form_Registry::Register(K::Alarm, std::move(reg));
+    Qt_Form_Registry::Install(w.Make_Form_Host());
+    dev = std::make_unique<Device>();
+    w.show();
+    DEVICE_APP::AlarmNodeClick(dev.get());
+    settle();
+    QPointer<QWidget> tool = Qt_Form_Registry::Window_Of(dev.get(), K::Alarm);
+    ASSERT_FALSE(tool.isNull());
+    ASSERT_EQ(w.formStack.size(), 1);
+    EXPECT_EQ(w.formStack[0].data(), tool.data());
+    ASSERT_EQ(w.TabSet1->count(), 1);
+    EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Test");
+    ASSERT_EQ(w.MdiArea->subWindowList().size(), 1);
+    EXPECT_EQ(w.MdiArea->subWindowList()[0]->widget(), tool.data());
+
+    // Closing the frame closes the window: the registry forgets it, the stack drops it.
+    w.MdiArea->subWindowList()[0]->close();
+    settle();
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev.get(), K::Alarm), nullptr);
+    EXPECT_TRUE(w.formStack.isEmpty());
+    EXPECT_EQ(w.TabSet1->count(), 0);
+}
+
+TEST_F(Wired_Main, TheCompanionLinkListensAndANotifyWithoutCompanionReturns)
+{
+    ASSERT_NE(Main_F->tolvoLink, nullptr);
+    EXPECT_TRUE(Main_F->tolvoLink->Endpoint().Is_Listening());
+    EXPECT_EQ(Main_F->tolvoLink->Notify_Tolvo(), tolvo::Tolvo_Endpoint::Notify_Result::No_Companion);
+    Main_F->Notify_Tolvo();   // the window's own call comes back too
+}
+
+class Wired_Main_Burn : public Wired_Main {
+protected:
+    // A firmware tool at its shipped place that records its arguments.
+    void Prepare_Files() override
+    {
+        tool = prog / "Burn/VelBurn/fut";
+        fs::create_directories(tool.parent_path());
+        testsupport::write_bytes(tool, "#!/bin/sh\n"
+                                       "d=$(dirname \"$0\")\n"
+                                       "{ for a in \"$@\"; do printf '%s\\n' \"$a\"; done; } > \"$d/rec.tmp\"\n"
+                                       "mv \"$d/rec.tmp\" \"$d/record.txt\"\n");
+        fs::permissions(tool, fs::perms::owner_all);
+    }
+    fs::path tool;
+};
+
+TEST_F(Wired_Main_Burn, TheVelItemStartsTheFirmwareTool)
+{
+    Main_F->muVelBurnFunction->trigger();
+    const fs::path rec = tool.parent_path() / "record.txt";
+    // The tool is not our child; the limit is only a safety net.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!fs::exists(rec) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(testsupport::read_bytes(rec), "-m\nVel\n");
+}
