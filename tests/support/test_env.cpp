@@ -6,10 +6,13 @@
 // file): a test program that leaves anything changed there fails.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
 #include <utility>
 
 namespace {
@@ -49,9 +52,23 @@ private:
     Stamps before_;
 };
 
+// A runtime folder of the process's own (mode 0700): the program's local sockets live
+// there, and test processes running side by side must not meet at one socket name.
+void Private_Runtime_Dir()
+{
+    static std::string dir = (fs::temp_directory_path() / "vadoz-test-XXXXXX").string();
+    if (!::mkdtemp(dir.data())) return;
+    ::setenv("XDG_RUNTIME_DIR", dir.c_str(), 1);
+    std::atexit([] {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    });
+}
+
 struct Test_Env {
     Test_Env()
     {
+        Private_Runtime_Dir();
         ::setenv("VADOZ_BIN_DIR", VADOZ_BIN_DIR, 0);
         ::setenv("VADOZ_SOURCE_DIR", VADOZ_SOURCE_DIR, 0);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
