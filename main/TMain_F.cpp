@@ -467,7 +467,8 @@ void TMain_F::Build_Layout()
     for (int i = 0; i < 6; ++i) {
         StatusPanel[i] = new QLabel(StatusBarApp);
         StatusPanel[i]->setObjectName(QString("StatusBarApp_Panel%1").arg(i));
-        StatusBarApp->addWidget(StatusPanel[i]);
+        // Panel 2 takes what the others leave (see FormResize).
+        StatusBarApp->addWidget(StatusPanel[i], i == 2 ? 1 : 0);
     }
     setStatusBar(StatusBarApp);
 
@@ -1207,7 +1208,15 @@ void TMain_F::FormResize()
     const int bar = StatusBarApp->width();
     const int p0 = std::max(250, int(bar * 0.2));
     const int widths[6] = {p0, 150, std::max(0, bar - p0 - 450), 120, 120, 60};
-    for (int i = 0; i < 6; ++i) StatusPanel[i]->setFixedWidth(widths[i]);
+    for (int i = 0; i < 6; ++i) {
+        if (i == 2) continue;
+        StatusPanel[i]->setFixedWidth(widths[i]);
+    }
+    // Panel 2 fills the rest of the bar up to its width but sets no minimum: fixed widths
+    // summing to the whole bar, with the bar's own spacing on top, would ask for a wider
+    // window, whose resize would ask for a wider bar again, without end.
+    StatusPanel[2]->setMinimumWidth(0);
+    StatusPanel[2]->setMaximumWidth(widths[2]);
 }
 
 void TMain_F::resizeEvent(QResizeEvent* e)

@@ -184,6 +184,22 @@ TEST_F(MainFrame, EveryRegionExistsByNameAndTheHiddenOnesStayHidden)
     EXPECT_FALSE(w.muLagThai->isVisible());
 }
 
+// The panels never ask for more than the bar has: a bar whose minimum exceeds its width
+// makes the window grow, and its resize sets the panels again, so an idle window kept
+// laying itself out and painting without end.
+TEST_F(MainFrame, TheStatusBarAsksForNoMoreThanItsWidth)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    QApplication::processEvents();
+    w.FormResize();
+    QApplication::processEvents();
+    const int width = w.width();
+    EXPECT_LE(w.StatusBarApp->minimumSizeHint().width(), w.StatusBarApp->width());
+    for (int i = 0; i < 20; ++i) QApplication::processEvents();
+    EXPECT_EQ(w.width(), width);
+}
+
 TEST_F(MainFrame, StatusBarPanelsFollowTheWindowWidth)
 {
     TMain_F& w = *Main_F;
@@ -197,7 +213,9 @@ TEST_F(MainFrame, StatusBarPanelsFollowTheWindowWidth)
         w.StatusBarApp->setFixedWidth(c.width);
         w.FormResize();
         EXPECT_EQ(w.StatusPanel[0]->width(), c.p0) << c.width;
-        EXPECT_EQ(w.StatusPanel[2]->width(), c.p2) << c.width;
+        // Panel 2 fills the rest up to that width and asks for no minimum of its own.
+        EXPECT_EQ(w.StatusPanel[2]->maximumWidth(), c.p2) << c.width;
+        EXPECT_EQ(w.StatusPanel[2]->minimumWidth(), 0) << c.width;
         EXPECT_EQ(w.StatusPanel[1]->width(), 150);
         EXPECT_EQ(w.StatusPanel[5]->width(), 60);
     }
