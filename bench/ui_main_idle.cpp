@@ -4,6 +4,7 @@
 // its share of the wall time: an idle window should wake only for its own timers (the
 // status scan once a second), so the share stays near zero.
 #include "bench/bench_folders.h"
+#include "bench/bench_qt_main.h"
 #include "app/IniCfg.h"
 #include "app/Qt_UI_Service.h"
 #include "main/App_Start.h"
@@ -87,13 +88,4 @@ BENCHMARK(BM_Main_Window_Idle)->Iterations(1)->UseManualTime()->Unit(benchmark::
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }

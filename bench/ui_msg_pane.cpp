@@ -4,6 +4,7 @@
 // over the bare time; both boxes are shown on the offscreen display.
 #include "app/ErrMsg.h"
 #include "app/Qt_UI_Service.h"
+#include "bench/bench_qt_main.h"
 #include "main/TMsg_Pane.h"
 
 #include <QApplication>
@@ -67,13 +68,4 @@ BENCHMARK(BM_Msg_Pane_Add_Msg_Time)->Iterations(3)->UseManualTime()->Unit(benchm
 
 } // namespace
 
-int main(int argc, char** argv)
-{
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }

@@ -121,7 +121,7 @@ public:
     bool HWC_Apply_To_Para_System();
     bool Refresh_Para_System();
 
-    // ---- the specification's switches behind the tree's nodes ----
+    // ---- the DEVICE_SPEC switches behind the tree's nodes ----
     static bool Is_SW_Node_On(int value) { return value == 1; }
     bool Chk_SW_PAR_GENERAL() const;
     bool Chk_SW_PAR_CMD_SRC();

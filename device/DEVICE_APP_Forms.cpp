@@ -2,7 +2,7 @@
 // order, then asks the device's window registry to open or show the window in its
 // family's way. A kind without a registration opens nothing and leaves a trace line.
 // Also the openers of the parameter system and of the system analysis window, and the
-// tests of the specification's switches by which the project tree chooses its nodes.
+// tests of the model's DEVICE_SPEC switches by which the project tree chooses its nodes.
 #include "device/DEVICE_APP.h"
 
 #include "Communication/BASE_COMM.h"

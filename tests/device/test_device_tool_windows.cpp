@@ -39,7 +39,7 @@ struct State {
     bool scope = false;     // a capture runs on a model whose stream mutes the link
     bool offline = false;
     bool vel_ep = false;
-    int gain_node = 3;      // the specification's SW_GAIN_TUNE_NODE
+    int gain_node = 3;      // DEVICE_SPEC's SW_GAIN_TUNE_NODE
     std::vector<K> open;    // windows already open
     bool panel = false;     // the inertia evaluation window's control panel runs
     bool inertia_page = false;
