@@ -3,6 +3,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/TComm_Setting_F.h"
 #include "app/ErrMsg.h"
+#include "app/Form_Size.h"
 #include "app/Help_Service.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -29,8 +30,6 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
-
-TCommunication_F::Main_Hooks TCommunication_F::Hooks;
 
 namespace {
 
@@ -185,7 +184,7 @@ void TCommunication_F::FormActivate()
 {
     try {
         selectedDevice = pDevice;
-        if (Hooks.UpdateToolBarStatus) Hooks.UpdateToolBarStatus();
+        if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         IniCfg_Caption::LoadCaption(this, SECTION);
         QString title = QString::fromStdString(IniCfg::Get_Caption(SECTION, "Cap", "Communication"));
         if (pDevice) title += QString::fromStdString(pDevice->Get_Dev_Title_Text());
@@ -233,7 +232,7 @@ void TCommunication_F::Connect_Or_Disconnect()
             stProgress->show();
             repaint();
             // The companion program lets go of the port before it is opened here.
-            if (Hooks.Notify_Tolvo) Hooks.Notify_Tolvo();
+            if (const auto& f = Qt_Form_Registry::Host().notify_companion) f();
             CCOMINF& rec = pDevice->ComInf;
             if (!Comm_Setting_F1->UI_Get_Com_Settings(rec))
                 throw platform::app_error("Please check the communication setting!");
@@ -263,9 +262,10 @@ void TCommunication_F::Connect_Or_Disconnect()
                 throw platform::app_error("Create Parameter System failed! :" + pDevice->Get_Last_Error());
         }
         UI_Update_Com_State();
-        if (Hooks.UpdateToolBarStatus) Hooks.UpdateToolBarStatus();
-        if (Hooks.ReconstructTreeView) Hooks.ReconstructTreeView();
-        if (Hooks.Hide_SP_Tool_Panel) Hooks.Hide_SP_Tool_Panel(selectedDevice);
+        const Form_Host& main = Qt_Form_Registry::Host();
+        if (main.update_tool_bar) main.update_tool_bar();
+        if (main.reconstruct_tree) main.reconstruct_tree();
+        if (main.hide_sp_tool_panel) main.hide_sp_tool_panel(selectedDevice);
         stProgress->hide();
     } catch (const std::exception& e) {
         stProgress->hide();
@@ -291,14 +291,14 @@ void TCommunication_F::Show_Comm_Trouble_Hint()
 {
     if (!pDevice) return;
     const std::string doc = Help_Get_Comm_Trouble_Doc(*pDevice);
-    resize(1200, 700);
+    Set_Form_Size(this, 1200, 700);
     palHint->show();
     Help_Service::Show_In(WebBrowser1, doc);
 }
 
 void TCommunication_F::btnCloseHintClick()
 {
-    resize(palSetting->width() + 15, 455);
+    Set_Form_Size(this, palSetting->width() + 15, 455);
     palHint->hide();
 }
 

@@ -40,16 +40,6 @@ public:
     void btnCloseHintClick();
     void ckbNotShowAgainClick();
 
-    // What the window asks of the main window and the project tree around a connection.
-    // They install these; each may be empty.
-    struct Main_Hooks {
-        std::function<void()> UpdateToolBarStatus;
-        std::function<void()> Notify_Tolvo;
-        std::function<void()> ReconstructTreeView;
-        std::function<void(DEVICE_APP*)> Hide_SP_Tool_Panel;
-    };
-    static Main_Hooks Hooks;
-
     QWidget* palSetting = nullptr;
     QLabel* lbCommunicationStatus = nullptr;
     QFrame* shpCommState = nullptr;

@@ -119,8 +119,16 @@ public:
     // The kind's window has closed: the registry forgets it and the main window takes it
     // out of its tool-window stack.
     virtual void Remove(Device_Form_Kind kind) = 0;
+    // Closes the kind's open window, as its registration closes it (nothing when none is
+    // open).
+    virtual void Close(Device_Form_Kind kind) = 0;
     // Closes and frees every open window, the latest first; each removes itself.
     virtual void Close_All() = 0;
+    // The device's link has dropped: the kind's open window is told (nothing when none is
+    // open).
+    virtual void Link_Dropped(Device_Form_Kind kind) = 0;
+    // The kind's open window redraws from the device's state (nothing when none is open).
+    virtual void Refresh(Device_Form_Kind kind) = 0;
     // Runs every open window's activation in opening order (re-captions them).
     virtual void Activate_All() = 0;
     // A request to the kind's open window (see Form_Request).

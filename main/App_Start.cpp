@@ -30,16 +30,13 @@ namespace {
 QList<QPointer<QWidget>> g_forms;
 std::unique_ptr<Qt_App_Form_Registry> g_app_forms;
 
-// Every device made from now on gets its window registry; windows are owned by the main
-// form. Until the main form shows its tool windows itself, a window is simply shown.
+// Every device made from now on gets its window registry, and the program its registry of
+// once-per-program windows; the main form shows their windows (its tool-window stack and
+// window area).
 void Install_Form_Registries()
 {
     Form_Host host;
-    host.owner = Main_F;
-    host.show_tool_form = [](QWidget* w) {
-        w->show();
-        w->raise();
-    };
+    if (Main_F) host = Main_F->Make_Form_Host();
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry::Install(host);
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);

@@ -27,6 +27,13 @@ std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)>& para_maker()
     return f;
 }
 
+// Every registry alive, so a window can be traced to its device's registry.
+std::vector<Qt_Form_Registry*>& live_registries()
+{
+    static std::vector<Qt_Form_Registry*> v;
+    return v;
+}
+
 Form_Host& host()
 {
     static Form_Host h;
@@ -81,6 +88,8 @@ void Qt_Form_Registry::Uninstall()
     host() = {};
 }
 
+const Form_Host& Qt_Form_Registry::Host() { return host(); }
+
 void Qt_Form_Registry::Register(Device_Form_Kind kind, Form_Registration registration)
 {
     registrations()[kind] = std::move(registration);
@@ -110,6 +119,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
 // ---------------- one device ----------------
 Qt_Form_Registry::Qt_Form_Registry(DEVICE_APP& device) : dev_(device)
 {
+    live_registries().push_back(this);
     watch_ = std::make_unique<Close_Watch>([this](QWidget* w) {
         for (const Entry& e : open_)
             if (e.window == w) return Remove(e.kind);
@@ -118,6 +128,7 @@ Qt_Form_Registry::Qt_Form_Registry(DEVICE_APP& device) : dev_(device)
 
 Qt_Form_Registry::~Qt_Form_Registry()
 {
+    std::erase(live_registries(), this);
     // The windows still open no longer report to this registry.
     QObject* watch = watch_.get();
     for (Entry& e : open_) {
@@ -137,6 +148,20 @@ QWidget* Qt_Form_Registry::Window_Of(const DEVICE_APP* device, Device_Form_Kind 
 {
     Qt_Form_Registry* r = Of(device);
     return r ? r->Window(kind) : nullptr;
+}
+
+bool Qt_Form_Registry::Activate_Window(QWidget* window)
+{
+    if (!window) return false;
+    for (Qt_Form_Registry* r : live_registries())
+        for (const Entry& e : r->Entries())
+            if (e.window == window) {
+                const Form_Registration* reg = r->Registration(e.kind);
+                if (!reg || !reg->activate) return false;
+                reg->activate(window);
+                return true;
+            }
+    return false;
 }
 
 const Form_Registration* Qt_Form_Registry::Registration(Device_Form_Kind kind) const
@@ -230,6 +255,15 @@ void Qt_Form_Registry::Remove(Device_Form_Kind kind)
     if (w && host().form_removed) host().form_removed(w);
 }
 
+void Qt_Form_Registry::Close(Device_Form_Kind kind)
+{
+    QPointer<QWidget> w = Window(kind);
+    if (!w) return;
+    const Form_Registration* reg = Registration(kind);
+    if (reg && reg->close) reg->close(w);
+    else w->close();
+}
+
 void Qt_Form_Registry::Close_All()
 {
     // The latest first; each window removes itself (or is removed here) as it goes.
@@ -254,22 +288,18 @@ void Qt_Form_Registry::Activate_All()
     }
 }
 
-void Qt_Form_Registry::Link_Dropped_All()
+void Qt_Form_Registry::Link_Dropped(Device_Form_Kind kind)
 {
-    std::vector<Entry> now = Entries();
-    for (const Entry& e : now) {
-        const Form_Registration* reg = Registration(e.kind);
-        if (e.window && reg && reg->link_dropped) reg->link_dropped(e.window);
-    }
+    QWidget* w = Window(kind);
+    const Form_Registration* reg = Registration(kind);
+    if (w && reg && reg->link_dropped) reg->link_dropped(w);
 }
 
-void Qt_Form_Registry::Refresh_All()
+void Qt_Form_Registry::Refresh(Device_Form_Kind kind)
 {
-    std::vector<Entry> now = Entries();
-    for (const Entry& e : now) {
-        const Form_Registration* reg = Registration(e.kind);
-        if (e.window && reg && reg->refresh) reg->refresh(e.window);
-    }
+    QWidget* w = Window(kind);
+    const Form_Registration* reg = Registration(kind);
+    if (w && reg && reg->refresh) reg->refresh(w);
 }
 
 bool Qt_Form_Registry::Request(Device_Form_Kind kind, Form_Request request)

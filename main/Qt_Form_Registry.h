@@ -44,6 +44,13 @@ struct Form_Host {
     std::function<void(QWidget*)> show_mdi_child;
     // A device's window has gone: the stack drops it and the tabs are rebuilt.
     std::function<void(QWidget*)> form_removed;
+
+    // What a device's window asks of the main window and the project tree around a
+    // connection it makes or ends. Each may be empty.
+    std::function<void()> update_tool_bar;
+    std::function<void()> notify_companion;   // the companion program lets go of the port
+    std::function<void()> reconstruct_tree;
+    std::function<void(DEVICE_APP*)> hide_sp_tool_panel;
 };
 
 class Qt_Form_Registry : public Device_Form_Registry {
@@ -58,6 +65,8 @@ public:
     static void Install(Form_Host host);
     // Takes the factory away again (devices made later have no registry).
     static void Uninstall();
+    // The main window as installed (an empty host when none is).
+    static const Form_Host& Host();
     static void Register(Device_Form_Kind kind, Form_Registration registration);
     static void Unregister(Device_Form_Kind kind);
     // The parameter editor's registration, made for each device.
@@ -69,12 +78,11 @@ public:
     static Qt_Form_Registry* Of(const DEVICE_APP* device);
     // The device's open window of that kind, or null.
     static QWidget* Window_Of(const DEVICE_APP* device, Device_Form_Kind kind);
+    // Runs the activation of a device's window, whichever device's it is; false when the
+    // window is none of theirs or its kind has no activation.
+    static bool Activate_Window(QWidget* window);
     QWidget* Window(Device_Form_Kind kind) const;
     DEVICE_APP& Device() const { return dev_; }
-
-    // ---- what the main window asks of every open window ----
-    void Link_Dropped_All();
-    void Refresh_All();
 
     // ---- Device_Form_Registry ----
     bool Is_Registered(Device_Form_Kind kind) const override;
@@ -82,8 +90,11 @@ public:
     platform::MsgHandle Handle(Device_Form_Kind kind) const override;
     bool Open(Device_Form_Kind kind, int display = 0) override;
     void Remove(Device_Form_Kind kind) override;
+    void Close(Device_Form_Kind kind) override;
     void Close_All() override;
     void Activate_All() override;
+    void Link_Dropped(Device_Form_Kind kind) override;
+    void Refresh(Device_Form_Kind kind) override;
     bool Request(Device_Form_Kind kind, Form_Request request) override;
     Para_Editor_Forms* Para_Editor() override;
 

@@ -72,7 +72,6 @@ CAPP_BG_Thread* MainApp_BG_Thrd = nullptr;
 QString AppTitle;
 bool bAppClosing = false;
 std::function<bool()> TMain_F::God_Permitted;
-TMain_F::Device_Window_Calls TMain_F::Window_Calls;
 TMain_F::Program_Window TMain_F::Add_Device_Window;
 
 namespace {
@@ -181,15 +180,6 @@ template <class F> void guarded(QWidget* owner, const char* where, F f)
     }
 }
 
-// Closes a device's window: the installed call, else through the device's registry.
-void close_form(DEVICE_APP* dev, Device_Form_Kind kind)
-{
-    if (TMain_F::Window_Calls.Close)
-        TMain_F::Window_Calls.Close(dev, kind);
-    else if (QWidget* w = Qt_Form_Registry::Window_Of(dev, kind))
-        w->close();
-}
-
 // The program-wide tool windows by the kind names of the tools menu.
 bool open_program_form(const char* kind)
 {
@@ -233,14 +223,6 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
         return 0;
     });
     DEVICE_APP::Main_Window_Handle = pMsgTarget->handle();
-    TCommunication_F::Hooks.UpdateToolBarStatus = [this] { UpdateToolBarStatus(); };
-    TCommunication_F::Hooks.Notify_Tolvo = [this] { Notify_Tolvo(); };
-    TCommunication_F::Hooks.ReconstructTreeView = [] {
-        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
-    };
-    TCommunication_F::Hooks.Hide_SP_Tool_Panel = [](DEVICE_APP* d) {
-        if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(d);
-    };
 
     Timer2 = new QTimer(this);
     Timer2->setObjectName("Timer2");
@@ -768,6 +750,10 @@ void TMain_F::muMsgWindowClick()
 void TMain_F::Fire(QObject* form, const char* handler)
 {
     if (!form) return;
+    // A device's window activates as its registration says.
+    if (std::strcmp(handler, "FormActivate") == 0 && form->isWidgetType() &&
+        Qt_Form_Registry::Activate_Window(static_cast<QWidget*>(form)))
+        return;
     const QByteArray sig = QByteArray(handler) + "()";
     if (form->metaObject()->indexOfMethod(sig.constData()) >= 0)
         QMetaObject::invokeMethod(form, handler, Qt::DirectConnection);
@@ -822,6 +808,18 @@ Form_Host TMain_F::Make_Form_Host()
     };
     h.form_removed = [self](QWidget* w) {
         if (self) self->Remove_From_Stack(w);
+    };
+    h.update_tool_bar = [self] {
+        if (self) self->UpdateToolBarStatus();
+    };
+    h.notify_companion = [self] {
+        if (self) self->Notify_Tolvo();
+    };
+    h.reconstruct_tree = [] {
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+    };
+    h.hide_sp_tool_panel = [](DEVICE_APP* d) {
+        if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(d);
     };
     return h;
 }
@@ -1016,15 +1014,11 @@ void TMain_F::Do_Device_Offline(int code)
         if (!dev) continue;
         Device_Form_Registry* forms = dev->Get_Form_Registry();
         auto open = [forms](Device_Form_Kind k) { return forms && forms->Is_Open(k); };
-        // The registry tells every open window of the device at once.
-        bool told = false;
+        // The system analysis window hears of the drop before the link is closed, the link
+        // window once it is.
         if (open(Device_Form_Kind::SysDist)) {
             ErrMsg::Log_Trace(" Notify SysDist_F disconnected!");
-            if (Window_Calls.Link_Dropped) Window_Calls.Link_Dropped(dev, Device_Form_Kind::SysDist);
-            else if (auto* r = Qt_Form_Registry::Of(dev)) {
-                r->Link_Dropped_All();
-                told = true;
-            }
+            forms->Link_Dropped(Device_Form_Kind::SysDist);
         }
         BASE_COMM* link = dev->Get_Comm();
         if (!link || link->Get_Thread_Cmd() != 0) continue;
@@ -1034,17 +1028,11 @@ void TMain_F::Do_Device_Offline(int code)
                           " is abnormal Disconnect\r\n");
         if (open(Device_Form_Kind::GainAutoTuning)) {
             ErrMsg::Log_Trace("     MAIN_F call GainAutoTuning_F->Close()");
-            if (!dev->bAutoTuning_Reconnect) close_form(dev, Device_Form_Kind::GainAutoTuning);
+            if (!dev->bAutoTuning_Reconnect) forms->Close(Device_Form_Kind::GainAutoTuning);
         }
         if (open(Device_Form_Kind::GainControl) && !dev->bAutoTuning_Reconnect)
-            close_form(dev, Device_Form_Kind::GainControl);
-        if (Window_Calls.Link_Dropped)
-            Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
-        else if (auto* r = Qt_Form_Registry::Of(dev)) {
-            if (!told) r->Link_Dropped_All();
-        }
-        else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
-            w->UI_Update_Com_State();
+            forms->Close(Device_Form_Kind::GainControl);
+        if (forms) forms->Link_Dropped(Device_Form_Kind::Communication);
     }
     UpdateToolBarStatus();
     if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
@@ -1074,22 +1062,15 @@ void TMain_F::imgOnOffClick()
     try {
         if (on_line(dev)) {
             dev->DisConnect(discon_caller::Main_Offline);
-            if (Window_Calls.Link_Dropped)
-                Window_Calls.Link_Dropped(dev, Device_Form_Kind::Communication);
-            else if (auto* r = Qt_Form_Registry::Of(dev))
-                r->Link_Dropped_All();
-            else if (TCommunication_F* w = TCommunication_F::Of_Device(dev))
-                w->UI_Update_Com_State();
+            if (Device_Form_Registry* forms = dev->Get_Form_Registry())
+                forms->Link_Dropped(Device_Form_Kind::Communication);
         } else {
             Notify_Tolvo();
             platform::sleep_ms(1);
             const DEV_INF kept = dev->DevInf;
             if (!dev->Connect_Via_App()) {
                 dev->DisConnect(discon_caller::Main_Online);
-                if (Window_Calls.Open)
-                    Window_Calls.Open(dev, Device_Form_Kind::Communication);
-                else
-                    DEVICE_APP::CommNodeClick(dev);
+                DEVICE_APP::CommNodeClick(dev);
                 MyShowMessage(
                     IniCfg::Get_Form_Msg("Main_F", 60, "Disconnected! Please check the communication setting.!!"));
                 return;
@@ -1150,6 +1131,7 @@ void TMain_F::UpdateToolBarStatus()
             toolBtnSaveToDevice->setEnabled(on);
             muBurn->menuAction()->setVisible(dev->SW_TOOL_FW_BURNER);
             if (ProjectTree_F) ProjectTree_F->Refresh_Selected_Device_Status(dev, true);
+            if (Device_Form_Registry* forms = dev->Get_Form_Registry()) forms->Refresh(Device_Form_Kind::DeviceInfo);
         } else {
             imgOnOff->hide();
             toolBtnSaveToDevice->hide();
@@ -1247,6 +1229,8 @@ void TMain_F::Language_Change()
         IniCfg::Set_LangSW(IniCfg::LangSW);
         IniCfg_Caption::LoadCaption(this, "Main_F");
         setWindowTitle(AppTitle);
+        if (currentProject) currentProject->Notify_Lang_Changed(IniCfg::LangSW);
+        Rebuild_Tools_Menu();
         for (QWidget* form : App_Start::Application_Forms()) {
             if (form == this) continue;
             if (form->isVisible()) IniCfg_Caption::LoadCaption_By_Name(form);
@@ -1254,7 +1238,9 @@ void TMain_F::Language_Change()
                 if (auto* d = qobject_cast<Vcl_Dialog*>(form)) d->FormActivate();
         }
         Activate_MDI_Children();
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
         if (Message_F) Message_F->FormActivate();
+        Rebuild_Window_Tabs();
     } catch (...) {
         ErrMsg::Log_Trace("TMain_F::Language_Change() exception!");
     }
@@ -1511,7 +1497,6 @@ TMain_F::~TMain_F()
     if (auto* s = ui_service()) s->set_msg_window_sink(nullptr);
     if (DEVICE_APP::Main_Window_Handle == (pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET))
         DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;
-    TCommunication_F::Hooks = {};
     if (Main_F == this) Main_F = nullptr;
 }
 

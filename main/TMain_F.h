@@ -275,17 +275,6 @@ public:
     // specification permits it. The device layer installs it; until then never.
     static std::function<bool()> God_Permitted;
 
-    // What the main window asks of a device's tool windows when its link drops; the
-    // window registry installs them. Open: opens the device's window of that kind (the
-    // link window after a failed connection). Close: closes it. Link_Dropped: the
-    // system-analysis window's off-line notice, the link window's state refresh.
-    struct Device_Window_Calls {
-        std::function<void(DEVICE_APP*, Device_Form_Kind)> Open;
-        std::function<void(DEVICE_APP*, Device_Form_Kind)> Close;
-        std::function<void(DEVICE_APP*, Device_Form_Kind)> Link_Dropped;
-    };
-    static Device_Window_Calls Window_Calls;
-
     // The add-device dialog, a once-per-program window; the program-wide window registry
     // installs these. Find: the open dialog or null; Create: a new one owned by the main
     // window. While Create is empty, "New" and the start-up dialog are skipped.

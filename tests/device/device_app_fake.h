@@ -95,7 +95,22 @@ public:
         closed_ = std::move(open_);   // the queues stay readable after the close
         open_.clear();
     }
+    void Close(Device_Form_Kind k) override
+    {
+        if (!Is_Open(k)) return;
+        calls.push_back(std::string("close ") + Kind_Name(k));
+        closed_[k] = std::move(open_[k]);
+        open_.erase(k);
+    }
     void Activate_All() override { calls.push_back("Activate_All"); }
+    void Link_Dropped(Device_Form_Kind k) override
+    {
+        if (Is_Open(k)) calls.push_back(std::string("link dropped ") + Kind_Name(k));
+    }
+    void Refresh(Device_Form_Kind k) override
+    {
+        if (Is_Open(k)) calls.push_back(std::string("refresh ") + Kind_Name(k));
+    }
     bool Request(Device_Form_Kind k, Form_Request r) override
     {
         switch (r) {

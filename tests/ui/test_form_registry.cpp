@@ -275,21 +275,39 @@ TEST_F(FormRegistry, AModalDialogIsShownThroughTheSeamAndKeptUntilItCloses)
     EXPECT_FALSE(registry().Is_Open(K::GainAutoTuning));
 }
 
-TEST_F(FormRegistry, TheMainWindowsAsksReachEveryOpenWindowInOpeningOrder)
+TEST_F(FormRegistry, TheMainWindowsAsksReachTheWindowsTheyName)
 {
     Form_Registration scope = tool("Scope");
     scope.requests[Form_Request::Scope_Inertia_Page_Open] = [](QWidget*) { return true; };
     Qt_Form_Registry::Register(K::Scope, scope);
-    Qt_Form_Registry::Register(K::Alarm, tool("Alarm"));
+    Form_Registration alarm = tool("Alarm");
+    // A registration's own close runs instead of a plain one.
+    alarm.close = [](QWidget* w) {
+        static_cast<Test_Tool_F*>(w)->event_of("own close");
+        w->close();
+    };
+    Qt_Form_Registry::Register(K::Alarm, alarm);
+    Qt_Form_Registry::Register(K::DIO, tool("DIO"));
     dev = std::make_unique<Device>();
     dev->Open_Form(K::Scope);
     dev->Open_Form(K::Alarm);
+    dev->Open_Form(K::DIO);
     g_events.clear();
     registry().Activate_All();
-    registry().Link_Dropped_All();
-    registry().Refresh_All();
-    EXPECT_EQ(g_events, (Strings{"activate Scope", "activate Alarm", "link dropped Scope", "link dropped Alarm",
-                                 "refresh Scope", "refresh Alarm"}));
+    registry().Link_Dropped(K::Alarm);
+    registry().Refresh(K::Scope);
+    registry().Link_Dropped(K::GainControl);   // not open: nothing
+    registry().Refresh(K::GainControl);
+    registry().Close(K::DIO);
+    registry().Close(K::Alarm);
+    registry().Close(K::GainControl);
+    EXPECT_EQ(g_events, (Strings{"activate Scope", "activate Alarm", "activate DIO", "link dropped Alarm",
+                                 "refresh Scope", "close DIO", "own close Alarm", "close Alarm"}));
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(registry().Is_Open(K::DIO));
+    EXPECT_FALSE(registry().Is_Open(K::Alarm));
+    dev->Open_Form(K::Alarm);
     // Requests: answered by the registration, false where none answers.
     EXPECT_TRUE(dev->Is_Scope_Inertia_Page_Open());
     EXPECT_FALSE(registry().Request(K::Alarm, Form_Request::Scope_Inertia_Page_Open));
@@ -300,7 +318,7 @@ TEST_F(FormRegistry, TheMainWindowsAsksReachEveryOpenWindowInOpeningOrder)
     shown.clear();
     dev.reset();
     settle();
-    EXPECT_EQ(g_events, (Strings{"close Alarm", "free Alarm", "close Scope", "free Scope"}));
+    EXPECT_EQ(g_events, (Strings{"own close Alarm", "close Alarm", "free Alarm", "close Scope", "free Scope"}));
     EXPECT_EQ(shown, (Strings{"removed Alarm", "removed Scope"}));
 }
 

@@ -88,6 +88,8 @@ protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
+        // Link windows show in the main window's area, as in the running program.
+        Main_F->show();
         desktop_open = Help_Service::Desktop_Open;
         Help_Service::Desktop_Open = [this](const QUrl& u) {
             opened.push_back(u);
@@ -100,7 +102,6 @@ protected:
         SerialPortInfo::Set_Enumerator({});
         for (int n : ports) platform::unregister_port_path(n);
         Help_Service::Desktop_Open = desktop_open;
-        TCommunication_F::Hooks = {};
         App_Fixture::TearDown();
     }
 
@@ -391,15 +392,18 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
 {
     dev->SetDevInf(id(3, 7, 0));
     std::vector<std::string> calls;
-    TCommunication_F::Hooks.Notify_Tolvo = [&] {
+    // The main window as the link window sees it, its calls recorded.
+    Form_Host host = Qt_Form_Registry::Host();
+    host.notify_companion = [&] {
         // Before the port is opened: the drive has not been asked anything yet.
         calls.push_back(drive.requests().empty() ? "notify, port closed" : "notify late");
     };
-    TCommunication_F::Hooks.UpdateToolBarStatus = [&] { calls.push_back("toolbar"); };
-    TCommunication_F::Hooks.ReconstructTreeView = [&] { calls.push_back("tree"); };
-    TCommunication_F::Hooks.Hide_SP_Tool_Panel = [&](DEVICE_APP* d) {
+    host.update_tool_bar = [&] { calls.push_back("toolbar"); };
+    host.reconstruct_tree = [&] { calls.push_back("tree"); };
+    host.hide_sp_tool_panel = [&](DEVICE_APP* d) {
         calls.push_back(d == dev.get() ? "sp panel of the device" : "sp panel of another");
     };
+    Qt_Form_Registry::Install(host);
     TCommunication_F* w = window(*dev);
     choose_drive_port(w);
     calls.clear();

@@ -117,7 +117,6 @@ protected:
     void TearDown() override
     {
         TMain_F::Add_Device_Window = {};
-        TMain_F::Window_Calls = {};
         nRebootReplyCode = 0;
         App_Fixture::TearDown();
         treeChangeDone = false;
@@ -591,11 +590,8 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
 {
     drive.stop();
     dev->ComInf.nPort = 934;   // nothing there
-    std::vector<Device_Form_Kind> opened;
-    TMain_F::Window_Calls.Open = [&](DEVICE_APP* d, Device_Form_Kind k) {
-        EXPECT_EQ(d, dev);
-        opened.push_back(k);
-    };
+    device_test::Recording_Forms forms;
+    dev->Set_Form_Registry(&forms);
     QString said;
     {
         Scripted_Prompt p;
@@ -604,7 +600,8 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
     }
     EXPECT_FALSE(online());
     EXPECT_EQ(said, "Disconnected! Please check the communication setting.!!");
-    EXPECT_EQ(opened, std::vector<Device_Form_Kind>{Device_Form_Kind::Communication});
+    EXPECT_THAT(forms.calls, ::testing::Contains("open TCommunication_F"));
+    dev->Set_Form_Registry(nullptr);
 }
 
 TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
@@ -639,8 +636,12 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     forms.Open(Device_Form_Kind::GainAutoTuning);
     dev->Set_Form_Registry(&forms);
     dev->bAutoTuning_Reconnect = true;
-    std::vector<Device_Form_Kind> closed;
-    TMain_F::Window_Calls.Close = [&](DEVICE_APP*, Device_Form_Kind k) { closed.push_back(k); };
+    auto closes = [&] {
+        std::vector<std::string> out;
+        for (const std::string& c : forms.calls)
+            if (c.rfind("close ", 0) == 0) out.push_back(c);
+        return out;
+    };
     platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_DISCONNECTED, 9990111);
     settle();
     EXPECT_FALSE(online());
@@ -648,7 +649,7 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     ASSERT_TRUE(forms.Queue(Device_Form_Kind::GainAutoTuning).take(m));
     EXPECT_EQ(m.msg, 0x81A7u);
     EXPECT_EQ(m.wparam, 202u);
-    EXPECT_TRUE(closed.empty());   // the wizard stays open
+    EXPECT_TRUE(closes().empty());   // the wizard stays open
     dev->bAutoTuning_Reconnect = false;
 
     // After a reboot request: the next drop is silent and clears the code; the one after shows.
@@ -656,7 +657,7 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 12);
     settle();
     EXPECT_EQ(nRebootReplyCode, 0);
-    EXPECT_EQ(closed, std::vector<Device_Form_Kind>{Device_Form_Kind::GainAutoTuning});
+    EXPECT_EQ(closes(), std::vector<std::string>{"close TGainAutoTuning_F"});
     QString said;
     {
         Scripted_Prompt p;

@@ -7,6 +7,7 @@
 #include "app/TMessage_F.h"
 #include "device/App_Form_Registry.h"
 #include "device/Device.h"
+#include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMsg_Pane.h"
@@ -104,6 +105,43 @@ TEST_F(Wired_Main, ALanguageItemSwitchesTheLanguageAndRecaptionsTheWindow)
     EXPECT_EQ(IniCfg::LangSW.load(), 0);
 }
 
+TEST_F(Wired_Main, ALanguageSwitchReachesTheToolsMenuAndTheWindowTabs)
+{
+    TMain_F& w = *Main_F;
+    Write_Language_3("[Alarm_Test]\nCap.3=Alarm Deneme\n");
+    Form_Registration reg;
+    reg.create = [](DEVICE_APP&, QWidget* owner) -> QWidget* {
+        auto* t = new QWidget(owner);
+        t->setWindowTitle("Alarm Test");
+        return t;
+    };
+    reg.activate = [](QWidget* t) {
+        t->setWindowTitle(QString::fromStdString(IniCfg::Get_Caption("Alarm_Test", "Cap", "Alarm Test")));
+    };
+    Qt_Form_Registry::Register(K::Alarm, std::move(reg));
+    dev = std::make_unique<Device>();
+    dev->Set_Dev_Name("Axis A");
+    w.show();
+    DEVICE_APP::AlarmNodeClick(dev.get());
+    settle();
+    ASSERT_EQ(w.TabSet1->count(), 1);
+    EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Test");
+    // A device joined the project since the Tools menu was last built.
+    currentProject->DevVector.push_back(dev.get());
+    auto tools_menu = [&] {
+        QStringList names;
+        for (QAction* a : w.muTools->actions()) names << a->text();
+        return names;
+    };
+    EXPECT_FALSE(tools_menu().contains("Axis A"));
+
+    w.muLagTurk->trigger();
+    settle();
+    EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Deneme");
+    EXPECT_TRUE(tools_menu().contains("Axis A"));
+    currentProject->DevVector.clear();
+}
+
 TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegistered)
 {
     TMain_F& w = *Main_F;
@@ -176,7 +214,7 @@ TEST_F(Wired_Main, ADevicesToolWindowLandsInTheStackAndTabsAndLeavesThemOnClose)
         return t;
     };
     Qt_Form_Registry::Register(K::Alarm, std::move(reg));
-    Qt_Form_Registry::Install(w.Make_Form_Host());
+    // The host the program's start installed is the main window's own.
     dev = std::make_unique<Device>();
     w.show();
     DEVICE_APP::AlarmNodeClick(dev.get());

@@ -1,0 +1,8 @@
+// A form's own size, wherever it stands: a free window takes the size itself; a form
+// shown in the main window's window area lives in a frame that lays it out, so the frame
+// grows or shrinks by the difference and the form ends at the size asked for.
+#pragma once
+
+class QWidget;
+
+void Set_Form_Size(QWidget* form, int width, int height);
