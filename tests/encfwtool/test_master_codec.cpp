@@ -139,6 +139,8 @@ TEST(EncModbusCodec, AsciiReplyChecks)
     } bad[] = {
         {"wrong LRC", ":01030412345678E5\r\n"},
         {"non-hex data", ":01030412345G78E4\r\n"},
+        // LRC right if the stray character were read as 0.
+        {"non-hex data, LRC as if read as 0", ":01030412345G78EA\r\n"},
         {"non-hex LRC", ":01030412345678EG\r\n"},
         {"no CR", ":01030412345678E4\n\n"},
         {"odd length", ":01030412345678E\r\n"},
