@@ -82,6 +82,22 @@ protected:
     std::vector<std::string> present;   // the ports the system lists, under present_m
 };
 
+// The newer drives pad a reply's stream frame to whole four-byte words; the payload
+// beyond the reply's own length (S) is padding the link must skip.
+TEST_F(HctlLink, PaddedRepliesAreTaken)
+{
+    drive.hctl_pad = true;
+    open();
+    for (uint16_t n : {1, 2, 3, 4}) {   // reply lengths 7, 9, 11 and 13: 1, 3, 1 and 3 padding bytes
+        std::vector<uint16_t> w(n);
+        for (uint16_t i = 0; i < n; ++i) w[i] = uint16_t(0x1100 + i);
+        ASSERT_TRUE(link.Write_N(1, 0x0302, n, w.data())) << link.Get_Err_Msg();
+        uint16_t r[16] = {};
+        ASSERT_TRUE(link.Read_N(1, 0x0302, n, r)) << "count " << n << ": " << link.Get_Err_Msg();
+        for (uint16_t i = 0; i < n; ++i) EXPECT_EQ(r[i], w[i]) << "count " << n;
+    }
+}
+
 TEST_F(HctlLink, RequestsRoundTrip)
 {
     open();

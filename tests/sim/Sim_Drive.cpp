@@ -136,7 +136,9 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
     case 0x10: {
         if (q.size() < 7) return exc(3);
         uint16_t start = get16(q, 2), n = get16(q, 4);
-        if (q[6] != 2 * n || q.size() < 7 + 2u * n) return exc(3);
+        // Sized by the register count: the tunnel's block write gives a byte count of
+        // 0x12 for its 12 data bytes, and the drives take it.
+        if (n == 0 || q.size() < 7 + 2u * n) return exc(3);
         for (uint16_t i = 0; i < n; ++i) set_reg(st, uint16_t(start + i), get16(q, 7 + 2 * i));
         put16(a, start);
         put16(a, n);
@@ -386,8 +388,12 @@ static size_t rtu_request_len(const std::vector<uint8_t>& b)
 {
     if (b.size() < 2) return 0;
     switch (b[1]) {
-    case 0x03: case 0x06: case 0xFE: case 0xF0: case 0x67: return 8;
-    case 0x10: return b.size() >= 7 ? 9u + b[6] : 0;
+    case 0x03: case 0x05: case 0x06: case 0xFE: case 0xF0: case 0x67: return 8;
+    case 0x10: {
+        if (b.size() < 6) return 0;
+        const size_t n = size_t(b[4] << 8 | b[5]);
+        return n >= 1 && n <= 123 ? 9u + 2 * n : 0;
+    }
     case 0x2B: return 7;
     case 0xF5: return b.size() >= 3 ? 5u + b[2] : 0;
     case 0xF6: return 9;
@@ -403,7 +409,7 @@ bool Sim_Drive::cut_rtu(std::vector<uint8_t>& frame)
     while (in_.size() >= 2) {
         size_t need = rtu_request_len(in_);
         if (need == 0) {
-            if (in_.size() < 7 && in_[1] == 0x10) return false;   // length not known yet
+            if (in_.size() < 6 && in_[1] == 0x10) return false;   // length not known yet
             in_.erase(in_.begin());   // not a request start: resynchronise
             continue;
         }
@@ -537,9 +543,14 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
         if (f.kind == Fault::Bad_Check) c ^= 0x0101;
         pdu.push_back(uint8_t(c));
         pdu.push_back(uint8_t(c >> 8));
-        if (serving_ == Mode::HCT) out = hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
-        else if (serving_ == Mode::HCTL)
-            out = hctl_frame(0, uint8_t(pdu.size()), pdu, f.kind != Fault::Bad_Frame_Check, bzip2);
+        if (serving_ == Mode::HCT)
+            out = hct_reply_check ? hct_reply_frame(pdu, f.kind != Fault::Bad_Frame_Check)
+                                  : hct_frame(0, pdu, f.kind != Fault::Bad_Frame_Check);
+        else if (serving_ == Mode::HCTL) {
+            const uint8_t S = uint8_t(pdu.size());
+            if (hctl_pad) pdu.resize((pdu.size() + 3) / 4 * 4, 0);
+            out = hctl_frame(0, S, pdu, f.kind != Fault::Bad_Frame_Check, bzip2);
+        }
         else out = pdu;
     }
     if (f.kind == Fault::Junk_Before) {

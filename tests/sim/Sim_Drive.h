@@ -69,6 +69,9 @@ public:
 
     uint8_t own_station;
     std::set<uint8_t> extra_stations;   // further stations this drive answers for
+    // Answers a request to any station, with its own station (a drive on a point-to-point
+    // link, whose station the master may not know yet).
+    bool any_station = false;
     Model_Hook* hook = nullptr;          // not owned
 
     uint16_t reg(uint8_t st, uint16_t addr) const;
@@ -107,8 +110,14 @@ public:
     static std::vector<uint8_t> scramble(const std::string& value, uint16_t seed);
 
 private:
-    bool serves(uint8_t st) const { return st == 255 || st == own_station || extra_stations.count(st); }
-    uint8_t station_of(uint8_t st) const { return st == 255 ? own_station : st; }
+    bool serves(uint8_t st) const
+    {
+        return any_station || st == 255 || st == own_station || extra_stations.count(st);
+    }
+    uint8_t station_of(uint8_t st) const
+    {
+        return st == 255 || (any_station && st != own_station && !extra_stations.count(st)) ? own_station : st;
+    }
     std::map<uint32_t, uint16_t> regs_;   // (station << 16) | addr
 };
 
@@ -168,6 +177,18 @@ public:
     static std::vector<uint8_t> hctl_scope_packet(uint8_t kind, uint8_t seq, int base = 0, bool good_check = true,
                                                   bool bzip2 = false);
     static int hctl_payload_size(uint8_t kind);
+    // Replies in the streaming framing padded to a multiple of four bytes before the
+    // CRC-32 (the newer drives' serial replies); S still gives the reply's own length.
+    std::atomic<bool> hctl_pad{false};
+    // The older drives' wrapped reply: 0xFE, N, 0x00, the RTU reply, X and S of the check
+    // over the reply alone (the threaded serial link's frame checks from its kind byte).
+    std::atomic<bool> hct_reply_check{false};
+    static std::vector<uint8_t> hct_reply_frame(const std::vector<uint8_t>& rtu_reply, bool good_check = true);
+    // The fixed-length frames the drive sends unasked: 168, 136 or 69 bytes, with the
+    // payload (160, 128 or 64 bytes, zero-filled when shorter) behind the head. newer: the
+    // CRC-32 form (168 and 136 only), else the HCT-checked one.
+    static std::vector<uint8_t> receive_frame(bool newer, int length, const std::vector<uint8_t>& payload,
+                                              bool good_check = true);
     // The drive's sequence numbers run 0..254.
     static uint8_t next_seq(uint8_t s) { return s >= 254 ? 0 : uint8_t(s + 1); }
 

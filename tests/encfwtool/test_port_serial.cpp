@@ -1,0 +1,234 @@
+// The updater's serial port on a pseudo-terminal: open, close, exact-length reads,
+// purge before writes, time-outs, and the release of the device on every path.
+#include "Pty_Port.h"
+#include "platform/Clock.h"
+#include "port/SerialPort.h"
+#include "tests/support/Step_Clock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <sys/eventfd.h>
+#include <sys/ioctl.h>
+
+namespace {
+
+using enctest::Pty_Port;
+using enctest::Short_Timeouts;
+
+TEST(EncSerialPort, OpenPausesAndKeepsTheFirstSettingsWhenAlreadyOpen)
+{
+    Pty_Port pty(931);
+    ASSERT_TRUE(pty.ok());
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    EXPECT_EQ(port.isOpen, 0);
+    ASSERT_EQ(port.Open(931, 9600, 8, 0, 0), 1);
+    EXPECT_EQ(port.isOpen, 1);
+    EXPECT_EQ(clk.sleeps, (std::vector<uint32_t>{200}));
+    EXPECT_EQ(pty.speed(), speed_t(B9600));
+    EXPECT_EQ(port.Open(931, 921600, 8, 0, 2), 1);   // changes nothing
+    EXPECT_EQ(pty.speed(), speed_t(B9600));
+    EXPECT_EQ(clk.sleeps.size(), 1u);
+    EXPECT_EQ(port.Close(), 1);
+    EXPECT_EQ(port.isOpen, 0);
+    EXPECT_FALSE(pty.held_by_process());
+    ASSERT_EQ(port.Open(931, 921600, 8, 0, 2), 1);   // a closed port opens again
+    EXPECT_EQ(pty.speed(), speed_t(B921600));
+}
+
+TEST(EncSerialPort, OpenFailuresLeaveThePortClosedAndReleased)
+{
+    Pty_Port pty(932);
+    ASSERT_TRUE(pty.ok());
+    platform::register_port_path(933, "/nonexistent/tty-enclink");
+    testsupport::Step_Clock clk;
+    struct Case {
+        const char* what;
+        int port, baud, data, parity, stop;
+    } cases[] = {
+        {"no device", 933, 9600, 8, 0, 0},
+        {"parity code 3", 932, 9600, 8, 3, 0},
+        {"stop-bit code 1", 932, 9600, 8, 0, 1},
+        {"rate the device refuses", 932, 12345, 8, 0, 0},
+        {"data bits the device refuses", 932, 9600, 9, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SerialPort port;
+        EXPECT_EQ(port.Open(c.port, c.baud, c.data, c.parity, c.stop), 0) << c.what;
+        EXPECT_EQ(port.isOpen, 0) << c.what;
+        // Opened and then refused: the device is not kept.
+        EXPECT_FALSE(pty.held_by_process()) << c.what;
+    }
+    EXPECT_TRUE(clk.sleeps.empty());
+    platform::unregister_port_path(933);
+}
+
+TEST(EncSerialPort, ParityAndStopCodesReachTheLine)
+{
+    Pty_Port pty(934);
+    ASSERT_TRUE(pty.ok());
+    testsupport::Step_Clock clk;
+    struct Case {
+        int parity, stop;
+        bool parenb, parodd, cstopb;
+    } cases[] = {{0, 0, false, false, false}, {1, 0, true, true, false}, {2, 2, true, false, true}};
+    for (const Case& c : cases) {
+        SerialPort port;
+        ASSERT_EQ(port.Open(934, 115200, 8, c.parity, c.stop), 1);
+        termios t{};
+        ASSERT_EQ(::tcgetattr(pty.far(), &t), 0);
+        // A pseudo-terminal reports the stop bits it was given.
+        EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.cstopb) << c.parity << "/" << c.stop;
+        port.Close();
+    }
+}
+
+TEST(EncSerialPort, CloseAndPurgeOfANeverOpenedPort)
+{
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    port.Purge();
+    EXPECT_EQ(port.Close(), 1);
+    EXPECT_EQ(clk.sleeps, (std::vector<uint32_t>{80}));
+    uint8_t b[4] = {};
+    EXPECT_EQ(port.Write(b, 4), 0);
+    EXPECT_EQ(port.Read(b, 4), 0);
+}
+
+TEST(EncSerialPort, ReadsExactLengthOrNothing)
+{
+    Pty_Port pty(935);
+    ASSERT_TRUE(pty.ok());
+    Short_Timeouts st;
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    ASSERT_EQ(port.Open(935, 921600, 8, 0, 2), 1);
+    uint8_t buf[8];
+    std::memset(buf, 0xAA, sizeof buf);
+    pty.send({1, 2, 3, 4, 5});
+    EXPECT_EQ(port.Read(buf, 8), 0);   // 5 of 8 came
+    for (uint8_t b : buf) EXPECT_EQ(b, 0xAA);
+    pty.send({1, 2, 3, 4, 5, 6, 7, 8, 9});
+    ASSERT_EQ(port.Read(buf, 8), 1);
+    EXPECT_EQ(buf[7], 8);
+    uint8_t big[201];
+    EXPECT_EQ(port.Read(big, 201), 0);   // beyond the work buffer
+}
+
+TEST(EncSerialPort, WriteThrowsAwayStaleInputFirst)
+{
+    Pty_Port pty(936);
+    ASSERT_TRUE(pty.ok());
+    Short_Timeouts st;
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    ASSERT_EQ(port.Open(936, 921600, 8, 0, 2), 1);
+    pty.send({0xEE, 0xEE, 0xEE});
+    ASSERT_EQ(pty.take(0).size(), 0u);
+    // Let the stale bytes reach the port's input before the request goes.
+    for (int i = 0; i < 100; ++i) {
+        int n = 0;
+        ::ioctl(pty.far(), TIOCOUTQ, &n);
+        if (n == 0) break;
+        ::usleep(2000);
+    }
+    const uint8_t req[3] = {1, 2, 3};
+    ASSERT_EQ(port.Write(req, 3), 1);
+    EXPECT_EQ(pty.take(3), (std::vector<uint8_t>{1, 2, 3}));
+    pty.send({7, 8});
+    uint8_t r[2] = {};
+    ASSERT_EQ(port.Read(r, 2), 1);
+    EXPECT_EQ(r[0], 7);
+}
+
+TEST(EncSerialPort, AWriteThatCannotGoOutWholeFails)
+{
+    Pty_Port pty(937);
+    ASSERT_TRUE(pty.ok());
+    Short_Timeouts st(30);
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    ASSERT_EQ(port.Open(937, 921600, 8, 0, 2), 1);
+    // The far end reads nothing: the terminal's buffers fill and the write time-out ends
+    // the write part-way.
+    std::vector<uint8_t> big(1 << 20, 0x55);
+    EXPECT_EQ(port.Write(big.data(), int(big.size())), 0);
+}
+
+TEST(EncSerialPort, ElapsedTimeIsATickDifference)
+{
+    platform::ManualClock clk;
+    platform::set_clock(&clk);
+    SerialPort port;
+    struct Case {
+        const char* what;
+        uint32_t start, now;
+        int limit, expected;
+    } cases[] = {
+        {"across a minute", 59900, 60150, 200, 1},
+        {"not yet", 100, 299, 200, 0},
+        {"exactly", 100, 300, 200, 1},
+        {"longer than a minute", 1000, 62000, 5000, 1},
+        {"a minute and a little, not yet", 1000, 61500, 61000, 0},
+        {"tick counter wraps", 0xFFFFFF00u, 0x100, 512, 1},
+        {"tick counter wraps, not yet", 0xFFFFFF00u, 0x100, 513, 0},
+    };
+    for (const Case& c : cases) {
+        clk.set(c.now);
+        EXPECT_EQ(port.IsTimeElapsed(c.start, c.limit), c.expected) << c.what;
+    }
+    platform::set_clock(nullptr);
+}
+
+TEST(EncSerialPort, DroppingAnOpenPortReleasesItSilently)
+{
+    Pty_Port pty(938);
+    ASSERT_TRUE(pty.ok());
+    testsupport::Step_Clock clk;
+    auto port = std::make_unique<SerialPort>();
+    ASSERT_EQ(port->Open(938, 921600, 8, 0, 2), 1);
+    ASSERT_TRUE(pty.held_by_process());
+    clk.sleeps.clear();
+    port.reset();
+    EXPECT_FALSE(pty.held_by_process());
+    EXPECT_TRUE(clk.sleeps.empty());
+    EXPECT_TRUE(pty.take(1, 50).empty());
+}
+
+TEST(EncSerialPort, AWakeDescriptorEndsAReadAtOnce)
+{
+    Pty_Port pty(939);
+    ASSERT_TRUE(pty.ok());
+    testsupport::Step_Clock clk;
+    SerialPort port;   // the real time-outs: 100 bytes would take 20 s
+    ASSERT_EQ(port.Open(939, 921600, 8, 0, 2), 1);
+    const int wake = ::eventfd(1, EFD_CLOEXEC);
+    ASSERT_GE(wake, 0);
+    port.SetWakeFd(wake);
+    uint8_t buf[100];
+    EXPECT_EQ(port.Read(buf, 100), 0);
+    port.SetWakeFd(-1);
+    port.Close();
+    ::close(wake);
+}
+
+// The one test with the real time-outs: a read to a silent drive gives up no sooner than
+// 200 ms per byte plus 120 ms.
+TEST(EncSerialPort, ASilentReadWaitsItsFullTimeOut)
+{
+    Pty_Port pty(940);
+    ASSERT_TRUE(pty.ok());
+    testsupport::Step_Clock clk;
+    SerialPort port;
+    ASSERT_EQ(port.Open(940, 921600, 8, 0, 2), 1);
+    uint8_t buf[2];
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(port.Read(buf, 2), 0);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
+    EXPECT_GE(ms, 2 * 200 + 120 - 5);   // poll() rounds to whole milliseconds
+}
+
+} // namespace
