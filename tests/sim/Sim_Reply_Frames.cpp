@@ -8,8 +8,11 @@ namespace sim {
 
 std::vector<uint8_t> Sim_Drive::hct_reply_frame(const std::vector<uint8_t>& rtu_reply, bool good_check)
 {
-    std::vector<uint8_t> f{0xFE, uint8_t(rtu_reply.size() + 3), 0x00};
-    f.insert(f.end(), rtu_reply.begin(), rtu_reply.end());
+    std::vector<uint8_t> f(rtu_reply.size() + 3);
+    f[0] = 0xFE;
+    f[1] = uint8_t(rtu_reply.size() + 3);
+    f[2] = 0x00;
+    std::copy(rtu_reply.begin(), rtu_reply.end(), f.begin() + 3);
     uint8_t x = 0, s = 0;
     Comm_HCT_Sum(rtu_reply.data(), rtu_reply.size(), x, s);
     f.push_back(good_check ? x : uint8_t(x ^ 0x5A));
