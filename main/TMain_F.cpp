@@ -1305,16 +1305,98 @@ void TMain_F::btnStatusBarClick()
 void TMain_F::FileOpen1Execute() {}              // the project commands: project tree
 void TMain_F::FileSave1Execute() {}              // the project commands: project tree
 void TMain_F::FileSaveAs1Execute() {}            // the project commands: project tree
-void TMain_F::muSearchDeviceClick() {}           // the scan window: device management
-void TMain_F::muNewProjectClick() {}             // the project commands: project tree
-void TMain_F::cbxDevListChange() {}              // device selection: project tree
-void TMain_F::tbtScopeClick() {}                 // function buttons: the device's openers
-void TMain_F::tbtParaListClick() {}              // function buttons: the device's openers
-void TMain_F::tbtDIOClick() {}                   // function buttons: the device's openers
-void TMain_F::tbtGainTuneClick() {}              // function buttons: the device's openers
-void TMain_F::tbtSysDistClick() {}               // function buttons: the device's openers
-void TMain_F::tbtPrEditorClick() {}              // function buttons: the device's openers
-void TMain_F::cmbModeSelectChange() {}           // control-mode list: project tree
+
+// ---------------- device selection and function buttons ----------------
+void TMain_F::Show_Error_Untitled(const std::string& text)
+{
+    prompt().message_box(this, QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok);
+}
+
+void TMain_F::muSearchDeviceClick()
+{
+    guarded(this, "TMain_F::muSearchDeviceClick", [] {
+        if (App_Forms() && App_Forms()->Is_Open(App_Form_Kind::ScanDevice)) return;
+        Open_App_Form(App_Form_Kind::ScanDevice);
+    });
+}
+
+void TMain_F::muNewProjectClick()
+{
+    try {
+        Query_Close_Project();
+        // The old project goes with its devices (each disconnected first), so nothing
+        // keeps a link or a window of a device no list shows any more.
+        Project* old = currentProject;
+        currentProject = new Project;
+        delete old;
+        FileAddNewDeviceExecute();
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+        Rebuild_Tools_Menu();
+    } catch (const std::exception& e) {
+        Show_Error_Untitled(e.what());
+    }
+}
+
+void TMain_F::cbxDevListChange()
+{
+    try {
+        const int i = cbxDevList->currentIndex();
+        if (!currentProject || i < 0 || size_t(i) >= currentProject->DevVector.size())
+            throw std::out_of_range("List index out of bounds (" + std::to_string(i) + ")");
+        selectedDevice = currentProject->DevVector[size_t(i)];
+        DEVICE_APP::ParaListNodeClick(selectedDevice);
+    } catch (const std::exception& e) {
+        // The framework's error box; the selection stays as it was.
+        platform::ui().show_error_box(e.what());
+    }
+}
+
+void TMain_F::tbtScopeClick()
+{
+    guarded(this, "TMain_F::tbtScopeClick", [] { DEVICE_APP::ScopeNodeClick(selectedDevice); });
+}
+void TMain_F::tbtParaListClick()
+{
+    guarded(this, "TMain_F::tbtParaListClick", [] { DEVICE_APP::ParaListNodeClick(selectedDevice); });
+}
+void TMain_F::tbtDIOClick()
+{
+    guarded(this, "TMain_F::tbtDIOClick", [] { DEVICE_APP::DIONodeClick(selectedDevice); });
+}
+void TMain_F::tbtGainTuneClick()
+{
+    guarded(this, "TMain_F::tbtGainTuneClick", [] { DEVICE_APP::GainNodeClick(selectedDevice); });
+}
+void TMain_F::tbtSysDistClick()
+{
+    guarded(this, "TMain_F::tbtSysDistClick", [] { DEVICE_APP::SystemAnalysisNodeClick(selectedDevice); });
+}
+void TMain_F::tbtPrEditorClick()
+{
+    guarded(this, "TMain_F::tbtPrEditorClick", [] { DEVICE_APP::PRModeNodeClick(selectedDevice); });
+}
+
+void TMain_F::cmbModeSelectChange()
+{
+    DEVICE_APP* dev = selectedDevice;
+    if (!dev) return Show_Error_Untitled("Don't select any Device");
+    try {
+        int32_t v = 0;
+        bool modified = false;
+        if (!dev->PARA_Get_Value_Sync_DS(0, 1, 1, v, modified))
+            throw platform::app_error(dev->Get_Last_Error().empty() ? "P1.001 not found!" : dev->Get_Last_Error());
+        v = int32_t((uint32_t(v) & 0xFFFFFF00u) | (uint32_t(cmbModeSelect->currentIndex()) & 0xFFu));
+        if (!dev->PARA_Set_Value_Sync_DS(0, 1, 1, v, true)) throw platform::app_error(dev->Get_Last_Error());
+        if (dev->IsPRMode(0))
+            if (Device_Form_Registry* forms = dev->Get_Form_Registry(); forms && forms->Is_Open(Device_Form_Kind::PrMode))
+                forms->Close(Device_Form_Kind::PrMode);
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+        Activate_MDI_Children();
+    } catch (const std::exception& e) {
+        Show_Error_Untitled(e.what());
+    }
+}
+
 void TMain_F::Timer_Status_ScanTimer() {}        // the status scan: project tree
 void TMain_F::stSelectedClick()
 {

@@ -230,6 +230,8 @@ public:
     void tbtSysDistClick();
     void tbtPrEditorClick();
     void cmbModeSelectChange();
+    // A message box with the text under an empty title.
+    void Show_Error_Untitled(const std::string& text);
     void Timer_Status_ScanTimer();
     void stSelectedClick();
     void actEnableDebugExecute();
