@@ -109,6 +109,9 @@ TEST(PublicToolErrorText, ContextIsPutInPlainlyAndNeverReadAsAFormat)
     EXPECT_EQ(text_of(2100, ""), " CMD Error");
     EXPECT_EQ(text_of(2213, "Step %s %d %n"), "Step %s %d %n Read Barcode Error");
     EXPECT_EQ(text_of(2205, "\xE6\xAD\xA5"), "\xE6\xAD\xA5 Clear Data Error");
+    const std::string longContext(5000, 'x');
+    EXPECT_EQ(text_of(2219, longContext), longContext + " Enc Status Error");
+    EXPECT_EQ(text_of(2100, std::string("a\0b", 3)), std::string("a\0b CMD Error", 13));
     EXPECT_EQ(text_of(1, "ignored"), "Drive Open Error");   // only the step group takes it
 }
 
