@@ -103,6 +103,9 @@ void Walk(const XMLDocument& doc, int32_t mon_type, std::vector<MonItem>& items)
 
     const std::string encoding = Declared_Encoding(doc);
     items.clear();
+    size_t count = 0;
+    for (const XMLElement* e = found->FirstChildElement(); e; e = e->NextSiblingElement()) ++count;
+    items.reserve(count);
     for (const XMLElement* e = found->FirstChildElement(); e; e = e->NextSiblingElement()) {
         const std::string index = Required(e, "MonIndex");
         const std::string scaler = Required(e, "Scaler");
