@@ -23,14 +23,14 @@ void (*Scope_MonItem_Factory::Before_Load_Hook)(int32_t, int32_t, int32_t) = nul
 const SCOPE_MONITEM_SET_DS* Scope_MonItem_Factory::Fetch_MonItem_List(int32_t catalog_code, int32_t ext_flag,
                                                                       int32_t motor_type)
 {
-    if (ext_flag != 0 && ext_flag != 1) {
-        const int line = __LINE__;
-        const std::string text = "Mon item attributes are unusual!";
-        ErrMsg::Log_Err(700, text, kName, "", line);
-        Add_Msg_Time(text + ":" + kName + "():#L" + std::to_string(line));
-        return nullptr;
-    }
     try {
+        if (ext_flag != 0 && ext_flag != 1) {
+            const int line = __LINE__;
+            const std::string text = "Mon item attributes are unusual!";
+            ErrMsg::Log_Err(700, text, kName, "", line);
+            Add_Msg_Time(text + ":" + kName + "():#L" + std::to_string(line));
+            return nullptr;
+        }
         std::lock_guard lk(g_sets_m);
         for (const auto& set : g_sets)
             if (set->Catalog_Code == catalog_code && set->EXT_Flag == ext_flag && set->Mon_Type == motor_type)
