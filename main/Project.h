@@ -16,10 +16,28 @@ public:
     Project& operator=(const Project&) = delete;
 
     // Disconnects (caller code 9990101) and frees every device, in list order, taking
-    // each out of the list first; the list is empty at the end.
+    // each out of the list first; the list is empty at the end. An error ends the pass
+    // with a trace line; the devices not yet handled stay in the list.
     void ClearDevices();
+    // Takes the device out of the list and frees it (its destructor closes its windows
+    // and link). A pointer not in the list frees nothing; both trace the new size.
+    void DeleteDevice(Device* dev);
+    // The first device whose number is n, null when none is.
+    Device* Get_Device_By_Dev_No(int n);
+    // The largest device number, 0 for none; a new device gets one above it, so a gap
+    // left by a deleted device is never filled.
+    int Get_Max_Device_List_ID();
+    // Whether a device's link uses the port number (serial port or TCP port alike); the
+    // first such device in list order gives its link state. Devices without a link never
+    // match; link_open is left alone when nothing matches.
+    bool Is_Device_In_Project(int port, bool& link_open);
     // Passes the language index to every device.
     void Notify_Lang_Changed(int lang);
+    void Set_Name(const std::string& name) { sProjectName = name; }
+    void Set_Folder(const std::string& folder) { sProjectPath = folder; }
+    // The device list lives in memory only: both return 0 and touch no file.
+    int Save_Project() { return 0; }
+    int Load_Project(const std::string& file_name);
 
     std::string sProjectName = "Device List";
     // The devices in the order they were added; owned.

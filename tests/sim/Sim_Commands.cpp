@@ -1,6 +1,7 @@
 #include "tests/sim/Sim_Commands.h"
 
 #include "device/DEVICE_CMD_Settings.h"
+#include "tests/sim/Sim_Servo_Monitor.h"
 
 namespace sim {
 
@@ -12,6 +13,7 @@ constexpr uint16_t R_MON_SEL = 0x005A;     // P0.045
 constexpr uint16_t R_FILE_CMD = 0x0202;    // P2.001
 constexpr uint16_t R_FILE_ANS = 0x0204;    // P2.002
 constexpr uint16_t R_CMD = 0x0210;         // P2.008
+constexpr uint16_t R_SERVO = 0x023C;       // P2.030
 constexpr uint16_t R_ABS_HOME = 0x028E;    // P2.071
 constexpr uint16_t R_BAUD = 0x0302;        // P3.001
 constexpr uint16_t R_PTRL = 0x0304;        // P3.002
@@ -76,6 +78,9 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
     Station_State& s = stations[st];
     auto half = [](int32_t v, bool high) { return uint16_t(high ? uint32_t(v) >> 16 : uint32_t(v) & 0xFFFF); };
     if (r == R_MON_VALUE || r == R_MON_VALUE + 1) {
+        const auto& own = station_monitor[st];
+        auto mine = own.find(s.monitor_sel);
+        if (mine != own.end()) return half(mine->second, r != R_MON_VALUE);
         auto it = monitor.find(s.monitor_sel);
         return half(it == monitor.end() ? 0 : it->second, r != R_MON_VALUE);
     }
@@ -135,6 +140,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     const uint16_t axis_bits = a & ~kAxisFree;
     switch (r) {
     case R_MON_SEL: s.monitor_sel = v; return;
+    case R_SERVO: servo_switch_written(m, st, a, v); return;
     case R_DA_START: s.da_index = v; return;
     case R_CTRL: control_writes.push_back(v); return;
     case R_BAUD: serial_writes.push_back({1, v}); return;
@@ -279,6 +285,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (get16(q, 2) == 1) ++reboots;
         a = {me, fc};
         put16(a, reboot_answer);
+        if (get16(q, 2) == 1 && reboot_answer == 1 && reboot_drops_link) m.drop_link_after_answer = true;
         return true;
     }
     default: return false;

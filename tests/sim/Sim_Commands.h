@@ -48,6 +48,11 @@ public:
     int32_t set_pw_error = 5;            // P5.097 after a refused set
     int32_t clear_pw_error = 6;          // P5.097 after a refused clear
     std::map<int32_t, int32_t> monitor;  // monitor item -> value (P0.044)
+    // Per station: monitor item -> value, taken before `monitor` (-226, -181, -164 ...).
+    std::map<uint8_t, std::map<int32_t, int32_t>> station_monitor;
+    // After an accepted reboot request the drive drops its link (the pseudo-terminal
+    // hung up, the TCP connection closed) once the reply is out.
+    bool reboot_drops_link = false;
     std::map<int32_t, int32_t> query_answers;    // a query code's answer in place of the above
     std::map<int32_t, int32_t> group_capacity;   // group -> count (H2.003 / P7.003 after the selector)
     std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <utility>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -13,6 +14,7 @@
 #include <pty.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -458,7 +460,7 @@ bool Sim_Drive::cut_ascii(std::vector<uint8_t>& frame)
 void Sim_Drive::run()
 {
     uint8_t buf[512];
-    while (running_) {
+    while (running_ && master_ >= 0) {
         pollfd p[2] = {{master_, short(stall_reads ? 0 : POLLIN), 0}, {stop_fd_, POLLIN, 0}};
         int r = ::poll(p, 2, stall_reads ? 20 : 100);
         if (r <= 0) continue;
@@ -504,6 +506,34 @@ void Sim_Drive::take(const std::vector<uint8_t>& pdu)
     }
     cv_.notify_all();
     reply(std::move(ans), pdu[0]);
+    bool drop = false;
+    {
+        std::lock_guard lk(m_);
+        drop = std::exchange(model_.drop_link_after_answer, false);
+    }
+    if (drop) drop_from_own_thread();
+}
+
+// A hang-up from the serving thread itself: the ports close and the loop ends; the
+// owner's stop or hang_up still joins the thread.
+void Sim_Drive::drop_from_own_thread()
+{
+    // The link takes the answer first: a hang-up throws away what it has not read yet.
+    // The written bytes reach the port's input queue a moment later, so first wait for
+    // them to show (a reader may be quicker), then for the queue to empty.
+    using clk = std::chrono::steady_clock;
+    auto queued = [this] {
+        int n = 0;
+        return slave_ >= 0 && ::ioctl(slave_, TIOCINQ, &n) == 0 ? n : 0;
+    };
+    const auto arrive = clk::now() + std::chrono::milliseconds(50);
+    while (queued() == 0 && clk::now() < arrive) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto taken = clk::now() + std::chrono::seconds(2);
+    while (queued() > 0 && clk::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::lock_guard wl(write_m_);
+    if (slave_ >= 0) ::close(slave_);
+    if (master_ >= 0) ::close(master_);
+    master_ = slave_ = -1;
 }
 
 void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)

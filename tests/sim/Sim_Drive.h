@@ -73,6 +73,8 @@ public:
     // link, whose station the master may not know yet).
     bool any_station = false;
     Model_Hook* hook = nullptr;          // not owned
+    // Set by a hook: the framing drops the link right after sending this answer.
+    bool drop_link_after_answer = false;
 
     uint16_t reg(uint8_t st, uint16_t addr) const;
     void set_reg(uint8_t st, uint16_t addr, uint16_t v);
@@ -200,6 +202,7 @@ private:
     void write_all(const uint8_t* p, size_t n);
     bool cut_rtu(std::vector<uint8_t>& frame);
     bool cut_ascii(std::vector<uint8_t>& frame);
+    void drop_from_own_thread();
 
     Drive_Model model_;
     std::mutex m_;

@@ -1,5 +1,7 @@
 #include "tests/sim/Sim_Tcp_Drive.h"
 
+#include <utility>
+
 #include <arpa/inet.h>
 #include <cerrno>
 #include <chrono>
@@ -143,6 +145,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
 {
     std::vector<uint8_t> ans, raw;
     bool scripted = false;
+    bool drop = false;
     Fault_Spec f;
     {
         std::lock_guard lk(m_);
@@ -152,6 +155,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         } else {
             ans = model_.answer(pdu);
         }
+        drop = std::exchange(model_.drop_link_after_answer, false);
         if (!scripted_.empty()) {
             raw = scripted_.front();
             scripted_.pop_front();
@@ -164,9 +168,13 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     cv_.notify_all();
     if (scripted) {
         write_all(raw.data(), raw.size());
+        if (drop) close_client();
         return;
     }
-    if (ans.empty() || f.kind == Fault::No_Answer) return;
+    if (ans.empty() || f.kind == Fault::No_Answer) {
+        if (drop) close_client();
+        return;
+    }
     if (f.kind == Fault::Exception) ans = Drive_Model::exception_for(ans[0], ans[1], f.code);
     if (f.kind == Fault::Wrong_Station) ans[0] = uint8_t(ans[0] + 1);
     uint16_t c = crc16(ans.data(), ans.size());
@@ -182,9 +190,10 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         write_all(out.data(), half);
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
         write_all(out.data() + half, out.size() - half);
-        return;
+    } else {
+        write_all(out.data(), out.size());
     }
-    write_all(out.data(), out.size());
+    if (drop) close_client();   // the serving loop sees the connection go and ends it
 }
 
 } // namespace sim

@@ -6,8 +6,12 @@
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
 // answers Modbus until P3.005 is set to 1 and its streaming link from then on. The vel and
 // rud drives also serve their whole parameter table (group sizes, capacities, records).
+// --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
+// to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
+// a reboot request, as a rebooting drive does.
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -30,6 +34,19 @@ void serve_param_table(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Profile p
     if (p == sim::Profile::Vel || p == sim::Profile::Rud)
         sim::install_param_table(m, c, station, sim::profile_param_table(p));
 }
+// A Kip drive with modules: its identity and its HWC files in front of the commands.
+void serve_modules(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Sim_HWC_Files& hwc, uint8_t station)
+{
+    sim::Kip_HWC_Profile p;
+    p.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                 {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}},
+                 {1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                 {3, 0x400, "0x0003004000000000", {{3, 0x401, 2}}}};
+    sim::apply_kip_hwc_profile(m, hwc, p, station);
+    sim::apply_profile(m, c, sim::Profile::Kip, station);
+    hwc.next = &c;
+    m.hook = &hwc;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -40,6 +57,8 @@ int main(int argc, char** argv)
     int mbtcp = 0; // 1 Modbus/TCP, 2 RTU over TCP
     int port = 1502;
     std::optional<sim::Profile> profile;
+    bool modules = false;
+    bool reboot_drop = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
@@ -53,6 +72,10 @@ int main(int argc, char** argv)
             port = std::atoi(argv[++i]);
         } else if (!std::strcmp(argv[i], "--station") && i + 1 < argc) {
             station = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--modules")) {
+            modules = true;
+        } else if (!std::strcmp(argv[i], "--reboot-drop")) {
+            reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) {
             sim::Profile p;
             if (!sim::profile_by_name(argv[++i], p)) {
@@ -63,7 +86,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
-                         "[--profile %s]\n",
+                         "[--profile %s] [--modules] [--reboot-drop]\n",
                          argv[0], sim::profile_names().c_str());
             return 2;
         }
@@ -84,6 +107,9 @@ int main(int argc, char** argv)
         drive.model().hook = &commands;
         if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
         if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+        sim::Sim_HWC_Files hwc;
+        if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+        commands.reboot_drops_link = reboot_drop;
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -104,6 +130,9 @@ int main(int argc, char** argv)
         drive.model().hook = &commands;
         if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
         if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+        sim::Sim_HWC_Files hwc;
+        if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+        commands.reboot_drops_link = reboot_drop;
         if (!drive.start(uint16_t(port))) {
             std::perror("listen");
             return 1;
@@ -119,6 +148,9 @@ int main(int argc, char** argv)
     drive.model().hook = &commands;
     if (profile) sim::apply_profile(drive, commands, *profile, uint8_t(station));
     if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+    sim::Sim_HWC_Files hwc;
+    if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
+    commands.reboot_drops_link = reboot_drop;
     if (!drive.start()) {
         std::perror("openpty");
         return 1;
