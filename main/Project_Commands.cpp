@@ -27,6 +27,12 @@ void Project_File_Save(QWidget* parent)
         currentProject->Save_Project();
         return;
     }
+    Project_File_Save_As(parent);
+}
+
+void Project_File_Save_As(QWidget* parent)
+{
+    if (!currentProject) return;
     if (Project_F) {
         if (!Project_F->isMinimized()) return;
         Project_F->showNormal();

@@ -11,3 +11,5 @@ bool Project_File_Open(QWidget* parent);
 // Nothing without a project; with the new-project dialog already open (not minimised)
 // nothing either.
 void Project_File_Save(QWidget* parent);
+// As Save, but the dialog is shown whether or not the project counts as saved.
+void Project_File_Save_As(QWidget* parent);

@@ -31,8 +31,11 @@
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "main/Project.h"
+#include "main/Project_Commands.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_spec_factory.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
@@ -1302,9 +1305,26 @@ void TMain_F::btnStatusBarClick()
 }
 
 // ---------------- handlers other parts fill in ----------------
-void TMain_F::FileOpen1Execute() {}              // the project commands: project tree
-void TMain_F::FileSave1Execute() {}              // the project commands: project tree
-void TMain_F::FileSaveAs1Execute() {}            // the project commands: project tree
+// ---------------- the project commands ----------------
+void TMain_F::FileOpen1Execute()
+{
+    guarded(this, "TMain_F::FileOpen1Execute", [this] {
+        Query_Close_Project();
+        if (!Project_File_Open(this)) return;
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+        Rebuild_Tools_Menu();
+    });
+}
+
+void TMain_F::FileSave1Execute()
+{
+    guarded(this, "TMain_F::FileSave1Execute", [this] { Project_File_Save(this); });
+}
+
+void TMain_F::FileSaveAs1Execute()
+{
+    guarded(this, "TMain_F::FileSaveAs1Execute", [this] { Project_File_Save_As(this); });
+}
 
 // ---------------- device selection and function buttons ----------------
 void TMain_F::Show_Error_Untitled(const std::string& text)
@@ -1625,6 +1645,8 @@ bool TMain_F::FormClose()
             delete ProjectTree_F;
         }
         IniCfg::Free_Locks();
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
         CPARA_FIELD_MANAGER::Free_All();
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
