@@ -3,6 +3,7 @@
 // log (its log10) and the degree functions (x*P/180). Its optimizer is off, so each
 // operator computes what the C library computes and values must match bit for bit.
 #include "Scope/ArithmeticParser.h"
+#include "tests/Scope/formula_gen.h"
 
 #include <gtest/gtest.h>
 #include <muParser.h>
@@ -14,57 +15,6 @@
 #include <vector>
 
 namespace {
-
-struct Both {
-    std::string ours, theirs;
-    int prec;   // 3 additive, 4 multiplicative, 9 atom
-};
-
-// A random tree written twice: ours with only the parentheses precedence needs, muparser's
-// fully parenthesised. Negative constants only as "(-c)", no signed exponents.
-Both gen(std::mt19937& rng, int depth)
-{
-    std::uniform_int_distribution<int> pick(0, depth <= 0 ? 2 : 11);
-    const int k = pick(rng);
-    if (k == 0) {
-        const double c[] = {0, 1, 2, 3, 0.5, 10, 1000, 0.001, 45, 90, 1e3, 7.25};
-        const double v = c[rng() % 12];
-        const bool neg = rng() % 4 == 0;
-        char buf[32];
-        std::snprintf(buf, sizeof buf, "%.17g", v);
-        std::string t = buf;
-        if (neg) return {"(-" + t + ")", "(-" + t + ")", 9};
-        return {t, t, 9};
-    }
-    if (k <= 2) {
-        const int ch = 1 + static_cast<int>(rng() % 3);
-        return {"ch" + std::to_string(ch), "ch" + std::to_string(ch), 9};
-    }
-    if (k <= 6) {
-        const char ops[] = {'+', '-', '*', '/'};
-        const char op = ops[k - 3];
-        const int prec = op == '+' || op == '-' ? 3 : 4;
-        Both l = gen(rng, depth - 1), r = gen(rng, depth - 1);
-        std::string lo = l.prec < prec ? "(" + l.ours + ")" : l.ours;
-        std::string ro = r.prec <= prec ? "(" + r.ours + ")" : r.ours;
-        return {lo + op + ro, "(" + l.theirs + ")" + op + "(" + r.theirs + ")", prec};
-    }
-    Both a = gen(rng, depth - 1);
-    switch (k) {
-    case 7: return {"abs(" + a.ours + ")", "abs(" + a.theirs + ")", 9};
-    case 8: return {"sqrt(" + a.ours + ")", "sqrt(" + a.theirs + ")", 9};
-    case 9: {
-        Both b = gen(rng, depth - 1);
-        return {"pow(" + a.ours + "," + b.ours + ")", "((" + a.theirs + ")^(" + b.theirs + "))", 9};
-    }
-    case 10: return {"log(" + a.ours + ")", "log10(" + a.theirs + ")", 9};
-    default: {
-        const char* f[] = {"sin", "cos", "tan"};
-        const std::string n = f[rng() % 3];
-        return {n + "(" + a.ours + ")", n + "((" + a.theirs + ")*P/180)", 9};
-    }
-    }
-}
 
 // Any NaN matches any NaN. muparser's abs keeps the sign of a negative zero (it negates
 // only below zero), so the two zeros match too.
@@ -129,7 +79,7 @@ TEST(FormulaPeerMuparser, GeneratedFormulas)
 {
     std::mt19937 rng(20261217);
     for (int i = 0; i < 400; ++i) {
-        const Both b = gen(rng, 4);
+        const formula_gen::Tree b = formula_gen::gen(rng, 4);
         compare(b.ours, b.theirs, kSamples);
         if (HasFatalFailure()) return;
     }
