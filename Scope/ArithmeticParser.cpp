@@ -628,42 +628,75 @@ bool ArithmeticParser::to_objectCode()
 void ArithmeticParser::build_program()
 {
     m_program.clear();
+    m_slotChannel.clear();
     m_maxChannel = -1;
     m_channelsRegular = true;
     m_programRegular = true;
+    m_resultSlot = 0;
     const auto* table = getOperatorTable().data();
-    int64_t depth = 0, maxDepth = 0;
-    for (int32_t i = 0; i < m_objectCode.m_count; ++i) {
+    const int32_t count = m_objectCode.m_count;
+
+    // Slots: channels first, then constants, then the value-stack depths.
+    std::vector<double> constants;
+    std::vector<uint32_t> tokenSlot(static_cast<size_t>(count), 0);
+    for (int32_t i = 0; i < count; ++i) {
         const TokenCode& t = m_objectCode.m_items[i];
-        Step s{};
-        if (t.m_kind == TOKEN_NUMBER) {
-            s.kind = Step::Const;
-            s.value = t.m_value.number;
-            ++depth;
-        } else if (t.m_kind == TOKEN_CHANNEL) {
-            s.kind = Step::Channel;
-            s.channel = t.m_value.channel;
-            if (s.channel < 0) m_channelsRegular = false;
-            m_maxChannel = std::max(m_maxChannel, s.channel);
-            ++depth;
-        } else if (t.m_kind == TOKEN_OPERATOR) {
-            s.kind = Step::Op;
-            s.op = static_cast<uint8_t>(t.m_value.op - table);
-            s.operands = static_cast<uint8_t>(t.m_value.op->m_operandCount);
-            if (s.operands == 0 || s.operands > 2 || depth < s.operands) m_programRegular = false;
-            if (s.op == OP_DIFF && i > 0 && m_objectCode.m_items[i - 1].m_kind == TOKEN_CHANNEL) {
-                s.diffOfChannel = true;
-                s.channel = m_objectCode.m_items[i - 1].m_value.channel;
-            }
-            depth = depth - s.operands + 1;
-        } else {
-            m_programRegular = false;
+        if (t.m_kind != TOKEN_CHANNEL) continue;
+        const int32_t k = t.m_value.channel;
+        if (k < 0) m_channelsRegular = false;
+        m_maxChannel = std::max(m_maxChannel, k);
+        const auto it = std::find(m_slotChannel.begin(), m_slotChannel.end(), k);
+        tokenSlot[i] = static_cast<uint32_t>(it - m_slotChannel.begin());
+        if (it == m_slotChannel.end()) m_slotChannel.push_back(k);
+    }
+    const auto channels = static_cast<uint32_t>(m_slotChannel.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const TokenCode& t = m_objectCode.m_items[i];
+        if (t.m_kind != TOKEN_NUMBER) continue;
+        tokenSlot[i] = channels + static_cast<uint32_t>(constants.size());
+        constants.push_back(t.m_value.number);
+    }
+    const uint32_t depthBase = channels + static_cast<uint32_t>(constants.size());
+
+    // The value stack of the object code, holding slots instead of values.
+    std::vector<uint32_t> stack;
+    stack.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count && m_programRegular; ++i) {
+        const TokenCode& t = m_objectCode.m_items[i];
+        if (t.m_kind == TOKEN_NUMBER || t.m_kind == TOKEN_CHANNEL) {
+            stack.push_back(tokenSlot[i]);
+            continue;
         }
-        maxDepth = std::max(maxDepth, depth);
+        if (t.m_kind != TOKEN_OPERATOR) {
+            m_programRegular = false;
+            break;
+        }
+        Step s;
+        s.op = static_cast<uint8_t>(t.m_value.op - table);
+        const int32_t operands = t.m_value.op->m_operandCount;
+        if (operands < 1 || operands > 2 || stack.size() < static_cast<size_t>(operands)) {
+            m_programRegular = false;
+            break;
+        }
+        s.a = stack.back();
+        stack.pop_back();
+        s.b = s.a;   // read, never used, by one-operand entries
+        if (operands == 2) {
+            s.b = stack.back();
+            stack.pop_back();
+        }
+        if (s.op == OP_DIFF && s.a < channels) {
+            s.diffOfChannel = true;
+            s.channel = m_slotChannel[s.a];
+        }
+        s.d = depthBase + static_cast<uint32_t>(stack.size());
+        stack.push_back(s.d);
         m_program.push_back(s);
     }
-    if (depth != 1) m_programRegular = false;
-    m_valueStack.assign(static_cast<size_t>(maxDepth) + 1, 0.0);
+    if (stack.size() != 1) m_programRegular = false;
+    if (m_programRegular) m_resultSlot = stack.back();
+    m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
+    std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
 
 // ---- evaluation ----
@@ -675,6 +708,63 @@ bool ArithmeticParser::fail_evaluation(double& result, const std::string& reason
     return false;
 }
 
+namespace {
+
+// The failure test of an entry whose result is not finite: a NaN is explained only by a
+// NaN operand, an infinity only by an infinite one.
+inline bool explained1(double r, double a)
+{
+    return std::isnan(r) ? std::isnan(a) : std::isinf(a);
+}
+
+inline bool explained2(double r, double a, double b)
+{
+    return std::isnan(r) ? std::isnan(a) || std::isnan(b) : std::isinf(a) || std::isinf(b);
+}
+
+} // namespace
+
+inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double& result, const double* values)
+{
+    double* const slot = m_valueStack.data();
+    const size_t channels = m_slotChannel.size();
+    for (size_t i = 0; i < channels; ++i) slot[i] = values[m_slotChannel[i]];
+    for (const Step& s : m_program) {
+        const double a = slot[s.a];
+        const double b = slot[s.b];
+        double r;
+        bool ok = true;
+        switch (s.op) {
+        case OP_ADD: r = b + a; ok = std::isfinite(r) || explained2(r, a, b); break;
+        case OP_SUB: r = b - a; ok = std::isfinite(r) || explained2(r, a, b); break;
+        case OP_MUL: r = b * a; ok = std::isfinite(r) || explained2(r, a, b); break;
+        case OP_DIV:
+            ok = a != 0.0;
+            r = ok ? b / a : 0.0;
+            ok = ok && (std::isfinite(r) || explained2(r, a, b));
+            break;
+        case OP_ABS: r = std::fabs(a); break;
+        case OP_SQRT: r = std::sqrt(a); break;
+        case OP_POW: r = std::pow(b, a); break;
+        case OP_LOG: r = std::log10(a); break;
+        case OP_SIN: r = std::sin(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
+        case OP_COS: r = std::cos(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
+        case OP_TAN: r = std::tan(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
+        case OP_DIFF: {
+            const double prev = s.diffOfChannel && !m_firstSample ? m_prevValues[static_cast<size_t>(s.channel)] : a;
+            r = a - prev;
+            ok = std::isfinite(r) || explained2(r, a, prev);
+            break;
+        }
+        default: ok = apply_operator(s.op, a, b, r); break;
+        }
+        if (!ok) return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
+        slot[s.d] = r;
+    }
+    result = slot[m_resultSlot];
+    return true;
+}
+
 bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double* values)
 {
     result = 0.0;
@@ -683,35 +773,12 @@ bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;
-        std::copy(values, values + n, m_prevValues.begin());
+        double* const prev = m_prevValues.data();
+        for (int32_t i = 0; i < n; ++i) prev[i] = values[i];   // a few values: no library call
         m_firstSample = false;
         return true;
     }
     return walk_object_code(result, n, values);
-}
-
-bool ArithmeticParser::run_program(double& result, const double* values)
-{
-    double* sp = m_valueStack.data();
-    for (const Step& s : m_program) {
-        switch (s.kind) {
-        case Step::Const: *sp++ = s.value; break;
-        case Step::Channel: *sp++ = values[s.channel]; break;
-        case Step::Op: {
-            const double a = *--sp;
-            double b = 0.0;
-            if (s.operands == 2) b = *--sp;
-            if (s.op == OP_DIFF) b = s.diffOfChannel && !m_firstSample ? m_prevValues[s.channel] : a;
-            double r;
-            if (!apply_operator(s.op, a, b, r))
-                return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
-            *sp++ = r;
-            break;
-        }
-        }
-    }
-    result = m_valueStack[0];
-    return true;
 }
 
 bool ArithmeticParser::walk_object_code(double& result, int32_t n, const double* values)

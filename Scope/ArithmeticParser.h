@@ -143,14 +143,16 @@ public:
     std::string m_errorMessage;
 
 private:
-    // One step of the evaluation program.
+    // One operator of the evaluation program. Operands and result are slots of one array:
+    // first the channels the formula reads (copied in per sample), then its constants, then
+    // one slot per value-stack depth. An operator whose operand is a channel or a constant
+    // thus reads it in place instead of pushing it first.
     struct Step {
-        enum Kind : uint8_t { Const, Channel, Op } kind;
-        uint8_t op = 0;            // operator-table position (Op)
-        uint8_t operands = 0;      // operand count (Op)
-        bool diffOfChannel = false;  // "diff" whose operand is a channel token (Op)
-        int32_t channel = 0;       // channel index (Channel; the diff operand's for Op)
-        double value = 0.0;        // the constant (Const)
+        uint8_t op = 0;               // operator-table position
+        bool diffOfChannel = false;   // "diff" whose operand is a channel token
+        int32_t channel = 0;          // that channel's index
+        uint32_t a = 0, b = 0;        // operand slots: the first popped (right) and the left one
+        uint32_t d = 0;               // result slot
     };
 
     void build_program();
@@ -159,7 +161,9 @@ private:
     bool fail_evaluation(double& result, const std::string& reason);
 
     std::vector<Step> m_program;
-    std::vector<double> m_valueStack;
+    std::vector<double> m_valueStack;   // the slots
+    std::vector<int32_t> m_slotChannel; // channel index of each channel slot
+    uint32_t m_resultSlot = 0;
     int32_t m_maxChannel = -1;      // highest channel index of the program
     bool m_channelsRegular = true;  // no negative channel index
     bool m_programValid = false;    // the last SetFormula succeeded
