@@ -695,6 +695,25 @@ void ArithmeticParser::build_program()
     }
     if (stack.size() != 1) m_programRegular = false;
     if (m_programRegular) m_resultSlot = stack.back();
+
+    // Fuse an operator with the next one when that one takes its result (in the same
+    // order, so each operator's failure is still checked before the next one runs).
+    std::vector<Step> fused;
+    for (size_t j = 0; j < m_program.size(); ++j) {
+        Step s = m_program[j];
+        if (j + 1 < m_program.size()) {
+            const Step& next = m_program[j + 1];
+            if (next.op != OP_DIFF && (next.a == s.d || next.b == s.d)) {
+                s.op2 = next.op;
+                s.chainRight = next.a == s.d;
+                s.c = s.chainRight ? next.b : next.a;
+                s.d = next.d;
+                ++j;
+            }
+        }
+        fused.push_back(s);
+    }
+    m_program = std::move(fused);
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
@@ -722,6 +741,30 @@ inline bool explained2(double r, double a, double b)
     return std::isnan(r) ? std::isnan(a) || std::isnan(b) : std::isinf(a) || std::isinf(b);
 }
 
+// One operator of the program on its operand values; false when it fails. prev: the
+// previous value of a "diff" operand.
+inline __attribute__((always_inline)) bool run_operator(uint8_t op, double a, double b, double prev, double& r)
+{
+    switch (op) {
+    case OP_ADD: r = b + a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_SUB: r = b - a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_MUL: r = b * a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_DIV:
+        if (a == 0.0) return false;
+        r = b / a;
+        return std::isfinite(r) || explained2(r, a, b);
+    case OP_ABS: r = std::fabs(a); return true;
+    case OP_SQRT: r = std::sqrt(a); return true;
+    case OP_POW: r = std::pow(b, a); return true;
+    case OP_LOG: r = std::log10(a); return true;
+    case OP_SIN: r = std::sin(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_COS: r = std::cos(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_TAN: r = std::tan(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_DIFF: r = a - prev; return std::isfinite(r) || explained2(r, a, prev);
+    default: return apply_operator(op, a, b, r);
+    }
+}
+
 } // namespace
 
 inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double& result, const double* values)
@@ -732,33 +775,17 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
     for (const Step& s : m_program) {
         const double a = slot[s.a];
         const double b = slot[s.b];
+        const double prev = s.diffOfChannel && !m_firstSample ? m_prevValues[static_cast<size_t>(s.channel)] : a;
         double r;
-        bool ok = true;
-        switch (s.op) {
-        case OP_ADD: r = b + a; ok = std::isfinite(r) || explained2(r, a, b); break;
-        case OP_SUB: r = b - a; ok = std::isfinite(r) || explained2(r, a, b); break;
-        case OP_MUL: r = b * a; ok = std::isfinite(r) || explained2(r, a, b); break;
-        case OP_DIV:
-            ok = a != 0.0;
-            r = ok ? b / a : 0.0;
-            ok = ok && (std::isfinite(r) || explained2(r, a, b));
-            break;
-        case OP_ABS: r = std::fabs(a); break;
-        case OP_SQRT: r = std::sqrt(a); break;
-        case OP_POW: r = std::pow(b, a); break;
-        case OP_LOG: r = std::log10(a); break;
-        case OP_SIN: r = std::sin(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
-        case OP_COS: r = std::cos(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
-        case OP_TAN: r = std::tan(a * kPi / 180.0); ok = std::isfinite(r) || explained1(r, a); break;
-        case OP_DIFF: {
-            const double prev = s.diffOfChannel && !m_firstSample ? m_prevValues[static_cast<size_t>(s.channel)] : a;
-            r = a - prev;
-            ok = std::isfinite(r) || explained2(r, a, prev);
-            break;
+        if (!run_operator(s.op, a, b, prev, r))
+            return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
+        if (s.op2 != 0xFF) {
+            const double other = slot[s.c];
+            const double a2 = s.chainRight ? r : other;
+            const double b2 = s.chainRight ? other : r;
+            if (!run_operator(s.op2, a2, b2, a2, r))
+                return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op2].name);
         }
-        default: ok = apply_operator(s.op, a, b, r); break;
-        }
-        if (!ok) return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
         slot[s.d] = r;
     }
     result = slot[m_resultSlot];

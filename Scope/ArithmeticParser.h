@@ -153,6 +153,11 @@ private:
         int32_t channel = 0;          // that channel's index
         uint32_t a = 0, b = 0;        // operand slots: the first popped (right) and the left one
         uint32_t d = 0;               // result slot
+        // A second operator fused onto this one, taking its result as an operand without a
+        // store and a load: "ch1*1000+300" runs as one step. kNoOp when there is none.
+        uint8_t op2 = 0xFF;
+        bool chainRight = false;      // the result is op2's first popped (right) operand
+        uint32_t c = 0;               // op2's other operand slot
     };
 
     void build_program();
