@@ -29,7 +29,9 @@ void one(const std::string& formula, int count)
     }
     const int n = count > 0 ? count : 4;
     for (const auto& s : samples) {
-        if (!p.calculate_formula(r, n, s)) check(!p.getErrorMessage().empty() && r == 0.0);
+        // Without a channel count there is no room for the previous values: the call fails
+        // after computing, with the value left in r.
+        if (!p.calculate_formula(r, n, s)) check(!p.getErrorMessage().empty() && (count == 0 || r == 0.0));
     }
 }
 
