@@ -1,0 +1,962 @@
+#include "Scope/ArithmeticParser.h"
+
+#include "app/IniCfg.h"
+#include "app/Str_Utils.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <locale.h>
+#include <mutex>
+#include <stdexcept>
+
+namespace {
+
+// A failure reason raised inside a stage and turned into the stage's message by its
+// handler; anything else raised there is the stage's "unknown exception".
+struct Reason {
+    std::string text;
+};
+
+locale_t c_locale()
+{
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+// White space as isspace classifies it in the C locale; bytes from 0x80 are none.
+bool is_space_c(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool is_blank_text(const std::string& s)
+{
+    for (char c : s)
+        if (!is_space_c(c)) return false;
+    return true;
+}
+
+// The number text as the program's text-to-number conversion reads it (trimmed, one
+// decimal separator, an optional exponent), but without its message: a channel number
+// that is no number is an ordinary answer here, not an input error.
+bool read_number_quietly(const std::string& text, double& out)
+{
+    size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ') ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ') --e;
+    const bool comma = IniCfg::Is_Decimal_Comma();
+    std::string norm;
+    size_t i = b;
+    auto digit = [&](size_t k) { return k < e && text[k] >= '0' && text[k] <= '9'; };
+    auto separator = [&](size_t k) { return k < e && (text[k] == '.' || (comma && text[k] == ',')); };
+    if (i < e && (text[i] == '+' || text[i] == '-')) norm += text[i++];
+    size_t digits = 0;
+    while (digit(i)) { norm += text[i++]; ++digits; }
+    if (separator(i)) {
+        norm += '.';
+        ++i;
+        while (digit(i)) { norm += text[i++]; ++digits; }
+    }
+    if (digits == 0) return false;
+    if (i < e && (text[i] == 'e' || text[i] == 'E')) {
+        norm += 'e';
+        ++i;
+        if (i < e && (text[i] == '+' || text[i] == '-')) norm += text[i++];
+        size_t exp_digits = 0;
+        while (digit(i)) { norm += text[i++]; ++exp_digits; }
+        if (exp_digits == 0) return false;
+    }
+    if (i != e) return false;
+    const double v = strtod_l(norm.c_str(), nullptr, c_locale());
+    if (std::isinf(v)) return false;
+    out = v;
+    return true;
+}
+
+// A folded or constant result as the shortest text that reads back to the same double.
+std::string number_text(double v)
+{
+    char buf[64];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
+}
+
+constexpr double kPi = 3.141592653589793;
+
+enum OpIndex : uint8_t {
+    OP_LPAREN, OP_RPAREN, OP_COMMA, OP_NOT, OP_MUL, OP_DIV, OP_MOD, OP_ADD, OP_SUB, OP_AND,
+    OP_XOR, OP_OR, OP_ABS, OP_SQRT, OP_POW, OP_SIN, OP_COS, OP_TAN, OP_LOG, OP_DIFF,
+    OP_COUNT
+};
+
+struct TableRow {
+    const char* name;
+    int32_t priority;
+    int32_t operands;
+    bool function;
+};
+
+constexpr TableRow kTable[OP_COUNT] = {
+    {"(", 0, 0, false},   {")", 0, 0, false},    {",", 0, 0, false},   {"~", 16, 1, false},
+    {"*", 14, 2, false},  {"/", 14, 2, false},   {"%", 14, 2, false},  {"+", 13, 2, false},
+    {"-", 13, 2, false},  {"&", 9, 2, false},    {"^", 8, 2, false},   {"|", 7, 2, false},
+    {"abs", 0, 1, true},  {"sqrt", 0, 1, true},  {"pow", 0, 2, true},  {"sin", 0, 1, true},
+    {"cos", 0, 1, true},  {"tan", 0, 1, true},   {"log", 0, 1, true},  {"diff", 0, 1, true},
+};
+
+// The arithmetic of one table entry; a is the first operand taken from the stack (the
+// right one), b the second. False when the entry fails on these values: "/" by 0, "%" by
+// an integer 0 or the one quotient beyond 32 bits, and, except for pow, sqrt and log
+// (which return what the C library returns), a NaN from operands that hold none or an
+// infinity from finite operands (overflow, infinity minus infinity, 0 times infinity).
+inline bool apply_operator(uint8_t op, double a, double b, double& r)
+{
+    switch (op) {
+    case OP_ADD: r = b + a; break;
+    case OP_SUB: r = b - a; break;
+    case OP_MUL: r = b * a; break;
+    case OP_DIV:
+        if (a == 0.0) return false;
+        r = b / a;
+        break;
+    case OP_MOD: {
+        const int32_t ia = formulaIntView(a), ib = formulaIntView(b);
+        if (ia == 0 || (ia == -1 && ib == std::numeric_limits<int32_t>::min())) return false;
+        r = static_cast<double>(ib % ia);
+        return true;
+    }
+    case OP_XOR: r = static_cast<double>(formulaIntView(b) ^ formulaIntView(a)); return true;
+    case OP_AND: r = static_cast<double>(formulaIntView(b) & formulaIntView(a)); return true;
+    case OP_OR: r = static_cast<double>(formulaIntView(b) | formulaIntView(a)); return true;
+    case OP_NOT: r = static_cast<double>(~formulaIntView(a)); return true;
+    case OP_ABS: r = std::fabs(a); break;
+    case OP_POW: r = std::pow(b, a); return true;
+    case OP_SQRT: r = std::sqrt(a); return true;
+    case OP_LOG: r = std::log10(a); return true;
+    case OP_SIN: r = std::sin(a * kPi / 180.0); break;
+    case OP_COS: r = std::cos(a * kPi / 180.0); break;
+    case OP_TAN: r = std::tan(a * kPi / 180.0); break;
+    case OP_DIFF: r = a - b; break;
+    default: return false;
+    }
+    if (std::isfinite(r)) return true;
+    const bool two = kTable[op].operands == 2 || op == OP_DIFF;
+    if (std::isnan(r)) return std::isnan(a) || (two && std::isnan(b));
+    return std::isinf(a) || (two && std::isinf(b));
+}
+
+// The entry names as calculateOperator compares them, in its order.
+constexpr OpIndex kByName[] = {OP_ADD, OP_SUB, OP_MUL, OP_DIV, OP_MOD, OP_XOR, OP_AND, OP_OR, OP_NOT,
+                               OP_ABS, OP_POW, OP_SQRT, OP_SIN, OP_COS, OP_TAN, OP_LOG, OP_DIFF};
+
+} // namespace
+
+// ---- vocabulary ----
+
+OPERATOR_CODE::OPERATOR_CODE(const std::string& name, int32_t priority, int32_t operandCount, bool isFunction)
+    : m_name(name), m_priority(priority), m_operandCount(operandCount), m_isFunction(isFunction),
+      m_isOperator(!isFunction)
+{
+    if (name == "(") {
+        m_isLeftParen = true;
+        m_isRightParen = m_isFunction = m_isOperator = false;
+    }
+    if (name == ")") {
+        m_isRightParen = true;
+        m_isLeftParen = m_isFunction = m_isOperator = false;
+    }
+    if (name == ",") {
+        m_isComma = true;
+        m_isOperator = false;
+    }
+}
+
+std::vector<OPERATOR_CODE>& getOperatorTable()
+{
+    static std::vector<OPERATOR_CODE> table;
+    return table;
+}
+
+int32_t formulaIntView(double v)
+{
+    if (!(std::fabs(v) < 9223372036854775808.0)) return 0;   // NaN too
+    const auto wide = static_cast<int64_t>(v);
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(wide)));
+}
+
+bool isNumber(const std::string& text)
+{
+    if (text.empty()) return false;
+    // Only decimal forms: no infinity or NaN words, no hexadecimal.
+    for (char c : text)
+        if (!((c >= '0' && c <= '9') || c == '.' || c == 'e' || c == 'E' || c == '+' || c == '-' || is_space_c(c)))
+            return false;
+    char* end = nullptr;
+    const double v = strtod_l(text.c_str(), &end, c_locale());
+    if (end != text.c_str() + text.size()) return false;
+    return !std::isinf(v);   // beyond the range of a double
+}
+
+bool TokenCode::copyFrom(const TokenCode* src)
+{
+    if (!src) return false;
+    if (src == this) return true;
+    m_kind = src->m_kind;
+    m_text = src->m_text;
+    std::memcpy(&m_value, &src->m_value, sizeof m_value);
+    return true;
+}
+
+bool CTokenCodeContainer::create(int32_t n)
+{
+    if (n < 0) return false;
+    m_items.reset();
+    m_count = 0;
+    m_items = std::make_unique<TokenCode[]>(static_cast<size_t>(n));
+    m_count = n;
+    return true;
+}
+
+bool CTokenCodeContainer::setAt(int32_t i, TokenCode token)
+{
+    if (i < 0 || i >= m_count) return false;
+    return m_items[i].copyFrom(&token);
+}
+
+TokenCode* CTokenCodeContainer::getAt(int32_t i)
+{
+    if (i < 0 || i >= m_count) return nullptr;
+    return &m_items[i];
+}
+
+bool CTokenCodeStack::create(int32_t n)
+{
+    if (n < 0) return false;
+    m_count = 0;
+    m_items.reset();
+    m_capacity = 0;
+    m_items = std::make_unique<TokenCode[]>(static_cast<size_t>(n));
+    m_capacity = n;
+    return true;
+}
+
+bool CTokenCodeStack::push(const TokenCode* token)
+{
+    if (m_count >= m_capacity || !token) return false;
+    m_items[m_count].copyFrom(token);
+    ++m_count;
+    return true;
+}
+
+TokenCode* CTokenCodeStack::pop()
+{
+    if (m_count <= 0) return nullptr;
+    --m_count;
+    return &m_items[m_count];
+}
+
+// ---- parser object ----
+
+ArithmeticParser::ArithmeticParser()
+{
+    static std::once_flag filled;
+    std::call_once(filled, [] {
+        auto& table = getOperatorTable();
+        if (!table.empty()) return;
+        table.reserve(OP_COUNT);
+        for (const TableRow& row : kTable) table.emplace_back(row.name, row.priority, row.operands, row.function);
+    });
+}
+
+void ArithmeticParser::setChCount(int32_t n)
+{
+    m_chCount = n;
+    if (n > 0) m_prevValues.reserve(m_prevValues.size() + static_cast<size_t>(n));
+    m_firstSample = true;
+    if (n > 0) m_prevValues.insert(m_prevValues.end(), static_cast<size_t>(n), 0.0);
+}
+
+// ---- operand tests and arithmetic ----
+
+bool ArithmeticParser::calculateOperator(double& result, std::string name, double a, double b)
+{
+    try {
+        for (OpIndex op : kByName) {
+            if (name != kTable[op].name) continue;
+            double r = 0.0;
+            if (!apply_operator(op, a, b, r)) throw Reason{};
+            result = r;
+            return true;
+        }
+        m_errorMessage = "unknown operator!" + name;
+        return false;
+    } catch (...) {
+        m_errorMessage = "calculate operator failed!" + name;
+        return false;
+    }
+}
+
+bool ArithmeticParser::isChannelRef(std::string text, int32_t& number)
+{
+    number = 0;
+    try {
+        if (text.size() < 2 || text[0] != 'c' || text[1] != 'h') {
+            m_errorMessage = "start without 'ch'! ";
+            return false;
+        }
+        double d = 0.0;
+        if (!read_number_quietly(text.substr(2), d)) {
+            m_errorMessage = "transfer ch index failed! ";
+            return false;
+        }
+        if (d - static_cast<double>(formulaIntView(d)) != 0.0) {
+            m_errorMessage = "ch index is not Integer! ";
+            return false;
+        }
+        if (m_chCount >= 1 && (d < 1.0 || d > static_cast<double>(m_chCount))) {
+            m_errorMessage = "ch index is out of range! ";
+            return false;
+        }
+        number = formulaIntView(d);
+        return true;
+    } catch (...) {
+        m_errorMessage = "unknown exception! ";
+        return false;
+    }
+}
+
+bool ArithmeticParser::isOperand(std::string text)
+{
+    if (isNumber(text)) return true;
+    int32_t number = 0;
+    return isChannelRef(text, number);
+}
+
+OPERATOR_CODE ArithmeticParser::getOperator(std::string name) const
+{
+    for (const OPERATOR_CODE& e : getOperatorTable())
+        if (e.m_name == name) return e;
+    return OPERATOR_CODE();
+}
+
+// ---- tokenizer ----
+
+bool ArithmeticParser::isDelimiter(char c)
+{
+    switch (c) {
+    case ' ': case '!': case '%': case '&': case '(': case ')': case '*':
+    case '+': case ',': case '-': case '/': case '^': case '|': case '~':
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ArithmeticParser::tokenize(const char* text)
+{
+    try {
+        int64_t opening = 0, closing = 0;
+        bool afterParen = false;
+        const char* p = text ? text : "";
+        for (;;) {
+            const char* start = p;
+            bool atDelimiter = false;
+            while (*p) {
+                const char c = *p;
+                if (c == '(') ++opening;
+                if (c == ')') ++closing;
+                if (c == '-' && afterParen) {   // the sign of the operand after "("
+                    afterParen = false;
+                    ++p;
+                    continue;
+                }
+                afterParen = c == '(';
+                if (isDelimiter(c)) {
+                    atDelimiter = true;
+                    break;
+                }
+                ++p;
+            }
+            std::string operand(start, p);
+            if (!is_blank_text(operand)) m_tokens.push_back(operand);
+            if (!atDelimiter) break;
+            if (*p != ' ') m_tokens.emplace_back(1, *p);
+            ++p;
+        }
+        if (closing > opening) throw Reason{"lack of '('"};
+        if (closing < opening) throw Reason{"lack of ')'"};
+        return true;
+    } catch (const Reason& r) {
+        m_errorMessage = "tokenize() error! : " + r.text;
+        return false;
+    } catch (...) {
+        m_errorMessage = "tokenize() error! unknown exception!   ";
+        return false;
+    }
+}
+
+bool ArithmeticParser::isOperatorName(const std::string& text) const
+{
+    for (const OPERATOR_CODE& e : getOperatorTable())
+        if (e.m_name == text) return true;
+    return false;
+}
+
+int ArithmeticParser::checkToken()
+{
+    int count = 0;
+    for (const std::string& t : m_tokens) {
+        if (isOperatorName(t)) continue;
+        if (isNumber(t)) continue;
+        int32_t number = 0;
+        if (isChannelRef(t, number)) {
+            ++count;
+            continue;
+        }
+        m_errorMessage = "checkToken() error ! :don't support '" + t + "' !";
+        return -1;
+    }
+    return count;
+}
+
+// ---- postfix conversion and balance ----
+
+bool ArithmeticParser::isFunctionName(const std::string& text) const
+{
+    for (const OPERATOR_CODE& e : getOperatorTable())
+        if (e.m_name == text) return e.m_isFunction;
+    return false;
+}
+
+bool ArithmeticParser::to_postfix()
+{
+    try {
+        m_postfix.clear();
+        std::vector<std::string> stack;
+        for (const std::string& t : m_tokens) {
+            const OPERATOR_CODE e = getOperator(t);
+            if (e.m_isLeftParen || e.m_isFunction) {
+                stack.push_back(t);
+            } else if (e.m_isRightParen) {
+                bool found = false;
+                while (!stack.empty()) {
+                    std::string top = stack.back();
+                    stack.pop_back();
+                    if (top == "(") {
+                        found = true;
+                        break;
+                    }
+                    m_postfix.push_back(top);
+                }
+                if (!found) throw Reason{"Not found '(' "};
+                if (!stack.empty() && isFunctionName(stack.back())) {
+                    m_postfix.push_back(stack.back());
+                    stack.pop_back();
+                }
+            } else if (e.m_isOperator) {
+                while (!stack.empty() && getOperator(stack.back()).m_priority >= e.m_priority) {
+                    m_postfix.push_back(stack.back());
+                    stack.pop_back();
+                }
+                stack.push_back(t);
+            } else if (e.m_isComma) {
+                while (!stack.empty() && getOperator(stack.back()).m_isOperator) {
+                    m_postfix.push_back(stack.back());
+                    stack.pop_back();
+                }
+            } else {
+                m_postfix.push_back(t);
+            }
+        }
+        while (!stack.empty()) {
+            m_postfix.push_back(stack.back());
+            stack.pop_back();
+        }
+        return true;
+    } catch (const Reason& r) {
+        m_errorMessage = "to_postfix() error! : " + r.text;
+        return false;
+    } catch (...) {
+        m_errorMessage = "to_postfix() error! unknown exception!  ";
+        return false;
+    }
+}
+
+bool ArithmeticParser::checkPostixBalance()
+{
+    try {
+        std::vector<std::string> stack;
+        size_t i = 0;
+        const size_t n = m_postfix.size();
+        while (i < n) {
+            while (i < n && isOperand(m_postfix[i])) stack.push_back(m_postfix[i++]);
+            if (i >= n) break;
+            const std::string& item = m_postfix[i];
+            const OPERATOR_CODE e = getOperator(item);
+            if (e.m_operandCount > 0 && static_cast<size_t>(e.m_operandCount) > stack.size())
+                throw Reason{"wrong operand : " + item};
+            if (e.m_name.empty()) throw Reason{"unknown operand : " + item};
+            if (!stack.empty()) stack.pop_back();
+            if (e.m_operandCount == 2) stack.pop_back();
+            stack.emplace_back("0");
+            ++i;
+        }
+        if (stack.size() == 1) return true;
+        if (stack.empty()) throw Reason{"input formula error! "};
+        throw Reason{"input formula error! " + stack.back()};
+    } catch (const Reason& r) {
+        m_errorMessage = "checkPostixBalance() error! : " + r.text;
+        return false;
+    } catch (...) {
+        m_errorMessage = "checkPostixBalance() error! unknown exception!  ";
+        return false;
+    }
+}
+
+// ---- constant folding ----
+
+bool ArithmeticParser::to_simplifyPostfix()
+{
+    try {
+        std::vector<std::string> stack;
+        for (const std::string& item : m_postfix) {
+            if (isOperand(item)) {
+                stack.push_back(item);
+                continue;
+            }
+            const OPERATOR_CODE e = getOperator(item);
+            if (e.m_name.empty() || e.m_operandCount == 0) {
+                stack.push_back(item);
+                continue;
+            }
+            const int n = e.m_operandCount;
+            if (static_cast<size_t>(n) > stack.size()) throw std::logic_error("operands missing");
+            std::string texts[5];
+            double values[5] = {};
+            bool numeric = true;
+            for (int j = 0; j < n; ++j) {
+                texts[j] = stack.back();
+                stack.pop_back();
+                if (isNumber(texts[j]))
+                    values[j] = MyStrToFloat(texts[j]);
+                else
+                    numeric = false;
+            }
+            if (numeric) {
+                if (e.m_name == "diff") values[1] = values[0];
+                double r = 0.0;
+                if (!calculateOperator(r, item, values[0], values[1])) throw Reason{m_errorMessage};
+                // A result beyond the doubles stays unfolded, to be computed per sample.
+                if (std::isfinite(r)) {
+                    stack.push_back(number_text(r));
+                    continue;
+                }
+            }
+            for (int j = n - 1; j >= 0; --j) stack.push_back(texts[j]);
+            stack.push_back(item);
+        }
+        m_postfix = std::move(stack);
+        return true;
+    } catch (const Reason& r) {
+        m_errorMessage = "to_simplifyPostfix() error! : " + r.text;
+        return false;
+    } catch (...) {
+        m_errorMessage = "to_simplifyPostfix() error! unknown exception!  ";
+        return false;
+    }
+}
+
+// ---- object code ----
+
+bool ArithmeticParser::to_objectCode()
+{
+    try {
+        std::vector<TokenCode> work;
+        work.reserve(m_postfix.size());
+        const auto& table = getOperatorTable();
+        for (const std::string& item : m_postfix) {
+            TokenCode t;
+            t.m_text = item;
+            int32_t number = 0;
+            if (isNumber(item)) {
+                t.setKind(TOKEN_NUMBER);
+                t.m_value.number = MyStrToFloat(item);
+            } else if (isChannelRef(item, number)) {
+                t.setKind(TOKEN_CHANNEL);
+                t.m_value.channel = static_cast<int32_t>(static_cast<uint32_t>(number) - 1u);
+            } else {
+                const OPERATOR_CODE* entry = nullptr;
+                for (const OPERATOR_CODE& e : table)
+                    if (e.m_name == item) {
+                        entry = &e;
+                        break;
+                    }
+                if (!entry) throw Reason{"unknown token! : " + item};
+                t.setKind(TOKEN_OPERATOR);
+                t.m_value.op = entry;
+            }
+            work.push_back(std::move(t));
+        }
+        if (!work.empty()) {
+            m_objectCode.create(static_cast<int32_t>(work.size()));
+            for (size_t i = 0; i < work.size(); ++i) {
+                const TokenCode& t = work[i];
+                if (t.m_kind == TOKEN_CHANNEL && m_chCount > 0 && (t.m_value.channel < 0 || t.m_value.channel >= m_chCount))
+                    throw Reason{"CH index is out of range!"};
+                m_objectCode.setAt(static_cast<int32_t>(i), t);
+            }
+        }
+        build_program();
+        m_programValid = true;
+        return true;
+    } catch (const Reason& r) {
+        m_programValid = false;
+        m_errorMessage = "ArithmeticParser::to_objectCode() failed! : " + r.text;
+        return false;
+    } catch (...) {
+        m_programValid = false;
+        m_errorMessage = "ArithmeticParser::to_objectCode() Exception! ";
+        return false;
+    }
+}
+
+void ArithmeticParser::build_program()
+{
+    m_program.clear();
+    m_slotChannel.clear();
+    m_maxChannel = -1;
+    m_channelsRegular = true;
+    m_programRegular = true;
+    m_resultSlot = 0;
+    const auto* table = getOperatorTable().data();
+    const int32_t count = m_objectCode.m_count;
+
+    // Slots: channels first, then constants, then the value-stack depths.
+    std::vector<double> constants;
+    std::vector<uint32_t> tokenSlot(static_cast<size_t>(count), 0);
+    for (int32_t i = 0; i < count; ++i) {
+        const TokenCode& t = m_objectCode.m_items[i];
+        if (t.m_kind != TOKEN_CHANNEL) continue;
+        const int32_t k = t.m_value.channel;
+        if (k < 0) m_channelsRegular = false;
+        m_maxChannel = std::max(m_maxChannel, k);
+        const auto it = std::find(m_slotChannel.begin(), m_slotChannel.end(), k);
+        tokenSlot[i] = static_cast<uint32_t>(it - m_slotChannel.begin());
+        if (it == m_slotChannel.end()) m_slotChannel.push_back(k);
+    }
+    const auto channels = static_cast<uint32_t>(m_slotChannel.size());
+    for (int32_t i = 0; i < count; ++i) {
+        const TokenCode& t = m_objectCode.m_items[i];
+        if (t.m_kind != TOKEN_NUMBER) continue;
+        tokenSlot[i] = channels + static_cast<uint32_t>(constants.size());
+        constants.push_back(t.m_value.number);
+    }
+    const uint32_t depthBase = channels + static_cast<uint32_t>(constants.size());
+
+    // The value stack of the object code, holding slots instead of values.
+    std::vector<uint32_t> stack;
+    stack.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count && m_programRegular; ++i) {
+        const TokenCode& t = m_objectCode.m_items[i];
+        if (t.m_kind == TOKEN_NUMBER || t.m_kind == TOKEN_CHANNEL) {
+            stack.push_back(tokenSlot[i]);
+            continue;
+        }
+        if (t.m_kind != TOKEN_OPERATOR) {
+            m_programRegular = false;
+            break;
+        }
+        Step s;
+        s.op = static_cast<uint8_t>(t.m_value.op - table);
+        const int32_t operands = t.m_value.op->m_operandCount;
+        if (operands < 1 || operands > 2 || stack.size() < static_cast<size_t>(operands)) {
+            m_programRegular = false;
+            break;
+        }
+        s.a = stack.back();
+        stack.pop_back();
+        s.b = s.a;   // read, never used, by one-operand entries
+        if (operands == 2) {
+            s.b = stack.back();
+            stack.pop_back();
+        }
+        if (s.op == OP_DIFF && s.a < channels) {
+            s.diffOfChannel = true;
+            s.channel = m_slotChannel[s.a];
+        }
+        s.d = depthBase + static_cast<uint32_t>(stack.size());
+        stack.push_back(s.d);
+        m_program.push_back(s);
+    }
+    if (stack.size() != 1) m_programRegular = false;
+    if (m_programRegular) m_resultSlot = stack.back();
+
+    // Fuse an operator with the next one when that one takes its result (in the same
+    // order, so each operator's failure is still checked before the next one runs).
+    std::vector<Step> fused;
+    for (size_t j = 0; j < m_program.size(); ++j) {
+        Step s = m_program[j];
+        if (j + 1 < m_program.size()) {
+            const Step& next = m_program[j + 1];
+            if (next.op != OP_DIFF && (next.a == s.d || next.b == s.d)) {
+                s.op2 = next.op;
+                s.chainRight = next.a == s.d;
+                s.c = s.chainRight ? next.b : next.a;
+                s.d = next.d;
+                ++j;
+            }
+        }
+        fused.push_back(s);
+    }
+    m_program = std::move(fused);
+    m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
+    std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
+}
+
+// ---- evaluation ----
+
+bool ArithmeticParser::fail_evaluation(double& result, const std::string& reason)
+{
+    result = 0.0;
+    m_errorMessage = "ArithmeticParser::calculate_formula() failed! : " + reason;
+    return false;
+}
+
+namespace {
+
+// The failure test of an entry whose result is not finite: a NaN is explained only by a
+// NaN operand, an infinity only by an infinite one.
+inline bool explained1(double r, double a)
+{
+    return std::isnan(r) ? std::isnan(a) : std::isinf(a);
+}
+
+inline bool explained2(double r, double a, double b)
+{
+    return std::isnan(r) ? std::isnan(a) || std::isnan(b) : std::isinf(a) || std::isinf(b);
+}
+
+// One operator of the program on its operand values; false when it fails. prev: the
+// previous value of a "diff" operand.
+inline __attribute__((always_inline)) bool run_operator(uint8_t op, double a, double b, double prev, double& r)
+{
+    switch (op) {
+    case OP_ADD: r = b + a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_SUB: r = b - a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_MUL: r = b * a; return std::isfinite(r) || explained2(r, a, b);
+    case OP_DIV:
+        if (a == 0.0) return false;
+        r = b / a;
+        return std::isfinite(r) || explained2(r, a, b);
+    case OP_ABS: r = std::fabs(a); return true;
+    case OP_SQRT: r = std::sqrt(a); return true;
+    case OP_POW: r = std::pow(b, a); return true;
+    case OP_LOG: r = std::log10(a); return true;
+    case OP_SIN: r = std::sin(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_COS: r = std::cos(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_TAN: r = std::tan(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
+    case OP_DIFF: r = a - prev; return std::isfinite(r) || explained2(r, a, prev);
+    default: return apply_operator(op, a, b, r);
+    }
+}
+
+} // namespace
+
+inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double& result, const double* values)
+{
+    double* const slot = m_valueStack.data();
+    const size_t channels = m_slotChannel.size();
+    for (size_t i = 0; i < channels; ++i) slot[i] = values[m_slotChannel[i]];
+    for (const Step& s : m_program) {
+        const double a = slot[s.a];
+        const double b = slot[s.b];
+        const double prev = s.diffOfChannel && !m_firstSample ? m_prevValues[static_cast<size_t>(s.channel)] : a;
+        double r;
+        if (!run_operator(s.op, a, b, prev, r))
+            return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
+        if (s.op2 != 0xFF) {
+            const double other = slot[s.c];
+            const double a2 = s.chainRight ? r : other;
+            const double b2 = s.chainRight ? other : r;
+            if (!run_operator(s.op2, a2, b2, a2, r))
+                return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op2].name);
+        }
+        slot[s.d] = r;
+    }
+    result = slot[m_resultSlot];
+    return true;
+}
+
+bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double* values)
+{
+    result = 0.0;
+    // The object code of a failed compile is never run.
+    if (!m_programValid) return fail_evaluation(result, "Calculation is not completed! more OP remained!");
+    if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
+        static_cast<size_t>(n) <= m_prevValues.size()) {
+        if (!run_program(result, values)) return false;
+        double* const prev = m_prevValues.data();
+        for (int32_t i = 0; i < n; ++i) prev[i] = values[i];   // a few values: no library call
+        m_firstSample = false;
+        return true;
+    }
+    return walk_object_code(result, n, values);
+}
+
+bool ArithmeticParser::walk_object_code(double& result, int32_t n, const double* values)
+{
+    try {
+        CTokenCodeStack stack;
+        stack.create(m_objectCode.m_count + 5);
+        auto channel_value = [&](const TokenCode& t) {
+            const int32_t k = t.m_value.channel;
+            if (k < 0 || k >= n) throw Reason{"unknown CH index! " + t.m_text};
+            return values[k];
+        };
+        int32_t i = 0;
+        const int32_t count = m_objectCode.m_count;
+        for (;;) {
+            while (i < count && (m_objectCode.m_items[i].m_kind == TOKEN_NUMBER ||
+                                 m_objectCode.m_items[i].m_kind == TOKEN_CHANNEL)) {
+                if (!stack.push(&m_objectCode.m_items[i])) throw Reason{"aMyStackTemp.push_back(pTokenCode) failed! "};
+                ++i;
+            }
+            if (i >= count) break;
+            const TokenCode& t = m_objectCode.m_items[i];
+            if (t.m_kind != TOKEN_OPERATOR) throw std::logic_error("token of no kind");
+            const OPERATOR_CODE* e = t.m_value.op;
+            TokenCode operands[5];
+            double v[5] = {};
+            const int32_t taken = std::min<int32_t>(e->m_operandCount, 5);
+            for (int32_t j = 0; j < taken; ++j) {
+                const TokenCode* p = stack.pop();
+                if (!p) throw Reason{"copy form aMyStackTemp.pop() is NULL"};
+                operands[j].copyFrom(p);
+                if (p->m_kind == TOKEN_NUMBER)
+                    v[j] = p->m_value.number;
+                else if (p->m_kind == TOKEN_CHANNEL)
+                    v[j] = channel_value(operands[j]);
+            }
+            if (e->m_name == "diff") {
+                const TokenCode& o = operands[0];
+                if (o.m_kind == TOKEN_CHANNEL)
+                    v[1] = m_firstSample ? v[0] : m_prevValues.at(static_cast<size_t>(o.m_value.channel));
+                else if (o.m_kind == TOKEN_NUMBER)
+                    v[1] = v[0];
+                else
+                    throw Reason{"diff operater is wrong!"};
+            }
+            double r = 0.0;
+            if (!calculateOperator(r, e->m_name, v[0], v[1])) throw Reason{m_errorMessage};
+            TokenCode made;
+            made.setKind(TOKEN_NUMBER);
+            made.m_value.number = r;
+            stack.push(&made);
+            ++i;
+        }
+        if (stack.getCount() != 1) throw Reason{"Calculation is not completed! more OP remained!"};
+        const TokenCode* last = stack.pop();
+        double value = 0.0;
+        if (last->m_kind == TOKEN_NUMBER)
+            value = last->m_value.number;
+        else if (last->m_kind == TOKEN_CHANNEL)
+            value = channel_value(*last);
+        else
+            throw Reason{"Calculation is not completed! final data is not number!"};
+        result = value;
+        if (n > 0 && static_cast<size_t>(n) > m_prevValues.size()) throw std::out_of_range("previous values");
+        if (n > 0) std::copy(values, values + n, m_prevValues.begin());
+        m_firstSample = false;
+        return true;
+    } catch (const Reason& r) {
+        return fail_evaluation(result, r.text);
+    } catch (...) {
+        m_errorMessage = "ArithmeticParser::calculate_formula() Exception! ";
+        return false;
+    }
+}
+
+bool ArithmeticParser::calculate()
+{
+    try {
+        struct Item {
+            double value;
+            bool numeric;
+        };
+        std::vector<Item> stack;
+        for (const std::string& item : m_postfix) {
+            if (isNumber(item)) {
+                stack.push_back({MyStrToFloat(item), true});
+                continue;
+            }
+            const OPERATOR_CODE e = getOperator(item);
+            double v[5] = {};
+            for (int j = 0; j < e.m_operandCount && j < 5; ++j) {
+                if (stack.empty() || !stack.back().numeric) throw std::logic_error("operand missing");
+                v[j] = stack.back().value;
+                stack.pop_back();
+            }
+            if (e.m_name == "diff") v[1] = v[0];
+            double r = 0.0;
+            if (!calculateOperator(r, item, v[0], v[1])) throw Reason{m_errorMessage};
+            stack.push_back({r, true});   // carried as a value, non-finite ones included
+        }
+        if (stack.size() != 1) throw Reason{"more remained operand!"};
+        m_constResult = stack.back().value;
+        return true;
+    } catch (const Reason& r) {
+        m_errorMessage = "calculate() error! : " + r.text;
+        return false;
+    } catch (...) {
+        m_errorMessage = "calculate() error! unknown exception!  ";
+        return false;
+    }
+}
+
+// ---- compilation entry ----
+
+bool ArithmeticParser::SetFormula(std::string formula)
+{
+    m_programValid = false;
+    try {
+        m_formula = formula;
+        m_tokens.clear();
+        std::string lower = formula;
+        for (char& c : lower)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        if (!tokenize(lower.c_str())) {
+            m_errorMessage = "SetFormula() error! : " + m_errorMessage;
+            return false;
+        }
+        m_chRefCount = checkToken();
+        if (m_chRefCount < 0) {
+            m_errorMessage = "SetFormula() error! : " + m_errorMessage;
+            return false;
+        }
+        if (!to_postfix()) {
+            m_errorMessage = "SetFormula() error! : " + m_errorMessage;
+            return false;
+        }
+        if (!checkPostixBalance()) return false;
+        if (!to_simplifyPostfix()) std::printf("%s \n", m_errorMessage.c_str());
+        if (!to_objectCode()) {
+            m_errorMessage = "SetFormula() error! : " + m_errorMessage;
+            return false;
+        }
+        if (m_chRefCount > 0) return true;
+        if (!calculate()) {
+            m_programValid = false;
+            return false;
+        }
+        return true;
+    } catch (...) {
+        m_programValid = false;
+        m_errorMessage = "SetFormula() error! unknown exception! : " + formula;
+        return false;
+    }
+}

@@ -1,0 +1,176 @@
+// The virtual-channel formula engine: a formula over scope channels ("ch1", "ch2", ...,
+// numbers, arithmetic and bitwise operators, functions) compiled once into object code
+// and evaluated once per sample.
+//
+// Compile stages, in the order SetFormula runs them: tokenize, checkToken, to_postfix,
+// checkPostixBalance, to_simplifyPostfix (constant folding), to_objectCode. Each stage
+// returns its verdict and leaves its reason in m_errorMessage. Numbers are read and
+// written in the C locale whatever the process locale is. "^" is exclusive or, "log" is
+// base 10 and the trigonometric functions take degrees.
+//
+// The per-sample evaluation runs a program built from the object code: one value stack
+// sized at compile time, operators dispatched by their table position, no allocation and
+// no text work. Inputs that a successful compile cannot explain (fewer values than the
+// formula's channels, more values than setChCount announced) take the plain token walk,
+// which gives the same results and failure texts.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+enum : int32_t {
+    TOKEN_NUMBER = 1,
+    TOKEN_CHANNEL = 2,
+    TOKEN_OPERATOR = 3,
+};
+
+class OPERATOR_CODE {
+public:
+    OPERATOR_CODE() = default;
+    OPERATOR_CODE(const std::string& name, int32_t priority, int32_t operandCount, bool isFunction);
+
+    std::string getName() const { return m_name; }
+    int32_t getPriority() const { return m_priority; }
+    int32_t getOperandCount() const { return m_operandCount; }
+    bool isFunction() const { return m_isFunction; }
+    bool isOperator() const { return m_isOperator; }
+    bool isLeftParen() const { return m_isLeftParen; }
+    bool isRightParen() const { return m_isRightParen; }
+    bool isComma() const { return m_isComma; }
+
+    std::string m_name;
+    int32_t m_priority = 0;
+    int32_t m_operandCount = 0;
+    bool m_isFunction = false;
+    bool m_isOperator = false;
+    bool m_isLeftParen = false;
+    bool m_isRightParen = false;
+    bool m_isComma = false;
+};
+
+// The process-wide operator table: empty until the first ArithmeticParser fills it (once,
+// thread-safely), read-only afterwards. Operator tokens point into it.
+std::vector<OPERATOR_CODE>& getOperatorTable();
+
+// True when the text is a number: what strtod reads completely in the C locale, without
+// infinity and NaN words, hexadecimal forms or a value beyond the range of a double.
+// Every text it accepts is one that MyStrToFloat reads.
+bool isNumber(const std::string& text);
+
+// The integer view of a double: truncated toward zero to 64 bits, the low 32 bits read as
+// signed; NaN and magnitudes of 2^63 or more give 0.
+int32_t formulaIntView(double v);
+
+class TokenCode {
+public:
+    union Value {
+        double number;
+        int32_t channel;
+        const OPERATOR_CODE* op;
+        uint8_t bytes[8];
+    };
+
+    TokenCode() { m_value.number = 0.0; }
+    void setKind(int32_t kind) { m_kind = kind; }
+    int32_t getKind() const { return m_kind; }
+    bool copyFrom(const TokenCode* src);
+
+    int32_t m_kind = 0;   // 0: never assigned
+    std::string m_text;
+    Value m_value;
+};
+
+class CTokenCodeContainer {
+public:
+    bool create(int32_t n);
+    bool setAt(int32_t i, TokenCode token);
+    TokenCode* getAt(int32_t i);
+
+    std::unique_ptr<TokenCode[]> m_items;
+    int32_t m_count = 0;
+};
+
+class CTokenCodeStack {
+public:
+    bool create(int32_t n);
+    bool push(const TokenCode* token);
+    TokenCode* pop();
+    int32_t getCount() const { return m_count; }
+
+    std::unique_ptr<TokenCode[]> m_items;
+    int32_t m_capacity = 0;
+    int32_t m_count = 0;
+};
+
+class ArithmeticParser {
+public:
+    ArithmeticParser();
+    ArithmeticParser(const ArithmeticParser&) = delete;
+    ArithmeticParser& operator=(const ArithmeticParser&) = delete;
+
+    void setChCount(int32_t n);
+    bool SetFormula(std::string formula);
+    bool calculate_formula(double& result, int32_t n, const double* values);
+    std::string getErrorMessage() const { return m_errorMessage; }
+
+    // Compile stages and shared members (SetFormula runs them in this order).
+    bool tokenize(const char* text);
+    static bool isDelimiter(char c);
+    int checkToken();
+    bool isOperatorName(const std::string& text) const;
+    bool to_postfix();
+    bool checkPostixBalance();
+    bool isFunctionName(const std::string& text) const;
+    bool to_simplifyPostfix();
+    bool to_objectCode();
+    bool calculate();
+
+    bool calculateOperator(double& result, std::string name, double a, double b);
+    bool isChannelRef(std::string text, int32_t& number);
+    bool isOperand(std::string text);
+    OPERATOR_CODE getOperator(std::string name) const;
+
+    std::vector<std::string> m_tokens;
+    std::vector<std::string> m_postfix;
+    CTokenCodeContainer m_objectCode;
+    bool m_firstSample = true;
+    std::vector<double> m_prevValues;
+    double m_constResult = -1.0;
+    int32_t m_chRefCount = 0;
+    int32_t m_chCount = 0;
+    std::string m_formula;
+    std::string m_errorMessage;
+
+private:
+    // One operator of the evaluation program. Operands and result are slots of one array:
+    // first the channels the formula reads (copied in per sample), then its constants, then
+    // one slot per value-stack depth. An operator whose operand is a channel or a constant
+    // thus reads it in place instead of pushing it first.
+    struct Step {
+        uint8_t op = 0;               // operator-table position
+        bool diffOfChannel = false;   // "diff" whose operand is a channel token
+        int32_t channel = 0;          // that channel's index
+        uint32_t a = 0, b = 0;        // operand slots: the first popped (right) and the left one
+        uint32_t d = 0;               // result slot
+        // A second operator fused onto this one, taking its result as an operand without a
+        // store and a load: "ch1*1000+300" runs as one step. kNoOp when there is none.
+        uint8_t op2 = 0xFF;
+        bool chainRight = false;      // the result is op2's first popped (right) operand
+        uint32_t c = 0;               // op2's other operand slot
+    };
+
+    void build_program();
+    bool run_program(double& result, const double* values);
+    bool walk_object_code(double& result, int32_t n, const double* values);
+    bool fail_evaluation(double& result, const std::string& reason);
+
+    std::vector<Step> m_program;
+    std::vector<double> m_valueStack;   // the slots
+    std::vector<int32_t> m_slotChannel; // channel index of each channel slot
+    uint32_t m_resultSlot = 0;
+    int32_t m_maxChannel = -1;      // highest channel index of the program
+    bool m_channelsRegular = true;  // no negative channel index
+    bool m_programValid = false;    // the last SetFormula succeeded
+    bool m_programRegular = false;  // the object code balances to one value
+};

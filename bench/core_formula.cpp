@@ -1,0 +1,106 @@
+// calculate_formula over a channel pair of 2.4 million samples against muparser's Eval()
+// (bytecode after its first call, optimizer on, variables bound with DefineVar). Counters:
+// samples per second, and "ratio_to_muparser" (our time divided by muparser's over the
+// same samples in the same iteration; the goal is 1.0 or less).
+#include "Scope/ArithmeticParser.h"
+
+#include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr size_t kSamples = 2400000;
+
+const std::vector<double>& channel(int k)
+{
+    static const std::array<std::vector<double>, 2> c = [] {
+        std::vector<double> a(kSamples), b(kSamples);
+        for (size_t i = 0; i < kSamples; ++i) {
+            a[i] = 1000.0 * std::sin(i * 0.001) + 0.5;
+            b[i] = 700.0 * std::cos(i * 0.0007) - 3.0;
+        }
+        return std::array<std::vector<double>, 2>{a, b};
+    }();
+    return c[k];
+}
+
+double run_ours(ArithmeticParser& p)
+{
+    const auto& a = channel(0);
+    const auto& b = channel(1);
+    double sum = 0, v[2], r;
+    for (size_t i = 0; i < kSamples; ++i) {
+        v[0] = a[i];
+        v[1] = b[i];
+        if (p.calculate_formula(r, 2, v)) sum += r;
+    }
+    return sum;
+}
+
+void BM_Formula(benchmark::State& state, std::string ours, std::string theirs)
+{
+    ArithmeticParser p;
+    p.setChCount(2);
+    if (!p.SetFormula(ours)) {
+        state.SkipWithError(p.getErrorMessage().c_str());
+        return;
+    }
+    mu::Parser mp;
+    double ch[2] = {0, 0};
+    mp.DefineVar("ch1", &ch[0]);
+    mp.DefineVar("ch2", &ch[1]);
+    mp.DefineConst("P", 3.141592653589793);
+    mp.SetExpr(theirs);
+    mp.Eval();
+    channel(0);   // the samples are made before the first timed run
+    double ratio = 0;
+    for (auto _ : state) {
+        const auto t0 = Clock::now();
+        benchmark::DoNotOptimize(run_ours(p));
+        const auto t1 = Clock::now();
+        const auto& a = channel(0);
+        const auto& b = channel(1);
+        double sum = 0;
+        for (size_t i = 0; i < kSamples; ++i) {
+            ch[0] = a[i];
+            ch[1] = b[i];
+            sum += mp.Eval();
+        }
+        benchmark::DoNotOptimize(sum);
+        const auto t2 = Clock::now();
+        ratio = std::chrono::duration<double>(t1 - t0).count() / std::chrono::duration<double>(t2 - t1).count();
+    }
+    state.counters["ratio_to_muparser"] = ratio;
+    state.counters["samples_per_s"] = benchmark::Counter(double(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_FormulaOnly(benchmark::State& state, std::string ours)
+{
+    ArithmeticParser p;
+    p.setChCount(2);
+    if (!p.SetFormula(ours)) {
+        state.SkipWithError(p.getErrorMessage().c_str());
+        return;
+    }
+    for (auto _ : state) benchmark::DoNotOptimize(run_ours(p));
+    state.counters["samples_per_s"] = benchmark::Counter(double(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(BM_Formula, scale, "ch1*1000+300", "ch1*1000+300")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, difference, "ch2-ch1", "ch2-ch1")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, mean, "(ch1+ch2)*0.5", "(ch1+ch2)*0.5")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, abs, "abs(ch1-ch2)", "abs(ch1-ch2)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, hypot, "sqrt(pow(ch1,2)+pow(ch2,2))", "sqrt(ch1^2+ch2^2)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, trig, "sin(ch1)*cos(ch2)", "sin(ch1*P/180)*cos(ch2*P/180)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Formula, log, "log(abs(ch1)+1)", "log10(abs(ch1)+1)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaOnly, diff, "diff(ch1)")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FormulaOnly, bits, "ch1&255|ch2")->Unit(benchmark::kMillisecond);
+
+} // namespace
