@@ -3,6 +3,7 @@
 // operations report failures through the error text and their result; they do not throw
 // the program's error exception to their callers.
 #pragma once
+#include "HWconfig/HWC_End_Notice.h"
 #include "HWconfig/Module_Base.h"
 #include "HWconfig/ST_HWC_FILE_TABLE.h"
 
@@ -62,6 +63,9 @@ public:
     bool Convert_HWC_Table_To_DS();
     int32_t Calc_HWC_File_Table_Size();
     bool Save_HWC_File_Table_as_file(const std::filesystem::path& fileName);
+
+    // Tells its watchers when this configuration ends (its modules are gone by then).
+    HWC_End_Notice End_Notice;
 
 private:
     bool Fail(const std::string& text, const char* method, int line);

@@ -14,6 +14,7 @@ namespace mr {
 constexpr int None = 0;
 constexpr int Ok = 1;
 constexpr int Cancel = 2;
+constexpr int Retry = 4;
 constexpr int Yes = 6;
 constexpr int No = 7;
 } // namespace mr

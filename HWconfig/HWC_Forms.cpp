@@ -1,0 +1,13 @@
+#include "HWconfig/HWC_Forms.h"
+
+#include "HWconfig/THWconfig_F.h"
+#include "device/DEVICE_APP.h"
+#include "main/Qt_Form_Registry.h"
+
+void Register_HWC_Forms()
+{
+    Form_Registration reg;
+    reg.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new THWconfig_F(owner, &d); };
+    reg.activate = [](QWidget* w) { static_cast<THWconfig_F*>(w)->FormActivate(); };
+    Qt_Form_Registry::Register(Device_Form_Kind::HWconfig, std::move(reg));
+}
