@@ -5,7 +5,11 @@
 #include <QDockWidget>
 
 class DEVICE_APP;
+class QAction;
+class QMenu;
 class QSplitter;
+class QTreeWidget;
+class QTreeWidgetItem;
 class QVBoxLayout;
 
 class TProjectTree_F : public QDockWidget {
@@ -30,8 +34,67 @@ public:
     // (TProjectTree_F.cpp)
     // Makes projectTreeView and its popup menu, below the status panel in Splitter1.
     void Build_Tree();
+    // Rebuilds the whole tree from the project: the root with the project's name, one
+    // node per device with the functions its specification offers. No node survives it:
+    // the popup's target and the last clicked node are forgotten.
     void ReconstructTreeView();
-    void Select_Device_Node(DEVICE_APP* device);
+    // Appends one device's subtree and applies the device's remembered expansion.
+    void Add_Device_To_TreeView(DEVICE_APP* device);
+    // The device node and its function nodes under the root, by the specification.
+    void Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device);
+    // Moves the selection to the device's node without opening a window; false when the
+    // tree has no root or a device node is not one of ours.
+    bool Select_Device_Node(DEVICE_APP* device);
+
+    // The selection moved to a node (null: none): a device's node selects the device,
+    // refreshes the tool bar and runs the node's handler.
+    void projectTreeViewChange(QTreeWidgetItem* node);
+    // A mouse press on the tree at a position of its viewport: the left button toggles a
+    // node at its indent or button and re-runs the selected node's handler on its item;
+    // the right button prepares the popup (what it offers and its target) without showing
+    // it.
+    void projectTreeViewMouseDown(Qt::MouseButton button, const QPoint& pos);
+
+    // ---- the popup's commands ----
+    void muAddDeviceClick();
+    void muConnectClick();
+    void muDisconnectClick();
+    void muRenameClick();
+    void muDeleteDeviceClick();
+    // The end of an accepted text edit of a node: the project's or the device's new name.
+    void projectTreeViewEdited(QTreeWidgetItem* node, QString& text);
+    void Collapeall1Click();
+    void Expandall1Click();
+    // The device the popup's commands act on: the popup node's device while it is still
+    // one of the project's, else null (the command then does nothing).
+    DEVICE_APP* Popup_Device() const;
+    // The tree's level of a node (the root is 0).
+    static int Level_Of(const QTreeWidgetItem* node);
+
+    QTreeWidget* projectTreeView = nullptr;
+    QMenu* PopupMenuProjectTree = nullptr;
+    QAction *muAddDevice = nullptr, *muConnect = nullptr, *muDisconnect = nullptr, *muN1 = nullptr,
+            *muRename = nullptr, *muN2 = nullptr, *muDeleteDevice = nullptr, *N1 = nullptr, *Collapeall1 = nullptr,
+            *Expandall1 = nullptr;
+    // The expand gate: the tree expands or collapses a node only while these allow it,
+    // so double clicks and keys change nothing.
+    bool bAllowExpand = true;
+    bool bAllowCollapse = false;
+    QTreeWidgetItem* pLastClickedNode = nullptr;
+    // The root or device node of the last right click: the target of the popup's commands.
+    QTreeWidgetItem* pPopupNode = nullptr;
+    // The tree takes text edits (between "Rename" and the end of an accepted edit).
+    bool Tree_Editable() const { return bTreeEditable; }
+
+private:
+    void Gate_Expansion(QTreeWidgetItem* node, bool expanded);
+    void Set_Tree_Editable(bool on);
+    bool bRebuilding = false;
+    bool bGateReverting = false;
+    bool bTreeEditable = false;
+    QTreeWidgetItem* pEditNode = nullptr;
+
+public:
 
     // ==== the status panel, the axis and station list, reboot and absolute home ====
     // (TProjectTree_F_Status.cpp)
