@@ -647,7 +647,9 @@ void TProjectTree_F::muDeleteDeviceClick()
 
 void TProjectTree_F::Collapeall1Click()
 {
+    // Every node expanded first, then every node collapsed, both through the gate.
     if (QTreeWidgetItem* root = projectTreeView->topLevelItem(0)) {
+        Expandall1Click();
         bAllowCollapse = true;
         Set_Expanded_All(root, false);
         bAllowCollapse = false;

@@ -6,8 +6,13 @@
 
 class DEVICE_APP;
 class QAction;
+class QColor;
+class QComboBox;
+class QLabel;
 class QMenu;
+class QPushButton;
 class QSplitter;
+class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QVBoxLayout;
@@ -98,19 +103,92 @@ public:
 
     // ==== the status panel, the axis and station list, reboot and absolute home ====
     // (TProjectTree_F_Status.cpp)
-    // Makes palStatus at the top of Splitter1.
+    // Makes palStatus at the top of Splitter1 and installs the device layer's access to
+    // the active axis (removed again when the window goes).
     void Build_Status_Panel();
-    void Refresh_Selected_Device_Status(DEVICE_APP* device, bool full);
-    void Hide_SP_Tool_Panel(DEVICE_APP* device);
+    // refresh = true fills the panel for the device (asking the drive); false or a null
+    // device blanks it. False only after a caught failure.
+    bool Refresh_Selected_Device_Status(DEVICE_APP* device, bool refresh);
+    // The device's node texts, pictures and, after a language change, captions; the
+    // root picture steps on. 1 when done, 0 after a failure.
+    int Refresh_Caption_Status(DEVICE_APP* device);
+    // Every device node's text and on/off-line picture.
+    bool Refresh_All_Basic_Status();
+    // palSP_Tool hidden, palStatus back to its plain height; the device is not used.
+    bool Hide_SP_Tool_Panel(DEVICE_APP* device);
+    // palSP_Tool shown, palStatus grown to hold it: after the developer options window
+    // was confirmed with OK.
+    void Show_SP_Tool_Panel();
+    bool Show_AxisStationList_PrjTree();
+    int Fetch_AxisStation();
     bool Set_ActiveAxis(int axis);
-    int Get_ActiveAxis() const { return nActiveAxis; }
-    void Show_AxisStationList_PrjTree();
-    void Fetch_AxisStation();
+    // The axis of the list's current entry; -1 when it names none.
+    int Get_ActiveAxis();
+
+    // Handlers of the panel (public, so they can be run without a click).
+    void cmbAxisStaChange();
+    void CategoryButtons1ButtonClicked(int index);
+    void CategoryButtons1CategoryCollapase();
+    void stAlarmStatusClick();
+    void btAlarmResetClick();
+    void btnServoOffClick();
+    void btnServoONClick();
+    void Button1Click();
+    void btnRebootClick();
+    void btnAbsHomeClick();
+
+    // Plain height of palStatus and its height with palSP_Tool shown.
+    static constexpr int Status_Height = 160;
+    static constexpr int Status_Height_SP_Tool = 193;
+
+    QWidget* palStatus = nullptr;
+    QTreeWidget* CategoryButtons1 = nullptr;   // one category, buttons 0 to 4
+    QComboBox* cmbAxisSta = nullptr;           // over button 1
+    QLabel* stServoOnStatus = nullptr;         // over button 2
+    QLabel* stAlarmStatus = nullptr;           // over button 3
+    QLabel* stSTO = nullptr;                   // a lamp: its background is the state
+    QLabel* stMotor = nullptr;
+    QToolButton* btnMotor = nullptr;           // a status picture by the motor state
+    QPushButton* btAlarmReset = nullptr;       // hidden
+    QWidget* Panel1 = nullptr;                 // hidden, with the servo buttons
+    QPushButton* btnServoOff = nullptr;
+    QPushButton* btnServoON = nullptr;
+    QPushButton* Button1 = nullptr;            // hidden
+    QWidget* Device_Status_Frame_F1 = nullptr;
+    QWidget* palSP_Tool = nullptr;             // hidden unless Show_SP_Tool_Panel
+    QPushButton* btnReboot = nullptr;
+    QPushButton* btnAbsHome = nullptr;
 
     int nActiveAxis = 0;
+
+private:
+    // Removes the device layer's access to the window's axis when the window goes.
+    struct Axis_Hooks {
+        Axis_Hooks() = default;
+        Axis_Hooks(const Axis_Hooks&) = delete;
+        Axis_Hooks& operator=(const Axis_Hooks&) = delete;
+        ~Axis_Hooks();
+    };
+    Axis_Hooks axisHooks;
+    QTreeWidgetItem* Status_Button(int index) const;
+    void Set_Status_Text(QLabel* l, const QString& text, const QColor& back, const QColor* font);
+    void Set_Lamp(const QColor& c);
+    QTreeWidget* Tree_View() const;
+public:
 };
 
 // The tree window (null before the main window creates it and after its close).
 extern TProjectTree_F* ProjectTree_F;
 // False at start and while the tree's change handler runs, true after it has run.
 extern bool treeChangeDone;
+// The status panel's heartbeat: 0 at start, then 1 to 5 and 0 again, one step a refresh.
+extern int nStatusTick;
+// The language index with which the device's function nodes were last captioned; -1 at
+// start.
+extern int nCaptionLangSW;
+// The VCL colours the panel paints with.
+namespace status_colors {
+inline constexpr unsigned Green = 0x008000, Red = 0xFF0000, White = 0xFFFFFF, Black = 0x000000,
+                          Gray = 0x808080, Yellow = 0xFFFF00, Maroon = 0x800000,
+                          Inactive = 0xD7E4F2;   // the inactive caption colour, the panel's own
+}

@@ -2,18 +2,639 @@
 // and I/O state, its axis or station list, reboot and absolute home.
 #include "main/TProjectTree_F.h"
 
+#include "Communication/BASE_COMM.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
+#include "app/Modal_Prompt.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/DEVICE_APP.h"
+#include "main/Image_Lists.h"
+#include "main/MyTreeNode.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "platform/Error.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
 #include <QSplitter>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
-void TProjectTree_F::Build_Status_Panel() {}
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
 
-void TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP*, bool) {}
-void TProjectTree_F::Hide_SP_Tool_Panel(DEVICE_APP*) {}
+int nStatusTick = 0;
+int nCaptionLangSW = -1;
 
-bool TProjectTree_F::Set_ActiveAxis(int axis)
+namespace {
+
+QColor vcl_color(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+bool link_open(DEVICE_APP* d) { return d && d->Get_Comm() && d->Get_Comm()->Is_Open(); }
+
+[[noreturn]] void fail(const std::string& text) { throw platform::app_error(text); }
+
+// The number between the first "[" and the first "]" of an axis entry such as "Axis[12] ".
+bool parse_axis(const QString& text, int& axis)
 {
-    nActiveAxis = axis;
+    const int open = text.indexOf('[');
+    const int close = text.indexOf(']');
+    if (open < 0 || close < 0 || close < open) return false;
+    bool ok = false;
+    axis = text.mid(open + 1, close - open - 1).trimmed().toInt(&ok, 10);
+    return ok;
+}
+
+void log_400(const std::string& text, const char* method)
+{
+    ErrMsg::Log_Err(400, text, "", method, 0);
+}
+
+QTreeWidgetItem* first_node(QTreeWidget* t) { return t ? t->topLevelItem(0) : nullptr; }
+
+MyTreeNode* as_node(QTreeWidgetItem* i) { return i && i->type() == MyTreeNode::Type ? static_cast<MyTreeNode*>(i) : nullptr; }
+
+void set_node_picture(QTreeWidgetItem* i, int picture) { i->setData(0, MyTreeNode::PictureRole, picture); }
+
+// A static text that answers a click.
+class Click_Label : public QLabel {
+public:
+    explicit Click_Label(std::function<void()> on_click) : on_click_(std::move(on_click)) {}
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override
+    {
+        QLabel::mousePressEvent(e);
+        if (on_click_) on_click_();
+    }
+
+private:
+    std::function<void()> on_click_;
+};
+
+// The tree view shows the widget laid over an item whenever it lays itself out, so each
+// overlay sits in a holder of its own and is shown and hidden inside it.
+QWidget* holder(QWidget* w)
+{
+    auto* h = new QWidget;
+    auto* l = new QHBoxLayout(h);
+    l->setContentsMargins(0, 0, 0, 0);
+    l->addWidget(w);
+    return h;
+}
+
+void expand_all_below(QTreeWidget* t, QTreeWidgetItem* i)
+{
+    t->expandItem(i);
+    for (int k = 0; k < i->childCount(); ++k) expand_all_below(t, i->child(k));
+}
+
+} // namespace
+
+TProjectTree_F::Axis_Hooks::~Axis_Hooks()
+{
+    DEVICE_APP::Tree_Set_ActiveAxis = {};
+    DEVICE_APP::Tree_Get_ActiveAxis = {};
+    DEVICE_APP::Tree_Refresh_AxisStation = {};
+}
+
+// ---------------- the panel ----------------
+void TProjectTree_F::Build_Status_Panel()
+{
+    palStatus = new QWidget(Splitter1);
+    palStatus->setObjectName("palStatus");
+    palStatus->setAutoFillBackground(true);
+    QPalette pal = palStatus->palette();
+    pal.setColor(QPalette::Window, vcl_color(status_colors::Inactive));
+    palStatus->setPalette(pal);
+    auto* lay = new QVBoxLayout(palStatus);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+
+    // The category list: one category, five buttons of 25 pixels, never collapsed.
+    CategoryButtons1 = new QTreeWidget(palStatus);
+    vcl::tag(CategoryButtons1, "TCategoryButtons", "CategoryButtons1");
+    CategoryButtons1->setHeaderHidden(true);
+    CategoryButtons1->setRootIsDecorated(false);
+    CategoryButtons1->setIndentation(0);
+    CategoryButtons1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    CategoryButtons1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* cat = new QTreeWidgetItem(CategoryButtons1, QStringList{"Device Status"});
+    cat->setSizeHint(0, QSize(-1, 25));
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new QTreeWidgetItem(cat, QStringList{QString()});
+        b->setSizeHint(0, QSize(-1, 25));
+        set_node_picture(b, -1);
+    }
+    CategoryButtons1->expandItem(cat);
+    connect(CategoryButtons1, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it, int) {
+        if (it->parent()) CategoryButtons1ButtonClicked(it->parent()->indexOfChild(it));
+    });
+    connect(CategoryButtons1, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) { CategoryButtons1CategoryCollapase(); });
+    CategoryButtons1->setFixedHeight(6 * 25 + 4);
+    lay->addWidget(CategoryButtons1);
+
+    cmbAxisSta = new QComboBox;
+    vcl::tag(cmbAxisSta, "TComboBox", "cmbAxisSta");
+    QFont bold = cmbAxisSta->font();
+    bold.setBold(true);
+    cmbAxisSta->setFont(bold);
+    cmbAxisSta->hide();
+    // A change by code runs nothing; the user's pick runs the handler.
+    connect(cmbAxisSta, &QComboBox::activated, this, [this](int) { cmbAxisStaChange(); });
+    CategoryButtons1->setItemWidget(Status_Button(1), 0, holder(cmbAxisSta));
+
+    stServoOnStatus = new QLabel;
+    vcl::tag(stServoOnStatus, "TStaticText", "stServoOnStatus");
+    stAlarmStatus = new Click_Label([this] { stAlarmStatusClick(); });
+    vcl::tag(stAlarmStatus, "TStaticText", "stAlarmStatus");
+    stAlarmStatus->setCursor(Qt::PointingHandCursor);
+    stAlarmStatus->setToolTip("click to open Alarm Information");
+    for (QLabel* l : {stServoOnStatus, stAlarmStatus}) {
+        l->setFont(bold);
+        l->setAutoFillBackground(true);
+        l->setAlignment(Qt::AlignCenter);
+    }
+    CategoryButtons1->setItemWidget(Status_Button(2), 0, holder(stServoOnStatus));
+    CategoryButtons1->setItemWidget(Status_Button(3), 0, holder(stAlarmStatus));
+
+    // STO lamp, motor text and picture.
+    auto* row = new QWidget(palStatus);
+    row->setObjectName("palMotor");
+    auto* rl = new QHBoxLayout(row);
+    rl->setContentsMargins(2, 2, 2, 2);
+    stSTO = new QLabel("STO", row);
+    vcl::tag(stSTO, "TStaticText", "stSTO");
+    stSTO->setAlignment(Qt::AlignCenter);
+    stSTO->setAutoFillBackground(true);
+    stSTO->setFixedSize(40, 22);
+    stMotor = new QLabel("Motor", row);
+    vcl::tag(stMotor, "TStaticText", "stMotor");
+    stMotor->setAlignment(Qt::AlignCenter);
+    btnMotor = new QToolButton(row);
+    btnMotor->setObjectName("btnMotor");
+    btnMotor->setAutoRaise(true);
+    rl->addWidget(stSTO);
+    rl->addWidget(stMotor, 1);
+    rl->addWidget(btnMotor);
+    lay->addWidget(row);
+
+    // Commands nothing shows; their handlers are complete.
+    btAlarmReset = new QPushButton("Alarm Reset", palStatus);
+    vcl::tag(btAlarmReset, "TButton", "btAlarmReset");
+    btAlarmReset->hide();
+    connect(btAlarmReset, &QPushButton::clicked, this, [this] { btAlarmResetClick(); });
+    Panel1 = new QWidget(palStatus);
+    Panel1->setObjectName("Panel1");
+    auto* pl = new QHBoxLayout(Panel1);
+    btnServoOff = new QPushButton("Servo OFF", Panel1);
+    vcl::tag(btnServoOff, "TBitBtn", "btnServoOff");
+    btnServoON = new QPushButton("Servo ON", Panel1);
+    vcl::tag(btnServoON, "TBitBtn", "btnServoON");
+    pl->addWidget(btnServoOff);
+    pl->addWidget(btnServoON);
+    connect(btnServoOff, &QPushButton::clicked, this, [this] { btnServoOffClick(); });
+    connect(btnServoON, &QPushButton::clicked, this, [this] { btnServoONClick(); });
+    Panel1->hide();
+    Button1 = new QPushButton("For Test", palStatus);
+    vcl::tag(Button1, "TButton", "Button1");
+    Button1->hide();
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+
+    // The embedded status frame stands here.
+    Device_Status_Frame_F1 = new QWidget(palStatus);
+    Device_Status_Frame_F1->setObjectName("Device_Status_Frame_F1");
+    lay->addWidget(Device_Status_Frame_F1, 1);
+
+    palSP_Tool = new QWidget(palStatus);
+    palSP_Tool->setObjectName("palSP_Tool");
+    auto* sl = new QHBoxLayout(palSP_Tool);
+    sl->setContentsMargins(2, 2, 2, 2);
+    btnReboot = new QPushButton("Reboot", palSP_Tool);
+    vcl::tag(btnReboot, "TButton", "btnReboot");
+    btnAbsHome = new QPushButton("Abs. Home", palSP_Tool);
+    vcl::tag(btnAbsHome, "TButton", "btnAbsHome");
+    sl->addWidget(btnReboot);
+    sl->addWidget(btnAbsHome);
+    connect(btnReboot, &QPushButton::clicked, this, [this] { btnRebootClick(); });
+    connect(btnAbsHome, &QPushButton::clicked, this, [this] { btnAbsHomeClick(); });
+    palSP_Tool->hide();
+    lay->addWidget(palSP_Tool);
+
+    Splitter1->addWidget(palStatus);
+    Hide_SP_Tool_Panel(nullptr);
+    Refresh_Selected_Device_Status(nullptr, false);
+
+    DEVICE_APP::Tree_Set_ActiveAxis = [this](int axis) { return Set_ActiveAxis(axis); };
+    DEVICE_APP::Tree_Get_ActiveAxis = [this] { return Get_ActiveAxis(); };
+    DEVICE_APP::Tree_Refresh_AxisStation = [this](DEVICE_APP*) {
+        Show_AxisStationList_PrjTree();
+        Fetch_AxisStation();
+    };
+}
+
+QTreeWidgetItem* TProjectTree_F::Status_Button(int index) const
+{
+    QTreeWidgetItem* cat = CategoryButtons1->topLevelItem(0);
+    return cat ? cat->child(index) : nullptr;
+}
+
+QTreeWidget* TProjectTree_F::Tree_View() const { return findChild<QTreeWidget*>("projectTreeView"); }
+
+void TProjectTree_F::Set_Status_Text(QLabel* l, const QString& text, const QColor& back, const QColor* font)
+{
+    l->setText(text);
+    QPalette p = l->palette();
+    p.setColor(QPalette::Window, back);
+    if (font) p.setColor(QPalette::WindowText, *font);
+    l->setPalette(p);
+}
+
+void TProjectTree_F::Set_Lamp(const QColor& c)
+{
+    QPalette p = stSTO->palette();
+    p.setColor(QPalette::Window, c);
+    stSTO->setPalette(p);
+}
+
+bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool refresh)
+{
+    using namespace status_colors;
+    const QColor inactive = vcl_color(Inactive), white = vcl_color(White), black = vcl_color(Black);
+    const auto remove_picture = [this](int b) {
+        QTreeWidgetItem* it = Status_Button(b);
+        it->setIcon(0, QIcon());
+        set_node_picture(it, -1);
+    };
+    try {
+        // The status frame's device follows selectedDevice (Set_Device once the frame is in).
+        if (!device) refresh = false;
+        if (!refresh) {
+            Set_Status_Text(stServoOnStatus, "------", inactive, nullptr);
+            Set_Status_Text(stAlarmStatus, "------", inactive, &black);
+            Set_Lamp(vcl_color(Gray));
+            stMotor->setText("---");
+            Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+            return true;
+        }
+        nStatusTick = (nStatusTick + 1) % 6;
+        CategoryButtons1->topLevelItem(0)->setText(
+            0, QString::fromStdString(IniCfg::Get_Caption("Main_F", "toolBtnLabel", "The selected device")) +
+                   QString(nStatusTick, '>'));
+        stMotor->setText(QString::fromStdString(device->Get_Motor_Type_Text_By_AXID(nActiveAxis)));
+
+        if (device->Scp_Spec_COMM_Mute == 1 && device->Is_Comm_Scope_Running()) {
+            remove_picture(2);
+            remove_picture(3);
+            Status_Button(2)->setText(
+                0, QString::fromStdString("(" + IniCfg::Get_Global_Value_Text(1, "Scope in operation.") + "...)"));
+            Status_Button(3)->setText(
+                0, QString::fromStdString("(" + IniCfg::Get_Global_Value_Text(113, "Status Monitor is suspended") + ")"));
+            stServoOnStatus->hide();
+            stAlarmStatus->hide();
+            Set_Lamp(vcl_color(Gray));
+            Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, 2);
+            return true;
+        }
+        stServoOnStatus->show();
+        stAlarmStatus->show();
+        for (int b = 1; b <= 3; ++b) Status_Button(b)->setText(0, QString());
+
+        const bool open = link_open(device);
+        if (device->DevInf.Is_Kip_Family()) {
+            cmbAxisSta->show();
+            if (nActiveAxis < 1 && open) {
+                Show_AxisStationList_PrjTree();
+                Fetch_AxisStation();
+            }
+        } else {
+            nActiveAxis = 0;
+            cmbAxisSta->hide();
+        }
+        Status_Button(0)->setText(
+            0, QString::fromStdString(device->Get_Dev_Title_Text() + " Axis[" + std::to_string(nActiveAxis) + "]"));
+
+        int32_t motor = -1;
+        if (nActiveAxis < 0) {
+            stServoOnStatus->setText("No DM module exists!");
+            stAlarmStatus->setText("------");
+        } else if (device->DevInf.Get_Dev12_Code() == 0x100003) {
+            Set_Status_Text(stServoOnStatus, "------", inactive, nullptr);
+            Set_Status_Text(stAlarmStatus, "------", inactive, &black);
+        } else if (device->Is_GainControl_Paused()) {
+            Set_Status_Text(stServoOnStatus, "--Pause--", inactive, nullptr);
+            Set_Status_Text(stAlarmStatus, "--Pause--", inactive, &black);
+        } else {
+            bool servo_read = false, alarm_read = false;
+            if (open && !device->bParaSysBuilding) {
+                bool on = false;
+                if (device->CMD_is_servo_on(nActiveAxis, on)) {
+                    servo_read = true;
+                    remove_picture(2);
+                    Set_Status_Text(stServoOnStatus, on ? "Servo ON" : "Servo Off", vcl_color(on ? Green : Red), &white);
+                }
+                int32_t code = 0;
+                if (device->CMD_read_alarm_code(nActiveAxis, code)) {
+                    alarm_read = true;
+                    remove_picture(3);
+                    if (code > 0) {
+                        char buf[32];
+                        std::snprintf(buf, sizeof buf, "Alarm : AL%03X", unsigned(code) & 0xFFFFu);
+                        Set_Status_Text(stAlarmStatus, buf, vcl_color(Red), &white);
+                    } else {
+                        Set_Status_Text(stAlarmStatus, "Alarm: 0", inactive, &black);
+                    }
+                    Device_Form_Registry* forms = device->Get_Form_Registry();
+                    if (forms && forms->Is_Open(Device_Form_Kind::Alarm)) forms->Refresh(Device_Form_Kind::Alarm);
+                }
+                const int sto = device->STO_Is_Enabled(nActiveAxis);
+                Set_Lamp(vcl_color(sto == 0    ? Gray
+                                   : sto == 1  ? Green
+                                   : sto == 2  ? Red
+                                   : sto == -1 ? Yellow
+                                               : Maroon));
+                motor = device->DEV_Motor_Connected_Status(nActiveAxis);
+            } else {
+                Set_Lamp(vcl_color(Gray));
+            }
+            if (!servo_read) {
+                remove_picture(2);
+                Set_Status_Text(stServoOnStatus, "---", inactive, nullptr);
+            }
+            if (!alarm_read) {
+                remove_picture(3);
+                Set_Status_Text(stAlarmStatus, "---", inactive, &black);
+            }
+        }
+        Image_Lists::Set_Picture(btnMotor, Image_Lists::Status, motor == 0 ? 4 : motor == 1 ? 3 : 2);
+        Refresh_Caption_Status(device);
+        return true;
+    } catch (const platform::app_error& e) {
+        log_400(e.what(), "TProjectTree_F::Refresh_Selected_Device_Status");
+        return false;
+    }
+}
+
+int TProjectTree_F::Refresh_Caption_Status(DEVICE_APP* device)
+{
+    try {
+        // The status frame's grids are refreshed here once the frame is in.
+        QTreeWidget* tree = Tree_View();
+        QTreeWidgetItem* root = first_node(tree);
+        if (!root || !as_node(root->child(0))) return 1;
+        const QVariant pic = root->data(0, MyTreeNode::PictureRole);
+        const int current = pic.isValid() ? pic.toInt() : 73;
+        set_node_picture(root, ((current - 73) % 4) + 74);
+        MyTreeNode* node = nullptr;
+        for (int i = 0; i < root->childCount() && !node; ++i) {
+            MyTreeNode* n = as_node(root->child(i));
+            if (n && n->pDevice == device) node = n;
+        }
+        if (!node) fail("Not find the matching Device Tree Node!");
+        node->setText(0, QString::fromStdString(device->Get_Dev_Title_Text_With_State()));
+        node->Set_Picture(link_open(device) ? 70 : 71);
+        const int lang = IniCfg::Get_LangSW();
+        if (nCaptionLangSW != lang) {
+            const auto caption = [](QTreeWidgetItem* it) {
+                if (MyTreeNode* n = as_node(it))
+                    n->setText(0, QString::fromStdString(IniCfg::Get_Caption("ProjectTreeNode", n->sNodeKey, n->sNodeKey)));
+            };
+            for (int i = 0; i < node->childCount(); ++i) {
+                caption(node->child(i));
+                for (int k = 0; k < node->child(i)->childCount(); ++k) caption(node->child(i)->child(k));
+            }
+            nCaptionLangSW = lang;
+        }
+        tree->viewport()->update();
+        expand_all_below(tree, root);
+        expand_all_below(tree, node);
+        return 1;
+    } catch (const platform::app_error& e) {
+        log_400(e.what(), "TProjectTree_F::Refresh_Caption_Status");
+        return 0;
+    }
+}
+
+bool TProjectTree_F::Refresh_All_Basic_Status()
+{
+    try {
+        QTreeWidgetItem* root = first_node(Tree_View());
+        if (!root) return true;
+        for (int i = 0; i < root->childCount(); ++i) {
+            MyTreeNode* n = as_node(root->child(i));
+            if (!n || !n->pDevice) continue;
+            n->setText(0, QString::fromStdString(n->pDevice->Get_Dev_Title_Text_With_State()));
+            n->Set_Picture(link_open(n->pDevice) ? 70 : 71);
+        }
+        return true;
+    } catch (...) {
+        log_400("UNKE", "TProjectTree_F::Refresh_All_Basic_Status");
+        return false;
+    }
+}
+
+bool TProjectTree_F::Hide_SP_Tool_Panel(DEVICE_APP*)
+{
+    palSP_Tool->hide();
+    palStatus->setFixedHeight(Status_Height);
     return true;
 }
 
-void TProjectTree_F::Show_AxisStationList_PrjTree() {}
-void TProjectTree_F::Fetch_AxisStation() {}
+void TProjectTree_F::Show_SP_Tool_Panel()
+{
+    palSP_Tool->show();
+    palStatus->setFixedHeight(Status_Height_SP_Tool);
+}
+
+// ---------------- axis and station ----------------
+bool TProjectTree_F::Show_AxisStationList_PrjTree()
+{
+    try {
+        if (!selectedDevice) fail("selectedDevice doesn't exist!");
+        if (!selectedDevice->DevInf.Is_Kip_Family()) {
+            cmbAxisSta->hide();
+            return true;
+        }
+        cmbAxisSta->show();
+        cmbAxisSta->clear();
+        std::vector<std::string> list;
+        selectedDevice->HWC_Get_All_DM_Axis_Text_List(list, false, false);
+        for (const std::string& s : list) cmbAxisSta->addItem(QString::fromStdString(s));
+        cmbAxisSta->setCurrentIndex(0);
+        return true;
+    } catch (const platform::app_error& e) {
+        log_400(e.what(), "TProjectTree_F::Show_AxisStationList_PrjTree");
+        return false;
+    }
+}
+
+int TProjectTree_F::Fetch_AxisStation()
+{
+    try {
+        if (!selectedDevice) fail("selectedDevice doesn't exist!");
+        const DEV_INF& inf = selectedDevice->DevInf;
+        if (inf.Is_Vez_Family() || !inf.Is_Kip_Family()) {
+            nActiveAxis = 0;
+        } else {
+            int axis = 0;
+            if (!parse_axis(cmbAxisSta->currentText(), axis))
+                fail("'" + cmbAxisSta->currentText().toStdString() + "' is not a valid axis");
+            nActiveAxis = axis;
+        }
+        return nActiveAxis;
+    } catch (const platform::app_error& e) {
+        nActiveAxis = -2;
+        log_400(e.what(), "TProjectTree_F::Fetch_AxisStation");
+        return -2;
+    }
+}
+
+bool TProjectTree_F::Set_ActiveAxis(int axis)
+{
+    try {
+        for (int i = 0; i < cmbAxisSta->count(); ++i) {
+            int a = 0;
+            if (!parse_axis(cmbAxisSta->itemText(i), a)) fail("'" + cmbAxisSta->itemText(i).toStdString() + "' is not a valid axis");
+            if (a == axis) {
+                cmbAxisSta->setCurrentIndex(i);
+                break;
+            }
+        }
+    } catch (const platform::app_error& e) {
+        log_400(e.what(), "TProjectTree_F::Set_ActiveAxis");
+        return false;
+    }
+    Fetch_AxisStation();
+    return true;
+}
+
+int TProjectTree_F::Get_ActiveAxis()
+{
+    int axis = 0;
+    if (parse_axis(cmbAxisSta->currentText(), axis)) return axis;
+    log_400("'" + cmbAxisSta->currentText().toStdString() + "' is not a valid axis", "TProjectTree_F::Get_ActiveAxis");
+    return -1;
+}
+
+void TProjectTree_F::cmbAxisStaChange()
+{
+    Fetch_AxisStation();
+    Hide_SP_Tool_Panel(selectedDevice);
+}
+
+void TProjectTree_F::Button1Click() { Select_Device_Node(selectedDevice); }
+
+// ---------------- handlers of the panel ----------------
+void TProjectTree_F::CategoryButtons1ButtonClicked(int index)
+{
+    if (index == 2 && selectedDevice) DEVICE_APP::AlarmNodeClick(selectedDevice);
+}
+
+void TProjectTree_F::CategoryButtons1CategoryCollapase()
+{
+    if (QTreeWidgetItem* cat = CategoryButtons1->topLevelItem(0)) CategoryButtons1->expandItem(cat);
+}
+
+void TProjectTree_F::stAlarmStatusClick()
+{
+    if (selectedDevice) DEVICE_APP::AlarmNodeClick(selectedDevice);
+}
+
+void TProjectTree_F::btAlarmResetClick()
+{
+    if (!selectedDevice) return;
+    selectedDevice->CMD_reset_alarm(0);
+    Refresh_Selected_Device_Status(selectedDevice, true);
+}
+
+void TProjectTree_F::btnServoOffClick()
+{
+    if (!selectedDevice) return;
+    if (!link_open(selectedDevice)) {
+        MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now!"), "");
+        return;
+    }
+    if (!selectedDevice->CMD_set_servo_off(0)) MyShowMessage("Failed to set Servo OFF!", "");
+    Refresh_Selected_Device_Status(selectedDevice, true);
+}
+
+void TProjectTree_F::btnServoONClick()
+{
+    if (!selectedDevice) return;
+    if (!link_open(selectedDevice)) {
+        MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now!"), "");
+        return;
+    }
+    if (!selectedDevice->CMD_set_servo_on(0)) MyShowMessage("Failed to set Servo ON", "");
+    Refresh_Selected_Device_Status(selectedDevice, true);
+}
+
+// ---------------- reboot and absolute home ----------------
+void TProjectTree_F::btnRebootClick()
+{
+    DEVICE_APP* dev = selectedDevice;
+    if (!dev) {
+        MyShowMessage("No selected device!", "");
+        return;
+    }
+    const auto msg = [](int n, const char* def) { return IniCfg::Get_Msg("Reboot", n, def); };
+    if (Dlg_Msg_Detail_YesNo(msg(1, "Do you want to reboot the device?") + "<br><br>" +
+                                 msg(2, "Please check that the device is Servo OFF!"),
+                             "") != mr::Yes)
+        return;
+    try {
+        bool supported = false;
+        if (!dev->Dev_Funt_Is_Support_SW_Reboot(supported)) fail(msg(3, "Failed to check the reboot supporting!"));
+        if (!supported) {
+            Dlg_Msg_Detail_Info(msg(8, "This device doesn't support reboot!"), "");
+            return;
+        }
+        uint16_t code = 0;
+        if (!dev->Dev_Funt_Send_SW_Reboot(code))
+            fail(msg(4, "Failed to send reboot cmd!") + " :<br>" + dev->Get_Last_Error());
+        nRebootReplyCode = code;
+        if (code == 1) {
+            Dlg_Msg_Detail_Info(msg(5, "Send reboot cmd successfully!") + " <br><br>" +
+                                    msg(6, "Please wait 10 seconds to re-connect to the device!"),
+                                "");
+        } else {
+            Dlg_Msg_Detail_Info(msg(5, "Send reboot cmd successfully!") + " <br><br>" +
+                                    msg(10, "Howerver, Reboot is rejected!") + "<br><br>" +
+                                    msg(7, "The device response reject code!") + " : <br>" +
+                                    IniCfg::Get_Msg("RebootCode", code, "Reject code=" + std::to_string(code)),
+                                "");
+        }
+    } catch (const platform::app_error& e) {
+        Dlg_Msg_Detail_Info(msg(9, "Reboot failed!"), e.what());
+    }
+}
+
+void TProjectTree_F::btnAbsHomeClick()
+{
+    DEVICE_APP* dev = selectedDevice;
+    if (!dev) return;
+    const auto msg = [](int n, const char* def) { return IniCfg::Get_Msg("ALL", n, def); };
+    try {
+        const int axis = dev->DevInf.Is_Kip_Family() ? Get_ActiveAxis() : 0;
+        bool on = false;
+        if (!dev->CMD_is_servo_on(axis, on))
+            fail(msg(95, "Check the Servo ON status failed!") + ": <br>" + dev->Get_Last_Error());
+        if (on) fail(msg(100, "It Servo On!"));
+        int32_t mode = 0;
+        if (!dev->CMD_read_para(axis, 2, 69, mode)) fail("Check P2.069 failed! <br>" + dev->Get_Last_Error());
+        if ((mode & 0xF) != 1) fail(msg(103, "Currently, it's not absolute mode!"));
+        if (Dlg_Msg_Detail_YesNo(msg(104, "Are you sure to set the current position as the absolute homming?"), "") !=
+            mr::Yes)
+            return;
+        if (!dev->CMD_Reset_Abs_Home(axis)) fail(dev->Get_Last_Error());
+    } catch (const platform::app_error& e) {
+        Dlg_Msg_Detail_Info(msg(102, "Reset abs. home failed!"), e.what());
+    }
+}

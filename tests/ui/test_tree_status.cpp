@@ -1,0 +1,466 @@
+// The project tree window's status panel against the simulated drive on a pseudo-terminal:
+// servo, alarm, STO and motor state with their colours and pictures, the drives the panel
+// does not ask, the axis and station list, reboot and absolute home.
+#include "App_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Image_Lists.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "main/TProjectTree_F.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <chrono>
+#include <thread>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+template <class F> bool until(F f)
+{
+    for (int i = 0; i < 500; ++i) {
+        if (f()) return true;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return f();
+}
+
+QColor back(const QLabel* l) { return l->palette().color(QPalette::Window); }
+QColor fore(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
+QColor vcl(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
+
+// Plays the user on the shared message window: keeps its main and detail texts and
+// presses the named button.
+Scripted_Prompt::Dialog_Act answer(QString& main, QString& detail, const char* button)
+{
+    return [&main, &detail, button](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        main = m.stMsgMain->text();
+        detail = m.stMsgDetail->text();
+        QPushButton* b = std::string(button) == "YES" ? m.btnYES : std::string(button) == "NO" ? m.btnNO : m.btnOK;
+        testsupport::click(b);
+    };
+}
+
+constexpr uint16_t P0_001 = 2, P0_046 = 92, P2_008 = 2 * 256 + 16, P2_071 = 2 * 256 + 142;
+
+} // namespace
+
+class TreeStatus : public App_Fixture {
+protected:
+    explicit TreeStatus(sim::Mode mode = sim::Mode::RTU) : drive(mode, 3) {}
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog / "icons",
+                              std::filesystem::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer2->stop();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);   // the test refreshes the panel itself
+        missing.next = &cmds;
+        drive.model().hook = &missing;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", "934", drive.path());
+        dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Vel");
+        dev->ComInf.nCOMM_Type = 1;
+        dev->ComInf.nPort = 934;
+        dev->ComInf.nStat = 255;
+        dev->ComInf.nBaud = 3;
+        dev->ComInf.nPtrl = 6;
+        currentProject->DevVector.push_back(dev);
+        selectedDevice = dev;
+        tree = ProjectTree_F;
+        ASSERT_NE(tree, nullptr);
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(934);
+        nRebootReplyCode = 0;
+        App_Fixture::TearDown();
+    }
+    void Connect()
+    {
+        Main_F->imgOnOffClick();
+        ASSERT_TRUE(online()) << dev->Get_Last_Error();
+        drive.clear_log();
+    }
+    bool online() { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
+    void Set(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(3, group, index, v);
+    }
+    // Whether the drive saw a read (0x03) or a write (0x06, 0x10) that covers the register.
+    bool Touched(uint16_t reg, bool write)
+    {
+        for (const sim::Logged_Request& r : drive.requests()) {
+            if (r.pdu.size() < 6) continue;
+            const uint16_t start = uint16_t(r.pdu[2] << 8 | r.pdu[3]);
+            const uint16_t n = r.function == 0x06 ? 1 : uint16_t(r.pdu[4] << 8 | r.pdu[5]);
+            const bool is_write = r.function == 0x06 || r.function == 0x10;
+            if (is_write == write && (r.function == 0x03 || is_write) && reg >= start && reg < start + n) return true;
+        }
+        return false;
+    }
+    // The values written to a register, in order, with the register of each write.
+    std::vector<std::pair<uint16_t, int32_t>> Writes()
+    {
+        std::vector<std::pair<uint16_t, int32_t>> out;
+        for (const sim::Logged_Request& r : drive.requests()) {
+            if (r.function != 0x10 || r.pdu.size() < 11) continue;
+            const uint16_t start = uint16_t(r.pdu[2] << 8 | r.pdu[3]);
+            const uint16_t lo = uint16_t(r.pdu[7] << 8 | r.pdu[8]), hi = uint16_t(r.pdu[9] << 8 | r.pdu[10]);
+            out.push_back({start, int32_t(uint32_t(hi) << 16 | lo)});
+        }
+        return out;
+    }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_Missing missing;
+    sim::Sim_Drive drive;
+    Device* dev = nullptr;
+    TProjectTree_F* tree = nullptr;
+};
+
+TEST_F(TreeStatus, ThePanelShowsTheDrivesStateInItsColours)
+{
+    Connect();
+    using namespace status_colors;
+    struct Case {
+        const char* what;
+        int32_t p0_046, p0_001, sto_function, sto_status, motor_mon;
+        bool sto_missing;
+        const char* servo;
+        unsigned servo_back;
+        const char* alarm;
+        unsigned alarm_back, alarm_font;
+        unsigned lamp;
+        int motor_picture;
+    };
+    const Case cases[] = {
+        {"servo on, alarm 02A, STO in force", 2, 0x2A, 3, 0x30, 0, false, "Servo ON", Green, "Alarm : AL02A", Red, White,
+         Green, 4},
+        {"servo off, negative code, STO other", 0, -5, 3, 0x10, 5, false, "Servo Off", Red, "Alarm: 0", Inactive, Black,
+         Red, 3},
+        {"no STO function, motor unknown", 0, 0, 0, 0, -1, false, "Servo Off", Red, "Alarm: 0", Inactive, Black, Gray, 2},
+        {"STO read fails", 3, 0x10E1, 3, 0, 0, true, "Servo ON", Green, "Alarm : AL10E1", Red, White, Yellow, 4},
+    };
+    Main_F->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Set(0, 46, c.p0_046);
+        Set(0, 1, c.p0_001);
+        {
+            std::lock_guard lk(drive.lock());
+            cmds.monitor[-226] = c.sto_function;
+            cmds.monitor[-181] = c.sto_status;
+            cmds.monitor[-164] = c.motor_mon;
+            missing.monitor_items.clear();
+            if (c.sto_missing) missing.monitor_items.insert(-226);
+        }
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        EXPECT_EQ(tree->stServoOnStatus->text().toStdString(), c.servo);
+        EXPECT_EQ(back(tree->stServoOnStatus), vcl(c.servo_back));
+        EXPECT_EQ(fore(tree->stServoOnStatus), vcl(White));
+        EXPECT_EQ(tree->stAlarmStatus->text().toStdString(), c.alarm);
+        EXPECT_EQ(back(tree->stAlarmStatus), vcl(c.alarm_back));
+        EXPECT_EQ(fore(tree->stAlarmStatus), vcl(c.alarm_font));
+        // The lamp as drawn.
+        EXPECT_EQ(tree->stSTO->grab().toImage().pixelColor(1, 1), vcl(c.lamp));
+        EXPECT_EQ(Image_Lists::Picture_Index(tree->btnMotor), c.motor_picture);
+        EXPECT_TRUE(tree->cmbAxisSta->isHidden());
+        EXPECT_EQ(tree->nActiveAxis, 0);
+    }
+    // The heartbeat runs 1 .. 5 and back to none, one step a refresh.
+    const QString label = "The selected device";
+    nStatusTick = 4;
+    tree->Refresh_Selected_Device_Status(dev, true);
+    EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label + ">>>>>");
+    tree->Refresh_Selected_Device_Status(dev, true);
+    EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label);
+    EXPECT_TRUE(tree->CategoryButtons1->topLevelItem(0)->child(0)->text(0).endsWith(" Axis[0]"));
+
+    // Switched off: blanked, and the heartbeat stays.
+    drive.clear_log();
+    ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, false));
+    EXPECT_EQ(tree->stServoOnStatus->text(), "------");
+    EXPECT_EQ(tree->stAlarmStatus->text(), "------");
+    EXPECT_EQ(back(tree->stAlarmStatus), vcl(Inactive));
+    EXPECT_EQ(fore(tree->stAlarmStatus), vcl(Black));
+    EXPECT_EQ(tree->stSTO->grab().toImage().pixelColor(1, 1), vcl(Gray));
+    EXPECT_EQ(tree->stMotor->text(), "---");
+    EXPECT_EQ(Image_Lists::Picture_Index(tree->btnMotor), 2);
+    EXPECT_EQ(tree->CategoryButtons1->topLevelItem(0)->text(0), label);
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
+{
+    Connect();
+    Set(0, 46, 2);
+    Set(0, 1, 0x2A);
+    {
+        SCOPED_TRACE("Dov-L model");
+        dev->DevInf.Set_Dev_ID(3, 0x10, 3);
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        EXPECT_EQ(tree->stServoOnStatus->text(), "------");
+        EXPECT_EQ(tree->stAlarmStatus->text(), "------");
+        EXPECT_EQ(fore(tree->stAlarmStatus), vcl(status_colors::Black));
+        EXPECT_FALSE(Touched(P0_046, false));
+        EXPECT_FALSE(Touched(P0_001, false));
+        dev->DevInf.Set_Dev_ID(3, 7, 0);
+    }
+    {
+        SCOPED_TRACE("scope streaming on a muted link");
+        drive.clear_log();
+        dev->Scp_Spec_COMM_Mute = 1;
+        dev->Get_Comm()->nScopeRun = 1;
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        dev->Get_Comm()->nScopeRun = 0;
+        EXPECT_TRUE(drive.requests().empty());
+        QTreeWidgetItem* cat = tree->CategoryButtons1->topLevelItem(0);
+        EXPECT_EQ(cat->child(2)->text(0).toStdString(),
+                  "(" + IniCfg::Get_Global_Value_Text(1, "Scope in operation.") + "...)");
+        EXPECT_EQ(cat->child(3)->text(0).toStdString(),
+                  "(" + IniCfg::Get_Global_Value_Text(113, "Status Monitor is suspended") + ")");
+        EXPECT_TRUE(tree->stServoOnStatus->isHidden());
+        EXPECT_TRUE(tree->stAlarmStatus->isHidden());
+        EXPECT_EQ(Image_Lists::Picture_Index(tree->btnMotor), 2);
+        // When the stream stops, the texts come back and the drive is asked again.
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        EXPECT_FALSE(tree->stServoOnStatus->isHidden());
+        EXPECT_EQ(cat->child(2)->text(0), "");
+        EXPECT_EQ(tree->stServoOnStatus->text(), "Servo ON");
+    }
+    {
+        SCOPED_TRACE("link closed");
+        Main_F->imgOnOffClick();
+        ASSERT_FALSE(online());
+        drive.clear_log();
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        EXPECT_EQ(tree->stServoOnStatus->text(), "---");
+        EXPECT_EQ(tree->stAlarmStatus->text(), "---");
+        EXPECT_TRUE(drive.requests().empty());
+    }
+}
+
+TEST_F(TreeStatus, TheAxisListOfAModularDrive)
+{
+    // A modular drive whose configuration has no drive module: the list is empty, the
+    // axis cannot be read, and the panel says so without asking the drive.
+    dev->DevInf.Set_Dev_ID(3, 18, 0);
+    EXPECT_TRUE(tree->Show_AxisStationList_PrjTree());
+    EXPECT_FALSE(tree->cmbAxisSta->isHidden());
+    EXPECT_EQ(tree->cmbAxisSta->count(), 0);
+    EXPECT_EQ(tree->Fetch_AxisStation(), -2);
+    ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+    EXPECT_EQ(tree->stServoOnStatus->text(), "No DM module exists!");
+    EXPECT_EQ(tree->stAlarmStatus->text(), "------");
+    EXPECT_EQ(DEVICE_APP::Tree_Get_ActiveAxis(), -1);
+
+    // Two entries, stations 3 and 12.
+    tree->cmbAxisSta->addItem("Axis[3] ");
+    tree->cmbAxisSta->addItem("Axis[12] ");
+    tree->cmbAxisSta->setCurrentIndex(0);
+    EXPECT_EQ(tree->Fetch_AxisStation(), 3);
+    struct Case {
+        int ask;
+        int index, axis;
+    };
+    for (const Case& c : {Case{12, 1, 12}, Case{7, 1, 12}, Case{3, 0, 3}}) {
+        SCOPED_TRACE(c.ask);
+        EXPECT_TRUE(DEVICE_APP::Tree_Set_ActiveAxis(c.ask));
+        EXPECT_EQ(tree->cmbAxisSta->currentIndex(), c.index);
+        EXPECT_EQ(tree->nActiveAxis, c.axis);
+        EXPECT_EQ(tree->Get_ActiveAxis(), c.axis);
+    }
+    // The user's pick: the new axis, and the special commands hidden again.
+    tree->Show_SP_Tool_Panel();
+    tree->cmbAxisSta->setCurrentIndex(1);
+    tree->cmbAxisStaChange();
+    EXPECT_EQ(tree->nActiveAxis, 12);
+    EXPECT_TRUE(tree->palSP_Tool->isHidden());
+    EXPECT_EQ(tree->palStatus->height(), TProjectTree_F::Status_Height);
+
+    // An entry without a number stops the walk; the axis stays.
+    tree->cmbAxisSta->insertItem(0, "Axis[] ");
+    EXPECT_FALSE(tree->Set_ActiveAxis(3));
+    EXPECT_EQ(tree->nActiveAxis, 12);
+
+    // Any other drive: no list, axis 0.
+    dev->DevInf.Set_Dev_ID(3, 7, 0);
+    tree->Refresh_Selected_Device_Status(dev, true);
+    EXPECT_TRUE(tree->cmbAxisSta->isHidden());
+    EXPECT_EQ(tree->nActiveAxis, 0);
+
+    // Without a selected device the axis is unknown.
+    selectedDevice = nullptr;
+    EXPECT_EQ(tree->Fetch_AxisStation(), -2);
+    EXPECT_FALSE(tree->Show_AxisStationList_PrjTree());
+}
+
+TEST_F(TreeStatus, TheSpecialCommandsPanelShowsAndHides)
+{
+    EXPECT_TRUE(tree->palSP_Tool->isHidden());
+    tree->Show_SP_Tool_Panel();
+    EXPECT_FALSE(tree->palSP_Tool->isHidden());
+    EXPECT_EQ(tree->palStatus->height(), TProjectTree_F::Status_Height_SP_Tool);
+    EXPECT_TRUE(tree->Hide_SP_Tool_Panel(nullptr));
+    EXPECT_TRUE(tree->palSP_Tool->isHidden());
+    EXPECT_EQ(tree->palStatus->height(), TProjectTree_F::Status_Height);
+    // The category cannot be collapsed.
+    tree->CategoryButtons1->collapseItem(tree->CategoryButtons1->topLevelItem(0));
+    EXPECT_TRUE(tree->CategoryButtons1->topLevelItem(0)->isExpanded());
+}
+
+TEST_F(TreeStatus, RebootAsksThenReportsEachAnswer)
+{
+    Connect();
+    QString main, detail;
+    {
+        SCOPED_TRACE("No sends nothing");
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "NO"));
+        tree->btnRebootClick();
+        EXPECT_EQ(main.toStdString(), "Do you want to reboot the device?\n\nPlease check that the device is Servo OFF!")
+            << "as shown, <br> a line break";
+        EXPECT_TRUE(drive.requests().empty());
+    }
+    {
+        SCOPED_TRACE("P2.008 without bit 2");
+        {
+            std::lock_guard lk(drive.lock());
+            cmds.function_bits = 0x0008;
+        }
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+        tree->btnRebootClick();
+        EXPECT_EQ(main, "This device doesn't support reboot!");
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(cmds.reboots, 0);
+        cmds.function_bits = 0x000C;
+    }
+    {
+        SCOPED_TRACE("a link without the reboot request");
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+        tree->btnRebootClick();
+        EXPECT_EQ(main, "Reboot failed!");
+        EXPECT_TRUE(detail.startsWith("Failed to send reboot cmd! :\n")) << detail.toStdString();
+        EXPECT_EQ(nRebootReplyCode, 0);
+    }
+}
+
+TEST_F(TreeStatus, RebootWithoutADeviceOrOnAModularDrive)
+{
+    QString main, detail;
+    selectedDevice = nullptr;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+        tree->btnRebootClick();
+    }
+    EXPECT_EQ(main, "No selected device!");
+    selectedDevice = dev;
+    Connect();
+    dev->DevInf.Set_Dev_ID(3, 18, 0);
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+        tree->btnRebootClick();
+    }
+    EXPECT_EQ(main, "This device doesn't support reboot!");
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(TreeStatus, AbsoluteHomeChecksTheDriveBeforeAskingAndWritesOnlyAfterYes)
+{
+    Connect();
+    QString main, detail;
+    struct Case {
+        int32_t servo, p2_069;
+        const char* refusal;   // null: the mode check passes and the question comes
+    };
+    const Case cases[] = {
+        {2, 0x0001, "It Servo On!"},
+        {0, 0x0002, "Currently, it's not absolute mode!"},
+        {0, 0x0010, "Currently, it's not absolute mode!"},
+        {0, 0x0001, nullptr},
+        {0, 0x0011, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.p2_069);
+        Set(0, 46, c.servo);
+        Set(2, 69, c.p2_069);
+        drive.clear_log();
+        Scripted_Prompt p;
+        if (c.refusal) {
+            p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+            tree->btnAbsHomeClick();
+            EXPECT_EQ(main, "Reset abs. home failed!");
+            EXPECT_EQ(detail.toStdString(), c.refusal);
+        } else {
+            p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "NO"));
+            tree->btnAbsHomeClick();
+            EXPECT_EQ(main, "Are you sure to set the current position as the absolute homming?");
+        }
+        EXPECT_TRUE(Writes().empty());
+    }
+    // Yes: the command register gets 271, then P2.071 gets 1; no report follows.
+    drive.clear_log();
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
+        tree->btnAbsHomeClick();
+    }
+    using W = std::pair<uint16_t, int32_t>;
+    EXPECT_EQ(Writes(), (std::vector<W>{{P2_008, 271}, {P2_071, 1}}));
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(cmds.abs_home_resets, 1);
+}
+
+TEST_F(TreeStatus, AbsoluteHomeReportsAFailedRead)
+{
+    Connect();
+    Set(0, 46, 0);
+    missing.refuse(-1, 2, 69, sim::Sim_Missing::Read);
+    QString main, detail;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
+        tree->btnAbsHomeClick();
+    }
+    EXPECT_EQ(main, "Reset abs. home failed!");
+    EXPECT_TRUE(detail.startsWith("Check P2.069 failed! \n")) << detail.toStdString();
+    EXPECT_TRUE(Writes().empty());
+}
