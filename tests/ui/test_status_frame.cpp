@@ -147,12 +147,13 @@ TEST_F(StatusFrame, AxisRowShowsAndColoursTheDrivesState)
         EXPECT_EQ(fill_of(img, cell_rect(frame.strgStatus, 3, 1)), c.servo_fill);
         EXPECT_EQ(fill_of(img, cell_rect(frame.strgStatus, 6, 1)), c.sto_fill);
     }
-    // The check square: a gray outline two pixels inside the cell, white outside it.
+    // The check square: a gray outline two pixels inside the cell's edges (the right and
+    // bottom edges lie one pixel past the last column and row of the cell), white outside.
     const QImage img = shot(frame.strgStatus);
     const QRect chk = cell_rect(frame.strgStatus, 1, 1);
     EXPECT_EQ(img.pixel(chk.left() + 2, chk.top() + 10) & 0xFFFFFF, Gray);
-    EXPECT_EQ(img.pixel(chk.right() - 2, chk.top() + 10) & 0xFFFFFF, Gray);
-    EXPECT_EQ(img.pixel(chk.left() + 10, chk.bottom() - 2) & 0xFFFFFF, Gray);
+    EXPECT_EQ(img.pixel(chk.right() - 1, chk.top() + 10) & 0xFFFFFF, Gray);
+    EXPECT_EQ(img.pixel(chk.left() + 10, chk.bottom() - 1) & 0xFFFFFF, Gray);
     EXPECT_EQ(img.pixel(chk.left() + 1, chk.top() + 10) & 0xFFFFFF, White);
 }
 
@@ -163,7 +164,7 @@ TEST_F(StatusFrame, LampsShowTheDiAndDoWordsBitByBit)
     ASSERT_TRUE(frame.Refresh_DIO_Grid());
     EXPECT_EQ(frame.nDI_Word, 5);
     EXPECT_EQ(frame.nDO_Word, 0x21);
-    EXPECT_EQ(frame.Panel1->text().left(23).toStdString(), "DIO(H0005, H0021) inc=");
+    EXPECT_EQ(frame.Panel1->text().left(22).toStdString(), "DIO(H0005, H0021) inc=");
     QTableWidget* d = frame.strgDIO;
     const QImage img = shot(d);
     struct Lamp {
