@@ -1,0 +1,71 @@
+// The device status frame of the project tree's status panel: one row per axis with its
+// alarm code, servo state, motor type, motor connection and STO state, and a grid of
+// round lamps for the drive's digital inputs and outputs. The host binds a device with
+// Set_Device and calls the two refreshes on each status tick; the frame has no timer
+// and no thread of its own, and it never owns the device.
+#pragma once
+#include <QWidget>
+
+#include <cstdint>
+#include <vector>
+
+class DEVICE_APP;
+class QLabel;
+class QTableWidget;
+
+class TDevice_Status_Frame_F : public QWidget {
+public:
+    explicit TDevice_Status_Frame_F(QWidget* owner, const QString& name = QStringLiteral("Device_Status_Frame_F1"));
+    ~TDevice_Status_Frame_F() override;
+
+    // Binds the device and lays the grids out for it; null only forgets the device (the
+    // rows of the last binding stay).
+    void Set_Device(DEVICE_APP* device);
+    DEVICE_APP* Get_Device() const { return pDevice; }
+    // Reads alarm, servo, STO and motor state of every axis into the status grid.
+    void Refresh_Status_Grid();
+    // Reads the DI and DO state words and redraws the lamps; false when it failed.
+    bool Refresh_DIO_Grid();
+
+    // Cell selection (column, row as the grids count them).
+    void strgStatusSelectCell(int col, int row);
+    void strgDIOSelectCell(int col, int row);
+
+    // Grid line width of both grids: every row and column is this much wider than its
+    // cell, the line lying at its right and bottom edge.
+    static constexpr int Grid_Line_Width = 2;
+    static constexpr int Status_Row_Height = 20;
+    static constexpr int DIO_Row_Height = 18;
+
+    QLabel* stDevCap = nullptr;
+    QTableWidget* strgStatus = nullptr;
+    QTableWidget* strgDIO = nullptr;
+    QLabel* Panel1 = nullptr;
+    QLabel* StaticText2 = nullptr;
+    QLabel* StaticText3 = nullptr;
+
+    DEVICE_APP* pDevice = nullptr;
+    std::vector<int32_t> AxisList;
+    int32_t nDI_Count = 0;
+    int32_t nDO_Count = 0;
+    int32_t nDI_Rows = 0;
+    int32_t nDO_Rows = 0;
+    int32_t nDI_Word = -1;
+    int32_t nDO_Word = -1;
+
+    // Called by the grids' cell drawing (after the cell's own drawing) and by the layout.
+    void Status_Cell_Drawn();
+    void DIO_Cell_Drawn();
+    // The state of lamp (row, col) of the DIO grid: 1 on, 0 off, -1 unknown.
+    int LED_State(int row, int col) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void Setup_Frame();
+    void Setup_Status_Grid();
+    bool Setup_DIO_Grid();
+    void Set_Cell(QTableWidget* grid, int col, int row, const QString& text);
+    void Place_Controls();
+};
