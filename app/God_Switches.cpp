@@ -7,3 +7,4 @@ std::atomic<bool> bGod_PRByteCode{false};
 std::atomic<bool> bGod_OneTouch{false};
 std::atomic<bool> bShowDegErr{true};
 std::atomic<bool> bDetailDebug{false};
+std::atomic<bool> bGod_Confirmed{false};

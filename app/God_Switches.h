@@ -12,3 +12,6 @@ extern std::atomic<bool> bGod_PRByteCode;  // PR debug mode
 extern std::atomic<bool> bGod_OneTouch;    // one touch tuning
 extern std::atomic<bool> bShowDegErr;      // show the debug error text; APP.ini [Global] ShowDegErr
 extern std::atomic<bool> bDetailDebug;     // extra debug output of many windows
+// The developer options window was confirmed with OK in this run: only then does the
+// status scan's test loop (servo on and off twice a second) write to a drive.
+extern std::atomic<bool> bGod_Confirmed;

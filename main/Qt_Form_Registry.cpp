@@ -1,6 +1,7 @@
 #include "main/Qt_Form_Registry.h"
 
 #include "Communication/TCommunication_F.h"
+#include "HWconfig/HWC_Forms.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
@@ -114,6 +115,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Form_Registration cog;
     cog.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCoggingTable_F(owner, &d); };
     Register(Device_Form_Kind::CoggingTable, std::move(cog));
+
+    Register_HWC_Forms();
 }
 
 // ---------------- one device ----------------

@@ -1267,6 +1267,8 @@ void TMain_F::actGodExecute()
     try {
         if (!God_Permitted || !God_Permitted() || !MainGod_F) return;
         if (prompt().exec_dialog(*MainGod_F) == mr::Ok) {
+            bGod_Confirmed = true;
+            if (ProjectTree_F) ProjectTree_F->Show_SP_Tool_Panel();
             muVUZerod->menuAction()->setVisible(true);
             bGod_Hidden = MainGod_F->ckHidden->isChecked();
             bGod_DbgScope = MainGod_F->ckDbgScope->isChecked();
@@ -1417,7 +1419,44 @@ void TMain_F::cmbModeSelectChange()
     }
 }
 
-void TMain_F::Timer_Status_ScanTimer() {}        // the status scan: project tree
+void TMain_F::Timer_Status_ScanTimer()
+{
+    if (!ProjectTree_F) return;
+    try {
+        ProjectTree_F->Refresh_All_Basic_Status();
+        DEVICE_APP* dev = selectedDevice;
+        if (!dev) {
+            ProjectTree_F->Refresh_Selected_Device_Status(nullptr, false);
+            return;
+        }
+        if (bStatusScanBusy) {
+            Add_Msg_Time("Timer Status doing...");
+            return;
+        }
+        const int index = Status_Image();
+        Set_Status_Image(index < 0 ? 0 : (index + 1) % 8);
+        bStatusScanBusy = true;
+        ProjectTree_F->Refresh_Selected_Device_Status(dev, true);
+        // The test loop toggles the servo of the selected drive; it runs only after the
+        // developer options window was confirmed in this run.
+        if (APP_Settings_F && APP_Settings_F->cbxRunTestLoop->isChecked() && bGod_Confirmed) {
+            if (!bTestLoopStarted) {
+                bTestLoopStarted = true;
+                nTestLoopLast = platform::tick_count();
+            } else {
+                const uint32_t now = platform::tick_count();
+                if (uint32_t(now - nTestLoopLast) > 500) {
+                    dev->CMD_write_para(0, 2, 30, (nTestLoopCount % 2) ? 1 : 0);
+                    ++nTestLoopCount;
+                    nTestLoopLast = platform::tick_count();
+                }
+            }
+        }
+        ProjectTree_F->Select_Device_Node(selectedDevice);
+    } catch (...) {
+    }
+    bStatusScanBusy = false;
+}
 void TMain_F::stSelectedClick()
 {
     Diag_Threads::Thread_Sources src;

@@ -233,6 +233,12 @@ public:
     // A message box with the text under an empty title.
     void Show_Error_Untitled(const std::string& text);
     void Timer_Status_ScanTimer();
+    // The status scan's state for the run: a tick at work, and the test loop's start,
+    // last write (program clock) and toggle count.
+    bool bStatusScanBusy = false;
+    bool bTestLoopStarted = false;
+    uint32_t nTestLoopLast = 0;
+    int32_t nTestLoopCount = 0;
     void stSelectedClick();
     void actEnableDebugExecute();
     void DebugTest1Click();

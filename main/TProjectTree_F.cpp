@@ -11,6 +11,7 @@
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
+#include "main/TDevice_Status_Frame_F.h"
 #include "main/TMain_F.h"
 #include "platform/Error.h"
 
@@ -99,20 +100,6 @@ bool In_Project(const DEVICE_APP* dev)
     if (!dev || !currentProject) return false;
     const auto& v = currentProject->DevVector;
     return std::any_of(v.begin(), v.end(), [dev](Device* d) { return d && static_cast<DEVICE_APP*>(d) == dev; });
-}
-
-// Takes the device out of the project's list and frees it (its windows, threads, data
-// and link go with it); no disconnection comes first.
-void Delete_Project_Device(Project& p, DEVICE_APP* dev)
-{
-    auto& v = p.DevVector;
-    auto it = std::find_if(v.begin(), v.end(), [dev](Device* d) { return d && static_cast<DEVICE_APP*>(d) == dev; });
-    if (it != v.end()) {
-        Device* d = *it;
-        v.erase(it);
-        delete d;
-    }
-    ErrMsg::Log_Trace("After DeleteDevice(), DevVector Size=" + std::to_string(v.size()));
 }
 
 // The function tree of a device: one row per node in the order the nodes are added.
@@ -383,6 +370,8 @@ void TProjectTree_F::ReconstructTreeView()
 void TProjectTree_F::Add_Device_To_TreeView(DEVICE_APP* device)
 {
     try {
+        Device_Status_Frame_F1->Set_Device(selectedDevice);
+        Device_Status_Frame_F1->setFixedHeight(10);
         bAllowExpand = true;
         bAllowCollapse = true;
         Add_Device_To_TreeView_By_SPEC(device);
@@ -428,6 +417,7 @@ void TProjectTree_F::Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device)
             node->setDisabled(!enabled);
             if (r.folder) folders[*r.folder] = node;
         }
+        Refresh_Caption_Status(device);
     } catch (const platform::app_error& e) {
         Log_Error(e.what(), "TProjectTree_F::Add_Device_To_TreeView_By_SPEC");
     }
@@ -603,7 +593,7 @@ void TProjectTree_F::projectTreeViewEdited(QTreeWidgetItem*, QString& text)
 {
     Command("TProjectTree_F::projectTreeViewEdited", [this, &text] {
         if (pPopupNode && Level_Of(pPopupNode) == 0) {
-            if (currentProject) currentProject->sProjectName = text.toStdString();
+            if (currentProject) currentProject->Set_Name(text.toStdString());
             return;
         }
         DEVICE_APP* dev = Popup_Device();
@@ -629,7 +619,7 @@ void TProjectTree_F::muDeleteDeviceClick()
         // The node goes with the rebuild below; nothing may reach it after the delete.
         pPopupNode = nullptr;
         pLastClickedNode = nullptr;
-        Delete_Project_Device(*currentProject, dev);
+        currentProject->DeleteDevice(static_cast<Device*>(dev));
         if (selectedDevice == dev) selectedDevice = nullptr;
         if (Main_F) {
             Main_F->UpdateToolBarStatus();

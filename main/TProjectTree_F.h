@@ -5,6 +5,7 @@
 #include <QDockWidget>
 
 class DEVICE_APP;
+class TDevice_Status_Frame_F;
 class QAction;
 class QColor;
 class QComboBox;
@@ -154,7 +155,7 @@ public:
     QPushButton* btnServoOff = nullptr;
     QPushButton* btnServoON = nullptr;
     QPushButton* Button1 = nullptr;            // hidden
-    QWidget* Device_Status_Frame_F1 = nullptr;
+    TDevice_Status_Frame_F* Device_Status_Frame_F1 = nullptr;
     QWidget* palSP_Tool = nullptr;             // hidden unless Show_SP_Tool_Panel
     QPushButton* btnReboot = nullptr;
     QPushButton* btnAbsHome = nullptr;

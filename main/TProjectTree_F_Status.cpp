@@ -13,6 +13,7 @@
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
+#include "main/TDevice_Status_Frame_F.h"
 #include "platform/Error.h"
 
 #include <QComboBox>
@@ -208,9 +209,7 @@ void TProjectTree_F::Build_Status_Panel()
     Button1->hide();
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 
-    // The embedded status frame stands here.
-    Device_Status_Frame_F1 = new QWidget(palStatus);
-    Device_Status_Frame_F1->setObjectName("Device_Status_Frame_F1");
+    Device_Status_Frame_F1 = new TDevice_Status_Frame_F(palStatus);
     lay->addWidget(Device_Status_Frame_F1, 1);
 
     palSP_Tool = new QWidget(palStatus);
@@ -274,7 +273,7 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
         set_node_picture(it, -1);
     };
     try {
-        // The status frame's device follows selectedDevice (Set_Device once the frame is in).
+        if (Device_Status_Frame_F1->Get_Device() != selectedDevice) Device_Status_Frame_F1->Set_Device(selectedDevice);
         if (!device) refresh = false;
         if (!refresh) {
             Set_Status_Text(stServoOnStatus, "------", inactive, nullptr);
@@ -385,7 +384,8 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
 int TProjectTree_F::Refresh_Caption_Status(DEVICE_APP* device)
 {
     try {
-        // The status frame's grids are refreshed here once the frame is in.
+        Device_Status_Frame_F1->Refresh_Status_Grid();
+        Device_Status_Frame_F1->Refresh_DIO_Grid();
         QTreeWidget* tree = Tree_View();
         QTreeWidgetItem* root = first_node(tree);
         if (!root || !as_node(root->child(0))) return 1;

@@ -7,12 +7,15 @@
 #include "Communication/BASE_COMM.h"
 #include "app/TAPP_Settings_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/God_Switches.h"
 #include "app/TMessage_F.h"
+#include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Image_Lists.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 // The device tests' fakes name their fixtures' folder by the source tree.
@@ -498,6 +501,83 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceNoSeriesIsKept)
     EXPECT_EQ(platform::IniFile(prog / "APP.ini").ReadInteger("PREVIOUS", "DEF_DEV1", -1), -1);
 }
 
+// ---------------- device selection, function buttons and the status scan ----------------
+TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeListSaysSo)
+{
+    TMain_F& w = *Main_F;
+    selectedDevice = nullptr;
+    {
+        Scripted_Prompt p;   // strict: any message fails the test
+        w.tbtScopeClick();
+        w.tbtParaListClick();
+        w.tbtDIOClick();
+        w.tbtGainTuneClick();
+        w.tbtSysDistClick();
+        w.tbtPrEditorClick();
+        w.Action2Execute();
+    }
+    EXPECT_TRUE(w.MdiArea->subWindowList().isEmpty());
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Ok);
+        w.cmbModeSelectChange();
+        ASSERT_EQ(p.seen.size(), 1u);
+        EXPECT_EQ(p.seen[0].text, "Don't select any Device");
+        EXPECT_TRUE(p.seen[0].title.isEmpty());
+    }
+}
+
+TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothing)
+{
+    TMain_F& w = *Main_F;
+    add(7);
+    Device* second = add(7);
+    w.UpdateToolBarStatus();
+    ASSERT_EQ(w.cbxDevList->count(), 2);
+    w.cbxDevList->setCurrentIndex(1);
+    w.cbxDevListChange();
+    EXPECT_EQ(selectedDevice, second);
+
+    // The list and the project out of step: the framework's error box, nothing selected.
+    currentProject->DevVector.pop_back();
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Ok);
+        w.cbxDevListChange();
+        ASSERT_EQ(p.seen.size(), 1u);
+        EXPECT_EQ(p.seen[0].text, "List index out of bounds (1)");
+    }
+    EXPECT_EQ(selectedDevice, second);
+    currentProject->DevVector.push_back(second);
+}
+
+TEST_F(MainFrameDevices, TheStatusScanAnimatesOnlyWhenItWorks)
+{
+    TMain_F& w = *Main_F;
+    w.Timer_Status_Scan->Set_Enabled(false);
+    // No selected device: the panel is blanked, the button stays.
+    selectedDevice = nullptr;
+    w.Set_Status_Image(8);
+    w.Timer_Status_ScanTimer();
+    EXPECT_EQ(w.Status_Image(), 8);
+    // A selected device: 8 (monitoring had been off) steps to 1, then on.
+    selectedDevice = add(7);
+    w.Timer_Status_ScanTimer();
+    EXPECT_EQ(w.Status_Image(), 1);
+    w.Timer_Status_ScanTimer();
+    EXPECT_EQ(w.Status_Image(), 2);
+    // A tick that finds the last one still at work only says so.
+    w.bStatusScanBusy = true;
+    w.Timer_Status_ScanTimer();
+    EXPECT_EQ(w.Status_Image(), 2);
+    EXPECT_TRUE(w.meErrMsg->toPlainText().contains("Timer Status doing..."));
+    w.bStatusScanBusy = false;
+    // Without the tree window nothing happens at all.
+    delete ProjectTree_F;
+    w.Timer_Status_ScanTimer();
+    EXPECT_EQ(w.Status_Image(), 2);
+}
+
 // ---------------- link notices and the switch against the simulated drive ----------------
 class MainFrameSim : public MainFrame {
 protected:
@@ -667,6 +747,56 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     }
     EXPECT_EQ(said.toStdString(), "Unable to access device!  Switch to off-line!   #13");
     dev->Set_Form_Registry(nullptr);
+}
+
+namespace {
+// The values the drive received for P2.030 (servo on), in order.
+std::vector<int> servo_writes(sim::Sim_Drive& drive)
+{
+    constexpr uint16_t p2_030 = 2 * 256 + 30 * 2;
+    std::vector<int> out;
+    for (const sim::Logged_Request& r : drive.requests()) {
+        const auto& q = r.pdu;
+        if (q.size() < 6 || uint16_t(q[2] << 8 | q[3]) != p2_030) continue;
+        if (r.function == 0x06) out.push_back(q[4] << 8 | q[5]);
+        else if (r.function == 0x10 && q.size() >= 9) out.push_back(q[7] << 8 | q[8]);
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasConfirmed)
+{
+    TMain_F& w = *Main_F;
+    w.Timer_Status_Scan->Set_Enabled(false);
+    w.imgOnOffClick();
+    ASSERT_TRUE(online()) << dev->Get_Last_Error();
+    APP_Settings_F->cbxRunTestLoop->setChecked(true);
+    platform::ManualClock clock(1000);
+    platform::set_clock(&clock);
+    struct Restore {
+        ~Restore()
+        {
+            platform::set_clock(nullptr);
+            bGod_Confirmed = false;
+        }
+    } restore;
+
+    for (int i = 0; i < 3; ++i) {
+        w.Timer_Status_ScanTimer();
+        clock.advance(1000);
+    }
+    EXPECT_TRUE(servo_writes(drive).empty());
+
+    bGod_Confirmed = true;
+    w.Timer_Status_ScanTimer();   // starts the loop, writes nothing
+    EXPECT_TRUE(servo_writes(drive).empty());
+    // 300 ms apart: a write at most every second tick.
+    for (int i = 0; i < 6; ++i) {
+        clock.advance(300);
+        w.Timer_Status_ScanTimer();
+    }
+    EXPECT_EQ(servo_writes(drive), (std::vector<int>{0, 1, 0}));
 }
 
 #include "test_main_window_frame.moc"

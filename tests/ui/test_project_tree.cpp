@@ -446,6 +446,8 @@ TEST_F(ProjectTree, CaptionsComeFromTheLanguageFileExceptTheTwoFixedTexts)
     Tree_Device* d = add();
     d->SW_HW_CFG_NODE = d->SW_EDS_NODE = d->SW_DIO_NODE = true;
     currentProject->sProjectName = "Line 1";
+    // The node captions were refreshed in this language already: the tree's own texts.
+    nCaptionLangSW = 3;
     rebuild();
     MyTreeNode* dn = device_node(0);
     EXPECT_EQ(root()->text(0), "Line 1");
@@ -456,6 +458,17 @@ TEST_F(ProjectTree, CaptionsComeFromTheLanguageFileExceptTheTwoFixedTexts)
     EXPECT_EQ(find_key(dn, "ParaListNode")->text(0), "Parameter Editor");   // the English default
     EXPECT_EQ(QString::fromStdString(dn->sNodeKey), "DeviceNode");
     EXPECT_EQ(dn->text(0).toStdString(), d->Get_Dev_Title_Text_With_State());
+
+    // First in a language: the device's nodes are re-captioned once by their keys, the
+    // key itself where the file has none.
+    nCaptionLangSW = -1;
+    rebuild();
+    dn = device_node(0);
+    EXPECT_EQ(find_key(dn, "HW configuration")->text(0), "Config");
+    EXPECT_EQ(find_key(dn, "Ethernet/IP EDS File")->text(0), "EDS");
+    EXPECT_EQ(find_key(dn, "ParaListNode")->text(0), "ParaListNode");
+    EXPECT_EQ(nCaptionLangSW, 3);
+    nCaptionLangSW = -1;
 }
 
 TEST_F(ProjectTree, TheShippedCaptionFileNamesEveryNodeKeyAndNoTreeItem)

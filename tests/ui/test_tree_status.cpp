@@ -10,6 +10,7 @@
 #include "main/Image_Lists.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
+#include "main/TDevice_Status_Frame_F.h"
 #include "main/TProjectTree_F.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -229,12 +230,19 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
     {
         SCOPED_TRACE("Dov-L model");
         dev->DevInf.Set_Dev_ID(3, 0x10, 3);
+        // The embedded status frame still reads; the panel adds no request of its own.
         ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        drive.clear_log();
+        tree->Device_Status_Frame_F1->Refresh_Status_Grid();
+        tree->Device_Status_Frame_F1->Refresh_DIO_Grid();
+        const size_t frame_only = drive.requests().size();
+        EXPECT_GT(frame_only, 0u);
+        drive.clear_log();
+        ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
+        EXPECT_EQ(drive.requests().size(), frame_only);
         EXPECT_EQ(tree->stServoOnStatus->text(), "------");
         EXPECT_EQ(tree->stAlarmStatus->text(), "------");
         EXPECT_EQ(fore(tree->stAlarmStatus), vcl(status_colors::Black));
-        EXPECT_FALSE(Touched(P0_046, false));
-        EXPECT_FALSE(Touched(P0_001, false));
         dev->DevInf.Set_Dev_ID(3, 7, 0);
     }
     {
