@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -165,7 +166,12 @@ bool SerialPort::open_path(const std::string& path)
     close();
     err_ = 0;
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return fail(serial_error_from_errno(errno));
+    if (fd < 0) {
+        // A node in exclusive mode refuses with EBUSY: the port is in use, which a
+        // caller sees as "Access is denied." whoever runs the program.
+        if (errno == EBUSY) return fail(SERIAL_ERR_ACCESS_DENIED);
+        return fail(serial_error_from_errno(errno));
+    }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         int e = errno;
@@ -178,12 +184,20 @@ bool SerialPort::open_path(const std::string& path)
         ::close(fd);
         return fail(serial_error_from_errno(e));
     }
+    // The exclusive mode does not hold against root; an advisory lock on the node does,
+    // so a port this program (or any other locking user) holds is refused to everyone.
+    // (The holder's exclusive mode stays as it is: it is the holder's.)
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return fail(SERIAL_ERR_ACCESS_DENIED);
+    }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
     tio.c_cc[VTIME] = 0;
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         int e = errno;
+        ::flock(fd, LOCK_UN);
         ::close(fd);
         return fail(serial_error_from_errno(e));
     }
@@ -196,6 +210,7 @@ void SerialPort::close()
 {
     if (fd_ >= 0) {
         ::ioctl(fd_, TIOCNXCL);
+        ::flock(fd_, LOCK_UN);
         ::close(fd_);
     }
     fd_ = -1;

@@ -73,7 +73,9 @@ public:
     SerialPort(const SerialPort&) = delete;
     SerialPort& operator=(const SerialPort&) = delete;
 
-    // Opens the port of that number for exclusive reading and writing.
+    // Opens the port of that number for exclusive reading and writing: the node is put in
+    // exclusive mode and locked (advisory, held until close()); a port held by another
+    // opener fails with error 5, also for root.
     bool open(int number);
     bool open_path(const std::string& path);
     void close();

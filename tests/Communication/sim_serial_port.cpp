@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -63,15 +65,92 @@ TEST(SerialPort, OpenSettingsAndExclusiveUse)
     EXPECT_TRUE(p.set_line({9600, 7, 'E', 1}));
     EXPECT_FALSE(p.set_line({1234567, 8, 'N', 1}));
     EXPECT_EQ(p.last_error(), platform::SERIAL_ERR_INVALID_PARAMETER);
-    if (::geteuid() != 0) {   // the exclusive mode does not hold against root
+    {
         platform::SerialPort second;
         EXPECT_FALSE(second.open(410));
-        EXPECT_EQ(second.last_error(), platform::SERIAL_ERR_SHARING_VIOLATION);
+        EXPECT_EQ(second.last_error(), platform::SERIAL_ERR_ACCESS_DENIED);
+        EXPECT_EQ(second.last_error_text(), "Access is denied.");
+        EXPECT_FALSE(second.is_open());
     }
     platform::SerialPort none;
     EXPECT_FALSE(none.open_path("/dev/vadoz-none"));
     EXPECT_EQ(none.last_error(), platform::SERIAL_ERR_FILE_NOT_FOUND);
     platform::unregister_port_path(410);
+}
+
+namespace {
+size_t open_descriptors()
+{
+    size_t n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+} // namespace
+
+// A held port is refused to every further opener, whoever runs the program (root is not
+// exempt from the lock as it is from the exclusive mode); a refused open leaves no
+// descriptor behind, and closing the holder frees the port.
+TEST(SerialPort, HeldPortIsRefusedUntilClosed)
+{
+    Pty pty;
+    platform::SerialPort holder;
+    ASSERT_TRUE(holder.open_path(pty.path));
+    const size_t fds = open_descriptors();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        platform::SerialPort other;
+        EXPECT_FALSE(other.open_path(pty.path));
+        EXPECT_EQ(other.last_error(), platform::SERIAL_ERR_ACCESS_DENIED);
+        EXPECT_FALSE(other.is_open());
+        EXPECT_EQ(open_descriptors(), fds);
+    }
+    // The refused openers did not disturb the holder's use of the port.
+    ASSERT_EQ(::write(pty.master, "x", 1), 1);
+    holder.set_timeouts({0, 0, 1000, 0, 0});
+    uint8_t b = 0;
+    size_t got = 0;
+    EXPECT_TRUE(holder.read(&b, 1, got));
+    EXPECT_EQ(got, 1u);
+    EXPECT_EQ(b, 'x');
+
+    holder.close();
+    platform::SerialPort next;
+    EXPECT_TRUE(next.open_path(pty.path));
+    platform::SerialPort after;
+    EXPECT_FALSE(after.open_path(pty.path));
+    next.close();
+    EXPECT_TRUE(after.open_path(pty.path));
+}
+
+// The exclusive mode refuses an ordinary user before any lock is tried (EBUSY at the open);
+// that refusal gives the same number. Root passes the exclusive mode, so as root the
+// ordinary user is played by a child process.
+TEST(SerialPort, ExclusiveModeRefusalIsAccessDenied)
+{
+    Pty pty;
+    platform::SerialPort holder;
+    ASSERT_TRUE(holder.open_path(pty.path));
+    if (::geteuid() != 0) {
+        platform::SerialPort other;
+        EXPECT_FALSE(other.open_path(pty.path));
+        EXPECT_EQ(other.last_error(), platform::SERIAL_ERR_ACCESS_DENIED);
+        return;
+    }
+    ASSERT_EQ(::chmod(pty.path.c_str(), 0666), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(90);
+        // Only the exclusive mode stands in the way now.
+        const int fd = ::open(pty.path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (fd >= 0 || errno != EBUSY) ::_exit(91);
+        platform::SerialPort other;
+        if (other.open_path(pty.path)) ::_exit(92);
+        ::_exit(other.last_error());
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), platform::SERIAL_ERR_ACCESS_DENIED);
 }
 
 TEST(SerialPort, ReadTimeouts)
