@@ -4,7 +4,7 @@ namespace sim {
 
 namespace {
 constexpr uint16_t P0_02 = 0x0004, P0_09 = 0x0012, P0_17 = 0x0022, P0_49 = 0x0062, P0_50 = 0x0064, P0_51 = 0x0066,
-                   P0_52 = 0x0068, P2_08 = 0x0210;
+                   P0_52 = 0x0068, P2_08 = 0x0210, P3_00 = 0x0300;
 constexpr uint16_t T_DATA = 0xFE24, T_INDEX = 0xFE26, T_COMMAND = 0xFE28, T_ACK = 0xFE2A, T_RESULT = 0xFE2C,
                    T_CHECK = 0xFE84;
 constexpr int16_t kLinkItem = -167;
@@ -180,6 +180,8 @@ void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& 
 
 void Sim_Encoder::on_read(Drive_Model& m, uint16_t start, uint16_t count)
 {
+    // P3-00 holds the drive's own station.
+    if (covers(start, count, P3_00)) m.set_reg(station_, P3_00, m.own_station);
     if (covers(start, count, T_ACK)) {
         const uint16_t busy = ack_busy_ > 0 ? 1 : 0;
         if (ack_busy_ > 0) --ack_busy_;
