@@ -338,3 +338,19 @@ TEST(EncUpdate, StopWhileWaitingForTheEncoder)
 }
 
 } // namespace
+
+namespace {
+// Deleting through the interface runs the concrete class's destructor.
+TEST(EncProto, DeletionThroughTheInterfaceIsWhole)
+{
+    struct Probe : Kvr_Vel_VelPTCL {
+        explicit Probe(bool& gone) : gone_(gone) {}
+        ~Probe() override { gone_ = true; }
+        bool& gone_;
+    };
+    bool gone = false;
+    std::unique_ptr<Kvr_Model> p = std::make_unique<Probe>(gone);
+    p.reset();
+    EXPECT_TRUE(gone);
+}
+} // namespace
