@@ -8,9 +8,11 @@
 // rud drives also serve their whole parameter table (group sizes, capacities, records).
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
 // to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
-// a reboot request, as a rebooting drive does.
+// a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
+// framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]).
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Encoder.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
@@ -59,6 +61,7 @@ int main(int argc, char** argv)
     std::optional<sim::Profile> profile;
     bool modules = false;
     bool reboot_drop = false;
+    bool encoder = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
@@ -76,6 +79,8 @@ int main(int argc, char** argv)
             modules = true;
         } else if (!std::strcmp(argv[i], "--reboot-drop")) {
             reboot_drop = true;
+        } else if (!std::strcmp(argv[i], "--encoder")) {
+            encoder = true;
         } else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) {
             sim::Profile p;
             if (!sim::profile_by_name(argv[++i], p)) {
@@ -86,7 +91,7 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
-                         "[--profile %s] [--modules] [--reboot-drop]\n",
+                         "[--profile %s] [--modules] [--reboot-drop] [--encoder]\n",
                          argv[0], sim::profile_names().c_str());
             return 2;
         }
@@ -151,6 +156,15 @@ int main(int argc, char** argv)
     sim::Sim_HWC_Files hwc;
     if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
     commands.reboot_drops_link = reboot_drop;
+    // A newer drive with an encoder behind it, as the encoder firmware updater meets it
+    // (the shipped encfwtool.ini's codes).
+    sim::Sim_Encoder enc(sim::default_encoder_keys());
+    if (encoder) {
+        drive.mode = sim::Mode::HCTL;
+        drive.hctl_pad = true;
+        drive.model().any_station = true;
+        drive.model().hook = &enc;
+    }
     if (!drive.start()) {
         std::perror("openpty");
         return 1;

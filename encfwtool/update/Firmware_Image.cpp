@@ -1,0 +1,75 @@
+#include "update/Firmware_Image.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace encfw {
+
+void BuildCrc16Table(uint16_t table[256])
+{
+    for (unsigned i = 0; i < 256; ++i) {
+        uint16_t c = uint16_t(i);
+        for (int k = 0; k < 8; ++k) c = (c & 1) ? uint16_t((c >> 1) ^ 0xA001) : uint16_t(c >> 1);
+        table[i] = c;
+    }
+}
+
+uint16_t CalcCrc16(const uint8_t* data, size_t length)
+{
+    static const auto table = [] {
+        std::vector<uint16_t> t(256);
+        BuildCrc16Table(t.data());
+        return t;
+    }();
+    uint16_t crc = 0;
+    for (size_t i = 0; i < length; ++i) crc = uint16_t((crc >> 8) ^ table[(crc ^ data[i]) & 0xFF]);
+    return crc;
+}
+
+Image_Import import_image(const std::filesystem::path& file)
+{
+    Image_Import r;
+    const std::string name = file.string();
+    std::error_code ec;
+    std::vector<uint8_t> bytes(kImageBytes);
+    size_t got = 0;
+    bool readable = false;
+    if (!std::filesystem::is_directory(file, ec)) {
+        std::ifstream in(file, std::ios::binary);
+        if (in) {
+            in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+            got = size_t(in.gcount());
+            readable = !in.bad();
+        }
+    }
+    if (!readable) {
+        r.status = "File: " + name + "\ncannot be read";
+        return r;
+    }
+    if (got < kImageBytes) {
+        r.status = "File: " + name + "\nhas " + std::to_string(got) + " bytes, an image needs " +
+                   std::to_string(kImageBytes);
+        return r;
+    }
+    r.words.resize(kImageWords);
+    for (size_t i = 0; i < kImageWords; ++i) r.words[i] = uint16_t(bytes[2 * i] | bytes[2 * i + 1] << 8);
+    r.checksum = CalcCrc16(bytes.data(), kImageBytes - 2);
+    char tail[32];
+    std::snprintf(tail, sizeof tail, "\nchecksum: 0x%04X", unsigned(r.checksum));
+    r.status = "File: " + name + tail;
+    r.ok = true;
+    return r;
+}
+
+std::vector<uint8_t> image_bytes(const std::vector<uint16_t>& words)
+{
+    std::vector<uint8_t> b;
+    b.reserve(words.size() * 2);
+    for (uint16_t w : words) {
+        b.push_back(uint8_t(w));
+        b.push_back(uint8_t(w >> 8));
+    }
+    return b;
+}
+
+} // namespace encfw

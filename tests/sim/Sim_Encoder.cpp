@@ -1,0 +1,231 @@
+#include "tests/sim/Sim_Encoder.h"
+
+namespace sim {
+
+namespace {
+constexpr uint16_t P0_02 = 0x0004, P0_09 = 0x0012, P0_17 = 0x0022, P0_49 = 0x0062, P0_50 = 0x0064, P0_51 = 0x0066,
+                   P0_52 = 0x0068, P2_08 = 0x0210, P3_00 = 0x0300;
+constexpr uint16_t T_DATA = 0xFE24, T_INDEX = 0xFE26, T_COMMAND = 0xFE28, T_ACK = 0xFE2A, T_RESULT = 0xFE2C,
+                   T_CHECK = 0xFE84;
+constexpr int16_t kLinkItem = -167;
+
+uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
+bool covers(uint16_t start, uint16_t count, uint16_t addr) { return addr >= start && addr < start + count; }
+} // namespace
+
+Encoder_Keys default_encoder_keys()
+{
+    Encoder_Keys k;
+    k.special = {0x5A17, 0x3C4D, 0x7E21};
+    k.boot_mode = 0x0B0D;
+    k.commit = 0xC0DE;
+    k.load = 0x10AD;
+    k.page_switch = 0x5A9E;
+    return k;
+}
+
+Sim_Encoder::Sim_Encoder(const Encoder_Keys& k)
+    : keys(k), pages(kPages, std::vector<uint16_t>(kPageWords, 0xFFFF)), ram(kPageWords, 0)
+{
+}
+
+void Sim_Encoder::set_results(Drive_Model& m, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3)
+{
+    m.set_reg(station_, T_RESULT, w0);
+    m.set_reg(station_, T_RESULT + 1, w1);
+    m.set_reg(station_, T_RESULT + 2, w2);
+    m.set_reg(station_, T_RESULT + 3, w3);
+}
+
+void Sim_Encoder::cut_power()
+{
+    ++power_cuts;
+    power_cut.page = -1;
+    cut_now_ = true;
+    // What power returns to: committed pages, an empty buffer, the drive out of boot mode.
+    ram.assign(kPageWords, 0);
+    boot_mode = false;
+    selected_id = -1;
+    guard_step_ = 0;
+    current_page = 0;
+    status_zero_ = 0;
+    ack_busy_ = 0;
+}
+
+void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
+{
+    const uint8_t id = uint8_t(command >> 8), code = uint8_t(command);
+    if (code == 0xFF) {
+        selected_id = id;
+        return;
+    }
+    if (code >= 0xF0 && code <= 0xF2) {
+        // Only the boot loader of the selected encoder answers; otherwise the tunnel stays
+        // busy.
+        if (!boot_mode || !linked || id != encoder_id || selected_id != encoder_id) {
+            ack_busy_ = 1 << 30;
+            return;
+        }
+        ack_busy_ = 0;
+        const uint16_t data = m.reg(station_, T_DATA), index = m.reg(station_, T_INDEX);
+        if (code == 0xF0) {
+            uint16_t status = 1;
+            if (never_ready) status = 0;
+            else if (status_zero_ > 0) {
+                --status_zero_;
+                status = 0;
+            }
+            const uint16_t page = wrong_page ? uint16_t(current_page + 1) : current_page;
+            set_results(m, status, 0, page, 0);
+        } else if (code == 0xF1) {
+            if (index == 0xFFFF && data == keys.commit) {
+                if (current_page < kPages) {
+                    pages[current_page] = ram;
+                    if (corrupt_page == current_page) pages[current_page][size_t(corrupt_word)] ^= 0x0100;
+                }
+                ++commits;
+                status_zero_ = status_zero_queries;
+                set_results(m, data, 0, index, 0);
+            } else if (index == 0xFFFF && data == keys.load) {
+                if (current_page < kPages) ram = pages[current_page];
+                status_zero_ = status_zero_queries;
+                set_results(m, data, 0, index, 0);
+            } else if (index == keys.page_switch) {
+                if (data < kPages) current_page = data;
+                set_results(m, data, 0, index, 0);
+            } else if (index < kPageWords) {
+                if (!power_cut.read_back && power_cut.page == current_page && power_cut.word == index) {
+                    cut_power();
+                    return;
+                }
+                ram[index] = data;
+                uint16_t echo = data;
+                if (wrong_echoes > 0) {
+                    --wrong_echoes;
+                    echo = uint16_t(data ^ 0x0001);
+                }
+                set_results(m, echo, 0, index, 0);
+            } else {
+                set_results(m, 0, 0, 0, 0);
+            }
+        } else {
+            const uint16_t q = index;
+            if (q >= kPageWords / 2) {
+                m.set_reg(station_, T_CHECK, 0);
+                return;
+            }
+            if (power_cut.read_back && power_cut.page == current_page && power_cut.word / 2 == q) {
+                cut_power();
+                return;
+            }
+            m.set_reg(station_, T_CHECK, uint16_t(q << 4 | (encoder_id & 0x0F)));
+            set_results(m, ram[2 * q + 1], 0, ram[2 * q], 0);
+        }
+        return;
+    }
+    // The ordinary commands: busy for a few reads, then the table's words.
+    if (id == 0) {
+        ack_busy_ = tunnel_busy_reads;
+        auto it = tunnel_results.find(code);
+        const std::array<uint16_t, 4> w = it == tunnel_results.end() ? std::array<uint16_t, 4>{} : it->second;
+        set_results(m, w[0], w[1], w[2], w[3]);
+    }
+}
+
+void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& silent, bool& cut)
+{
+    if (silent_writes.count({addr, value})) {
+        silent = true;
+        return;
+    }
+    m.set_reg(station_, addr, value);
+    switch (addr) {
+    case P2_08:
+        // The guard sequence, then the boot-mode code; anything else starts it over.
+        if (guard_step_ < 3 && value == keys.special[size_t(guard_step_)]) ++guard_step_;
+        else if (guard_step_ == 3 && value == keys.boot_mode) {
+            boot_mode = true;
+            guard_step_ = 0;
+        } else guard_step_ = value == keys.special[0] ? 1 : 0;
+        break;
+    case P0_17:
+        if (value == 123) {
+            const int16_t item = int16_t(m.reg(station_, P0_02));
+            uint32_t v = 0;
+            if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
+            if (item == kLinkItem) v = linked ? v | 0x200u : v & ~0x200u;
+            m.set_reg(station_, P0_09, uint16_t(v));
+            m.set_reg(station_, P0_09 + 1, uint16_t(v >> 16));
+        }
+        break;
+    case P0_49:
+        if (value == 1) {
+            position_busy_ = position_busy_reads;
+            m.set_param(station_, 0, 50, position_status);
+            m.set_param(station_, 0, 51, position_p51);
+            m.set_param(station_, 0, 52, position_p52);
+        }
+        break;
+    case T_COMMAND:
+        on_command(m, value);
+        cut = cut_now_;
+        cut_now_ = false;
+        break;
+    default: break;
+    }
+    (void)P0_50;
+    (void)P0_51;
+    (void)P0_52;
+}
+
+void Sim_Encoder::on_read(Drive_Model& m, uint16_t start, uint16_t count)
+{
+    // P3-00 holds the drive's own station.
+    if (covers(start, count, P3_00)) m.set_reg(station_, P3_00, m.own_station);
+    if (covers(start, count, T_ACK)) {
+        const uint16_t busy = ack_busy_ > 0 ? 1 : 0;
+        if (ack_busy_ > 0) --ack_busy_;
+        m.set_reg(station_, T_ACK, busy);
+        m.set_reg(station_, T_ACK + 1, busy);
+    }
+    if (covers(start, count, P0_49)) {
+        m.set_reg(station_, P0_49, position_busy_ > 0 ? 1 : 0);
+        if (position_busy_ > 0) --position_busy_;
+    }
+}
+
+bool Sim_Encoder::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& ans)
+{
+    if (q.size() < 6) return false;
+    station_ = m.own_station;
+    const uint8_t fc = q[1];
+    const uint16_t start = get16(q, 2);
+    if (fc == 0x03) {
+        on_read(m, start, get16(q, 4));
+        return false;
+    }
+    bool silent = false, cut = false;
+    if (fc == 0x06) {
+        on_write(m, start, get16(q, 4), silent, cut);
+    } else if (fc == 0x10 && q.size() >= 7) {
+        const uint16_t n = get16(q, 4);
+        if (q.size() < 7 + 2u * n) return false;
+        // Data first, the command word last: writing it starts the command.
+        for (uint16_t i = 0; i < n && !silent; ++i) {
+            const uint16_t a = uint16_t(start + i);
+            if (a != T_COMMAND) on_write(m, a, get16(q, 7 + 2 * i), silent, cut);
+        }
+        if (!silent && covers(start, n, T_COMMAND))
+            on_write(m, T_COMMAND, get16(q, 7 + 2 * (T_COMMAND - start)), silent, cut);
+    } else {
+        return false;
+    }
+    if (cut) {
+        m.drop_link_after_answer = true;
+        return true;   // no answer: the power is gone
+    }
+    if (silent) return true;
+    return false;   // the register model answers (and stores what it already holds)
+}
+
+} // namespace sim

@@ -1,0 +1,99 @@
+// The encoder behind a simulated newer-generation drive, as a model hook: the drive's
+// command register with its guard sequence and boot mode, the monitor read, the position
+// read sequence, the encoder tunnel with a minimal responder for the ordinary commands,
+// and the encoder's boot loader (ten pages of 2,048 words in non-volatile memory, one RAM
+// page buffer, a current page).
+//
+// The hook's state outlives a drive: after a power cut a new Sim_Drive can take the same
+// hook, which keeps the committed pages. Change its fields under the lock of the drive
+// that serves it.
+#pragma once
+#include "tests/sim/Sim_Drive.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace sim {
+
+// The guard codes and boot-loader keys the drive and encoder expect.
+struct Encoder_Keys {
+    std::array<uint16_t, 3> special{};
+    uint16_t boot_mode = 0;
+    uint16_t commit = 0;
+    uint16_t load = 0;
+    uint16_t page_switch = 0;
+};
+
+class Sim_Encoder : public Model_Hook {
+public:
+    static constexpr int kPages = 10;
+    static constexpr int kPageWords = 2048;
+
+    explicit Sim_Encoder(const Encoder_Keys& keys);
+    bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override;
+
+    Encoder_Keys keys;
+    uint8_t encoder_id = 0;     // the id it answers to on the drive's encoder bus
+    bool linked = true;         // bit 9 of monitor item -167: pull or plug during a run
+    // Monitor items by code (the value of P0-09/P0-10 after P0-02 := item, P0-17 := 123);
+    // item -167 gets the link bit on top.
+    std::map<int16_t, uint32_t> monitor_items;
+    // The position read: P0-49 reads 1 for this many reads after it was set, then 0.
+    int position_busy_reads = 2;
+    uint16_t position_status = 0;
+    int32_t position_p51 = 0, position_p52 = 0;
+    // The ordinary tunnel commands (low byte of the command word, high byte 0): the
+    // acknowledge pair reads busy this many times, then the result words.
+    int tunnel_busy_reads = 1;
+    std::map<uint8_t, std::array<uint16_t, 4>> tunnel_results;
+    // IDF0 reads status 0 this many times after a commit or a load.
+    int status_zero_queries = 3;
+
+    // ---- state ----
+    bool boot_mode = false;
+    int selected_id = -1;
+    uint16_t current_page = 0;
+    std::vector<std::vector<uint16_t>> pages;   // non-volatile, kPages x kPageWords
+    std::vector<uint16_t> ram;                  // the page buffer
+    int commits = 0;
+
+    // ---- faults ----
+    // Writes (register, value) the drive takes without answering.
+    std::set<std::pair<uint16_t, uint16_t>> silent_writes;
+    int wrong_echoes = 0;             // the next n word writes echo another word
+    bool wrong_page = false;          // IDF0 reports the page after the current one
+    bool never_ready = false;         // IDF0's status never reads 1
+    int corrupt_page = -1, corrupt_word = 0;   // that word changes when its page is committed
+    // A power cut when the word of the page is written (or, read_back, its pair is read):
+    // the drive hangs up, the RAM is lost, committed pages stay, and the drive is out of
+    // boot mode when power returns.
+    struct Power_Cut {
+        int page = -1, word = 0;
+        bool read_back = false;
+    } power_cut;
+    int power_cuts = 0;
+
+private:
+    void on_command(Drive_Model& m, uint16_t command);
+    void on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& silent, bool& cut);
+    void on_read(Drive_Model& m, uint16_t start, uint16_t count);
+    void set_results(Drive_Model& m, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3);
+    void cut_power();
+
+    uint8_t station_ = 1;
+    int guard_step_ = 0;
+    int ack_busy_ = 0;
+    int status_zero_ = 0;
+    int position_busy_ = 0;
+    bool cut_now_ = false;
+};
+
+// The keys vadoz_drive_sim --encoder uses when no encfwtool.ini is at hand (tests give
+// their own).
+Encoder_Keys default_encoder_keys();
+
+} // namespace sim
