@@ -3,6 +3,8 @@
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
 #include "app/ErrMsg.h"
+#include "main/DeviceInfo_Registration.h"
+#include "main/TAlarm_f.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 #include "param/TCoggingTable_F.h"
@@ -117,6 +119,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register(Device_Form_Kind::CoggingTable, std::move(cog));
 
     Register_HWC_Forms();
+    Register_DeviceInfo_Form();
+    Register_Alarm_Form();
 }
 
 // ---------------- one device ----------------

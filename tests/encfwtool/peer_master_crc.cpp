@@ -1,6 +1,7 @@
 // The check codes the masters use, against python3-crcmod's catalogue functions on
 // random data.
 #include "Communication/Comm_Check_Codes.h"
+#include "Crc_Peer_Blocks.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -28,24 +29,8 @@ sys.stdin.read()
 TEST(EncCheckCodesPeer, Crc16ModbusAndCrc32MatchTheCatalogue)
 {
     testsupport::Temp_Dir dir;
-    std::mt19937 rng(20240611);
-    std::vector<std::vector<uint8_t>> blocks = {{'1', '2', '3', '4', '5', '6', '7', '8', '9'}, {0x00}};
-    for (int i = 0; i < 64; ++i) {
-        std::vector<uint8_t> b(rng() % 260 + 1);
-        for (auto& x : b) x = uint8_t(rng());
-        blocks.push_back(b);
-    }
-    {
-        std::ofstream f(dir / "blocks.txt");
-        for (const auto& b : blocks) {
-            for (uint8_t x : b) {
-                char h[3];
-                std::snprintf(h, sizeof h, "%02x", x);
-                f << h;
-            }
-            f << '\n';
-        }
-    }
+    const auto blocks = enc_test::Random_Blocks(20240611, 64, 260);
+    enc_test::Write_Hex_Lines(dir / "blocks.txt", blocks);
     testsupport::Peer_Process peer({"/usr/bin/python3", "-c", kScript, (dir / "blocks.txt").string()});
     std::string line;
     ASSERT_TRUE(peer.wait_line(line));

@@ -3,6 +3,7 @@
 // the start-up step, closing (the scope question, the last device kept), link notices from
 // a drive that hangs up and the on/off-line switch against the simulated drive.
 #include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/TAPP_Settings_F.h"
@@ -584,23 +585,8 @@ protected:
     void SetUp() override
     {
         MainFrame::SetUp();
-        drive.model().hook = &cmds;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
-        }
-        ASSERT_TRUE(drive.start());
-        IniCfg::pAppIni->WriteString("PortMap", "933", drive.path());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Vel");
-        dev->ComInf.nCOMM_Type = 1;
-        dev->ComInf.nPort = 933;
-        dev->ComInf.nStat = 255;
-        dev->ComInf.nBaud = 3;
-        dev->ComInf.nPtrl = 6;
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, 933));
+        dev = ui_test::New_Vel_Device(933);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
     }

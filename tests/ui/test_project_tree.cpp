@@ -3,6 +3,7 @@
 // commands (rename, delete, connect and disconnect against the simulated drive) and the
 // selection of nodes.
 #include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/TCommunication_F.h"
@@ -396,7 +397,7 @@ TEST_F(ProjectTree, NodesOfWindowsWithoutRegistrationAreDisabledFoldersAndTheDev
     EXPECT_FALSE(find_key(dn, "AdjustNode")->isDisabled());
     EXPECT_EQ(find_key(dn, "SettingNode")->fnNodeClick, nullptr);
     EXPECT_FALSE(find_key(dn, "CommNode")->isDisabled());   // the link window is registered
-    EXPECT_TRUE(node_of(dn->child(0))->isDisabled());        // "Device Info"
+    EXPECT_FALSE(node_of(dn->child(0))->isDisabled());       // "Device Info": registered too
     EXPECT_TRUE(find_key(dn, "ModeSettingNode")->isDisabled());
     EXPECT_TRUE(find_key(dn, "ScopeNode")->isDisabled());
     EXPECT_TRUE(find_key(dn, "AutoTuningNode")->isDisabled());
@@ -740,24 +741,9 @@ protected:
     void SetUp() override
     {
         ProjectTree::SetUp();
-        drive.model().hook = &cmds;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
-        }
-        ASSERT_TRUE(drive.start());
-        IniCfg::pAppIni->WriteString("PortMap", "933", drive.path());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Vel");
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, 933));
+        dev = ui_test::New_Vel_Device(933);
         dev->Set_Dev_No(1);
-        dev->ComInf.nCOMM_Type = 1;
-        dev->ComInf.nPort = 933;
-        dev->ComInf.nStat = 255;
-        dev->ComInf.nBaud = 3;
-        dev->ComInf.nPtrl = 6;
         currentProject->DevVector.push_back(dev);
     }
     void TearDown() override

@@ -2,6 +2,7 @@
 // servo, alarm, STO and motor state with their colours and pictures, the drives the panel
 // does not ask, the axis and station list, reboot and absolute home.
 #include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -76,23 +77,8 @@ protected:
         Main_F->Timer2->stop();
         Main_F->Timer_Status_Scan->Set_Enabled(false);   // the test refreshes the panel itself
         missing.next = &cmds;
-        drive.model().hook = &missing;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive.model(), sim::Profile::Vel, 3);
-        }
-        ASSERT_TRUE(drive.start());
-        IniCfg::pAppIni->WriteString("PortMap", "934", drive.path());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Vel");
-        dev->ComInf.nCOMM_Type = 1;
-        dev->ComInf.nPort = 934;
-        dev->ComInf.nStat = 255;
-        dev->ComInf.nBaud = 3;
-        dev->ComInf.nPtrl = 6;
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &missing, 934));
+        dev = ui_test::New_Vel_Device(934);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
         tree = ProjectTree_F;
