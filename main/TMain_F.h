@@ -280,7 +280,7 @@ public:
     void ToolButton12Click();
 
     // Whether the developer options may open: there is a selected device whose
-    // specification permits it. The device layer installs it; until then never.
+    // DEVICE_SPEC permits it. The device layer installs it; until then never.
     static std::function<bool()> God_Permitted;
 
     // The add-device dialog, a once-per-program window; the program-wide window registry

@@ -41,12 +41,12 @@ public:
     // Makes projectTreeView and its popup menu, below the status panel in Splitter1.
     void Build_Tree();
     // Rebuilds the whole tree from the project: the root with the project's name, one
-    // node per device with the functions its specification offers. No node survives it:
+    // node per device with the functions its DEVICE_SPEC offers. No node survives it:
     // the popup's target and the last clicked node are forgotten.
     void ReconstructTreeView();
     // Appends one device's subtree and applies the device's remembered expansion.
     void Add_Device_To_TreeView(DEVICE_APP* device);
-    // The device node and its function nodes under the root, by the specification.
+    // The device node and its function nodes under the root, by the device's DEVICE_SPEC.
     void Add_Device_To_TreeView_By_SPEC(DEVICE_APP* device);
     // Moves the selection to the device's node without opening a window; false when the
     // tree has no root or a device node is not one of ours.

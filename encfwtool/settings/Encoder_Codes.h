@@ -33,7 +33,7 @@ struct Code_Spec {
     int count;         // how many values the key holds (comma-separated when more than one)
 };
 
-// The specification of a role.
+// What a role takes: its key, width and number of values.
 const Code_Spec& code_spec(Code_Role role);
 
 // The codes the firmware update uses: all but Position_Reset_Code.

@@ -35,7 +35,7 @@ struct Temp_Folders {
     testsupport::Temp_Dir prog;
 };
 
-// A single drive (outside the modular family) whose specification lists 10 DI and 6 DO.
+// A single drive (outside the modular family) whose DEVICE_SPEC lists 10 DI and 6 DO.
 inline void make_single_drive(Device& dev)
 {
     dev.Set_Station(1);
