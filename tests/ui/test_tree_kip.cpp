@@ -98,7 +98,7 @@ protected:
         ASSERT_TRUE(dev->Get_Comm()->InitCom_TCP("127.0.0.1", drive.port()));
         // As the parameter editor does: the drive's configuration becomes the device's.
         HWconfig_Worker read;
-        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error() << " / " << dev->Get_Comm()->Get_Err_Msg();
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
         selectedDevice = dev;
         tree = ProjectTree_F;
@@ -156,6 +156,10 @@ TEST_F(TreeKip, WithoutADriveModuleThePanelSaysSo)
 TEST_F(TreeKip, TheFramesPowerModuleRowAsksOnlyTheAlarm)
 {
     Start(with_drive_module());
+    // The power module's alarm is P0.003 of the control module's station.
+    Set(kCM, 0, 1, 0);
+    Set(kCM, 0, 3, 0x2A);
+    const size_t before = drive.requests().size();
     TDevice_Status_Frame_F* frame = tree->Device_Status_Frame_F1;
     frame->Set_Device(dev);
     frame->Refresh_Status_Grid();
@@ -165,11 +169,13 @@ TEST_F(TreeKip, TheFramesPowerModuleRowAsksOnlyTheAlarm)
         if (g->item(r, 0) && g->item(r, 0)->text() == QString::asprintf("AX%03d", kPM)) pm_row = r;
     ASSERT_GT(pm_row, 0);
     auto cell = [&](int c) { return g->item(pm_row, c) ? g->item(pm_row, c)->text().toStdString() : std::string(); };
-    EXPECT_EQ(cell(2).rfind("AL", 0), 0u) << cell(2);
+    EXPECT_EQ(cell(2), "AL02A");
     EXPECT_EQ(cell(3), "---");
     EXPECT_EQ(cell(4), "---");
     EXPECT_EQ(cell(5), "---");
     EXPECT_EQ(cell(6), "-1");
+    const auto reqs = drive.requests();
+    for (size_t i = before; i < reqs.size(); ++i) EXPECT_NE(reqs[i].station, kPM) << "request " << i;
 }
 
 TEST_F(TreeKip, RebootIsNotSupportedAndAsksNothing)
