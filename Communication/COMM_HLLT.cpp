@@ -441,6 +441,10 @@ bool COMM_HLLT::Read_Modbus()
             COMM_HLLT& link;
             ~Done() { link.Want_Reply(false); }
         } done{*this};
+        // A drive may answer and close the connection at once (a reboot): the receive
+        // loop can take the reply and see the close before this thread gets here. The
+        // reply that came in is still the answer.
+        if (Read_Cmd_Event.wait(0) == platform::WAIT_OBJECT_0) return true;
         if (nThreadCmd != COM_TH_CMD_START) throw Fail_Num{5304301};
         if (Is_Com_Failed()) throw Fail_Num{5304302};
         nRead_Cmd_Timeout = 1000;
