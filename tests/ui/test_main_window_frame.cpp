@@ -758,6 +758,7 @@ TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasCon
     w.imgOnOffClick();
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     APP_Settings_F->cbxRunTestLoop->setChecked(true);
+    bGod_Confirmed = false;   // program-wide: an earlier window may have been confirmed
     platform::ManualClock clock(1000);
     platform::set_clock(&clock);
     struct Restore {
