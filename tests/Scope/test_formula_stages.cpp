@@ -47,11 +47,12 @@ TEST(FormulaVocabulary, TableHasTwentyEntriesWithTheirFlagsAndStaysSoForAnotherP
 TEST(FormulaVocabulary, NumberTest)
 {
     struct Row { const char* text; bool number; };
+    const std::string many_nines(400, '9');   // overflows a double
     const Row rows[] = {
         {"", false}, {"007", true}, {"3.", true}, {"3..", false}, {"2e-3", true}, {"12", true},
         {"0.5", true}, {"1e3", true}, {"-2", true}, {"+7", true}, {".5", true}, {"1.2.3", false},
         {"12a", false}, {"ch1", false}, {"inf", false}, {"nan", false}, {"0x10", false},
-        {"1e999", false}, {std::string(400, '9').c_str(), false}, {"1e", false}, {"5\t", false},
+        {"1e999", false}, {many_nines.c_str(), false}, {"1e", false}, {"5\t", false},
         {"1e-400", true},
     };
     for (const Row& r : rows) EXPECT_EQ(isNumber(r.text), r.number) << r.text;
