@@ -38,7 +38,6 @@ QString default_choose(QWidget* parent)
     QFileDialog d(parent, "Please select bin File", QCoreApplication::applicationDirPath(), "BIN File(*.bin)");
     d.setFileMode(QFileDialog::ExistingFile);
     d.setAcceptMode(QFileDialog::AcceptOpen);
-    d.setOption(QFileDialog::ReadOnly, false);
     d.selectFile("Finware.bin");
     if (d.exec() != QDialog::Accepted || d.selectedFiles().isEmpty()) return {};
     return d.selectedFiles().front();

@@ -88,7 +88,12 @@ TEST(EncDialogRun, CloseBoxInTheWritePassAsksBeforeStopping)
     Run_Rig r;
     r.ui.confirmAnswer = false;
     r.ui.update()->click();
-    ASSERT_TRUE(settle_until([&] { return r.status_is("Page 0 data write to RAM"); }));
+    // Writing has begun once a page's write or commit is shown (a batch of queued calls
+    // may pass over one text).
+    ASSERT_TRUE(settle_until([&] {
+        const std::string t = r.ui.status_text();
+        return t.rfind("Page ", 0) == 0 || t.rfind("Update page ", 0) == 0;
+    }));
     EXPECT_FALSE(r.ui.dlg->close());
     EXPECT_EQ(r.ui.confirms, 1);
     settle();
