@@ -1,0 +1,8 @@
+#include "QuelmarApp.h"
+
+int main(int argc, char** argv)
+{
+    CQuelmarApp app(argc, argv);
+    app.InitInstance();
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Runs from the updater's dialog against the simulated drive and its encoder: a failing
+// run, stops by the close box, and (in the slow program) a whole update.
+#include "Dialog_Rig.h"
+#include "Update_Rig.h"
+
+#include <QKeyEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+using namespace enctest;
+
+// The dialog set up on the rig's folder, port and image.
+struct Run_Rig {
+    Run_Rig() : ports({rig.drive->path()}), ui(rig.tmp)
+    {
+        ui.select_port(kPort);
+        ui.import_file(ui.write_file("image.bin", encfw::image_bytes(rig.request.image)));
+        EXPECT_TRUE(ui.dlg->ImageLoaded());
+        ui.dlg->show();
+    }
+    bool status_is(const std::string& t) const { return ui.status_text() == t; }
+    Rig rig;
+    Enumerated_Ports ports;
+    Dialog_Rig ui;
+};
+
+void expect_stopped(Run_Rig& r)
+{
+    EXPECT_FALSE(r.ui.dlg->Running());
+    EXPECT_FALSE(r.ui.dlg->isVisible());
+    EXPECT_EQ(r.ui.status_text(), "Stop updating");
+    EXPECT_EQ(r.ui.dlg->Result(), 0);
+    EXPECT_FALSE(std::filesystem::exists(r.rig.tmp.dump()));
+}
+
+TEST(EncDialogRun, AFailedRunShowsTheCodeTextAndKeepsTheListsDisabled)
+{
+    Temp_Folder tmp;
+    tmp.write_ini(std::string(Temp_Folder::kIni) + "[PortMap]\n9=" + (tmp.dir / "no-such-tty").string() + "\n");
+    Enumerated_Ports none({});
+    Dialog_Rig r(tmp);
+    r.import_file(r.write_file("image.bin", std::vector<uint8_t>(encfw::kImageBytes, 0x5A)));
+    r.select_port(9);
+    r.update()->click();
+    EXPECT_TRUE(r.dlg->Running());
+    EXPECT_FALSE(r.update()->isEnabled());
+    EXPECT_FALSE(r.import()->isEnabled());
+    EXPECT_FALSE(r.ports()->isEnabled());
+    EXPECT_FALSE(r.encoders()->isEnabled());
+    ASSERT_TRUE(settle_until([&] { return !r.dlg->Running(); }));
+    EXPECT_EQ(r.dlg->Result(), 1);
+    EXPECT_EQ(r.status_text(), "Drive Open Error");
+    EXPECT_EQ(r.status()->TextColor(), QColor(255, 0, 0));
+    EXPECT_TRUE(r.update()->isEnabled());
+    EXPECT_TRUE(r.import()->isEnabled());
+    EXPECT_FALSE(r.ports()->isEnabled());
+    EXPECT_FALSE(r.encoders()->isEnabled());
+    EXPECT_FALSE(std::filesystem::exists(tmp.dump()));
+    platform::unregister_port_path(9);
+}
+
+TEST(EncDialogRun, CloseBoxWhileWaitingForTheEncoderStopsTheRunThenCloses)
+{
+    Run_Rig r;
+    r.rig.with_encoder([](sim::Sim_Encoder& e) { e.linked = false; });
+    r.ui.update()->click();
+    ASSERT_TRUE(settle_until([&] { return r.status_is("Please connect or reconnect the encoder"); }));
+
+    // Escape does nothing during a run.
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(r.ui.dlg.get(), &esc);
+    settle();
+    EXPECT_TRUE(r.ui.dlg->isVisible());
+    EXPECT_TRUE(r.ui.dlg->Running());
+
+    // The close box: nothing is being written yet, so no question; the dialog stays until
+    // the run has ended.
+    EXPECT_FALSE(r.ui.dlg->close());
+    EXPECT_EQ(r.ui.confirms, 0);
+    ASSERT_TRUE(settle_until([&] { return !r.ui.dlg->isVisible(); }));
+    expect_stopped(r);
+    EXPECT_EQ(r.rig.committed(), std::vector<uint16_t>(r.rig.committed().size(), r.rig.committed().front()));
+}
+
+TEST(EncDialogRun, CloseBoxInTheWritePassAsksBeforeStopping)
+{
+    Run_Rig r;
+    r.ui.confirmAnswer = false;
+    r.ui.update()->click();
+    // Writing has begun once a page's write or commit is shown (a batch of queued calls
+    // may pass over one text).
+    ASSERT_TRUE(settle_until([&] {
+        const std::string t = r.ui.status_text();
+        return t.rfind("Page ", 0) == 0 || t.rfind("Update page ", 0) == 0;
+    }));
+    EXPECT_FALSE(r.ui.dlg->close());
+    EXPECT_EQ(r.ui.confirms, 1);
+    settle();
+    EXPECT_TRUE(r.ui.dlg->Running());   // declined: the run goes on
+    EXPECT_TRUE(r.ui.dlg->isVisible());
+
+    r.ui.confirmAnswer = true;
+    EXPECT_FALSE(r.ui.dlg->close());
+    EXPECT_EQ(r.ui.confirms, 2);
+    ASSERT_TRUE(settle_until([&] { return !r.ui.dlg->isVisible(); }));
+    expect_stopped(r);
+    EXPECT_NE(r.rig.committed(), r.rig.request.image);
+}
+
+} // namespace
