@@ -16,7 +16,7 @@ TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests de
 # The normal build builds only the window tests: every test without a window runs in the
 # sanitizer build, so compiling it a second time here would only cost time (on two cores
 # about ten minutes). The program, the libraries and the benchmarks are built here.
-MAIN_TESTS := ui_tests ui_peer_tests
+MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)
