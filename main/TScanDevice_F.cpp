@@ -2,6 +2,7 @@
 
 #include "Communication/SerialPortInfo.h"
 #include "app/ErrMsg.h"
+#include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
@@ -219,10 +220,16 @@ QColor TScanDevice_F::Cell_Colour(int col, int row) const
 // ---------------- the list ----------------
 void TScanDevice_F::Free_CheckBoxes()
 {
-    for (QCheckBox* c : CheckBoxes) {
-        if (QWidget* holder = c->parentWidget(); holder && holder != strGridDeviceList->viewport()) delete holder;
-        else delete c;
+    QTableWidget* g = strGridDeviceList;
+    // A placed box goes with its cell, through the grid, which then forgets the cell.
+    for (int r = 1; r < g->rowCount(); ++r) {
+        QWidget* holder = g->cellWidget(r, 0);
+        if (!holder) continue;
+        for (QCheckBox*& c : CheckBoxes)
+            if (c && c->parentWidget() == holder) c = nullptr;
+        g->removeCellWidget(r, 0);
     }
+    for (QCheckBox* c : CheckBoxes) delete c;
     CheckBoxes.clear();
     nCheckBoxCount = 0;
 }
