@@ -134,7 +134,10 @@ TEST_F(Scan_Rig, ScanListsEveryPortWithWhatItsDriveAnswered)
     add(212, sim::Mode::HCT, Usb::Bridge, 9, {3, 5, 2}, 0x00000011, 0x00000022);
     add(213, sim::Mode::HCTL, Usb::None, 1, {3, 7, 0});
     auto& refusing = add(214, sim::Mode::HCTL, Usb::Drive, 6, {3, 7, 0});
-    refusing.model().hook = &refuse;
+    {
+        std::lock_guard lk(refusing.lock());
+        refusing.model().hook = &refuse;
+    }
 
     SerialPortInfo info;
     std::vector<SearchedDevice> rows;
@@ -200,7 +203,10 @@ TEST_F(Scan_Rig, SearchFindsEveryDriveAtOnceAndListsOnlyThem)
     auto& vel = add(221, sim::Mode::HCTL, Usb::Drive, 5, {3, 7, 0}, 0x00000123, 0x00020001);
     auto& hux = add(222, sim::Mode::HCTL, Usb::Drive, 4, {3, 5, 2}, 0x00000045);
     auto& refusing = add(223, sim::Mode::HCTL, Usb::Drive, 6, {3, 7, 0});
-    refusing.model().hook = &refuse;
+    {
+        std::lock_guard lk(refusing.lock());
+        refusing.model().hook = &refuse;
+    }
     auto& late = add(224, sim::Mode::HCTL, Usb::Drive, 8, {3, 7, 0}, 0x00000067, 0x00000089);
     // P3.000 refused twice: the third attempt reaches the drive.
     late.inject({sim::Fault::Exception, 2, 0, 4});

@@ -212,7 +212,10 @@ TEST_F(ScanDeviceWindow, ScanListsEachPortWithItsTextsAndColours)
     add(962, Usb::Bridge, 9, {3, 5, 2});
     add(963, Usb::None, 1);
     auto& refusing = add(964, Usb::Drive, 6);
-    refusing.model().hook = &refuse;
+    {
+        std::lock_guard lk(refusing.lock());
+        refusing.model().hook = &refuse;
+    }
     auto* w = open();
     scan();
     EXPECT_EQ(w->lbInfo->text(), "Scan done!");
@@ -407,7 +410,10 @@ TEST_F(ScanDeviceWindow, HiddenSearchListsOnlyTheDrivesItFinds)
     Refuse_Identity refuse;
     auto& a = add(961, Usb::Drive, 5);
     auto& refusing = add(964, Usb::Drive, 6);
-    refusing.model().hook = &refuse;
+    {
+        std::lock_guard lk(refusing.lock());
+        refusing.model().hook = &refuse;
+    }
     auto& held = add(965, Usb::None, 3);
     project_device(965, 3);
     held.clear_log();
