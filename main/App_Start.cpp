@@ -11,6 +11,7 @@
 #include "app/Version_Info.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
+#include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
 
 #include <QApplication>
@@ -40,6 +41,7 @@ void Install_Form_Registries()
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry::Install(host);
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
+    Register_ScanDevice_Form(*g_app_forms);
 }
 
 // Ends the event loop once the main form has closed, whatever other windows still show:
