@@ -3,6 +3,7 @@
 // the start-up step, closing (the scope question, the last device kept), link notices from
 // a drive that hangs up and the on/off-line switch against the simulated drive.
 #include "App_Fixture.h"
+#include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -48,6 +49,7 @@
 #include <thread>
 
 using testsupport::Scripted_Prompt;
+using ui_test::until;
 
 namespace {
 
@@ -89,17 +91,6 @@ void settle()
         QApplication::processEvents();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-}
-
-// Waits, bounded, until the condition holds, letting the event loop run.
-template <class F> bool until(F f)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (f()) return true;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // read from the drive and set as the device's own, then the axis list, the device node's
 // selection, the status frame's power-module row, reboot and absolute home on an axis.
 #include "App_Fixture.h"
+#include "Ui_Waits.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -25,19 +26,9 @@
 #include <set>
 
 using testsupport::Scripted_Prompt;
+using ui_test::answer;
 
 namespace {
-
-Scripted_Prompt::Dialog_Act answer(QString& main, QString& detail, const char* button)
-{
-    return [&main, &detail, button](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        main = m.stMsgMain->text();
-        detail = m.stMsgDetail->text();
-        QPushButton* b = std::string(button) == "YES" ? m.btnYES : std::string(button) == "NO" ? m.btnNO : m.btnOK;
-        testsupport::click(b);
-    };
-}
 
 constexpr uint8_t kCM = 200, kPM = 100;
 const std::string CM = "0x0001002000080000", PM = "0x0002002000000000", DM_2 = "0x0003004100000100";

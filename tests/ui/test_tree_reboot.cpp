@@ -3,6 +3,7 @@
 // and Modbus/TCP links on loopback): the drive's answer as the user reads it, and the
 // off-line notice an accepted reboot brings.
 #include "App_Fixture.h"
+#include "Ui_Waits.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/CHCTL_COMM.h"
@@ -28,31 +29,10 @@
 #include <thread>
 
 using testsupport::Scripted_Prompt;
+using ui_test::until;
+using ui_test::answer;
 
 namespace {
-
-template <class F> bool until(F f)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (f()) return true;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
-}
-
-// Plays the user on the shared message window: keeps its main and detail texts and
-// presses the named button.
-Scripted_Prompt::Dialog_Act answer(QString& main, QString& detail, const char* button)
-{
-    return [&main, &detail, button](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        main = m.stMsgMain->text();
-        detail = m.stMsgDetail->text();
-        QPushButton* b = std::string(button) == "YES" ? m.btnYES : m.btnOK;
-        testsupport::click(b);
-    };
-}
 
 constexpr int kPort = 936;
 

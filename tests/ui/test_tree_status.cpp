@@ -2,6 +2,7 @@
 // servo, alarm, STO and motor state with their colours and pictures, the drives the panel
 // does not ask, the axis and station list, reboot and absolute home.
 #include "App_Fixture.h"
+#include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -29,35 +30,14 @@
 #include <thread>
 
 using testsupport::Scripted_Prompt;
+using ui_test::until;
+using ui_test::answer;
 
 namespace {
-
-template <class F> bool until(F f)
-{
-    for (int i = 0; i < 500; ++i) {
-        if (f()) return true;
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return f();
-}
 
 QColor back(const QLabel* l) { return l->palette().color(QPalette::Window); }
 QColor fore(const QLabel* l) { return l->palette().color(QPalette::WindowText); }
 QColor vcl(unsigned rgb) { return QColor::fromRgb(QRgb(0xFF000000u | rgb)); }
-
-// Plays the user on the shared message window: keeps its main and detail texts and
-// presses the named button.
-Scripted_Prompt::Dialog_Act answer(QString& main, QString& detail, const char* button)
-{
-    return [&main, &detail, button](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        main = m.stMsgMain->text();
-        detail = m.stMsgDetail->text();
-        QPushButton* b = std::string(button) == "YES" ? m.btnYES : std::string(button) == "NO" ? m.btnNO : m.btnOK;
-        testsupport::click(b);
-    };
-}
 
 constexpr uint16_t P0_001 = 2, P0_046 = 92, P2_008 = 2 * 256 + 16, P2_071 = 2 * 256 + 142;
 
