@@ -506,3 +506,33 @@ TEST_F(AddDeviceSimAscii, ASuccessfulScanStoresTheFoundSettingsAtOnce)
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->DevInf.Get_Dev12_Code(), 0x100003);
 }
+
+TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
+{
+    struct Case {
+        const char* section;
+        int id;
+        const char* text;
+    };
+    const Case sys[] = {
+        {"Global value", 202,
+         "The selected device is different with connected device. It will switch to the connected device type!"},
+        {"Global value", 203, "The connected drive is unrecognized!"},
+        {"Global value", 204, "Off-line operation?"},
+        {"Global value", 210, "Undefined Drive!"},
+        {"Global value", 211, "Unable to create this device!"},
+        {"Global value", 103, "Connecting Device Failed!"},   // the shared text, not the sequence's default
+    };
+    for (const Case& c : sys) EXPECT_EQ(IniCfg::Get_SysMsg(c.section, c.id, "-"), c.text) << c.id;
+    EXPECT_EQ(IniCfg::Get_Msg("ALL", 1116, "-"), "Auto scan and setup the communication failed!");
+    EXPECT_EQ(IniCfg::Get_Msg("ALL", 52, "-"), "Device");
+    // The window's captions come from its own section.
+    TAddDevice_F& w = *AddDevice_F;
+    w.setWindowTitle("-");
+    w.btnAdd->setText("-");
+    w.cbxOffLineOp->setText("-");
+    w.FormActivate();
+    EXPECT_EQ(w.windowTitle(), "Add Device");
+    EXPECT_EQ(w.btnAdd->text(), "Add");
+    EXPECT_EQ(w.cbxOffLineOp->text(), "Off-line operation");
+}
