@@ -34,18 +34,23 @@
 #include <QTabWidget>
 #include <QTextBrowser>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testsupport::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
 
 // Supported: Vel (two motor kinds), Wik (rotary only), Orb (linear only), a Vel-EP
-// series, Dov with its Dov-L model, and Zed without a model section.
-const char* const SUPPORT_LIST = "[Series_ALL]\nVel=7\nVel-EP=7\nWik=11\nDov=16\nOrb=25\nZed=40\n"
+// series, Dov with its Dov-L model, Kip (Ethernet), and Zed without a model section.
+const char* const SUPPORT_LIST = "[Series_ALL]\nVel=7\nVel-EP=7\nWik=11\nDov=16\nOrb=25\nZed=40\nKip=18\n"
                                  "[Series_Support]\nVadoz-Vel=7\nVadoz-Wik=11\nVadoz-Orb=25\nVadoz-Zed=40\n"
-                                 "Vadoz-Dov=16\nVadoz-Vel-EP=7\n"
+                                 "Vadoz-Dov=16\nVadoz-Vel-EP=7\nVadoz-Kip=18\n"
                                  "[Vel]\nVel-A=0\nVel-E=1\n[Vel-EP]\nVel-EP=5\n[Wik]\nWik-A=0\n[Orb]\nOrb-A=0\n"
-                                 "[Dov]\nDov-L=3\n";
+                                 "[Dov]\nDov-L=3\n[Kip]\nKip-A=0\n";
 
 // The main text of the shared message window, after the user pressed a button.
 Scripted_Prompt::Dialog_Act answer_message(QString& main, QString& detail, bool yes)
@@ -57,6 +62,19 @@ Scripted_Prompt::Dialog_Act answer_message(QString& main, QString& detail, bool 
         if (w.btnYES->isVisible()) click(yes ? w.btnYES : w.btnNO);
         else click(w.btnOK);
     };
+}
+
+// Whether nothing listens on a loopback port (a drive program started by hand may).
+bool loopback_port_free(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
 }
 
 void choose_series(TAddDevice_F& w, const QString& series)
@@ -130,7 +148,7 @@ TEST_F(AddDevice, TheSeriesOfTheLastSessionIsChosenFirst)
         if (c.saved) IniCfg::pAppIni->WriteString("PREVIOUS", "DEF_DEV1", c.saved);
         TAddDevice_F& w = fresh_window();
         EXPECT_EQ(w.cmbDevSeries->currentText(), c.series) << (c.saved ? c.saved : "none");
-        EXPECT_EQ(w.cmbDevSeries->count(), 6);
+        EXPECT_EQ(w.cmbDevSeries->count(), 7);
         // The models of the chosen series, the first one chosen.
         EXPECT_EQ(w.cmbDevServo->currentIndex(), 0);
         EXPECT_EQ(w.edDevName->text(), c.series);
@@ -535,4 +553,35 @@ TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
     EXPECT_EQ(w.windowTitle(), "Add Device");
     EXPECT_EQ(w.btnAdd->text(), "Add");
     EXPECT_EQ(w.cbxOffLineOp->text(), "Off-line operation");
+}
+
+TEST_F(AddDevice, AnEthernetLinkKeepsItsAddressEvenWhenTheConnectionFails)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    choose_series(w, "Vadoz-Kip");
+    TComm_Setting_F* f = w.Comm_Setting_F1;
+    // The TCP stream link (port 1502); nothing listens there: refused at once.
+    if (!loopback_port_free(1502)) GTEST_SKIP() << "a program listens on port 1502";
+    CCOMINF rec;
+    rec.nCOMM_Type = 10;
+    rec.tcp_ip = "127.0.0.1";
+    rec.nPort = 1502;
+    ASSERT_TRUE(f->UI_Show_Com_Settings(rec));
+    ASSERT_EQ(f->pgctlCommType->currentWidget(), f->tabTCP);
+    QString main, detail;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, false));
+        click(w.btnAdd);
+    }
+    EXPECT_EQ(main.toStdString(), "Connecting Device Failed!\n\nOff-line operation?");
+    EXPECT_TRUE(devices().empty());
+    platform::IniFile ini(prog / "APP.ini");
+    ASSERT_TRUE(ini.loaded());
+    DEV_INF kip;
+    kip.Set_Dev_ID(3, 18, 0);
+    const std::string section = "HLLT_COMM_" + kip.Get_Model_Text();
+    EXPECT_EQ(ini.ReadString(section, "IP", ""), "127.0.0.1");
+    EXPECT_EQ(ini.ReadString(section, "Port", ""), "1502");
 }
