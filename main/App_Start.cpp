@@ -10,6 +10,7 @@
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
@@ -42,6 +43,7 @@ void Install_Form_Registries()
     Qt_Form_Registry::Install(host);
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
     Register_ScanDevice_Form(*g_app_forms);
+    Register_AddDevice_Form(*g_app_forms);
 }
 
 // Ends the event loop once the main form has closed, whatever other windows still show:
@@ -146,6 +148,7 @@ const std::vector<Auto_Form>& Auto_Forms()
     // Forms of subsystems built later join this list in their place.
     static const std::vector<Auto_Form> forms = {
         {"TMain_F", [](const QStringList& a) -> QWidget* { return new TMain_F(a); }},
+        {"TAddDevice_F", [](const QStringList&) -> QWidget* { return new TAddDevice_F(Main_F); }},
         {"TMainGod_F", [](const QStringList&) -> QWidget* { return new TMainGod_F(nullptr); }},
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},

@@ -42,11 +42,16 @@ protected:
         const fs::path bin = VADOZ_BIN_DIR;
         fs::copy(bin / "Language", prog / "Language", fs::copy_options::recursive);
         fs::copy_file(bin / "APP.ini", prog / "APP.ini");
+        // The supported-device list: the add-device window made at start offers its series.
+        fs::copy_file(bin / "SupportDevices.ini", prog / "SupportDevices.ini");
         Prepare_Files();
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
         ASSERT_NE(Main_F, nullptr);
+        // The start-up step (the add-device dialog) runs where a test calls it, never from
+        // a test's event loop by chance.
+        Main_F->Timer2->stop();
     }
     void TearDown() override
     {

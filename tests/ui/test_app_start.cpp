@@ -9,6 +9,7 @@
 #include "app/TMessage_F.h"
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
+#include "main/TAddDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
 
 #include <QAction>
@@ -64,35 +65,38 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
 
     struct Created {
         QString cls;
-        bool main, god, settings, wait, about;
+        bool main, add, god, settings, wait, about;
     };
     std::vector<Created> order;
     App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
-        order.push_back({vcl::vcl_class(w), Main_F != nullptr, MainGod_F != nullptr, APP_Settings_F != nullptr,
+        order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, MainGod_F != nullptr, APP_Settings_F != nullptr,
                          MSG_F != nullptr, APP_About_F != nullptr});
     });
-    ASSERT_EQ(order.size(), 5u);
-    const char* expected[] = {"TMain_F", "TMainGod_F", "TAPP_Settings_F", "TMSG_F", "TAPP_About_F"};
+    ASSERT_EQ(order.size(), 6u);
+    const char* expected[] = {"TMain_F", "TAddDevice_F", "TMainGod_F", "TAPP_Settings_F", "TMSG_F", "TAPP_About_F"};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].cls, expected[i]) << i;
     // Each form exists in its variable from its creation on, and the later ones not yet.
-    EXPECT_TRUE(order[0].main && !order[0].god);
-    EXPECT_TRUE(order[1].god && !order[1].settings);
-    EXPECT_TRUE(order[2].settings && !order[2].wait);
-    EXPECT_TRUE(order[3].wait && !order[3].about);
-    EXPECT_TRUE(order[4].about);
+    EXPECT_TRUE(order[0].main && !order[0].add);
+    EXPECT_TRUE(order[1].add && !order[1].god);
+    EXPECT_TRUE(order[2].god && !order[2].settings);
+    EXPECT_TRUE(order[3].settings && !order[3].wait);
+    EXPECT_TRUE(order[4].wait && !order[4].about);
+    EXPECT_TRUE(order[5].about);
     EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
-    EXPECT_EQ(App_Start::Auto_Forms().size(), 5u);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 6u);
     ASSERT_NE(MainApp_BG_Thrd, nullptr);
 
     std::vector<QString> destroyed;
     for (QWidget* f : App_Start::Application_Forms())
         QObject::connect(f, &QObject::destroyed, [&destroyed, n = f->objectName()] { destroyed.push_back(n); });
     App_Start::Free_Auto_Forms();
-    const std::vector<QString> reverse = {"APP_About_F", "MSG_F", "APP_Settings_F", "MainGod_F", "Main_F"};
+    const std::vector<QString> reverse = {"APP_About_F", "MSG_F", "APP_Settings_F", "MainGod_F", "AddDevice_F",
+                                          "Main_F"};
     EXPECT_EQ(destroyed, reverse);
     EXPECT_EQ(Main_F, nullptr);
     EXPECT_EQ(MainGod_F, nullptr);
     EXPECT_EQ(APP_About_F, nullptr);
+    EXPECT_EQ(AddDevice_F, nullptr);
     EXPECT_EQ(MainApp_BG_Thrd, nullptr);
     EXPECT_FALSE(ErrMsg::Is_Open());
 }
@@ -101,6 +105,11 @@ TEST_F(StartUpForms, TheRunEndsWhenTheMainFormClosesWhileAnotherWindowShows)
 {
     App_Start::Free_Auto_Forms();   // the run creates them itself
     QWidget notice;                 // a notice or tool window the user left open
+    // The start-up dialog, should the main form's start step come first, shows nothing.
+    TMain_F::Add_Device_Window.Create = [](QWidget*) -> QWidget* { return nullptr; };
+    struct Restore {
+        ~Restore() { TMain_F::Add_Device_Window = {}; }
+    } restore;
     bool closed = false;
     bool storage_during_run = false;
     // Closes the main form once the run shows it (the splash runs events before that).

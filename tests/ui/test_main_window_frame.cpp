@@ -15,6 +15,7 @@
 #include "device/Device.h"
 #include "main/Image_Lists.h"
 #include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "platform/Clock.h"
@@ -377,6 +378,9 @@ TEST_F(MainFrame, StartUpShowsTheFirstOpenSettingsOnceThenTheAddDeviceDialog)
     EXPECT_EQ(created, 2);
     // Without the dialog in the program the start shows nothing.
     TMain_F::Add_Device_Window = {};
+    auto* app_forms = dynamic_cast<Qt_App_Form_Registry*>(App_Forms());
+    ASSERT_NE(app_forms, nullptr);
+    app_forms->Register(App_Form_Kind::AddDevice, {});
     w.Start_Action();
 }
 

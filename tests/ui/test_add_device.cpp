@@ -1,0 +1,587 @@
+// The add-device window and its add sequence: the choice of series, model and motor kind
+// from a fixture list of supported devices, the caption of the next device, the
+// trouble-shooting document, the window's registration, and the sequence end to end
+// against the simulated Vel drive on a pseudo-terminal (off line, connected as chosen or
+// as another model, another series, an unknown series, a silent port, the automatic scan).
+#include "App_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/TComm_Setting_F.h"
+#include "app/App_Dialogs.h"
+#include "app/Help_Service.h"
+#include "app/Vcl_Timer.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/App_Form_Registry.h"
+#include "device/Device.h"
+#include "device/SupportDevices.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "main/TAddDevice_F.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "Communication/SerialPortInfo.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextBrowser>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+// Supported: Vel (two motor kinds), Wik (rotary only), Orb (linear only), a Vel-EP
+// series, Dov with its Dov-L model, Kip (Ethernet), and Zed without a model section.
+const char* const SUPPORT_LIST = "[Series_ALL]\nVel=7\nVel-EP=7\nWik=11\nDov=16\nOrb=25\nZed=40\nKip=18\n"
+                                 "[Series_Support]\nVadoz-Vel=7\nVadoz-Wik=11\nVadoz-Orb=25\nVadoz-Zed=40\n"
+                                 "Vadoz-Dov=16\nVadoz-Vel-EP=7\nVadoz-Kip=18\n"
+                                 "[Vel]\nVel-A=0\nVel-E=1\n[Vel-EP]\nVel-EP=5\n[Wik]\nWik-A=0\n[Orb]\nOrb-A=0\n"
+                                 "[Dov]\nDov-L=3\n[Kip]\nKip-A=0\n";
+
+// The main text of the shared message window, after the user pressed a button.
+Scripted_Prompt::Dialog_Act answer_message(QString& main, QString& detail, bool yes)
+{
+    return [&main, &detail, yes](QDialog& d) {
+        auto& w = static_cast<TDlg_Msg_Detail_F&>(d);
+        main = w.stMsgMain->text();
+        detail = w.stMsgDetail->text();
+        if (w.btnYES->isVisible()) click(yes ? w.btnYES : w.btnNO);
+        else click(w.btnOK);
+    };
+}
+
+// Whether nothing listens on a loopback port (a drive program started by hand may).
+bool loopback_port_free(uint16_t port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(port);
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool free = ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    ::close(fd);
+    return free;
+}
+
+void choose_series(TAddDevice_F& w, const QString& series)
+{
+    const int at = w.cmbDevSeries->findText(series);
+    ASSERT_GE(at, 0) << series.toStdString();
+    w.cmbDevSeries->setCurrentIndex(at);
+    emit w.cmbDevSeries->activated(at);
+}
+
+void choose_model(TAddDevice_F& w, const QString& model)
+{
+    const int at = w.cmbDevServo->findText(model);
+    ASSERT_GE(at, 0) << model.toStdString();
+    w.cmbDevServo->setCurrentIndex(at);
+}
+
+} // namespace
+
+class AddDevice : public App_Fixture {
+protected:
+    void Prepare_Files() override
+    {
+        testsupport::write_bytes(prog / "SupportDevices.ini", SUPPORT_LIST);
+        testsupport::write_bytes(prog / "HTML/ENG/USB_Trouble_Shooting.html",
+                                 "<html><body><p>Check the USB cable.</p></body></html>");
+        testsupport::write_bytes(prog / "Document/Vel_EP_COMM_Trouble_ENG.pdf", "%PDF-1.4\n");
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        desktop_open = Help_Service::Desktop_Open;
+        Help_Service::Desktop_Open = [this](const QUrl& u) {
+            opened.push_back(u);
+            return true;
+        };
+        host = Qt_Form_Registry::Host();
+        Form_Host h = host;
+        h.notify_companion = [this] { ++notices; };
+        Qt_Form_Registry::Install(h);
+    }
+    void TearDown() override
+    {
+        Qt_Form_Registry::Install(host);
+        Help_Service::Desktop_Open = desktop_open;
+        App_Fixture::TearDown();
+    }
+    // A window made anew (after the settings it reads at construction were written).
+    TAddDevice_F& fresh_window()
+    {
+        delete AddDevice_F;
+        return *new TAddDevice_F(Main_F);
+    }
+    std::vector<Device*>& devices() { return currentProject->DevVector; }
+
+    std::vector<QUrl> opened;
+    std::function<bool(const QUrl&)> desktop_open;
+    Form_Host host;
+    int notices = 0;
+};
+
+TEST_F(AddDevice, TheSeriesOfTheLastSessionIsChosenFirst)
+{
+    struct Case {
+        const char* saved;   // [PREVIOUS] DEF_DEV1, none when null
+        const char* series;
+    };
+    const Case cases[] = {{nullptr, "Vadoz-Vel"}, {"11", "Vadoz-Wik"}, {"16", "Vadoz-Dov"}, {"99", "Vadoz-Vel"}};
+    for (const Case& c : cases) {
+        IniCfg::pAppIni->EraseSection("PREVIOUS");
+        if (c.saved) IniCfg::pAppIni->WriteString("PREVIOUS", "DEF_DEV1", c.saved);
+        TAddDevice_F& w = fresh_window();
+        EXPECT_EQ(w.cmbDevSeries->currentText(), c.series) << (c.saved ? c.saved : "none");
+        EXPECT_EQ(w.cmbDevSeries->count(), 7);
+        // The models of the chosen series, the first one chosen.
+        EXPECT_EQ(w.cmbDevServo->currentIndex(), 0);
+        EXPECT_EQ(w.edDevName->text(), c.series);
+    }
+}
+
+TEST_F(AddDevice, MotorKindsFollowTheModelsSpecification)
+{
+    struct Case {
+        const char* series;
+        const char* model;
+        int kinds;
+        int first_rl;   // the identity's motor kind with item 0 chosen
+    };
+    const Case cases[] = {{"Vadoz-Vel", "Vel-A", 2, 0}, {"Vadoz-Wik", "Wik-A", 1, 0}, {"Vadoz-Orb", "Orb-A", 1, 2}};
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.series);
+        for (bool off_line : {false, true}) {
+            w.cbxOffLineOp->setChecked(!off_line);
+            click(w.cbxOffLineOp);
+            choose_series(w, c.series);
+            choose_model(w, c.model);
+            EXPECT_EQ(w.cbMotorType->count(), c.kinds);
+            // Both boxes show only with a choice to make, and only for an off-line add.
+            EXPECT_EQ(!w.cbMotorType->isHidden(), c.kinds == 2 && off_line);
+            EXPECT_EQ(!w.lbMotorType->isHidden(), c.kinds == 2 && off_line);
+            EXPECT_EQ(!w.cmbDevServo->isHidden(), off_line);
+            DEV_INF inf;
+            ASSERT_TRUE(w.UI_Get_Devive(inf));
+            EXPECT_EQ(inf.nDev0, 3);
+            EXPECT_EQ(inf.nRL, c.first_rl);
+        }
+    }
+    // The linear kind chosen on a model with both.
+    choose_series(w, "Vadoz-Vel");
+    w.cbMotorType->setCurrentText("(LM) Linear");
+    DEV_INF inf;
+    inf.nKpd = 4;   // a field the choice does not set keeps its value
+    ASSERT_TRUE(w.UI_Get_Devive(inf));
+    EXPECT_EQ(inf.nRL, 2);
+    EXPECT_EQ(inf.nDev1, 7);
+    EXPECT_EQ(inf.nKpd, 4);
+}
+
+TEST_F(AddDevice, ASeriesWithoutModelsStopsWithTheListsIndexError)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    QString main, detail;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, false));
+        choose_series(w, "Vadoz-Zed");
+    }
+    EXPECT_EQ(main.toStdString(), "List index out of bounds (0)");
+    EXPECT_EQ(w.cmbDevServo->count(), 0);
+}
+
+TEST_F(AddDevice, TheCaptionCarriesTheNextDeviceNumber)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.FormActivate();
+    EXPECT_EQ(w.edDeviceCap->text(), "[Device#01] ");
+    for (int n : {1, 2, 5}) {
+        auto* d = new Device;
+        d->Set_Dev_No(n);
+        devices().push_back(d);
+    }
+    w.FormActivate();
+    EXPECT_EQ(w.edDeviceCap->text(), "[Device#06] ");
+}
+
+TEST_F(AddDevice, TroubleShootingDocumentWidensTheWindowOnce)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    ASSERT_LT(w.width(), w.palLeft->width() + 80);
+    click(w.btCommHelp);
+    EXPECT_EQ(w.width(), 900);
+    EXPECT_TRUE(w.WebBrowser1->toPlainText().contains("Check the USB cable."));
+    w.resize(1000, w.height());
+    click(w.btCommHelp);
+    EXPECT_EQ(w.width(), 1000);
+    // The Vel-EP series has its own guide, which the desktop's viewer opens.
+    choose_series(w, "Vadoz-Vel-EP");
+    click(w.btCommHelp);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_TRUE(opened[0].toLocalFile().endsWith("Document/Vel_EP_COMM_Trouble_ENG.pdf"));
+    EXPECT_TRUE(w.btDevMgr->isHidden());
+    EXPECT_FALSE(w.Timer1->Enabled());
+    w.close();
+}
+
+TEST_F(AddDevice, NewShowsTheStartUpWindowThenANewOneAfterItFreedItself)
+{
+    QPointer<TAddDevice_F> first = AddDevice_F;
+    ASSERT_FALSE(first.isNull());
+    auto cancel = [](QDialog& d) { click(static_cast<TAddDevice_F&>(d).btnCancel); };
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", cancel);
+        Main_F->FileAddNewDeviceExecute();
+    }
+    EXPECT_EQ(AddDevice_F, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+    QPointer<TAddDevice_F> second;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [&](QDialog& d) {
+            second = static_cast<TAddDevice_F*>(&d);
+            EXPECT_EQ(AddDevice_F, second.data());
+            cancel(d);
+        });
+        Main_F->FileAddNewDeviceExecute();
+    }
+    EXPECT_FALSE(second.isNull());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+}
+
+// ---------------- the add sequence against the simulated drive ----------------
+
+class AddDeviceSim : public AddDevice {
+protected:
+    void SetUp() override
+    {
+        AddDevice::SetUp();
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), profile, 3);
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", "933", drive.path());
+    }
+    void TearDown() override
+    {
+        delete AddDevice_F;
+        currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(933);
+        SerialPortInfo::Set_Enumerator({});
+        AddDevice::TearDown();
+    }
+    // The series and model, then the Modbus page on the given port.
+    void choose(const QString& series, const QString& model, const QString& port = "[COM933] ")
+    {
+        TAddDevice_F& w = *AddDevice_F;
+        choose_series(w, series);
+        choose_model(w, model);
+        TComm_Setting_F* f = w.Comm_Setting_F1;
+        f->pgctlCommType->setCurrentWidget(f->tabModbus);
+        int at = -1;
+        for (int i = 0; i < f->cmbComport->count(); ++i)
+            if (f->cmbComport->itemText(i).startsWith(port)) at = i;
+        ASSERT_GE(at, 0) << port.toStdString();
+        f->cmbComport->setCurrentIndex(at);
+    }
+    Device* only_device()
+    {
+        EXPECT_EQ(devices().size(), 1u);
+        return devices().empty() ? nullptr : devices()[0];
+    }
+
+    sim::Profile profile = sim::Profile::Vel;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 3};
+};
+
+TEST_F(AddDeviceSim, OffLineAddsAnUnopenedLinkAndNumbersAfterTheLargest)
+{
+    for (int round = 1; round <= 3; ++round) {
+        if (!AddDevice_F) new TAddDevice_F(Main_F);
+        TAddDevice_F& w = *AddDevice_F;
+        w.show();
+        click(w.cbxOffLineOp);
+        choose("Vadoz-Vel", "Vel-A");
+        QPointer<TAddDevice_F> gone = &w;
+        click(w.btnAdd);   // no question: the strict prompt fails the test on any
+        EXPECT_EQ(AddDevice_F, nullptr);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(gone.isNull());
+        Device* d = devices().back();
+        EXPECT_EQ(d->Get_Dev_No(), round == 3 ? 3 : round);
+        EXPECT_EQ(d->Get_Dev_Name(), round == 3 ? "[Device#03] " : "[Device#0" + std::to_string(round) + "] ");
+        ASSERT_NE(d->Get_Comm(), nullptr);
+        EXPECT_FALSE(d->Get_Comm()->Is_Open());
+        EXPECT_EQ(d->ComInf.nCOMM_Type, 1);
+        EXPECT_EQ(selectedDevice, d);
+        EXPECT_EQ(d->Get_Read_DevInf().Get_Dev12_Code(), 0x70000);
+        // After the second add the first goes: the next number stays above the largest.
+        if (round == 2) currentProject->DeleteDevice(devices().front());
+    }
+    EXPECT_EQ(notices, 3);   // the companion hears of every add, off line too
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(AddDeviceSim, ConnectedDriveIsReconciledWithTheChoice)
+{
+    struct Case {
+        const char* series;
+        const char* model;
+        int answer;                 // the switch question's answer; 0 when none is asked
+        bool on_line;
+        int32_t code;               // the device's identity afterwards
+        const char* name;           // empty: the caption
+    };
+    const Case cases[] = {
+        {"Vadoz-Vel", "Vel-A", 0, true, 0x70001, ""},   // another model of the series: taken over
+        {"Vadoz-Wik", "Wik-A", QMessageBox::Yes, true, 0x70001, "Vel"},
+        {"Vadoz-Wik", "Wik-A", QMessageBox::No, false, 0xB0000, "Wik"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.series) + " " + std::to_string(c.answer));
+        if (!AddDevice_F) new TAddDevice_F(Main_F);
+        AddDevice_F->show();
+        choose(c.series, c.model);
+        {
+            Scripted_Prompt p;
+            if (c.answer) p.expect_message(QMessageBox::StandardButton(c.answer));
+            click(AddDevice_F->btnAdd);
+            if (c.answer) {
+                ASSERT_EQ(p.seen.size(), 1u);
+                EXPECT_EQ(p.seen[0].text, "The selected device is different with connected device. It will switch "
+                                          "to the connected device type!");
+                EXPECT_EQ(p.seen[0].title, App_Title());
+            }
+        }
+        ASSERT_EQ(AddDevice_F, nullptr) << "the window stayed open";
+        Device* d = only_device();
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d->Get_Comm() && d->Get_Comm()->Is_Open(), c.on_line) << d->Get_Last_Error();
+        EXPECT_EQ(d->DevInf.Get_Dev12_Code(), c.code);
+        EXPECT_EQ(d->Get_Dev_Name(), *c.name ? std::string(c.name) : "[Device#01] ");
+        EXPECT_EQ(selectedDevice, d);
+        currentProject->ClearDevices();
+    }
+}
+
+class AddDeviceUnknownDrive : public AddDeviceSim {
+protected:
+    AddDeviceUnknownDrive() { profile = sim::Profile::Unknown; }
+};
+
+TEST_F(AddDeviceUnknownDrive, AnUnsupportedSeriesIsDisconnectedAndOfferedOffLine)
+{
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        if (!AddDevice_F) new TAddDevice_F(Main_F);
+        AddDevice_F->show();
+        choose("Vadoz-Vel", "Vel-A");
+        QString main, detail;
+        {
+            Scripted_Prompt p;
+            p.expect_message(yes ? QMessageBox::Yes : QMessageBox::No);
+            if (!yes) p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, false));
+            click(AddDevice_F->btnAdd);
+            ASSERT_FALSE(p.seen.empty());
+            EXPECT_EQ(p.seen[0].text, "The connected drive is unrecognized!\n\nOff-line operation?");
+        }
+        if (yes) {
+            ASSERT_EQ(AddDevice_F, nullptr);
+            Device* d = only_device();
+            ASSERT_NE(d, nullptr);
+            EXPECT_FALSE(d->Get_Comm() && d->Get_Comm()->Is_Open());
+            EXPECT_EQ(d->DevInf.Get_Dev12_Code(), 0x70000);
+            EXPECT_EQ(d->Get_Dev_Name(), "Vel");
+            currentProject->ClearDevices();
+        } else {
+            EXPECT_EQ(main.toStdString(), "Undefined Drive!\n\nUnable to create this device!");
+            ASSERT_NE(AddDevice_F, nullptr);
+            EXPECT_TRUE(devices().empty());
+            EXPECT_EQ(selectedDevice, nullptr);
+            EXPECT_TRUE(AddDevice_F->stProgress->isHidden());
+            EXPECT_TRUE(AddDevice_F->Memo1->toPlainText().endsWith("Funct: stop for exception"));
+        }
+    }
+}
+
+TEST_F(AddDeviceSim, ASilentPortOffersOffLineWithTheLinksReason)
+{
+    // A port number without a device node: the connection fails.
+    for (bool yes : {true, false}) {
+        SCOPED_TRACE(yes ? "Yes" : "No");
+        if (!AddDevice_F) new TAddDevice_F(Main_F);
+        TAddDevice_F& w = *AddDevice_F;
+        w.show();
+        choose("Vadoz-Dov", "Dov-L", "[COM933] ");
+        drive.stop();
+        platform::unregister_port_path(933);
+        IniCfg::pAppIni->DeleteKey("PortMap", "933");
+        QString main, detail;
+        {
+            Scripted_Prompt p;
+            p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, yes));
+            click(w.btnAdd);
+        }
+        EXPECT_EQ(main.toStdString(), "Connecting Device Failed!\n\nOff-line operation?");
+        EXPECT_FALSE(detail.isEmpty());
+        if (yes) {
+            Device* d = only_device();
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->Get_Dev_Name(), "[Device#01] ");
+            EXPECT_EQ(selectedDevice, d);
+            currentProject->ClearDevices();
+        } else {
+            EXPECT_TRUE(devices().empty());
+            EXPECT_EQ(selectedDevice, nullptr);
+            EXPECT_EQ(w.width(), 900);
+            EXPECT_TRUE(w.WebBrowser1->toPlainText().contains("Check the USB cable.")) << w.WebBrowser1->toPlainText().toStdString();
+            EXPECT_FALSE(w.Comm_Setting_F1->palWikB_Auto->isHidden());   // the Dov-L model's panel
+            EXPECT_TRUE(w.stProgress->isHidden());
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", "933", drive.path());
+    }
+}
+
+TEST_F(AddDeviceSim, AFailedScanEndsWithItsOwnReasonAndStoresNothing)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    choose("Vadoz-Dov", "Dov-L");
+    drive.stop();
+    platform::unregister_port_path(933);
+    IniCfg::pAppIni->DeleteKey("PortMap", "933");
+    w.Comm_Setting_F1->UI_Show_Auto_Panel(true);
+    w.Comm_Setting_F1->cbxbAutoScan->setChecked(true);
+    ASSERT_TRUE(w.Comm_Setting_F1->Is_Auto_Scan());
+    QString main, detail;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, false));
+        click(w.btnAdd);
+    }
+    EXPECT_EQ(main.toStdString(), "COM port error!");
+    EXPECT_TRUE(devices().empty());
+    EXPECT_EQ(testsupport::read_bytes(prog / "APP.ini").find("WikB_COMM"), std::string::npos);
+    EXPECT_EQ(AddDevice_F, &w);
+}
+
+class AddDeviceSimAscii : public AddDeviceSim {
+protected:
+    AddDeviceSimAscii() { drive.mode = sim::Mode::ASCII; }
+};
+
+TEST_F(AddDeviceSimAscii, ASuccessfulScanStoresTheFoundSettingsAtOnce)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    choose("Vadoz-Dov", "Dov-L");
+    TComm_Setting_F* f = w.Comm_Setting_F1;
+    f->UI_Show_Auto_Panel(true);
+    f->cbxbAutoScan->setChecked(true);
+    f->cmbProtocol->setCurrentIndex(3);
+    {
+        // The drive answers as a Vel: the switch question comes, declined.
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::No);
+        click(w.btnAdd);
+    }
+    platform::IniFile ini(prog / "APP.ini");
+    ASSERT_TRUE(ini.loaded());
+    EXPECT_EQ(ini.ReadString("WikB_COMM", "baud_idx", "none"), "0");
+    EXPECT_EQ(ini.ReadString("WikB_COMM", "protocol_idx", "none"), "0");
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(drive.model().param(3, 3, 5), 1);
+    }
+    Device* d = only_device();
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->DevInf.Get_Dev12_Code(), 0x100003);
+}
+
+TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
+{
+    struct Case {
+        const char* section;
+        int id;
+        const char* text;
+    };
+    const Case sys[] = {
+        {"Global value", 202,
+         "The selected device is different with connected device. It will switch to the connected device type!"},
+        {"Global value", 203, "The connected drive is unrecognized!"},
+        {"Global value", 204, "Off-line operation?"},
+        {"Global value", 210, "Undefined Drive!"},
+        {"Global value", 211, "Unable to create this device!"},
+        {"Global value", 103, "Connecting Device Failed!"},   // the shared text, not the sequence's default
+    };
+    for (const Case& c : sys) EXPECT_EQ(IniCfg::Get_SysMsg(c.section, c.id, "-"), c.text) << c.id;
+    EXPECT_EQ(IniCfg::Get_Msg("ALL", 1116, "-"), "Auto scan and setup the communication failed!");
+    EXPECT_EQ(IniCfg::Get_Msg("ALL", 52, "-"), "Device");
+    // The window's captions come from its own section.
+    TAddDevice_F& w = *AddDevice_F;
+    w.setWindowTitle("-");
+    w.btnAdd->setText("-");
+    w.cbxOffLineOp->setText("-");
+    w.FormActivate();
+    EXPECT_EQ(w.windowTitle(), "Add Device");
+    EXPECT_EQ(w.btnAdd->text(), "Add");
+    EXPECT_EQ(w.cbxOffLineOp->text(), "Off-line operation");
+}
+
+TEST_F(AddDevice, AnEthernetLinkKeepsItsAddressEvenWhenTheConnectionFails)
+{
+    TAddDevice_F& w = *AddDevice_F;
+    w.show();
+    choose_series(w, "Vadoz-Kip");
+    TComm_Setting_F* f = w.Comm_Setting_F1;
+    // The TCP stream link (port 1502); nothing listens there: refused at once.
+    if (!loopback_port_free(1502)) GTEST_SKIP() << "a program listens on port 1502";
+    CCOMINF rec;
+    rec.nCOMM_Type = 10;
+    rec.tcp_ip = "127.0.0.1";
+    rec.nPort = 1502;
+    ASSERT_TRUE(f->UI_Show_Com_Settings(rec));
+    ASSERT_EQ(f->pgctlCommType->currentWidget(), f->tabTCP);
+    QString main, detail;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("Dlg_Msg_Detail_F", answer_message(main, detail, false));
+        click(w.btnAdd);
+    }
+    EXPECT_EQ(main.toStdString(), "Connecting Device Failed!\n\nOff-line operation?");
+    EXPECT_TRUE(devices().empty());
+    platform::IniFile ini(prog / "APP.ini");
+    ASSERT_TRUE(ini.loaded());
+    DEV_INF kip;
+    kip.Set_Dev_ID(3, 18, 0);
+    const std::string section = "HLLT_COMM_" + kip.Get_Model_Text();
+    EXPECT_EQ(ini.ReadString(section, "IP", ""), "127.0.0.1");
+    EXPECT_EQ(ini.ReadString(section, "Port", ""), "1502");
+}
