@@ -22,7 +22,8 @@ protected:
     void TearDown() override
     {
         TMain_F::God_Permitted = nullptr;
-        for (auto* s : {&bGod_Hidden, &bGod_DbgScope, &bGod_Burn, &bGod_PRByteCode, &bGod_OneTouch, &bDetailDebug})
+        for (auto* s : {&bGod_Hidden, &bGod_DbgScope, &bGod_Burn, &bGod_PRByteCode, &bGod_OneTouch, &bDetailDebug,
+                        &bGod_Confirmed})
             *s = false;
         bShowDegErr = true;
         App_Fixture::TearDown();
