@@ -10,6 +10,7 @@
 #include "platform/SerialPort.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Refuse_Identity.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +23,7 @@
 
 namespace {
 
-// Refuses the identity request (function 0x67) with an exception answer.
-struct Refuse_Identity : sim::Model_Hook {
-    bool answer(sim::Drive_Model&, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override
-    {
-        if (req.size() < 2 || req[1] != 0x67) return false;
-        ans = sim::Drive_Model::exception_for(req[0], 0x67, 1);
-        return true;
-    }
-};
+using sim::Refuse_Identity;
 
 enum class Usb { None, Drive, Bridge };
 

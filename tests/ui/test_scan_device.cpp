@@ -14,6 +14,7 @@
 #include "platform/SerialPort.h"
 #include "tests/param/para_editor_fake.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Refuse_Identity.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 
@@ -37,15 +38,7 @@ using testsupport::click;
 
 namespace {
 
-// Refuses the identity request (function 0x67) with an exception answer.
-struct Refuse_Identity : sim::Model_Hook {
-    bool answer(sim::Drive_Model&, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override
-    {
-        if (req.size() < 2 || req[1] != 0x67) return false;
-        ans = sim::Drive_Model::exception_for(req[0], 0x67, 1);
-        return true;
-    }
-};
+using sim::Refuse_Identity;
 
 enum class Usb { None, Drive, Bridge };
 
