@@ -547,6 +547,25 @@ TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothi
     currentProject->DevVector.push_back(second);
 }
 
+TEST_F(MainFrameDevices, NewProjectStartsEmptyAndOffersTheAddDeviceDialog)
+{
+    TMain_F& w = *Main_F;
+    add(7);
+    selectedDevice = add(7);
+    Project* old = currentProject;
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [](QDialog& d) { d.done(mr::Cancel); });
+        w.muNewProjectClick();
+    }
+    ASSERT_NE(currentProject, nullptr);
+    EXPECT_NE(currentProject, old);
+    EXPECT_TRUE(currentProject->DevVector.empty());
+    // The old project's devices went with it.
+    EXPECT_EQ(selectedDevice, nullptr);
+    EXPECT_TRUE(w.muTools->actions().isEmpty());
+}
+
 TEST_F(MainFrameDevices, TheStatusScanAnimatesOnlyWhenItWorks)
 {
     TMain_F& w = *Main_F;
