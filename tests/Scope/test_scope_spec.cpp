@@ -36,7 +36,7 @@ const std::vector<std::string> S16_32{"16bit", "32bit"};
 const std::vector<std::string> S16_I32{"16bit", "int32"};
 const std::vector<std::string> I16_32{"int16", "int32"};
 
-// Written from the family tables, one record per spec type with a set-up.
+// The families' capability records as expected, one per scope type id with a set-up.
 const std::vector<Expected>& families()
 {
     static const std::vector<Expected> table{

@@ -1,5 +1,5 @@
 // The project tree window on an offscreen display: the function tree each device's
-// specification gives, the expand gate, the popup's items by level and link state, its
+// DEVICE_SPEC gives, the expand gate, the popup's items by level and link state, its
 // commands (rename, delete, connect and disconnect against the simulated drive) and the
 // selection of nodes.
 #include "App_Fixture.h"
