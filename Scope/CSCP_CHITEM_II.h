@@ -5,19 +5,13 @@
 // and one per virtual channel; the decoder and the low-rate poller push into its queue.
 #pragma once
 #include "Scope/CQueue_Short.h"
+#include "Scope/Scope_spec.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
 namespace ScopeItemParserDLL { struct SCOPE_MONITEM_SET_DS; }
-class CSOPCE_SPEC;
-
-// Monitor-source kinds (nMonType).
-enum : int32_t {
-    SCP_MON_NOR = 0, SCP_MON_ADR = 1, SCP_MON_MON = 2, SCP_MON_PAR = 3, SCP_MON_CAN = 4,
-    SCP_MON_USER = 5, SCP_MON_SYSVAR = 6, SCP_MON_PWA = 7, SCP_MON_EXT = 10,
-};
 
 // Bits of nChFlag.
 constexpr int32_t SCP_CH_FLAG_ADDRESS = 1;

@@ -13,6 +13,12 @@ CScope_Decoder::CScope_Decoder() : pNotify(std::make_unique<COMM_NOTIFY>()) {}
 
 CScope_Decoder::~CScope_Decoder() = default;
 
+void CScope_Decoder::Unbind_CH_Que()
+{
+    bReady = false;
+    pCH_Que.clear();
+}
+
 std::string CScope_Decoder::Get_Err_Msg() const
 {
     std::lock_guard lk(err_m_);

@@ -59,6 +59,10 @@ public:
     void Set_Data_Size(int32_t points) { nDataSize = points; }
     void Setup_Interpolation(bool enabled, int mode, int value) { Interp.Setup(enabled, mode, value); }
 
+    // Forgets the bound channel queues (not ready, queue table emptied) before their
+    // owner frees them.
+    void Unbind_CH_Que();
+
     // The message of the last refused scope packet (copy out).
     std::string Get_Err_Msg() const;
 

@@ -20,6 +20,17 @@ constexpr Code_Spec kSpecs[] = {
     {Code_Role::Load_Key, "Load_Key", 16, 1},
     {Code_Role::Page_Switch_Key, "Page_Switch_Key", 16, 1},
     {Code_Role::Position_Reset_Code, "Position_Reset_Code", 16, 1},
+    {Code_Role::Special_Command_Final_Code, "Special_Command_Final_Code", 16, 1},
+    {Code_Role::Drive_Function_Code, "Drive_Function_Code", 16, 1},
+    {Code_Role::Memory_Write_Key, "Memory_Write_Key", 16, 1},
+    {Code_Role::Memory_Write_Answer, "Memory_Write_Answer", 16, 1},
+    {Code_Role::Store_Key, "Store_Key", 16, 1},
+    {Code_Role::Store_Answer, "Store_Answer", 16, 1},
+    {Code_Role::Correction_Reset_Key, "Correction_Reset_Key", 16, 1},
+    {Code_Role::Encoder_Key_1, "Encoder_Key_1", 16, 1},
+    {Code_Role::Encoder_Key_2, "Encoder_Key_2", 16, 1},
+    {Code_Role::Calibration_Keys, "Calibration_Keys", 16, 2},
+    {Code_Role::Tav_Calibration_Keys, "Tav_Calibration_Keys", 16, 2, 8},
 };
 static_assert(std::size(kSpecs) == static_cast<size_t>(Code_Role::Count_));
 
@@ -37,8 +48,9 @@ bool parse_values(const std::string& text, const Code_Spec& spec, std::vector<ui
 {
     std::vector<uint16_t> v;
     size_t pos = 0;
-    const long long max = (1LL << spec.width_bits) - 1;
     while (true) {
+        const int bits = v.empty() && spec.first_width_bits ? spec.first_width_bits : spec.width_bits;
+        const long long max = (1LL << bits) - 1;
         const size_t comma = text.find(',', pos);
         const std::string item = trim(text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos));
         int n = 0;

@@ -23,6 +23,17 @@ enum class Code_Role {
     Load_Key,                // boot loader: load the current page into RAM
     Page_Switch_Key,         // boot loader: switch pages (index word of the switch command)
     Position_Reset_Code,     // permits the absolute-position reset
+    Special_Command_Final_Code,   // the Tav protocol's fourth special command code
+    Drive_Function_Code,          // opens the drive's encoder function mode
+    Memory_Write_Key,             // encoder: enable memory write
+    Memory_Write_Answer,          // encoder's answer to the enable
+    Store_Key,                    // encoder: store / counter reset
+    Store_Answer,                 // encoder's answer to the store
+    Correction_Reset_Key,         // encoder: reset the temperature correction
+    Encoder_Key_1,                // encoder: first key command
+    Encoder_Key_2,                // encoder: second key command
+    Calibration_Keys,             // two words starting a temperature calibration
+    Tav_Calibration_Keys,         // Tav protocol: an 8-bit and a 16-bit calibration key
     Count_
 };
 
@@ -31,6 +42,7 @@ struct Code_Spec {
     const char* key;   // the INI key
     int width_bits;    // every value fits in this many bits
     int count;         // how many values the key holds (comma-separated when more than one)
+    int first_width_bits = 0;   // when not 0, the first value's own width
 };
 
 // What a role takes: its key, width and number of values.
