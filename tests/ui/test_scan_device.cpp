@@ -1,7 +1,8 @@
 // The device scan window on an offscreen display against simulated drives on
 // pseudo-terminals: the rows, texts and colours of a scan, the project's connected device
 // listed first, a scan starting empty, adding checked rows (connected, off line, a failing
-// parameter window stopping the adding), help, and the hidden threaded search.
+// parameter window stopping the adding), help, the hidden threaded search, and a port
+// where nothing answers in either search.
 #include "App_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
@@ -423,4 +424,95 @@ TEST_F(ScanDeviceWindow, HiddenSearchListsOnlyTheDrivesItFinds)
         std::lock_guard lk(a.lock());
         EXPECT_EQ(a.model().reg(5, 0x0310), 0);
     }
+}
+
+// ---------------- a port where nothing answers ----------------
+// A drive adapter's port whose far end takes every request and answers none: the window's
+// scan lists it as tried and not found, the hidden search leaves it out; the drives on the
+// ports around it are found all the same.
+class ScanDeviceSilentPort : public ScanDeviceWindow {
+protected:
+    sim::Sim_Drive& add_silent(int number)
+    {
+        sim::Sim_Drive& d = add(number, Usb::Drive, 4);
+        d.inject({sim::Fault::No_Answer, 1000});
+        return d;
+    }
+    // The requests of function fn that reached the drive.
+    static std::vector<sim::Logged_Request> requests_of(sim::Sim_Drive& d, uint8_t fn)
+    {
+        std::vector<sim::Logged_Request> out;
+        for (const auto& r : d.requests())
+            if (r.function == fn) out.push_back(r);
+        return out;
+    }
+};
+
+TEST_F(ScanDeviceSilentPort, ScanListsItNotFoundBetweenTheDrivesItFinds)
+{
+    add(961, Usb::Drive, 5);
+    sim::Sim_Drive& silent = add_silent(967);
+    add(962, Usb::Bridge, 9, {3, 5, 2});
+    auto* w = open();
+    scan();
+    EXPECT_EQ(w->lbInfo->text(), "Scan done!");
+    const QTableWidget* g = w->strGridDeviceList;
+    ASSERT_EQ(g->rowCount(), 4);
+    ASSERT_EQ(w->nCheckBoxCount, 3);
+    const QString unknown = "Unknown Device! Not Servo devices!";
+    const QString zero = QString::fromStdString(DEV_INF{}.Get_Version_Text());
+    const struct {
+        const char *com, *station, *connect, *description;
+    } rows[] = {
+        {"COM961", "5", "V", "[COM961] AC Servo"},
+        {"COM967", "255", "X", "[COM967] AC Servo"},
+        {"COM962", "9", "V", "[COM962] CP210x"},
+    };
+    const QColor lime(0x00, 0xFF, 0x00), red(0xFF, 0x00, 0x00);
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        const auto& x = rows[r - 1];
+        const bool found = QString(x.connect) == "V";
+        EXPECT_EQ(cell(g, 1, r), x.com);
+        EXPECT_EQ(found, cell(g, 2, r) != unknown);
+        EXPECT_EQ(cell(g, 3, r), x.station);
+        EXPECT_EQ(found, cell(g, 4, r) != zero);
+        EXPECT_EQ(cell(g, 5, r), x.connect);
+        EXPECT_EQ(cell(g, 6, r), x.description);
+        EXPECT_EQ(w->Cell_Colour(5, r), found ? lime : red);
+    }
+    // The probe asked for the station and went no further.
+    const auto station_reads = requests_of(silent, 0x03);
+    ASSERT_FALSE(station_reads.empty());
+    for (const auto& r : station_reads) {
+        EXPECT_EQ(r.station, 255);
+        EXPECT_EQ(r.pdu[2] << 8 | r.pdu[3], 0x0300);
+    }
+    EXPECT_TRUE(requests_of(silent, 0x67).empty());
+}
+
+TEST_F(ScanDeviceSilentPort, HiddenSearchGivesItNoRowAndFindsTheOthers)
+{
+    add(961, Usb::Drive, 5);
+    sim::Sim_Drive& silent = add_silent(967);
+    add(966, Usb::Drive, 7);
+    auto* w = open();
+    w->btnSearchDeviceClick();
+    ASSERT_EQ(w->SearchedDevices.size(), 2u);
+    const QTableWidget* g = w->strGridDeviceList;
+    ASSERT_EQ(g->rowCount(), 3);
+    const struct {
+        const char *com, *station;
+    } rows[] = {{"COM961", "5"}, {"COM966", "7"}};
+    for (int r = 1; r <= 2; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cell(g, 1, r), rows[r - 1].com);
+        EXPECT_EQ(cell(g, 3, r), rows[r - 1].station);
+        EXPECT_EQ(cell(g, 5, r), "V");
+        EXPECT_EQ(cell(g, 6, r), "");
+    }
+    // Three attempts of three tries each at the station read; nothing is written to it.
+    EXPECT_EQ(requests_of(silent, 0x03).size(), 9u);
+    EXPECT_TRUE(requests_of(silent, 0x06).empty());
+    EXPECT_TRUE(requests_of(silent, 0x67).empty());
 }
