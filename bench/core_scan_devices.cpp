@@ -5,6 +5,8 @@
 // - the search with one thread per port: the threads run at once, so N drives should cost
 //   about what one drive costs (ratio = time of N drives / time of one drive, near 1).
 // The one-port figure is taken in the same run, before the timed loop.
+#include "bench/bench_folders.h"
+
 #include "Communication/Comm_Settings.h"
 #include "Communication/SerialPortInfo.h"
 #include "main/Scan_Devices.h"
@@ -33,6 +35,7 @@ double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std
 struct Drive_Rack {
     explicit Drive_Rack(int n)
     {
+        Bench_Folders("scan_devices");   // the links log
         for (int i = 0; i < n; ++i) {
             const uint8_t st = uint8_t(i + 1);
             auto d = std::make_unique<sim::Sim_Drive>(sim::Mode::HCTL, st);
