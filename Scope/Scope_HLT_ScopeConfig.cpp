@@ -130,6 +130,8 @@ bool Scope_HLT_ScopeConfig::load_file(const std::filesystem::path& path)
 {
     try {
         vRows.clear();
+        // A folder opens for reading here, but holds no lines.
+        if (std::filesystem::is_directory(path)) return false;
         std::ifstream in(path, std::ios::binary);
         if (!in.is_open()) return false;
         // The remainder after the last line end is read as one more line, so a file
