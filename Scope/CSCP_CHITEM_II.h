@@ -118,17 +118,22 @@ public:
     int32_t Make_MonCmdRipe(int32_t scope_type);
     bool Is_Same_Mon_Source(const CSCP_CHITEM_II* other, bool& same) const;
 
-    // Set-up from one channel row of the channel configuration file.
+    // Set-up from one channel row of the channel configuration file: monitor selection,
+    // data type, scale, format and rate. False for an unknown data type ("int8" and
+    // "uint8" included) and for a normal-kind row without monitor-item list; the fields
+    // written before the failure keep their new values.
     bool Setup_By_HLT_Setting(int32_t slot, SCP_HLT_CH_SETTING row);
 
-    // Samples.
+    // Samples. A queue without buffer, or a cursor or range outside the samples held, gives
+    // 0.0 with tag 0 (Find_Max_Min: false, outputs untouched); nothing outside is read.
     bool Is_Data_Exist() const;
     int32_t Get_CvtType() const { return CvtType; }
     double Get_Next_Data(bool& valid);
     double Get_Next_Scaled_Data(bool& valid);
     bool Find_Max_Min(bool whole, double& minimum, double& maximum);
 
-    // Texts.
+    // Texts. The value and relative texts are at most 125 characters; they use asFormat
+    // only when Is_Usable_Format accepts it, else "%10.0f".
     int32_t Get_Current_Value();
     std::string Get_Current_Value_Text();
     std::string Get_Value_Text();
@@ -136,4 +141,9 @@ public:
     std::string Get_CH_File_Label() const;
     std::string Get_CH_Label() const;
     void Show_Debug_Info() const;
+
+    // True for a printf format of one double: exactly one conversion f, e, E, g or G with
+    // optional flags, width and precision (neither above 125), every other percent sign
+    // doubled. Formats come from catalogue files and the channel frame.
+    static bool Is_Usable_Format(const std::string& format);
 };
