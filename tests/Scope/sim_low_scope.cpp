@@ -381,6 +381,48 @@ TEST_F(LowScopeOnRtu, SuspendStopsPollingResumeGoesOnEndFinishesTheThread)
     EXPECT_EQ(ev.back().text, "LowScp Thread loop end;");
 }
 
+TEST_F(LowScopeOnRtu, AControllerWithFewerThanFourChannelsFillsThoseItHas)
+{
+    worker.InitCH(2);
+    for (int c = 0; c < 2; ++c) {
+        worker.Get_CH(c)->Used = true;
+        worker.Get_CH(c)->DataQue->Create_Buffer(kQueue);
+    }
+    start();
+    run_until_polls(2);
+    suspend();
+    const int frames = requests_taken();
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const CQueue_Short& q = *worker.Get_CH(c)->DataQue;
+        ASSERT_EQ(q.nCount.load(), 8 * frames);
+        double v = 0;
+        uint8_t tag = 0;
+        q.Get_At(8, v, tag);
+        EXPECT_EQ(v, double(sim::Low_Scope_Source::word(c, 8)));
+    }
+    for (const auto& e : log.events()) EXPECT_EQ(e.text.find("Exception"), std::string::npos) << e.text;
+}
+
+TEST_F(LowScopeOnRtu, AResumeWithoutARunStateWaitsInsteadOfSpinning)
+{
+    setup_channels({{}, {}, {}, {}});
+    poller = std::make_unique<TLowScopeThread>(true);
+    poller->hWin = log.handle();
+    poller->dev = &dev;
+    poller->ScpInf = &worker;
+    poller->resume();   // state 0: nothing asked
+    ASSERT_TRUE(poller->wait_idle(60000));
+    EXPECT_TRUE(poller->suspended());
+    EXPECT_EQ(requests_taken(), 0);
+    EXPECT_EQ(poll_lines(log.events()), 0u);
+
+    poller->Set_State(TLowScopeThread::Run);
+    poller->resume();
+    run_until_polls(1);
+    suspend();
+}
+
 TEST(LowScopeThread, MissingWindowDeviceOrControllerEndsTheThreadAtOnce)
 {
     Poller_Log log;
