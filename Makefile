@@ -12,7 +12,7 @@ CLANG      := CC=clang CXX=clang++
 # Seconds of fuzzing per fuzz target in `make test`.
 FUZZ_SECONDS ?= 5
 # The test programs whose tests start threads (links, keep-alive, device, log, threads).
-TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests
+TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests
 # The normal build builds only the window tests and the slow ones (whole firmware updates,
 # tens of seconds even optimised): every other test without a window runs in the sanitizer
 # build, so compiling it a second time here would only cost time (on two cores about ten

@@ -1,4 +1,5 @@
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Low_Scope.h"
 
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Settings.h"
@@ -224,6 +225,7 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
         return a;
     }
     case 0x64: {
+        if (low_scope_source) return low_scope_source->answer(me);
         a.push_back(0x41);
         a.insert(a.end(), low_scope.begin(), low_scope.end());
         return a;

@@ -54,6 +54,7 @@ struct Logged_Request {
 };
 
 class Drive_Model;
+class Low_Scope_Source;
 
 // The drive's functions beyond the plain register model (command register, protected
 // groups, ...): it sees each request of a served station first; true when it answered.
@@ -92,6 +93,8 @@ public:
     std::map<uint16_t, std::map<uint16_t, std::vector<uint16_t>>> file_records;
     // The 65 bytes of the low-rate scope answer.
     std::vector<uint8_t> low_scope = std::vector<uint8_t>(65, 0);
+    // When set, it answers function 0x64 with one frame after another instead (not owned).
+    Low_Scope_Source* low_scope_source = nullptr;
     // Function 0x48 with the sub-bytes 0x01 0x20 (the Ethernet drive's). What the drive
     // computes from the three request words is not documented, only the reply the link
     // reads: station, 0x48, 0x01, 0x20, four flag bytes, a 16-bit value low byte first.

@@ -1,0 +1,74 @@
+// The low-rate scope of a drive on an RS-485 Modbus link: a worker thread that polls the
+// drive for one 65-byte scope frame after another, unpacks each into the queues of the
+// capture's first four channel items and tells the scope window by a posted message how
+// many points have arrived. It does not use the packet decoder.
+//
+// Life cycle: the scope window creates the thread once, suspended; sets hWin, dev and
+// ScpInf; calls Set_State(1) and resume() to run; Set_State(2) to stop (the thread
+// suspends itself at the top of its next loop); Set_State(3) to end it. The destructor
+// ends and joins the thread, so the object is never freed while the body runs.
+//
+// The thread reads the device's link on every poll. Whoever replaces or frees that link,
+// or frees the capture controller or its channel items, first stops the thread and waits
+// for it (Set_State(2) then wait_idle(), or Set_State(3) then join()).
+#pragma once
+#include "platform/MessageTarget.h"
+#include "platform/Thread.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+class CSCOPE_WORKER;
+class DEVICE_CMD;
+
+// WParam of the scope-window message (WM_COMM_SCOPE_MSG) that reports low-rate samples;
+// its LParam is the number of samples per channel added since the last one.
+constexpr int LOW_SCOPE_DATA_NOTICE = 1;
+// Samples per channel after which the window is told.
+constexpr int LOW_SCOPE_NOTIFY_POINTS = 64;
+
+// The frame as the link returns it: a label byte and eight sample sets of eight bytes.
+constexpr int LOW_SCOPE_FRAME_SIZE = 65;
+constexpr int LOW_SCOPE_SETS = 8;
+constexpr int LOW_SCOPE_CHANNELS = 4;
+
+class TLowScopeThread : public platform::Thread {
+public:
+    enum State : int32_t { Idle = 0, Run = 1, Suspend = 2, End = 3 };
+
+    explicit TLowScopeThread(bool create_suspended);
+    ~TLowScopeThread() override;
+
+    // Stores the state; 3 also resumes the thread so that a suspended one can end.
+    void Set_State(int32_t state);
+    int32_t Get_State() const { return nState.load(); }
+
+    // Set by the scope window before the first resume; not owned.
+    platform::MsgHandle hWin = platform::NO_TARGET;
+    DEVICE_CMD* dev = nullptr;
+    CSCOPE_WORKER* ScpInf = nullptr;
+
+    // Where a channel's sample sits in a sample set: its first byte and whether it is
+    // read as a signed 32-bit value. Channels 0 and 1 with their 32-bit flag take four
+    // bytes (the room of the channel two places after them); channels 2 and 3 are always
+    // read as unsigned 16-bit, so that no read leaves the frame.
+    static int Place_Of(int channel) { return channel == 0 ? 0 : channel == 1 ? 4 : channel == 2 ? 2 : 6; }
+    // The sample of one channel in one set of a 65-byte frame.
+    static double Sample_Of(const uint8_t* frame, int set, int channel, bool b32);
+
+protected:
+    void execute() override;
+
+private:
+    // One poll: read a frame, unpack it, count, notify, report.
+    void Poll();
+    void Unpack(const uint8_t* frame, std::string& detail);
+
+    std::atomic<int32_t> nState{Idle};
+    // The poller's own, for the life of the thread (not reset between captures).
+    uint32_t nPrevLoopTick = 0;
+    uint8_t nPrevLabel = 255;
+    int32_t nPointCount = 0;
+    bool bDetailShown = false;
+};
