@@ -1,5 +1,7 @@
 #include "tests/sim/Sim_Encoder_Tav.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -39,7 +41,7 @@ uint16_t Sim_Encoder_Tav::asic_word(uint16_t address) const
     case kRecvEN: return on ? 0x0001 : 0;
     case kRecv55: return on ? 0x0055 : 0;
     case kRecvAA: return on ? 0x00AA : 0;
-    case kRecvPage: return uint16_t(selected_page);
+    case kRecvPage: return uint16_t(selected_page + (wrong_asic_page ? 1 : 0));
     default: return 0;
     }
 }
@@ -67,7 +69,7 @@ void Sim_Encoder_Tav::on_command(Drive_Model& m, uint16_t code)
         results(m, first, 0, byte, 0);
     };
     switch (code) {
-    case 3: results(m, uint16_t(reading), 0, 0, 0); return;
+    case 3: results(m, uint16_t(reading), 0, ready_status, 0); return;
     case 6: results(m, revision[0], 0, revision[1], 0); return;
     case 7:
         if (asic_selected) {
@@ -123,6 +125,10 @@ void Sim_Encoder_Tav::on_command(Drive_Model& m, uint16_t code)
     case 9: words[data & 0xFF] = index; return;
     case 10: results(m, words[data & 0xFF], 0, 0, 0); return;
     case 11:
+        if (page_write_busy > 0 && variant != Tav_Variant::Plain) {
+            --page_write_busy;
+            busy_ = std::max(busy_, 1);
+        }
         if (variant == Tav_Variant::Plain) {
             if (data == keys.tav_calibration[0] && index == keys.tav_calibration[1]) {
                 ++calibrations;

@@ -60,7 +60,8 @@ public:
     // ---- values from the encoder firmware, set by the test ----
     std::map<uint16_t, std::array<uint16_t, 2>> parameters;   // 0xFE2C, 0xFE2E of a fetch
     std::map<uint16_t, uint32_t> items;                       // 0xE9: 0xFE2C low, 0xFE2D high
-    int16_t reading = 0;                                      // code 3 and 0xE3
+    int16_t reading = 0;                                      // code 3 and 0xE3 (0xFE2C)
+    uint16_t ready_status = 0;                                // code 3 (0xFE2E; bit 0 ready)
     std::array<uint16_t, 2> revision{};                       // code 6: 0xFE2C, 0xFE2E
     // The stored temperature correction: page 0x24, word 0x4C.
     uint16_t& correction() { return pages[0x24][0x4C]; }
@@ -69,10 +70,12 @@ public:
     int busy_reads = 0;                 // the acknowledge pair reads busy n times after a command
     // By tunnel code, or 0x800 | command byte for code 8: n busy reads, -1 never clear.
     std::map<int, int> busy_for;
+    int page_write_busy = 0;            // the next n page writes (code 11) leave the pair busy
     int calibration_busy_reads = 3;     // after a calibration start
     int wrong_echoes = 0;               // the next n echoes of 0x46 and 0xAF are off by one
     bool wrong_store_answer = false;
     bool asic_zero = false;             // RecvEN, Recv55 and RecvAA read 0
+    bool wrong_asic_page = false;       // RecvPage names the page after the selected one
     int unkept_page = -1, unkept_word = -1;   // that word of that page keeps nothing
 
     // Every request the drive took, counted (test clocks move by it).
