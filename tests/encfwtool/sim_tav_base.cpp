@@ -279,6 +279,29 @@ TEST(EncTavSim, AFailedEncoderWaitIsBoundedByItsBudget)
     EXPECT_EQ(requests, 9u * 90u);
 }
 
+// A word whose read never finishes: three tries, then 0, with the words before it kept.
+TEST(EncTavSim, PageRangeGivesUpOnAWordAfterThreeTries)
+{
+    Tav_Rig rig(sim::Tav_Variant::Plain);
+    ASSERT_TRUE(rig.ok);
+    Kvr_Vel_TavPTCL obj(enctest::tav_codes());
+    ASSERT_TRUE(rig.connect(obj));
+    rig.with([](Sim_Encoder_Tav& e, Drive_Model&) {
+        for (int k = 0; k < 256; ++k) e.pages[2][size_t(k)] = uint16_t(0x100 + k);
+        e.stuck_page = 2;
+        e.stuck_word = 3;
+    });
+    std::vector<uint16_t> w(256, 0);
+    EXPECT_EQ(obj.Read_Page_Range(2, 2, w.data()), 0);
+    EXPECT_EQ(w[0], 0x100);
+    EXPECT_EQ(w[2], 0x102);
+    EXPECT_EQ(w[3], 0);
+    size_t asks = 0;
+    for (const auto& q : rig.drive.requests())
+        if (q.function == 0x10 && q.pdu.size() > 16 && q.pdu[8] == 3 && q.pdu[16] == 0x0C) ++asks;
+    EXPECT_EQ(asks, 3u);
+}
+
 TEST(EncTavSim, MissingOrInvalidSettingsSendNothing)
 {
     struct Case {

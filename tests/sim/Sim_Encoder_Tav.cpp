@@ -144,6 +144,7 @@ void Sim_Encoder_Tav::on_command(Drive_Model& m, uint16_t code)
         }
         return;
     case 12: {
+        if (selected_page == stuck_page && (data & 0xFF) == stuck_word) busy_ = kNever;
         const uint16_t w = pages[size_t(selected_page)][data & 0xFF];
         const uint16_t hi = w >> 8, lo = w & 0xFF;
         results(m, uint16_t(lo << 8 | hi), 0, uint16_t(lo << 8), 0);

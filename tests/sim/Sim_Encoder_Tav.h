@@ -77,6 +77,7 @@ public:
     bool asic_zero = false;             // RecvEN, Recv55 and RecvAA read 0
     bool wrong_asic_page = false;       // RecvPage names the page after the selected one
     int unkept_page = -1, unkept_word = -1;   // that word of that page keeps nothing
+    int stuck_page = -1, stuck_word = -1;     // reading that word (code 12) never finishes
 
     // Every request the drive took, counted (test clocks move by it).
     std::atomic<size_t> exchanges{0};
