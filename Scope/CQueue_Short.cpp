@@ -86,7 +86,7 @@ void CQueue_Short::Push_Array_With_Tags(const double* values, const uint8_t* tag
 
 void CQueue_Short::Push_Fill(uint8_t tag, double v, int64_t n)
 {
-    Append_Runs(n, [v](int64_t) { return v; }, [tag](int64_t) { return tag; });
+    Push_Generated(n, tag, [v](int64_t) { return v; });
 }
 
 void CQueue_Short::Push_Int_Array_With_Tags(const int32_t* values, int n, const uint8_t* tags)

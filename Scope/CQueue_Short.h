@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 
 class CQueue_Short {
 public:
@@ -105,5 +106,23 @@ void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
 template <class ValueAt>
 void CQueue_Short::Push_Generated(int64_t n, uint8_t tag, ValueAt value_at)
 {
-    Append_Runs(n, value_at, [tag](int64_t) { return tag; });
+    if (!bAllocated || n <= 0 || nSize <= 0) return;
+    const int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
+    int64_t w = nWrite.load(std::memory_order_relaxed);
+    int64_t done = 0;
+    if (n > nSize) {
+        done = n - nSize;
+        w = (w + done) % nSize;
+    }
+    while (done < n) {
+        const int64_t run = std::min<int64_t>(n - done, nSize - w);
+        std::memset(pTag + w, tag, size_t(run));
+        double* const d = pData + w;
+        for (int64_t k = 0; k < run; ++k) d[k] = value_at(done + k);
+        done += run;
+        w += run;
+        if (w >= nSize) w = 0;
+    }
+    nWrite.store(int32_t(w), std::memory_order_release);
+    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
 }
