@@ -31,7 +31,23 @@ constexpr Slice_Tables make_crc32_bzip2()
         for (size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] << 8) ^ t[0][t[k - 1][i] >> 24];
     return t;
 }
+// CRC-32/ISO-HDLC (reflected) sliced by eight, for the short frames where zlib's setup
+// costs more than the bytes.
+constexpr Slice_Tables make_crc32_reflected()
+{
+    Slice_Tables t{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t r = i;
+        for (int k = 0; k < 8; ++k) r = (r & 1) ? (r >> 1) ^ 0xEDB88320u : r >> 1;
+        t[0][i] = r;
+    }
+    for (size_t k = 1; k < 8; ++k)
+        for (size_t i = 0; i < 256; ++i) t[k][i] = (t[k - 1][i] >> 8) ^ t[0][t[k - 1][i] & 0xFF];
+    return t;
+}
 constexpr auto kCrc16 = make_crc16();
+constexpr auto kCrc32R = make_crc32_reflected();
+constexpr size_t kZlibFrom = 512;   // from this length zlib's routine is the faster
 constexpr auto kCrc32B = make_crc32_bzip2();
 } // namespace
 
@@ -61,6 +77,17 @@ void Comm_HCT_Sum(const uint8_t* p, size_t n, uint8_t& c1, uint8_t& c2)
 
 uint32_t Comm_CRC32(const uint8_t* p, size_t n)
 {
+    if (n < kZlibFrom) {
+        const auto& t = kCrc32R;
+        uint32_t r = 0xFFFFFFFFu;
+        for (; n >= 8; n -= 8, p += 8) {
+            const uint32_t lo = r ^ (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+            r = t[7][lo & 0xFF] ^ t[6][(lo >> 8) & 0xFF] ^ t[5][(lo >> 16) & 0xFF] ^ t[4][lo >> 24] ^ t[3][p[4]] ^
+                t[2][p[5]] ^ t[1][p[6]] ^ t[0][p[7]];
+        }
+        for (; n > 0; --n, ++p) r = t[0][(r ^ *p) & 0xFF] ^ (r >> 8);
+        return r ^ 0xFFFFFFFFu;
+    }
     // zlib's crc32 is this CRC (reflected 0x04C11DB7, init and final xor all ones).
     uLong c = crc32(0L, Z_NULL, 0);
     constexpr size_t kChunk = std::numeric_limits<uInt>::max();

@@ -63,7 +63,7 @@ TEST(CrcSliced, MatchesBitwiseReferenceOnRandomBuffers)
     for (auto& b : buf) b = uint8_t(rng());
     std::vector<size_t> lengths;
     for (size_t n = 0; n <= 70; ++n) lengths.push_back(n);
-    for (size_t n : {127u, 128u, 129u, 255u, 256u, 257u, 1000u, 4095u, 4096u, 4097u, 4200u}) lengths.push_back(n);
+    for (size_t n : {127u, 128u, 129u, 255u, 256u, 257u, 511u, 512u, 513u, 1000u, 4095u, 4096u, 4097u, 4200u}) lengths.push_back(n);
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.name);
         for (size_t off = 0; off < 8; ++off)
