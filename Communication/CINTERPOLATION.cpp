@@ -3,6 +3,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_PACKET_PARSER.h"
 
+#include <cmath>
 #include <exception>
 
 void CINTERPOLATION::Setup(bool enable, int mode, int value)
@@ -44,29 +45,26 @@ int CINTERPOLATION::Fill(int i, int c, int n, ValueOf value_of, CQueue_Short* co
         bGapEndSet = true;
     }
     if (nLostPktNum > 0 && bGapStartSet && bGapEndSet) {
-        const int64_t m64 = int64_t(nLostPktNum) * n;
-        if (m64 <= 0 || m64 > (1 << 24)) {   // a gap no capture can hold: drop it
-            nLostPktNum = 0;
-            bGapStartSet = bGapEndSet = false;
-            return 0;
-        }
-        const int m = int(m64);
-        std::vector<double> fill(size_t(m), 0.0);
-        for (int k = 0; k < c; ++k) {
-            if (nMode == 1) {
-                for (auto& v : fill) v = dFixValue;
-            } else if (nMode == 2) {
-                double step = double(int64_t((pdGapEnd[size_t(k)] - pdGapStart[size_t(k)]) / double(m + 1)));
-                for (int j = 0; j < m; ++j) fill[size_t(j)] = pdGapStart[size_t(k)] + double(j + 1) * step;
-            } else {
-                for (auto& v : fill) v = 0.0;
-            }
-            if (queues && queues[k]) queues[k]->Push_Array_With_Tag(fill.data(), m, 0);
-        }
+        // Formed in 64 bits; each queue keeps at most its capacity of it.
+        const int64_t m = int64_t(nLostPktNum) * n;
         nLostPktNum = 0;
         bGapStartSet = false;
         bGapEndSet = false;
-        return m;
+        if (m <= 0) return 0;
+        for (int k = 0; k < c; ++k) {
+            CQueue_Short* q = queues ? queues[k] : nullptr;
+            if (!q) continue;
+            if (nMode == 1) {
+                q->Push_Fill(0, dFixValue, m);
+            } else if (nMode == 2) {
+                const double before = pdGapStart[size_t(k)];
+                const double step = std::trunc((pdGapEnd[size_t(k)] - before) / double(m + 1));
+                q->Push_Generated(m, 0, [&](int64_t j) { return before + double(j + 1) * step; });
+            } else {
+                q->Push_Fill(0, 0.0, m);
+            }
+        }
+        return m > INT32_MAX ? INT32_MAX : int(m);
     }
     return 0;
 }
@@ -84,7 +82,7 @@ int CINTERPOLATION::Fill_Gap_Samples(int i, int c, int n, const CSCOPE_PACKET_PA
                                      CQueue_Short* const* queues)
 {
     try {
-        return Fill(i, c, n, [&](int k) { return parser ? double(parser->Get_CH_Value(k + 1)) : 0.0; }, queues);
+        return Fill(i, c, n, [&](int k) { return parser ? double(parser->Get_CH_Value(k)) : 0.0; }, queues);
     } catch (...) {
         return 0;
     }

@@ -283,7 +283,10 @@ int COMM_HLLT::Decode_Raw_Data()
         int p = 0, accepted = 0;
         while (N - p >= 4) {
             if (q[p] != 0xFE) {
-                ++p;
+                // Jump to the next frame marker (the bytes before it are junk).
+                // The last three bytes stay for the next pass, as a frame head needs four.
+                const void* m = std::memchr(q + p, 0xFE, size_t(N - 3 - p));
+                p = m ? int(static_cast<const uint8_t*>(m) - q) : N - 3;
                 continue;
             }
             const uint8_t S = q[p + 2], K = q[p + 3];
@@ -296,7 +299,7 @@ int COMM_HLLT::Decode_Raw_Data()
                     if (N - p < F) break;
                     if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
                         int count = 0;
-                        if (Decode_HLT(nComType, S, K, 0, q + p + 4, Decode_Buff, count)) ++accepted;
+                        if (Decode_HLT(nComType, S, K, 0, q + p + 4, F - 6, Decode_Buff, count)) ++accepted;
                         p += F;
                         continue;
                     }
@@ -318,7 +321,7 @@ int COMM_HLLT::Decode_Raw_Data()
                     continue;
                 }
                 int count = 0;
-                if (Decode_HLT(nComType, L, 0, 0, q + p + 4, Decode_Buff, count)) {
+                if (Decode_HLT(nComType, L, 0, 0, q + p + 4, L - 1, Decode_Buff, count)) {
                     ++accepted;
                     Publish_Reply(Decode_Buff, count);
                 } else {
@@ -339,20 +342,20 @@ int COMM_HLLT::Decode_Raw_Data()
     }
 }
 
-bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, uint8_t* reply,
-                           int& count)
+bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload,
+                           int32_t payload_bytes, uint8_t* reply, int& count)
 {
     try {
         CScope_Decoder* dec = pScopeDecoder;
         if (!dec) {
             if (kind == 0) {
-                count = std::clamp(a - 3, 0, MB_FRAME_SIZE - 1);
+                count = std::clamp(std::min(a - 3, payload_bytes), 0, MB_FRAME_SIZE - 1);
                 if (count > 0) std::memcpy(reply, payload, size_t(count));
             }
             return true;
         }
         if (nScopeRun == 0 && kind != 0) return true;   // dropped: the scope does not run
-        const bool r = dec->Decode_HLT(type, a, kind, extra, payload, reply, count);
+        const bool r = dec->Decode_HLT(type, a, kind, extra, payload, payload_bytes, reply, count);
         if (!r) ErrMsg::Last_Msg_Text = "pScopeDecoder->Decode() failed! :" + dec->Get_Err_Msg();
         return r;
     } catch (const std::exception& e) {

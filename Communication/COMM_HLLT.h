@@ -96,9 +96,10 @@ public:
     // Cuts the raw packet queue into frames and handles them; the frames accepted, -1 on
     // an exception.
     int Decode_Raw_Data();
-    // Hands one frame to the scope decoder (or copies a reply when none is attached).
-    virtual bool Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, uint8_t* reply,
-                            int& count);
+    // Hands one frame to the scope decoder (or copies a reply when none is attached);
+    // payload_bytes: the bytes of the cut frame behind its header, the most read.
+    virtual bool Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, int32_t payload_bytes,
+                            uint8_t* reply, int& count);
     // The reply-frame check over n bytes from start; the two check bytes follow them.
     virtual bool Chk_HLLT_LRC2(const uint8_t* start, int n);
     static bool Is_HLLT_Scope_Kind(uint8_t k) { return (k >= 5 && k <= 10) || (k >= 0x20 && k <= 0x27) || k == 0x30; }

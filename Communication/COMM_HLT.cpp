@@ -82,7 +82,7 @@ int COMM_HLT::Parse_HLT_Packet_V2()
                     continue;
                 }
                 int len = 0;
-                if (Decode_HLT(nComType, C, T, 0, q + pos + 3, Decode_Buff, len)) ++taken;
+                if (Decode_HLT(nComType, C, T, 0, q + pos + 3, HLT_SCOPE_PACKET_SIZE - 5, Decode_Buff, len)) ++taken;
                 pos += HLT_SCOPE_PACKET_SIZE;
                 continue;
             }
@@ -97,7 +97,7 @@ int COMM_HLT::Parse_HLT_Packet_V2()
                 continue;
             }
             int len = 0;
-            if (Decode_HLT(nComType, C, T, 0, q + pos + 3, Decode_Buff, len)) {
+            if (Decode_HLT(nComType, C, T, 0, q + pos + 3, C - 1, Decode_Buff, len)) {
                 ++taken;
                 Publish_Reply(Decode_Buff, len);
             }

@@ -72,37 +72,26 @@ void CQueue_Short::Push_With_Tag(uint8_t tag, double v)
     if (c < nSize) nCount.store(c + 1, std::memory_order_release);
 }
 
-template <class ValueAt, class TagAt>
-void CQueue_Short::Append_Runs(int n, ValueAt value_at, TagAt tag_at)
-{
-    if (!bAllocated || n <= 0) return;
-    int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
-    int w = nWrite.load(std::memory_order_relaxed);
-    int done = 0;
-    while (done < n) {
-        int run = std::min(n - done, nSize - w);
-        for (int k = 0; k < run; ++k) {
-            pTag[w + k] = tag_at(done + k);
-            pData[w + k] = value_at(done + k);
-        }
-        done += run;
-        w += run;
-        if (w >= nSize) w = 0;
-    }
-    nWrite.store(w, std::memory_order_release);
-    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
-}
-
 void CQueue_Short::Push_Array(const double* values, int n) { Push_Array_With_Tag(values, n, 1); }
 
 void CQueue_Short::Push_Array_With_Tag(const double* values, int n, uint8_t tag)
 {
-    Append_Runs(n, [&](int i) { return values[i]; }, [&](int) { return tag; });
+    Append_Runs(n, [&](int64_t i) { return values[i]; }, [&](int64_t) { return tag; });
+}
+
+void CQueue_Short::Push_Array_With_Tags(const double* values, const uint8_t* tags, int n)
+{
+    Append_Runs(n, [&](int64_t i) { return values[i]; }, [&](int64_t i) { return tags[i]; });
+}
+
+void CQueue_Short::Push_Fill(uint8_t tag, double v, int64_t n)
+{
+    Append_Runs(n, [v](int64_t) { return v; }, [tag](int64_t) { return tag; });
 }
 
 void CQueue_Short::Push_Int_Array_With_Tags(const int32_t* values, int n, const uint8_t* tags)
 {
-    Append_Runs(n, [&](int i) { return double(values[i]); }, [&](int i) { return tags[i]; });
+    Append_Runs(n, [&](int64_t i) { return double(values[i]); }, [&](int64_t i) { return tags[i]; });
 }
 
 int CQueue_Short::Get_Start_Index()

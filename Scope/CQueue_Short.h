@@ -3,6 +3,7 @@
 // receive thread) while the window thread reads: an append writes the slot first and
 // then publishes nWrite and nCount with release order.
 #pragma once
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 
@@ -34,6 +35,16 @@ public:
     void Push_Array(const double* values, int n);
     void Push_Array_With_Tag(const double* values, int n, uint8_t tag);
     void Push_Int_Array_With_Tags(const int32_t* values, int n, const uint8_t* tags);
+    // n samples, each with its own tag, published once for the whole call.
+    void Push_Array_With_Tags(const double* values, const uint8_t* tags, int n);
+    // n copies of one value with one tag (a gap). A count beyond the capacity writes only
+    // what the ring keeps; the queue ends as if every sample had been appended.
+    void Push_Fill(uint8_t tag, double v, int64_t n);
+    // n samples whose i-th value is value_at(i), all with one tag, written in runs of the
+    // ring and published once. value_at is called with increasing i; with more samples
+    // than the capacity only the last nSize indexes are asked for.
+    template <class ValueAt>
+    void Push_Generated(int64_t n, uint8_t tag, ValueAt value_at);
 
     int Get_Start_Index();
     int Next_Index(int i) const { return i + 1 >= nSize ? 0 : i + 1; }
@@ -60,5 +71,39 @@ private:
     int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
     int Slot_Of(int i) const;
     template <class ValueAt, class TagAt>
-    void Append_Runs(int n, ValueAt value_at, TagAt tag_at);
+    void Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at);
 };
+
+template <class ValueAt, class TagAt>
+void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
+{
+    if (!bAllocated || n <= 0 || nSize <= 0) return;
+    const int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
+    int64_t w = nWrite.load(std::memory_order_relaxed);
+    int64_t done = 0;
+    if (n > nSize) {
+        // Only the last nSize samples survive: skip the rest, ending at the same slot.
+        done = n - nSize;
+        w = (w + done) % nSize;
+    }
+    double* const data = pData;
+    uint8_t* const tags = pTag;
+    while (done < n) {
+        const int64_t run = std::min<int64_t>(n - done, nSize - w);
+        for (int64_t k = 0; k < run; ++k) {
+            tags[w + k] = tag_at(done + k);
+            data[w + k] = value_at(done + k);
+        }
+        done += run;
+        w += run;
+        if (w >= nSize) w = 0;
+    }
+    nWrite.store(int32_t(w), std::memory_order_release);
+    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
+}
+
+template <class ValueAt>
+void CQueue_Short::Push_Generated(int64_t n, uint8_t tag, ValueAt value_at)
+{
+    Append_Runs(n, value_at, [tag](int64_t) { return tag; });
+}

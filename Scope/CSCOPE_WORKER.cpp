@@ -2,6 +2,9 @@
 
 #include "Scope/Scope_spec.h"
 
+#include <exception>
+#include <memory>
+
 CSCOPE_WORKER::CSCOPE_WORKER()
 {
     InitCH(8);
@@ -11,35 +14,64 @@ CSCOPE_WORKER::CSCOPE_WORKER()
 
 CSCOPE_WORKER::~CSCOPE_WORKER()
 {
-    if (pDecoder) pDecoder->Unbind_CH_Que();
-    Free_CH();
-    delete pDecoder;
-    pDecoder = nullptr;
+    try {
+        // The decoder forgets the queues before the items holding them go.
+        if (pDecoder) pDecoder->Unbind_CH_Que();
+        Free_CH();
+        delete pDecoder;
+        pDecoder = nullptr;
+    } catch (const std::exception& e) {
+        asLastErr = e.what();
+    } catch (...) {
+        asLastErr = "UNKE";
+    }
 }
 
 bool CSCOPE_WORKER::InitCH(int16_t n)
 {
-    if (pDecoder) pDecoder->Unbind_CH_Que();
-    Free_CH();
-    if (n <= 0) return true;
-    pCH = new CSCP_CHITEM_II*[size_t(n)];
-    for (int i = 0; i < n; ++i) {
-        pCH[i] = new CSCP_CHITEM_II();
-        pCH[i]->nCH_Idx = i;
+    try {
+        if (pDecoder) pDecoder->Unbind_CH_Que();
+        Free_CH();
+        if (n <= 0) return true;
+        auto arr = std::make_unique<CSCP_CHITEM_II*[]>(size_t(n));
+        int made = 0;
+        try {
+            for (; made < n; ++made) {
+                arr[size_t(made)] = new CSCP_CHITEM_II();
+                arr[size_t(made)]->nCH_Idx = made;
+            }
+        } catch (...) {
+            for (int i = 0; i < made; ++i) delete arr[size_t(i)];
+            throw;
+        }
+        pCH = arr.release();
+        TotChNo = n;
+        return true;
+    } catch (const std::exception& e) {
+        asLastErr = std::string("InitCH(): ") + e.what();
+    } catch (...) {
+        asLastErr = "InitCH(): UNKE";
     }
-    TotChNo = n;
-    return true;
+    return false;
 }
 
 bool CSCOPE_WORKER::Free_CH()
 {
-    if (pCH) {
-        for (int i = 0; i < TotChNo; ++i) delete pCH[i];
-        delete[] pCH;
+    try {
+        if (pDecoder) pDecoder->Unbind_CH_Que();
+        if (pCH) {
+            for (int i = 0; i < TotChNo; ++i) delete pCH[i];
+            delete[] pCH;
+        }
+        pCH = nullptr;
+        TotChNo = 0;
+        return true;
+    } catch (const std::exception& e) {
+        asLastErr = std::string("Free_CH(): ") + e.what();
+    } catch (...) {
+        asLastErr = "Free_CH(): UNKE";
     }
-    pCH = nullptr;
-    TotChNo = 0;
-    return true;
+    return false;
 }
 
 CSCP_CHITEM_II* CSCOPE_WORKER::Get_CH(int32_t index) const

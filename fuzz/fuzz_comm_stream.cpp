@@ -22,7 +22,7 @@ struct Links {
         hctl.Set_CH_Que_1_4(&queues[0], &queues[1], &queues[2], &queues[3]);
         hctl.Set_CH_Que_5_8(&queues[4], &queues[5], &queues[6], &queues[7]);
         hctl.ignorePktNum = 0;
-        dec.Parser.HLLT_Info.nFrameDataSize = 26;
+        dec.Parser.StreamInfo.nFrameDataSize = 26;
     }
     CHCTL_COMM hctl;
     COMM_HLLT hllt;

@@ -105,21 +105,22 @@ TEST(CommFactory, TypesWithoutClassGiveNothing)
 
 TEST(Interpolation, StraightLineFill)
 {
-    SCOPE_SAMPLE_DS ds;
-    CSCOPE_PACKET_PARSER parser(&ds);
+    // Channels count from 0: queue 0 takes channel 0's values around the gap.
+    CSCOPE_PACKET_PARSER parser;
+    ASSERT_TRUE(parser.initAllocation(1));
+    parser.Clear_Buffer();
+    parser.Decide_CH_Get_Func(0, false);
     CQueue_Short q;
     ASSERT_TRUE(q.Create_Buffer(64));
     CQueue_Short* queues[1] = {&q};
     CINTERPOLATION ip;
     ip.Reset(1);
     ip.Setup(true, 2, 0);
-    // Last sample before the gap: channel 1 = 0.
-    ds.Set_Channel(1, 0, false);
-    ds.Clear_Bytes();
+    // Last sample before the gap: channel 0 = 0.
     EXPECT_EQ(ip.Fill_Gap_Samples(7, 1, 8, &parser, queues), 0);
     ip.Set_Lost_Pkt_Num(1);
     const uint8_t v90[4] = {90, 0, 0, 0};
-    ds.Load_Bytes_4(v90);
+    parser.Copy_Packet_4(v90);
     EXPECT_EQ(ip.Fill_Gap_Samples(0, 1, 8, &parser, queues), 8);
     ASSERT_EQ(q.nCount, 8);
     for (int i = 0; i < 8; ++i) {

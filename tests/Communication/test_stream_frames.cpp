@@ -328,7 +328,7 @@ TEST_F(HlltParse, ScopeFramesWithAndWithoutDecoder)
     EXPECT_EQ(rx(), mb);
 
     CScope_Decoder dec;
-    dec.Parser.HLLT_Info.nFrameDataSize = 26;
+    dec.Parser.StreamInfo.nFrameDataSize = 26;
     EXPECT_EQ(dec.Get_HLT_Frame_Size(), 32);
     platform::QueueTarget data_w;
     dec.pNotify->Set_Data_Notify_Window(data_w.handle(), WM_COMM_SCOPE_MSG);
@@ -395,19 +395,19 @@ TEST(ScopeDecoder, ReplyPathAndUnboundQueues)
     uint8_t out[MB_FRAME_SIZE];
     const uint8_t src[8] = {1, 2, 3, 4, 5, 6, 7, 8};
     int count = -1;
-    EXPECT_TRUE(dec.Decode_HLT(10, 5, 0, 0, src, out, count));
+    EXPECT_TRUE(dec.Decode_HLT(10, 5, 0, 0, src, 8, out, count));
     EXPECT_EQ(count, 2);
-    EXPECT_TRUE(dec.Decode_HLT(10, 2, 0, 0, src, out, count));
+    EXPECT_TRUE(dec.Decode_HLT(10, 2, 0, 0, src, 8, out, count));
     EXPECT_EQ(count, 0);
-    EXPECT_TRUE(dec.Decode_HLT(4, 99, 0, 6, src, out, count));
+    EXPECT_TRUE(dec.Decode_HLT(4, 99, 0, 6, src, 8, out, count));
     EXPECT_EQ(count, 6);
-    EXPECT_FALSE(dec.Decode_HLT(10, 1027, 0, 0, src, out, count));
+    EXPECT_FALSE(dec.Decode_HLT(10, 1027, 0, 0, src, 8, out, count));
     EXPECT_EQ(count, 0);
     EXPECT_NE(log.text().find("Fatal Error! Modbus size exceeds MAX_IN_BUFF_SIZE!"), std::string::npos);
 
     platform::QueueTarget data_w;
     dec.pNotify->Set_Data_Notify_Window(data_w.handle(), WM_COMM_SCOPE_MSG);
-    EXPECT_FALSE(dec.Decode_HLT(10, 3, 0x22, 0, src, out, count));
+    EXPECT_FALSE(dec.Decode_HLT(10, 3, 0x22, 0, src, 8, out, count));
     EXPECT_EQ(dec.Get_Err_Msg(), "Data Queue is not setup!  Got SCP packet but CH queue is not read! ");
     EXPECT_TRUE(commtest::has_msg(commtest::drain(data_w), WM_COMM_SCOPE_MSG, SCP_DEC_NOT_READY, 0x22));
     EXPECT_EQ(dec.Get_HLT_Frame_Size(), 6);
