@@ -719,7 +719,7 @@ void CHCTL_COMM::Load_Samples(int samples, int bytes, int channels, int fill_cha
     Src src[SCOPE_SAMPLE_DS::CHANNELS] = {};
     int pos[SCOPE_SAMPLE_DS::CHANNELS] = {};
     double fixed[SCOPE_SAMPLE_DS::CHANNELS] = {};
-    bool plain = samples <= kMaxPacketSamples;
+    bool plain = true;
     for (int c = 0; c < channels && plain; ++c) {
         if (!pCH_Que[c]) continue;
         if (two_slot && (c == 1 || c == 3)) {
@@ -751,26 +751,28 @@ void CHCTL_COMM::Load_Samples(int samples, int bytes, int channels, int fill_cha
     const bool fill_before_last = samples > 1 && Interp.nLostPktNum > 0;
     const int first_run = fill_before_last ? samples - 1 : samples;
     auto push_run = [&](int from, int count) {
-        double v[kMaxPacketSamples];
         for (int c = 0; c < channels; ++c) {
             CQueue_Short* q = pCH_Que[c];
             if (!q || count <= 0) continue;
             const uint8_t* s = p + from * bytes + pos[c];
+            const int64_t step = bytes;
             switch (src[c]) {
             case Src::I16:
-                for (int i = 0; i < count; ++i, s += bytes) v[i] = double(int16_t(uint16_t(s[0] | s[1] << 8)));
+                q->Push_Generated(count, 1, [s, step](int64_t i) {
+                    const uint8_t* v = s + i * step;
+                    return double(int16_t(uint16_t(v[0] | v[1] << 8)));
+                });
                 break;
             case Src::I32:
-                for (int i = 0; i < count; ++i, s += bytes)
-                    v[i] = double(int32_t(uint32_t(s[0]) | uint32_t(s[1]) << 8 | uint32_t(s[2]) << 16 |
-                                          uint32_t(s[3]) << 24));
+                q->Push_Generated(count, 1, [s, step](int64_t i) {
+                    const uint8_t* v = s + i * step;
+                    return double(int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 |
+                                          uint32_t(v[3]) << 24));
+                });
                 break;
-            case Src::Fixed:
-                for (int i = 0; i < count; ++i) v[i] = fixed[c];
-                break;
+            case Src::Fixed: q->Push_Fill(1, fixed[c], count); break;
             case Src::None: break;
             }
-            q->Push_Array_With_Tag(v, count, 1);
         }
     };
     push_run(0, first_run);

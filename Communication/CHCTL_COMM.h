@@ -119,7 +119,6 @@ protected:
     void Load_Samples_One_By_One(int samples, int bytes, int channels, int fill_channels, bool two_slot,
                                  const uint8_t* p);
     void Count_Samples(int n);
-    static constexpr int kMaxPacketSamples = 32;   // the most samples a scope packet kind carries
 
     // The hand-over between the requesting thread and the receive thread.
     std::mutex hand_m_;
