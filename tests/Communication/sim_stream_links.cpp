@@ -360,7 +360,7 @@ TEST_F(TcpLink, HlltRequestsWithScopeFramesInterleaved)
     // With a decoder whose queues are not bound, a running scope's frames are refused and
     // the replies still arrive.
     CScope_Decoder dec;
-    dec.Parser.HLLT_Info.nFrameDataSize = 58;
+    dec.Parser.StreamInfo.nFrameDataSize = 58;
     link.Set_Scope_Decoder(&dec);
     link.Set_Scope_Run(1);
     drive.send_raw(scope);

@@ -418,7 +418,8 @@ std::vector<uint8_t> Hlt_Source::frame(uint8_t s, int64_t packet) const
     if (kind >= 5 && kind <= 8) {
         const Plan plan = row_plan(kind, codes);
         const int rows = hlt_samples_per_packet(kind);
-        for (int r = 0; r < rows; ++r) put(plan, p + r * 128, base + r);
+        const int row_bytes = kind == 8 ? 64 : 128;
+        for (int r = 0; r < rows; ++r) put(plan, p + r * row_bytes, base + r);
     } else if (kind == 9) {
         for (int b = 0; b < 16; ++b)
             for (int g = 0; g < 4; ++g) {
@@ -644,6 +645,7 @@ void Tcp_Scope::start()
         src_, [this](const std::vector<uint8_t>& b) { drive_.send_raw(b); }, [this] { drive_.close_client(); });
     player_->gate = [this] { return gate(); };
     player_->period_us = period_us;
+    player_->limit = limit;
     player_->faults = faults;
     player_->start();
 }

@@ -234,6 +234,7 @@ public:
     std::vector<int> vel_ep_codes;
     std::map<int64_t, Stream_Fault> faults;
     int period_us = 1000;   // between frames (the drive's 16 ms frames, made faster)
+    int64_t limit = -1;     // frames of one run (-1: until stopped)
     void start();
     void stop();
     int64_t made() const;
