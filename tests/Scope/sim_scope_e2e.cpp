@@ -256,6 +256,12 @@ TEST(ScopeE2E, PerChannelRateFrameFromAConfigurationFile)
     link.Set_Scope_Run(1);
     r.dec().nScopeRun = 1;
     ASSERT_TRUE(r.run_cmd(link, 0xFFFF));
+    // A reply whose check bytes are broken is dropped while the frames around it load.
+    r.drive.inject({sim::Fault::Bad_Frame_Check});
+    link.Set_Cmd_Timeout(200, 200);
+    uint16_t v = 0;
+    EXPECT_FALSE(link.Read_N_RTU(1, 0x0100, 1, &v));
+    EXPECT_TRUE(link.Read_N_RTU(1, 0x0100, 1, &v));
     ASSERT_TRUE(scope.wait_made(kPackets));
     for (size_t c = 0; c < 3; ++c) {
         SCOPED_TRACE(c);
@@ -263,6 +269,35 @@ TEST(ScopeE2E, PerChannelRateFrameFromAConfigurationFile)
         ASSERT_TRUE(wait_count(r.q(int(c)), want.size()));
         EXPECT_EQ(queue_of(r.q(int(c))), want);
     }
+    link.Set_Scope_Decoder(nullptr);
+    link.CloseCom();
+}
+
+// The drive goes away in the middle of a frame: the frames before it are loaded, the
+// half frame is not.
+TEST(ScopeE2E, ConnectionClosedMidFrame)
+{
+    Tcp_Rig r;
+    const auto cfg = sim::Hllt_Config::of_code(0x20, {{sim::DC_INT16}, {sim::DC_INT32}});
+    ASSERT_TRUE(r.capture(820, cfg, {0, 1}, 1024));
+    ASSERT_TRUE(r.drive.start());
+    sim::Tcp_Scope scope(r.drive);
+    scope.kip = cfg;
+    scope.limit = 4;
+    scope.faults = {{3, Stream_Fault::Close_Mid}};
+    scope.period_us = 300;
+    scope.start();
+    COMM_HLLT link;
+    r.wire(link);
+    link.Set_Scope_Decoder(&r.dec());
+    ASSERT_TRUE(link.InitCom_TCP("127.0.0.1", r.drive.port()));
+    link.Set_Scope_Run(1);
+    r.dec().nScopeRun = 1;
+    ASSERT_TRUE(r.run_cmd(link, 0xFFFF));
+    ASSERT_TRUE(scope.wait_made(4));
+    for (int i = 0; i < 200 && link.Is_Open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_FALSE(link.Is_Open());
+    for (size_t c = 0; c < 2; ++c) EXPECT_EQ(queue_of(r.q(int(c))), expected_hllt(cfg, c, 3, {})) << c;
     link.Set_Scope_Decoder(nullptr);
     link.CloseCom();
 }
