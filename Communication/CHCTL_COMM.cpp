@@ -544,12 +544,19 @@ void CHCTL_COMM::Com_Thread_Start()
 int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
 {
     int head = 0;
+    bool scope_seen = false;
     while (n - head >= 2) {
-        const uint8_t* f = data + head;
-        if (f[0] != 0xFE) {
-            ++head;
-            continue;
+        if (data[head] != 0xFE) {
+            // A frame needs at least its marker and length: the last byte is kept for the
+            // next pass whatever it is.
+            const void* q = std::memchr(data + head, 0xFE, size_t(n - 1 - head));
+            if (!q) {
+                head = n - 1;
+                break;
+            }
+            head = int(static_cast<const uint8_t*>(q) - data);
         }
+        const uint8_t* f = data + head;
         const int L = f[1];
         if (L + 2 > n - head) break;   // incomplete: wait for the rest
         const bool ok = L >= 6 && pChk_crc32(f, L - 2);
@@ -563,10 +570,13 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
         }
         const uint8_t kind = f[2];
         if (kind == 0) Set_RX_OG(f, L + 2);
-        Dispatch_Packet(kind, f + 4, L - 6, f[3]);
-        if (kind != 0) nLastDataTick = platform::tick_count();
+        Dispatch(kind, f + 4, L - 6, f[3]);
+        scope_seen = scope_seen || kind != 0;
         head += L + 2;
     }
+    // The no-data watch needs the time of the last scope frame to the millisecond: one
+    // clock reading per received block does.
+    if (scope_seen) nLastDataTick = platform::tick_count();
     return head;
 }
 
@@ -587,6 +597,12 @@ bool CHCTL_COMM::Scope_Kind_Size(uint8_t kind, int& samples, int& bytes)
 }
 
 void CHCTL_COMM::Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen, uint8_t S)
+{
+    Dispatch(kind, payload, plen, S);
+    if (kind != 0) nLastDataTick = platform::tick_count();
+}
+
+void CHCTL_COMM::Dispatch(uint8_t kind, const uint8_t* payload, int plen, uint8_t S)
 {
     try {
         if (kind == 0) {
@@ -629,7 +645,6 @@ void CHCTL_COMM::Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen,
                 }
             }
         }
-        nLastDataTick = platform::tick_count();
     } catch (const std::exception& e) {
         nErr_COM = 45300398;
         ErrMsg::Last_Msg_Text = "HCTL ERR#45300398 : " + std::string(e.what());
@@ -692,7 +707,87 @@ bool CHCTL_COMM::Sequence_Check(uint8_t kind, int samples, uint8_t seq, Loss_Log
 void CHCTL_COMM::Load_Samples(int samples, int bytes, int channels, int fill_channels, bool two_slot,
                               const uint8_t* p)
 {
-    if (!pSampleDS) return;
+    if (!pSampleDS || samples <= 0) return;
+    SCOPE_SAMPLE_DS& ds = *pSampleDS;
+    channels = std::clamp(channels, 0, SCOPE_SAMPLE_DS::CHANNELS);
+
+    // How each channel's value comes out of a sample: read at its place in the payload,
+    // the same value for the whole packet (a place beyond the bytes a sample brings, or a
+    // slot sent as zero), or, for a layout the record does not describe plainly, one
+    // sample at a time through the record as the samples come.
+    enum class Src : uint8_t { None, I16, I32, Fixed };
+    Src src[SCOPE_SAMPLE_DS::CHANNELS] = {};
+    int pos[SCOPE_SAMPLE_DS::CHANNELS] = {};
+    double fixed[SCOPE_SAMPLE_DS::CHANNELS] = {};
+    bool plain = true;
+    for (int c = 0; c < channels && plain; ++c) {
+        if (!pCH_Que[c]) continue;
+        if (two_slot && (c == 1 || c == 3)) {
+            src[c] = Src::Fixed;
+            continue;
+        }
+        const auto g = ds.CH_Getter[c];
+        const int w = g == &SCOPE_SAMPLE_DS::Get_I16 ? 2 : g == &SCOPE_SAMPLE_DS::Get_I32 ? 4 : 0;
+        const int at = ds.nCH_Pos[c];
+        if (w == 0 || at < 0 || 1 + at + w > SCOPE_SAMPLE_DS::BYTES) plain = false;
+        else if (at + w <= bytes) {
+            src[c] = w == 2 ? Src::I16 : Src::I32;
+            pos[c] = at;
+        } else if (at >= bytes) {
+            src[c] = Src::Fixed;   // the sample bytes do not reach it: what the record holds
+            fixed[c] = double(ds.Get_CH_Value(c + 1));
+        } else {
+            plain = false;   // straddles the end of the sample bytes
+        }
+    }
+    if (!plain) {
+        Load_Samples_One_By_One(samples, bytes, channels, fill_channels, two_slot, p);
+        return;
+    }
+
+    // Lost packets are filled in at the packet's first sample, or, when the gap's end is
+    // only known then, just before its last one; the queues see the same order.
+    int filler = Interp.Fill_Gap(0, fill_channels, samples, &ds, pCH_Que);
+    const bool fill_before_last = samples > 1 && Interp.nLostPktNum > 0;
+    const int first_run = fill_before_last ? samples - 1 : samples;
+    auto push_run = [&](int from, int count) {
+        for (int c = 0; c < channels; ++c) {
+            CQueue_Short* q = pCH_Que[c];
+            if (!q || count <= 0) continue;
+            const uint8_t* s = p + from * bytes + pos[c];
+            const int64_t step = bytes;
+            switch (src[c]) {
+            case Src::I16:
+                q->Push_Generated(count, 1, [s, step](int64_t i) {
+                    const uint8_t* v = s + i * step;
+                    return double(int16_t(uint16_t(v[0] | v[1] << 8)));
+                });
+                break;
+            case Src::I32:
+                q->Push_Generated(count, 1, [s, step](int64_t i) {
+                    const uint8_t* v = s + i * step;
+                    return double(int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 |
+                                          uint32_t(v[3]) << 24));
+                });
+                break;
+            case Src::Fixed: q->Push_Fill(1, fixed[c], count); break;
+            case Src::None: break;
+            }
+        }
+    };
+    push_run(0, first_run);
+    if (samples > 1) filler += Interp.Fill_Gap(samples - 1, fill_channels, samples, &ds, pCH_Que);
+    if (fill_before_last) push_run(samples - 1, 1);
+    // The record ends holding the packet's last sample, as it would sample by sample.
+    if (bytes == 4) ds.Load_Bytes_4(p + (samples - 1) * bytes);
+    else if (bytes == 8) ds.Load_Bytes_8(p + (samples - 1) * bytes);
+    else ds.Load_Bytes_16(p + (samples - 1) * bytes);
+    Count_Samples(samples + filler);
+}
+
+void CHCTL_COMM::Load_Samples_One_By_One(int samples, int bytes, int channels, int fill_channels, bool two_slot,
+                                         const uint8_t* p)
+{
     int filler = 0;
     for (int i = 0; i < samples; ++i) {
         const uint8_t* s = p + i * bytes;
@@ -706,11 +801,15 @@ void CHCTL_COMM::Load_Samples(int samples, int bytes, int channels, int fill_cha
             if (two_slot && (ch == 2 || ch == 4)) q->Push(0.0);
             else q->Push(double(pSampleDS->Get_CH_Value(ch)));
         }
-        ++nSampleCnt;
     }
-    nSampleCnt += filler;
-    if (nSampleCnt >= nNotifyCnt) {
-        Post_Scope_Msg(COMM_SCOPE_SAMPLES, nSampleCnt);
+    Count_Samples(samples + filler);
+}
+
+void CHCTL_COMM::Count_Samples(int n)
+{
+    const int32_t total = nSampleCnt.fetch_add(n, std::memory_order_relaxed) + n;
+    if (total >= nNotifyCnt) {
+        Post_Scope_Msg(COMM_SCOPE_SAMPLES, total);
         nSampleCnt = 0;
     }
 }

@@ -114,7 +114,11 @@ protected:
     enum class Loss_Log { Four, Eight, Two_Slot, None };
     bool Sequence_Check(uint8_t kind, int samples, uint8_t seq, Loss_Log log, bool first_notice,
                         std::atomic<int>& noque_counter);
+    // A packet's samples into the channel queues: one run a channel, published once.
     void Load_Samples(int samples, int bytes, int channels, int fill_channels, bool two_slot, const uint8_t* p);
+    void Load_Samples_One_By_One(int samples, int bytes, int channels, int fill_channels, bool two_slot,
+                                 const uint8_t* p);
+    void Count_Samples(int n);
 
     // The hand-over between the requesting thread and the receive thread.
     std::mutex hand_m_;
@@ -135,6 +139,8 @@ protected:
     bool bReplyWanted_ = false;   // guarded by hand_m_
 
 private:
+    // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).
+    void Dispatch(uint8_t kind, const uint8_t* payload, int plen, uint8_t S);
     // While the receive loop runs it is the only user of the port (its time-outs and last
     // error are the port object's state): a raw write is handed to it like a request
     // frame. Under hand_m_: the bytes, then the outcome.

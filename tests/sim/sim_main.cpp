@@ -10,6 +10,12 @@
 // to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
 // a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
 // framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]).
+// Scope streams: --scope-config FILE (hllt) streams a channel configuration file's frames
+// while P3.008 holds 0xFFFF; --vel-ep-codes int16,int32,... (hllt, with identity words 3, 7,
+// 5) the Vel-EP stream on the run commands 2..5; --scope-kind K streams serial packets of
+// kind K from the start (hct, hctl) or fixed-layout packets of kind 5..10 (hlt, channel
+// types from --scope-codes, int16 by default); --scope-period-us N paces the frames
+// (default: the stream's own rate).
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Encoder.h"
@@ -17,9 +23,13 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
+#include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <csignal>
 #include <cstdio>
@@ -49,6 +59,30 @@ void serve_modules(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Sim_HWC_Files
     hwc.next = &c;
     m.hook = &hwc;
 }
+// "int16,int32,..." as data type codes; false on an unknown name.
+bool parse_codes(const char* text, std::vector<int>& out)
+{
+    std::string t(text), cur;
+    out.clear();
+    for (size_t i = 0; i <= t.size(); ++i) {
+        if (i == t.size() || t[i] == ',') {
+            const int c = sim::data_code_of(cur);
+            if (c < 0) return false;
+            out.push_back(c);
+            cur.clear();
+        } else {
+            cur += t[i];
+        }
+    }
+    return true;
+}
+struct Scope_Options {
+    std::string config;
+    std::vector<int> vel_ep_codes;
+    std::vector<int> codes = std::vector<int>(16, sim::DC_INT16);
+    int kind = 0;
+    int period_us = -1;
+};
 } // namespace
 
 int main(int argc, char** argv)
@@ -62,6 +96,7 @@ int main(int argc, char** argv)
     bool modules = false;
     bool reboot_drop = false;
     bool encoder = false;
+    Scope_Options scope_opt;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
             const char* m = argv[++i];
@@ -81,6 +116,19 @@ int main(int argc, char** argv)
             reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--encoder")) {
             encoder = true;
+        } else if (!std::strcmp(argv[i], "--scope-config") && i + 1 < argc) {
+            scope_opt.config = argv[++i];
+        } else if (!std::strcmp(argv[i], "--scope-kind") && i + 1 < argc) {
+            scope_opt.kind = std::atoi(argv[++i]);
+        } else if (!std::strcmp(argv[i], "--scope-period-us") && i + 1 < argc) {
+            scope_opt.period_us = std::atoi(argv[++i]);
+        } else if ((!std::strcmp(argv[i], "--vel-ep-codes") || !std::strcmp(argv[i], "--scope-codes")) &&
+                   i + 1 < argc) {
+            const bool vel = !std::strcmp(argv[i], "--vel-ep-codes");
+            if (!parse_codes(argv[++i], vel ? scope_opt.vel_ep_codes : scope_opt.codes)) {
+                std::fprintf(stderr, "unknown data type in %s\n", argv[i]);
+                return 2;
+            }
         } else if (!std::strcmp(argv[i], "--profile") && i + 1 < argc) {
             sim::Profile p;
             if (!sim::profile_by_name(argv[++i], p)) {
@@ -91,7 +139,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
-                         "[--profile %s] [--modules] [--reboot-drop] [--encoder]\n",
+                         "[--profile %s] [--modules] [--reboot-drop] [--encoder] [--scope-config FILE] "
+                         "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n",
                          argv[0], sim::profile_names().c_str());
             return 2;
         }
@@ -142,9 +191,35 @@ int main(int argc, char** argv)
             std::perror("listen");
             return 1;
         }
+        // The drive's scope streams.
+        sim::Tcp_Scope scope(drive);
+        std::unique_ptr<sim::Hlt_Source> hlt_src;
+        std::unique_ptr<sim::Stream_Player> hlt_player;
+        if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty())) {
+            if (!scope_opt.config.empty() && !sim::load_scope_config_file(scope_opt.config, scope.kip)) {
+                std::fprintf(stderr, "cannot read the channel configuration %s\n", scope_opt.config.c_str());
+                return 2;
+            }
+            scope.vel_ep_codes = scope_opt.vel_ep_codes;
+            scope.period_us = scope_opt.period_us >= 0 ? scope_opt.period_us : 16000;
+            scope.start();
+        } else if (tcp == 2 && scope_opt.kind >= 5 && scope_opt.kind <= 10) {
+            static const int rate_hz[] = {500, 1000, 2000, 4000, 8000, 16000};
+            hlt_src = std::make_unique<sim::Hlt_Source>(uint8_t(scope_opt.kind), scope_opt.codes);
+            hlt_player = std::make_unique<sim::Stream_Player>(
+                *hlt_src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr);
+            hlt_player->period_us =
+                scope_opt.period_us >= 0
+                    ? scope_opt.period_us
+                    : int(int64_t(sim::hlt_samples_per_packet(uint8_t(scope_opt.kind))) * 1000000 /
+                          rate_hz[scope_opt.kind - 5]);
+            hlt_player->start();
+        }
         std::printf("127.0.0.1:%u\n", unsigned(drive.port()));
         std::fflush(stdout);
         while (!g_stop) pause();
+        if (hlt_player) hlt_player->stop();
+        scope.stop();
         drive.stop();
         return 0;
     }
@@ -169,9 +244,26 @@ int main(int argc, char** argv)
         std::perror("openpty");
         return 1;
     }
+    // Serial scope packets from the start.
+    std::unique_ptr<sim::Serial_Source> serial_src;
+    std::unique_ptr<sim::Stream_Player> serial_player;
+    if (scope_opt.kind > 0) {
+        const auto* k = sim::serial_kind(uint8_t(scope_opt.kind), drive.mode == sim::Mode::HCT);
+        if (!k || (drive.mode != sim::Mode::HCT && drive.mode != sim::Mode::HCTL)) {
+            std::fprintf(stderr, "no serial scope kind %d in this mode\n", scope_opt.kind);
+            return 2;
+        }
+        serial_src = std::make_unique<sim::Serial_Source>(*k, drive.bzip2.load());
+        serial_player = std::make_unique<sim::Stream_Player>(
+            *serial_src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr);
+        serial_player->period_us =
+            scope_opt.period_us >= 0 ? scope_opt.period_us : int(int64_t(k->samples) * 1000000 / k->rate_hz);
+        serial_player->start();
+    }
     std::printf("%s\n", drive.path().c_str());
     std::fflush(stdout);
     while (!g_stop) pause();
+    if (serial_player) serial_player->stop();
     drive.stop();
     return 0;
 }
