@@ -150,8 +150,10 @@ void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& 
             guard_step_ = 0;
         } else guard_step_ = value == keys.special[0] ? 1 : 0;
         break;
+    case P0_02:
     case P0_17:
-        if (value == 123) {
+        // P0-09 shows the item P0-02 selects while P0-17 holds 123, whichever came first.
+        if (m.reg(station_, P0_17) == 123) {
             const int16_t item = int16_t(m.reg(station_, P0_02));
             uint32_t v = 0;
             if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
