@@ -124,7 +124,9 @@ void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
         return;
     }
     // The ordinary commands: busy for a few reads, then the table's words.
-    if (id == 0) {
+    if (id == 0 && tunnel_model) {
+        tunnel_model->on_command(m, station_, code);
+    } else if (id == 0) {
         ack_busy_ = tunnel_busy_reads;
         auto it = tunnel_results.find(code);
         const std::array<uint16_t, 4> w = it == tunnel_results.end() ? std::array<uint16_t, 4>{} : it->second;
@@ -148,8 +150,10 @@ void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& 
             guard_step_ = 0;
         } else guard_step_ = value == keys.special[0] ? 1 : 0;
         break;
+    case P0_02:
     case P0_17:
-        if (value == 123) {
+        // P0-09 shows the item P0-02 selects while P0-17 holds 123, whichever came first.
+        if (m.reg(station_, P0_17) == 123) {
             const int16_t item = int16_t(m.reg(station_, P0_02));
             uint32_t v = 0;
             if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
@@ -182,7 +186,8 @@ void Sim_Encoder::on_read(Drive_Model& m, uint16_t start, uint16_t count)
 {
     // P3-00 holds the drive's own station.
     if (covers(start, count, P3_00)) m.set_reg(station_, P3_00, m.own_station);
-    if (covers(start, count, T_ACK)) {
+    if (tunnel_model) tunnel_model->on_read(m, station_, start, count);
+    else if (covers(start, count, T_ACK)) {
         const uint16_t busy = ack_busy_ > 0 ? 1 : 0;
         if (ack_busy_ > 0) --ack_busy_;
         m.set_reg(station_, T_ACK, busy);
@@ -217,6 +222,11 @@ bool Sim_Encoder::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vec
         }
         if (!silent && covers(start, n, T_COMMAND))
             on_write(m, T_COMMAND, get16(q, 7 + 2 * (T_COMMAND - start)), silent, cut);
+        if (!silent && !cut && tunnel_model && tunnel_model->wrong_echo(start)) {
+            // Taken, but the echo names one register more than was written.
+            ans = {m.own_station, 0x10, q[2], q[3], uint8_t((n + 1) >> 8), uint8_t(n + 1)};
+            return true;
+        }
     } else {
         return false;
     }

@@ -28,6 +28,19 @@ struct Encoder_Keys {
     uint16_t page_switch = 0;
 };
 
+// An encoder protocol model behind the tunnel: when attached it answers the ordinary
+// commands (command word high byte 0) and the acknowledge pair in place of the minimal
+// responder, and may spoil the echo of a block write.
+struct Tunnel_Model {
+    virtual ~Tunnel_Model() = default;
+    // A command word with high byte 0 was written; data and index are in the registers.
+    virtual void on_command(Drive_Model& m, uint8_t station, uint8_t code) = 0;
+    // Before a read of `count` registers from `start` is answered.
+    virtual void on_read(Drive_Model& m, uint8_t station, uint16_t start, uint16_t count) = 0;
+    // A block write (function 0x10) at `start` was taken: true answers it with a wrong echo.
+    virtual bool wrong_echo(uint16_t start) { return (void)start, false; }
+};
+
 class Sim_Encoder : public Model_Hook {
 public:
     static constexpr int kPages = 10;
@@ -50,6 +63,8 @@ public:
     // acknowledge pair reads busy this many times, then the result words.
     int tunnel_busy_reads = 1;
     std::map<uint8_t, std::array<uint16_t, 4>> tunnel_results;
+    // When set (not owned), answers the ordinary commands and the acknowledge pair.
+    Tunnel_Model* tunnel_model = nullptr;
     // IDF0 reads status 0 this many times after a commit or a load.
     int status_zero_queries = 3;
 
