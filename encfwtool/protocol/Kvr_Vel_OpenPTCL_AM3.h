@@ -100,7 +100,7 @@ public:
     int Write_Encoder_Dword(int32_t value) override;
     int Write_Encoder_Word_112(int value) override;
     int Write_Encoder_Word_113(int value) override;
-    // 32 values each from a 136-byte frame (second[31] lies past the frame: 0).
+    // 32 values each from a 136-byte frame (second[31] is the frame's check).
     int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count) override;
 
 private:
