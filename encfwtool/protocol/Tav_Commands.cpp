@@ -74,6 +74,7 @@ bool barcode_bytes(const std::wstring& text, std::string& bytes)
 {
     try {
         const std::string utf8 = platform::wide_to_utf8(text);
+        if (platform::utf8_to_wide(utf8) != text) return false;   // not a whole text (a lone surrogate)
         const std::string cp = platform::ansi_code_page();
         bytes = platform::from_utf8(utf8, cp);
         // A character the code page has no byte for would be written as its default

@@ -85,7 +85,7 @@ int read_pages_retry(const Link& l, Kvr_Model& self, int first, int last, uint16
 
 int blank_pages(const Link& l, Kvr_Model& self, int first, int last, int code11Pause)
 {
-    if (!page_range_ok(first, last)) return 0;
+    if (!l.has(Code_Role::Memory_Write_Key) || !page_range_ok(first, last)) return 0;
     for (int p = first; p <= last; ++p) {
         if (!l.frame(0x46, p, 8)) return 0;
         pause(10);
@@ -145,7 +145,7 @@ int write_pages_older(const Link& l, Kvr_Model& self, const uint16_t* words, int
 
 int write_pages_newer(const Link& l, Kvr_Model& self, const uint16_t* words, int n, int first, int last)
 {
-    if (!page_range_ok(first, last)) return 0;
+    if (!l.has(Code_Role::Memory_Write_Key) || !page_range_ok(first, last)) return 0;
     if (!words && n > 0 && first <= last) return 0;
     int i = 0;
     for (int p = first; p <= last; ++p, ++i) {
@@ -205,7 +205,7 @@ int write_all_pages_older(const Link& l, Kvr_Model& self, const uint16_t* words)
 
 int write_all_pages_newer(const Link& l, Kvr_Model& self, const uint16_t* words)
 {
-    if (!words) return 0;
+    if (!words || !l.has(Code_Role::Memory_Write_Key)) return 0;
     for (int p = 0; p < 8; ++p) {
         if (!l.frame(0x46, p, 8)) return 0;
         pause(10);
