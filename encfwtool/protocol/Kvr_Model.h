@@ -10,6 +10,10 @@
 // Conventions: 1 is done, 0 failed; pointer arguments are outputs; nothing throws, shows
 // or logs. Encoder ids are 0 to 15; page and word indexes are 16-bit, ids 8-bit; "tries"
 // receives the number of the attempt under way (0 first).
+//
+// Caller arrays carry no length: each operation's comment below states how many elements
+// it needs, from its arguments where they set it, else the most that any class uses.
+// Nothing read from the drive changes how much is written.
 #pragma once
 #include "public/general/ConvertTool.h"
 #include "public/general/MathTool.h"
@@ -31,8 +35,8 @@ public:
     /*   2 */ virtual int Select_Encoder_Fast(uint8_t encoderId);
     /*   3 */ virtual int Check_Encoder_Link_Fast();
     /*   4 */ virtual int Read_Boot_Status_Fast(uint16_t* status, uint16_t* page, uint8_t encoderId, int* tries);
-    /*   5 */ virtual int Write_Page_Word_Fast(uint16_t wordIndex, const uint16_t* image, uint16_t page, uint8_t encoderId, int* tries);
-    /*   6 */ virtual int Read_Page_Words_Fast(uint16_t pairIndex, const uint16_t* image, uint16_t page, uint16_t* readBack, uint8_t encoderId, int* tries);
+    /*   5 */ virtual int Write_Page_Word_Fast(uint16_t wordIndex, const uint16_t* image, uint16_t page, uint8_t encoderId, int* tries);   // image: 20,480 words (ten pages of 2,048)
+    /*   6 */ virtual int Read_Page_Words_Fast(uint16_t pairIndex, const uint16_t* image, uint16_t page, uint16_t* readBack, uint8_t encoderId, int* tries);   // image and readBack: 20,480 words each
     /*   7 */ virtual int Commit_Page_Fast(uint8_t encoderId, int* tries);
     /*   8 */ virtual int Switch_Page_Fast(uint16_t page, uint8_t encoderId, int* tries);
     /*   9 */ virtual int Load_Page_Fast(uint8_t encoderId, int* tries);
@@ -41,15 +45,15 @@ public:
     /*  12 */ virtual int Select_Encoder(uint8_t encoderId);
     /*  13 */ virtual int Check_Encoder_Link();
     /*  14 */ virtual int Read_Boot_Status(uint16_t* status, uint16_t* page, uint8_t encoderId, int* tries);
-    /*  15 */ virtual int Write_Page_Word(uint16_t wordIndex, const uint16_t* image, uint16_t page, uint8_t encoderId, int* tries);
-    /*  16 */ virtual int Read_Page_Words(uint16_t pairIndex, const uint16_t* image, uint16_t page, uint16_t* readBack, uint8_t encoderId, int* tries);
+    /*  15 */ virtual int Write_Page_Word(uint16_t wordIndex, const uint16_t* image, uint16_t page, uint8_t encoderId, int* tries);   // image: 20,480 words (ten pages of 2,048)
+    /*  16 */ virtual int Read_Page_Words(uint16_t pairIndex, const uint16_t* image, uint16_t page, uint16_t* readBack, uint8_t encoderId, int* tries);   // image and readBack: 20,480 words each
     /*  17 */ virtual int Commit_Page(uint8_t encoderId, int* tries);
     /*  18 */ virtual int Switch_Page(uint16_t page, uint8_t encoderId, int* tries);
     /*  19 */ virtual int Load_Page(uint8_t encoderId, int* tries);
     /*  20 */ virtual int Select_Transport(int kind);
     /*  21 */ virtual int Connect_Drive(int port, int mode, int baud, int wrapped);
     /*  22 */ virtual int Disconnect_Drive();
-    /*  23 */ virtual int Read_Drive_Registers(int start, int count, int32_t* values);
+    /*  23 */ virtual int Read_Drive_Registers(int start, int count, int32_t* values);   // values: count elements
     /*  24 */ virtual int Send_Special_Command();
     /*  25 */ virtual int Read_Station_Address(uint16_t* station);
     /*  26 */ virtual int Set_Station_Address(uint16_t station);
@@ -66,7 +70,7 @@ public:
     /*  37 */ virtual int Reset_Absolute_Position();
     /*  38 */ virtual int Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status);
     /*  39 */ virtual int Read_Position_And_Turn_Raw(int32_t* valueB, int32_t* valueA, uint16_t* status);
-    /*  40 */ virtual void Convert_To_Multibyte(const std::wstring& text, char* buffer);
+    /*  40 */ virtual void Convert_To_Multibyte(const std::wstring& text, char* buffer);   // buffer: text.size() + 1 bytes
     /*  41 */ virtual int Read_Alarm_Code(uint16_t* alarm);
     /*  42 */ virtual int Clear_Alarm();
     /*  43 */ virtual int Read_Encoder_Value(int32_t* value);
@@ -77,23 +81,23 @@ public:
     /*  48 */ virtual int Write_Tunnel_Block(int reg, int data, int index, int command);
     /*  49 */ virtual int Write_Drive_Register32(int reg, int32_t value);
     /*  50 */ virtual int Write_Station_Register32(uint8_t station, int reg, int32_t value);
-    /*  51 */ virtual int Read_Drive_Registers_2(int start, int count, int32_t* values);
+    /*  51 */ virtual int Read_Drive_Registers_2(int start, int count, int32_t* values);   // values: count elements
     /*  52 */ virtual int Stop_Drive_Scope();
     /*  53 */ virtual int Read_Tunnel_Generation(int32_t* raw, int32_t* generation);
     /*  54 */ virtual int Enable_Memory_Write();
     /*  55 */ virtual int Disable_Memory_Write();
     /*  56 */ virtual int Read_Barcode_B(std::wstring* text);
     /*  57 */ virtual int Write_Barcode_B(std::wstring text);
-    /*  58 */ virtual int Write_Encoder_Table(const uint16_t* words);
+    /*  58 */ virtual int Write_Encoder_Table(const uint16_t* words);   // words: 128
     /*  59 */ virtual int Read_Barcode_A(std::wstring* text);
     /*  60 */ virtual int Write_Barcode_A(std::wstring text);
     /*  61 */ virtual int Read_Encoder_Word(int address, uint16_t* value);
     /*  62 */ virtual int Write_Encoder_Word(int address, int value);
     /*  63 */ virtual int Read_Index255(uint16_t* value);
     /*  64 */ virtual int Set_Encoder_Setting_FE(int value);
-    /*  65 */ virtual int Read_Encoder_Memory_8(int32_t* values, int firstAddress);
+    /*  65 */ virtual int Read_Encoder_Memory_8(int32_t* values, int firstAddress);   // values: 8
     /*  66 */ virtual int Reset_Encoder_Counter_1();
-    /*  67 */ virtual int Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress);
+    /*  67 */ virtual int Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress);   // values: 8
     /*  68 */ virtual int Reserved_Op_68(int a);
     /*  69 */ virtual int Reserved_Op_69(int a, int b, int c, int d);
     /*  70 */ virtual int Calibrate_Temperature(uint8_t* step);
@@ -108,24 +112,24 @@ public:
     /*  79 */ virtual int Read_Encoder_Positions(int32_t* valueA, int32_t* valueB);
     /*  80 */ virtual int Set_Encoder_Setting_FA(int value);
     /*  81 */ virtual int Accept_81(int a);
-    /*  82 */ virtual int Read_Encoder_Memory_Dump(int32_t* values);
+    /*  82 */ virtual int Read_Encoder_Memory_Dump(int32_t* values);   // values: 3,072
     /*  83 */ virtual int Blank_Pages(int firstPage, int lastPage);
     /*  84 */ virtual int Clear_Table();
     /*  85 */ virtual int Blank_All_Pages();
     /*  86 */ virtual int Set_Encoder_Setting_FE_Zero();
-    /*  87 */ virtual int Write_Pages(const uint16_t* words, int wordsPerPage, int firstPage, int lastPage);
-    /*  88 */ virtual int Write_Table(const int32_t* values);
-    /*  89 */ virtual int Write_Encoder_Block_1800(const int32_t* values);
-    /*  90 */ virtual int Write_All_Pages(const uint16_t* words);
-    /*  91 */ virtual int Write_Pages_Verified(const uint16_t* words, int wordsPerPage, int firstPage, int lastPage);
-    /*  92 */ virtual int Read_Pages(uint16_t* words, int wordsPerPage, int firstPage, int lastPage);
-    /*  93 */ virtual int Read_Table(int32_t* values);
-    /*  94 */ virtual int Read_Encoder_Block_1800(int32_t* values);
+    /*  87 */ virtual int Write_Pages(const uint16_t* words, int wordsPerPage, int firstPage, int lastPage);   // words: wordsPerPage x (lastPage - firstPage + 1)
+    /*  88 */ virtual int Write_Table(const int32_t* values);   // values: 64
+    /*  89 */ virtual int Write_Encoder_Block_1800(const int32_t* values);   // values: 128
+    /*  90 */ virtual int Write_All_Pages(const uint16_t* words);   // words: 2,048 (8 pages of 256)
+    /*  91 */ virtual int Write_Pages_Verified(const uint16_t* words, int wordsPerPage, int firstPage, int lastPage);   // words: wordsPerPage x (lastPage + 1): page p takes words[p x wordsPerPage + j]
+    /*  92 */ virtual int Read_Pages(uint16_t* words, int wordsPerPage, int firstPage, int lastPage);   // words: wordsPerPage x (lastPage - firstPage + 1)
+    /*  93 */ virtual int Read_Table(int32_t* values);   // values: 2,048
+    /*  94 */ virtual int Read_Encoder_Block_1800(int32_t* values);   // values: 128
     /*  95 */ virtual int Read_Encoder_Id(int32_t* value);
     /*  96 */ virtual int Query_Encoder_Revision(int32_t* value);
     /*  97 */ virtual int Reset_Encoder_Counter_2();
-    /*  98 */ virtual int Read_Encoder_Memory_2200(int32_t* values, int count);
-    /*  99 */ virtual int Read_Encoder_Memory_2280(int32_t* values);
+    /*  98 */ virtual int Read_Encoder_Memory_2200(int32_t* values, int count);   // values: count elements
+    /*  99 */ virtual int Read_Encoder_Memory_2280(int32_t* values);   // values: 8
     /* 100 */ virtual int Read_Monitor_18(int32_t* value);
     /* 101 */ virtual int Read_Encoder_Memory_044C(int32_t* value);
     /* 102 */ virtual int Read_Temperature_Correction(int32_t* value);
@@ -134,17 +138,17 @@ public:
     /* 105 */ virtual int Write_Encoder_Dword(int32_t value);
     /* 106 */ virtual int Write_Encoder_Word_112(int value);
     /* 107 */ virtual int Write_Encoder_Word_113(int value);
-    /* 108 */ virtual int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count);
-    /* 109 */ virtual int Read_Scope_Values(int32_t* values, int32_t* count);
+    /* 108 */ virtual int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count);   // first and second: 41 each
+    /* 109 */ virtual int Read_Scope_Values(int32_t* values, int32_t* count);   // values: 32
     /* 110 */ virtual int Reserved_Op_110(int a, int b);
     /* 111 */ virtual int Read_Ready_Bit();
     /* 112 */ virtual int Store_Pages_Checked();
-    /* 113 */ virtual int Read_Whole_Pages(uint16_t* words, int firstPage, int lastPage);
+    /* 113 */ virtual int Read_Whole_Pages(uint16_t* words, int firstPage, int lastPage);   // words: 256 x (lastPage - firstPage + 1)
     /* 114 */ virtual int Send_Encoder_Key_1();
     /* 115 */ virtual int Send_Encoder_Key_2();
-    /* 116 */ virtual int Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values);
-    /* 117 */ virtual int Write_Encoder_Range(int firstBlock, int wordCount, const int32_t* values);
-    /* 118 */ virtual int Read_Encoder_Range_Fast(int firstBlock, int lastBlock, int32_t* values);
+    /* 116 */ virtual int Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values);   // values: 256 x (lastBlock - firstBlock + 1)
+    /* 117 */ virtual int Write_Encoder_Range(int firstBlock, int wordCount, const int32_t* values);   // values: wordCount + 1 (the last word number, counted from 0)
+    /* 118 */ virtual int Read_Encoder_Range_Fast(int firstBlock, int lastBlock, int32_t* values);   // values: 256 x (lastBlock - firstBlock + 1)
     /* 119 */ virtual int Read_Encoder_Parameter_07A0(int32_t* value);
     /* 120 */ virtual int Read_Encoder_Parameter_078C(int32_t* value);
     /* 121 */ virtual int Read_Encoder_Parameter_0798(int32_t* value);
@@ -161,7 +165,7 @@ public:
     /* 132 */ virtual int Send_Tunnel_Command_0D();
     /* 133 */ virtual int Run_Drive_Function();
     /* 134 */ virtual int Set_Register234_Bit7();
-    /* 135 */ virtual void Fit_Polynomial(int count, const double* x, const double* y, int degree, double* coefficients);
+    /* 135 */ virtual void Fit_Polynomial(int count, const double* x, const double* y, int degree, double* coefficients);   // x and y: count; coefficients: degree + 1
 
     // Built in this order, destroyed in reverse; the updater takes its result-code texts
     // from the object's PublicTool.

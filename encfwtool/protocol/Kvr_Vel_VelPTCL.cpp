@@ -3,6 +3,7 @@
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 #include "protocol/Spin_Wait.h"
+#include "protocol/Vel_Ops.h"
 
 #include <cstring>
 #include <exception>
@@ -12,10 +13,7 @@ using encfw::Code_Role;
 namespace {
 
 // Drive parameters: Pg-ii at register g * 256 + ii * 2, low word first.
-constexpr int P0_00 = 0x0000, P0_01 = 0x0002, P0_02 = 0x0004, P0_04 = 0x0008, P0_05 = 0x000A, P0_06 = 0x000C,
-              P0_07 = 0x000E, P0_09 = 0x0012, P0_17 = 0x0022, P0_49 = 0x0062, P0_50 = 0x0064, P0_51 = 0x0066,
-              P0_52 = 0x0068, P2_08 = 0x0210, P2_71 = 0x028E, P3_00 = 0x0300, P3_06 = 0x030C, P3_08 = 0x0310,
-              P4_06 = 0x040C, P4_07 = 0x040E, P4_09 = 0x0412;
+constexpr int P0_02 = 0x0004, P0_09 = 0x0012, P0_17 = 0x0022, P2_08 = 0x0210;
 // The encoder tunnel.
 constexpr int T_DATA = 0xFE24, T_INDEX = 0xFE26, T_COMMAND = 0xFE28, T_ACK = 0xFE2A, T_RESULT = 0xFE2C,
               T_CHECK = 0xFE84;
@@ -27,8 +25,6 @@ constexpr int kPages = 10;
 
 constexpr uint16_t boot_command(uint8_t id, uint8_t code) { return uint16_t(id << 8 | code); }
 constexpr uint8_t IDF0 = 0xF0, IDF1 = 0xF1, IDF2 = 0xF2, SELECT = 0xFF;
-
-int32_t dword(const int32_t w[2]) { return int32_t(uint32_t(w[1] & 0xFFFF) << 16 | uint32_t(w[0] & 0xFFFF)); }
 
 template <class T> T& out_or(T* p, T& spare) { return p ? *p : spare; }
 
@@ -62,13 +58,12 @@ int Kvr_Vel_VelPTCL::wr(int reg, int value) { return master_->WriteRegister(reg 
 int Kvr_Vel_VelPTCL::rd(int reg, int count, int32_t* values) { return master_->ReadRegisters(reg, count, values); }
 
 // ---------------- the drive link ----------------
+encfw::vel::Link Kvr_Vel_VelPTCL::link() { return {*this, *master_, codes_}; }
+
 int Kvr_Vel_VelPTCL::Select_Transport(int kind)
 {
-    std::shared_ptr<Vadoz_Modbus_Port> m;
-    if (kind == 2) m = std::make_shared<Vadoz_Modbus_Tav>();
-    else if (kind == 3) m = std::make_shared<Vadoz_Modbus_Vel>();
-    else return 1;
-    m->Port().SetWakeFd(wakeFd_);
+    auto m = encfw::vel::make_master(kind, wakeFd_);
+    if (!m) return 1;
     port_ = m.get();
     master_ = std::move(m);
     return 1;
@@ -76,21 +71,7 @@ int Kvr_Vel_VelPTCL::Select_Transport(int kind)
 
 int Kvr_Vel_VelPTCL::Connect_Drive(int port, int mode, int baud, int wrapped)
 {
-    struct Line {
-        int mode, ascii, data, parity, stop;   // ascii -1: framing unchanged
-    };
-    static const Line table[] = {{0, 1, 7, 0, 2},  {1, 1, 7, 2, 0},  {2, 1, 7, 1, 0},  {3, 1, 8, 0, 2},
-                                 {4, 1, 8, 2, 0},  {5, 1, 8, 1, 0},  {6, -1, 8, 0, 2}, {10, 0, 8, 0, 2},
-                                 {11, 0, 8, 2, 0}, {12, 0, 8, 1, 0}};
-    const Line* line = nullptr;
-    for (const Line& l : table)
-        if (l.mode == mode) line = &l;
-    master_->SetStation(1);
-    master_->SetHctReply(wrapped);
-    // A mode without line settings opens nothing.
-    if (!line) return 0;
-    if (line->ascii >= 0) master_->SetAsciiMode(line->ascii);
-    return master_->Open(port, baud, line->data, line->parity, line->stop);
+    return encfw::vel::connect_drive(link(), port, mode, baud, wrapped, 1);
 }
 
 int Kvr_Vel_VelPTCL::Disconnect_Drive() { return master_->Close(); }
@@ -101,21 +82,11 @@ int Kvr_Vel_VelPTCL::Read_Drive_Registers_2(int start, int count, int32_t* value
     return rd(start, count, values);
 }
 
-int Kvr_Vel_VelPTCL::Send_Special_Command()
-{
-    for (size_t i = 0; i < 3; ++i) {
-        if (!wr(P2_08, code(Code_Role::Special_Command_Codes, i))) return 0;
-        platform::sleep_ms(3);
-    }
-    return 1;
-}
+int Kvr_Vel_VelPTCL::Send_Special_Command() { return encfw::vel::send_special_command(link()); }
 
 int Kvr_Vel_VelPTCL::Read_Station_Address(uint16_t* station)
 {
-    int32_t w[2] = {};
-    if (!master_->ReadRegistersLite(P3_00, 2, w)) return 0;
-    if (station) *station = uint16_t(w[0]);
-    return 1;
+    return encfw::vel::read_station_address(link(), station, false);
 }
 
 int Kvr_Vel_VelPTCL::Set_Station_Address(uint16_t station)
@@ -125,220 +96,52 @@ int Kvr_Vel_VelPTCL::Set_Station_Address(uint16_t station)
 }
 
 // ---------------- drive parameters ----------------
-int Kvr_Vel_VelPTCL::monitor_read(int item, bool afterIdle, int32_t w[2])
-{
-    if (!wr(P0_02, item)) return 0;
-    platform::sleep_ms(7);
-    if (!wr(P0_17, kMonitorRequest)) return 0;
-    platform::sleep_ms(12);
-    if (afterIdle && !Wait_Tunnel_Idle()) return 0;
-    return rd(P0_09, 2, w);
-}
-
-int Kvr_Vel_VelPTCL::Read_Monitor_Byte(uint8_t* value)
-{
-    int32_t w[2] = {};
-    if (!monitor_read(-79, false, w)) return 0;
-    if (value) *value = uint8_t(w[0]);
-    return 1;
-}
-
-int Kvr_Vel_VelPTCL::Read_Monitor_Word(uint16_t* value)
-{
-    int32_t w[2] = {};
-    if (!monitor_read(-88, true, w)) return 0;
-    if (value) *value = uint16_t(w[0]);
-    return 1;
-}
-
-int Kvr_Vel_VelPTCL::Read_Drive_Version(uint16_t* version)
-{
-    int32_t w[2] = {};
-    if (!rd(P0_00, 2, w)) return 0;
-    if (version) *version = uint16_t(w[0]);
-    return 1;
-}
-
-int Kvr_Vel_VelPTCL::Read_Monitor_Tenths(int32_t* value)
-{
-    if (!wr(P0_17, 7)) return 0;
-    platform::sleep_ms(3);
-    int32_t w[2] = {};
-    if (!rd(P0_09, 2, w)) return 0;
-    // (first - second) * 0.1, truncated toward zero.
-    if (value) *value = (w[0] - w[1]) / 10;
-    return 1;
-}
-
-int Kvr_Vel_VelPTCL::Set_Drive_Scope(int32_t a, int32_t b)
-{
-    if (!master_->WriteLong(P0_04, a)) return 0;
-    platform::sleep_ms(3);
-    if (!master_->WriteLong(P0_05, a)) return 0;
-    platform::sleep_ms(3);
-    if (!master_->WriteLong(P0_06, b)) return 0;
-    platform::sleep_ms(3);
-    return master_->WriteLong(P0_07, b);
-}
-
-int Kvr_Vel_VelPTCL::Start_Drive_Scope(int32_t value)
-{
-    master_->Purge();
-    return wr(P3_08, value);
-}
-
-int Kvr_Vel_VelPTCL::Stop_Drive_Scope()
-{
-    master_->Purge();
-    return wr(P3_08, 0);
-}
-
-int Kvr_Vel_VelPTCL::Write_DI_State(int32_t value) { return wr(P4_07, value); }
-int Kvr_Vel_VelPTCL::Write_DO_State(int32_t value) { return wr(P4_06, value); }
-int Kvr_Vel_VelPTCL::Write_DI_Source(int32_t value) { return wr(P3_06, value); }
-
-int Kvr_Vel_VelPTCL::Read_DO_Status(uint16_t* status)
-{
-    for (int i = 0; i < 20; ++i) {
-        int32_t w[2] = {};
-        if (rd(P4_09, 2, w)) {
-            if (status) *status = uint16_t(w[0]);
-            return 1;
-        }
-        platform::sleep_ms(100);
-    }
-    return 0;
-}
-
-int Kvr_Vel_VelPTCL::Reset_Absolute_Position()
-{
-    if (!wr(P2_08, code(Code_Role::Position_Reset_Code))) return 0;
-    platform::sleep_ms(4);
-    if (!wr(P2_71, 1)) return 0;
-    platform::sleep_ms(3);
-    return 1;
-}
-
-// P0-49 := 1, wait for it to read 0 again, read P0-50 and pause.
-int Kvr_Vel_VelPTCL::position_head(uint16_t* status)
-{
-    if (!wr(P0_49, 1)) return 0;
-    platform::sleep_ms(10);
-    bool idle = false;
-    for (int pass = 0; pass < 10 && !idle; ++pass) {
-        int32_t w[2] = {};
-        if (!rd(P0_49, 2, w)) return 0;
-        platform::sleep_ms(10);
-        idle = w[0] == 0;
-    }
-    if (!idle) return 0;
-    int32_t s[2] = {};
-    if (!rd(P0_50, 2, s)) return 0;
-    if (status) *status = uint16_t(s[0]);
-    platform::sleep_ms(3);
-    return 1;
-}
+int Kvr_Vel_VelPTCL::Read_Monitor_Byte(uint8_t* value) { return encfw::vel::read_monitor_byte(link(), value); }
+int Kvr_Vel_VelPTCL::Read_Monitor_Word(uint16_t* value) { return encfw::vel::read_monitor_word(link(), value, 12); }
+int Kvr_Vel_VelPTCL::Read_Drive_Version(uint16_t* version) { return encfw::vel::read_drive_version(link(), version); }
+int Kvr_Vel_VelPTCL::Read_Monitor_Tenths(int32_t* value) { return encfw::vel::read_monitor_tenths(link(), value); }
+int Kvr_Vel_VelPTCL::Set_Drive_Scope(int32_t a, int32_t b) { return encfw::vel::set_drive_scope(link(), a, b); }
+int Kvr_Vel_VelPTCL::Start_Drive_Scope(int32_t value) { return encfw::vel::start_drive_scope(link(), value); }
+int Kvr_Vel_VelPTCL::Stop_Drive_Scope() { return encfw::vel::stop_drive_scope(link()); }
+int Kvr_Vel_VelPTCL::Write_DI_State(int32_t value) { return wr(encfw::vel::P4_07, value); }
+int Kvr_Vel_VelPTCL::Write_DO_State(int32_t value) { return wr(encfw::vel::P4_06, value); }
+int Kvr_Vel_VelPTCL::Write_DI_Source(int32_t value) { return wr(encfw::vel::P3_06, value); }
+int Kvr_Vel_VelPTCL::Read_DO_Status(uint16_t* status) { return encfw::vel::read_do_status(link(), status); }
+int Kvr_Vel_VelPTCL::Reset_Absolute_Position() { return encfw::vel::reset_absolute_position(link()); }
 
 int Kvr_Vel_VelPTCL::Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status)
 {
-    if (!position_head(status)) return 0;
-    int32_t a[2] = {}, b[2] = {};
-    if (!rd(P0_51, 2, a)) return 0;
-    if (p51) *p51 = dword(a);
-    platform::sleep_ms(3);
-    if (!rd(P0_52, 2, b)) return 0;
-    if (p52) *p52 = dword(b);
-    return 1;
+    return encfw::vel::read_position_and_turn(link(), p51, p52, status);
 }
 
 int Kvr_Vel_VelPTCL::Read_Position_And_Turn_Raw(int32_t* valueB, int32_t* valueA, uint16_t* status)
 {
-    if (!position_head(status)) return 0;
-    int32_t a[2] = {}, b[2] = {};
-    if (!monitor_read(-78, true, a)) return 0;
-    if (valueA) *valueA = dword(a);
-    if (!monitor_read(-198, true, b)) return 0;
-    if (valueB) *valueB = dword(b);
-    return 1;
+    return encfw::vel::read_position_and_turn_raw(link(), valueB, valueA, status);
 }
 
 void Kvr_Vel_VelPTCL::Convert_To_Multibyte(const std::wstring& text, char* buffer)
 {
-    if (!buffer) return;
-    try {
-        const std::string out =
-            platform::from_utf8_cut(platform::wide_to_utf8(text), platform::ansi_code_page(), text.size());
-        std::memcpy(buffer, out.data(), out.size());
-        buffer[out.size()] = '\0';
-    } catch (const std::exception&) {
-        buffer[0] = '\0';
-    }
+    encfw::vel::convert_to_multibyte(text, buffer);
 }
 
-int Kvr_Vel_VelPTCL::Read_Alarm_Code(uint16_t* alarm)
-{
-    int32_t w[2] = {};
-    if (!rd(P0_01, 2, w)) return 0;
-    if (alarm) *alarm = uint16_t(w[0]);
-    return 1;
-}
-
-int Kvr_Vel_VelPTCL::Clear_Alarm() { return wr(P0_01, 0); }
-
-int Kvr_Vel_VelPTCL::Read_Monitor_Dword(int32_t* value)
-{
-    if (!wr(P0_17, kMonitorRequest)) return 0;
-    platform::sleep_ms(3);
-    if (!wr(P0_00, 1)) return 0;
-    platform::sleep_ms(10);
-    int32_t w[2] = {};
-    if (!rd(P0_09, 2, w)) return 0;
-    if (value) *value = dword(w);
-    return 1;
-}
-
+int Kvr_Vel_VelPTCL::Read_Alarm_Code(uint16_t* alarm) { return encfw::vel::read_alarm_code(link(), alarm); }
+int Kvr_Vel_VelPTCL::Clear_Alarm() { return wr(encfw::vel::P0_01, 0); }
+int Kvr_Vel_VelPTCL::Read_Monitor_Dword(int32_t* value) { return encfw::vel::read_monitor_dword(link(), value); }
 int Kvr_Vel_VelPTCL::Write_Drive_Register(int reg, int value) { return wr(reg, value); }
 
 int Kvr_Vel_VelPTCL::Write_Tunnel_Block(int, int data, int index, int command)
 {
-    if (!master_->WriteTriple(T_DATA, uint16_t(data), uint16_t(index), uint16_t(command))) return 0;
-    platform::sleep_ms(3);
-    return 1;
+    return encfw::vel::write_tunnel_block(link(), data, index, command, 3);
 }
 
 int Kvr_Vel_VelPTCL::Write_Station_Register32(uint8_t station, int reg, int32_t value)
 {
-    if (!master_->WriteLongTo(station, reg, value)) return 0;
-    platform::sleep_ms(6);
-    return 1;
+    return encfw::vel::write_station_register32(link(), station, reg, value);
 }
 
 // ---------------- tunnel primitives ----------------
-int Kvr_Vel_VelPTCL::Wait_Tunnel_Idle()
-{
-    const uint32_t start = platform::tick_count();
-    for (;;) {
-        if (master_->IsTimeElapsed(start, 3000)) return 0;
-        int32_t w[2] = {};
-        if (!rd(T_ACK, 2, w)) continue;
-        if (w[0] == 0 && w[1] == 0) return 1;
-        platform::sleep_ms(2);
-    }
-}
-
-int Kvr_Vel_VelPTCL::Wait_Encoder_Ready(int budgetMs)
-{
-    const uint32_t interval = budgetMs > 0 ? uint32_t(budgetMs / 30) : 1u;
-    int32_t ack[2] = {0, 0};
-    for (int pass = 0; pass < 30; ++pass) {
-        wr(T_COMMAND, 0x0070);
-        platform::sleep_ms(10);
-        rd(T_ACK, 2, ack);   // neither result is looked at: the words decide
-        platform::sleep_ms(interval);
-        if (ack[0] == 0 && ack[1] == 0) return 1;
-    }
-    return 0;
-}
+int Kvr_Vel_VelPTCL::Wait_Tunnel_Idle() { return encfw::vel::wait_tunnel_idle(link(), 3000, 2); }
+int Kvr_Vel_VelPTCL::Wait_Encoder_Ready(int budgetMs) { return encfw::vel::wait_encoder_ready(link(), budgetMs); }
 
 int Kvr_Vel_VelPTCL::Read_Encoder_Value(int32_t* value)
 {
@@ -708,4 +511,121 @@ int Kvr_Vel_VelPTCL::Switch_Page_Fast(uint16_t page, uint8_t encoderId, int* tri
 int Kvr_Vel_VelPTCL::Load_Page_Fast(uint8_t encoderId, int* tries)
 {
     return idf1_key_fast(code(Code_Role::Load_Key), 0xFFFF, encoderId, tries, 7, true);
+}
+
+// ---------------- the encoder's ordinary commands ----------------
+namespace V = encfw::vel;
+
+int Kvr_Vel_VelPTCL::Read_Encoder_Revision(int32_t* revision) { return V::read_encoder_revision(link(), revision, 65536); }
+int Kvr_Vel_VelPTCL::Is_Supported() { return 1; }
+
+int Kvr_Vel_VelPTCL::Read_Tunnel_Generation(int32_t* raw, int32_t* generation)
+{
+    return V::read_tunnel_generation(link(), raw, generation, true);
+}
+int Kvr_Vel_VelPTCL::Enable_Memory_Write() { return V::enable_memory_write(link()); }
+int Kvr_Vel_VelPTCL::Disable_Memory_Write() { return V::disable_memory_write(link(), 12); }
+int Kvr_Vel_VelPTCL::Read_Barcode_B(std::wstring* text) { return V::read_barcode(link(), 10, 0, text); }
+int Kvr_Vel_VelPTCL::Write_Barcode_B(std::wstring text) { return V::write_barcode(link(), 10, text); }
+int Kvr_Vel_VelPTCL::Write_Encoder_Table(const uint16_t* words) { return V::write_encoder_table(link(), words); }
+int Kvr_Vel_VelPTCL::Read_Barcode_A(std::wstring* text) { return V::read_barcode(link(), 0, 12, text); }
+int Kvr_Vel_VelPTCL::Write_Barcode_A(std::wstring text) { return V::write_barcode(link(), 0, text); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Word(int address, uint16_t* value)
+{
+    return V::read_encoder_word(link(), address, value);
+}
+int Kvr_Vel_VelPTCL::Write_Encoder_Word(int address, int value)
+{
+    return V::write_encoder_word(link(), address, value, 8);
+}
+int Kvr_Vel_VelPTCL::Read_Index255(uint16_t* value) { return Read_Encoder_Word(255, value); }
+int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FE(int value) { return V::set_setting_fe(link(), value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_8(int32_t* values, int firstAddress)
+{
+    return V::read_memory_8(link(), values, firstAddress, 4);
+}
+int Kvr_Vel_VelPTCL::Reset_Encoder_Counter_1() { return V::tunnel_command(link(), 1, 0, 0x80, 5); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress)
+{
+    return V::read_memory_8(link(), values, firstAddress, 2);
+}
+int Kvr_Vel_VelPTCL::Calibrate_Temperature(uint8_t* step) { return V::calibrate_temperature(link(), step, 12); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Counter_0(int32_t* value) { return V::read_counter(link(), 0, 3, 2, 7, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Counter_1(int32_t* value) { return V::read_counter(link(), 1, 3, 0, 10, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Counter_2(int32_t* value) { return V::read_counter(link(), 2, 1, 0, 5, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Counter_3(int32_t* value) { return V::read_counter(link(), 3, 1, 0, 5, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Position(int32_t* value) { return V::read_encoder_position(link(), value, nullptr); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Position_B(int32_t* value) { return V::read_encoder_position_b(link(), value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Positions(int32_t* valueA, int32_t* valueB)
+{
+    int32_t b = 0;
+    return V::read_encoder_position(link(), valueA, valueB ? valueB : &b);
+}
+int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FA(int value)
+{
+    return V::tunnel_command(link(), (value << 8) | 0xFA, 0, 0x8E, 8);
+}
+int Kvr_Vel_VelPTCL::Accept_81(int) { return 1; }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_Dump(int32_t* values) { return V::read_encoder_memory_dump(link(), values); }
+int Kvr_Vel_VelPTCL::Clear_Table() { return 1; }
+int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FE_Zero() { return V::tunnel_command(link(), 0x00FE, 0, 0x8E, 8); }
+int Kvr_Vel_VelPTCL::Write_Table(const int32_t*) { return 1; }
+int Kvr_Vel_VelPTCL::Write_Encoder_Block_1800(const int32_t* values)
+{
+    return V::write_encoder_block_1800(link(), values);
+}
+int Kvr_Vel_VelPTCL::Read_Table(int32_t*) { return 1; }
+int Kvr_Vel_VelPTCL::Read_Encoder_Block_1800(int32_t* values) { return V::read_encoder_block_1800(link(), values); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Id(int32_t* value) { return V::read_encoder_id(link(), value); }
+int Kvr_Vel_VelPTCL::Reset_Encoder_Counter_2() { return V::tunnel_command(link(), 2, 0, 0x80, 800); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_2200(int32_t* values, int count)
+{
+    return V::read_memory_words(link(), 0x2200, count, values);
+}
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_2280(int32_t* values) { return V::read_memory_words(link(), 0x2280, 8, values); }
+int Kvr_Vel_VelPTCL::Read_Monitor_18(int32_t* value) { return V::read_monitor_item(link(), 18, 10, true, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_044C(int32_t* value) { return V::read_memory_044c(link(), value, 12); }
+int Kvr_Vel_VelPTCL::Read_Temperature_Correction(int32_t* value)
+{
+    return V::read_temperature_correction(link(), value, 12);
+}
+int Kvr_Vel_VelPTCL::Set_Encoder_Setting_05(int value)
+{
+    if (!V::tunnel_command(link(), (value << 8) | 0x05, 2, 0x8E, 8)) return 0;
+    return Wait_Tunnel_Idle();
+}
+int Kvr_Vel_VelPTCL::Reset_Temperature_Correction() { return V::reset_temperature_correction(link()); }
+int Kvr_Vel_VelPTCL::Write_Encoder_Dword(int32_t value) { return V::write_encoder_dword(link(), value, 16); }
+int Kvr_Vel_VelPTCL::Write_Encoder_Word_112(int value) { return V::write_word_enabled(link(), 112, value, false); }
+int Kvr_Vel_VelPTCL::Write_Encoder_Word_113(int value) { return V::write_word_enabled(link(), 113, value, false); }
+int Kvr_Vel_VelPTCL::Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count)
+{
+    return V::read_scope_frame(link(), first, second, count);
+}
+int Kvr_Vel_VelPTCL::Send_Encoder_Key_1() { return V::send_encoder_key(link(), Code_Role::Encoder_Key_1); }
+int Kvr_Vel_VelPTCL::Send_Encoder_Key_2() { return V::send_encoder_key(link(), Code_Role::Encoder_Key_2); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values)
+{
+    return V::read_encoder_range(link(), firstBlock, lastBlock, values, 5, true);
+}
+int Kvr_Vel_VelPTCL::Write_Encoder_Range(int firstBlock, int wordCount, const int32_t* values)
+{
+    return V::write_encoder_range(link(), firstBlock, wordCount, values);
+}
+int Kvr_Vel_VelPTCL::Read_Encoder_Range_Fast(int firstBlock, int lastBlock, int32_t* values)
+{
+    return V::read_encoder_range(link(), firstBlock, lastBlock, values, 3, false);
+}
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_07A0(int32_t* value) { return V::read_parameter_waited(link(), 0x07A0, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_078C(int32_t* value) { return V::read_parameter_waited(link(), 0x078C, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_0798(int32_t* value) { return V::read_parameter_waited(link(), 0x0798, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_0EC4(int32_t* value) { return V::read_parameter_plain(link(), 0x0EC4, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_0EC8(int32_t* value) { return V::read_parameter_plain(link(), 0x0EC8, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter_0ECC(int32_t* value) { return V::read_parameter_plain(link(), 0x0ECC, value); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Memory_2448(int32_t* value) { return V::read_memory_2448(link(), value); }
+int Kvr_Vel_VelPTCL::Set_Encoder_Setting_04() { return V::set_setting_04(link()); }
+int Kvr_Vel_VelPTCL::Apply_Temperature_Correction() { return V::apply_temperature_correction(link()); }
+int Kvr_Vel_VelPTCL::Read_Encoder_Parameter(int address, int32_t* value)
+{
+    return V::read_parameter(link(), address, value);
 }

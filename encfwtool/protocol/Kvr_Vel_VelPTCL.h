@@ -7,6 +7,7 @@
 #pragma once
 #include "modbus/Vadoz_Modbus.h"
 #include "protocol/Kvr_Model.h"
+#include "protocol/Vel_Ops.h"
 #include "settings/Encoder_Codes.h"
 
 #include <memory>
@@ -17,6 +18,11 @@ public:
     Kvr_Vel_VelPTCL();
     explicit Kvr_Vel_VelPTCL(const encfw::Encoder_Codes& codes);
     ~Kvr_Vel_VelPTCL() override;
+
+    // The class's own operations, in this order after the destructor.
+    // Command 0x60: (0xFE2C & 0xFF) * 65536 + 0xFE2E; always 1.
+    virtual int Read_Encoder_Revision(int32_t* revision);
+    virtual int Is_Supported();
 
     // The guard codes and keys the operations send.
     void Set_Codes(const encfw::Encoder_Codes& codes) { codes_ = codes; }
@@ -86,14 +92,79 @@ public:
     int Wait_Tunnel_Idle() override;
     int Wait_Encoder_Ready(int budgetMs) override;
 
+    // The encoder's ordinary commands. Operations that need a guard value (the memory
+    // write key, the calibration and correction keys, the encoder keys) send nothing and
+    // return 0 when it is not set.
+    int Read_Tunnel_Generation(int32_t* raw, int32_t* generation) override;
+    int Enable_Memory_Write() override;
+    int Disable_Memory_Write() override;
+    int Read_Barcode_B(std::wstring* text) override;
+    // The barcode writes refuse (0, nothing sent) a text that the ANSI code page cannot
+    // hold or whose bytes exceed the 18 that nine words keep.
+    int Write_Barcode_B(std::wstring text) override;
+    int Write_Encoder_Table(const uint16_t* words) override;
+    int Read_Barcode_A(std::wstring* text) override;
+    int Write_Barcode_A(std::wstring text) override;
+    int Read_Encoder_Word(int address, uint16_t* value) override;
+    int Write_Encoder_Word(int address, int value) override;
+    int Read_Index255(uint16_t* value) override;
+    int Set_Encoder_Setting_FE(int value) override;
+    int Read_Encoder_Memory_8(int32_t* values, int firstAddress) override;
+    int Reset_Encoder_Counter_1() override;
+    int Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress) override;
+    int Calibrate_Temperature(uint8_t* step) override;
+    int Read_Encoder_Counter_0(int32_t* value) override;
+    int Read_Encoder_Counter_1(int32_t* value) override;
+    int Read_Encoder_Counter_2(int32_t* value) override;
+    int Read_Encoder_Counter_3(int32_t* value) override;
+    int Read_Encoder_Position(int32_t* value) override;
+    int Read_Encoder_Position_B(int32_t* value) override;
+    int Read_Encoder_Positions(int32_t* valueA, int32_t* valueB) override;
+    int Set_Encoder_Setting_FA(int value) override;
+    int Accept_81(int a) override;
+    int Read_Encoder_Memory_Dump(int32_t* values) override;
+    int Clear_Table() override;
+    int Set_Encoder_Setting_FE_Zero() override;
+    int Write_Table(const int32_t* values) override;
+    int Write_Encoder_Block_1800(const int32_t* values) override;
+    int Read_Table(int32_t* values) override;
+    int Read_Encoder_Block_1800(int32_t* values) override;
+    int Read_Encoder_Id(int32_t* value) override;
+    int Reset_Encoder_Counter_2() override;
+    int Read_Encoder_Memory_2200(int32_t* values, int count) override;
+    int Read_Encoder_Memory_2280(int32_t* values) override;
+    int Read_Monitor_18(int32_t* value) override;
+    int Read_Encoder_Memory_044C(int32_t* value) override;
+    int Read_Temperature_Correction(int32_t* value) override;
+    int Set_Encoder_Setting_05(int value) override;
+    int Reset_Temperature_Correction() override;
+    int Write_Encoder_Dword(int32_t value) override;
+    int Write_Encoder_Word_112(int value) override;
+    int Write_Encoder_Word_113(int value) override;
+    int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count) override;
+    int Send_Encoder_Key_1() override;
+    int Send_Encoder_Key_2() override;
+    int Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values) override;
+    int Write_Encoder_Range(int firstBlock, int wordCount, const int32_t* values) override;
+    int Read_Encoder_Range_Fast(int firstBlock, int lastBlock, int32_t* values) override;
+    int Read_Encoder_Parameter_07A0(int32_t* value) override;
+    int Read_Encoder_Parameter_078C(int32_t* value) override;
+    int Read_Encoder_Parameter_0798(int32_t* value) override;
+    int Read_Encoder_Parameter_0EC4(int32_t* value) override;
+    int Read_Encoder_Parameter_0EC8(int32_t* value) override;
+    int Read_Encoder_Parameter_0ECC(int32_t* value) override;
+    int Read_Encoder_Memory_2448(int32_t* value) override;
+    int Set_Encoder_Setting_04() override;
+    int Apply_Temperature_Correction() override;
+    int Read_Encoder_Parameter(int address, int32_t* value) override;
+
     // The master in use (tests look at its port).
     Vadoz_Modbus& Master() { return *master_; }
 
 private:
     int wr(int reg, int value);
     int rd(int reg, int count, int32_t* values);
-    int monitor_read(int item, bool afterIdle, int32_t words[2]);
-    int position_head(uint16_t* status);
+    encfw::vel::Link link();
     int idf1_key(uint16_t data, uint16_t index, uint8_t id, int* tries, uint32_t ackPause, bool checkIndex,
                  uint32_t resultPause);
     int idf1_key_fast(uint16_t data, uint16_t index, uint8_t id, int* tries, uint32_t ackPause, bool checkIndex);

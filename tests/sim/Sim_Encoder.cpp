@@ -134,7 +134,9 @@ void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
         return;
     }
     // The ordinary commands: busy for a few reads, then the table's words.
-    if (id == 0) {
+    if (id == 0 && tunnel_model) {
+        tunnel_model->on_command(m, station_, code);
+    } else if (id == 0) {
         ack_busy_ = tunnel_busy_reads;
         auto it = tunnel_results.find(code);
         const std::array<uint16_t, 4> w = it == tunnel_results.end() ? std::array<uint16_t, 4>{} : it->second;
@@ -189,7 +191,8 @@ void Sim_Encoder::on_read(Drive_Model& m, uint16_t start, uint16_t count)
 {
     // P3-00 holds the drive's own station.
     if (covers(start, count, P3_00)) m.set_reg(station_, P3_00, m.own_station);
-    if (covers(start, count, T_ACK)) {
+    if (tunnel_model) tunnel_model->on_read(m, station_, start, count);
+    else if (covers(start, count, T_ACK)) {
         const uint16_t busy = ack_busy_ > 0 ? 1 : 0;
         if (ack_busy_ > 0) --ack_busy_;
         m.set_reg(station_, T_ACK, busy);
@@ -225,6 +228,11 @@ bool Sim_Encoder::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vec
         }
         if (!silent && covers(start, n, T_COMMAND))
             on_write(m, T_COMMAND, get16(q, 7 + 2 * (T_COMMAND - start)), silent, cut);
+        if (!silent && !cut && tunnel_model && tunnel_model->wrong_echo(start)) {
+            // Taken, but the echo names one register more than was written.
+            ans = {m.own_station, 0x10, q[2], q[3], uint8_t((n + 1) >> 8), uint8_t(n + 1)};
+            return true;
+        }
     } else {
         return false;
     }

@@ -39,6 +39,19 @@ struct Encoder_Protocol {
     virtual void on_read(Sim_Encoder& e, Drive_Model& m, uint8_t st, uint16_t start, uint16_t count) = 0;
 };
 
+// An encoder protocol model behind the tunnel: when attached it answers the ordinary
+// commands (command word high byte 0) and the acknowledge pair in place of the minimal
+// responder, and may spoil the echo of a block write.
+struct Tunnel_Model {
+    virtual ~Tunnel_Model() = default;
+    // A command word with high byte 0 was written; data and index are in the registers.
+    virtual void on_command(Drive_Model& m, uint8_t station, uint8_t code) = 0;
+    // Before a read of `count` registers from `start` is answered.
+    virtual void on_read(Drive_Model& m, uint8_t station, uint16_t start, uint16_t count) = 0;
+    // A block write (function 0x10) at `start` was taken: true answers it with a wrong echo.
+    virtual bool wrong_echo(uint16_t start) { return (void)start, false; }
+};
+
 class Sim_Encoder : public Model_Hook {
 public:
     static constexpr int kPages = 10;
@@ -64,6 +77,8 @@ public:
     // The protocol model behind the tunnel (not owned); none: the minimal responder. With
     // a model the monitor also follows an item written after P0-17 := 123.
     Encoder_Protocol* protocol = nullptr;
+    // When set (not owned), answers the ordinary commands and the acknowledge pair.
+    Tunnel_Model* tunnel_model = nullptr;
     // IDF0 reads status 0 this many times after a commit or a load.
     int status_zero_queries = 3;
 
