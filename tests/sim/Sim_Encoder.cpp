@@ -52,6 +52,16 @@ void Sim_Encoder::cut_power()
     ack_busy_ = 0;
 }
 
+void Sim_Encoder::monitor_refresh(Drive_Model& m)
+{
+    const int16_t item = int16_t(m.reg(station_, P0_02));
+    uint32_t v = 0;
+    if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
+    if (item == kLinkItem) v = linked ? v | 0x200u : v & ~0x200u;
+    m.set_reg(station_, P0_09, uint16_t(v));
+    m.set_reg(station_, P0_09 + 1, uint16_t(v >> 16));
+}
+
 void Sim_Encoder::on_command(Drive_Model& m, uint16_t command)
 {
     const uint8_t id = uint8_t(command >> 8), code = uint8_t(command);
@@ -141,6 +151,10 @@ void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& 
         return;
     }
     m.set_reg(station_, addr, value);
+    if (protocol) {
+        if (addr == P0_02 && m.reg(station_, P0_17) == 123) monitor_refresh(m);
+        if (protocol->on_write(*this, m, station_, addr, value)) return;
+    }
     switch (addr) {
     case P2_08:
         // The guard sequence, then the boot-mode code; anything else starts it over.
@@ -153,14 +167,7 @@ void Sim_Encoder::on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& 
     case P0_02:
     case P0_17:
         // P0-09 shows the item P0-02 selects while P0-17 holds 123, whichever came first.
-        if (m.reg(station_, P0_17) == 123) {
-            const int16_t item = int16_t(m.reg(station_, P0_02));
-            uint32_t v = 0;
-            if (auto it = monitor_items.find(item); it != monitor_items.end()) v = it->second;
-            if (item == kLinkItem) v = linked ? v | 0x200u : v & ~0x200u;
-            m.set_reg(station_, P0_09, uint16_t(v));
-            m.set_reg(station_, P0_09 + 1, uint16_t(v >> 16));
-        }
+        if (m.reg(station_, P0_17) == 123) monitor_refresh(m);
         break;
     case P0_49:
         if (value == 1) {
@@ -197,6 +204,7 @@ void Sim_Encoder::on_read(Drive_Model& m, uint16_t start, uint16_t count)
         m.set_reg(station_, P0_49, position_busy_ > 0 ? 1 : 0);
         if (position_busy_ > 0) --position_busy_;
     }
+    if (protocol) protocol->on_read(*this, m, station_, start, count);
 }
 
 bool Sim_Encoder::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& ans)

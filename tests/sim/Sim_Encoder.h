@@ -28,6 +28,17 @@ struct Encoder_Keys {
     uint16_t page_switch = 0;
 };
 
+class Sim_Encoder;
+
+// An encoder protocol behind the tunnel, chosen by the test for the class under test. It
+// sees every write the drive takes (after the register holds it; true: taken, the
+// minimal responder stays out) and every read after the responder prepared it.
+struct Encoder_Protocol {
+    virtual ~Encoder_Protocol() = default;
+    virtual bool on_write(Sim_Encoder& e, Drive_Model& m, uint8_t st, uint16_t addr, uint16_t value) = 0;
+    virtual void on_read(Sim_Encoder& e, Drive_Model& m, uint8_t st, uint16_t start, uint16_t count) = 0;
+};
+
 // An encoder protocol model behind the tunnel: when attached it answers the ordinary
 // commands (command word high byte 0) and the acknowledge pair in place of the minimal
 // responder, and may spoil the echo of a block write.
@@ -63,6 +74,9 @@ public:
     // acknowledge pair reads busy this many times, then the result words.
     int tunnel_busy_reads = 1;
     std::map<uint8_t, std::array<uint16_t, 4>> tunnel_results;
+    // The protocol model behind the tunnel (not owned); none: the minimal responder. With
+    // a model the monitor also follows an item written after P0-17 := 123.
+    Encoder_Protocol* protocol = nullptr;
     // When set (not owned), answers the ordinary commands and the acknowledge pair.
     Tunnel_Model* tunnel_model = nullptr;
     // IDF0 reads status 0 this many times after a commit or a load.
@@ -96,6 +110,7 @@ private:
     void on_command(Drive_Model& m, uint16_t command);
     void on_write(Drive_Model& m, uint16_t addr, uint16_t value, bool& silent, bool& cut);
     void on_read(Drive_Model& m, uint16_t start, uint16_t count);
+    void monitor_refresh(Drive_Model& m);
     void set_results(Drive_Model& m, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3);
     void cut_power();
 
