@@ -11,6 +11,7 @@
 #include "Scope/CSCOPE_PACKET_PARSER.h"
 #include "Scope/SCOPE_SAMPLE_DS.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/app/Log_Fixture.h"
 #include "tests/sim/Sim_Drive.h"
 
 #include <gtest/gtest.h>
@@ -103,7 +104,10 @@ TEST(CommFactory, TypesWithoutClassGiveNothing)
     f.Free_Comm(nullptr);
 }
 
-TEST(Interpolation, StraightLineFill)
+// Gap filling logs: its log goes to a temporary folder.
+class Interpolation : public Log_Fixture {};
+
+TEST_F(Interpolation, StraightLineFill)
 {
     // Channels count from 0: queue 0 takes channel 0's values around the gap.
     CSCOPE_PACKET_PARSER parser;
@@ -132,7 +136,7 @@ TEST(Interpolation, StraightLineFill)
     }
 }
 
-TEST(Interpolation, ModesAndSwitches)
+TEST_F(Interpolation, ModesAndSwitches)
 {
     CQueue_Short q;
     q.Create_Buffer(64);

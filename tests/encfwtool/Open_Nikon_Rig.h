@@ -68,7 +68,7 @@ inline encfw::Encoder_Codes test_codes()
 }
 
 // "W 0xFE24=0x0056" single write, "B 0xFE24=a,b,c" tunnel frame, "R 0xFE2A*2" read.
-inline std::string describe(const sim::Logged_Request& r)
+inline std::string exchange_text(const sim::Logged_Request& r)
 {
     const auto& p = r.pdu;
     auto u16 = [&](size_t i) { return unsigned(p[i] << 8 | p[i + 1]); };
@@ -116,7 +116,7 @@ template <class Encoder_Model> struct Class_Rig {
     std::vector<std::string> requests()
     {
         std::vector<std::string> out;
-        for (const auto& r : drive.requests()) out.push_back(describe(r));
+        for (const auto& r : drive.requests()) out.push_back(exchange_text(r));
         return out;
     }
     template <class F> void with(F f)
