@@ -110,6 +110,9 @@ protected:
         link.Set_CH_Que_1_4(&queues[0], &queues[1], &queues[2], &queues[3]);
         link.Set_CH_Que_5_8(&queues[4], &queues[5], &queues[6], &queues[7]);
         link.nNotifyCnt = 1 << 30;
+        // The sample record is laid out before the receive thread starts, as a capture does
+        // before its run command goes through the link.
+        if (const auto* k = sim::serial_kind(GetParam(), false)) place_channels(ds, *k);
         ASSERT_TRUE(link.InitCom(kPort, 501, 6)) << ErrMsg::Last_Msg_Text.get();
         link.ignorePktNum = 0;
     }
@@ -132,10 +135,10 @@ TEST_P(StreamingSerial, StreamWithFaultsFillsTheQueuesAsTheDriveSentThem)
 {
     const auto* k = sim::serial_kind(GetParam(), false);
     ASSERT_NE(k, nullptr);
-    place_channels(ds, *k);
     sim::Serial_Source src(*k);
     sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr);
     player.limit = kPackets;
+    player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
     player.faults = kFaults;
     player.period_us = 1500;
     {
@@ -207,13 +210,14 @@ TEST(StreamingSerialClose, AFrameCutByTheDriveGoingAwayIsNotLoaded)
     link.nNotifyCnt = 1 << 30;
     link.Set_Port_Check(false);
     link.ComInf.nPort = kPort;
-    ASSERT_TRUE(link.InitCom(kPort, 501, 6));
-    link.ignorePktNum = 0;
     const auto* k = sim::serial_kind(11, false);
     place_channels(ds, *k);
+    ASSERT_TRUE(link.InitCom(kPort, 501, 6));
+    link.ignorePktNum = 0;
     sim::Serial_Source src(*k);
     sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, [&] { drive.hang_up(); });
     player.limit = 5;
+    player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
     player.faults = {{4, Stream_Fault::Close_Mid}};
     player.start();
     ASSERT_TRUE(player.wait_made(5));
@@ -243,6 +247,7 @@ protected:
         link.Set_CH_Que_1_4(&queues[0], &queues[1], &queues[2], &queues[3]);
         link.Set_CH_Que_5_8(&queues[4], &queues[5], &queues[6], &queues[7]);
         link.nNotifyCnt = 1 << 30;
+        if (const auto* k = sim::serial_kind(GetParam(), true)) place_channels(ds, *k);
         ASSERT_TRUE(link.InitCom(kPort, 401, 6)) << ErrMsg::Last_Msg_Text.get();
     }
     void TearDown() override
@@ -264,10 +269,10 @@ TEST_P(ThreadedSerial, StreamWithFaultsFillsTheQueuesAsTheDriveSentThem)
 {
     const auto* k = sim::serial_kind(GetParam(), true);
     ASSERT_NE(k, nullptr);
-    place_channels(ds, *k);
     sim::Serial_Source src(*k);
     sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, nullptr);
     player.limit = kPackets;
+    player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
     player.faults = kFaults;
     player.period_us = 1500;
     {

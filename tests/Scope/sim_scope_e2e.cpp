@@ -424,6 +424,7 @@ TEST(ScopeE2E, EveryFixedLayoutOverTheHltLink)
         sim::Hlt_Source src(hc.kind, hc.codes);
         sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); },
                                   [&] { drive.close_client(); });
+        player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
         const std::map<int64_t, Stream_Fault> plan = {
             {1, Stream_Fault::Skip}, {3, Stream_Fault::Repeat}, {5, Stream_Fault::Corrupt}, {6, Stream_Fault::Split}};
         player.faults = plan;

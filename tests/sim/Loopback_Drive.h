@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -42,6 +43,13 @@ public:
     // Closes the connection in order (the link sees the peer go), or resets it.
     void close_client(bool reset = false);
     size_t connections() const { return accepted_; }
+    // Runs fn with the drive's writes held, so no answer goes out between the writes fn
+    // makes (the parts of one frame sent apart in time).
+    void with_writes_held(const std::function<void()>& fn)
+    {
+        std::lock_guard wl(write_m_);
+        fn();
+    }
 
 protected:
     // Serves one accepted connection until it closes or the drive stops.
@@ -66,7 +74,7 @@ private:
     std::atomic<size_t> accepted_{0};
     uint16_t port_ = 0;
     std::thread th_;
-    std::mutex write_m_;
+    std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
 };
 
 } // namespace sim

@@ -153,6 +153,13 @@ public:
 
     // Sends bytes to the link as they are (scope frames, junk).
     void send_raw(const std::vector<uint8_t>& bytes);
+    // Runs fn with the drive's writes held, so no answer goes out between the writes fn
+    // makes (the parts of one frame sent apart in time).
+    void with_writes_held(const std::function<void()>& fn)
+    {
+        std::lock_guard wl(write_m_);
+        fn();
+    }
     // Sends a frame of the threaded serial link: 0xFE, L, kind, payload, check bytes.
     void send_hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
     static std::vector<uint8_t> hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check = true);
@@ -221,7 +228,7 @@ private:
     int stop_fd_ = -1;
     std::thread th_;
     std::atomic<bool> running_{false};
-    std::mutex write_m_;
+    std::recursive_mutex write_m_;   // recursive: with_writes_held, then the writes inside it
 };
 
 // Modbus RTU check code from the drive's side (the documented CRC-16/MODBUS).

@@ -592,11 +592,15 @@ void Stream_Player::run()
         const Stream_Fault fault = it == faults.end() ? Stream_Fault::None : it->second;
         lk.unlock();
         const Stream_Writes w = play(src_, fault);
-        for (size_t i = 0; i < w.parts.size(); ++i) {
-            // Parts of one frame apart in time, so the link reads them in separate passes.
-            if (i > 0 && fault == Stream_Fault::Split) std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            write_(w.parts[i]);
-        }
+        const auto write_parts = [&] {
+            for (size_t i = 0; i < w.parts.size(); ++i) {
+                // Parts of one frame apart in time, so the link reads them in separate passes.
+                if (i > 0 && fault == Stream_Fault::Split) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+                write_(w.parts[i]);
+            }
+        };
+        if (hold_writes && w.parts.size() > 1) hold_writes(write_parts);
+        else write_parts();
         if (w.close && close_) close_();
         lk.lock();
         made_ = src_.frames;
@@ -644,6 +648,7 @@ void Tcp_Scope::start()
     player_ = std::make_unique<Stream_Player>(
         src_, [this](const std::vector<uint8_t>& b) { drive_.send_raw(b); }, [this] { drive_.close_client(); });
     player_->gate = [this] { return gate(); };
+    player_->hold_writes = [this](const std::function<void()>& fn) { drive_.with_writes_held(fn); };
     player_->period_us = period_us;
     player_->limit = limit;
     player_->faults = faults;

@@ -199,6 +199,9 @@ public:
     Stream_Player& operator=(const Stream_Player&) = delete;
 
     std::function<bool()> gate;   // empty: always open
+    // Runs its argument with the drive's writes held (the drive's with_writes_held), so a
+    // frame sent in parts is never cut by an answer; empty: parts go out as they come.
+    std::function<void(const std::function<void()>&)> hold_writes;
     int period_us = 0;
     int64_t limit = -1;
     std::map<int64_t, Stream_Fault> faults;
