@@ -58,15 +58,7 @@ void Kvr_Vel_TavPTCL_AM3::Convert_To_Multibyte(const std::wstring& text, char* b
 int Kvr_Vel_TavPTCL_AM3::Read_Alarm_Code(uint16_t* alarm) { return link_.alarm_code(alarm); }
 int Kvr_Vel_TavPTCL_AM3::Clear_Alarm() { return link_.wr(P0_01, 0); }
 int Kvr_Vel_TavPTCL_AM3::Read_Encoder_Value(int32_t* value) { return link_.monitor_item32(-124, 10, true, value); }
-int Kvr_Vel_TavPTCL_AM3::Read_Encoder_Temperature(int32_t* value)
-{
-    if (!link_.request(0xE9, 1, 8, 2, 2, 10)) return 0;
-    if (!Wait_Tunnel_Idle()) return 0;
-    int32_t w[2] = {};
-    if (!link_.rd(T_RESULT, 2, w)) return 0;
-    if (value) *value = w[0];
-    return 1;
-}
+int Kvr_Vel_TavPTCL_AM3::Read_Encoder_Temperature(int32_t* value) { return read_tunnel_temperature(link_, *this, value); }
 int Kvr_Vel_TavPTCL_AM3::Set_Encoder_Setting_02() { return setting_acked(link_, 0x0105, 1, 1, 7); }
 int Kvr_Vel_TavPTCL_AM3::Read_Monitor_Dword(int32_t* value) { return link_.monitor_dword(value); }
 int Kvr_Vel_TavPTCL_AM3::Write_Drive_Register(int reg, int value) { return link_.wr(reg, value); }

@@ -1,5 +1,7 @@
 #include "protocol/Open_Commands.h"
 
+#include "protocol/Tav_Commands.h"
+
 namespace encfw::open {
 
 using namespace encfw::tav;
@@ -147,38 +149,7 @@ int calibrate(const Link& l, Kvr_Model& self, uint8_t* step)
 
 int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step)
 {
-    if (!l.has(Code_Role::Calibration_Keys, 2) || !l.has(Code_Role::Correction_Reset_Key)) return 0;
-    uint8_t spare = 0;
-    uint8_t& st = step ? *step : spare;
-    if (!l.request(l.code(Code_Role::Calibration_Keys, 0), l.code(Code_Role::Calibration_Keys, 1), 0xB0, 10, 10, 10))
-        return 0;
-    pause(1500);
-    if (!self.Wait_Encoder_Ready(4000)) {
-        st = 6;
-        return 0;
-    }
-    st = 1;
-    if (!l.wr(T_INDEX, 0x244C)) st = 3;
-    if (!l.wr(T_COMMAND, 0xC0)) st = 3;
-    pause(8);
-    if (!self.Wait_Tunnel_Idle()) st = 3;
-    int32_t r[4] = {};
-    if (!l.rd(T_RESULT, 4, r)) {
-        st = 3;
-        r[0] = 0;
-    }
-    if ((r[0] & 0xFFFF) > 255) {
-        if (!l.wr(T_INDEX, l.code(Code_Role::Correction_Reset_Key))) st = 3;
-        if (!l.wr(T_COMMAND, 0x8E)) st = 3;
-        pause(10);
-        if (!self.Wait_Encoder_Ready(4000)) {
-            st = 6;
-            return 0;
-        }
-        st = 4;
-    }
-    pause(50);
-    return 1;
+    return tav::calibrate_vel_words(l, self, step, 4000);
 }
 
 int read_revision(const Link& l, int32_t* value)

@@ -126,6 +126,16 @@ int read_word_framed(const Link& l, Kvr_Model& self, int address, uint16_t* valu
     return 1;
 }
 
+int read_tunnel_temperature(const Link& l, Kvr_Model& self, int32_t* value)
+{
+    if (!l.request(0xE9, 1, 8, 2, 2, 10)) return 0;
+    if (!self.Wait_Tunnel_Idle()) return 0;
+    int32_t w[2] = {};
+    if (!l.rd(T_RESULT, 2, w)) return 0;
+    if (value) *value = w[0];
+    return 1;
+}
+
 int write_word(const Link& l, Kvr_Model& self, int address, int value, int a, int b, int c)
 {
     if (!l.request(address, value, 9, a, b, c)) return 0;
@@ -315,7 +325,7 @@ int calibrate_tav(const Link& l, Kvr_Model& self, uint8_t* step)
     return 1;
 }
 
-int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step)
+int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step, int ready_budget)
 {
     if (!l.has(Code_Role::Calibration_Keys, 2) || !l.has(Code_Role::Correction_Reset_Key)) return 0;
     uint8_t spare = 0;
@@ -323,7 +333,7 @@ int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step)
     if (!l.request(l.code(Code_Role::Calibration_Keys, 0), l.code(Code_Role::Calibration_Keys, 1), 0xB0, 10, 10, 10))
         return 0;
     pause(1500);
-    if (!self.Wait_Encoder_Ready(5000)) {
+    if (!self.Wait_Encoder_Ready(ready_budget)) {
         st = 6;
         return 0;
     }
@@ -341,7 +351,7 @@ int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step)
         if (!l.wr(T_INDEX, l.code(Code_Role::Correction_Reset_Key))) st = 3;
         if (!l.wr(T_COMMAND, 0x8E)) st = 3;
         pause(10);
-        if (!self.Wait_Encoder_Ready(5000)) {
+        if (!self.Wait_Encoder_Ready(ready_budget)) {
             st = 6;
             return 0;
         }

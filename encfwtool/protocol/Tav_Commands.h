@@ -37,6 +37,9 @@ bool barcode_bytes(const std::wstring& text, std::string& bytes);
 int read_word(const Link& l, int address, uint16_t* value);
 // Code 10 as one frame, 5 ms, Wait_Tunnel_Idle, read 4 at 0xFE2C, 1 ms.
 int read_word_framed(const Link& l, Kvr_Model& self, int address, uint16_t* value);
+// Temperature through the tunnel: (0xE9, 1, 8) 2/2/10, Wait_Tunnel_Idle, the first of
+// two result words.
+int read_tunnel_temperature(const Link& l, Kvr_Model& self, int32_t* value);
 // Code 9: request (address, value, 9) a/b/c, then Wait_Tunnel_Idle.
 int write_word(const Link& l, Kvr_Model& self, int address, int value, int a, int b, int c);
 
@@ -89,8 +92,9 @@ int read_block_2200(const Link& l, Kvr_Model& self, int count, bool asRead, int3
 // The Tav calibration start (code 11 with Tav_Calibration_Keys) and its checks.
 int calibrate_tav(const Link& l, Kvr_Model& self, uint8_t* step);
 // The calibration with the newer command words through the tunnel (0xB0 with
-// Calibration_Keys, 0xC0 at 0x244C, 0x8E with Correction_Reset_Key).
-int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step);
+// Calibration_Keys, 0xC0 at 0x244C, 0x8E with Correction_Reset_Key); each wait for the
+// encoder takes ready_budget ms at most (the open protocol's encoder 4,000).
+int calibrate_vel_words(const Link& l, Kvr_Model& self, uint8_t* step, int ready_budget = 5000);
 
 // (0xFF, the Tav correction reset key, 8) 1/1/8, Wait_Encoder_Ready (4,000).
 int reset_correction(const Link& l, Kvr_Model& self);
