@@ -573,6 +573,9 @@ bool Stream_Player::wait_made(int64_t n, int timeout_ms)
 void Stream_Player::run()
 {
     bool was_open = false;
+    // When the next frame is due: one period after the last one was due, so the time a
+    // frame takes to make and write does not slow the stream below its rate.
+    auto due = std::chrono::steady_clock::now();
     std::unique_lock lk(m_);
     while (!stop_) {
         lk.unlock();
@@ -587,6 +590,7 @@ void Stream_Player::run()
             src_.restart();
             made_ = 0;
             was_open = true;
+            due = std::chrono::steady_clock::now();
         }
         const auto it = faults.find(src_.frames);
         const Stream_Fault fault = it == faults.end() ? Stream_Fault::None : it->second;
@@ -605,7 +609,15 @@ void Stream_Player::run()
         lk.lock();
         made_ = src_.frames;
         cv_.notify_all();
-        if (period_us > 0) cv_.wait_for(lk, std::chrono::microseconds(period_us));
+        if (period_us > 0) {
+            const auto period = std::chrono::microseconds(period_us);
+            const auto now = std::chrono::steady_clock::now();
+            due += period;
+            // More than a period late (a slow write, a split frame): the rate goes on from
+            // now, without a burst of frames to catch up.
+            if (due + period < now) due = now;
+            cv_.wait_until(lk, due, [&] { return stop_; });
+        }
     }
 }
 

@@ -188,7 +188,7 @@ Stream_Writes play(Frame_Source& src, Stream_Fault fault);
 
 // Plays a frame source into a connection on a thread of its own: while gate() answers
 // true (asked before every frame; the source restarts each time it opens), one frame
-// every period (0: as fast as the connection takes them), until `limit` frames were
+// every period, kept as a cadence (0: as fast as the connection takes them), until `limit` frames were
 // made (-1: no limit). Faults by frame number (counted from the start, from 0).
 class Stream_Player {
 public:
@@ -236,7 +236,7 @@ public:
     Hllt_Config kip;
     std::vector<int> vel_ep_codes;
     std::map<int64_t, Stream_Fault> faults;
-    int period_us = 1000;   // between frames (the drive's 16 ms frames, made faster)
+    int period_us = 1000;   // from one frame to the next (the drive's 16 ms frames, made faster)
     int64_t limit = -1;     // frames of one run (-1: until stopped)
     void start();
     void stop();
