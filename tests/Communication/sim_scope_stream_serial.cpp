@@ -215,7 +215,12 @@ TEST(StreamingSerialClose, AFrameCutByTheDriveGoingAwayIsNotLoaded)
     ASSERT_TRUE(link.InitCom(kPort, 501, 6));
     link.ignorePktNum = 0;
     sim::Serial_Source src(*k);
-    sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, [&] { drive.hang_up(); });
+    // The drive goes away once the link has the four whole frames: a hang-up drops what the
+    // terminal holds unread, which would take whole frames with it under load.
+    sim::Stream_Player player(src, [&](const std::vector<uint8_t>& b) { drive.send_raw(b); }, [&] {
+        wait_count(q[0], 4 * k->samples);
+        drive.hang_up();
+    });
     player.limit = 5;
     player.hold_writes = [&](const std::function<void()>& fn) { drive.with_writes_held(fn); };
     player.faults = {{4, Stream_Fault::Close_Mid}};
