@@ -1,5 +1,7 @@
 #include "protocol/Tav_Link.h"
 
+#include "protocol/Vel_Ops.h"
+
 #include "platform/Clock.h"
 #include "platform/CodePage.h"
 
@@ -72,21 +74,7 @@ int Link::select_transport(int kind)
 
 int Link::connect(int port, int mode, int baud, int wrapped, uint8_t station)
 {
-    struct Line {
-        int mode, ascii, data, parity, stop;   // ascii -1: framing unchanged
-    };
-    static const Line table[] = {{0, 1, 7, 0, 2},  {1, 1, 7, 2, 0},  {2, 1, 7, 1, 0},  {3, 1, 8, 0, 2},
-                                 {4, 1, 8, 2, 0},  {5, 1, 8, 1, 0},  {6, -1, 8, 0, 2}, {10, 0, 8, 0, 2},
-                                 {11, 0, 8, 2, 0}, {12, 0, 8, 1, 0}};
-    const Line* line = nullptr;
-    for (const Line& l : table)
-        if (l.mode == mode) line = &l;
-    master_->SetStation(station);
-    master_->SetHctReply(wrapped);
-    // A mode without line settings opens nothing.
-    if (!line) return 0;
-    if (line->ascii >= 0) master_->SetAsciiMode(line->ascii);
-    return master_->Open(port, baud, line->data, line->parity, line->stop);
+    return vel::open_in_mode(*master_, port, mode, baud, wrapped, station);
 }
 
 int Link::read_station(uint16_t* station) const

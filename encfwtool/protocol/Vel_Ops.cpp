@@ -32,7 +32,7 @@ std::shared_ptr<Vadoz_Modbus_Port> make_master(int kind, int wakeFd)
     return m;
 }
 
-int connect_drive(const Link& l, int port, int mode, int baud, int wrapped, uint8_t station)
+int open_in_mode(Vadoz_Modbus& m, int port, int mode, int baud, int wrapped, uint8_t station)
 {
     struct Line {
         int mode, ascii, data, parity, stop;   // ascii -1: framing unchanged
@@ -43,12 +43,17 @@ int connect_drive(const Link& l, int port, int mode, int baud, int wrapped, uint
     const Line* line = nullptr;
     for (const Line& x : table)
         if (x.mode == mode) line = &x;
-    l.m.SetStation(station);
-    l.m.SetHctReply(wrapped);
+    m.SetStation(station);
+    m.SetHctReply(wrapped);
     // A mode without line settings opens nothing.
     if (!line) return 0;
-    if (line->ascii >= 0) l.m.SetAsciiMode(line->ascii);
-    return l.m.Open(port, baud, line->data, line->parity, line->stop);
+    if (line->ascii >= 0) m.SetAsciiMode(line->ascii);
+    return m.Open(port, baud, line->data, line->parity, line->stop);
+}
+
+int connect_drive(const Link& l, int port, int mode, int baud, int wrapped, uint8_t station)
+{
+    return open_in_mode(l.m, port, mode, baud, wrapped, station);
 }
 
 int send_special_command(const Link& l)

@@ -56,7 +56,9 @@ inline int32_t dword(const int32_t w[2])
 
 // A fresh master for transport kind 2 (older drives) or 3 (newer); null for any other.
 std::shared_ptr<Vadoz_Modbus_Port> make_master(int kind, int wakeFd);
-// Sets the station and the wrapped-reply flag, then opens the port in the mode's framing.
+// Sets the station and the wrapped-reply flag, then opens the port in the mode's framing
+// (0 to 6 and 10 to 12; any other mode opens nothing). Every protocol class connects so.
+int open_in_mode(Vadoz_Modbus& m, int port, int mode, int baud, int wrapped, uint8_t station);
 int connect_drive(const Link& l, int port, int mode, int baud, int wrapped, uint8_t station);
 int send_special_command(const Link& l);
 // echoed: the reply must carry the master's station (else any station is taken).
