@@ -519,16 +519,24 @@ bool Is_64(int32_t c) { return c == CDT_INT64 || c == CDT_UINT64 || c == CDT_FLO
 int32_t Fixed_Read_Code(int32_t c) { return c == CDT_BOOLEAN ? CDT_INT16 : c; }
 } // namespace
 
+// The lost-packet step of the HLT and MS kinds (sequence modulo 127): false when the
+// packet is refused; else each of the sixteen queues gets per_packet zeros per lost packet.
+bool CScope_Decoder::Patch_Lost_HLT(int64_t seq, int64_t per_packet)
+{
+    const int64_t lost = Lost_Packets(seq, SEQ_MOD_HLT);
+    if (Lost_Refused(lost, seq)) return false;
+    if (lost > 0) {
+        Fill_Zeros(lost * per_packet, 16);
+        ErrMsg::Log_Trace(Fmt3("lostPktNum=%lld pktSeq=%lld, nPatchSize=%lld ", lost, seq, lost * per_packet));
+    }
+    return true;
+}
+
 bool CScope_Decoder::Load_Fixed_HLT(uint8_t kind, int64_t seq, const uint8_t* src, int64_t n, const char* method)
 {
     try {
         const int64_t per_packet = kind <= 7 ? 32 : kind == 8 ? 64 : kind == 9 ? 128 : 256;
-        const int64_t lost = Lost_Packets(seq, SEQ_MOD_HLT);
-        if (Lost_Refused(lost, seq)) return false;
-        if (lost > 0) {
-            Fill_Zeros(lost * per_packet, 16);
-            ErrMsg::Log_Trace(Fmt3("lostPktNum=%lld pktSeq=%lld, nPatchSize=%lld ", lost, seq, lost * per_packet));
-        }
+        if (!Patch_Lost_HLT(seq, per_packet)) return false;
         const int32_t chs = std::min(nCH_Count, Parser.nCount);
         const auto code_at = [&](int j) { return j < chs ? Parser.pDataType[size_t(j)] : POS_ABSENT; };
         cols_.clear();
@@ -644,12 +652,7 @@ bool CScope_Decoder::Load_Fixed_HLT(uint8_t kind, int64_t seq, const uint8_t* sr
 bool CScope_Decoder::Load_Data_16CH_MS(int64_t seq, const uint8_t* src, int64_t n)
 {
     try {
-        const int64_t lost = Lost_Packets(seq, SEQ_MOD_HLT);
-        if (Lost_Refused(lost, seq)) return false;
-        if (lost > 0) {
-            Fill_Zeros(lost * 16, 16);
-            ErrMsg::Log_Trace(Fmt3("lostPktNum=%lld pktSeq=%lld, nPatchSize=%lld ", lost, seq, lost * 16));
-        }
+        if (!Patch_Lost_HLT(seq, 16)) return false;
         const int64_t blocks = std::min<int64_t>(16, n / 256);
         const int32_t chs = std::min(nCH_Count, 16);
         int ch0 = 0;
@@ -676,12 +679,7 @@ bool CScope_Decoder::Load_Data_16CH_MS(int64_t seq, const uint8_t* src, int64_t 
 bool CScope_Decoder::Load_Data_8CH_MS(int64_t seq, const uint8_t* src, int64_t n)
 {
     try {
-        const int64_t lost = Lost_Packets(seq, SEQ_MOD_HLT);
-        if (Lost_Refused(lost, seq)) return false;
-        if (lost > 0) {
-            Fill_Zeros(lost * 16, 16);
-            ErrMsg::Log_Trace(Fmt3("lostPktNum=%lld pktSeq=%lld, nPatchSize=%lld ", lost, seq, lost * 16));
-        }
+        if (!Patch_Lost_HLT(seq, 16)) return false;
         const int64_t blocks = std::min<int64_t>(16, n / 256);
         const int32_t chs = std::min(nCH_Count, 8);
         int ch0 = 0;

@@ -113,6 +113,7 @@ private:
     // The lost packets before sequence seq (modulus m), the sequence stored.
     int64_t Lost_Packets(int64_t seq, int m);
     bool Lost_Refused(int64_t lost, int64_t seq);
+    bool Patch_Lost_HLT(int64_t seq, int64_t per_packet);
     void Fill_Zeros(int64_t per_queue, int channels);
     // Writes every column over `units` units of `ostride` bytes from src.
     void Run_Columns(const uint8_t* src, int64_t units, int64_t ostride);
