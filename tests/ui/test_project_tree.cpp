@@ -786,7 +786,9 @@ TEST_F(ProjectTreeSim, ConnectAndDisconnectFromTheTree)
 
 TEST_F(ProjectTreeSim, ConnectToADriveThatDoesNotAnswerLeavesTheDeviceOffLineSilently)
 {
-    drive.stop();
+    // The drive keeps its port and answers nothing. (A stopped drive's terminal name can be
+    // taken at once by another test program's drive running beside this one.)
+    drive.inject({sim::Fault::No_Answer, 1000});
     rebuild();
     right_click(device_node(0));
     ProjectTree_F->muConnect->trigger();   // no message expected
