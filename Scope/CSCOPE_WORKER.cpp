@@ -100,3 +100,26 @@ void CSCOPE_WORKER::Set_Data_Notify_Window(platform::MsgHandle wnd, uint32_t msg
 {
     pDecoder->pNotify->Set_Data_Notify_Window(wnd, msg);
 }
+
+// Not built yet: each operation below gives its failure value.
+
+bool CSCOPE_WORKER::ApeendNewCH(int16_t) { return false; }
+bool CSCOPE_WORKER::Set_All_CH_Used(bool) { return false; }
+bool CSCOPE_WORKER::Reset_All_CH_View(bool) { return false; }
+uint32_t CSCOPE_WORKER::Get_VCH_Count() const { return 0; }
+CSCP_CHITEM_II* CSCOPE_WORKER::Get_VCH(int32_t) const { return nullptr; }
+bool CSCOPE_WORKER::Free_All_VCH() { return false; }
+bool CSCOPE_WORKER::Is_32bit_By_Pair_Merge() const { return false; }
+bool CSCOPE_WORKER::Is_32bit_By_CH() const { return false; }
+int32_t CSCOPE_WORKER::Get_Pair_CH_Index(int32_t) const { return 0; }
+CSCP_CHITEM_II* CSCOPE_WORKER::Get_Pair_CH(int32_t) const { return nullptr; }
+bool CSCOPE_WORKER::Is_Pair_Low_CH(int32_t) const { return false; }
+bool CSCOPE_WORKER::Is_Pair_High_CH(int32_t) const { return false; }
+bool CSCOPE_WORKER::Is_Merged_High_CH(int32_t) const { return false; }
+bool CSCOPE_WORKER::Is_CH_Selectable(int32_t) const { return false; }
+bool CSCOPE_WORKER::SetScpType(int16_t) { return false; }
+bool CSCOPE_WORKER::Is_Std_Scope_Type() const { return false; }
+bool CSCOPE_WORKER::Set_Low_Rate_Period(int32_t) { return false; }
+void CSCOPE_WORKER::Set_Scp_File_Name(const std::string&) {}
+void CSCOPE_WORKER::Log_Failure(const std::string&, const std::string&) {}
+bool Ensure_Fine_Tune_Items(DRAW_FINE_TUNE_PROPERTY&, int32_t) { return false; }
