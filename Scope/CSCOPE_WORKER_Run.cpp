@@ -1,6 +1,70 @@
+// Starting and stopping an ordinary capture on the drive: the channels' monitor
+// selections, the run command on P3.008 and the stop.
+//
+// Failures follow the worker's pattern: an app_error raised inside is logged (code 404)
+// and its text kept in asLastErr. A start's callers read the shared last-error text after
+// a step returned false, so a step that fails without asking the drive anything puts its
+// own text there too; a refused drive request leaves the link's text in it.
 #include "Scope/CSCOPE_WORKER.h"
 
-// Not built yet: each operation gives its failure value.
+#include "Communication/BASE_COMM.h"
+#include "Scope/CSCOPE_MANAGER.h"
+#include "Scope/CSCP_BUFFER_SCP_DS.h"
+#include "Scope/Scope_spec.h"
+#include "app/ErrMsg.h"
+#include "device/Device.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// A failure found without a drive request: its text also becomes the shared text.
+[[noreturn]] void Refuse(const std::string& text)
+{
+    ErrMsg::Last_Msg_Text = text;
+    throw platform::app_error(text);
+}
+
+// A failure of a drive request: the link has left its own text in the shared text.
+[[noreturn]] void Fail(const std::string& text) { throw platform::app_error(text); }
+
+Device& Need_Device(Device* dev)
+{
+    if (!dev) Refuse("Device is NULL!");
+    return *dev;
+}
+
+BASE_COMM& Need_Link(Device& dev)
+{
+    BASE_COMM* link = dev.Get_Comm();
+    if (!link) Refuse("The device has no link!");
+    return *link;
+}
+
+// What a start needs before it writes anything to the drive: a base channel, a plot width
+// and, for the low-rate types, a period that fits the run command's bits 4 to 7 (a value
+// outside 0 to 15 would change the command itself). Gives the base channel.
+CSCP_CHITEM_II& Check_Start(CSCOPE_WORKER& w, int32_t width)
+{
+    CSCP_CHITEM_II* base = w.Find_Base_CH();
+    if (!base) Refuse("Base CH not found!");
+    if (width <= 0) Refuse("Plot width must be above 0!");
+    if (Is_Low_Rate_Scope_Type(w.ScpType) && (w.nLowRatePeriod < 0 || w.nLowRatePeriod > 15))
+        Refuse("Low rate period out of range!");
+    return *base;
+}
+
+std::string Text_Of(const char* format, int a, int b, int c, int d, int e)
+{
+    char buf[160];
+    std::snprintf(buf, sizeof buf, format, a, b, c, d, e);
+    return buf;
+}
+
+} // namespace
 
 bool CSCOPE_WORKER::Set_Scope_Run(int32_t)
 {
@@ -14,11 +78,51 @@ bool CSCOPE_WORKER::Reset_Decoder()
 
 bool CSCOPE_WORKER::Write_CH_Cmd()
 {
+    try {
+        Device& dev = Need_Device(pDevice);
+        int32_t n = 0;
+        if (!CSCOPE_MANAGER::Spec_Support_CH_Size(ScpType, n)) Refuse("Not found the scope spec of supporting CH size!");
+        if (ScpType == 552 || ScpType == 562) n = 4;
+        for (int32_t i = 0; i < n && i < TotChNo; ++i) {
+            CSCP_CHITEM_II* ch = Get_CH(i);
+            if (!ch) continue;
+            const int32_t code = ch->Make_MonCmdRipe(ScpType);
+            int32_t group = 0, index = 0;
+            if (!pScpSpec || !pScpSpec->Get_CH_Para_Addr(i, group, index)) Refuse(dev.Get_Last_Error());
+            ErrMsg::Log_Trace(Text_Of("CH[%d]: gid=%d, pid=%d, value=%d(0x%X)", i, group, index, code, code));
+            if (!dev.CMD_write_para(0, group, index, code))
+                Fail("CH" + std::to_string(i + 1) + " : Write CMD failed!: " + dev.Get_Last_Error());
+            platform::sleep_ms(5);
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Write_CH_Cmd", e.what());
+    }
     return false;
 }
 
-bool CSCOPE_WORKER::Write_ScpCmd(int32_t)
+bool CSCOPE_WORKER::Write_ScpCmd(int32_t plot_width)
 {
+    try {
+        Device& dev = Need_Device(pDevice);
+        int32_t cmd = 0;
+        if (!CSCOPE_MANAGER::Spec_P308_CMD(ScpType, cmd)) Refuse("Get scope rate HZ failed!");
+        BASE_COMM& link = Need_Link(dev);
+        const CSCP_CHITEM_II& base = Check_Start(*this, plot_width);
+        if (DevInf_Scp.Is_Gen2_Scope_Type() && !dev.CMD_write_para(0, 2, 30, 7))
+            Fail("Wrtie P2-30 failed! <br>" + ErrMsg::Last_Msg_Text.get_own());
+        if (Is_Low_Rate_Scope_Type(ScpType)) cmd += nLowRatePeriod * 16;
+        const int32_t size = 2 * (base.nQueSize / plot_width) + 10;
+        nLowRateNotifySize = size;
+        link.nNotifyCnt = size;
+        if (pDecoder) pDecoder->Set_Data_Size(size);
+        if (!dev.CMD_write_para(0, 3, 8, cmd)) Fail("Wrtie P3.008 failed! <br>" + dev.Get_Last_Error());
+        ErrMsg::Log_Trace("   Write_ScpCmd() nScopeType=" + std::to_string(ScpType) + ", nP308Cmd=" +
+                          std::to_string(cmd) + ", nScope_Data_Size_To_PM=" + std::to_string(size));
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Write_ScpCmd", e.what());
+    }
     return false;
 }
 
@@ -27,7 +131,17 @@ bool CSCOPE_WORKER::Close_ScpCmd()
     return false;
 }
 
-bool CSCOPE_WORKER::Setup_CH_Setting(int32_t, int32_t, int32_t, int32_t, bool, bool)
+bool CSCOPE_WORKER::Setup_CH_Setting(int32_t slot, int32_t axis, int32_t mon_type, int32_t raw_code, bool is_32bit,
+                                     bool ext)
 {
+    try {
+        CSCP_CHITEM_II* ch = Get_CH(slot);
+        if (!ch) Refuse("The CH is not exist!");
+        ch->Setup_Mon_Item_Short(int16_t(axis), mon_type, raw_code);
+        ch->Set_CH_Flag((is_32bit ? SCP_CH_FLAG_32BIT : 0) + (ext ? SCP_CH_FLAG_EXT : 0));
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Setup_CH_Setting", e.what());
+    }
     return false;
 }

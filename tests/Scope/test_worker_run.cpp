@@ -1,0 +1,75 @@
+// The capture controller's run and stop commands without a drive: the channel settings,
+// and the refusals that come before any drive request, each leaving its own text as the
+// shared last-error text (the start's callers read it after a step returned false).
+#include "Scope/CSCOPE_WORKER.h"
+#include "app/ErrMsg.h"
+#include "device/Device.h"
+#include "tests/Scope/scope_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+TEST(Worker_Run, ChannelSettingKeepsOrSetsTheAxisAndComposesTheFlags)
+{
+    CSCOPE_WORKER w;
+    CSCP_CHITEM_II* ch = w.Get_CH(3);
+    ch->nAxis = 2;
+    ASSERT_TRUE(w.Setup_CH_Setting(3, -1, 1, 0x1234, false, false));
+    EXPECT_EQ(ch->nAxis, 2);
+    EXPECT_EQ(ch->nMonType, 1);
+    EXPECT_EQ(ch->nMonCmdRaw, 0x1234);
+    EXPECT_EQ(ch->nChFlag, 0);
+    EXPECT_EQ(ch->nDataType, SCP_DS_16BIT);
+
+    ASSERT_TRUE(w.Setup_CH_Setting(3, 1, 0, 0x11, true, false));
+    EXPECT_EQ(ch->nAxis, 1);
+    EXPECT_EQ(ch->nChFlag, 4);
+    EXPECT_EQ(ch->nDataType, SCP_DS_32BIT);
+
+    // EXT forces the external monitor kind.
+    ASSERT_TRUE(w.Setup_CH_Setting(3, 0, 1, 0x22, true, true));
+    EXPECT_EQ(ch->nChFlag, 6);
+    EXPECT_EQ(ch->nMonType, 10);
+}
+
+TEST(Worker_Run, RefusalsBeforeAnyDriveRequestLeaveTheirOwnText)
+{
+    Device no_link;
+    struct Case {
+        std::string name;
+        Device* dev;
+        int16_t type;
+        std::function<bool(CSCOPE_WORKER&)> op;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"channel_missing", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Setup_CH_Setting(8, 0, 0, 0, false, false); },
+         "The CH is not exist!"},
+        {"channel_negative", nullptr, 503,
+         [](CSCOPE_WORKER& w) { return w.Setup_CH_Setting(-1, 0, 0, 0, false, false); }, "The CH is not exist!"},
+        {"selectors_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Write_CH_Cmd(); }, "Device is NULL!"},
+        {"run_cmd_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Write_ScpCmd(650); }, "Device is NULL!"},
+        {"selectors_unknown_type", &no_link, 1, [](CSCOPE_WORKER& w) { return w.Write_CH_Cmd(); },
+         "Not found the scope spec of supporting CH size!"},
+        {"run_cmd_unknown_type", &no_link, 1, [](CSCOPE_WORKER& w) { return w.Write_ScpCmd(650); },
+         "Get scope rate HZ failed!"},
+        {"run_cmd_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Write_ScpCmd(650); },
+         "The device has no link!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSCOPE_WORKER w;
+        w.pDevice = c.dev;
+        w.ScpType = c.type;
+        ErrMsg::Last_Msg_Text = "an earlier failure";
+        EXPECT_FALSE(c.op(w));
+        EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), c.text);
+    }
+}
+
+} // namespace
