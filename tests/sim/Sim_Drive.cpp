@@ -339,7 +339,7 @@ bool Sim_Drive::wait_requests(size_t n, int timeout_ms)
     return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return log_.size() >= n; });
 }
 
-void Sim_Drive::write_all(const uint8_t* p, size_t n)
+void Sim_Drive::write_all(const uint8_t* p, size_t n, const std::atomic<bool>* cancel)
 {
     std::lock_guard wl(write_m_);
     size_t done = 0;
@@ -350,12 +350,18 @@ void Sim_Drive::write_all(const uint8_t* p, size_t n)
             continue;
         }
         if (k < 0 && errno != EAGAIN && errno != EINTR) return;
+        if (cancel && *cancel) return;
         pollfd pf{master_, POLLOUT, 0};
         ::poll(&pf, 1, 50);
     }
 }
 
 void Sim_Drive::send_raw(const std::vector<uint8_t>& bytes) { write_all(bytes.data(), bytes.size()); }
+
+void Sim_Drive::send_raw(const std::vector<uint8_t>& bytes, const std::atomic<bool>& cancel)
+{
+    write_all(bytes.data(), bytes.size(), &cancel);
+}
 
 std::vector<uint8_t> Sim_Drive::hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check)
 {

@@ -173,6 +173,9 @@ public:
 
     // Sends bytes to the link as they are (scope frames, junk).
     void send_raw(const std::vector<uint8_t>& bytes);
+    // The same, giving up (the rest unsent) once `cancel` is set while the port has no
+    // room: a stream nobody reads no longer blocks the one who stops it.
+    void send_raw(const std::vector<uint8_t>& bytes, const std::atomic<bool>& cancel);
     // Runs fn with the drive's writes held, so no answer goes out between the writes fn
     // makes (the parts of one frame sent apart in time).
     void with_writes_held(const std::function<void()>& fn)
@@ -229,7 +232,7 @@ private:
     Mode serving_mode();
     void take(const std::vector<uint8_t>& pdu);
     void reply(std::vector<uint8_t> pdu, uint8_t req_station);
-    void write_all(const uint8_t* p, size_t n);
+    void write_all(const uint8_t* p, size_t n, const std::atomic<bool>* cancel = nullptr);
     bool cut_rtu(std::vector<uint8_t>& frame);
     bool cut_ascii(std::vector<uint8_t>& frame);
     void drop_from_own_thread();
