@@ -69,6 +69,7 @@ TEST(Worker_Run, RefusalsBeforeAnyDriveRequestLeaveTheirOwnText)
         ErrMsg::Last_Msg_Text = "an earlier failure";
         EXPECT_FALSE(c.op(w));
         EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), c.text);
+        EXPECT_EQ(w.asLastErr, c.text);
     }
 }
 
