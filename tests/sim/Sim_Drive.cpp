@@ -234,6 +234,12 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
     }
 }
 
+std::vector<uint8_t> Drive_Model::refuse(const std::vector<uint8_t>& q, uint8_t code) const
+{
+    if (q.size() < 2 || !serves(q[0])) return {};
+    return exception_for(station_of(q[0]), q[1], code);
+}
+
 // ---------------- the drive on a pseudo-terminal ----------------
 Sim_Drive::Sim_Drive(Mode m, uint8_t own) : mode(m), model_(own) {}
 
@@ -249,6 +255,7 @@ bool Sim_Drive::start()
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
     path_ = name;
+    started_ = std::chrono::steady_clock::now();
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     running_ = true;
     th_ = std::thread([this] { run(); });
@@ -284,13 +291,34 @@ void Sim_Drive::hang_up()
 void Sim_Drive::inject(const Fault_Spec& f)
 {
     std::lock_guard lk(m_);
-    faults_.push_back(f);
+    (f.kind == Fault::Refuse_Write ? refusals_ : faults_).push_back(f);
 }
 
 void Sim_Drive::clear_faults()
 {
     std::lock_guard lk(m_);
     faults_.clear();
+    refusals_.clear();
+}
+
+bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code)
+{
+    if (refusals_.empty() || q.size() < 6 || (q[1] != 0x06 && q[1] != 0x10)) return false;
+    const int start = get16(q, 2);
+    const int n = q[1] == 0x06 ? 1 : get16(q, 4);
+    for (auto it = refusals_.begin(); it != refusals_.end(); ++it) {
+        const int a = it->group * 256 + it->index * 2;   // the low register; a + 1 the high one
+        if (start > a + 1 || start + n <= a) continue;
+        code = it->code;
+        if (--it->count <= 0) refusals_.erase(it);
+        return true;
+    }
+    return false;
+}
+
+void Sim_Drive::taken_with_writes_held()
+{
+    if (on_taken_) on_taken_();
 }
 
 std::vector<Logged_Request> Sim_Drive::requests()
@@ -311,7 +339,7 @@ bool Sim_Drive::wait_requests(size_t n, int timeout_ms)
     return cv_.wait_for(lk, std::chrono::milliseconds(timeout_ms), [&] { return log_.size() >= n; });
 }
 
-void Sim_Drive::write_all(const uint8_t* p, size_t n)
+void Sim_Drive::write_all(const uint8_t* p, size_t n, const std::atomic<bool>* cancel)
 {
     std::lock_guard wl(write_m_);
     size_t done = 0;
@@ -322,12 +350,18 @@ void Sim_Drive::write_all(const uint8_t* p, size_t n)
             continue;
         }
         if (k < 0 && errno != EAGAIN && errno != EINTR) return;
+        if (cancel && *cancel) return;
         pollfd pf{master_, POLLOUT, 0};
         ::poll(&pf, 1, 50);
     }
 }
 
 void Sim_Drive::send_raw(const std::vector<uint8_t>& bytes) { write_all(bytes.data(), bytes.size()); }
+
+void Sim_Drive::send_raw(const std::vector<uint8_t>& bytes, const std::atomic<bool>& cancel)
+{
+    write_all(bytes.data(), bytes.size(), &cancel);
+}
 
 std::vector<uint8_t> Sim_Drive::hct_frame(uint8_t kind, const std::vector<uint8_t>& payload, bool good_check)
 {
@@ -477,6 +511,7 @@ void Sim_Drive::run()
         }
         ssize_t k = ::read(master_, buf, sizeof buf);
         if (k <= 0) continue;
+        rx_ms_ = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
         line_ = port_line(master_);
         {
             std::lock_guard lk(m_);
@@ -503,8 +538,9 @@ void Sim_Drive::take(const std::vector<uint8_t>& pdu)
     std::vector<uint8_t> ans;
     {
         std::lock_guard lk(m_);
-        log_.push_back({pdu[0], pdu.size() > 1 ? pdu[1] : uint8_t(0), pdu, line_});
-        ans = model_.answer(pdu);
+        log_.push_back({pdu[0], pdu.size() > 1 ? pdu[1] : uint8_t(0), pdu, line_, rx_ms_});
+        uint8_t code = 0;
+        ans = refused_write(pdu, code) ? model_.refuse(pdu, code) : model_.answer(pdu);
     }
     cv_.notify_all();
     reply(std::move(ans), pdu[0]);
@@ -540,7 +576,14 @@ void Sim_Drive::drop_from_own_thread()
 
 void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
 {
-    if (pdu.empty()) return;
+    const auto taken_only = [this] {
+        std::lock_guard wl(write_m_);
+        taken_with_writes_held();
+    };
+    if (pdu.empty()) {
+        taken_only();
+        return;
+    }
     Fault_Spec f;
     {
         std::lock_guard lk(m_);
@@ -551,7 +594,7 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
     }
     (void)req_station;
     switch (f.kind) {
-    case Fault::No_Answer: return;
+    case Fault::No_Answer: taken_only(); return;
     case Fault::Wrong_Station: pdu[0] = uint8_t(pdu[0] + 1); break;
     case Fault::Exception: pdu = Drive_Model::exception_for(pdu[0], pdu[1], f.code); break;
     default: break;
@@ -592,11 +635,17 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Split && out.size() > 2) {
         size_t half = out.size() / 2;
-        write_all(out.data(), half);
+        {
+            std::lock_guard wl(write_m_);
+            taken_with_writes_held();
+            write_all(out.data(), half);
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
         write_all(out.data() + half, out.size() - half);
         return;
     }
+    std::lock_guard wl(write_m_);
+    taken_with_writes_held();
     write_all(out.data(), out.size());
 }
 

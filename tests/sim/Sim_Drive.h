@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -30,6 +31,10 @@ enum class Fault {
     Split,          // the answer comes in two parts, `delay_ms` apart
     Junk_Before,    // stray bytes before the answer
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
+    // A write (function 0x06 or 0x10) that touches either register of parameter
+    // `group`.`index` of axis 0 is refused with exception `code` and not applied; every
+    // other request goes on as usual. `count` is the number of such writes it refuses.
+    Refuse_Write,
 };
 
 struct Fault_Spec {
@@ -37,6 +42,8 @@ struct Fault_Spec {
     int count = 1;       // how many answers it hits
     int delay_ms = 0;
     uint8_t code = 2;    // exception code
+    int group = -1;      // Refuse_Write: the parameter whose writes are refused
+    int index = -1;
 };
 
 // The line setting of the drive's pseudo-terminal as the link set it. A pseudo-terminal
@@ -51,6 +58,7 @@ struct Logged_Request {
     uint8_t function = 0;
     std::vector<uint8_t> pdu;   // station, function, data (no check code)
     Port_Line line;             // the port's setting when the request came
+    int64_t rx_ms = 0;          // when the drive read it: steady-clock ms since the drive started
 };
 
 class Drive_Model;
@@ -109,6 +117,9 @@ public:
 
     // The answer PDU to a request PDU (station, function, data); empty: no answer.
     std::vector<uint8_t> answer(const std::vector<uint8_t>& req);
+    // The exception answer with `code` to a request, from the station that would answer
+    // it; empty for a request to a station this drive does not serve.
+    std::vector<uint8_t> refuse(const std::vector<uint8_t>& req, uint8_t code) const;
     // An exception answer of function fc for station st.
     static std::vector<uint8_t> exception_for(uint8_t st, uint8_t fc, uint8_t code);
     // Scrambles a private object's value the way the drive does (seed first).
@@ -144,8 +155,17 @@ public:
     Drive_Model& model() { return model_; }
     std::mutex& lock() { return m_; }
 
+    // Faults hit the next answers in turn; a Refuse_Write waits for its parameter's writes.
     void inject(const Fault_Spec& f);
     void clear_faults();
+    // Runs after the drive has taken each request (its model updated) and before the
+    // answer goes out, with the drive's writes held: nothing the drive sends can come
+    // between the two. Also for a request that gets no answer. Empty: none.
+    void set_on_taken(std::function<void()> fn)
+    {
+        std::lock_guard wl(write_m_);
+        on_taken_ = std::move(fn);
+    }
     std::vector<Logged_Request> requests();
     void clear_log();
     // Waits until at least n requests were taken (bounded); false on time-out.
@@ -153,6 +173,9 @@ public:
 
     // Sends bytes to the link as they are (scope frames, junk).
     void send_raw(const std::vector<uint8_t>& bytes);
+    // The same, giving up (the rest unsent) once `cancel` is set while the port has no
+    // room: a stream nobody reads no longer blocks the one who stops it.
+    void send_raw(const std::vector<uint8_t>& bytes, const std::atomic<bool>& cancel);
     // Runs fn with the drive's writes held, so no answer goes out between the writes fn
     // makes (the parts of one frame sent apart in time).
     void with_writes_held(const std::function<void()>& fn)
@@ -209,19 +232,25 @@ private:
     Mode serving_mode();
     void take(const std::vector<uint8_t>& pdu);
     void reply(std::vector<uint8_t> pdu, uint8_t req_station);
-    void write_all(const uint8_t* p, size_t n);
+    void write_all(const uint8_t* p, size_t n, const std::atomic<bool>* cancel = nullptr);
     bool cut_rtu(std::vector<uint8_t>& frame);
     bool cut_ascii(std::vector<uint8_t>& frame);
     void drop_from_own_thread();
+    bool refused_write(const std::vector<uint8_t>& pdu, uint8_t& code);   // under m_
+    void taken_with_writes_held();
 
     Drive_Model model_;
     std::mutex m_;
     std::condition_variable cv_;
     std::vector<Fault_Spec> faults_;
+    std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults
     std::vector<Logged_Request> log_;
     std::vector<uint8_t> in_;
     Mode serving_ = Mode::RTU;   // the framing of the request being answered (drive thread)
     Port_Line line_;             // the port's setting at the last read (drive thread)
+    int64_t rx_ms_ = 0;          // when the last read came (drive thread)
+    std::chrono::steady_clock::time_point started_{};
+    std::function<void()> on_taken_;   // under write_m_
     std::string path_;
     int master_ = -1;
     int slave_ = -1;

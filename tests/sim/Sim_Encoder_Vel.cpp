@@ -19,6 +19,14 @@ void Sim_Encoder_Vel::results(Drive_Model& m, uint8_t st, uint16_t w0, uint16_t 
 void Sim_Encoder_Vel::on_command(Drive_Model& m, uint8_t st, uint8_t code)
 {
     commands.push_back(code);
+    const uint16_t data = m.reg(st, T_DATA), index = m.reg(st, T_INDEX);
+    const bool calibration = code == 0xB0 && data == keys.calibration[0] && index == keys.calibration[1];
+    if (code == 0xB0 && !calibration && unkept_writes > 0) {
+        --unkept_writes;
+        ack_busy_ = INT_MAX;
+        results(m, st, data, 0, index, 0);
+        return;
+    }
     if (ack_never_clears || stuck_commands > 0) {
         if (stuck_commands > 0) --stuck_commands;
         ack_busy_ = INT_MAX;
@@ -27,7 +35,6 @@ void Sim_Encoder_Vel::on_command(Drive_Model& m, uint8_t st, uint8_t code)
     } else {
         ack_busy_ = busy_reads;
     }
-    const uint16_t data = m.reg(st, T_DATA), index = m.reg(st, T_INDEX);
     switch (code) {
     case 0x25:
         results(m, st, position[0], 0, position[1], 0);
@@ -91,7 +98,7 @@ void Sim_Encoder_Vel::on_command(Drive_Model& m, uint8_t st, uint8_t code)
         break;
     case 0xA0: results(m, st, 0, 0, words[index & 0xFF], 0); break;
     case 0xB0:
-        if (data == keys.calibration[0] && index == keys.calibration[1]) {
+        if (calibration) {
             ++calibrations;
             memory[0x244C] = calibrated_correction;
         } else if (write_enabled && int(index) != unkept_address) {

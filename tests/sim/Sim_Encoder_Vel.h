@@ -64,6 +64,8 @@ public:
     int wrong_echoes = 0;                     // the next n block writes at 0xFE24 echo wrongly
     int wrong_write_answers = 0;              // the next n enables answer another word
     int unkept_address = -1;                  // memory or word address that keeps nothing
+    int unkept_writes = 0;                    // the next n memory writes (0xB0) keep nothing and
+                                              // leave the tunnel busy until the next command
 
 private:
     void results(Drive_Model& m, uint8_t st, uint16_t w0, uint16_t w1, uint16_t w2, uint16_t w3);
