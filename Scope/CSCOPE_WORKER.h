@@ -276,6 +276,8 @@ private:
     // working on different files never edit the same lines.
 
     // --- CSCOPE_WORKER.cpp
+    // The same with the source line of the failure in the record.
+    void Log_Failure(const std::string& op, const std::string& text, int line);
 
     // --- CSCOPE_WORKER_Setup.cpp
 

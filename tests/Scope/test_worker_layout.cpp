@@ -1,0 +1,224 @@
+// The capture controller's channel layout: the slots a scope type uses, the 32-bit pair
+// decisions of the pair scheme (flags set by the user, same sources), the per-channel
+// scheme, the counts and the check of power-module (PWA) channels.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/Scope_spec.h"
+#include "platform/Error.h"
+#include "tests/Scope/scope_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using scope_test::Log_Capture;
+using scope_test::Scope_Test;
+
+DEV_INF identity(int16_t series, int16_t sub)
+{
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, series, sub);
+    return inf;
+}
+const DEV_INF kVel = identity(7, 1);   // pair scheme
+const DEV_INF kKip = identity(18, 0);  // a data size per channel
+
+std::vector<int> used_slots(const CSCOPE_WORKER& w)
+{
+    std::vector<int> out;
+    for (int i = 0; i < w.TotChNo; ++i)
+        if (w.Get_CH(i)->Used) out.push_back(i);
+    return out;
+}
+
+// Every slot watches its own source (axis 0, normal kind, code 0x10 + slot).
+void distinct_sources(CSCOPE_WORKER& w)
+{
+    for (int i = 0; i < w.TotChNo; ++i) w.Get_CH(i)->Setup_Mon_Item_Short(0, 0, 0x10 + i);
+}
+
+class Worker_Layout : public Scope_Test {};
+
+TEST_F(Worker_Layout, DefaultUseBySlotCountOfTheType)
+{
+    const struct {
+        int16_t type;
+        int slots;
+        std::vector<int> used;
+    } cases[] = {
+        {552, 8, {0, 2}},
+        {562, 8, {0, 2}},
+        {504, 8, {0, 1, 2, 3}},
+        {503, 8, {0, 1, 2, 3, 4, 5, 6, 7}},
+        {825, 16, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}},
+        {552, 3, {0, 2}},
+    };
+    for (const auto& c : cases) {
+        CSCOPE_WORKER w;
+        w.InitCH(int16_t(c.slots));
+        w.Set_All_CH_Used(true);
+        for (int i = 0; i < c.slots; ++i) w.Get_CH(i)->Show = i % 2 == 0;
+        w.ScpType = c.type;
+        w.Decide_All_CH_Default_Used_By_Scope_Type();
+        EXPECT_EQ(used_slots(w), c.used) << c.type;
+        for (int i = 0; i < c.slots; ++i) EXPECT_EQ(w.Get_CH(i)->Show, i % 2 == 0);
+    }
+    // A type not in the table changes nothing and says why.
+    CSCOPE_WORKER w;
+    w.Get_CH(5)->Used = true;
+    w.ScpType = 777;
+    Log_Capture log;
+    w.Decide_All_CH_Default_Used_By_Scope_Type();
+    EXPECT_EQ(used_slots(w), std::vector<int>{5});
+    EXPECT_EQ(w.asLastErr, "Not found the scope spec of supporting CH size!");
+    EXPECT_TRUE(log.has("(404): Not found the scope spec of supporting CH size! "
+                        "CSCOPE_WORKER::Decide_All_CH_Default_Used_By_Scope_Type:: in #L"));
+}
+
+TEST_F(Worker_Layout, FlaggedLowSlotTakesItsPartnersWord)
+{
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kVel;
+    w.pScpSpec = w.Find_Matched_Scope_Spec();
+    ASSERT_TRUE(w.Is_32bit_By_Pair_Merge());
+    w.ScpType = 503;
+    distinct_sources(w);
+    w.Get_CH(0)->Setup_Mon_Item_Short(1, 2, 0x55);
+    w.Get_CH(0)->Set_32bit(true);
+    ASSERT_TRUE(w.Process_CH_Merged());
+    const CSCP_CHITEM_II* hi = w.Get_CH(2);
+    EXPECT_EQ(hi->nAxis, 1);
+    EXPECT_EQ(hi->nMonType, 2);
+    EXPECT_EQ(hi->nMonCmdRaw, 0x55);
+    EXPECT_TRUE(w.Get_CH(0)->Is_32bit());
+    EXPECT_TRUE(hi->Is_32bit());
+    EXPECT_TRUE(w.Get_CH(0)->Used);
+    EXPECT_FALSE(hi->Used);
+    EXPECT_TRUE(w.bHas32bitCH);
+    EXPECT_EQ(w.Get_Used_CH_Count(), 7);
+    for (int i : {1, 3, 4, 5, 6, 7}) EXPECT_FALSE(w.Get_CH(i)->Is_32bit()) << i;
+    EXPECT_FALSE(w.Is_CH_Selectable(2));
+}
+
+TEST_F(Worker_Layout, SameSourcesMergeAndDifferentOnesSplit)
+{
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kVel;
+    w.pScpSpec = w.Find_Matched_Scope_Spec();
+    w.ScpType = 503;
+    distinct_sources(w);
+    // Slots 1 and 3 watch one source; 4 and 6 were flagged by an older file though their
+    // sources differ.
+    w.Get_CH(3)->Setup_Mon_Item_Short(0, 0, 0x11);
+    w.Get_CH(4)->Set_32bit(true);
+    w.Get_CH(6)->Set_32bit(true);
+    ASSERT_TRUE(w.Decide_All_CH_32bit_By_MonItem_Set());
+    EXPECT_TRUE(w.Get_CH(1)->Is_32bit());
+    EXPECT_TRUE(w.Get_CH(3)->Is_32bit());
+    EXPECT_TRUE(w.Get_CH(1)->Used);
+    EXPECT_FALSE(w.Get_CH(3)->Used);
+    EXPECT_FALSE(w.Get_CH(4)->Is_32bit());
+    EXPECT_FALSE(w.Get_CH(6)->Is_32bit());
+    EXPECT_TRUE(w.Get_CH(4)->Used);
+    EXPECT_TRUE(w.Get_CH(6)->Used);
+    EXPECT_TRUE(w.bHas32bitCH);
+
+    // A 4-slot type leaves the upper pairs unused.
+    w.ScpType = 504;
+    distinct_sources(w);
+    ASSERT_TRUE(w.Decide_All_CH_32bit_By_MonItem_Set());
+    EXPECT_EQ(used_slots(w), (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_FALSE(w.bHas32bitCH);
+
+    // An unknown type reaches the caller; the merge reports it as its own failure.
+    w.ScpType = 777;
+    EXPECT_THROW(w.Decide_All_CH_32bit_By_MonItem_Set(), platform::app_error);
+    Log_Capture log;
+    EXPECT_FALSE(w.Process_CH_Merged());
+    EXPECT_EQ(w.asLastErr, "Not found the scope spec of supporting CH size!");
+    EXPECT_TRUE(log.has("CSCOPE_WORKER::Process_CH_Merged:: in #L"));
+}
+
+TEST_F(Worker_Layout, PerChannelSchemeUsesEverySlot)
+{
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kKip;
+    w.pScpSpec = w.Find_Matched_Scope_Spec();
+    ASSERT_TRUE(w.Is_32bit_By_CH());
+    w.ScpType = 504;
+    w.bHas32bitCH = true;
+    ASSERT_TRUE(w.Decide_All_CH_32bit_By_flag());
+    EXPECT_EQ(w.Get_Used_CH_Count(), 8);
+    EXPECT_TRUE(w.bHas32bitCH);
+
+    // The merge is the pair scheme's: nothing changes here.
+    w.Set_All_CH_Used(false);
+    w.Get_CH(0)->Set_32bit(true);
+    ASSERT_TRUE(w.Process_CH_Merged());
+    EXPECT_EQ(w.Get_Used_CH_Count(), 0);
+
+    // Columns: a used 32-bit channel in slot 2 or 3 of its group counts once.
+    for (int i = 0; i < 4; ++i) w.Get_CH(i)->Used = true;
+    w.Get_CH(0)->Set_32bit(false);
+    w.Get_CH(2)->Set_32bit(true);
+    EXPECT_EQ(w.Get_Data_Column_Count(), 3);
+    EXPECT_EQ(w.Get_Used_CH_Count(), 4);
+    w.Get_CH(1)->Show = true;
+    w.Get_CH(5)->Show = true;
+    EXPECT_EQ(w.Get_Shown_CH_Count(), 1);
+    EXPECT_EQ(w.Get_CH_Count(), 8);
+}
+
+TEST_F(Worker_Layout, FlagDecisionWithoutACapabilityFails)
+{
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kVel;
+    w.ScpType = 777;
+    w.Get_CH(0)->Set_32bit(true);
+    EXPECT_FALSE(w.Decide_All_CH_32bit_By_flag());
+    EXPECT_EQ(w.asLastErr, "Not found the scope spec of supporting CH size!");
+}
+
+TEST_F(Worker_Layout, PowerModuleChannelsAreChecked)
+{
+    const struct {
+        std::vector<int> pwa16, pwa32, idle32;
+        bool ok;
+        const char* text;
+    } cases[] = {
+        {{0, 1}, {}, {}, true, ""},
+        {{0, 1, 5}, {}, {}, false, "Max 2 CH can be set as PWA type!<br>"},
+        {{4}, {2}, {}, false, "CH3 is PWA type, 16-bit data only!  <br>"},
+        {{}, {1, 2, 3}, {}, false,
+         "CH2 is PWA type, 16-bit data only!  <br>CH3 is PWA type, 16-bit data only!  <br>"
+         "CH4 is PWA type, 16-bit data only!  <br>Max 2 CH can be set as PWA type!<br>"},
+        {{0}, {}, {6}, true, ""},
+    };
+    for (const auto& c : cases) {
+        CSCOPE_WORKER w;
+        w.asLastErr = "older";
+        auto pwa = [&](int s, bool used, bool b32) {
+            w.Get_CH(s)->Setup_Mon_Item_Short(0, SCP_MON_PWA, 1);
+            w.Get_CH(s)->Used = used;
+            w.Get_CH(s)->Set_32bit(b32);
+        };
+        for (int s : c.pwa16) pwa(s, true, false);
+        for (int s : c.pwa32) pwa(s, true, true);
+        for (int s : c.idle32) pwa(s, false, true);
+        EXPECT_EQ(w.Check_CH_Settings_For_PWA(), c.ok) << c.text;
+        EXPECT_EQ(w.asLastErr, c.text);
+    }
+}
+
+TEST_F(Worker_Layout, ScopeTypeIsCopiedIntoEveryItem)
+{
+    CSCOPE_WORKER w;
+    w.ScpType = 552;
+    ASSERT_TRUE(w.Assign_CH_With_ScpType());
+    for (int i = 0; i < 8; ++i) EXPECT_EQ(w.Get_CH(i)->ScpType, 552);
+}
+
+} // namespace
