@@ -277,3 +277,253 @@ TEST(Worker_HLT_Import, HeadersThatCannotBeReadFail)
         EXPECT_FALSE(w.Init_From_MyScopeConfig(&inf, &t)) << text;
     }
 }
+
+// ---- failure texts
+
+TEST(Worker_HLT, RefusedRowsSayWhy)
+{
+    Sets s;
+    struct Case {
+        std::vector<std::string> fields;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {{}, "UNKE"},
+        {{"0", "NOR", "0", "11", "int16"}, "CH item index exceeds the max index!"},
+        {{"17", "NOR", "0", "11", "int16"}, "CH item index exceeds the max index!"},
+        {{"x", "NOR", "0", "11", "int16"}, "CH item index exceeds the max index!"},
+        {{"2", "NOR", "0", "5"}, "UNKE"},
+        {{"2", "NOR", "0", "5", "int8"}, "Setup a HLT CH item failed!"},
+    };
+    for (const auto& c : cases) {
+        CSCOPE_WORKER w;
+        ASSERT_TRUE(w.InitCH(16));
+        point_at(w, s);
+        Log_Capture log;
+        EXPECT_FALSE(w.SetChMonItem_HLT(row(c.fields)));
+        EXPECT_EQ(w.asLastErr, c.text);
+        EXPECT_TRUE(log.has("(404): " + std::string(c.text) + " CSCOPE_WORKER::SetChMonItem_HLT")) << c.text;
+    }
+}
+
+TEST(Worker_HLT_Import, RefusedTablesSayWhy)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+        const char* err;
+    };
+    std::string over = "16,32768,0x30,16";
+    for (int i = 1; i <= 32768; ++i) over += "\n1,MON,1,0x7A,int16,1";
+    std::string over_v2 = "16,32768,0x25,16";
+    for (int i = 1; i <= 32768; ++i) over_v2 += "\n1,MON,1,0x7A,int16";
+    // No frame span: only the bytes of a millisecond are beyond the word.
+    std::string wide = "2,8200,0x30";
+    for (int i = 1; i <= 8200; ++i) wide += "\n" + std::to_string(i) + ",MON,1,1,double,32767";
+    const std::vector<Case> cases{
+        {"T30 one row short", "2,3,0x30,16\n1,MON,1,0x7A,int16,2\n2,MON,1,0x79,int32,1", "Get CH_Setup_HLT Error!"},
+        {"T30 above the channel range", over, "CH size exceeds the max!"},
+        {"V2 above the channel range", over_v2, "CH size exceeds the max!"},
+        {"T30 no channel", "2,0,0x30,16", "CH size is 0!"},
+        {"T30 a channel without rate", "2,2,0x30,16\n1,MON,1,0x7A,int16,2\n2,MON,1,0x79,int32", "CH2 has no sample rate!"},
+        {"T30 a channel of rate 0", "2,2,0x30,16\n1,MON,1,0x7A,int16,0\n2,MON,1,0x79,int32,1", "CH1 has no sample rate!"},
+        // 4 words x 2 bytes x 32,767 kHz over 8,200 channels: 2.15 GB a millisecond.
+        {"T30 bytes of a millisecond", wide, "Frame size out of range!"},
+        {"T30 frame bytes", "2,1,0x30,100000000\n1,MON,1,0x7A,int32,30", "Frame size out of range!"},
+        // 320,000,000 samples of 8 bytes.
+        {"V2 frame bytes", "16,2,0x25,20000000\n1,MON,1,0x7A,int32\n2,MON,1,0x79,int32", "Frame size out of range!"},
+        {"V2 frame samples", "16,0,0x25,2000000000", "Frame size out of range!"},
+        {"V2 a type code of no rate", "16,1,0x28,16\n1,MON,1,0x7A,int16", "Get scope rate HZ failed!"},
+        {"V2 rows missing", "16,3,0x25,16\n1,MON,1,0x7A,int16", "UNKE"},
+        {"V2 unknown type in the byte count", "16,1,0x25,16\n1,MON,1,0x7A,16bit", "UNKE"},
+        {"short header", "2,2", "UNKE"},
+        {"type code 30 is decimal", "2,1,30,16\n1,MON,1,0x7A,int16,2", "Set_Scope_Type Error!"},
+    };
+    for (const auto& c : cases) {
+        CSCOPE_WORKER w;
+        DEV_INF inf{};
+        Scope_HLT_ScopeConfig t = table(c.text);
+        EXPECT_FALSE(w.Init_From_MyScopeConfig(&inf, &t)) << c.what;
+        EXPECT_EQ(w.asLastErr, c.err) << c.what;
+        // A refused table leaves no stream description behind.
+        EXPECT_EQ(w.HLLT_Info.nRowBytes, 0) << c.what;
+        EXPECT_EQ(w.HLLT_Info.nFrameDataSize, 0) << c.what;
+    }
+}
+
+TEST_F(Scope_Test, MissingIdentityIsRefusedAndLogged)
+{
+    CSCOPE_WORKER w;
+    Scope_HLT_ScopeConfig t = table("2,2,0x30,16\n1,MON,1,0x7A,int16,2");
+    EXPECT_FALSE(w.Init_From_MyScopeConfig(nullptr, &t));
+    EXPECT_EQ(w.asLastErr, "The DEV_INF is null!");
+    EXPECT_FALSE(w.Load_From_MyScopeConfig(nullptr, "x.csv"));
+    EXPECT_EQ(w.asLastErr, "the source DEV_INF is null!");
+    for (const char* op : {"Init_From_MyScopeConfig_V2", "Init_From_MyScopeConfig_T30"}) {
+        Log_Capture log;
+        {
+            std::lock_guard lk(ui.m);
+            ui.pane.clear();
+        }
+        const bool ok = std::string(op).back() == '2' ? w.Init_From_MyScopeConfig_V2(nullptr, &t)
+                                                      : w.Init_From_MyScopeConfig_T30(nullptr, &t);
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(w.asLastErr, "Device is NULL!") << op;
+        EXPECT_TRUE(log.has(std::string("(700): DEV INF is null  CSCOPE_WORKER::") + op)) << op;
+        const auto pane = ui.pane_lines();
+        ASSERT_EQ(pane.size(), 1u) << op;
+        EXPECT_NE(pane[0].find(std::string("DEV INF is null :CSCOPE_WORKER::") + op), std::string::npos) << pane[0];
+    }
+}
+
+TEST_F(Scope_Test, MissingFileKeepsTheNewIdentityAndNoRows)
+{
+    CSCOPE_WORKER w;
+    w.HLT_Config = table("1,1,0x25,16\n1,MON,1,1,int16");
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 2);
+    EXPECT_FALSE(w.Load_From_MyScopeConfig(&inf, (platform::AppPaths::program_dir() / "none.csv").string()));
+    EXPECT_EQ(w.asLastErr, "Loading the MyScopeConfig file failed!");
+    EXPECT_TRUE(w.HLT_Config.vRows.empty());
+    EXPECT_TRUE(w.DevInf_Scp.Is_Equal(inf));
+}
+
+// ---- whole tables applied (the worker set up by the import's own scope set-up)
+
+TEST_F(Scope_Test, V2TableSetsUpAStreamOfOneRate)
+{
+    ship_catalogues();
+    {
+        // Without a device and without a capability record: the scope set-up inside the
+        // import fetches the sets the NOR rows need.
+        CSCOPE_WORKER w;
+        ASSERT_EQ(w.pDevice, nullptr);
+        ASSERT_EQ(w.pScpSpec, nullptr);
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        // Blanks after the commas, as the system-analysis writer puts them.
+        Scope_HLT_ScopeConfig t = table("16, 2, 0x25, 16\n1,nor,1,0x7A,int32\n2,nor,1,0x79,int32\n");
+        ASSERT_TRUE(w.Init_From_MyScopeConfig(&inf, &t)) << w.asLastErr;
+        EXPECT_EQ(w.ScpType, 825);
+        EXPECT_EQ(w.HLLT_Info.nRateHz, 16000);
+        EXPECT_EQ(w.HLLT_Info.nRowBytes, 8);
+        EXPECT_EQ(w.HLLT_Info.nFrameDataSize, 2048);
+        EXPECT_EQ(w.HLLT_Info.nRowsPerFrame, 256);
+        EXPECT_EQ(w.HLLT_Info.nFrameSpan, 16);
+        EXPECT_EQ(w.HLLT_Info.nBlockCount, 256);
+        EXPECT_TRUE(w.DevInf_Scp.Is_Equal(inf));
+        ASSERT_EQ(w.TotChNo, 8);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(w.Get_CH(i)->Used);
+            EXPECT_TRUE(w.Get_CH(i)->Show);
+            EXPECT_EQ(w.Get_CH(i)->ScpType, 825);
+            EXPECT_EQ(w.Get_CH(i)->nDataType, 3);
+        }
+        EXPECT_EQ(w.Get_CH(0)->nMonCmdRaw, 0x7A);
+        for (int32_t i = 2; i < 8; ++i) {
+            EXPECT_FALSE(w.Get_CH(i)->Used);
+            EXPECT_FALSE(w.Get_CH(i)->Show);
+            EXPECT_EQ(w.Get_CH(i)->DataQue->nCount.load(), 0);
+            EXPECT_EQ(w.Get_CH(i)->m_strDataType, "na");
+        }
+    }
+}
+
+TEST_F(Scope_Test, V2TableWithMoreChannelsAppendsItems)
+{
+    CSCOPE_WORKER w;
+    CSCP_CHITEM_II* first = w.Get_CH(0);
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    std::string text = "16,10,0x20,16";
+    for (int i = 1; i <= 10; ++i) text += "\n" + std::to_string(i) + ",MON,0," + std::to_string(i) + ",int16";
+    Scope_HLT_ScopeConfig t = table(text);
+    ASSERT_TRUE(w.Init_From_MyScopeConfig(&inf, &t)) << w.asLastErr;
+    ASSERT_EQ(w.TotChNo, 10);
+    EXPECT_EQ(w.Get_CH(0), first);
+    for (int32_t i = 0; i < 10; ++i) {
+        EXPECT_TRUE(w.Get_CH(i)->Used);
+        EXPECT_EQ(w.Get_CH(i)->nMonCmdRaw, i + 1);
+    }
+    EXPECT_EQ(w.HLLT_Info.nRateHz, 500);
+    EXPECT_EQ(w.HLLT_Info.nRowsPerFrame, 8);
+}
+
+TEST_F(Scope_Test, T30TableGivesEachChannelItsRate)
+{
+    ship_catalogues();
+    struct Case {
+        const char* what;
+        bool fetched_first;
+        const char* kind;
+    };
+    for (const Case c : {Case{"MON rows on a fresh worker", false, "MON"}, Case{"NOR rows on a worker set up first", true, "nor"}}) {
+        CSCOPE_WORKER w;
+        if (c.fetched_first) ASSERT_TRUE(w.Fetch_MonItem_List_Pointer());
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 0x12, 0);
+        const std::string k = c.kind;
+        Scope_HLT_ScopeConfig t = table("2,2,0x30,16\n1," + k + ",1,0x7A,int16,2\n2," + k + ",1,0x79,int32,1");
+        ASSERT_TRUE(w.Init_From_MyScopeConfig(&inf, &t)) << c.what << ": " << w.asLastErr;
+        ASSERT_EQ(w.TotChNo, 2) << c.what;
+        EXPECT_EQ(w.ScpType, 848);
+        EXPECT_EQ(w.HLLT_Info.nLast, 2);
+        EXPECT_EQ(w.HLLT_Info.nRowBytes, 8);
+        EXPECT_EQ(w.HLLT_Info.nFrameDataSize, 128);
+        EXPECT_EQ(w.HLLT_Info.nRowsPerFrame, 16);
+        EXPECT_EQ(w.HLLT_Info.nRateHz, -1);
+        EXPECT_EQ(w.HLLT_Info.nBlockCount, 256);
+        EXPECT_EQ(w.nLowRatePeriod, -1);
+        EXPECT_EQ(w.nLowRateNotifySize, -1);
+        EXPECT_EQ(w.nBaseCH, 0);
+        EXPECT_TRUE(w.bHas32bitCH);
+        EXPECT_EQ(w.asContinueScpName, "Vel Scope Continue");
+        EXPECT_NE(w.pMonItems_Type0, nullptr);
+        EXPECT_EQ(w.Get_CH(0)->nDataTypeWordSize, 1);
+        EXPECT_EQ(w.Get_CH(1)->nDataTypeWordSize, 2);
+        EXPECT_EQ(w.Get_CH(0)->nSampleHZK, 2);
+        // Each item took the worker's scope type of before the import.
+        EXPECT_EQ(w.Get_CH(0)->ScpType, 1);
+        for (int32_t i = 0; i < 2; ++i) {
+            EXPECT_TRUE(w.Get_CH(i)->Used);
+            EXPECT_TRUE(w.Get_CH(i)->Show);
+        }
+    }
+}
+
+TEST_F(Scope_Test, T30NormalRowsFailOnAWorkerThatNeverFetchedItsSets)
+{
+    CSCOPE_WORKER w;
+    DEV_INF inf;
+    Scope_HLT_ScopeConfig t = table("2,1,0x30,16\n1,nor,1,0x7A,int16,2");
+    EXPECT_FALSE(w.Init_From_MyScopeConfig(&inf, &t));
+    EXPECT_EQ(w.asLastErr, "Set CH_Setup_HLT Error!");
+}
+
+TEST_F(Scope_Test, V1TablesEndInTheScopeSetUp)
+{
+    for (const char* text : {"2,1,5,16\n1,MON,0,1,int16", "2,1,10\n1,MON,0,1,int16", "2,1,30,16\n1,MON,0,1,int16"}) {
+        CSCOPE_WORKER w;
+        DEV_INF inf;
+        Scope_HLT_ScopeConfig t = table(text);
+        EXPECT_FALSE(w.Init_From_MyScopeConfig(&inf, &t)) << text;
+        EXPECT_EQ(w.asLastErr, "Set_Scope_Type Error!") << text;
+    }
+}
+
+TEST_F(Scope_Test, FileImportFailureNamesTheStepAndKeepsBothRecords)
+{
+    const auto path = platform::AppPaths::program_dir() / "MyScopeConfig.csv";
+    scope_test::write_bytes(path, "16,1,0x28,16\r\n1,MON,1,0x7A,int16\r\n");
+    CSCOPE_WORKER w;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    Log_Capture log;
+    EXPECT_FALSE(w.Load_From_MyScopeConfig(&inf, path.string()));
+    EXPECT_EQ(w.asLastErr, "Init_From_MyScopeConfig() failed!");
+    EXPECT_TRUE(log.has("Get scope rate HZ failed! CSCOPE_WORKER::Init_From_MyScopeConfig_V2"));
+    EXPECT_TRUE(log.has("Init_From_MyScopeConfig() failed! CSCOPE_WORKER::Load_From_MyScopeConfig"));
+    // The rows stay as read, the empty remainder after the last line end included.
+    EXPECT_EQ(w.HLT_Config.vRows.size(), 3u);
+    std::filesystem::remove(path);
+}

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -191,4 +192,27 @@ TEST(Worker_MonItems, ConversionPassesOverEmptySlots)
     EXPECT_TRUE(w.Process_CH_Unit_Cvt_Opt());
     EXPECT_DOUBLE_EQ(w.Get_CH(0)->Scaler, 0.0005);
     EXPECT_DOUBLE_EQ(w.Get_CH(2)->Scaler, 0.0002);
+}
+
+TEST(Worker_MonItems, NegativeIndexAddressesVirtualChannels)
+{
+    CSCOPE_WORKER w;
+    Sets s;
+    point_at(w, s);
+    std::vector<CSCP_CHITEM_II*> v;
+    for (int i = 0; i < 3; ++i) v.push_back(w.Create_One_VCH());
+    v[0]->nMotorType = 2;
+    v[2]->nMotorType = 3;
+    ASSERT_TRUE(w.Fetch_CH_MonItem_List_Pointer(-1, false));
+    EXPECT_EQ(v[0]->pMonItemList, &s.type2);
+    ASSERT_TRUE(w.Fetch_CH_MonItem_List_Pointer(-3, false));
+    EXPECT_EQ(v[2]->pMonItemList, &s.type3);
+    EXPECT_EQ(v[2]->asMonItemSection, "Vel Scope Continue");
+    EXPECT_EQ(v[1]->pMonItemList, nullptr);
+    for (int32_t index : {-4, int32_t(w.TotChNo), INT32_MIN}) {
+        w.asLastErr.clear();
+        EXPECT_FALSE(w.Fetch_CH_MonItem_List_Pointer(index, false)) << index;
+        EXPECT_EQ(w.asLastErr, "Opertion on the unknown index of CH!") << index;
+    }
+    EXPECT_EQ(v[1]->pMonItemList, nullptr);
 }
