@@ -1,35 +1,71 @@
+// Virtual channels (formula results and channels copied in from a second file), the checks
+// whether any channel holds samples, the trigger information of the capture sub-header,
+// the PC time of the first sample and the fine-tune switch.
 #include "Scope/CSCOPE_WORKER.h"
 
-// Not built yet: each operation gives its failure value.
+#include "platform/Error.h"
 
-bool CSCOPE_WORKER::Add_VCH(const CSCP_CHITEM_II*)
+#include <memory>
+
+bool CSCOPE_WORKER::Add_VCH(const CSCP_CHITEM_II* src)
 {
+    try {
+        if (!src) throw platform::app_error("The source CH is NULL!");
+        auto item = std::make_unique<CSCP_CHITEM_II>();
+        *item = *src;   // settings and samples
+        VCH_List.push_back(item.get());
+        item.release();
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Add_VCH", e.what());
+    }
     return false;
 }
 
 CSCP_CHITEM_II* CSCOPE_WORKER::Create_One_VCH()
 {
+    try {
+        auto item = std::make_unique<CSCP_CHITEM_II>();
+        VCH_List.push_back(item.get());
+        return item.release();
+    } catch (const platform::app_error& e) {
+        Log_Failure("Create_One_VCH", e.what());
+    }
     return nullptr;
 }
 
 bool CSCOPE_WORKER::ResetTriggerInf()
 {
-    return false;
+    nSubFlag = 0;
+    nTriggerType = 0;
+    nTriggerLevel = 0;
+    nCatchFreq = 0;
+    nCatchPoints = 0;
+    return true;
 }
 
+// The data checks only read counts: the receive thread may be filling the queues, and
+// one sample is all they ask for.
 bool CSCOPE_WORKER::Is_Normal_CH_Data_Exist() const
 {
+    if (!pCH || TotChNo <= 0) return false;
+    for (int32_t i = 0; i < TotChNo; ++i) {
+        const CSCP_CHITEM_II* ch = pCH[i];
+        if (ch && ch->Used && ch->Is_Data_Exist()) return true;
+    }
     return false;
 }
 
 bool CSCOPE_WORKER::Is_VCH_Data_Exist() const
 {
+    for (const CSCP_CHITEM_II* v : VCH_List)
+        if (v && v->Used && v->Is_Data_Exist()) return true;
     return false;
 }
 
 bool CSCOPE_WORKER::Is_CH_Data_Exist() const
 {
-    return false;
+    return Is_Normal_CH_Data_Exist() || Is_VCH_Data_Exist();
 }
 
 bool CSCOPE_WORKER::Process_PC_Time_Axis_Base()
@@ -37,6 +73,7 @@ bool CSCOPE_WORKER::Process_PC_Time_Axis_Base()
     return false;
 }
 
-void CSCOPE_WORKER::Enable_Fine_Tune(bool)
+void CSCOPE_WORKER::Enable_Fine_Tune(bool on)
 {
+    bFineTune = on;
 }

@@ -1,0 +1,62 @@
+// The capture controller's import of a channel configuration table: the first input byte
+// chooses the worker's drive identity (a Vel or a Kip drive), the rest is the table's text,
+// cut into lines and rows as the file reader cuts them. The import must end in true or
+// false and leave the channel array whole, and a T30 table it accepts must leave exactly its
+// channels. All queues of one run together stay under a small [Scope] Max_Queue_MB.
+#include "Scope/CSCOPE_WORKER.h"
+#include "app/IniCfg.h"
+#include "platform/IniFile.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+constexpr int kMaxLines = 64;
+
+// An APP.ini held in memory only (never written): the queue cap of every run.
+void set_queue_cap()
+{
+    static platform::IniFile ini("/nonexistent/fuzz_scope_worker_import/APP.ini");
+    static const bool once = [] {
+        ini.WriteInteger("Scope", "Max_Queue_MB", 8);
+        IniCfg::pAppIni = &ini;
+        return true;
+    }();
+    (void)once;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1) return 0;
+    set_queue_cap();
+    const bool kip = (data[0] & 1) != 0;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+
+    Scope_HLT_ScopeConfig rows;
+    size_t pos = 0;
+    for (int line = 0; line < kMaxLines; ++line) {
+        const size_t nl = text.find('\n', pos);
+        std::string one = text.substr(pos, nl == std::string::npos ? std::string::npos : nl - pos);
+        if (!one.empty() && one.back() == '\r' && nl != std::string::npos) one.pop_back();
+        rows.load_one_line_string(std::move(one));
+        if (nl == std::string::npos) break;
+        pos = nl + 1;
+    }
+
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, kip ? 0x12 : 7, 0);
+    CSCOPE_WORKER w;
+    const bool ok = w.Init_From_MyScopeConfig(&inf, &rows);
+
+    if (w.TotChNo < 0 || (w.TotChNo > 0) != (w.pCH != nullptr)) std::abort();
+    for (int32_t i = 0; i < w.TotChNo; ++i)
+        if (!w.Get_CH(i)) std::abort();
+    if (ok && rows.is_t30_type() && (w.ScpType != 848 || w.TotChNo != rows.get_ch_count())) std::abort();
+    if (!ok && w.asLastErr.empty()) std::abort();
+    return 0;
+}
