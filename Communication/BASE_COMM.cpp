@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -158,6 +159,7 @@ void BASE_COMM::Debug_Print_Msg(const std::string& text)
 // ---- scope stream ----
 void BASE_COMM::Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4)
 {
+    std::lock_guard lk(Scope_Lock);
     pCH_Que[0] = q1;
     pCH_Que[1] = q2;
     pCH_Que[2] = q3;
@@ -167,6 +169,7 @@ void BASE_COMM::Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short*
 
 void BASE_COMM::Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8)
 {
+    std::lock_guard lk(Scope_Lock);
     pCH_Que[4] = q5;
     pCH_Que[5] = q6;
     pCH_Que[6] = q7;
@@ -174,8 +177,40 @@ void BASE_COMM::Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short*
     bQueSet = true;
 }
 
+void BASE_COMM::Unbind_CH_Que()
+{
+    std::lock_guard lk(Scope_Lock);
+    std::fill(std::begin(pCH_Que), std::end(pCH_Que), nullptr);
+    bQueSet = false;
+}
+
+void BASE_COMM::Set_Sample_DS(SCOPE_SAMPLE_DS* ds)
+{
+    std::lock_guard lk(Scope_Lock);
+    pSampleDS = ds;
+}
+
+SCOPE_SAMPLE_DS* BASE_COMM::Get_Sample_DS()
+{
+    std::lock_guard lk(Scope_Lock);
+    return pSampleDS;
+}
+
+void BASE_COMM::Set_Scope_Decoder(CScope_Decoder* d)
+{
+    std::lock_guard lk(Scope_Lock);
+    pScopeDecoder = d;
+}
+
+CScope_Decoder* BASE_COMM::Get_Scope_Decoder()
+{
+    std::lock_guard lk(Scope_Lock);
+    return pScopeDecoder;
+}
+
 void BASE_COMM::Set_Scope_Run(int value)
 {
+    std::lock_guard lk(Scope_Lock);
     nScopeRun = value;
     if (pScopeDecoder) pScopeDecoder->nScopeRun = value;
 }

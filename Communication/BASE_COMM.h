@@ -80,6 +80,8 @@ public:
     std::mutex RX_OG_Lock;
     int32_t nErr_COM = 0;
     int32_t MB_Funt_Err = 0;
+    // The scope bindings: what a receive thread loads scope samples into. Guarded by
+    // Scope_Lock (below), with the gap filler Interp of the serial stream.
     CINTERPOLATION Interp;
     CScope_Decoder* pScopeDecoder = nullptr;
     SCOPE_SAMPLE_DS* pSampleDS = nullptr;
@@ -88,6 +90,13 @@ public:
     std::atomic<int32_t> nNotifyCnt{0};
     std::atomic<bool> bQueSet{false};
     CQueue_Short* pCH_Que[8] = {};
+    // The binding lock, apart from the request lock. A receive path reads the bindings
+    // only while it holds it, for one frame at most, and keeps no copy of them after; every
+    // change of a binding takes it. So once a setter (or Unbind_CH_Que) returns, no receive
+    // thread is inside a frame that uses what was bound before, and its owner may free it.
+    // Order: Scope_Lock, then the decoder's own lock. Nobody takes Link_Lock while holding
+    // it (a request waits for the receive thread, which may be waiting for this lock).
+    std::mutex Scope_Lock;
     std::atomic<int32_t> ignorePktNum{3};
     std::atomic<uint32_t> nLastDataTick{0};
     std::atomic<bool> bFirstPktSeen{false};
@@ -133,11 +142,27 @@ public:
     // ---- scope stream ----
     virtual void Set_CH_Que_1_4(CQueue_Short* q1, CQueue_Short* q2, CQueue_Short* q3, CQueue_Short* q4);
     virtual void Set_CH_Que_5_8(CQueue_Short* q5, CQueue_Short* q6, CQueue_Short* q7, CQueue_Short* q8);
+    // All eight queues null and bQueSet false: the receive paths drop samples from here on.
+    void Unbind_CH_Que();
+    // The sample record the serial links load each sample into (null: none is loaded).
+    void Set_Sample_DS(SCOPE_SAMPLE_DS* ds);
+    SCOPE_SAMPLE_DS* Get_Sample_DS();
+    // Runs f under the binding lock: for writes to the bound sample record (its byte
+    // layout, positions and getters) while the link may be loading into it. f must not
+    // call the link's setters or requests.
+    template <class F>
+    void With_Scope_Lock(F&& f)
+    {
+        std::lock_guard lk(Scope_Lock);
+        f();
+    }
     virtual void Reset_Scope_Stream() {}
     virtual bool Is_Pkt_Lost() { return false; }
     virtual int Get_Total_Lost_Pkt_Num() { return 0; }
-    virtual void Set_Scope_Decoder(CScope_Decoder* d) { pScopeDecoder = d; }
-    virtual CScope_Decoder* Get_Scope_Decoder() { return pScopeDecoder; }
+    virtual void Set_Scope_Decoder(CScope_Decoder* d);
+    // The decoder bound now; only for comparing or for the caller's own decoder (a
+    // receive thread may stop using it as soon as this returns).
+    virtual CScope_Decoder* Get_Scope_Decoder();
 
     // ---- request entry and exit ----
     virtual bool Set_Process_Over_Times(int caller);

@@ -329,6 +329,7 @@ bool CHCTL_COMM::THRD_Free()
 
 void CHCTL_COMM::Reset_Scope_Stream()
 {
+    std::lock_guard lk(Scope_Lock);   // the gap filler is the loaders'
     nSampleCnt = 0;
     nLastDataTick = platform::tick_count();
     bFirstPktSeen = false;
@@ -814,9 +815,12 @@ void CHCTL_COMM::Count_Samples(int n)
     }
 }
 
+// Each loader holds the binding lock over one packet: its sequence check, its loading
+// and its gap filling.
 void CHCTL_COMM::Load_Data_4CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
     try {
+        std::lock_guard lk(Scope_Lock);
         if (!Sequence_Check(kind, samples, seq, Loss_Log::Four, false, nNoQue_4CH)) return;
         Load_Samples(samples, 8, 4, 4, false, p);
     } catch (const std::exception& e) {
@@ -828,6 +832,7 @@ void CHCTL_COMM::Load_Data_4CH(uint8_t kind, int samples, const uint8_t* p, uint
 void CHCTL_COMM::Load_Data_8CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
     try {
+        std::lock_guard lk(Scope_Lock);
         if (!Sequence_Check(kind, samples, seq, Loss_Log::Eight, false, nNoQue_8CH)) return;
         Load_Samples(samples, 16, 8, 8, false, p);
     } catch (const std::exception& e) {
@@ -838,24 +843,28 @@ void CHCTL_COMM::Load_Data_8CH(uint8_t kind, int samples, const uint8_t* p, uint
 
 void CHCTL_COMM::Load_Data_TYPE_0X19(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
+    std::lock_guard lk(Scope_Lock);
     if (!Sequence_Check(kind, samples, seq, Loss_Log::None, true, nNoQue_19)) return;
     Load_Samples(samples, 8, 4, 4, false, p);
 }
 
 void CHCTL_COMM::Load_Data_TYPE_0X1B(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
+    std::lock_guard lk(Scope_Lock);
     if (!Sequence_Check(kind, samples, seq, Loss_Log::None, true, nNoQue_1B)) return;
     Load_Samples(samples, 8, 4, 4, false, p);
 }
 
 void CHCTL_COMM::Load_Data_TYPE_0X1A(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
+    std::lock_guard lk(Scope_Lock);
     if (!Sequence_Check(kind, samples, seq, Loss_Log::Two_Slot, true, nNoQue_1A)) return;
     Load_Samples(samples, 4, 4, 4, true, p);
 }
 
 void CHCTL_COMM::Load_Data_TYPE_0X1C(uint8_t kind, int samples, const uint8_t* p, uint8_t seq)
 {
+    std::lock_guard lk(Scope_Lock);
     if (!Sequence_Check(kind, samples, seq, Loss_Log::Two_Slot, true, nNoQue_1C)) return;
     Load_Samples(samples, 4, 4, 4, true, p);
 }

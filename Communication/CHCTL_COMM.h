@@ -93,7 +93,8 @@ public:
     // One checked frame: kind, payload (plen bytes there), S.
     void Dispatch_Packet(uint8_t kind, const uint8_t* payload, int plen, uint8_t S);
 
-    // The scope loaders: kind, samples, payload, sequence number.
+    // The scope loaders: kind, samples, payload, sequence number. Each takes the binding
+    // lock for its packet.
     void Load_Data_4CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq);
     void Load_Data_8CH(uint8_t kind, int samples, const uint8_t* p, uint8_t seq);
     void Load_Data_TYPE_0X19(uint8_t kind, int samples, const uint8_t* p, uint8_t seq);
@@ -110,7 +111,7 @@ public:
 
 protected:
     // Lost packets of a scope packet (sequence check); false when the loader stops
-    // there (no queues attached).
+    // there (no queues attached). This and the two below run under the binding lock.
     enum class Loss_Log { Four, Eight, Two_Slot, None };
     bool Sequence_Check(uint8_t kind, int samples, uint8_t seq, Loss_Log log, bool first_notice,
                         std::atomic<int>& noque_counter);

@@ -432,8 +432,14 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
 {
     const int P = L - 3;   // payload bytes
     const bool sample_kind = kind == 7 || kind == 8 || kind == 9 || kind == 10 || kind == 16 || kind == 17;
-    if (sample_kind && !bQueSet) {
-        Post_Main_Msg(COMM_MAIN_LOG_ONLY, kind);
+    if (sample_kind) {
+        // The frame's samples are loaded under the binding lock, taken once per frame.
+        std::lock_guard lk(Scope_Lock);
+        if (!bQueSet) {
+            Post_Main_Msg(COMM_MAIN_LOG_ONLY, kind);
+            return;
+        }
+        Load_Sample_Frame(kind, payload, P);
         return;
     }
     if (kind == 0) {
@@ -446,9 +452,12 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
             RX_MB_Size = P;
         }
         hand_cv_.notify_all();
-        return;
     }
-    if (!sample_kind || !pSampleDS) return;
+}
+
+void CHCT_COMM::Load_Sample_Frame(uint8_t kind, const uint8_t* payload, int P)
+{
+    if (!pSampleDS) return;
     // Each kind has a fixed payload; a shorter one is dropped before anything is copied.
     switch (kind) {
     case 7:

@@ -48,7 +48,11 @@ public:
     {
         return which == Comm_Frame_Buf::RX_OG ? Comm_Frame_Layout::HCT : Comm_Frame_Layout::RTU;
     }
-    void Reset_Scope_Stream() override { nSampleCnt = 0; }
+    void Reset_Scope_Stream() override
+    {
+        std::lock_guard lk(Scope_Lock);
+        nSampleCnt = 0;
+    }
 
     bool Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t* out) override;
     bool Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_reply) override;
@@ -69,7 +73,8 @@ public:
     virtual bool Write_Modbus(int len);
     virtual bool Read_Modbus();
 
-    // Unpacks one checked frame (kind, payload of L - 3 bytes).
+    // Unpacks one checked frame (kind, payload of L - 3 bytes); a sample frame under the
+    // binding lock.
     void Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L);
 
 private:
@@ -79,6 +84,8 @@ private:
     template <class Check>
     bool Run_RTU(int xxx, int frame_len, bool wait_reply, int read_fail_step, Check check);
     void Fail_Request(int number, const std::string& text);
+    // The two below run under the binding lock.
+    void Load_Sample_Frame(uint8_t kind, const uint8_t* payload, int P);
     void Push_Sample(int channels, bool zero_2_4);
 
     std::mutex hand_m_;

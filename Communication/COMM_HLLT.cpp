@@ -172,7 +172,7 @@ void COMM_HLLT::Debug_Print_Msg(const std::string& tag)
     const char* where = "COMM_HLLT::Debug_Print_Msg";
     ErrMsg::Log_Err(200, ("==== CHLLT_COMM :" + tag).substr(0, 299), "", where, __LINE__);
     char b[100];
-    std::snprintf(b, sizeof b, "    pScopeDecoder=%d,  ", pScopeDecoder ? 1 : 0);
+    std::snprintf(b, sizeof b, "    pScopeDecoder=%d,  ", Get_Scope_Decoder() ? 1 : 0);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
 }
 
@@ -293,9 +293,14 @@ int COMM_HLLT::Decode_Raw_Data()
             if (Is_HLLT_Scope_Kind(K) && q[p + 1] == 0) {
                 // Without a decoder a scope frame's end is unknown: its bytes are skipped
                 // one by one like any other, so the replies behind it are still found.
-                CScope_Decoder* dec = pScopeDecoder;
-                const int F = dec ? dec->Get_HLT_Frame_Size() : 0;
-                if (dec && F >= 6 && F <= RAW_QUEUE_SIZE) {
+                // The frame size is asked under the binding lock, apart from the frame's
+                // own hold in Decode_HLT (which reads the binding again).
+                int F = 0;
+                {
+                    std::lock_guard lk(Scope_Lock);
+                    if (pScopeDecoder) F = pScopeDecoder->Get_HLT_Frame_Size();
+                }
+                if (F >= 6 && F <= RAW_QUEUE_SIZE) {
                     if (N - p < F) break;
                     if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
                         int count = 0;
@@ -346,6 +351,8 @@ bool COMM_HLLT::Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8
                            int32_t payload_bytes, uint8_t* reply, int& count)
 {
     try {
+        // The whole frame under the binding lock: the decoder stays bound until it is done.
+        std::lock_guard lk(Scope_Lock);
         CScope_Decoder* dec = pScopeDecoder;
         if (!dec) {
             if (kind == 0) {

@@ -96,8 +96,9 @@ public:
     // Cuts the raw packet queue into frames and handles them; the frames accepted, -1 on
     // an exception.
     int Decode_Raw_Data();
-    // Hands one frame to the scope decoder (or copies a reply when none is attached);
-    // payload_bytes: the bytes of the cut frame behind its header, the most read.
+    // Hands one frame to the scope decoder (or copies a reply when none is attached),
+    // under the binding lock; payload_bytes: the bytes of the cut frame behind its
+    // header, the most read.
     virtual bool Decode_HLT(int type, int a, uint8_t kind, int extra, const uint8_t* payload, int32_t payload_bytes,
                             uint8_t* reply, int& count);
     // The reply-frame check over n bytes from start; the two check bytes follow them.

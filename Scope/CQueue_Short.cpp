@@ -1,15 +1,15 @@
 #include "Scope/CQueue_Short.h"
 
 #include <algorithm>
-#include <new>
+#include <cstdlib>
 
 CQueue_Short::~CQueue_Short() { Free_Buffer(); }
 
 void CQueue_Short::Free_Buffer()
 {
-    delete[] pData;
-    delete[] pSpare;
-    delete[] pTag;
+    std::free(pData);
+    std::free(pSpare);
+    std::free(pTag);
     pData = nullptr;
     pSpare = nullptr;
     pTag = nullptr;
@@ -22,9 +22,11 @@ bool CQueue_Short::Create_Buffer(int n)
 {
     Free_Buffer();
     if (n <= 0) return false;
-    pData = new (std::nothrow) double[size_t(n)]();
-    pSpare = new (std::nothrow) int32_t[size_t(n)]();
-    pTag = new (std::nothrow) uint8_t[size_t(n)]();
+    // calloc: a large buffer stays the kernel's zero pages until first written, so a
+    // long capture's queues cost nothing before its samples come.
+    pData = static_cast<double*>(std::calloc(size_t(n), sizeof(double)));
+    pSpare = static_cast<int32_t*>(std::calloc(size_t(n), sizeof(int32_t)));
+    pTag = static_cast<uint8_t*>(std::calloc(size_t(n), sizeof(uint8_t)));
     if (!pData || !pSpare || !pTag) {
         Free_Buffer();
         return false;

@@ -10,6 +10,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device_spec.h"
 #include "main/TMain_F.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
 #include <QAction>
@@ -61,12 +62,6 @@ QWidget* add_page(QTabWidget* tabs, const char* name, const QString& caption)
 void set_visible(QAction* a, bool on)
 {
     if (a) a->setVisible(on);
-}
-
-const QDateTime& epoch()
-{
-    static const QDateTime e(QDate(1899, 12, 30), QTime(0, 0));
-    return e;
 }
 
 } // namespace
@@ -260,21 +255,19 @@ void TMainGod_F::Button10Click()
 
 double TMainGod_F::DateTime_To_Value(const QDateTime& t)
 {
-    const QDateTime local(t.date(), t.time());
-    const double days = static_cast<double>(epoch().date().daysTo(local.date()));
-    const double frac = static_cast<double>(local.time().msecsSinceStartOfDay()) / 86400000.0;
-    return days >= 0 ? days + frac : days - frac;
+    const QDate d = t.date();
+    const QTime tm = t.time();
+    double v = 0.0;
+    if (!platform::Encode_DateTime(d.year(), d.month(), d.day(), tm.hour(), tm.minute(), tm.second(), tm.msec(), v))
+        return 0.0;
+    return v;
 }
 
 QDateTime TMainGod_F::Value_To_DateTime(double v)
 {
-    // The whole part counts days (negative before the epoch); the fraction's size is the
-    // time of day on either side.
-    const double whole = std::trunc(v);
-    const double frac = std::fabs(v - whole);
-    const QDate d = epoch().date().addDays(static_cast<qint64>(whole));
-    const QTime tm = QTime(0, 0).addMSecs(static_cast<int>(std::llround(frac * 86400000.0) % 86400000));
-    return QDateTime(d, tm);
+    int y, mo, d, h, mi, s, ms;
+    if (!platform::Decode_DateTime(v, y, mo, d, h, mi, s, ms)) return {};
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms));
 }
 
 void TMainGod_F::Button5Click()

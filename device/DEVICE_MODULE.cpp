@@ -45,6 +45,12 @@ DEVICE_MODULE::DEVICE_MODULE()
 
 DEVICE_MODULE::~DEVICE_MODULE()
 {
+    // The link outlives these members (the base class frees it): its receive thread
+    // lets go of the device's decoder and sample record before they go.
+    if (pCOMM) {
+        if (pCOMM->Get_Sample_DS() == &ScopeSampleDS) pCOMM->Set_Sample_DS(nullptr);
+        if (pCOMM->Get_Scope_Decoder() == &ScopeConverter) pCOMM->Set_Scope_Decoder(nullptr);
+    }
     delete pECAM_DS;
     pECAM_DS = nullptr;
     // The parameter-field worker is the device's own (created on first request).
@@ -64,9 +70,10 @@ void DEVICE_MODULE::Set_Station(int station) { DEVICE_CMD::Set_Station(station);
 void DEVICE_MODULE::FormupCom()
 {
     try {
-        if (pCOMM)
+        if (pCOMM) {
             pCOMM->Set_Scope_Decoder(&ScopeConverter);
-        else
+            pCOMM->Set_Sample_DS(&ScopeSampleDS);
+        } else
             MyShowMessage("the communication give to device is NULL");
     } catch (const platform::app_error& e) {
         Mod_Fail("FormupCom", e.what(), __LINE__);

@@ -7,6 +7,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "Motion/ECAM_DS.h"
 #include "Scope/CScope_Decoder.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "device/DEVICE_CMD.h"
 #include "device/Device_base.h"
 #include "param/FatTableManager.h"
@@ -111,6 +112,9 @@ public:
     HWconfig_Worker& HWC() { return HWC_Worker; }
     ECAM_DS* Get_ECAM_DS() const { return pECAM_DS; }
     CScope_Decoder& Scope_Converter() { return ScopeConverter; }
+    // The record the serial links load each scope sample into; its layout is written
+    // under the link's binding lock (BASE_COMM::With_Scope_Lock) while the link holds it.
+    SCOPE_SAMPLE_DS& Scope_Sample_DS() { return ScopeSampleDS; }
 
     int32_t Get_Scope_Sample_Rate_Type() const { return nSmpRateType; }
     int32_t Get_Motor_Resolution() const { return nMotorResolution; }
@@ -427,5 +431,6 @@ public:
 
 protected:
     CScope_Decoder ScopeConverter;
+    SCOPE_SAMPLE_DS ScopeSampleDS;
     ECAM_DS* pECAM_DS = nullptr;
 };
