@@ -3,6 +3,7 @@
 // the PC time of the first sample and the fine-tune switch.
 #include "Scope/CSCOPE_WORKER.h"
 
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 
 #include <memory>
@@ -70,6 +71,31 @@ bool CSCOPE_WORKER::Is_CH_Data_Exist() const
 
 bool CSCOPE_WORKER::Process_PC_Time_Axis_Base()
 {
+    try {
+        if (dtPC_Start == 0.0) {
+            bShowInPCtime = false;
+            return true;
+        }
+        CSCP_CHITEM_II* base = Find_Base_CH();
+        if (!base) {
+            bShowInPCtime = false;
+            return true;
+        }
+        // The capture's duration in ms: from the first sample to the last. A rate below
+        // 1 kHz has no whole kHz, so such a channel measures by its sample period.
+        const int32_t samples = base->DataQue->nCount.load(std::memory_order_acquire);
+        double d = base->nSampleHZK != 0 ? double(samples - 1) / double(base->nSampleHZK)
+                                         : double(samples - 1) * base->dHZ_Tms;
+        if (!(d >= 0.0)) d = 0.0;   // an empty queue, and no period
+        // Past the calendar's whole range a move means nothing more.
+        constexpr double kMaxMs = 1e15;
+        if (d > kMaxMs) d = kMaxMs;
+        dtPC_TimeBase = platform::Inc_Milli_Second(dtPC_End, -int64_t(d));
+        return true;
+    } catch (const platform::app_error& e) {
+        bShowInPCtime = false;
+        Log_Failure("Process_PC_Time_Axis_Base", e.what());
+    }
     return false;
 }
 

@@ -1,9 +1,11 @@
 // The capture controller's virtual channels, data checks, trigger information and
 // fine-tune switch.
 #include "Scope/CSCOPE_WORKER.h"
+#include "platform/DateTime.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -139,4 +141,101 @@ TEST(Worker_VCH, FineTuneSwitch)
     EXPECT_TRUE(w.bFineTune);
     w.Enable_Fine_Tune(false);
     EXPECT_FALSE(w.bFineTune);
+}
+
+// ---- the PC time of the first sample
+
+namespace {
+
+double at(int h, int mi, int s, int ms)
+{
+    double v = 0.0;
+    EXPECT_TRUE(platform::Encode_DateTime(2026, 3, 14, h, mi, s, ms, v));
+    return v;
+}
+
+std::string text_of(double dt)
+{
+    int y, mo, d, h, mi, s, ms;
+    if (!platform::Decode_DateTime(dt, y, mo, d, h, mi, s, ms)) return "?";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d %02d:%02d:%02d.%03d", y, mo, d, h, mi, s, ms);
+    return buf;
+}
+
+} // namespace
+
+TEST(Worker_VCH, TimeBaseIsTheEndMovedBackByTheBaseChannelsDuration)
+{
+    struct Case {
+        const char* what;
+        int samples;
+        int16_t khz;
+        double period_ms;   // dHZ_Tms
+        const char* base;
+    };
+    const std::vector<Case> cases{
+        {"20,001 samples at 10 kHz", 20001, 10, 0.1, "2026-03-14 12:00:08.000"},
+        {"10 samples at 4 kHz: 2.25 ms, whole ms", 10, 4, 0.25, "2026-03-14 12:00:09.998"},
+        {"an empty queue", 0, 10, 0.1, "2026-03-14 12:00:10.000"},
+        {"one sample", 1, 10, 0.1, "2026-03-14 12:00:10.000"},
+        // Below 1 kHz the whole-kHz rate is 0: the sample period measures.
+        {"500 Hz, 1,001 samples", 1001, 0, 2.0, "2026-03-14 12:00:08.000"},
+        {"no rate and no period", 1001, 0, -1.0, "2026-03-14 12:00:10.000"},
+    };
+    for (const auto& c : cases) {
+        CSCOPE_WORKER w;
+        CSCP_CHITEM_II* ch = w.Get_CH(0);
+        ch->Used = true;
+        ch->nSampleHZK = c.khz;
+        ch->dHZ_Tms = c.period_ms;
+        ASSERT_TRUE(ch->DataQue->Create_Buffer(c.samples + 10));
+        for (int i = 0; i < c.samples; ++i) ch->DataQue->Push(i);
+        w.dtPC_Start = at(12, 0, 0, 0);
+        w.dtPC_End = at(12, 0, 10, 0);
+        w.bShowInPCtime = true;
+        EXPECT_TRUE(w.Process_PC_Time_Axis_Base()) << c.what;
+        EXPECT_EQ(text_of(w.dtPC_TimeBase), c.base) << c.what;
+        EXPECT_TRUE(w.bShowInPCtime) << c.what;
+    }
+}
+
+TEST(Worker_VCH, NoPcTimeOrNoBaseClearsTheShowFlag)
+{
+    {
+        CSCOPE_WORKER w;
+        w.Get_CH(0)->Used = true;
+        ASSERT_TRUE(w.Get_CH(0)->DataQue->Create_Buffer(10));
+        w.bShowInPCtime = true;
+        w.dtPC_TimeBase = 123.0;
+        EXPECT_TRUE(w.Process_PC_Time_Axis_Base());
+        EXPECT_FALSE(w.bShowInPCtime);
+        EXPECT_EQ(w.dtPC_TimeBase, 123.0);
+    }
+    {
+        CSCOPE_WORKER w;   // no used channel, no virtual channel
+        w.dtPC_Start = at(12, 0, 0, 0);
+        w.dtPC_End = at(12, 0, 10, 0);
+        w.bShowInPCtime = true;
+        w.dtPC_TimeBase = 123.0;
+        EXPECT_TRUE(w.Process_PC_Time_Axis_Base());
+        EXPECT_FALSE(w.bShowInPCtime);
+        EXPECT_EQ(w.dtPC_TimeBase, 123.0);
+    }
+}
+
+TEST(Worker_VCH, VirtualChannelServesAsBaseWhenNoChannelDoes)
+{
+    CSCOPE_WORKER w;
+    CSCP_CHITEM_II* v = w.Create_One_VCH();
+    ASSERT_NE(v, nullptr);
+    v->Used = true;
+    v->nSampleHZK = 1;
+    ASSERT_TRUE(v->DataQue->Create_Buffer(2000));
+    for (int i = 0; i < 1001; ++i) v->DataQue->Push(i);
+    w.dtPC_Start = at(12, 0, 0, 0);
+    w.dtPC_End = at(12, 0, 10, 0);
+    EXPECT_TRUE(w.Process_PC_Time_Axis_Base());
+    EXPECT_EQ(text_of(w.dtPC_TimeBase), "2026-03-14 12:00:09.000");
+    drop_vchs(w);
 }
