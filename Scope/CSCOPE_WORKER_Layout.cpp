@@ -4,8 +4,12 @@
 // check of power-module (PWA) channels.
 #include "Scope/CSCOPE_WORKER.h"
 
+#include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_MANAGER.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
+#include "Scope/Scoperule.h"
+#include "device/Device.h"
 #include "platform/Error.h"
 
 #include <string>
@@ -14,6 +18,11 @@ namespace {
 
 // Pair j of the pair scheme: its low slot; the high slot lies two places higher.
 int32_t Pair_Low_Slot(int32_t j) { return 4 * (j / 2) + (j % 2); }
+
+// Where each slot's value starts in a sample packet (byte 0 is the packet's own): the words
+// of slots 0, 2, 1, 3 and then 4, 6, 5, 7 follow each other, so a 32-bit value of a low
+// slot spans its own word and its partner's.
+constexpr int kDataPos[8] = {1, 5, 3, 7, 9, 13, 11, 15};
 
 // The slot count of the scope type; a type not in the table cannot be laid out.
 int32_t CH_Size_Of(int32_t scope_type)
@@ -121,8 +130,33 @@ bool CSCOPE_WORKER::Decide_All_CH_32bit_By_MonItem_Set()
     return true;
 }
 
-bool CSCOPE_WORKER::Decide_Decoder_Parser(SCOPE_SAMPLE_DS&)
+bool CSCOPE_WORKER::Decide_Decoder_Parser(SCOPE_SAMPLE_DS& record)
 {
+    try {
+        // Types 501 and 503 fill all eight slots of a packet; the others leave slots 4 to
+        // 7 as they were.
+        const int32_t slots = Is_Scope_Type_501_Or_503(ScpType) ? 8 : 4;
+        auto write = [&] {
+            for (int32_t slot = 0; slot < slots; ++slot) {
+                const CSCP_CHITEM_II* ch = Get_CH(slot);
+                record.Set_Channel(slot + 1, kDataPos[slot] - 1, ch && ch->Is_32bit());
+            }
+        };
+        // The link of the bound device loads every sample into the record it holds: the
+        // layout of that record changes only under the link's binding lock.
+        bool done = false;
+        if (BASE_COMM* link = pDevice ? pDevice->Get_Comm() : nullptr) {
+            link->With_Scope_Lock([&] {
+                if (link->pSampleDS != &record) return;
+                write();
+                done = true;
+            });
+        }
+        if (!done) write();
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Decide_Decoder_Parser", e.what(), __LINE__);
+    }
     return false;
 }
 
@@ -132,6 +166,7 @@ bool CSCOPE_WORKER::Process_CH_Merged()
         if (!Is_32bit_By_Pair_Merge()) return true;
         Decide_All_CH_32bit_By_flag();
         Decide_All_CH_32bit_By_MonItem_Set();
+        if (pDevice) Decide_Decoder_Parser(pDevice->Scope_Sample_DS());
         return true;
     } catch (const platform::app_error& e) {
         Log_Failure("Process_CH_Merged", e.what(), __LINE__);

@@ -2,7 +2,9 @@
 // decisions of the pair scheme (flags set by the user, same sources), the per-channel
 // scheme, the counts and the check of power-module (PWA) channels.
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
+#include "device/Device.h"
 #include "platform/Error.h"
 #include "tests/Scope/scope_test_util.h"
 
@@ -211,6 +213,93 @@ TEST_F(Worker_Layout, PowerModuleChannelsAreChecked)
         EXPECT_EQ(w.Check_CH_Settings_For_PWA(), c.ok) << c.text;
         EXPECT_EQ(w.asLastErr, c.text);
     }
+}
+
+// The streaming serial link reads slot s of a sample at byte position kPos[s] of the packet
+// (byte 0 being the packet's own), 16 or 32 bits wide as the slot's channel is.
+constexpr int kPos[8] = {1, 5, 3, 7, 9, 13, 11, 15};
+
+TEST_F(Worker_Layout, DecoderParserPlacesEachSlotAndReadsItsWidth)
+{
+    const struct {
+        int16_t type;
+        std::set<int> wide;   // slots whose channel is 32-bit
+        bool all_eight;       // slots 4 to 7 are laid out too
+    } cases[] = {
+        {501, {}, true},
+        {503, {0, 2}, true},
+        {503, {1, 3, 4, 6}, true},
+        {501, {5, 7}, true},
+        {504, {}, false},
+        {504, {0, 2, 4}, false},
+        {502, {1, 3, 5, 6}, false},
+        {552, {0}, false},
+    };
+    // A record whose layout is none the worker would give: what stays as it was shows.
+    auto stale = [] {
+        SCOPE_SAMPLE_DS r;
+        for (int s = 0; s < 8; ++s) r.Set_Channel(s + 1, 30, s % 2 == 0);
+        return r;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.type) + " wide " + std::to_string(c.wide.size()));
+        CSCOPE_WORKER w;
+        w.ScpType = c.type;
+        for (int s : c.wide) w.Get_CH(s)->Set_32bit(true);
+        SCOPE_SAMPLE_DS rec = stale();
+        const SCOPE_SAMPLE_DS before = rec;
+        ASSERT_TRUE(w.Decide_Decoder_Parser(rec));
+        for (int s = 0; s < 8; ++s) {
+            SCOPED_TRACE(s);
+            if (s >= 4 && !c.all_eight) {
+                EXPECT_EQ(rec.nCH_Pos[s], before.nCH_Pos[s]);
+                EXPECT_EQ(rec.CH_Getter[s], before.CH_Getter[s]);
+                continue;
+            }
+            EXPECT_EQ(rec.nCH_Pos[s], kPos[s] - 1);
+            EXPECT_EQ(rec.CH_Getter[s], c.wide.count(s) ? &SCOPE_SAMPLE_DS::Get_I32 : &SCOPE_SAMPLE_DS::Get_I16);
+        }
+    }
+
+    // Read through the record: words of slots 0, 2, 1, 3 in packet order; a 32-bit slot 0
+    // takes slot 2's word as its high half.
+    CSCOPE_WORKER w;
+    w.ScpType = 503;
+    w.Get_CH(0)->Set_32bit(true);
+    SCOPE_SAMPLE_DS rec;
+    ASSERT_TRUE(w.Decide_Decoder_Parser(rec));
+    const uint8_t sample[8] = {0x34, 0x12, 0xFE, 0xFF, 0x02, 0x00, 0x80, 0xFF};
+    rec.Load_Bytes_8(sample);
+    EXPECT_EQ(rec.Get_CH_Value(1), int32_t(0xFFFE1234));
+    EXPECT_EQ(rec.Get_CH_Value(3), -2);
+    EXPECT_EQ(rec.Get_CH_Value(2), 2);
+    EXPECT_EQ(rec.Get_CH_Value(4), -128);
+}
+
+TEST_F(Worker_Layout, MergeLaysOutTheBoundDevicesSampleRecord)
+{
+    Device dev;
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kVel;
+    w.pScpSpec = w.Find_Matched_Scope_Spec();
+    w.ScpType = 503;
+    distinct_sources(w);
+    w.Get_CH(1)->Set_32bit(true);
+    SCOPE_SAMPLE_DS& rec = dev.Scope_Sample_DS();
+
+    // Without a device the merge has no record to lay out.
+    ASSERT_TRUE(w.Process_CH_Merged());
+    EXPECT_EQ(rec.CH_Getter[1], &SCOPE_SAMPLE_DS::Get_I16);
+
+    w.pDevice = &dev;
+    ASSERT_TRUE(w.Process_CH_Merged());
+    for (int s = 0; s < 8; ++s) {
+        SCOPED_TRACE(s);
+        EXPECT_EQ(rec.nCH_Pos[s], kPos[s] - 1);
+        const bool wide = s == 1 || s == 3;   // the pair of slot 1 and its partner
+        EXPECT_EQ(rec.CH_Getter[s], wide ? &SCOPE_SAMPLE_DS::Get_I32 : &SCOPE_SAMPLE_DS::Get_I16);
+    }
+    w.pDevice = nullptr;
 }
 
 TEST_F(Worker_Layout, ScopeTypeIsCopiedIntoEveryItem)
