@@ -3,8 +3,11 @@
 // operations live in CSCOPE_WORKER_<theme>.cpp (see the header).
 #include "Scope/CSCOPE_WORKER.h"
 
+#include "Communication/BASE_COMM.h"
 #include "Scope/Scope_spec.h"
+#include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
+#include "device/Device.h"
 #include "platform/Error.h"
 
 #include <cmath>
@@ -68,6 +71,14 @@ CSCOPE_WORKER::CSCOPE_WORKER()
 CSCOPE_WORKER::~CSCOPE_WORKER()
 {
     try {
+        // A poller of this worker stays parked, and forgets it: the worker goes.
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
+        parked.Forget_Worker();
+        // The link gets the device's own decoder back before this one goes; once the
+        // setter returns, no receive thread is inside this decoder. (The device outlives
+        // every worker bound to it.)
+        if (BASE_COMM* link = Bound_Link(); link && pDecoder && link->Get_Scope_Decoder() == pDecoder)
+            link->Set_Scope_Decoder(&pDevice->Scope_Converter());
         Free_CH();
         Free_All_VCH();
         if (pDecoder) {
@@ -95,11 +106,31 @@ void CSCOPE_WORKER::Log_Failure(const std::string& op, const std::string& text, 
     asLastErr = text;
 }
 
+BASE_COMM* CSCOPE_WORKER::Bound_Link() const { return pDevice ? pDevice->Get_Comm() : nullptr; }
+
+void CSCOPE_WORKER::Unbind_Link_Queues()
+{
+    BASE_COMM* link = Bound_Link();
+    if (!link || !pCH) return;
+    // Only this worker's queues: the link may be feeding another capture.
+    bool ours = false;
+    link->With_Scope_Lock([&] {
+        for (const CQueue_Short* q : link->pCH_Que) {
+            if (!q) continue;
+            for (int32_t i = 0; i < TotChNo && !ours; ++i)
+                if (pCH[i] && pCH[i]->DataQue.get() == q) ours = true;
+        }
+    });
+    if (ours) link->Unbind_CH_Que();
+}
+
 // ------------------------------------------------------------------ channel array
 
 bool CSCOPE_WORKER::InitCH(int16_t n)
 {
     try {
+        // The low-rate poller reads the array itself; it waits while the array changes.
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
         Free_CH();
         if (n <= 0) return true;
         auto arr = std::make_unique<CSCP_CHITEM_II*[]>(size_t(n));
@@ -136,6 +167,7 @@ bool CSCOPE_WORKER::ApeendNewCH(int16_t n)
             for (int32_t i = old_count; i < made; ++i) delete arr[size_t(i)];
             throw;
         }
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
         for (int32_t i = 0; i < old_count; ++i) arr[size_t(i)] = pCH[i];
         delete[] pCH;
         pCH = arr.release();
@@ -150,7 +182,10 @@ bool CSCOPE_WORKER::ApeendNewCH(int16_t n)
 bool CSCOPE_WORKER::Free_CH()
 {
     try {
-        // The decoder forgets the queues before the items holding them go.
+        // Nothing that fills the queues may still hold them when the items go: the
+        // low-rate poller, the link and the decoder (each alone, never one inside another).
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
+        Unbind_Link_Queues();
         if (pDecoder) pDecoder->Unbind_CH_Que();
         if (pCH) {
             for (int32_t i = 0; i < TotChNo; ++i) {
@@ -183,6 +218,8 @@ CSCP_CHITEM_II* CSCOPE_WORKER::Get_CH(int32_t index) const
 
 bool CSCOPE_WORKER::Reset_All_CH_View(bool keep_max_min)
 {
+    auto parked = TLowScopeThread::Park_Pollers_Of(this);
+    Unbind_Link_Queues();
     if (pDecoder) pDecoder->Unbind_CH_Que();
     auto reset = [&](CSCP_CHITEM_II* ch) {
         if (!ch) return;

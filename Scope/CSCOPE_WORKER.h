@@ -278,6 +278,12 @@ private:
     // --- CSCOPE_WORKER.cpp
     // The same with the source line of the failure in the record.
     void Log_Failure(const std::string& op, const std::string& text, int line);
+    // The bound device's link, or null.
+    class BASE_COMM* Bound_Link() const;
+    // Before a queue is freed, re-sized or emptied: the bound device's link lets go of
+    // its queues when they are this worker's (once it returns, no receive thread is
+    // inside a frame that loads them). Pollers are parked separately (TLowScopeThread).
+    void Unbind_Link_Queues();
 
     // --- CSCOPE_WORKER_Setup.cpp
 

@@ -9,6 +9,7 @@
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/Scope_spec.h"
 #include "Scope/Scope_spec_factory.h"
+#include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
@@ -177,6 +178,9 @@ bool CSCOPE_WORKER::SetupDataQue()
         for (const Plan& p : plans) total += p.n * kQueueSlotBytes;
         if (total > Max_Queue_Bytes()) Raise_Own("Data queue size out of range!");
 
+        // Whatever fills the queues lets go of them before they are re-sized.
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
+        Unbind_Link_Queues();
         if (pDecoder) pDecoder->Unbind_CH_Que();
         for (int32_t i = 0; i < TotChNo; ++i) {
             CSCP_CHITEM_II* ch = Get_CH(i);
@@ -224,6 +228,8 @@ bool CSCOPE_WORKER::SetupDataQue_T30(int16_t factor)
         }
         if (total > Max_Queue_Bytes()) Raise_Own("Data queue size out of range!");
 
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
+        Unbind_Link_Queues();
         if (pDecoder) pDecoder->Unbind_CH_Que();
         for (int32_t i = 0; i < TotChNo; ++i) {
             CSCP_CHITEM_II* ch = Get_CH(i);

@@ -9,16 +9,44 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <exception>
+#include <thread>
+
+namespace {
+
+// Every poller alive, so that a capture controller can find those that fill its queues.
+// The lock is held for as long as a controller keeps its pollers parked.
+std::recursive_mutex& Registry_Lock()
+{
+    static std::recursive_mutex m;
+    return m;
+}
+
+std::vector<TLowScopeThread*>& Registry()
+{
+    static std::vector<TLowScopeThread*> all;
+    return all;
+}
+
+} // namespace
 
 TLowScopeThread::TLowScopeThread(bool create_suspended)
 {
     set_name("TLowScopeThread");
     start(create_suspended);
+    std::lock_guard lk(Registry_Lock());
+    Registry().push_back(this);
 }
 
 TLowScopeThread::~TLowScopeThread()
 {
+    {
+        // Not while a controller keeps it parked: it waits for the controller to finish.
+        std::lock_guard lk(Registry_Lock());
+        auto& all = Registry();
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
     // Never freed while the body runs: end it and wait for it.
     Set_State(End);
     terminate();
@@ -29,6 +57,41 @@ void TLowScopeThread::Set_State(int32_t state)
 {
     nState = state;
     if (state == End) resume();
+}
+
+void TLowScopeThread::Wait_Parked() const
+{
+    // No limit: a poll ends with its read's own time-out, and freeing a queue the poller
+    // may still be writing is never an option.
+    while (!wait_idle(1000)) std::this_thread::yield();
+}
+
+TLowScopeThread::Park_Guard::Park_Guard(const CSCOPE_WORKER* worker) : lk_(Registry_Lock())
+{
+    if (!worker) return;
+    for (TLowScopeThread* p : Registry()) {
+        if (p->ScpInf != worker) continue;
+        if (p->nState.load() == Run) {
+            p->nState = Suspend;
+            stopped_.push_back(p);
+        }
+        bound_.push_back(p);
+    }
+    for (TLowScopeThread* p : bound_) p->Wait_Parked();
+}
+
+TLowScopeThread::Park_Guard::~Park_Guard()
+{
+    for (TLowScopeThread* p : stopped_) {
+        p->Set_State(Run);
+        p->resume();
+    }
+}
+
+void TLowScopeThread::Park_Guard::Forget_Worker()
+{
+    for (TLowScopeThread* p : bound_) p->ScpInf = nullptr;
+    stopped_.clear();
 }
 
 double TLowScopeThread::Sample_Of(const uint8_t* frame, int set, int channel, bool b32)
@@ -48,7 +111,7 @@ void TLowScopeThread::execute()
     }
     for (;;) {
         const int32_t s = nState;
-        if (s == Run) {
+        if (s == Run && ScpInf) {
             Poll();
             platform::sleep_ms(5);
         } else if (s == End) {
@@ -56,7 +119,7 @@ void TLowScopeThread::execute()
             return;
         } else {
             // Suspended, and also idle: a state that asks for nothing waits for the next
-            // resume instead of spinning.
+            // resume instead of spinning. So does a poller whose controller has gone.
             suspend_self();
         }
     }

@@ -8,16 +8,19 @@
 // suspends itself at the top of its next loop); Set_State(3) to end it. The destructor
 // ends and joins the thread, so the object is never freed while the body runs.
 //
-// The thread reads the device's link on every poll. Whoever replaces or frees that link,
-// or frees the capture controller or its channel items, first stops the thread and waits
-// for it (Set_State(2) then wait_idle(), or Set_State(3) then join()).
+// The thread reads the device's link on every poll. Whoever replaces or frees that link
+// first stops the thread and waits for it (Set_State(2) then wait_idle(), or Set_State(3)
+// then join()). The capture controller parks the pollers bound to it by itself
+// (Park_Pollers_Of) before it frees, re-sizes or empties a channel queue.
 #pragma once
 #include "platform/MessageTarget.h"
 #include "platform/Thread.h"
 
 #include <atomic>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 class CSCOPE_WORKER;
 class DEVICE_CMD;
@@ -57,6 +60,27 @@ public:
     // The sample of one channel in one set of a 65-byte frame.
     static double Sample_Of(const uint8_t* frame, int set, int channel, bool b32);
 
+    // Keeps every poller whose ScpInf is one capture controller parked (suspended by
+    // itself, touching neither the link nor the queues) for as long as it lives; then
+    // lets those that were running go on. Pollers are neither made nor freed meanwhile.
+    class Park_Guard {
+    public:
+        explicit Park_Guard(const CSCOPE_WORKER* worker);
+        ~Park_Guard();
+        Park_Guard(const Park_Guard&) = delete;
+        Park_Guard& operator=(const Park_Guard&) = delete;
+        // The controller goes away: its pollers stay parked and forget it (ScpInf null),
+        // so a later resume finds nothing to fill instead of a freed controller.
+        void Forget_Worker();
+
+    private:
+        std::unique_lock<std::recursive_mutex> lk_;
+        std::vector<TLowScopeThread*> bound_;     // parked, bound to the controller
+        std::vector<TLowScopeThread*> stopped_;   // were running: run again at the end
+    };
+    // Parks the pollers bound to worker and waits until each is parked (or has ended).
+    [[nodiscard]] static Park_Guard Park_Pollers_Of(const CSCOPE_WORKER* worker) { return Park_Guard(worker); }
+
 protected:
     void execute() override;
 
@@ -64,6 +88,8 @@ private:
     // One poll: read a frame, unpack it, count, notify, report.
     void Poll();
     void Unpack(const uint8_t* frame, std::string& detail);
+    // Waits until the body has suspended itself or returned.
+    void Wait_Parked() const;
 
     std::atomic<int32_t> nState{Idle};
     // The poller's own, for the life of the thread (not reset between captures).
