@@ -11,6 +11,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CScope_Decoder.h"
+#include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
@@ -84,6 +85,17 @@ const std::vector<Queue_Op>& queue_ops()
         {"Setup_Sec_Factor", [](auto& w) { ASSERT_TRUE(w->Setup_Sec_Factor(2)) << w->asLastErr; }},
         {"Reset_All_CH_View", [](auto& w) { ASSERT_TRUE(w->Reset_All_CH_View(false)); }},
         {"InitCH", [](auto& w) { ASSERT_TRUE(w->InitCH(8)); }},
+        {"T30 import",
+         [](auto& w) {
+             // Two channels at their own rates: the items are replaced and sized anew.
+             Scope_HLT_ScopeConfig t;
+             for (const char* line : {"2,2,0x30,16", "1,MON,1,0x7A,int16,2", "2,MON,1,0x79,int32,1"})
+                 t.load_one_line_string(line);
+             DEV_INF inf;
+             inf.Set_Dev_ID(3, 0x12, 0);
+             ASSERT_TRUE(w->Init_From_MyScopeConfig(&inf, &t)) << w->asLastErr;
+             ASSERT_EQ(w->TotChNo, 2);
+         }},
         {"destructor", [](auto& w) { w.reset(); }},
     };
     return ops;
