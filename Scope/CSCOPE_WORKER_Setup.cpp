@@ -99,6 +99,9 @@ bool CSCOPE_WORKER::Setup_default_with_Device(Device* dev)
 bool CSCOPE_WORKER::InitScp(DEV_INF inf, int16_t scope_type, int32_t low_rate_period)
 {
     try {
+        // The low-rate poller reads the channels' use as well as their queues: it waits
+        // until both are set up again.
+        auto parked = TLowScopeThread::Park_Pollers_Of(this);
         DevInf_Scp = inf;
         ScpType = scope_type;
         nLowRatePeriod = low_rate_period;

@@ -164,6 +164,8 @@ TEST_F(Unbind_On_Serial_Drive, PacketsAfterTheStopNeverReachAChangedQueue)
         link.Set_Scope_Run(1);
         ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 4)) << dev.Get_Last_Error();   // 503's run command
         ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > 0; }));
+        // The record's layout written again while the link loads every sample into it.
+        ASSERT_TRUE(w->Process_CH_Merged());
 
         // The stop: the flag goes down and the drive is told, but it streams on into the
         // bound queues.
@@ -239,6 +241,7 @@ TEST(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
         ASSERT_TRUE(w->Decide_Decoder_Parser(dev.Scope_Sample_DS()));
         bind_queues(link, *w);
         ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > 0; }));
+        ASSERT_TRUE(w->Decide_Decoder_Parser(dev.Scope_Sample_DS()));
         op.run(w);
         EXPECT_EQ(bound_queues(link), 0);
         const int64_t made = player.made();
