@@ -62,6 +62,13 @@ TEST(Worker_Run, RefusalsBeforeAnyDriveRequestLeaveTheirOwnText)
          "Get scope rate HZ failed!"},
         {"run_cmd_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Write_ScpCmd(650); },
          "The device has no link!"},
+        {"start_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Set_Scope_Run(650); }, "Device is NULL!"},
+        {"start_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Set_Scope_Run(650); },
+         "The device has no link!"},
+        {"reset_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Reset_Decoder(); }, "Device is NULL!"},
+        {"reset_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Reset_Decoder(); },
+         "The device has no link!"},
+        {"stop_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Close_ScpCmd(); }, "Device is NULL!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
