@@ -148,8 +148,10 @@ protected:
         }
         ASSERT_TRUE(reached);
         dev.Get_Comm()->Set_Scope_Run(0);
-        Fixed_Wall_Clock fixed(platform::clock(), wall);
-        platform::set_clock(&fixed);
+        // The link's receive thread may still be inside the clock after it is taken out
+        // again, so the clock lives as long as the link.
+        fixed = std::make_unique<Fixed_Wall_Clock>(platform::clock(), wall);
+        platform::set_clock(fixed.get());
         const bool closed = w.Close_ScpCmd();
         platform::set_clock(nullptr);
         ASSERT_TRUE(closed) << w.asLastErr;
@@ -162,6 +164,7 @@ protected:
     // The selector value of a slot's word as the drive took it at the start.
     int32_t selector_of(int slot) const { return scope->selector_values().at(size_t(word_of(slot))); }
 
+    std::unique_ptr<Fixed_Wall_Clock> fixed;   // outlives the link (TearDown frees the link)
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::HCTL, 1};
