@@ -10,10 +10,12 @@
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "Scope/Scope_spec.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
 #include "platform/Clock.h"
+#include "platform/DateTime.h"
 #include "platform/Error.h"
 
 #include <cstdio>
@@ -66,13 +68,71 @@ std::string Text_Of(const char* format, int a, int b, int c, int d, int e)
 
 } // namespace
 
-bool CSCOPE_WORKER::Set_Scope_Run(int32_t)
+bool CSCOPE_WORKER::Set_Scope_Run(int32_t plot_width)
 {
+    try {
+        Set_Scp_File_Name("");
+        asCaptionNote.clear();
+        if (!Process_CH_Merged()) Refuse(asLastErr);
+        // Everything a start needs is checked before the drive hears of it.
+        Device& dev = Need_Device(pDevice);
+        BASE_COMM& link = Need_Link(dev);
+        Check_Start(*this, plot_width);
+        if (ScpUnitParaBin.Read_all_paras(dev, nullptr)) {
+            ScpUnitParaBin.Set_All_Usage(1);
+            Process_CH_Unit_Cvt_Opt();
+        } else {
+            // The capture runs on without unit conversion.
+            ScpUnitParaBin.Set_All_Usage(0);
+            const std::string msg =
+                "Unable to convert UNIT for mm unit! <BR> Read Uint paras failed! :" + dev.Get_Last_Error();
+            Log_Failure("Set_Scope_Run", msg);
+            Add_Msg_Time(msg);
+        }
+        StopCond.bMet = false;
+        StopCond.bReached = false;
+        StopCond.nCount = 0;
+        StopCond.nReadPos = 0;
+        if (!Reset_Decoder()) Fail(ErrMsg::Last_Msg_Text.get_own());
+        if (!pDecoder->resetScpDecoder(this)) Refuse(pDecoder->Get_Err_Msg());
+        if (!Write_CH_Cmd()) Fail(ErrMsg::Last_Msg_Text.get_own());
+        platform::sleep_ms(5);
+        if (!Write_ScpCmd(plot_width)) Fail(ErrMsg::Last_Msg_Text.get_own());
+        link.Set_Scope_Run(1);
+        dtPC_Start = platform::Now();
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Set_Scope_Run", e.what());
+    }
     return false;
 }
 
 bool CSCOPE_WORKER::Reset_Decoder()
 {
+    try {
+        Device& dev = Need_Device(pDevice);
+        BASE_COMM& link = Need_Link(dev);
+        // The link lets go of the queues before they are emptied; once Unbind_CH_Que has
+        // returned no receive thread is inside a packet that loads into them.
+        link.Unbind_CH_Que();
+        SCOPE_SAMPLE_DS& rec = dev.Scope_Sample_DS();
+        link.With_Scope_Lock([&rec] { rec.Clear_Bytes(); });
+        for (int32_t i = 0; i < TotChNo; ++i)
+            if (CSCP_CHITEM_II* ch = Get_CH(i)) ch->DataQue->Reset();
+        link.Reset_Scope_Stream();
+        // Slots the worker does not have get no queue; the loaders skip a null one.
+        CQueue_Short* q[8] = {};
+        for (int32_t i = 0; i < 8; ++i)
+            if (CSCP_CHITEM_II* ch = Get_CH(i)) q[i] = ch->DataQue.get();
+        link.Set_CH_Que_1_4(q[0], q[1], q[2], q[3]);
+        link.Set_CH_Que_5_8(q[4], q[5], q[6], q[7]);
+        link.ignorePktNum = 3;
+        // Only the file's auxiliary value: the low-rate period stays for the run command.
+        nScpAux = 0;
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Reset_Decoder", e.what());
+    }
     return false;
 }
 
@@ -128,6 +188,17 @@ bool CSCOPE_WORKER::Write_ScpCmd(int32_t plot_width)
 
 bool CSCOPE_WORKER::Close_ScpCmd()
 {
+    try {
+        Device& dev = Need_Device(pDevice);
+        const int32_t stop = 0;
+        if (!dev.CMD_write_para_N(0, 3, 8, 1, &stop)) Fail(dev.Get_Last_Error());
+        dtPC_End = platform::Now();
+        if (DevInf_Scp.Is_Gen2_Scope_Type() && !dev.CMD_write_para(0, 2, 30, -7)) Fail(dev.Get_Last_Error());
+        Process_PC_Time_Axis_Base();
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Close_ScpCmd", e.what());
+    }
     return false;
 }
 

@@ -1,7 +1,9 @@
 // The capture controller's run and stop commands without a drive: the channel settings,
 // and the refusals that come before any drive request, each leaving its own text as the
 // shared last-error text (the start's callers read it after a step returned false).
+#include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/SCOPE_SAMPLE_DS.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
 #include "tests/Scope/scope_test_util.h"
@@ -60,6 +62,13 @@ TEST(Worker_Run, RefusalsBeforeAnyDriveRequestLeaveTheirOwnText)
          "Get scope rate HZ failed!"},
         {"run_cmd_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Write_ScpCmd(650); },
          "The device has no link!"},
+        {"start_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Set_Scope_Run(650); }, "Device is NULL!"},
+        {"start_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Set_Scope_Run(650); },
+         "The device has no link!"},
+        {"reset_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Reset_Decoder(); }, "Device is NULL!"},
+        {"reset_no_link", &no_link, 503, [](CSCOPE_WORKER& w) { return w.Reset_Decoder(); },
+         "The device has no link!"},
+        {"stop_no_device", nullptr, 503, [](CSCOPE_WORKER& w) { return w.Close_ScpCmd(); }, "Device is NULL!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,6 +80,41 @@ TEST(Worker_Run, RefusalsBeforeAnyDriveRequestLeaveTheirOwnText)
         EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), c.text);
         EXPECT_EQ(w.asLastErr, c.text);
     }
+}
+
+TEST(Worker_Run, DecodingResetBindsTheItemsItHasAndKeepsThePeriod)
+{
+    Device dev;
+    ASSERT_TRUE(dev.CreateComm(4));
+    BASE_COMM& link = *dev.Get_Comm();
+    CSCOPE_WORKER w;
+    w.pDevice = &dev;
+    ASSERT_TRUE(w.InitCH(3));
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(w.Get_CH(i)->DataQue->Create_Buffer(16));
+        w.Get_CH(i)->DataQue->Push(1.0);
+    }
+    w.nScpAux = 9;
+    w.nLowRatePeriod = 3;
+    link.ignorePktNum = 0;
+    dev.Scope_Sample_DS().Bytes[5] = 0x55;
+
+    ASSERT_TRUE(w.Reset_Decoder()) << w.asLastErr;
+    // Slots without an item get no queue.
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(link.pCH_Que[i], i < 3 ? w.Get_CH(i)->DataQue.get() : nullptr);
+        if (i < 3) {
+            EXPECT_EQ(w.Get_CH(i)->DataQue->nCount.load(), 0);
+        }
+    }
+    EXPECT_TRUE(link.bQueSet.load());
+    EXPECT_EQ(link.ignorePktNum.load(), 3);
+    EXPECT_EQ(dev.Scope_Sample_DS().Bytes[5], 0);
+    EXPECT_EQ(w.nScpAux, 0);
+    // The low-rate period is the run command's, not the decoding's.
+    EXPECT_EQ(w.nLowRatePeriod, 3);
+    dev.FreeComm();
 }
 
 } // namespace
