@@ -268,7 +268,6 @@ TEST_F(Capture_On_Serial_Link, StartCaptureAndStopOfScopeType503)
 
 TEST_F(Capture_On_Serial_Link, TheMergedPairReadsAsOne32BitValue)
 {
-    GTEST_SKIP() << "the device's sample record gets its 32-bit reader from Decide_Decoder_Parser, not built yet";
     ASSERT_NO_FATAL_FAILURE(run_capture(at_ms_of_day(12 * 3600000)));
     const int32_t s = selector_of(0);
     ASSERT_EQ(s, selector_of(2));
