@@ -6,7 +6,7 @@
 // comes from its sample function, never from the decoder.
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
-#include "app/ErrMsg.h"
+#include "Scope/Scope_MonItem_Factory.h"
 #include "device/Device.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/sim/Sim_Commands.h"
@@ -190,11 +190,16 @@ TEST_F(Hllt_Capture, OneRateTableStreamsInt16AndInt32Channels)
     ASSERT_EQ(cfg.rate_hz, 16000);
 
     ASSERT_TRUE(w->Setup_default_with_Device(&dev)) << w->asLastErr;
+    // The Kip drive's monitor-item sets, which the table's NOR rows take their scales from.
+    ASSERT_EQ(dev.Scp_MonList_CateID, 301);
     ASSERT_NE(w->pMonItems_Type0, nullptr);
+    EXPECT_EQ(w->pMonItems_Type0, Scope_MonItem_Factory::Fetch_MonItem_List(301, 0, 0));
     ASSERT_TRUE(w->Load_From_MyScopeConfig(&dev.DevInf, config_file("v2.csv", text))) << w->asLastErr;
     ASSERT_EQ(w->ScpType, 825);
     EXPECT_EQ(w->Get_CH(0)->nDataType, 2);
     EXPECT_EQ(w->Get_CH(1)->nDataType, 3);
+    EXPECT_DOUBLE_EQ(w->Get_CH(0)->Scaler, 0.01);
+    EXPECT_DOUBLE_EQ(w->Get_CH(1)->Scaler, 0.1);
     // The frame the worker expects is the frame the drive sends.
     EXPECT_EQ(w->HLLT_Info.nFrameDataSize, cfg.frame_data_size());
     EXPECT_EQ(w->HLLT_Info.nRowsPerFrame, cfg.rows_per_frame());
