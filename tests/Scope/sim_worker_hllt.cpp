@@ -73,10 +73,9 @@ protected:
     void TearDown() override
     {
         scope.stop();
-        // The link goes back to the device's own decoder before the worker (and its
-        // decoder) can go.
-        if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Decoder(&dev.Scope_Converter());
+        // The worker gives the link back the device's own decoder as it goes.
         w.reset();
+        if (dev.Get_Comm()) EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), &dev.Scope_Converter());
         dev.FreeComm();
         drive.stop();
         std::error_code ec;
