@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -137,28 +138,7 @@ TEST(ScopeBinding, ThreadedSerialLinkLetsGoOfQueuesAndRecord)
     }
 }
 
-// A capture of two int16 channels of scope type 820 with its decoder reset, as the
-// controller sets one up.
-std::unique_ptr<CSCOPE_WORKER> hllt_capture(const sim::Hllt_Config& cfg)
-{
-    auto w = std::make_unique<CSCOPE_WORKER>();
-    const int n = int(cfg.channels.size());
-    w->InitCH(int16_t(n));
-    w->ScpType = 820;
-    for (int i = 0; i < n; ++i) {
-        w->Get_CH(i)->DataQue->Create_Buffer(4096);
-        w->Get_CH(i)->m_strDataType = "int16";
-        w->Get_CH(i)->nSampleHZK = int16_t(cfg.rate_hz / 1000);
-    }
-    w->HLLT_Info.Clear();
-    w->HLLT_Info.nFrameSpan = cfg.frame_span;
-    w->HLLT_Info.nRateHz = cfg.rate_hz;
-    w->HLLT_Info.nFrameDataSize = cfg.frame_data_size();
-    w->HLLT_Info.nRowBytes = cfg.row_bytes();
-    w->HLLT_Info.nRowsPerFrame = cfg.rows_per_frame();
-    if (!w->pDecoder->resetScpDecoder(w.get())) return nullptr;
-    return w;
-}
+using worker_rig::hllt_capture;
 
 TEST(ScopeBinding, TcpStreamLinkLetsGoOfItsDecoder)
 {

@@ -20,6 +20,7 @@
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Test_Folders.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -82,13 +83,7 @@ protected:
             drive.model().set_param(1, -3, 4, 200);
         }
         ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 4;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = 5;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
-        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
         // The drive's specification (with its scope capability) for the identity read.
         dev.SetDevInf(dev.DevInf);
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);

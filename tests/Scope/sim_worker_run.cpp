@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Test_Folders.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -47,13 +48,7 @@ protected:
             drive.model().hook = &missing;
         }
         ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 4;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = 5;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
-        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
         w.pDevice = &dev;
         w.DevInf_Scp = dev.DevInf;
         w.pScpSpec = CSCOPE_SPEC_FACTORY::Get_Scope_Spec_By_Type(spec_type());

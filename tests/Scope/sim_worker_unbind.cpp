@@ -28,6 +28,7 @@
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Test_Folders.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -262,28 +263,6 @@ TEST(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
 // ------------------------------------------------------------------ HLLT: the worker's decoder on the link
 
 // A capture of two int16 channels of scope type 820 with its decoder reset, as the
-// controller sets one up for the stream.
-std::unique_ptr<CSCOPE_WORKER> hllt_capture(Device& dev, const sim::Hllt_Config& cfg)
-{
-    auto w = std::make_unique<CSCOPE_WORKER>();
-    w->pDevice = &dev;
-    const int n = int(cfg.channels.size());
-    w->InitCH(int16_t(n));
-    w->ScpType = 820;
-    for (int i = 0; i < n; ++i) {
-        w->Get_CH(i)->DataQue->Create_Buffer(4096);
-        w->Get_CH(i)->m_strDataType = "int16";
-        w->Get_CH(i)->nSampleHZK = int16_t(cfg.rate_hz / 1000);
-    }
-    w->HLLT_Info.Clear();
-    w->HLLT_Info.nFrameSpan = cfg.frame_span;
-    w->HLLT_Info.nRateHz = cfg.rate_hz;
-    w->HLLT_Info.nFrameDataSize = cfg.frame_data_size();
-    w->HLLT_Info.nRowBytes = cfg.row_bytes();
-    w->HLLT_Info.nRowsPerFrame = cfg.rows_per_frame();
-    if (!w->pDecoder->resetScpDecoder(w.get())) return nullptr;
-    return w;
-}
 
 TEST(Unbind_On_Hllt_Stream, AWorkerDestroyedMidStreamGivesTheLinkTheDevicesDecoder)
 {
@@ -306,7 +285,7 @@ TEST(Unbind_On_Hllt_Stream, AWorkerDestroyedMidStreamGivesTheLinkTheDevicesDecod
 
     for (int r = 0; r < 8; ++r) {
         SCOPED_TRACE(r);
-        auto w = hllt_capture(dev, cfg);
+        auto w = worker_rig::hllt_capture(cfg, &dev);
         ASSERT_NE(w, nullptr);
         link.Set_Scope_Decoder(w->pDecoder);
         ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > 0; }));
@@ -318,7 +297,7 @@ TEST(Unbind_On_Hllt_Stream, AWorkerDestroyedMidStreamGivesTheLinkTheDevicesDecod
     }
     // A worker whose decoder the link does not hold leaves the link's decoder alone.
     {
-        auto w = hllt_capture(dev, cfg);
+        auto w = worker_rig::hllt_capture(cfg, &dev);
         ASSERT_NE(w, nullptr);
         CScope_Decoder other;
         link.Set_Scope_Decoder(&other);

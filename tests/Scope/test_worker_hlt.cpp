@@ -4,6 +4,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_MonItem_Factory.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -45,18 +46,8 @@ void ship_catalogues()
         scope_test::put_catalogue(f, scope_test::read_bytes(scope_test::source_dir() / "data" / "Data" / "ScopeMonItems" / f));
 }
 
-// Monitor-item sets of the worker's own, so the rows' list look-ups are fixed by the test.
-struct Sets {
-    SCOPE_MONITEM_SET_DS type0, type2, ext, type3;
-};
-
-void point_at(CSCOPE_WORKER& w, const Sets& s)
-{
-    w.pMonItems_Type0 = &s.type0;
-    w.pMonItems_Type2 = &s.type2;
-    w.pMonItems_EXT = &s.ext;
-    w.pMonItems_Type3 = &s.type3;
-}
+using worker_rig::Sets;
+using worker_rig::point_at;
 
 std::vector<CSCP_CHITEM_II*> items_of(const CSCOPE_WORKER& w)
 {

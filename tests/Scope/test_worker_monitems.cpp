@@ -5,6 +5,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "device/Device.h"
+#include "tests/Scope/worker_rig.h"
 
 #include <gtest/gtest.h>
 
@@ -29,17 +30,8 @@ std::string catalogue()
     return s + "</ScopeMonItem></UserDefine></C>";
 }
 
-struct Sets {
-    SCOPE_MONITEM_SET_DS type0, type2, ext, type3;
-};
-
-void point_at(CSCOPE_WORKER& w, const Sets& s)
-{
-    w.pMonItems_Type0 = &s.type0;
-    w.pMonItems_Type2 = &s.type2;
-    w.pMonItems_EXT = &s.ext;
-    w.pMonItems_Type3 = &s.type3;
-}
+using worker_rig::Sets;
+using worker_rig::point_at;
 
 // The unit image as the capture start leaves it: P1.044, P1.045 and PM.004, each present
 // only when asked for.
