@@ -262,8 +262,6 @@ TEST(Unbind_On_Threaded_Serial_Link, AStreamingLinkLetsGoBeforeTheQueuesChange)
 
 // ------------------------------------------------------------------ HLLT: the worker's decoder on the link
 
-// A capture of two int16 channels of scope type 820 with its decoder reset, as the
-
 TEST(Unbind_On_Hllt_Stream, AWorkerDestroyedMidStreamGivesTheLinkTheDevicesDecoder)
 {
     testsupport::Recording_Ui ui;
