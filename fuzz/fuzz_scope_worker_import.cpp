@@ -4,6 +4,7 @@
 // false and leave the channel array whole, and a T30 table it accepts must leave exactly its
 // channels. All queues of one run together stay under a small [Scope] Max_Queue_MB.
 #include "Scope/CSCOPE_WORKER.h"
+#include "fuzz_temp_folders.h"
 #include "app/IniCfg.h"
 #include "platform/IniFile.h"
 
@@ -21,6 +22,10 @@ void set_queue_cap()
 {
     static platform::IniFile ini("/nonexistent/fuzz_scope_worker_import/APP.ini");
     static const bool once = [] {
+        // The import logs every refusal: into folders of the run's own, never the program's.
+        Fuzz_Temp_Folders("scope_worker_import");
+        static Quiet_Ui ui;
+        platform::set_ui(&ui);
         ini.WriteInteger("Scope", "Max_Queue_MB", 8);
         IniCfg::pAppIni = &ini;
         return true;

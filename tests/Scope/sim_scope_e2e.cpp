@@ -286,7 +286,6 @@ TEST(ScopeE2E, ConnectionClosedMidFrame)
     scope.limit = 4;
     scope.faults = {{3, Stream_Fault::Close_Mid}};
     scope.period_us = 300;
-    scope.start();
     COMM_HLLT link;
     r.wire(link);
     link.Set_Scope_Decoder(&r.dec());
@@ -294,6 +293,9 @@ TEST(ScopeE2E, ConnectionClosedMidFrame)
     link.Set_Scope_Run(1);
     r.dec().nScopeRun = 1;
     ASSERT_TRUE(r.run_cmd(link, 0xFFFF));
+    // The stream starts once the write is answered: a connection the drive closes after
+    // a millisecond of frames must not take the answer with it on a slow machine.
+    scope.start();
     ASSERT_TRUE(scope.wait_made(4));
     for (int i = 0; i < 200 && link.Is_Open(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     EXPECT_FALSE(link.Is_Open());
