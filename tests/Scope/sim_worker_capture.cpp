@@ -84,7 +84,7 @@ protected:
         }
         ASSERT_TRUE(drive.start());
         ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        // The drive's specification (with its scope capability) for the identity read.
+        // The model's tables (with its scope capability) for the identity read.
         dev.SetDevInf(dev.DevInf);
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
