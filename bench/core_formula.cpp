@@ -3,6 +3,8 @@
 // samples per second, and "ratio_to_muparser" (our time divided by muparser's over the
 // same samples in the same iteration; the goal is 1.0 or less).
 #include "Scope/ArithmeticParser.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_VCH_Convert.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
@@ -93,6 +95,39 @@ void BM_FormulaOnly(benchmark::State& state, std::string ours)
     state.counters["samples_per_s"] = benchmark::Counter(double(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
 }
 
+// A scope window's conversion of its virtual-channel settings: eight channels of the
+// capture's length, two formulas over all of them and a bit range.
+void BM_ConvertDataToVCH(benchmark::State& state)
+{
+    CSCOPE_WORKER w;
+    for (int c = 0; c < 8; ++c) {
+        CSCP_CHITEM_II* ch = w.Get_CH(c);
+        ch->Used = true;
+        ch->Scaler = 0.5;
+        if (!ch->DataQue->Create_Buffer(int(kSamples))) {
+            state.SkipWithError("no buffer");
+            return;
+        }
+        ch->DataQue->Push_Array(channel(c & 1).data(), int(kSamples));
+    }
+    CSCP_VCH_Convert cvt;
+    SVIRTUALCH f;
+    f.nType = 2;
+    f.strFormula = "(ch1+ch2+ch3+ch4+ch5+ch6+ch7+ch8)*0.125";
+    cvt.Add_VCH_Setting(f);
+    f.strFormula = "ch1-ch8";
+    cvt.Add_VCH_Setting(f);
+    SVIRTUALCH b;
+    b.nType = 1;
+    b.nSrcCH = 2;
+    b.nBitStart = 4;
+    b.nBitEnd = 7;
+    cvt.Add_VCH_Setting(b);
+    for (auto _ : state)
+        if (!cvt.ConvertDataToVCH(&w)) state.SkipWithError(cvt.Last_Failure().c_str());
+    state.counters["samples_per_s"] = benchmark::Counter(double(kSamples) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
 BENCHMARK_CAPTURE(BM_Formula, scale, "ch1*1000+300", "ch1*1000+300")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Formula, difference, "ch2-ch1", "ch2-ch1")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Formula, mean, "(ch1+ch2)*0.5", "(ch1+ch2)*0.5")->Unit(benchmark::kMillisecond);
@@ -102,5 +137,6 @@ BENCHMARK_CAPTURE(BM_Formula, trig, "sin(ch1)*cos(ch2)", "sin(ch1*P/180)*cos(ch2
 BENCHMARK_CAPTURE(BM_Formula, log, "log(abs(ch1)+1)", "log10(abs(ch1)+1)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormulaOnly, diff, "diff(ch1)")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FormulaOnly, bits, "ch1&255|ch2")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ConvertDataToVCH)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -6,6 +6,7 @@
 // without unit conversion.
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_VCH_Convert.h"
 #include "Scope/Scope_spec_factory.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
@@ -343,3 +344,27 @@ TEST_F(Worker_On_Gen2_Drive, ARefusedRunCommandLeavesP2030AtSevenAndTheRunUnstam
 }
 
 } // namespace
+
+// The receive thread writes the channel queues while a capture runs: virtual channels are
+// made only once it has stopped.
+TEST_F(Worker_On_Serial_Drive, VirtualChannelsWaitUntilTheCaptureHasStopped)
+{
+    ASSERT_TRUE(w.InitScp(dev.DevInf, 503, -1)) << w.asLastErr;
+    select_all();
+    CSCP_CHITEM_II* earlier = w.Create_One_VCH();
+    CSCP_VCH_Convert cvt;
+    cvt.Add_VCH_Setting(SVIRTUALCH{1, 0, 0, 3, 0, 0, ""});
+    cvt.Add_VCH_Setting(SVIRTUALCH{2, 0, 0, 0, 0, 0, "ch1+ch2"});
+
+    ASSERT_TRUE(w.Set_Scope_Run(650)) << w.asLastErr;
+    ASSERT_TRUE(w.Is_Scope_Running());
+    EXPECT_FALSE(cvt.ConvertDataToVCH(&w));
+    EXPECT_EQ(cvt.Last_Failure(), "The scope is running!");
+    ASSERT_EQ(w.Get_VCH_Count(), 1u);
+    EXPECT_EQ(w.Get_VCH(0), earlier);
+
+    dev.Get_Comm()->Set_Scope_Run(0);
+    ASSERT_TRUE(w.Close_ScpCmd()) << w.asLastErr;
+    EXPECT_TRUE(cvt.ConvertDataToVCH(&w)) << cvt.Last_Failure();
+    EXPECT_EQ(w.Get_VCH_Count(), 2u);
+}
