@@ -256,6 +256,13 @@ public:
     bool Init_From_MyScopeConfig_V2(const DEV_INF* inf, const Scope_HLT_ScopeConfig* rows);
     bool Init_From_MyScopeConfig_T30(const DEV_INF* inf, const Scope_HLT_ScopeConfig* rows);
 
+    // ------------------------------------------------------------------ long-term capture (CSCOPE_WORKER_LTSCP.cpp)
+    bool LTSCP_Enable_Long_Scp(bool enable, int32_t seconds);
+    void LTSCP_Set_File_Path(const std::string& path);
+    int32_t LTSCP_Calc_Data_Size_From_Freq();
+    int32_t LTSCP_Get_Current_Save_Size_Of_1CH();
+    int32_t LTSCP_Save_One_Term();
+
     // ------------------------------------------------------------------ run and stop (CSCOPE_WORKER_Run.cpp)
     bool Set_Scope_Run(int32_t plot_width);
     bool Reset_Decoder();
