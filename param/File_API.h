@@ -16,6 +16,8 @@
 #include <mutex>
 #include <string>
 
+class CSCOPE_WORKER;
+
 class File_API {
 public:
     // The message of the last failure of a member operation.
@@ -46,6 +48,19 @@ public:
     // version; false with the reason in strLastErr. For an archive, the caller holds
     // Work_Folder_Lock from before this call until it has read the path.
     bool Check_Scope_File(const std::string& name, std::string& path, uint16_t& version);
+
+    // Loads a ".scp" file or the scope part of a ".parscp" archive (either version) into
+    // the worker, records the name given as the worker's file name and gives every
+    // channel the worker's scope type. For an archive the work folder lock is held from
+    // the extraction until its scope part has been read. False with the reason in
+    // strLastErr; never throws.
+    bool Load_Scope_File(CSCOPE_WORKER* worker, const std::string& name);
+    // The capture as a text table / as a spreadsheet workbook. False with "Failed to save
+    // as txt files!" / "Failed to save as the xml files!"; the export's own reason goes
+    // to the log. Never throw.
+    bool Save_Scope_As_Txt(CSCOPE_WORKER* worker, const std::string& name);
+    bool Save_Scope_As_Xml(CSCOPE_WORKER* worker, const std::string& name);
+    static void Set_Scope_File_Name(CSCOPE_WORKER* worker, const std::string& text);
 
     static constexpr uint16_t kScopeFileCode = 0x6630;
     static constexpr uint16_t kScopeVersion1 = 0x1002;
