@@ -102,6 +102,11 @@ TEST_F(Scp_V1, TheWorkedExampleIsWrittenByteForByte)
     EXPECT_EQ(rd32(got, 368 + 16 + 16 + 32 + 32 + 16 + 4 * 3), 0xFFFFFFFDu) << "-3.7 is cut toward zero";
     // The cursors end past the last sample, where a walk through the samples leaves them.
     EXPECT_EQ(ch.DataQue->nRead, 1000);
+
+    // A software text beyond 31 bytes is cut to 31 bytes and a zero.
+    f.asSoftwarePrefix = std::string(40, 'P');
+    ASSERT_TRUE(f.Save_Scope_Data_V1002(w.get(), out.string())) << f.strLastErr;
+    EXPECT_EQ(read_bytes(out).substr(16, 32), std::string(31, 'P') + '\0');
 }
 
 // Filler rules of texts, runs and mark blocks, each at its edges.
@@ -433,8 +438,13 @@ TEST_F(Scp_V1, RecordsNamingNoSlotAreSkippedAndScopeTypeOneIsRefused)
     write_bytes(dir / "c.scp", s);
     CSCOPE_WORKER r;
     Scope_File_FV1 g;
+    r.nTriggerLevel = 9;
     EXPECT_FALSE(g.Load_Scope_Data_Scp_V1002(&r, (dir / "c.scp").string()));
     EXPECT_EQ(g.strLastErr.rfind("Load Scope Data File Error !\n\n", 0), 0u) << g.strLastErr;
+    // What was applied before the failure stays.
+    EXPECT_EQ(r.ScpType, 1);
+    EXPECT_EQ(r.nTriggerLevel, -1);
+    EXPECT_EQ(r.DevInf_Scp.Get_Dev01_Code(), 0x30007);
 }
 
 // Names, extensions and damaged files fail with their texts, wrapped as the caller shows
@@ -482,7 +492,12 @@ TEST_F(Scp_V1, FailuresOfTheOpenerCarryTheirTexts)
         ASSERT_GT(pane.size(), lines);
         EXPECT_NE(pane.back().find(" Error :" + g.strLastErr), std::string::npos) << pane.back();
         const bool read = c.name.size() > 4 && c.name.substr(c.name.size() - 4) == ".scp" && !c.bytes.empty();
-        if (read) EXPECT_NE(g.strLastErr.find("Load Scope Data File Error !\n\n"), std::string::npos);
+        if (read) {
+            EXPECT_NE(g.strLastErr.find("Load Scope Data File Error !\n\n"), std::string::npos);
+            ASSERT_GE(pane.size(), lines + 2);
+            EXPECT_NE(pane[lines].find("C Error : "), std::string::npos) << pane[lines];
+            EXPECT_NE(pane[lines].find("]::Scope_File_FV1::Load_Scope_Data_Scp_V1002 "), std::string::npos);
+        }
     }
     // Capital letters in the extension still make a scope file.
     write_bytes(dir / "UP.SCP", good);
