@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -58,8 +59,10 @@ void put64(uint8_t* p, uint64_t v)
 // A sample as the file stores it: cut toward zero to a 64-bit integer, low 32 bits kept.
 // Values no 64-bit integer holds (and NaN) have no defined cut; they are stored as the
 // nearest end of that range (NaN as 0) rather than left to the processor.
-uint32_t sample_word(double v)
+inline uint32_t sample_word(double v)
 {
+    // The common case first: a value of the 32-bit range.
+    if (v > -2147483649.0 && v < 2147483648.0) return uint32_t(int32_t(v));
     if (!(v == v)) return 0;
     if (v >= 9223372036854775807.0) return uint32_t(uint64_t(std::numeric_limits<int64_t>::max()));
     if (v <= -9223372036854775808.0) return uint32_t(uint64_t(std::numeric_limits<int64_t>::min()));
@@ -136,6 +139,19 @@ private:
     std::vector<std::pair<size_t, std::string>> fields_;
     std::string err_;
 };
+
+// Eight tags as one mark byte, tag j (nonzero: received) in bit j.
+inline uint8_t pack_eight(const uint8_t* t)
+{
+    uint64_t x = 0;
+    for (int j = 0; j < 8; ++j) x |= uint64_t(t[j]) << (8 * j);
+    // Each byte to 0 or 1, then byte j's bit gathered into bit 56 + j by one multiply.
+    x |= x >> 4;
+    x |= x >> 2;
+    x |= x >> 1;
+    x &= 0x0101010101010101ull;
+    return uint8_t((x * 0x0102040810204080ull) >> 56);
+}
 
 struct Used_CH {
     int32_t slot = 0;
@@ -324,7 +340,14 @@ bool Scope_File_FV1::Save_Scope_Data_V1002(CSCOPE_WORKER* worker, const std::str
                     const int32_t m = std::min(kBlock, count - done);
                     const double* src = q.pData + from + done;
                     uint8_t* dst = block.data();
-                    for (int32_t k = 0; k < m; ++k) ::put32(dst + 4 * k, sample_word(src[k]));
+                    if constexpr (std::endian::native == std::endian::little) {
+                        for (int32_t k = 0; k < m; ++k) {
+                            const uint32_t word = sample_word(src[k]);
+                            std::memcpy(dst + 4 * k, &word, 4);
+                        }
+                    } else {
+                        for (int32_t k = 0; k < m; ++k) ::put32(dst + 4 * k, sample_word(src[k]));
+                    }
                     f.put(block.data(), size_t(m) * 4, data_msg);
                 }
             });
@@ -350,11 +373,7 @@ bool Scope_File_FV1::Save_Scope_Data_V1002(CSCOPE_WORKER* worker, const std::str
                 // Head until the sample index reaches a byte boundary.
                 for (; k < count && (at + k) % 8 != 0; ++k)
                     if (t[k]) marks[size_t((at + k) / 8)] |= uint8_t(1u << ((at + k) % 8));
-                for (; k + 8 <= count; k += 8) {
-                    uint8_t b = 0;
-                    for (int j = 0; j < 8; ++j) b |= uint8_t((t[k + j] != 0) << j);
-                    marks[size_t((at + k) / 8)] = b;
-                }
+                for (; k + 8 <= count; k += 8) marks[size_t((at + k) / 8)] = pack_eight(t + k);
                 for (; k < count; ++k)
                     if (t[k]) marks[size_t((at + k) / 8)] |= uint8_t(1u << ((at + k) % 8));
             });

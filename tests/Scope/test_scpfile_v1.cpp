@@ -16,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <string>
@@ -107,6 +108,29 @@ TEST_F(Scp_V1, TheWorkedExampleIsWrittenByteForByte)
     f.asSoftwarePrefix = std::string(40, 'P');
     ASSERT_TRUE(f.Save_Scope_Data_V1002(w.get(), out.string())) << f.strLastErr;
     EXPECT_EQ(read_bytes(out).substr(16, 32), std::string(31, 'P') + '\0');
+}
+
+// A sample is cut toward zero to a 64-bit integer whose low 32 bits are stored; values no
+// 64-bit integer holds are stored as the nearest end of that range, NaN as 0.
+TEST_F(Scp_V1, SamplesAreCutTowardZeroAndKeepTheirLow32Bits)
+{
+    const struct {
+        double v;
+        uint32_t stored;
+    } cases[] = {
+        {-3.7, 0xFFFFFFFDu},        {70000.9, 70000u},          {2147483647.9, 0x7FFFFFFFu},
+        {-2147483648.5, 0x80000000u}, {4294967301.0, 5u},       {-4294967301.0, 0xFFFFFFFBu},
+        {1e30, 0xFFFFFFFFu},        {-1e30, 0u},                {std::nan(""), 0u},
+    };
+    std::vector<double> v;
+    for (const auto& c : cases) v.push_back(c.v);
+    auto w = capture();
+    fill(*w, 0, v);
+    Scope_File_FV1 f;
+    ASSERT_TRUE(f.Save_Scope_Data_V1002(w.get(), (dir / "cut.scp").string())) << f.strLastErr;
+    const std::string s = read_bytes(dir / "cut.scp");
+    const size_t run = rd32(s, 128 + 16 + 3 * 16 + 2) + 16;
+    for (size_t i = 0; i < v.size(); ++i) EXPECT_EQ(rd32(s, run + 4 * i), cases[i].stored) << cases[i].v;
 }
 
 // Filler rules of texts, runs and mark blocks, each at its edges.
