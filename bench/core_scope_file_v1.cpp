@@ -2,17 +2,19 @@
 // samples (scope type 504, 20 kHz, ScopeSec 6), about 158 MB of file, in the page cache.
 // Counters: MB/s of file bytes each way, and ms of a plain write and read of as many bytes
 // in the same folder with "ratio_to_plain" (our time divided by the plain one's). The
-// load's time includes the controller's queue sizing (InitScp) and the file object's
-// parse, both outside the opener's own code.
+// load's time includes the file object's parse and the controller's queue sizing
+// (InitScp), both outside the opener's own code; each is also timed apart.
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_File_FV1.h"
 #include "bench_folders.h"
+#include "param/CFileObj.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -125,7 +127,7 @@ void BM_Load_V1002(benchmark::State& state)
         state.SkipWithError("file set-up failed");
         return;
     }
-    double ours = 0, base = 0;
+    double ours = 0, base = 0, parse = 0, sizing = 0;
     uint64_t bytes = 0;
     std::string buf;
     for (auto _ : state) {
@@ -137,9 +139,31 @@ void BM_Load_V1002(benchmark::State& state)
         ours += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         bytes += fs::file_size(f);
         base += plain_read(f, buf);
+        // The parts outside the opener's own code, apart: the file object's parse, and the
+        // queue sizing with the first touch of every queue page.
+        const auto t1 = Clock::now();
+        { CFileObj obj(f.string()); }
+        const auto t2 = Clock::now();
+        {
+            CSCOPE_WORKER q;
+            q.InitCH(kChannels);
+            q.ScpSec = 6;
+            q.InitScp(identity(), 504, -1);
+            for (int c = 0; c < kChannels; ++c) {
+                CQueue_Short& d = *q.Get_CH(c)->DataQue;
+                std::memset(d.pData, 0, size_t(d.nSize) * 8);
+                std::memset(d.pTag, 0, size_t(d.nSize));
+            }
+        }
+        const auto t3 = Clock::now();
+        parse += std::chrono::duration<double, std::milli>(t2 - t1).count();
+        sizing += std::chrono::duration<double, std::milli>(t3 - t2).count();
     }
+    const double it = double(state.iterations());
     state.counters["MB_per_s"] = double(bytes) / 1e6 / (ours / 1000.0);
-    state.counters["ms_plain_read"] = base / double(state.iterations());
+    state.counters["ms_plain_read"] = base / it;
+    state.counters["ms_file_object"] = parse / it;
+    state.counters["ms_queue_sizing_and_touch"] = sizing / it;
     state.counters["ratio_to_plain"] = ours / base;
 }
 BENCHMARK(BM_Load_V1002)->Unit(benchmark::kMillisecond)->Iterations(5);
