@@ -172,7 +172,9 @@ TEST_F(Scp_V1, FillerBytesFollowTheRulesAtEveryEdge)
         EXPECT_EQ(rd16(s, s17), 17u);
         EXPECT_EQ(s.size(), s17 + 16 + c.mark_bytes + c.mark_fill);
         EXPECT_EQ(s.substr(s17 + 16 + c.mark_bytes), std::string(c.mark_fill, '0'));
-        if (c.n == 9) EXPECT_EQ(uint8_t(s[s17 + 17]), 1u) << "sample 8 alone in bit 0";
+        if (c.n == 9) {
+            EXPECT_EQ(uint8_t(s[s17 + 17]), 1u) << "sample 8 alone in bit 0";
+        }
     }
 }
 
@@ -326,7 +328,9 @@ TEST_F(Scp_V1, RoundTripsBringBackTheCapture)
         Scope_File_FV1 f;
         const fs::path out = dir / "trip.scp";
         ASSERT_TRUE(f.Save_Scope_Data_V1002(w.get(), out.string())) << f.strLastErr;
-        if (std::string(t.code_page) == "CP950") EXPECT_EQ(rd16(read_bytes(out), 384), 4u) << "bytes, not characters";
+        if (std::string(t.code_page) == "CP950") {
+            EXPECT_EQ(rd16(read_bytes(out), 384), 4u) << "bytes, not characters";
+        }
 
         CSCOPE_WORKER r;
         r.DevInf_Scp.nVer = 77;
