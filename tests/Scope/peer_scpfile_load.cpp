@@ -145,41 +145,60 @@ protected:
     Pane_Watch ui;
 };
 
-TEST_F(Scpfile_Load, OlderVersionComesBackThroughScpAndParscp)
+// The writers of both versions, as the scope window calls them.
+struct Writer {
+    const char* version;
+    bool (*save)(CSCOPE_WORKER*, const std::string&, std::string&);
+};
+
+bool save_v1002(CSCOPE_WORKER* w, const std::string& name, std::string& err)
+{
+    Scope_File_FV1 f;
+    const bool ok = f.Save_Scope_Data_V1002(w, name);
+    err = f.strLastErr;
+    return ok;
+}
+
+const Writer kWriters[] = {
+    {"0x1002", save_v1002},
+};
+
+TEST_F(Scpfile_Load, BothVersionsComeBackThroughScpAndParscp)
 {
     Code_Page_Scope cp("CP950");
     const std::vector<Chan> chans = {
         {0, {1, -2, 3, 40000, -70000, 5, 6, 7, 8}, {1, 1, 0, 0, 1, 1, 1, 1, 0}, 2.5, "\xE9\x80\x9F\xE5\xBA\xA6", 1},
         {2, {9, 8, 7, 6, 5, 4, 3, 2, 1}, {1, 1, 1, 1, 1, 1, 1, 1, 1}, 1.0, "Torque", 2},
     };
-    auto src = capture(chans, "\xE9\x80\x9F\xE5\xBA\xA6 run");
-    const fs::path scp = dir / "cap.scp";
-    Scope_File_FV1 writer;
-    ASSERT_TRUE(writer.Save_Scope_Data_V1002(src.get(), scp.string())) << writer.strLastErr;
-    const fs::path arch = pack("cap.parscp", testsupport::read_bytes(scp));
+    for (const Writer& wr : kWriters) {
+        auto src = capture(chans, "\xE9\x80\x9F\xE5\xBA\xA6 run");
+        const fs::path scp = dir / (std::string("cap_") + wr.version + ".scp");
+        std::string err;
+        ASSERT_TRUE(wr.save(src.get(), scp.string(), err)) << wr.version << ": " << err;
+        const fs::path arch = pack(std::string("cap_") + wr.version + ".parscp", testsupport::read_bytes(scp));
 
-    for (const fs::path& name : {scp, arch}) {
-        CSCOPE_WORKER w;   // no device, as the file view has it
-        File_API api;
-        ASSERT_TRUE(api.Load_Scope_File(&w, name.string())) << name << ": " << api.strLastErr;
-        EXPECT_EQ(w.asScpFileName, name.string()) << "the name given, not the extracted part";
-        EXPECT_EQ(w.ScpType, 503);
-        EXPECT_EQ(w.asTitle, src->asTitle);
-        EXPECT_EQ(w.DevInf_Scp.nDev1, 7);
-        for (int s = 0; s < w.TotChNo; ++s) EXPECT_EQ(w.Get_CH(s)->ScpType, 503) << "slot " << s;
-        for (const Chan& c : chans) {
-            const Chan* want = &c;
-            const int s = c.slot;
-            CSCP_CHITEM_II* ch = w.Get_CH(s);
-            EXPECT_TRUE(ch->Used) << "slot " << s;
-            EXPECT_EQ(ch->nMonCmdRaw, c.code) << "slot " << s;
-            std::vector<double> v;
-            std::vector<uint8_t> t;
-            held(*ch->DataQue, v, t);
-            EXPECT_EQ(v, want->v) << name << " slot " << s;
-            EXPECT_EQ(t, want->tags) << name << " slot " << s;
-            EXPECT_EQ(ch->Scaler, want->scale);
-            EXPECT_EQ(ch->asChName, want->name);
+        for (const fs::path& name : {scp, arch}) {
+            CSCOPE_WORKER w;   // no device, as the file view has it
+            File_API api;
+            ASSERT_TRUE(api.Load_Scope_File(&w, name.string())) << name << ": " << api.strLastErr;
+            EXPECT_EQ(w.asScpFileName, name.string()) << "the name given, not the extracted part";
+            EXPECT_EQ(w.ScpType, 503) << name;
+            EXPECT_EQ(w.asTitle, src->asTitle) << name;
+            EXPECT_EQ(w.DevInf_Scp.nDev1, 7) << name;
+            for (int s = 0; s < w.TotChNo; ++s) EXPECT_EQ(w.Get_CH(s)->ScpType, 503) << name << " slot " << s;
+            for (const Chan& c : chans) {
+                CSCP_CHITEM_II* ch = w.Get_CH(c.slot);
+                ASSERT_NE(ch, nullptr) << name << " slot " << c.slot;
+                EXPECT_TRUE(ch->Used) << name << " slot " << c.slot;
+                EXPECT_EQ(ch->nMonCmdRaw, c.code) << name << " slot " << c.slot;
+                std::vector<double> v;
+                std::vector<uint8_t> t;
+                held(*ch->DataQue, v, t);
+                EXPECT_EQ(v, c.v) << name << " slot " << c.slot;
+                EXPECT_EQ(t, c.tags) << name << " slot " << c.slot;
+                EXPECT_EQ(ch->Scaler, c.scale) << name << " slot " << c.slot;
+                EXPECT_EQ(ch->asChName, c.name) << name << " slot " << c.slot;
+            }
         }
     }
 }
@@ -188,26 +207,30 @@ TEST_F(Scpfile_Load, OlderVersionComesBackThroughScpAndParscp)
 // comes while the work folder is held, and the folder is free once the load returns.
 TEST_F(Scpfile_Load, TheWorkFolderIsHeldUntilTheScopePartIsRead)
 {
-    auto src = capture({{0, {1, 2, 3}, {1, 1, 1}, 1.0, "A"}}, "t");
-    const fs::path scp = dir / "whole.scp";
-    Scope_File_FV1 writer;
-    ASSERT_TRUE(writer.Save_Scope_Data_V1002(src.get(), scp.string())) << writer.strLastErr;
-    const std::string bytes = testsupport::read_bytes(scp);
-    const fs::path arch = pack("cut.parscp", bytes.substr(0, 300));   // cut inside section 1
+    for (const Writer& wr : kWriters) {
+        auto src = capture({{0, {1, 2, 3}, {1, 1, 1}, 1.0, "A"}}, "t");
+        const fs::path scp = dir / (std::string("whole_") + wr.version + ".scp");
+        std::string err;
+        ASSERT_TRUE(wr.save(src.get(), scp.string(), err)) << wr.version << ": " << err;
+        const std::string bytes = testsupport::read_bytes(scp);
+        // Cut after the header and the section table, inside the sections that follow.
+        const fs::path arch = pack(std::string("cut_") + wr.version + ".parscp", bytes.substr(0, 300));
 
-    CSCOPE_WORKER w;
-    {
-        std::lock_guard lk(ui.m);   // only the load's own lines count
-        ui.pane.clear();
-        ui.folder_free_at_line.clear();
+        CSCOPE_WORKER w;
+        {
+            std::lock_guard lk(ui.m);   // only the load's own lines count
+            ui.pane.clear();
+            ui.folder_free_at_line.clear();
+        }
+        File_API api;
+        EXPECT_FALSE(api.Load_Scope_File(&w, arch.string())) << wr.version;
+        EXPECT_FALSE(api.strLastErr.empty()) << wr.version;
+        const std::vector<std::string> lines = ui.pane_lines();
+        ASSERT_FALSE(ui.folder_free_at_line.empty()) << wr.version << ": the failed read reports to the message pane";
+        for (size_t i = 0; i < ui.folder_free_at_line.size(); ++i)
+            EXPECT_FALSE(ui.folder_free_at_line[i]) << wr.version << ": " << lines[i];
+        EXPECT_TRUE(work_folder_free()) << wr.version;
     }
-    File_API api;
-    EXPECT_FALSE(api.Load_Scope_File(&w, arch.string()));
-    EXPECT_FALSE(api.strLastErr.empty());
-    ASSERT_FALSE(ui.folder_free_at_line.empty()) << "the failed read reports to the message pane";
-    for (size_t i = 0; i < ui.folder_free_at_line.size(); ++i)
-        EXPECT_FALSE(ui.folder_free_at_line[i]) << ui.pane_lines()[i];
-    EXPECT_TRUE(work_folder_free());
 }
 
 } // namespace
