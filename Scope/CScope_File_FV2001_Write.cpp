@@ -547,20 +547,23 @@ bool CScope_File_FV2001::Save_Block_CH_DATA_25_LTSCP(CSCOPE_WORKER* worker)
             CQueue_Short& q = *ch->DataQue;
             const std::string text = "Write Channel " + std::to_string(i + 1) + " Data Error !";
             if (n > 0 && (q.nSize <= 0 || !q.pData)) raise(text);
+            // The term's run in at most two spans of the ring.
             int32_t slot = q.nRead2;
-            for (int32_t done = 0; done < n;) {
-                const int32_t k = std::min(n - done, BLOCK_SAMPLES);
+            for (int32_t left = n; left > 0;) {
+                const int32_t k = std::min({left, BLOCK_SAMPLES, q.nSize - slot});
+                const double* src = q.pData + slot;
                 block.resize(size_t(k));
                 for (int32_t j = 0; j < k; ++j) {
                     uint64_t u;
-                    const double v = Cut_To_I32(q.pData[slot]);
+                    const double v = Cut_To_I32(src[j]);
                     std::memcpy(&u, &v, 8);
                     if constexpr (std::endian::native == std::endian::big) u = __builtin_bswap64(u);
                     block[size_t(j)] = u;
-                    if (++slot >= q.nSize) slot = 0;
                 }
                 Write_Bytes(s, block.data(), size_t(k) * 8, text);
-                done += k;
+                left -= k;
+                slot += k;
+                if (slot >= q.nSize) slot = 0;
             }
             q.nRead2 = slot;
             if (n % 2) Zeros(s, 8, "Write Blank error !");
