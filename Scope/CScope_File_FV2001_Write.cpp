@@ -223,7 +223,9 @@ void Write_File(CScope_File_FV2001& f, CSCOPE_WORKER* w, const std::string& file
 {
     if (!f.Calc_Blocks_Info_SCP_FV2001(w, longTerm)) raise("Preparing for saving files failed!");
     platform::Whole_File out(fileName);
-    if (out.Create().empty() || !f.Open_File(out.Temp_Path(), "wb")) raise("Create File failed!");
+    // The temporary file is made empty; opened without truncating it, so that the file
+    // system does not take the save for a rewrite of an old file and flush it on close.
+    if (out.Create().empty() || !f.Open_File(out.Temp_Path(), "r+b")) raise("Create File failed!");
     try {
         if (!f.Save_Block_Head(w->DevInf_Scp)) raise("saving main header block failed!");
         if (!f.Save_Block_SecInfo(w)) raise("saving section info block failed!");
