@@ -11,7 +11,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <atomic>
 #include <limits>
+#include <thread>
 
 using namespace scpw;
 using scope_test::read_bytes;
@@ -221,4 +223,50 @@ TEST_F(Scp_Term, AFailedTermHandsItsSamplesToTheNext)
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"good.scp"});
     expect_term(read_bytes(good), 2000, 1500);
+}
+
+// Terms saved while a stream appends to the channels one after the other: together the
+// term files hold every sample of both channels exactly once, in order.
+TEST_F(Scp_Term, TermsSavedWhileAStreamAppendsHoldEverySampleOnce)
+{
+    constexpr int64_t total = 20000, block = 250;
+    auto w = capture(3, 503);
+    for (int c : {0, 2}) {
+        CSCP_CHITEM_II& ch = *w->Get_CH(c);
+        ch.Used = true;
+        ASSERT_TRUE(ch.DataQue->Create_Buffer(1 << 15));   // the stream never laps the terms
+        push_term(*w, c, 0, block);
+    }
+    if (!long_term_on(*w, 3000)) GTEST_SKIP() << "the worker does not count terms yet";
+    std::atomic<bool> done{false};
+    std::thread stream([&] {
+        for (int64_t at = block; at < total; at += block)
+            for (int c : {0, 2}) push_term(*w, c, at, block);
+        done = true;
+    });
+    std::vector<std::filesystem::path> terms;
+    // Bounded only as a safety net: each pass either saves samples or finds none yet.
+    for (int pass = 0; pass < 1000000; ++pass) {
+        const bool finished = done.load();
+        const auto path = dir / ("t" + std::to_string(terms.size()) + ".scp");
+        CScope_File_FV2001 f;
+        if (f.LTSCP_Auto_Save_Long_Scp_Term(w.get(), path.string())) {
+            terms.push_back(path);
+        } else {
+            ASSERT_EQ(f.strLastErr, "LTSCP data size error!");
+            if (finished) break;
+            std::this_thread::yield();
+        }
+    }
+    stream.join();
+    int64_t next = 0;
+    for (const auto& t : terms) {
+        const std::string bytes = read_bytes(t);
+        const int32_t n = int32_t(rd32(parse(bytes).part.at(21), 68));
+        ASSERT_GT(n, 0);
+        ASSERT_LE(n, 3000);
+        expect_term(bytes, n, next);
+        next += n;
+    }
+    EXPECT_EQ(next, total);
 }
