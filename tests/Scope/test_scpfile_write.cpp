@@ -351,3 +351,37 @@ TEST_F(Scp_Write, AFailedWriteLeavesTheTargetUnchangedAndNoTemporaryFile)
     EXPECT_EQ(read_bytes(path), "the capture saved before");
     EXPECT_EQ(files_in(dir.path()), std::vector<std::string>{"limited.scp"});
 }
+
+// The load storage: one zeroed sample array and one mark array per channel, replaced
+// whole by the next request, refused for negative counts, emptied by the free.
+TEST_F(Scp_Write, LoadStorageIsReplacedWholeAndRefusesNegativeCounts)
+{
+    CScope_File_FV2001 f;
+    ASSERT_TRUE(f.create_file_data_storage(3, 5));
+    EXPECT_EQ(f.nLoad_CH_Count, 3);
+    EXPECT_EQ(f.nLoad_DataNo, 5);
+    for (int c = 0; c < 3; ++c)
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(f.ppLoad_Data[c][i], 0.0);
+            EXPECT_EQ(f.ppLoad_Flag[c][i], 0);
+            f.ppLoad_Data[c][i] = 1.0;
+        }
+    ASSERT_TRUE(f.create_file_data_storage(1, 0));
+    EXPECT_EQ(f.nLoad_CH_Count, 1);
+    EXPECT_EQ(f.nLoad_DataNo, 0);
+    ASSERT_NE(f.ppLoad_Data[0], nullptr);
+
+    for (const auto& [c, s] : {std::pair{-1, 5}, std::pair{2, -1}}) {
+        EXPECT_FALSE(f.create_file_data_storage(c, s));
+        EXPECT_EQ(f.strLastErr, "create buffer for loading data Error!");
+        EXPECT_EQ(f.nLoad_CH_Count, 0);
+        EXPECT_EQ(f.ppLoad_Data, nullptr);
+        EXPECT_EQ(f.ppLoad_Flag, nullptr);
+    }
+    ASSERT_TRUE(f.create_file_data_storage(2, 2));
+    EXPECT_TRUE(f.free_file_data_storate());
+    EXPECT_EQ(f.nLoad_CH_Count, 0);
+    EXPECT_EQ(f.nLoad_DataNo, 0);
+    EXPECT_EQ(f.ppLoad_Data, nullptr);
+    EXPECT_TRUE(f.free_file_data_storate());
+}
