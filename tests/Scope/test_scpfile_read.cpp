@@ -229,11 +229,11 @@ TEST_F(Scp_Read, CountsTheFileCannotHoldFailBeforeTheStorageIsMade)
         uint32_t n;
     };
     const Case cases[] = {
-        {"negative channel count", -1, 3},
+        {"negative channel count", 0xFFFF, 3},
         {"sample count beyond 31 bits", 1, 0x80000000u},
         {"samples the file does not hold", 1, 100000000u},
         {"channels the file does not hold", 30000, 3},
-        {"one sample more than stored", 1, 5},
+        {"samples just beyond the file", 1, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
