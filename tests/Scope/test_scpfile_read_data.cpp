@@ -17,14 +17,6 @@ namespace {
 
 class Scp_Load : public scope_test::Scope_Test {
 protected:
-    void SetUp() override
-    {
-        Scope_Test::SetUp();
-        // Whole loads need the file object's load storage (and round trips its writer),
-        // which are built apart from the reader; until then they refuse every size.
-        CScope_File_FV2001 probe;
-        if (!probe.create_file_data_storage(1, 1)) GTEST_SKIP() << "the load storage is not built yet";
-    }
     std::string put(const std::string& bytes)
     {
         const auto p = dir.path() / "a.scp";
@@ -198,7 +190,9 @@ TEST_F(Scp_Load, DamagedDataSectionsFailWithTheirSummaries)
         auto pane = ui.pane_lines();
         ASSERT_GE(pane.size(), 2u);
         EXPECT_TRUE(pane_has(c.summary));
-        if (c.detail) EXPECT_NE(pane[pane.size() - 2].find(c.detail), std::string::npos) << pane[pane.size() - 2];
+        if (c.detail) {
+            EXPECT_NE(pane[pane.size() - 2].find(c.detail), std::string::npos) << pane[pane.size() - 2];
+        }
         EXPECT_EQ(w.asScpFileName, "");
     }
 }

@@ -18,14 +18,6 @@ namespace {
 
 class Scp_Round_Trip : public scope_test::Scope_Test {
 protected:
-    void SetUp() override
-    {
-        Scope_Test::SetUp();
-        // Whole loads need the file object's load storage (and round trips its writer),
-        // which are built apart from the reader; until then they refuse every size.
-        CScope_File_FV2001 probe;
-        if (!probe.create_file_data_storage(1, 1)) GTEST_SKIP() << "the load storage is not built yet";
-    }
     testsupport::Temp_Dir dir;
 };
 
