@@ -3,8 +3,18 @@
 // reference's files are checked here byte by byte at the offsets the tables give (the worked
 // examples and the padding and alignment rules), its reader must give back every field it
 // wrote and refuse damaged files, and the older version's files it writes must open with
-// the program's file object field by field.
+// the program's file object field by field. Then the program's own writers must write the
+// reference's bytes for the same captures (the reference reader checking their fields), and
+// its readers must load the reference's files and refuse damaged copies with their texts.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CScope_File_FV2001.h"
+#include "Scope/Scope_File_FV1.h"
+#include "app/Version_Info.h"
 #include "param/CFileObj.h"
+#include "platform/AppPaths.h"
+#include "platform/DateTime.h"
+#include "tests/Scope/scope_test_util.h"
+#include "tests/support/Recording_Ui.h"
 #include "tests/support/Hex_Text.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -18,6 +28,7 @@
 #include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -777,5 +788,351 @@ TEST(ScopeFileReference, OlderVersionOpensWithTheFileObject)
         }
     }
 }
+
+// ------------------------------------------------------------------ the program's writers
+
+std::string program_software() { return Get_App_Version() + platform::AppPaths::program_file().filename().string(); }
+
+// The capture held by a controller without a device, as a finished capture leaves it. With
+// `lead` > 0 each queue first takes that many samples more than it holds, so that its
+// oldest sample sits inside the ring and the run wraps at the ring's end.
+std::unique_ptr<CSCOPE_WORKER> worker_of(const Capture& c, int lead = 0)
+{
+    auto w = std::make_unique<CSCOPE_WORKER>();
+    w->DevInf_Scp.Set_Dev_ID(int16_t(c.dev[0]), int16_t(c.dev[1]), int16_t(c.dev[2]));
+    w->DevInf_Scp.nVer = int32_t(c.fw_ver);
+    w->DevInf_Scp.nSubVer = int32_t(c.fw_sub);
+    w->DevInf_Scp.nRL = int32_t(c.motor);
+    w->ScpType = int16_t(c.scope_type);
+    w->ScpSec = int16_t(c.scope_sec);
+    w->nLowRatePeriod = c.version == 0x2001 ? c.lt_uni : c.lt_unit;
+    w->asTitle = c.title;
+    EXPECT_TRUE(platform::Encode_DateTime(c.start[0], c.start[1], c.start[2], c.start[3], c.start[4], c.start[5],
+                                          c.start[6], w->dtPC_Start));
+    EXPECT_TRUE(platform::Encode_DateTime(c.stop[0], c.stop[1], c.stop[2], c.stop[3], c.stop[4], c.stop[5],
+                                          c.stop[6], w->dtPC_End));
+    w->nSubFlag = uint16_t(c.sub_flag);
+    w->nTriggerType = int16_t(c.trig_type);
+    w->nTriggerLevel = int32_t(c.trig_level);
+    w->nCatchFreq = int16_t(c.catch_freq);
+    w->nCatchPoints = int16_t(c.catch_points);
+    w->nScpAux = int16_t(c.hl_baud);
+    EXPECT_TRUE(w->InitCH(int16_t(c.max_ch)));
+    for (const Chan& h : c.chans) {
+        CSCP_CHITEM_II* ch = w->Get_CH(h.number - 1);
+        ch->Used = true;
+        ch->nSampleHZK = 10; // one rate for all, which a capture of the T30 type needs
+        ch->nMonType = h.mon_type;
+        ch->nAxis = int16_t(h.axis);
+        ch->FloatType = h.flt != 0;
+        ch->nDataType = int16_t(h.ds);
+        ch->nMonCmdRaw = int32_t(h.mon_cmd);
+        ch->nChFlag = int32_t(h.flag);
+        ch->Scaler = h.scaler;
+        ch->CvtType = h.cvt;
+        ch->asFormat = h.format;
+        ch->asChName = h.name;
+        const int n = int(h.samples.size());
+        const int before = n > 0 ? lead : 0;
+        EXPECT_TRUE(ch->DataQue->Create_Buffer(before > 0 ? n : n + 8));
+        for (int i = 0; i < before; ++i) ch->DataQue->Push_With_Tag(1, -1e9 - i);
+        for (int i = 0; i < n; ++i) ch->DataQue->Push_With_Tag(uint8_t(h.tags[size_t(i)] == '1'), h.samples[size_t(i)]);
+    }
+    w->ScpUnitParaBin.vGroups.clear();
+    for (const Group& g : c.groups) {
+        CPARAM_BIN_GROUP grp;
+        grp.strGroupName = g.name;
+        for (const auto& it : g.items) {
+            CPARAM_BIN_ITEM item;
+            item.Axis = int32_t(it[0]);
+            item.GID = int32_t(it[1]);
+            item.PID = int32_t(it[2]);
+            item.Value = int32_t(it[3]);
+            item.Usage = int32_t(it[4]);
+            item.OP = int32_t(it[5]);
+            grp.vItems.push_back(item);
+        }
+        w->ScpUnitParaBin.vGroups.push_back(grp);
+    }
+    for (const std::string& line : c.lines) w->HLT_Config.load_one_line_string(line);
+    return w;
+}
+
+// Captures our writers and the reference must store alike: texts in the program's own
+// (UTF-8) code page, equal counts, the software text the program builds.
+std::vector<std::pair<std::string, Capture>> program_captures()
+{
+    std::vector<std::pair<std::string, Capture>> v;
+    for (auto [name, c] : varied_captures()) {
+        for (Chan& h : c.chans)
+            if (h.name == "\xb3\x74\xab\xd7") h.name = "\xe9\x80\x9f";
+        c.lt_unit = c.lt_uni & 0xFFFF;
+        c.software = program_software();
+        v.push_back({name, c});
+    }
+    return v;
+}
+
+// Where two byte strings first differ, for a readable failure.
+std::string first_difference(const std::string& a, const std::string& b)
+{
+    const size_t n = std::min(a.size(), b.size());
+    for (size_t i = 0; i < n; ++i)
+        if (a[i] != b[i])
+            return "first difference at byte " + std::to_string(i) + ": " + hex(a.substr(i, 16)) + " against " +
+                   hex(b.substr(i, 16));
+    return a.size() == b.size() ? "" : "lengths " + std::to_string(a.size()) + " and " + std::to_string(b.size());
+}
+
+bool save_ours(const Capture& c, CSCOPE_WORKER* w, const std::filesystem::path& file, std::string& error)
+{
+    if (c.version == 0x2001) {
+        CScope_File_FV2001 f;
+        const bool ok = f.Save_As_Scp_File_FV2001(w, file.string());
+        error = f.strLastErr;
+        return ok;
+    }
+    Scope_File_FV1 f;
+    const bool ok = f.Save_Scope_Data_V1002(w, file.string());
+    error = f.strLastErr;
+    return ok;
+}
+
+// Our writer of one version against the reference: the same bytes for the same capture, and
+// every field as the reference reader finds it.
+void check_writer_matches(int version)
+{
+    testsupport::Recording_Ui ui;
+    testsupport::Temp_Dir dir;
+    for (int lead : {0, 5}) {
+        for (const auto& [name, c] : program_captures()) {
+            if (c.version != version) continue;
+            SCOPED_TRACE(name + (lead ? ", wrapped queues" : ""));
+            auto w = worker_of(c, lead);
+            std::string error;
+            ASSERT_TRUE(save_ours(c, w.get(), dir / "ours.scp", error)) << error << "\n" << ::testing::PrintToString(ui.pane_lines());
+            const std::string ours = testsupport::read_bytes(dir / "ours.scp");
+            EXPECT_EQ(first_difference(ours, written(c, dir)), "");
+            const auto r = py_read(dir / "ours.scp");
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+            for (const auto& [k, v] : expected(c)) {
+                const auto it = r.fields.find(k);
+                ASSERT_NE(it, r.fields.end()) << k;
+                EXPECT_EQ(it->second, v) << k;
+            }
+        }
+    }
+}
+
+// The worked example and the padding cases, saved by our writer of one version from the
+// same captures.
+void check_writer_layout_cases(int version)
+{
+    testsupport::Recording_Ui ui;
+    testsupport::Temp_Dir dir;
+    std::vector<Capture> cases = {example(version)};
+    for (size_t n : {0u, 1u, 3u, 4u, 8u, 9u, 120u, 121u, 1001u}) {
+        Capture c;
+        c.version = version;
+        c.chans = {make_chan(1, n, 1), make_chan(3, n, 2)};
+        cases.push_back(c);
+    }
+    for (Capture c : cases) {
+        c.software = program_software();
+        c.lt_unit = c.lt_uni & 0xFFFF;
+        SCOPED_TRACE(std::to_string(c.chans.size()) + " channels of " + std::to_string(c.chans[0].samples.size()) +
+                     (c.version == 0x2001 ? ", current version" : ", older version"));
+        auto w = worker_of(c);
+        std::string error;
+        ASSERT_TRUE(save_ours(c, w.get(), dir / "ours.scp", error)) << error;
+        EXPECT_EQ(first_difference(testsupport::read_bytes(dir / "ours.scp"), written(c, dir)), "");
+    }
+}
+
+// ------------------------------------------------------------------ the program's readers
+
+// A capture of a streaming type without configuration rows, so that loading it rebuilds no
+// channels and settles no 32-bit pairs: what comes back is what the file holds.
+Capture streaming_capture(int version, size_t n)
+{
+    Capture c;
+    c.version = version;
+    c.scope_type = 531;
+    c.lt_uni = -1;
+    c.lt_unit = 0xFFFF;
+    c.max_ch = 4;
+    c.title = "\xe9\x80\x9f run";
+    c.chans = {make_chan(1, n, 1), make_chan(3, n, 2)};
+    c.chans[1].name = "\xe9\x80\x9f";
+    c.chans[1].scaler = -0.125;
+    c.chans[1].format = "";
+    c.chans[1].axis = 1;
+    c.chans[1].flt = 1;
+    c.chans[1].cvt = 2;
+    c.groups = {{"Motor", {{{0, 1, 2, -3, 1, 1}}}}};
+    return c;
+}
+
+bool load_ours(const Capture& c, CSCOPE_WORKER& w, const std::filesystem::path& file, std::string& error)
+{
+    if (c.version == 0x2001) {
+        CScope_File_FV2001 f;
+        const bool ok = f.Load_From_Scp_File_FV2001(&w, file.string());
+        error = f.strLastErr;
+        return ok;
+    }
+    Scope_File_FV1 f;
+    const bool ok = f.Load_Scope_Data_Scp_V1002(&w, file.string());
+    error = f.strLastErr;
+    return ok;
+}
+
+// Our reader of one version on the reference writer's files: every value comes back.
+void check_reader_opens(int version)
+{
+    testsupport::Recording_Ui ui;
+    testsupport::Temp_Dir dir;
+    for (size_t n : {0u, 1u, 9u, 1001u}) {
+        const Capture c = streaming_capture(version, n);
+        SCOPED_TRACE(std::to_string(n) + (version == 0x2001 ? " samples, current version" : " samples, older version"));
+        written(c, dir);
+        CSCOPE_WORKER w;
+        std::string error;
+        ASSERT_TRUE(load_ours(c, w, dir / "ref.scp", error)) << error;
+        EXPECT_EQ(w.DevInf_Scp.nDev0, c.dev[0]);
+        EXPECT_EQ(w.DevInf_Scp.nDev1, c.dev[1]);
+        EXPECT_EQ(w.DevInf_Scp.nDev2, c.dev[2]);
+        EXPECT_EQ(w.ScpType, c.scope_type);
+        EXPECT_EQ(w.ScpSec, c.scope_sec);
+        EXPECT_EQ(w.asTitle, c.title);
+        if (version == 0x2001) {
+            EXPECT_EQ(w.DevInf_Scp.nVer, c.fw_ver);
+            EXPECT_EQ(w.DevInf_Scp.nSubVer, c.fw_sub);
+            int y, mo, d, h, mi, s, ms;
+            ASSERT_TRUE(platform::Decode_DateTime(w.dtPC_Start, y, mo, d, h, mi, s, ms));
+            EXPECT_EQ((std::array<int, 8>{y, mo, d, h, mi, s, ms, 0}), c.start);
+            ASSERT_EQ(w.ScpUnitParaBin.vGroups.size(), c.groups.size());
+            EXPECT_EQ(w.ScpUnitParaBin.vGroups[0].strGroupName, c.groups[0].name);
+            ASSERT_EQ(w.ScpUnitParaBin.vGroups[0].vItems.size(), 1u);
+            EXPECT_EQ(w.ScpUnitParaBin.vGroups[0].vItems[0].Value, -3);
+        } else {
+            EXPECT_EQ(w.nTriggerLevel, c.trig_level);
+            EXPECT_EQ(w.nCatchPoints, c.catch_points);
+            EXPECT_EQ(w.nScpAux, c.hl_baud);
+        }
+        for (const Chan& h : c.chans) {
+            SCOPED_TRACE("channel " + std::to_string(h.number));
+            CSCP_CHITEM_II* ch = w.Get_CH(h.number - 1);
+            ASSERT_NE(ch, nullptr);
+            EXPECT_TRUE(ch->Used);
+            EXPECT_EQ(bits_of(ch->Scaler), bits_of(h.scaler));
+            EXPECT_EQ(ch->asFormat, h.format);
+            EXPECT_EQ(ch->asChName, h.name);
+            EXPECT_EQ(ch->nAxis, h.axis);
+            EXPECT_EQ(ch->FloatType, h.flt != 0);
+            if (version == 0x2001) {
+                EXPECT_EQ(ch->CvtType, h.cvt);
+            }
+            ASSERT_EQ(size_t(ch->DataQue->nCount.load()), n);
+            for (size_t i = 0; i < n; ++i) {
+                double v;
+                uint8_t tag;
+                ch->DataQue->Get_At(int(i), v, tag);
+                const double want = version == 0x2001 ? h.samples[i] : double(int32_t(std::trunc(h.samples[i])));
+                EXPECT_EQ(bits_of(v), bits_of(want)) << i;
+                EXPECT_EQ(tag, h.tags[i] == '1' ? 1 : 0) << i;
+            }
+        }
+    }
+}
+
+// Damaged copies of a reference file: each must fail with the step's text and the cause's.
+void check_reader_refuses(int version)
+{
+    testsupport::Temp_Dir dir;
+    auto put = [](std::string& b, size_t at, uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) b[at + size_t(i)] = char(v >> (8 * i));
+    };
+    struct Case {
+        std::string name;
+        int version;
+        size_t samples; // 0 where the cut must come before the storage's size check
+        std::function<void(std::string&, const std::map<int, Span>&)> damage;
+        std::string error, cause; // the last error text contains error; the message pane, cause
+    };
+    const std::vector<Case> cases = {
+        {"file version", 0x2001, 9, [&](std::string& b, auto&) { put(b, 2, 0x2002, 2); },
+         "loading main header block failed!", "File version error !"},
+        {"cut in section 21", 0x2001, 0, [](std::string& b, const auto& d) { b.resize(d.at(21).addr + 100); },
+         "loading Sub-header block failed!", "Read"},
+        {"cut in section 22", 0x2001, 0, [](std::string& b, const auto& d) { b.resize(d.at(22).addr + 52); },
+         "loading CH info block failed!", "Read CH size Failed !"},
+        {"cut in section 23", 0x2001, 0, [](std::string& b, const auto& d) { b.resize(d.at(23).addr + 17); },
+         "loading CSV block failed!", "Read CSV line size Failed !"},
+        {"cut in section 25", 0x2001, 9, [](std::string& b, const auto& d) { b.resize(d.at(25).addr + 40); },
+         "loading CH data block failed!", ""},
+        {"cut in section 27", 0x2001, 9, [](std::string& b, const auto& d) { b.resize(d.at(27).addr + 17); },
+         "loading fake-mark block failed!", "Read data Failed !"},
+        {"sections 25 and 27 swapped in the table", 0x2001, 9,
+         [&](std::string& b, auto&) {
+             put(b, 240 + 16 * 5, 27, 2);
+             put(b, 240 + 16 * 6, 25, 2);
+         },
+         "loading CH data block failed!", "SID=25, ftell="},
+        {"section 22 missing from the table", 0x2001, 9, [&](std::string& b, auto&) { put(b, 240 + 16 * 3, 24, 2); },
+         "loading CH info block failed!", "Find Block Info failed!"},
+        {"absurd sample count", 0x2001, 9,
+         [&](std::string& b, const auto& d) { put(b, d.at(21).addr + 68, 0x7FFFFFFF, 4); },
+         "loading Sub-header block failed!", "create buffer for loading data Error!"},
+        {"negative used channel count", 0x2001, 9,
+         [&](std::string& b, const auto& d) { put(b, d.at(21).addr + 66, 0xFFFF, 2); },
+         "loading Sub-header block failed!", "create buffer for loading data Error!"},
+        {"more channel records than used channels", 0x2001, 9,
+         [&](std::string& b, const auto& d) { put(b, d.at(22).addr + 16, 3, 2); },
+         "loading CH info block failed!", ""},
+        {"channel number naming no channel", 0x2001, 9,
+         [&](std::string& b, const auto& d) {
+             put(b, d.at(22).addr + 48, 40, 2);
+             put(b, d.at(22).addr + 32 + 16 * 2 + le(b, d.at(22).addr + 32 + 2, 4), 40, 2);
+         },
+         "loading CH info block failed!", "The CH is not found!"},
+        {"absurd capture length", 0x2001, 9,
+         [&](std::string& b, const auto& d) { put(b, d.at(21).addr + 50, 0x7FFF, 2); },
+         "loading Sub-header block failed!", "set Scope Type Error!"},
+        {"older: cut in section 15", 0x1002, 9, [](std::string& b, const auto& d) { b.resize(d.at(15).addr + 40); },
+         "Load Scope Data File Error !\n\n", "Read Channel"},
+        {"older: cut in section 17", 0x1002, 9, [](std::string& b, const auto& d) { b.resize(d.at(17).addr + 20); },
+         "Load Scope Data File Error !\n\n", "Mark"},
+        {"older: section ids disordered", 0x1002, 9, [&](std::string& b, auto&) { put(b, 144 + 16 * 3, 17, 2); },
+         "Load Scope Data File Error !\n\n", "Section ID is not the same!"},
+        {"older: absurd sample count", 0x1002, 9,
+         [&](std::string& b, const auto& d) { put(b, d.at(1).addr + 28, 0x7FFFFFFF, 4); },
+         "Load Scope Data File Error !\n\n", "Read Channel 1 Data Error !"},
+    };
+    for (const Case& t : cases) {
+        if (t.version != version) continue;
+        SCOPED_TRACE(t.name);
+        testsupport::Recording_Ui ui;
+        Capture c = streaming_capture(t.version, t.samples);
+        std::string b = written(c, dir);
+        const auto d = t.version == 0x2001 ? dir_2001(b) : dir_1002(b);
+        t.damage(b, d);
+        testsupport::write_bytes(dir / "bad.scp", b);
+        CSCOPE_WORKER w;
+        std::string error;
+        EXPECT_FALSE(load_ours(c, w, dir / "bad.scp", error));
+        EXPECT_NE(error.find(t.error), std::string::npos) << error;
+        if (!t.cause.empty()) {
+            std::string pane;
+            for (const auto& line : ui.pane_lines()) pane += line + "\n";
+            EXPECT_NE((pane + error).find(t.cause), std::string::npos) << pane;
+        }
+    }
+}
+
+TEST(ScopeFileReference, OlderWriterMatchesTheReference) { check_writer_matches(0x1002); }
+TEST(ScopeFileReference, OlderWriterKeepsTheLayoutCases) { check_writer_layout_cases(0x1002); }
+TEST(ScopeFileReference, OlderOpenerReadsTheReferenceFiles) { check_reader_opens(0x1002); }
+TEST(ScopeFileReference, OlderOpenerRefusesDamagedFiles) { check_reader_refuses(0x1002); }
 
 } // namespace
