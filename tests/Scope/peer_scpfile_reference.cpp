@@ -1130,6 +1130,10 @@ void check_reader_refuses(int version)
     }
 }
 
+TEST(ScopeFileReference, CurrentWriterMatchesTheReference) { check_writer_matches(0x2001); }
+TEST(ScopeFileReference, CurrentWriterKeepsTheLayoutCases) { check_writer_layout_cases(0x2001); }
+TEST(ScopeFileReference, CurrentReaderReadsTheReferenceFiles) { check_reader_opens(0x2001); }
+TEST(ScopeFileReference, CurrentReaderRefusesDamagedFiles) { check_reader_refuses(0x2001); }
 TEST(ScopeFileReference, OlderWriterMatchesTheReference) { check_writer_matches(0x1002); }
 TEST(ScopeFileReference, OlderWriterKeepsTheLayoutCases) { check_writer_layout_cases(0x1002); }
 TEST(ScopeFileReference, OlderOpenerReadsTheReferenceFiles) { check_reader_opens(0x1002); }
