@@ -2,6 +2,7 @@
 #include "Scope/CScope_File_FV2001.h"
 
 #include "app/ErrMsg.h"
+#include "platform/ZeroedBlock.h"
 
 #include <cstdlib>
 #include <exception>
@@ -26,13 +27,14 @@ bool CScope_File_FV2001::create_file_data_storage(int32_t channels, int32_t samp
         ppLoad_Data = static_cast<double**>(std::calloc(size_t(channels) + 1, sizeof(double*)));
         ppLoad_Flag = static_cast<uint8_t**>(std::calloc(size_t(channels) + 1, sizeof(uint8_t*)));
         if (!ppLoad_Data || !ppLoad_Flag) throw std::bad_alloc();
+        // The counts first: the free below releases each array with its size.
         nLoad_CH_Count = channels;
+        nLoad_DataNo = samples;
         for (int32_t c = 0; c < channels; ++c) {
-            ppLoad_Data[c] = static_cast<double*>(std::calloc(size_t(samples) + 1, sizeof(double)));
-            ppLoad_Flag[c] = static_cast<uint8_t*>(std::calloc(size_t(samples) + 1, 1));
+            ppLoad_Data[c] = static_cast<double*>(platform::alloc_zeroed((size_t(samples) + 1) * sizeof(double)));
+            ppLoad_Flag[c] = static_cast<uint8_t*>(platform::alloc_zeroed(size_t(samples) + 1));
             if (!ppLoad_Data[c] || !ppLoad_Flag[c]) throw std::bad_alloc();
         }
-        nLoad_DataNo = samples;
         return true;
     } catch (const std::exception& e) {
         free_file_data_storate();
@@ -44,12 +46,13 @@ bool CScope_File_FV2001::create_file_data_storage(int32_t channels, int32_t samp
 
 bool CScope_File_FV2001::free_file_data_storate()
 {
+    const size_t slots = size_t(nLoad_DataNo) + 1;
     if (ppLoad_Data) {
-        for (int32_t c = 0; c < nLoad_CH_Count; ++c) std::free(ppLoad_Data[c]);
+        for (int32_t c = 0; c < nLoad_CH_Count; ++c) platform::free_zeroed(ppLoad_Data[c], slots * sizeof(double));
         std::free(ppLoad_Data);
     }
     if (ppLoad_Flag) {
-        for (int32_t c = 0; c < nLoad_CH_Count; ++c) std::free(ppLoad_Flag[c]);
+        for (int32_t c = 0; c < nLoad_CH_Count; ++c) platform::free_zeroed(ppLoad_Flag[c], slots);
         std::free(ppLoad_Flag);
     }
     ppLoad_Data = nullptr;
