@@ -16,7 +16,7 @@ TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests de
 # The normal build builds only the window tests and the slow ones (whole firmware updates,
 # tens of seconds even optimised): every other test without a window runs in the sanitizer
 # build, so compiling it a second time here would only cost time (on two cores about ten
-# minutes). The program, the libraries and the benchmarks are built here.
+# minutes). The program and the libraries are built here; the benchmarks only by `make bench`.
 MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
@@ -74,6 +74,7 @@ versions: deps
 	@bash scripts/peer-versions.sh
 
 bench: build
+	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:

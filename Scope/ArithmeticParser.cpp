@@ -727,6 +727,18 @@ bool ArithmeticParser::fail_evaluation(double& result, const std::string& reason
     return false;
 }
 
+// The failure paths stay out of the per-sample code: building their texts there would
+// cost the hot path its registers.
+__attribute__((noinline, cold)) bool ArithmeticParser::fail_operator(double& result, uint8_t op)
+{
+    return fail_evaluation(result, std::string("calculate operator failed!") + kTable[op].name);
+}
+
+__attribute__((noinline, cold)) bool ArithmeticParser::fail_unfinished(double& result)
+{
+    return fail_evaluation(result, "Calculation is not completed! more OP remained!");
+}
+
 namespace {
 
 // The failure test of an entry whose result is not finite: a NaN is explained only by a
@@ -778,13 +790,13 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
         const double prev = s.diffOfChannel && !m_firstSample ? m_prevValues[static_cast<size_t>(s.channel)] : a;
         double r;
         if (!run_operator(s.op, a, b, prev, r))
-            return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op].name);
+            return fail_operator(result, s.op);
         if (s.op2 != 0xFF) {
             const double other = slot[s.c];
             const double a2 = s.chainRight ? r : other;
             const double b2 = s.chainRight ? other : r;
             if (!run_operator(s.op2, a2, b2, a2, r))
-                return fail_evaluation(result, std::string("calculate operator failed!") + kTable[s.op2].name);
+                return fail_operator(result, s.op2);
         }
         slot[s.d] = r;
     }
@@ -796,7 +808,7 @@ bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double
 {
     result = 0.0;
     // The object code of a failed compile is never run.
-    if (!m_programValid) return fail_evaluation(result, "Calculation is not completed! more OP remained!");
+    if (!m_programValid) return fail_unfinished(result);
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;

@@ -164,6 +164,8 @@ private:
     bool run_program(double& result, const double* values);
     bool walk_object_code(double& result, int32_t n, const double* values);
     bool fail_evaluation(double& result, const std::string& reason);
+    bool fail_operator(double& result, uint8_t op);
+    bool fail_unfinished(double& result);
 
     std::vector<Step> m_program;
     std::vector<double> m_valueStack;   // the slots

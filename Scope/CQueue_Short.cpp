@@ -83,7 +83,11 @@ void CQueue_Short::Push_Array_With_Tag(const double* values, int n, uint8_t tag)
 
 void CQueue_Short::Push_Array_With_Tags(const double* values, const uint8_t* tags, int n)
 {
-    Append_Runs(n, [&](int64_t i) { return values[i]; }, [&](int64_t i) { return tags[i]; });
+    // Plain copies: a file's samples arrive in arrays as long as the capture.
+    Append_Spans(n, [&](int64_t w, int64_t from, int64_t run) {
+        std::memcpy(pData + w, values + from, size_t(run) * sizeof(double));
+        std::memcpy(pTag + w, tags + from, size_t(run));
+    });
 }
 
 void CQueue_Short::Push_Fill(uint8_t tag, double v, int64_t n)

@@ -71,30 +71,30 @@ public:
 private:
     int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
     int Slot_Of(int i) const;
+    template <class Span>
+    void Append_Spans(int64_t n, Span span);
     template <class ValueAt, class TagAt>
     void Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at);
 };
 
-template <class ValueAt, class TagAt>
-void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
+// Appends n samples in at most two spans of the ring (one pass when they wrap once), then
+// publishes them once. span(slot, from, run) writes slots [slot, slot + run) from the
+// source's samples [from, from + run). With more samples than the capacity only the last
+// nSize are written, ending at the same slot as if every one had been appended.
+template <class Span>
+void CQueue_Short::Append_Spans(int64_t n, Span span)
 {
     if (!bAllocated || n <= 0 || nSize <= 0) return;
     const int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
     int64_t w = nWrite.load(std::memory_order_relaxed);
     int64_t done = 0;
     if (n > nSize) {
-        // Only the last nSize samples survive: skip the rest, ending at the same slot.
         done = n - nSize;
         w = (w + done) % nSize;
     }
-    double* const data = pData;
-    uint8_t* const tags = pTag;
     while (done < n) {
         const int64_t run = std::min<int64_t>(n - done, nSize - w);
-        for (int64_t k = 0; k < run; ++k) {
-            tags[w + k] = tag_at(done + k);
-            data[w + k] = value_at(done + k);
-        }
+        span(w, done, run);
         done += run;
         w += run;
         if (w >= nSize) w = 0;
@@ -103,26 +103,25 @@ void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
     nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
 }
 
+template <class ValueAt, class TagAt>
+void CQueue_Short::Append_Runs(int64_t n, ValueAt value_at, TagAt tag_at)
+{
+    double* const data = pData;
+    uint8_t* const tags = pTag;
+    Append_Spans(n, [&](int64_t w, int64_t from, int64_t run) {
+        for (int64_t k = 0; k < run; ++k) {
+            tags[w + k] = tag_at(from + k);
+            data[w + k] = value_at(from + k);
+        }
+    });
+}
+
 template <class ValueAt>
 void CQueue_Short::Push_Generated(int64_t n, uint8_t tag, ValueAt value_at)
 {
-    if (!bAllocated || n <= 0 || nSize <= 0) return;
-    const int64_t count = int64_t(nCount.load(std::memory_order_relaxed)) + n;
-    int64_t w = nWrite.load(std::memory_order_relaxed);
-    int64_t done = 0;
-    if (n > nSize) {
-        done = n - nSize;
-        w = (w + done) % nSize;
-    }
-    while (done < n) {
-        const int64_t run = std::min<int64_t>(n - done, nSize - w);
+    Append_Spans(n, [&](int64_t w, int64_t from, int64_t run) {
         std::memset(pTag + w, tag, size_t(run));
         double* const d = pData + w;
-        for (int64_t k = 0; k < run; ++k) d[k] = value_at(done + k);
-        done += run;
-        w += run;
-        if (w >= nSize) w = 0;
-    }
-    nWrite.store(int32_t(w), std::memory_order_release);
-    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
+        for (int64_t k = 0; k < run; ++k) d[k] = value_at(from + k);
+    });
 }

@@ -31,4 +31,9 @@ public:
 
     // The reason of the last failure.
     std::string strLastErr;
+
+    // --- Scope_File_FV1.cpp
+    // Put before the program's version text in the writer's software text; the scope
+    // window sets "CVT".
+    std::string asSoftwarePrefix;
 };
