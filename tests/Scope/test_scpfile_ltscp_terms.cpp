@@ -135,6 +135,14 @@ void expect_whole_stream(const std::vector<fs::path>& files, const std::vector<i
     for (size_t u = 0; u < used.size(); ++u) EXPECT_EQ(next[u], total) << "CH" << used[u];
 }
 
+// A clock whose date and time stay where the test put them, whatever pauses the code under
+// test (or the log, when it reopens its file) takes.
+class Fixed_Wall_Clock : public platform::ManualClock {
+public:
+    double wall = 0.0;
+    double wall_now() override { return wall; }
+};
+
 class Long_Term_Files : public Scope_Test {
 protected:
     void SetUp() override
@@ -143,7 +151,7 @@ protected:
         platform::set_clock(&clk);
         double t = 0;
         ASSERT_TRUE(platform::Encode_DateTime(2024, 3, 5, 14, 7, 9, 123, t));
-        clk.set_wall(t);
+        clk.wall = t;
     }
     void TearDown() override
     {
@@ -158,7 +166,7 @@ protected:
         w.LTSCP_Set_File_Path((dir.path() / "run.scp").string());
         ASSERT_EQ(w.LTSCP_Calc_Data_Size_From_Freq(), 2000 * seconds) << w.asLastErr;
     }
-    platform::ManualClock clk;
+    Fixed_Wall_Clock clk;
     testsupport::Temp_Dir dir;
 };
 
