@@ -167,7 +167,7 @@ TEST_F(Scp_Term, ATermTakesOnlySamplesEveryChannelPublished)
     auto w = term_capture(0);
     push_term(*w, 0, 0, 80);
     push_term(*w, 2, 0, 50);
-    if (!long_term_on(*w, 1000)) GTEST_SKIP() << "the worker does not count terms yet";
+    ASSERT_TRUE(long_term_on(*w, 1000));
     CScope_File_FV2001 f;
     ASSERT_TRUE(f.LTSCP_Auto_Save_Long_Scp_Term(w.get(), (dir / "a.scp").string())) << f.strLastErr;
     expect_term(read_bytes(dir / "a.scp"), 50, 0);
@@ -192,7 +192,7 @@ TEST_F(Scp_Term, AFailedTermHandsItsSamplesToTheNext)
         push_term(*w, c, 0, 4000);
         ch.DataQue->nRead2 = 1500;   // earlier terms took the first 1500
     }
-    if (!long_term_on(*w, 2000)) GTEST_SKIP() << "the worker does not count terms yet";
+    ASSERT_TRUE(long_term_on(*w, 2000));
     const auto bad = dir / "bad.scp", good = dir / "good.scp";
     const pid_t pid = ::fork();
     ASSERT_GE(pid, 0);
@@ -237,7 +237,7 @@ TEST_F(Scp_Term, TermsSavedWhileAStreamAppendsHoldEverySampleOnce)
         ASSERT_TRUE(ch.DataQue->Create_Buffer(1 << 15));   // the stream never laps the terms
         push_term(*w, c, 0, block);
     }
-    if (!long_term_on(*w, 3000)) GTEST_SKIP() << "the worker does not count terms yet";
+    ASSERT_TRUE(long_term_on(*w, 3000));
     std::atomic<bool> done{false};
     std::thread stream([&] {
         for (int64_t at = block; at < total; at += block)
