@@ -1,5 +1,7 @@
 #include "Scope/CQueue_Short.h"
 
+#include "platform/ZeroedBlock.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -7,9 +9,11 @@ CQueue_Short::~CQueue_Short() { Free_Buffer(); }
 
 void CQueue_Short::Free_Buffer()
 {
-    std::free(pData);
-    std::free(pSpare);
-    std::free(pTag);
+    const size_t slots = size_t(nBlockSlots);
+    platform::free_zeroed(pData, slots * sizeof(double));
+    platform::free_zeroed(pSpare, slots * sizeof(int32_t));
+    platform::free_zeroed(pTag, slots);
+    nBlockSlots = 0;
     pData = nullptr;
     pSpare = nullptr;
     pTag = nullptr;
@@ -22,11 +26,12 @@ bool CQueue_Short::Create_Buffer(int n)
 {
     Free_Buffer();
     if (n <= 0) return false;
-    // calloc: a large buffer stays the kernel's zero pages until first written, so a
-    // long capture's queues cost nothing before its samples come.
-    pData = static_cast<double*>(std::calloc(size_t(n), sizeof(double)));
-    pSpare = static_cast<int32_t*>(std::calloc(size_t(n), sizeof(int32_t)));
-    pTag = static_cast<uint8_t*>(std::calloc(size_t(n), sizeof(uint8_t)));
+    // Zeroed blocks: a large buffer costs nothing until first written, so a long
+    // capture's queues cost nothing before its samples come.
+    nBlockSlots = n;
+    pData = static_cast<double*>(platform::alloc_zeroed(size_t(n) * sizeof(double)));
+    pSpare = static_cast<int32_t*>(platform::alloc_zeroed(size_t(n) * sizeof(int32_t)));
+    pTag = static_cast<uint8_t*>(platform::alloc_zeroed(size_t(n)));
     if (!pData || !pSpare || !pTag) {
         Free_Buffer();
         return false;

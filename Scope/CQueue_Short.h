@@ -71,6 +71,8 @@ public:
 private:
     int Wrap_Back(int i) const { return i < 0 ? i + nSize : i; }
     int Slot_Of(int i) const;
+    int32_t nBlockSlots = 0;   // the slots the three blocks were made with (for their release)
+
     template <class Span>
     void Append_Spans(int64_t n, Span span);
     template <class ValueAt, class TagAt>
