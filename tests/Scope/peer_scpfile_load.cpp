@@ -3,6 +3,7 @@
 // device as the scope window's file view has one; and the archive work folder held from
 // the extraction until the scope part has been read.
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CScope_File_FV2001.h"
 #include "Scope/Scope_File_FV1.h"
 #include "app/ErrMsg.h"
 #include "param/File_API.h"
@@ -159,8 +160,17 @@ bool save_v1002(CSCOPE_WORKER* w, const std::string& name, std::string& err)
     return ok;
 }
 
+bool save_v2001(CSCOPE_WORKER* w, const std::string& name, std::string& err)
+{
+    CScope_File_FV2001 f;
+    const bool ok = f.Save_As_Scp_File_FV2001(w, name);
+    err = f.strLastErr;
+    return ok;
+}
+
 const Writer kWriters[] = {
     {"0x1002", save_v1002},
+    {"0x2001", save_v2001},
 };
 
 TEST_F(Scpfile_Load, BothVersionsComeBackThroughScpAndParscp)
