@@ -14,7 +14,7 @@
 #include <vector>
 
 class CSCOPE_WORKER;
-struct DEV_INF;
+class DEV_INF;
 
 class CScope_File_FV2001 : public CKvr_FILE_Block_Base {
 public:
