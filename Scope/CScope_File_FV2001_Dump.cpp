@@ -34,26 +34,6 @@ std::string fmt(const char* f, ...)
     return buf;
 }
 
-template <size_t N> std::array<uint16_t, N> read_words(Kvr_Stream& s, const std::string& text)
-{
-    uint8_t b[2 * N];
-    Read_Bytes(s, b, sizeof b, text);
-    std::array<uint16_t, N> w{};
-    for (size_t i = 0; i < N; ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
-    return w;
-}
-
-template <size_t N> std::array<uint32_t, N> read_dwords(Kvr_Stream& s, const std::string& text)
-{
-    uint8_t b[4 * N];
-    Read_Bytes(s, b, sizeof b, text);
-    std::array<uint32_t, N> w{};
-    for (size_t i = 0; i < N; ++i)
-        w[i] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
-               uint32_t(b[4 * i + 3]) << 24;
-    return w;
-}
-
 int i16(uint16_t v) { return int16_t(v); }
 int i32(uint32_t v) { return int32_t(v); }
 
@@ -125,7 +105,7 @@ void list_passed_section(Kvr_Stream& s, Listing& out, int sid, const char* ftell
 void list_file(Kvr_Stream& s, Listing& out)
 {
     // ---- file header
-    const auto h = read_words<64>(s, "SEC Header 1!");
+    const auto h = Read_U16_Array<64>(s, "SEC Header 1!");
     char memo[3][32];
     const char* memo_fail[3] = {"SEC Header Memo1!", "SEC Header Memo2!", "SEC Header Memo3!"};
     for (int i = 0; i < 3; ++i) Read_Bytes(s, memo[i], 32, memo_fail[i]);
@@ -142,7 +122,7 @@ void list_file(Kvr_Stream& s, Listing& out)
     out.line(fmt("SEC_0 ftell=%d", int(s.Tell())), "SEC2 Header : Write Failed at 1!");
     const int16_t sid0 = Read_I16(s, "SEC0 1!");
     const int32_t size0 = Read_I32(s, "SEC0 2!");
-    const auto t = read_words<5>(s, "SEC0 3!");
+    const auto t = Read_U16_Array<5>(s, "SEC0 3!");
     const int16_t entries = int16_t(t[0]);
     struct Entry {
         int16_t sid;
@@ -174,20 +154,20 @@ void list_file(Kvr_Stream& s, Listing& out)
         Skip_Bytes(s, 10, "Skip SEC21 reserved blank error !");
         out.line(fmt("SID=%d, SSIZE=%d", int(sid), int(size)), "SEC Header : Write Failed at 3!");
         const std::string fail = "SEC Header : Write Failed at 2!";
-        const auto d = read_dwords<8>(s, "SEC21 4!");
+        const auto d = Read_U32_Array<8>(s, "SEC21 4!");
         out.line(fmt("FW_VER_M=%d", i32(d[0])), fail);
         out.line(fmt("FW_VER_S=%d", i32(d[1])), fail);
         out.line(fmt("Motor_type =%d", i32(d[4])), fail);
         out.line(fmt("Flag =%d", i32(d[5])), fail);
         out.line(fmt("QIP =%d%d", i32(d[6]), i32(d[7])), fail);
-        const auto w = read_words<10>(s, "SEC21 5!");
+        const auto w = Read_U16_Array<10>(s, "SEC21 5!");
         out.line(fmt("ScopeType=%d", i16(w[0])), fail);
         out.line(fmt("ScopeSec=%d", i16(w[1])), fail);
         out.line(fmt("L_T_Uni=%d", i16(w[2])), fail);
         out.line(fmt("Sub-Flag=%d", i16(w[3])), fail);
         out.line(fmt("MaxCH_No=%d", i16(w[8])), fail);
         out.line(fmt("UsedCH_No=%d", i16(w[9])), fail);
-        const auto n = read_dwords<3>(s, "SEC21 6!");
+        const auto n = Read_U32_Array<3>(s, "SEC21 6!");
         out.line(fmt("CH_DataNo=%d", i32(n[0])), fail);
         Skip_Bytes(s, 64, "Skip SEC21 reserved blank error !");
         const Text_Field title = read_text(s, "SEC21 5!", "SEC2 B7.2!", "Skip SEC21 reserved blank error !");
@@ -203,7 +183,7 @@ void list_file(Kvr_Stream& s, Listing& out)
         const int32_t size = Read_I32(s, "SEC22 2!");
         Skip_Bytes(s, 10, "Skip SEC22 reserved blank error !");
         out.line(fmt("SID=%d, SSIZE=%d", int(sid), int(size)), "SEC22 Header : Write Failed at 3!");
-        const auto w = read_words<8>(s, "SEC22 3!");
+        const auto w = Read_U16_Array<8>(s, "SEC22 3!");
         const std::string fail = "SEC22 Header : Write Failed at 2!";
         out.line(fmt("UsedCH_Item=%d", i16(w[0])), fail);
         out.line(fmt("MaxCH_Item=%d", i16(w[1])), fail);
@@ -217,8 +197,8 @@ void list_file(Kvr_Stream& s, Listing& out)
         for (int k = 0; k < items; ++k) {
             const std::string rf = "Write SEC22  4!";
             out.line("", rf);
-            const auto rw = read_words<6>(s, "SEC22 B1!");
-            const auto rd = read_dwords<3>(s, "SEC22 B2!");
+            const auto rw = Read_U16_Array<6>(s, "SEC22 B1!");
+            const auto rd = Read_U32_Array<3>(s, "SEC22 B2!");
             uint8_t sb[8];
             Read_Bytes(s, sb, sizeof sb, "SEC22 B3!");
             uint64_t u = 0;
@@ -234,7 +214,7 @@ void list_file(Kvr_Stream& s, Listing& out)
             out.line(p + fmt(".Mon_CMD =%d", i32(rd[1])), rf);
             out.line(p + fmt(".CH_Flag (=%d", i32(rd[2])), rf);
             out.line(p + fmt(".CH_Scaler=%.15g", scaler), rf);
-            read_words<8>(s, "SEC22 B6.1!");
+            Read_U16_Array<8>(s, "SEC22 B6.1!");
             const Text_Field format = read_text(s, "SEC22 B2!", "SEC22 B6.2!", "Skip SEC22 reserved blank error !");
             out.line(p + fmt(".Format Length=%d, ", int(format.len)) + format.text, "Write SEC22 B6.2!");
             const Text_Field name = read_text(s, "SEC22 B7.1!", "SEC22 B7.2!", "Skip SEC22 reserved blank error !");

@@ -33,26 +33,6 @@ constexpr const char* kStorageErr = "create buffer for loading data Error!";
 
 [[noreturn]] void raise(const std::string& text) { throw platform::app_error(text); }
 
-template <size_t N> std::array<uint16_t, N> read_words(Kvr_Stream& s, const std::string& text)
-{
-    uint8_t b[2 * N];
-    Read_Bytes(s, b, sizeof b, text);
-    std::array<uint16_t, N> w{};
-    for (size_t i = 0; i < N; ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
-    return w;
-}
-
-template <size_t N> std::array<uint32_t, N> read_dwords(Kvr_Stream& s, const std::string& text)
-{
-    uint8_t b[4 * N];
-    Read_Bytes(s, b, sizeof b, text);
-    std::array<uint32_t, N> w{};
-    for (size_t i = 0; i < N; ++i)
-        w[i] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
-               uint32_t(b[4 * i + 3]) << 24;
-    return w;
-}
-
 double read_f64(Kvr_Stream& s, const std::string& text)
 {
     uint8_t b[8];
@@ -207,7 +187,7 @@ bool CScope_File_FV2001::Load_Block_Head(CSCOPE_WORKER* worker)
 {
     try {
         Kvr_Stream& s = *pFile;
-        const auto w = read_words<8>(s, "Read Unit-Head Failed !");
+        const auto w = Read_U16_Array<8>(s, "Read Unit-Head Failed !");
         if (w[0] != 0x6630) raise("File code error !");
         if (w[1] != 0x2001) raise("File version error !");
         Skip_Bytes(s, 208, "Skip blank error !");
@@ -231,7 +211,7 @@ bool CScope_File_FV2001::Load_Block_SecInfo(CSCOPE_WORKER*)
         for (int i = 0; i < count; ++i) {
             PARAM_FILE_BLOCK_INFO e;
             e.SID = Read_I16(s, "Read item index Failed !");
-            const auto a = read_dwords<2>(s, "Read item start address Failed !");
+            const auto a = Read_U32_Array<2>(s, "Read item start address Failed !");
             e.SADDR = a[0];
             e.SSIZE = int32_t(a[1]);
             Skip_Bytes(s, 6, "Skip blank error !");
@@ -249,13 +229,13 @@ bool CScope_File_FV2001::Load_Block_SubHead_21(CSCOPE_WORKER* worker)
         Kvr_Stream& s = *pFile;
         if (!Chk_Section_Start(21)) raise("Checking block postion in the file is not matched!!");
         read_section_head(s, 21);
-        const auto fw = read_dwords<6>(s, "Read FW_VER_M~Flag Failed !");
+        const auto fw = Read_U32_Array<6>(s, "Read FW_VER_M~Flag Failed !");
         worker->DevInf_Scp.nVer = int32_t(fw[0]);
         worker->DevInf_Scp.nSubVer = int32_t(fw[1]);
         worker->DevInf_Scp.nRL = int32_t(fw[4]);
         uint8_t qip[8];
         Read_Bytes(s, qip, sizeof qip, "Read QIP Code Failed !");
-        const auto w = read_words<10>(s, "Read ScopeType~ CH_Num Failed !");
+        const auto w = Read_U16_Array<10>(s, "Read ScopeType~ CH_Num Failed !");
         const int16_t scope_type = int16_t(w[0]);
         const int16_t scope_sec = int16_t(w[1]);
         const int16_t low_rate = int16_t(w[2]);
@@ -263,7 +243,7 @@ bool CScope_File_FV2001::Load_Block_SubHead_21(CSCOPE_WORKER* worker)
         const int16_t used_ch = int16_t(w[9]);
         const uint32_t data_no = Read_U32(s, "Read CH_DataNo Failed !");
         Skip_Bytes(s, 8, "Skip blank error !");
-        const auto times = read_words<16>(s, "Read start/stop time Failed !");
+        const auto times = Read_U16_Array<16>(s, "Read start/stop time Failed !");
         Skip_Bytes(s, 32, "Skip blank error !");
         worker->asTitle = read_text(s, "Read sTitle_Len Failed !", "Read Title Failed !");
 
@@ -292,7 +272,7 @@ bool CScope_File_FV2001::Load_Block_CH_INFO_22(CSCOPE_WORKER* worker)
         Kvr_Stream& s = *pFile;
         if (!Chk_Section_Start(22)) raise("Checking block postion in the file is not matched!!");
         read_section_head(s, 22);
-        const auto head = read_words<8>(s, "Read CH_Item Failed !");
+        const auto head = Read_U16_Array<8>(s, "Read CH_Item Failed !");
         const int16_t count = int16_t(head[0]);
         vCH_BlockInfo.clear();
         // Each record fills one array of the load storage and one channel item.
@@ -310,8 +290,8 @@ bool CScope_File_FV2001::Load_Block_CH_INFO_22(CSCOPE_WORKER* worker)
         }
         for (const PARAM_FILE_BLOCK_INFO& e : vCH_BlockInfo) {
             if (s.Tell() != int64_t(e.SADDR)) raise("the CH item's file pos is not correct !");
-            const auto w = read_words<6>(s, "Read CH fields Failed !");
-            const auto d = read_dwords<3>(s, "Read CH fields Failed !");
+            const auto w = Read_U16_Array<6>(s, "Read CH fields Failed !");
+            const auto d = Read_U32_Array<3>(s, "Read CH fields Failed !");
             const double scaler = read_f64(s, "Read CvtType fields Failed !");
             const int32_t cvt = Read_I32(s, "Read CvtType fields Failed !");
             const std::string cvt_text = "CvtType=" + std::to_string(cvt);

@@ -26,15 +26,6 @@ namespace {
 
 [[noreturn]] void raise(const std::string& text) { throw platform::app_error(text); }
 
-template <size_t N> std::array<uint16_t, N> read_words(Kvr_Stream& s, const std::string& text)
-{
-    uint8_t b[2 * N];
-    Read_Bytes(s, b, sizeof b, text);
-    std::array<uint16_t, N> w{};
-    for (size_t i = 0; i < N; ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
-    return w;
-}
-
 std::vector<uint16_t> read_word_list(Kvr_Stream& s, int count, const std::string& text)
 {
     std::vector<uint8_t> b(size_t(count) * 2);
@@ -155,7 +146,7 @@ bool CParaM_File_FV2::Read_MainHead_2001(CParaM_Worker& ds)
 bool CParaM_File_FV2::Read_MainHead_2002(CParaM_Worker& ds)
 {
     try {
-        const auto w = read_words<8>(*pFile, "Read Head Fields Failed !");
+        const auto w = Read_U16_Array<8>(*pFile, "Read Head Fields Failed !");
         if (w[0] != 0x6730) raise("Not par file code!");
         sParFileVer = int16_t(w[1]);
         ds.DevInf.Set_Dev_ID(int16_t(w[2]), int16_t(w[3]), int16_t(w[4]));
@@ -251,7 +242,7 @@ bool CParaM_File_FV2::Read_Block_HWC_33(CParaM_Worker& ds)
             ST_HWC_FILE_TABLE t;
             t.FileID = fid;
             for (int64_t r = 0; r < n; ++r) {
-                const auto w = read_words<8>(s, "Read aHWCFile.FileN.RowN Failed !");
+                const auto w = Read_U16_Array<8>(s, "Read aHWCFile.FileN.RowN Failed !");
                 int16_t row[8];
                 for (int k = 0; k < 8; ++k) row[k] = int16_t(w[size_t(k)]);
                 if (!t.Add_Row(8, row)) raise("Append aHWCFile.FileN.RowN to File failed!");
@@ -301,7 +292,7 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
                 if (!unit->Setup_Group_Capacity(group_id_of_index(k, normal), caps[size_t(k)]))
                     raise("Setup_Group_Capacity() error !");
                 for (int i = 0; i < caps[size_t(k)]; ++i) {
-                    const auto w = read_words<24>(s, "Read Cfg-48 Failed !");
+                    const auto w = Read_U16_Array<24>(s, "Read Cfg-48 Failed !");
                     const int16_t gid = int16_t(w[0]);
                     const int16_t pid = int16_t(w[1]);
                     // The stored words are the item's record as it was kept, so they are
@@ -331,7 +322,7 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
         if (count > 150) raise("SIZEER: 34B-001");
         skip_unit_entries(s, count);
         for (int u = 0; u < count; ++u) {
-            const auto head = read_words<8>(s, "Read Unit-Head Failed !");
+            const auto head = Read_U16_Array<8>(s, "Read Unit-Head Failed !");
             const int16_t lid = int16_t(head[1]);
             const int16_t mid = int16_t(head[2]);
             const int16_t tid = int16_t(head[3]);
@@ -393,13 +384,13 @@ bool CParaM_File_FV2::Read_Block_Dynamic_Config_216(CParaM_Worker& ds)
         Kvr_Stream& s = *pFile;
         if (!Seek_To_Section(216)) raise("Seek to section head Failed !");
         read_section_head(s);
-        const auto head = read_words<8>(s, "Read sub-item Failed !");
+        const auto head = Read_U16_Array<8>(s, "Read sub-item Failed !");
         const int16_t count = int16_t(head[0]);
         if (count > 150) raise("File Anomaly! SIZEER: 216B-001");
         need_items(s, count, 16, "Read sSID Failed !");
         for (int i = 0; i < count; ++i) read_section_head(s);
         for (int u = 0; u < count; ++u) {
-            const auto sub = read_words<8>(s, "Read sub-unit head info Failed !");
+            const auto sub = Read_U16_Array<8>(s, "Read sub-unit head info Failed !");
             const int16_t lid = int16_t(sub[2]);
             const int16_t records = int16_t(sub[3]);
             if (records > 512) raise("File Anomaly! SIZEER: 216D-001");
@@ -411,7 +402,7 @@ bool CParaM_File_FV2::Read_Block_Dynamic_Config_216(CParaM_Worker& ds)
                 Add_Msg_Time(text);
             }
             for (int r = 0; r < records; ++r) {
-                auto w = read_words<24>(s, "Read Cfg-48 Failed !");
+                auto w = Read_U16_Array<24>(s, "Read Cfg-48 Failed !");
                 if (!unit) continue;
                 if (!unit->Import_Config(int16_t(w[0]), int16_t(w[1]), 3, 16, w.data() + 2, true))
                     raise("Read Import_Config Failed B2! :" + ErrMsg::Last_Msg_Text.get());
@@ -442,7 +433,7 @@ bool CParaM_File_FV2::Read_Block_ModelInf_17(CParaM_Worker& ds)
         if (count > 100) raise("File Anomaly! SIZEER: 17B-001");
         need_items(s, count, 16, "Item Info error !");
         for (int i = 0; i < count; ++i) {
-            const auto w = read_words<8>(s, "Item Info error !");
+            const auto w = Read_U16_Array<8>(s, "Item Info error !");
             const int16_t title_len = int16_t(w[1]);
             const int16_t content_len = int16_t(w[2]);
             if (title_len > 1024) raise("File Anomaly! SIZEER: 17C1-002");
@@ -575,7 +566,7 @@ bool CParaM_File_FV2::Read_Block_PR_1018(CParaM_Worker& ds)
         if (count > 150) raise("File Anomaly! SIZEER: 1018B-001");
         skip_item_entries(s, count);
         for (int i = 0; i < count; ++i) {
-            const auto w = read_words<8>(s, "Read sub-block info error !");
+            const auto w = Read_U16_Array<8>(s, "Read sub-block info error !");
             const int16_t lid = int16_t(w[0]);
             const int16_t paths = int16_t(w[1]);
             CParaM_MUnit* unit = ds.Get_MUnit_By_LID(lid);
@@ -610,7 +601,7 @@ bool CParaM_File_FV2::Read_Block_PR_Statements_1028(CParaM_Worker& ds)
         if (!ds.mptr_PrStatements && !ds.Create_Pr_Statements()) raise(ds.strLastErr);
         KvrStatements& pr = *ds.mptr_PrStatements;
         for (int i = 0; i < count; ++i) {
-            read_words<8>(s, "Read sub-block info error !");
+            Read_U16_Array<8>(s, "Read sub-block info error !");
             uint8_t b[32];
             Read_Bytes(s, b, sizeof b, "Read sub-block info error !");
             auto word = [&](int k) { return int32_t(uint32_t(b[4 * k]) | uint32_t(b[4 * k + 1]) << 8 |

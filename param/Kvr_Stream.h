@@ -9,6 +9,7 @@
 // count, length or skip taken from a file is checked with Need_Bytes or Skip_Bytes against
 // the bytes the stream still holds before anything is allocated, looped on or sought.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -87,6 +88,27 @@ void Skip_Bytes(Kvr_Stream& s, int64_t n, const std::string& text);
 // Fails unless at least n bytes follow the position: the check of a count read from the
 // stream before it is allocated or looped on.
 void Need_Bytes(Kvr_Stream& s, uint64_t n, const std::string& text);
+
+// N consecutive little-endian words (16 or 32 bits) in one read.
+template <size_t N> std::array<uint16_t, N> Read_U16_Array(Kvr_Stream& s, const std::string& text)
+{
+    uint8_t b[2 * N];
+    Read_Bytes(s, b, sizeof b, text);
+    std::array<uint16_t, N> w{};
+    for (size_t i = 0; i < N; ++i) w[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
+    return w;
+}
+
+template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, const std::string& text)
+{
+    uint8_t b[4 * N];
+    Read_Bytes(s, b, sizeof b, text);
+    std::array<uint32_t, N> w{};
+    for (size_t i = 0; i < N; ++i)
+        w[i] = uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
+               uint32_t(b[4 * i + 3]) << 24;
+    return w;
+}
 
 void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, const std::string& text);
 void Write_U16(Kvr_Stream& s, uint16_t v, const std::string& text);

@@ -8,6 +8,7 @@
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,7 @@
 
 namespace {
 
-class Code_Page_Scope {
-public:
-    explicit Code_Page_Scope(const std::string& cp) : old_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page_Scope() { platform::set_ansi_code_page(old_); }
-
-private:
-    std::string old_;
-};
+using Code_Page_Scope = testsupport::Code_Page_Scope;
 
 // The reader's listing: sheets in order, each with its cells (row, column) -> text.
 struct Book {

@@ -11,6 +11,7 @@
 #include "platform/Process.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,14 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class Code_Page_Scope {
-public:
-    explicit Code_Page_Scope(const std::string& cp) : old_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page_Scope() { platform::set_ansi_code_page(old_); }
-
-private:
-    std::string old_;
-};
+using Code_Page_Scope = testsupport::Code_Page_Scope;
 
 // Whether another thread could take the work folder lock at this moment.
 bool work_folder_free()

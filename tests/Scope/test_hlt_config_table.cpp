@@ -3,6 +3,7 @@
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/File_Size_Limit.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -248,27 +249,7 @@ TEST_F(Hlt_Config_File, PathsThatCannotBeWrittenGiveFalse)
     EXPECT_EQ(entries, 1u);   // no temporary file left behind
 }
 
-// A file size limit makes the writes fail part-way, as a full disk does.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes)
-    {
-        old_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &old_);
-        rlimit r = old_;
-        r.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &r);
-    }
-    ~File_Size_Limit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &old_);
-        ::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit old_{};
-    sighandler_t old_handler_;
-};
+using testsupport::File_Size_Limit;
 
 TEST_F(Hlt_Config_File, AFailedWriteLeavesTheOldFileWhole)
 {

@@ -5,6 +5,7 @@
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
 #include "platform/CodePage.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -50,17 +51,7 @@ private:
     bool saved_;
 };
 
-class Code_Page_Setting {
-public:
-    explicit Code_Page_Setting(const std::string& cp) : saved_(platform::ansi_code_page())
-    {
-        platform::set_ansi_code_page(cp);
-    }
-    ~Code_Page_Setting() { platform::set_ansi_code_page(saved_); }
-
-private:
-    std::string saved_;
-};
+using Code_Page_Setting = testsupport::Code_Page_Scope;
 
 } // namespace
 

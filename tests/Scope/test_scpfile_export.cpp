@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/File_Size_Limit.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -67,28 +68,7 @@ std::vector<std::string> folder_entries(const std::filesystem::path& dir)
     return out;
 }
 
-// A lower file size limit for this process (restored afterwards); a write past it fails
-// instead of raising SIGXFSZ.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = saved_;
-        l.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~File_Size_Limit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using testsupport::File_Size_Limit;
 
 class Scpfile_Export : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include "tests/Scope/scope_test_util.h"
 #include "tests/Scope/scpfile_2001_builder.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,7 @@ private:
     platform::IniFile* old_ = nullptr;
 };
 
-class Code_Page {
-public:
-    explicit Code_Page(const std::string& cp) : saved_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page() { platform::set_ansi_code_page(saved_); }
-
-private:
-    std::string saved_;
-};
+using Code_Page = testsupport::Code_Page_Scope;
 
 // The pane line ends with the text (lines carry a time in front).
 bool ends_with(const std::string& line, const std::string& text)

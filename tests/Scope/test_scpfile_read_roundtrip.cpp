@@ -7,6 +7,7 @@
 #include "platform/DateTime.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -21,14 +22,7 @@ protected:
     testsupport::Temp_Dir dir;
 };
 
-class Code_Page {
-public:
-    explicit Code_Page(const std::string& cp) : saved_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page() { platform::set_ansi_code_page(saved_); }
-
-private:
-    std::string saved_;
-};
+using Code_Page = testsupport::Code_Page_Scope;
 
 struct Capture_Case {
     const char* what;

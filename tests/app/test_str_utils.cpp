@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/UiService.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -63,14 +64,7 @@ private:
 };
 
 // Switches the ANSI code page for one test.
-class CodePageScope {
-public:
-    explicit CodePageScope(const std::string& cp) : old_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~CodePageScope() { platform::set_ansi_code_page(old_); }
-
-private:
-    std::string old_;
-};
+using CodePageScope = testsupport::Code_Page_Scope;
 
 } // namespace
 

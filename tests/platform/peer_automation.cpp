@@ -7,6 +7,7 @@
 #include "platform/CodePage.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Code_Page_Scope.h"
 
 #include <gtest/gtest.h>
 
@@ -20,14 +21,7 @@ namespace {
 
 using testsupport::hex;
 
-class Code_Page_Scope {
-public:
-    explicit Code_Page_Scope(const std::string& cp) : old_(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
-    ~Code_Page_Scope() { platform::set_ansi_code_page(old_); }
-
-private:
-    std::string old_;
-};
+using Code_Page_Scope = testsupport::Code_Page_Scope;
 
 void set_cell(const pa::Variant& sheet, int row, int col, const char* ansi)
 {

@@ -4,6 +4,7 @@
 #include "param/Office_Automation.h"
 #include "platform/Automation.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/File_Size_Limit.h"
 
 #include <gtest/gtest.h>
 
@@ -60,28 +61,7 @@ std::vector<std::string> folder_names(const std::filesystem::path& dir)
     return out;
 }
 
-// Lets no file of this process grow past `bytes` while it lives (the soft limit only,
-// restored afterwards); a write past it fails instead of raising SIGXFSZ.
-class File_Size_Limit {
-public:
-    explicit File_Size_Limit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &saved_);
-        old_handler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit l = saved_;
-        l.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &l);
-    }
-    ~File_Size_Limit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, old_handler_);
-    }
-
-private:
-    rlimit saved_{};
-    void (*old_handler_)(int) = nullptr;
-};
+using testsupport::File_Size_Limit;
 
 } // namespace
 
