@@ -11,6 +11,7 @@
 #include "tests/Scope/scpfile_2001_builder.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Code_Page_Scope.h"
+#include "tests/Scope/queue_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -46,23 +47,7 @@ protected:
     testsupport::Temp_Dir dir;
 };
 
-// APP.ini with a small [Scope] Max_Queue_MB for the object's life.
-class Queue_Cap {
-public:
-    explicit Queue_Cap(int mb)
-    {
-        testsupport::write_bytes(dir_.path() / "APP.ini", "[Scope]\nMax_Queue_MB=" + std::to_string(mb) + "\n");
-        ini_ = std::make_unique<platform::IniFile>(dir_.path() / "APP.ini");
-        old_ = IniCfg::pAppIni;
-        IniCfg::pAppIni = ini_.get();
-    }
-    ~Queue_Cap() { IniCfg::pAppIni = old_; }
-
-private:
-    testsupport::Temp_Dir dir_;
-    std::unique_ptr<platform::IniFile> ini_;
-    platform::IniFile* old_ = nullptr;
-};
+using scope_test::Queue_Cap;
 
 using Code_Page = testsupport::Code_Page_Scope;
 

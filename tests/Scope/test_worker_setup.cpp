@@ -11,6 +11,7 @@
 #include "device/Device.h"
 #include "tests/Scope/scope_test_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/Scope/queue_cap.h"
 
 #include <gtest/gtest.h>
 
@@ -23,24 +24,7 @@ namespace {
 using scope_test::Log_Capture;
 using scope_test::Scope_Test;
 
-// APP.ini of the test with [Scope] Max_Queue_MB, put in place of the program's for the
-// object's life.
-class Queue_Cap {
-public:
-    explicit Queue_Cap(int mb)
-    {
-        testsupport::write_bytes(dir_ / "APP.ini", "[Scope]\nMax_Queue_MB=" + std::to_string(mb) + "\n");
-        ini_ = std::make_unique<platform::IniFile>(dir_ / "APP.ini");
-        old_ = IniCfg::pAppIni;
-        IniCfg::pAppIni = ini_.get();
-    }
-    ~Queue_Cap() { IniCfg::pAppIni = old_; }
-
-private:
-    testsupport::Temp_Dir dir_;
-    std::unique_ptr<platform::IniFile> ini_;
-    platform::IniFile* old_ = nullptr;
-};
+using scope_test::Queue_Cap;
 
 DEV_INF vel_identity()
 {
