@@ -31,7 +31,7 @@ struct Channel {
     std::vector<double> samples;
     double scale = 1.0;
     int code = 0;
-    std::string name;
+    std::string name{};
 };
 
 std::unique_ptr<CSCOPE_WORKER> capture(int slots, const std::vector<Channel>& chans)
