@@ -176,30 +176,15 @@ TEST_F(Capture_On_Serial_Link, StartCaptureAndStopOfScopeType503)
 
     // The drive's writes: the selectors in slot order with the ripe codes, 5 ms apart by
     // the drive's clock, the run command, and the stop as a one-parameter block.
-    struct Write {
-        int reg;
-        int32_t value;
-        int words;
-        int64_t rx_ms;
-    };
+    using worker_rig::Write;
     // (Reading the motor group's PM.004 for the units writes P2.008 first; only the
     // selectors' group and P3.008 are the capture's.)
     const int p3_008 = dev.Get_Para_Addr(0, 3, 8).reg;
     std::vector<Write> got;
     for (const auto& r : drive.requests()) {
-        if (r.function != 0x10 && r.function != 0x06) continue;
-        const int reg = r.pdu[2] << 8 | r.pdu[3];
-        if (reg >= 256 && reg != p3_008) continue;
-        Write x{r.pdu[2] << 8 | r.pdu[3], 0, 1, r.rx_ms};
-        if (r.function == 0x06) {
-            x.value = int16_t(r.pdu[4] << 8 | r.pdu[5]);
-        } else {
-            x.words = r.pdu[4] << 8 | r.pdu[5];
-            const uint32_t lo = uint32_t(r.pdu[7] << 8 | r.pdu[8]);
-            const uint32_t hi = x.words >= 2 ? uint32_t(r.pdu[9] << 8 | r.pdu[10]) : 0u;
-            x.value = int32_t(lo | hi << 16);
-        }
-        got.push_back(x);
+        const auto x = worker_rig::write_of(r);
+        if (!x || (x->reg >= 256 && x->reg != p3_008)) continue;
+        got.push_back(*x);
     }
     const int sel[8] = {4, 6, 5, 7, 65, 67, 66, 68};
     ASSERT_EQ(got.size(), 10u);

@@ -31,12 +31,7 @@ inline ::testing::Environment* const folders_env = testsupport::program_folders_
 
 constexpr int kPort = 961;
 
-struct Write {
-    int reg = 0;
-    int32_t value = 0;
-    int words = 0;
-    int64_t rx_ms = 0;
-};
+using worker_rig::Write;
 
 class Worker_On_Serial_Drive : public ::testing::Test {
 protected:
@@ -70,22 +65,8 @@ protected:
     std::vector<Write> writes()
     {
         std::vector<Write> out;
-        for (const auto& r : drive.requests()) {
-            if (r.function != 0x10 && r.function != 0x06) continue;
-            Write x;
-            x.reg = r.pdu[2] << 8 | r.pdu[3];
-            x.rx_ms = r.rx_ms;
-            if (r.function == 0x06) {
-                x.words = 1;
-                x.value = int16_t(r.pdu[4] << 8 | r.pdu[5]);
-            } else {
-                x.words = r.pdu[4] << 8 | r.pdu[5];
-                const uint32_t lo = uint32_t(r.pdu[7] << 8 | r.pdu[8]);
-                const uint32_t hi = x.words >= 2 ? uint32_t(r.pdu[9] << 8 | r.pdu[10]) : 0u;
-                x.value = int32_t(lo | hi << 16);
-            }
-            out.push_back(x);
-        }
+        for (const auto& r : drive.requests())
+            if (const auto x = worker_rig::write_of(r)) out.push_back(*x);
         return out;
     }
     int reg_of(int group, int index) const { return dev.Get_Para_Addr(0, group, index).reg; }

@@ -6,11 +6,13 @@
 #include "Scope/Scopemonitems.h"
 #include "device/Device.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace worker_rig {
@@ -63,6 +65,34 @@ inline void connect_streaming_serial(Device& dev, int port, const std::string& p
     dev.ComInf.nPtrl = 6;
     dev.ComInf.nStat = 1;
     ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+}
+
+// One parameter write the drive took: its first register, the value (a block write's first
+// one or two words, low word first), its word count and when the drive read it.
+struct Write {
+    int reg = 0;
+    int32_t value = 0;
+    int words = 0;
+    int64_t rx_ms = 0;
+};
+
+// The write a logged request carries; none for a request that writes nothing.
+inline std::optional<Write> write_of(const sim::Logged_Request& r)
+{
+    if (r.function != 0x10 && r.function != 0x06) return std::nullopt;
+    Write x;
+    x.reg = r.pdu[2] << 8 | r.pdu[3];
+    x.rx_ms = r.rx_ms;
+    if (r.function == 0x06) {
+        x.words = 1;
+        x.value = int16_t(r.pdu[4] << 8 | r.pdu[5]);
+    } else {
+        x.words = r.pdu[4] << 8 | r.pdu[5];
+        const uint32_t lo = uint32_t(r.pdu[7] << 8 | r.pdu[8]);
+        const uint32_t hi = x.words >= 2 ? uint32_t(r.pdu[9] << 8 | r.pdu[10]) : 0u;
+        x.value = int32_t(lo | hi << 16);
+    }
+    return x;
 }
 
 } // namespace worker_rig
