@@ -277,11 +277,9 @@ bool CScope_File_FV2001::LTSCP_Auto_Save_Long_Scp_Term(CSCOPE_WORKER* worker, co
     std::vector<Cursor> cursors;
     try {
         if (!worker) raise("The scope worker is NULL!");
-        int32_t n = worker->LTSCP_Get_Current_Save_Size_Of_1CH();
-        // Only samples every used channel had published when the save began: the receive
-        // thread fills the channels one after another.
-        for (int32_t i = 0; n > 0 && i < worker->TotChNo; ++i)
-            if (CSCP_CHITEM_II* ch = worker->Get_CH(i); Used(ch)) n = std::min(n, int32_t(ch->DataQue->Get_Unread_Count()));
+        // The worker counts only samples every used channel had published when the save
+        // began (the receive thread fills the channels one after another).
+        const int32_t n = worker->LTSCP_Get_Current_Save_Size_Of_1CH();
         if (n <= 0) raise("LTSCP data size error!");
         nLTSCP_DataNo = n;
         for (int32_t i = 0; i < worker->TotChNo; ++i)
