@@ -111,7 +111,9 @@ TEST(Worker_HLT, ChannelRowSetsUpTheItemItNames)
         // The list is chosen with the EXT flag 0, by the item's motor type.
         EXPECT_EQ(ch->pMonItemList, c.motor == 2 ? &s.type2 : &s.type0) << c.what;
         for (int32_t i = 0; i < 16; ++i)
-            if (i != c.slot) EXPECT_FALSE(w.Get_CH(i)->Used) << c.what << " slot " << i;
+            if (i != c.slot) {
+                EXPECT_FALSE(w.Get_CH(i)->Used) << c.what << " slot " << i;
+            }
     }
 }
 
@@ -450,7 +452,9 @@ TEST_F(Scope_Test, T30TableGivesEachChannelItsRate)
     };
     for (const Case c : {Case{"MON rows on a fresh worker", false, "MON"}, Case{"NOR rows on a worker set up first", true, "nor"}}) {
         CSCOPE_WORKER w;
-        if (c.fetched_first) ASSERT_TRUE(w.Fetch_MonItem_List_Pointer());
+        if (c.fetched_first) {
+            ASSERT_TRUE(w.Fetch_MonItem_List_Pointer());
+        }
         DEV_INF inf;
         inf.Set_Dev_ID(3, 0x12, 0);
         const std::string k = c.kind;
