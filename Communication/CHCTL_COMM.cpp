@@ -953,7 +953,7 @@ bool CHCTL_COMM::Read_Modbus()
             return false;
         }
         ST_MYTIMER tm;
-        MyTimer_Start(tm, uint32_t(nRead_Timeout));
+        MyTimer_Start(tm, platform::reply_wait_ms(uint32_t(nRead_Timeout)));
         bool timeout = false;
         {
             std::unique_lock lk(hand_m_);

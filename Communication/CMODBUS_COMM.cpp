@@ -260,6 +260,16 @@ bool CMODBUS_COMM::Write_Frame(int n)
     return false;
 }
 
+bool CMODBUS_COMM::Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool first)
+{
+    // The wait for an answer's first bytes is the link's own or the reply-wait floor,
+    // whichever is longer; once an answer has begun, the link's own waits apply.
+    platform::SerialTimeouts waits = Timeouts;
+    if (first) waits.read_total_constant = platform::reply_wait_ms(Timeouts.read_total_constant);
+    hCom.set_timeouts(waits);
+    return hCom.read(dst, n, got);
+}
+
 bool CMODBUS_COMM::Read_More(int n)
 {
     int pass = 0;
@@ -267,7 +277,7 @@ bool CMODBUS_COMM::Read_More(int n)
     if (want > MB_FRAME_SIZE - 1) want = MB_FRAME_SIZE - 1;
     while (nRecv_Len < want) {
         size_t got = 0;
-        if (!hCom.read(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got)) {
+        if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got, nRecv_Len == 0)) {
             int err = hCom.last_error();
             if (Fatal_Or_Test(err)) {
                 nFatalErrType = 2303301;
@@ -721,7 +731,7 @@ bool CMODBUS_COMM::Read_Low_Scope_RTU(uint8_t st, uint8_t, uint8_t len, uint8_t*
         if (!Write_Frame(n)) throw Step{2};
         nRecv_Len = 0;
         size_t got = 0;
-        if (!hCom.read(RX_MB_Frame, 70, got)) throw Step{3};
+        if (!Read_Reply_Bytes(RX_MB_Frame, 70, got, true)) throw Step{3};
         nRecv_Len = int(got);
         RX_MB_Size = RX_OG_Size = nRecv_Len;
         std::memcpy(RX_OG_Frame, RX_MB_Frame, got);
@@ -764,7 +774,7 @@ bool CMODBUS_COMM::QIP_4707_Forward_RTU(uint8_t st, uint16_t len, const uint8_t*
         const uint32_t t0 = platform::tick_count();
         do {
             size_t got = 0;
-            if (!hCom.read(RX_MB_Frame + nRecv_Len, size_t(512 - nRecv_Len), got)) throw Step{2071203};
+            if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(512 - nRecv_Len), got, nRecv_Len == 0)) throw Step{2071203};
             nRecv_Len += int(got);
         } while (nRecv_Len < 512 && platform::tick_count() - t0 <= 10);
         RX_MB_Size = RX_OG_Size = nRecv_Len;
@@ -838,7 +848,7 @@ bool CMODBUS_COMM::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::str
         const uint32_t t0 = platform::tick_count();
         do {
             size_t got = 0;
-            if (!hCom.read(RX_MB_Frame + nRecv_Len, size_t(budget), got)) throw Step{2043203};
+            if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(budget), got, nRecv_Len == 0)) throw Step{2043203};
             nRecv_Len += int(got);
             budget -= int(got);
             ++pass;
@@ -895,7 +905,7 @@ bool CMODBUS_COMM::Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::s
         const uint32_t t0 = platform::tick_count();
         do {
             size_t got = 0;
-            if (!hCom.read(text + chars, size_t(255 - chars), got)) throw Step{2043103};
+            if (!Read_Reply_Bytes(text + chars, size_t(255 - chars), got, chars == 0)) throw Step{2043103};
             chars += int(got);
             ++pass;
             int s = 0;
@@ -985,7 +995,7 @@ bool CMODBUS_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
     try {
         size_t got = 0;
         if (cap < 0) cap = 0;
-        if (hCom.read(buf, size_t(cap), got)) {
+        if (Read_Reply_Bytes(buf, size_t(cap), got, true)) {
             count = int(got);
             RX_OG_Size = RX_MB_Size = count;
             std::memcpy(RX_OG_Frame, buf, std::min<size_t>(got, OG_FRAME_SIZE));

@@ -2,6 +2,7 @@
 
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "app/ErrMsg.h"
+#include "platform/Clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,7 +163,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
     const char* where = "COMM_MBTCP::Receive_Response";
     if (!bOpen) return false;
     try {
-        const int32_t r = aTCP.Recv3(Recv_Buff, 2000);
+        const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
         RX_OG_Size = r;
         if (r < 6) {
             RX_MB_Size = 0;

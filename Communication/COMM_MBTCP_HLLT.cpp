@@ -1,6 +1,7 @@
 #include "Communication/COMM_MBTCP_HLLT.h"
 
 #include "app/ErrMsg.h"
+#include "platform/Clock.h"
 
 #include <cstring>
 #include <exception>
@@ -108,7 +109,7 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
-        const int32_t r = aTCP.Recv3(Recv_Buff, 2000);
+        const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
         if (r < 6) {
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
             throw std::runtime_error("Socket received size is 0!");

@@ -291,14 +291,14 @@ int32_t CTCP::Send3(const uint8_t* data, int32_t count)
     }
 }
 
-int32_t CTCP::Recv3(uint8_t* buffer, int32_t count)
+int32_t CTCP::Recv3(uint8_t* buffer, int32_t count, int wait_ms)
 {
     static const char* kFatal = "TCP Socket Recv3 Fatal: Connection failed! The connection may be disconnected! WSAGetLastError()=";
     int ws = 0;
     try {
         const Socket_Use use(*this);
         const int fd = use.fd;
-        int r = wait_ready(fd, POLLIN, 50);
+        int r = wait_ready(fd, POLLIN, wait_ms);
         if (r < 0) {
             ws = platform::winsock_error(errno);
             throw Tcp_Failure("socket select failed!");

@@ -35,12 +35,13 @@ public:
     int Close();
     void Disconnect();
 
-    // Bytes sent or received, 0 when the socket was not ready within 50 ms or failed in
-    // a way that does not mean a lost connection, minus the Windows sockets error number
-    // of a lost connection. An orderly close by the peer is a lost connection (-10054).
+    // Bytes sent or received, 0 when the socket was not ready within 50 ms (Recv3: its
+    // wait_ms) or failed in a way that does not mean a lost connection, minus the Windows
+    // sockets error number of a lost connection. An orderly close by the peer is a lost connection (-10054).
     // A send the socket takes only in part goes on with the rest within the 50 ms.
     int32_t Send3(const uint8_t* data, int32_t count);
-    int32_t Recv3(uint8_t* buffer, int32_t count);
+    // Waits up to wait_ms for the socket to hold bytes, then takes what is there.
+    int32_t Recv3(uint8_t* buffer, int32_t count, int wait_ms = 50);
     // Drops the bytes already waiting on the connection (a reply that came after its
     // request gave up); returns how many. Never waits.
     int32_t Discard_Pending();

@@ -49,4 +49,12 @@ Clock& clock() { return *g_clock.load(std::memory_order_acquire); }
 
 void set_clock(Clock* c) { g_clock.store(c ? c : &g_real, std::memory_order_release); }
 
+namespace {
+std::atomic<uint32_t> g_reply_wait_floor{0};
+}
+
+uint32_t reply_wait_ms(uint32_t ms) { return std::max(ms, g_reply_wait_floor.load()); }
+void set_reply_wait_floor(uint32_t ms) { g_reply_wait_floor = ms; }
+uint32_t reply_wait_floor() { return g_reply_wait_floor.load(); }
+
 } // namespace platform

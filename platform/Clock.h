@@ -44,6 +44,15 @@ void set_clock(Clock* c);
 inline uint32_t tick_count() { return clock().tick_count(); }
 inline void sleep_ms(uint32_t ms) { clock().sleep_ms(ms); }
 
+// The wait of a link for a drive's answer, on the real clock: `ms`, the link's own
+// setting, or the floor when that is longer. The program's floor is 0, so every link
+// waits what it is set to. A test of what a link does with the answers raises the floor,
+// so that a busy machine never turns an answered request into an unanswered one; a test
+// of a silent drive leaves it at 0, since no answer can come late there.
+uint32_t reply_wait_ms(uint32_t ms);
+void set_reply_wait_floor(uint32_t ms);
+uint32_t reply_wait_floor();
+
 // A clock that only moves when told to: sleep_ms advances it instead of waiting. Other
 // threads (a link's receive loop) may read it while a test moves it. Its wall time is
 // what the test set (1899-12-30 00:00 until then), moved on by every sleep_ms and advance
