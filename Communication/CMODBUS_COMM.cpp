@@ -262,11 +262,12 @@ bool CMODBUS_COMM::Write_Frame(int n)
 
 bool CMODBUS_COMM::Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool first)
 {
-    // The wait for an answer's first bytes is the link's own or the reply-wait floor,
-    // whichever is longer; once an answer has begun, the link's own waits apply.
-    platform::SerialTimeouts waits = Timeouts;
-    if (first) waits.read_total_constant = platform::reply_wait_ms(Timeouts.read_total_constant);
-    hCom.set_timeouts(waits);
+    // With a reply-wait floor above the link's own wait (tests), the answer's first bytes
+    // may take that long; from them on the link's own waits apply as if it had just
+    // asked. Without one (the program) this is the plain read.
+    got = 0;
+    const uint32_t floor = platform::reply_wait_ms(Timeouts.read_total_constant);
+    if (first && floor > Timeouts.read_total_constant && !hCom.wait_input(floor)) return false;
     return hCom.read(dst, n, got);
 }
 

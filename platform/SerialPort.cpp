@@ -283,6 +283,24 @@ bool SerialPort::read(uint8_t* buf, size_t n, size_t& got)
     return true;
 }
 
+bool SerialPort::wait_input(uint32_t ms)
+{
+    if (fd_ < 0) return fail(SERIAL_ERR_INVALID_HANDLE);
+    const auto deadline = steady::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        pollfd p[2] = {{fd_, POLLIN, 0}, {wake_fd_, POLLIN, 0}};
+        int r = ::poll(p, wake_fd_ >= 0 ? 2 : 1, int(ms_left(deadline)));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return fail(serial_error_from_errno(errno));
+        }
+        if (r == 0 || (p[0].revents & POLLIN)) return true;
+        if (p[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+            return fail(p[0].revents & POLLNVAL ? SERIAL_ERR_INVALID_HANDLE : SERIAL_ERR_GEN_FAILURE);
+        if (wake_fd_ >= 0 && (p[1].revents & POLLIN)) return true;
+    }
+}
+
 bool SerialPort::write(const uint8_t* buf, size_t n, size_t& written)
 {
     written = 0;

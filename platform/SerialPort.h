@@ -88,6 +88,9 @@ public:
     // Reads up to n bytes under the time-outs; got is what arrived. False on an error
     // (last_error() tells which); a time-out is not an error.
     bool read(uint8_t* buf, size_t n, size_t& got);
+    // Waits up to ms for input to read, taking none; ends early when the wake
+    // descriptor fires. False on an error; a time-out is not one.
+    bool wait_input(uint32_t ms);
     // Writes all n bytes within the write time-out (0: no limit); written is what went.
     bool write(const uint8_t* buf, size_t n, size_t& written);
     // Discards unread input and/or unsent output.

@@ -8,6 +8,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include "tests/device/sim_device_util.h"
 
@@ -72,6 +73,7 @@ TEST_F(Serial_Connect, UnknownDriveStillConnects)
 TEST_F(Serial_Connect, SilentDriveFailsAndLeavesTheLinkClosed)
 {
     drive.inject({sim::Fault::No_Answer, 1000, 0, 2});
+    const testsupport::Shipped_Reply_Waits silent;
     EXPECT_FALSE(dev.Connect_Via_App());
     EXPECT_EQ(dev.Get_Last_Error(), "MMCONN exp:Initinalize COM failed!");
     ASSERT_NE(dev.Get_Comm(), nullptr);

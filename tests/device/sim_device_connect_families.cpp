@@ -12,6 +12,7 @@
 #include "tests/sim/Sim_Mbtcp_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include "tests/device/sim_device_util.h"
 
@@ -439,6 +440,7 @@ TEST_F(Family_Connect, DriveFallingSilentFailsTheNextCommandButNotAConnectOnTheO
     ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
 
     drive.inject({sim::Fault::No_Answer, INT_MAX, 0, 2});
+    const testsupport::Shipped_Reply_Waits silent;   // nothing is answered from here on
     int32_t v = 0;
     EXPECT_FALSE(dev.CMD_read_para(0, 3, 0, v));
     const std::string text = dev.Get_Last_Error();

@@ -14,6 +14,7 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,7 @@ TEST_P(ParaOnLink, RefusedWriteExplainsAndSilentDriveDoesNot)
         std::lock_guard lk(drive->lock());
         silent.quiet_writes = true;
     }
+    const testsupport::Shipped_Reply_Waits no_answers;
     dev.Get_Comm()->Set_Max_Retry(1);
     EXPECT_FALSE(dev.PARA_Write_Sync_DS(0, 1, 1, v.data(), 3, true));
     EXPECT_TRUE(u->Get_Para_By_GPID(1, 2)->Is_Modified());
