@@ -278,7 +278,7 @@ bool CMODBUS_COMM::Read_More(int n)
     if (want > MB_FRAME_SIZE - 1) want = MB_FRAME_SIZE - 1;
     while (nRecv_Len < want) {
         size_t got = 0;
-        if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got, nRecv_Len == 0)) {
+        if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got, pass == 0 && nRecv_Len == 0)) {
             int err = hCom.last_error();
             if (Fatal_Or_Test(err)) {
                 nFatalErrType = 2303301;
@@ -849,7 +849,7 @@ bool CMODBUS_COMM::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::str
         const uint32_t t0 = platform::tick_count();
         do {
             size_t got = 0;
-            if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(budget), got, nRecv_Len == 0)) throw Step{2043203};
+            if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(budget), got, pass == 0)) throw Step{2043203};
             nRecv_Len += int(got);
             budget -= int(got);
             ++pass;
@@ -906,7 +906,7 @@ bool CMODBUS_COMM::Read_2B0E_ASCII(uint8_t st, uint8_t code, uint8_t obj, std::s
         const uint32_t t0 = platform::tick_count();
         do {
             size_t got = 0;
-            if (!Read_Reply_Bytes(text + chars, size_t(255 - chars), got, chars == 0)) throw Step{2043103};
+            if (!Read_Reply_Bytes(text + chars, size_t(255 - chars), got, pass == 0)) throw Step{2043103};
             chars += int(got);
             ++pass;
             int s = 0;

@@ -197,6 +197,15 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
     }
 }
 
+bool DEVICE_CMD::CMD_read_para_once(int axis, int group, int index, int32_t& out)
+{
+    // Device lock first, then the link's inside the single-try request: the order every
+    // request keeps.
+    std::lock_guard hold(csCMD);
+    if (!pCOMM) return CMD_read_para(axis, group, index, out);   // fails with its own text
+    return Link().Request_With_Retry(1, [&] { return CMD_read_para(axis, group, index, out); });
+}
+
 bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
 {
     const std::string ref = Get_Para_Ref_Text(axis, group, index);

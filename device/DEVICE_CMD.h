@@ -95,6 +95,9 @@ public:
 
     // ---- parameter access ----
     bool CMD_read_para(int axis, int group, int index, int32_t& out);
+    // The same read asked for once, never repeated: for a register whose every read
+    // moves the drive on, where a repeated request could not be told from the next one.
+    bool CMD_read_para_once(int axis, int group, int index, int32_t& out);
     bool CMD_write_para(int axis, int group, int index, int32_t value);
     bool CMD_read_para_N(int axis, int group, int index, int count, int32_t* out);
     bool CMD_write_para_N(int axis, int group, int index, int count, const int32_t* values);

@@ -89,7 +89,9 @@ void DeadTimeTableManager::Read_Table(DEVICE_CMD* device)
     check(d, d.CMD_write_para(kAxis, kCmdGroup, kCmdIndex, DEVICE_CMD_Settings::Table_Codes().DeadTime_Read_Mode));
     for (int64_t i = startIndex; i <= endIndex; ++i) {
         int32_t v = 0;
-        if (!d.CMD_read_para(kAxis, kDeadTimeGroup, kDeadTimeIndex, v)) {
+        // Each read moves the drive to its next entry: a repeated request would take a
+        // neighbour's value, so the entry is asked for once and a missed answer ends the read.
+        if (!d.CMD_read_para_once(kAxis, kDeadTimeGroup, kDeadTimeIndex, v)) {
             // Left in the read mode, P5.012 would no longer answer as the data-array window
             // for anyone: leave it once, whatever that gives, and report the first failure.
             const std::string first = d.Get_Last_Error();

@@ -11,6 +11,7 @@
 #include "param/FwTableManager.h"
 #include "param_test_util.h"
 #include "platform/Clock.h"
+#include "tests/support/Reply_Wait_Floor.h"
 #include "tests/support/Step_Clock.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -225,6 +226,36 @@ TEST_F(CompTablesOnWire, FailurePartWayLeavesTheReadEntriesAndTheDrivesModes)
     int32_t v = 0;
     ASSERT_TRUE(dev.CMD_read_para(0, 5, 12, v)) << dev.Get_Last_Error();
     EXPECT_EQ(v, 4242);
+}
+
+// Every read of P5.012 in the dead-time mode moves the drive to its next entry, so a read
+// that the link asked for twice cannot be told from the next one. An answer that comes
+// after the link's wait (and so after the link has asked again) ends the read as failed:
+// no entry ever holds a neighbour's value, and a later read finds the table whole.
+TEST_F(CompTablesOnWire, LateAnswerFailsTheDeadTimeReadInsteadOfShiftingItsEntries)
+{
+    const std::vector<int32_t> drive_table = with_drive([](sim::Sim_Comp_Tables& t) { return t.dead_time; });
+    const int late_entry = 4;
+    // The drive's answers in order: the mode write, then one a read; the read of entry
+    // late_entry is answered after the link's wait has passed, inside the wait of the
+    // link's second try.
+    const int late_ms = int(testsupport::Answered_Wait_Ms) * 3 / 2;
+    drive.inject({sim::Fault::None, 1 + late_entry});
+    drive.inject({sim::Fault::Late_Answer, 1, late_ms});
+    DeadTimeTableManager table;
+    EXPECT_FALSE(fn.Read_DeadTime_Table(&dev, &table));
+    for (int i = 0; i < int(table.Get_Table_Size()); ++i) {
+        const int32_t v = table.Get_Value(i);
+        EXPECT_TRUE(v == 0 || v == drive_table[size_t(i)]) << "entry " << i << " holds " << v;
+        if (i < late_entry) EXPECT_EQ(v, drive_table[size_t(i)]) << i;
+    }
+    // The drive sent its late answer; a new read takes the whole table.
+    std::this_thread::sleep_for(std::chrono::milliseconds(late_ms));
+    drive.clear_faults();
+    DeadTimeTableManager again;
+    ASSERT_TRUE(fn.Read_DeadTime_Table(&dev, &again)) << fn.Get_Last_Error();
+    for (int i = 0; i < 33; ++i) EXPECT_EQ(again.Get_Value(i), drive_table[size_t(i)]) << i;
+    with_drive([](sim::Sim_Comp_Tables& t) { EXPECT_FALSE(t.dead_time_mode); });
 }
 
 // With configured codes (which the drive shares), every table operation and a refused
