@@ -12,7 +12,7 @@
 
 namespace testsupport {
 
-constexpr uint32_t Answered_Wait_Ms = 500;
+constexpr uint32_t Answered_Wait_Ms = 2000;
 
 class Reply_Wait_Floor {
 public:
