@@ -290,7 +290,8 @@ bool CHCTL_COMM::THRD_Run()
     pTH->resume();
     // Let the receive loop start (it sets bOpen) before returning: a bounded wait.
     std::unique_lock lk(hand_m_);
-    hand_cv_.wait_for(lk, std::chrono::milliseconds(100), [this] { return bOpen.load(); });
+    // Tests raise the bound with the reply-wait floor: a busy machine may start the loop late.
+    hand_cv_.wait_for(lk, std::chrono::milliseconds(platform::reply_wait_ms(100)), [this] { return bOpen.load(); });
     return true;
 }
 
