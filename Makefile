@@ -3,6 +3,9 @@
 #              then the sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer
 #              on every test without a window, plus a short real fuzzing run of every fuzz
 #              target), then the ThreadSanitizer build's tests of the threaded code.
+# make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
+#              JOBS at a time, growing the corpora in build-asan/fuzz-work/: a table of what
+#              each did, and a failure for any crash, leak, time-out or sanitizer report.
 BUILD      ?= build
 ASAN_BUILD ?= build-asan
 TSAN_BUILD ?= build-tsan
@@ -11,6 +14,8 @@ CMAKE_GEN  := -G Ninja
 CLANG      := CC=clang CXX=clang++
 # Seconds of fuzzing per fuzz target in `make test`.
 FUZZ_SECONDS ?= 3
+# Seconds of fuzzing per fuzz target in `make fuzz`.
+FUZZ_RUN_SECONDS ?= 60
 # The test programs whose tests start threads (links, keep-alive, device, log, threads).
 TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests
 # The normal build builds only the window tests and the slow ones (whole firmware updates,
@@ -22,7 +27,7 @@ MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests 
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)
 
-.PHONY: deps configure build run test test-main test-asan test-tsan versions bench clean
+.PHONY: deps configure build run test test-main test-asan test-tsan versions bench fuzz clean
 # The stages share the machine's cores through their own -j; run them one after another.
 .NOTPARALLEL:
 
@@ -76,6 +81,13 @@ versions: deps
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+
+# The tests' sanitizer options; the corpora outlive the run, the seeds in fuzz/corpus/ are
+# only read.
+fuzz: deps $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzz_targets
+	ASAN_OPTIONS=$(ASAN_OPTS) LSAN_OPTIONS=$(LSAN_OPTS) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  bash scripts/fuzz-run.sh $(ASAN_BUILD) $(FUZZ_RUN_SECONDS) $(JOBS)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(TSAN_BUILD)

@@ -84,7 +84,10 @@ bool HWconfig_Worker::Convert_HWC_Table_To_DS()
             mod->layoutID = lid;
             for (int u = 0; u < units; ++u) {
                 Unit_Info* unit = mod->GetUnit(u);
-                if (!unit) continue;
+                // Units are numbered without gaps, so the first one the module lacks ends
+                // the walk: the row's count (any word up to 32767) would otherwise cost a
+                // failed look-up, and its error text, for every number past it.
+                if (!unit) break;
                 Fill_Unit(*unit, Row_At(mf, pos, m + u + 1));
             }
             moduleList.push_back(std::move(mod));

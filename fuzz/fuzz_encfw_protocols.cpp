@@ -1,9 +1,17 @@
-// Every encoder protocol class, every operation, against a fake master whose replies
-// are the fuzzer's bytes. The first bytes set the operations' arguments (bounded so that
-// each caller array has the size the interface states, made to measure); the rest are
-// the replies, which every class reads from the start. Each exchange moves the test clock
-// by a set time, so the loops that poll without pausing reach their budgets; nothing may
-// read or write past a buffer and no operation may hang.
+// Every encoder protocol class and every operation, against a fake master whose replies
+// are the fuzzer's bytes. An input is one session with one class: its first byte picks
+// the class, the next 20 set the operations' arguments (bounded so that each caller
+// array has the size the interface states, made to measure), then come the operations to
+// call (1 to 32 of them: a count byte, then a byte each), and the rest are the replies.
+// Each exchange moves the test clock by a set time, so the loops that poll without
+// pausing reach their budgets; nothing may read or write past a buffer and no operation
+// may hang.
+//
+// One class and a few operations an input keep an input under a millisecond in the
+// sanitizer build: every operation of every class is some 1,600 calls, tens of
+// milliseconds. A failed exchange costs what a drive that stays silent costs a real
+// master, its read time-out; at the time of a good exchange, the loops that poll until a
+// time limit made hundreds of exchanges once the replies had run out.
 #include "modbus/Vadoz_Modbus.h"
 #include "platform/Clock.h"
 #include "protocol/Kvr_Tav_TavPTCL.h"
@@ -23,13 +31,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 namespace {
 
 platform::ManualClock g_clock;
+// A request and its reply; a request that fails: the masters' read time-out is 200 ms a
+// byte plus 120 ms, over a second for any reply they wait for.
 constexpr uint32_t kExchangeMs = 10;
+constexpr uint32_t kFailedExchangeMs = 1000;
 
 // The replies: one byte decides whether an exchange succeeds, register values take two.
 struct Replies {
@@ -45,9 +57,10 @@ struct Replies {
 
 bool exchange_ok()
 {
-    g_clock.advance(kExchangeMs);
     uint8_t b = 0;
-    return g_in.take(b) && (b & 1);
+    const bool ok = g_in.take(b) && (b & 1);
+    g_clock.advance(ok ? kExchangeMs : kFailedExchangeMs);
+    return ok;
 }
 
 int read_values(int count, int32_t* values)
@@ -147,10 +160,30 @@ FAKE_MASTER(Vadoz_Modbus_Vel, false)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    constexpr size_t kArgBytes = 20;
-    if (size < kArgBytes || size > 4096) return 0;
-    auto at = [&](size_t i) { return int(data[i]); };
-    auto s16 = [&](size_t i) { return int(int16_t(uint16_t(data[i] << 8 | data[i + 1]))); };
+    using Maker = std::unique_ptr<Kvr_Model> (*)(const encfw::Encoder_Codes&);
+    static constexpr Maker makers[] = {
+        make<Kvr_Tav_TavPTCL>,     make<Kvr_Tav_TavPTCL_NH4>, make<Kvr_Vel_TavPTCL>,
+        make<Kvr_Vel_TavPTCL_AM3>, make<Kvr_Vel_TavPTCL_NH4>, make<Kvr_Vel_TavPTCL_RHM>,
+        make<Kvr_Vel_VelPTCL>,     make<Kvr_Vel_VelPTCL_DDM>, make<Kvr_Vel_VelPTCL_LHP>,
+        make<Kvr_Vel_NikonPTCL>,   make<Kvr_Vel_OpenPTCL>,    make<Kvr_Vel_OpenPTCL_AM3>};
+    static const encfw::Encoder_Codes codes = [] {
+        encfw::Encoder_Codes c;
+        for (int r = 0; r < int(encfw::Code_Role::Count_); ++r) {
+            const auto role = encfw::Code_Role(r);
+            c.set(role, std::vector<uint16_t>(size_t(encfw::code_spec(role).count), uint16_t(0x10FF + 0x101 * r)));
+        }
+        return c;
+    }();
+    constexpr size_t kArgBytes = 20, kMaxOps = 32;
+    constexpr size_t kOpsAt = 1 + kArgBytes;
+    if (size <= kOpsAt || size > 4096) return 0;
+    const size_t opCount = 1 + data[kOpsAt] % kMaxOps;
+    const size_t repliesAt = kOpsAt + 1 + opCount;
+    if (size < repliesAt) return 0;
+
+    const Maker mk = makers[data[0] % std::size(makers)];
+    auto at = [&](size_t i) { return int(data[1 + i]); };
+    auto s16 = [&](size_t i) { return int(int16_t(uint16_t(at(i) << 8 | at(i + 1)))); };
     enctest::Op_Args args;
     args.a = s16(0);
     args.b = s16(2);
@@ -168,27 +201,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // A text of up to 30 characters, some outside ASCII.
     args.text.clear();
     for (int i = 0; i < at(19) % 31; ++i) args.text.push_back(wchar_t(0x41 + (i * at(19)) % 200));
-    for (int i = 0; i < 2 * args.points; ++i) args.xy.push_back(double(at(size_t(i) % size)) - 100.0);
+    for (int i = 0; i < 2 * args.points; ++i) args.xy.push_back(double(data[size_t(i) % size]) - 100.0);
 
-    encfw::Encoder_Codes codes;
-    for (int r = 0; r < int(encfw::Code_Role::Count_); ++r) {
-        const auto role = encfw::Code_Role(r);
-        codes.set(role, std::vector<uint16_t>(size_t(encfw::code_spec(role).count), uint16_t(0x10FF + 0x101 * r)));
-    }
-    using Maker = std::unique_ptr<Kvr_Model> (*)(const encfw::Encoder_Codes&);
-    const Maker makers[] = {make<Kvr_Tav_TavPTCL>,     make<Kvr_Tav_TavPTCL_NH4>, make<Kvr_Vel_TavPTCL>,
-                            make<Kvr_Vel_TavPTCL_AM3>, make<Kvr_Vel_TavPTCL_NH4>, make<Kvr_Vel_TavPTCL_RHM>,
-                            make<Kvr_Vel_VelPTCL>,     make<Kvr_Vel_VelPTCL_DDM>, make<Kvr_Vel_VelPTCL_LHP>,
-                            make<Kvr_Vel_NikonPTCL>,   make<Kvr_Vel_OpenPTCL>,    make<Kvr_Vel_OpenPTCL_AM3>};
     platform::set_clock(&g_clock);
-    for (Maker mk : makers) {
-        std::unique_ptr<Kvr_Model> object = mk(codes);
-        g_in = {data + kArgBytes, size - kArgBytes, 0};
-        for (int n = 0; n < enctest::kOperations; ++n) {
-            if (n == 20 || n == 21 || n == 22) continue;   // the masters stay the fakes' and nothing opens
-            enctest::Op_Args a = args;
-            (void)enctest::call_op(*object, n, a);
-        }
+    std::unique_ptr<Kvr_Model> object = mk(codes);
+    g_in = {data + repliesAt, size - repliesAt, 0};
+    for (size_t k = 0; k < opCount; ++k) {
+        const int n = data[kOpsAt + 1 + k] % enctest::kOperations;
+        if (n == 20 || n == 21 || n == 22) continue;   // the masters stay the fakes' and nothing opens
+        enctest::Op_Args a = args;
+        (void)enctest::call_op(*object, n, a);
     }
     platform::set_clock(nullptr);
     return 0;

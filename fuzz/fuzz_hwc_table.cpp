@@ -6,6 +6,10 @@
 // them again from its start, so a drive that reports any record count, and answers for
 // every record, can be tried. The drive serves a fixed number of requests per operation
 // and then stops answering, which keeps every input quick however much the reader asks.
+// A read of no words counts as well: a header that lists thousands of records of no
+// words is otherwise read record by record for free, and such inputs took the run's
+// time. 200 requests read every file of an input with many records to spare, and the
+// reader's checks of counts and sizes come from the headers, before any record.
 #include "HWconfig/HWC_File_Reader.h"
 #include "HWconfig/HWconfig_Connect.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <set>
 #include <vector>
@@ -22,7 +27,7 @@ namespace {
 
 class Bytes_Drive : public HWC_File_Reader {
 public:
-    static constexpr int kBudget = 2000;   // requests served per operation
+    static constexpr int kBudget = 200;   // requests served per operation
 
     std::map<int, std::vector<uint16_t>> files;
     std::set<int> endless;
@@ -30,8 +35,8 @@ public:
 
     bool Read_HWC_N(uint16_t file, uint16_t offset, int16_t count, uint16_t* out) override
     {
-        if (count < 1) return true;
         if (--budget < 0) return false;
+        if (count < 1) return true;
         auto it = files.find(file);
         if (it == files.end()) return false;
         const auto& w = it->second;
@@ -40,7 +45,19 @@ public:
             return true;
         }
         if (!endless.count(file)) return false;
-        for (int i = 0; i < count; ++i) out[i] = w.empty() ? 0 : w[(size_t(offset) + size_t(i)) % w.size()];
+        // The file's words again from its start, copied a run at a time: word by word,
+        // this fake took longer than the reader it serves.
+        if (w.empty()) {
+            std::fill_n(out, count, uint16_t(0));
+            return true;
+        }
+        const size_t n = w.size();
+        for (size_t done = 0, at = size_t(offset) % n; done < size_t(count);) {
+            const size_t run = std::min(size_t(count) - done, n - at);
+            std::memcpy(out + done, w.data() + at, run * sizeof(uint16_t));
+            done += run;
+            at = 0;
+        }
         return true;
     }
     std::string Get_Last_Error() const override { return "no answer"; }

@@ -18,13 +18,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto& root = Fuzz_Temp_Folders("param_cfi");
     static Quiet_Ui ui;
     platform::set_ui(&ui);
-    const auto file = root / "CfgAll.cfi";
+    // A failed load quotes the shared error text in its own and stores the result there:
+    // carried from input to input, the text would hold every earlier input's failure,
+    // growing with each one (each input then costs more than the last) and making no
+    // input reproducible on its own.
+    ErrMsg::Last_Err_Text.clear();
+    ErrMsg::Last_Msg_Text.clear();
+    // The database of the user data folder, which the object opens when it is made (one
+    // load of the file, not a second one through Open_Ini_File).
     {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        std::ofstream out(root / "CfgAll.cfi", std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(data), std::streamsize(size));
     }
     CPARAM_CONFIG_FILE_CFI db;
-    if (!db.Open_Ini_File(file)) return 0;
+    if (!db.pIniFile) return 0;
 
     // Without a list of supported devices the model is "Unknown": its configurations are
     // named "Unknown-Ver<v>-Sub<s>".

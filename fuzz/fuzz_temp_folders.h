@@ -11,13 +11,24 @@
 #include <filesystem>
 #include <string>
 
+// Where the folders go: the memory file system when there is one. Targets rewrite a file
+// for every input; on a disk file system, cutting a file to nothing and writing it again
+// makes the kernel start writing it out at the close, and the next input's write waits
+// for that (milliseconds an input, far more than the code under test takes).
+inline std::filesystem::path Fuzz_Temp_Base()
+{
+    std::error_code ec;
+    const std::filesystem::path shm = "/dev/shm";
+    if (std::filesystem::is_directory(shm, ec) && ::access(shm.c_str(), W_OK | X_OK) == 0) return shm;
+    return std::filesystem::temp_directory_path();
+}
+
 inline const std::filesystem::path& Fuzz_Temp_Folders(const char* name)
 {
     // Never destroyed: the clean-up at exit runs after the destructors of statics made
     // later than its registration, and it still needs the path.
     static const std::filesystem::path& root = *new std::filesystem::path([name] {
-        auto p = std::filesystem::temp_directory_path() /
-                 (std::string("vadoz_fuzz_") + name + "_" + std::to_string(::getpid()));
+        auto p = Fuzz_Temp_Base() / (std::string("vadoz_fuzz_") + name + "_" + std::to_string(::getpid()));
         std::filesystem::create_directories(p);
         platform::AppPaths::set_user_dir(p);
         ErrMsg::Set_Log_Dir(p / "Log");

@@ -4,6 +4,7 @@
 #pragma once
 #include "protocol/Kvr_Model.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -11,6 +12,16 @@
 namespace enctest {
 
 constexpr int kOperations = 136;
+
+// k elements of value V, copied from one array filled once: a copy is a block move, where
+// a fill goes element by element, which in an instrumented build made the page images
+// (20,480 words, several for each object) most of the fuzz target's time.
+template <class T, T V> std::vector<T> filled(size_t k)
+{
+    static const std::vector<T> pattern(20480, V);
+    if (k > pattern.size()) return std::vector<T>(k, V);
+    return std::vector<T>(pattern.begin(), pattern.begin() + std::ptrdiff_t(k));
+}
 
 struct Op_Args {
     int a = 0, b = 0, c = 0, d = 0;   // plain arguments
@@ -32,8 +43,8 @@ inline int call_op(Kvr_Model& m, int n, Op_Args& g)
     int32_t v = 0, w = 0;
     int tries = 0;
     std::wstring text;
-    auto i32 = [](size_t k) { return std::vector<int32_t>(k, 0); };
-    auto u16 = [](size_t k) { return std::vector<uint16_t>(k, 0x1234); };
+    auto i32 = [](size_t k) { return filled<int32_t, 0>(k); };
+    auto u16 = [](size_t k) { return filled<uint16_t, 0x1234>(k); };
     const size_t pages = size_t(g.lastPage >= g.firstPage ? g.lastPage - g.firstPage + 1 : 0);
     const size_t blocks = size_t(g.lastBlock >= g.firstBlock ? g.lastBlock - g.firstBlock + 1 : 0);
     switch (n) {
