@@ -16,13 +16,16 @@ CLANG      := CC=clang CXX=clang++
 FUZZ_SECONDS ?= 3
 # Seconds of fuzzing per fuzz target in `make fuzz`.
 FUZZ_RUN_SECONDS ?= 60
-# The test programs whose tests start threads (links, keep-alive, device, log, threads).
-TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests
-# The normal build builds only the window tests and the slow ones (whole firmware updates,
-# tens of seconds even optimised): every other test without a window runs in the sanitizer
-# build, so compiling it a second time here would only cost time (on two cores about ten
-# minutes). The program and the libraries are built here; the benchmarks only by `make bench`.
-MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests
+# The test programs whose tests start threads (links, keep-alive, device, log, threads);
+# the fault soak takes about a minute there too, its time being the links' time-outs.
+TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests device_sim_tests hwconfig_sim_tests param_sim_tests main_tests scope_tests encfwtool_tests encfwtool_sim_tests main_sim_tests scope_sim_tests soak_tests
+# The normal build builds only the window tests, the slow ones (whole firmware updates,
+# tens of seconds even optimised) and the fault soak of the links (about a minute of the
+# links' real time-outs): every other test without a window runs in the sanitizer build,
+# so compiling it a second time here would only cost time (on two cores about ten
+# minutes). The program and the libraries are built here; the benchmarks only by
+# `make bench`.
+MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests soak_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)

@@ -299,6 +299,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     // On a closed link the attempts (and, for the others, the counters the request resets
     // and reads) are the link's state all the same: under the lock.
     if (!open) Link_Lock.lock();
+    ++nRequest_Number;
     nNowRetry = 0;
     bool r = false;
     try {
@@ -309,6 +310,7 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             r = bRTU_Mode ? rtu() : ascii();
             ++nNowRetry;
+            if (r && bAnswer_Owed && nOwed_Since_Request != nRequest_Number) r = Answer_In_Step(entry);
             if (r) break;
             if (stop_on_exception && MB_Funt_Err > 0) {
                 if (mode == Attempts::Raising) ErrMsg::Log_Trace("MMTTDD 002 MB_Funt_Err=" + std::to_string(MB_Funt_Err));
@@ -333,6 +335,19 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     if (!r && mode == Attempts::Raising)
         ErrMsg::Log_Trace("ERR=" + std::to_string(exit) + " Last nErr_COM=" + std::to_string(nErr_COM));
     return r;
+}
+
+bool BASE_COMM::Answer_In_Step(int entry)
+{
+    if (Wait_Line_Quiet(Try_Timeout_Ms())) {
+        bAnswer_Owed = false;
+        return true;
+    }
+    nErr_COM = entry + 80;
+    ErrMsg::Last_Msg_Text = "COMM ERR#" + std::to_string(nErr_COM) +
+                            ": more answers followed the one taken; it may answer an earlier try";
+    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    return false;
 }
 
 // ---- dispatchers ----

@@ -110,6 +110,9 @@ public:
     // anything (kept per link, so one device's silence never counts against another).
     std::atomic<int32_t> Silent_Fail_Count{0};
 
+    // The most answers a quiet wait drops before it gives up waiting for the quiet.
+    static constexpr int QUIET_WAIT_PASSES = 16;
+
     // ---- link life ----
     virtual bool InitCom(int port, int baud_idx, int ptrl_idx);
     virtual bool InitCom_TCP(const std::string& ip, int tcp_port);
@@ -261,6 +264,34 @@ protected:
     // The shared request loop: entry, attempts by mode, exit.
     bool Dispatch(int entry, int exit, Attempts mode, bool stop_on_exception, const char* name,
                   const std::function<bool()>& ascii, const std::function<bool()>& rtu);
+
+    // ---- answers still on their way ----
+    // A try that ends without its whole answer (a time-out) calls Owe_Answer: the drive
+    // may still send that answer later, and nothing in the framings tells it from the
+    // answer to a later request of the same shape. Until then the dispatcher takes an
+    // answer to a later request only when the line stays quiet behind it for one try's
+    // time-out: a drive answers what it has taken in order, so an answer that comes late
+    // is followed at once by the answers to the tries sent after it. An answer owed to
+    // an earlier try of the same request is as good as its own.
+    void Owe_Answer()
+    {
+        if (!bAnswer_Owed) nOwed_Since_Request = nRequest_Number;
+        bAnswer_Owed = true;
+    }
+    // The link's time-out of one try, in ms.
+    virtual int Try_Timeout_Ms() { return 0; }
+    // Drops the answers (or bytes) that come until nothing has come for quiet_ms, at most
+    // QUIET_WAIT_PASSES of them; true when nothing came behind the answer taken.
+    virtual bool Wait_Line_Quiet(int /*quiet_ms*/) { return true; }
+    // After a try that took an answer while an earlier request's was owed: true when the
+    // line stayed quiet behind it (nothing is owed any more), false when more answers
+    // followed, so the one taken may be an earlier request's; the try then fails with
+    // entry + 80.
+    bool Answer_In_Step(int entry);
+    // Under the link lock.
+    bool bAnswer_Owed = false;
+    uint32_t nRequest_Number = 0;       // counts the dispatched requests
+    uint32_t nOwed_Since_Request = 0;   // the request whose try first went unanswered
     // The dump of a Modbus frame by its layout (an ASCII frame as text, others in
     // hexadecimal).
     std::string MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n);

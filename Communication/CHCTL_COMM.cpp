@@ -879,15 +879,34 @@ void CHCTL_COMM::Want_Reply(bool on)
 
 bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
 {
+    bool wanted;
     {
         std::lock_guard lk(hand_m_);
-        if (!bReplyWanted_) return false;
-        n = std::clamp(n, 0, MB_FRAME_SIZE);
-        if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
-        RX_MB_Size = n;   // a later reply before the caller takes this one replaces it
+        ++nReplies_Seen_;
+        wanted = bReplyWanted_;
+        if (wanted) {
+            n = std::clamp(n, 0, MB_FRAME_SIZE);
+            if (n > 0) std::memcpy(RX_MB_Frame, reply, size_t(n));
+            RX_MB_Size = n;   // a later reply before the caller takes this one replaces it
+            nReply_Taken_ = nReplies_Seen_;
+        }
     }
     hand_cv_.notify_all();
-    return true;
+    return wanted;
+}
+
+bool CHCTL_COMM::Wait_Line_Quiet(int quiet_ms)
+{
+    std::unique_lock lk(hand_m_);
+    bool quiet = nReplies_Seen_ == nReply_Taken_;
+    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
+        const int seen = nReplies_Seen_;
+        if (!hand_cv_.wait_for(lk, std::chrono::milliseconds(quiet_ms), [&] { return nReplies_Seen_ != seen || !bOpen; }))
+            break;
+        if (!bOpen) break;
+        quiet = false;
+    }
+    return quiet;
 }
 
 bool CHCTL_COMM::Write_Modbus(int n)
@@ -977,6 +996,7 @@ bool CHCTL_COMM::Read_Modbus()
             return false;
         }
         if (timeout) {
+            Owe_Answer();
             nErr_COM = 4305345;
             if (RX_MB_Size == 0) ++MB_Recv_Empty_Cnt;
             return false;

@@ -138,6 +138,12 @@ protected:
     // when it is dropped.
     bool Take_Reply(const uint8_t* reply, int n);
     bool bReplyWanted_ = false;   // guarded by hand_m_
+    int nReplies_Seen_ = 0;       // replies received, wanted or not; guarded by hand_m_
+    int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
+    int Try_Timeout_Ms() override { return nRead_Timeout; }
+    // Quiet: no reply has come since the one taken (Take_Reply counts every one, taken
+    // or not).
+    bool Wait_Line_Quiet(int quiet_ms) override;
 
 private:
     // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).

@@ -448,9 +448,12 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
         if (nScopeRun == 1 && hScopeWnd) platform::post(hScopeWnd, WM_COMM_SCOPE_MSG, COMM_SCOPE_REPLY, 1);
         {
             std::lock_guard lk(hand_m_);
-            if (!bReplyWanted_) return;
-            std::memcpy(RX_MB_Frame, payload, size_t(P));
-            RX_MB_Size = P;
+            ++nReplies_Seen_;
+            if (bReplyWanted_) {
+                std::memcpy(RX_MB_Frame, payload, size_t(P));
+                RX_MB_Size = P;
+                nReply_Taken_ = nReplies_Seen_;
+            }
         }
         hand_cv_.notify_all();
     }
@@ -589,6 +592,7 @@ bool CHCT_COMM::Read_Modbus()
         return false;
     }
     if (timeout) {
+        Owe_Answer();
         nErr_COM = 2121072;
         if (nPartial_ > 0)
             ErrMsg::Last_Msg_Text = "2121072 : " + IniCfg::Get_Msg("COMM", 43, "The size of access data is not complete!");
@@ -600,6 +604,20 @@ bool CHCT_COMM::Read_Modbus()
     }
     if (bEnableLogTxRx) ErrMsg::Log_Trace(RX_MB_Size == 0 ? std::string("RX= Empty") : Get_RX_MB_Text());
     return true;
+}
+
+bool CHCT_COMM::Wait_Line_Quiet(int quiet_ms)
+{
+    std::unique_lock lk(hand_m_);
+    bool quiet = nReplies_Seen_ == nReply_Taken_;
+    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
+        const int seen = nReplies_Seen_;
+        if (!hand_cv_.wait_for(lk, std::chrono::milliseconds(quiet_ms), [&] { return nReplies_Seen_ != seen || !bOpen; }))
+            break;
+        if (!bOpen) break;
+        quiet = false;
+    }
+    return quiet;
 }
 
 // ---- requests ----

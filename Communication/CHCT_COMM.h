@@ -77,6 +77,12 @@ public:
     // binding lock.
     void Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L);
 
+protected:
+    int Try_Timeout_Ms() override { return nRead_Timeout; }
+    // Quiet: no reply frame has come since the one taken (the receive thread counts every
+    // one, taken or not).
+    bool Wait_Line_Quiet(int quiet_ms) override;
+
 private:
     void Wake_Thread();
     void Drain_Wake();
@@ -95,6 +101,8 @@ private:
     // A reply is copied into RX_MB_Frame only while a request waits for one, so a late or
     // repeated reply never overwrites the frame while its caller checks or dumps it.
     bool bReplyWanted_ = false;   // guarded by hand_m_
+    int nReplies_Seen_ = 0;       // reply frames received, wanted or not; guarded by hand_m_
+    int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
     void Want_Reply(bool on);
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
     int wake_fd_ = -1;

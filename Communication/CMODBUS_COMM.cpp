@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <thread>
@@ -292,10 +293,41 @@ bool CMODBUS_COMM::Read_More(int n)
         nRecv_Len += int(got);
         if (++pass > Effective_Max_Retry()) break;
     }
+    // A shorter answer that is whole (an exception reply) owes nothing; anything else that
+    // stopped short may still be completed, or come, later.
+    if (nRecv_Len < want) {
+        const uint8_t* r = RX_MB_Frame;
+        const int n = nRecv_Len;
+        const bool whole = bRTU_Mode ? n >= 4 && Comm_CRC16(r, size_t(n)) == 0
+                                     : n >= 3 && r[n - 2] == '\r' && r[n - 1] == '\n';
+        if (!whole) Owe_Answer();
+    }
     RX_MB_Size = nRecv_Len;
     RX_OG_Size = nRecv_Len;
     std::memcpy(RX_OG_Frame, RX_MB_Frame, size_t(nRecv_Len));
     return true;
+}
+
+int CMODBUS_COMM::Try_Timeout_Ms() { return int(Timeouts.read_total_constant) * (Effective_Max_Retry() + 1); }
+
+bool CMODBUS_COMM::Wait_Line_Quiet(int quiet_ms)
+{
+    if (!hCom.is_open()) return true;
+    const platform::SerialTimeouts saved = hCom.timeouts();
+    platform::SerialTimeouts t = saved;
+    t.read_interval = 0;
+    t.read_total_multiplier = 0;
+    t.read_total_constant = uint32_t(std::max(quiet_ms, 1));
+    hCom.set_timeouts(t);
+    bool quiet = true;
+    uint8_t scratch[256];
+    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
+        size_t got = 0;
+        if (!hCom.read(scratch, sizeof scratch, got) || got == 0) break;
+        quiet = false;
+    }
+    hCom.set_timeouts(saved);
+    return quiet;
 }
 
 bool CMODBUS_COMM::Read_Frame(int n)

@@ -459,6 +459,7 @@ bool COMM_HLLT::Read_Modbus()
         if (Is_Com_Failed()) throw Fail_Num{5304302};
         nRead_Cmd_Timeout = 1000;
         if (Read_Cmd_Event.wait(platform::reply_wait_ms(uint32_t(nRead_Cmd_Timeout))) != platform::WAIT_OBJECT_0) {
+            Owe_Answer();
             ++MB_Recv_Empty_Cnt;
             throw Fail_Num{5304303};
         }

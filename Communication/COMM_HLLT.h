@@ -106,6 +106,7 @@ public:
     static bool Is_HLLT_Scope_Kind(uint8_t k) { return (k >= 5 && k <= 10) || (k >= 0x20 && k <= 0x27) || k == 0x30; }
 
 protected:
+    int Try_Timeout_Ms() override { return nRead_Cmd_Timeout; }
     // Publishes a reply taken from the stream when a request waits for one: the reply
     // under the hand-over lock, then the event.
     void Publish_Reply(const uint8_t* reply, int count);

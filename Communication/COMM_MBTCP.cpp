@@ -167,6 +167,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
         RX_OG_Size = r;
         if (r < 6) {
             RX_MB_Size = 0;
+            if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(r));
             if (r < 0) {
                 Close_Com_Self(7303401);
@@ -180,10 +181,12 @@ bool COMM_MBTCP::Receive_Response(int& length)
         // and the Modbus receive frame.
         if (len > r - 6 || len > MB_FRAME_SIZE) {
             RX_MB_Size = 0;
+            if (len > r - 6) Owe_Answer();   // the rest of the reply may still come
             throw std::runtime_error("Reply length field beyond the received bytes: " + num(len));
         }
         length = len;
         RX_MB_Size = len;
+        nBytes_Behind_Reply_ = r - 6 - len;
         std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(len));
         return true;
     } catch (const std::exception& e) {

@@ -5,6 +5,8 @@
 //
 // Of a reply's header only the length is used: the transaction, protocol and unit
 // identifiers are not compared (a drive asked as station 255 answers as its own unit).
+// Replies are matched to requests by order alone: after a try that went without its
+// reply, the dispatcher takes a reply only once the connection stays quiet behind it.
 // Every length is checked against the 1,024-byte Modbus frame and the bytes received.
 //
 // Error numbers: 7FFFSSS, FFF the function code in decimal (or 300..303 for the raw and
@@ -60,4 +62,16 @@ public:
     bool Receive_Response(int& length);
 
     static constexpr const char* NOT_SUPPORTED_TEXT = "Not supported on this link";
+
+protected:
+    // One try waits for its reply in one socket wait of the TCP client (50 ms).
+    int Try_Timeout_Ms() override { return 50; }
+    // Quiet: nothing came behind the reply, in the socket read that took it or after.
+    bool Wait_Line_Quiet(int quiet_ms) override
+    {
+        const bool behind = nBytes_Behind_Reply_ > 0;
+        nBytes_Behind_Reply_ = 0;
+        return aTCP.Drop_Until_Quiet(quiet_ms, QUIET_WAIT_PASSES) == 0 && !behind;
+    }
+    int nBytes_Behind_Reply_ = 0;   // received in the read that took the last reply, behind it
 };

@@ -111,16 +111,19 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
     try {
         const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
         if (r < 6) {
+            if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
             throw std::runtime_error("Socket received size is 0!");
         }
         const int L = Recv_Buff[1] * 256 + Recv_Buff[2];
         // The frame (L + 3 bytes) must lie within what was received, carry at least its
         // type byte, and its reply must fit the Modbus receive frame.
+        if (L + 3 > r) Owe_Answer();   // the rest of the reply may still come
         if (L < 3 || L + 3 > r || L - 3 > MB_FRAME_SIZE) throw std::runtime_error("Reply length error!");
         if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw std::runtime_error("LRC2 checking failed!");
         length = L - 3;
         std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
+        nBytes_Behind_Reply_ = r - (L + 3);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());

@@ -349,3 +349,19 @@ int32_t CTCP::Discard_Pending()
     }
     return dropped;
 }
+
+int32_t CTCP::Drop_Until_Quiet(int quiet_ms, int passes)
+{
+    const Socket_Use use(*this);
+    const int fd = use.fd;
+    if (fd <= 0) return 0;
+    int32_t dropped = 0;
+    uint8_t scratch[2048];
+    for (int pass = 0; pass < passes; ++pass) {
+        if (wait_ready(fd, POLLIN, quiet_ms) <= 0) break;
+        const ssize_t n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
+        if (n <= 0) break;   // closed, or an error the next call reports
+        dropped += static_cast<int32_t>(n);
+    }
+    return dropped;
+}

@@ -45,6 +45,9 @@ public:
     // Drops the bytes already waiting on the connection (a reply that came after its
     // request gave up); returns how many. Never waits.
     int32_t Discard_Pending();
+    // Drops the bytes that come until none has come for quiet_ms (at most `passes` reads,
+    // ending early when the connection is gone); returns how many it dropped.
+    int32_t Drop_Until_Quiet(int quiet_ms, int passes);
 
 private:
     // A call that works on the socket holds its handle: a close while such calls run

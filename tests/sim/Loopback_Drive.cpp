@@ -41,6 +41,12 @@ void Loopback_Drive::inject(const Fault_Spec& f)
     faults_.push_back(f);
 }
 
+void Loopback_Drive::clear_faults()
+{
+    std::lock_guard lk(m_);
+    faults_.clear();
+}
+
 void Loopback_Drive::script(const std::vector<uint8_t>& raw)
 {
     std::lock_guard lk(m_);

@@ -33,6 +33,7 @@ public:
     Drive_Model& model() { return model_; }
     std::mutex& lock() { return m_; }
     void inject(const Fault_Spec& f);
+    void clear_faults();
     // The next answers go out as these bytes exactly (no framing added), one per request.
     void script(const std::vector<uint8_t>& raw);
     std::vector<Logged_Request> requests();

@@ -632,6 +632,7 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
         const uint8_t junk[] = {0x00, 0x55, 0x13};
         out.insert(out.begin(), junk, junk + sizeof junk);
     }
+    if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Split && out.size() > 2) {
         size_t half = out.size() / 2;

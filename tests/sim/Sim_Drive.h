@@ -30,6 +30,7 @@ enum class Fault {
     Exception,      // an exception answer with `code`
     Split,          // the answer comes in two parts, `delay_ms` apart
     Junk_Before,    // stray bytes before the answer
+    Cut_Short,      // the answer stops half-way: its first half goes out, the rest never does
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
     // A write (function 0x06 or 0x10) that touches either register of parameter
     // `group`.`index` of axis 0 is refused with exception `code` and not applied; every

@@ -34,6 +34,9 @@ struct Link_Drive {
     // The terminal a serial link opens ("" for a TCP drive).
     std::string path() const { return pty ? pty->path() : std::string(); }
     std::vector<Logged_Request> requests() { return pty ? pty->requests() : mb ? mb->requests() : st->requests(); }
+    // Faults hit the next answers in turn, in any framing.
+    void inject(const Fault_Spec& f) { pty ? pty->inject(f) : mb ? mb->inject(f) : st->inject(f); }
+    void clear_faults() { pty ? pty->clear_faults() : mb ? mb->clear_faults() : st->clear_faults(); }
 
     std::unique_ptr<Sim_Mbtcp_Drive> mb;
     std::unique_ptr<Sim_Tcp_Drive> st;

@@ -151,6 +151,7 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
             out = rtu_tcp_reply(ans, f.kind != Fault::Bad_Frame_Check && f.kind != Fault::Bad_Check);
         }
         if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
+        if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     }
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (cut_after >= 0) {

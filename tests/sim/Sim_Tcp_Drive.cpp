@@ -184,6 +184,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     const bool good = f.kind != Fault::Bad_Frame_Check;
     std::vector<uint8_t> out = framing == Tcp_Framing::HLLT ? hllt_reply(ans, good) : hlt_reply(ans, good);
     if (f.kind == Fault::Junk_Before) out.insert(out.begin(), {0x00, 0xFE, 0x13, 0x55});
+    if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
     if (f.kind == Fault::Split && out.size() > 2) {
         const size_t half = out.size() / 2;

@@ -1,16 +1,34 @@
 // The simulated drive seen from the wire: its answers, framings, faults and log, driven
-// by raw bytes on its pseudo-terminal.
+// by raw bytes on its pseudo-terminal (and, for the cut answer, on its loopback port).
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Link_Drive.h"
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
 namespace {
+
+// Collects the bytes that come on fd until a silence of 30 ms (or 1 s without anything).
+std::vector<uint8_t> recv_until_quiet(int fd)
+{
+    std::vector<uint8_t> out;
+    uint8_t buf[256];
+    for (;;) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, out.empty() ? 1000 : 30) <= 0) return out;
+        const ssize_t k = ::read(fd, buf, sizeof buf);
+        if (k <= 0) return out;
+        out.insert(out.end(), buf, buf + k);
+    }
+}
 
 // The far end of the drive's pseudo-terminal.
 struct Wire {
@@ -24,20 +42,26 @@ struct Wire {
     }
     ~Wire() { ::close(fd); }
     void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::write(fd, b.data(), b.size()), ssize_t(b.size())); }
-    // Collects bytes until a silence of 30 ms (or 1 s without anything).
-    std::vector<uint8_t> recv()
-    {
-        std::vector<uint8_t> out;
-        uint8_t buf[256];
-        for (;;) {
-            pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, out.empty() ? 1000 : 30) <= 0) return out;
-            ssize_t k = ::read(fd, buf, sizeof buf);
-            if (k <= 0) return out;
-            out.insert(out.end(), buf, buf + k);
-        }
-    }
+    std::vector<uint8_t> recv() { return recv_until_quiet(fd); }
     int fd;
+};
+
+// A client connected to a loopback drive.
+struct Client {
+    explicit Client(uint16_t port)
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_port = htons(port);
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+    }
+    ~Client() { ::close(fd); }
+    void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), 0), ssize_t(b.size())); }
+    std::vector<uint8_t> recv() { return recv_until_quiet(fd); }
+    int fd;
+    bool connected = false;
 };
 
 std::vector<uint8_t> rtu(std::vector<uint8_t> pdu)
@@ -155,6 +179,44 @@ TEST(SimDrive, FaultsAndBlockExceptions)
     w.send(bad);
     EXPECT_TRUE(w.recv().empty());
     EXPECT_TRUE(d.requests().empty());
+}
+
+// A frame cut short: the drive sends the first half of its answer and never the rest,
+// in each framing it serves; the next request is answered whole again.
+TEST(SimDrive, CutShortAnswerStopsHalfWayInEveryFraming)
+{
+    const auto read = rtu({1, 0x03, 0x01, 0x00, 0x00, 0x02});
+    const std::string ascii_read = ":010301000002F9\r\n";
+    auto check = [](auto& wire, sim::Fault_Spec cut, auto inject, const std::vector<uint8_t>& q) {
+        wire.send(q);
+        const auto whole = wire.recv();
+        ASSERT_GE(whole.size(), 8u);
+        inject(cut);
+        wire.send(q);
+        EXPECT_EQ(wire.recv(), std::vector<uint8_t>(whole.begin(), whole.begin() + long(whole.size() / 2)));
+        wire.send(q);
+        EXPECT_EQ(wire.recv(), whole);
+    };
+    for (sim::Mode mode : {sim::Mode::RTU, sim::Mode::ASCII, sim::Mode::HCT, sim::Mode::HCTL}) {
+        SCOPED_TRACE("serial framing " + std::to_string(int(mode)));
+        sim::Sim_Drive d(mode, 1);
+        d.model().set_param(1, 1, 0, 0x12345678);
+        ASSERT_TRUE(d.start());
+        Wire w(d.path());
+        check(w, {sim::Fault::Cut_Short, 1}, [&](const sim::Fault_Spec& f) { d.inject(f); },
+              mode == sim::Mode::ASCII ? std::vector<uint8_t>(ascii_read.begin(), ascii_read.end()) : read);
+    }
+    // Modbus/TCP (its header ahead of the request), RTU over TCP, HLLT, HLT.
+    for (int type : {5, 11, 10, 9}) {
+        SCOPED_TRACE("link type " + std::to_string(type));
+        sim::Link_Drive d(type, 1);
+        d.model().set_param(1, 1, 0, 0x12345678);
+        ASSERT_TRUE(d.start());
+        Client c(d.port());
+        ASSERT_TRUE(c.connected);
+        check(c, {sim::Fault::Cut_Short, 1}, [&](const sim::Fault_Spec& f) { d.inject(f); },
+              type == 5 ? std::vector<uint8_t>{0, 1, 0, 0, 0, 6, 1, 0x03, 0x01, 0x00, 0x00, 0x02} : read);
+    }
 }
 
 } // namespace

@@ -1,0 +1,68 @@
+// Answers that come after their request gave up, on every link type against the
+// simulated drive: none of the framings tags an answer with its request, so an answer
+// owed to a try of a request that timed out can arrive while the next request of the
+// same shape waits for its own. The link must not take it for that request.
+#include "tests/Communication/link_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <ostream>
+
+namespace {
+
+struct Late_Case {
+    const char* name;
+    int type;
+    int ptrl;     // serial links: the protocol index
+    int try_ms;   // the link's time-out of one try (the Modbus serial link at 4800 baud)
+};
+void PrintTo(const Late_Case& c, std::ostream* os) { *os << c.name; }
+
+class LateAnswer : public ::testing::TestWithParam<Late_Case> {};
+
+TEST_P(LateAnswer, AnAnswerOwedToARequestThatGaveUpIsNotTakenForTheNext)
+{
+    const Late_Case& c = GetParam();
+    commtest::Link_Rig rig(c.type, c.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    // The slowest rate gives the Modbus serial link tries long enough for the timing
+    // below to hold on a busy machine.
+    if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
+    sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
+    {
+        std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
+        m.set_reg(1, 0x0100, 0x1111);
+        m.set_reg(1, 0x0200, 0x2222);
+    }
+    // The drive holds its answer to the first try for three and a half tries, so the first
+    // request gives up after its three, and that answer comes while the second request
+    // waits for its own; the answers to the other two tries, and then the second
+    // request's, follow a quarter of a try later.
+    for (const sim::Fault_Spec& late : {sim::Fault_Spec{sim::Fault::Late_Answer, 1, c.try_ms * 7 / 2},
+                                        sim::Fault_Spec{sim::Fault::Late_Answer, 1, c.try_ms / 4}}) {
+        if (rig.serial) rig.serial->inject(late);
+        else rig.tcp->inject(late);
+    }
+
+    uint16_t v = 0;
+    if (rig.link->Read_N(1, 0x0100, 1, &v)) { EXPECT_EQ(v, 0x1111); }   // a slow machine gave it the time
+    v = 0;
+    if (rig.link->Read_N(1, 0x0200, 1, &v)) { EXPECT_EQ(v, 0x2222) << "an answer owed to the first request was taken"; }
+    v = 0;
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
+    EXPECT_EQ(v, 0x2222);
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LateAnswer,
+                         ::testing::Values(Late_Case{"RTU", COM_TYPE_MODBUS, 6, 680},
+                                           Late_Case{"ASCII", COM_TYPE_MODBUS, 1, 680},
+                                           Late_Case{"HCT", COM_TYPE_HCT, 6, 400},
+                                           Late_Case{"HCTL", COM_TYPE_HCTL, 6, 400},
+                                           Late_Case{"MBAP", COM_TYPE_TCP_MB, 0, 50},
+                                           Late_Case{"RTU_TCP", COM_TYPE_HLLT_MB, 0, 50},
+                                           Late_Case{"HLLT", COM_TYPE_HLLT, 0, 1000},
+                                           Late_Case{"HLT", COM_TYPE_HLT, 0, 1000}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+} // namespace
