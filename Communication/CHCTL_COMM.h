@@ -138,6 +138,9 @@ protected:
     // when it is dropped.
     bool Take_Reply(const uint8_t* reply, int n);
     bool bReplyWanted_ = false;   // guarded by hand_m_
+    // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
+    // lets the thread go; guarded by hand_m_.
+    bool bLoopStarted_ = false;
 
 private:
     // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).

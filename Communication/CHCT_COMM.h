@@ -95,6 +95,9 @@ private:
     // A reply is copied into RX_MB_Frame only while a request waits for one, so a late or
     // repeated reply never overwrites the frame while its caller checks or dumps it.
     bool bReplyWanted_ = false;   // guarded by hand_m_
+    // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
+    // lets the thread go; guarded by hand_m_.
+    bool bLoopStarted_ = false;
     void Want_Reply(bool on);
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
     int wake_fd_ = -1;
