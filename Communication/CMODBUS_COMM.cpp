@@ -263,10 +263,26 @@ bool CMODBUS_COMM::Write_Frame(int n)
 bool CMODBUS_COMM::Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool first)
 {
     // The wait for an answer's first bytes is the link's own or the reply-wait floor,
-    // whichever is longer; once an answer has begun, the link's own waits apply.
-    platform::SerialTimeouts waits = Timeouts;
-    if (first) waits.read_total_constant = platform::reply_wait_ms(Timeouts.read_total_constant);
-    hCom.set_timeouts(waits);
+    // whichever is longer; once an answer has begun, the link's own waits apply. A longer
+    // wait is therefore only ever the wait for the first byte: were it the whole read's
+    // total, the gap between characters would end a read that takes what comes (the
+    // variable-length answers), and an answer that pauses longer than the link allows
+    // would be taken whole where the link's own waits cut it.
+    got = 0;
+    const uint32_t first_wait = first ? platform::reply_wait_ms(Timeouts.read_total_constant) : 0;
+    if (first_wait > Timeouts.read_total_constant && n > 0) {
+        platform::SerialTimeouts waits = Timeouts;
+        waits.read_total_constant = first_wait;
+        hCom.set_timeouts(waits);
+        if (!hCom.read(dst, 1, got)) return false;
+        if (got == 0) return true;   // nothing came within the wait
+        size_t more = 0;
+        hCom.set_timeouts(Timeouts);
+        const bool ok = hCom.read(dst + 1, n - 1, more);
+        got += more;
+        return ok;
+    }
+    hCom.set_timeouts(Timeouts);
     return hCom.read(dst, n, got);
 }
 

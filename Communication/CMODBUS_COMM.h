@@ -56,9 +56,9 @@ public:
     static bool Is_2B0E_Reply_Complete(const uint8_t* b, int n, int check_bytes, int& end);
 
 protected:
-    // Appends up to n more bytes to RX_MB_Frame behind nRecv_Len.
     // One read of the port for an answer; `first`: nothing of it has come yet.
     bool Read_Reply_Bytes(uint8_t* dst, size_t n, size_t& got, bool first);
+    // Appends up to n more bytes to RX_MB_Frame behind nRecv_Len.
     bool Read_More(int n);
     // Formats an ASCII request into TX_MB_Frame, appends LRC and CR LF; returns its length.
     int Build_ASCII(const std::string& body);
