@@ -7,9 +7,11 @@
 #include "platform/Clock.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -87,8 +89,9 @@ TEST_F(HctLink, RequestsRoundTrip)
     EXPECT_FALSE(link.Read_CFG(1, 0, 17, cfg));
     EXPECT_EQ(link.nErr_COM, 3240298);
     ASSERT_TRUE(link.Read_CFG(1, 0x0300, 2, cfg));
-    // 47 registers need a reply longer than one frame can carry.
+    // 47 registers need a reply longer than one frame can carry: the drive stays silent.
     uint16_t many[47];
+    const testsupport::Shipped_Reply_Waits shipped;
     EXPECT_FALSE(link.Read_N(1, 0, 47, many));
     EXPECT_EQ(link.nErr_COM, 3003203);
 }
@@ -112,6 +115,8 @@ TEST_F(HctLink, FaultTable)
         SCOPED_TRACE(c.name);
         drive.clear_faults();
         drive.inject(c.f);
+        std::optional<testsupport::Shipped_Reply_Waits> shipped;   // the silent drive only
+        if (c.f.kind == sim::Fault::No_Answer) shipped.emplace();
         uint16_t v[1];
         EXPECT_EQ(link.Read_N(1, 0, 1, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) {

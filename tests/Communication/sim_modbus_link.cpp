@@ -7,9 +7,11 @@
 #include "tests/Communication/Raw_Peer.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -89,12 +91,21 @@ TEST_P(ModbusLink, FaultTable)
         drive.clear_faults();
         drive.clear_log();
         drive.inject(c.fault);
+        // A silent drive and a late answer are about the link's own waits; every other
+        // case is answered and waits generously.
+        std::optional<testsupport::Shipped_Reply_Waits> shipped;
+        if (c.fault.kind == sim::Fault::No_Answer || c.fault.kind == sim::Fault::Late_Answer) shipped.emplace();
         uint16_t v[2] = {};
         EXPECT_EQ(link.Read_N(1, 0x0100, 2, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) { EXPECT_EQ(link.nErr_COM, num(3, rtu() ? c.rtu_step : c.ascii_step)); }
         // Whether a late answer meets the first attempt or a retry depends on the load of
         // the machine; either way the request succeeds and nothing stale is left over.
-        if (c.attempts > 0) { EXPECT_EQ(drive.requests().size(), size_t(c.attempts)); }
+        if (c.attempts > 0) {
+            // The link does not wait for a silent drive to take its requests: wait for them
+            // here, so none is left over to be taken (and counted) in the next case.
+            EXPECT_TRUE(drive.wait_requests(size_t(c.attempts)));
+            EXPECT_EQ(drive.requests().size(), size_t(c.attempts));
+        }
         if (c.fault.kind == sim::Fault::Exception) { EXPECT_EQ(link.MB_Funt_Err, 2); }
         if (c.fault.kind == sim::Fault::No_Answer) { EXPECT_EQ(link.MB_Recv_Empty_Cnt, 3); }
         // A late answer must not be left for the next request.
