@@ -8,6 +8,7 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
+#include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
 
@@ -200,8 +201,7 @@ TEST_F(HctLink, StopAndStartTheThread)
 {
     link.nThreadCmd = COM_TH_CMD_STOP;
     // The loop leaves within one read time-out and the thread suspends itself.
-    for (int i = 0; i < 200 && !(link.pTH->suspended() && !link.bComThreadRunning); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testsupport::eventually([&] { return link.pTH->suspended() && !link.bComThreadRunning; }));
     ASSERT_TRUE(link.pTH->suspended());
     EXPECT_FALSE(link.Is_Open());
     ASSERT_TRUE(link.THRD_Run());

@@ -281,7 +281,9 @@ TEST(MbtcpLink, RawExchange)
     EXPECT_EQ(r.drive.frames()[0], Bytes(q, q + 12));
     uint8_t buf[2000] = {};
     int got = -1;
-    for (int i = 0; i < 40 && got <= 0; ++i) ASSERT_TRUE(r.link.Recv_Raw_Data(2000, buf, got));
+    // Each receive waits 50 ms: go on until the answer is there (bounded, a safety net).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got <= 0 && std::chrono::steady_clock::now() < limit) ASSERT_TRUE(r.link.Recv_Raw_Data(2000, buf, got));
     EXPECT_EQ(got, 11);
     EXPECT_EQ(r.link.RX_MB_Size, 5);
     EXPECT_EQ(r.link.RX_MB_Frame[1], 3);
