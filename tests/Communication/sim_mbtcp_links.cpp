@@ -401,13 +401,14 @@ TEST(MbtcpLink, ALateReplyIsNotTakenForTheNextRequest)
     Mbtcp r;
     r.drive.model().set_reg(1, 0x0100, 0x1111);
     r.drive.model().set_reg(1, 0x0200, 0x2222);
-    r.drive.inject(Fault_Spec{Fault::Late_Answer, 3, 300});
+    // 500 ms: late for each 50 ms attempt even when a busy machine slows the link's three.
+    r.drive.inject(Fault_Spec{Fault::Late_Answer, 3, 500});
     uint16_t v[1] = {};
     {
         const testsupport::Shipped_Reply_Waits shipped;   // late for the link's own wait
         EXPECT_FALSE(r.link.Read_N(1, 0x0100, 1, v));
     }
-    // Each attempt's reply comes 300 ms late, one after the other: wait (bounded) until
+    // Each attempt's reply comes 500 ms late, one after the other: wait (bounded) until
     // all three are waiting on the link's connection.
     const size_t reply = Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 2, 0x11, 0x11}).size();
     int pending = 0;

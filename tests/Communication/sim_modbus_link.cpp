@@ -84,17 +84,21 @@ TEST_P(ModbusLink, FaultTable)
         {"bad_check", {sim::Fault::Bad_Check, 3}, false, 12, 11, 3},
         {"exception", {sim::Fault::Exception, 1, 0, 2}, false, 8, 8, 1},
         {"split", {sim::Fault::Split, 1, 5}, true, 0, 0, 1},
-        {"late_then_ok", {sim::Fault::Late_Answer, 1, 120}, true, 0, 0, 0},
+        {"late_then_ok", {sim::Fault::Late_Answer, 1, 300}, true, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         drive.clear_faults();
         drive.clear_log();
         drive.inject(c.fault);
-        // A silent drive and a late answer are about the link's own waits; every other
-        // case is answered and waits generously.
-        std::optional<testsupport::Shipped_Reply_Waits> shipped;
-        if (c.fault.kind == sim::Fault::No_Answer || c.fault.kind == sim::Fault::Late_Answer) shipped.emplace();
+        // Every answered case waits generously; the silent drive runs on the link's own
+        // waits. The late answer must miss the first attempt yet reach a retry however busy
+        // the machine: the link's own 15 ms leave its three attempts 180 ms in all, which a
+        // loaded machine can outlast, so that case waits 50 ms for first bytes (an attempt's
+        // four reads: 200 ms) and the answer comes after 300 ms, with 300 ms to spare.
+        std::optional<testsupport::Reply_Wait_Floor> waits;
+        if (c.fault.kind == sim::Fault::No_Answer) waits.emplace(0);
+        if (c.fault.kind == sim::Fault::Late_Answer) waits.emplace(50);
         uint16_t v[2] = {};
         EXPECT_EQ(link.Read_N(1, 0x0100, 2, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) { EXPECT_EQ(link.nErr_COM, num(3, rtu() ? c.rtu_step : c.ascii_step)); }
