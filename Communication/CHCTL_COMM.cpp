@@ -286,12 +286,17 @@ bool CHCTL_COMM::THRD_Run()
     }
     // The request time-outs are the caller's: logged here, never read by the loop.
     ErrMsg::Log_Trace("MMCOM     nWrite_Timeout=" + num(nWrite_Timeout) + ", nRead_Timeout=" + num(nRead_Timeout));
+    {
+        std::lock_guard lk(hand_m_);
+        bLoopStarted_ = false;
+    }
     nThreadCmd = COM_TH_CMD_START;
     pTH->resume();
-    // Let the receive loop start (it sets bOpen) before returning: a bounded wait.
+    // Return once the receive loop runs (it opens the link as it begins): a busy machine
+    // may start the thread late, and a link that returned before would refuse the first
+    // requests. The limit is only a safety net for a thread that never runs.
     std::unique_lock lk(hand_m_);
-    // Tests raise the bound with the reply-wait floor: a busy machine may start the loop late.
-    hand_cv_.wait_for(lk, std::chrono::milliseconds(platform::reply_wait_ms(100)), [this] { return bOpen.load(); });
+    hand_cv_.wait_for(lk, std::chrono::seconds(10), [this] { return bLoopStarted_ || bOpen.load(); });
     return true;
 }
 
@@ -378,6 +383,7 @@ void CHCTL_COMM::Com_Thread_Start()
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;
+        bLoopStarted_ = true;
     }
     hand_cv_.notify_all();
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));

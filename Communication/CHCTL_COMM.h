@@ -144,6 +144,9 @@ protected:
     // Quiet: no reply has come since the one taken (Take_Reply counts every one, taken
     // or not).
     bool Wait_Line_Quiet(int quiet_ms) override;
+    // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
+    // lets the thread go; guarded by hand_m_.
+    bool bLoopStarted_ = false;
 
 private:
     // Dispatch_Packet without the clock reading (Parse_Stream reads it once a block).

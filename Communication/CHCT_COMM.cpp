@@ -238,12 +238,17 @@ bool CHCT_COMM::THRD_Run()
         ErrMsg::Log_Trace("HCT ERR#3523398");
         return false;
     }
+    {
+        std::lock_guard lk(hand_m_);
+        bLoopStarted_ = false;
+    }
     nThreadCmd = COM_TH_CMD_START;
     pTH->resume();
-    // Let the receive loop start before returning (it sets bOpen): a bounded wait.
+    // Return once the receive loop runs (it opens the link as it begins): a busy machine
+    // may start the thread late, and a link that returned before would refuse the first
+    // requests. The limit is only a safety net for a thread that never runs.
     std::unique_lock lk(hand_m_);
-    // Tests raise the bound with the reply-wait floor: a busy machine may start the loop late.
-    hand_cv_.wait_for(lk, std::chrono::milliseconds(platform::reply_wait_ms(100)), [this] { return bOpen.load(); });
+    hand_cv_.wait_for(lk, std::chrono::seconds(10), [this] { return bLoopStarted_ || bOpen.load(); });
     return true;
 }
 
@@ -291,6 +296,7 @@ void CHCT_COMM::Com_Thread_Start()
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;
+        bLoopStarted_ = true;
     }
     hand_cv_.notify_all();
 

@@ -103,6 +103,9 @@ private:
     bool bReplyWanted_ = false;   // guarded by hand_m_
     int nReplies_Seen_ = 0;       // reply frames received, wanted or not; guarded by hand_m_
     int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
+    // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
+    // lets the thread go; guarded by hand_m_.
+    bool bLoopStarted_ = false;
     void Want_Reply(bool on);
     std::atomic<int> nPartial_{0};   // bytes of an unfinished frame in the receive buffer
     int wake_fd_ = -1;

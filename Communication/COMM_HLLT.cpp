@@ -189,6 +189,7 @@ void COMM_HLLT::Com_Thread_Start()
         {
             std::lock_guard lk(hand_m_);
             bOpen = true;
+            bLoopStarted_ = true;
         }
         hand_cv_.notify_all();
         ErrMsg::Log_Trace("MMCOM HLLT thread loop start! ");

@@ -99,10 +99,10 @@ TEST_P(PymodbusServer, ReadsWritesAndExceptions)
     const bool rtu = std::string(GetParam()) == "rtu";
     CMODBUS_COMM link;
     ASSERT_TRUE(link.InitCom(kPort, 5, rtu ? 6 : 4)) << ErrMsg::Last_Msg_Text.get();
-    // The server takes a moment to start: wait (bounded) until it answers.
-    uint16_t v = 0;
-    ASSERT_TRUE(py.wait_until([&] { return link.Read_N(1, 0, 1, &v); }, "the server's first answer"))
-        << link.Get_Err_Msg();
+    // The server takes a moment to start, and drops what came before it opened the port.
+    std::string line;
+    ASSERT_TRUE(py.wait_line(line));
+    ASSERT_EQ(line, "ready");
     exercise(link);
     link.CloseCom();
 }

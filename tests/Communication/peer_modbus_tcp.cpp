@@ -5,6 +5,7 @@
 #include "app/ErrMsg.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 #include <modbus/modbus.h>
@@ -126,12 +127,15 @@ TEST(MbtcpPeer, LibmodbusBlockDownloadAnsweredLate)
     server.map->tab_registers[11] = 0x0BCD;
     const uint16_t b[1] = {7};
     link.Set_Max_Retry(1);   // one frame, so the server pauses once
-    EXPECT_FALSE(link.DownLoad(1, 0x6E, 0, 1, b));
+    {
+        const testsupport::Shipped_Reply_Waits shipped;   // the link's own wait, which the reply misses
+        EXPECT_FALSE(link.DownLoad(1, 0x6E, 0, 1, b));
+    }
     EXPECT_EQ(link.nErr_COM, 7245203);
     link.Set_Max_Retry(3);
     // The late reply arrives on the connection once the server's pause is over.
     pollfd p{link.aTCP.m_hSocket, POLLIN, 0};
-    ASSERT_EQ(::poll(&p, 1, 3000), 1) << "no late reply from the server";
+    ASSERT_EQ(::poll(&p, 1, 30000), 1) << "no late reply from the server";
     uint16_t r[1] = {};
     ASSERT_TRUE(link.Read_N(1, 11, 1, r)) << link.Get_Err_Msg();
     EXPECT_EQ(r[0], 0x0BCD);

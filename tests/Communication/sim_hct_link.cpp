@@ -7,9 +7,12 @@
 #include "platform/Clock.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
+#include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -87,8 +90,9 @@ TEST_F(HctLink, RequestsRoundTrip)
     EXPECT_FALSE(link.Read_CFG(1, 0, 17, cfg));
     EXPECT_EQ(link.nErr_COM, 3240298);
     ASSERT_TRUE(link.Read_CFG(1, 0x0300, 2, cfg));
-    // 47 registers need a reply longer than one frame can carry.
+    // 47 registers need a reply longer than one frame can carry: the drive stays silent.
     uint16_t many[47];
+    const testsupport::Shipped_Reply_Waits shipped;
     EXPECT_FALSE(link.Read_N(1, 0, 47, many));
     EXPECT_EQ(link.nErr_COM, 3003203);
 }
@@ -112,6 +116,8 @@ TEST_F(HctLink, FaultTable)
         SCOPED_TRACE(c.name);
         drive.clear_faults();
         drive.inject(c.f);
+        std::optional<testsupport::Shipped_Reply_Waits> shipped;   // the silent drive only
+        if (c.f.kind == sim::Fault::No_Answer) shipped.emplace();
         uint16_t v[1];
         EXPECT_EQ(link.Read_N(1, 0, 1, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) {
@@ -195,8 +201,7 @@ TEST_F(HctLink, StopAndStartTheThread)
 {
     link.nThreadCmd = COM_TH_CMD_STOP;
     // The loop leaves within one read time-out and the thread suspends itself.
-    for (int i = 0; i < 200 && !(link.pTH->suspended() && !link.bComThreadRunning); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(testsupport::eventually([&] { return link.pTH->suspended() && !link.bComThreadRunning; }));
     ASSERT_TRUE(link.pTH->suspended());
     EXPECT_FALSE(link.Is_Open());
     ASSERT_TRUE(link.THRD_Run());

@@ -6,6 +6,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/COMM_HLLT.h"
 #include "app/ErrMsg.h"
+#include "platform/Clock.h"
 #include "tests/Communication/link_rig.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -93,6 +96,78 @@ TEST_P(ThreadedLink, AReplyNobodyAskedForLeavesTheCallersFrameAlone)
 INSTANTIATE_TEST_SUITE_P(Links, ThreadedLink,
                          ::testing::Values(Threaded_Case{"Threaded_Serial", COM_TYPE_HCT},
                                            Threaded_Case{"Streaming_Serial", COM_TYPE_HCTL},
+                                           Threaded_Case{"HLLT", COM_TYPE_HLLT}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+// The program's clock, except that every thread but the test's own is held at its first
+// reading of it until the test lets them go: a receive loop whose thread starts late, as
+// on a busy machine (each loop reads the clock before it reports the link open).
+class Late_Loop_Clock : public platform::Clock {
+public:
+    Late_Loop_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
+    ~Late_Loop_Clock() override
+    {
+        release();
+        platform::set_clock(&prev_ == this ? nullptr : &prev_);
+    }
+    uint32_t tick_count() override
+    {
+        if (std::this_thread::get_id() != me_) {
+            std::unique_lock lk(m_);
+            cv_.wait(lk, [this] { return !held_; });
+        }
+        return prev_.tick_count();
+    }
+    void sleep_ms(uint32_t ms) override { prev_.sleep_ms(ms); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return prev_.wait_until_done(cv, lk, ms, done);
+    }
+    void release()
+    {
+        {
+            std::lock_guard lk(m_);
+            held_ = false;
+        }
+        cv_.notify_all();
+    }
+
+private:
+    platform::Clock& prev_;
+    std::thread::id me_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = true;
+};
+
+class LateLoop : public ::testing::TestWithParam<Threaded_Case> {};
+
+// A link that says it opened has its receive loop running, however late the loop's
+// thread gets to run: its first request goes through.
+TEST_P(LateLoop, AnOpenedLinksLoopRunsWhenTheOpenReturns)
+{
+    std::unique_ptr<commtest::Link_Rig> r;
+    {
+        Late_Loop_Clock clk;
+        std::thread late([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            clk.release();
+        });
+        r = std::make_unique<commtest::Link_Rig>(GetParam().type, 6);
+        const bool open = r->link && r->link->Is_Open();
+        late.join();
+        ASSERT_TRUE(r->link && r->opened) << ErrMsg::Last_Msg_Text.get();
+        EXPECT_TRUE(open) << "the open returned before the receive loop ran";
+    }
+    uint16_t v[1] = {};
+    EXPECT_TRUE(r->link->Read_N(1, 0, 1, v)) << r->link->Get_Err_Msg();
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LateLoop,
+                         ::testing::Values(Threaded_Case{"Threaded_Serial", COM_TYPE_HCT},
+                                           Threaded_Case{"Streaming_Serial", COM_TYPE_HCTL},
+                                           Threaded_Case{"HLT", COM_TYPE_HLT},
                                            Threaded_Case{"HLLT", COM_TYPE_HLLT}),
                          [](const auto& i) { return std::string(i.param.name); });
 

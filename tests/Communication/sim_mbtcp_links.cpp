@@ -5,8 +5,11 @@
 #include "app/ErrMsg.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/ioctl.h>
 
 #include <chrono>
 #include <thread>
@@ -242,8 +245,12 @@ TEST(MbtcpLink, SilenceLossAndRefusals)
     uint16_t w[4] = {};
     // No answer: each attempt fails on the receive and the link stays open.
     r.drive.inject({Fault::No_Answer, 3});
-    EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
+    {
+        const testsupport::Shipped_Reply_Waits shipped;
+        EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
+    }
     EXPECT_EQ(r.link.nErr_COM, 7003203);
+    EXPECT_TRUE(r.drive.wait_requests(3));   // the silent drive may take them after the link gave up
     EXPECT_EQ(r.drive.requests().size(), 3u);
     EXPECT_TRUE(r.link.bOpen);
     // Requests that need a receive loop are refused before anything is sent.
@@ -274,7 +281,9 @@ TEST(MbtcpLink, RawExchange)
     EXPECT_EQ(r.drive.frames()[0], Bytes(q, q + 12));
     uint8_t buf[2000] = {};
     int got = -1;
-    for (int i = 0; i < 40 && got <= 0; ++i) ASSERT_TRUE(r.link.Recv_Raw_Data(2000, buf, got));
+    // Each receive waits 50 ms: go on until the answer is there (bounded, a safety net).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (got <= 0 && std::chrono::steady_clock::now() < limit) ASSERT_TRUE(r.link.Recv_Raw_Data(2000, buf, got));
     EXPECT_EQ(got, 11);
     EXPECT_EQ(r.link.RX_MB_Size, 5);
     EXPECT_EQ(r.link.RX_MB_Frame[1], 3);
@@ -392,11 +401,22 @@ TEST(MbtcpLink, ALateReplyIsNotTakenForTheNextRequest)
     Mbtcp r;
     r.drive.model().set_reg(1, 0x0100, 0x1111);
     r.drive.model().set_reg(1, 0x0200, 0x2222);
-    r.drive.inject(Fault_Spec{Fault::Late_Answer, 3, 300});
+    // 500 ms: late for each 50 ms attempt even when a busy machine slows the link's three.
+    r.drive.inject(Fault_Spec{Fault::Late_Answer, 3, 500});
     uint16_t v[1] = {};
-    EXPECT_FALSE(r.link.Read_N(1, 0x0100, 1, v));
-    // Each attempt's reply comes 300 ms late, one after the other; wait until all are in.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    {
+        const testsupport::Shipped_Reply_Waits shipped;   // late for the link's own wait
+        EXPECT_FALSE(r.link.Read_N(1, 0x0100, 1, v));
+    }
+    // Each attempt's reply comes 500 ms late, one after the other: wait (bounded) until
+    // all three are waiting on the link's connection.
+    const size_t reply = Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 2, 0x11, 0x11}).size();
+    int pending = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (::ioctl(r.link.aTCP.m_hSocket, FIONREAD, &pending) == 0 && size_t(pending) < 3 * reply &&
+           std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_EQ(size_t(pending), 3 * reply) << "the late replies did not all arrive";
     ASSERT_TRUE(r.link.Read_N(1, 0x0200, 1, v)) << r.link.Get_Err_Msg();
     EXPECT_EQ(v[0], 0x2222);
 }

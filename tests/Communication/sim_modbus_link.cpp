@@ -7,9 +7,11 @@
 #include "tests/Communication/Raw_Peer.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace {
@@ -82,19 +84,32 @@ TEST_P(ModbusLink, FaultTable)
         {"bad_check", {sim::Fault::Bad_Check, 3}, false, 12, 11, 3},
         {"exception", {sim::Fault::Exception, 1, 0, 2}, false, 8, 8, 1},
         {"split", {sim::Fault::Split, 1, 5}, true, 0, 0, 1},
-        {"late_then_ok", {sim::Fault::Late_Answer, 1, 120}, true, 0, 0, 0},
+        {"late_then_ok", {sim::Fault::Late_Answer, 1, 300}, true, 0, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         drive.clear_faults();
         drive.clear_log();
         drive.inject(c.fault);
+        // Every answered case waits generously; the silent drive runs on the link's own
+        // waits. The late answer must miss the first attempt yet reach a retry however busy
+        // the machine: the link's own 15 ms leave its three attempts 180 ms in all, which a
+        // loaded machine can outlast, so that case waits 50 ms for first bytes (an attempt's
+        // four reads: 200 ms) and the answer comes after 300 ms, with 300 ms to spare.
+        std::optional<testsupport::Reply_Wait_Floor> waits;
+        if (c.fault.kind == sim::Fault::No_Answer) waits.emplace(0);
+        if (c.fault.kind == sim::Fault::Late_Answer) waits.emplace(50);
         uint16_t v[2] = {};
         EXPECT_EQ(link.Read_N(1, 0x0100, 2, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) { EXPECT_EQ(link.nErr_COM, num(3, rtu() ? c.rtu_step : c.ascii_step)); }
         // Whether a late answer meets the first attempt or a retry depends on the load of
         // the machine; either way the request succeeds and nothing stale is left over.
-        if (c.attempts > 0) { EXPECT_EQ(drive.requests().size(), size_t(c.attempts)); }
+        if (c.attempts > 0) {
+            // The link does not wait for a silent drive to take its requests: wait for them
+            // here, so none is left over to be taken (and counted) in the next case.
+            EXPECT_TRUE(drive.wait_requests(size_t(c.attempts)));
+            EXPECT_EQ(drive.requests().size(), size_t(c.attempts));
+        }
         if (c.fault.kind == sim::Fault::Exception) { EXPECT_EQ(link.MB_Funt_Err, 2); }
         if (c.fault.kind == sim::Fault::No_Answer) { EXPECT_EQ(link.MB_Recv_Empty_Cnt, 3); }
         // A late answer must not be left for the next request.

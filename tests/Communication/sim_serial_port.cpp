@@ -4,6 +4,7 @@
 #include "platform/SerialPort.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
 
@@ -169,10 +170,8 @@ TEST(SerialPort, ReadTimeouts)
     // Bytes waiting are counted, then read; fewer than asked end on the interval.
     ASSERT_EQ(::write(pty.master, "abc", 3), 3);
     size_t waiting = 0;
-    for (int i = 0; i < 100 && waiting < 3; ++i) {
-        ASSERT_TRUE(p.bytes_waiting(waiting));
-        if (waiting < 3) usleep(1000);
-    }
+    // The terminal passes bytes on in its own time: wait (bounded) until all are there.
+    testsupport::eventually([&] { return !p.bytes_waiting(waiting) || waiting >= 3; });
     EXPECT_EQ(waiting, 3u);
     p.set_timeouts({10, 0, 0, 0, 0});
     EXPECT_TRUE(p.read(buf, 8, got));
@@ -180,7 +179,8 @@ TEST(SerialPort, ReadTimeouts)
 
     // Purge drops what waits.
     ASSERT_EQ(::write(pty.master, "xyz", 3), 3);
-    usleep(2000);
+    testsupport::eventually([&] { return !p.bytes_waiting(waiting) || waiting >= 3; });
+    ASSERT_EQ(waiting, 3u);
     EXPECT_TRUE(p.purge(true, true));
     p.set_timeouts({0, 0, 10, 0, 0});
     EXPECT_TRUE(p.read(buf, 3, got));

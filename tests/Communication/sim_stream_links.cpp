@@ -12,11 +12,13 @@
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -152,6 +154,8 @@ TEST_F(HctlLink, DriveFaults)
         SCOPED_TRACE(int(c.kind));
         drive.inject({c.kind, 1, 20, 2});
         link.MB_Recv_Empty_Cnt = 0;
+        std::optional<testsupport::Shipped_Reply_Waits> shipped;   // no reply comes
+        if (c.kind == sim::Fault::No_Answer || c.kind == sim::Fault::Bad_Frame_Check) shipped.emplace();
         EXPECT_EQ(link.Read_N_RTU(1, 0, 2, r), c.ok);
         if (!c.ok) {
             EXPECT_EQ(link.nErr_COM, c.err);
@@ -371,7 +375,10 @@ TEST_F(TcpLink, HlltRequestsWithScopeFramesInterleaved)
     link.Set_Scope_Decoder(nullptr);
     // A broken reply frame is dropped: the request waits for nothing.
     drive.inject({sim::Fault::Bad_Frame_Check});
-    EXPECT_FALSE(link.Read_N_RTU(1, 0x0100, 1, r));
+    {
+        const testsupport::Shipped_Reply_Waits shipped;
+        EXPECT_FALSE(link.Read_N_RTU(1, 0x0100, 1, r));
+    }
     EXPECT_EQ(link.nErr_COM, 4003203);
     EXPECT_EQ(link.MB_Recv_Empty_Cnt, 1);
     link.nErr_COM = 0;
@@ -445,6 +452,7 @@ TEST_F(TcpLink, HlltFunction48Requests)
         std::function<void()> arrange;
         int step;
         int8_t code;
+        bool silent = false;   // no reply reaches the request
     };
     const Case cases[] = {
         {"exception reply", [&] { drive.inject({sim::Fault::Exception, 1, 0, 4}); }, 8, 4},
@@ -454,7 +462,7 @@ TEST_F(TcpLink, HlltFunction48Requests)
         // After the exception above the frame still holds 0xC8 0x04: a 2-byte reply is
         // short, not an exception with a code left from the earlier reply.
         {"bit 7 but no exception code", [&] { drive.script(Hllt::hllt_reply({1, 0xC8})); }, 4, 0},
-        {"broken reply frame", [&] { drive.inject({sim::Fault::Bad_Frame_Check}); }, 3, 0},
+        {"broken reply frame", [&] { drive.inject({sim::Fault::Bad_Frame_Check}); }, 3, 0, true},
     };
     struct Request {
         const char* name;
@@ -470,11 +478,16 @@ TEST_F(TcpLink, HlltFunction48Requests)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(q.name) + ": " + c.what);
             const size_t before = drive.frames().size();
+            const size_t taken = drive.requests().size();
             c.arrange();
             link.MB_Funt_Err = 0;
             res.nFlag = 77;
             res.nValue = 77;
+            std::optional<testsupport::Shipped_Reply_Waits> shipped;
+            if (c.silent) shipped.emplace();
             EXPECT_FALSE(q.call());
+            // No reply reaches the link, so it may give up before the drive took the request.
+            if (c.silent) { EXPECT_TRUE(drive.wait_requests(taken + 1)); }
             EXPECT_EQ(link.nErr_COM, q.base + c.step);
             EXPECT_EQ(link.MB_Funt_Err, c.code);
             EXPECT_EQ(res.nFlag, 77);
@@ -646,6 +659,8 @@ TEST_F(TcpLink, HltRequestsAndDriveFaults)
         drive.inject({f.kind, 1, 20, 2});
         link.MB_Recv_Empty_Cnt = 0;
         link.MB_Funt_Err = 0;
+        std::optional<testsupport::Shipped_Reply_Waits> shipped;   // no reply comes
+        if (f.kind == sim::Fault::No_Answer || f.kind == sim::Fault::Bad_Frame_Check) shipped.emplace();
         EXPECT_EQ(link.Read_N_RTU(1, 0x0302, 2, r), f.ok);
         if (f.ok) {
             EXPECT_EQ(r[0], 0x0034);
@@ -694,6 +709,7 @@ TEST_F(TcpLink, TwoLinksNeverShareAReply)
     // A reply on link 2 arrives while link 1 waits: link 1 still times out.
     d2.send_raw(sim::Sim_Tcp_Drive::hllt_reply({0x01, 0x06, 0, 0, 0, 0, 0, 0}));
     uint16_t r[1];
+    const testsupport::Shipped_Reply_Waits shipped;   // drive 1 stays silent
     EXPECT_FALSE(l1.Read_N_RTU(1, 0, 1, r));
     EXPECT_EQ(l1.nErr_COM, 4003203);
 }

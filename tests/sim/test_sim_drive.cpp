@@ -16,14 +16,15 @@
 
 namespace {
 
-// Collects the bytes that come on fd until a silence of 30 ms (or 1 s without anything).
-std::vector<uint8_t> recv_until_quiet(int fd)
+// Collects the bytes that come on fd until a silence of 30 ms (or first_ms without
+// anything).
+std::vector<uint8_t> recv_until_quiet(int fd, int first_ms)
 {
     std::vector<uint8_t> out;
     uint8_t buf[256];
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, out.empty() ? 1000 : 30) <= 0) return out;
+        if (::poll(&p, 1, out.empty() ? first_ms : 30) <= 0) return out;
         const ssize_t k = ::read(fd, buf, sizeof buf);
         if (k <= 0) return out;
         out.insert(out.end(), buf, buf + k);
@@ -42,7 +43,11 @@ struct Wire {
     }
     ~Wire() { ::close(fd); }
     void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::write(fd, b.data(), b.size()), ssize_t(b.size())); }
-    std::vector<uint8_t> recv() { return recv_until_quiet(fd); }
+    // Collects an answer. The wait for its first byte is a safety net (an answer is never
+    // late, however busy the machine).
+    std::vector<uint8_t> recv() { return recv_until_quiet(fd, 30000); }
+    // The same where the drive must stay silent: nothing within a second.
+    std::vector<uint8_t> recv_silence() { return recv_until_quiet(fd, 1000); }
     int fd;
 };
 
@@ -59,7 +64,7 @@ struct Client {
     }
     ~Client() { ::close(fd); }
     void send(const std::vector<uint8_t>& b) { ASSERT_EQ(::send(fd, b.data(), b.size(), 0), ssize_t(b.size())); }
-    std::vector<uint8_t> recv() { return recv_until_quiet(fd); }
+    std::vector<uint8_t> recv() { return recv_until_quiet(fd, 30000); }
     int fd;
     bool connected = false;
 };
@@ -86,7 +91,7 @@ TEST(SimDrive, AnswersOnItsOwnStationAndKeepsParametersLowWordFirst)
     w.send(rtu({255, 0x03, 0x03, 0x0A, 0x00, 0x02}));
     EXPECT_EQ(w.recv(), rtu({7, 0x03, 4, 0x00, 0x34, 0x00, 0x12}));
     w.send(rtu({9, 0x03, 0x00, 0x00, 0x00, 0x01}));   // another station: silence
-    EXPECT_TRUE(w.recv().empty());
+    EXPECT_TRUE(w.recv_silence().empty());
     w.send(rtu({7, 0x42}));
     w.send(rtu({7, 0xF6, 0x04, 0x6E, 0x00, 0x00, 0x01}));
     EXPECT_EQ(w.recv(), rtu({7, 0xF6, 5, 0x6E, 0x00, 0x00, 0x00, 0x00}));
@@ -171,13 +176,13 @@ TEST(SimDrive, FaultsAndBlockExceptions)
     EXPECT_EQ(std::vector<uint8_t>(j.begin() + 3, j.end()), rtu({1, 0x03, 2, 0, 0}));
     d.inject({sim::Fault::No_Answer, 1});
     w.send(q);
-    EXPECT_TRUE(w.recv().empty());
+    EXPECT_TRUE(w.recv_silence().empty());
     // Corrupt requests are not answered and not logged.
     d.clear_log();
     auto bad = q;
     bad.back() ^= 1;
     w.send(bad);
-    EXPECT_TRUE(w.recv().empty());
+    EXPECT_TRUE(w.recv_silence().empty());
     EXPECT_TRUE(d.requests().empty());
 }
 

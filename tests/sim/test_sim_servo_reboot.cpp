@@ -103,15 +103,17 @@ struct Pty_End {
         ::tcsetattr(fd, TCSANOW, &t);
     }
     ~Pty_End() { ::close(fd); }
-    // Bytes until the port is hung up or quiet for a second; hung tells which.
-    std::vector<uint8_t> read_until_hang_up(bool& hung)
+    // Bytes until the port is hung up or quiet for quiet_ms after the answer began; hung
+    // tells which. The wait for the answer is a safety net; so is quiet_ms where the test
+    // waits for a hang-up, while a test of a port that stays up waits only that long.
+    std::vector<uint8_t> read_until_hang_up(bool& hung, int quiet_ms)
     {
         std::vector<uint8_t> out;
         uint8_t buf[64];
         hung = false;
         for (;;) {
             pollfd p{fd, POLLIN, 0};
-            if (::poll(&p, 1, out.empty() ? 1000 : 300) <= 0) return out;
+            if (::poll(&p, 1, out.empty() ? 30000 : quiet_ms) <= 0) return out;
             const ssize_t k = ::read(fd, buf, sizeof buf);
             if (k <= 0) {
                 hung = true;
@@ -148,7 +150,7 @@ TEST(SimRebootDrop, PseudoTerminalHangsUpAfterTheAcceptedAnswerOnly)
         const auto req = rtu({1, 0x70, 0, 1});
         ASSERT_EQ(::write(end.fd, req.data(), req.size()), ssize_t(req.size()));
         bool hung = false;
-        const auto got = end.read_until_hang_up(hung);
+        const auto got = end.read_until_hang_up(hung, c.hung ? 30000 : 300);
         EXPECT_EQ(got, rtu({1, 0x70, uint8_t(c.answer >> 8), uint8_t(c.answer)}));
         EXPECT_EQ(hung, c.hung);
         d.stop();
