@@ -350,6 +350,19 @@ bool BASE_COMM::Answer_In_Step(int entry)
     return false;
 }
 
+bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,
+                                   int taken, int quiet_ms)
+{
+    bool quiet = seen == taken;
+    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
+        const int before = seen;
+        if (!cv.wait_for(lk, std::chrono::milliseconds(quiet_ms), [&] { return seen != before || !bOpen; })) break;
+        if (!bOpen) break;
+        quiet = false;
+    }
+    return quiet;
+}
+
 // ---- dispatchers ----
 bool BASE_COMM::Read_N(uint8_t st, uint16_t start, uint16_t count, uint16_t* out)
 {

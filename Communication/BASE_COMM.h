@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -283,6 +284,11 @@ protected:
     // Drops the answers (or bytes) that come until nothing has come for quiet_ms, at most
     // QUIET_WAIT_PASSES of them; true when nothing came behind the answer taken.
     virtual bool Wait_Line_Quiet(int /*quiet_ms*/) { return true; }
+    // The quiet wait of a link whose receive loop counts every reply it takes in: `seen`
+    // (guarded by the mutex lk holds, its changes notified on cv) and `taken`, the count
+    // when the last wanted reply came.
+    bool Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen, int taken,
+                            int quiet_ms);
     // After a try that took an answer while an earlier request's was owed: true when the
     // line stayed quiet behind it (nothing is owed any more), false when more answers
     // followed, so the one taken may be an earlier request's; the try then fails with

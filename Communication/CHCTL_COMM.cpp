@@ -904,15 +904,7 @@ bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
 bool CHCTL_COMM::Wait_Line_Quiet(int quiet_ms)
 {
     std::unique_lock lk(hand_m_);
-    bool quiet = nReplies_Seen_ == nReply_Taken_;
-    for (int pass = 0; pass < QUIET_WAIT_PASSES; ++pass) {
-        const int seen = nReplies_Seen_;
-        if (!hand_cv_.wait_for(lk, std::chrono::milliseconds(quiet_ms), [&] { return nReplies_Seen_ != seen || !bOpen; }))
-            break;
-        if (!bOpen) break;
-        quiet = false;
-    }
-    return quiet;
+    return Wait_Replies_Quiet(lk, hand_cv_, nReplies_Seen_, nReply_Taken_, quiet_ms);
 }
 
 bool CHCTL_COMM::Write_Modbus(int n)

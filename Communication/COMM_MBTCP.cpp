@@ -186,7 +186,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
         }
         length = len;
         RX_MB_Size = len;
-        nBytes_Behind_Reply_ = r - 6 - len;
+        Reply_Tail.behind = r - 6 - len;
         std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(len));
         return true;
     } catch (const std::exception& e) {

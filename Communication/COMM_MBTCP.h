@@ -67,11 +67,6 @@ protected:
     // One try waits for its reply in one socket wait of the TCP client (50 ms).
     int Try_Timeout_Ms() override { return 50; }
     // Quiet: nothing came behind the reply, in the socket read that took it or after.
-    bool Wait_Line_Quiet(int quiet_ms) override
-    {
-        const bool behind = nBytes_Behind_Reply_ > 0;
-        nBytes_Behind_Reply_ = 0;
-        return aTCP.Drop_Until_Quiet(quiet_ms, QUIET_WAIT_PASSES) == 0 && !behind;
-    }
-    int nBytes_Behind_Reply_ = 0;   // received in the read that took the last reply, behind it
+    bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
+    Tcp_Reply_Tail Reply_Tail;
 };

@@ -123,7 +123,7 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
         if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw std::runtime_error("LRC2 checking failed!");
         length = L - 3;
         std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
-        nBytes_Behind_Reply_ = r - (L + 3);
+        Reply_Tail.behind = r - (L + 3);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Receive_Response() Exception: ") + e.what());

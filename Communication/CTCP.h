@@ -63,3 +63,16 @@ private:
     int m_nUsers = 0;                 // under m_csUse
     std::vector<int> m_hClosing;      // shut down, closed by the last user; under m_csUse
 };
+
+// What a Modbus/TCP link's reply read found behind the reply it took, for the quiet wait
+// after an answer that was owed: quiet when nothing came behind it, in that read or for
+// quiet_ms after.
+struct Tcp_Reply_Tail {
+    int behind = 0;   // bytes received in the read that took the last reply, behind it
+    bool Quiet(CTCP& tcp, int quiet_ms, int passes)
+    {
+        const bool had = behind > 0;
+        behind = 0;
+        return tcp.Drop_Until_Quiet(quiet_ms, passes) == 0 && !had;
+    }
+};
