@@ -15,8 +15,8 @@
 
 namespace {
 
+using enctest::Port_Timeouts;
 using enctest::Pty_Port;
-using enctest::Short_Timeouts;
 
 TEST(EncSerialPort, OpenPausesAndKeepsTheFirstSettingsWhenAlreadyOpen)
 {
@@ -102,7 +102,7 @@ TEST(EncSerialPort, ReadsExactLengthOrNothing)
 {
     Pty_Port pty(935);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st;
+    Port_Timeouts st(enctest::kSilentMs);
     testsupport::Step_Clock clk;
     SerialPort port;
     ASSERT_EQ(port.Open(935, 921600, 8, 0, 2), 1);
@@ -122,7 +122,7 @@ TEST(EncSerialPort, WriteThrowsAwayStaleInputFirst)
 {
     Pty_Port pty(936);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st;
+    Port_Timeouts st(enctest::kSilentMs);
     testsupport::Step_Clock clk;
     SerialPort port;
     ASSERT_EQ(port.Open(936, 921600, 8, 0, 2), 1);
@@ -148,7 +148,7 @@ TEST(EncSerialPort, AWriteThatCannotGoOutWholeFails)
 {
     Pty_Port pty(937);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st(30);
+    Port_Timeouts st(30);   // the far end reads nothing
     testsupport::Step_Clock clk;
     SerialPort port;
     ASSERT_EQ(port.Open(937, 921600, 8, 0, 2), 1);
