@@ -65,8 +65,9 @@ public:
             }
         }
     }
-    // What the port sent, waiting up to limit_ms for at least n bytes.
-    std::vector<uint8_t> take(size_t n, int limit_ms = 2000) const
+    // What the port sent, waiting for at least n bytes; the limit is only a safety net
+    // (a test that expects nothing passes a short one).
+    std::vector<uint8_t> take(size_t n, int limit_ms = int(kAnsweredMs)) const
     {
         std::vector<uint8_t> out;
         uint8_t buf[512];
