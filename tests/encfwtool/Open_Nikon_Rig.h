@@ -126,7 +126,7 @@ template <class Encoder_Model> struct Class_Rig {
     }
 
     Exchange_Clock clock;
-    Short_Timeouts timeouts{60};
+    Port_Timeouts timeouts;
     encfw::Encoder_Codes codes = test_codes();
     sim::Sim_Encoder enc{sim::default_encoder_keys()};
     Encoder_Model model;

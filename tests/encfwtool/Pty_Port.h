@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <string>
@@ -16,6 +17,14 @@
 #include <vector>
 
 namespace enctest {
+
+// Every pause a test checks runs on the test clock; a port's time-out is only a safety
+// net that an answered request never reaches, however slow the machine, so by default it
+// is long. Where the drive stays silent on purpose (no answer will ever come, so every
+// read lasts its whole time-out) a test opens its port with kSilentMs instead, to keep
+// its own time down.
+constexpr uint32_t kAnsweredMs = 5000;
+constexpr uint32_t kSilentMs = 60;
 
 class Pty_Port {
 public:
@@ -56,8 +65,9 @@ public:
             }
         }
     }
-    // What the port sent, waiting up to limit_ms for at least n bytes.
-    std::vector<uint8_t> take(size_t n, int limit_ms = 2000) const
+    // What the port sent, waiting for at least n bytes; the limit is only a safety net
+    // (a test that expects nothing passes a short one).
+    std::vector<uint8_t> take(size_t n, int limit_ms = int(kAnsweredMs)) const
     {
         std::vector<uint8_t> out;
         uint8_t buf[512];
@@ -97,17 +107,34 @@ private:
     std::string path_;
 };
 
-// Short time-outs for the ports the test opens, restored when it ends.
-struct Short_Timeouts {
-    explicit Short_Timeouts(uint32_t total_ms = 60)
+// The time-outs of the ports a test opens while this lives (see kAnsweredMs); what was
+// in effect before comes back when it ends.
+class Port_Timeouts {
+public:
+    explicit Port_Timeouts(uint32_t total_ms = kAnsweredMs) : before_(in_effect())
     {
         platform::SerialTimeouts t;
-        t.read_interval = 50;
+        t.read_interval = total_ms;
         t.read_total_constant = total_ms;
         t.write_total_constant = total_ms;
+        set(t);
+    }
+    ~Port_Timeouts() { set(before_); }
+    Port_Timeouts(const Port_Timeouts&) = delete;
+    Port_Timeouts& operator=(const Port_Timeouts&) = delete;
+
+private:
+    static std::optional<platform::SerialTimeouts>& in_effect()
+    {
+        static std::optional<platform::SerialTimeouts> t;
+        return t;
+    }
+    static void set(const std::optional<platform::SerialTimeouts>& t)
+    {
+        in_effect() = t;
         ::SerialPort::SetTimeoutsForTests(t);
     }
-    ~Short_Timeouts() { ::SerialPort::SetTimeoutsForTests(std::nullopt); }
+    std::optional<platform::SerialTimeouts> before_;
 };
 
 } // namespace enctest

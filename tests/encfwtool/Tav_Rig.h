@@ -173,7 +173,7 @@ struct Tav_Rig {
         return out;
     }
 
-    Short_Timeouts timeouts{60};
+    Port_Timeouts timeouts;
     sim::Sim_Encoder drive_side;
     sim::Sim_Encoder_Tav enc;
     sim::Sim_Drive drive;

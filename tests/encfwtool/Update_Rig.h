@@ -1,5 +1,5 @@
 // The update against the simulated drive and its encoder on a pseudo-terminal, with the
-// test clock (no real pauses) and short port time-outs.
+// test clock (no real pauses) and port time-outs that only a silent drive reaches.
 #pragma once
 #include "Pty_Port.h"
 #include "Update_Test_Support.h"
@@ -94,7 +94,7 @@ struct Rig {
     }
     platform::ManualClock clock;
     Clock_Install install{&clock};
-    enctest::Short_Timeouts timeouts{60};
+    enctest::Port_Timeouts timeouts;
     Temp_Folder tmp;
     Recording_Display display;
     uint8_t station = 1;

@@ -132,7 +132,7 @@ template <class C> struct Vel_Rig {
     }
 
     Recording_Clock clock;
-    Short_Timeouts timeouts{60};
+    Port_Timeouts timeouts;
     encfw::Encoder_Codes codes;
     sim::Sim_Encoder_Vel vel;
     sim::Sim_Encoder enc;

@@ -33,9 +33,11 @@ const Framing kFramings[] = {
     {"older, ASCII", false, sim::Mode::ASCII, false},
 };
 
-// A drive and a master on it, opened as the update opens it.
+// A drive and a master on it, opened as the update opens it; timeout_ms is the port's
+// (short only where the drive stays silent on purpose).
 struct Bench {
-    explicit Bench(const Framing& f, uint8_t station = 1) : drive(f.mode, station)
+    explicit Bench(const Framing& f, uint8_t station = 1, uint32_t timeout_ms = enctest::kAnsweredMs)
+        : timeouts(timeout_ms), drive(f.mode, station)
     {
         drive.hctl_pad = true;
         drive.hct_reply_check = true;
@@ -58,7 +60,7 @@ struct Bench {
     Bytes pdu(size_t i) { return drive.requests().at(i).pdu; }
     size_t count() { return drive.requests().size(); }
 
-    enctest::Short_Timeouts timeouts{80};
+    enctest::Port_Timeouts timeouts;
     testsupport::Step_Clock clk;
     sim::Sim_Drive drive;
     std::unique_ptr<Vadoz_Modbus_Port> m;
@@ -150,10 +152,13 @@ TEST(EncMasters, AttemptsAndPausesOfTheNewerDrivesMaster)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        Bench b(f);
+        const bool silent = c.fault == sim::Fault::No_Answer;
+        Bench b(f, 1, silent ? enctest::kSilentMs : enctest::kAnsweredMs);
         ASSERT_TRUE(b.ok);
         b.drive.inject({c.fault, c.fault_count});
         EXPECT_EQ(c.op(*b.m), c.result);
+        // A read that timed out may return before the drive has taken its request.
+        b.drive.wait_requests(c.requests, int(enctest::kAnsweredMs));
         EXPECT_EQ(b.count(), c.requests);
         EXPECT_EQ(b.clk.sleeps, c.sleeps);
     }
@@ -263,7 +268,7 @@ TEST(EncMasters, StandAloneMaster)
     } cases[] = {{3, sim::Mode::ASCII, 2}, {6, sim::Mode::ASCII, 1}, {10, sim::Mode::RTU, 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
-        enctest::Short_Timeouts st(80);
+        enctest::Port_Timeouts answered;
         testsupport::Step_Clock clk;
         sim::Sim_Drive drive(c.drive_mode, 3);
         ASSERT_TRUE(drive.start());
@@ -280,8 +285,15 @@ TEST(EncMasters, StandAloneMaster)
         EXPECT_EQ(v[0], 0x0102);
         EXPECT_EQ(drive.requests().at(0).line.stop_bits, c.stop_bits);
         EXPECT_EQ(clk.sleeps, (std::vector<uint32_t>{10}));
-        // The simulated drive has no coils: its exception reply fails the one try.
+        // The simulated drive has no coils: its exception reply fails the one try. That
+        // reply is shorter than an echo, so the read lasts its whole time-out: short here.
+        m.Close();
+        {
+            enctest::Port_Timeouts silent(enctest::kSilentMs);
+            ASSERT_EQ(m.OpenByMode(3, kPort, c.mode, 115200, 0), 1);
+        }
         EXPECT_EQ(m.ForceCoil(0x0005, 1), 0);
+        drive.wait_requests(2, int(enctest::kAnsweredMs));
         EXPECT_EQ(drive.requests().size(), 2u);
         m.Close();
         drive.stop();

@@ -38,10 +38,6 @@ std::string join(std::initializer_list<std::string> parts)
     return s;
 }
 
-// Every request here is answered (the faults spoil answers, they do not withhold them),
-// so the port may wait long for each: a slow machine never turns into a failed attempt.
-constexpr uint32_t kAnsweredMs = 1000;
-
 // The answers after the first `clean` ones come with a broken check code, `bad` of them.
 void spoil_answers(Tav_Rig& rig, int clean, int bad)
 {
@@ -84,7 +80,6 @@ TEST(Nh4RetryLoops, BlankPagesTwentyTries)
             Tav_Rig rig(sim::Tav_Variant::NH4);
             ASSERT_TRUE(rig.ok);
             auto obj = make_nh4(f.newer);
-            enctest::Short_Timeouts answered(kAnsweredMs);
             ASSERT_TRUE(rig.connect(*obj));
             rig.with([](Sim_Encoder_Tav& e, Drive_Model&) { e.pages[3].fill(0x1234); });
             spoil_answers(rig, 2, c.failed_tries * f.per_try);   // after the page select and its wait
@@ -129,7 +124,6 @@ TEST(Nh4RetryLoops, CalibrationGoesOnWhenTheCorrectionReadFails)
             Tav_Rig rig(sim::Tav_Variant::NH4);
             ASSERT_TRUE(rig.ok);
             auto obj = make_nh4(newer);
-            enctest::Short_Timeouts answered(kAnsweredMs);
             ASSERT_TRUE(rig.connect(*obj));
             rig.with([&](Sim_Encoder_Tav& e, Drive_Model&) { e.correction() = c.stored; });
             // The read of 0x244C is the 23rd request: 3 start writes, 4 polls of 4, and

@@ -30,6 +30,7 @@ TEST(EncUpdateSim, EachFailingStepGivesItsCode)
         const char* name;
         std::function<void(Rig&)> setup;
         int code;
+        bool silent = false;   // requests that never get an answer: short port time-outs
     };
     auto drive_fault = [](sim::Fault f, int n) {
         return [f, n](Rig& r) { r.drive->inject({f, n}); };
@@ -47,26 +48,27 @@ TEST(EncUpdateSim, EachFailingStepGivesItsCode)
     };
     const Case cases[] = {
         {"no such port", [](Rig& r) { r.request.port = 7999; }, 1},
-        {"drive silent", drive_fault(sim::Fault::No_Answer, 100000), 6},
+        {"drive silent", drive_fault(sim::Fault::No_Answer, 100000), 6, true},
         {"bad CRC-16 throughout", drive_fault(sim::Fault::Bad_Check, 100000), 6},
         {"bad CRC-32 throughout", drive_fault(sim::Fault::Bad_Frame_Check, 100000), 6},
         {"junk throughout", drive_fault(sim::Fault::Junk_Before, 100000), 6},
         {"bad CRC-16 twice", transient(sim::Fault::Bad_Check), 2004},
         {"bad CRC-32 twice", transient(sim::Fault::Bad_Frame_Check), 2004},
         {"wrong station twice", transient(sim::Fault::Wrong_Station), 2004},
-        {"guard code refused", silent(0x0210, k.special[0]), 13},
-        {"boot-mode code refused", silent(0x0210, k.boot_mode), 2001},
-        {"boot monitor item refused", silent(0x0004, 0xFF59), 2002},
-        {"encoder selection refused", silent(0xFE28, 0x00FF), 2003},
+        {"guard code refused", silent(0x0210, k.special[0]), 13, true},
+        {"boot-mode code refused", silent(0x0210, k.boot_mode), 2001, true},
+        {"boot monitor item refused", silent(0x0004, 0xFF59), 2002, true},
+        {"encoder selection refused", silent(0xFE28, 0x00FF), 2003, true},
         {"another encoder id", [](Rig& r) { r.request.encoderId = 3; }, 2004},
         {"another page reported", [](Rig& r) { r.with_encoder([](sim::Sim_Encoder& e) { e.wrong_page = true; }); }, 2005},
         {"wrong echo throughout",
          [](Rig& r) { r.with_encoder([](sim::Sim_Encoder& e) { e.wrong_echoes = 1000; }); }, 2007},
-        {"commit refused", silent(0xFE24, k.commit), 2008},
+        {"commit refused", silent(0xFE24, k.commit), 2008, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rig r;
+        enctest::Port_Timeouts timeouts(c.silent ? enctest::kSilentMs : enctest::kAnsweredMs);
         c.setup(r);
         const encfw::Update_Outcome out = r.run(r.request.encoderId);
         EXPECT_EQ(out.code, c.code);

@@ -83,7 +83,7 @@ template <class C> struct Retry_Rig {
     bool reconnect(uint32_t timeout_ms)
     {
         obj().Disconnect_Drive();
-        enctest::Short_Timeouts t(timeout_ms);
+        enctest::Port_Timeouts t(timeout_ms);
         return obj().Connect_Drive(enctest::kVelPort, 10, 921600, 1) == 1;
     }
     void reset()
@@ -137,8 +137,8 @@ TEST(VelRetryLoops, DoStatusGivesUpAfterTwentyAttempts)
         {"drive silent", {{sim::Fault::No_Answer, 1000}}, 10, 0, times(60, Log{read}), times(20, Sleeps{40, 40, 40, 100}),
          0x7777},
         // Answers from another station are thrown away at once, without the master's pause.
-        {"answers the 20th attempt", {{sim::Fault::Wrong_Station, 57}}, 1000, 1, times(58, Log{read}), times(19, Sleeps{100}),
-         0x0055},
+        {"answers the 20th attempt", {{sim::Fault::Wrong_Station, 57}}, enctest::kAnsweredMs, 1, times(58, Log{read}),
+         times(19, Sleeps{100}), 0x0055},
     };
     for_each_class([&](auto t, const char* name, uint8_t st) {
         using C = typename decltype(t)::type;
@@ -160,7 +160,7 @@ TEST(VelRetryLoops, DoStatusGivesUpAfterTwentyAttempts)
             // however slow the machine.
             size_t timed_out = 0;
             rig.clock.before_pause = [&](uint32_t ms) {
-                if (ms == 40) rig.vel.drive.wait_requests(++timed_out);
+                if (ms == 40) rig.vel.drive.wait_requests(++timed_out, int(enctest::kAnsweredMs));
             };
             uint16_t status = 0x7777;
             EXPECT_EQ(rig.obj().Read_DO_Status(&status), c.result);
@@ -198,7 +198,7 @@ TEST(VelRetryLoops, BarcodeAPollsPerWord)
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(name) + ": " + c.name);
             Retry_Rig<C> rig(st, 0);
-            ASSERT_TRUE(rig.vel.ok && rig.reconnect(1000));
+            ASSERT_TRUE(rig.vel.ok && rig.reconnect(enctest::kAnsweredMs));
             rig.vel.with_vel([&](Vel& e) {
                 e.words[0] = 0x4142;
                 e.words[1] = 0x4344;
@@ -328,7 +328,7 @@ TEST(VelRetryLoops, VariantPageWriteAttempts)
             // Every exchange takes the variants' whole idle budget, so a busy tunnel is
             // one poll and a 5 ms pause.
             Retry_Rig<C> rig(255, 1500);
-            ASSERT_TRUE(rig.vel.ok && rig.reconnect(1000));
+            ASSERT_TRUE(rig.vel.ok && rig.reconnect(enctest::kAnsweredMs));
             rig.vel.with_vel([&](Vel& e) { e.unkept_writes = c.unkept; });
             rig.reset();
             EXPECT_EQ(rig.obj().Write_Pages(words.data(), c.n, c.first, c.last), c.result);

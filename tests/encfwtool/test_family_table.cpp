@@ -123,7 +123,7 @@ TEST(EncFamily, OperationsOutsideTheRowKeepTheDefault)
 {
     platform::ManualClock clock;
     platform::set_clock(&clock);
-    enctest::Short_Timeouts timeouts{30};
+    enctest::Port_Timeouts timeouts{30};   // the far end stays silent
     enctest::Pty_Port pty(981);
     ASSERT_TRUE(pty.ok());
     for (const Family_Row& row : kFamily) {

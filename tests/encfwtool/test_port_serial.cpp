@@ -9,14 +9,49 @@
 
 #include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/eventfd.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace {
 
+using enctest::Port_Timeouts;
 using enctest::Pty_Port;
-using enctest::Short_Timeouts;
+
+// A second descriptor of the port's device, opened before the port (whose exclusive mode
+// refuses later opens). It reads nothing; it shows how many of the bytes the far end sent
+// have reached the port's input, which a pseudo-terminal passes on through a kernel
+// worker: on a loaded machine, well after the far end's write.
+class Input_Watch {
+public:
+    explicit Input_Watch(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC))
+    {
+    }
+    ~Input_Watch()
+    {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Input_Watch(const Input_Watch&) = delete;
+    Input_Watch& operator=(const Input_Watch&) = delete;
+    // Whether n bytes wait in the port's input; the limit is only a safety net.
+    bool wait_for(size_t n) const
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(enctest::kAnsweredMs);
+        for (;;) {
+            int k = 0;
+            if (fd_ < 0 || ::ioctl(fd_, FIONREAD, &k) != 0) return false;
+            if (size_t(k) >= n) return true;
+            if (std::chrono::steady_clock::now() > end) return false;
+            ::usleep(1000);
+        }
+    }
+
+private:
+    int fd_;
+};
 
 TEST(EncSerialPort, OpenPausesAndKeepsTheFirstSettingsWhenAlreadyOpen)
 {
@@ -102,15 +137,24 @@ TEST(EncSerialPort, ReadsExactLengthOrNothing)
 {
     Pty_Port pty(935);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st;
+    Input_Watch input(pty.path());
     testsupport::Step_Clock clk;
     SerialPort port;
-    ASSERT_EQ(port.Open(935, 921600, 8, 0, 2), 1);
+    {
+        // Only 5 of 8 bytes ever come, so that read lasts its whole time-out: short.
+        Port_Timeouts silent(enctest::kSilentMs);
+        ASSERT_EQ(port.Open(935, 921600, 8, 0, 2), 1);
+    }
     uint8_t buf[8];
     std::memset(buf, 0xAA, sizeof buf);
     pty.send({1, 2, 3, 4, 5});
+    // All five wait before the read, so it takes them and none is left for the next.
+    ASSERT_TRUE(input.wait_for(5));
     EXPECT_EQ(port.Read(buf, 8), 0);   // 5 of 8 came
     for (uint8_t b : buf) EXPECT_EQ(b, 0xAA);
+    port.Close();
+    Port_Timeouts answered;
+    ASSERT_EQ(port.Open(935, 921600, 8, 0, 2), 1);
     pty.send({1, 2, 3, 4, 5, 6, 7, 8, 9});
     ASSERT_EQ(port.Read(buf, 8), 1);
     EXPECT_EQ(buf[7], 8);
@@ -122,19 +166,15 @@ TEST(EncSerialPort, WriteThrowsAwayStaleInputFirst)
 {
     Pty_Port pty(936);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st;
+    Input_Watch input(pty.path());
+    Port_Timeouts st;
     testsupport::Step_Clock clk;
     SerialPort port;
     ASSERT_EQ(port.Open(936, 921600, 8, 0, 2), 1);
     pty.send({0xEE, 0xEE, 0xEE});
     ASSERT_EQ(pty.take(0).size(), 0u);
-    // Let the stale bytes reach the port's input before the request goes.
-    for (int i = 0; i < 100; ++i) {
-        int n = 0;
-        ::ioctl(pty.far(), TIOCOUTQ, &n);
-        if (n == 0) break;
-        ::usleep(2000);
-    }
+    // The stale bytes reach the port's input before the request goes.
+    ASSERT_TRUE(input.wait_for(3));
     const uint8_t req[3] = {1, 2, 3};
     ASSERT_EQ(port.Write(req, 3), 1);
     EXPECT_EQ(pty.take(3), (std::vector<uint8_t>{1, 2, 3}));
@@ -148,7 +188,7 @@ TEST(EncSerialPort, AWriteThatCannotGoOutWholeFails)
 {
     Pty_Port pty(937);
     ASSERT_TRUE(pty.ok());
-    Short_Timeouts st(30);
+    Port_Timeouts st(30);   // the far end reads nothing
     testsupport::Step_Clock clk;
     SerialPort port;
     ASSERT_EQ(port.Open(937, 921600, 8, 0, 2), 1);
