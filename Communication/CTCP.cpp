@@ -6,6 +6,7 @@
 
 #include <arpa/inet.h>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <fcntl.h>
 #include <netdb.h>
@@ -335,20 +336,7 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count, int wait_ms)
     }
 }
 
-int32_t CTCP::Discard_Pending()
-{
-    const Socket_Use use(*this);
-    const int fd = use.fd;
-    if (fd <= 0) return 0;
-    int32_t dropped = 0;
-    uint8_t scratch[2048];
-    for (;;) {
-        const ssize_t n = ::recv(fd, scratch, sizeof scratch, MSG_DONTWAIT);
-        if (n <= 0) break;   // nothing more now, or an error the next call reports
-        dropped += static_cast<int32_t>(n);
-    }
-    return dropped;
-}
+int32_t CTCP::Discard_Pending() { return Drop_Until_Quiet(0, INT_MAX); }
 
 int32_t CTCP::Drop_Until_Quiet(int quiet_ms, int passes)
 {
