@@ -360,7 +360,9 @@ protected:
         {
             std::lock_guard lk(tcp->lock());
             sim::apply_profile(tcp->model(), sim::Profile::Kip, 5);
-            for (int st : {1, 2, 9}) tcp->model().extra_stations.insert(uint8_t(st));
+            // Station 7, the virtual module's unit, answers too: the status scan asks it,
+            // and a silent station would only cost time-outs.
+            for (int st : {1, 2, 7, 9}) tcp->model().extra_stations.insert(uint8_t(st));
             tcp->model().set_param(1, 0, 1, 0x22);
             tcp->model().set_param(2, 0, 1, 0);
             tcp->model().set_param(200, 0, 3, 0x1234);

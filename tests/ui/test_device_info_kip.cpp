@@ -71,7 +71,9 @@ protected:
             std::lock_guard lk(drive.lock());
             sim::apply_kip_hwc_profile(drive.model(), hwc, modules(), kCM);
             sim::apply_profile(drive.model(), cmds, sim::Profile::Kip, kCM);
-            for (int st : {3, 4, 5, 6, 12, int(kPM)}) drive.model().extra_stations.insert(uint8_t(st));
+            // Station 1 answers too (the status panel's first axis): silence would only
+            // cost time-outs.
+            for (int st : {1, 3, 4, 5, 6, 12, int(kPM)}) drive.model().extra_stations.insert(uint8_t(st));
             hwc.next = &cmds;
             drive.model().hook = &hwc;
         }

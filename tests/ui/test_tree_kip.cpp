@@ -73,7 +73,9 @@ protected:
             std::lock_guard lk(drive.lock());
             sim::apply_kip_hwc_profile(drive.model(), hwc, profile, kCM);
             sim::apply_profile(drive.model(), cmds, sim::Profile::Kip, kCM);
-            drive.model().extra_stations.insert({3, 12, kPM});
+            // Station 1 answers too: the status panel asks axis 1 before an axis is
+            // listed, and a silent station would only cost the link's time-outs.
+            drive.model().extra_stations.insert({1, 3, 12, kPM});
             hwc.next = &cmds;
             drive.model().hook = &hwc;
         }
