@@ -17,15 +17,21 @@ public:
     static std::filesystem::path OutFileName;
 
     // The sonames of the three Graphviz libraries, loaded from the system's library path
-    // for each rendering and unloaded after it. Tests replace them.
+    // by the renderer for each rendering. Tests replace them.
     static std::string GvcLibrary;      // "libgvc.so.6"
     static std::string CgraphLibrary;   // "libcgraph.so.6"
     static std::string CdtLibrary;      // "libcdt.so.5"
+    // The renderer program that makes the Graphviz calls in a process of its own; empty:
+    // vadoz_flowchart_render beside the running program.
+    static std::filesystem::path RendererProgram;
 
     // Keeps the request and renders it: RenderImg's result.
     static bool RenderToFile(const std::string& document, const std::filesystem::path& fileName);
     // Lays DotText out with "dot" and writes it as SVG to the file; true when the file
-    // was written. A failure leaves an existing file as it was.
+    // was written. Graphviz runs in a child process, so a fault inside it is a failed
+    // rendering, never the program's: a renderer that fails, dies or is killed gives false
+    // with a trace line saying how it ended. A document Graphviz refuses gives false
+    // without one. A failure leaves an existing file as it was.
     static bool RenderImg(const std::filesystem::path& fileName);
 
     // ---- Flow-chart document (KvrGraphviz_Dot.cpp) -------------------------------------

@@ -1,113 +1,141 @@
-// Rendering a DOT document to SVG with the system's Graphviz, loaded for each rendering
-// and unloaded after it, so that the program starts and runs without Graphviz and only
-// the flow chart needs it.
+// Rendering a DOT document to SVG with the system's Graphviz. Graphviz runs in a child
+// process, our own small program vadoz_flowchart_render beside the program, started for
+// each rendering: the program starts and runs without Graphviz, and a fault inside
+// Graphviz (some documents make it free memory twice when its layout is released) ends
+// that child, never the program. The child writes the SVG into a temporary file beside
+// the output, which is renamed over the output only when the child ended well.
+//
+// The child is started with fork and exec. The program has threads, so its forked copy
+// runs only async-signal-safe calls (descriptor moves, exec) before exec: everything the
+// child needs is made before the fork.
 #include "Motion/KvrGraphviz.h"
 
 #include "app/ErrMsg.h"
-#include "platform/DynLib.h"
+#include "platform/AppPaths.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <csignal>
 #include <cstring>
 #include <exception>
-#include <random>
-#include <system_error>
+#include <fcntl.h>
+#include <string>
+#include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 std::string KvrGraphviz::DotText;
 std::filesystem::path KvrGraphviz::OutFileName;
 std::string KvrGraphviz::GvcLibrary = "libgvc.so.6";
 std::string KvrGraphviz::CgraphLibrary = "libcgraph.so.6";
 std::string KvrGraphviz::CdtLibrary = "libcdt.so.5";
+std::filesystem::path KvrGraphviz::RendererProgram;
 
 namespace {
 
-// The Graphviz entry points, with the library's types kept opaque.
-using GvContext_Fn = void* (*)();
-using AgMemRead_Fn = void* (*)(const char*);
-using GvLayout_Fn = int (*)(void*, void*, const char*);
-using GvRenderData_Fn = int (*)(void*, void*, const char*, char**, unsigned int*);
-using GvFreeRenderData_Fn = void (*)(char*);
-using GvFreeLayout_Fn = int (*)(void*, void*);
-using AgClose_Fn = int (*)(void*);
-using GvFreeContext_Fn = int (*)(void*);
-
 const char* const kTracePrefix = "KvrGraphviz::RenderImg():";
+const char* const kRendererName = "vadoz_flowchart_render";
 
-// A library or entry point that is not there ends the rendering with this.
-struct Missing : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// The renderer's exit statuses (KvrGraphviz_Renderer.cpp).
+constexpr int kWritten = 0, kRefused = 3, kFailed = 4;
+// The descriptors the renderer reads the document from, writes the SVG and its reason to.
+constexpr int kDocumentFd = 0, kOutputFd = 3, kMessageFd = 4;
+
+// A descriptor closed when it goes.
+struct Fd {
+    int fd = -1;
+    explicit Fd(int f) : fd(f) {}
+    ~Fd()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
 };
 
-// What one rendering holds, released in a fixed order whatever happened: the layout, the
-// graph, the context, the rendered text, then the libraries.
-struct Session {
-    platform::DynLib gvc, cgraph, cdt;
-    void* context = nullptr;
-    void* graph = nullptr;
-    bool laid_out = false;
-    char* svg = nullptr;
+std::string errno_text(int e) { return std::strerror(e); }
 
-    // The rendered text goes back to Graphviz first, then the layout, the graph and the
-    // context, and the libraries last.
-    ~Session()
-    {
-        try {
-            if (svg) entry<GvFreeRenderData_Fn>(gvc, "gvFreeRenderData")(svg);
-            if (laid_out) entry<GvFreeLayout_Fn>(gvc, "gvFreeLayout")(context, graph);
-            if (graph) entry<AgClose_Fn>(cgraph, "agclose")(graph);
-            if (context) entry<GvFreeContext_Fn>(gvc, "gvFreeContext")(context);
-        } catch (...) {
-            // An entry point that was there when it was used is there when it is released.
-        }
-        gvc.close();
-        cgraph.close();
-        cdt.close();
-    }
-
-    // The libraries by soname only: a name with a folder in it could load anything.
-    void load(platform::DynLib& lib, const std::string& soname)
-    {
-        if (soname.empty() || soname.find('/') != std::string::npos)
-            throw Missing(" the library name \"" + soname + "\" is not a soname");
-        if (!lib.open(soname)) throw Missing(" cannot load " + soname + ": " + lib.error());
-    }
-
-    // Looked up right before each call.
-    template <class F> static F entry(const platform::DynLib& lib, const char* name)
-    {
-        auto f = lib.function<F>(name);
-        if (!f) throw Missing(std::string(" entry point ") + name + " not found");
-        return f;
-    }
-};
-
-// Writes the SVG next to the output file and renames it over the output only when it is
-// complete, so a failed write leaves the old chart whole and no partial file behind.
-void write_file(const std::filesystem::path& file, const char* data, size_t size)
+// An anonymous in-memory file holding the text, read from its start: the child's input
+// never blocks the program, whatever the child does with it.
+int memory_file(const char* name, const std::string& text)
 {
-    std::random_device rd;
-    std::filesystem::path tmp = file;
-    tmp += ".tmp" + std::to_string(rd());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw platform::app_error("Cannot create " + tmp.string() + ": " + std::strerror(errno));
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    const int write_errno = errno;
-    const bool closed = std::fclose(f) == 0;
-    const int close_errno = errno;
-    std::error_code ec;
-    if (!written || !closed) {
-        std::filesystem::remove(tmp, ec);
-        throw platform::app_error("Cannot write " + file.string() + ": " +
-                                  std::strerror(written ? close_errno : write_errno));
+    const int fd = ::memfd_create(name, MFD_CLOEXEC);
+    if (fd < 0) throw platform::app_error(std::string(" cannot make the renderer's input: ") + errno_text(errno));
+    size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t k = ::write(fd, text.data() + done, text.size() - done);
+        if (k > 0) done += size_t(k);
+        else if (k < 0 && errno == EINTR) continue;
+        else {
+            const int e = k < 0 ? errno : EIO;
+            ::close(fd);
+            throw platform::app_error(std::string(" cannot make the renderer's input: ") + errno_text(e));
+        }
     }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        throw platform::app_error("Cannot replace " + file.string() + ": " + ec.message());
+    ::lseek(fd, 0, SEEK_SET);
+    return fd;
+}
+
+// A copy of the descriptor numbered 10 or above, closed on exec: moved onto 0, 3 and 4 in
+// the child, no source can be one of those targets.
+int high_copy(int fd)
+{
+    const int c = ::fcntl(fd, F_DUPFD_CLOEXEC, 10);
+    if (c < 0) throw platform::app_error(std::string(" cannot start the renderer: ") + errno_text(errno));
+    return c;
+}
+
+struct Child_End {
+    int status = 0;        // the wait status
+    std::string message;   // what the child said on its message descriptor
+};
+
+// Runs the renderer on the document, its SVG going to `output`, and waits for it to end.
+Child_End run_renderer(const std::filesystem::path& program, const std::vector<std::string>& args,
+                       const std::string& document, int output)
+{
+    Fd doc(memory_file("vadoz-flowchart-dot", document));
+    Fd msg(memory_file("vadoz-flowchart-why", std::string()));
+    Fd doc_high(high_copy(doc.fd)), out_high(high_copy(output)), msg_high(high_copy(msg.fd));
+
+    const std::string path = program.string();
+    std::vector<char*> argv;
+    argv.push_back(const_cast<char*>(path.c_str()));
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    const pid_t pid = ::fork();
+    if (pid < 0) throw platform::app_error(std::string(" cannot start the renderer: ") + errno_text(errno));
+    if (pid == 0) {
+        // The forked copy: async-signal-safe calls only, then exec.
+        if (::dup2(doc_high.fd, kDocumentFd) < 0 || ::dup2(out_high.fd, kOutputFd) < 0 ||
+            ::dup2(msg_high.fd, kMessageFd) < 0)
+            ::_exit(126);
+        // The program's other descriptors stay with the program.
+        ::close_range(kMessageFd + 1, ~0U, 0);
+        ::execve(argv[0], argv.data(), environ);
+        ::_exit(127);
     }
+    Child_End end;
+    while (::waitpid(pid, &end.status, 0) < 0) {
+        if (errno != EINTR) throw platform::app_error(std::string(" lost the renderer: ") + errno_text(errno));
+    }
+    char buf[1024];
+    const ssize_t k = ::pread(msg.fd, buf, sizeof buf, 0);
+    if (k > 0) end.message.assign(buf, size_t(k));
+    while (!end.message.empty() && (end.message.back() == '\n' || end.message.back() == '\r')) end.message.pop_back();
+    return end;
+}
+
+// The renderer beside the running program, unless one was named.
+std::filesystem::path renderer_program()
+{
+    if (!KvrGraphviz::RendererProgram.empty()) return KvrGraphviz::RendererProgram;
+    return platform::AppPaths::program_file().parent_path() / kRendererName;
 }
 
 } // namespace
@@ -122,24 +150,37 @@ bool KvrGraphviz::RenderToFile(const std::string& document, const std::filesyste
 bool KvrGraphviz::RenderImg(const std::filesystem::path& fileName)
 {
     try {
-        Session s;
-        s.load(s.gvc, GvcLibrary);
-        s.load(s.cgraph, CgraphLibrary);
-        s.load(s.cdt, CdtLibrary);   // nothing of it is called; it lives as long as the other two
+        // The SVG goes into a temporary file of our own beside the output, so a failed
+        // rendering leaves the old chart whole and no partial file behind.
+        platform::Whole_File out(fileName.string());
+        if (out.Create().empty())
+            throw platform::app_error(" Cannot create a temporary file beside " + fileName.string() + ": " +
+                                      errno_text(errno));
+        Fd fd(::open(out.Temp_Path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.fd < 0) throw platform::app_error(" Cannot write " + out.Temp_Path() + ": " + errno_text(errno));
 
-        s.context = Session::entry<GvContext_Fn>(s.gvc, "gvContext")();
-        if (!s.context) return false;
-        // The document is UTF-8 already; Graphviz reads it up to its terminating NUL.
-        const std::string text = DotText;
-        s.graph = Session::entry<AgMemRead_Fn>(s.cgraph, "agmemread")(text.c_str());
-        if (!s.graph) return false;
-        if (Session::entry<GvLayout_Fn>(s.gvc, "gvLayout")(s.context, s.graph, "dot") != 0) return false;
-        s.laid_out = true;
-        unsigned int length = 0;
-        if (Session::entry<GvRenderData_Fn>(s.gvc, "gvRenderData")(s.context, s.graph, "svg", &s.svg, &length) != 0)
-            return false;
-        if (!s.svg) return false;
-        write_file(fileName, s.svg, length);
+        const std::filesystem::path program = renderer_program();
+        if (::access(program.c_str(), X_OK) != 0)
+            throw platform::app_error(" cannot start the renderer " + program.string() + ": " + errno_text(errno));
+        const Child_End end = run_renderer(program, {GvcLibrary, CgraphLibrary, CdtLibrary}, DotText, fd.fd);
+        const int st = end.status;
+        if (WIFEXITED(st) && WEXITSTATUS(st) == kRefused) return false;   // Graphviz refused the document
+        if (WIFEXITED(st) && WEXITSTATUS(st) == kFailed)
+            throw platform::app_error(end.message.empty() ? std::string(" the renderer failed") : end.message);
+        if (WIFSIGNALED(st)) {
+            const char* name = ::sigabbrev_np(WTERMSIG(st));
+            throw platform::app_error(" the renderer " + program.string() + " was ended by signal " +
+                                      std::to_string(WTERMSIG(st)) + (name ? std::string(" (SIG") + name + ")" : "") +
+                                      "; the chart was not written");
+        }
+        if (!WIFEXITED(st) || WEXITSTATUS(st) != kWritten)
+            throw platform::app_error(" the renderer " + program.string() + " ended with status " +
+                                      std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : -1) +
+                                      "; the chart was not written");
+        if (::fsync(fd.fd) != 0)
+            throw platform::app_error(" Cannot write " + fileName.string() + ": " + errno_text(errno));
+        std::string why;
+        if (!out.Commit(&why)) throw platform::app_error(" Cannot replace " + fileName.string() + ": " + why);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string(kTracePrefix) + e.what());

@@ -1,19 +1,37 @@
 /* A stand-in for the three Graphviz libraries with the renderer's eight entry points.
    Each call appends its name to the file named by VADOZ_FAKE_GV_LOG (so the order of
    the calls survives the library's unloading); the call named by VADOZ_FAKE_GV_FAIL
-   fails the way Graphviz reports it. */
+   fails the way Graphviz reports it. VADOZ_FAKE_GV_END="call:how" ends the process in
+   that call, as a fault inside Graphviz would: how is "abort" (a detected heap fault),
+   "kill" (killed from outside) or "exit" (a sanitizer's report). */
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
+
+static void end_here(const char* what)
+{
+    const char* spec = getenv("VADOZ_FAKE_GV_END");
+    const size_t n = strlen(what);
+    if (!spec || strncmp(spec, what, n) != 0 || spec[n] != ':') return;
+    const char* how = spec + n + 1;
+    if (strcmp(how, "abort") == 0) abort();
+    if (strcmp(how, "kill") == 0) raise(SIGKILL);
+    if (strcmp(how, "exit") == 0) _exit(1);
+}
 
 static void note(const char* what)
 {
     const char* path = getenv("VADOZ_FAKE_GV_LOG");
-    if (!path) return;
-    FILE* f = fopen(path, "a");
-    if (!f) return;
-    fprintf(f, "%s\n", what);
-    fclose(f);
+    if (path) {
+        FILE* f = fopen(path, "a");
+        if (f) {
+            fprintf(f, "%s\n", what);
+            fclose(f);
+        }
+    }
+    end_here(what);
 }
 
 static int fails(const char* what)

@@ -83,4 +83,23 @@ inline std::unique_ptr<KvrGraphviz::ChartInput> full_program(bool detail)
     return in;
 }
 
+// The full program with the trigger cluster's edges into the paths of the index-position
+// cluster: paths 50 to 63 are the index positions, events 1 to 4 start PR#51 to PR#54 on
+// and PR#55 to PR#58 off, and every fifth path's E-CAM entry starts one of them in turn.
+// `dot -Tsvg` lays it out without complaint, but Graphviz 2.42 frees memory twice when it
+// releases this chart's layout (gvFreeLayout).
+inline std::unique_ptr<KvrGraphviz::ChartInput> trigger_into_index_program()
+{
+    auto in = full_program(false);
+    for (int n = 1; n <= 99; ++n) {
+        in->indexPosition[n] = n >= 50 && n <= 63;
+        in->ecam[n] = 0;
+    }
+    in->p5_098 = 0x4321;
+    in->p5_099 = 0x8765;
+    int k = 0;
+    for (int n = 1; n <= 99; n += 5) in->ecam[n] = int32_t(uint32_t(50 + k++ % 14) << 16 | 1);
+    return in;
+}
+
 } // namespace motion_test

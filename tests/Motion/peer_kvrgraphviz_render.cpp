@@ -3,6 +3,7 @@
 // keeps its own plugins loaded, and they hold its libraries, so whether the renderer
 // releases everything is shown with a stand-in library in test_kvrgraphviz_render.cpp.)
 #include "Motion/KvrGraphviz.h"
+#include "tests/Motion/motion_chart_samples.h"
 #include "tests/Motion/motion_test_util.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -189,6 +190,47 @@ TEST_F(Render, AHundredRenderingsInARow)
         if (i == 0) first = read_bytes(out);
     }
     EXPECT_EQ(svg_elements(read_bytes(out)), svg_elements(first));
+}
+
+// Graphviz 2.42 frees memory twice when it releases this chart's layout, after writing
+// the chart. The fault stays inside the renderer: the program goes on and renders the next
+// chart. The renderer of the sanitizer build (where the peer tests run) catches the second
+// free and ends, so the rendering is reported failed, the old chart kept; a renderer
+// without a heap checker may pass over the fault unseen.
+TEST_F(Render, AChartThatMakesGraphvizFreeMemoryTwiceFailsAndTheProgramGoesOn)
+{
+    const std::string doc = KvrGraphviz::BuildDocument(*motion_test::trigger_into_index_program());
+    // dot accepts the document.
+    const std::string reference = dot_svg(dir, doc);
+    ASSERT_NE(reference.find("<svg"), std::string::npos);
+
+    const fs::path out = dir / "PR_FlowChart.svg";
+    std::ofstream(out, std::ios::binary) << "the old chart";
+    motion_test::Log_Capture log;
+    const bool rendered = KvrGraphviz::RenderToFile(doc, out);
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr bool kHeapChecked = true;
+#elif defined(__has_feature)
+    constexpr bool kHeapChecked = __has_feature(address_sanitizer);
+#else
+    constexpr bool kHeapChecked = false;
+#endif
+    if (kHeapChecked) EXPECT_FALSE(rendered);
+    if (!rendered) {
+        EXPECT_EQ(read_bytes(out), "the old chart");
+        const auto entries = log.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("KvrGraphviz::RenderImg(): the renderer ", 0), 0u) << entries[0];
+        EXPECT_NE(entries[0].find("the chart was not written"), std::string::npos) << entries[0];
+    }
+    // No temporary file stays beside the output.
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.path())) files.push_back(e.path().filename().string());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"PR_FlowChart.svg", "ref.dot", "ref.svg"}));
+
+    ASSERT_TRUE(KvrGraphviz::RenderToFile(kChart, out));
+    EXPECT_EQ(svg_elements(read_bytes(out)), svg_elements(dot_svg(dir, kChart)));
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The renderer's handling of the libraries, with a stand-in for Graphviz that records its
-// calls: what is called in which order, what is released after each failure, and that no
-// library stays loaded after a rendering.
+// calls: what is called in which order, what is released after each failure, that the
+// program never loads a library itself (the renderer child does), and that a renderer
+// that dies or fails is a failed rendering the program outlives.
 #include "Motion/KvrGraphviz.h"
 #include "platform/DynLib.h"
 #include "tests/Motion/motion_test_util.h"
@@ -8,9 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,14 +36,21 @@ protected:
         motion_test::temp_root();
         KvrGraphviz::GvcLibrary = KvrGraphviz::CgraphLibrary = KvrGraphviz::CdtLibrary = kFake;
         ::setenv("VADOZ_FAKE_GV_LOG", calls_file().c_str(), 1);
+        // The renderer finds the stand-in beside the test programs.
+        if (const char* v = std::getenv("LD_LIBRARY_PATH")) library_path_ = v;
+        ::setenv("LD_LIBRARY_PATH", VADOZ_BIN_DIR, 1);
     }
     void TearDown() override
     {
         KvrGraphviz::GvcLibrary = "libgvc.so.6";
         KvrGraphviz::CgraphLibrary = "libcgraph.so.6";
         KvrGraphviz::CdtLibrary = "libcdt.so.5";
+        KvrGraphviz::RendererProgram.clear();
         ::unsetenv("VADOZ_FAKE_GV_LOG");
         ::unsetenv("VADOZ_FAKE_GV_FAIL");
+        ::unsetenv("VADOZ_FAKE_GV_END");
+        if (library_path_) ::setenv("LD_LIBRARY_PATH", library_path_->c_str(), 1);
+        else ::unsetenv("LD_LIBRARY_PATH");
     }
     fs::path calls_file() const { return dir / "calls.txt"; }
     // The calls since the last look, and a fresh record for the next one.
@@ -52,7 +62,17 @@ protected:
         fs::remove(calls_file());
         return v;
     }
+    // The files of the folder other than the calls record.
+    std::vector<std::string> files() const
+    {
+        std::vector<std::string> v;
+        for (const auto& e : fs::directory_iterator(dir.path()))
+            if (e.path() != calls_file()) v.push_back(e.path().filename().string());
+        std::sort(v.begin(), v.end());
+        return v;
+    }
     testsupport::Temp_Dir dir;
+    std::optional<std::string> library_path_;
 };
 
 TEST_F(Render_Calls, EveryStepThenTheReleasesInOrder)
@@ -95,14 +115,15 @@ TEST_F(Render_Calls, AFailedStepReleasesWhatWasObtained)
     }
 }
 
+// The temporary file the renderer writes into comes first: where it cannot be made,
+// nothing is rendered.
 TEST_F(Render_Calls, AFileThatCannotBeWrittenIsLoggedAndEverythingReleased)
 {
     const fs::path blocker = dir / "blocker";
     std::ofstream(blocker) << "a file";
     motion_test::Log_Capture log;
     EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", blocker / "chart.svg"));
-    EXPECT_EQ(take_calls(), (std::vector<std::string>{"gvContext", "agmemread", "dot", "svg", "gvFreeRenderData",
-                                                      "gvFreeLayout", "agclose", "gvFreeContext"}));
+    EXPECT_TRUE(take_calls().empty());
     EXPECT_FALSE(mapped(kFake));
     const auto entries = log.entries();
     ASSERT_EQ(entries.size(), 1u);
@@ -121,6 +142,56 @@ TEST_F(Render_Calls, AMissingEntryPointIsTracedAndTheLibrariesUnloaded)
     EXPECT_NE(entries[0].find("agmemread"), std::string::npos) << entries[0];
     EXPECT_EQ(take_calls(), (std::vector<std::string>{"gvContext", "gvFreeContext"}));
     EXPECT_FALSE(mapped(kFake));
+}
+
+// A fault inside Graphviz ends the renderer, not the program: a renderer that is killed,
+// aborts or exits with an unexpected status is a failed rendering with a trace line that
+// says how it ended; the old chart stays, no temporary file is left, and the next
+// rendering works.
+TEST_F(Render_Calls, ARendererThatDiesIsAFailedRenderingTheProgramOutlives)
+{
+    struct Case {
+        const char* end;    // where and how the stand-in ends the renderer
+        const char* said;   // in the trace line
+        std::vector<std::string> calls;
+    } cases[] = {
+        {"gvFreeLayout:abort", "was ended by signal 6 (SIGABRT)",
+         {"gvContext", "agmemread", "dot", "svg", "gvFreeRenderData", "gvFreeLayout"}},
+        {"dot:kill", "was ended by signal 9 (SIGKILL)", {"gvContext", "agmemread", "dot"}},
+        {"svg:exit", "ended with status 1", {"gvContext", "agmemread", "dot", "svg"}},
+    };
+    const fs::path out = dir / "chart.svg";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.end);
+        std::ofstream(out, std::ios::binary) << "the old chart";
+        ::setenv("VADOZ_FAKE_GV_END", c.end, 1);
+        motion_test::Log_Capture log;
+        EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", out));
+        EXPECT_EQ(read_bytes(out), "the old chart");
+        EXPECT_EQ(files(), std::vector<std::string>{"chart.svg"});
+        EXPECT_EQ(take_calls(), c.calls);
+        const auto entries = log.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].rfind("KvrGraphviz::RenderImg(): the renderer ", 0), 0u) << entries[0];
+        EXPECT_NE(entries[0].find(c.said), std::string::npos) << entries[0];
+        EXPECT_NE(entries[0].find("the chart was not written"), std::string::npos) << entries[0];
+    }
+    ::unsetenv("VADOZ_FAKE_GV_END");
+    ASSERT_TRUE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", out));
+    EXPECT_EQ(read_bytes(out), "<svg>fake</svg>\n");
+}
+
+TEST_F(Render_Calls, ARendererThatCannotStartIsTraced)
+{
+    KvrGraphviz::RendererProgram = dir / "no-such-renderer";
+    motion_test::Log_Capture log;
+    EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", dir / "chart.svg"));
+    EXPECT_TRUE(take_calls().empty());
+    EXPECT_TRUE(files().empty());
+    const auto entries = log.entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_NE(entries[0].find("cannot start the renderer"), std::string::npos) << entries[0];
+    EXPECT_NE(entries[0].find("no-such-renderer"), std::string::npos) << entries[0];
 }
 
 } // namespace
