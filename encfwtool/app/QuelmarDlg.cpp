@@ -311,6 +311,9 @@ void CQuelmarDlg::OnBnClickedUpdateFirmware()
     import_btn_->setEnabled(false);
     result_ = 0;
     stopFlag_ = 0;
+    // Before the thread: a close box pressed from now on stops this run, even before the
+    // thread has begun it.
+    update_->Prepare_Run();
     writing_ = false;
     closeAfterRun_ = false;
 

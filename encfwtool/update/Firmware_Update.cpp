@@ -92,15 +92,20 @@ std::shared_ptr<Kvr_Model> Firmware_Update::Protocol() const
     return protocol_;
 }
 
-Update_Outcome Firmware_Update::Run(const Update_Request& rq)
+void Firmware_Update::Prepare_Run()
 {
-    Update_Outcome out;
-    // A new run: an earlier stop request and its wake-up no longer count.
     stop_ = false;
     if (wakeFd_ >= 0) {
         uint64_t v = 0;
         [[maybe_unused]] ssize_t r = ::read(wakeFd_, &v, sizeof v);
     }
+}
+
+Update_Outcome Firmware_Update::Run(const Update_Request& rq)
+{
+    Update_Outcome out;
+    // The stop flag is left as Prepare_Run and any stop since have set it: clearing it
+    // here, on the run's own thread, would lose a stop that came before this thread ran.
     attempts_ = 0;
 
     if (rq.image.size() != kImageWords) {
@@ -199,6 +204,8 @@ int Firmware_Update::run_steps(Kvr_Model& p, const Update_Request& rq, Update_Ou
         return kStatusTimeOut;
     };
 
+    // A stop that came before the run began: the port is not even opened.
+    if (stop()) return kStopped;
     if (int c = check(p.Connect_Drive(rq.port, 10, 921600, 1), kOpen)) return c;
     platform::sleep_ms(100);
     uint16_t station = 0;

@@ -9,8 +9,10 @@
 //
 // Stopping: Request_Stop (any thread) sets the stop flag and wakes the port, whose reads
 // then end at once; the operation under way ends within its attempts' pauses. The run
-// checks the flag while waiting for the encoder and after every operation, closes the
-// port and shows "Stop updating".
+// checks the flag before it opens the port, while waiting for the encoder and after every
+// operation, closes the port and shows "Stop updating". The flag is cleared by
+// Prepare_Run, which the starter calls before the run's thread starts: a stop that comes
+// before that thread has entered Run (the close box right after Update) still counts.
 #pragma once
 #include "protocol/Kvr_Model.h"
 #include "settings/Encoder_Codes.h"
@@ -77,9 +79,13 @@ public:
     Firmware_Update(const Firmware_Update&) = delete;
     Firmware_Update& operator=(const Firmware_Update&) = delete;
 
+    // A run is about to start: an earlier stop request and its wake-up no longer count.
+    // Called on the starter's thread before the run's thread starts.
+    void Prepare_Run();
     // One run, on the calling thread; returns when it has ended and the port is closed.
+    // It keeps a stop requested since Prepare_Run.
     Update_Outcome Run(const Update_Request& request);
-    // Any thread: ends the run under way soon (the next run clears the request).
+    // Any thread: ends the run under way, or the one prepared, soon.
     void Request_Stop();
 
     // The attempt number the last boot-loader operation reported.

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <thread>
 
 namespace {
@@ -143,7 +144,11 @@ TEST(EncImage, ImportTakesWholeImagesOnly)
 class Fake_Protocol : public Kvr_Model {
 public:
     int Select_Transport(int) override { return 1; }
-    int Connect_Drive(int, int, int, int) override { return connect; }
+    int Connect_Drive(int, int, int, int) override
+    {
+        ++connects;
+        return connect;
+    }
     int Disconnect_Drive() override
     {
         ++disconnects;
@@ -202,7 +207,7 @@ public:
     bool never_ready_after_commit = true;
     bool waiting = false;
     uint16_t current = 0;
-    int status_calls = 0, disconnects = 0;
+    int status_calls = 0, disconnects = 0, connects = 0;
     std::atomic<int> link_checks{0};
     std::atomic<int> linked{1};
 };
@@ -335,6 +340,41 @@ TEST(EncUpdate, StopWhileWaitingForTheEncoder)
     EXPECT_TRUE(r.display.errors.empty());
     EXPECT_EQ(r.fake->disconnects, 1);
     EXPECT_FALSE(std::filesystem::exists(r.tmp.dump()));
+}
+
+// The close box can stop a run before its thread has entered Run: the stop must hold,
+// and only the next start clears it.
+TEST(EncUpdate, AStopBeforeTheRunsThreadBeginsIsKept)
+{
+    Double_Run r;
+    encfw::Firmware_Update u(r.display, [&](const encfw::Encoder_Codes&, int) { return r.fake; });
+    u.Prepare_Run();
+    std::promise<void> go;
+    encfw::Update_Outcome out;
+    // The run's thread is held back until the stop has been asked for.
+    std::thread t([&, started = go.get_future()]() mutable {
+        started.wait();
+        out = u.Run(r.request);
+    });
+    u.Request_Stop();
+    go.set_value();
+    t.join();
+    EXPECT_TRUE(out.stopped);
+    EXPECT_EQ(out.code, 0);
+    EXPECT_EQ(r.fake->connects, 0);
+    EXPECT_EQ(r.display.statuses.back().text, "Stop updating");
+    EXPECT_EQ(r.display.closes, 0);
+    EXPECT_TRUE(r.display.errors.empty());
+    EXPECT_EQ(r.fake->disconnects, 1);
+
+    // The next start clears it: that run goes on until the double's encoder never gets
+    // ready after the first commit.
+    u.Prepare_Run();
+    out = u.Run(r.request);
+    EXPECT_FALSE(out.stopped);
+    EXPECT_EQ(out.code, 2009);
+    EXPECT_EQ(r.fake->connects, 1);
+    EXPECT_EQ(r.display.errors, std::vector<int>{2009});
 }
 
 } // namespace

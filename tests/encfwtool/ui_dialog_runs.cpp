@@ -60,6 +60,36 @@ TEST(EncDialogRun, AFailedRunShowsTheCodeTextAndKeepsTheListsDisabled)
     platform::unregister_port_path(9);
 }
 
+// The stop command before a run is forgotten when the run starts.
+TEST(EncDialogRun, AStopRequestedBeforeUpdateDoesNotStopTheRun)
+{
+    Temp_Folder tmp;
+    tmp.write_ini(std::string(Temp_Folder::kIni) + "[PortMap]\n9=" + (tmp.dir / "no-such-tty").string() + "\n");
+    Enumerated_Ports none({});
+    Dialog_Rig r(tmp);
+    r.import_file(r.write_file("image.bin", std::vector<uint8_t>(encfw::kImageBytes, 0x5A)));
+    r.select_port(9);
+    r.dlg->OnStopRequest();
+    r.update()->click();
+    ASSERT_TRUE(settle_until([&] { return !r.dlg->Running(); }));
+    EXPECT_EQ(r.dlg->Result(), 1);
+    EXPECT_EQ(r.status_text(), "Drive Open Error");
+    platform::unregister_port_path(9);
+}
+
+// The close box pressed at once after Update, before the run's thread may have begun:
+// the run stops before it opens the port.
+TEST(EncDialogRun, CloseBoxRightAfterUpdateStopsTheRunBeforeThePortOpens)
+{
+    Run_Rig r;
+    r.rig.drive->clear_log();
+    r.ui.update()->click();
+    EXPECT_FALSE(r.ui.dlg->close());
+    ASSERT_TRUE(settle_until([&] { return !r.ui.dlg->isVisible(); }));
+    expect_stopped(r);
+    EXPECT_TRUE(r.rig.drive->requests().empty());
+}
+
 TEST(EncDialogRun, CloseBoxWhileWaitingForTheEncoderStopsTheRunThenCloses)
 {
     Run_Rig r;
