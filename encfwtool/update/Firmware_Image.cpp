@@ -1,7 +1,10 @@
 #include "update/Firmware_Image.h"
 
+#include <cerrno>
 #include <cstdio>
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace encfw {
 
@@ -26,23 +29,41 @@ uint16_t CalcCrc16(const uint8_t* data, size_t length)
     return crc;
 }
 
+namespace {
+
+// Reads up to `cap` bytes of a regular file. Anything else named like an image (a folder,
+// a FIFO, a device, a socket) is refused: a FIFO without a writer would hold the open or
+// the read for ever, and a device may never end. The type is checked by name before
+// anything is opened, and again on the opened descriptor, so a name replaced in between
+// is refused too; O_NONBLOCK keeps that open from waiting for a FIFO's writer.
+bool read_regular_file(const std::filesystem::path& file, uint8_t* buf, size_t cap, size_t& got)
+{
+    got = 0;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && got < cap) {
+        const ssize_t k = ::read(fd, buf + got, cap - got);
+        if (k > 0) got += size_t(k);
+        else if (k == 0) break;
+        else if (errno != EINTR) ok = false;
+    }
+    ::close(fd);
+    return ok;
+}
+
+} // namespace
+
 Image_Import import_image(const std::filesystem::path& file)
 {
     Image_Import r;
     const std::string name = file.string();
-    std::error_code ec;
     std::vector<uint8_t> bytes(kImageBytes);
     size_t got = 0;
-    bool readable = false;
-    if (!std::filesystem::is_directory(file, ec)) {
-        std::ifstream in(file, std::ios::binary);
-        if (in) {
-            in.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
-            got = size_t(in.gcount());
-            readable = !in.bad();
-        }
-    }
-    if (!readable) {
+    if (!read_regular_file(file, bytes.data(), bytes.size(), got)) {
         r.status = "File: " + name + "\ncannot be read";
         return r;
     }

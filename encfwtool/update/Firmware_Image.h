@@ -28,8 +28,9 @@ struct Image_Import {
 };
 
 // Reads the first kImageBytes bytes of the file. A file that cannot be opened or read,
-// or has fewer bytes, is refused (the status names the path, and the byte count for a
-// short file); the rest of a longer file is ignored.
+// that is not a regular file (a folder, a FIFO, a device), or has fewer bytes, is refused
+// (the status names the path, and the byte count for a short file); the rest of a longer
+// file is ignored.
 Image_Import import_image(const std::filesystem::path& file);
 
 // The image as the file bytes, low byte first.

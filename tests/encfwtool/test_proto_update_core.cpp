@@ -10,10 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
 #include <fstream>
 #include <future>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -138,6 +142,30 @@ TEST(EncImage, ImportTakesWholeImagesOnly)
     std::vector<uint8_t> zeros(encfw::kImageBytes, 0);
     std::ofstream(zero, std::ios::binary).write(reinterpret_cast<const char*>(zeros.data()), long(zeros.size()));
     EXPECT_EQ(encfw::import_image(zero).checksum, 0);
+}
+
+// Only regular files are read: a FIFO named like an image must not hold the import (it
+// would wait for a writer for ever), nor may a device be read as an image.
+TEST(EncImage, ImportRefusesWhatIsNotARegularFile)
+{
+    Temp_Folder tmp;
+    const auto fifo = tmp.dir / "fifo.bin";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::filesystem::path& file : {fifo, std::filesystem::path("/dev/null"), std::filesystem::path("/dev/zero")}) {
+        SCOPED_TRACE(file.string());
+        auto done = std::async(std::launch::async, [&] { return encfw::import_image(file); });
+        if (done.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+            // A safety net only: an open FIFO end lets a blocked import go on, so the
+            // test fails instead of hanging.
+            const int w = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (w >= 0) ::close(w);
+            ADD_FAILURE() << "the import waited on " << file;
+        }
+        const encfw::Image_Import r = done.get();
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.status, "File: " + file.string() + "\ncannot be read");
+        EXPECT_TRUE(r.words.empty());
+    }
 }
 
 // ---------------- the run with a protocol double ----------------

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <random>
+#include <sys/stat.h>
 
 namespace {
 using namespace enctest;
@@ -204,6 +205,13 @@ TEST(EncDialog, ImportTakesWholeImagesAndRefusesOthers)
              return r.tmp.dir / "dir.bin";
          },
          false, ""},
+        {"fifo",
+         [](Dialog_Rig& r) {
+             const auto p = r.tmp.dir / "fifo.bin";
+             if (!std::filesystem::exists(p)) ::mkfifo(p.c_str(), 0600);
+             return p;
+         },
+         false, "cannot be read"},
         {"longer", [&](Dialog_Rig& r) { return r.write_file("long.bin", longer); }, true, "checksum: 0x"},
     };
     for (const auto& c : cases) {
