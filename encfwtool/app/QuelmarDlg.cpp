@@ -7,16 +7,19 @@
 #include "platform/SerialPort.h"
 #include "settings/Encoder_Codes.h"
 
+#include <QAbstractItemView>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -129,8 +132,12 @@ CQuelmarDlg::CQuelmarDlg(Environment env, QWidget* parent) : QDialog(parent), en
     ports_ = new QComboBox(this);
     ports_->setObjectName("1004");
     ports_->setEditable(false);
+    // The template's box whatever its entries: a box sized to its contents would grow over
+    // the "Encoder ID :" label once a port above 50 is listed with its device path. The
+    // drop-down list is widened instead (fill_port_list), so such an entry reads whole.
     ports_->setGeometry(du.rect(198, 23, 39, 12));
-    ports_->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    ports_->setFixedSize(ports_->size());
+    ports_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
 
     barcode_ = new QLineEdit(this);
     barcode_->setObjectName("1005");
@@ -229,6 +236,11 @@ void CQuelmarDlg::fill_port_list()
         }
     }
     ports_->setCurrentIndex(0);
+    int widest = 0;
+    const QFontMetrics fm(ports_->view()->font());
+    for (int i = 0; i < ports_->count(); ++i) widest = std::max(widest, fm.horizontalAdvance(ports_->itemText(i)));
+    ports_->view()->setMinimumWidth(widest + 2 * fm.averageCharWidth() +
+                                    ports_->view()->verticalScrollBar()->sizeHint().width());
 }
 
 void CQuelmarDlg::layout_status_bar()

@@ -3,6 +3,8 @@
 #include "Dialog_Rig.h"
 #include "platform/SerialPort.h"
 
+#include <QAbstractItemView>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusBar>
@@ -180,6 +182,38 @@ TEST(EncDialog, PortListHasPortMapNumbersAndPresentPortsAboveFifty)
     }
     platform::unregister_port_path(7);
     platform::unregister_port_path(120);
+    platform::unregister_port_path(200);
+}
+
+// The drive's USB port is listed with its device path; the box keeps the template's
+// place and size, so the "Encoder ID :" label beside it stays in view, and the drop-down
+// list is wide enough to read the entry.
+TEST(EncDialog, APortAboveFiftyKeepsThePortBoxInItsPlace)
+{
+    Temp_Folder tmp;
+    const auto node = tmp.dir / "usb-Vadoz_Servo_Drive_Virtual_COM_0123456789-if00";
+    std::ofstream(node).put('x');
+    platform::register_port_path(200, node.string());
+    Enumerated_Ports present({node.string()});
+    {
+        Dialog_Rig r(tmp);
+        r.dlg->show();
+        settle();
+        ASSERT_EQ(r.ports()->count(), 51);
+        QLabel* label = nullptr;
+        for (QLabel* l : r.dlg->findChildren<QLabel*>())
+            if (l->text() == "Encoder ID :") label = l;
+        ASSERT_TRUE(label);
+        const QRect placed = r.ports()->geometry();
+        EXPECT_LT(placed.right(), label->geometry().left());
+        // What the box does on its own a moment after its entries change.
+        r.ports()->adjustSize();
+        settle();
+        EXPECT_EQ(r.ports()->geometry(), placed);
+        EXPECT_FALSE(r.ports()->geometry().intersects(label->geometry()));
+        const QFontMetrics fm(r.ports()->view()->font());
+        EXPECT_GE(r.ports()->view()->minimumWidth(), fm.horizontalAdvance(r.ports()->itemText(50)));
+    }
     platform::unregister_port_path(200);
 }
 
