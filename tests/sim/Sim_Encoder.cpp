@@ -1,5 +1,9 @@
 #include "tests/sim/Sim_Encoder.h"
 
+#include "platform/IniFile.h"
+
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -22,6 +26,49 @@ Encoder_Keys default_encoder_keys()
     k.load = 0x10AD;
     k.page_switch = 0x5A9E;
     return k;
+}
+
+bool load_encoder_keys(const std::filesystem::path& file, Encoder_Keys& out, std::string& why)
+{
+    const platform::IniFile ini(file);
+    if (!ini.loaded()) {
+        why = file.string() + " cannot be read";
+        return false;
+    }
+    // One key's comma-separated values, each a 16-bit number, `count` of them.
+    auto values = [&](const char* key, size_t count, std::vector<uint16_t>& v) {
+        v.clear();
+        const std::string text = ini.ReadString("Encoder_Codes", key, "");
+        bool ok = !text.empty();
+        for (size_t pos = 0; ok;) {
+            const size_t comma = text.find(',', pos);
+            std::string item = text.substr(pos, comma == std::string::npos ? std::string::npos : comma - pos);
+            item.erase(0, item.find_first_not_of(" \t"));
+            item.erase(item.find_last_not_of(" \t") + 1);
+            int n = 0;
+            ok = !item.empty() && platform::parse_int_text(item, n) && n >= 0 && n <= 0xFFFF;
+            if (ok) v.push_back(uint16_t(n));
+            if (comma == std::string::npos) break;
+            pos = comma + 1;
+        }
+        if (ok && v.size() == count) return true;
+        why = file.string() + ": [Encoder_Codes] " + key + " is missing or invalid";
+        return false;
+    };
+    Encoder_Keys k;
+    std::vector<uint16_t> v;
+    if (!values("Special_Command_Codes", 3, v)) return false;
+    std::copy(v.begin(), v.end(), k.special.begin());
+    const std::pair<const char*, uint16_t*> singles[] = {{"Boot_Mode_Code", &k.boot_mode},
+                                                         {"Commit_Key", &k.commit},
+                                                         {"Load_Key", &k.load},
+                                                         {"Page_Switch_Key", &k.page_switch}};
+    for (const auto& [key, field] : singles) {
+        if (!values(key, 1, v)) return false;
+        *field = v.front();
+    }
+    out = k;
+    return true;
 }
 
 Sim_Encoder::Sim_Encoder(const Encoder_Keys& k)

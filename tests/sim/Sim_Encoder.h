@@ -12,8 +12,10 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -122,8 +124,15 @@ private:
     bool cut_now_ = false;
 };
 
-// The keys vadoz_drive_sim --encoder uses when no encfwtool.ini is at hand (tests give
-// their own).
+// The keys of the shipped encfwtool.ini, for tests that build their drive in code (tests
+// give their own where the keys matter).
 Encoder_Keys default_encoder_keys();
+
+// The drive's and encoder's keys from an encfwtool.ini ([Encoder_Codes]: the three
+// Special_Command_Codes, Boot_Mode_Code, Commit_Key, Load_Key, Page_Switch_Key), as the
+// updater reads them, so a drive serves whatever the updater beside it sends. False, with
+// `why` naming the file and the key (never a value), when the file cannot be read or a key
+// is missing or not a 16-bit number (or, for the special codes, not three of them).
+bool load_encoder_keys(const std::filesystem::path& file, Encoder_Keys& out, std::string& why);
 
 } // namespace sim

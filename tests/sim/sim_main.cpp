@@ -9,7 +9,9 @@
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
 // to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
 // a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
-// framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]).
+// framing with an encoder and its boot loader behind it, for encfwtool (through [PortMap]);
+// its guard codes and keys are read from encfwtool.ini, the one laid beside encfwtool in
+// Burn/Encoder/ of this program's folder unless --encoder-ini FILE names another.
 // Scope streams: --scope-config FILE (hllt) streams a channel configuration file's frames
 // while P3.008 holds 0xFFFF; --vel-ep-codes int16,int32,... (hllt, with identity words 3, 7,
 // 5) the Vel-EP stream on the run commands 2..5; --scope-kind K streams serial packets of
@@ -26,6 +28,7 @@
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,6 +99,7 @@ int main(int argc, char** argv)
     bool modules = false;
     bool reboot_drop = false;
     bool encoder = false;
+    std::string encoder_ini;
     Scope_Options scope_opt;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--mode") && i + 1 < argc) {
@@ -116,6 +120,9 @@ int main(int argc, char** argv)
             reboot_drop = true;
         } else if (!std::strcmp(argv[i], "--encoder")) {
             encoder = true;
+        } else if (!std::strcmp(argv[i], "--encoder-ini") && i + 1 < argc) {
+            encoder = true;
+            encoder_ini = argv[++i];
         } else if (!std::strcmp(argv[i], "--scope-config") && i + 1 < argc) {
             scope_opt.config = argv[++i];
         } else if (!std::strcmp(argv[i], "--scope-kind") && i + 1 < argc) {
@@ -139,7 +146,8 @@ int main(int argc, char** argv)
         } else {
             std::fprintf(stderr,
                          "usage: %s [--mode rtu|ascii|hct|hctl|hllt|hlt|mbtcp|rtutcp] [--station N] [--port P] "
-                         "[--profile %s] [--modules] [--reboot-drop] [--encoder] [--scope-config FILE] "
+                         "[--profile %s] [--modules] [--reboot-drop] [--encoder] [--encoder-ini FILE] "
+                         "[--scope-config FILE] "
                          "[--vel-ep-codes T,T,..] [--scope-kind K] [--scope-codes T,T,..] [--scope-period-us N]\n",
                          argv[0], sim::profile_names().c_str());
             return 2;
@@ -231,10 +239,20 @@ int main(int argc, char** argv)
     sim::Sim_HWC_Files hwc;
     if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
     commands.reboot_drops_link = reboot_drop;
-    // A newer drive with an encoder behind it, as the encoder firmware updater meets it
-    // (the shipped encfwtool.ini's codes).
-    sim::Sim_Encoder enc(sim::default_encoder_keys());
+    // A newer drive with an encoder behind it, as the encoder firmware updater meets it,
+    // expecting the codes of the updater's own settings file.
+    sim::Sim_Encoder enc(sim::Encoder_Keys{});
     if (encoder) {
+        std::error_code ec;
+        const std::filesystem::path ini =
+            !encoder_ini.empty() ? std::filesystem::path(encoder_ini)
+                                 : std::filesystem::read_symlink("/proc/self/exe", ec).parent_path() /
+                                       "Burn/Encoder/encfwtool.ini";
+        std::string why;
+        if (!sim::load_encoder_keys(ini, enc.keys, why)) {
+            std::fprintf(stderr, "%s\n", why.c_str());
+            return 2;
+        }
         drive.mode = sim::Mode::HCTL;
         drive.hctl_pad = true;
         drive.model().any_station = true;
