@@ -1,7 +1,8 @@
 // Parameter sets to and from files and parameter-and-scope archives.
 //
 // A load chooses its reader by the file's code block: the two version-2 layouts have their
-// own loaders, every other version goes to the version-1 loader. A load that fails puts
+// own loaders, every other version goes to the version-1 loader. The model items and the
+// PR program are emptied first, since the readers only add to them. A load that fails puts
 // the data set back as it was before (load source included), so that a broken file never
 // replaces the editor's work area with half a set.
 //
@@ -73,6 +74,20 @@ const CParaM_Item* find_quietly(const CParaM_Worker& ds, int32_t station, int32_
     if (!unit || unit->Get_Normal_Group_Num() < 1 || unit->Get_Total_Group_Num() < 1) return nullptr;
     if (pid < 0 || pid >= unit->Get_Group_Capacity_by_Index(0)) return nullptr;
     return unit->Get_Para_By_Index(0, pid);
+}
+
+// Empties what the readers add to rather than replace: the model items and the PR program
+// (statements with their memos, user-array comments, image). A file without those
+// sections then leaves none of the previous set's behind. The allocation of the program,
+// the hardware configuration and the compensation tables stay: the readers replace the
+// one and decide about the others.
+void empty_appended_parts(CParaM_Worker& ds)
+{
+    ds.ModelInfo.nParaReadSource = 0;
+    ds.ModelInfo.strMemo.clear();
+    ds.ModelInfo.ModelItemList.clear();
+    if (ds.mptr_PrStatements && !ds.mptr_PrStatements->CleanData())
+        throw platform::app_error("The PR program could not be emptied!");
 }
 
 // Reads a parameter file of any version into the set by the reader its code block names.
@@ -172,6 +187,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
         };
 
         try {
+            empty_appended_parts(*ds);
             std::string file = path;
             if (trim_blanks(extension_of(path)) == ".parscp") {
                 // The extracted part lies under a fixed name in the work folder: the lock
