@@ -88,6 +88,15 @@ bool CParaM_File_FV2::Check_Write_Limits(CParaM_Worker& ds, Save_Variant variant
     if (ds.mptr_HWC && ds.mptr_HWC->HWC_File_Table.size() > 0xFFFF)
         return refuse("the hardware configuration holds " + std::to_string(ds.mptr_HWC->HWC_File_Table.size()) +
                       " files, a file at most 65535!");
+    // The loaders build the module list from the stored table and refuse the file when
+    // that fails: a table the conversion refuses is not written, or the file could never
+    // be opened again. The trial runs on a copy, so the set's module list stays as it is.
+    if (ds.mptr_HWC && !ds.mptr_HWC->HWC_File_Table.empty()) {
+        HWconfig_Worker trial;
+        trial.HWC_File_Table = ds.mptr_HWC->HWC_File_Table;
+        if (!trial.Convert_HWC_Table_To_DS())
+            return refuse("the hardware configuration's table does not convert: " + trial.ErrMsg);
+    }
     if (variant != Save_Variant::Full) return true;
 
     const CUDG_SETUP& udg = ds.UDG_Setup;
