@@ -1,13 +1,33 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using testsupport::read_bytes;
 using testsupport::Temp_Dir;
 using testsupport::write_bytes;
+
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& dir)
+{
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
 
 TEST(IniFile, KeepsFileOrderAndLooksUpCaseInsensitively)
 {
@@ -82,15 +102,35 @@ TEST(IniFile, FailedWriteLeavesTheOldFileWhole)
     const std::string old = "[A]\nk=old\n\n";
     write_bytes(d / "app.ini", old);
     IniFile ini(d / "app.ini");
-    ini.WriteString("A", "k", "new");
-    // The temporary file's name is taken by a folder, so the write cannot happen.
-    auto tmp = (d / "app.ini").string() + ".tmp" + std::to_string(::getpid());
-    std::filesystem::create_directory(tmp);
-    EXPECT_FALSE(ini.UpdateFile());
+    ini.WriteString("A", "k", std::string(8192, 'n'));
+    {
+        // The write stops part way, as on a full disk.
+        testsupport::File_Size_Limit limit(4096);
+        EXPECT_FALSE(ini.UpdateFile());
+    }
     EXPECT_EQ(read_bytes(d / "app.ini"), old);
-    std::filesystem::remove(tmp);
+    EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"app.ini"});
     EXPECT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(IniFile(d / "app.ini").ReadString("A", "k", ""), "new");
+    EXPECT_EQ(IniFile(d / "app.ini").ReadString("A", "k", ""), std::string(8192, 'n'));
+}
+
+// A name an earlier writer used for its temporary file may be taken by anything, a link to
+// another file included: the write never goes through it, and leaves it as it is.
+TEST(IniFile, ALeftoverAtATemporaryNameIsNeitherFollowedNorUsed)
+{
+    Temp_Dir d;
+    write_bytes(d / "app.ini", "[A]\nk=old\n");
+    write_bytes(d / "other.txt", "someone else's file");
+    const auto tmp = d / ("app.ini.tmp" + std::to_string(::getpid()));
+    std::filesystem::create_symlink(d / "other.txt", tmp);
+    IniFile ini(d / "app.ini");
+    ini.WriteString("A", "k", "new");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "app.ini"), "[A]\nk=new\n");
+    EXPECT_EQ(read_bytes(d / "other.txt"), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp));
+    EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"app.ini", "app.ini.tmp" + std::to_string(::getpid()),
+                                                            "other.txt"}));
 }
 
 TEST(IniFile, EraseAndDelete)
