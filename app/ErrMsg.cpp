@@ -2,10 +2,11 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/Thread.h"
 #include "platform/UiService.h"
-
 #include "platform/WholeFile.h"
+
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -359,6 +360,12 @@ void ErrMsg::Install_Thread_Reporter()
     platform::set_thread_error_reporter([](const std::string& name, const std::string& text) {
         ErrMsg::Log_Err(text == "UNKE" ? 404 : 400, text, "", name + "::Execute", 0);
     });
+}
+
+void ErrMsg::Install_Ini_Reporter()
+{
+    platform::set_ini_refusal_reporter(
+        [](const std::string& text) { ErrMsg::Log_Err(400, text, "", "IniFile::WriteString", 0); });
 }
 
 namespace {

@@ -408,6 +408,14 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    // A line break would end the line early: the rest would read back as a key, a
+    // comment or a section of its own. Such a write is refused and the value kept.
+    for (const std::string* s : {&section, &key, &value}) {
+        if (s->find_first_of("\r\n") == std::string::npos) continue;
+        report_ini_refusal("A line break in [" + section + "] " + key + " of " + path_.string() +
+                           " is not written; the setting keeps its value.");
+        return;
+    }
     std::lock_guard lk(m_);
     impl_->write(section, key, value, eol_);
 }
@@ -507,6 +515,28 @@ std::string IniFile::Serialize() const
     case Encoding::CodePage: return from_utf8(text, code_page_);
     }
     return text;
+}
+
+namespace {
+std::mutex g_refusal_m;
+IniRefusalReporter g_refusal_reporter;
+} // namespace
+
+void set_ini_refusal_reporter(IniRefusalReporter r)
+{
+    std::lock_guard lk(g_refusal_m);
+    g_refusal_reporter = std::move(r);
+}
+
+void report_ini_refusal(const std::string& text)
+{
+    IniRefusalReporter r;
+    {
+        std::lock_guard lk(g_refusal_m);
+        r = g_refusal_reporter;
+    }
+    if (r) r(text);
+    else std::fprintf(stderr, "IniFile: %s\n", text.c_str());
 }
 
 bool IniFile::UpdateFile()

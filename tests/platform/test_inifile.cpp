@@ -133,6 +133,43 @@ TEST(IniFile, ALeftoverAtATemporaryNameIsNeitherFollowedNorUsed)
                                                             "other.txt"}));
 }
 
+// A line break would end the line early and the rest would read back as a key or section
+// of its own: such a write is refused, reported without its value, and changes nothing.
+TEST(IniFile, AWriteWithALineBreakIsRefusedAndReported)
+{
+    Temp_Dir d;
+    const std::string old = "[A]\nk=old\n";
+    write_bytes(d / "app.ini", old);
+    std::vector<std::string> reports;
+    set_ini_refusal_reporter([&](const std::string& text) { reports.push_back(text); });
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"A", "k", "new\n[B]\nx=1"}, {"A", "k", "secret\r"}, {"A", "k", "\r\n"}, {"A", "new", "one\ntwo"},
+        {"A", "k\nz", "v"},           {"A\r", "k", "v"},
+    };
+    IniFile ini(d / "app.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.value)));
+        const size_t before = reports.size();
+        ini.WriteString(c.section, c.key, c.value);
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_NE(reports.back().find("line break"), std::string::npos) << reports.back();
+        EXPECT_EQ(reports.back().find("secret"), std::string::npos) << reports.back();
+        EXPECT_EQ(ini.ReadString("A", "k", "?"), "old");
+        EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"A"});
+        EXPECT_EQ(ini.ReadSection("A"), std::vector<std::string>{"k"});
+    }
+    // The other writers go through the same check; a value without a break is written.
+    ini.WriteString("A", "k", "tab\tand spaces");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "app.ini"), "[A]\nk=tab\tand spaces\n");
+    EXPECT_EQ(reports.size(), std::size(cases));
+    set_ini_refusal_reporter(nullptr);
+}
+
 TEST(IniFile, EraseAndDelete)
 {
     Temp_Dir d;
