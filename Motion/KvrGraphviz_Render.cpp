@@ -6,6 +6,7 @@
 #include "app/ErrMsg.h"
 #include "platform/DynLib.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -83,31 +84,14 @@ struct Session {
     }
 };
 
-// Writes the SVG next to the output file and renames it over the output only when it is
-// complete, so a failed write leaves the old chart whole and no partial file behind.
+// Writes the SVG whole: a temporary file beside the output, renamed over the output only
+// when it is complete, so a failed write leaves the old chart whole and no partial file
+// behind; an output that is no regular file (a device node, a FIFO) is refused.
 void write_file(const std::filesystem::path& file, const char* data, size_t size)
 {
-    std::random_device rd;
-    std::filesystem::path tmp = file;
-    tmp += ".tmp" + std::to_string(rd());
-    FILE* f = std::fopen(tmp.c_str(), "wb");
-    if (!f) throw platform::app_error("Cannot create " + tmp.string() + ": " + std::strerror(errno));
-    const bool written = std::fwrite(data, 1, size, f) == size;
-    const int write_errno = errno;
-    const bool closed = std::fclose(f) == 0;
-    const int close_errno = errno;
-    std::error_code ec;
-    if (!written || !closed) {
-        std::filesystem::remove(tmp, ec);
-        throw platform::app_error("Cannot write " + file.string() + ": " +
-                                  std::strerror(written ? close_errno : write_errno));
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        throw platform::app_error("Cannot replace " + file.string() + ": " + ec.message());
-    }
+    std::string why;
+    if (!platform::write_whole_file(file.string(), std::string_view(data, size), &why))
+        throw platform::app_error("Cannot write " + file.string() + ": " + why);
 }
 
 } // namespace

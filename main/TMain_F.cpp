@@ -244,6 +244,7 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     build_stamp.append(":").append(__TIME__);
     ErrMsg::Log_Trace(build_stamp);
     ErrMsg::Install_Thread_Reporter();
+    ErrMsg::Install_Ini_Reporter();
     MainApp_BG_Thrd = nullptr;
 
     try {

@@ -20,6 +20,7 @@
 #include "param/File_API.h"
 #include "platform/Error.h"
 #include "platform/Process.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -125,40 +126,17 @@ std::string command_text(const std::string& program, const std::vector<std::stri
 // and no temporary file behind.
 bool copy_replacing(const fs::path& from, const fs::path& target)
 {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device rd;
-    fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = folder / ("." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
+    platform::Whole_File whole(target.string());
+    if (whole.Create().empty()) return false;
     std::ifstream in(from, std::ios::binary);
-    if (!in) ok = false;
+    if (!in) return false;
     char buf[65536];
-    while (ok && in) {
+    while (in) {
         in.read(buf, sizeof buf);
-        const std::streamsize n = in.gcount();
-        for (std::streamsize done = 0; ok && done < n;) {
-            const ssize_t w = ::write(fd, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += w;
-        }
+        if (!whole.Write(buf, size_t(in.gcount()))) return false;
     }
-    if (ok && in.bad()) ok = false;
-    if (::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
+    if (in.bad()) return false;
+    return whole.Commit();
 }
 
 } // namespace

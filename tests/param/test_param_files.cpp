@@ -11,13 +11,17 @@
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Function.h"
 #include "param_files_util.h"
+#include "param_fv1_util.h"
 #include "param_test_util.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 using namespace param_test;
 using testsupport::read_bytes;
@@ -97,6 +101,40 @@ TEST_F(ParamFiles, OfficeFormatsAreRefusedAndTheTextListingIsWritten)
     // Without a device the listing fails with its own text.
     EXPECT_FALSE(fn.Save_Para_Files(nullptr, &ds, at("none.txt")));
     EXPECT_EQ(fn.Get_Last_Error(), "Save Parameter as Text File Failed!\n\nThe device is null!");
+    dev.Set_ParaM_Worker(nullptr);
+}
+
+// Every writer of a parameter file refuses a target that is no regular file (here a FIFO)
+// before it writes anything, and leaves it as it was with nothing else beside it.
+TEST_F(ParamFiles, EveryWriterRefusesATargetThatIsNoRegularFile)
+{
+    CParaM_Worker single, kip, v1;
+    fv2_test::make_full_set(single);
+    files_test::make_kip_axes_set(kip);
+    fv1_test::fill(v1);
+    DEVICE_MODULE dev;
+    dev.DevInf = single.DevInf;
+    dev.Set_ParaM_Worker(&single);
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"full.par", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File(single, p); }},
+        {"basic.par", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File_Basic(kip, p); }},
+        {"core.csv", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File_Core(single, p); }},
+        {"v1.par", [&](const std::string& p) { return CParaM_File_FV1().Save_Para_File(v1, p); }},
+        {"list.txt", [&](const std::string& p) { return CParaM_File_FV2().Save_Par_Text_File(&dev, &single, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = at(c.name);
+        ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0);
+        EXPECT_FALSE(c.save(p));
+        EXPECT_EQ(fs::symlink_status(p).type(), fs::file_type::fifo);
+        fs::remove(p);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
     dev.Set_ParaM_Worker(nullptr);
 }
 
