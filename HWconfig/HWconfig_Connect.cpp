@@ -27,6 +27,10 @@ std::vector<int16_t> Signed(const uint16_t* w, size_t n)
 
 void Check_Record_Size(int file, int size)
 {
+    // Records of no words add nothing to the table's size bound and their reads send no
+    // request, so a header listing thousands of them would cost a loop pass each for
+    // nothing the table keeps.
+    if (size == 0) throw platform::app_error("HWC Error: File " + std::to_string(file) + " lists records of 0 words!");
     if (size < 0 || size > HWconfig_Connect::kBufferWords)
         throw platform::app_error("HWC Error: File " + std::to_string(file) + " record size " + std::to_string(size) +
                                   " does not fit the receive buffer of 100 words!");
