@@ -57,6 +57,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -488,7 +489,17 @@ void TMain_F::Build_Menus()
     FileSaveAs1 = add_item(muFile, "FileSaveAs1", "Save &As...", false);
     FileClose1 = add_item(muFile, "FileClose1", "&Close", false);
     FileExit1 = add_item(muFile, "FileExit1", "E&xit", false);
-    for (QAction* a : {FileOpen1, FileSave1, FileAddNewDevice}) addAction(a);   // their keys work while hidden
+    addAction(FileAddNewDevice);
+    // A hidden action is disabled and Qt does not trigger its key, so the keys of the
+    // hidden project items are the window's own, triggering the items while the File
+    // menu is enabled.
+    for (QAction* item : {FileOpen1, FileSave1}) {
+        auto* key = new QShortcut(item->shortcut(), this);
+        key->setObjectName(item->objectName() + "_Key");
+        connect(key, &QShortcut::activated, this, [this, item] {
+            if (muFile->menuAction()->isEnabled()) item->trigger();
+        });
+    }
     connect(FileAddNewDevice, &QAction::triggered, this, [this] { FileAddNewDeviceExecute(); });
     connect(muSearchDevice, &QAction::triggered, this, [this] { muSearchDeviceClick(); });
     connect(FileOpen1, &QAction::triggered, this, [this] { FileOpen1Execute(); });
