@@ -957,12 +957,16 @@ void TMain_F::Activate_MDI_Children()
 void TMain_F::Start_Action()
 {
     try {
+        // The notices of the window's construction (a missing USB driver) come first,
+        // above the window, before any dialog of the start.
         if (bEmbedded) {
             CoolBar1->hide();
             menuBar()->hide();
             show();
+            if (auto* s = ui_service()) s->show_held_notices();
             return;
         }
+        if (auto* s = ui_service()) s->show_held_notices();
         if (IniCfg::pAppIni && IniCfg::pAppIni->ReadInteger("Global", "FirstOpen", 1) == 0 && APP_Settings_F) {
             APP_Settings_F->Set_First_Open(1);
             prompt().exec_dialog(*APP_Settings_F);
