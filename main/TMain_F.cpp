@@ -301,8 +301,10 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
                      platform::AppPaths::program_file().filename().string());
 
         UpdateToolBarStatus();
-        CoolBar_Quick->setFixedWidth(1200);
-        ToolBar_Quick->setFixedWidth(1200);
+        // At most 1200 wide, but never more than the row leaves them: a fixed width would
+        // be the window's minimum and push it past a smaller screen.
+        CoolBar_Quick->setMaximumWidth(1200);
+        ToolBar_Quick->setMaximumWidth(1200);
 
         MainApp_BG_Thrd = new CAPP_BG_Thread(true);
     } catch (const Quit_Error&) {

@@ -132,6 +132,10 @@ protected:
 TEST_F(MainFrame, EveryRegionExistsByNameAndTheHiddenOnesStayHidden)
 {
     TMain_F& w = *Main_F;
+    // As large as a laptop's screen (the offscreen one is smaller), where every tool
+    // button has its room.
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 740);
     w.show();
     settle();
     struct Case {
