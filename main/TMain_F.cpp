@@ -789,6 +789,8 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (!sub) {
             sub = MdiArea->addSubWindow(form);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            // Queued: the window is still being destroyed inside its frame.
+            connect(form, &QObject::destroyed, this, &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
         if (sub->isMinimized()) sub->showNormal();
         form->show();
@@ -817,6 +819,7 @@ Form_Host TMain_F::Make_Form_Host()
         if (!sub) {
             sub = self->MdiArea->addSubWindow(w);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(w, &QObject::destroyed, self.data(), &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
         w->show();
         sub->show();
@@ -863,6 +866,15 @@ void TMain_F::Remove_From_Stack(QWidget* form)
     // Every occurrence, and the entries of windows already gone.
     formStack.removeIf([form](const QPointer<QWidget>& p) { return !p || p.data() == form; });
     Rebuild_Window_Tabs();
+}
+
+void TMain_F::Free_Empty_Frames()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (sub->widget()) continue;
+        MdiArea->removeSubWindow(sub);
+        sub->deleteLater();
+    }
 }
 
 bool TMain_F::Rebuild_Window_Tabs()
