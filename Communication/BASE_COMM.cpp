@@ -213,6 +213,13 @@ void BASE_COMM::Set_Scope_Run(int value)
     std::lock_guard lk(Scope_Lock);
     nScopeRun = value;
     if (pScopeDecoder) pScopeDecoder->nScopeRun = value;
+    // A stopped capture's queues are its owner's to read, convert and save: the link lets
+    // go of them in the same hold, so packets a drive sends after the stop are loaded
+    // nowhere. The next start binds the queues afresh.
+    if (value == 0) {
+        std::fill(std::begin(pCH_Que), std::end(pCH_Que), nullptr);
+        bQueSet = false;
+    }
 }
 
 // ---- request entry and exit ----

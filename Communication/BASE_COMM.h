@@ -245,6 +245,8 @@ public:
     std::string Get_Err_Prefix();
     std::string Get_Err_Detail() { return {}; }
     std::string Get_Err_Code_Text(int) { return {}; }
+    // The scope-running flag (and the bound decoder's). A stop (0) also lets go of the
+    // bound channel queues, as Unbind_CH_Que does.
     void Set_Scope_Run(int value);
     int Is_Scope_Run() const { return nScopeRun.load(); }
 

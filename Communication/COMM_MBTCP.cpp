@@ -158,13 +158,20 @@ bool COMM_MBTCP::Send_Request(int n)
     return false;
 }
 
+void COMM_MBTCP::File_RX_OG(int32_t n)
+{
+    std::lock_guard lk(RX_OG_Lock);
+    RX_OG_Size = n;
+    if (n > 0) std::memcpy(RX_OG_Frame, Recv_Buff, size_t(std::min(n, OG_FRAME_SIZE)));
+}
+
 bool COMM_MBTCP::Receive_Response(int& length)
 {
     const char* where = "COMM_MBTCP::Receive_Response";
     if (!bOpen) return false;
     try {
         const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
-        RX_OG_Size = r;
+        File_RX_OG(r);
         if (r < 6) {
             RX_MB_Size = 0;
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
@@ -175,7 +182,6 @@ bool COMM_MBTCP::Receive_Response(int& length)
             }
             throw std::runtime_error("Socket received size is 0!");
         }
-        std::memcpy(RX_OG_Frame, Recv_Buff, size_t(r));
         const int len = Recv_Buff[4] * 256 + Recv_Buff[5];
         // The length field indexes the frame: it must lie within the bytes received
         // and the Modbus receive frame.
@@ -478,12 +484,11 @@ bool COMM_MBTCP::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
         const int want = std::min(cap, 2000);
         if (want < 1) return true;
         const int32_t r = aTCP.Recv3(Recv_Buff, want);
-        RX_OG_Size = r;
         if (r < 0) {
+            File_RX_OG(0);
             RX_MB_Size = 0;
             Close_Com_Self(7301401);
             ErrMsg::Log_Trace("TCP Recv failed!:  result is Error! " + num(r));
-            RX_OG_Size = 0;
             nErr_COM = 7301397;
             log400(where, "UNKE #7301397 Sending raw data failed!");
             return false;
@@ -494,7 +499,7 @@ bool COMM_MBTCP::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
         mb = std::clamp(mb, 0, std::min(MB_FRAME_SIZE, std::max(r - 6, 0)));
         RX_MB_Size = mb;
         std::memcpy(buf, Recv_Buff, size_t(r));
-        std::memcpy(RX_OG_Frame, Recv_Buff, size_t(r));
+        File_RX_OG(r);
         if (mb > 0) std::memcpy(RX_MB_Frame, Recv_Buff + 6, size_t(mb));
         return true;
     } catch (...) {

@@ -69,4 +69,10 @@ protected:
     // Quiet: nothing came behind the reply, in the socket read that took it or after.
     bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
     Tcp_Reply_Tail Reply_Tail;
+
+private:
+    // Files the first n bytes of the receive buffer as the received wire frame, with n as
+    // its size (a failed read's result included), under RX_OG_Lock: other threads copy
+    // and dump that frame while a request runs.
+    void File_RX_OG(int32_t n);
 };

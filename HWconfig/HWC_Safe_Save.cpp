@@ -2,11 +2,10 @@
 
 #include "HWconfig/HWconfig_File.h"
 #include "HWconfig/HWconfig_Worker.h"
+#include "platform/WholeFile.h"
 
 #include <tinyxml2.h>
 
-#include <atomic>
-#include <system_error>
 
 namespace {
 
@@ -35,22 +34,21 @@ bool Reads_Back(const std::filesystem::path& file, size_t modules, std::string& 
 
 bool Save_HWconfigXML_Replacing(HWconfig_Worker& worker, const std::filesystem::path& target, std::string& error)
 {
-    namespace fs = std::filesystem;
-    static std::atomic<unsigned> serial{0};
-    fs::path temp = target;
-    temp += ".saving-" + std::to_string(serial++);
-    std::error_code ec;
-    HWconfig_File file;
-    bool ok = file.Save_HWconfigXML_File(worker, temp);
-    if (!ok) error = file.ErrMsg;
-    if (ok) ok = Reads_Back(temp, worker.moduleList.size(), error);
-    if (ok) {
-        fs::rename(temp, target, ec);
-        if (ec) {
-            error = "Cannot replace " + target.string() + ": " + ec.message();
-            ok = false;
-        }
+    platform::Whole_File whole(target.string());
+    if (whole.Create().empty()) {
+        error = "Cannot save " + target.string() + ": " + whole.Error();
+        return false;
     }
-    if (!ok) fs::remove(temp, ec);
-    return ok;
+    HWconfig_File file;
+    if (!file.Save_HWconfigXML_File(worker, whole.Temp_Path())) {
+        error = file.ErrMsg;
+        return false;
+    }
+    if (!Reads_Back(whole.Temp_Path(), worker.moduleList.size(), error)) return false;
+    std::string why;
+    if (!whole.Commit(&why)) {
+        error = "Cannot replace " + target.string() + ": " + why;
+        return false;
+    }
+    return true;
 }

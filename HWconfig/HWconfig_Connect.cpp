@@ -27,6 +27,10 @@ std::vector<int16_t> Signed(const uint16_t* w, size_t n)
 
 void Check_Record_Size(int file, int size)
 {
+    // Records of no words add nothing to the table's size bound and their reads send no
+    // request, so a header listing thousands of them would cost a loop pass each for
+    // nothing the table keeps.
+    if (size == 0) throw platform::app_error("HWC Error: File " + std::to_string(file) + " lists records of 0 words!");
     if (size < 0 || size > HWconfig_Connect::kBufferWords)
         throw platform::app_error("HWC Error: File " + std::to_string(file) + " record size " + std::to_string(size) +
                                   " does not fit the receive buffer of 100 words!");
@@ -156,13 +160,20 @@ bool HWconfig_Connect::UploadModuleList(HWconfig_Worker& worker)
         if (!f2.Add_Row(8, Signed(head.data(), 8).data())) throw platform::app_error("Add a File2 Record row failed!");
         const int count = std::max<int>(static_cast<int16_t>(head[1]), 0);
         const int length = static_cast<int16_t>(head[2]);
-        if (count > kMaxUploadModules)
-            throw platform::app_error("HWC Error: File 2 lists " + std::to_string(count) + " module records, more than " +
-                                      std::to_string(kMaxUploadModules) + "!");
         if (count > 0 && length < 3)
             throw platform::app_error("HWC Error: File 2 record length " + std::to_string(length) +
                                       " is under 3 words!");
         if (count > 0) Check_Record_Size(2, length);
+        if (count > kMaxUploadModules) {
+            // The limit is this reading's; a drive whose first record is not at position 0
+            // follows the conversion's reading, which has none.
+            std::vector<uint16_t> first(static_cast<size_t>(length), 0);
+            if (!pDevice.Read_HWC_N(2, 8, static_cast<int16_t>(length), first.data()))
+                throw platform::app_error(Read_Msg(2, 8, length) + ":" + pDevice.Get_Last_Error());
+            if (static_cast<int16_t>(first[1]) != 0) return Upload_By_Conversion(worker);
+            throw platform::app_error("HWC Error: File 2 lists " + std::to_string(count) + " module records, more than " +
+                                      std::to_string(kMaxUploadModules) + "!");
+        }
 
         // The module records, read in batches of whole records of at least 120 words.
         std::vector<uint16_t> fileNo;
@@ -179,9 +190,10 @@ bool HWconfig_Connect::UploadModuleList(HWconfig_Worker& worker)
                 if (!f2.Add_Row(8, s.data() + 8 * r)) throw platform::app_error("Add a File2 Data Record row failed!");
             for (int j = 0; j < n; ++j) {
                 const int16_t* w = s.data() + static_cast<size_t>(j) * static_cast<size_t>(length);
-                if (w[1] != k + j)
-                    throw platform::app_error("HWC Error: File 2 record " + std::to_string(k + j) + " gives position " +
-                                              std::to_string(w[1]) + "!");
+                // Word 1 is not the record's position: the drive's files follow the
+                // conversion's reading (word 1 the module's kind), which is how a device
+                // reads its configuration, so the list is built that way.
+                if (w[1] != k + j) return Upload_By_Conversion(worker);
                 fileNo.push_back(static_cast<uint16_t>(w[2] + 2));
             }
             rec = static_cast<uint16_t>(rec + words);
@@ -198,6 +210,15 @@ bool HWconfig_Connect::UploadModuleList(HWconfig_Worker& worker)
         ::ErrMsg::Log_Err(400, ErrMsg, "", "HWconfig_Connect::UploadModuleList", __LINE__);
         return false;
     }
+}
+
+bool HWconfig_Connect::Upload_By_Conversion(HWconfig_Worker& worker)
+{
+    worker.ClearModuleList();
+    if (!Read_Full_HWC_Content(worker)) throw platform::app_error(ErrMsg);
+    if (!worker.Convert_HWC_Table_To_DS())
+        throw platform::app_error("Convert_HWC_Table_To_DS() failed! :" + worker.ErrMsg);
+    return true;
 }
 
 bool HWconfig_Connect::ReadModuleFile_AddModule(uint16_t F, uint16_t k, HWconfig_Worker& worker)

@@ -40,11 +40,17 @@ public:
 
     // Replaces the worker's file table with every HWC file of the drive, File 1 first.
     bool Read_Full_HWC_Content(HWconfig_Worker& worker);
-    // Replaces the worker's module list and file table with the drive's modules.
+    // Replaces the worker's module list and file table with the drive's modules. A drive
+    // whose File 2 record does not give its own position in word 1 follows the
+    // conversion's reading of File 2: its files are then read whole and converted.
     bool UploadModuleList(HWconfig_Worker& worker);
     bool ReadModuleFile_AddModule(uint16_t fileNo, uint16_t position, HWconfig_Worker& worker);
 
 private:
+    // The whole read and the conversion in place of the upload's own reading; a failure
+    // is raised with the read's or the conversion's message.
+    bool Upload_By_Conversion(HWconfig_Worker& worker);
+
     HWC_File_Reader& pDevice;
     int64_t maxTableBytes;
 };

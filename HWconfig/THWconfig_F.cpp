@@ -366,6 +366,9 @@ bool THWconfig_F::Get_Online_HWC(HWconfig_Worker& config)
     } catch (const platform::app_error&) {
         return false;
     }
+    // In the order a workspace shows a configuration (it sorts what it shows), so that the
+    // comparison with the shown one, and the module it names, go by what the user sees.
+    config.Sort_By_Station();
     Print_HWC_Content(config);
     return true;
 }

@@ -3,7 +3,8 @@
 // each rendering: the program starts and runs without Graphviz, and a fault inside
 // Graphviz (some documents make it free memory twice when its layout is released) ends
 // that child, never the program. The child writes the SVG into a temporary file beside
-// the output, which is renamed over the output only when the child ended well.
+// the output, which is flushed and renamed over the output only when the child ended
+// well.
 //
 // The child is started with fork and exec. The program has threads, so its forked copy
 // runs only async-signal-safe calls (descriptor moves, exec) before exec: everything the
@@ -151,18 +152,15 @@ bool KvrGraphviz::RenderImg(const std::filesystem::path& fileName)
 {
     try {
         // The SVG goes into a temporary file of our own beside the output, so a failed
-        // rendering leaves the old chart whole and no partial file behind.
+        // rendering leaves the old chart whole and no partial file behind; an output that
+        // is no regular file (a device node, a FIFO) is refused before anything is done.
         platform::Whole_File out(fileName.string());
-        if (out.Create().empty())
-            throw platform::app_error(" Cannot create a temporary file beside " + fileName.string() + ": " +
-                                      errno_text(errno));
-        Fd fd(::open(out.Temp_Path().c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
-        if (fd.fd < 0) throw platform::app_error(" Cannot write " + out.Temp_Path() + ": " + errno_text(errno));
+        if (out.Create().empty()) throw platform::app_error(" " + out.Error());
 
         const std::filesystem::path program = renderer_program();
         if (::access(program.c_str(), X_OK) != 0)
             throw platform::app_error(" cannot start the renderer " + program.string() + ": " + errno_text(errno));
-        const Child_End end = run_renderer(program, {GvcLibrary, CgraphLibrary, CdtLibrary}, DotText, fd.fd);
+        const Child_End end = run_renderer(program, {GvcLibrary, CgraphLibrary, CdtLibrary}, DotText, out.Fd());
         const int st = end.status;
         if (WIFEXITED(st) && WEXITSTATUS(st) == kRefused) return false;   // Graphviz refused the document
         if (WIFEXITED(st) && WEXITSTATUS(st) == kFailed)
@@ -177,10 +175,8 @@ bool KvrGraphviz::RenderImg(const std::filesystem::path& fileName)
             throw platform::app_error(" the renderer " + program.string() + " ended with status " +
                                       std::to_string(WIFEXITED(st) ? WEXITSTATUS(st) : -1) +
                                       "; the chart was not written");
-        if (::fsync(fd.fd) != 0)
-            throw platform::app_error(" Cannot write " + fileName.string() + ": " + errno_text(errno));
         std::string why;
-        if (!out.Commit(&why)) throw platform::app_error(" Cannot replace " + fileName.string() + ": " + why);
+        if (!out.Commit(&why)) throw platform::app_error(" Cannot write " + fileName.string() + ": " + why);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string(kTracePrefix) + e.what());

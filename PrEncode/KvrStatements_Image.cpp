@@ -5,6 +5,7 @@
 #include "PrEncode/Pr_Fail.h"
 #include "PrEncode/Pr_Numbers.h"
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -349,19 +350,15 @@ bool KvrStatements::Compare(const KvrStatements& other) const
 
 bool KvrStatements::Save_ByteCodes_As_Text(const std::filesystem::path& fileName) const
 {
-    std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-    if (!out) throw platform::app_error("Write Title Error");
     const size_t words = StatementBinary ? std::min(StatementBinary->size(), size_t(std::max(capacity, 0))) : 0;
     const size_t n = words ? (*StatementBinary)[0] : 0;
     // Rows of sixteen words until the length is covered; the last row ends at the capacity.
+    std::string text;
     for (size_t row = 0; row < n && row < words; row += 16) {
-        std::string line;
-        for (size_t i = row; i < row + 16 && i < words; ++i) line += hex4((*StatementBinary)[i]) + ", ";
-        line += "\r\n";
-        if (!out.write(line.data(), std::streamsize(line.size()))) throw platform::app_error("Write Title Error");
+        for (size_t i = row; i < row + 16 && i < words; ++i) text += hex4((*StatementBinary)[i]) + ", ";
+        text += "\r\n";
     }
-    out.flush();
-    if (!out) throw platform::app_error("Write Title Error");
+    if (!platform::write_whole_file(fileName.string(), text)) throw platform::app_error("Write Title Error");
     return true;
 }
 

@@ -9,7 +9,8 @@
 // Counts taken from the file are checked against the bytes the file holds before the load
 // storage is made, and the channel record table may never name more channels than the
 // storage holds, nor a channel the controller lacks: the data step pairs record k with
-// storage array k and channel item "number - 1".
+// storage array k and channel item "number - 1". A channel queue that cannot keep all of
+// the file's samples (the file's scope type and length size it smaller) fails the load.
 #include "Scope/CScope_File_FV2001.h"
 
 #include "Scope/CSCOPE_WORKER.h"
@@ -148,6 +149,12 @@ bool CScope_File_FV2001::Load_From_Scp_File_FV2001(CSCOPE_WORKER* worker, const 
             ch->DataQue->Reset();
             if (nLoad_DataNo > 0 && ppLoad_Data && ppLoad_Flag)
                 ch->DataQue->Push_Array_With_Tags(ppLoad_Data[k], ppLoad_Flag[k], nLoad_DataNo);
+            // A queue the file's scope type and length size too small (or not at all)
+            // keeps only the last samples: that is a damaged file, not a loaded one.
+            const int64_t kept = ch->DataQue->nCount.load();
+            if (kept != int64_t(nLoad_DataNo > 0 ? nLoad_DataNo : 0))
+                raise("CH" + std::to_string(vCH_BlockInfo[k].SID) + " keeps " + std::to_string(kept) +
+                      " of the file's " + std::to_string(nLoad_DataNo) + " samples!");
         }
 
         if (!worker->Is_HLT_Type() && !worker->Is_HLLT_Type()) {

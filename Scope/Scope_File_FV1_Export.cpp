@@ -195,7 +195,6 @@ bool Scope_File_FV1::Save_As_Text(CSCOPE_WORKER* worker, const std::string& file
 
 bool Scope_File_FV1::Export_To_Excel(CSCOPE_WORKER* worker, const std::string& fileName)
 {
-    platform::Whole_File whole(fileName);
     pa::Variant app;
     try {
         if (!worker) raise("The scope worker is NULL!");
@@ -259,11 +258,8 @@ bool Scope_File_FV1::Export_To_Excel(CSCOPE_WORKER* worker, const std::string& f
             for (int32_t j = 0; j < n; ++j) put_cell(sheet, j / 16 + 1, j % 16 + 1, hex4(file_word(q.Read_Next())));
         }
 
-        const std::string& tmp = whole.Create();
-        if (tmp.empty()) raise("Can't Open for writing file !");
-        Ole_Call_With_Text(book, "SaveAs", tmp);
-        std::string why;
-        if (!whole.Commit(&why)) raise("Can't replace the file ! : " + why);
+        // The workbook's save writes the file whole: a failure leaves the old one.
+        Ole_Call_With_Text(book, "SaveAs", fileName);
         return true;
     } catch (const std::exception& e) {
         strLastErr = std::string("Save Scope Data as Excel File Failed!\n\n") + e.what();
@@ -276,7 +272,6 @@ bool Scope_File_FV1::Export_To_Excel(CSCOPE_WORKER* worker, const std::string& f
         } catch (...) {
         }
     }
-    whole.Discard();
     ErrMsg::Log_Trace("Scope_File_FV1::Export_To_Excel: " + strLastErr);
     return false;
 }

@@ -1,6 +1,7 @@
 #include "Scope/Scope_HLT_ScopeConfig.h"
 
 #include "app/ErrMsg.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -59,21 +60,6 @@ int32_t sample_size_of(const std::string& field)
     if (name == "int32" || name == "uint32" || name == "float32" || name == "float") return 4;
     if (name == "int64" || name == "uint64" || name == "float64" || name == "double") return 8;
     return 0;
-}
-
-bool write_all(int fd, const std::string& data)
-{
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += size_t(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -151,34 +137,12 @@ bool Scope_HLT_ScopeConfig::save_as_csv_file(const std::filesystem::path& path) 
 {
     // Written whole into a new file beside the target and renamed over it, so that a
     // failure at any step leaves the target as it was.
-    std::filesystem::path tmp;
-    int fd = -1;
     try {
         std::string data;
         for (size_t i = 0; i < vRows.size(); ++i) data += make_one_line_string(int32_t(i)) + "\r\n";
-
         if (path.filename().empty()) return false;
-        const std::filesystem::path dir = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-        static std::atomic<unsigned> counter{0};
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            tmp = dir / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-" +
-                         std::to_string(counter.fetch_add(1)));
-            fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) return false;
-        }
-        if (fd < 0) return false;
-        // A replaced file keeps its permissions.
-        struct stat st {};
-        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::fchmod(fd, st.st_mode & 07777);
-        bool ok = write_all(fd, data) && ::fsync(fd) == 0;
-        ok = (::close(fd) == 0) && ok;
-        fd = -1;
-        if (ok) ok = ::rename(tmp.c_str(), path.c_str()) == 0;
-        if (!ok) ::unlink(tmp.c_str());
-        return ok;
+        return platform::write_whole_file(path.string(), data);
     } catch (...) {
-        if (fd >= 0) ::close(fd);
-        if (!tmp.empty()) ::unlink(tmp.c_str());
         return false;
     }
 }

@@ -47,10 +47,11 @@ int32_t Integer(const std::string& text)
 }
 
 // Decimal as atol reads it: blanks, a sign, the digits up to the first other character;
-// 0 without digits.
-int32_t Leading_Decimal(const char* text)
+// 0 without digits. The whole value, never cut to 32 bits, so a number beyond the id's
+// range names no monitor type (one past the 64-bit range stays at the range's end).
+int64_t Leading_Decimal(const char* text)
 {
-    return static_cast<int32_t>(std::strtoll(text, nullptr, 10));
+    return static_cast<int64_t>(std::strtoll(text, nullptr, 10));
 }
 
 // The encoding the XML declaration names; "UTF-8" when there is none.
@@ -94,7 +95,7 @@ void Walk(const XMLDocument& doc, int32_t mon_type, std::vector<MonItem>& items)
         Required(v, "FWVer");
         Required(v, "InherVer");
         Required(v, "Type");
-        if (Leading_Decimal(Required(v, "MotorType")) == mon_type) {
+        if (Leading_Decimal(Required(v, "MotorType")) == int64_t(mon_type)) {
             found = v->FirstChildElement("Items");
             break;   // the first matching list is the only one, with or without items
         }

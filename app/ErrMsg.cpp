@@ -2,8 +2,10 @@
 
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "platform/Thread.h"
 #include "platform/UiService.h"
+#include "platform/WholeFile.h"
 
 #include <chrono>
 #include <cstdarg>
@@ -294,23 +296,6 @@ void ErrMsg::Log_Msg_Flush(const std::string& text)
     }
 }
 
-namespace {
-
-// Writes the bytes to a new file and makes sure they reached the disk: every step is
-// checked, because a short write (a full disk) would otherwise pass for the whole text.
-bool write_whole_file(const fs::path& p, const std::string& bytes)
-{
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) return false;
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = ::fsync(::fileno(f)) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok;
-}
-
-} // namespace
-
 bool ErrMsg::Clear_Trace()
 {
     std::lock_guard lk(g_log_m);
@@ -334,17 +319,9 @@ bool ErrMsg::Clear_Trace()
         }
         read_ok = read_ok && in.eof() && !in.bad();
     }
-    fs::path tmp = g_log_path;
-    tmp += ".tmp";
-    std::error_code ec;
     // The old log goes only when its replacement is whole: otherwise the date sections
     // of earlier runs would be lost with it.
-    bool ok = read_ok && write_whole_file(tmp, kept);
-    if (ok) {
-        fs::rename(tmp, g_log_path, ec);
-        ok = !ec;
-    }
-    if (!ok && fs::is_regular_file(tmp, ec)) fs::remove(tmp, ec);
+    const bool ok = read_ok && platform::write_whole_file(g_log_path.string(), kept);
     if (!open_file_locked()) return false;
     if (!ok) write_entry_locked("Trace", fmt("ClearTrace-%lu", static_cast<unsigned long>(platform::tick_count())),
                                 "ErrMsg::Clear_Trace(): the log could not be rewritten; it is kept as it was.");
@@ -383,6 +360,12 @@ void ErrMsg::Install_Thread_Reporter()
     platform::set_thread_error_reporter([](const std::string& name, const std::string& text) {
         ErrMsg::Log_Err(text == "UNKE" ? 404 : 400, text, "", name + "::Execute", 0);
     });
+}
+
+void ErrMsg::Install_Ini_Reporter()
+{
+    platform::set_ini_refusal_reporter(
+        [](const std::string& text) { ErrMsg::Log_Err(400, text, "", "IniFile::WriteString", 0); });
 }
 
 namespace {

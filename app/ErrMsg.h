@@ -103,6 +103,8 @@ public:
 
     // Reports exceptions that escape worker threads through the log.
     static void Install_Thread_Reporter();
+    // Reports the writes the INI tables refuse (a line break in a value) through the log.
+    static void Install_Ini_Reporter();
 };
 
 // A modal message with an OK button; "<br>" in any letter case is a line break.

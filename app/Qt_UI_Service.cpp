@@ -74,15 +74,37 @@ void Qt_UI_Service::add_msg_line(const std::string& text)
     on_ui([pane, text] { pane(text); });
 }
 
+namespace {
+void notice_box(const QString& text)
+{
+    prompt().message_box(App_Owner(), QMessageBox::Information, App_Title(), text, QMessageBox::Ok);
+}
+} // namespace
+
 void Qt_UI_Service::show_notice(const std::string& text)
 {
-    on_ui([t = qs(text)] {
-        auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), t, QMessageBox::Ok);
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->setModal(false);
-        box->setObjectName("USB_Driver_Notice");
-        box->show();
+    // A notice is a modal box above the main window. One given before that window shows
+    // (during its construction) waits for it: shown at once, it would open under the
+    // window, or under the start's first dialog, and never be seen.
+    on_ui([held = held_, t = qs(text)] {
+        QWidget* owner = App_Owner();
+        if (!owner || !owner->isVisible()) {
+            std::lock_guard lk(held->m);
+            held->texts.push_back(t);
+            return;
+        }
+        notice_box(t);
     });
+}
+
+void Qt_UI_Service::show_held_notices()
+{
+    std::vector<QString> now;
+    {
+        std::lock_guard lk(held_->m);
+        now.swap(held_->texts);
+    }
+    for (const QString& t : now) notice_box(t);
 }
 
 double Qt_UI_Service::dpi_scale()

@@ -3,8 +3,12 @@
 #pragma once
 #include "platform/UiService.h"
 
+#include <QString>
+
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 class Qt_UI_Service : public platform::UiService {
 public:
@@ -33,8 +37,18 @@ public:
     void set_add_msg_sink(std::function<void(const std::string&)> sink);
     void set_save_msg_sink(std::function<bool()> sink);
     void set_msg_window_sink(std::function<void()> sink);
+    // Shows the notices given while the main window was not yet shown (the checks of its
+    // own construction), each a modal box above it; the main window's start step calls it
+    // on the UI thread before any dialog of its own.
+    void show_held_notices();
 
 private:
+    struct Held_Notices {
+        std::mutex m;
+        std::vector<QString> texts;
+    };
+    // Shared with the calls queued to the UI thread.
+    std::shared_ptr<Held_Notices> held_ = std::make_shared<Held_Notices>();
     std::mutex m_;
     std::function<void(const std::string&)> pane_;
     std::function<void(const std::string&)> add_msg_;

@@ -57,6 +57,12 @@ void Set_USB_Driver_Roots(const USB_Driver_Roots& r)
     g_roots = r;
 }
 
+USB_Driver_Roots Get_USB_Driver_Roots()
+{
+    std::lock_guard lk(g_m);
+    return g_roots;
+}
+
 int Get_Windows_Version_Code() { return 0; }
 
 bool Kernel_Module_Available(const std::string& module)

@@ -12,6 +12,8 @@ struct USB_Driver_Roots {
     std::filesystem::path lib_modules;   // empty: /lib/modules/<kernel release>
 };
 void Set_USB_Driver_Roots(const USB_Driver_Roots& roots);
+// The roots as set (empty fields: the system's).
+USB_Driver_Roots Get_USB_Driver_Roots();
 
 // 0: not Windows (kept for callers that branch on the Windows generation).
 int Get_Windows_Version_Code();
@@ -25,5 +27,5 @@ bool Find_USB_Bridge_Driver();
 std::vector<std::string> Missing_USB_Drivers();
 // Nothing can be installed here: logs and returns false.
 bool Install_USB_Driver();
-// Logs a missing driver and shows one non-modal notice naming the module to load.
+// Logs a missing driver and gives one notice naming the module to load.
 void Check_USB_Driver();

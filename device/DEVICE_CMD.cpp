@@ -84,9 +84,12 @@ bool DEVICE_CMD::FreeComm()
     if (!pCOMM) return true;
     try {
         Release_Link_Users();
-        pCOMM->CloseCom();
-        delete pCOMM;
+        // Requests that take only the link's lock (HWC, raw, identity, upload) may be
+        // running on another thread: the factory retires the link and waits them out
+        // before it closes and frees it.
+        BASE_COMM* link = pCOMM;
         pCOMM = nullptr;
+        COMM_FACTORY().Free_Comm(link);
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("FreeComm", e.what(), __LINE__);

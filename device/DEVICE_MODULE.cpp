@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 
@@ -30,7 +31,12 @@ constexpr uint16_t REG_P3_005 = 0x030A;
 
 bool (*DEVICE_MODULE::Fail_ECAM_Create)() = nullptr;
 
-DEVICE_MODULE::DEVICE_MODULE()
+namespace {
+// The last serial number given; 0 is never one.
+std::atomic<uint64_t> lastSerialNo{0};
+} // namespace
+
+DEVICE_MODULE::DEVICE_MODULE() : nSerialNo(++lastSerialNo)
 {
     ErrMsg::Log_Err_Src(210, "Enter 1", "", "DEVICE_MODULE::DEVICE_MODULE", __LINE__);
     try {

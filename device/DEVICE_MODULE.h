@@ -58,6 +58,11 @@ public:
     virtual void SetDevInf(DEV_INF inf);
     virtual bool Set_Dev_No(int number);
     virtual int Get_Dev_No() const;
+    // The device's serial number: given at construction, never given to another device
+    // while the program runs and never shown. A window or tool that must find its device
+    // again keeps this, not the device number (given again once its device is deleted),
+    // a list position or a pointer.
+    uint64_t Get_Serial_No() const { return nSerialNo; }
     virtual bool Connect();
     virtual bool DisConnect(int caller);
 
@@ -405,6 +410,9 @@ protected:
     // The item, or a raised "<name> the parameter doesn't exist!".
     CParaM_Item* Find_Item(int axis, int group, int index);
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }
+
+private:
+    const uint64_t nSerialNo;
 
 public:
     int32_t nDevNo = 0;

@@ -9,6 +9,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 #include <fstream>
 #include <memory>
@@ -303,21 +304,21 @@ bool DEVICE_SPEC::Spec_INI_To_CSV(const std::string& ini_file_name, const std::s
 {
     try {
         platform::IniFile ini(ini_file_name);
-        std::ofstream csv(csv_file_name, std::ios::binary | std::ios::trunc);
-        if (!csv) return false;
+        platform::Whole_File csv(csv_file_name);
+        if (csv.Create().empty()) return false;
         const std::string code_page = platform::ansi_code_page();
         const std::vector<std::string> sections = ini.ReadSections();
         std::string row = ",";
         for (const auto& s : sections) row += s + ",";
-        csv << platform::from_utf8(row, code_page) << "\r\n";
+        std::string text = platform::from_utf8(row, code_page) + "\r\n";
         for (const auto& key : ini.ReadSection("Vel")) {
             row = key + ",";
             for (const auto& s : sections) row += ini.ReadString(s, key, "") + ",";
-            csv << platform::from_utf8(row, code_page) << "\r\n";
+            text += platform::from_utf8(row, code_page) + "\r\n";
         }
-        csv.close();
         // A table that did not reach the disk is a failure, not a success.
-        if (!csv) throw platform::app_error("Failed to write the file " + csv_file_name + "!");
+        if (!csv.Write(text.data(), text.size()) || !csv.Commit())
+            throw platform::app_error("Failed to write the file " + csv_file_name + "!");
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();

@@ -68,6 +68,13 @@ Device* Project::Get_Device_By_Dev_No(int n)
     return nullptr;
 }
 
+Device* Project::Get_Device_By_Serial_No(uint64_t serial)
+{
+    for (Device* dev : DevVector)
+        if (dev && dev->Get_Serial_No() == serial) return dev;
+    return nullptr;
+}
+
 int Project::Get_Max_Device_List_ID()
 {
     try {

@@ -24,8 +24,12 @@ public:
     void DeleteDevice(Device* dev);
     // The first device whose number is n, null when none is.
     Device* Get_Device_By_Dev_No(int n);
+    // The device with that serial number (DEVICE_MODULE::Get_Serial_No), null once it has
+    // left the project: a later device never has it.
+    Device* Get_Device_By_Serial_No(uint64_t serial);
     // The largest device number, 0 for none; a new device gets one above it, so a gap
-    // left by a deleted device is never filled.
+    // left by a deleted device is never filled, but the largest number is given again
+    // once its device is deleted.
     int Get_Max_Device_List_ID();
     // Whether a device's link uses the port number (serial port or TCP port alike); the
     // first such device in list order gives its link state. Devices without a link never

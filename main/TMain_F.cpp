@@ -57,6 +57,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -244,6 +245,7 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
     build_stamp.append(":").append(__TIME__);
     ErrMsg::Log_Trace(build_stamp);
     ErrMsg::Install_Thread_Reporter();
+    ErrMsg::Install_Ini_Reporter();
     MainApp_BG_Thrd = nullptr;
 
     try {
@@ -300,8 +302,10 @@ TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
                      platform::AppPaths::program_file().filename().string());
 
         UpdateToolBarStatus();
-        CoolBar_Quick->setFixedWidth(1200);
-        ToolBar_Quick->setFixedWidth(1200);
+        // At most 1200 wide, but never more than the row leaves them: a fixed width would
+        // be the window's minimum and push it past a smaller screen.
+        CoolBar_Quick->setMaximumWidth(1200);
+        ToolBar_Quick->setMaximumWidth(1200);
 
         MainApp_BG_Thrd = new CAPP_BG_Thread(true);
     } catch (const Quit_Error&) {
@@ -488,7 +492,17 @@ void TMain_F::Build_Menus()
     FileSaveAs1 = add_item(muFile, "FileSaveAs1", "Save &As...", false);
     FileClose1 = add_item(muFile, "FileClose1", "&Close", false);
     FileExit1 = add_item(muFile, "FileExit1", "E&xit", false);
-    for (QAction* a : {FileOpen1, FileSave1, FileAddNewDevice}) addAction(a);   // their keys work while hidden
+    addAction(FileAddNewDevice);
+    // A hidden action is disabled and Qt does not trigger its key, so the keys of the
+    // hidden project items are the window's own, triggering the items while the File
+    // menu is enabled.
+    for (QAction* item : {FileOpen1, FileSave1}) {
+        auto* key = new QShortcut(item->shortcut(), this);
+        key->setObjectName(item->objectName() + "_Key");
+        connect(key, &QShortcut::activated, this, [this, item] {
+            if (muFile->menuAction()->isEnabled()) item->trigger();
+        });
+    }
     connect(FileAddNewDevice, &QAction::triggered, this, [this] { FileAddNewDeviceExecute(); });
     connect(muSearchDevice, &QAction::triggered, this, [this] { muSearchDeviceClick(); });
     connect(FileOpen1, &QAction::triggered, this, [this] { FileOpen1Execute(); });
@@ -776,6 +790,8 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (!sub) {
             sub = MdiArea->addSubWindow(form);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            // Queued: the window is still being destroyed inside its frame.
+            connect(form, &QObject::destroyed, this, &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
         if (sub->isMinimized()) sub->showNormal();
         form->show();
@@ -804,6 +820,7 @@ Form_Host TMain_F::Make_Form_Host()
         if (!sub) {
             sub = self->MdiArea->addSubWindow(w);
             sub->setAttribute(Qt::WA_DeleteOnClose);
+            QObject::connect(w, &QObject::destroyed, self.data(), &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
         w->show();
         sub->show();
@@ -850,6 +867,15 @@ void TMain_F::Remove_From_Stack(QWidget* form)
     // Every occurrence, and the entries of windows already gone.
     formStack.removeIf([form](const QPointer<QWidget>& p) { return !p || p.data() == form; });
     Rebuild_Window_Tabs();
+}
+
+void TMain_F::Free_Empty_Frames()
+{
+    for (QMdiSubWindow* sub : MdiArea->subWindowList()) {
+        if (sub->widget()) continue;
+        MdiArea->removeSubWindow(sub);
+        sub->deleteLater();
+    }
 }
 
 bool TMain_F::Rebuild_Window_Tabs()
@@ -946,12 +972,16 @@ void TMain_F::Activate_MDI_Children()
 void TMain_F::Start_Action()
 {
     try {
+        // The notices of the window's construction (a missing USB driver) come first,
+        // above the window, before any dialog of the start.
         if (bEmbedded) {
             CoolBar1->hide();
             menuBar()->hide();
             show();
+            if (auto* s = ui_service()) s->show_held_notices();
             return;
         }
+        if (auto* s = ui_service()) s->show_held_notices();
         if (IniCfg::pAppIni && IniCfg::pAppIni->ReadInteger("Global", "FirstOpen", 1) == 0 && APP_Settings_F) {
             APP_Settings_F->Set_First_Open(1);
             prompt().exec_dialog(*APP_Settings_F);

@@ -158,6 +158,9 @@ public:
     std::vector<DEVICE_APP*> Project_Devices() const;
     // Takes every occurrence of the window out of the stack and rebuilds the tabs.
     void Remove_From_Stack(QWidget* form);
+    // Takes the frames whose window is gone out of the area and frees them: a frame left
+    // empty would come back, blank, under the Window menu's arrangements.
+    void Free_Empty_Frames();
     bool Rebuild_Window_Tabs();
     void tbLastStep1Click();
     void TabSet1Click(int index);

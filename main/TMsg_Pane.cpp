@@ -7,6 +7,7 @@
 #include "app/Qt_UI_Service.h"
 #include "app/TMessage_F.h"
 #include "platform/AppPaths.h"
+#include "platform/WholeFile.h"
 
 #include <QAction>
 #include <QDir>
@@ -14,7 +15,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardItemModel>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -259,10 +259,10 @@ bool TMsg_Pane::SaveMsg_Auto()
         for (const QString& l : lines) bytes.append(l.toUtf8()).append('\n');
         // A temporary file beside the target replaces it only once it is complete; a
         // missing folder or a target that may not be written fails before anything changes.
-        QSaveFile out(file);
-        if (!out.open(QIODevice::WriteOnly)) throw std::runtime_error(out.errorString().toStdString());
-        if (out.write(bytes) != bytes.size()) throw std::runtime_error(out.errorString().toStdString());
-        if (!out.commit()) throw std::runtime_error(out.errorString().toStdString());
+        std::string why;
+        if (!platform::write_whole_file(file.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())),
+                                        &why))
+            throw std::runtime_error(why);
         return true;
     } catch (...) {
         Show_Msg_Window("SaveMsg_Auto() exception!");

@@ -229,7 +229,7 @@ bool CPARAM_CONFIG_FILE_CFI::Open_Ini_File(const std::filesystem::path& file)
         // look again under the lock, so its saves are never wiped.
         Cfi_Lock lock(strFileName);
         if (std::filesystem::exists(strFileName, ec)) return load();
-        if (!Create_CFI_Ini_File(strFileName)) throw app_error(ErrMsg::Last_Msg_Text.get());
+        if (!Create_CFI_Ini_File(strFileName)) throw app_error(ErrMsg::Last_Msg_Text.get_own());
         return true;
     } catch (const std::exception& e) {
         return Fail("Open_Ini_File", e.what(), __LINE__);

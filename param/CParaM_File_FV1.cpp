@@ -9,6 +9,7 @@
 #include "platform/AppPaths.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -281,33 +282,17 @@ bool CParaM_File_FV1::Save_Para_File(CParaM_Worker& ds, const std::string& name)
 {
     Close_File();
     // A temporary file of our own beside the target, made exclusively so that nothing
-    // that is already there is followed or reused.
-    static std::atomic<unsigned> counter{0};
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = name + ".~" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + ".tmp";
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) break;
-    }
+    // that is already there is followed or reused, renamed over it once whole and on the
+    // disk; the guard removes it on every failure.
+    platform::Whole_File whole(name);
     std::unique_ptr<Kvr_Stream> stream;
-    if (fd >= 0) {
-        ::close(fd);
-        stream = Kvr_File_Stream::Open(temp, "wb");
-    }
-    if (!stream) {
-        if (fd >= 0) ::unlink(temp.c_str());
-        return Save_Para_Stream(ds, nullptr);
-    }
-    if (!Save_Para_Stream(ds, std::move(stream))) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), name.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
+    if (!whole.Create().empty()) stream = Kvr_File_Stream::Open(whole.Temp_Path(), "wb");
+    if (!stream) return Save_Para_Stream(ds, nullptr);
+    if (!Save_Para_Stream(ds, std::move(stream))) return false;
+    std::string why;
+    if (!whole.Commit(&why)) {
         ErrMsg::Last_Msg_Text = IniCfg::Get_Msg("ParaList_F", 30, "Save to Parameter File Failed !") + "(*.par)" +
-                                "\n\n" + "Replace the parameter file failed! " + std::strerror(err);
+                                "\n\n" + "Replace the parameter file failed! " + why;
         return false;
     }
     return true;

@@ -55,8 +55,9 @@ public:
     bool Save_Para_Stream(Save_Variant variant, CParaM_Worker& ds, std::unique_ptr<Kvr_Stream> stream);
 
     // The refusal of a data set that the readers would not load (their limits on units,
-    // groups, capacities, distinct configurations, PR statements), and of counts that the
-    // stored 16-bit fields cannot hold. True when the set can be written; otherwise false
+    // groups, capacities, distinct configurations, PR statements; a hardware-configuration
+    // table whose conversion to the module list fails), and of counts that the stored
+    // 16-bit fields cannot hold. True when the set can be written; otherwise false
     // with a text naming what is wrong (posted and kept in strLastErr).
     bool Check_Write_Limits(CParaM_Worker& ds, Save_Variant variant);
 

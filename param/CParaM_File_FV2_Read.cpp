@@ -405,7 +405,7 @@ bool CParaM_File_FV2::Read_Block_Dynamic_Config_216(CParaM_Worker& ds)
                 auto w = Read_U16_Array<24>(s, "Read Cfg-48 Failed !");
                 if (!unit) continue;
                 if (!unit->Import_Config(int16_t(w[0]), int16_t(w[1]), 3, 16, w.data() + 2, true))
-                    raise("Read Import_Config Failed B2! :" + ErrMsg::Last_Msg_Text.get());
+                    raise("Read Import_Config Failed B2! :" + ErrMsg::Last_Msg_Text.get_own());
             }
         }
         return true;

@@ -14,6 +14,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <atomic>
 #include <ctime>
@@ -55,14 +56,6 @@ std::string now_text()
     return b;
 }
 
-std::filesystem::path temp_beside(const std::filesystem::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = target;
-    tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return tmp;
-}
-
 // The listing's writes: checked ones raise the given text when fewer bytes went out
 // than asked; unchecked ones are the line ends the layout never checked.
 class Text_Writer {
@@ -95,23 +88,20 @@ CParaM_Item* CParaM_File_FV2::Get_Text_Item(CParaM_MUnit& unit, int32_t g_index,
 
 bool CParaM_File_FV2::Save_Par_Text_File(DEVICE_MODULE* device, CParaM_Worker* para, const std::string& file_name)
 {
-    namespace fs = std::filesystem;
     Add_Msg_Time("Enter ");
     strLastErr = "Enter ";
 
-    const fs::path target(file_name);
-    const fs::path tmp = temp_beside(target);
+    platform::Whole_File whole(file_name);
     std::unique_ptr<Kvr_Stream> stream;
     auto drop_temp = [&] {
         if (stream) stream->Close();
         stream.reset();
-        std::error_code ec;
-        fs::remove(tmp, ec);
+        whole.Discard();
     };
 
     try {
         const std::string stamp = now_text();
-        stream = Open_Text_Stream(tmp.string());
+        if (!whole.Create().empty()) stream = Open_Text_Stream(whole.Temp_Path());
         Text_Writer out(stream.get());
         if (!device) throw platform::app_error("The device is null!");
         if (!para) throw platform::app_error("The parameter set is null!");
@@ -221,9 +211,8 @@ bool CParaM_File_FV2::Save_Par_Text_File(DEVICE_MODULE* device, CParaM_Worker* p
         const bool closed = s->Close();
         stream.reset();
         if (!closed) throw platform::app_error("Write File Close Error");
-        std::error_code ec;
-        fs::rename(tmp, target, ec);
-        if (ec) throw platform::app_error("Replace File Error: " + ec.message());
+        std::string why;
+        if (!whole.Commit(&why)) throw platform::app_error("Replace File Error: " + why);
         return true;
     } catch (const std::exception& e) {
         strLastErr = std::string("Save Parameter as Text File Failed!\n\n") + e.what();

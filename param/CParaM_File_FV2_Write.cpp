@@ -15,6 +15,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
+#include "platform/WholeFile.h"
 
 #include <unistd.h>
 
@@ -88,6 +89,15 @@ bool CParaM_File_FV2::Check_Write_Limits(CParaM_Worker& ds, Save_Variant variant
     if (ds.mptr_HWC && ds.mptr_HWC->HWC_File_Table.size() > 0xFFFF)
         return refuse("the hardware configuration holds " + std::to_string(ds.mptr_HWC->HWC_File_Table.size()) +
                       " files, a file at most 65535!");
+    // The loaders build the module list from the stored table and refuse the file when
+    // that fails: a table the conversion refuses is not written, or the file could never
+    // be opened again. The trial runs on a copy, so the set's module list stays as it is.
+    if (ds.mptr_HWC && !ds.mptr_HWC->HWC_File_Table.empty()) {
+        HWconfig_Worker trial;
+        trial.HWC_File_Table = ds.mptr_HWC->HWC_File_Table;
+        if (!trial.Convert_HWC_Table_To_DS())
+            return refuse("the hardware configuration's table does not convert: " + trial.ErrMsg);
+    }
     if (variant != Save_Variant::Full) return true;
 
     const CUDG_SETUP& udg = ds.UDG_Setup;
@@ -153,40 +163,24 @@ bool CParaM_File_FV2::Save_Para_Stream(Save_Variant variant, CParaM_Worker& ds, 
 
 bool CParaM_File_FV2::Save_Variant_File(Save_Variant variant, CParaM_Worker& ds, const std::string& fileName)
 {
-    namespace fs = std::filesystem;
     if (!Check_Write_Limits(ds, variant)) return false;
 
-    // A name of our own beside the target (same file system, so the rename is atomic),
-    // created exclusively so that no other file is ever overwritten through it.
-    static std::atomic<unsigned> counter{0};
-    const fs::path target(fileName);
-    std::string temp;
-    bool opened = false;
-    std::random_device rd;
-    for (int attempt = 0; attempt < 16 && !opened; ++attempt) {
-        fs::path t = target;
-        t += ".tmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++) + "_" + std::to_string(rd() % 100000);
-        temp = t.string();
-        opened = Open_File(temp, "wbx");
-    }
-    if (!opened) return Fail("Write Parameter File Init Failed !");
+    // A file of our own beside the target, renamed over it once whole and on the disk.
+    platform::Whole_File whole(fileName);
+    if (whole.Create().empty() || !Open_File(whole.Temp_Path(), "r+b")) return Fail("Write Parameter File Init Failed !");
 
     bool ok = Write_Variant(variant, ds);
     if (ok) {
-        std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (ec) {
-            Add_Msg_Time("Rename of " + temp + " failed: " + ec.message());
+        std::string why;
+        if (!whole.Commit(&why)) {
+            Add_Msg_Time("Replacing " + fileName + " failed: " + why);
             ok = Fail("Parameter File Close Error !");
         }
     }
-    if (!ok) {
-        if (pFile) {
-            pFile->Close();
-            pFile.reset();
-        }
-        std::error_code ec;
-        fs::remove(temp, ec);
+    if (!ok && pFile) {
+        // Closed before the guard removes the temporary file.
+        pFile->Close();
+        pFile.reset();
     }
     return ok;
 }

@@ -1,7 +1,8 @@
 // Parameter sets to and from files and parameter-and-scope archives.
 //
 // A load chooses its reader by the file's code block: the two version-2 layouts have their
-// own loaders, every other version goes to the version-1 loader. A load that fails puts
+// own loaders, every other version goes to the version-1 loader. The model items and the
+// PR program are emptied first, since the readers only add to them. A load that fails puts
 // the data set back as it was before (load source included), so that a broken file never
 // replaces the editor's work area with half a set.
 //
@@ -19,6 +20,7 @@
 #include "param/File_API.h"
 #include "platform/Error.h"
 #include "platform/Process.h"
+#include "platform/WholeFile.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -75,6 +77,20 @@ const CParaM_Item* find_quietly(const CParaM_Worker& ds, int32_t station, int32_
     return unit->Get_Para_By_Index(0, pid);
 }
 
+// Empties what the readers add to rather than replace: the model items and the PR program
+// (statements with their memos, user-array comments, image). A file without those
+// sections then leaves none of the previous set's behind. The allocation of the program,
+// the hardware configuration and the compensation tables stay: the readers replace the
+// one and decide about the others.
+void empty_appended_parts(CParaM_Worker& ds)
+{
+    ds.ModelInfo.nParaReadSource = 0;
+    ds.ModelInfo.strMemo.clear();
+    ds.ModelInfo.ModelItemList.clear();
+    if (ds.mptr_PrStatements && !ds.mptr_PrStatements->CleanData())
+        throw platform::app_error("The PR program could not be emptied!");
+}
+
 // Reads a parameter file of any version into the set by the reader its code block names.
 void load_par_file(CParaM_Worker& ds, const std::string& file)
 {
@@ -110,40 +126,17 @@ std::string command_text(const std::string& program, const std::vector<std::stri
 // and no temporary file behind.
 bool copy_replacing(const fs::path& from, const fs::path& target)
 {
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device rd;
-    fs::path tmp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = folder / ("." + target.filename().string() + "." + std::to_string(rd() % 1000000) + ".tmp");
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
+    platform::Whole_File whole(target.string());
+    if (whole.Create().empty()) return false;
     std::ifstream in(from, std::ios::binary);
-    if (!in) ok = false;
+    if (!in) return false;
     char buf[65536];
-    while (ok && in) {
+    while (in) {
         in.read(buf, sizeof buf);
-        const std::streamsize n = in.gcount();
-        for (std::streamsize done = 0; ok && done < n;) {
-            const ssize_t w = ::write(fd, buf + done, size_t(n - done));
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) ok = false;
-            else done += w;
-        }
+        if (!whole.Write(buf, size_t(in.gcount()))) return false;
     }
-    if (ok && in.bad()) ok = false;
-    if (::fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    std::error_code ec;
-    if (ok) {
-        fs::rename(tmp, target, ec);
-        ok = !ec;
-    }
-    if (!ok) fs::remove(tmp, ec);
-    return ok;
+    if (in.bad()) return false;
+    return whole.Commit();
 }
 
 } // namespace
@@ -172,6 +165,7 @@ bool CParaM_Function::API_Load_Para_From_File(CParaM_Worker* ds, const std::stri
         };
 
         try {
+            empty_appended_parts(*ds);
             std::string file = path;
             if (trim_blanks(extension_of(path)) == ".parscp") {
                 // The extracted part lies under a fixed name in the work folder: the lock

@@ -381,7 +381,7 @@ bool CParaM_MUnit::Is_Same_Fully(const CParaM_MUnit& other) const
                     for (int32_t p = 0; p < GroupCapacityList[size_t(g)]; ++p)
                         if (!mine[p].Is_Same_Fully(theirs[p])) {
                             diff += ", !pParaGroupList[" + std::to_string(g) + "][" + std::to_string(p) +
-                                    "]:" + ErrMsg::Last_Msg_Text.get();
+                                    "]:" + ErrMsg::Last_Msg_Text.get_own();
                             break;
                         }
                 }

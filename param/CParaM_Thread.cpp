@@ -95,16 +95,63 @@ bool CParaM_Thread::Resume_Action(int32_t action, CParaM_Worker* worker)
     }
     ErrMsg::Log_Err(400, text, "", "CParaM_Thread::Resume_Action", __LINE__);
     try {
-        // sErrMsg belongs to the action under way while there is one.
         std::lock_guard lk(m_);
-        if (!bRunning_ && queue_.empty()) sErrMsg = text;
+        request_err_ = text;
     } catch (...) {
     }
     return false;
 }
 
+std::string CParaM_Thread::Get_Request_Error() const
+{
+    std::lock_guard lk(m_);
+    return request_err_;
+}
+
+bool CParaM_Thread::Take_Outputs(Action_Outputs& out)
+{
+    std::lock_guard lk(m_);
+    if (outputs_.empty()) return false;
+    out = std::move(outputs_.front());
+    outputs_.pop_front();
+    return true;
+}
+
 void CParaM_Thread::Post_Result(int32_t result, int32_t action)
 {
+    // The record is kept before the message goes out, so the owner finds it when it
+    // handles the message; the next action may overwrite the fields it was copied from.
+    auto keep = [this](Action_Outputs&& out) {
+        std::lock_guard lk(m_);
+        outputs_.push_back(std::move(out));
+        while (outputs_.size() > kKeptOutputs) outputs_.pop_front();
+    };
+    try {
+        Action_Outputs out;
+        out.action = action;
+        out.result = result;
+        if (result != int32_t(PARA_MSG_SUCCESS)) out.sErrMsg = sErrMsg;
+        switch (action) {
+        case ACT_WRITE_MODIFIED:
+        case ACT_WRITE_ALL:
+        case ACT_WRITE_PM:
+        case ACT_WRITE_NORMAL:
+        case ACT_COPY_BY_AXIS: out.FailedList = ParaFunction.FailedList; break;
+        case ACT_COMPARE_MA: out.ResultList = CmpMaOpt.ResultList; break;
+        case ACT_READ_BY_OPTION: out.ResultList = ReadOpt.ResultList; break;
+        default: break;
+        }
+        keep(std::move(out));
+    } catch (...) {
+        // Out of memory while copying: the owner still gets a record for this result.
+        try {
+            Action_Outputs bare;
+            bare.action = action;
+            bare.result = result;
+            keep(std::move(bare));
+        } catch (...) {
+        }
+    }
     platform::post(run_.window, WM_PARA_THREAD_NOTIFY, platform::WPARAM(result), platform::LPARAM(action));
 }
 
@@ -115,15 +162,14 @@ void CParaM_Thread::execute()
             std::unique_lock lk(m_);
             nAction = 0;
             pWorker = nullptr;
-            bRunning_ = false;
             cv_.wait(lk, [this] { return !queue_.empty() || bStopNow_; });
             if (bStopNow_) return;
             run_ = std::move(queue_.front());
             queue_.pop_front();
             nAction = run_.action;
             pWorker = run_.worker;
-            bRunning_ = true;
         }
+        sErrMsg.clear();
         platform::post(run_.window, WM_PARA_THREAD_START, PARA_MSG_ACTION, platform::LPARAM(nAction));
         Run_Action();
         platform::post(run_.window, WM_PARA_THREAD_NOTIFY, PARA_MSG_ACTION, platform::LPARAM(nAction));
@@ -131,7 +177,6 @@ void CParaM_Thread::execute()
             ErrMsg::Log_Trace("ParaM thread end.");
             std::lock_guard lk(m_);
             queue_.clear();
-            bRunning_ = false;
             return;
         }
     }

@@ -12,13 +12,20 @@
 // and whatever pCmpSet and pCvtOpt point to are read while their action runs, and the
 // owner leaves them alone until the action's end message.
 //
+// What an action leaves for its owner (its failure text, the failed-write list, the report
+// lines of a compare or a read by option) is handed over with its result message: the
+// thread copies it into a record of that result, which the owner takes (Take_Outputs) when
+// it handles the message. A request queued behind the action may run meanwhile and fail in
+// turn without touching that record.
+//
 // Action 500 ends the loop when its turn comes; requests after it start nothing. The
 // destructor requests 500 itself when the owner has not, then waits for the body.
 //
 // An action holds its data set's lock (CParaM_Worker::Action_Lock) for its whole run, so
 // two windows' threads on one set take turns. An exception of any type that escapes an
-// action is reported like a failed action (sErrMsg, an error record, the result 400, then
-// the end message) and the thread goes on with the next request.
+// action is reported like a failed action (its text in the result's record, an error
+// record, the result 400, then the end message) and the thread goes on with the next
+// request.
 #pragma once
 #include "param/CParaM_Function.h"
 #include "param/ParaM_Action_Options.h"
@@ -65,10 +72,31 @@ public:
     CParaM_Thread(const CParaM_Thread&) = delete;
     CParaM_Thread& operator=(const CParaM_Thread&) = delete;
 
+    // What one action handed its owner with its result message (wParam 100 or 400, lParam
+    // the action code), as it stood when the result was posted: the reason of a failure
+    // (empty after a success); the failed-write list of the function object after the
+    // writes (0 to 3) and the copy (108); the report lines of the multi-axis compare (107,
+    // CmpMaOpt) and of the read by option (109, ReadOpt).
+    struct Action_Outputs {
+        int32_t action = 0;
+        int32_t result = 0;
+        std::string sErrMsg;
+        std::vector<std::string> FailedList;
+        std::vector<std::string> ResultList;
+    };
+    // The most result records kept for an owner that does not take them; beyond it the
+    // oldest go.
+    static constexpr size_t kKeptOutputs = 64;
+
     // Queues the action with the data set (and the fields named in the class comment) and
     // wakes the thread; true. Never touches an action under way. When queuing fails: an
-    // error record, sErrMsg when no action runs or waits, and false.
+    // error record, the reason for Get_Request_Error, and false.
     bool Resume_Action(int32_t action, CParaM_Worker* worker);
+    // The record of the oldest result message not yet taken: true and the record, or false
+    // when none is left. The owner takes one for each result message it handles.
+    bool Take_Outputs(Action_Outputs& out);
+    // Why the last request that could not be queued failed.
+    std::string Get_Request_Error() const;
     void Set_Write_Opt(const std::vector<int32_t>& axes) { vWriteAxis = axes; }
     bool Set_Cmp_Opt(CPARA_CMP_SET* set)
     {
@@ -80,8 +108,9 @@ public:
         pCvtOpt = opt;
         return true;
     }
-    // Posts the result (wParam) of the action (lParam) to the window of the action under
-    // way; called by the thread itself.
+    // Keeps the action's outputs as the record of this result, then posts the result
+    // (wParam) of the action (lParam) to the window of the action under way; called by the
+    // thread itself.
     void Post_Result(int32_t result, int32_t action);
 
     // The action under way and its data set: written by the thread only.
@@ -97,10 +126,9 @@ public:
     CPARM_CMP_MA_OPT CmpMaOpt;              // action 107
     CPARAM_COPY_AXIS_OPT CopyAxisOpt;       // action 108
     CPARAM_READ_OPT ReadOpt;                // action 109
-    // Does the work; the owner reads its failed list after the results of 0 to 3 and 108.
+    // Does the work. Its failed list reaches the owner in the result's record (the queued
+    // next action may be filling it again).
     CParaM_Function ParaFunction;
-    // The reason of the last failure; the owner reads it after a result of 400.
-    std::string sErrMsg;
 
     // For tests: runs on the thread at the start of each action's work, under the data
     // set's lock (to hold an action or to raise inside one). Set it while the thread is idle.
@@ -141,13 +169,19 @@ private:
     // sErrMsg, an error record (400, "CParaM_Thread::<method>") and the result 400.
     void Action_Failed(const char* method, const std::string& text);
 
-    // The request queue and the thread's state, under one lock: taking a request, clearing
-    // nAction and parking are each done under it, so no request falls between them.
-    std::mutex m_;
+    // The request queue, the result records and the thread's state, under one lock: taking
+    // a request, clearing nAction and parking are each done under it, so no request falls
+    // between them.
+    mutable std::mutex m_;
     std::condition_variable cv_;
     std::deque<Request> queue_;
-    bool bRunning_ = false;        // a request has been taken and its end not yet reached
     bool bEndRequested_ = false;   // a 500 is queued or has run
     bool bStopNow_ = false;        // the destructor could not queue its 500
     Request run_;                  // the request under way (the thread's own)
+    std::deque<Action_Outputs> outputs_;   // result records not yet taken, oldest first
+    std::string request_err_;              // why the last request could not be queued
+
+    // The reason of the running action's failure; the thread's own until Post_Result copies
+    // it into the result's record. Emptied when an action starts.
+    std::string sErrMsg;
 };

@@ -4,6 +4,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
+#include "platform/WholeFile.h"
 
 #include <unistd.h>
 
@@ -148,25 +149,9 @@ std::string Text_Of(const std::vector<Row>& rows)
 
 void Write_File(const std::filesystem::path& path, const std::vector<Row>& rows)
 {
-    const std::string bytes = Text_Of(rows);
-    std::filesystem::path tmp = path;
-    tmp += ".tmp" + std::to_string(::getpid());
-    std::error_code ec;
-    {
-        std::ofstream os(tmp, std::ios::binary | std::ios::trunc);
-        if (os) os.write(bytes.data(), std::streamsize(bytes.size()));
-        os.close();
-        if (!os) {
-            std::filesystem::remove(tmp, ec);
-            throw platform::app_error("Cannot create file \"" + path.string() + "\".");
-        }
-    }
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        std::filesystem::remove(tmp, ignored);
-        throw platform::app_error("Cannot create file \"" + path.string() + "\". " + ec.message());
-    }
+    std::string why;
+    if (!platform::write_whole_file(path.string(), Text_Of(rows), &why))
+        throw platform::app_error("Cannot create file \"" + path.string() + "\". " + why);
 }
 
 std::string Read_File(const std::filesystem::path& path)

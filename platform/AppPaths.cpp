@@ -95,7 +95,15 @@ bool safe_join(const fs::path& folder, const std::string& name, fs::path& out)
 {
     if (name.empty() || name == "." || name == "..") return false;
     if (name.find('/') != std::string::npos || name.find('\\') != std::string::npos) return false;
-    if (name.find('\0') != std::string::npos) return false;
+    // Control characters (NUL, line breaks, escapes, DEL, and the C1 range in UTF-8) make
+    // names that logs, listings and dialogs show other than they are.
+    for (size_t i = 0; i < name.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(name[i]);
+        if (c < 0x20 || c == 0x7F) return false;
+        if (c == 0xC2 && i + 1 < name.size() && static_cast<unsigned char>(name[i + 1]) >= 0x80 &&
+            static_cast<unsigned char>(name[i + 1]) <= 0x9F)
+            return false;
+    }
     if (name.size() >= 2 && name[1] == ':') return false;   // a drive letter
     out = folder / name;
     return true;

@@ -29,7 +29,8 @@ struct AppPaths {
 };
 
 // Joins a name that came from outside (user, file, drive) to a folder, refusing anything
-// that would leave the folder: separators, "..", absolute paths, empty names.
+// that would leave the folder (separators, "..", absolute paths, empty names) and names
+// with control characters.
 // Returns false (and leaves out alone) when the name is refused.
 bool safe_join(const std::filesystem::path& folder, const std::string& name, std::filesystem::path& out);
 

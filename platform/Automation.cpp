@@ -1,6 +1,8 @@
 // The spreadsheet stand-in: its object model, the calls by name, and the workbook file.
 #include "platform/Automation.h"
 
+#include "platform/WholeFile.h"
+
 #include <xlsxwriter.h>
 
 #include <atomic>
@@ -207,32 +209,18 @@ private:
     std::shared_ptr<Book_Data> book_;
 };
 
-// A name beside the target that no other save of this process uses at the same time.
-std::filesystem::path temp_beside(const std::filesystem::path& target)
-{
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path tmp = target;
-    tmp += ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-    return tmp;
-}
-
 void write_workbook(const Book_Data& book, const std::string& file_name)
 {
     namespace fs = std::filesystem;
     const fs::path target(file_name);
     if (file_name.empty() || !target.has_filename()) raise("The file name is not valid: '" + file_name + "'.", E_SHEET_REFUSED);
-    const fs::path tmp = temp_beside(target);
-    struct Remove_On_Exit {
-        const fs::path& p;
-        bool keep = false;
-        ~Remove_On_Exit()
-        {
-            std::error_code ec;
-            if (!keep) fs::remove(p, ec);
-        }
-    } cleanup{tmp};
+    // The library writes the workbook by name into our temporary file, replaced over the
+    // target once complete.
+    platform::Whole_File whole(file_name);
+    if (whole.Create().empty())
+        raise("Cannot save the workbook as '" + file_name + "': " + whole.Error() + ".", E_SHEET_REFUSED);
 
-    lxw_workbook* wb = workbook_new(tmp.c_str());
+    lxw_workbook* wb = workbook_new(whole.Temp_Path().c_str());
     if (!wb) raise("Cannot save the workbook as '" + file_name + "'.", E_SHEET_REFUSED);
     std::string failure;
     for (const auto& sheet : book.sheets) {
@@ -256,10 +244,8 @@ void write_workbook(const Book_Data& book, const std::string& file_name)
     if (failure.empty() && closed != LXW_NO_ERROR) failure = lxw_strerror(closed);
     if (!failure.empty()) raise("Cannot save the workbook as '" + file_name + "': " + failure + ".", E_SHEET_REFUSED);
 
-    std::error_code ec;
-    fs::rename(tmp, target, ec);
-    if (ec) raise("Cannot save the workbook as '" + file_name + "': " + ec.message() + ".", E_SHEET_REFUSED);
-    cleanup.keep = true;
+    std::string why;
+    if (!whole.Commit(&why)) raise("Cannot save the workbook as '" + file_name + "': " + why + ".", E_SHEET_REFUSED);
 }
 
 class Workbook final : public Simple_Object {

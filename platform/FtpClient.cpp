@@ -1,5 +1,7 @@
 #include "platform/FtpClient.h"
 
+#include "platform/WholeFile.h"
+
 #include <cctype>
 #include <cstdio>
 #include <fstream>
@@ -149,29 +151,22 @@ bool FtpClient::download_file(const std::string& remote, const std::filesystem::
     if (!open_passive(data)) return false;
     FtpReply r;
     if (!send_command("RETR", remote, r) || r.first_digit() != 1) return false;
-    std::filesystem::path tmp = local;
-    tmp += ".part";
-    bool ok;
+    // The local file is replaced only by a whole download.
+    Whole_File out(local.string());
+    bool ok = !out.Create().empty();
     {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        ok = static_cast<bool>(out);
         std::vector<char> buf(buffer_size_);
         for (;;) {
             if (data.wait_readable(timeout_ms_) <= 0) { ok = false; break; }
             long n = data.recv_some(buf.data(), buf.size());
             if (n < 0) { ok = false; break; }
             if (n == 0) break;
-            if (ok) out.write(buf.data(), n);
+            if (ok) ok = out.Write(buf.data(), size_t(n));
         }
-        out.close();
-        ok = ok && !out.fail();
     }
     data.close();
     ok = read_reply(r) && r.first_digit() == 2 && ok;
-    std::error_code ec;
-    if (ok) std::filesystem::rename(tmp, local, ec);
-    if (!ok || ec) std::filesystem::remove(tmp, ec);
-    return ok && !ec;
+    return ok && out.Commit();
 }
 
 int FtpClient::logout()

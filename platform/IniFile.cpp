@@ -1,6 +1,7 @@
 #include "platform/IniFile.h"
 
 #include "platform/CodePage.h"
+#include "platform/WholeFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -407,6 +408,14 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
 
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
+    // A line break would end the line early: the rest would read back as a key, a
+    // comment or a section of its own. Such a write is refused and the value kept.
+    for (const std::string* s : {&section, &key, &value}) {
+        if (s->find_first_of("\r\n") == std::string::npos) continue;
+        report_ini_refusal("A line break in [" + section + "] " + key + " of " + path_.string() +
+                           " is not written; the setting keeps its value.");
+        return;
+    }
     std::lock_guard lk(m_);
     impl_->write(section, key, value, eol_);
 }
@@ -508,6 +517,28 @@ std::string IniFile::Serialize() const
     return text;
 }
 
+namespace {
+std::mutex g_refusal_m;
+IniRefusalReporter g_refusal_reporter;
+} // namespace
+
+void set_ini_refusal_reporter(IniRefusalReporter r)
+{
+    std::lock_guard lk(g_refusal_m);
+    g_refusal_reporter = std::move(r);
+}
+
+void report_ini_refusal(const std::string& text)
+{
+    IniRefusalReporter r;
+    {
+        std::lock_guard lk(g_refusal_m);
+        r = g_refusal_reporter;
+    }
+    if (r) r(text);
+    else std::fprintf(stderr, "IniFile: %s\n", text.c_str());
+}
+
 bool IniFile::UpdateFile()
 {
     std::lock_guard lk(m_);
@@ -517,28 +548,7 @@ bool IniFile::UpdateFile()
     } catch (const std::exception&) {
         return false;
     }
-    std::filesystem::path tmp = path_;
-    tmp += ".tmp" + std::to_string(::getpid());
-    {
-        std::FILE* f = std::fopen(tmp.c_str(), "wb");
-        if (!f) return false;
-        bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-        ok = (std::fflush(f) == 0) && ok;
-        ok = (::fsync(::fileno(f)) == 0) && ok;
-        ok = (std::fclose(f) == 0) && ok;
-        if (!ok) {
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path_, ec);
-    if (ec) {
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return write_whole_file(path_.string(), bytes);
 }
 
 } // namespace platform

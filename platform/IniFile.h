@@ -9,6 +9,7 @@
 // a legacy code page are read and written back in the encoding they came in.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -45,6 +46,8 @@ public:
     bool ReadBool(const std::string& section, const std::string& key, bool def) const;
     double ReadFloat(const std::string& section, const std::string& key, double def) const;
 
+    // Sets a value. A section, key or value holding a line break (CR or LF) is refused: it
+    // is reported (see set_ini_refusal_reporter) and the table stays as it was.
     void WriteString(const std::string& section, const std::string& key, const std::string& value);
     void WriteInteger(const std::string& section, const std::string& key, int value);
     void WriteBool(const std::string& section, const std::string& key, bool value);
@@ -76,6 +79,12 @@ private:
     mutable std::recursive_mutex m_;
     std::unique_ptr<Impl> impl_;
 };
+
+// Reports a write the INI table refused (installed by the application's log service; the
+// default writes to stderr). The text names the section, key and file, never the value.
+using IniRefusalReporter = std::function<void(const std::string& text)>;
+void set_ini_refusal_reporter(IniRefusalReporter r);
+void report_ini_refusal(const std::string& text);
 
 // Integer text as the program's settings and conversions read it: leading blanks, an
 // optional sign, decimal digits, or up to eight hex digits after "$", "x" or "0x" (the

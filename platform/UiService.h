@@ -17,7 +17,8 @@ public:
     virtual int show_error_box(const std::string& text) = 0;
     // A line (already time-stamped) for the main window's message pane.
     virtual void add_msg_line(const std::string& text) = 0;
-    // A non-modal notice that must not hold anything up.
+    // A notice for the user. The Qt application shows it as a modal box above its main
+    // window; one given before that window shows (during its construction) waits for it.
     virtual void show_notice(const std::string& text) = 0;
     // The scale the program should apply to its own layouts (1.0 where the toolkit
     // already scales).

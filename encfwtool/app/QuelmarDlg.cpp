@@ -5,6 +5,7 @@
 #include "Dialog_Units.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
+#include "platform/WholeFile.h"
 #include "settings/Encoder_Codes.h"
 
 #include <QAbstractItemView>
@@ -525,10 +526,7 @@ bool CQuelmarDlg::SaveBitmapFile(const QImage& bitmap, const std::filesystem::pa
     put_u32(out, 0);   // the four bytes after the info header
     for (int row = bitmap.height() - 1; row >= 0; --row)
         out.append(reinterpret_cast<const char*>(bitmap.constScanLine(row)), rowBytes);
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
-    if (!f) return false;
-    f.write(out.data(), std::streamsize(out.size()));
-    return bool(f.flush());
+    return platform::write_whole_file(path.string(), out);
 }
 
 void CQuelmarDlg::LinearInterpolate(const double* xs, int n, const double* ys, const double* queries, int m,

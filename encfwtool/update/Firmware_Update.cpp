@@ -1,6 +1,7 @@
 #include "update/Firmware_Update.h"
 
 #include "platform/Clock.h"
+#include "platform/WholeFile.h"
 #include "protocol/Kvr_Vel_VelPTCL.h"
 #include "update/Firmware_Image.h"
 
@@ -27,32 +28,8 @@ std::string page_text(const char* format, int page)
 // Writes the file whole: a temporary file beside it, renamed over it once complete.
 bool write_whole(const std::filesystem::path& file, const std::vector<uint8_t>& bytes, std::string& why)
 {
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            why = std::strerror(errno);
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            why = "write error";
-            out.close();
-            std::error_code ec;
-            std::filesystem::remove(tmp, ec);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) {
-        why = ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return platform::write_whole_file(
+        file.string(), std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), &why);
 }
 } // namespace
 

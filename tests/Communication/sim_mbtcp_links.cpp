@@ -11,6 +11,7 @@
 
 #include <sys/ioctl.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -419,4 +420,47 @@ TEST(MbtcpLink, ALateReplyIsNotTakenForTheNextRequest)
     ASSERT_EQ(size_t(pending), 3 * reply) << "the late replies did not all arrive";
     ASSERT_TRUE(r.link.Read_N(1, 0x0200, 1, v)) << r.link.Get_Err_Msg();
     EXPECT_EQ(v[0], 0x2222);
+}
+
+// The received wire frame is filed while another thread copies and dumps it (a window's
+// frame log reads it while a worker's requests run): both sides hold the frame lock, so
+// the reader always sees one whole reply. Run under ThreadSanitizer, this also shows the
+// accesses are ordered.
+TEST(MbtcpLink, TheReceivedFrameIsFiledUnderTheFrameLock)
+{
+    Mbtcp r;
+    r.drive.model().set_reg(1, 0x0100, 0x1234);
+    const Bytes reply = Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 2, 0x12, 0x34});
+    std::atomic<bool> done{false};
+    std::atomic<int> torn{0};
+    std::thread reader([&] {
+        Bytes buf(OG_FRAME_SIZE);
+        while (!done.load()) {
+            int n = 0;
+            const bool copied = r.link.Get_RX_OG_Frame(OG_FRAME_SIZE, buf.data(), n);
+            if (copied && n > 0 && Bytes(buf.begin(), buf.begin() + n) != reply) ++torn;
+            (void)r.link.Get_RX_OG_Text();
+            std::this_thread::yield();
+        }
+    });
+    uint16_t v[1] = {};
+    int failed = 0;
+    for (int i = 0; i < 50; ++i) failed += !r.link.Read_N(1, 0x0100, 1, v);
+    // The raw exchange files what it receives the same way.
+    const uint8_t q[12] = {0, 0, 0, 0, 0, 6, 1, 3, 1, 0, 0, 1};
+    bool raw = r.link.Send_Raw_Data(12, q);
+    uint8_t got[2000] = {};
+    int count = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (raw && count <= 0 && std::chrono::steady_clock::now() < limit) raw = r.link.Recv_Raw_Data(2000, got, count);
+    done = true;
+    reader.join();
+    EXPECT_EQ(failed, 0) << r.link.Get_Err_Msg();
+    ASSERT_TRUE(raw);
+    EXPECT_EQ(Bytes(got, got + count), reply);
+    EXPECT_EQ(torn.load(), 0);
+    Bytes og(OG_FRAME_SIZE);
+    int n = 0;
+    ASSERT_TRUE(r.link.Get_RX_OG_Frame(OG_FRAME_SIZE, og.data(), n));
+    EXPECT_EQ(Bytes(og.begin(), og.begin() + n), reply);
 }

@@ -1,7 +1,8 @@
 // The hardware configuration read from a simulated Kip drive over the TCP links: the whole
 // HWC files into the table and their conversion (the conversion's reading of File 2), and
-// the module-list upload (the upload's reading), through the device command layer. The
-// drive's request log shows every file-record read that went over the wire.
+// the module-list upload (the upload's reading, or the whole read and the conversion for a
+// drive in the conversion's reading), through the device command layer. The drive's
+// request log shows every file-record read that went over the wire.
 #include "hwc_test_util.h"
 
 #include "Communication/BASE_COMM.h"
@@ -206,18 +207,44 @@ TEST_P(HwcOverLongReplyLinks, UploadsTheModuleListInBatchesOverTheLink)
     }
 }
 
-// No drive matches both readings of File 2: each reader refuses the other profile's files.
-TEST_P(HwcOverTcp, EachReaderRefusesTheOtherReadingsDrive)
+// The drive in the conversion's reading: the upload sees word 1 of the first File 2 record
+// (kind 2) is not its position, reads the files whole and converts them, giving the list
+// the device's own read gives.
+TEST_P(HwcOverTcp, TheUploadReadsTheConversionsDriveWhole)
 {
-    // The upload takes word 1 of the first File 2 record (kind 2) as its position.
+    Serve(Kip_Profile(sim::HWC_Reading::Conversion));
+    HWC_Device_Reader reader(dev);
+    HWconfig_Worker read;
+    HWconfig_Connect all(reader);
+    ASSERT_TRUE(all.Read_Full_HWC_Content(read)) << all.ErrMsg;
+    ASSERT_TRUE(read.Convert_HWC_Table_To_DS()) << read.ErrMsg;
+    const auto whole = reads();
+
+    HWconfig_Worker w;
+    HWconfig_Connect up(reader);
+    ASSERT_TRUE(up.UploadModuleList(w)) << up.ErrMsg;
+    const auto r = reads();
+    ASSERT_GE(r.size(), whole.size() + 3);
+    // File 1's first row, File 2's header and its four records in one batch, then the
+    // whole read once more.
+    EXPECT_EQ(std::vector<sim::HWC_Read>(r.begin() + long(whole.size()), r.begin() + long(whole.size()) + 3),
+              (std::vector<sim::HWC_Read>{{1, 0, 8}, {2, 0, 8}, {2, 8, 32}}));
+    EXPECT_EQ(std::vector<sim::HWC_Read>(r.begin() + long(whole.size()) + 3, r.end()), whole);
+    EXPECT_EQ(file_ids(w), file_ids(read));
+    ASSERT_EQ(w.moduleList.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(w.moduleList[i]->QIPCode, read.moduleList[i]->QIPCode) << i;
+        EXPECT_EQ(w.moduleList[i]->modelName, read.moduleList[i]->modelName) << i;
+    }
+    EXPECT_EQ(w.moduleList[3]->unitList[0]->MotorName, "motor 3");
+}
+
+// The whole read refuses the upload's drive.
+TEST_P(HwcOverTcp, TheWholeReadRefusesTheUploadsDrive)
+{
     Serve(Kip_Profile(sim::HWC_Reading::Conversion));
     HWC_Device_Reader reader(dev);
     HWconfig_Worker w;
-    HWconfig_Connect up(reader);
-    EXPECT_FALSE(up.UploadModuleList(w));
-    EXPECT_EQ(up.ErrMsg, "HWC Error: File 2 record 0 gives position 2!");
-    EXPECT_TRUE(w.moduleList.empty());
-
     // The upload profile's File 1 is its first row only: the whole read stops at File 1's
     // second header row, which the drive refuses.
     {

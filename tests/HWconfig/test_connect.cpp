@@ -6,6 +6,8 @@
 #include "HWconfig/HWconfig_Connect.h"
 #include "device/DEVICE_CMD.h"
 
+#include <functional>
+
 using namespace hwc_test;
 using Req = Fake_Drive::Request;
 
@@ -285,7 +287,10 @@ TEST_F(ConnectTest, UploadRefusals)
          {1}},
         {"record length beyond the buffer", [](Files& f) { f[2][2] = 101; },
          "HWC Error: File 2 record size 101 does not fit the receive buffer of 100 words!", {1}},
-        {"position word", [](Files& f) { f[2][8 + 8 + 1] = 5; }, "HWC Error: File 2 record 1 gives position 5!", {1}},
+        // A record not at its own position: the files are read whole, which this drive's
+        // File 1 (one row) cannot give.
+        {"position word", [](Files& f) { f[2][8 + 8 + 1] = 5; },
+         "Reading F1 Row2 Failed! << F:1,R:8,Size:8:Illegal data address", {}},
         {"File 1", [](Files& f) { f.erase(1); }, "CMD_read_HWC_N() Failed! << F:1,R:0,Size:8", {}},
     };
     for (const auto& c : cases) {
@@ -308,4 +313,93 @@ TEST_F(ConnectTest, UploadRefusals)
     EXPECT_FALSE(con.UploadModuleList(w));
     EXPECT_EQ(con.ErrMsg, "Add Module Failed :Control Module is Full. Max = 1");
     EXPECT_EQ(w.moduleList.size(), 1u);
+}
+
+// A drive whose File 2 gives the module's kind in word 1 follows the conversion's reading:
+// after the File 2 record that shows it, the upload reads the files whole and converts
+// them, the same list the device's own read gives (no limit of 16 records in that reading).
+TEST_F(ConnectTest, UploadOfADriveInTheConversionsReadingReadsItWholeAndConverts)
+{
+    std::vector<Module_Rec> seventeen;
+    for (int i = 0; i < 17; ++i) seventeen.push_back({4, 0x500 + i, IOM, {{10 + i, 0x600 + i, i}}});
+    struct Case {
+        const char* name;
+        Files files;
+        std::vector<Req> upload_reads;   // before the whole read
+        size_t modules;
+    } cases[] = {
+        {"four modules, a virtual one, texts",
+         Build_Drive({{2, 0x200, PM, {{100, 0x201, 0}}},
+                      {3, 0x300, DM_2, {{1, 0x301, 0}, {2, 0x302, 1}}},
+                      {1, 0x100, CM_48, {{200, 0x101, 0}}},
+                      {3, 0x400, DM_1, {{3, 0x401, 2}}}},
+                     {{6, 0, "", {{0, 0x110, -1}}}}, {{1, 0x300, "MB"}, {4, 0x401, "motor 3"}}),
+         {{1, 0, 8}, {2, 0, 8}, {2, 8, 32}}, 5},
+        {"seventeen modules", Build_Drive(seventeen), {{1, 0, 8}, {2, 0, 8}, {2, 8, 8}}, 17},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fake_Drive whole(c.files);
+        HWconfig_Worker want;
+        ASSERT_TRUE(HWconfig_Connect(whole).Read_Full_HWC_Content(want));
+        ASSERT_TRUE(want.Convert_HWC_Table_To_DS()) << want.ErrMsg;
+        ASSERT_EQ(want.moduleList.size(), c.modules);
+
+        Fake_Drive drive(c.files);
+        HWconfig_Worker w;
+        w.moduleList.push_back(std::make_unique<Module_Base>());
+        HWconfig_Connect con(drive);
+        const size_t at = mark();
+        ASSERT_TRUE(con.UploadModuleList(w)) << con.ErrMsg;
+        EXPECT_TRUE(log_since(at).empty());
+        std::vector<Req> reads = c.upload_reads;
+        reads.insert(reads.end(), whole.requests.begin(), whole.requests.end());
+        EXPECT_EQ(drive.requests, reads);
+        EXPECT_EQ(file_ids(w), file_ids(want));
+        EXPECT_EQ(row_counts(w), row_counts(want));
+        ASSERT_EQ(w.moduleList.size(), want.moduleList.size());
+        for (size_t i = 0; i < w.moduleList.size(); ++i) {
+            const Module_Base& a = *w.moduleList[i];
+            const Module_Base& b = *want.moduleList[i];
+            EXPECT_EQ(a.QIPCode, b.QIPCode) << i;
+            EXPECT_EQ(a.modelName, b.modelName) << i;
+            EXPECT_EQ(a.modelBarcode, b.modelBarcode) << i;
+            EXPECT_EQ(a.layoutID, b.layoutID) << i;
+            ASSERT_EQ(a.unitList.size(), b.unitList.size()) << i;
+            for (size_t u = 0; u < a.unitList.size(); ++u) {
+                EXPECT_EQ(a.unitList[u]->stationID, b.unitList[u]->stationID) << i << "." << u;
+                EXPECT_EQ(a.unitList[u]->tableID, b.unitList[u]->tableID) << i << "." << u;
+                EXPECT_EQ(a.unitList[u]->MotorName, b.unitList[u]->MotorName) << i << "." << u;
+            }
+        }
+    }
+}
+
+TEST_F(ConnectTest, UploadInTheConversionsReadingEndsWithTheReadsOrTheConversionsMessage)
+{
+    const auto base = Build_Drive({{3, 0x300, DM_2, {{1, 0x301, 0}, {2, 0x302, 1}}}, {4, 0x500, IOM, {{7, 0x501, 0}}}});
+    struct Case {
+        const char* name;
+        std::function<void(Files&, Fake_Drive&)> spoil;
+        std::string error;
+    } cases[] = {
+        {"a module record refused", [](Files&, Fake_Drive& d) { d.fail_at.insert({5, 8}); },
+         "CMD_read_HWC_N() Failed! << F:5,R:8,Size:32"},
+        {"a kind past the largest", [](Files& f, Fake_Drive&) { f[2][8 + 8 + 1] = 7; },
+         "Convert_HWC_Table_To_DS() failed! :HWC Error: the current MIN is >max MID!"},
+    };
+    for (const Case& c : cases) {
+        Files f = base;
+        Fake_Drive drive(f);
+        c.spoil(drive.files, drive);
+        HWconfig_Worker w;
+        HWconfig_Connect con(drive);
+        const size_t at = mark();
+        EXPECT_FALSE(con.UploadModuleList(w)) << c.name;
+        EXPECT_EQ(con.ErrMsg, c.error) << c.name;
+        const auto log = log_since(at);
+        ASSERT_FALSE(log.empty()) << c.name;
+        EXPECT_NE(log.back().find(c.error + " ::HWconfig_Connect::UploadModuleList in"), std::string::npos)
+            << log.back();
+    }
 }

@@ -226,3 +226,55 @@ TEST_F(ConnectBoundsTest, ModuleRecordPastTheOffsetsIsRefused)
         }
     }
 }
+
+// Records of no words are refused from the header that lists them: their reads send no
+// request and add nothing to the table's bound, so without the refusal a drive listing
+// 32,767 files of 32,767 empty records cost about 10^9 loop passes.
+TEST_F(ConnectBoundsTest, RecordsOfNoWordsAreRefusedFromTheirHeader)
+{
+    struct Case {
+        const char* name;
+        int files;
+        std::map<int, Endless_Drive::Head> heads;
+        Endless_Drive::Head others;
+        int refused;   // the file named in the message
+        std::vector<int> kept;
+    } cases[] = {
+        {"File 1 of 32767 empty records", 3, {{1, {32767, 0}}}, {}, 1, {}},
+        {"File 2 of one empty record", 10, {{2, {1, 0}}}, {}, 2, {1}},
+        {"File 5 of 100 empty records", 10, {{5, {100, 0}}}, {}, 5, {1, 2, 3, 4}},
+    };
+    for (const auto& c : cases) {
+        Endless_Drive drive;
+        drive.files = c.files;
+        drive.heads = c.heads;
+        drive.others = c.others;
+        HWconfig_Worker w;
+        HWconfig_Connect con(drive);
+        const size_t at = mark();
+        EXPECT_FALSE(con.Read_Full_HWC_Content(w)) << c.name;
+        const std::string error = "HWC Error: File " + std::to_string(c.refused) + " lists records of 0 words!";
+        EXPECT_EQ(con.ErrMsg, error) << c.name;
+        EXPECT_EQ(File_Ids(w), c.kept) << c.name;
+        // Only header rows were asked for: the files before it and the refused one's.
+        EXPECT_EQ(drive.requests.size(), size_t(c.refused) + 1) << c.name;
+        Expect_Logged_400(at, error);
+    }
+    // A file of no records may say any size.
+    Endless_Drive drive;
+    drive.files = 3;
+    drive.others = {0, 0};
+    HWconfig_Worker w;
+    EXPECT_TRUE(HWconfig_Connect(drive).Read_Full_HWC_Content(w));
+    EXPECT_EQ(File_Ids(w), (std::vector<int>{1, 2, 3}));
+
+    // The upload's module record is refused likewise, before it is asked for.
+    Endless_Drive up;
+    up.heads[5] = {3, 0};
+    HWconfig_Worker u;
+    HWconfig_Connect con(up);
+    EXPECT_FALSE(con.ReadModuleFile_AddModule(5, 0, u));
+    EXPECT_EQ(con.ErrMsg, "HWC Error: File 5 lists records of 0 words!");
+    EXPECT_EQ(up.requests, (std::vector<Req>{{5, 0, 8}}));
+    EXPECT_TRUE(u.moduleList.empty());
+}

@@ -9,10 +9,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -128,6 +132,42 @@ TEST_F(Render_Calls, AFileThatCannotBeWrittenIsLoggedAndEverythingReleased)
     const auto entries = log.entries();
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].rfind("KvrGraphviz::RenderImg():", 0), 0u) << entries[0];
+}
+
+// An output that is no regular file (a FIFO, a device node) is refused and stays what it
+// was: the chart is never renamed over it, and nothing is left beside it.
+TEST_F(Render_Calls, AnOutputThatIsNoRegularFileIsRefusedAndLeftAlone)
+{
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> make;
+        fs::file_type type;
+    };
+    const Case cases[] = {
+        {"chart.fifo", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }, fs::file_type::fifo},
+        // The null device's numbers; a system that lets nobody make device nodes skips it.
+        {"chart.dev", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+         fs::file_type::character},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path out = dir / c.name;
+        if (!c.make(out.string())) {
+            ASSERT_STREQ(c.name, "chart.dev") << "cannot make " << c.name;
+            continue;
+        }
+        motion_test::Log_Capture log;
+        EXPECT_FALSE(KvrGraphviz::RenderToFile("digraph G { a -> b; }", out));
+        EXPECT_EQ(fs::symlink_status(out).type(), c.type);
+        size_t others = 0;
+        for (const auto& e : fs::directory_iterator(dir.path())) others += e.path() != out && e.path() != calls_file();
+        EXPECT_EQ(others, 0u);
+        const auto entries = log.entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_NE(entries[0].find("not a regular file"), std::string::npos) << entries[0];
+        fs::remove(out);
+        take_calls();
+    }
 }
 
 // A library without the entry points: one trace line and nothing called or kept.

@@ -1,6 +1,6 @@
 // The capture controller frees, re-sizes and empties its channel queues, and deletes its
-// decoder, while a drive goes on streaming into them: the serial drive that keeps sending
-// after the stop (link type 4), the threaded serial link's stream (type 2), the Ethernet
+// decoder, while a drive goes on streaming into them: the serial drive of a running
+// capture (link type 4), the threaded serial link's stream (type 2), the Ethernet
 // drive's stream through the worker's decoder (HLLT), and the low-rate poller filling the
 // first channels from its own thread. Whatever fills a queue must have let go of it before
 // it changes: nothing may touch freed memory (address sanitizer) or race (thread
@@ -102,7 +102,7 @@ const std::vector<Queue_Op>& queue_ops()
     return ops;
 }
 
-// ------------------------------------------------------------------ type 4: late packets
+// ------------------------------------------------------------------ type 4: a running capture
 
 constexpr int kSerialPort = 973;
 
@@ -154,7 +154,9 @@ protected:
     std::unique_ptr<sim::Sim_Serial_Scope> scope;
 };
 
-TEST_F(Unbind_On_Serial_Drive, PacketsAfterTheStopNeverReachAChangedQueue)
+// The capture runs (a stop would let go of the queues itself): the link loads every packet
+// into the bound queues until the worker's operation unbinds them.
+TEST_F(Unbind_On_Serial_Drive, PacketsOfARunningCaptureNeverReachAChangedQueue)
 {
     BASE_COMM& link = *dev.Get_Comm();
     for (const Queue_Op& op : queue_ops()) {
@@ -167,13 +169,6 @@ TEST_F(Unbind_On_Serial_Drive, PacketsAfterTheStopNeverReachAChangedQueue)
         ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > 0; }));
         // The record's layout written again while the link loads every sample into it.
         ASSERT_TRUE(w->Process_CH_Merged());
-
-        // The stop: the flag goes down and the drive is told, but it streams on into the
-        // bound queues.
-        link.Set_Scope_Run(0);
-        ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 0)) << dev.Get_Last_Error();
-        const int64_t before = count_of(*w, 0);
-        ASSERT_TRUE(wait_until([&] { return count_of(*w, 0) > before && scope->late_sent() > 0; }));
 
         op.run(w);
         EXPECT_EQ(bound_queues(link), 0);

@@ -247,6 +247,14 @@ TEST_F(Hlt_Config_File, PathsThatCannotBeWrittenGiveFalse)
     size_t entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
     EXPECT_EQ(entries, 1u);   // no temporary file left behind
+
+    // A FIFO in the file's place is refused and stays a FIFO.
+    ASSERT_EQ(::mkfifo((dir / "cfg.fifo").c_str(), 0666), 0);
+    EXPECT_FALSE(t.save_as_csv_file(dir / "cfg.fifo"));
+    EXPECT_EQ(std::filesystem::symlink_status(dir / "cfg.fifo").type(), std::filesystem::file_type::fifo);
+    entries = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path())) ++entries;
+    EXPECT_EQ(entries, 2u);
 }
 
 using testsupport::File_Size_Limit;

@@ -159,14 +159,19 @@ TEST_F(Scope_Test, LoaderScalerIgnoresTheDecimalSetting)
 
 TEST_F(Scope_Test, LoaderMotorTypeIsReadAsLeadingDecimal)
 {
+    constexpr int32_t kNone = 1000;   // never asked: the value selects no list
     struct Case {
         const char* text;
         int32_t selects;
     };
-    const Case cases[] = {{" 2", 2}, {"+2", 2}, {"2abc", 2}, {"", 0}, {"abc", 0}, {"0x2", 0}, {"-3", -3}, {"02", 2}};
+    const Case cases[] = {{" 2", 2}, {"+2", 2}, {"2abc", 2}, {"", 0}, {"abc", 0}, {"0x2", 0}, {"-3", -3}, {"02", 2},
+                          // Beyond 32 bits the whole value counts: none of these is a monitor-type id,
+                          // although their low 32 bits are 2, 0, -3, -1 and 0.
+                          {"4294967298", kNone}, {"4294967296", kNone}, {"-4294967299", kNone},
+                          {"99999999999999999999", kNone}, {"-99999999999999999999", kNone}};
     for (const auto& c : cases) {
         put_catalogue("Scope.xml", one_list(c.text, "hit"));
-        for (int32_t asked : {0, 2, -3}) {
+        for (int32_t asked : {0, 2, -3, -1}) {
             std::vector<MonItem> items;
             ASSERT_TRUE(load(asked, items));
             EXPECT_EQ(items.size(), asked == c.selects ? 1u : 0u) << '"' << c.text << "\" asked " << asked;

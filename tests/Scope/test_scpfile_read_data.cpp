@@ -197,6 +197,40 @@ TEST_F(Scp_Load, DamagedDataSectionsFailWithTheirSummaries)
     }
 }
 
+// A queue that the file's own scope type and length size too small keeps only the last of
+// its samples, or none: the load fails and names the channel.
+TEST_F(Scp_Load, AChannelThatCannotKeepTheFilesSamplesFailsTheLoad)
+{
+    struct Case {
+        const char* what;
+        uint16_t type, sec;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"a length of 0 s", 503, 0, "CH1 keeps 1 of the file's 101 samples!"},
+        {"a per-channel-rate type without its configuration lines", 848, 1, "CH1 keeps 0 of the file's 101 samples!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        scpfile::File f = scpfile::sample_file(2, 101);
+        f.scope_type = c.type;
+        f.scope_sec = c.sec;
+        CSCOPE_WORKER w;
+        CScope_File_FV2001 file;
+        EXPECT_FALSE(file.Load_From_Scp_File_FV2001(&w, put(f.bytes())));
+        EXPECT_EQ(file.strLastErr, c.text);
+        EXPECT_TRUE(pane_has(c.text));
+        EXPECT_EQ(w.asScpFileName, "");
+    }
+    // With a length that holds its samples the file loads whole.
+    scpfile::File f = scpfile::sample_file(2, 101);
+    CSCOPE_WORKER w;
+    CScope_File_FV2001 file;
+    ASSERT_TRUE(file.Load_From_Scp_File_FV2001(&w, put(f.bytes()))) << file.strLastErr;
+    expect_run(w, 0, f.samples[0], f.tags[0]);
+    expect_run(w, 2, f.samples[1], f.tags[1]);
+}
+
 TEST_F(Scp_Load, StreamingCapturesRebuildTheirChannelsFromTheConfigurationLines)
 {
     struct Case {

@@ -249,9 +249,7 @@ TEST(ErrMsgEscape, LoneBackslashesOfOlderLogsReadAsThemselves)
 // in it and nowhere else.
 TEST_F(ErrMsgTest, ClearTraceKeepsTheLogWhenItsCopyCannotBeWritten)
 {
-    enum class Fault { TempIsAFolder, FileSizeLimit };
-    for (Fault fault : {Fault::TempIsAFolder, Fault::FileSizeLimit}) {
-        SCOPED_TRACE(static_cast<int>(fault));
+    {
         ErrMsg::EndLog("t");
         std::filesystem::remove_all(user / "Log");
         ErrMsg::StartLog("t");
@@ -259,36 +257,57 @@ TEST_F(ErrMsgTest, ClearTraceKeepsTheLogWhenItsCopyCannotBeWritten)
         ErrMsg::Log_Trace("trace entry");
         const auto path = ErrMsg::Log_File_Path();
         const std::string before = read_bytes(path);
-        auto tmp = path;
-        tmp += ".tmp";
 
-        bool cleared = true;
-        if (fault == Fault::TempIsAFolder) {
-            std::filesystem::create_directory(tmp);
-            cleared = ErrMsg::Clear_Trace();
-            EXPECT_TRUE(std::filesystem::is_directory(tmp));
-        } else {
-            // The copy (half the log) outgrows the limit: the write stops part way, as on
-            // a full disk.
-            rlimit old{};
-            ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-            auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
-            rlimit small = old;
-            small.rlim_cur = 4096;
-            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-            cleared = ErrMsg::Clear_Trace();
-            ::setrlimit(RLIMIT_FSIZE, &old);
-            std::signal(SIGXFSZ, old_handler);
-            EXPECT_FALSE(std::filesystem::exists(tmp));
-        }
+        // The copy (half the log) outgrows the limit: the write stops part way, as on a
+        // full disk.
+        rlimit old{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+        auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit small = old;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool cleared = ErrMsg::Clear_Trace();
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(path.parent_path()), {}), 1);
         EXPECT_FALSE(cleared);
         ErrMsg::EndLog("t");
         const std::string after = read_bytes(path);
         ASSERT_GE(after.size(), before.size());
         EXPECT_EQ(after.substr(0, before.size()), before);
         EXPECT_NE(after.find("trace entry"), std::string::npos);
-        std::error_code ec;
-        std::filesystem::remove(tmp, ec);
+    }
+}
+
+// Whatever lies at a name an earlier rewrite may have used for its copy (a folder, a link
+// to another file) is neither written through nor in the way: the rewrite goes on beside
+// it and leaves it as it was.
+TEST_F(ErrMsgTest, ClearTraceLeavesAnythingAtAnOldTemporaryNameAlone)
+{
+    ErrMsg::EndLog("t");
+    std::filesystem::remove_all(user / "Log");
+    ErrMsg::StartLog("t");
+    ErrMsg::Log_Msg_Flush("date entry");
+    ErrMsg::Log_Trace("trace entry");
+    const auto path = ErrMsg::Log_File_Path();
+    auto tmp = path;
+    tmp += ".tmp";
+    const auto other = user / "other.txt";
+    write_bytes(other, "someone else's file");
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link);
+        if (link) std::filesystem::create_symlink(other, tmp);
+        else std::filesystem::create_directory(tmp);
+        ErrMsg::Log_Trace("trace entry");
+        EXPECT_TRUE(ErrMsg::Clear_Trace());
+        EXPECT_EQ(read_bytes(other), "someone else's file");
+        EXPECT_EQ(link ? std::filesystem::is_symlink(tmp) : std::filesystem::is_directory(tmp), true);
+        ErrMsg::EndLog("t");
+        const std::string after = read_bytes(path);
+        EXPECT_EQ(after.find("trace entry"), std::string::npos);
+        EXPECT_NE(after.find("date entry"), std::string::npos);
+        ErrMsg::StartLog("t");
+        std::filesystem::remove(tmp);
     }
 }
 

@@ -73,7 +73,13 @@ protected:
         testsupport::write_bytes(root.path() / "kip_test.par", "a file outside the drive's folder");
         local = files.path() / "kip_test.par";
     }
-    bool no_part_left() const { return !fs::exists(fs::path(local) += ".part"); }
+    // Nothing of a download is left beside the local file.
+    bool no_part_left() const
+    {
+        for (const auto& e : fs::directory_iterator(files.path()))
+            if (e.path().filename() != local.filename()) return false;
+        return true;
+    }
 
     testsupport::Temp_Dir root, files;
     fs::path local;

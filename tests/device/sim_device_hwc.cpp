@@ -1,6 +1,7 @@
 // The device's hardware-configuration read against the simulated modular drive on
 // loopback TCP: the HWC files over the wire into the caller's worker, the configuration
-// taken over by the device, and its axis captions with the alarms read from each axis.
+// taken over by the device, its axis captions with the alarms read from each axis, and the
+// link freed while an HWC read on another thread waits for its answer.
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWConfig_DS.h"
 #include "device/DEVICE_MODULE.h"
@@ -8,11 +9,15 @@
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Reply_Wait_Floor.h"
+#include "tests/support/Test_Sync.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -123,6 +128,57 @@ TEST_P(DeviceHwcOverTcp, ARefusedFileEndsTheReadWithTheConnectorsMessage)
     ASSERT_EQ(target.HWC_File_Table.size(), 2u);
     EXPECT_TRUE(target.moduleList.empty());
     for (const auto& l : ui.pane_lines()) EXPECT_EQ(l.find("Read Full HWC ok!"), std::string::npos);
+}
+
+// Holds the drive's answer to the first file-record read until the test lets it go.
+struct Held_First_Read : sim::Model_Hook {
+    explicit Held_First_Read(sim::Model_Hook* next_hook) : next(next_hook) {}
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override
+    {
+        if (!held.exchange(true)) gate.enter_and_wait();
+        return next->answer(m, req, ans);
+    }
+    sim::Model_Hook* next;
+    std::atomic<bool> held{false};
+    testsupport::Gate gate;
+};
+
+// An HWC read takes only the link's lock, not the device's command lock: freeing the link
+// meanwhile waits until the read has its answer, and only then frees the link.
+TEST_P(DeviceHwcOverTcp, FreeingTheLinkWaitsForAnHwcReadOnAnotherThread)
+{
+    // The held answer comes when the test releases it; the wait is only a safety net.
+    testsupport::Reply_Wait_Floor patient(60000);
+    Held_First_Read hold(&hwc);
+    {
+        std::lock_guard lk(drive->lock());
+        drive->model().hook = &hold;
+    }
+    uint16_t words[8] = {};
+    bool read_ok = false;
+    std::thread reader([&] { read_ok = dev.CMD_read_HWC_N(kStation, 1, 0, 8, words); });
+    hold.gate.wait_inside();   // the read holds the link's lock and waits for its answer
+    BASE_COMM* link = dev.Get_Comm();
+    ASSERT_NE(link, nullptr);
+    std::atomic<bool> freed{false};
+    std::thread freer([&] {
+        EXPECT_TRUE(dev.FreeComm());
+        freed = true;
+    });
+    // The read's reference and lock, and the free waiting for the lock behind it.
+    EXPECT_TRUE(testsupport::eventually([&] { return freed || link->Link_Lock.Users() >= 3; }));
+    EXPECT_FALSE(freed);
+    hold.gate.release();
+    reader.join();
+    freer.join();
+    EXPECT_TRUE(read_ok) << dev.Get_Last_Error();
+    EXPECT_EQ(std::vector<uint16_t>(words, words + 8), std::vector<uint16_t>(hwc.files.at(1).begin(),
+                                                                             hwc.files.at(1).begin() + 8));
+    EXPECT_EQ(dev.Get_Comm(), nullptr);
+    {
+        std::lock_guard lk(drive->lock());
+        drive->model().hook = &hwc;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Links, DeviceHwcOverTcp, ::testing::Values(Link_Case{"MBTCP", 5}, Link_Case{"HLLT", 10}),

@@ -72,6 +72,40 @@ TEST_F(Project_Test, NumberingAfterDeletion)
     }
 }
 
+// The number of the last device is given again once it is deleted; its serial number is
+// not: a window that kept it finds nothing, never the newer device.
+TEST_F(Project_Test, ASerialNumberFindsItsDeviceOnlyWhileItIsInTheProject)
+{
+    Project p;
+    Tool_Device* a = Add(p, "a");
+    Tool_Device* b = Add(p, "b");
+    const uint64_t serial_a = a->Get_Serial_No(), serial_b = b->Get_Serial_No();
+    EXPECT_NE(serial_a, 0u);
+    EXPECT_NE(serial_a, serial_b);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(serial_a), a);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(serial_b), b);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(0), nullptr);
+
+    p.DeleteDevice(b);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(serial_b), nullptr);
+    Tool_Device* c = Add(p, "c");
+    EXPECT_EQ(c->Get_Dev_No(), 2);   // the deleted device's number
+    EXPECT_EQ(p.Get_Device_By_Dev_No(2), c);
+    EXPECT_NE(c->Get_Serial_No(), serial_b);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(serial_b), nullptr);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(c->Get_Serial_No()), c);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(serial_a), a);
+
+    // Nor is one given again after the project is cleared.
+    const uint64_t serial_c = c->Get_Serial_No();
+    p.ClearDevices();
+    for (uint64_t old : {serial_a, serial_c}) EXPECT_EQ(p.Get_Device_By_Serial_No(old), nullptr);
+    Tool_Device* d = Add(p, "d");
+    EXPECT_EQ(d->Get_Dev_No(), 1);
+    for (uint64_t old : {serial_a, serial_b, serial_c}) EXPECT_NE(d->Get_Serial_No(), old);
+    EXPECT_EQ(p.Get_Device_By_Serial_No(d->Get_Serial_No()), d);
+}
+
 TEST_F(Project_Test, NumbersOfZeroOrLessNeverCount)
 {
     Project p;

@@ -1,15 +1,20 @@
 // Data sets for the version-2 parameter file tests (writers, readers, peers): a bare
 // single-axis set, the same with everything the full variant can carry (user groups with a
 // non-ASCII caption, both compensation tables, model information, PR memos and statements),
-// a multi-axis set of the Kip family with a hardware configuration, and small helpers to read
-// little-endian fields and the section table back out of written bytes.
+// a multi-axis set of the Kip family with a hardware configuration that the loaders convert
+// back, and small helpers to read little-endian fields and the section table back out of
+// written bytes.
 #pragma once
 #include "PrEncode/KvrStatements.h"
 #include "param/CKvr_FILE_Block_Base.h"
 #include "param/CParaM_Worker.h"
 #include "param_worker_util.h"
+#include "platform/AppPaths.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -126,8 +131,34 @@ inline void make_full_set(CParaM_Worker& ds)
     ds.ModuleList[1]->Get_Para_By_GPID(2, 0)->Set_Value_Raw(int64_t(0x7FFFFFF0), 0);
 }
 
+// Gives the set a hardware configuration as a whole read of a Kip drive leaves it: the
+// drive's files of the modules (in the conversion's reading), converted into the module
+// list; the fixtures' module specification, copied into the program folder, names the
+// modules' units.
+inline void set_kip_hwc(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& modules)
+{
+    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
+                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
+                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
+    ASSERT_TRUE(ds.Create_HWC());
+    const auto files = sim::build_hwc_files(modules);
+    for (int n = 1; n <= 10; ++n) {
+        ST_HWC_FILE_TABLE t;
+        t.FileID = n;
+        const auto& words = files.at(n);
+        for (size_t i = 0; i + 8 <= words.size(); i += 8) {
+            int16_t row[8];
+            for (size_t k = 0; k < 8; ++k) row[k] = static_cast<int16_t>(words[i + k]);
+            t.Add_Row(8, row);
+        }
+        ds.mptr_HWC->HWC_File_Table.push_back(t);
+    }
+    ASSERT_TRUE(ds.mptr_HWC->Convert_HWC_Table_To_DS()) << ds.mptr_HWC->ErrMsg;
+}
+
 // A multi-axis drive of the Kip family (series 26) with a hardware configuration: a control
-// module unit, two drive-module axes of one configuration, and HWC files of 2, 0 and 3 rows.
+// module unit, two drive-module axes of one configuration, and the modules' HWC files as the
+// drive gives them, which the loaders convert back.
 inline void make_kip_set(CParaM_Worker& ds)
 {
     ds.DevInf.nDev0 = 3;
@@ -137,18 +168,8 @@ inline void make_kip_set(CParaM_Worker& ds)
     ds.DevInf.nSubVer = 3;
     ds.DevInf.nRL = 2;
     ds.Free_Pr_Statements();
-    ds.Create_HWC();
-    const int rows[3] = {2, 0, 3};
-    for (int f = 0; f < 3; ++f) {
-        ST_HWC_FILE_TABLE t;
-        t.FileID = f + 1;
-        for (int r = 0; r < rows[f]; ++r) {
-            int16_t w[8];
-            for (int i = 0; i < 8; ++i) w[i] = int16_t(f * 0x1000 + r * 0x10 + i - (i == 7 ? 0x7000 : 0));
-            t.Add_Row(8, w);
-        }
-        ds.mptr_HWC->HWC_File_Table.push_back(t);
-    }
+    set_kip_hwc(ds, {{1, 10, "0x0001002000080000", {{0, 10, 0}}},
+                     {3, 20, "0x0003004100000100", {{1, 20, 2}, {2, 21, 2}}}});
     Unit_Spec cm;
     cm.station = 0;
     cm.mid = 1;
@@ -156,6 +177,7 @@ inline void make_kip_set(CParaM_Worker& ds)
     cm.lid = 10;
     cm.normal = {2};
     param_test::add_unit(ds, cm);
+    CParaM_MUnit* axes[2] = {};
     for (int a = 0; a < 2; ++a) {
         Unit_Spec dm;
         dm.station = a + 1;
@@ -164,8 +186,18 @@ inline void make_kip_set(CParaM_Worker& ds)
         dm.lid = 20 + a;
         dm.normal = {3, 2};
         dm.negative = {1, 1, 2};
-        param_test::add_unit(ds, dm);
+        axes[a] = param_test::add_unit(ds, dm);
     }
+    // A file keeps one configuration per module and table id: the second axis takes the
+    // records of the first and keeps its own values.
+    for (int32_t g = 0; g < axes[1]->Get_Total_Group_Num(); ++g)
+        for (int32_t p = 0; p < axes[1]->Get_Group_Capacity_by_Index(g); ++p) {
+            CParaM_Item* to = axes[1]->Get_Para_By_Index(g, p);
+            const CParaM_Item* from = axes[0]->Get_Para_By_Index(g, p);
+            const int64_t value = to->Get_Value_Raw();
+            EXPECT_TRUE(to->Set_Config(to->gid, to->pid, 3, from->Get_sConfig()));
+            to->Set_Value_Raw(value, 0);
+        }
     add_model_items(ds);
 }
 

@@ -1,9 +1,8 @@
 // Shared helpers of the parameter-file operation tests: a multi-axis set of the Kip
-// family that the loaders take back (no hardware configuration), with units at several
-// axes, the power module (station 100) and the control module (station 200).
+// family that the loaders take back, with units at several axes, the power module
+// (station 100) and the control module (station 200).
 #pragma once
 #include "fv2_test_sets.h"
-#include "tests/sim/Sim_HWC_Files.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <filesystem>
@@ -17,9 +16,6 @@ namespace files_test {
 // 100 and axes 1 and 2.
 inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
 {
-    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
-                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
-                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
     ds.DevInf.nDev0 = 3;
     ds.DevInf.nDev1 = series;
     ds.DevInf.nDev2 = 2;
@@ -27,22 +23,9 @@ inline void make_kip_axes_set(CParaM_Worker& ds, int16_t series = 26)
     ds.DevInf.nSubVer = 3;
     ds.DevInf.nRL = 0;
     ds.Free_Pr_Statements();
-    ds.Create_HWC();
-    const auto files = sim::build_hwc_files({{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
-                                             {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
-                                             {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
-    for (int n = 1; n <= 10; ++n) {
-        ST_HWC_FILE_TABLE t;
-        t.FileID = n;
-        const auto& words = files.at(n);
-        for (size_t i = 0; i + 8 <= words.size(); i += 8) {
-            int16_t row[8];
-            for (size_t k = 0; k < 8; ++k) row[k] = static_cast<int16_t>(words[i + k]);
-            t.Add_Row(8, row);
-        }
-        ds.mptr_HWC->HWC_File_Table.push_back(t);
-    }
-    ds.mptr_HWC->Convert_HWC_Table_To_DS();
+    fv2_test::set_kip_hwc(ds, {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                               {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                               {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
     const struct { int32_t station, mid, tid, lid; } units[] = {
         {200, 1, 0, 0x101}, {100, 2, 0, 0x201}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
     for (const auto& u : units) {

@@ -1,8 +1,10 @@
 // Shared helpers of the parameter-model tests: temporary program, user and log folders for
 // the whole test program, a reader of the log entries written since a mark, a recorder of
-// the message pane, and short builders of configuration records.
+// the message pane, short builders of configuration records, and a thread that keeps
+// storing failures of its own.
 #pragma once
 #include "tests/support/Test_Folders.h"
+#include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Recording_Ui.h"
@@ -12,11 +14,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace param_test {
@@ -90,6 +94,36 @@ struct Decimal_Comma {
     explicit Decimal_Comma(bool on) : saved(IniCfg::bDecimalComma) { IniCfg::bDecimalComma = on; }
     ~Decimal_Comma() { IniCfg::bDecimalComma = saved; }
     bool saved;
+};
+
+// Another thread that stores its own failure text into the program's shared last-error
+// text again and again while it lives: a text built from the shared one instead of the
+// calling thread's own copy soon carries it.
+class Foreign_Failures {
+public:
+    static constexpr const char* kText = "foreign failure";
+    Foreign_Failures()
+        : t_([this] {
+              while (!stop_) {
+                  ErrMsg::Last_Msg_Text = kText;
+                  ++stores_;
+              }
+          })
+    {
+        while (stores_ == 0) std::this_thread::yield();
+    }
+    ~Foreign_Failures()
+    {
+        stop_ = true;
+        t_.join();
+    }
+    Foreign_Failures(const Foreign_Failures&) = delete;
+    Foreign_Failures& operator=(const Foreign_Failures&) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<long> stores_{0};
+    std::thread t_;
 };
 
 } // namespace param_test

@@ -109,6 +109,14 @@ protected:
         std::lock_guard lk(drive->lock());
         f(drive->model());
     }
+    // The record handed over with the latest result message; older ones not yet taken are
+    // dropped, and an empty record comes back when there is none.
+    CParaM_Thread::Action_Outputs last_outputs()
+    {
+        CParaM_Thread::Action_Outputs out, next;
+        while (th->Take_Outputs(next)) out = std::move(next);
+        return out;
+    }
     // Requests the action and returns its messages up to its end message.
     std::vector<platform::Message> run(int32_t code, CParaM_Worker* set)
     {

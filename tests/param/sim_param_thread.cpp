@@ -1,5 +1,6 @@
 // The parameter worker thread against the simulated drive: the messages each action posts
-// to its window in order, the failure texts, codes without an action, the end of the loop,
+// to its window in order, the failure texts and lists handed over with each result (also
+// while the next queued action runs), codes without an action, the end of the loop,
 // exceptions inside actions, requests made while an action runs, two threads on one data
 // set and the progress window that some actions leave set.
 #include "app/ErrMsg.h"
@@ -62,7 +63,11 @@ TEST_F(ParamThread, ActionsThatSucceedAgainstTheDrive)
     for (const Case& c : cases) {
         std::vector<int64_t> positions;
         EXPECT_EQ(shape(run(c.code, c.set), &positions), action_shape(c.code, PARA_MSG_SUCCESS, c.progress))
-            << c.code << ": " << th->sErrMsg;
+            << c.code;
+        const CParaM_Thread::Action_Outputs out = last_outputs();
+        EXPECT_EQ(out.action, c.code);
+        EXPECT_EQ(out.result, int32_t(PARA_MSG_SUCCESS)) << c.code << ": " << out.sErrMsg;
+        EXPECT_EQ(out.sErrMsg, "") << c.code;
         for (int64_t p : positions) {
             EXPECT_GE(p, 0) << c.code;
             EXPECT_LE(p, 100) << c.code;
@@ -74,7 +79,10 @@ TEST_F(ParamThread, ActionsThatSucceedAgainstTheDrive)
             EXPECT_EQ(positions.back(), 100);
             break;
         case CParaM_Thread::ACT_READ_BY_OPTION:
-            EXPECT_EQ(th->ReadOpt.ResultList.back(), "AXID[2] reading ok!");
+            // The report lines come with the result.
+            ASSERT_FALSE(out.ResultList.empty());
+            EXPECT_EQ(out.ResultList.back(), "AXID[2] reading ok!");
+            EXPECT_EQ(out.ResultList, th->ReadOpt.ResultList);
             EXPECT_EQ(positions.back(), 100);
             break;
         case CParaM_Thread::ACT_LOAD_CONFIG:
@@ -127,13 +135,100 @@ TEST_F(ParamThread, FailedActionsReportTheirTextBeforeTheResult)
         EXPECT_EQ(s.front(), "411/201/" + std::to_string(c.code));
         EXPECT_EQ(s[s.size() - 2], "427/400/" + std::to_string(c.code));
         EXPECT_EQ(s.back(), "427/201/" + std::to_string(c.code));
-        EXPECT_TRUE(starts_with(th->sErrMsg, c.prefix)) << c.code << ": " << th->sErrMsg;
-        EXPECT_GT(th->sErrMsg.size(), c.prefix.size()) << c.code;
+        const CParaM_Thread::Action_Outputs out = last_outputs();
+        EXPECT_EQ(out.action, c.code);
+        EXPECT_EQ(out.result, int32_t(PARA_MSG_FAILURE)) << c.code;
+        EXPECT_TRUE(starts_with(out.sErrMsg, c.prefix)) << c.code << ": " << out.sErrMsg;
+        EXPECT_GT(out.sErrMsg.size(), c.prefix.size()) << c.code;
     }
     // The configuration that could not be read left the owner's set as it was.
     EXPECT_EQ(kept.nParaLoadSrc, 2);
     ASSERT_EQ(kept.Get_MUnit_Count(), 1);
     EXPECT_EQ(kept.Get_MUnit_By_Index(0)->nStationID, 7);
+}
+
+// Two failing actions queued one behind the other each hand their own text over with their
+// result: the owner reads the first while the second runs and fails, and a pair whose texts
+// it reads only after both have ended still gives both.
+TEST_F(ParamThread, QueuedFailuresEachKeepTheirOwnText)
+{
+    DEVICE_MODULE unlinked;   // no link: the whole read fails at once
+    unlinked.DevInf = dev.DevInf;
+    auto queue_pair = [&] {
+        th->pDevice = &unlinked;
+        ASSERT_TRUE(th->Resume_Action(CParaM_Thread::ACT_READ_WHOLE, &ds));
+        th->pDevice = nullptr;   // the backup file without a device
+        ASSERT_TRUE(th->Resume_Action(CParaM_Thread::ACT_MANUAL_BK_FILE, nullptr));
+    };
+    auto expect_read = [](const CParaM_Thread::Action_Outputs& o) {
+        EXPECT_EQ(o.action, CParaM_Thread::ACT_READ_WHOLE);
+        EXPECT_EQ(o.result, int32_t(PARA_MSG_FAILURE));
+        EXPECT_TRUE(starts_with(o.sErrMsg, "Reading failed! :")) << o.sErrMsg;
+    };
+    auto expect_backup = [](const CParaM_Thread::Action_Outputs& o) {
+        EXPECT_EQ(o.action, CParaM_Thread::ACT_MANUAL_BK_FILE);
+        EXPECT_EQ(o.result, int32_t(PARA_MSG_FAILURE));
+        EXPECT_EQ(o.sErrMsg, "The device is null!");
+    };
+
+    // Read as each result comes, the second action running meanwhile.
+    ASSERT_NO_FATAL_FAILURE(queue_pair());
+    for (int32_t code : {CParaM_Thread::ACT_READ_WHOLE, CParaM_Thread::ACT_MANUAL_BK_FILE}) {
+        const auto msgs = until_end(win, code);
+        ASSERT_GE(msgs.size(), 2u);
+        EXPECT_EQ(shape(msgs)[shape(msgs).size() - 2], "427/400/" + std::to_string(code));
+        CParaM_Thread::Action_Outputs o;
+        ASSERT_TRUE(th->Take_Outputs(o)) << code;
+        if (code == CParaM_Thread::ACT_READ_WHOLE) expect_read(o);
+        else expect_backup(o);
+    }
+
+    // Read only after both have ended.
+    ASSERT_NO_FATAL_FAILURE(queue_pair());
+    until_end(win, CParaM_Thread::ACT_READ_WHOLE);
+    until_end(win, CParaM_Thread::ACT_MANUAL_BK_FILE);
+    CParaM_Thread::Action_Outputs first, second, none;
+    ASSERT_TRUE(th->Take_Outputs(first));
+    ASSERT_TRUE(th->Take_Outputs(second));
+    EXPECT_FALSE(th->Take_Outputs(none));
+    expect_read(first);
+    expect_backup(second);
+}
+
+// The write and copy actions hand their failed-write list over, the multi-axis compare and
+// the read by option their report lines; an owner that takes none keeps only the newest
+// records.
+TEST_F(ParamThread, ResultRecordsCarryTheListsOfTheirActionAndAreBounded)
+{
+    th->pDevice = nullptr;
+    th->ParaFunction.FailedList = {"left from before"};
+    th->ReadOpt.ResultList = {"read line"};
+    th->CmpMaOpt.ResultList = {"compare line"};
+    th->Action_Test_Hook = [](int32_t) { throw platform::app_error("stopped"); };
+    struct Case {
+        int32_t code;
+        std::vector<std::string> failed, lines;
+    } cases[] = {
+        {CParaM_Thread::ACT_WRITE_MODIFIED, {"left from before"}, {}},
+        {CParaM_Thread::ACT_COPY_BY_AXIS, {"left from before"}, {}},
+        {CParaM_Thread::ACT_COMPARE_MA, {}, {"compare line"}},
+        {CParaM_Thread::ACT_READ_BY_OPTION, {}, {"read line"}},
+        {CParaM_Thread::ACT_MANUAL_BK_FILE, {}, {}},
+    };
+    for (const auto& c : cases) {
+        run(c.code, &ds);
+        const auto o = last_outputs();
+        EXPECT_EQ(o.action, c.code);
+        EXPECT_EQ(o.sErrMsg, "stopped") << c.code;
+        EXPECT_EQ(o.FailedList, c.failed) << c.code;
+        EXPECT_EQ(o.ResultList, c.lines) << c.code;
+    }
+    const size_t extra = 5;
+    for (size_t i = 0; i < CParaM_Thread::kKeptOutputs + extra; ++i) run(CParaM_Thread::ACT_MANUAL_BK_FILE, nullptr);
+    size_t kept = 0;
+    CParaM_Thread::Action_Outputs o;
+    while (th->Take_Outputs(o)) ++kept;
+    EXPECT_EQ(kept, CParaM_Thread::kKeptOutputs);
 }
 
 TEST_F(ParamThread, CodesWithoutActionPostOnlyStartAndEnd)
@@ -197,7 +292,7 @@ TEST_F(ParamThread, ExceptionInsideAnActionIsReportedAndTheThreadLivesOn)
             throw 42;
         };
         EXPECT_EQ(shape(run(c.code, &ds)), action_shape(c.code, PARA_MSG_FAILURE, false)) << c.code;
-        EXPECT_EQ(th->sErrMsg, c.text);
+        EXPECT_EQ(last_outputs().sErrMsg, c.text);
         EXPECT_TRUE(logged(log, c.text, c.method)) << c.code;
         // The next request still runs.
         th->Action_Test_Hook = nullptr;
@@ -211,16 +306,13 @@ TEST_F(ParamThread, RequestsMadeDuringAnActionRunAfterItsEndInOrder)
     CParaM_Worker other;
     int32_t seen_action = 0;
     CParaM_Worker* seen_set = nullptr;
-    std::string seen_err;
     th->Action_Test_Hook = [&](int32_t code) {
         if (code != CParaM_Thread::ACT_READ_BY_OPTION) return;
         gate.enter_and_wait();
         // What the owner asked for meanwhile changed nothing of this action.
         seen_action = th->nAction;
         seen_set = th->pWorker;
-        seen_err = th->sErrMsg;
     };
-    th->sErrMsg = "before";
     ASSERT_TRUE(th->Resume_Action(CParaM_Thread::ACT_READ_BY_OPTION, &ds));
     gate.wait_inside();
     // The owner sets its fields for the next request as usual while the action runs.
@@ -238,12 +330,23 @@ TEST_F(ParamThread, RequestsMadeDuringAnActionRunAfterItsEndInOrder)
     for (auto& s : action_shape(CParaM_Thread::ACT_MANUAL_BK_FILE, PARA_MSG_SUCCESS, false)) want.push_back(s);
     for (auto& s : bare_shape(CParaM_Thread::ACT_END)) want.push_back(s);
     auto msgs = until_end(win, CParaM_Thread::ACT_END);
+    // Each result came with its own record: the requests made meanwhile left the failed
+    // read's text alone.
+    CParaM_Thread::Action_Outputs read, backup, none;
+    ASSERT_TRUE(th->Take_Outputs(read));
+    ASSERT_TRUE(th->Take_Outputs(backup));
+    EXPECT_FALSE(th->Take_Outputs(none));
     th.reset();   // the owner's free returns once the 500 has run
     EXPECT_EQ(shape(msgs), want);
     EXPECT_EQ(win.size(), 0u);
     EXPECT_EQ(seen_action, CParaM_Thread::ACT_READ_BY_OPTION);
     EXPECT_EQ(seen_set, &ds);
-    EXPECT_EQ(seen_err, "before");
+    EXPECT_EQ(read.action, CParaM_Thread::ACT_READ_BY_OPTION);
+    EXPECT_EQ(read.result, int32_t(PARA_MSG_FAILURE));
+    EXPECT_TRUE(starts_with(read.sErrMsg, "Copy values failed! : \n\n")) << read.sErrMsg;
+    EXPECT_EQ(backup.action, CParaM_Thread::ACT_MANUAL_BK_FILE);
+    EXPECT_EQ(backup.result, int32_t(PARA_MSG_SUCCESS));
+    EXPECT_EQ(backup.sErrMsg, "");
 }
 
 TEST_F(ParamThread, TwoThreadsOnOneDataSetTakeTurns)

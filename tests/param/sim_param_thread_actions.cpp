@@ -23,7 +23,7 @@ protected:
         if (HasFatalFailure()) return;
         ASSERT_EQ(shape(run(CParaM_Thread::ACT_READ_WHOLE, &ds)),
                   action_shape(CParaM_Thread::ACT_READ_WHOLE, PARA_MSG_SUCCESS, true))
-            << th->sErrMsg;
+            << last_outputs().sErrMsg;
         ASSERT_EQ(ds.Get_MUnit_Count(), 1);
         unit = ds.Get_MUnit_By_Index(0);
         station = unit->nStationID;
@@ -40,7 +40,7 @@ protected:
     {
         std::vector<int64_t> positions;
         EXPECT_EQ(shape(run(code, set), &positions), action_shape(code, PARA_MSG_SUCCESS, progress))
-            << code << ": " << th->sErrMsg;
+            << code << ": " << last_outputs().sErrMsg;
         for (int64_t p : positions) EXPECT_GE(p, 0) << code;
         return positions;
     }
@@ -76,7 +76,7 @@ TEST_F(ParamThreadActions, WriteKindsSendTheSetToTheDrive)
         ASSERT_FALSE(positions.empty()) << c.code;
         EXPECT_EQ(positions.back(), 100) << c.code;
         EXPECT_EQ(drive_value(1, 37), c.sends_p1 ? value : before) << c.code;
-        EXPECT_TRUE(th->ParaFunction.FailedList.empty()) << c.code;
+        EXPECT_TRUE(last_outputs().FailedList.empty()) << c.code;
         // The progress window is cleared after a write.
         EXPECT_EQ(th->ParaFunction.nNotifyMode, 0) << c.code;
     }
@@ -135,7 +135,10 @@ TEST_F(ParamThreadActions, MultiAxisCompareWithTheDriveThenCopy)
     th->CmpMaOpt.Target.AxisList = {station};
     ASSERT_TRUE(th->CmpMaOpt.Target.Create_ParaM_Worker_Obj());
     expect_success(CParaM_Thread::ACT_COMPARE_MA, &ds);
-    EXPECT_FALSE(th->CmpMaOpt.ResultList.empty());
+    const auto compared = last_outputs();
+    EXPECT_EQ(compared.action, CParaM_Thread::ACT_COMPARE_MA);
+    EXPECT_FALSE(compared.ResultList.empty());
+    EXPECT_EQ(compared.ResultList, th->CmpMaOpt.ResultList);
     EXPECT_EQ(th->ParaFunction.nNotifyMode, 1);   // left set
 
     // The copy, which sets no window of its own, runs after the compare left it set.
@@ -150,7 +153,9 @@ TEST_F(ParamThreadActions, MultiAxisCompareWithTheDriveThenCopy)
     th->CopyAxisOpt.PairList = {{station, station, {1}}};
     expect_success(CParaM_Thread::ACT_COPY_BY_AXIS, &target, false);
     EXPECT_EQ(target.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 37)->Get_Value_Raw(), 4321);
-    EXPECT_TRUE(th->ParaFunction.FailedList.empty());
+    const auto copied = last_outputs();
+    EXPECT_EQ(copied.action, CParaM_Thread::ACT_COPY_BY_AXIS);
+    EXPECT_TRUE(copied.FailedList.empty());
 }
 
 } // namespace

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -128,6 +131,24 @@ TEST(CoggingCsv, TheFileIsInTheAnsiCodePageAndReplacedOnlyWhole)
     EXPECT_TRUE(fs::is_directory(dir / "busy.csv" / "inside"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 2);
     EXPECT_THROW(cogging_csv::Write_File(dir / "none" / "t.csv", {{"0", "1"}}), platform::app_error);
+
+    // Nor is a FIFO replaced: it is refused before anything is written.
+    ASSERT_EQ(::mkfifo((dir / "pipe.csv").c_str(), 0666), 0);
+    EXPECT_THROW(cogging_csv::Write_File(dir / "pipe.csv", {{"0", "1"}}), platform::app_error);
+    EXPECT_EQ(fs::symlink_status(dir / "pipe.csv").type(), fs::file_type::fifo);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 3);
+    fs::remove(dir / "pipe.csv");
+
+    // A link left at a name an earlier export used for its temporary file is not written
+    // through: the file it points to keeps its bytes.
+    testsupport::write_bytes(dir / "victim.txt", "someone else's file");
+    const fs::path planted = dir / ("t.csv.tmp" + std::to_string(::getpid()));
+    fs::create_symlink(dir / "victim.txt", planted);
+    cogging_csv::Write_File(file, {{"5", "6"}});
+    EXPECT_EQ(cogging_csv::Read_File(file), "5,6\n");
+    EXPECT_EQ(testsupport::read_bytes(dir / "victim.txt"), "someone else's file");
+    EXPECT_TRUE(fs::is_symlink(planted));
+    fs::remove(planted);
 
     // Both ways in the code page the settings name.
     const std::string saved = platform::ansi_code_page();

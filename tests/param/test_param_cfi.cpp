@@ -413,6 +413,23 @@ TEST_F(Cfi, AFileThatCannotBeReadIsNeitherOpenedNorReplaced)
     EXPECT_TRUE(std::filesystem::is_empty(file()));
 }
 
+// A database that cannot be created fails with the creation's own reason, read back from
+// the thread's own copy while another thread stores failures of its own.
+TEST_F(Cfi, ADatabaseThatCannotBeCreatedGivesItsOwnReasonWhileAnotherThreadFails)
+{
+    // A name with room for the lock file beside it (".lock" makes 255 bytes) but not for
+    // the temporary file the first write goes through.
+    const auto name = dir / std::string(250, 'c');
+    Foreign_Failures other;
+    for (int round = 0; round < 20; ++round) {
+        CPARAM_CONFIG_FILE_CFI db;
+        ASSERT_FALSE(db.Open_Ini_File(name));
+        ASSERT_EQ(db.Get_Last_Error().rfind("Cannot create file \"" + name.string() + "\". ", 0), 0u)
+            << "round " << round << ": " << db.Get_Last_Error();
+    }
+    EXPECT_FALSE(std::filesystem::exists(name));
+}
+
 TEST_F(Cfi, WithoutAnOpenFileEveryOperationFailsWithItsText)
 {
     CPARAM_CONFIG_FILE_CFI db;

@@ -1,8 +1,9 @@
 // Parameter sets to and from files through the parameter function object: the reader
 // chosen by the file's code block, the writer chosen by the extension (letter case,
 // blanks, no extension, the refused office formats, the text listing), round trips through
-// the writers, a failed load that leaves the data set as it was, and the version fix-up
-// of the Kip family's files.
+// the writers, a load that replaces the model items and PR program of a filled set, a
+// failed load that leaves the data set as it was, and the version fix-up of the Kip
+// family's files.
 #include "app/ErrMsg.h"
 #include "device/DEVICE_MODULE.h"
 #include "fv2_test_sets.h"
@@ -10,13 +11,17 @@
 #include "param/CParaM_File_FV2.h"
 #include "param/CParaM_Function.h"
 #include "param_files_util.h"
+#include "param_fv1_util.h"
 #include "param_test_util.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
+#include <functional>
 
 using namespace param_test;
 using testsupport::read_bytes;
@@ -96,6 +101,40 @@ TEST_F(ParamFiles, OfficeFormatsAreRefusedAndTheTextListingIsWritten)
     // Without a device the listing fails with its own text.
     EXPECT_FALSE(fn.Save_Para_Files(nullptr, &ds, at("none.txt")));
     EXPECT_EQ(fn.Get_Last_Error(), "Save Parameter as Text File Failed!\n\nThe device is null!");
+    dev.Set_ParaM_Worker(nullptr);
+}
+
+// Every writer of a parameter file refuses a target that is no regular file (here a FIFO)
+// before it writes anything, and leaves it as it was with nothing else beside it.
+TEST_F(ParamFiles, EveryWriterRefusesATargetThatIsNoRegularFile)
+{
+    CParaM_Worker single, kip, v1;
+    fv2_test::make_full_set(single);
+    files_test::make_kip_axes_set(kip);
+    fv1_test::fill(v1);
+    DEVICE_MODULE dev;
+    dev.DevInf = single.DevInf;
+    dev.Set_ParaM_Worker(&single);
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> save;
+    };
+    const Case cases[] = {
+        {"full.par", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File(single, p); }},
+        {"basic.par", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File_Basic(kip, p); }},
+        {"core.csv", [&](const std::string& p) { return CParaM_File_FV2().Save_Para_File_Core(single, p); }},
+        {"v1.par", [&](const std::string& p) { return CParaM_File_FV1().Save_Para_File(v1, p); }},
+        {"list.txt", [&](const std::string& p) { return CParaM_File_FV2().Save_Par_Text_File(&dev, &single, p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = at(c.name);
+        ASSERT_EQ(::mkfifo(p.c_str(), 0666), 0);
+        EXPECT_FALSE(c.save(p));
+        EXPECT_EQ(fs::symlink_status(p).type(), fs::file_type::fifo);
+        fs::remove(p);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
     dev.Set_ParaM_Worker(nullptr);
 }
 
@@ -218,6 +257,112 @@ TEST_F(ParamFiles, FailedLoadLeavesTheDataSetAsItWas)
         EXPECT_EQ(ds.m_DeadTimeTable != nullptr, had_dead) << c.what;
         if (!had_pr) before.Free_Pr_Statements();
         EXPECT_TRUE(ds.Check_Is_Content_Same(before)) << c.what << ": " << ErrMsg::Last_Msg_Text.get_own();
+    }
+}
+
+// The parts of a set that the readers add to rather than replace: the model items, and the
+// PR program's statement memos, user-array comments and image.
+struct Appended_Parts {
+    std::vector<std::string> items;   // "title=content"
+    std::vector<std::string> memos;
+    std::vector<std::string> comments;
+    std::vector<uint16_t> image;
+};
+
+Appended_Parts appended_parts(const CParaM_Worker& ds)
+{
+    Appended_Parts p;
+    for (const auto& i : ds.ModelInfo.ModelItemList) p.items.push_back(i.Title + "=" + i.Content);
+    if (const KvrStatements* pr = ds.mptr_PrStatements.get()) {
+        if (pr->statementsList)
+            for (const auto& st : *pr->statementsList) p.memos.push_back(st->strDescription);
+        if (pr->UserData) p.comments = pr->UserData->comments;
+        if (pr->StatementBinary) p.image = *pr->StatementBinary;
+    }
+    return p;
+}
+
+// A load into a set that holds more (model items, a longer PR program with comments and
+// memos, compensation tables) leaves what a load into a new set leaves: nothing of the
+// previous model items or program survives, whether the file has fewer, or none of the
+// model section and the PR program's section. The tables of a file that does not restore
+// them stay as they were.
+TEST_F(ParamFiles, LoadReplacesModelItemsAndProgramOfAFilledSet)
+{
+    using V = CParaM_File_FV2::Save_Variant;
+    // The file's set: two model items and a program of 5 words and 1 statement whose only
+    // user-array comment is on element 0.
+    auto make_source = [](CParaM_Worker& src, bool single_unit) {
+        if (single_unit) fv2_test::make_bare_set(src);
+        else fv2_test::make_full_set(src);
+        src.ModelInfo.ModelItemList = {{"ServoModel", "VZ-1"}, {"MotorModel", "M-2"}};
+        src.Free_Pr_Statements();
+        fv2_test::add_pr_statements(src, 5, 1);
+        src.mptr_PrStatements->UserData->Set_Comment(5, "");
+        src.mptr_PrStatements->UserData->Set_Comment(src.mptr_PrStatements->UserData->arrayLength - 1, "");
+    };
+    struct Case {
+        const char* what;
+        int writer;   // 0 full, 1 basic, 2 core, 3 version 1, 4 version 1 without 17 and 8
+        bool carries_items;
+    } cases[] = {
+        {"0x2002 full, fewer items and a shorter program", 0, true},
+        {"0x2002 basic, fewer items and no program section", 1, true},
+        {"0x2001 compact, neither model nor program section", 2, false},
+        {"version 1, fewer items and a shorter program", 3, true},
+        {"version 1, neither model nor program section", 4, false},
+    };
+    for (const auto& c : cases) {
+        CParaM_Worker src;
+        make_source(src, c.writer >= 3);
+        const std::string name = "small" + std::to_string(c.writer) + ".par", p = at(name);
+        if (c.writer >= 3) {
+            CParaM_File_FV1 w;
+            ASSERT_TRUE(w.Save_Para_File(src, p)) << w.strLastErr;
+            if (c.writer == 4) {
+                // The table entries of sections 17 and 8 renamed: the loader finds neither.
+                std::string b = read_bytes(p);
+                const size_t n = fv2_test::u16(b, 128 + 6);
+                for (size_t i = 0; i < n; ++i) {
+                    const size_t e = 144 + 16 * i;
+                    const int sid = int16_t(fv2_test::u16(b, e));
+                    if (sid == 17 || sid == 8) b[e] = char(sid + 100);
+                }
+                write_bytes(p, b);
+            }
+        } else {
+            written_by(c.writer == 0 ? V::Full : c.writer == 1 ? V::Basic : V::Core, src, name);
+        }
+
+        // What the file gives a new set.
+        CParaM_Worker fresh;
+        ASSERT_TRUE(fn.API_Load_Para_From_File(&fresh, p)) << c.what << ": " << fn.Get_Last_Error();
+        const Appended_Parts want = appended_parts(fresh);
+        EXPECT_EQ(want.items.size(), c.carries_items ? 2u : 0u) << c.what;
+
+        // A filled set: four model items, a program of 40 words and 6 statements with
+        // comments on elements 0, 5 and the last, and both tables.
+        CParaM_Worker ds;
+        fv2_test::make_full_set(ds);
+        ds.Free_Pr_Statements();
+        fv2_test::add_pr_statements(ds, 40, 6);
+        const Appended_Parts old = appended_parts(ds);
+        ASSERT_EQ(old.items.size(), 4u);
+        ASSERT_EQ(old.memos.size(), 6u);
+        CParaM_Worker tables;
+        ASSERT_TRUE(tables.Copy_Whole(ds));
+
+        ASSERT_TRUE(fn.API_Load_Para_From_File(&ds, p)) << c.what << ": " << fn.Get_Last_Error();
+        const Appended_Parts got = appended_parts(ds);
+        EXPECT_EQ(got.items, want.items) << c.what;
+        EXPECT_EQ(got.memos, want.memos) << c.what;
+        EXPECT_EQ(got.comments, want.comments) << c.what;
+        EXPECT_EQ(got.image, want.image) << c.what;
+        if (c.writer != 0) {
+            ASSERT_TRUE(ds.m_DeadTimeTable && ds.m_CoggingTable) << c.what;
+            EXPECT_TRUE(ds.m_DeadTimeTable->Is_Same(*tables.m_DeadTimeTable)) << c.what;
+            EXPECT_TRUE(ds.m_CoggingTable->Is_Same(*tables.m_CoggingTable)) << c.what;
+        }
     }
 }
 

@@ -883,6 +883,28 @@ TEST_F(FV2Read, DynamicConfigurationKeepsValuesAndNeedsTheParameter)
     EXPECT_EQ(r.err.rfind("Read Import_Config Failed B2! :The parameter doesn't exist!", 0), 0u) << r.err;
 }
 
+
+// The reason a dynamic record is refused is the reader's own, read back from its thread's
+// copy: failures that another thread stores meanwhile never take its place.
+TEST_F(FV2Read, ARefusedDynamicRecordGivesItsOwnReasonWhileAnotherThreadFails)
+{
+    Unit a;
+    a.lid = 5;
+    std::array<uint16_t, 18> rec{};
+    rec[1] = 9;   // no such parameter
+    const Words w = param_test::record23(2000, 0, 7, 0);
+    std::copy(w.begin(), w.end(), rec.begin() + 2);
+    const Bytes file = file_2002({a}, {{216, body_216(5, 1, {rec})}});
+    param_test::Foreign_Failures other;
+    for (int round = 0; round < 300; ++round) {
+        CParaM_Worker ds;
+        const auto r = load(ds, file);
+        ASSERT_FALSE(r.ok);
+        ASSERT_EQ(r.err.rfind("Read Import_Config Failed B2! :The parameter doesn't exist! (gid, pid)=0, 9", 0), 0u)
+            << "round " << round << ": " << r.err;
+    }
+}
+
 TEST_F(FV2Read, PrSectionWithAnotherIdFails)
 {
     Unit a;

@@ -3,11 +3,13 @@
 // say (a full save restores user groups and tables; an unlisted table goes away).
 #include "fv2_test_sets.h"
 #include "param/CParaM_File_FV2.h"
+#include "param_files_util.h"
 #include "tests/sim/Sim_HWC_Files.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 using namespace fv2_test;
 
@@ -160,9 +162,6 @@ TEST_F(FV2RoundTrip, DeviceDependentLimitsSurviveRepeatedSaves)
 // one value unit per station, each with the layout id its module gives it.
 void make_converted_kip_set(CParaM_Worker& ds)
 {
-    testsupport::write_bytes(platform::AppPaths::program_dir() / "Data/HW Module Spec.csv",
-                             testsupport::read_bytes(std::filesystem::path(VADOZ_SOURCE_DIR) /
-                                                     "tests/fixtures/HWconfig/HW Module Spec.csv"));
     ds.DevInf.nDev0 = 3;
     ds.DevInf.nDev1 = 26;
     ds.DevInf.nDev2 = 2;
@@ -170,21 +169,8 @@ void make_converted_kip_set(CParaM_Worker& ds)
     ds.DevInf.nSubVer = 3;
     ds.DevInf.nRL = 2;
     ds.Free_Pr_Statements();
-    ASSERT_TRUE(ds.Create_HWC());
-    const auto files = sim::build_hwc_files({{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
-                                             {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
-    for (int n = 1; n <= 10; ++n) {
-        ST_HWC_FILE_TABLE t;
-        t.FileID = n;
-        const auto& words = files.at(n);
-        for (size_t i = 0; i + 8 <= words.size(); i += 8) {
-            int16_t row[8];
-            for (size_t k = 0; k < 8; ++k) row[k] = static_cast<int16_t>(words[i + k]);
-            t.Add_Row(8, row);
-        }
-        ds.mptr_HWC->HWC_File_Table.push_back(t);
-    }
-    ASSERT_TRUE(ds.mptr_HWC->Convert_HWC_Table_To_DS()) << ds.mptr_HWC->ErrMsg;
+    set_kip_hwc(ds, {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                     {3, 0x300, "0x0003004100000100", {{1, 0x301, 0}, {2, 0x302, 1}}}});
     const struct { int32_t station, mid, tid, lid; } units[] = {{200, 1, 0, 0x101}, {1, 3, 0, 0x301}, {2, 3, 1, 0x302}};
     for (const auto& u : units) {
         Unit_Spec s;
@@ -226,6 +212,54 @@ TEST_F(FV2RoundTrip, MultiAxisAndCompactSavesKeepValuesAndLayout)
         EXPECT_TRUE(single.ModuleList[u]->Is_Same_Fully(*single_back.ModuleList[u])) << u << ErrMsg::Last_Msg_Text.get();
     EXPECT_EQ(single_back.DevInf.nVer, 1);
     EXPECT_EQ(single_back.DevInf.nSubVer, 0);
+}
+
+// Every data set the parameter-file tests build comes back equal from the file the program
+// saves for its kind of drive (the full variant for a single-axis drive, the multi-axis one
+// otherwise): the loaders refuse nothing the writers stored, hardware configurations
+// included.
+TEST_F(FV2RoundTrip, EveryTestSetComesBackFromTheFileItsDriveKindIsSavedIn)
+{
+    struct Case {
+        const char* name;
+        std::function<void(CParaM_Worker&)> make;
+    } cases[] = {
+        {"bare single-axis", [](CParaM_Worker& ds) { make_bare_set(ds); }},
+        {"full single-axis", make_full_set},
+        {"Kip with hardware configuration", make_kip_set},
+        {"Kip with control and power modules", [](CParaM_Worker& ds) { files_test::make_kip_axes_set(ds); }},
+        {"Kip as a whole read leaves it", make_converted_kip_set},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CParaM_Worker ds;
+        c.make(ds);
+        const bool single = ds.DevInf.Is_Single_Axis_Type();
+        if (single) {
+            as_format_2(ds);
+            for (auto* u : ds.ModuleList) u->nStationID = 0;   // a single-axis file names no station
+        }
+        ds.Get_Distinct_Config_Unit_Size();
+        CParaM_Worker back;
+        // A new set has a PR program; a file without one leaves it there.
+        if (!ds.mptr_PrStatements) back.Free_Pr_Statements();
+        ASSERT_TRUE(save_and_load(ds, single ? Variant::Full : Variant::Basic, back));
+        back.Get_Distinct_Config_Unit_Size();
+        forget_what_files_do_not_carry(ds, back);
+        // The loaders read the firmware version and sub-version of the sub-header, not the
+        // linear-motor word beside them.
+        EXPECT_EQ(back.DevInf.nRL, 0);
+        back.DevInf.nRL = ds.DevInf.nRL;
+        EXPECT_TRUE(ds.Check_Is_Content_Same(back)) << ErrMsg::Last_Msg_Text.get_own();
+        ASSERT_EQ(back.ModuleList.size(), ds.ModuleList.size());
+        for (size_t u = 0; u < ds.ModuleList.size(); ++u)   // which unit, when one differs
+            EXPECT_TRUE(ds.ModuleList[u]->Is_Same_Fully(*back.ModuleList[u])) << u << ErrMsg::Last_Msg_Text.get_own();
+        if (ds.mptr_HWC) {
+            ASSERT_TRUE(back.mptr_HWC);
+            EXPECT_TRUE(ds.mptr_HWC->Is_Same_Fully(*back.mptr_HWC));
+            EXPECT_FALSE(back.mptr_HWC->moduleList.empty());
+        }
+    }
 }
 
 } // namespace

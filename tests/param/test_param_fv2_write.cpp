@@ -1,6 +1,7 @@
 // The version-2 parameter file writers: layouts of the three variants, the section sizes,
-// the refusal of data sets the readers would not load, the temporary file that replaces the
-// target only when complete, the position checks against the plan, and the texts.
+// the refusal of data sets the readers would not load (hardware-configuration tables they
+// could not convert among them), the temporary file that replaces the target only when
+// complete, the position checks against the plan, and the texts.
 #include "app/Version_Info.h"
 #include "fv2_test_sets.h"
 #include "param/CParaM_File_FV2.h"
@@ -576,6 +577,75 @@ TEST(ParamFv2Write, AFailedSaveLeavesTheOlderFileAndNoTemporaryFile)
     CParaM_File_FV2 g;
     EXPECT_FALSE(g.Save_Para_File_Core(ds, (dir / "none" / "x.bin").string()));
     EXPECT_EQ(g.strLastErr, "Write Parameter File Init Failed !");
+}
+
+// A hardware-configuration table that the loaders' conversion refuses is refused by every
+// variant before the target is touched, with the conversion's reason; a saved table is one
+// the loader takes back.
+TEST(ParamFv2Write, HardwareConfigurationsTheLoaderCannotConvertAreRefused)
+{
+    testsupport::Temp_Dir dir;
+    const std::string target = (dir / "kip.par").string();
+    // Files of 2, 0 and 3 rows: File 2 lists no module.
+    auto no_module_list = [](CParaM_Worker& ds) {
+        ds.mptr_HWC->HWC_File_Table.clear();
+        const int rows[3] = {2, 0, 3};
+        for (int f = 0; f < 3; ++f) {
+            ST_HWC_FILE_TABLE t;
+            t.FileID = f + 1;
+            for (int r = 0; r < rows[f]; ++r) {
+                int16_t w[8];
+                for (int i = 0; i < 8; ++i) w[i] = int16_t(f * 0x1000 + r * 0x10 + i);
+                t.Add_Row(8, w);
+            }
+            ds.mptr_HWC->HWC_File_Table.push_back(t);
+        }
+    };
+    // File 2 names a module kind above the largest that File 1 allows.
+    auto kind_too_high = [](CParaM_Worker& ds) { ds.mptr_HWC->HWC_File_Table[1].Row_List[1].Val_Row[1] = 9; };
+    struct Case {
+        const char* name;
+        std::function<void(CParaM_Worker&)> spoil;
+        Variant variant;
+        std::string reason;
+    } cases[] = {
+        {"no module list, full", no_module_list, Variant::Full, "HWC Error: File 2 has no row 0!"},
+        {"no module list, multi-axis", no_module_list, Variant::Basic, "HWC Error: File 2 has no row 0!"},
+        {"no module list, compact", no_module_list, Variant::Core, "HWC Error: File 2 has no row 0!"},
+        {"module kind too high, multi-axis", kind_too_high, Variant::Basic, "HWC Error: the current MIN is >max MID!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::Recording_Ui ui;
+        { std::ofstream(target, std::ios::binary) << "older file"; }
+        CParaM_Worker ds;
+        make_kip_set(ds);
+        c.spoil(ds);
+        const size_t modules = ds.mptr_HWC->moduleList.size();
+        CParaM_File_FV2 f;
+        const bool saved = c.variant == Variant::Full    ? f.Save_Para_File(ds, target)
+                           : c.variant == Variant::Basic ? f.Save_Para_File_Basic(ds, target)
+                                                         : f.Save_Para_File_Core(ds, target);
+        EXPECT_FALSE(saved);
+        const std::string text = "Cannot save: the hardware configuration's table does not convert: " + c.reason;
+        EXPECT_EQ(f.strLastErr, text);
+        const auto pane = pane_texts(ui);
+        EXPECT_NE(std::find(pane.begin(), pane.end(), text), pane.end());
+        EXPECT_TRUE(read_file(target) == "older file");
+        EXPECT_EQ(folder_names(dir.path()), std::vector<std::string>{"kip.par"});
+        EXPECT_TRUE(save_bytes(ds, c.variant).empty());
+        // The trial left the set's own module list alone.
+        EXPECT_EQ(ds.mptr_HWC->moduleList.size(), modules);
+    }
+    // The test set as it is saves, and its file loads.
+    testsupport::Recording_Ui ui;
+    CParaM_Worker ds;
+    make_kip_set(ds);
+    CParaM_File_FV2 w;
+    ASSERT_TRUE(w.Save_Para_File_Basic(ds, target)) << w.strLastErr;
+    CParaM_Worker back;
+    CParaM_File_FV2 r;
+    EXPECT_TRUE(r.Load_Para_File_2002(back, target)) << r.strLastErr;
 }
 
 TEST(ParamFv2Write, AWriterThatDisagreesWithThePlanFailsTheSave)

@@ -418,6 +418,22 @@ TEST(Param_MUnit, ComparisonTextsNameWhatDiffers)
     EXPECT_TRUE(a->Is_Same_Fully(*a));
 }
 
+// The item differences in the comparison text are the calling thread's own: failures that
+// another thread stores meanwhile never turn up in it.
+TEST(Param_MUnit, ComparisonTextKeepsItsOwnItemDifferencesWhileAnotherThreadFails)
+{
+    auto a = build(std::vector<int>(20, 3), {});
+    auto b = build(std::vector<int>(20, 3), {});
+    for (int32_t gid = 0; gid < 20; ++gid) b->Get_Para_By_GPID(gid, 1)->Set_Value(5);
+    std::string want;
+    for (int32_t g = 0; g < 20; ++g) want += ", !pParaGroupList[" + std::to_string(g) + "][1]:, !ValueRaw";
+    Foreign_Failures other;
+    for (int round = 0; round < 300; ++round) {
+        ASSERT_FALSE(a->Is_Same_Fully(*b));
+        ASSERT_EQ(a->Get_Last_Error(), want) << "round " << round;
+    }
+}
+
 TEST(Param_MUnit, CaptionsTagsAndNames)
 {
     CParaM_MUnit u(nullptr);

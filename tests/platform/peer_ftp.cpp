@@ -49,7 +49,13 @@ TEST(FtpPeer, UploadReplacesDownloadReturnsAndLogoutIsConfirmed)
         EXPECT_EQ(read_bytes(local / "back.bin"), big);
         EXPECT_FALSE(c.download_file("missing.bin", local / "missing.bin"));
         EXPECT_FALSE(std::filesystem::exists(local / "missing.bin"));
-        EXPECT_FALSE(std::filesystem::exists(local / "missing.bin.part"));
+        // Nothing of the failed download is left: only the files the test made.
+        size_t entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(local.path())) {
+            ++entries;
+            EXPECT_EQ(e.path().filename().string().rfind("missing.bin", 0), std::string::npos) << e.path();
+        }
+        EXPECT_EQ(entries, 3u);
         EXPECT_FALSE(c.upload_file(local / "no_such_file", "x"));
         EXPECT_FALSE(std::filesystem::exists(root / "x"));
         EXPECT_EQ(c.change_dir("/no/such/folder"), 1);

@@ -1,13 +1,33 @@
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 using namespace platform;
 using testsupport::read_bytes;
 using testsupport::Temp_Dir;
 using testsupport::write_bytes;
+
+namespace {
+
+std::vector<std::string> names_in(const std::filesystem::path& dir)
+{
+    std::vector<std::string> v;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
+} // namespace
 
 TEST(IniFile, KeepsFileOrderAndLooksUpCaseInsensitively)
 {
@@ -82,15 +102,72 @@ TEST(IniFile, FailedWriteLeavesTheOldFileWhole)
     const std::string old = "[A]\nk=old\n\n";
     write_bytes(d / "app.ini", old);
     IniFile ini(d / "app.ini");
-    ini.WriteString("A", "k", "new");
-    // The temporary file's name is taken by a folder, so the write cannot happen.
-    auto tmp = (d / "app.ini").string() + ".tmp" + std::to_string(::getpid());
-    std::filesystem::create_directory(tmp);
-    EXPECT_FALSE(ini.UpdateFile());
+    ini.WriteString("A", "k", std::string(8192, 'n'));
+    {
+        // The write stops part way, as on a full disk.
+        testsupport::File_Size_Limit limit(4096);
+        EXPECT_FALSE(ini.UpdateFile());
+    }
     EXPECT_EQ(read_bytes(d / "app.ini"), old);
-    std::filesystem::remove(tmp);
+    EXPECT_EQ(names_in(d.path()), std::vector<std::string>{"app.ini"});
     EXPECT_TRUE(ini.UpdateFile());
-    EXPECT_EQ(IniFile(d / "app.ini").ReadString("A", "k", ""), "new");
+    EXPECT_EQ(IniFile(d / "app.ini").ReadString("A", "k", ""), std::string(8192, 'n'));
+}
+
+// A name an earlier writer used for its temporary file may be taken by anything, a link to
+// another file included: the write never goes through it, and leaves it as it is.
+TEST(IniFile, ALeftoverAtATemporaryNameIsNeitherFollowedNorUsed)
+{
+    Temp_Dir d;
+    write_bytes(d / "app.ini", "[A]\nk=old\n");
+    write_bytes(d / "other.txt", "someone else's file");
+    const auto tmp = d / ("app.ini.tmp" + std::to_string(::getpid()));
+    std::filesystem::create_symlink(d / "other.txt", tmp);
+    IniFile ini(d / "app.ini");
+    ini.WriteString("A", "k", "new");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "app.ini"), "[A]\nk=new\n");
+    EXPECT_EQ(read_bytes(d / "other.txt"), "someone else's file");
+    EXPECT_TRUE(std::filesystem::is_symlink(tmp));
+    EXPECT_EQ(names_in(d.path()), (std::vector<std::string>{"app.ini", "app.ini.tmp" + std::to_string(::getpid()),
+                                                            "other.txt"}));
+}
+
+// A line break would end the line early and the rest would read back as a key or section
+// of its own: such a write is refused, reported without its value, and changes nothing.
+TEST(IniFile, AWriteWithALineBreakIsRefusedAndReported)
+{
+    Temp_Dir d;
+    const std::string old = "[A]\nk=old\n";
+    write_bytes(d / "app.ini", old);
+    std::vector<std::string> reports;
+    set_ini_refusal_reporter([&](const std::string& text) { reports.push_back(text); });
+    struct Case {
+        const char* section;
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"A", "k", "new\n[B]\nx=1"}, {"A", "k", "secret\r"}, {"A", "k", "\r\n"}, {"A", "new", "one\ntwo"},
+        {"A", "k\nz", "v"},           {"A\r", "k", "v"},
+    };
+    IniFile ini(d / "app.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.value)));
+        const size_t before = reports.size();
+        ini.WriteString(c.section, c.key, c.value);
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_NE(reports.back().find("line break"), std::string::npos) << reports.back();
+        EXPECT_EQ(reports.back().find("secret"), std::string::npos) << reports.back();
+        EXPECT_EQ(ini.ReadString("A", "k", "?"), "old");
+        EXPECT_EQ(ini.ReadSections(), std::vector<std::string>{"A"});
+        EXPECT_EQ(ini.ReadSection("A"), std::vector<std::string>{"k"});
+    }
+    // The other writers go through the same check; a value without a break is written.
+    ini.WriteString("A", "k", "tab\tand spaces");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "app.ini"), "[A]\nk=tab\tand spaces\n");
+    EXPECT_EQ(reports.size(), std::size(cases));
+    set_ini_refusal_reporter(nullptr);
 }
 
 TEST(IniFile, EraseAndDelete)

@@ -20,6 +20,26 @@ TEST(AppPaths, NamesFromOutsideNeverLeaveTheirFolder)
     EXPECT_EQ(out, std::filesystem::path("/base/file.par"));
 }
 
+TEST(AppPaths, NamesWithControlCharactersAreRefused)
+{
+    const std::filesystem::path before("/base/kept");
+    // NUL, tab, line breaks, escape, DEL and a C1 control (U+0085 in UTF-8) anywhere in the name.
+    const std::string bad[] = {std::string("a\0b", 3), "a\tb", "line\n", "\rname", "\x1b[2Jx.par", "del\x7f",
+                               "next\xc2\x85line", "\x01", "\x1f.par"};
+    for (const std::string& name : bad) {
+        std::filesystem::path out = before;
+        EXPECT_FALSE(safe_join("/base", name, out)) << testing::PrintToString(name);
+        EXPECT_EQ(out, before);
+    }
+    // Printable names outside ASCII stay allowed: accents, CJK, the no-break space (U+00A0).
+    for (const std::string name : {"Kip_Para-1.2.par", "Vel \xe9t\xe9.par", "\xe9\x80\x9f\xe5\xba\xa6.par",
+                                   "a\xc2\xa0" "b", "~x y (2).par"}) {
+        std::filesystem::path out;
+        EXPECT_TRUE(safe_join("/base", name, out)) << testing::PrintToString(name);
+        EXPECT_EQ(out, std::filesystem::path("/base") / name);
+    }
+}
+
 TEST(AppPaths, SeedsUserFilesFromTheShippedOnesOnce)
 {
     Temp_Dir prog, user;

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <gtest/gtest.h>
 
@@ -60,6 +61,9 @@ public:
         std::string kind, name;
         QString title, text;
         int result = 0;
+        // A message box's parent, and whether it was shown when the box came.
+        QPointer<QWidget> parent;
+        bool parent_shown = false;
     };
     std::vector<Seen> seen;
 
@@ -75,18 +79,18 @@ public:
             ADD_FAILURE() << "the script left " << name << " open";
             dlg.done(mr::Cancel);
         }
-        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result()});
+        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result(), {}, false});
         return dlg.result();
     }
 
-    QMessageBox::StandardButton message_box(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
-                                            QMessageBox::StandardButtons buttons) override
+    QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon, const QString& title,
+                                            const QString& text, QMessageBox::StandardButtons buttons) override
     {
         Step s;
         if (!take("message", text.toStdString(), s)) return QMessageBox::NoButton;
         if (!buttons.testFlag(s.button))
             ADD_FAILURE() << "the message box \"" << text.toStdString() << "\" has no button " << s.button;
-        seen.push_back({"message", "", title, text, s.button});
+        seen.push_back({"message", "", title, text, s.button, parent, parent && parent->isVisible()});
         return s.button;
     }
 
@@ -141,7 +145,7 @@ private:
     {
         Step s;
         if (!take(kind, caption.toStdString(), s)) return {};
-        seen.push_back({kind, "", caption, {}, 0});
+        seen.push_back({kind, "", caption, {}, 0, {}, false});
         return s.answer;
     }
 

@@ -8,6 +8,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/TComm_Setting_F.h"
 #include "app/App_Dialogs.h"
+#include "app/Modal_Prompt.h"
 #include "app/Help_Service.h"
 #include "app/Vcl_Timer.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -29,10 +30,15 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTabBar>
 #include <QTextBrowser>
+#include <QTimer>
+#include <QtTest/QTest>
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -346,6 +352,65 @@ TEST_F(AddDeviceSim, OffLineAddsAnUnopenedLinkAndNumbersAfterTheLargest)
     }
     EXPECT_EQ(notices, 3);   // the companion hears of every add, off line too
     EXPECT_TRUE(drive.requests().empty());
+}
+
+// The new device's information window opens on top of the area and active, also over a
+// maximised window of the device before it, and its tab is the current one.
+TEST_F(AddDeviceSim, ANewDevicesWindowOpensOnTopAndActiveOverAMaximisedOne)
+{
+    TMain_F& main = *Main_F;
+    main.show();
+    main.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    // The add-device dialog as the File menu opens it: modal, its own event loop running,
+    // the user's clicks coming from that loop.
+    auto add_off_line = [&] {
+        Qt_Modal_Prompt modal;
+        Modal_Prompt* strict = set_prompt(&modal);
+        QTimer::singleShot(0, [&] {
+            ASSERT_NE(AddDevice_F, nullptr);
+            TAddDevice_F& w = *AddDevice_F;
+            EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+            click(w.cbxOffLineOp);
+            choose("Vadoz-Vel", "Vel-A");
+            click(w.btnAdd);
+            if (AddDevice_F) AddDevice_F->done(mr::Cancel);   // never left waiting
+        });
+        main.FileAddNewDeviceExecute();
+        set_prompt(strict);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The desktop gives the main window its activation back (the offscreen one does
+        // not by itself).
+        main.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&main));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        return devices().back();
+    };
+    QMdiArea* area = main.MdiArea;
+    auto frame_of = [](QWidget* w) { return w ? qobject_cast<QMdiSubWindow*>(w->parentWidget()) : nullptr; };
+
+    Device* first = add_off_line();
+    QMdiSubWindow* first_frame = frame_of(Qt_Form_Registry::Window_Of(first, Device_Form_Kind::DeviceInfo));
+    ASSERT_NE(first_frame, nullptr);
+    first_frame->showMaximized();
+    area->setActiveSubWindow(first_frame);
+    QCoreApplication::processEvents();
+
+    Device* second = add_off_line();
+    ASSERT_NE(second, first);
+    QWidget* info = Qt_Form_Registry::Window_Of(second, Device_Form_Kind::DeviceInfo);
+    QMdiSubWindow* frame = frame_of(info);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->isVisible());
+    EXPECT_EQ(area->activeSubWindow(), frame);
+    EXPECT_EQ(area->subWindowList(QMdiArea::StackingOrder).last(), frame);
+    // Nothing covers it: the window before it lies below.
+    EXPECT_TRUE(frame->isMaximized() || !frame->geometry().intersects(first_frame->geometry()) ||
+                area->subWindowList(QMdiArea::StackingOrder).indexOf(first_frame) <
+                    area->subWindowList(QMdiArea::StackingOrder).indexOf(frame));
+    ASSERT_GE(main.TabSet1->currentIndex(), 0);
+    EXPECT_EQ(main.formStack.value(main.TabSet1->currentIndex()).data(), info);
+    EXPECT_EQ(selectedDevice, second);
 }
 
 TEST_F(AddDeviceSim, ConnectedDriveIsReconciledWithTheChoice)

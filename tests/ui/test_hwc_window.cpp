@@ -1,7 +1,8 @@
 // The hardware configuration window on an offscreen display against the simulated modular
 // drive on loopback TCP: the upload when opened on line, Upload off line, Download's three
-// outcomes with the dialog's buttons, Save and Open with their failures, the device
-// object's configuration, a borrowed configuration whose data set frees it, and the memo.
+// outcomes with the dialog's buttons, Download after Upload and after Save and Open, Save
+// and Open with their failures, the device object's configuration, a borrowed
+// configuration whose data set frees it, and the memo.
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWC_Forms.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -440,4 +441,46 @@ TEST_F(HwcWindow, AfterUploadTheDataSetsConfigurationStaysIntact)
     dev.Para_System().Free_Para_Form();
     dev.Para_System().Free_Para_Helper_Form();
     Qt_Form_Registry::Register_Para_Editor({});
+}
+
+// The simulated multi-axis drive serves its files in the conversion's reading, as a device
+// reads its configuration: Download finds the configuration that Upload read, and the
+// one saved and opened again, the same as the drive's (the workspace shows them in
+// layout order, not in the order of File 2).
+TEST_F(HwcWindow, DownloadAfterUploadAndAfterSaveAndOpenFindsTheSameModules)
+{
+    open();
+    ASSERT_EQ(w->Shown()->moduleList.size(), 4u);
+    EXPECT_EQ(codes(w->Shown()), (std::vector<std::string>{DM_1, DM_2, PM, CM}));
+    const std::vector<std::string> uploaded = codes(w->Shown());
+    auto download = [&](const char* step) {
+        SCOPED_TRACE(step);
+        w->muClearMsg->trigger();
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        w->tbDownload->trigger();
+        ASSERT_TRUE(script.all_answered());
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_EQ(script.seen[0].text.toStdString(), "Module are the same.");
+        EXPECT_EQ(codes(w->Device_Config()), uploaded);
+        for (const std::string& line : memo(*w)) EXPECT_EQ(line.find("Upload failed"), std::string::npos) << line;
+    };
+    download("after Upload");
+
+    const fs::path file = prog / "drive.xml";
+    {
+        Scripted_Prompt script;
+        script.expect_save_file(QString::fromStdString(file.string()));
+        w->tbSave->trigger();
+    }
+    ASSERT_TRUE(fs::exists(file));
+    {
+        Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(file.string()));
+        w->tbOpen->trigger();
+    }
+    EXPECT_EQ(codes(w->Shown()), uploaded);
+    w->FormActivate();
+    ASSERT_TRUE(w->tbDownload->isEnabled());
+    download("after Save and Open");
 }

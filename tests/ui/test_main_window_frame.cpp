@@ -1,7 +1,8 @@
 // The main window as a frame, on an offscreen display: its regions by name, the tool-window
 // stack with its tabs and back button, the docks at the left, the activation hand-over,
-// the start-up step, closing (the scope question, the last device kept), link notices from
-// a drive that hangs up and the on/off-line switch against the simulated drive.
+// the start-up step with its notice of a missing USB driver, closing (the scope question,
+// the last device kept), link notices from a drive that hangs up and the on/off-line
+// switch against the simulated drive.
 #include "App_Fixture.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
@@ -10,6 +11,7 @@
 #include "app/TAPP_Settings_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/God_Switches.h"
+#include "app/USB_Driver.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
@@ -37,6 +39,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QSplitter>
@@ -129,6 +132,10 @@ protected:
 TEST_F(MainFrame, EveryRegionExistsByNameAndTheHiddenOnesStayHidden)
 {
     TMain_F& w = *Main_F;
+    // As large as a laptop's screen (the offscreen one is smaller), where every tool
+    // button has its room.
+    w.setWindowState(Qt::WindowNoState);
+    w.resize(1366, 740);
     w.show();
     settle();
     struct Case {
@@ -382,6 +389,61 @@ TEST_F(MainFrame, StartUpShowsTheFirstOpenSettingsOnceThenTheAddDeviceDialog)
     ASSERT_NE(app_forms, nullptr);
     app_forms->Register(App_Form_Kind::AddDevice, {});
     w.Start_Action();
+}
+
+// A machine without the USB serial drivers: the main window's construction notices it.
+class MainFrameWithoutUsbDrivers : public MainFrame {
+protected:
+    void Prepare_Files() override
+    {
+        MainFrame::Prepare_Files();
+        std::filesystem::create_directories(prog / "kernel/sys");
+        Set_USB_Driver_Roots({prog / "kernel/sys", prog / "kernel/lib"});
+    }
+    void TearDown() override
+    {
+        MainFrame::TearDown();
+        // Back to the drivers every window test finds (ui_test_main.cpp).
+        Set_USB_Driver_Roots(before);
+    }
+    USB_Driver_Roots before = Get_USB_Driver_Roots();
+};
+
+// The notice of a missing driver is a modal box above the shown main window, before the
+// start's add-device dialog; nothing showed while the window was built.
+TEST_F(MainFrameWithoutUsbDrivers, TheMissingDriverNoticeComesAboveTheMainWindowBeforeTheAddDeviceDialog)
+{
+    TMain_F& w = *Main_F;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox*>(top) && top->isVisible()) << top->objectName().toStdString();
+    TMain_F::Add_Device_Window.Create = [](QWidget*) -> QWidget* {
+        auto* dlg = new QDialog;
+        dlg->setObjectName("AddDevice_F");
+        dlg->setAttribute(Qt::WA_DeleteOnClose);
+        return dlg;
+    };
+    w.show();   // as the start-up shows it before its event loop
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Ok);
+        p.expect_dialog("AddDevice_F", [](QDialog& d) { d.done(mr::Cancel); });
+        w.Start_Action();
+        ASSERT_TRUE(p.all_answered());
+        ASSERT_EQ(p.seen.size(), 2u);
+        EXPECT_EQ(p.seen[0].kind, "message");
+        EXPECT_NE(p.seen[0].text.indexOf("modprobe cdc_acm"), -1) << p.seen[0].text.toStdString();
+        EXPECT_EQ(p.seen[0].parent.data(), &w);
+        EXPECT_TRUE(p.seen[0].parent_shown);
+        EXPECT_EQ(p.seen[1].name, "AddDevice_F");
+    }
+    settle();
+    // Told once: a later start shows the dialog alone.
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [](QDialog& d) { d.done(mr::Cancel); });
+        w.Start_Action();
+    }
+    settle();
 }
 
 TEST_F(MainFrame, TheStartUpStepRunsOnceFromTheEventLoop)

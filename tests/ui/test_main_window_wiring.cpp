@@ -1,5 +1,5 @@
 // The main window with its parts wired in, on an offscreen display: the message pane the
-// UI service writes to, the language items, the tools menu over the program-wide window
+// UI service writes to, the keys of the hidden Open and Save items, the language items, the tools menu over the program-wide window
 // registry, a device's windows through its registry and the window's own tool-window
 // host, the companion link, and a firmware tool started from the Burn menu.
 #include "App_Fixture.h"
@@ -23,6 +23,7 @@
 #include <QSplitter>
 #include <QTabBar>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <chrono>
 #include <memory>
@@ -92,6 +93,37 @@ TEST_F(Wired_Main, TheServiceWritesToThePaneAndAltCClearsItWhileHidden)
     platform::ui().show_msg_window();
     settle();
     EXPECT_FALSE(Message_F->isHidden());
+}
+
+// Open and Save are hidden menu items; their keys still open and save the project, as
+// long as the File menu is enabled.
+TEST_F(Wired_Main, CtrlOAndCtrlSOpenAndSaveTheProjectThoughTheirItemsAreHidden)
+{
+    TMain_F& w = *Main_F;
+    ASSERT_FALSE(w.FileOpen1->isVisible());
+    ASSERT_FALSE(w.FileSave1->isVisible());
+    EXPECT_EQ(w.FileOpen1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_O));
+    EXPECT_EQ(w.FileSave1->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_S));
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    {
+        Scripted_Prompt p;
+        p.expect_open_file({});   // the Open dialog, cancelled
+        p.expect_dialog("Project_F", [](QDialog& d) { d.done(mr::Cancel); });   // Save's new-project dialog
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+        EXPECT_TRUE(p.all_answered());
+        ASSERT_EQ(p.seen.size(), 2u);
+        EXPECT_EQ(p.seen[0].kind, "open_file");
+        EXPECT_EQ(p.seen[1].name, "Project_F");
+    }
+    // While the main controls are disabled the keys do nothing (the strict prompt would
+    // fail on any window).
+    w.Enable_Main_Controls(false);
+    QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(&w, Qt::Key_S, Qt::ControlModifier);
+    w.Enable_Main_Controls(true);
 }
 
 TEST_F(Wired_Main, ALanguageItemSwitchesTheLanguageAndRecaptionsTheWindow)

@@ -29,6 +29,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QMouseEvent>
 #include <QTreeWidget>
 
@@ -711,6 +714,46 @@ TEST_F(ProjectTree, DeleteFreesTheDeviceAndClearsTheSelectionOnlyWhenItWasSelect
     EXPECT_EQ(selectedDevice, nullptr);
     ASSERT_EQ(root()->childCount(), 1);
     EXPECT_EQ(device_node(0)->pDevice, c);
+}
+
+// Deleting a device closes and frees each of its windows with its frame: none comes back
+// (empty) when the Window menu arranges the area; the other device's window stays.
+TEST_F(ProjectTree, DeleteFreesEveryWindowOfTheDeviceAndNoneComesBackUnderTile)
+{
+    Tree_Device* a = add();
+    Tree_Device* b = add();
+    for (Tree_Device* d : {a, b}) d->Get_Comm()->CloseCom();   // the windows open off line
+    rebuild();
+    DEVICE_APP::HWconfigNodeClick(b);
+    DEVICE_APP::DevTreeNodeClick(b);
+    DEVICE_APP::DevTreeNodeClick(a);
+    QPointer<QWidget> hwc = Qt_Form_Registry::Window_Of(b, K::HWconfig);
+    QPointer<QWidget> info = Qt_Form_Registry::Window_Of(b, K::DeviceInfo);
+    QPointer<QWidget> kept = Qt_Form_Registry::Window_Of(a, K::DeviceInfo);
+    ASSERT_FALSE(hwc.isNull());
+    ASSERT_FALSE(info.isNull());
+    ASSERT_FALSE(kept.isNull());
+    QMdiArea* area = Main_F->MdiArea;
+    ASSERT_EQ(area->subWindowList().size(), 3);
+    std::vector<QPointer<QMdiSubWindow>> frames;
+    for (QWidget* w : {hwc.data(), info.data()}) frames.emplace_back(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
+    for (const auto& f : frames) ASSERT_FALSE(f.isNull());
+
+    right_click(device_node(1));
+    ProjectTree_F->muDeleteDevice->trigger();
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    EXPECT_TRUE(hwc.isNull());
+    EXPECT_TRUE(info.isNull());
+    for (const auto& f : frames) EXPECT_TRUE(f.isNull());
+    Main_F->WindowTileHorizontal1->trigger();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(area->subWindowList().size(), 1);
+    EXPECT_EQ(area->subWindowList()[0]->widget(), kept.data());
+    for (QMdiSubWindow* f : area->subWindowList()) EXPECT_NE(f->widget(), nullptr);
+    EXPECT_EQ(Main_F->formStack.size(), 1);
 }
 
 // A link notice handled while the popup is open rebuilds the tree: the popup's commands
