@@ -3,6 +3,7 @@
 // pseudo-terminal with the real clock. Each word costs a few exchanges beside the pauses
 // the operation asks for; `ratio` is the time taken over the sum of those pauses, so a
 // slow link or a pause too many shows as a ratio well above 1.
+#include "bench/Summing_Clock.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
 #include "protocol/Kvr_Vel_TavPTCL_AM3.h"
@@ -25,29 +26,6 @@ constexpr int kPort = 958;
 constexpr int kPages = 8;
 constexpr int kWords = kPages * 256;
 constexpr uint16_t kMemoryWriteKey = 0xA55A;
-
-// The real clock, with the pauses of the measuring thread added up.
-class Summing_Clock : public platform::Clock {
-public:
-    Summing_Clock() : real_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Summing_Clock() override { platform::set_clock(nullptr); }
-    uint32_t tick_count() override { return real_.tick_count(); }
-    void sleep_ms(uint32_t ms) override
-    {
-        if (std::this_thread::get_id() == me_) paused_ms += ms;
-        real_.sleep_ms(ms);
-    }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return real_.wait_until_done(cv, lk, ms, done);
-    }
-    uint64_t paused_ms = 0;
-
-private:
-    platform::Clock& real_;
-    std::thread::id me_;
-};
 
 struct Bench_Encoder {
     explicit Bench_Encoder(sim::Tav_Variant v)

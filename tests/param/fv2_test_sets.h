@@ -133,7 +133,7 @@ inline void make_full_set(CParaM_Worker& ds)
 
 // Gives the set a hardware configuration as a whole read of a Kip drive leaves it: the
 // drive's files of the modules (in the conversion's reading), converted into the module
-// list; the fixtures' module specification, copied into the program folder, names the
+// list; the fixtures' module table (HW Module Spec.csv), copied into the program folder, names the
 // modules' units.
 inline void set_kip_hwc(CParaM_Worker& ds, const std::vector<sim::HWC_Module>& modules)
 {
