@@ -25,6 +25,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fwrite(data, 1, size, f);
         std::fclose(f);
     }
+    static const bool quiet = [] {
+        platform::set_ini_refusal_reporter([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     for (const char* cp : {"", "CP950"}) {
         platform::IniFile ini(file, cp);
@@ -34,10 +39,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (utf8 && ini.Serialize() != bytes) __builtin_trap();
         // A written value reads back, in a section that exists and in one that does not.
         auto sections = ini.ReadSections();
+        // A name holding a line break (a lone carriage return inside a header line) cannot
+        // be written back as one line: that write is refused and the old value stays.
         for (const std::string& s : {sections.empty() ? std::string("S") : sections.front(), std::string("Fuzz New")}) {
+            const std::string before = ini.ReadString(s, "FuzzKey", "");
             ini.WriteString(s, "FuzzKey", "v");
-            if (ini.ReadString(s, "FuzzKey", "") != "v") __builtin_trap();
+            const bool refused = s.find_first_of("\r\n") != std::string::npos;
+            if (ini.ReadString(s, "FuzzKey", "") != (refused ? before : std::string("v"))) __builtin_trap();
         }
+        ini.WriteString("Fuzz New", "FuzzKey", "line\nbreak");
+        if (ini.ReadString("Fuzz New", "FuzzKey", "") != "v") __builtin_trap();
         (void)ini.Serialize();
     }
     return 0;
