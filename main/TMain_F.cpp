@@ -764,6 +764,19 @@ void TMain_F::muMsgWindowClick()
 }
 
 // ---------------- tool-window stack and tabs ----------------
+namespace {
+// Makes the frame the area's active one. While another window (a modal dialog) is
+// active, the area activates the frame, but the main window goes on remembering the
+// focus it last had, in the frame before, and hands the focus back when it is activated
+// again: that frame would then come back on top over the new one. So the focus moves
+// to the new frame as well.
+void activate_frame(QMdiArea* area, QMdiSubWindow* sub)
+{
+    area->setActiveSubWindow(sub);
+    if (!area->window()->isActiveWindow()) sub->setFocus(Qt::OtherFocusReason);
+}
+}   // namespace
+
 void TMain_F::Fire(QObject* form, const char* handler)
 {
     if (!form) return;
@@ -796,7 +809,7 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (sub->isMinimized()) sub->showNormal();
         form->show();
         sub->show();
-        MdiArea->setActiveSubWindow(sub);
+        activate_frame(MdiArea, sub);
         Rebuild_Window_Tabs();
     } catch (const std::exception& e) {
         MyShowMessage(e.what());
@@ -824,7 +837,7 @@ Form_Host TMain_F::Make_Form_Host()
         }
         w->show();
         sub->show();
-        self->MdiArea->setActiveSubWindow(sub);
+        activate_frame(self->MdiArea, sub);
     };
     h.form_removed = [self](QWidget* w) {
         if (self) self->Remove_From_Stack(w);
@@ -905,7 +918,7 @@ void TMain_F::TabSet1Click(int index)
     if (sub) {
         if (sub->isMinimized()) sub->showNormal();
         sub->show();
-        MdiArea->setActiveSubWindow(sub);
+        activate_frame(MdiArea, sub);
     }
     f->show();
 }
@@ -920,7 +933,7 @@ void TMain_F::tbLastStep1Click()
     if (f) {
         if (QMdiSubWindow* sub = frame_of(MdiArea, f)) {
             sub->show();
-            MdiArea->setActiveSubWindow(sub);
+            activate_frame(MdiArea, sub);
         }
         f->show();
         f->setFocus();
