@@ -244,8 +244,10 @@ public:
     static constexpr uint8_t ACTF_SKIP_READONLY = 0x10;
     bool PARA_Get_Value_Field(int axis, int group, int index, int32_t bit_s, int32_t bit_e, uint32_t& value, bool& modified);
     bool PARA_Get_Value_Field_By_BitMask(int axis, int group, int index, int32_t mask, int32_t& value, bool& modified);
-    // True for a missing parameter: the later write is the step that reports it.
-    bool PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int32_t value);
+    // The number as given against the item's limits (an unsigned 32-bit parameter's values
+    // above 2^31 included). True for a missing parameter: the later write is the step that
+    // reports it.
+    bool PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int64_t value);
     bool PARA_Set_Value_As_Def_Sync_DS(int axis, int group, int index, bool modified);
     bool PARA_Is_Modify_Sync_DS(int axis, int group, int index);
     bool PARA_Is_ReadOnly_Sync_DS(int axis, int group, int index);

@@ -77,13 +77,12 @@ bool DEVICE_MODULE::PARA_Get_Value_Field_By_BitMask(int axis, int group, int ind
     }
 }
 
-bool DEVICE_MODULE::PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int32_t value)
+bool DEVICE_MODULE::PARA_Check_Value_In_Range_Sync_DS(int axis, int group, int index, int64_t value)
 {
     try {
         CParaM_Item* item = Find_Item(axis, group, index);
-        const int64_t v = value;
-        if (v < item->Get_Min()) return false;
-        return v <= item->Get_Max();
+        if (value < item->Get_Min()) return false;
+        return value <= item->Get_Max();
     } catch (const platform::app_error& e) {
         // The write that follows reports the missing parameter.
         Mod_Fail("PARA_Check_Value_In_Range_Sync_DS", e.what(), __LINE__);

@@ -14,6 +14,7 @@
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
+#include "param/TPara_Wizard_Base_F.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -149,6 +150,9 @@ const std::vector<Auto_Form>& Auto_Forms()
     static const std::vector<Auto_Form> forms = {
         {"TMain_F", [](const QStringList& a) -> QWidget* { return new TMain_F(a); }},
         {"TAddDevice_F", [](const QStringList&) -> QWidget* { return new TAddDevice_F(Main_F); }},
+        // Nothing uses the setting pages' base form made here.
+        {"TPara_Wizard_Base_F",
+         [](const QStringList&) -> QWidget* { return Para_Wizard_Base_F = new TPara_Wizard_Base_F(nullptr); }},
         {"TMainGod_F", [](const QStringList&) -> QWidget* { return new TMainGod_F(nullptr); }},
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},

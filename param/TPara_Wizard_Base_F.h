@@ -1,0 +1,214 @@
+// The base form of the parameter setting pages. A page shows a few of a drive's
+// parameters in edits laid out on a block diagram; the base holds what every page shares:
+// the device and station it works on (with the station selector of the multi-axis
+// drives), the edits bound to their parameters by name ("edP2_025"), checked on every key
+// release with a warning balloon, stored in the device's data set and written to the
+// drive on Enter, the group boxes with their highlight shapes, the writing of a group
+// box's edits, the three buttons and the page's pictures by language.
+//
+// A page opened from the device tree is a tool window of the main window; a page may also
+// sit embedded in another window (made with Qt::Widget). The program makes one instance of
+// the base itself at start, which nothing uses.
+//
+// The device's data set is shared with the parameter worker thread. Every read or change
+// of it here happens under a CParaM_DS_Guard, never held across a box or another window:
+// a guard that cannot be had skips a showing until the next activation and refuses a
+// command with a box, writing nothing further.
+#pragma once
+#include <QFrame>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+class CParaM_Worker;
+class DEVICE_APP;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+
+// A highlight shape: a rectangle outline painted around a group box while it is the one
+// in use. It stands for a shape component (class TShape).
+class Highlight_Shape : public QFrame {
+    Q_OBJECT
+public:
+    explicit Highlight_Shape(QWidget* parent, const QString& name, QColor pen = QColor(255, 0, 0), int pen_width = 2);
+    QColor Pen() const { return pen_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    QColor pen_;
+    int pen_width_;
+};
+
+class TPara_Wizard_Base_F : public QWidget {
+    Q_OBJECT
+public:
+    // The base as made at start, or embedded when the flags say Qt::Widget: no device,
+    // station 0, nothing selected.
+    explicit TPara_Wizard_Base_F(QWidget* owner, Qt::WindowFlags flags = Qt::Window);
+    // A page opened for a device: freed when closed. Multi-axis drives of the Kip family
+    // show the station selector and take their station from it; all others hide it and
+    // use station 0.
+    TPara_Wizard_Base_F(QWidget* owner, DEVICE_APP* device);
+    ~TPara_Wizard_Base_F() override;
+
+    // ---- the virtual operations of every page ----
+    // Shows the page's values again (ShowParaData under the data-set guard).
+    virtual void Refresh_Para_Data();
+    // Fills the controls from the device's data set; the base shows nothing.
+    virtual void ShowParaData() {}
+    // Enables or disables the page's parameter edits and buttons; `keep` stays enabled.
+    // The base has none (pages call Enable_Page_Controls for the usual set).
+    virtual void UI_Enable_Controls(bool enable, QWidget* keep);
+    // Shows the highlight shape of a group box ("shp" + the rest of its name after "gbx")
+    // and hides the one shown before; a box without a shape changes nothing.
+    virtual void UI_Highlight_GroupBox(QWidget* group_box);
+    // A click on a group box: highlights it, focuses its first edit and selects it.
+    virtual void UI_GroupBox_OnClick(QObject* sender);
+
+    // ---- protocol steps ----
+    // The page becomes active: current device, tool bar, captions, title, values.
+    Q_INVOKABLE virtual void FormActivate();
+    Q_INVOKABLE virtual void FormDeactivate() {}
+
+    // ---- the station selector ----
+    bool Show_Device_Station();
+    int32_t Get_Device_Station();
+    void cmbAxisStaChange();
+
+    // ---- operations of the base ----
+    bool Parse_GPID(const QString& name, int32_t& group, int32_t& index);
+    // 1 done, -2 out of range (nothing stored), -1 failure, 0 without an edit.
+    int UI_Edit_Write_To_Drive(QLineEdit* edit, bool to_drive, QLabel* mark = nullptr);
+    // Writes every enabled, visible edit among the box's direct children to the drive,
+    // after all of them passed their conversion and range check.
+    bool UI_Write_GroupBox_With_Edit(QWidget* group_box, bool write = true);
+    void Edit_KeyUp(QObject* sender, uint16_t key);
+    int Edit_Exit(QObject* sender);
+    int Edit_Enter(QObject* sender);
+    int UI_Edit_OnClick(QObject* sender);
+    bool UI_Img_Load_Picture(QLabel* image, const QString& file_name);
+    std::string Get_Last_Error() const { return strLast_Error; }
+    // The group box that hosts a docked view in use turns green and becomes the selected
+    // one; the one before returns to the button-face colour.
+    bool Change_Focused_GroupBox(QWidget* group_box);
+    // A label's click selects its parent group box (unless the range lock holds).
+    virtual void CtrlOfGroupBoxClick(QObject* sender);
+
+    // ---- the three buttons and Help ----
+    void btnWriteSelectedItemClick();
+    void btnWriteAllItemClick();
+    void btnReadAllClick();
+    void bbHelpClick();
+
+    // ---- wiring a page's controls ----
+    // Routes an edit's focus, key release and click to Edit_Enter, Edit_Exit, Edit_KeyUp
+    // and UI_Edit_OnClick.
+    void Bind_Para_Edit(QLineEdit* edit);
+    // Every edit of the page whose name names a parameter ("ed" + "P" + group + "_" + index).
+    void Bind_Para_Edits();
+    // Routes a group box's click to UI_GroupBox_OnClick.
+    void Bind_GroupBox(QGroupBox* group_box);
+    // Routes a label's click to CtrlOfGroupBoxClick.
+    void Bind_GroupBox_Label(QLabel* label);
+    // The usual UI_Enable_Controls: every parameter edit and the buttons
+    // btnWriteSelectedItem, btnWriteAllItem and btnReadAll.
+    void Enable_Page_Controls(bool enable, QWidget* keep);
+
+    // The key code of a released key, as the page's handlers take it (13 for Enter).
+    static uint16_t Key_Code_Of(int qt_key);
+    // The group boxes the page writes, in its order (every "gbx" group box by default).
+    virtual QList<QWidget*> Page_Group_Boxes() const;
+    // The parameters the page reads, in its order (those of its edits by default).
+    virtual std::vector<std::pair<int32_t, int32_t>> Page_Parameters() const;
+    // The text a command is refused with while the parameter worker thread holds the set.
+    static std::string Data_Set_Busy_Text();
+    // The device's link is open.
+    bool Is_On_Line() const;
+
+    // ---- state (named as the pages use it) ----
+    DEVICE_APP* pDevice = nullptr;
+    int32_t nStation = 0;
+    bool bRange_Lock = false;
+    QPointer<Highlight_Shape> pHighlight_Shape;
+    QPointer<QWidget> pSelected_GroupBox;
+    std::string strLast_Error;
+    // The page's help topic (0: none).
+    int nHelp_ID = 0;
+    // The title before the device's title text when the caption file has none.
+    QString strDefault_Title = QStringLiteral("Setting");
+
+    // ---- components ----
+    QWidget* palHead = nullptr;
+    QComboBox* cmbAxisSta = nullptr;
+
+    // The warning balloon, as last shown or hidden.
+    struct Balloon_State {
+        bool visible = false;
+        QString title;
+        QString text;
+    };
+    Balloon_State BalloonHint1;
+
+    // The button-face colour and the colours that carry meaning.
+    QColor Button_Face() const;
+    static QColor Edit_Written_Color() { return QColor(0xFF, 0x00, 0xFF); }
+    static QColor Focused_Host_Color() { return QColor(0x00, 0x80, 0x00); }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Closing: the device forgets the page.
+    virtual void FormClose();
+
+    // Raises "Getting device station failed!" while the station is unknown (-1): no data
+    // set or drive access is made for an unknown station. Pages use it too.
+    void Check_Station() const;
+    // ShowParaData under the data-set guard; skipped when the set is busy.
+    bool Show_Para_Data_Guarded();
+    void Show_Balloon(QLineEdit* at, const QString& title, const QString& text);
+    void Hide_Balloon();
+    void Set_Edit_Color(QLineEdit* edit, const QColor& color);
+    QColor Window_Color() const;
+    // The mark label of a parameter, or null.
+    QLabel* Find_Mark(int32_t group, int32_t index) const;
+
+private:
+    void Build();
+    CParaM_Worker* Data_Set() const;
+    std::string Name_Text(int32_t group, int32_t index) const;
+    // Converts an edit's text to its parameter's value and answers whether that lies in
+    // the parameter's range; a text that does not convert, an unknown station or a missing
+    // device raise their reason. The caller holds the data-set guard.
+    bool Edit_Value_In_Range(QLineEdit* edit, int32_t group, int32_t index, int64_t& value);
+    // The edits a group box writes: direct children, enabled and shown.
+    QList<QLineEdit*> GroupBox_Edits(QWidget* group_box) const;
+    // Converts and checks every edit of the boxes; false (with its "Failed to write!"
+    // box) at the first that fails.
+    bool Precheck_Edits(const QList<QWidget*>& boxes);
+    // Writes one box; -1 refused while the set is busy (the rest must not be written).
+    int Write_GroupBox(QWidget* group_box);
+    void Show_Write_Failure();
+    void Refuse_Busy();
+
+    bool bEmbedded = false;
+    // Set once the page is closing or going: its edits' focus changes then mean nothing.
+    bool bDying = false;
+    // The reason of the last failed edit write, shown after Enter.
+    std::string strLast_Reason;
+    // The list of the parameter views docked into the page's group boxes joins here.
+};
+
+// The instance the program makes at start (null before and after).
+extern TPara_Wizard_Base_F* Para_Wizard_Base_F;
