@@ -19,13 +19,18 @@
 
 #include <QColor>
 #include <QImage>
+#include <QString>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Texts of the windows read as texts in a failure's report.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace field_test {
 

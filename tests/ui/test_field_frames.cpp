@@ -11,6 +11,7 @@
 #include "param/TPara_Field_Frame_RadioGroup_F.h"
 #include "param/TPara_Field_UI_Frame_Stauts_F.h"
 #include "app/IniCfg_Caption.h"
+#include "param/CParaM_DS_Guard.h"
 #include "platform/Error.h"
 
 #include <QApplication>
@@ -153,6 +154,16 @@ TEST_F(Field_Frames, AFieldTheDataSetCannotGiveShowsNothing)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Failed to show the field value: P1.020.Y : \nGet the value of this field failed!", 0), 0u)
         << ui.messages[0];
+    // While the data set is held the box waits: it runs an event loop.
+    ui.messages.clear();
+    {
+        CParaM_DS_Guard guard(dev->ds.get());
+        ASSERT_TRUE(guard);
+        combo->Show_Field_Value();
+        EXPECT_TRUE(ui.messages.empty());
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(ui.messages.size(), 1u);
     // A bit range that is no range cannot be read either.
     auto* bad = Make<TPara_Field_Frame_Edit_F>(Field("B", "Edit_Can", 5, 3));
     EXPECT_EQ(bad->Edit1->text(), "???");
@@ -410,6 +421,37 @@ TEST_F(Field_Frames, EnteringAnEditOrListFrameTellsTheView)
     alone->Edit1->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(view.focus - before_list, 2);
+}
+
+// The edit frame's texts: the field's caption, unit and range, or for the whole value the
+// parameter's own; the caption loader has the frame refresh them itself.
+TEST_F(Field_Frames, TheEditFrameTitlesItsFieldAndRefreshesOnACaptionWalk)
+{
+    CPARA_FIELD_ITEM x = Field("X", "Edit_Can", 0, 7, {}, 1, 0);
+    x.unit = "ms";
+    x.min = 0;
+    x.max = 200;
+    auto* e = Make<TPara_Field_Frame_Edit_F>(x);
+    EXPECT_EQ(e->stName->text(), "  P1.000.X : Speed limit");
+    EXPECT_EQ(e->stUnit->text(), "ms");
+    EXPECT_EQ(e->stRange->text(), "( 0 ~ 200)");
+    EXPECT_TRUE(e->Edit1->isEnabled());
+    CPARA_FIELD_ITEM locked = x;
+    locked.read_only = true;
+    EXPECT_FALSE(Make<TPara_Field_Frame_Edit_F>(locked)->Edit1->isEnabled());
+
+    e->stName->setText("stale");
+    IniCfg_Caption::LoadCaptions_Components(e, "AnyForm");
+    EXPECT_EQ(e->stName->text(), "  P1.000.X : Speed limit");
+
+    dev->Set(1, 3, 1234);
+    auto* all = Make<TPara_Field_Frame_Edit_F>(Field("ALL", "Edit_Can", 0, 1, {}, 1, 3));
+    EXPECT_TRUE(all->stName->text().startsWith("  P1.003 ")) << all->stName->text().toStdString();
+    EXPECT_EQ(all->Edit1->text(), "1234");
+    all->Edit1->setText("-7");
+    int32_t part = 0;
+    ASSERT_TRUE(all->Get_Field_Value(part));
+    EXPECT_EQ(part, -7);
 }
 
 TEST_F(Field_Frames, HighlightKindsColourTheFrame)
