@@ -15,6 +15,7 @@
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
+#include "param/TPara_Field_View_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <QApplication>
@@ -159,6 +160,9 @@ const std::vector<Auto_Form>& Auto_Forms()
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},
         {"TAPP_About_F", [](const QStringList&) -> QWidget* { return new TAPP_About_F(nullptr); }},
         {"TPara_Field_UI_SP_Page_F", [](const QStringList&) -> QWidget* { return new TPara_Field_UI_SP_Page_F(nullptr); }},
+        // The Parameter Helper the parameter editor shows modally.
+        {"TPara_Field_View_F",
+         [](const QStringList&) -> QWidget* { return Para_Field_View_F = new TPara_Field_View_F(nullptr); }},
     };
     return forms;
 }

@@ -32,6 +32,7 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class TPara_Field_View_F;
 
 // A highlight shape: a rectangle outline painted around a group box while it is the one
 // in use. It stands for a shape component (class TShape).
@@ -207,7 +208,25 @@ private:
     bool bDying = false;
     // The reason of the last failed edit write, shown after Enter.
     std::string strLast_Reason;
-    // The list of the parameter views docked into the page's group boxes joins here.
+
+public:
+    // ---- parameter views docked into the page's group boxes (TPara_Wizard_Base_F_Views.cpp) ----
+    // A view's name, its identity on the page: "PFVF_AX%d_G%d_P%d".
+    QString Format_ParaView_Name(int32_t axis, int32_t group, int32_t index) const;
+    // The view of that parameter in the list, or null.
+    TPara_Field_View_F* Find_Para_View_Form(int32_t axis, int32_t group, int32_t index);
+    // Docks a view of the parameter into the host (made once per name; a second call shows
+    // the parameter again in it), empties the host's caption and gives it the button-face
+    // colour, shows the parameter of the page's device and lays the view out for the page.
+    // The view reports its own failures: true unless the docking itself failed.
+    bool Create_Para_View(int32_t axis, int32_t group, int32_t index, QWidget* host);
+    // Frees every view of the list and empties it.
+    void Free_All_ParaFieldView();
+    // Every view shows its parameter's values again; true.
+    bool Show_All_ParaFieldView_Value();
+    // The views Create_Para_View made, in creation order; the page owns them (through
+    // their hosts), the list only refers to them.
+    std::vector<QPointer<TPara_Field_View_F>> ParaFieldView_List;
 };
 
 // The instance the program makes at start (null before and after).

@@ -23,13 +23,16 @@ namespace {
 
 using Mapping_Page_Start = App_Fixture;
 
-TEST_F(Mapping_Page_Start, ThePageIsTheLastAutoCreatedForm)
+TEST_F(Mapping_Page_Start, ThePageIsMadeAtStartJustBeforeTheParameterHelper)
 {
+    // The Parameter Helper, which docks the page, is the last auto-created form.
     const auto& forms = App_Start::Auto_Forms();
-    ASSERT_FALSE(forms.empty());
-    EXPECT_STREQ(forms.back().class_name, "TPara_Field_UI_SP_Page_F");
+    ASSERT_GE(forms.size(), 2u);
+    EXPECT_STREQ(forms[forms.size() - 2].class_name, "TPara_Field_UI_SP_Page_F");
+    EXPECT_STREQ(forms.back().class_name, "TPara_Field_View_F");
     ASSERT_FALSE(Para_Field_UI_SP_Page_F.isNull());
-    EXPECT_EQ(App_Start::Application_Forms().back(), Para_Field_UI_SP_Page_F.data());
+    const QList<QWidget*> made = App_Start::Application_Forms();
+    EXPECT_EQ(made[made.size() - 2], Para_Field_UI_SP_Page_F.data());
     EXPECT_EQ(vcl::vcl_class(Para_Field_UI_SP_Page_F), "TPara_Field_UI_SP_Page_F");
     EXPECT_EQ(Para_Field_UI_SP_Page_F->windowTitle(), "SP page");
     EXPECT_FALSE(Para_Field_UI_SP_Page_F->isVisible());
