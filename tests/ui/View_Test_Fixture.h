@@ -7,6 +7,9 @@
 // Parameter Helper itself) go through the scripted modal seam. What the Parameter Helper
 // and docked-view tests share.
 #pragma once
+// App_Fixture.h stops a timer of the main window.
+#include <QTimer>
+
 #include "App_Fixture.h"
 
 #include "device/Device.h"

@@ -7,6 +7,7 @@
 // and the developer memo's file.
 #include "View_Test_Fixture.h"
 
+#include "Communication/BASE_COMM.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "param/TPara_Field_Frame_Base_F.h"
@@ -14,6 +15,10 @@
 #include "param/TPara_Field_Frame_Edit_F.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "platform/AppPaths.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/support/File_Size_Limit.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Ui_Waits.h"
@@ -30,6 +35,7 @@
 #include <QTextBrowser>
 
 #include <functional>
+#include <mutex>
 #include <vector>
 
 using namespace view_test;
@@ -489,4 +495,90 @@ TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
     }
     view().hide();
     platform::AppPaths::set_user_dir(prog.path());
+}
+
+namespace {
+
+constexpr int kSimPort = 977;
+
+// The window's device on the simulated drive (Vel, station 1, Modbus RTU on a
+// pseudo-terminal), which answers its own commands and refuses what the test names.
+class Para_View_Sim : public Para_View {
+protected:
+    void SetUp() override
+    {
+        Para_View::SetUp();
+        missing.next = &cmds;
+        drive.model().hook = &missing;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), cmds, sim::Profile::Vel, 1);
+        }
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kSimPort, drive.path());
+        ASSERT_TRUE(dev->CreateComm(1));
+        dev->Set_Station(1);
+        ASSERT_TRUE(dev->Get_Comm()->InitCom(kSimPort, 5, 6));
+    }
+    void TearDown() override
+    {
+        if (dev) dev->FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kSimPort);
+        Para_View::TearDown();
+    }
+    int32_t on_drive(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_Missing missing;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+};
+
+} // namespace
+
+TEST_F(Para_View_Sim, WriteToServoReachesTheDriveAndADriveRefusalKeepsTheWindowOpen)
+{
+    // A 32-bit value typed into the parameter's own frame, composed, then written.
+    ASSERT_TRUE(view().Show_Para_Field(dev, 0, 1, 5));
+    type_into("PF_P1_5_ALL", "70000");
+    EXPECT_EQ(view().edVal->text(), "70000");
+    {
+        Scripted_Prompt script;
+        script.expect_dialog("Para_Field_View_F",
+                             [](QDialog& d) { click(static_cast<TPara_Field_View_F&>(d).btnWritePara); });
+        EXPECT_EQ(prompt().exec_dialog(view()), mr::Ok);
+    }
+    EXPECT_EQ(on_drive(1, 5), 70000);
+    EXPECT_EQ(dev->Get(1, 5), 70000);
+    EXPECT_FALSE(dev->Modified(1, 5));
+    EXPECT_TRUE(pane_has("GGED2 Write OK!   :Para_Field_View_F: Val=70000"));
+
+    // The drive refuses the write: the value stays stored, marked, and the window open.
+    {
+        std::lock_guard lk(drive.lock());
+        missing.refuse(-1, 1, 6, sim::Sim_Missing::Write);
+    }
+    ASSERT_TRUE(view().Show_Para_Field(dev, 0, 1, 6));
+    view().edVal->setText("321");
+    Scripted_Prompt script;
+    QString main, detail;
+    bool open_after = false;
+    script.expect_dialog("Para_Field_View_F", [&](QDialog& d) {
+        auto& v = static_cast<TPara_Field_View_F&>(d);
+        click(v.btnWritePara);
+        open_after = v.isVisible();
+        click(v.btnCancel);
+    });
+    script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+    EXPECT_EQ(prompt().exec_dialog(view()), mr::Cancel);
+    EXPECT_TRUE(open_after);
+    EXPECT_EQ(main, "Input error!");
+    EXPECT_TRUE(detail.contains("The parameter value is updated, but writing to Servo failed!!")) << detail.toStdString();
+    EXPECT_EQ(dev->Get(1, 6), 321);
+    EXPECT_TRUE(dev->Modified(1, 6));
+    EXPECT_EQ(on_drive(1, 6), 0);
 }
