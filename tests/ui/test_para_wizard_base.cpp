@@ -652,7 +652,9 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
         Scripted_Prompt prompt;
         prompt.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
             released_for_box = !CParaM_DS_Guard::Held_By_This_Thread(ds.get());
-            holder->Take();   // the worker thread's action starts while the box shows
+            // The worker thread's action starts while the box shows (it could not, were
+            // the set still held).
+            if (released_for_box) holder->Take();
             testsupport::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
         });
         testsupport::click(p->btnWriteSelectedItem);
