@@ -386,9 +386,12 @@ public:
     bool PARA_Is_Limit_Warning_Only(int group, int index) const;
     // Converts, checks DI/DO duplicates (with check->bCheck), checks the limits, stores
     // the value in the data set and, with write_to_drive, writes it through the guards
-    // (limits, on-line, servo off for no-fly items, PM or hidden groups opened, which
-    // stay open). Modified option: 1 modified, 2 not, 3 when the value changes, else
-    // modified.
+    // (on-line, servo off for no-fly items, PM or hidden groups opened, which stay open).
+    // A number beyond the minimum or maximum is refused before anything is stored, with
+    // or without write_to_drive: false, the range text as the last error and in the
+    // message pane. The warning-only parameters store (and write) it, with the range
+    // text in the pane. Modified option: 1 modified, 2 not, 3 when the value changes,
+    // else modified.
     bool PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text, bool write_to_drive,
                                 int32_t modified_option, ST_DIO_DUP_CHECK* check = nullptr);
 

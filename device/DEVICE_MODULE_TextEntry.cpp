@@ -4,7 +4,9 @@
 //
 // A typed number is checked as the number typed: the range checks compare it before it
 // is cut to the 32 bits a drive register holds, and a number too large for those 32 bits
-// is refused instead of reaching the drive as its low bits.
+// is refused instead of reaching the drive as its low bits. A number beyond the
+// parameter's limits is refused before it is stored, with or without the drive write;
+// only the parameters whose limits merely warn take it (and write it).
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
@@ -205,7 +207,12 @@ bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const
         };
         if (item->Get_Min() > value) limit_message(16, "Min Value is ", item->Get_Min_Text());
         if (value > item->Get_Max()) limit_message(17, "Max Value is ", item->Get_Max_Text());
-        if (!range.empty()) Add_Msg_Time(range);
+        // A refused number never reaches the data set: a window that shows the set after a
+        // failed entry would otherwise show it, marked to be written by the next batch.
+        if (!range.empty()) {
+            Add_Msg_Time(range);
+            return Mod_Fail("PARA_Set_Value_By_Text", range, __LINE__);
+        }
 
         bool modified = true;
         if (modified_option == 2)
@@ -216,7 +223,6 @@ bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const
         if (!PARA_Set_Value_Sync_DS(axis, group, index, low, modified)) Raise(Get_Last_Error());
         if (!write_to_drive) return true;
 
-        if (!range.empty()) return Mod_Fail("PARA_Set_Value_By_Text", range, __LINE__);
         if (!Is_Online()) Raise(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
         if (item->Is_No_Fly()) {
             bool on = false;

@@ -135,9 +135,9 @@ public:
 
     // ---- the set's lock ----
     // Held by a parameter worker thread's action for its whole run on this set, so that the
-    // threads of two windows working on one set take turns. Nothing else takes it: the
-    // user-interface thread's own uses of the set are not covered. A copy of the set has a
-    // lock of its own, and Copy_Whole leaves both locks as they are.
+    // threads of two windows working on one set take turns. The windows try it on the
+    // user-interface thread through CParaM_DS_Guard, never waiting. A copy of the set has
+    // a lock of its own, and Copy_Whole leaves both locks as they are.
     std::mutex& Action_Lock() const { return m_ActionLock.m; }
 
     int32_t nParaLoadSrc = 0;

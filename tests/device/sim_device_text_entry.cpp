@@ -1,8 +1,9 @@
 // Entering a parameter value as text on a device connected to the simulated drive over a
 // pseudo-terminal (Modbus RTU): the guards of the drive write (off-line, servo on for a
 // parameter that may not change then, the motor group and the hidden groups opened by
-// their command codes and left open, a write the drive refuses) and what the data set
-// and the drive hold after each.
+// their command codes and left open, a write the drive refuses), the refusal of a number
+// beyond the limits before anything is stored or sent, and what the data set and the
+// drive hold after each.
 #include "app/ErrMsg.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
@@ -175,6 +176,53 @@ TEST_F(Sim_Text_Entry, OffLineStoresButDoesNotWrite)
     // Without the drive the entry succeeds.
     EXPECT_TRUE(dev.PARA_Set_Value_By_Text(0, 1, 50, "6", false, 1));
     EXPECT_TRUE(item(1, 50)->Is_Modified());
+}
+
+TEST_F(Sim_Text_Entry, NumbersBeyondTheLimitsAreRefusedBeforeTheyAreStored)
+{
+    // Every item here takes -100000 to 100000.
+    struct Case {
+        int group, index;
+        const char* text;
+        bool write;
+        const char* range;
+    };
+    const Case cases[] = {
+        {1, 60, "100001", true, "P1.060:Value Exceeds Min or Max Limit !<br><br>Max Value is : 100000<br>"},
+        {1, 60, "100001", false, "P1.060:Value Exceeds Min or Max Limit !<br><br>Max Value is : 100000<br>"},
+        {1, 61, "-100001", true, "P1.061:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000<br>"},
+        {-1, 8, "-2147483648", false, "H1.008:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000<br>"},
+        {-1, 8, "2147483647", true, "H1.008:Value Exceeds Min or Max Limit !<br><br>Max Value is : 100000<br>"},
+    };
+    for (const auto& c : cases) {
+        const std::string where = std::string(c.text) + (c.write ? " written" : " stored");
+        item(c.group, c.index)->Set_Value(3);
+        item(c.group, c.index)->Set_Modified(false);
+        const size_t requests = drive.requests().size();
+        const size_t pane = ui.pane_lines().size();
+        EXPECT_FALSE(dev.PARA_Set_Value_By_Text(0, c.group, c.index, c.text, c.write, 1)) << where;
+        const std::string range = c.range;
+        EXPECT_EQ(dev.Get_Last_Error(), range) << where;
+        EXPECT_EQ(item(c.group, c.index)->Get_Value(), 3) << where;
+        EXPECT_FALSE(item(c.group, c.index)->Is_Modified()) << where;
+        EXPECT_EQ(drive.requests().size(), requests) << where;
+        const auto lines = ui.pane_lines();
+        ASSERT_EQ(lines.size(), pane + 1) << where;
+        EXPECT_NE(lines.back().find("]:" + range), std::string::npos) << lines.back();
+    }
+    EXPECT_EQ(codes_seen(), std::vector<int32_t>{});   // no hidden group was opened
+
+    // A parameter whose limits only warn is stored and written, the range in the pane.
+    const size_t pane = ui.pane_lines().size();
+    ASSERT_TRUE(dev.PARA_Set_Value_By_Text(0, 1, 37, "-100001", true, 1)) << dev.Get_Last_Error();
+    EXPECT_EQ(item(1, 37)->Get_Value(), -100001);
+    EXPECT_FALSE(item(1, 37)->Is_Modified());
+    EXPECT_EQ(on_drive(1, 37), -100001);
+    const auto lines = ui.pane_lines();
+    ASSERT_EQ(lines.size(), pane + 1);
+    EXPECT_NE(lines.back().find("]:P1.037:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000"),
+              std::string::npos)
+        << lines.back();
 }
 
 } // namespace

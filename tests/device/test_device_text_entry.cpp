@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -146,47 +147,66 @@ TEST_F(TextEntry, EntryChecksTheNumberTypedAgainstTheLimits)
         const char* text;
         bool accepted;
         int32_t on_drive;   // the register after an accepted write
-        int64_t in_data_set;
+        int64_t in_data_set;   // after an accepted entry
         const char* limit;   // "min" or "max" for a range refusal, "span" when out of span
     };
     const Case cases[] = {
         {U32, "3000000000", true, int32_t(-1294967296), 3000000000LL, ""},
         {U32, "4294967295", true, -1, 4294967295LL, ""},
-        {S32, "3000000000", false, 0, -1294967296LL, "max"},
+        {S32, "3000000000", false, 0, 0, "max"},
         {S32, "-5", true, -5, -5, ""},
         {U32, "5000000000", false, 0, 0, "span"},
         {S32, "-3000000000", false, 0, 0, "span"},
-        {U16, "-1", false, 0, 4294967295LL, "min"},   // format 3 keeps all 32 bits
+        {U16, "-1", false, 0, 0, "min"},   // format 3 keeps all 32 bits
         {U16, "65535", true, 65535, 65535, ""},
-        {U16, "65536", false, 0, 65536, "max"},
+        {U16, "65536", false, 0, 0, "max"},
         {HEX, "0xFFFFFFFF", true, -1, 4294967295LL, ""},
-        {DP2, "1000.01", false, 0, 100001, "max"},
+        {DP2, "1000.01", false, 0, 0, "max"},
+        {DP2, "-1000.01", false, 0, 0, "min"},
         {DP2, "-1000", true, -100000, -100000, ""},
     };
-    for (const auto& c : cases) {
-        CParaM_Item* it = item(1, 20);
-        configure(it, c.kind);
-        it->Set_Value(0);
-        it->Set_Modified(false);
-        dev.link->model.set_param(1, 1, 20, 0);
-        const bool ok = dev.PARA_Set_Value_By_Text(0, 1, 20, c.text, true, 1);
-        EXPECT_EQ(ok, c.accepted) << c.text << ": " << dev.Get_Last_Error();
-        EXPECT_EQ(drive(1, 20), c.on_drive) << c.text;
-        EXPECT_EQ(it->Get_Value(), c.in_data_set) << c.text;
-        const std::string limit = c.limit;
-        if (limit == "span") {
-            EXPECT_EQ(dev.Get_Last_Error(), "P1.020 Error: The value is out of range! ");
-            EXPECT_FALSE(it->Is_Modified());
-        } else if (!limit.empty()) {
-            const std::string expect =
-                limit == "min" ? "P1.020:Value Exceeds Min or Max Limit !<br><br>Min Value is : " + it->Get_Min_Text()
-                               : "P1.020:Value Exceeds Min or Max Limit !<br><br>Max Value is : " + it->Get_Max_Text();
-            EXPECT_EQ(dev.Get_Last_Error(), expect + "<br>") << c.text;
-            EXPECT_TRUE(it->Is_Modified());
-        } else {
-            EXPECT_FALSE(it->Is_Modified()) << c.text;
-        }
-    }
+    // A refusal leaves the data set as it was, value and mark, whether the drive write was
+    // asked for or not.
+    for (const bool write : {true, false})
+        for (const bool was_modified : {false, true})
+            for (const auto& c : cases) {
+                const std::string where = std::string(c.text) + (write ? " written" : " stored") +
+                                          (was_modified ? ", was modified" : "");
+                CParaM_Item* it = item(1, 20);
+                configure(it, c.kind);
+                it->Set_Value(7);
+                it->Set_Modified(was_modified);
+                dev.link->model.set_param(1, 1, 20, 0);
+                dev.link->reqs.clear();
+                {
+                    std::lock_guard lk(ui.m);
+                    ui.pane.clear();
+                }
+                const bool ok = dev.PARA_Set_Value_By_Text(0, 1, 20, c.text, write, 1);
+                EXPECT_EQ(ok, c.accepted) << where << ": " << dev.Get_Last_Error();
+                EXPECT_EQ(drive(1, 20), c.accepted && write ? c.on_drive : 0) << where;
+                EXPECT_EQ(it->Get_Value(), c.accepted ? c.in_data_set : 7) << where;
+                const std::string limit = c.limit;
+                if (!c.accepted) {
+                    EXPECT_EQ(it->Is_Modified(), was_modified) << where;
+                    EXPECT_TRUE(dev.link->of_kind('W').empty()) << where;
+                } else {
+                    EXPECT_EQ(it->Is_Modified(), !write) << where;
+                }
+                if (limit == "span") {
+                    EXPECT_EQ(dev.Get_Last_Error(), "P1.020 Error: The value is out of range! ") << where;
+                    EXPECT_TRUE(ui.pane_lines().empty()) << where;
+                } else if (!limit.empty()) {
+                    const std::string expect =
+                        "P1.020:Value Exceeds Min or Max Limit !<br><br>" +
+                        (limit == "min" ? "Min Value is : " + it->Get_Min_Text()
+                                        : "Max Value is : " + it->Get_Max_Text()) +
+                        "<br>";
+                    EXPECT_EQ(dev.Get_Last_Error(), expect) << where;
+                    ASSERT_EQ(ui.pane_lines().size(), 1u) << where;
+                    EXPECT_NE(ui.pane_lines()[0].find("]:" + expect), std::string::npos) << ui.pane_lines()[0];
+                }
+            }
 }
 
 TEST_F(TextEntry, ModifiedOptionAndStoringWithoutTheDrive)
@@ -206,24 +226,11 @@ TEST_F(TextEntry, ModifiedOptionAndStoringWithoutTheDrive)
     }
     EXPECT_TRUE(dev.link->of_kind('W').empty());
 
-    // Below the minimum without the drive: stored, the range text in the pane.
-    ASSERT_TRUE(dev.PARA_Set_Value_By_Text(0, 1, 20, "-100001", false, 2));
-    EXPECT_EQ(item(1, 20)->Get_Value(), -100001);
-    ASSERT_EQ(ui.pane_lines().size(), 1u);
-    EXPECT_NE(ui.pane_lines()[0].find("]:P1.020:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000<br>"),
-              std::string::npos);
-
-    // With the drive: refused with the range text once, stored as the option says, nothing sent.
-    ASSERT_FALSE(dev.PARA_Set_Value_By_Text(0, 1, 20, "-100002", true, 2));
-    EXPECT_EQ(dev.Get_Last_Error(), "P1.020:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000<br>");
-    EXPECT_EQ(item(1, 20)->Get_Value(), -100002);
-    EXPECT_FALSE(item(1, 20)->Is_Modified());
-    EXPECT_TRUE(dev.link->of_kind('W').empty());
-
     // Conversion failures store nothing and carry the conversion's text and a blank.
+    item(1, 20)->Set_Value(-100);
     ASSERT_FALSE(dev.PARA_Set_Value_By_Text(0, 1, 20, "abc", true, 1));
     EXPECT_EQ(dev.Get_Last_Error(), "P1.020 Error: Input error! abc ");
-    EXPECT_EQ(item(1, 20)->Get_Value(), -100002);
+    EXPECT_EQ(item(1, 20)->Get_Value(), -100);
     DS_Device bare;
     ASSERT_FALSE(bare.PARA_Set_Value_By_Text(0, 1, 20, "1", false, 1));
     EXPECT_EQ(bare.Get_Last_Error(), "P1.020 Error: The parameter doesn't exist! ");
@@ -240,13 +247,35 @@ TEST_F(TextEntry, WarningOnlyLimitsAreWrittenAndShownInThePane)
     for (auto [g, i] : std::vector<std::pair<int, int>>{{1, 8}, {5, 59}, {5, 76}, {-3, 5}, {-2, 4}, {3, 5}})
         EXPECT_FALSE(dev.PARA_Is_Limit_Warning_Only(g, i)) << g << "." << i;
 
-    configure(item(1, 9), DP0);
-    ASSERT_TRUE(dev.PARA_Set_Value_By_Text(0, 1, 9, "200000", true, 1)) << dev.Get_Last_Error();
-    EXPECT_EQ(drive(1, 9), 200000);
-    EXPECT_FALSE(item(1, 9)->Is_Modified());
-    ASSERT_EQ(ui.pane_lines().size(), 1u);
-    EXPECT_NE(ui.pane_lines()[0].find("]:P1.009:Value Exceeds Min or Max Limit !<br><br>Max Value is : 100000"),
-              std::string::npos);
+    // Beyond either limit, with and without the drive write: stored (and written), the
+    // range message in the pane only.
+    struct Case {
+        int group, index;
+        const char* text;
+        bool write;
+        int32_t value;
+        const char* pane;
+    };
+    const Case cases[] = {
+        {1, 9, "200000", true, 200000, "]:P1.009:Value Exceeds Min or Max Limit !<br><br>Max Value is : 100000"},
+        {5, 60, "-100001", false, -100001, "]:P5.060:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000"},
+        {2, 46, "-100001", true, -100001, "]:P2.046:Value Exceeds Min or Max Limit !<br><br>Min Value is : -100000"},
+    };
+    for (const auto& c : cases) {
+        configure(item(c.group, c.index), DP0);
+        {
+            std::lock_guard lk(ui.m);
+            ui.pane.clear();
+        }
+        ASSERT_TRUE(dev.PARA_Set_Value_By_Text(0, c.group, c.index, c.text, c.write, 1)) << dev.Get_Last_Error();
+        EXPECT_EQ(item(c.group, c.index)->Get_Value(), c.value) << c.text;
+        EXPECT_EQ(item(c.group, c.index)->Is_Modified(), !c.write) << c.text;
+        EXPECT_EQ(drive(c.group, c.index), c.write ? c.value : 0) << c.text;
+        const auto pane = ui.pane_lines();
+        ASSERT_EQ(pane.size(), 1u) << c.text;
+        EXPECT_NE(pane[0].find(c.pane), std::string::npos) << pane[0];
+        EXPECT_EQ(pane[0].find("<br><br>Max Value is : 100000<br>"), std::string::npos) << pane[0];
+    }
 }
 
 TEST_F(TextEntry, DuplicateDiFunctionIsRefusedOnlyWhenChecked)
