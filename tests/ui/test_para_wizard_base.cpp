@@ -12,6 +12,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
+#include "main/Help_Topics.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
@@ -208,6 +209,10 @@ TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
     EXPECT_EQ(p->edP1_021->text(), "-7");
     EXPECT_TRUE(p->lbP1_021_modify->isHidden());
     EXPECT_FALSE(p->BalloonHint1.visible);
+
+    // Help opens the page's topic.
+    p->bbHelpClick();
+    EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
 
     // The opener shows the page it already has.
     DEVICE_APP::CurrentLoopNodeClick(dev);
