@@ -554,6 +554,11 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
     QTest::mouseClick(p->gbxP1_020, Qt::LeftButton, {}, QPoint(300, 50));
     EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
     EXPECT_EQ(p->pHighlight_Shape, p->shpP1_020);
+    {
+        const QImage shape = p->shpP1_020->grab().toImage();
+        EXPECT_EQ(shape.pixel(shape.width() / 2, 0) & 0xFFFFFF, 0xFF0000u);   // its outline
+        EXPECT_EQ(shape.pixel(0, shape.height() / 2) & 0xFFFFFF, 0xFF0000u);
+    }
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_020);
     p->UI_Highlight_GroupBox(p->gbxP1_021);
     EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
