@@ -160,7 +160,7 @@ TEST_F(FieldReader, AParameterIsFoundByItsTextsInTheListOfItsAxis)
         {0, 1, 9, {"ALL"}},                       // only the first group 1 is searched
         {0, -2, 10, {"X"}},
         {0, -3, 5, {"Z"}},
-        {0, 1, 3, {}},                            // described, without fields: no fallback
+        {0, 1, 3, {}},                            // the first of two, without fields: no fallback
         {0, 99, 0, {"ALL"}},
     };
     for (const auto& c : cases) {
