@@ -264,8 +264,9 @@ TEST_F(FieldReader, ListsBeyondTheLimitFailNamingTheTableOrField)
         const auto errs = errors(log);
         ASSERT_EQ(errs.size(), c.logged);
         EXPECT_EQ(errs.back(), std::string("(400): ") + c.text + " ::CPara_Field_XML_Worker::Parse_Para_Filed");
-        if (c.logged == 2)
+        if (c.logged == 2) {
             EXPECT_EQ(errs[0], std::string("(400): ") + c.text + " ::CPara_Field_XML_Worker::Parse_Table_Item_List");
+        }
     }
 
     Log_Capture log;
