@@ -368,7 +368,8 @@ TEST_F(FieldWorkerAnswers, FieldListsAndTextsThroughTheWorker)
         {100, 1, 0, "VPX", {"one"}},
         {0, 1, 0, "Y", {}},
         {0, 1, 0, "NONE", {}},
-        {0, 42, 1, "ALL", {}},
+        {0, 42, 1, "ALL", {}},   // undescribed: the fallback has no values
+        {0, 42, 1, "Z", {}},
         {0, 1, 4, "T1", {"[1]:", "[4]:", "[5]:", "[6]:", "[16]:"}},
     };
     for (const auto& c : cases) {
