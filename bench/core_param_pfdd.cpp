@@ -93,27 +93,33 @@ void BM_OpenAndParseAll(benchmark::State& state)
     double ours = 0, bare = 0;
     size_t fields = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
-        tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-        const bool loaded = doc.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
-        benchmark::DoNotOptimize(visit(doc.FirstChildElement()));
-        const auto t1 = Clock::now();
-        CPara_Field_XML_Worker r;
-        bool ok = r.Open_XML_File(path);
-        fields = 0;
-        CPARA_FIELD f;
-        for (int g = 0; g < kGroups; ++g)
-            for (int p = 0; p < kPerGroup; ++p) {
-                ok = ok && r.Parse_Para_Filed(0, g, p, f);
-                fields += f.Field_List.size();
-            }
-        const auto t2 = Clock::now();
+        // Each document is freed before the other is loaded, so neither gets memory the
+        // other still holds (fresh pages from the system cost as much as the parse).
+        bool loaded = false, ok = false;
+        {
+            const auto t0 = Clock::now();
+            tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
+            loaded = doc.LoadFile(path.c_str()) == tinyxml2::XML_SUCCESS;
+            benchmark::DoNotOptimize(visit(doc.FirstChildElement()));
+            bare += ms(t0, Clock::now());
+        }
+        {
+            const auto t0 = Clock::now();
+            CPara_Field_XML_Worker r;
+            ok = r.Open_XML_File(path);
+            fields = 0;
+            CPARA_FIELD f;
+            for (int g = 0; g < kGroups; ++g)
+                for (int p = 0; p < kPerGroup; ++p) {
+                    ok = ok && r.Parse_Para_Filed(0, g, p, f);
+                    fields += f.Field_List.size();
+                }
+            ours += ms(t0, Clock::now());
+        }
         if (!loaded || !ok || fields != size_t(kGroups * kPerGroup * 4)) {
             state.SkipWithError("the file did not read whole");
             break;
         }
-        bare += ms(t0, t1);
-        ours += ms(t1, t2);
     }
     state.counters["ms_ours"] = ours / double(state.iterations());
     state.counters["ms_bare"] = bare / double(state.iterations());

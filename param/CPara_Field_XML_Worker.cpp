@@ -103,12 +103,14 @@ struct Field_Attrs {
             {"read_only", &Field_Attrs::read_only}, {"dec_type", &Field_Attrs::dec_type},
             {"ByFW", &Field_Attrs::by_fw},
         };
-        for (const tinyxml2::XMLAttribute* a = f->FirstAttribute(); a; a = a->Next())
+        for (const tinyxml2::XMLAttribute* a = f->FirstAttribute(); a; a = a->Next()) {
+            const char* n = a->Name();
             for (const Slot& slot : slots)
-                if (std::strcmp(a->Name(), slot.attr) == 0) {
+                if (n[0] == slot.attr[0] && std::strcmp(n, slot.attr) == 0) {
                     this->*slot.member = a->Value();
                     break;
                 }
+        }
     }
 };
 
@@ -195,6 +197,10 @@ struct Sink {
         const int64_t start = int_attr(e, "start");
         const int64_t end = int_attr(e, "end");
         if (!mask) {
+            if (start <= end) {
+                const uint64_t count = uint64_t(end - start) + 1;
+                if (count <= CPara_Field_XML_Worker::Max_List_Values) list.reserve(list.size() + count);
+            }
             for (int64_t v = start; v <= end; ++v) add(v);
             return;
         }
@@ -325,6 +331,9 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
         field.strSP_VCL = text_attr(para, "SP_VCL");
         const Para_Address address{axis, group, index};
         size_t total = 0;
+        size_t children = 0;
+        for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) ++children;
+        field.Field_List.reserve(children);
         for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) {
             CPARA_FIELD_ITEM item;
             item.axid = axis;
