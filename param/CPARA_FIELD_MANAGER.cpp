@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+std::mutex CPARA_FIELD_MANAGER::csLang_Files;
 std::vector<LANG_FILE_PAIR_DS> CPARA_FIELD_MANAGER::Lang_File_List;
 
 namespace {
@@ -26,6 +27,7 @@ platform::IniFile* CPARA_FIELD_MANAGER::Get_Lang_File(const std::string& family,
 {
     const std::string key = family + "\\ParaField_" + std::to_string(lang) + ".ini";
     const std::string fallback_key = family + "\\ParaField_0.ini";
+    std::lock_guard lock(csLang_Files);
     platform::IniFile* hit = nullptr;
     platform::IniFile* fallback = nullptr;
     // The last matching entry counts.
@@ -52,12 +54,14 @@ platform::IniFile* CPARA_FIELD_MANAGER::Get_Lang_File(const std::string& family,
 
 void CPARA_FIELD_MANAGER::Free_All()
 {
+    std::lock_guard lock(csLang_Files);
     for (auto& e : Lang_File_List) e.file.reset();
     Lang_File_List.clear();
 }
 
 void CPARA_FIELD_MANAGER::Debug_Print()
 {
+    std::lock_guard lock(csLang_Files);
     ErrMsg::Log_Trace("====== CPARA_FIELD_MANAGER::Debug_Print ======");
     for (size_t i = 0; i < Lang_File_List.size(); ++i)
         ErrMsg::Log_Trace("[" + std::to_string(i) + "] file=" + Lang_File_List[i].key);

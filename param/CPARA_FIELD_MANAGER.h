@@ -1,12 +1,15 @@
 // The field language files: the texts of parameter fields and the parameter descriptions,
 // one INI file per field-description family and language under "Language\PFDD_LANG\".
 // Each file is loaded once, on first use, and every asker gets the same in-memory file;
-// the cache owns them until Free_All. Calls must not overlap (the user-interface thread
-// asks).
+// the cache owns them until Free_All. The user-interface thread asks, and so does the data
+// layer's description lookup, which may run on a worker thread: one lock guards the walk,
+// the load, the append and Free_All. A file handed out stays valid until Free_All, which
+// the main window calls only after the devices are gone.
 #pragma once
 #include "platform/IniFile.h"
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -26,5 +29,7 @@ public:
     // Writes the cached files' keys to the trace log, one line each, in list order.
     static void Debug_Print();
 
+    // Taken by every operation above; a test that fills the list itself takes it too.
+    static std::mutex csLang_Files;
     static std::vector<LANG_FILE_PAIR_DS> Lang_File_List;
 };

@@ -5,6 +5,7 @@
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
+#include "platform/IniFile.h"
 
 #include <filesystem>
 
@@ -43,4 +44,10 @@ bool CPARA_FIELD_WORKER::Chang_Lang_ID(int lang)
     } catch (const platform::app_error& e) {
         return Fail("Chang_Lang_ID", e.what(), __LINE__);
     }
+}
+
+std::string CPARA_FIELD_WORKER::Get_Lang_Text(const std::string& section, const std::string& key,
+                                              const std::string& def) const
+{
+    return pLang_File ? pLang_File->ReadString(section, key, def) : def;
 }

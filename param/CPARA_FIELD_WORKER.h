@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class CPARA_FIELD;
 class DEVICE_MODULE;
 
 namespace platform {
@@ -34,18 +35,24 @@ public:
     platform::IniFile* Get_Lang_File() const { return pLang_File; }
     const std::string& Get_Last_Error() const { return strLast_Error; }
 
-    // ---- item tables and field item texts (CPARA_FIELD_WORKER_Tables.cpp) ----
+    // The text under the key in the section of the field language file, or the default
+    // (also without a language file); never fails.
+    std::string Get_Lang_Text(const std::string& section, const std::string& key, const std::string& def) const;
+
+    // ---- the reader's answers (CPARA_FIELD_WORKER_Tables.cpp) ----
+    // The field descriptions of parameter group.index of the axis ("Para_Fild_CP" for 200,
+    // "Para_Fild_VP" for 100, "Para_Field2" otherwise); an undescribed parameter gives the
+    // one "ALL" edit field. "failed to load para field cfg!" when the reader fails.
+    bool Parse_Field_Config(int32_t axis, int32_t group, int32_t index, CPARA_FIELD& field);
     // The codes of the item table of that name under "Content", in file order ("item":
     // one code, "item_pour": start to end inclusive); a missing table gives none.
     bool Get_PFDD_Tabl_List(const std::string& table, std::vector<int32_t>& list);
     // The display texts of the items of the first field of that name of parameter
-    // group.index of the axis ("Para_Fild_CP" for 200, "Para_Fild_VP" for 100,
-    // "Para_Field2" otherwise); a parameter or field not described gives none.
+    // group.index of the axis; a parameter or field not described gives none.
     bool Get_PFDD_Para_Field_Text_List(int32_t axis, int32_t group, int32_t index, const std::string& field,
                                        std::vector<std::string>& list);
-    // Most codes a table or a field may give: a description file is outside input, and
-    // one range must not fill the memory.
-    static constexpr size_t Max_Table_Codes = 65536;
+    // Most codes a table or a field may give (the reader's limit).
+    static constexpr size_t Max_Table_Codes = CPara_Field_XML_Worker::Max_List_Values;
 
 private:
     bool Fail(const char* method, const std::string& text, int line);

@@ -1,13 +1,245 @@
+// The field-description file reader. The file is outside input: attributes that are
+// missing or malformed give their defaults, never a failure, and a value range that would
+// give more values than any list can show is refused instead of filling the memory
+// (a range ending at the largest 32-bit number ends there, without wrapping).
 #include "param/CPara_Field_XML_Worker.h"
 
 #include "app/ErrMsg.h"
+#include "param/CPARA_FIELD.h"
 #include "platform/Error.h"
 
 #include <tinyxml2.h>
 
+#include <cctype>
+#include <cstring>
+#include <optional>
+#include <unordered_set>
+
+namespace {
+
+using tinyxml2::XMLElement;
+
+const XMLElement* child(const XMLElement* parent, const char* name)
+{
+    return parent ? parent->FirstChildElement(name) : nullptr;
+}
+
+std::string text_attr(const XMLElement* e, const char* name)
+{
+    const char* t = e->Attribute(name);
+    return t ? t : "";
+}
+
+// An integer attribute: hexadecimal when one of the first 21 characters is an "x" (an
+// optional sign and 0x prefix, digits as an unsigned 32-bit number stored as signed),
+// else decimal; leading blanks skipped, reading stops at the first other character, and
+// no digit (or no attribute) reads as 0. Numbers beyond 32 bits stop at the largest.
+int32_t int_text(const char* t)
+{
+    if (!t) return 0;
+    const size_t len = std::strlen(t);
+    bool hex = false;
+    for (size_t i = 0; i < len && i < 21; ++i) hex = hex || t[i] == 'x' || t[i] == 'X';
+    const char* p = t;
+    while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r' || *p == '\v' || *p == '\f') ++p;
+    bool neg = false;
+    if (*p == '+' || *p == '-') neg = *p++ == '-';
+    if (hex) {
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X') && std::isxdigit(static_cast<unsigned char>(p[2]))) p += 2;
+        uint64_t v = 0;
+        for (; std::isxdigit(static_cast<unsigned char>(*p)); ++p) {
+            const int d = std::isdigit(static_cast<unsigned char>(*p)) ? *p - '0' : (std::tolower(*p) - 'a' + 10);
+            v = v * 16 + uint64_t(d);
+            if (v > 0xFFFFFFFFull) v = 0xFFFFFFFFull;
+        }
+        uint32_t u = uint32_t(v);
+        if (neg) u = 0u - u;
+        return int32_t(u);
+    }
+    int64_t v = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*p)); ++p) {
+        v = v * 10 + (*p - '0');
+        if (v > 0x80000000ll) v = 0x80000000ll;
+    }
+    if (neg) v = -v;
+    if (v > INT32_MAX) v = INT32_MAX;
+    return int32_t(v);
+}
+
+int32_t int_attr(const XMLElement* e, const char* name) { return int_text(e->Attribute(name)); }
+
+// The attributes of a field element the reader takes, gathered in one pass over the
+// element's attributes (the parser refuses an element naming one attribute twice).
+struct Field_Attrs {
+    const char* name = nullptr;
+    const char* vcl = nullptr;
+    const char* container = nullptr;
+    const char* unit = nullptr;
+    const char* unit_lm = nullptr;
+    const char* pic = nullptr;
+    const char* min = nullptr;
+    const char* max = nullptr;
+    const char* lang_sec = nullptr;
+    const char* bit_mask = nullptr;
+    const char* bit_s = nullptr;
+    const char* bit_e = nullptr;
+    const char* read_only = nullptr;
+    const char* dec_type = nullptr;
+    const char* by_fw = nullptr;
+
+    explicit Field_Attrs(const XMLElement* f)
+    {
+        struct Slot {
+            const char* attr;
+            const char* Field_Attrs::*member;
+        };
+        static constexpr Slot slots[] = {
+            {"name", &Field_Attrs::name},           {"vcl", &Field_Attrs::vcl},
+            {"Container", &Field_Attrs::container}, {"unit", &Field_Attrs::unit},
+            {"unit_LM", &Field_Attrs::unit_lm},     {"pic", &Field_Attrs::pic},
+            {"min", &Field_Attrs::min},             {"max", &Field_Attrs::max},
+            {"LangSec", &Field_Attrs::lang_sec},    {"BitMask", &Field_Attrs::bit_mask},
+            {"BitS", &Field_Attrs::bit_s},          {"BitE", &Field_Attrs::bit_e},
+            {"read_only", &Field_Attrs::read_only}, {"dec_type", &Field_Attrs::dec_type},
+            {"ByFW", &Field_Attrs::by_fw},
+        };
+        for (const tinyxml2::XMLAttribute* a = f->FirstAttribute(); a; a = a->Next()) {
+            const char* n = a->Name();
+            for (const Slot& slot : slots)
+                if (n[0] == slot.attr[0] && std::strcmp(n, slot.attr) == 0) {
+                    this->*slot.member = a->Value();
+                    break;
+                }
+        }
+    }
+};
+
+std::string text_of(const char* t) { return t ? t : ""; }
+
+// The smallest value >= u whose set bits all lie in m, if any.
+std::optional<uint32_t> next_submask(uint32_t u, uint32_t m)
+{
+    const uint32_t outside = u & ~m;
+    if (outside == 0) return u;
+    int high = 31;
+    while (!(outside >> high & 1u)) --high;
+    // Keep u above some bit p > high that m has and u lacks, set p, clear below it.
+    for (int p = high + 1; p <= 31; ++p)
+        if ((m >> p & 1u) && !(u >> p & 1u)) {
+            const uint64_t above = (uint64_t(u) >> (p + 1)) << (p + 1);
+            return uint32_t(above | (uint64_t(1) << p));
+        }
+    return std::nullopt;
+}
+
+// The first value >= v of a masked range: one that has no set bit outside the mask, read
+// as a signed number (so a negative value whose sign bit lies outside the mask passes).
+std::optional<int64_t> next_in_mask(int64_t v, uint32_t mask)
+{
+    if (v < 0) {
+        if (!(mask & 0x80000000u)) return v;
+        if (auto s = next_submask(uint32_t(int32_t(v)), mask)) return int64_t(int32_t(*s));
+        v = 0;
+    }
+    if (auto s = next_submask(uint32_t(v), mask & 0x7FFFFFFFu)) return int64_t(*s);
+    return std::nullopt;
+}
+
+std::string too_many(const std::string& what)
+{
+    return what + " has more than " + std::to_string(CPara_Field_XML_Worker::Max_List_Values) + " values!";
+}
+
+std::string para_text(int32_t axis, int32_t group, int32_t index)
+{
+    return "parameter " + std::to_string(group) + "." + std::to_string(index) + " on axis " + std::to_string(axis);
+}
+
+// The parameter a field list belongs to, for the failure texts (made only on a failure).
+struct Para_Address {
+    int32_t axis, group, index;
+};
+
+// Where the values of one list go: a table's list, or a field's list together with the
+// count of the parameter's lists.
+struct Sink {
+    std::vector<int32_t>& list;
+    const std::string& name;             // the table's or the field's
+    const Para_Address* para = nullptr;  // set for a field's list
+    size_t* total = nullptr;             // the parameter's values so far (a field's list)
+
+    [[noreturn]] void fail_list() const
+    {
+        throw platform::app_error(para ? too_many("Field " + name + " of " + para_text(para->axis, para->group, para->index))
+                                       : too_many("Item table " + name));
+    }
+    [[noreturn]] void fail_total() const
+    {
+        throw platform::app_error("The fields of " + para_text(para->axis, para->group, para->index) +
+                                  " have more than " + std::to_string(CPara_Field_XML_Worker::Max_List_Values) +
+                                  " values together (at field " + name + ")!");
+    }
+
+    void add(int64_t v)
+    {
+        if (list.size() >= CPara_Field_XML_Worker::Max_List_Values) fail_list();
+        if (total) {
+            if (*total >= CPara_Field_XML_Worker::Max_List_Values) fail_total();
+            ++*total;
+        }
+        list.push_back(int32_t(v));
+    }
+
+    // Every value from start to end inclusive, ascending (none when start > end); with a
+    // mask only those that pass it. Values the mask drops are stepped over, not walked.
+    void add_range(const XMLElement* e, const int32_t* mask)
+    {
+        const int64_t start = int_attr(e, "start");
+        const int64_t end = int_attr(e, "end");
+        if (!mask) {
+            if (start <= end) {
+                const uint64_t count = uint64_t(end - start) + 1;
+                if (count <= CPara_Field_XML_Worker::Max_List_Values) list.reserve(list.size() + count);
+            }
+            for (int64_t v = start; v <= end; ++v) add(v);
+            return;
+        }
+        for (int64_t v = start; v <= end;) {
+            const auto next = next_in_mask(v, uint32_t(*mask));
+            if (!next || *next > end) break;
+            add(*next);
+            v = *next + 1;
+        }
+    }
+};
+
+const char* list_name(int32_t axis)
+{
+    return axis == 200 ? "Para_Fild_CP" : axis == 100 ? "Para_Fild_VP" : "Para_Field2";
+}
+
+std::string index_key(const char* gid, const char* pid)
+{
+    std::string k = gid;
+    // A request's texts are numbers without a line feed, so a key made of file texts that
+    // hold one can never answer a request wrongly.
+    k += '\n';
+    k += pid;
+    return k;
+}
+
+} // namespace
+
 CPara_Field_XML_Worker::CPara_Field_XML_Worker() = default;
 
 CPara_Field_XML_Worker::~CPara_Field_XML_Worker() { Close_XML_File(); }
+
+bool CPara_Field_XML_Worker::Fail(const char* method, const std::string& text, int line)
+{
+    strLast_Error = text;
+    ErrMsg::Log_Err(400, text, "", std::string("CPara_Field_XML_Worker::") + method, line);
+    return false;
+}
 
 bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
 {
@@ -20,16 +252,161 @@ bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
         pRoot_Element = pXML_Doc->FirstChildElement();
         return true;
     } catch (const platform::app_error& e) {
-        strLast_Error = e.what();
-        ErrMsg::Log_Err(400, strLast_Error, "", "CPara_Field_XML_Worker::Open_XML_File", __LINE__);
-        return false;
+        return Fail("Open_XML_File", e.what(), __LINE__);
     }
 }
 
 // The document goes with the reader: nothing may read it afterwards.
 bool CPara_Field_XML_Worker::Close_XML_File()
 {
+    for (Para_Index& i : Index) i = Para_Index{};
     pRoot_Element = nullptr;
     pXML_Doc.reset();
     return true;
+}
+
+// The elements of one parameter list by their group and index texts, made on the first
+// look-up in that list: each request then costs one hash look-up instead of a walk over
+// the groups and parameters. The index holds what the walk would find: only the first
+// group element of a GID text, and in it the first parameter element of its group and
+// index texts.
+const CPara_Field_XML_Worker::Para_Index& CPara_Field_XML_Worker::Index_Of(int32_t axis)
+{
+    const int slot = axis == 200 ? 2 : axis == 100 ? 1 : 0;
+    Para_Index& index = Index[slot];
+    if (index.built) return index;
+    index.built = true;
+    const XMLElement* list = child(child(pRoot_Element, "Content"), list_name(axis));
+    if (!list) return index;
+    std::unordered_set<std::string> groups_seen;
+    for (const XMLElement* grp = list->FirstChildElement(); grp; grp = grp->NextSiblingElement()) {
+        const char* g = grp->Attribute("GID");
+        if (!g || !groups_seen.insert(g).second) continue;
+        for (const XMLElement* e = grp->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const char* eg = e->Attribute("GID");
+            const char* ep = e->Attribute("PID");
+            if (eg && ep && std::strcmp(eg, g) == 0) index.params.emplace(index_key(g, ep), e);
+        }
+    }
+    return index;
+}
+
+const tinyxml2::XMLElement* CPara_Field_XML_Worker::Find_Para_Node(int32_t axis, int32_t group, int32_t index)
+{
+    try {
+        if (!pRoot_Element) return nullptr;
+        const Para_Index& idx = Index_Of(axis);
+        const auto hit = idx.params.find(index_key(std::to_string(group).c_str(), std::to_string(index).c_str()));
+        return hit == idx.params.end() ? nullptr : hit->second;
+    } catch (const platform::app_error& e) {
+        Fail("Find_Para_Node", e.what(), __LINE__);
+        return nullptr;
+    }
+}
+
+bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32_t index, CPARA_FIELD& field)
+{
+    try {
+        field.Clear();
+        field.axid = axis;
+        field.GID = group;
+        field.PID = index;
+        const XMLElement* para = Find_Para_Node(axis, group, index);
+        if (!para) {
+            // Undescribed: the whole value in one edit box (its bit range is not used).
+            CPARA_FIELD_ITEM all;
+            all.name = "ALL";
+            all.vcl_type = "Edit_Can";
+            all.container_type = "Self";
+            all.axid = axis;
+            all.gid = group;
+            all.pid = index;
+            all.BitS = 0;
+            all.BitE = 1;
+            all.min = -1;
+            all.max = -1;
+            field.Field_List.push_back(all);
+            return true;
+        }
+        field.strSP_VCL = text_attr(para, "SP_VCL");
+        const Para_Address address{axis, group, index};
+        size_t total = 0;
+        size_t children = 0;
+        for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) ++children;
+        field.Field_List.reserve(children);
+        for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) {
+            CPARA_FIELD_ITEM item;
+            item.axid = axis;
+            item.gid = group;
+            item.pid = index;
+            const Field_Attrs a(f);
+            item.name = text_of(a.name);
+            item.vcl_type = text_of(a.vcl);
+            item.container_type = text_of(a.container);
+            item.unit = text_of(a.unit);
+            item.unit_LM = text_of(a.unit_lm);
+            item.pic_path = text_of(a.pic);
+            item.min = int_text(a.min);
+            item.max = int_text(a.max);
+            item.lang_sec = text_of(a.lang_sec);
+            if (a.bit_mask) {
+                item.is_BitMask = true;
+                item.BitMask = int_text(a.bit_mask);
+                item.BitS = -1;
+                item.BitE = -1;
+            } else {
+                item.is_BitMask = false;
+                item.BitMask = 0;
+                item.BitS = int_text(a.bit_s);
+                item.BitE = int_text(a.bit_e);
+            }
+            item.read_only = int_text(a.read_only) != 0;
+            item.dec_type = a.dec_type && std::strcmp(a.dec_type, "hex") == 0 ? 2 : 1;
+            item.ByFW = int_text(a.by_fw) != 0;
+
+            const size_t total_before = total;
+            Sink sink{item.Item_List, item.name, &address, &total};
+            for (const XMLElement* e = f->FirstChildElement(); e; e = e->NextSiblingElement()) {
+                if (std::strcmp(e->Name(), "item") == 0) {
+                    sink.add(int_attr(e, "value"));
+                } else if (std::strcmp(e->Name(), "item_pour") == 0) {
+                    sink.add_range(e, item.is_BitMask ? &item.BitMask : nullptr);
+                } else if (std::strcmp(e->Name(), "item_tbl") == 0) {
+                    // A table replaces what came before it and ends the field's list.
+                    if (!Parse_Table_Item_List(text_attr(e, "tbl_name"), item.Item_List))
+                        throw platform::app_error(strLast_Error);
+                    item.lang_sec = text_attr(e, "tbl_lang");
+                    total = total_before + item.Item_List.size();
+                    if (total > Max_List_Values) sink.fail_total();
+                    break;
+                }
+            }
+            field.Field_List.push_back(std::move(item));
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Parse_Para_Filed", e.what(), __LINE__);
+    }
+}
+
+bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std::vector<int32_t>& list)
+{
+    try {
+        list.clear();
+        const XMLElement* content = child(pRoot_Element, "Content");
+        if (!content || table.empty()) return true;
+        const XMLElement* t = content->FirstChildElement(table.c_str());
+        if (!t) return true;
+        Sink sink{list, table};
+        for (const XMLElement* e = t->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            if (std::strcmp(e->Name(), "item") == 0)
+                sink.add(int_attr(e, "value"));
+            else if (std::strcmp(e->Name(), "item_pour") == 0)
+                sink.add_range(e, nullptr);
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        list.clear();
+        return Fail("Parse_Table_Item_List", e.what(), __LINE__);
+    }
 }

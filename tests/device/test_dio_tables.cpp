@@ -176,12 +176,17 @@ TEST_F(DioTables, RangesTooLargeForAListAreRefused)
     EXPECT_TRUE(codes.empty());
     EXPECT_EQ(w->Get_Last_Error(), "failed to load DI list table cfg!");
     Texts texts{"stale"};
-    EXPECT_FALSE(w->Get_PFDD_Para_Field_Text_List(100, 6, 0, "X", texts));
+    EXPECT_FALSE(w->Get_PFDD_Para_Field_Text_List(100, 6, 1, "X", texts));
     EXPECT_TRUE(texts.empty());
-    const auto errs = log.entries_starting({"(400)"});
+    // The reader logs its own failures (naming the table) before the worker's.
+    std::vector<std::string> errs, reader;
+    for (const auto& e : log.entries_starting({"(400)"}))
+        (e.find("CPARA_FIELD_WORKER::") != std::string::npos ? errs : reader).push_back(e);
     ASSERT_EQ(errs.size(), 2u);
     EXPECT_NE(errs[0].find("CPARA_FIELD_WORKER::Get_PFDD_Tabl_List"), std::string::npos) << errs[0];
     EXPECT_NE(errs[1].find("CPARA_FIELD_WORKER::Get_PFDD_Para_Field_Text_List"), std::string::npos) << errs[1];
+    ASSERT_EQ(reader.size(), 3u);
+    for (const auto& e : reader) EXPECT_NE(e.find("Item table BIG_TBL has more than 65536 values!"), std::string::npos) << e;
     const auto pane = ui.pane_lines();
     ASSERT_GE(pane.size(), 2u);
     EXPECT_NE(pane.back().find("failed to load DI list table cfg!"), std::string::npos);
