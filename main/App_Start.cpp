@@ -14,6 +14,7 @@
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
+#include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <QApplication>
@@ -157,6 +158,7 @@ const std::vector<Auto_Form>& Auto_Forms()
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},
         {"TAPP_About_F", [](const QStringList&) -> QWidget* { return new TAPP_About_F(nullptr); }},
+        {"TPara_Field_UI_SP_Page_F", [](const QStringList&) -> QWidget* { return new TPara_Field_UI_SP_Page_F(nullptr); }},
     };
     return forms;
 }
