@@ -22,6 +22,8 @@
 // thread: an action that waits for the lock would hold up its own window, and a window
 // waiting for that action would wait for ever.
 //
+// A guard belongs to the thread that made it: it is tried, released and freed there.
+//
 // A guard of no set (null) holds nothing and passes: no worker thread can change a set
 // that is not there, and the caller checks for it anyway. The worker thread's actions take
 // the lock directly; no guard is made by code that runs under an action.

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -33,9 +34,8 @@ std::string text_attr(const XMLElement* e, const char* name)
 // optional sign and 0x prefix, digits as an unsigned 32-bit number stored as signed),
 // else decimal; leading blanks skipped, reading stops at the first other character, and
 // no digit (or no attribute) reads as 0. Numbers beyond 32 bits stop at the largest.
-int32_t int_attr(const XMLElement* e, const char* name)
+int32_t int_text(const char* t)
 {
-    const char* t = e->Attribute(name);
     if (!t) return 0;
     const size_t len = std::strlen(t);
     bool hex = false;
@@ -66,6 +66,56 @@ int32_t int_attr(const XMLElement* e, const char* name)
     return int32_t(v);
 }
 
+int32_t int_attr(const XMLElement* e, const char* name) { return int_text(e->Attribute(name)); }
+
+// The attributes of a field element the reader takes, gathered in one pass over the
+// element's attributes (the parser refuses an element naming one attribute twice).
+struct Field_Attrs {
+    const char* name = nullptr;
+    const char* vcl = nullptr;
+    const char* container = nullptr;
+    const char* unit = nullptr;
+    const char* unit_lm = nullptr;
+    const char* pic = nullptr;
+    const char* min = nullptr;
+    const char* max = nullptr;
+    const char* lang_sec = nullptr;
+    const char* bit_mask = nullptr;
+    const char* bit_s = nullptr;
+    const char* bit_e = nullptr;
+    const char* read_only = nullptr;
+    const char* dec_type = nullptr;
+    const char* by_fw = nullptr;
+
+    explicit Field_Attrs(const XMLElement* f)
+    {
+        struct Slot {
+            const char* attr;
+            const char* Field_Attrs::*member;
+        };
+        static constexpr Slot slots[] = {
+            {"name", &Field_Attrs::name},           {"vcl", &Field_Attrs::vcl},
+            {"Container", &Field_Attrs::container}, {"unit", &Field_Attrs::unit},
+            {"unit_LM", &Field_Attrs::unit_lm},     {"pic", &Field_Attrs::pic},
+            {"min", &Field_Attrs::min},             {"max", &Field_Attrs::max},
+            {"LangSec", &Field_Attrs::lang_sec},    {"BitMask", &Field_Attrs::bit_mask},
+            {"BitS", &Field_Attrs::bit_s},          {"BitE", &Field_Attrs::bit_e},
+            {"read_only", &Field_Attrs::read_only}, {"dec_type", &Field_Attrs::dec_type},
+            {"ByFW", &Field_Attrs::by_fw},
+        };
+        for (const tinyxml2::XMLAttribute* a = f->FirstAttribute(); a; a = a->Next()) {
+            const char* n = a->Name();
+            for (const Slot& slot : slots)
+                if (n[0] == slot.attr[0] && std::strcmp(n, slot.attr) == 0) {
+                    this->*slot.member = a->Value();
+                    break;
+                }
+        }
+    }
+};
+
+std::string text_of(const char* t) { return t ? t : ""; }
+
 // The smallest value >= u whose set bits all lie in m, if any.
 std::optional<uint32_t> next_submask(uint32_t u, uint32_t m)
 {
@@ -95,19 +145,46 @@ std::optional<int64_t> next_in_mask(int64_t v, uint32_t mask)
     return std::nullopt;
 }
 
-// Where the values of one list go: the list, and the count of the parameter's lists
-// together when the list is a field's.
+std::string too_many(const std::string& what)
+{
+    return what + " has more than " + std::to_string(CPara_Field_XML_Worker::Max_List_Values) + " values!";
+}
+
+std::string para_text(int32_t axis, int32_t group, int32_t index)
+{
+    return "parameter " + std::to_string(group) + "." + std::to_string(index) + " on axis " + std::to_string(axis);
+}
+
+// The parameter a field list belongs to, for the failure texts (made only on a failure).
+struct Para_Address {
+    int32_t axis, group, index;
+};
+
+// Where the values of one list go: a table's list, or a field's list together with the
+// count of the parameter's lists.
 struct Sink {
     std::vector<int32_t>& list;
-    size_t* total = nullptr;
-    std::string list_text;    // the failure when the list is full
-    std::string total_text;   // the failure when the parameter's lists are
+    const std::string& name;             // the table's or the field's
+    const Para_Address* para = nullptr;  // set for a field's list
+    size_t* total = nullptr;             // the parameter's values so far (a field's list)
+
+    [[noreturn]] void fail_list() const
+    {
+        throw platform::app_error(para ? too_many("Field " + name + " of " + para_text(para->axis, para->group, para->index))
+                                       : too_many("Item table " + name));
+    }
+    [[noreturn]] void fail_total() const
+    {
+        throw platform::app_error("The fields of " + para_text(para->axis, para->group, para->index) +
+                                  " have more than " + std::to_string(CPara_Field_XML_Worker::Max_List_Values) +
+                                  " values together (at field " + name + ")!");
+    }
 
     void add(int64_t v)
     {
-        if (list.size() >= CPara_Field_XML_Worker::Max_List_Values) throw platform::app_error(list_text);
+        if (list.size() >= CPara_Field_XML_Worker::Max_List_Values) fail_list();
         if (total) {
-            if (*total >= CPara_Field_XML_Worker::Max_List_Values) throw platform::app_error(total_text);
+            if (*total >= CPara_Field_XML_Worker::Max_List_Values) fail_total();
             ++*total;
         }
         list.push_back(int32_t(v));
@@ -120,6 +197,10 @@ struct Sink {
         const int64_t start = int_attr(e, "start");
         const int64_t end = int_attr(e, "end");
         if (!mask) {
+            if (start <= end) {
+                const uint64_t count = uint64_t(end - start) + 1;
+                if (count <= CPara_Field_XML_Worker::Max_List_Values) list.reserve(list.size() + count);
+            }
             for (int64_t v = start; v <= end; ++v) add(v);
             return;
         }
@@ -132,14 +213,19 @@ struct Sink {
     }
 };
 
-std::string too_many(const std::string& what)
+const char* list_name(int32_t axis)
 {
-    return what + " has more than " + std::to_string(CPara_Field_XML_Worker::Max_List_Values) + " values!";
+    return axis == 200 ? "Para_Fild_CP" : axis == 100 ? "Para_Fild_VP" : "Para_Field2";
 }
 
-std::string para_text(int32_t axis, int32_t group, int32_t index)
+std::string index_key(const char* gid, const char* pid)
 {
-    return "parameter " + std::to_string(group) + "." + std::to_string(index) + " on axis " + std::to_string(axis);
+    std::string k = gid;
+    // A request's texts are numbers without a line feed, so a key made of file texts that
+    // hold one can never answer a request wrongly.
+    k += '\n';
+    k += pid;
+    return k;
 }
 
 } // namespace
@@ -173,26 +259,45 @@ bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
 // The document goes with the reader: nothing may read it afterwards.
 bool CPara_Field_XML_Worker::Close_XML_File()
 {
+    for (Para_Index& i : Index) i = Para_Index{};
     pRoot_Element = nullptr;
     pXML_Doc.reset();
     return true;
 }
 
+// The elements of one parameter list by their group and index texts, made on the first
+// look-up in that list: each request then costs one hash look-up instead of a walk over
+// the groups and parameters. The index holds what the walk would find: only the first
+// group element of a GID text, and in it the first parameter element of its group and
+// index texts.
+const CPara_Field_XML_Worker::Para_Index& CPara_Field_XML_Worker::Index_Of(int32_t axis)
+{
+    const int slot = axis == 200 ? 2 : axis == 100 ? 1 : 0;
+    Para_Index& index = Index[slot];
+    if (index.built) return index;
+    index.built = true;
+    const XMLElement* list = child(child(pRoot_Element, "Content"), list_name(axis));
+    if (!list) return index;
+    std::unordered_set<std::string> groups_seen;
+    for (const XMLElement* grp = list->FirstChildElement(); grp; grp = grp->NextSiblingElement()) {
+        const char* g = grp->Attribute("GID");
+        if (!g || !groups_seen.insert(g).second) continue;
+        for (const XMLElement* e = grp->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const char* eg = e->Attribute("GID");
+            const char* ep = e->Attribute("PID");
+            if (eg && ep && std::strcmp(eg, g) == 0) index.params.emplace(index_key(g, ep), e);
+        }
+    }
+    return index;
+}
+
 const tinyxml2::XMLElement* CPara_Field_XML_Worker::Find_Para_Node(int32_t axis, int32_t group, int32_t index)
 {
     try {
-        const char* list_name = axis == 200 ? "Para_Fild_CP" : axis == 100 ? "Para_Fild_VP" : "Para_Field2";
-        const XMLElement* list = child(child(pRoot_Element, "Content"), list_name);
-        if (!list) return nullptr;
-        const std::string g = std::to_string(group);
-        const std::string p = std::to_string(index);
-        const XMLElement* grp = list->FirstChildElement();
-        while (grp && !(grp->Attribute("GID") && text_attr(grp, "GID") == g)) grp = grp->NextSiblingElement();
-        if (!grp) return nullptr;
-        for (const XMLElement* e = grp->FirstChildElement(); e; e = e->NextSiblingElement())
-            if (e->Attribute("GID") && e->Attribute("PID") && text_attr(e, "GID") == g && text_attr(e, "PID") == p)
-                return e;
-        return nullptr;
+        if (!pRoot_Element) return nullptr;
+        const Para_Index& idx = Index_Of(axis);
+        const auto hit = idx.params.find(index_key(std::to_string(group).c_str(), std::to_string(index).c_str()));
+        return hit == idx.params.end() ? nullptr : hit->second;
     } catch (const platform::app_error& e) {
         Fail("Find_Para_Node", e.what(), __LINE__);
         return nullptr;
@@ -224,41 +329,43 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
             return true;
         }
         field.strSP_VCL = text_attr(para, "SP_VCL");
-        const std::string para_name = para_text(axis, group, index);
+        const Para_Address address{axis, group, index};
         size_t total = 0;
+        size_t children = 0;
+        for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) ++children;
+        field.Field_List.reserve(children);
         for (const XMLElement* f = para->FirstChildElement(); f; f = f->NextSiblingElement()) {
             CPARA_FIELD_ITEM item;
             item.axid = axis;
             item.gid = group;
             item.pid = index;
-            item.name = text_attr(f, "name");
-            item.vcl_type = text_attr(f, "vcl");
-            item.container_type = text_attr(f, "Container");
-            item.unit = text_attr(f, "unit");
-            item.unit_LM = text_attr(f, "unit_LM");
-            item.pic_path = text_attr(f, "pic");
-            item.min = int_attr(f, "min");
-            item.max = int_attr(f, "max");
-            item.lang_sec = text_attr(f, "LangSec");
-            if (f->Attribute("BitMask")) {
+            const Field_Attrs a(f);
+            item.name = text_of(a.name);
+            item.vcl_type = text_of(a.vcl);
+            item.container_type = text_of(a.container);
+            item.unit = text_of(a.unit);
+            item.unit_LM = text_of(a.unit_lm);
+            item.pic_path = text_of(a.pic);
+            item.min = int_text(a.min);
+            item.max = int_text(a.max);
+            item.lang_sec = text_of(a.lang_sec);
+            if (a.bit_mask) {
                 item.is_BitMask = true;
-                item.BitMask = int_attr(f, "BitMask");
+                item.BitMask = int_text(a.bit_mask);
                 item.BitS = -1;
                 item.BitE = -1;
             } else {
                 item.is_BitMask = false;
                 item.BitMask = 0;
-                item.BitS = int_attr(f, "BitS");
-                item.BitE = int_attr(f, "BitE");
+                item.BitS = int_text(a.bit_s);
+                item.BitE = int_text(a.bit_e);
             }
-            item.read_only = int_attr(f, "read_only") != 0;
-            item.dec_type = text_attr(f, "dec_type") == "hex" ? 2 : 1;
-            item.ByFW = int_attr(f, "ByFW") != 0;
+            item.read_only = int_text(a.read_only) != 0;
+            item.dec_type = a.dec_type && std::strcmp(a.dec_type, "hex") == 0 ? 2 : 1;
+            item.ByFW = int_text(a.by_fw) != 0;
 
             const size_t total_before = total;
-            Sink sink{item.Item_List, &total, too_many("Field " + item.name + " of " + para_name),
-                      "The fields of " + para_name + " have more than " + std::to_string(Max_List_Values) +
-                          " values together (at field " + item.name + ")!"};
+            Sink sink{item.Item_List, item.name, &address, &total};
             for (const XMLElement* e = f->FirstChildElement(); e; e = e->NextSiblingElement()) {
                 if (std::strcmp(e->Name(), "item") == 0) {
                     sink.add(int_attr(e, "value"));
@@ -270,7 +377,7 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
                         throw platform::app_error(strLast_Error);
                     item.lang_sec = text_attr(e, "tbl_lang");
                     total = total_before + item.Item_List.size();
-                    if (total > Max_List_Values) throw platform::app_error(sink.total_text);
+                    if (total > Max_List_Values) sink.fail_total();
                     break;
                 }
             }
@@ -290,7 +397,7 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
         if (!content || table.empty()) return true;
         const XMLElement* t = content->FirstChildElement(table.c_str());
         if (!t) return true;
-        Sink sink{list, nullptr, too_many("Item table " + table), {}};
+        Sink sink{list, table};
         for (const XMLElement* e = t->FirstChildElement(); e; e = e->NextSiblingElement()) {
             if (std::strcmp(e->Name(), "item") == 0)
                 sink.add(int_attr(e, "value"));

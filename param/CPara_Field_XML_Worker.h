@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tinyxml2 {
@@ -29,7 +30,8 @@ public:
 
     // The element of parameter group.index in the list of the axis ("Para_Fild_CP" for
     // 200, "Para_Fild_VP" for 100, "Para_Field2" otherwise), or none. GID and PID compare
-    // as texts, and only the first group element of that number is searched.
+    // as texts, and only the first group element of that number is searched (through an
+    // index of the list made on its first look-up).
     const tinyxml2::XMLElement* Find_Para_Node(int32_t axis, int32_t group, int32_t index);
     // Fills the field with the descriptions of parameter group.index, one item per field
     // element in file order; a parameter the file does not describe gets the one "ALL"
@@ -50,7 +52,15 @@ public:
     static constexpr size_t Max_List_Values = 65536;
 
 private:
+    // The parameter elements of one list by "GID\nPID" text, made on first use.
+    struct Para_Index {
+        bool built = false;
+        std::unordered_map<std::string, const tinyxml2::XMLElement*> params;
+    };
+    const Para_Index& Index_Of(int32_t axis);
     bool Fail(const char* method, const std::string& text, int line);
+
+    Para_Index Index[3];   // Para_Field2, Para_Fild_VP, Para_Fild_CP
 
     std::string strXML_File;
     std::unique_ptr<tinyxml2::XMLDocument> pXML_Doc;

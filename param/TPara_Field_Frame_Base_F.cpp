@@ -21,7 +21,11 @@ TPara_Field_Frame_Base_F::TPara_Field_Frame_Base_F(QWidget* owner) : QWidget(own
     Set_Highlight(2);
 }
 
-TPara_Field_Frame_Base_F::~TPara_Field_Frame_Base_F() = default;
+TPara_Field_Frame_Base_F::~TPara_Field_Frame_Base_F()
+{
+    // Freeing the controls moves the focus; the record is gone by then.
+    QObject::disconnect(Enter_Watch);
+}
 
 bool TPara_Field_Frame_Base_F::Setup_Field(const PARA_FIELD_OBJ&) { return false; }
 
@@ -123,7 +127,7 @@ void TPara_Field_Frame_Base_F::Show_Failure(const std::string& text)
 
 void TPara_Field_Frame_Base_F::Watch_Frame_Enter()
 {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    Enter_Watch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!now || !isAncestorOf(now)) return;
         if (old && (old == this || isAncestorOf(old))) return;
         Notify_Focus();

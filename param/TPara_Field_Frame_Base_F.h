@@ -100,4 +100,7 @@ protected:
 
     PARA_FIELD_OBJ ParaField_Obj;
     std::string strInput_Error;
+
+private:
+    QMetaObject::Connection Enter_Watch;
 };

@@ -93,8 +93,9 @@ void Highlight_Shape::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setPen(QPen(pen_, pen_width_));
     p.setBrush(Qt::NoBrush);
-    const int half = pen_width_ / 2;
-    p.drawRect(rect().adjusted(half, half, -half - (pen_width_ % 2 ? 0 : 1), -half - (pen_width_ % 2 ? 0 : 1)));
+    // The pen runs on the rectangle's edge: inset by half its width it stays inside.
+    const qreal half = pen_width_ / 2.0;
+    p.drawRect(QRectF(rect()).adjusted(half, half, -half, -half));
 }
 
 // ---------------- life ----------------

@@ -134,6 +134,14 @@ TEST_F(ParaValues, RangeDefaultAndMarks)
                                                      {1, 1000, true}, {1, 1001, false}};
     for (const auto& [i, value, in] : checks) EXPECT_EQ(dev.PARA_Check_Value_In_Range_Sync_DS(0, 1, i, value), in);
 
+    // The number as given, beyond 2^31 too: an unsigned 32-bit parameter takes values
+    // whose low 32 bits would read as negative.
+    cfg(item(1, 2), 3, U32, 0, 4294967295LL, 0, 0);
+    const std::tuple<int, int64_t, bool> wide[] = {{2, 3000000000LL, true},  {2, 4294967295LL, true},
+                                                   {2, 4294967296LL, false}, {2, -1, false},
+                                                   {1, 4294966296LL, false}};   // -1000 in its low bits
+    for (const auto& [i, value, in] : wide) EXPECT_EQ(dev.PARA_Check_Value_In_Range_Sync_DS(0, 1, i, value), in) << value;
+
     ASSERT_TRUE(dev.PARA_Set_Value_As_Def_Sync_DS(0, 1, 0, true));
     EXPECT_EQ(item(1, 0)->Get_Value_Int(), 300);
     EXPECT_TRUE(dev.PARA_Is_Modify_Sync_DS(0, 1, 0));

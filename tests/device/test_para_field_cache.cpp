@@ -140,7 +140,9 @@ TEST_F(FieldCache, ManyThreadsAskingAtOnceShareOneFileEach)
     // Every thread got the same file for a family and language.
     for (int t = 1; t < kThreads; ++t)
         for (const auto& [key, f] : seen[size_t(t)])
-            if (seen[0].count(key)) EXPECT_EQ(f, seen[0].at(key)) << key;
+            if (seen[0].count(key)) {
+                EXPECT_EQ(f, seen[0].at(key)) << key;
+            }
     // One entry per family and language, none twice: CA 2, CA 5, CB 7, CB 8 and CC 3 (the
     // language-0 files under the keys asked for) and CC 1.
     auto k = keys();

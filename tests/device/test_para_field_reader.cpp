@@ -160,7 +160,7 @@ TEST_F(FieldReader, AParameterIsFoundByItsTextsInTheListOfItsAxis)
         {0, 1, 9, {"ALL"}},                       // only the first group 1 is searched
         {0, -2, 10, {"X"}},
         {0, -3, 5, {"Z"}},
-        {0, 1, 3, {}},                            // described, without fields: no fallback
+        {0, 1, 3, {}},                            // the first of two, without fields: no fallback
         {0, 99, 0, {"ALL"}},
     };
     for (const auto& c : cases) {
@@ -264,8 +264,9 @@ TEST_F(FieldReader, ListsBeyondTheLimitFailNamingTheTableOrField)
         const auto errs = errors(log);
         ASSERT_EQ(errs.size(), c.logged);
         EXPECT_EQ(errs.back(), std::string("(400): ") + c.text + " ::CPara_Field_XML_Worker::Parse_Para_Filed");
-        if (c.logged == 2)
+        if (c.logged == 2) {
             EXPECT_EQ(errs[0], std::string("(400): ") + c.text + " ::CPara_Field_XML_Worker::Parse_Table_Item_List");
+        }
     }
 
     Log_Capture log;
@@ -367,7 +368,8 @@ TEST_F(FieldWorkerAnswers, FieldListsAndTextsThroughTheWorker)
         {100, 1, 0, "VPX", {"one"}},
         {0, 1, 0, "Y", {}},
         {0, 1, 0, "NONE", {}},
-        {0, 42, 1, "ALL", {}},
+        {0, 42, 1, "ALL", {}},   // undescribed: the fallback has no values
+        {0, 42, 1, "Z", {}},
         {0, 1, 4, "T1", {"[1]:", "[4]:", "[5]:", "[6]:", "[16]:"}},
     };
     for (const auto& c : cases) {

@@ -1,5 +1,5 @@
 // An off-line device of the description family "FRMT" with a parameter data set (axis 0:
-// groups 0 to 3 and the hidden groups -1 and -2, 16 parameters each, every value 0), its
+// groups 0 to 3 of 64 parameters and the hidden groups -1 and -2 of 16, every value 0), its
 // field-description file, its English field texts and the two lamp pictures (solid
 // green "on", solid red "off") in a temporary program folder; a recording UI service;
 // and a view that counts what the frames tell it. What the field frame, container and
@@ -112,12 +112,12 @@ public:
         unit = new CParaM_MUnit(ds.get());
         unit->nStationID = 0;
         unit->Setup_Group_Size(4, 2);
-        for (int g = 0; g < 4; ++g) unit->Setup_Group_Capacity(g, 16);
+        for (int g = 0; g < 4; ++g) unit->Setup_Group_Capacity(g, 64);
         unit->Setup_Group_Capacity(-1, 16);
         unit->Setup_Group_Capacity(-2, 16);
         // Each item knows its own address, as a data set read from a drive has it.
         for (int g : {0, 1, 2, 3, -1, -2})
-            for (int p = 0; p < 16; ++p) unit->Get_Para_By_GPID(g, p)->Set_GPID(g, p);
+            for (int p = 0; p < (g < 0 ? 16 : 64); ++p) unit->Get_Para_By_GPID(g, p)->Set_GPID(g, p);
         ds->ModuleList.push_back(unit);
     }
     ~Field_Device() override { Set_ParaM_Worker(nullptr); }

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <condition_variable>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -265,11 +266,49 @@ TEST_F(Field_Container, FailuresWithoutDeviceOrParameter)
     EXPECT_FALSE(box.Show_Para_Field(nullptr, 0, 1, 0));
     // A parameter the data set does not hold: shown as one whole-value edit, refused when
     // composed.
-    ASSERT_TRUE(box.Show_Para_Field(dev.get(), 0, 3, 40));
+    ASSERT_TRUE(box.Show_Para_Field(dev.get(), 0, 3, 70));
     ui.messages.clear();
     EXPECT_FALSE(box.Update_Value());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_NE(ui.messages[0].find("the parameter doesn't exist!"), std::string::npos) << ui.messages[0];
+}
+
+// The program's own description file and field texts give the frames of its packed
+// parameters.
+TEST_F(Field_Container, TheShippedDescriptionBuildsItsParametersFrames)
+{
+    namespace fs = std::filesystem;
+    const fs::path bin = VADOZ_BIN_DIR;
+    fs::copy_file(bin / "Data/PFDD/PFDD_R12KP.xml", prog / "Data/PFDD/PFDD_R12KP.xml");
+    fs::copy(bin / "Language/PFDD_LANG/R12KP", prog / "Language/PFDD_LANG/R12KP", fs::copy_options::recursive);
+    Field_Device shipped;
+    shipped.strPFDD_Name = "R12KP";
+    shipped.Set(1, 32, 0x41);
+    ASSERT_TRUE(box.Show_Para_Field(&shipped, 0, 1, 0));
+    EXPECT_EQ(frame_names(), (std::vector<std::string>{"PF_P1_0_X TPara_Field_Frame_RadioGroup_F",
+                                                       "PF_P1_0_Y TPara_Field_Frame_ComboBox_F",
+                                                       "PF_P1_0_Z TPara_Field_Frame_RadioGroup_F",
+                                                       "PF_P1_0_U TPara_Field_Frame_RadioGroup_F"}));
+    auto* y = frame<TPara_Field_Frame_ComboBox_F>("PF_P1_0_Y")->cmbxItem;
+    EXPECT_EQ(y->count(), 16);
+    EXPECT_EQ(y->itemText(1), "[0x1] : 5 MHz (200 ns)");
+
+    ASSERT_TRUE(box.Show_Para_Field(&shipped, 0, 1, 3));
+    EXPECT_EQ(frame_names(), std::vector<std::string>{"PF_P1_3_ALL TPara_Field_Frame_Edit_F"});
+
+    // A digit and a single bit given by its mask, composed from the held value.
+    ASSERT_TRUE(box.Show_Para_Field(&shipped, 0, 1, 32));
+    auto* bit6 = frame<TPara_Field_Frame_RadioGroup_F>("PF_P1_32_Bit6");
+    ASSERT_NE(bit6, nullptr);
+    EXPECT_EQ(bit6->Item_Index(), 1);
+    EXPECT_EQ(frame<TPara_Field_Frame_RadioGroup_F>("PF_P1_32_X")->Item_Index(), 1);
+    bit6->Set_Item_Index(0);
+    ASSERT_TRUE(box.Update_Value());
+    EXPECT_EQ(box.edVal->text(), "1");
+    frame<TPara_Field_Frame_RadioGroup_F>("PF_P1_32_X")->Set_Item_Index(0);
+    bit6->Set_Item_Index(1);
+    ASSERT_TRUE(box.Update_Value());
+    EXPECT_EQ(box.edVal->text(), QString::number(0x40));
 }
 
 // While the parameter worker's action holds the data set, the container neither shows

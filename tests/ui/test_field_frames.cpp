@@ -144,15 +144,15 @@ TEST_F(Field_Frames, EachFrameShowsItsFieldOfTheHeldValue)
 
 TEST_F(Field_Frames, AFieldTheDataSetCannotGiveShowsNothing)
 {
-    // P1.020 lies beyond group 1's 16 parameters.
-    auto* edit = Make<TPara_Field_Frame_Edit_F>(Field("X", "Edit_Can", 0, 7, {}, 1, 20));
-    auto* radio = Make<TPara_Field_Frame_RadioGroup_F>(Field("U", "RadioGroup", 0, 1, {0, 1}, 1, 20));
+    // P1.070 lies beyond group 1's 64 parameters.
+    auto* edit = Make<TPara_Field_Frame_Edit_F>(Field("X", "Edit_Can", 0, 7, {}, 1, 70));
+    auto* radio = Make<TPara_Field_Frame_RadioGroup_F>(Field("U", "RadioGroup", 0, 1, {0, 1}, 1, 70));
     EXPECT_EQ(edit->Edit1->text(), "???");
     EXPECT_EQ(radio->Item_Index(), -1);
-    auto* combo = Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 0, 1, {0, 1}, 1, 20));
+    auto* combo = Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 0, 1, {0, 1}, 1, 70));
     EXPECT_EQ(combo->cmbxItem->currentIndex(), -1);
     ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0].rfind("Failed to show the field value: P1.020.Y : \nGet the value of this field failed!", 0), 0u)
+    EXPECT_EQ(ui.messages[0].rfind("Failed to show the field value: P1.070.Y : \nGet the value of this field failed!", 0), 0u)
         << ui.messages[0];
     // While the data set is held the box waits: it runs an event loop.
     ui.messages.clear();

@@ -20,6 +20,7 @@
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
+#include "param/CPARA_FIELD_MANAGER.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -549,6 +550,30 @@ TEST_F(MainFrameDevices, TheSeriesOfTheDeviceSelectedAtCloseIsKeptForTheNextStar
     EXPECT_EQ(selectedDevice, nullptr);   // freed with the project
     App_Start::Free_Auto_Forms();
     EXPECT_EQ(platform::IniFile(prog / "APP.ini").ReadInteger("PREVIOUS", "DEF_DEV1", -1), 16);
+}
+
+// The field text cache goes after the devices: a device still finds its family's file
+// while it is freed, and the closed program holds none.
+TEST_F(MainFrameDevices, TheFieldTextCacheIsFreedAfterTheDevices)
+{
+    struct Desc_Device : device_test::Test_Device {
+        size_t* seen = nullptr;
+        ~Desc_Device() override
+        {
+            std::lock_guard lock(CPARA_FIELD_MANAGER::csLang_Files);
+            *seen = CPARA_FIELD_MANAGER::Lang_File_List.size();
+        }
+    };
+    size_t cached_while_freed = 99;
+    auto* d = new Desc_Device;
+    d->seen = &cached_while_freed;
+    currentProject->DevVector.push_back(d);
+    // The shipped English field texts, laid out by the fixture.
+    ASSERT_NE(CPARA_FIELD_MANAGER::Get_Lang_File("R12KP", 0), nullptr);
+    ASSERT_TRUE(Main_F->close());
+    EXPECT_EQ(cached_while_freed, 1u);
+    std::lock_guard lock(CPARA_FIELD_MANAGER::csLang_Files);
+    EXPECT_TRUE(CPARA_FIELD_MANAGER::Lang_File_List.empty());
 }
 
 TEST_F(MainFrameDevices, WithoutASelectedDeviceNoSeriesIsKept)

@@ -48,7 +48,7 @@ class Mapping_Page : public Field_Test {
 protected:
     bool Setup(uint32_t value, int index = 8)
     {
-        if (index < 16) dev->Set(1, index, value);   // group 1 holds 16 parameters
+        if (index < 64) dev->Set(1, index, value);   // group 1 holds 64 parameters
         PARA_FIELD_OBJ rec;
         rec.pDevice = dev.get();
         rec.pParaM_Worker = dev->ds.get();
@@ -71,7 +71,7 @@ TEST_F(Mapping_Page, TheValueNamesTwoParameters)
     EXPECT_EQ(texts({page.cbItems3, page.cbItems4, page.cbItems5, page.cbItems6}),
               (std::vector<QString>{"1", "2", "3", "4"}));
     EXPECT_EQ(page.cbItems3->count(), 4);   // the unit's ordinary groups
-    EXPECT_EQ(page.cbItems4->count(), 16);   // group 1's parameters
+    EXPECT_EQ(page.cbItems4->count(), 64);   // group 1's parameters
     EXPECT_TRUE(page.stParaName->text().startsWith("P1.008 ")) << page.stParaName->text().toStdString();
     int32_t v = 0;
     ASSERT_TRUE(page.Get_SP_Value(v));
@@ -87,7 +87,7 @@ TEST_F(Mapping_Page, TheValueNamesTwoParameters)
     EXPECT_FALSE(page.Get_SP_Value(v));
 
     // A parameter the data set does not hold fails the set-up, silently.
-    EXPECT_FALSE(Setup(0, 40));
+    EXPECT_FALSE(Setup(0, 70));
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -127,7 +127,7 @@ TEST_F(Mapping_Page, TheUsersChangesTellTheView)
     // A group the unit has refills its index list and tells the view.
     page.cbItems5->lineEdit()->clear();
     QTest::keyClicks(page.cbItems5->lineEdit(), "2");
-    EXPECT_EQ(page.cbItems6->count(), 16);
+    EXPECT_EQ(page.cbItems6->count(), 64);
     EXPECT_EQ(view.updates, 3);
     // A group beyond the unit's empties the index list; the view is not told.
     page.cbItems3->lineEdit()->clear();

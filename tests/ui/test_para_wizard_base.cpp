@@ -1,0 +1,677 @@
+// The setting page base on a test page, opened through its tree-node opener for a Vel
+// drive of the simulated drive over Modbus RTU on a pseudo-terminal: activation, the edits
+// checked as they are typed, stored and written on Enter, leaving an edit, the group-box
+// writes with their check of every edit first, the three buttons, the highlight and the
+// green host, pictures, the embedded page, and the data-set guard against the parameter
+// worker thread.
+#include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
+#include "Ui_Waits.h"
+#include "Wizard_Test_Page.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Help_Topics.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "param/CParaM_DS_Guard.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Recording_Ui.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTest>
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using testsupport::Scripted_Prompt;
+using namespace wizard_test;
+
+namespace {
+
+constexpr int kPort = 936;
+constexpr uint8_t kStation = 3;
+constexpr Device_Form_Kind kKind = Device_Form_Kind::CurrentLoop;
+constexpr QRgb Fuchsia = 0xFF00FF, Green = 0x008000;
+
+// Holds a data set's action lock from a thread of its own, as an action of the parameter
+// worker thread does for its whole run.
+class Set_Holder {
+public:
+    explicit Set_Holder(const CParaM_Worker& set) : set_(set) {}
+    ~Set_Holder() { Release(); }
+    void Take()
+    {
+        th_ = std::thread([this] {
+            std::unique_lock lk(m_);
+            std::lock_guard hold(set_.Action_Lock());
+            held_ = true;
+            cv_.notify_all();
+            cv_.wait(lk, [this] { return !want_; });
+            held_ = false;
+        });
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [this] { return held_; });
+    }
+    void Release()
+    {
+        if (!th_.joinable()) return;
+        {
+            std::lock_guard lk(m_);
+            want_ = false;
+        }
+        cv_.notify_all();
+        th_.join();
+    }
+
+private:
+    const CParaM_Worker& set_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, want_ = true;
+    std::thread th_;
+};
+
+// An edit's fill: inside its frame, right of any text.
+QRgb Fill_Of(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    return img.pixel(img.width() - 6, img.height() - 6) & 0xFFFFFF;
+}
+// A group box's own colour: in its title row, right of the title, outside the frame that
+// the style shades.
+QRgb Box_Fill_Of(QWidget* w)
+{
+    const QImage img = w->grab().toImage();
+    return img.pixel(img.width() - 6, 3) & 0xFFFFFF;
+}
+
+} // namespace
+
+class ParaWizardVel : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+        platform::set_ui(&rec);
+        missing.next = &cmds;
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &missing, kPort));
+        dev = ui_test::New_Vel_Device(kPort);
+        currentProject->DevVector.push_back(dev);
+        ds = Make_Data_Set({0});
+        dev->Set_ParaM_Worker(ds.get());
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        drive.clear_log();
+        Register_Test_Page(kKind);
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        if (dev) dev->Set_ParaM_Worker(nullptr);
+        if (currentProject) currentProject->ClearDevices();
+        Qt_Form_Registry::Unregister(kKind);
+        ds.reset();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        App_Fixture::TearDown();
+    }
+    Test_Page* Open()
+    {
+        DEVICE_APP::CurrentLoopNodeClick(dev);
+        auto* p = dynamic_cast<Test_Page*>(Qt_Form_Registry::Window_Of(dev, kKind));
+        EXPECT_NE(p, nullptr);
+        return p;
+    }
+    CParaM_Item* Item(int group, int index) { return ds->ModuleList.front()->Get_Para_By_GPID(group, index); }
+    // The value the drive holds.
+    int32_t Drive(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(kStation, group, index);
+    }
+    void Set_Drive(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(kStation, group, index, v);
+    }
+    // Whether the drive saw a write or a read of a parameter's registers since the log was
+    // cleared.
+    bool Touched(int group, int index, bool write)
+    {
+        const int reg = group * 256 + index * 2;
+        for (const sim::Logged_Request& r : drive.requests()) {
+            if (r.pdu.size() < 6) continue;
+            const bool is_write = r.function == 0x06 || r.function == 0x10;
+            if (is_write != write || (!is_write && r.function != 0x03)) continue;
+            const int start = r.pdu[2] << 8 | r.pdu[3];
+            const int n = r.function == 0x06 ? 1 : r.pdu[4] << 8 | r.pdu[5];
+            if (reg + 1 >= start && reg < start + n) return true;
+        }
+        return false;
+    }
+    // Reads and writes of the page's group the drive saw since the log was cleared (the
+    // main window's status reads go on beside them).
+    size_t Group_1_Requests()
+    {
+        size_t n = 0;
+        for (const sim::Logged_Request& r : drive.requests()) {
+            if (r.pdu.size() < 4) continue;
+            const int start = r.pdu[2] << 8 | r.pdu[3];
+            if ((r.function == 0x03 || r.function == 0x06 || r.function == 0x10) && start >> 8 == 1) ++n;
+        }
+        return n;
+    }
+    // The edit's text as typed, then the release of the key that ended the typing.
+    static void Type(QLineEdit* e, const QString& text, Qt::Key key = Qt::Key_0)
+    {
+        e->setText(text);
+        QTest::keyRelease(e, key);
+    }
+    static void Enter(QLineEdit* e, const QString& text)
+    {
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+    std::string Last_Message() { return rec.messages.empty() ? std::string() : rec.messages.back(); }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Commands cmds;
+    sim::Sim_Missing missing;
+    sim::Sim_Drive drive{sim::Mode::RTU, kStation};
+    Device* dev = nullptr;
+    std::unique_ptr<CParaM_Worker> ds;
+    std::unique_ptr<Set_Holder> holder;
+};
+
+TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
+{
+    Item(1, 20)->Set_Value(123);
+    Item(1, 20)->Set_Modified(true);
+    Item(1, 21)->Set_Value(-7);
+    selectedDevice = nullptr;
+    QPointer<Test_Page> p = Open();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->palHead->isHidden());
+    EXPECT_EQ(p->nStation, 0);
+    EXPECT_EQ(p->windowTitle().toStdString(), "Test Page" + dev->Get_Dev_Title_Text());
+    EXPECT_EQ(selectedDevice, dev);
+    EXPECT_TRUE(Main_F->formStack.contains(p.data()));
+    EXPECT_EQ(p->edP1_020->text(), "123");
+    EXPECT_FALSE(p->lbP1_020_modify->isHidden());
+    EXPECT_EQ(p->edP1_021->text(), "-7");
+    EXPECT_TRUE(p->lbP1_021_modify->isHidden());
+    EXPECT_FALSE(p->BalloonHint1.visible);
+
+    // Help opens the page's topic.
+    p->bbHelpClick();
+    EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
+
+    // The opener shows the page it already has.
+    DEVICE_APP::CurrentLoopNodeClick(dev);
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, kKind), p.data());
+
+    // Closing frees it and the device forgets it.
+    p->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(p);
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, kKind), nullptr);
+    EXPECT_FALSE(Main_F->formStack.contains(nullptr));
+    EXPECT_EQ(Group_1_Requests(), 0u);
+}
+
+TEST_F(ParaWizardVel, KeyReleasesStoreInRangeValuesAndHoldThePageOnAnOutOfRangeOne)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    Type(p->edP1_020, "250", Qt::Key_0);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
+    EXPECT_TRUE(Item(1, 20)->Is_Modified());
+    EXPECT_FALSE(p->lbP1_020_modify->isHidden());
+    EXPECT_FALSE(p->BalloonHint1.visible);
+
+    QWidget* selected = p->pSelected_GroupBox;
+    Type(p->edP1_020, "2000");
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_EQ(p->BalloonHint1.title, "Warning");
+    EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
+    EXPECT_TRUE(p->bRange_Lock);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
+    EXPECT_TRUE(p->edP1_020->isEnabled());
+    for (QWidget* w : std::initializer_list<QWidget*>{p->edP1_021, p->edP1_022, p->btnWriteSelectedItem,
+                                                      p->btnWriteAllItem, p->btnReadAll})
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    // Clicks on group boxes and their labels do nothing meanwhile.
+    QTest::mouseClick(p->gbxP1_021, Qt::LeftButton);
+    QTest::mouseClick(p->lbP1_020, Qt::LeftButton);
+    EXPECT_EQ(p->pSelected_GroupBox, selected);
+    EXPECT_TRUE(p->shpP1_020->isHidden());
+
+    // Nothing typed yet, or a sign alone: nothing happens.
+    for (const char* text : {"", "-"}) {
+        Type(p->edP1_020, text);
+        EXPECT_TRUE(p->bRange_Lock) << text;
+        EXPECT_TRUE(p->BalloonHint1.visible) << text;
+        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250) << text;
+    }
+
+    Type(p->edP1_020, "300", Qt::Key_Backspace);
+    EXPECT_FALSE(p->BalloonHint1.visible);
+    EXPECT_FALSE(p->bRange_Lock);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 300);
+    for (QWidget* w : std::initializer_list<QWidget*>{p->edP1_021, p->edP1_022, p->btnWriteSelectedItem,
+                                                      p->btnWriteAllItem, p->btnReadAll})
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_FALSE(Touched(1, 20, true));
+}
+
+TEST_F(ParaWizardVel, EnterWritesTheValueToTheDriveAndTurnsTheEditFuchsia)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    const QRgb window = Fill_Of(p->edP1_020);
+    ASSERT_NE(window, Fuchsia);
+    Type(p->edP1_020, "70");
+    ASSERT_FALSE(p->lbP1_020_modify->isHidden());
+    Enter(p->edP1_020, "700");
+    EXPECT_EQ(Drive(1, 20), 700);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 700);
+    EXPECT_FALSE(Item(1, 20)->Is_Modified());
+    EXPECT_TRUE(p->lbP1_020_modify->isHidden());
+    EXPECT_EQ(Fill_Of(p->edP1_020), Fuchsia);
+    EXPECT_TRUE(rec.messages.empty());
+
+    // The next key release gives the edit its window colour back.
+    Type(p->edP1_020, "701", Qt::Key_1);
+    EXPECT_EQ(Fill_Of(p->edP1_020), window);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 701);
+
+    // A text that does not convert: the device's reason, nothing written.
+    drive.clear_log();
+    Enter(p->edP1_020, "7x");
+    EXPECT_EQ(Last_Message(), dev->Get_Last_Error());
+    EXPECT_NE(Last_Message().find("P1.020"), std::string::npos) << Last_Message();
+    EXPECT_FALSE(Touched(1, 20, true));
+    EXPECT_EQ(Drive(1, 20), 700);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 701);
+}
+
+TEST_F(ParaWizardVel, AnUnsignedThirtyTwoBitParameterTakesItsWholeRange)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* text;
+        bool written;
+        bool balloon;
+    };
+    const Case cases[] = {
+        {"3000000000", true, false},
+        {"4294967295", true, false},
+        {"2147483648", true, false},
+        {"-1", false, true},           // below the minimum
+        {"4294967296", false, false},  // no 32-bit number at all: refused by the conversion
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Set_Drive(1, 22, 5);
+        Item(1, 22)->Set_Value(5);
+        rec.messages.clear();
+        Enter(p->edP1_022, c.text);
+        const uint32_t expect = c.written ? uint32_t(std::stoull(c.text)) : 5u;
+        EXPECT_EQ(uint32_t(Drive(1, 22)), expect);
+        {
+            std::lock_guard lk(drive.lock());
+            // Low word first.
+            EXPECT_EQ(drive.model().reg(kStation, 256 + 44), expect & 0xFFFF);
+            EXPECT_EQ(drive.model().reg(kStation, 256 + 45), expect >> 16);
+        }
+        EXPECT_EQ(uint32_t(Item(1, 22)->Get_Value_Int()), expect);
+        EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
+        EXPECT_EQ(rec.messages.empty(), c.written || c.balloon);
+        if (c.written) {
+            bool m = true;
+            EXPECT_EQ(dev->PARA_Get_Val_Text(0, 1, 22, m), c.text);
+        }
+        Type(p->edP1_022, "1");   // clears the warning for the next row
+    }
+}
+
+TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
+{
+    Item(1, 20)->Set_Value(300);
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        const char* typed;
+        int result;
+        const char* after;
+        bool balloon;
+    };
+    const Case cases[] = {
+        {"2000", -2, "300", true},   // failed its range check at the key release
+        {"3x", -2, "300", true},     // does not convert
+        {"", 0, "300", false},       // emptied: the held value comes back
+        {"450", 1, "450", false},    // stored at its key release, and it stays
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Type(p->edP1_020, c.typed);
+        EXPECT_EQ(p->Edit_Exit(p->edP1_020), c.result);
+        EXPECT_EQ(p->edP1_020->text(), c.after);
+        EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
+        if (c.balloon) {
+            EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
+        }
+        // Nothing is locked after leaving.
+        EXPECT_FALSE(p->bRange_Lock);
+        EXPECT_TRUE(p->edP1_021->isEnabled());
+        EXPECT_TRUE(p->btnWriteAllItem->isEnabled());
+        Type(p->edP1_020, "300");   // back to the held value, the warning gone
+        ASSERT_FALSE(p->BalloonHint1.visible);
+    }
+
+    // Leaving by the focus: the next edit keeps the focus it was given.
+    Main_F->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main_F));
+    p->edP1_020->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(ui_test::until([&] { return p->edP1_020->hasFocus(); }));
+    Type(p->edP1_020, "1001");
+    ASSERT_TRUE(p->bRange_Lock);
+    ASSERT_FALSE(p->edP1_021->isEnabled());
+    p->edNote->setFocus(Qt::MouseFocusReason);   // the one control the warning leaves enabled
+    ASSERT_TRUE(ui_test::until([&] { return p->edNote->hasFocus(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(p->edP1_020->text(), "300");
+    EXPECT_FALSE(p->bRange_Lock);
+    EXPECT_TRUE(p->edP1_021->isEnabled());
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_TRUE(p->edNote->hasFocus());
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 300);
+    EXPECT_FALSE(Touched(1, 20, true));
+}
+
+TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
+    p->edP1_021->setText("40");
+    p->edP1_022->setText("abc");
+    {
+        QString main, detail;
+        Scripted_Prompt prompt;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(p->btnWriteSelectedItem);
+        EXPECT_EQ(main, "Failed to write!");
+        EXPECT_TRUE(detail.startsWith("P1.022 : ")) << detail.toStdString();
+    }
+    EXPECT_FALSE(Touched(1, 21, true));
+    EXPECT_FALSE(Touched(1, 22, true));
+    EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 0);
+
+    p->edP1_021->setText("40");
+    p->edP1_022->setText("9");
+    testsupport::click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Drive(1, 21), 40);
+    EXPECT_EQ(Drive(1, 22), 9);
+    EXPECT_EQ(p->edP1_021->text(), "40");   // shown again from the data set
+
+    // The page's command over every box checks them all before the first write.
+    drive.clear_log();
+    p->edP1_020->setText("5000");
+    p->edP1_021->setText("41");
+    {
+        QString main, detail;
+        Scripted_Prompt prompt;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(p->btnWriteAllItem);
+        EXPECT_EQ(main, "Failed to write!");
+        EXPECT_EQ(detail, "P1.020 : Out of range!");
+    }
+    EXPECT_EQ(Group_1_Requests(), 0u);
+    EXPECT_EQ(Drive(1, 21), 40);
+
+    p->edP1_020->setText("500");
+    p->edP1_021->setText("-41");
+    p->edP1_022->setText("42");
+    testsupport::click(p->btnWriteAllItem);
+    EXPECT_EQ(Drive(1, 20), 500);
+    EXPECT_EQ(Drive(1, 21), -41);
+    EXPECT_EQ(Drive(1, 22), 42);
+}
+
+TEST_F(ParaWizardVel, ADriveFailureIsToldPerEditAndTheOtherEditsAreStillWritten)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
+    p->edP1_021->setText("12");
+    p->edP1_022->setText("13");
+    QString main, detail;
+    {
+        Scripted_Prompt prompt;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_TRUE(p->UI_Write_GroupBox_With_Edit(p->gbxP1_021, true));
+    }
+    EXPECT_EQ(main, "Failed to write!");
+    EXPECT_TRUE(detail.startsWith("P1.021 : ")) << detail.toStdString();
+    EXPECT_EQ(Drive(1, 21), 0);
+    EXPECT_EQ(Drive(1, 22), 13);
+    // The data set keeps what the drive lacks, marked.
+    EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 12);
+    EXPECT_TRUE(Item(1, 21)->Is_Modified());
+
+    // A hidden box writes nothing and succeeds; a disabled or hidden edit is skipped; no
+    // box at all fails without a message.
+    drive.clear_log();
+    p->gbxP1_021->hide();
+    EXPECT_TRUE(p->UI_Write_GroupBox_With_Edit(p->gbxP1_021, true));
+    p->gbxP1_021->show();
+    p->edP1_021->setEnabled(false);
+    p->edP1_022->hide();
+    EXPECT_TRUE(p->UI_Write_GroupBox_With_Edit(p->gbxP1_021, true));
+    EXPECT_EQ(Group_1_Requests(), 0u);
+    EXPECT_FALSE(p->UI_Write_GroupBox_With_Edit(nullptr, true));
+    EXPECT_EQ(p->Get_Last_Error(), "GroupBox is null!");
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(ParaWizardVel, TheButtonsTellAMissingSelectionAndOffLine)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    ASSERT_EQ(p->pSelected_GroupBox, nullptr);
+    testsupport::click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Last_Message(), "Please select the item to operate!");
+
+    dev->FreeComm();
+    rec.messages.clear();
+    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
+    EXPECT_EQ(rec.messages, std::vector<std::string>(3, "It's offline!"));
+    // Enter off line: nothing reaches the data set as written.
+    rec.messages.clear();
+    Enter(p->edP1_020, "9");
+    EXPECT_EQ(Last_Message(), "It's offline!");
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 0);
+    EXPECT_EQ(Group_1_Requests(), 0u);
+}
+
+TEST_F(ParaWizardVel, ReadParameterFillsTheDataSetAndStopsAtTheFirstFailure)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    Set_Drive(1, 20, 11);
+    Set_Drive(1, 21, -12);
+    Set_Drive(1, 22, 13);
+    Item(1, 21)->Set_Modified(true);
+    testsupport::click(p->btnReadAll);
+    EXPECT_TRUE(rec.messages.empty()) << Last_Message();
+    EXPECT_EQ(p->edP1_020->text(), "11");
+    EXPECT_EQ(p->edP1_021->text(), "-12");
+    EXPECT_EQ(p->edP1_022->text(), "13");
+    EXPECT_FALSE(Item(1, 21)->Is_Modified());
+    EXPECT_TRUE(p->lbP1_021_modify->isHidden());
+
+    missing.refuse(-1, 1, 21, sim::Sim_Missing::Read);
+    Set_Drive(1, 20, 21);
+    Set_Drive(1, 22, 23);
+    drive.clear_log();
+    testsupport::click(p->btnReadAll);
+    EXPECT_EQ(Last_Message(), "Read Para Fail : " + dev->Get_Last_Error());
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 21);
+    EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 13);   // never asked
+    EXPECT_FALSE(Touched(1, 22, false));
+    EXPECT_EQ(p->edP1_020->text(), "11");          // the page stays as it was
+}
+
+TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInUse)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    const QRgb face = p->Button_Face().rgb() & 0xFFFFFF;
+    ASSERT_NE(face, Green);
+    EXPECT_TRUE(p->Change_Focused_GroupBox(p->gbxView));
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxView);
+    EXPECT_EQ(Box_Fill_Of(p->gbxView), Green);
+    EXPECT_TRUE(p->Change_Focused_GroupBox(p->gbxP1_021));
+    EXPECT_EQ(Box_Fill_Of(p->gbxView), face);
+    EXPECT_EQ(Box_Fill_Of(p->gbxP1_021), Green);
+    EXPECT_TRUE(p->Change_Focused_GroupBox(nullptr));
+    EXPECT_EQ(p->pSelected_GroupBox, nullptr);
+    EXPECT_EQ(Box_Fill_Of(p->gbxP1_021), face);
+
+    // A click on a box shows its shape, focuses its first edit and selects it; a box
+    // without a shape leaves the shape shown.
+    QTest::mouseClick(p->gbxP1_020, Qt::LeftButton, {}, QPoint(300, 50));
+    EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
+    EXPECT_EQ(p->pHighlight_Shape, p->shpP1_020);
+    {
+        const QImage shape = p->shpP1_020->grab().toImage();
+        EXPECT_EQ(shape.pixel(shape.width() / 2, 0) & 0xFFFFFF, 0xFF0000u);   // its outline
+        EXPECT_EQ(shape.pixel(0, shape.height() / 2) & 0xFFFFFF, 0xFF0000u);
+    }
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_020);
+    p->UI_Highlight_GroupBox(p->gbxP1_021);
+    EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
+    EXPECT_EQ(p->Edit_Enter(p->edP1_021), 1);
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
+    EXPECT_EQ(p->Edit_Enter(p->gbxView), 0);
+}
+
+TEST_F(ParaWizardVel, PicturesComeFromTheFolderOfTheLanguage)
+{
+    namespace fs = std::filesystem;
+    const fs::path root = prog / "icons/para_settings";
+    auto picture = [](const fs::path& file, QRgb color) {
+        fs::create_directories(file.parent_path());
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(color);
+        ASSERT_TRUE(img.save(QString::fromStdString(file.string())));
+    };
+    picture(root / "eng/P1.040.png", 0xFF0000);
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    auto shown = [&] { return p->imgDiagram->pixmap().toImage().pixel(1, 1) & 0xFFFFFF; };
+
+    IniCfg::LangSW = 7;   // Japanese, without its own folder
+    EXPECT_TRUE(p->UI_Img_Load_Picture(p->imgDiagram, "P1.040.png"));
+    EXPECT_EQ(shown(), 0xFF0000u);
+    picture(root / "jp/P1.040.png", 0x0000FF);
+    EXPECT_TRUE(p->UI_Img_Load_Picture(p->imgDiagram, "P1.040.png"));
+    EXPECT_EQ(shown(), 0x0000FFu);
+    // A missing file leaves the picture; a file that is no picture fails.
+    EXPECT_TRUE(p->UI_Img_Load_Picture(p->imgDiagram, "Full_Close.png"));
+    EXPECT_EQ(shown(), 0x0000FFu);
+    testsupport::write_bytes(root / "jp/Broken.png", "not a picture");
+    EXPECT_FALSE(p->UI_Img_Load_Picture(p->imgDiagram, "Broken.png"));
+    EXPECT_NE(p->Get_Last_Error().find("Broken.png"), std::string::npos);
+    EXPECT_EQ(shown(), 0x0000FFu);
+}
+
+TEST_F(ParaWizardVel, AnEmbeddedPageWorksOnTheDeviceItsHostGivesIt)
+{
+    selectedDevice = nullptr;
+    QWidget host;
+    auto* p = new Test_Page(&host);
+    p->pDevice = dev;
+    p->nStation = 0;
+    host.resize(800, 640);
+    host.show();
+    EXPECT_FALSE(p->isWindow());
+    EXPECT_EQ(p->shown, 0);   // its host activates it
+    EXPECT_EQ(selectedDevice, nullptr);
+    Enter(p->edP1_020, "77");
+    EXPECT_EQ(Drive(1, 20), 77);
+    EXPECT_EQ(Fill_Of(p->edP1_020), Fuchsia);
+}
+
+TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommandsAreRefused)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    holder = std::make_unique<Set_Holder>(*ds);
+    holder->Take();
+    drive.clear_log();
+
+    Item(1, 20)->Set_Value(55);
+    const int shown = p->shown;
+    p->FormActivate();
+    EXPECT_EQ(p->shown, shown);
+    EXPECT_EQ(p->edP1_020->text(), "0");
+
+    const std::string busy = TPara_Wizard_Base_F::Data_Set_Busy_Text();
+    Type(p->edP1_021, "5");
+    EXPECT_EQ(Last_Message(), busy);
+    Enter(p->edP1_021, "6");
+    EXPECT_EQ(Last_Message(), busy);
+    p->edP1_022->setText("7");
+    rec.messages.clear();
+    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
+    EXPECT_EQ(rec.messages, std::vector<std::string>(3, busy));
+    EXPECT_EQ(Group_1_Requests(), 0u);
+    EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 0);
+    EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 0);
+
+    // Once the action is over, the next activation shows the set.
+    holder->Release();
+    p->FormActivate();
+    EXPECT_EQ(p->edP1_020->text(), "55");
+}
+
+TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGroupBox)
+{
+    Test_Page* p = Open();
+    ASSERT_NE(p, nullptr);
+    missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
+    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    p->edP1_021->setText("12");
+    p->edP1_022->setText("13");
+    holder = std::make_unique<Set_Holder>(*ds);
+    bool released_for_box = false;
+    {
+        Scripted_Prompt prompt;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            released_for_box = !CParaM_DS_Guard::Held_By_This_Thread(ds.get());
+            // The worker thread's action starts while the box shows (it could not, were
+            // the set still held).
+            if (released_for_box) holder->Take();
+            testsupport::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
+        });
+        testsupport::click(p->btnWriteSelectedItem);
+    }
+    EXPECT_TRUE(released_for_box);
+    EXPECT_EQ(Last_Message(), TPara_Wizard_Base_F::Data_Set_Busy_Text());
+    EXPECT_FALSE(Touched(1, 22, true));
+    EXPECT_EQ(Drive(1, 22), 0);
+    EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 0);
+}
