@@ -831,6 +831,11 @@ void TPara_Field_View_F::FormActivate()
     Place_Help_Button();
 }
 
+void TPara_Field_View_F::reject()
+{
+    if (isWindow()) Vcl_Dialog::reject();
+}
+
 void TPara_Field_View_F::done(int result)
 {
     Free_Para_Field_Frames();

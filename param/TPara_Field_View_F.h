@@ -218,6 +218,8 @@ public:
 public slots:
     // Ends a modal showing; the frames go (and the mapping page is handed back) first.
     void done(int result) override;
+    // Esc ends only a window of its own: a view docked in a page stays.
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent* e) override;

@@ -200,7 +200,9 @@ TEST_F(Store, RefusalsStoreNothingAndSayWhy)
         EXPECT_EQ(store(c.group, c.index, c.text, c.to_drive, 0), Store_Result::Failed);
         EXPECT_NE(error.find(c.error_part), std::string::npos) << error;
         EXPECT_FALSE(error.empty());
-        if (c.index < 30) EXPECT_EQ(value(c.group, c.index), before);
+        if (c.index < 30) {
+            EXPECT_EQ(value(c.group, c.index), before);
+        }
         EXPECT_TRUE(dev.link->of_kind('W').empty());
     }
 }

@@ -170,6 +170,11 @@ TEST_F(Docked_Views, AFrameTakingTheFocusSelectsItsHostAndRefreshesFollowTheData
     }
     EXPECT_EQ(edit_of(b, "PF_P1_5_ALL")->text(), "77");
     EXPECT_TRUE(rec.messages.empty());
+
+    // Esc in a docked view's edit ends nothing: the view and its frames stay.
+    QTest::keyClick(edit_of(a, "PF_P1_0_X"), Qt::Key_Escape);
+    EXPECT_TRUE(a->isVisible());
+    EXPECT_EQ(a->Frames().size(), 3u);
     page->hide();
 }
 
