@@ -373,6 +373,7 @@ void TPara_Field_View_F::Build_Editor_Page()
     vcl::tag(shpWork, "TShape", "shpWork");
     shpWork->hide();
     lay->addWidget(ScrollBox1, 1);
+    ScrollBox1->installEventFilter(this);
 
     connect(bbtHelp, &QPushButton::clicked, this, [this] { bbtHelpClick(); });
 }
@@ -603,8 +604,7 @@ bool TPara_Field_View_F::Create_Para_Field_Frame(const CPARA_FIELD& field)
         const std::string prefix = para_view::Frame_Name_Prefix(field.GID, field.PID);
         const int x = 5;
         int y = 5;
-        const int width = ScrollBox1->width() - 20;
-        int right = 0;
+        const int width = Frame_Width();
         for (size_t i = 0; i < field.Field_List.size(); ++i) {
             const CPARA_FIELD_ITEM& item = field.Field_List[i];
             record.Field_Item.Copy(item);
@@ -614,21 +614,19 @@ bool TPara_Field_View_F::Create_Para_Field_Frame(const CPARA_FIELD& field)
             TPara_Field_Frame_Base_F::Check_Unique_Name(pFrame_Host, name);
             TPara_Field_Frame_Base_F* frame = Make_Frame(int(kind), pFrame_Host);
             frame->setObjectName(name);
+            // A status grid fills the scroll box, as an aligned frame fills its parent.
+            if (kind == para_view::Frame_Kind::Status) frame->setProperty("fillsScrollBox", true);
             Frame_List.push_back(frame);
             frame->setGeometry(x, y, width, frame->height());
             frame->Setup_Field(record);
-            if (kind == para_view::Frame_Kind::Status)
-                frame->setGeometry(0, 0, std::max(width, ScrollBox1->viewport()->width()),
-                                   std::max(frame->height(), ScrollBox1->viewport()->height()));
             frame->show();
             y += frame->height() + 1;
-            right = std::max(right, frame->geometry().right() + 1);
             frame->Set_Highlight(i % 2 ? 2 : 1);
         }
-        pFrame_Host->resize(std::max(right, ScrollBox1->viewport()->width()), y);
+        Fit_Frames();
         return true;
     } catch (const std::exception& e) {
-        pFrame_Host->adjustSize();
+        Fit_Frames();
         return Fail("Create_Para_Field_Frame", e.what(), __LINE__);
     }
 }
@@ -767,10 +765,8 @@ bool TPara_Field_View_F::Layout_Mode_Wizard()
         // browser, already sent to the first parameter's page, keeps it out of sight.
         palLeft->setFixedWidth(width());
         WebBrowser1->hide();
-        for (TPara_Field_Frame_Base_F* f : Frame_List) {
-            f->resize(width() - 30, f->height());
-            f->Set_Compact_Look();
-        }
+        for (TPara_Field_Frame_Base_F* f : Frame_List) f->Set_Compact_Look();
+        Fit_Frames();
         Place_Help_Button();
         shpWork->resize(width() - 5, shpWork->height());
         update();
@@ -787,6 +783,30 @@ void TPara_Field_View_F::Place_Help_Button()
     bbtHelp->move(line - 30, (kCaptionHeight - kHelpSize) / 2);
     bbtHelp->show();
     stMark->move(bbtHelp->x() - stMark->width() - 5, bbtHelp->y());
+}
+
+int TPara_Field_View_F::Frame_Width() const { return nLayout_Mode == 2 ? width() - 30 : ScrollBox1->width() - 20; }
+
+void TPara_Field_View_F::Fit_Frames()
+{
+    const int width = Frame_Width();
+    const QSize visible = ScrollBox1->viewport()->size();
+    int right = 0, bottom = 0;
+    for (TPara_Field_Frame_Base_F* f : Frame_List) {
+        if (f->property("fillsScrollBox").toBool())
+            f->setGeometry(0, 0, std::max(width, visible.width()), std::max(f->height(), visible.height()));
+        else
+            f->resize(width, f->height());
+        right = std::max(right, f->geometry().right() + 1);
+        bottom = std::max(bottom, f->geometry().bottom() + 2);
+    }
+    pFrame_Host->resize(std::max(right, visible.width()), std::max(bottom, visible.height()));
+}
+
+bool TPara_Field_View_F::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == ScrollBox1 && e->type() == QEvent::Resize) Fit_Frames();
+    return Vcl_Dialog::eventFilter(watched, e);
 }
 
 void TPara_Field_View_F::resizeEvent(QResizeEvent* e)

@@ -223,6 +223,7 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
 
 private:
     void Build();
@@ -237,6 +238,11 @@ private:
     // The mapping page leaves the window when it is docked here.
     void Hand_Back_SP_Page();
     void Place_Help_Button();
+    // The frames' widths for the scroll box as it is now (the window may not have been
+    // laid out when they were made): the scroll box's width - 20 in a window of its own,
+    // the window's width - 30 in a page; a status grid fills the visible area.
+    void Fit_Frames();
+    int Frame_Width() const;
     void Show_Badges(const CParaM_Item& item);
     TPara_Field_Frame_Base_F* Make_Frame(int kind, QWidget* parent);
 

@@ -110,6 +110,13 @@ TEST_F(Para_View, FramesAreNamedAndStackedByTheParametersFields)
     EXPECT_EQ(a->geometry().topLeft(), QPoint(5, 5));
     EXPECT_EQ(c->y(), a->y() + a->height() + 1);
     EXPECT_EQ(a->width(), view().ScrollBox1->width() - 20);
+    // Made before the window was laid out, they take the scroll box's width once it is.
+    view().show();
+    QApplication::processEvents();
+    EXPECT_GT(view().ScrollBox1->width(), 500);
+    EXPECT_EQ(a->width(), view().ScrollBox1->width() - 20);
+    EXPECT_EQ(c->width(), view().ScrollBox1->width() - 20);
+    view().hide();
     EXPECT_EQ(a->palette().color(QPalette::Window).rgb() & 0xFFFFFF, TPara_Field_Frame_Base_F::cl3DLight);
     EXPECT_EQ(c->palette().color(QPalette::Window).rgb() & 0xFFFFFF, TPara_Field_Frame_Base_F::cl3DLight);
 
