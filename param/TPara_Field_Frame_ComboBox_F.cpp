@@ -57,7 +57,8 @@ bool TPara_Field_Frame_ComboBox_F::Setup_Field(const PARA_FIELD_OBJ& obj)
     Take_Record(obj);
     stName->setText(q(Field_Caption()));
     cmbxItem->clear();
-    // The texts go in as one list: a box told of each item alone re-sizes its view each time.
+    // One insert for the whole list rather than one per item: each insert goes through the
+    // box's model and view.
     QStringList texts;
     texts.reserve(qsizetype(Item().Item_List.size()));
     for (size_t i = 0; i < Item().Item_List.size(); ++i) texts.append(q(Item_Text(i)));
