@@ -140,4 +140,27 @@ std::string Hex_Text(const CPARA_FIELD_ITEM& f, uint32_t value)
     return t;
 }
 
+bool Unfinished_Number(const CPARA_FIELD_ITEM& f, const std::string& text)
+{
+    // The whole value takes any number (its range is checked when it is stored), and a
+    // field's part is never negative: only a field's own range can make a text wait.
+    if (is_all(f) || (f.min == 0 && f.max == 0)) return false;
+    const size_t b = text.find_first_not_of(" \t");
+    if (b == std::string::npos) return false;
+    const size_t e = text.find_last_not_of(" \t");
+    const std::string digits = text.substr(b, e - b + 1);
+    if (digits.size() > 10 || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+    int64_t n = 0;
+    for (char c : digits) n = n * 10 + (c - '0');
+    if (f.min <= n && n <= f.max) return false;
+    // The numbers that k more digits make: n * 10^k up to n * 10^k + 10^k - 1, for as many
+    // digits as a 32-bit number holds.
+    int64_t scale = 1;
+    for (size_t k = 1; digits.size() + k <= 10; ++k) {
+        scale *= 10;
+        if (n * scale <= f.max && f.min <= n * scale + scale - 1) return true;
+    }
+    return false;
+}
+
 } // namespace para_field

@@ -54,4 +54,11 @@ int Radio_Lines(int longest_bytes, double font_points, double scale, int width);
 // two digits, a 16-bit field five).
 std::string Hex_Text(const CPARA_FIELD_ITEM& f, uint32_t value);
 
+// Whether a decimal text typed into a field with a range (not the whole value) is a
+// number on its way into the range rather than a wrong one: outside min..max, yet more
+// digits typed after it can still bring it inside ("1" or "2" on the way to 15 in a field
+// of 10 ~ 200). An edit frame waits for more typing before it tells its owner, as it waits
+// after a lone "-": each refusal would bring a box.
+bool Unfinished_Number(const CPARA_FIELD_ITEM& f, const std::string& text);
+
 } // namespace para_field

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QComboBox>
+#include <QStringList>
 #include <QEvent>
 #include <QLabel>
 
@@ -56,7 +57,12 @@ bool TPara_Field_Frame_ComboBox_F::Setup_Field(const PARA_FIELD_OBJ& obj)
     Take_Record(obj);
     stName->setText(q(Field_Caption()));
     cmbxItem->clear();
-    for (size_t i = 0; i < Item().Item_List.size(); ++i) cmbxItem->addItem(q(Item_Text(i)));
+    // One insert for the whole list rather than one per item: each insert goes through the
+    // box's model and view.
+    QStringList texts;
+    texts.reserve(qsizetype(Item().Item_List.size()));
+    for (size_t i = 0; i < Item().Item_List.size(); ++i) texts.append(q(Item_Text(i)));
+    cmbxItem->addItems(texts);
     if (Is_Whole_Value()) stName->setText(q(Whole_Value_Title()));
     Show_Field_Value();
     return true;

@@ -152,6 +152,8 @@ void TPara_Field_Frame_Edit_F::Edit1KeyUp(int key)
         const QString t = Edit1->text().trimmed();
         if (t.isEmpty() || t == QStringLiteral("-")) return;
     }
+    // A number still on its way into the field's range waits for the next key.
+    if (para_field::Unfinished_Number(Item(), Edit1->text().toStdString())) return;
     Notify_Value_Changed();
 }
 

@@ -263,3 +263,39 @@ TEST(ParaFieldValues, RadioLinesAndHexTexts)
 }
 
 } // namespace
+
+// A typed text outside the field's range that more digits can still bring inside is
+// unfinished: the edit frame waits for the next key instead of having its owner refuse it.
+TEST(ParaFieldValues, UnfinishedNumbersAreThoseMoreDigitsCanBringIntoTheRange)
+{
+    CPARA_FIELD_ITEM up = range_field("U", 0, 15);
+    up.min = 10;
+    up.max = 200;
+    CPARA_FIELD_ITEM whole = all_field();   // takes any number: nothing to wait for
+    whole.min = 10;
+    whole.max = 200;
+    CPARA_FIELD_ITEM free_field = range_field("F", 0, 7);   // no range given
+    struct Case {
+        const CPARA_FIELD_ITEM* f;
+        const char* text;
+        bool unfinished;
+    } cases[] = {
+        {&up, "1", true},        // on the way to 15
+        {&up, "2", true},        // to 20..29 or 200
+        {&up, "3", true},        // to 30..39
+        {&up, "15", false},      // inside: nothing to wait for
+        {&up, "201", false},     // beyond the maximum: more digits only make it larger
+        {&up, "300", false},
+        {&up, " 1 ", true},      // blanks around are no part of the number
+        {&up, "-", false},       // a field's part is never negative
+        {&up, "-1", false},
+        {&up, "1x", false},      // not a number: refused at once
+        {&up, "0x1", false},     // hexadecimal texts are taken as they stand
+        {&up, "0", true},        // 015 is 15
+        {&whole, "1", false},
+        {&free_field, "1", false},
+        {&up, "12345678901", false},   // more digits than a 32-bit number holds
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(para_field::Unfinished_Number(*c.f, c.text), c.unfinished) << c.f->name << " \"" << c.text << '"';
+}

@@ -38,7 +38,7 @@ namespace field_test {
 // 20..23 described by no field. P1.001: an unknown kind between two edits. P1.002: two
 // fields of one name. P1.004: the whole value beside a bit field. P1.005: an edit at bits
 // 0..7 and a check box for bit 9. P1.006: two fields sharing bit 0. P1.007: a bad bit
-// range, a hexadecimal field and a mask edit. P1.008: a mapping parameter. H2.010: a
+// range, a hexadecimal field and a mask edit. P1.008: a mapping parameter. P1.009: an edit whose range starts at 10. H2.010: a
 // check-box group of a hidden group.
 inline const char* Description_Xml = R"(<?xml version="1.0" encoding="utf-8"?>
 <PFDD>
@@ -79,6 +79,9 @@ inline const char* Description_Xml = R"(<?xml version="1.0" encoding="utf-8"?>
           <Field name="M" vcl="Edit_Can" BitMask="0xF0000000"/>
         </Para>
         <Para GID="1" PID="8" SP_VCL="MAP_VCL"/>
+        <Para GID="1" PID="9">
+          <Field name="X" vcl="Edit_Can" BitS="0" BitE="7" min="10" max="200"/>
+        </Para>
       </Group>
       <Group GID="-2">
         <Para GID="-2" PID="10">

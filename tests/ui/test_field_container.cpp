@@ -211,6 +211,28 @@ TEST_F(Field_Container, AUserChangeComposesAtOnce)
     EXPECT_EQ(box.edVal->text(), QString::number(0x200 + 42));
 }
 
+// Typing "15" into a field of 10 ~ 200 passes "1", which lies below the range: the frame
+// waits for the next key instead of having the container refuse it with a box.
+TEST_F(Field_Container, ANumberOnItsWayIntoTheRangeBringsNoBox)
+{
+    dev->Set(1, 9, 0x100);
+    ASSERT_TRUE(box.Show_Para_Field(dev.get(), 0, 1, 9));
+    QLineEdit* x = edit("PF_P1_9_X");
+    x->clear();
+    ui.messages.clear();
+    QTest::keyClicks(x, "1");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_FALSE(box.stMark->isVisible());   // nothing composed yet
+    QTest::keyClicks(x, "5");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(box.edVal->text(), QString::number(0x100 + 15));
+    // A number no further digit can bring back is refused at its key.
+    QTest::keyClicks(x, "0");   // 150: inside
+    QTest::keyClicks(x, "0");   // 1500: beyond the maximum
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Input error!");
+}
+
 TEST_F(Field_Container, TwoFramesOfOneNameFailTheShow)
 {
     EXPECT_FALSE(box.Show_Para_Field(dev.get(), 0, 1, 2));
