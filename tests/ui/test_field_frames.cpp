@@ -273,7 +273,9 @@ TEST_F(Field_Frames, ListFramesGiveTheChosenEntryInItsBits)
         r.choose(f);
         int32_t part = 0;
         EXPECT_EQ(f->Get_Field_Value(part), r.ok) << r.what;
-        if (r.ok) EXPECT_EQ(uint32_t(part), r.part) << r.what;
+        if (r.ok) {
+            EXPECT_EQ(uint32_t(part), r.part) << r.what;
+        }
     }
 }
 

@@ -106,7 +106,9 @@ TEST_F(Mapping_Page, EachNumberMustFitItsByte)
         page.cbItems6->setEditText(r.text);
         int32_t v = 0;
         EXPECT_EQ(page.Get_SP_Value(v), r.ok) << r.text;
-        if (r.ok) EXPECT_EQ(uint32_t(v), r.value) << r.text;
+        if (r.ok) {
+            EXPECT_EQ(uint32_t(v), r.value) << r.text;
+        }
     }
     // The group bytes too.
     page.cbItems6->setEditText("4");
