@@ -844,6 +844,10 @@ void TPara_Field_View_F::bbtHelpClick()
 // ---------------- activation and closing ----------------
 void TPara_Field_View_F::FormActivate()
 {
+    // The frames of a device that has left the project point at a freed device: they go
+    // before anything (the caption walk among them) reaches them.
+    if (nDevice_Serial != 0 && (!currentProject || !currentProject->Get_Device_By_Serial_No(nDevice_Serial)))
+        Free_Para_Field_Frames();
     // The window's own device again (the list may have changed while it was away).
     Show_Device_List(nullptr);
     IniCfg_Caption::LoadCaption(this, SECTION);

@@ -376,7 +376,10 @@ TEST_F(Para_View, KeepsItsDeviceBySerialNumberAndFailsOnceItLeftTheProject)
     currentProject->DeleteDevice(other);
     View_Device* newer = Add_Device();
     EXPECT_EQ(newer->Get_Dev_No(), 2);
+    EXPECT_FALSE(view().findChildren<TPara_Field_Frame_Base_F*>().isEmpty());
     view().FormActivate();
+    // Its frames held the freed device: they are gone before the captions reach them.
+    EXPECT_TRUE(view().findChildren<TPara_Field_Frame_Base_F*>().isEmpty());
     EXPECT_EQ(view().cbxDevList->count(), 2);
     EXPECT_EQ(view().cbxDevList->currentIndex(), -1);
 
