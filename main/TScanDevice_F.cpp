@@ -85,7 +85,10 @@ private:
 // A press on a row's check box flips it at once (the press, not the release, decides).
 class Check_Press_Filter : public QObject {
 public:
-    explicit Check_Press_Filter(TScanDevice_F* form) : QObject(form), form_(form) {}
+    explicit Check_Press_Filter(TScanDevice_F* form) : QObject(form), form_(form) { setObjectName(Name); }
+    // Found again by name: the class has no meta-object of its own, so a look-up by type
+    // would take any child of the form for it.
+    static constexpr const char* Name = "Check_Press_Filter";
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override
@@ -236,7 +239,7 @@ void TScanDevice_F::Free_CheckBoxes()
 
 void TScanDevice_F::Create_CheckBoxes()
 {
-    auto* filter = findChild<Check_Press_Filter*>();
+    QObject* filter = findChild<QObject*>(Check_Press_Filter::Name, Qt::FindDirectChildrenOnly);
     if (!filter) filter = new Check_Press_Filter(this);
     for (int i = 0; i < nCheckBoxCount; ++i) {
         auto* box = new QCheckBox;

@@ -137,7 +137,7 @@ protected:
         window->Button1Click();
         window->Timer1Timer();
     }
-    // A press on the row's check box, as the mouse gives it.
+    // A press on the row's check box, as the mouse gives it: the press decides.
     void press_row(int row)
     {
         QCheckBox* box = window->CheckBoxes.at(size_t(row - 1));
@@ -145,8 +145,11 @@ protected:
                           Qt::LeftButton, Qt::NoModifier);
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), box->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
+        const bool before = box->isChecked();
         QCoreApplication::sendEvent(box, &press);
+        EXPECT_NE(box->isChecked(), before) << "the press flips the box";
         QCoreApplication::sendEvent(box, &release);
+        EXPECT_NE(box->isChecked(), before) << "the release changes nothing more";
     }
     // A project device on the port, connected over Modbus RTU.
     Device* project_device(int port, uint8_t station)
