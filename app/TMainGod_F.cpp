@@ -8,6 +8,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
+#include "device/App_Form_Registry.h"
 #include "device/Device_spec.h"
 #include "main/TMain_F.h"
 #include "platform/DateTime.h"
@@ -201,8 +202,10 @@ TMainGod_F::TMainGod_F(QWidget* owner)
             [this] { bDetailDebug = cbkEnableDetailDebug->isChecked(); });
     connect(BitBtn2, &QPushButton::clicked, this, &TMainGod_F::BitBtn2Click);
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
-    // CheckBox4 (EEPROM tool), cbxEnableParaRDTool (parameter tool) and Button9
-    // (communication tool) open windows of their own subsystems, wired where those live.
+    // The parameter tool: made once, then shown again (from minimised too) at every click.
+    connect(cbxEnableParaRDTool, &QCheckBox::clicked, this, [] { Open_App_Form(App_Form_Kind::Para_RD_Tool); });
+    // CheckBox4 (EEPROM tool) and Button9 (communication tool) open windows of their own
+    // subsystems, wired where those live.
     resize(520, 520);
 }
 

@@ -5,8 +5,8 @@
 // the window closes, so the next request makes a new one.
 #pragma once
 
-enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool };
-constexpr int App_Form_Kind_Count = int(App_Form_Kind::Log_Tool) + 1;
+enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool, Para_RD_Tool };
+constexpr int App_Form_Kind_Count = int(App_Form_Kind::Para_RD_Tool) + 1;
 
 // The window class, for trace lines.
 const char* App_Kind_Name(App_Form_Kind kind);

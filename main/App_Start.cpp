@@ -14,6 +14,7 @@
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
+#include "param/TParaM_RD_Tool_F.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
 #include "param/TPara_Wizard_Base_F.h"
@@ -47,6 +48,7 @@ void Install_Form_Registries()
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
     Register_ScanDevice_Form(*g_app_forms);
     Register_AddDevice_Form(*g_app_forms);
+    Register_Para_RD_Tool_Form(*g_app_forms);
 }
 
 // Ends the event loop once the main form has closed, whatever other windows still show:

@@ -12,6 +12,7 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QMdiSubWindow>
 #include <QTimer>
 
 #include <algorithm>
@@ -342,13 +343,22 @@ Qt_App_Form_Registry::~Qt_App_Form_Registry()
     if (App_Forms() == this) Set_App_Forms(nullptr);
 }
 
-void Qt_App_Form_Registry::Register(App_Form_Kind kind, Maker make) { makers_[kind] = std::move(make); }
+void Qt_App_Form_Registry::Register(App_Form_Kind kind, Maker make, bool in_window_area)
+{
+    makers_[kind] = std::move(make);
+    in_area_[kind] = in_window_area;
+}
 
 QWidget* Qt_App_Form_Registry::Window(App_Form_Kind kind) const
 {
     auto it = open_.find(kind);
-    // A closed window no longer counts, freed or only hidden.
-    return it == open_.end() || !it->second || !it->second->isVisible() ? nullptr : it->second.data();
+    if (it == open_.end() || !it->second) return nullptr;
+    // A closed window no longer counts, freed or only hidden; a child of the window area
+    // that was minimised still does (its frame hides it but stays).
+    QWidget* w = it->second.data();
+    if (w->isVisible()) return w;
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    return frame && frame->isVisible() ? w : nullptr;
 }
 
 bool Qt_App_Form_Registry::Is_Registered(App_Form_Kind kind) const
@@ -371,7 +381,7 @@ bool Qt_App_Form_Registry::Open(App_Form_Kind kind)
         open_[kind] = w;
     }
     if (auto* d = qobject_cast<QDialog*>(w); d && d->isModal()) prompt().exec_dialog(*d);
-    else show_plain({}, w);
+    else show_plain(in_area_[kind] ? host_.show_mdi_child : std::function<void(QWidget*)>{}, w);
     return true;
 }
 

@@ -126,7 +126,9 @@ public:
     Qt_App_Form_Registry(const Qt_App_Form_Registry&) = delete;
     Qt_App_Form_Registry& operator=(const Qt_App_Form_Registry&) = delete;
 
-    void Register(App_Form_Kind kind, Maker make);
+    // A kind shown in the window area is a child of the main window's area; the others
+    // are windows of their own (a modal dialog through the modal seam).
+    void Register(App_Form_Kind kind, Maker make, bool in_window_area = false);
     QWidget* Window(App_Form_Kind kind) const;
 
     bool Is_Registered(App_Form_Kind kind) const override;
@@ -137,5 +139,6 @@ public:
 private:
     Form_Host host_;
     std::map<App_Form_Kind, Maker> makers_;
+    std::map<App_Form_Kind, bool> in_area_;
     std::map<App_Form_Kind, QPointer<QWidget>> open_;
 };

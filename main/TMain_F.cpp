@@ -835,6 +835,8 @@ Form_Host TMain_F::Make_Form_Host()
             sub->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(w, &QObject::destroyed, self.data(), &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
+        // A child minimised by its close box comes back as it was.
+        if (sub->isMinimized()) sub->showNormal();
         w->show();
         sub->show();
         activate_frame(self->MdiArea, sub);

@@ -162,21 +162,31 @@ int32_t Copy_Source_Station_From_Cell(const std::string& cell)
     return n;
 }
 
-std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids)
+std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids,
+                                             const std::string& all_groups_caption)
 {
-    if (trimmed(cell) == "All") return target_gids;
+    // The grid's default text is the caption "(All groups)"; a translated caption need not
+    // hold the word, so the cell is compared with the caption it was given too.
+    const std::string whole = trimmed(cell);
+    if (cell.find("All") != std::string::npos || (!whole.empty() && whole == trimmed(all_groups_caption)))
+        return target_gids;
     std::vector<int32_t> out;
     size_t start = 0;
     while (start <= cell.size()) {
         size_t comma = cell.find(',', start);
         if (comma == std::string::npos) comma = cell.size();
         const std::string name = trimmed(cell.substr(start, comma - start));
-        if (name == "PM") {
+        if (name.find("PM") != std::string::npos) {
             out.push_back(-3);
-        } else {
-            const size_t p = name.find('P');
-            if (p != std::string::npos && p + 1 < name.size() && std::isdigit(static_cast<unsigned char>(name[p + 1])))
-                out.push_back(name[p + 1] - '0');
+        } else if (const size_t p = name.find('P'); p != std::string::npos) {
+            // The group list offers "P0-XX" up to the unit's last normal group, which may
+            // take two digits.
+            int32_t gid = 0;
+            size_t d = p + 1;
+            while (d < name.size() && d < p + 6 && std::isdigit(static_cast<unsigned char>(name[d])))
+                gid = gid * 10 + (name[d++] - '0');
+            if (d > p + 1 && (d == name.size() || !std::isdigit(static_cast<unsigned char>(name[d]))))
+                out.push_back(gid);
         }
         start = comma + 1;
     }

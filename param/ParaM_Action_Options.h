@@ -172,7 +172,9 @@ struct stGPID {
 // The source cell names its axis between "[" and "]"; -3 (the pair is left out) without
 // a "[" or without a number there.
 int32_t Copy_Source_Station_From_Cell(const std::string& cell);
-// "All" gives every group of the target unit (target_gids); otherwise the cell lists group
-// names separated by commas: "PM" is the motor group -3, any other name the digit after
-// its "P". A name without one is left out.
-std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids);
+// A cell containing "All", or equal to the all-groups caption (however translated), gives
+// every copy group of the target unit (target_gids); otherwise the cell lists group names
+// separated by commas: a name containing "PM" is the motor group -3, any other name the
+// whole number after its first "P" ("P10-XX" is group 10). A name without one is left out.
+std::vector<int32_t> Copy_GID_List_From_Cell(const std::string& cell, const std::vector<int32_t>& target_gids,
+                                             const std::string& all_groups_caption);

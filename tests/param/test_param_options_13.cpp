@@ -73,19 +73,28 @@ TEST(Param_Options_Copy, TheGridCellsGiveTheSourceStationAndTheGroups)
         const char* source;
         int32_t station;
         const char* groups;
+        const char* all_caption;
         std::vector<int32_t> gids;
     };
     const Case cases[] = {
-        {"Axis[2]", 2, "All", unit_gids},
-        {"[12] axis", 12, "P1,PM", {1, -3}},
-        {"Axis 2", -3, "P0, P3 ,PM", {0, 3, -3}},
-        {"Axis[]", -3, "", {}},
-        {"Axis[x]", -3, "P1,Q,P", {1}},
+        {"Axis[2]", 2, "All", "(All groups)", unit_gids},
+        {"DM Axis[1]", 1, "(All groups)", "(All groups)", unit_gids},
+        // A translated caption without the word is the all-groups caption too.
+        {"DM Axis[3]", 3, " (全部群組) ", "(全部群組)", unit_gids},
+        {"[12] axis", 12, "P1,PM", "(All groups)", {1, -3}},
+        {"Axis 2", -3, "P0, P3 ,PM", "(All groups)", {0, 3, -3}},
+        // The group list's own texts, each followed by ", ", two-digit groups included.
+        {"N/A", -3, "P0-XX, P3-XX, PM-XX, ", "(All groups)", {0, 3, -3}},
+        {"DM Axis[10]", 10, "P10-XX, P2-XX, ", "(All groups)", {10, 2}},
+        {"DM Axis[2]", 2, "PM-XX, ", "(全部群組)", {-3}},
+        {"Axis[]", -3, "", "(All groups)", {}},
+        {"Axis[]", -3, "", "", {}},
+        {"Axis[x]", -3, "P1,Q,P", "(All groups)", {1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.source);
         EXPECT_EQ(Copy_Source_Station_From_Cell(c.source), c.station);
-        EXPECT_EQ(Copy_GID_List_From_Cell(c.groups, unit_gids), c.gids);
+        EXPECT_EQ(Copy_GID_List_From_Cell(c.groups, unit_gids, c.all_caption), c.gids);
     }
 
     CParaM_Worker ds;

@@ -37,7 +37,7 @@ void dirty(CPARAM_READ_OPT& rec, CUDG_GROUP* udg)
 
 } // namespace
 
-TEST(Param_Options_Fill, TheReadPageGivesTheCurrentPageOrTheCheckedAxesWithEveryGroupOfTheFirstDriveModule)
+TEST(Param_Options_Fill, TheReadPageGivesTheCurrentPageOrTheCheckedAxesWithTheGroupsTheDeviceShows)
 {
     CParaM_Worker ds;
     // A power module first: the groups come from the first drive-module unit.
@@ -48,42 +48,85 @@ TEST(Param_Options_Fill, TheReadPageGivesTheCurrentPageOrTheCheckedAxesWithEvery
     add_unit(no_dm, {.station = 100, .mid = 5});
     CParaM_Worker no_groups;
     add_unit(no_groups, {.station = 0, .normal = {}});
+    // The device hides P1 and shows PM of the hidden groups.
     DEVICE_MODULE drive;
+    drive.Force_DM_Positive_Group_Hidden_List = {1};
+    drive.Force_DM_Negative_Group_Display_List = {-3};
     CUDG_GROUP udg;
 
     struct Case {
         const char* name;
         ParaM_Read_Page_Input in;
         CParaM_Worker* ds;
+        DEVICE_MODULE* device;
         const char* error;
         int32_t type;
         std::vector<int32_t> axes, gids;
     };
     const Case cases[] = {
-        {"current page", {true, {1, 2}}, &ds, "", 101, {}, {}},
-        {"the following options", {false, {2, 1}}, &ds, "", 1, {2, 1}, {0, 1, 2, -1, -2, -3}},
-        {"no axis checked is left to the read", {false, {}}, &ds, "", 1, {}, {0, 1, 2, -1, -2, -3}},
-        {"no data set", {false, {1}}, nullptr, "Get default ParaM_Unit failed!!", 1, {1}, {}},
-        {"no drive-module unit", {false, {1}}, &no_dm, "Get default ParaM_Unit failed!!", 1, {1}, {}},
-        {"a unit without groups", {false, {0}}, &no_groups, "Get all group id failed!", 1, {0}, {}},
-        {"current page needs no unit", {true, {}}, nullptr, "", 101, {}, {}},
+        {"current page", {true, {1, 2}}, &ds, &drive, "", 101, {}, {}},
+        {"the following options", {false, {2, 1}}, &ds, &drive, "", 1, {2, 1}, {0, 2, -3}},
+        {"without a device every group", {false, {1}}, &ds, nullptr, "", 1, {1}, {0, 1, 2, -1, -2, -3}},
+        {"no axis checked", {false, {}}, &ds, &drive, "Please select at least one axis!", 1, {}, {}},
+        {"no data set", {false, {1}}, nullptr, &drive, "Get default ParaM_Unit failed!!", 1, {1}, {}},
+        {"no drive-module unit", {false, {1}}, &no_dm, &drive, "Get default ParaM_Unit failed!!", 1, {1}, {}},
+        {"a unit without groups", {false, {0}}, &no_groups, &drive, "Get all group id failed!", 1, {0}, {}},
+        {"current page needs no unit", {true, {}}, nullptr, &drive, "", 101, {}, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPARAM_READ_OPT rec;
         dirty(rec, &udg);
-        EXPECT_EQ(error_of([&] { ParaM_Fill_Read_Opt(c.in, &drive, c.ds, rec); }), c.error);
+        EXPECT_EQ(error_of([&] { ParaM_Fill_Read_Opt(c.in, c.device, c.ds, rec); }), c.error);
         EXPECT_EQ(rec.nReadType, c.type);
         EXPECT_EQ(rec.AxisList, c.axes);
         EXPECT_EQ(rec.GIDList, c.gids);
         EXPECT_TRUE(rec.ResultList.empty());
         EXPECT_EQ(rec.pUDG_Group, nullptr);
         if (*c.error == 0) {
-            EXPECT_EQ(rec.pDevice, &drive);
+            EXPECT_EQ(rec.pDevice, c.device);
             EXPECT_EQ(rec.pWorker, c.ds);
         }
     }
     EXPECT_EQ(ds.Get_MUnit_Count(), 3);
+}
+
+TEST(Param_Options_Fill, TheWritePageGivesTheCheckedUnitsOfAKipDriveAndStationZeroOfAnyOther)
+{
+    const std::vector<std::string> units{"CM", "PM", "Axis[3] ", "Axis[5] "};
+    struct Case {
+        const char* name;
+        ParaM_Write_Page_Input in;
+        const char* error;
+        std::vector<int32_t> stations;
+        int32_t kind;
+    };
+    const Case cases[] = {
+        {"Kip, control module and an axis", {true, 2, units, {true, false, true, false}}, "", {200, 3}, 2},
+        {"Kip, every unit", {true, 0, units, {true, true, true, true}}, "", {200, 100, 3, 5}, 0},
+        {"Kip, nothing checked", {true, 1, units, {false, false, false, false}}, "Please select at least one axis!",
+         {}, 1},
+        {"Kip, an entry naming no station", {true, 1, {"Axis[x]"}, {true}}, "The selected axis is error!", {}, 1},
+        {"another drive ignores the list", {false, 3, units, {false, false, false, false}}, "", {0}, 3},
+        {"no write option", {false, -1, {}, {}}, "Please select a writing option!", {0}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<int32_t> stations{9};
+        int32_t kind = 9;
+        EXPECT_EQ(error_of([&] { ParaM_Fill_Write_Opt(c.in, stations, kind); }), c.error);
+        EXPECT_EQ(kind, c.kind);
+        if (*c.error == 0) EXPECT_EQ(stations, c.stations);
+    }
+}
+
+TEST(Param_Options_Fill, TheTargetAxesAreTheCheckedEntriesButTheChosenSource)
+{
+    const std::vector<std::string> texts{"Axis[1]", "Axis[2]", "Axis[7]"};
+    EXPECT_EQ(ParaM_Checked_Target_Axes(texts, {true, true, true}, 1), (std::vector<int32_t>{1, 7}));
+    EXPECT_EQ(ParaM_Checked_Target_Axes(texts, {true, false, true}, -1), (std::vector<int32_t>{1, 7}));
+    EXPECT_TRUE(ParaM_Checked_Target_Axes(texts, {false, false, false}, 0).empty());
+    EXPECT_EQ(error_of([&] { ParaM_Checked_Target_Axes({"Axis"}, {true}, -1); }), "The selected axis is error!");
 }
 
 TEST(Param_Options_Fill, TheEditorResolvesTheCurrentPageAndAlwaysSetsItsOwnDeviceAndDataSet)
@@ -172,6 +215,10 @@ TEST(Param_Options_Fill, TheComparePagesFillBothSidesAndRaiseAMissingOrWrongAxis
          Expect{1, 1, true, "", {1, 4}}, Expect{2, 2, false, "", {1, 4}}},
         {"same axes, file against work area", {true, file_cur, area_cur, {"Axis[2]"}}, "",
          Expect{3, 1, false, "/tmp/x.par", {2}}, Expect{1, 1, true, "", {2}}},
+        {"same axes, the control and power modules", {true, area_cur, drive_def, {"CM", "PM", "Axis[3] "}}, "",
+         Expect{1, 1, true, "", {200, 100, 3}}, Expect{2, 2, false, "", {200, 100, 3}}},
+        {"one power module against the control module", {false, {0, 0, "", " pm"}, {1, 0, "", "CM"}, {}}, "",
+         Expect{1, 1, true, "", {100}}, Expect{2, 1, false, "", {200}}},
         {"one axis against another", {false, drive_def, file_cur, {"Axis[9]"}}, "",
          Expect{2, 2, false, "", {2}}, Expect{3, 1, false, "/tmp/x.par", {3}}},
         {"same axes, none checked", {true, area_cur, drive_def, {}}, "Please select at lease one axis to compare!",
@@ -243,11 +290,84 @@ TEST(Param_Options_Fill, ACompareRecordLetsTheWorkAreaLiveAndDeletesOnlyTheDataS
     }
 }
 
-TEST(Param_Options_Fill, AnAxisTextNamesTheStationBetweenItsBrackets)
+TEST(Param_Options_Fill, AnAxisTextNamesTheStationBetweenItsBracketsOrTheModule)
 {
     const std::pair<const char*, int32_t> cases[] = {
-        {"Axis[0]", 0}, {"[12] drive", 12}, {"Axis[ 3 ]", 3}, {"Axis 3", -3}, {"Axis[]", -3}, {"Axis[x1]", -3},
-        {"", -3},
+        {"Axis[0]", 0},  {"[12] drive", 12}, {"Axis[ 3 ]", 3}, {" axis[12] ", 12}, {"Axis[5] ", 5},
+        {"CM", 200},     {" cm ", 200},      {"pm", 100},      {"PM ", 100},       {"Axis", -1},
+        {"Axis 3", -1},  {"Axis[]", -1},     {"Axis[x1]", -1}, {"Axis[-1]", -1},   {"Axis[3", -1},
+        {"", -1},        {"CM2", -1},        {"Axis[1234567890]", -1},
     };
-    for (const auto& [text, station] : cases) EXPECT_EQ(ParaM_Station_From_Axis_Text(text), station) << text;
+    for (const auto& [text, station] : cases) EXPECT_EQ(Cvt_Ax_String_To_ID(text), station) << text;
+}
+
+TEST(Param_Options_Fill, TheCopyGridPairsTheWorkAreasUnitsWithTheLocalCopysUnitsByTheirStations)
+{
+    // A Kip drive whose axes are stations 3 and 5, behind its control module.
+    CParaM_Worker work_area;
+    add_unit(work_area, {.station = 200, .normal = {2}, .mid = 1});
+    add_unit(work_area, {.station = 3, .normal = {1, 1, 1}, .negative = {1, 1, 1}});
+    add_unit(work_area, {.station = 5, .normal = {1, 1, 1}, .negative = {1, 1, 1}});
+    CParaM_Worker file_copy;
+    add_unit(file_copy, {.station = 3, .normal = {1, 1, 1}});
+    add_unit(file_copy, {.station = 5, .normal = {1, 1, 1}});
+    DEVICE_MODULE drive;
+    drive.DevInf.nDev1 = 18;
+    drive.Force_DM_Positive_Group_Hidden_List = {1};
+    drive.Force_DM_Negative_Group_Display_List = {-3};
+    const std::string all = "(All groups)";
+    using Pairs = std::vector<std::tuple<int32_t, int32_t, std::vector<int32_t>>>;
+    struct Case {
+        const char* name;
+        ParaM_Copy_Page_Input in;
+        CParaM_Worker* source;
+        const char* error;
+        Pairs pairs;
+    };
+    const Case cases[] = {
+        {"from the work area, axis 5 onto axis 3",
+         {false, true, true, all, {{"DM Axis[2]", all}, {"N/A", all}}},
+         &work_area, "", {{3, 5, {0, 2, -3}}, {5, -3, {}}}},
+        {"from the work area, a unit onto itself copies nothing",
+         {false, true, true, all, {{"DM Axis[1]", all}, {"DM Axis[2]", "P0-XX, "}}},
+         &work_area, "", {{3, -3, {}}, {5, -3, {}}}},
+        {"from a file, the file's unit of the same place",
+         {true, true, false, all, {{"DM Axis[1]", "P0-XX, P10-XX, PM-XX, "}, {"DM Axis[2]", "(全部)"}}},
+         &file_copy, "", {{3, 3, {0, 10, -3}}, {5, 5, {}}}},
+        {"a translated all-groups caption",
+         {false, true, false, "(全部)", {{"DM Axis[2]", "(全部)"}, {"NoAct", "(全部)"}}},
+         &file_copy, "", {{3, 5, {0, 2, -3}}, {5, -3, {}}}},
+        {"a source the local copy does not have",
+         {false, true, false, all, {{"DM Axis[3]", all}}}, &file_copy, "The selected axis is error!", {}},
+        {"a source cell naming no unit",
+         {false, true, false, all, {{"DM Axis[x]", all}}}, &file_copy, "The selected axis is error!", {}},
+        {"more rows than the work area has units",
+         {false, true, false, all, {{"N/A", all}, {"N/A", all}, {"N/A", all}}}, &file_copy,
+         "The selected axis is error!", {}},
+        {"no local copy", {false, true, false, all, {{"DM Axis[1]", all}}}, nullptr, "The selected axis is error!", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPARAM_COPY_AXIS_OPT rec;
+        rec.PairList.push_back({1, 1, {1}});
+        EXPECT_EQ(error_of([&] { ParaM_Fill_Copy_Opt(c.in, &drive, &work_area, c.source, rec); }), c.error);
+        if (*c.error) continue;
+        EXPECT_EQ(rec.bWriteToDrive, c.in.write_to_drive);
+        EXPECT_EQ(rec.pDevice, &drive);
+        EXPECT_EQ(rec.pTargetWorker, &work_area);
+        EXPECT_EQ(rec.pSourceWorker, c.source);
+        Pairs got;
+        for (const auto& p : rec.PairList) got.emplace_back(p.nTargetStation, p.nSourceStation, p.GIDList);
+        EXPECT_EQ(got, c.pairs);
+    }
+
+    // Without the copy page only the write flag and the device are set.
+    CPARAM_COPY_AXIS_OPT rec;
+    rec.PairList.push_back({1, 1, {1}});
+    ParaM_Fill_Copy_Opt({true, false, true, all, {{"DM Axis[2]", all}}}, &drive, &work_area, &file_copy, rec);
+    EXPECT_TRUE(rec.bWriteToDrive);
+    EXPECT_EQ(rec.pDevice, &drive);
+    EXPECT_EQ(rec.pTargetWorker, nullptr);
+    EXPECT_EQ(rec.pSourceWorker, nullptr);
+    EXPECT_TRUE(rec.PairList.empty());
 }
