@@ -179,7 +179,7 @@ void Vcl_Category_Panel::Collapse()
 bool Vcl_Category_Panel::event(QEvent* e)
 {
     // The caption loader sets the panel's caption as a property; the heading shows it.
-    if (e->type() == QEvent::DynamicPropertyChange) header_->setText(property("caption").toString());
+    if (e->type() == QEvent::DynamicPropertyChange && header_) header_->setText(property("caption").toString());
     return QWidget::event(e);
 }
 
@@ -199,6 +199,8 @@ TParaM_Setting_F::TParaM_Setting_F(QWidget* owner) : Vcl_Dialog(owner)
 
     auto* lay = new QVBoxLayout(this);
     pgcSetType = make(new QStackedWidget(this), "TPageControl", "pgcSetType");
+    // The window takes the height each action asks for, whatever its other pages need.
+    pgcSetType->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     lay->addWidget(pgcSetType, 1);
     auto* bar = new QHBoxLayout;
     bar->addStretch(1);
