@@ -6,6 +6,7 @@
 // set; the copy wizard from the work area and from a parameter file.
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -538,4 +539,40 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
         f.btnCancel->click();
     });
     EXPECT_EQ(editor->Dialog_Open(TParaM_Setting_F::Copy, dev, ds), mr::Cancel);
+}
+
+// A translated all-groups caption without the word "All" still means every group.
+TEST_F(ParaSettingDialog, ATranslatedAllGroupsCaptionCopiesEveryGroup)
+{
+    testsupport::write_bytes(prog / "Language/Caption.ini",
+                             "[General]\nAll_GRP.Cap.0=(\xE5\x85\xA8\xE9\x83\xA8\xE7\xBE\xA4\xE7\xB5\x84)\n");
+    IniCfg::pAppIni = nullptr;
+    ASSERT_TRUE(IniCfg::Caption_Table_Open() || IniCfg::Init_INI_File() || IniCfg::Caption_Table_Open());
+    struct Restore {
+        platform::IniFile* ini;
+        ~Restore()
+        {
+            IniCfg::Free_INI_File();
+            IniCfg::pAppIni = ini;
+        }
+    } restore{&ini};
+    TParaM_Setting_F* w = build(true);
+    ASSERT_NE(w, nullptr);
+    const std::string translated = "(\xE5\x85\xA8\xE9\x83\xA8\xE7\xBE\xA4\xE7\xB5\x84)";
+    ASSERT_EQ(TParaM_Setting_F::All_Groups_Caption().toStdString(), translated);
+    ASSERT_EQ(open(TParaM_Setting_F::Copy,
+                   [&](TParaM_Setting_F& f) {
+                       EXPECT_EQ(cell(f.strgCopyFile, 1, 2), translated);
+                       f.btnCpyNext->click();
+                       f.strgCopyFileSelectCell(1, 1);
+                       EXPECT_TRUE(f.cbxCpy_Sel_All_Grp->isChecked());
+                       f.cmbxCopyAxFile->setCurrentIndex(2);
+                       f.cmbxCopyAxFileCloseUp();
+                   }),
+              mr::Ok);
+    CPARAM_COPY_AXIS_OPT rec;
+    ASSERT_TRUE(w->Get_Copy_Opt(rec)) << w->Get_Last_Error();
+    ASSERT_EQ(rec.PairList.size(), 2u);
+    EXPECT_EQ(std::tuple(rec.PairList[0].nTargetStation, rec.PairList[0].nSourceStation, rec.PairList[0].GIDList),
+              std::tuple(3, 5, std::vector<int32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10, -3}));
 }
