@@ -468,8 +468,11 @@ void TPara_UDG_Dlg_F::btUDG_setup_addClick()
 void TPara_UDG_Dlg_F::btUDG_setup_delClick()
 {
     if (Dlg_YesNo_Box("Do you want to delete the Setup of User Defined Groups?") != mr::Yes) return;
-    // The placeholder row (0) is index -1: nothing is deleted.
-    if (!UDG_Container.Delete_Setup_By_Index(cbUDG_setup_list->currentIndex() - 1)) {
+    // The row the user sees names the file: the store's list may have been rescanned since
+    // the rows were filled (a save rescans it), so a position in it could name another
+    // setup. The placeholder row deletes nothing.
+    const int row = cbUDG_setup_list->currentIndex();
+    if (row > 0 && !UDG_Container.Delete_Setup_File(cbUDG_setup_list->itemText(row).toStdString())) {
         MyShowMessage("Unable to delete the Setup! : " + UDG_Container.Get_Last_Error());
         return;
     }

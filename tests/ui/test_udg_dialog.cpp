@@ -486,6 +486,43 @@ TEST_F(UdgDialog, DeletesTheChosenSetupOnlyOnYes)
     EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST_F(UdgDialog, DeletesTheSetupOfTheRowShownAfterTheFolderChanged)
+{
+    Write_Setup(setup_of("A"));
+    Write_Setup(setup_of("B"));
+    TPara_UDG_Dlg_F& d = Open();
+    ASSERT_EQ(d.cbUDG_setup_list->count(), 3);
+    const QString first = d.cbUDG_setup_list->itemText(1), last = d.cbUDG_setup_list->itemText(2);
+    choose(d.cbUDG_setup_list, last);
+    // The first row's file goes behind the dialog's back; OK saves the open setup and the
+    // store lists the folder again, while the rows stay as they were.
+    fs::remove(Udg(first.toStdString() + ".xml"));
+    d.BitBtn8->click();
+    ASSERT_EQ(d.cbUDG_setup_list->currentText(), last);
+    {
+        Scripted_Prompt sp;
+        sp.expect_message(QMessageBox::Yes);
+        d.btUDG_setup_del->click();
+    }
+    EXPECT_TRUE(folder_files(user / "Data/UDG").empty());
+    EXPECT_EQ(texts(d.cbUDG_setup_list), std::vector<std::string>{"<User Defined Group Setup>"});
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(UdgDialog, AChosenSetupThatDoesNotReadLeavesTheDialogsSetup)
+{
+    Write_Setup(setup_of("A"));
+    write_bytes(Udg("Bad.xml"), "<KVR_UDG_FILE><UDG_Setup_List><UDG_Setup Name=\"Bad\" GruopNum=\"2\">"
+                                "<Group Name=\"G\" ParaNum=\"0\"/></UDG_Setup></UDG_Setup_List></KVR_UDG_FILE>");
+    TPara_UDG_Dlg_F& d = Open();
+    choose(d.cbUDG_setup_list, "A");
+    choose(d.cbUDG_setup_list, "Bad");
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to find the Setup : Bad \nNo child node at position 1 of UDG_Setup!"});
+    EXPECT_EQ(d.Get_UDG_Setup()->strUDG_setup_name, "A");
+    EXPECT_EQ(texts(d.cbUDG_Group_List), std::vector<std::string>{"G0"});
+    EXPECT_EQ(texts(d.lbxUDGParaList), (std::vector<std::string>{"P0.000", "P0.001"}));
+}
+
 TEST_F(UdgDialog, GroupsAreAddedDeletedAndRenamed)
 {
     CUDG_SETUP s;
