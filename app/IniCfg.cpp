@@ -179,7 +179,7 @@ bool IniCfg::Open_UD_Para_Desc()
 {
     std::lock_guard lk(g_tables_m);
     drop(pUDParaDescIni);
-    auto path = AppPaths::program_path("Language/UD_PARA_DESC.ini");
+    auto path = AppPaths::seeded_user_file("Language/UD_PARA_DESC.ini");
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return false;
     pUDParaDescIni = new IniFile(path);

@@ -99,7 +99,7 @@ bool DEVICE_MODULE::Is_UDPD_Enabled() const
 {
     if (!IniCfg::pAppIni || !IniCfg::pAppIni->ReadBool("UDPD", "Enabled", false)) return false;
     std::error_code ec;
-    return std::filesystem::exists(platform::AppPaths::program_path("Language\\UD_PARA_DESC.ini"), ec);
+    return std::filesystem::exists(platform::AppPaths::seeded_user_file("Language/UD_PARA_DESC.ini"), ec);
 }
 
 bool DEVICE_MODULE::Set_UDPD_Enabled(bool enabled)

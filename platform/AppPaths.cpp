@@ -77,6 +77,21 @@ fs::path AppPaths::seeded_user_file(const std::string& relative)
     return user;
 }
 
+fs::path AppPaths::seeded_user_folder(const std::string& relative)
+{
+    fs::path user = user_path(relative);
+    fs::path shipped = program_path(relative);
+    std::error_code ec;
+    if (user != shipped && !fs::exists(user, ec) && fs::is_directory(shipped, ec)) {
+        fs::create_directories(user, ec);
+        for (auto it = fs::directory_iterator(shipped, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code fec;
+            if (it->is_regular_file(fec)) fs::copy_file(it->path(), user / it->path().filename(), fec);
+        }
+    }
+    return user;
+}
+
 void AppPaths::set_program_dir(const fs::path& p)
 {
     std::lock_guard lk(g_m);

@@ -22,6 +22,10 @@ struct AppPaths {
     // A file the program both ships and writes (APP.ini): its place in the user data
     // folder, copied there from the program folder the first time.
     static std::filesystem::path seeded_user_file(const std::string& relative);
+    // A folder the program both ships and writes into (Data/UDG): its place in the user
+    // data folder, made there the first time from the shipped folder with the files it
+    // holds (not its subfolders). Nothing is made when the program ships no such folder.
+    static std::filesystem::path seeded_user_folder(const std::string& relative);
 
     // Overrides for tests and embedding; empty paths restore the defaults.
     static void set_program_dir(const std::filesystem::path& p);

@@ -9,6 +9,7 @@
 #include "platform/IniFile.h"
 #include "tests/device/device_ds_util.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
@@ -218,9 +219,12 @@ protected:
         IniCfg::pAppIni = saved_;
         std::error_code ec;
         fs::remove(desc_, ec);
+        fs::remove(shipped_, ec);
         fs::remove(app_, ec);
     }
-    fs::path desc_ = device_test::temp_root() / "prog" / "Language" / "UD_PARA_DESC.ini";
+    // The description file is the user's: it lives in the user data folder.
+    fs::path desc_ = device_test::temp_root() / "user" / "Language" / "UD_PARA_DESC.ini";
+    fs::path shipped_ = device_test::temp_root() / "prog" / "Language" / "UD_PARA_DESC.ini";
     fs::path app_;
     std::unique_ptr<platform::IniFile> ini_;
     platform::IniFile* saved_ = nullptr;
@@ -244,6 +248,23 @@ TEST_F(UserDescriptions, OnOnlyWithTheFlagAndTheDescriptionFile)
     write_file(desc_, "[UDD_DESC]\n");
     IniCfg::pAppIni = nullptr;   // no settings file: off
     EXPECT_FALSE(dev.Is_UDPD_Enabled());
+}
+
+TEST_F(UserDescriptions, AShippedFileSeedsTheUsersOnceAndIsNeverReadItself)
+{
+    DS_Device dev;
+    ini_->WriteBool("UDPD", "Enabled", true);
+    write_file(shipped_, "[UDD_DESC]\nP1.001=shipped\n");
+    EXPECT_TRUE(dev.Is_UDPD_Enabled());
+    EXPECT_EQ(testsupport::read_bytes(desc_), "[UDD_DESC]\nP1.001=shipped\n");
+    // The user's copy is the one in use: it is not copied again, and removing it turns
+    // the descriptions off although the shipped one is still there.
+    write_file(desc_, "[UDD_DESC]\nP1.001=mine\n");
+    EXPECT_TRUE(dev.Set_UDPD_Enabled(true));
+    ASSERT_NE(IniCfg::pUDParaDescIni, nullptr);
+    EXPECT_EQ(IniCfg::pUDParaDescIni->ReadString("UDD_DESC", "P1.001", ""), "mine");
+    fs::remove(shipped_);
+    EXPECT_TRUE(dev.Is_UDPD_Enabled());
 }
 
 TEST_F(UserDescriptions, SwitchingStoresTheFlagAndOpensOrClosesTheFile)

@@ -329,7 +329,7 @@ protected:
         IniCfg::pAppIni = saved_app;
         IniCfg::Close_UD_Para_Desc();
         std::error_code ec;
-        fs::remove(prog / "UD_PARA_DESC.ini", ec);
+        fs::remove(user / "UD_PARA_DESC.ini", ec);
         fs::remove_all(prog / "PFDD_LANG" / "R88PT", ec);
         fs::remove(app_path, ec);
         CPARA_FIELD_MANAGER::Free_All();
@@ -341,11 +341,12 @@ protected:
     }
     void enable_udpd()
     {
-        install("UD_PARA_DESC.ini", prog / "UD_PARA_DESC.ini");
+        install("UD_PARA_DESC.ini", user / "UD_PARA_DESC.ini");
         ASSERT_TRUE(dev.Set_UDPD_Enabled(true));
     }
 
     fs::path prog = device_test::temp_root() / "prog" / "Language";
+    fs::path user = device_test::temp_root() / "user" / "Language";
     fs::path app_path;
     std::unique_ptr<platform::IniFile> units, app;
     platform::IniFile* saved_unit = nullptr;
