@@ -16,6 +16,7 @@
 #include "param/CPARAM_STORAGE.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
+#include "param/TParaM_Form_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <QApplication>
@@ -163,6 +164,8 @@ const std::vector<Auto_Form>& Auto_Forms()
         // The Parameter Helper the parameter editor shows modally.
         {"TPara_Field_View_F",
          [](const QStringList&) -> QWidget* { return Para_Field_View_F = new TPara_Field_View_F(nullptr); }},
+        // The generic setting dialog every tool shares.
+        {"TParaM_Form_F", [](const QStringList&) -> QWidget* { return new TParaM_Form_F(nullptr); }},
     };
     return forms;
 }
