@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -78,11 +79,16 @@ bool Cvt_User_Value(const IPARA_ITEM& item, const std::string& text, int64_t& va
         } else if (places <= 0) {
             v = Text_To_Int(text);
         } else {
-            const long double real = (long double)MyStrToFloat(text) * std::pow(10.0L, places);
+            long double real = (long double)MyStrToFloat(text) * std::pow(10.0L, places);
             // Beyond 64 bits (or not a number at all) the truncation would be undefined:
             // such a value cannot be any parameter's.
             if (!std::isfinite(real) || real >= 9223372036854775808.0L || real <= -9223372036854775809.0L)
                 throw platform::app_error("Input error! " + text);
+            // A decimal text is seldom exact in binary (5.01 is 5.00999...): a product that
+            // misses a whole number by rounding noise only is that number, so what was typed
+            // is what is stored; digits beyond the places are cut off.
+            const long double whole = std::nearbyint(real);
+            if (std::fabs(real - whole) <= 1e-9L * std::max(1.0L, std::fabs(real))) real = whole;
             v = int64_t(real);
         }
         refusal = Range_Refusal(item, v);

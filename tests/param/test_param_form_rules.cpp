@@ -92,6 +92,10 @@ TEST(ParaFormRules, UserValueByDisplayAndRange)
         {"1.5", 100000, 0, W32 | places(2), 150, ""},
         {" 2.349 ", 100000, 0, W32 | places(2), 234, ""},   // truncated toward zero
         {"-0.019", 100000, -100000, W32 | places(2), -1, ""},
+        // What was typed, not its binary neighbour below: 5.01 x 100 is 500.99999...
+        {"5.01", 100000, 0, W32 | places(2), 501, ""},
+        {"1.15", 100000, 0, W32 | places(2), 115, ""},
+        {"0.3", 100000, 0, W32 | places(1), 3, ""},
         {"100", 100, -5, W32, 100, ""},                      // the maximum itself
         {"-5", 100, -5, W32, -5, ""},                        // the minimum itself
         {"101", 100, -5, W32, std::nullopt, "Value Exceeds Max Limit !\n\nMax Value is 100"},
