@@ -160,12 +160,12 @@ const std::vector<Auto_Form>& Auto_Forms()
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},
         {"TAPP_About_F", [](const QStringList&) -> QWidget* { return new TAPP_About_F(nullptr); }},
+        // The generic setting dialog every tool shares.
+        {"TParaM_Form_F", [](const QStringList&) -> QWidget* { return new TParaM_Form_F(nullptr); }},
         {"TPara_Field_UI_SP_Page_F", [](const QStringList&) -> QWidget* { return new TPara_Field_UI_SP_Page_F(nullptr); }},
         // The Parameter Helper the parameter editor shows modally.
         {"TPara_Field_View_F",
          [](const QStringList&) -> QWidget* { return Para_Field_View_F = new TPara_Field_View_F(nullptr); }},
-        // The generic setting dialog every tool shares.
-        {"TParaM_Form_F", [](const QStringList&) -> QWidget* { return new TParaM_Form_F(nullptr); }},
     };
     return forms;
 }

@@ -5,6 +5,7 @@
 #include "App_Fixture.h"
 
 #include "app/ErrMsg.h"
+#include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
@@ -18,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -408,4 +410,45 @@ TEST_F(SettingDialog, XyChartFilesComeFromTheOpenDialog)
     EXPECT_EQ(dlg->OpenParaDlg(702, &opt), 1);
     EXPECT_EQ(dlg->edXY_Chart_X_File->text(), "/tmp/x.scp");
     EXPECT_EQ(dlg->edXY_Chart_Y_File->text(), "/tmp/y.parscp");
+}
+
+TEST_F(SettingDialog, WriteOptionOffersTheHiddenChoicesOnlyWhenAllowed)
+{
+    const bool was = bGod_Hidden;
+    struct Case {
+        bool allowed;
+        int before, after;
+    };
+    // A hidden choice left from a use that allowed it falls back to the first.
+    for (const Case& c : {Case{true, 3, 3}, Case{false, 3, 0}, Case{false, 1, 1}}) {
+        bGod_Hidden = c.allowed;
+        dev.SetDevInf(id(7));
+        const bool allowed = dev.Is_Hidden_Para_Allowed();
+        ST_PARA_DLG_OPT o{&dev, nullptr, 0};
+        dlg->rdgpOption->Set_ItemIndex(c.before);
+        open(
+            105,
+            [&](TParaM_Form_F& d) {
+                EXPECT_EQ(d.rdgpOption->Item(2)->isVisibleTo(&d), allowed);
+                EXPECT_EQ(d.rdgpOption->Item(3)->isVisibleTo(&d), allowed);
+                click(d.bbWrite);
+            },
+            &o);
+        if (allowed == c.allowed) EXPECT_EQ(dlg->rdgpOption->ItemIndex(), c.after) << c.allowed << c.before;
+    }
+    bGod_Hidden = was;
+}
+
+TEST_F(SettingDialog, MessagePageShowsTheLastErrorAndItsDetail)
+{
+    ErrMsg::Last_Msg_Text = std::string("the read failed");
+    ErrMsg::Last_Err_Text = std::string("timeout at station 3");
+    open(100, [&](TParaM_Form_F& d) {
+        EXPECT_EQ(d.stMainErr->text(), "the read failed");
+        EXPECT_FALSE(d.meErrMsg->isVisibleTo(&d));
+        click(d.bbShowDetail);
+        EXPECT_EQ(d.stMainErr->text(),
+                  "the read failed\n---------------------------------------------\ntimeout at station 3");
+        click(d.BitBtn7);
+    });
 }

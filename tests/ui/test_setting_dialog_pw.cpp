@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -338,4 +339,27 @@ TEST_F(PasswordPage, ResetNeedsAnExplicitYesAndAUnit)
     }
     EXPECT_EQ(tens(), 1);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"No parameter unit to reset!"});
+}
+
+// The version-change page shares the page's drive: on line it offers both targets and
+// lists the stored versions of the identity read from the drive.
+TEST_F(PasswordPage, VersionChangeOnLineListsTheConnectedIdentitysVersions)
+{
+    connect_drive();
+    const std::string model = dev.Get_Read_DevInf().Get_Model_Text();
+    testsupport::write_bytes(prog / "CfgAll.cfi", "[" + model + "-Ver1002-Sub1]\r\nG0=1\r\n\r\n[" + model +
+                                                     "-Ver1000-Sub3]\r\nG0=1\r\n\r\n");
+    testsupport::Scripted_Prompt script;
+    script.expect_dialog("ParaM_Form_F", [&](QDialog& dd) {
+        auto& d = static_cast<TParaM_Form_F&>(dd);
+        EXPECT_TRUE(d.rdgpCvtVersion->isEnabled());
+        EXPECT_FALSE(d.lbOffLineCap->isVisibleTo(&d));
+        EXPECT_EQ(d.cbxVersion->count(), 2);
+        EXPECT_EQ(d.cbxVersion->currentText(), "1000-Sub3");
+        click(d.bbConvert);
+    });
+    EXPECT_EQ(ParaM_Form_F->OpenParaDlg(103, &opt), 1);
+    int32_t v = 0, s = 0;
+    ParaM_Form_F->Get_Chg_Version(v, s);
+    EXPECT_EQ(std::pair(v, s), std::pair(1000, 3));
 }
