@@ -17,6 +17,7 @@
 #include "param/TParaM_RD_Tool_F.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
+#include "param/TParaM_Form_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <QApplication>
@@ -161,6 +162,8 @@ const std::vector<Auto_Form>& Auto_Forms()
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},
         {"TAPP_About_F", [](const QStringList&) -> QWidget* { return new TAPP_About_F(nullptr); }},
+        // The generic setting dialog every tool shares.
+        {"TParaM_Form_F", [](const QStringList&) -> QWidget* { return new TParaM_Form_F(nullptr); }},
         {"TPara_Field_UI_SP_Page_F", [](const QStringList&) -> QWidget* { return new TPara_Field_UI_SP_Page_F(nullptr); }},
         // The Parameter Helper the parameter editor shows modally.
         {"TPara_Field_View_F",

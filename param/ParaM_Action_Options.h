@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+class CParaM_Item;
 class CParaM_MUnit;
 class CParaM_Worker;
 class CUDG_GROUP;
 class DEVICE_MODULE;
+class Device;
 
 // A selective read of parameters from the drive (the read by option).
 struct CPARAM_READ_OPT {
@@ -116,8 +118,25 @@ public:
     int32_t nUpgradeType = 0;               // written by the upgrade
 };
 
-// The conversion record that the value prompt of a conversion receives.
-class ST_PARA_CVT_OPT_II : public ST_PARA_CVT_OPT {};
+// The conversion record that the value prompt of a conversion receives: the conversion's
+// fields, then the parameter as the source version defines it (the old item) and as the
+// target version defines it (the new item, the only one the prompt changes). Neither item
+// is owned.
+class ST_PARA_CVT_OPT_II : public ST_PARA_CVT_OPT {
+public:
+    int32_t nResult = 0;
+    CParaM_Item* pSrcItem = nullptr;
+    CParaM_Item* pDstItem = nullptr;
+};
+
+// The general option record with which a tool opens the generic setting dialog: the
+// device and the data set it works on (either may be absent) and the layout id of the
+// module unit it shows (0 for none). Nothing is owned.
+struct ST_PARA_DLG_OPT {
+    Device* pDevice = nullptr;
+    CParaM_Worker* pParaMWorker = nullptr;
+    int32_t nLayoutID = 0;
+};
 
 // A copy of parameters between axes.
 class CPARAM_COPY_AXIS_OPT {

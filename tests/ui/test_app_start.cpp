@@ -13,6 +13,7 @@
 #include "param/CPARAM_STORAGE.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
+#include "param/TParaM_Form_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <QAction>
@@ -68,18 +69,18 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
 
     struct Created {
         QString cls;
-        bool main, add, base, god, settings, wait, about, sp_page, view;
+        bool main, add, base, god, settings, wait, about, setting_dlg, sp_page, view;
     };
     std::vector<Created> order;
     App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
         order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, Para_Wizard_Base_F != nullptr,
                          MainGod_F != nullptr, APP_Settings_F != nullptr, MSG_F != nullptr, APP_About_F != nullptr,
-                         !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull()});
+                         ParaM_Form_F != nullptr, !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull()});
     });
-    ASSERT_EQ(order.size(), 9u);
+    ASSERT_EQ(order.size(), 10u);
     const char* expected[] = {"TMain_F",      "TAddDevice_F",   "TPara_Wizard_Base_F",      "TMainGod_F",
-                              "TAPP_Settings_F", "TMSG_F",      "TAPP_About_F",             "TPara_Field_UI_SP_Page_F",
-                              "TPara_Field_View_F"};
+                              "TAPP_Settings_F", "TMSG_F",      "TAPP_About_F",             "TParaM_Form_F",
+                              "TPara_Field_UI_SP_Page_F", "TPara_Field_View_F"};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].cls, expected[i]) << i;
     // Each form exists in its variable from its creation on, and the later ones not yet.
     EXPECT_TRUE(order[0].main && !order[0].add);
@@ -88,11 +89,12 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     EXPECT_TRUE(order[3].god && !order[3].settings);
     EXPECT_TRUE(order[4].settings && !order[4].wait);
     EXPECT_TRUE(order[5].wait && !order[5].about);
-    EXPECT_TRUE(order[6].about && !order[6].sp_page);
-    EXPECT_TRUE(order[7].sp_page && !order[7].view);
-    EXPECT_TRUE(order[8].view);
+    EXPECT_TRUE(order[6].about && !order[6].setting_dlg);
+    EXPECT_TRUE(order[7].setting_dlg && !order[7].sp_page);
+    EXPECT_TRUE(order[8].sp_page && !order[8].view);
+    EXPECT_TRUE(order[9].view);
     EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
-    EXPECT_EQ(App_Start::Auto_Forms().size(), 9u);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 10u);
     // Made but never shown: nothing uses it.
     EXPECT_TRUE(Para_Wizard_Base_F->isHidden());
     EXPECT_EQ(Para_Wizard_Base_F->pDevice, nullptr);
@@ -102,7 +104,7 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     for (QWidget* f : App_Start::Application_Forms())
         QObject::connect(f, &QObject::destroyed, [&destroyed, n = f->objectName()] { destroyed.push_back(n); });
     App_Start::Free_Auto_Forms();
-    const std::vector<QString> reverse = {"Para_Field_View_F", "Para_Field_UI_SP_Page_F", "APP_About_F", "MSG_F", "APP_Settings_F",
+    const std::vector<QString> reverse = {"Para_Field_View_F", "Para_Field_UI_SP_Page_F", "ParaM_Form_F", "APP_About_F", "MSG_F", "APP_Settings_F",
                                           "MainGod_F", "Para_Wizard_Base_F", "AddDevice_F", "Main_F"};
     EXPECT_EQ(destroyed, reverse);
     EXPECT_EQ(Main_F, nullptr);
@@ -112,6 +114,7 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     EXPECT_EQ(Para_Wizard_Base_F, nullptr);
     EXPECT_TRUE(Para_Field_UI_SP_Page_F.isNull());
     EXPECT_TRUE(Para_Field_View_F.isNull());
+    EXPECT_EQ(ParaM_Form_F, nullptr);
     EXPECT_EQ(MainApp_BG_Thrd, nullptr);
     EXPECT_FALSE(ErrMsg::Is_Open());
 }

@@ -1,0 +1,73 @@
+// The password page's reset to defaults against an independent Modbus RTU server (pymodbus,
+// a separate process on one end of a socat pseudo-terminal pair) holding a drive's
+// registers: after Yes, P2.008 (holding registers 2 * 256 + 8 * 2, low word first) holds 10.
+#include "Communication/BASE_COMM.h"
+#include "app/Modal_Prompt.h"
+#include "device/Device.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
+#include "platform/SerialPort.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+#include "tests/ui/Status_Frame_Test_Util.h"
+
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+TEST(SettingDialogPeer, ResetWritesTenIntoP2_008OfAPymodbusRtuServer)
+{
+    constexpr int kPort = 947;
+    status_frame_test::Temp_Folders folders;   // the log and the settings stay out of the build
+    testsupport::Temp_Dir dir;
+    testsupport::Recording_Ui rec;
+    const std::string a = (dir / "a").string(), b = (dir / "b").string();
+    testsupport::Peer_Process socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+    ASSERT_TRUE(socat.wait_until([&] { return fs::exists(a) && fs::exists(b); }, "the pseudo-terminal pair"));
+    platform::register_port_path(kPort, b);
+    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
+    testsupport::Peer_Process py({"/usr/bin/python3", script, a});
+    std::string line;
+    ASSERT_TRUE(py.wait_line(line));
+    ASSERT_EQ(line, "ready");
+
+    Device dev;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    dev.SetDevInf(inf);
+    dev.FW_ParaProtectdPW = true;
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    CParaM_Worker ds;
+    auto* unit = new CParaM_MUnit(&ds);
+    unit->nLayoutID = 2;
+    ds.ModuleList.push_back(unit);
+    ST_PARA_DLG_OPT opt{&dev, &ds, 2};
+
+    TParaM_Form_F dlg(nullptr);
+    {
+        testsupport::Scripted_Prompt prompts;
+        prompts.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            testsupport::click(static_cast<TParaM_Form_F&>(d).bbReset);
+            testsupport::click(static_cast<TParaM_Form_F&>(d).bbExit);
+        });
+        prompts.expect_message(QMessageBox::Yes);
+        EXPECT_EQ(dlg.OpenParaDlg(110, &opt), 1);
+    }
+    EXPECT_EQ(rec.messages.back(), "When the parameter reset is complete, please re-power on the Servo!");
+    uint16_t regs[2] = {0xAAAA, 0xAAAA};
+    // A raw read by address, apart from the parameter path that wrote them.
+    ASSERT_TRUE(dev.CMD_Read_By_Addr(0, 2 * 256 + 8 * 2, 2, regs)) << dev.Get_Last_Error();
+    EXPECT_EQ(regs[0], 10);
+    EXPECT_EQ(regs[1], 0);
+    dev.FreeComm();
+    platform::unregister_port_path(kPort);
+}

@@ -1,0 +1,32 @@
+# An independent Modbus RTU server holding a drive's registers for the window tests:
+#   pymodbus_rtu_regs.py <port path>
+# Unit 1, 2048 holding registers from address 0, all 0. Prints "ready" once it holds the
+# port: opening the port drops whatever waits in it, so a request sent before that line
+# would never be answered.
+import asyncio
+import sys
+
+from pymodbus.datastore import ModbusSequentialDataBlock, ModbusServerContext, ModbusSlaveContext
+from pymodbus.server import StartAsyncSerialServer
+from pymodbus.transaction import ModbusRtuFramer
+
+
+async def serve(path):
+    block = ModbusSequentialDataBlock(0, [0] * 2048)
+    store = ModbusSlaveContext(hr=block, zero_mode=True)
+    context = ModbusServerContext(slaves={1: store}, single=False)
+    server = await StartAsyncSerialServer(context=context, framer=ModbusRtuFramer, port=path, baudrate=115200,
+                                          timeout=0.005, defer_start=True)
+    await server.start()
+    if server.transport is None:
+        sys.exit("cannot open " + path)
+    print("ready", flush=True)
+    await server.serve_forever()
+
+
+def main():
+    asyncio.run(serve(sys.argv[1]))
+
+
+if __name__ == "__main__":
+    main()
