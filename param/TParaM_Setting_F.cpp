@@ -94,7 +94,7 @@ constexpr const char* Busy_Text = "The parameters are in use by a running action
 
 // ---- radio group and category panel ---------------------------------------------------------
 
-Vcl_Radio_Group::Vcl_Radio_Group(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
+Option_Radio_Group::Option_Radio_Group(QWidget* parent, const char* name, const QString& caption, const QStringList& items,
                                  int index)
     : QWidget(parent)
 {
@@ -115,7 +115,7 @@ Vcl_Radio_Group::Vcl_Radio_Group(QWidget* parent, const char* name, const QStrin
     inner->addStretch(1);
 }
 
-int Vcl_Radio_Group::Item_Index() const
+int Option_Radio_Group::Item_Index() const
 {
     const auto items = box_->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
     for (int i = 0; i < items.size(); ++i)
@@ -123,18 +123,18 @@ int Vcl_Radio_Group::Item_Index() const
     return -1;
 }
 
-void Vcl_Radio_Group::Set_Item_Index(int index)
+void Option_Radio_Group::Set_Item_Index(int index)
 {
     if (QRadioButton* b = Item(index)) b->setChecked(true);
 }
 
-QRadioButton* Vcl_Radio_Group::Item(int index) const
+QRadioButton* Option_Radio_Group::Item(int index) const
 {
     const auto items = box_->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly);
     return index >= 0 && index < items.size() ? items[index] : nullptr;
 }
 
-int Vcl_Radio_Group::Count() const
+int Option_Radio_Group::Count() const
 {
     return int(box_->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly).size());
 }
@@ -232,7 +232,7 @@ void TParaM_Setting_F::Build_Read_Page()
 {
     tbsReadOpt = make(new QWidget, "TTabSheet", "tbsReadOpt");
     pgcSetType->addWidget(tbsReadOpt);
-    ragReadOpt = new Vcl_Radio_Group(tbsReadOpt, "ragReadOpt", "Reading Options",
+    ragReadOpt = new Option_Radio_Group(tbsReadOpt, "ragReadOpt", "Reading Options",
                                      {"Read the current group of the current axis", "Read the following optins"}, 1);
     ragReadOpt->setGeometry(10, 10, 440, 90);
     ragReadOpt->on_click = [this] { ragReadOptClick(); };
@@ -266,7 +266,7 @@ void TParaM_Setting_F::Build_Write_Page()
     cklstbxMUnit->setWrapping(true);
     cklstbxMUnit->setResizeMode(QListView::Adjust);
     lbHeadWriteSection = label(tbsWriteOpt, "lbHeadWriteSection", QString::fromUtf8("Step2. 選擇寫入的群組"));
-    rdgpOption = new Vcl_Radio_Group(tbsWriteOpt, "rdgpOption", "Group Options",
+    rdgpOption = new Option_Radio_Group(tbsWriteOpt, "rdgpOption", "Group Options",
                                      {"Write Changed Parameters", "Write All Parameters", "Write PM Group Parameters",
                                       "Write non-PM Groups Parameters"},
                                      1);
@@ -294,8 +294,8 @@ void TParaM_Setting_F::Build_Compare_Page()
     auto* src = make(new QGroupBox(QString::fromUtf8("來源"), tabCMP_Diff_Ax), "TGroupBox", "palCMP_DA_Src");
     auto* sl = new QVBoxLayout(src);
     lbxCMP_DA_AxList_Src = list(src, "lbxCMP_DA_AxList_Src");
-    rgpCMP_DA_SrcValTypeOpt = new Vcl_Radio_Group(src, "rgpCMP_DA_SrcValTypeOpt", "", values, 0);
-    rgpCMP_DA_SrcOpt = new Vcl_Radio_Group(src, "rgpCMP_DA_SrcOpt", QString::fromUtf8("對象"), objects, 0);
+    rgpCMP_DA_SrcValTypeOpt = new Option_Radio_Group(src, "rgpCMP_DA_SrcValTypeOpt", "", values, 0);
+    rgpCMP_DA_SrcOpt = new Option_Radio_Group(src, "rgpCMP_DA_SrcOpt", QString::fromUtf8("對象"), objects, 0);
     edCMP_DA_File_Src = make(new QLineEdit(src), "TEdit", "edCMP_DA_File_Src");
     for (QWidget* w : std::initializer_list<QWidget*>{lbxCMP_DA_AxList_Src, rgpCMP_DA_SrcValTypeOpt, rgpCMP_DA_SrcOpt,
                                                       edCMP_DA_File_Src})
@@ -304,8 +304,8 @@ void TParaM_Setting_F::Build_Compare_Page()
     auto* det = make(new QGroupBox(QString::fromUtf8("目標"), tabCMP_Diff_Ax), "TGroupBox", "palCMP_DA_Det");
     auto* dl = new QVBoxLayout(det);
     lbxCMP_DA_AxList_Det = list(det, "lbxCMP_DA_AxList_Det");
-    rgpCMP_DA_DetValTypeOpt = new Vcl_Radio_Group(det, "rgpCMP_DA_DetValTypeOpt", "", values, 0);
-    rgpCMP_DA_DetOpt = new Vcl_Radio_Group(det, "rgpCMP_DA_DetOpt", QString::fromUtf8("對象"), objects, 0);
+    rgpCMP_DA_DetValTypeOpt = new Option_Radio_Group(det, "rgpCMP_DA_DetValTypeOpt", "", values, 0);
+    rgpCMP_DA_DetOpt = new Option_Radio_Group(det, "rgpCMP_DA_DetOpt", QString::fromUtf8("對象"), objects, 0);
     rgbCMP_DA_TargetList = button(det, "rgbCMP_DA_TargetList", QString::fromUtf8("檔案..."));
     edCMP_DA_File_Det = make(new QLineEdit(det), "TEdit", "edCMP_DA_File_Det");
     for (QWidget* w : std::initializer_list<QWidget*>{lbxCMP_DA_AxList_Det, rgpCMP_DA_DetValTypeOpt, rgpCMP_DA_DetOpt,
@@ -322,8 +322,8 @@ void TParaM_Setting_F::Build_Compare_Page()
     auto* sides = new QHBoxLayout;
     auto* msrc = make(new QGroupBox(QString::fromUtf8("來源"), tabCMP_Multi_Ax), "TGroupBox", "palCMP_MA_Src");
     auto* msl = new QVBoxLayout(msrc);
-    rbxCMP_MA_ValType_Src = new Vcl_Radio_Group(msrc, "rbxCMP_MA_ValType_Src", QString::fromUtf8("比對數值種類"), values, 0);
-    rbxCMP_MA_Target_Src = new Vcl_Radio_Group(msrc, "rbxCMP_MA_Target_Src", QString::fromUtf8("對象"), objects, 0);
+    rbxCMP_MA_ValType_Src = new Option_Radio_Group(msrc, "rbxCMP_MA_ValType_Src", QString::fromUtf8("比對數值種類"), values, 0);
+    rbxCMP_MA_Target_Src = new Option_Radio_Group(msrc, "rbxCMP_MA_Target_Src", QString::fromUtf8("對象"), objects, 0);
     edCMP_MA_File_Src = make(new QLineEdit(msrc), "TEdit", "edCMP_MA_File_Src");
     btnCMP_MA_File_Src = button(msrc, "btnCMP_MA_File_Src", QString::fromUtf8("檔案..."));
     for (QWidget* w : std::initializer_list<QWidget*>{rbxCMP_MA_ValType_Src, rbxCMP_MA_Target_Src, edCMP_MA_File_Src,
@@ -332,8 +332,8 @@ void TParaM_Setting_F::Build_Compare_Page()
     auto* mvs = label(tabCMP_Multi_Ax, "palCMP_MA_VS", "VS", "TPanel");
     auto* mdet = make(new QGroupBox(QString::fromUtf8("目標"), tabCMP_Multi_Ax), "TGroupBox", "palCMP_MA_Det");
     auto* mdl = new QVBoxLayout(mdet);
-    rbxCMP_MA_ValType_Det = new Vcl_Radio_Group(mdet, "rbxCMP_MA_ValType_Det", QString::fromUtf8("比對數值種類"), values, 0);
-    rbxCMP_MA_Target_Det = new Vcl_Radio_Group(mdet, "rbxCMP_MA_Target_Det", QString::fromUtf8("對象"), objects, 0);
+    rbxCMP_MA_ValType_Det = new Option_Radio_Group(mdet, "rbxCMP_MA_ValType_Det", QString::fromUtf8("比對數值種類"), values, 0);
+    rbxCMP_MA_Target_Det = new Option_Radio_Group(mdet, "rbxCMP_MA_Target_Det", QString::fromUtf8("對象"), objects, 0);
     btnCMP_MA_File_Det = button(mdet, "btnCMP_MA_File_Det", QString::fromUtf8("檔案..."));
     edCMP_MA_File_Det = make(new QLineEdit(mdet), "TEdit", "edCMP_MA_File_Det");
     for (QWidget* w : std::initializer_list<QWidget*>{rbxCMP_MA_ValType_Det, rbxCMP_MA_Target_Det, btnCMP_MA_File_Det,
@@ -586,7 +586,7 @@ bool TParaM_Setting_F::Get_Cmp_Opt(CPARM_CMP_MA_OPT& rec)
     try {
         rec.Reset();
         ParaM_Cmp_Page_Input in;
-        auto side = [](Vcl_Radio_Group* object, Vcl_Radio_Group* value, QLineEdit* file, QListWidget* axes) {
+        auto side = [](Option_Radio_Group* object, Option_Radio_Group* value, QLineEdit* file, QListWidget* axes) {
             ParaM_Cmp_Side_Input s;
             s.source_index = object->Item_Index();
             s.value_index = value->Item_Index();
@@ -654,7 +654,7 @@ void TParaM_Setting_F::lstbxCpySrcStaClick()
 
 void TParaM_Setting_F::chkbxCpyDetStaClick() { lstbxCpySrcStaClick(); }
 
-void TParaM_Setting_F::Choose_File(QLineEdit* edit, Vcl_Radio_Group* group)
+void TParaM_Setting_F::Choose_File(QLineEdit* edit, Option_Radio_Group* group)
 {
     const QString name = prompt().open_file_name(this, QString(), QString(), QString());
     if (name.isEmpty()) return;

@@ -35,10 +35,10 @@ class QVBoxLayout;
 
 // A radio group: a titled box of radio buttons, one of them chosen. Choosing an item from
 // code runs the change handler, as a user's choice does.
-class Vcl_Radio_Group : public QWidget {
+class Option_Radio_Group : public QWidget {
     Q_OBJECT
 public:
-    Vcl_Radio_Group(QWidget* parent, const char* name, const QString& caption, const QStringList& items, int index);
+    Option_Radio_Group(QWidget* parent, const char* name, const QString& caption, const QStringList& items, int index);
     int Item_Index() const;
     void Set_Item_Index(int index);
     QRadioButton* Item(int index) const;
@@ -155,7 +155,7 @@ public:
     QPushButton* btnOk = nullptr;
     QPushButton* btnCancel = nullptr;
     // read
-    Vcl_Radio_Group* ragReadOpt = nullptr;
+    Option_Radio_Group* ragReadOpt = nullptr;
     QWidget* palReadOpt = nullptr;
     QWidget* palAxisSelection = nullptr;
     QLabel* stCpyHeadAx_Det = nullptr;
@@ -165,7 +165,7 @@ public:
     QLabel* lbHeadAxis = nullptr;
     QListWidget* cklstbxMUnit = nullptr;
     QLabel* lbHeadWriteSection = nullptr;
-    Vcl_Radio_Group* rdgpOption = nullptr;
+    Option_Radio_Group* rdgpOption = nullptr;
     // the unshown same-area copy page
     QWidget* palCopyAxSelection = nullptr;
     QLabel* stCpyHeadAx_Src = nullptr;
@@ -174,7 +174,7 @@ public:
     Vcl_Category_Panel* catPalCpy_Opt1 = nullptr;
     Vcl_Category_Panel* catPalCpy_Opt2 = nullptr;
     Vcl_Category_Panel* catPalCpy_Opt3 = nullptr;
-    Vcl_Radio_Group* radgrpCpySrc = nullptr;
+    Option_Radio_Group* radgrpCpySrc = nullptr;
     QWidget* palCpy = nullptr;
     QPushButton* bbtnFile = nullptr;
     QLineEdit* edCpyFile = nullptr;
@@ -185,26 +185,26 @@ public:
     QListWidget* chkbxCpyDetGrp = nullptr;
     QWidget* palWirteOpt1 = nullptr;
     QWidget* palWirteOpt2 = nullptr;
-    Vcl_Radio_Group* ragpCopyTarget = nullptr;
+    Option_Radio_Group* ragpCopyTarget = nullptr;
     // compare
     QTabWidget* pgcCompare = nullptr;
     QWidget* tabCMP_Diff_Ax = nullptr;
     QWidget* tabCMP_Multi_Ax = nullptr;
     QListWidget* lbxCMP_DA_AxList_Src = nullptr;
-    Vcl_Radio_Group* rgpCMP_DA_SrcValTypeOpt = nullptr;
-    Vcl_Radio_Group* rgpCMP_DA_SrcOpt = nullptr;
+    Option_Radio_Group* rgpCMP_DA_SrcValTypeOpt = nullptr;
+    Option_Radio_Group* rgpCMP_DA_SrcOpt = nullptr;
     QLineEdit* edCMP_DA_File_Src = nullptr;
     QListWidget* lbxCMP_DA_AxList_Det = nullptr;
-    Vcl_Radio_Group* rgpCMP_DA_DetValTypeOpt = nullptr;
-    Vcl_Radio_Group* rgpCMP_DA_DetOpt = nullptr;
+    Option_Radio_Group* rgpCMP_DA_DetValTypeOpt = nullptr;
+    Option_Radio_Group* rgpCMP_DA_DetOpt = nullptr;
     QPushButton* rgbCMP_DA_TargetList = nullptr;
     QLineEdit* edCMP_DA_File_Det = nullptr;
-    Vcl_Radio_Group* rbxCMP_MA_ValType_Src = nullptr;
-    Vcl_Radio_Group* rbxCMP_MA_Target_Src = nullptr;
+    Option_Radio_Group* rbxCMP_MA_ValType_Src = nullptr;
+    Option_Radio_Group* rbxCMP_MA_Target_Src = nullptr;
     QLineEdit* edCMP_MA_File_Src = nullptr;
     QPushButton* btnCMP_MA_File_Src = nullptr;
-    Vcl_Radio_Group* rbxCMP_MA_ValType_Det = nullptr;
-    Vcl_Radio_Group* rbxCMP_MA_Target_Det = nullptr;
+    Option_Radio_Group* rbxCMP_MA_ValType_Det = nullptr;
+    Option_Radio_Group* rbxCMP_MA_Target_Det = nullptr;
     QPushButton* btnCMP_MA_File_Det = nullptr;
     QLineEdit* edCMP_MA_File_Det = nullptr;
     QCheckBox* cbxCMP_MA_AllAx = nullptr;
@@ -227,7 +227,7 @@ private:
     void Set_Height(int h);
     // Runs the open-file dialog and puts the choice into the edit, selecting item 2 of
     // the radio group.
-    void Choose_File(QLineEdit* edit, Vcl_Radio_Group* group);
+    void Choose_File(QLineEdit* edit, Option_Radio_Group* group);
     // Sets every entry of a check list, the way the "all" boxes do.
     static void Check_All(QListWidget* list, bool on);
     // Puts the target-axis panel onto a parent at a place.

@@ -90,7 +90,7 @@ void TParaM_Setting_F::Build_Copy_Pages()
 
     catPalCpy_Opt1 = new Vcl_Category_Panel(tbsCpySet2, "catPalCpy_Opt1", QString::fromUtf8("選擇複製來源"));
     auto* p1 = new QVBoxLayout(catPalCpy_Opt1->Body());
-    radgrpCpySrc = new Vcl_Radio_Group(catPalCpy_Opt1->Body(), "radgrpCpySrc", "",
+    radgrpCpySrc = new Option_Radio_Group(catPalCpy_Opt1->Body(), "radgrpCpySrc", "",
                                        {QString::fromUtf8("目前工作區"), QString::fromUtf8("來自檔案")}, 0);
     radgrpCpySrc->on_click = [this] { radgrpCpySrcClick(); };
     palCpy = make(new QWidget(catPalCpy_Opt1->Body()), "TPanel", "palCpy");
@@ -135,7 +135,7 @@ void TParaM_Setting_F::Build_Copy_Pages()
 
     palWirteOpt2 = make(new QWidget(tbsCpySet2), "TPanel", "palWirteOpt2");
     new QVBoxLayout(palWirteOpt2);
-    ragpCopyTarget = new Vcl_Radio_Group(palWirteOpt2, "ragpCopyTarget", QString::fromUtf8("是否同時寫入到裝置?"),
+    ragpCopyTarget = new Option_Radio_Group(palWirteOpt2, "ragpCopyTarget", QString::fromUtf8("是否同時寫入到裝置?"),
                                          {QString::fromUtf8("只複製不寫入裝置"), QString::fromUtf8("複製後並寫入到裝置")}, 0);
     palWirteOpt2->layout()->addWidget(ragpCopyTarget);
 
