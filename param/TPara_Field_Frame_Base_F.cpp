@@ -11,6 +11,8 @@
 #include "platform/Error.h"
 
 #include <QApplication>
+#include <QFont>
+#include <QLabel>
 #include <QPalette>
 #include <QTimer>
 
@@ -140,4 +142,17 @@ void TPara_Field_Frame_Base_F::Check_Unique_Name(const QWidget* owner, const QSt
     for (const QObject* c : owner->children())
         if (c->objectName() == name && !vcl::vcl_class(c).isEmpty())
             throw platform::app_error("A component named " + name.toStdString() + " already exists.");
+}
+
+QLabel* TPara_Field_Frame_Base_F::Make_Title_Line()
+{
+    auto* title = new QLabel(this);
+    vcl::tag(title, "TStaticText", "stName");
+    title->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(13);
+    font.setBold(true);
+    title->setFont(font);
+    title->setGeometry(0, 0, width(), 22);
+    return title;
 }

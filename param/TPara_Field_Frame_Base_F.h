@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QWidget>
 
+class QLabel;
+
 #include <cstdint>
 #include <string>
 
@@ -66,6 +68,9 @@ public:
     static constexpr QRgb clBtnFace = 0xF0F0F0;
 
 protected:
+    // The title line of the edit and list frames, "stName": at the top, 22 pixels high,
+    // sunken, bold 13-pixel "Segoe UI", as wide as the frame.
+    QLabel* Make_Title_Line();
     // Keeps the record, the field through CPARA_FIELD_ITEM::Copy.
     void Take_Record(const PARA_FIELD_OBJ& obj);
     const CPARA_FIELD_ITEM& Item() const { return ParaField_Obj.Field_Item; }

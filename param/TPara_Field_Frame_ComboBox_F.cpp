@@ -19,14 +19,7 @@ TPara_Field_Frame_ComboBox_F::TPara_Field_Frame_ComboBox_F(QWidget* owner) : TPa
     vcl::tag_frame(this, "TPara_Field_Frame_ComboBox_F", "Para_Field_Frame_ComboBox_F");
     resize(600, 50);
 
-    stName = new QLabel(this);
-    vcl::tag(stName, "TStaticText", "stName");
-    stName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QFont title(QStringLiteral("Segoe UI"));
-    title.setPixelSize(13);
-    title.setBold(true);
-    stName->setFont(title);
-    stName->setGeometry(0, 0, width(), 22);
+    stName = Make_Title_Line();
 
     cmbxItem = new QComboBox(this);
     vcl::tag(cmbxItem, "TComboBox", "cmbxItem");

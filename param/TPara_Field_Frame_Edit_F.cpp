@@ -21,14 +21,7 @@ TPara_Field_Frame_Edit_F::TPara_Field_Frame_Edit_F(QWidget* owner) : TPara_Field
     vcl::tag_frame(this, "TPara_Field_Frame_Edit_F", "Para_Field_Frame_Edit_F");
     resize(473, 50);
 
-    stName = new QLabel(this);
-    vcl::tag(stName, "TStaticText", "stName");
-    stName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    QFont title(QStringLiteral("Segoe UI"));
-    title.setPixelSize(13);
-    title.setBold(true);
-    stName->setFont(title);
-    stName->setGeometry(0, 0, width(), 22);
+    stName = Make_Title_Line();
 
     Edit1 = new QLineEdit(this);
     vcl::tag(Edit1, "TEdit", "Edit1");

@@ -323,7 +323,7 @@ TEST_F(PasswordPage, ResetNeedsAnExplicitYesAndAUnit)
     }
     EXPECT_TRUE(seen);
     EXPECT_EQ(rec.messages, std::vector<std::string>{done});
-    // Without a unit (no data set) Yes is refused; a device whose specification disables
+    // Without a unit (no data set) Yes is refused; a device whose DEVICE_SPEC disables
     // the password tool asks and then does nothing.
     rec.messages.clear();
     ST_PARA_DLG_OPT no_unit{&dev, nullptr, 0};
