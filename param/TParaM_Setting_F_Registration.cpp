@@ -3,10 +3,12 @@
 
 #include "app/Modal_Prompt.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/TParaM_PHelper_F.h"
 #include "param/TParaM_Setting_F.h"
 
 Para_Editor_Dialog_Forms::~Para_Editor_Dialog_Forms()
 {
+    Free_Helper();
     if (!dialog_) return;
     // A dialog still showing is freed once its modal loop has ended.
     if (dialog_->isVisible()) dialog_->deleteLater();
@@ -39,3 +41,16 @@ bool Para_Editor_Dialog_Forms::Dialog_Get_Load_Option(bool& read_now, bool& ask)
 }
 
 bool Para_Editor_Dialog_Forms::Dialog_Save_Load_Option() { return dialog_ && dialog_->Save_Load_Option(); }
+
+bool Para_Editor_Dialog_Forms::Create_Helper(DEVICE_APP& device)
+{
+    helper_device_ = &device;
+    return TParaM_PHelper_F::Of_Device(&device) != nullptr;
+}
+
+bool Para_Editor_Dialog_Forms::Free_Helper()
+{
+    if (helper_device_) TParaM_PHelper_F::Free_Of_Device(helper_device_);
+    helper_device_ = nullptr;
+    return true;
+}

@@ -1,7 +1,8 @@
-// The option dialog's share of a device's parameter-editor registration: the parameter
-// system's dialog calls, each a line over the device's TParaM_Setting_F. The dialog is
-// made once, owned by the main window, and shown modally through the modal-prompt seam.
-// The editor's registration derives from this and adds the editor's own calls.
+// The dialogs' share of a device's parameter-editor registration: the parameter system's
+// dialog calls, each a line over the device's TParaM_Setting_F, and its helper calls over
+// the device's setting helper (TParaM_PHelper_F). The dialog is made once, owned by the
+// main window, and shown modally through the modal-prompt seam. The editor's registration
+// derives from this and adds the editor's own calls.
 #pragma once
 #include "device/Device_Form_Registry.h"
 
@@ -21,6 +22,9 @@ public:
     int Dialog_Ask_Load(DEVICE_APP& device, CParaM_Worker* ds) override;
     bool Dialog_Get_Load_Option(bool& read_now, bool& ask) override;
     bool Dialog_Save_Load_Option() override;
+    // The device's setting helper, made hidden once; freed with the registration.
+    bool Create_Helper(DEVICE_APP& device) override;
+    bool Free_Helper() override;
 
     // The dialog, or null before Create_Dialog.
     TParaM_Setting_F* Dialog() const { return dialog_.data(); }
@@ -30,4 +34,5 @@ public:
 
 private:
     QPointer<TParaM_Setting_F> dialog_;
+    const DEVICE_APP* helper_device_ = nullptr;
 };

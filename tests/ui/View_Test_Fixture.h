@@ -21,7 +21,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/TPara_Field_View_F.h"
 #include "tests/support/Recording_Ui.h"
-#include "tests/support/Test_Sync.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QApplication>
 #include <QString>
@@ -145,28 +145,7 @@ public:
     CParaM_MUnit* unit = nullptr;
 };
 
-// A thread that holds a data set's action lock, as a worker thread's action does, until
-// the holder is destroyed.
-class Set_Holder {
-public:
-    explicit Set_Holder(const CParaM_Worker& set)
-    {
-        thread = std::thread([this, &set] {
-            std::lock_guard lk(set.Action_Lock());
-            gate.enter_and_wait();
-        });
-        gate.wait_inside();
-    }
-    ~Set_Holder()
-    {
-        gate.release();
-        thread.join();
-    }
-
-private:
-    testsupport::Gate gate;
-    std::thread thread;
-};
+using testsupport::Set_Holder;
 
 class View_Test : public App_Fixture {
 protected:

@@ -1,0 +1,12 @@
+// The page class of each page slot of the setting helper. Slots 9 to 11 (the hidden
+// groups and the motor group) have no page.
+#include "param/TParaM_PHelper_F.h"
+
+#include "param/TParaM_Helper_Page_Base_F.h"
+
+TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
+{
+    switch (slot) {
+    default: (void)owner; return nullptr;
+    }
+}
