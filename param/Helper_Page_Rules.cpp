@@ -57,6 +57,13 @@ std::optional<int64_t> Colon_Number(std::string_view text)
     return decimal(trim(text.substr(0, colon)));
 }
 
+std::optional<uint32_t> Field_Number(std::string_view text, Field f)
+{
+    const std::optional<int64_t> n = Parse_Number(text);
+    if (!n || !Fits(f, *n)) return std::nullopt;
+    return uint32_t(*n);
+}
+
 uint32_t Compose(uint32_t shown, std::initializer_list<Part> parts)
 {
     uint32_t v = shown;

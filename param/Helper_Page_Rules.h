@@ -64,4 +64,17 @@ uint32_t Compose(uint32_t shown, std::initializer_list<Part> parts);
 // The low 32 bits of a 64-bit value as a parameter register holds them.
 constexpr uint32_t Low32(int64_t v) { return uint32_t(uint64_t(v) & 0xFFFFFFFFu); }
 
+// The position of the item that stands for a field value x in a list or radio group whose
+// items are the values 0 to count - 1: x itself, or -1 when no item stands for it.
+constexpr int Item_Of(uint32_t x, int count) { return count > 0 && x < uint32_t(count) ? int(x) : -1; }
+// What a list or radio group of `count` items gives a composition: its chosen position,
+// or no value (the field keeps its bits) when nothing, or nothing it has, is chosen.
+constexpr std::optional<uint32_t> Chosen(int position, int count)
+{
+    return position >= 0 && position < count ? std::optional<uint32_t>(uint32_t(position)) : std::nullopt;
+}
+// A number typed into an edit that stands for a field: the number when it is one and fits
+// the field; empty when it is no number or lies outside the field (refused).
+std::optional<uint32_t> Field_Number(std::string_view text, Field f);
+
 } // namespace helper_page

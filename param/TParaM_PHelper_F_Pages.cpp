@@ -3,10 +3,16 @@
 #include "param/TParaM_PHelper_F.h"
 
 #include "param/TParaM_Helper_Page_Base_F.h"
+#include "param/TParaM_Helper_Page_G3_F.h"
+#include "param/TParaM_Helper_Page_G6_F.h"
+#include "param/TParaM_Helper_Page_G8_F.h"
 
 TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
 {
     switch (slot) {
+    case 3: return new TParaM_Helper_Page_G3_F(owner);
+    case 6: return new TParaM_Helper_Page_G6_F(owner);
+    case 8: return new TParaM_Helper_Page_G8_F(owner);
     default: (void)owner; return nullptr;
     }
 }
