@@ -4,6 +4,7 @@
 
 #include "param/TParaM_Helper_Page_Base_F.h"
 #include "param/TParaM_Helper_Page_G3_F.h"
+#include "param/TParaM_Helper_Page_G5_F.h"
 #include "param/TParaM_Helper_Page_G6_F.h"
 #include "param/TParaM_Helper_Page_G8_F.h"
 
@@ -11,6 +12,7 @@ TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
 {
     switch (slot) {
     case 3: return new TParaM_Helper_Page_G3_F(owner);
+    case 5: return new TParaM_Helper_Page_G5_F(owner);
     case 6: return new TParaM_Helper_Page_G6_F(owner);
     case 8: return new TParaM_Helper_Page_G8_F(owner);
     default: (void)owner; return nullptr;
