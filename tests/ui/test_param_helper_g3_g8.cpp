@@ -16,6 +16,8 @@
 
 using namespace helper_test;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 // A user's choice in a list: its selection and the signal the page listens to.
@@ -76,8 +78,12 @@ TEST_F(HelperPageG3, P301ShowsTheDigitsOfItsDriveKindAndComposesThemAlone)
             EXPECT_EQ(p->cbP301Y->isVisibleTo(p), c.y_shown);
             EXPECT_EQ(p->stP301Y->isVisibleTo(p), c.y_shown);
             EXPECT_EQ(p->cbP301Z->isVisibleTo(p), c.z_shown);
-            if (c.y_shown) EXPECT_EQ(p->cbP301Y->currentIndex(), int(c.shown >> 4 & 0xF));
-            if (c.z_shown) EXPECT_EQ(p->cbP301Z->currentIndex(), int(c.shown >> 8 & 0xF));
+            if (c.y_shown) {
+                EXPECT_EQ(p->cbP301Y->currentIndex(), int(c.shown >> 4 & 0xF));
+            }
+            if (c.z_shown) {
+                EXPECT_EQ(p->cbP301Z->currentIndex(), int(c.shown >> 8 & 0xF));
+            }
             EXPECT_EQ(p->cbP301X->itemText(5), "5 : 115200");
             choose(p->findChild<QComboBox*>(c.list), c.item);
             h.bbOK->click();

@@ -17,6 +17,8 @@
 
 using namespace helper_test;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 void choose(QComboBox* list, int index)
