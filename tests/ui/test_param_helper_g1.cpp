@@ -6,6 +6,7 @@
 #include "Helper_Test_Fixture.h"
 
 #include "app/Vcl_Radio_Group.h"
+#include "Communication/BASE_COMM.h"
 #include "param/TParaM_Helper_Page_G1_F.h"
 
 #include <QComboBox>
@@ -428,6 +429,35 @@ TEST_F(HelperG1, AGearSetThatFailsACheckWritesNothing)
     }
 }
 
+TEST_F(HelperG1, GearRatioLimitsAreTheSeriesOwn)
+{
+    // Vel allows 1 ~ 262144, Tav 0.02 ~ 25600.
+    struct Case {
+        int16_t series;
+        const char* m;   // over numerators of 20
+        bool taken;
+    };
+    const Case cases[] = {{7, "40", false}, {4, "40", true}, {4, "1000", true}, {4, "1001", false}, {7, "1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.m) + " on series " + std::to_string(c.series));
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, c.series, 0);
+        dev->SetDevInf(inf);
+        Set_Gear(16, 10, 16, 16, 16);
+        rec.messages.clear();
+        const int r = Open(1, 45, [&](TParaM_PHelper_F& h) {
+            TParaM_Helper_Page_G1_F& p = *Page();
+            Gear_Texts(p, {"20", c.m, "20", "20", "20"});
+            EXPECT_EQ(p.stValG1->property("outside_limits").toBool(), !c.taken);
+            h.bbOK->click();
+            if (!c.taken) h.done(2);
+        });
+        EXPECT_EQ(r, c.taken ? mr::Ok : mr::Cancel);
+        EXPECT_EQ(Value(1, 45), c.taken ? std::stoll(c.m) : 10);
+        EXPECT_EQ(rec.messages.empty(), c.taken);
+    }
+}
+
 TEST_F(HelperG1, AReadOnlyNumeratorIsHiddenNeitherCheckedNorWritten)
 {
     ASSERT_TRUE(Go_On_Line());
@@ -497,11 +527,11 @@ TEST_F(HelperG1, OpeningThePageSendsNoRequest)
     EXPECT_EQ(Requests(), 0u);
 }
 
-// A Kip drive: the data set's unit and the gear writes are addressed to the axis's own
-// station.
+// A Kip drive, linked through its control module (station 200) with a drive-module axis at
+// station 5: the data set's unit and the gear writes are the axis's own.
 class HelperG1Kip : public HelperG1 {
 protected:
-    static constexpr int kAxis = kStation;
+    static constexpr uint8_t kAxis = 5;
     int Port() const override { return 965; }
     void SetUp() override
     {
@@ -518,6 +548,16 @@ protected:
         ds = std::move(set);
         helper->Set_Worker(ds.get());
     }
+    // The link alone: a Kip drive's connect over a serial line first spends its retries
+    // on the serial housekeeping of stations nobody answers at.
+    bool Link_Up()
+    {
+        if (!dev->CreateComm(1)) return false;
+        dev->Set_Station(200);
+        const bool ok = dev->Get_Comm()->InitCom(Port(), dev->ComInf.nBaud, dev->ComInf.nPtrl);
+        drive.clear_log();
+        return ok;
+    }
     int Open_Axis(int group, int index, const std::function<void(TParaM_PHelper_F&)>& act)
     {
         prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) { act(static_cast<TParaM_PHelper_F&>(d)); });
@@ -528,7 +568,7 @@ protected:
 
 TEST_F(HelperG1Kip, GearSetIsWrittenAtTheAxisStation)
 {
-    ASSERT_TRUE(Go_On_Line()) << dev->Get_Last_Error();
+    ASSERT_TRUE(Link_Up()) << dev->Get_Last_Error();
     Set_Gear(16, 10, 16, 16, 16);
     const int r = Open_Axis(2, 60, [&](TParaM_PHelper_F& h) {
         Gear_Texts(*Page(), {"32", "10", "20", "30", "40"});
@@ -541,6 +581,7 @@ TEST_F(HelperG1Kip, GearSetIsWrittenAtTheAxisStation)
             EXPECT_EQ(q.station, kAxis);
         }
     }
-    EXPECT_EQ(Drive(1, 44), 32);
-    EXPECT_EQ(Drive(2, 62), 40);
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(drive.model().param(kAxis, 1, 44), 32);
+    EXPECT_EQ(drive.model().param(kAxis, 2, 62), 40);
 }
