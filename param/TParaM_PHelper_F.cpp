@@ -347,13 +347,8 @@ int TParaM_PHelper_F::Open_Helper(DEVICE_APP* device, int32_t station, int32_t g
         const bool writable = target && !target->Is_Read_Only();
         bbWrite->setVisible(writable);
         edVal->setEnabled(writable);
-        if (!page || state == 2) {
-            pcPages->setCurrentWidget(tsNone);
-            if (!page) {
-                edVal->setEnabled(true);
-                edVal->setReadOnly(false);
-            }
-        }
+        if (!page || state == 2) pcPages->setCurrentWidget(tsNone);
+        if (!page) edVal->setReadOnly(false);
         Navigate_Help(station, group, index);
         guard.Release();
         return prompt().exec_dialog(*this);
@@ -469,6 +464,8 @@ void TParaM_PHelper_F::Show_Help_Panel()
     const bool shown = Help_Panel_Shown();
     btnShowHtml->setText(shown ? QStringLiteral("collapse <<<") : QStringLiteral("Expand >>>"));
     palMainRight->setVisible(shown);
+    // The layout's minimum follows the panel before the width changes.
+    if (layout()) layout()->activate();
     resize(palMainLeft->width() + (shown ? Help_Width + 20 : 20), height());
 }
 
