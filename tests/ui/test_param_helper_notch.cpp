@@ -9,6 +9,7 @@
 #include "app/Help_Service.h"
 #include "device/Help_Docs.h"
 #include "param/TParaM_Helper_Page_Notch_F.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -39,10 +40,10 @@ std::vector<std::pair<int, int>> Group2(std::initializer_list<int> indices)
 // The layout word gives notch 1 a "Manual" box.
 bool Layout_Has_Box(int word) { return ((word >> 4) & 0xF) >= 1; }
 
+// A line of the message pane (after its time stamp) holds the text.
 bool Has_Line(const std::vector<std::string>& pane, const std::string& text)
 {
-    return std::any_of(pane.begin(), pane.end(),
-                       [&](const std::string& l) { return l.size() >= text.size() && l.compare(l.size() - text.size(), text.size(), text) == 0; });
+    return std::any_of(pane.begin(), pane.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; });
 }
 
 } // namespace
@@ -413,6 +414,52 @@ TEST_F(HelperNotch, ARefusedP247GivesFalseWithTheDrivesReasonAndNoOkLine)
     EXPECT_EQ(Drive(2, 47), 0);
     // The edits went before it.
     EXPECT_EQ(Writes().size(), 16u);
+}
+
+TEST_F(HelperNotch, AnEditTheDriveRefusesIsReportedAndTheOthersAndP247StillGo)
+{
+    Layout(0x555);
+    ASSERT_TRUE(Go_On_Line());
+    ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
+    Edit(44)->setText("9");
+    Edit(46)->setText("8");
+    sim::Fault_Spec f;
+    f.kind = sim::Fault::Refuse_Write;
+    f.code = 4;
+    f.group = 2;
+    f.index = 44;
+    drive.inject(f);
+    rec.pane.clear();
+    EXPECT_FALSE(page->Update_Notch_Paras(dev, 0, true));
+    EXPECT_NE(page->Get_Last_Error().find("P2.044"), std::string::npos) << page->Get_Last_Error();
+    EXPECT_EQ(Writes(), Group2({95, 23, 24, 43, 44, 96, 45, 46, 97, 98, 99, 100, 101, 102, 103, 47}));
+    EXPECT_EQ(Drive(2, 44), 144);
+    // The work area keeps what the drive lacks, marked.
+    EXPECT_EQ(Value(2, 44), 9);
+    EXPECT_TRUE(Item(2, 44)->Is_Modified());
+    EXPECT_EQ(Drive(2, 46), 8);
+    EXPECT_TRUE(Has_Line(rec.pane, "OK Para(2, 47) value="));
+}
+
+TEST_F(HelperNotch, WhileTheWorkerThreadHoldsTheSetNothingIsShownOrApplied)
+{
+    Layout(0x555);
+    ASSERT_TRUE(Go_On_Line());
+    ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
+    Edit(43)->setText("999");
+    Set(2, 23, 555);
+    {
+        testsupport::Set_Holder holder(*ds);
+        drive.clear_log();
+        for (const bool write : {false, true}) {
+            EXPECT_FALSE(page->Update_Notch_Paras(dev, 0, write)) << write;
+            EXPECT_EQ(page->Get_Last_Error(), TPara_Wizard_Base_F::Data_Set_Busy_Text());
+        }
+        EXPECT_FALSE(page->Show_Notch_Paras(dev, 0));
+        EXPECT_EQ(Requests(), 0u);
+    }
+    EXPECT_EQ(Value(2, 43), 143);
+    EXPECT_EQ(Edit(23)->text(), "123");
 }
 
 TEST_F(HelperNotch, OffLineWritesAreRefusedWithoutARequest)
