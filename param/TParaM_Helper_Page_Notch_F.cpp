@@ -268,16 +268,13 @@ bool TParaM_Helper_Page_Notch_F::Show_Notch_Paras(DEVICE_APP* device, int32_t st
 // ---------------- applying ----------------
 QList<QLineEdit*> TParaM_Helper_Page_Notch_F::Applied_Edits() const
 {
+    // The model's notches in the page's order; a notch whose "Manual" box is clear still
+    // applies its edits, which show the values held. An edit the page does not show (the
+    // layout changed since the showing) is left alone.
     QList<QLineEdit*> out;
-    for (const Notch_Controls& n : Notches) {
-        if (!n.palN->isVisibleTo(this)) continue;
-        // The box's edits in their order, hidden width edits left out; a notch whose
-        // "Manual" box is clear still applies its edits, which show the values held.
-        for (QObject* child : n.gbxNotchFilter->children()) {
-            auto* e = qobject_cast<QLineEdit*>(child);
-            if (e && e->isVisibleTo(this)) out << e;
-        }
-    }
+    if (!pDevice) return out;
+    for (int index : helper_notch::Applied_Indices(helper_notch::Layout_Of(pDevice->Spec_Tune.Notch_Size)))
+        if (QLineEdit* e = Edit_Of(index); e && e->isVisibleTo(this)) out << e;
     return out;
 }
 

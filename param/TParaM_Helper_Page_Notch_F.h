@@ -70,8 +70,9 @@ private:
     void Build_Notch(int k, QWidget* parent, int top);
     // A "Manual" box of notch k changed (by the user or by code).
     void cbNotchFilterClick(int k);
-    // The edits of the shown notches, in the page's order: notch 1 width, frequency and
-    // depth, the others frequency, depth and width; hidden width edits left out.
+    // The edits of the model's notches, in the page's order (Applied_Indices of the rules):
+    // notch 1 width, frequency and depth, the others frequency, depth and width; hidden
+    // width edits and panels left out.
     QList<QLineEdit*> Applied_Edits() const;
     // Converts and range-checks every applied edit; false with the reason in
     // strLast_Error at the first that fails. The caller holds the data-set guard.
