@@ -423,15 +423,21 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
 void TParaM_PHelper_F::Button_Click(QPushButton* button, bool write)
 {
     try {
-        CParaM_DS_Guard guard(pWorker);
-        if (!guard) {
-            MyShowMessage(TPara_Wizard_Base_F::Data_Set_Busy_Text(), "");
-            return;
-        }
         TParaM_Helper_Page_Base_F* page = Get_Page(nPageGroup);
         const int32_t mode = page ? page->nUpdateMode : 0;
-        const bool ok = Apply_Value(write);
-        guard.Release();
+        bool ok = false;
+        {
+            CParaM_DS_Guard guard(pWorker);
+            if (!guard) {
+                guard.Release();
+                MyShowMessage(TPara_Wizard_Base_F::Data_Set_Busy_Text(), "");
+                return;
+            }
+            if (mode == 0) ok = Apply_Value(write);
+        }
+        // A page that applies a whole set holds the set's guard itself and lets it go
+        // before any box it shows.
+        if (mode != 0) ok = Apply_Value(write);
         if (!ok) {
             if (mode == 1 || mode == 2)
                 MyShowMessage("Update Notch parameters failed!", sApplyError);
