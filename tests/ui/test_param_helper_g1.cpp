@@ -76,8 +76,6 @@ protected:
     }
     using Gear_Writes = std::vector<std::pair<int, int>>;
     const Gear_Writes kAllFive = {{1, 44}, {1, 45}, {2, 60}, {2, 61}, {2, 62}};
-    // Refuses chosen writes before the drive's commands; torn down after the drive stops.
-    sim::Sim_Missing missing{&cmds};
 };
 
 TEST_F(HelperG1, P100ShowsTheFilterAndUAndComposesFromTheShownValue)
@@ -480,7 +478,6 @@ TEST_F(HelperG1, AGearWriteTheDriveRefusesStopsTheSetAndKeepsThatParameter)
     {
         std::lock_guard lk(drive.lock());
         missing.refuse(kStation, 2, 60, sim::Sim_Missing::Write);
-        drive.model().hook = &missing;
     }
     ASSERT_TRUE(Go_On_Line());
     Set_Gear(16, 10, 16, 16, 16);
