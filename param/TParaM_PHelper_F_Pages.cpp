@@ -3,6 +3,7 @@
 #include "param/TParaM_PHelper_F.h"
 
 #include "param/TParaM_Helper_Page_Base_F.h"
+#include "param/TParaM_Helper_Page_G1_F.h"
 #include "param/TParaM_Helper_Page_G3_F.h"
 #include "param/TParaM_Helper_Page_G5_F.h"
 #include "param/TParaM_Helper_Page_G6_F.h"
@@ -11,6 +12,7 @@
 TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
 {
     switch (slot) {
+    case 1: return new TParaM_Helper_Page_G1_F(owner);
     case 3: return new TParaM_Helper_Page_G3_F(owner);
     case 5: return new TParaM_Helper_Page_G5_F(owner);
     case 6: return new TParaM_Helper_Page_G6_F(owner);

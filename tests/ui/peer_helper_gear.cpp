@@ -1,0 +1,79 @@
+// The setting helper's gear set against an independent Modbus RTU server (pymodbus, a
+// separate process on one end of a socat pseudo-terminal pair) holding a drive's
+// registers: after "Write To Servo" P1.044, P1.045 and P2.060 to P2.062 hold the typed
+// numbers in holding registers group * 256 + index * 2, low word first.
+#include "Helper_Test_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/IniCfg.h"
+#include "param/TParaM_Helper_Page_G1_F.h"
+#include "platform/IniFile.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QPushButton>
+
+#include <filesystem>
+#include <string>
+
+using namespace helper_test;
+namespace fs = std::filesystem;
+
+class HelperGearPeer : public Helper_Fixture {
+protected:
+    int Port() const override { return 966; }
+    std::vector<Para_Def> Records() const override
+    {
+        return {{1, 44, U32, 0, 1, 536870911, 16},
+                {1, 45, U32, 0, 1, 2147483647, 10},
+                {2, 60, U32, 0, 1, 536870911, 16},
+                {2, 61, U32, 0, 1, 536870911, 16},
+                {2, 62, U32, 0, 1, 536870911, 16}};
+    }
+};
+
+TEST_F(HelperGearPeer, WriteToServoPutsTheGearSetIntoAPymodbusRtuServer)
+{
+    testsupport::Temp_Dir dir;
+    const std::string a = (dir / "a").string(), b = (dir / "b").string();
+    testsupport::Peer_Process socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
+    ASSERT_TRUE(socat.wait_until([&] { return fs::exists(a) && fs::exists(b); }, "the pseudo-terminal pair"));
+    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
+    testsupport::Peer_Process py({"/usr/bin/python3", script, a});
+    std::string line;
+    ASSERT_TRUE(py.wait_line(line));
+    ASSERT_EQ(line, "ready");
+
+    // The device's port number now names the server's end; the server answers as station 1.
+    platform::register_port_path(Port(), b);
+    IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), b);
+    ASSERT_TRUE(dev->CreateComm(1));
+    dev->Set_Station(1);
+    ASSERT_TRUE(dev->Get_Comm()->InitCom(Port(), 5, 6)) << dev->Get_Last_Error();
+
+    const int r = Open(1, 45, [&](TParaM_PHelper_F& h) {
+        auto* p = Page_Of<TParaM_Helper_Page_G1_F>(1);
+        p->edP144->setText("131072");
+        p->edP145->setText("10");
+        p->edP260->setText("70000");
+        p->edP261->setText("30");
+        p->edP262->setText("40");
+        h.bbWrite->click();
+    });
+    EXPECT_EQ(r, mr::Ok) << Last_Message();
+
+    struct Expect {
+        int group, index;
+        uint32_t value;
+    };
+    for (const Expect& e : {Expect{1, 44, 131072}, Expect{1, 45, 10}, Expect{2, 60, 70000}, Expect{2, 61, 30},
+                            Expect{2, 62, 40}}) {
+        SCOPED_TRACE(e.index);
+        uint16_t regs[2] = {0xAAAA, 0xAAAA};
+        // A raw read by address, apart from the parameter path that wrote them.
+        ASSERT_TRUE(dev->CMD_Read_By_Addr(0, e.group * 256 + e.index * 2, 2, regs)) << dev->Get_Last_Error();
+        EXPECT_EQ(regs[0], e.value & 0xFFFF);
+        EXPECT_EQ(regs[1], e.value >> 16);
+    }
+    dev->FreeComm();
+}
