@@ -2,6 +2,7 @@
 #include "param/TParaM_Helper_Page_G3_F.h"
 
 #include "app/IniCfg_Caption.h"
+#include "param/TParaM_Helper_Page_Scroll.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_Item.h"
@@ -63,12 +64,11 @@ TParaM_Helper_Page_G3_F::TParaM_Helper_Page_G3_F(QWidget* owner) : TParaM_Helper
     vcl::tag_form(this, "TForm", QStringLiteral("ParaM_Helper_Page_G3_F"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    pcPages = new QStackedWidget(this);
-    vcl::tag(pcPages, "TPageControl", QStringLiteral("pcPages"));
-    lay->addWidget(pcPages);
+    pcPages = Make_Scrolled_Sheets(this, lay, "pcPages");
     Build_P300();
     Build_P309();
     Build_P318();
+    Fit_Shown_Sheet(pcPages);
 }
 
 TParaM_Helper_Page_G3_F::~TParaM_Helper_Page_G3_F() = default;

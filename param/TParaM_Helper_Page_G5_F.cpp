@@ -2,6 +2,7 @@
 #include "param/TParaM_Helper_Page_G5_F.h"
 
 #include "app/IniCfg_Caption.h"
+#include "param/TParaM_Helper_Page_Scroll.h"
 #include "app/Vcl_Radio_Group.h"
 
 #include <QCheckBox>
@@ -79,9 +80,7 @@ TParaM_Helper_Page_G5_F::TParaM_Helper_Page_G5_F(QWidget* owner) : TParaM_Helper
     vcl::tag_form(this, "TForm", QStringLiteral("ParaM_Helper_Page_G5_F"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    pcPages = new QStackedWidget(this);
-    vcl::tag(pcPages, "TPageControl", QStringLiteral("pcPages"));
-    lay->addWidget(pcPages);
+    pcPages = Make_Scrolled_Sheets(this, lay, "pcPages");
     Build_P503();
     Build_P504();
     Build_P515();
@@ -90,6 +89,7 @@ TParaM_Helper_Page_G5_F::TParaM_Helper_Page_G5_F(QWidget* owner) : TParaM_Helper
     Build_P588();
     Build_P593();
     Build_P598();
+    Fit_Shown_Sheet(pcPages);
 }
 
 TParaM_Helper_Page_G5_F::~TParaM_Helper_Page_G5_F() = default;

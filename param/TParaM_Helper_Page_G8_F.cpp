@@ -2,6 +2,7 @@
 #include "param/TParaM_Helper_Page_G8_F.h"
 
 #include "app/IniCfg_Caption.h"
+#include "param/TParaM_Helper_Page_Scroll.h"
 #include "param/CParaM_Item.h"
 #include "param/Helper_Page_G3_Rules.h"
 
@@ -40,9 +41,7 @@ TParaM_Helper_Page_G8_F::TParaM_Helper_Page_G8_F(QWidget* owner) : TParaM_Helper
     vcl::tag_form(this, "TForm", QStringLiteral("ParaM_Helper_Page_G8_F"));
     auto* lay = new QVBoxLayout(this);
     lay->setContentsMargins(0, 0, 0, 0);
-    pcPages = new QStackedWidget(this);
-    vcl::tag(pcPages, "TPageControl", QStringLiteral("pcPages"));
-    lay->addWidget(pcPages);
+    pcPages = Make_Scrolled_Sheets(this, lay, "pcPages");
 
     tsP803 = make_sheet(pcPages, "tsP803");
     auto* l803 = new QVBoxLayout(tsP803);
@@ -68,6 +67,7 @@ TParaM_Helper_Page_G8_F::TParaM_Helper_Page_G8_F(QWidget* owner) : TParaM_Helper
     l805->addWidget(CbxP805);
     l805->addStretch(1);
     connect(CbxP805, &QComboBox::activated, this, [this](int) { CbxP805Change(); });
+    Fit_Shown_Sheet(pcPages);
 }
 
 TParaM_Helper_Page_G8_F::~TParaM_Helper_Page_G8_F() = default;

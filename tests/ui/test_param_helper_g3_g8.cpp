@@ -174,6 +174,8 @@ TEST_F(HelperPageG3, P318KeepsTheReservedDigitsAndOtherParametersGetNoPage)
     const int r = Open(3, 18, [&](TParaM_PHelper_F& h) {
         TParaM_Helper_Page_G3_F* p = Page();
         EXPECT_EQ(p->pcPages->currentWidget(), p->tsP318);
+        // The tall sheet scrolls inside the page; the window keeps its height.
+        EXPECT_EQ(h.height(), 429);
         EXPECT_EQ(p->radgrpP318_X->ItemIndex(), 1);
         EXPECT_EQ(p->radgrpP318_Z->ItemIndex(), 2);
         EXPECT_EQ(p->radgrpP318_A->ItemIndex(), 1);

@@ -160,6 +160,7 @@ TEST_F(HelperPageG5, P588ShowsItsDisengageBoxesAndComposesTheSameValueBack)
         const int r = Open(5, 88, [&](TParaM_PHelper_F& h) {
             TParaM_Helper_Page_G5_F* p = Page();
             EXPECT_EQ(p->pcPages->currentWidget(), p->tsP588);
+            EXPECT_EQ(h.height(), 429);   // the sheet scrolls inside the page
             EXPECT_EQ(p->cbP588_BA->count(), 9);
             EXPECT_EQ(p->cbP588_BA->itemText(0), "0:N/A");
             EXPECT_EQ(p->cbP588_BA->itemText(8), "PR#8");
