@@ -240,6 +240,10 @@ int32_t TParaM_Helper_Page_G0_F::Show_Para_Page(int32_t station, int32_t group, 
     nGroupID = group;
     nParaIndex = index;
     nServed = Served::None;
+    // The lists hold data, not captions, and are refilled below: emptied first, the caption
+    // loader does not rewrite their items for nothing.
+    for (QComboBox* b : {cbItemsX, cbItemsY, cbChannel1Axis, cbChannel2Axis, cbItems3, cbItems4, cbItems5, cbItems6})
+        b->clear();
     Load_Page_Caption();
     Take_Item(station, group, index);
 

@@ -43,10 +43,14 @@ std::vector<std::string> Alarm_Sections()
     return IniCfg::pAlarmInfIni ? IniCfg::pAlarmInfIni->ReadSections() : std::vector<std::string>{};
 }
 
+// A section's "HEX" value is read once: a missing one gives the text's and the code's
+// defaults.
 Alarm_Texts Read_Alarm(const std::string& section)
 {
-    return {IniCfg::Read_AlarmInf(section, "HEX", "[]"), IniCfg::Read_AlarmInf(section, "HEX", "AL001"),
-            IniCfg::Get_Alarm_Text(section, "Name", "")};
+    static const std::string missing(1, '\x01');
+    const std::string hex = IniCfg::Read_AlarmInf(section, "HEX", missing);
+    const bool found = hex != missing;
+    return {found ? hex : "[]", found ? hex : "AL001", IniCfg::Get_Alarm_Text(section, "Name", "")};
 }
 
 } // namespace
@@ -73,6 +77,7 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
     // Alarms: the memo holds the file's section names as read; the lists are display only.
     Memo1 = named(new QPlainTextEdit(tsP400), "TMemo", "Memo1");
     Memo1->setReadOnly(true);
+    Memo1->setUndoRedoEnabled(false);
     Memo1->setGeometry(8, 120, 200, 100);
     Memo1->setVisible(false);
     stP400L = named(new QLabel(QStringLiteral("Low Word :"), tsP400), "TLabel", "stP400L");
@@ -83,6 +88,8 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
     stP400H->setGeometry(8, 55, 100, 20);
     cbP400H = named(new QComboBox(tsP400), "TComboBox", "cbP400H");
     cbP400H->setGeometry(110, 52, 420, 24);
+    // Both lists hold the same alarms, each with its own selection: one set of items.
+    cbP400H->setModel(cbP400L->model());
 
     rgP405 = new Vcl_Radio_Group(QStringLiteral("rgP405"), QString(),
                                  {QStringLiteral("0 : Stop Jog"), QStringLiteral("1~5000 : Jog Speed"),
@@ -130,6 +137,10 @@ int32_t TParaM_Helper_Page_G4_F::Show_Para_Page(int32_t station, int32_t group, 
         nGroupID = group;
         nParaIndex = index;
         Take_Item(station, group, index);
+        // The alarm lists hold data, not captions, and are rebuilt below: emptied first, the
+        // caption loader does not rewrite thousands of items for nothing.
+        cbP400L->clear();
+        cbP400H->clear();
         Load_Page_Caption();
         nServed = Serves(group, index);
         if (nServed == Served::None || !pParaItem) return 2;
@@ -172,7 +183,6 @@ bool TParaM_Helper_Page_G4_F::Show_Alarms()
     for (const std::string& s : sections) lines << q(s);
     Memo1->setPlainText(lines.join(QLatin1Char('\n')));
     cbP400L->addItem(QString::fromLatin1(No_Alarm_Text()));
-    cbP400H->addItem(QString::fromLatin1(No_Alarm_Text()));
 
     const std::string model = pDevice ? pDevice->Alarm_Lang_Section_Name : std::string();
     const Alarm_List list = Build_Alarm_List(sections, model, Read_Alarm);
@@ -182,7 +192,6 @@ bool TParaM_Helper_Page_G4_F::Show_Alarms()
     texts.reserve(qsizetype(list.entries.size()));
     for (const Alarm_Entry& e : list.entries) texts << q(e.text);
     cbP400L->addItems(texts);
-    cbP400H->addItems(texts);
 
     const Alarm_Positions pos = Match_Alarms(list.entries, helper_page::Low32(pParaItem->Get_Value_Raw()));
     cbP400L->setCurrentIndex(pos.low);
