@@ -347,13 +347,8 @@ int TParaM_PHelper_F::Open_Helper(DEVICE_APP* device, int32_t station, int32_t g
         const bool writable = target && !target->Is_Read_Only();
         bbWrite->setVisible(writable);
         edVal->setEnabled(writable);
-        if (!page || state == 2) {
-            pcPages->setCurrentWidget(tsNone);
-            if (!page) {
-                edVal->setEnabled(true);
-                edVal->setReadOnly(false);
-            }
-        }
+        if (!page || state == 2) pcPages->setCurrentWidget(tsNone);
+        if (!page) edVal->setReadOnly(false);
         Navigate_Help(station, group, index);
         guard.Release();
         return prompt().exec_dialog(*this);
@@ -428,15 +423,21 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
 void TParaM_PHelper_F::Button_Click(QPushButton* button, bool write)
 {
     try {
-        CParaM_DS_Guard guard(pWorker);
-        if (!guard) {
-            MyShowMessage(TPara_Wizard_Base_F::Data_Set_Busy_Text(), "");
-            return;
-        }
         TParaM_Helper_Page_Base_F* page = Get_Page(nPageGroup);
         const int32_t mode = page ? page->nUpdateMode : 0;
-        const bool ok = Apply_Value(write);
-        guard.Release();
+        bool ok = false;
+        {
+            CParaM_DS_Guard guard(pWorker);
+            if (!guard) {
+                guard.Release();
+                MyShowMessage(TPara_Wizard_Base_F::Data_Set_Busy_Text(), "");
+                return;
+            }
+            if (mode == 0) ok = Apply_Value(write);
+        }
+        // A page that applies a whole set holds the set's guard itself and lets it go
+        // before any box it shows.
+        if (mode != 0) ok = Apply_Value(write);
         if (!ok) {
             if (mode == 1 || mode == 2)
                 MyShowMessage("Update Notch parameters failed!", sApplyError);
@@ -469,6 +470,8 @@ void TParaM_PHelper_F::Show_Help_Panel()
     const bool shown = Help_Panel_Shown();
     btnShowHtml->setText(shown ? QStringLiteral("collapse <<<") : QStringLiteral("Expand >>>"));
     palMainRight->setVisible(shown);
+    // The layout's minimum follows the panel before the width changes.
+    if (layout()) layout()->activate();
     resize(palMainLeft->width() + (shown ? Help_Width + 20 : 20), height());
 }
 

@@ -118,7 +118,7 @@ protected:
     {
         App_Fixture::SetUp();
         platform::set_ui(&rec);
-        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, Port()));
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &missing, Port()));
         dev = ui_test::New_Vel_Device(Port());
         currentProject->DevVector.push_back(dev);
         ds = Make_Set(Records());
@@ -205,6 +205,8 @@ protected:
     testsupport::Recording_Ui rec;
     testsupport::Scripted_Prompt prompt;
     sim::Sim_Commands cmds;
+    // Refusals a test adds (missing.refuse), the commands behind them.
+    sim::Sim_Missing missing{&cmds};
     sim::Sim_Drive drive{sim::Mode::RTU, kStation};
     Device* dev = nullptr;
     std::unique_ptr<CParaM_Worker> ds;
