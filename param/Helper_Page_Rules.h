@@ -64,4 +64,8 @@ uint32_t Compose(uint32_t shown, std::initializer_list<Part> parts);
 // The low 32 bits of a 64-bit value as a parameter register holds them.
 constexpr uint32_t Low32(int64_t v) { return uint32_t(uint64_t(v) & 0xFFFFFFFFu); }
 
+// Bit n of a 32-bit value as 0 or 1; 0 for a position outside the value (a list of bit
+// names longer than the value shows 0 beyond bit 31, never a shift past the width).
+constexpr int Bit_At(uint32_t v, int n) { return n >= 0 && n < 32 ? int((v >> n) & 1u) : 0; }
+
 } // namespace helper_page

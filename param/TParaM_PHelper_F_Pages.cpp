@@ -3,12 +3,16 @@
 #include "param/TParaM_PHelper_F.h"
 
 #include "param/TParaM_Helper_Page_Base_F.h"
+#include "param/TParaM_Helper_Page_G0_F.h"
 #include "param/TParaM_Helper_Page_G1_F.h"
+#include "param/TParaM_Helper_Page_G4_F.h"
 
 TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
 {
     switch (slot) {
+    case 0: return new TParaM_Helper_Page_G0_F(owner);
     case 1: return new TParaM_Helper_Page_G1_F(owner);
+    case 4: return new TParaM_Helper_Page_G4_F(owner);
     default: (void)owner; return nullptr;
     }
 }
