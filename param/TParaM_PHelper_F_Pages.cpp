@@ -3,10 +3,12 @@
 #include "param/TParaM_PHelper_F.h"
 
 #include "param/TParaM_Helper_Page_Base_F.h"
+#include "param/TParaM_Helper_Page_G2_F.h"
 
 TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
 {
     switch (slot) {
+    case 2: return new TParaM_Helper_Page_G2_F(owner);
     default: (void)owner; return nullptr;
     }
 }
