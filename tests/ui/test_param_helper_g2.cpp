@@ -23,6 +23,8 @@
 
 using namespace helper_test;
 
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 namespace {
 
 using Page = TParaM_Helper_Page_G2_F;
@@ -69,6 +71,9 @@ protected:
                "[P2_65]\nBit3.0=Bit 3 as the language says\n"
                "[P2_94]\nBit2.0="
             << kLongCaption << "\n";
+        // The axis selector's items are the language captions'.
+        std::ofstream(prog / "Language/Caption.ini", std::ios::app)
+            << "\n[ParaSet_F]\ncbP210Axis.2.Cap.0=7: Axis seven\n";
     }
     void SetUp() override
     {
@@ -174,8 +179,10 @@ TEST_F(HelperG2, TheAxisSelectorOfAVezDriveStartsWithoutAChoiceAndKeepsTheAxisUn
         EXPECT_EQ(p->cbP210Axis->currentIndex(), -1);
         p->rgP210Z->Item(0)->click();
         EXPECT_EQ(h.edVal->text(), text_of(0x3007));
-        choose(p->cbP210Axis, 2);   // "2: Axis 2"
-        EXPECT_EQ(h.edVal->text(), text_of(0x2007));
+        EXPECT_EQ(p->cbP210Axis->itemText(1), "1: Axis 1");
+        EXPECT_EQ(p->cbP210Axis->itemText(2), "7: Axis seven");
+        choose(p->cbP210Axis, 2);
+        EXPECT_EQ(h.edVal->text(), text_of(0x7007));
         h.done(mr::Cancel);
     });
     // The next showing starts without a choice again.
@@ -518,11 +525,24 @@ TEST_F(HelperG2, P2066AndP2070ShowTheirBitsAndAClickKeepsTheOthers)
     });
 }
 
-TEST_F(HelperG2, AnotherGroupTwoParameterIsNotServed)
+TEST_F(HelperG2, EachParameterGetsItsPageStateAndAMissingOneFails)
 {
     Set(2, 59, 9);
     Open(2, 59, [&](TParaM_PHelper_F& h) {
         EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
+        Page* p = Page_Of<Page>(2);
+        ASSERT_NE(p, nullptr);
+        const std::pair<int, int32_t> states[] = {{10, 1}, {18, 1}, {25, 1}, {27, 1}, {30, 1}, {31, 1},
+                                                  {65, 1}, {66, 1}, {70, 1}, {94, 1}, {24, 3}, {59, 2}};
+        for (auto [index, state] : states) {
+            EXPECT_EQ(p->Show_Para_Page(0, 2, index), state) << index;
+            EXPECT_EQ(p->bUpdating, 0) << index;
+        }
+        // No unit at the station: the page fails with the reason.
+        p->sErrText.clear();
+        EXPECT_EQ(p->Show_Para_Page(9, 2, 10), -1);
+        EXPECT_EQ(p->sErrText, "The linked objects are not ready!");
+        EXPECT_EQ(p->bUpdating, 0);
         h.done(mr::Cancel);
     });
 }
@@ -556,6 +576,8 @@ TEST_F(HelperG2, TheNotchParametersAreHandedToOneNotchPage)
             EXPECT_EQ(p->pNotchPage->parentWidget(), p->palNotch);
             EXPECT_EQ(p->pNotchPage->pHost, &h);
             EXPECT_FALSE(p->pNotchPage->isHidden());
+            EXPECT_EQ(p->Show_Para_Page(0, 2, index), 3);
+            EXPECT_EQ(p->pNotchPage, first);
             h.done(mr::Cancel);
         });
     }
