@@ -49,7 +49,10 @@ Result bracket_number(std::string_view text, int64_t& out)
 
 } // namespace
 
-std::string Not_Integer_Text(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
+std::string Not_Integer_Text(std::string_view text)
+{
+    return "'" + std::string(text) + "' is not a valid integer value";
+}
 
 Sheet Sheet_Of(int32_t index)
 {
@@ -146,7 +149,10 @@ std::optional<uint32_t> Choice(int index)
     return uint32_t(index);
 }
 
-int Item_Of(uint32_t field_value, int count) { return count > 0 && field_value < uint32_t(count) ? int(field_value) : -1; }
+int Item_Of(uint32_t field_value, int count)
+{
+    return count > 0 && field_value < uint32_t(count) ? int(field_value) : -1;
+}
 
 uint32_t Compose_P227(uint32_t shown, int x_index, int y_index)
 {

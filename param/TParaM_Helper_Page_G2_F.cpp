@@ -132,7 +132,8 @@ void TParaM_Helper_Page_G2_F::Build_DIO_Sheet()
     phys->addWidget(cbxDIO_BA);
     lay->addWidget(grbxPhysicDIO);
     grbxPhysicDIO->hide();
-    stDI7Mask = label(tsP210, "TLabel", "stDI7Mask", QStringLiteral("DI7 : Only for CAP signal function (CAP is Enabled)"));
+    stDI7Mask = label(tsP210, "TLabel", "stDI7Mask",
+                      QStringLiteral("DI7 : Only for CAP signal function (CAP is Enabled)"));
     lay->addWidget(stDI7Mask);
     stDI7Mask->hide();
     lay->addStretch(1);
@@ -401,13 +402,12 @@ void TParaM_Helper_Page_G2_F::Show_Bit_List(bool p294)
         const std::string key = "Bit" + std::to_string(i);
         const QString caption = QString::fromStdString(IniCfg::Get_SysMsg_By_Key(section, key, key));
         auto* box = new QCheckBox(caption, place);
-        box->setObjectName(QStringLiteral("%1Bit%2").arg(p294 ? QStringLiteral("cbP294") : QStringLiteral("cbP265")).arg(i));
+        box->setObjectName((p294 ? QStringLiteral("cbP294Bit") : QStringLiteral("cbP265Bit")) + QString::number(i));
         if (p294) {
             const auto length = size_t(caption.size());
             if (P294_Caption_Wraps(length)) {
                 Add_Msg_Time(P294_Wrap_Pane_Line(length));
                 box->setProperty("WordWrap", true);
-                box->setToolTip(caption);
             }
             const int height = P294_Box_Height(length);
             box->setGeometry(2, top, 600, height);
@@ -443,7 +443,8 @@ void free_boxes(QList<QCheckBox*>& boxes, std::string& err)
 bool set_boxes(const QList<QCheckBox*>& boxes, int64_t value, std::string& err)
 {
     try {
-        for (qsizetype i = 0; i < boxes.size(); ++i) boxes[i]->setChecked(Box_Checked(helper_page::Low32(value), size_t(i)));
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            boxes[i]->setChecked(Box_Checked(helper_page::Low32(value), size_t(i)));
         return true;
     } catch (const std::exception& e) {
         err = e.what();
@@ -584,7 +585,8 @@ bool TParaM_Helper_Page_G2_F::Update_Notch_Values(int32_t station, DEVICE_APP* d
 {
     try {
         if (!pNotchPage) return false;
-        if (!write || (device && device->Is_Online())) return pNotchPage->Update_Notch_Paras(device, station, write);
+        if (!write || (device && device->Is_Online()))
+            return pNotchPage->Update_Notch_Paras(device, station, write);
         MyShowMessage(IniCfg::Get_SysMsg("Global value", 50, "It's offline!"));
         return false;
     } catch (const std::exception& e) {
