@@ -75,13 +75,6 @@ protected:
         std::ofstream(prog / "Language/Caption.ini", std::ios::app)
             << "\n[ParaSet_F]\ncbP210Axis.2.Cap.0=7: Axis seven\n";
     }
-    void SetUp() override
-    {
-        Helper_Fixture::SetUp();
-        std::lock_guard lk(drive.lock());
-        missing.next = &cmds;
-        drive.model().hook = &missing;
-    }
     void Set_Series(int series)
     {
         DEV_INF inf;
@@ -104,7 +97,6 @@ protected:
         return false;
     }
 
-    sim::Sim_Missing missing;
     std::unique_ptr<CParaM_Worker> kip_ds;
 };
 
@@ -604,6 +596,11 @@ TEST_F(HelperG2, WritingTheNotchSetOffLineIsRefusedWithoutARequest)
         h.done(mr::Cancel);
     });
     EXPECT_EQ(Requests(), 0u);
+    // Without the write flag the notch page applies its set to the data set off-line.
+    rec.messages.clear();
+    EXPECT_EQ(Open(2, 45, [&](TParaM_PHelper_F& h) { h.bbOK->click(); }), mr::Ok);
+    EXPECT_EQ(helper->Get_Page_Value(), 2);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }
 
 TEST_F(HelperG2, ThePageWithoutANotchPageUpdatesNothing)
