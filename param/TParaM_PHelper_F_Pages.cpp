@@ -5,6 +5,7 @@
 #include "param/TParaM_Helper_Page_Base_F.h"
 #include "param/TParaM_Helper_Page_G0_F.h"
 #include "param/TParaM_Helper_Page_G1_F.h"
+#include "param/TParaM_Helper_Page_G2_F.h"
 #include "param/TParaM_Helper_Page_G4_F.h"
 
 TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
@@ -12,6 +13,7 @@ TParaM_Helper_Page_Base_F* Make_Helper_Page(int slot, QWidget* owner)
     switch (slot) {
     case 0: return new TParaM_Helper_Page_G0_F(owner);
     case 1: return new TParaM_Helper_Page_G1_F(owner);
+    case 2: return new TParaM_Helper_Page_G2_F(owner);
     case 4: return new TParaM_Helper_Page_G4_F(owner);
     default: (void)owner; return nullptr;
     }
