@@ -64,6 +64,9 @@ uint32_t Compose(uint32_t shown, std::initializer_list<Part> parts);
 // The low 32 bits of a 64-bit value as a parameter register holds them.
 constexpr uint32_t Low32(int64_t v) { return uint32_t(uint64_t(v) & 0xFFFFFFFFu); }
 
+// Bit n of a 32-bit value as 0 or 1; 0 for a position outside the value (a list of bit
+// names longer than the value shows 0 beyond bit 31, never a shift past the width).
+constexpr int Bit_At(uint32_t v, int n) { return n >= 0 && n < 32 ? int((v >> n) & 1u) : 0; }
 // The position of the item that stands for a field value x in a list or radio group whose
 // items are the values 0 to count - 1: x itself, or -1 when no item stands for it.
 constexpr int Item_Of(uint32_t x, int count) { return count > 0 && x < uint32_t(count) ? int(x) : -1; }

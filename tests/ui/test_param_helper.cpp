@@ -342,3 +342,39 @@ TEST_F(ParamHelper, TheDataSetGuardRefusesShowingAndApplyingWhileAnActionHoldsTh
     EXPECT_EQ(Value(3, 10), 5);
     EXPECT_FALSE(Item(3, 10)->Is_Modified());
 }
+
+// A page that applies a whole set and refuses it (a notch frequency beyond its range)
+// keeps the window open with "Update Notch parameters failed!" and the page's reason as
+// the detail; nothing is stored. Once the text is mended, OK ends the window with 1 and
+// the update mode tells the grid that the notch set changed.
+TEST_F(ParamHelper, ARefusedSetUpdateKeepsTheWindowOpenWithThePagesReason)
+{
+    dev->Spec_Tune.Notch_Size = 0x111;
+    Set(2, 23, 1000);
+    bool stayed = false;
+    EXPECT_EQ(Open(2, 23,
+                   [&](TParaM_PHelper_F& h) {
+                       auto* edit = h.findChild<QLineEdit*>("edP2_023");
+                       ASSERT_NE(edit, nullptr);
+                       edit->setText("70000");
+                       h.bbOK->click();
+                       stayed = h.isVisible();
+                       h.bbNo->click();
+                   }),
+              mr::Cancel);
+    EXPECT_TRUE(stayed);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Update Notch parameters failed!");
+    ASSERT_FALSE(rec.details.empty());
+    EXPECT_NE(rec.details.back().find("Out of range"), std::string::npos) << rec.details.back();
+    EXPECT_EQ(Value(2, 23), 1000);
+
+    EXPECT_EQ(Open(2, 23,
+                   [&](TParaM_PHelper_F& h) {
+                       h.findChild<QLineEdit*>("edP2_023")->setText("1200");
+                       h.bbOK->click();
+                   }),
+              mr::Ok);
+    EXPECT_EQ(Value(2, 23), 1200);
+    EXPECT_EQ(helper->Get_Page_Value(), 2);
+}
