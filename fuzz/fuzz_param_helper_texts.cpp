@@ -7,7 +7,9 @@
 #include "param/Helper_Page_G0_Rules.h"
 #include "param/Helper_Page_G1_Rules.h"
 #include "param/Helper_Page_G2_Rules.h"
+#include "param/Helper_Page_G3_Rules.h"
 #include "param/Helper_Page_G4_Rules.h"
+#include "param/Helper_Page_G5_Rules.h"
 #include "param/Helper_Page_Notch_Rules.h"
 #include "param/Helper_Page_Rules.h"
 
@@ -185,6 +187,57 @@ void group4(Reader& r)
     });
 }
 
+// Composing what a showing split out gives the shown value back.
+void round_trip(uint32_t shown, uint32_t composed)
+{
+    if (shown != composed) std::abort();
+}
+
+void groups358(Reader& r)
+{
+    const uint32_t shown = r.u32();
+    const helper_g3::Drive_Kind kind = helper_g3::Kind_Of(int32_t(r.u32()), r.flag());
+    round_trip(shown, helper_g3::Compose_P301(shown, kind, helper_g3::Split_P301(shown)));
+    round_trip(shown, helper_g3::Compose_P302(shown, kind, helper_g3::Split_P302(shown)));
+    round_trip(shown, helper_g3::Compose_P303(shown, helper_g3::Split_P303(shown)));
+    round_trip(shown, helper_g3::Compose_P318(shown, helper_g3::Split_P318(shown)));
+    helper_g3::Compose_P301(shown, kind, {r.small(-3, 20), r.small(-3, 20), r.small(-3, 20)});
+    helper_g3::Compose_P318(shown, {r.small(-3, 20), r.small(-3, 20), r.small(-3, 20), r.small(-3, 20)});
+    const std::array<std::string, 4> digits{r.text(), r.text(), r.text(), r.text()};
+    const helper_g3::P309_Result p309 =
+        helper_g3::Compose_P309(shown, {digits[0], digits[1], digits[2], digits[3]});
+    if (p309.value) keeps(shown, *p309.value, 0xFFFF);
+    const std::array<std::string, 4> split309 = helper_g3::Split_P309(shown);
+    const helper_g3::P309_Result back =
+        helper_g3::Compose_P309(shown, {split309[0], split309[1], split309[2], split309[3]});
+    if (!back.value) std::abort();
+    round_trip(shown, *back.value);
+    round_trip(shown, helper_g8::Compose_P805(shown, helper_g8::Split_P805(shown)));
+    helper_g8::Compose_P805(shown, r.small(-3, 40));
+    helper_g8::Split_P803(shown);
+
+    round_trip(shown, helper_g5::Compose_P503(shown, helper_g5::Split_P503(shown)));
+    round_trip(shown, helper_g5::Compose_P515(shown, helper_g5::Split_P515(shown)));
+    round_trip(shown, helper_g5::Compose_P598(shown, helper_g5::Split_P598(shown)));
+    helper_g5::P503_Item_Text(r.small(-3, 10), int64_t(int32_t(r.u32())), r.text());
+    helper_g5::P504_Lists lists{r.small(-3, 20), r.small(-3, 20), r.small(-3, 20), r.flag(), r.flag()};
+    lists = helper_g5::Follow_P504(shown, lists);
+    helper_g5::Compose_P504(shown, helper_g5::Split_P504(shown, lists));
+    helper_g5::P539_Controls c539 = helper_g5::Split_P539(shown);
+    c539.u = r.text();
+    if (const auto v = helper_g5::Compose_P539(shown, c539); v.value && v.refused) std::abort();
+    helper_g5::P559_Controls c559 = helper_g5::Split_P559(shown);
+    c559.cba = r.text();
+    c559.u1 = r.flag();
+    if (const auto v = helper_g5::Compose_P559(shown, c559); v.value) keeps(shown, *v.value, 0x0FFFFFFF);
+    const int ba_items = helper_g5::P588_BA_Items(int(int32_t(r.u32())));
+    helper_g5::P588_Controls c588 = helper_g5::Split_P588(shown, ba_items);
+    c588.ba = r.small(-3, 300);
+    c588.u2_item = r.small(-3, 5);
+    helper_g5::Enable_P588(c588);
+    helper_g5::Compose_P588(shown, c588, ba_items);
+}
+
 void notch(Reader& r)
 {
     const helper_notch::Layout layout = helper_notch::Layout_Of(int64_t(r.u32()) << r.small(0, 20));
@@ -214,6 +267,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     group1(r);
     group2(r);
     group4(r);
+    groups358(r);
     notch(r);
     return 0;
 }

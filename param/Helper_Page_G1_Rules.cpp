@@ -20,14 +20,8 @@ bool is_hux(int32_t dev01_code) { return dev01_code == Dev_Hux; }
 
 std::optional<int> Item_Of(uint32_t value, int count)
 {
-    if (count <= 0 || value >= uint32_t(count)) return std::nullopt;
-    return int(value);
-}
-
-std::optional<uint32_t> Chosen(int position, int count)
-{
-    if (position < 0 || position >= count) return std::nullopt;
-    return uint32_t(position);
+    const int item = helper_page::Item_Of(value, count);
+    return item < 0 ? std::nullopt : std::optional<int>(item);
 }
 
 // ---- P1.000 ----

@@ -27,8 +27,8 @@ constexpr int32_t Dev_Tav = 0x30004, Dev_Hux = 0x30005, Dev_Vez = 0x30006, Dev_V
 // The item a radio group or list of `count` items shows for a field value: the value
 // itself when it is one of the items, else none.
 std::optional<int> Item_Of(uint32_t value, int count);
-// An item position as a composing part: the position when it lies within `count` items.
-std::optional<uint32_t> Chosen(int position, int count);
+// An item position as a composing part (the pages' shared rule).
+using helper_page::Chosen;
 
 // ---- P1.000: X and Z as one of six buttons, Y a filter list, U a radio group ----
 // X + 256 * Z of the six buttons, in button order.

@@ -149,11 +149,6 @@ std::optional<uint32_t> Choice(int index)
     return uint32_t(index);
 }
 
-int Item_Of(uint32_t field_value, int count)
-{
-    return count > 0 && field_value < uint32_t(count) ? int(field_value) : -1;
-}
-
 uint32_t Compose_P227(uint32_t shown, int x_index, int y_index)
 {
     using helper_page::Digit;

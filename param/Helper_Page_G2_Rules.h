@@ -95,7 +95,7 @@ Result Compose_Dio(uint32_t shown, const Dio_Controls& c);
 // any other negative index.
 std::optional<uint32_t> Choice(int index);
 // The item that shows a field value among `count` items, -1 when none does.
-int Item_Of(uint32_t field_value, int count);
+using helper_page::Item_Of;
 
 // P2.027: the X digit by a list of the items 0 to 8, the Y digit by a radio group of two.
 constexpr int P227_X_Items = 9, P227_Y_Items = 2;

@@ -255,6 +255,23 @@ TEST_F(ParamHelper, PageSlotsAndTheHiddenGroupsPlainValueEdit)
     EXPECT_THROW(TParaM_PHelper_F::Get_Page_Slot(9), platform::app_error);
     EXPECT_THROW(TParaM_PHelper_F::Get_Page_Slot(-4), platform::app_error);
     for (int g : {-1, -2, -3, 9}) EXPECT_EQ(helper->Get_Page(g), nullptr) << g;
+    // Group 7 is served by the page of group 6, which leaves its parameters to the plain
+    // value edit.
+    ASSERT_NE(helper->Get_Page(6), nullptr);
+    EXPECT_EQ(helper->Get_Page(7), helper->Get_Page(6));
+    EXPECT_EQ(helper->Get_Page(7)->parentWidget(), helper->tabPageP6);
+    for (int g : {6, 7}) {
+        SCOPED_TRACE(g);
+        EXPECT_EQ(Open(g, 3,
+                       [](TParaM_PHelper_F& h) {
+                           EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
+                           EXPECT_TRUE(h.edVal->isEnabled());
+                           h.edVal->setText("21");
+                           h.bbOK->click();
+                       }),
+                  mr::Ok);
+        EXPECT_EQ(Value(g, 3), 21);
+    }
 
     for (int g : {-1, -2, -3}) {
         SCOPED_TRACE(g);
