@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -111,6 +112,17 @@ protected:
     {
         std::lock_guard lk(drive.lock());
         return cmds.cmd_writes;
+    }
+    // Whether the text holds the digits as a number of their own (no digit on either side).
+    static bool Holds_Number(const std::string& text, const std::string& digits)
+    {
+        for (size_t at = text.find(digits); at != std::string::npos; at = text.find(digits, at + 1)) {
+            const bool before = at > 0 && std::isdigit(static_cast<unsigned char>(text[at - 1]));
+            const size_t end = at + digits.size();
+            const bool after = end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]));
+            if (!before && !after) return true;
+        }
+        return false;
     }
     std::string log_text()
     {
@@ -233,7 +245,7 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
 
         // Clear: no number, a wrong password, the right one.
         const std::pair<const char*, const char*> clears[] = {{"1x", "Input password error!"},
-                                                              {"999", "Clear password failed!"}};
+                                                              {"9999", "Clear password failed!"}};
         for (const auto& [text, message] : clears) {
             rec.messages.clear();
             d.edPW1->setText(text);
@@ -258,10 +270,11 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
         EXPECT_EQ(rec.messages, std::vector<std::string>{"Password protection has been disabled!"});
         click(d.bbExit);
     });
-    // The passwords never reach the log.
+    // The passwords never reach the log. The log's keys carry the time and a tick count, so
+    // a password is looked for as a number of its own, not as digits inside a longer one.
     const std::string log = log_text();
-    EXPECT_EQ(log.find("1234"), std::string::npos);
-    EXPECT_EQ(log.find("999"), std::string::npos);
+    EXPECT_FALSE(Holds_Number(log, "1234"));
+    EXPECT_FALSE(Holds_Number(log, "9999"));
 }
 
 TEST_F(PasswordPage, ResetNeedsAnExplicitYesAndAUnit)
