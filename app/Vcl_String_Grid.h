@@ -1,0 +1,123 @@
+// A string grid as the forms use it: a QTableWidget whose cell (c, r) is item (r, c), its
+// fixed rows and columns ordinary cells kept in view (Qt's own headers hidden), scrolled
+// by whole rows and columns (`TopRow`, `LeftCol`, the first scrollable row and column in
+// view), with the grid properties and events the forms bind. The caption loader's
+// string-grid rule holds for it ("TStringGrid").
+//
+// Cells are drawn by the grid first (text, fixed cells in the button face), then the
+// draw-cell hook may draw over them. Hints are rich-text tool tips: "<br>" is a line
+// break, texts taken from parameters are escaped by the caller (Hint_Escape). The mouse
+// cursor is set by the forms' cursor numbers (-4 text beam, -12 drag, -20 help, 0 the
+// default), kept in the property "cursorNumber" for tests.
+#pragma once
+#include <QColor>
+#include <QRect>
+#include <QString>
+#include <QTableWidget>
+
+#include <functional>
+
+class QPainter;
+
+class Vcl_String_Grid : public QTableWidget {
+    Q_OBJECT
+public:
+    Vcl_String_Grid(QWidget* parent, const QString& name);
+    ~Vcl_String_Grid() override;
+
+    // ---- cells, in (column, row) order ----
+    QString Cells(int col, int row) const;
+    void Set_Cells(int col, int row, const QString& text);
+    int ColCount() const { return columnCount(); }
+    void Set_ColCount(int n);
+    int RowCount() const { return rowCount(); }
+    // New rows and columns start with empty texts.
+    void Set_RowCount(int n);
+    int FixedCols() const { return nFixedCols; }
+    void Set_FixedCols(int n);
+    int FixedRows() const { return nFixedRows; }
+    void Set_FixedRows(int n);
+    int ColWidths(int col) const;
+    void Set_ColWidths(int col, int width);
+    int DefaultColWidth() const { return nDefaultColWidth; }
+    // Every column takes the width.
+    void Set_DefaultColWidth(int width);
+    int DefaultRowHeight() const { return nDefaultRowHeight; }
+    // Every row takes the height.
+    void Set_DefaultRowHeight(int height);
+    int GridLineWidth() const { return 1; }
+
+    // ---- scrolling: the first scrollable column and row in view ----
+    int LeftCol() const { return nLeftCol; }
+    void Set_LeftCol(int col);
+    int TopRow() const { return nTopRow; }
+    void Set_TopRow(int row);
+    // Scrollable rows and columns wholly or partly in view.
+    int VisibleColCount() const;
+    int VisibleRowCount() const;
+
+    // ---- geometry, in the grid's client (viewport) coordinates ----
+    // The cell's rectangle; empty for a cell out of view.
+    QRect CellRect(int col, int row) const;
+    // The cell under a point; false (and -1, -1) outside every cell.
+    bool MouseToCell(const QPoint& p, int& col, int& row) const;
+
+    // ---- selection ----
+    int Col() const { return currentColumn(); }
+    int Row() const { return currentRow(); }
+    // Selects a cell as a user's click does (OnSelectCell runs).
+    void Select_Cell(int col, int row);
+
+    // ---- texts, colours, hints and cursor ----
+    QColor Font_Color() const { return cFont; }
+    void Set_Font_Color(const QColor& c);
+    void Set_Hint(const QString& html);
+    QString Hint() const { return strHint; }
+    void Set_ShowHint(bool on);
+    bool ShowHint() const { return bShowHint; }
+    // A parameter's text as a hint shows it (HTML-escaped, "<br>" kept as a break).
+    static QString Hint_Escape(const QString& text);
+    void Set_Cursor_Number(int vcl_cursor);
+    int Cursor_Number() const { return nCursor; }
+    // The grid's own cell editing (a developer switch; off by default).
+    void Set_Editing(bool on);
+
+    // ---- events ----
+    // A cell is about to be selected (by a click or the keyboard); false refuses it.
+    std::function<void(int col, int row, bool& can_select)> OnSelectCell;
+    // After the grid drew a cell; state bit 0 selected, bit 1 focused, bit 2 fixed.
+    std::function<void(int col, int row, QPainter& p, const QRect& rect, int state)> OnDrawCell;
+    std::function<void()> OnTopLeftChanged;
+    std::function<void()> OnClick;
+    std::function<void()> OnDblClick;
+    std::function<void()> OnEnter;
+    // The key code of a pressed key as the forms take it (VK numbers: 13 Enter, 37..40
+    // arrows, 48..57 digits, 96..105 keypad digits, 109 and 189 minus).
+    std::function<void(int key)> OnKeyDown;
+    std::function<void(const QPoint& p)> OnMouseMove;
+    std::function<void(int col, int row)> OnFixedCellClick;
+
+    static constexpr int State_Selected = 1, State_Focused = 2, State_Fixed = 4;
+    // The VK number of a Qt key (0 for a key without one).
+    static int Vk_Of(int qt_key, Qt::KeyboardModifiers mods);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
+    bool viewportEvent(QEvent* e) override;
+
+private:
+    class Cell_Delegate;
+    void Apply_Scroll();
+    int nFixedCols = 1, nFixedRows = 1;
+    int nDefaultColWidth = 64, nDefaultRowHeight = 24;
+    int nLeftCol = 1, nTopRow = 1;
+    QColor cFont = Qt::black;
+    QString strHint;
+    bool bShowHint = false;
+    int nCursor = 0;
+};
