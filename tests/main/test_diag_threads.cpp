@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <set>
 #include <sys/resource.h>
 #include <tuple>
@@ -79,10 +81,15 @@ protected:
 
 TEST_F(Diag_Test, ThreadListIsTheProcessThreadsAsProcpsSeesThem)
 {
-    // Three threads besides this one; one runs at nice 5 (an unprivileged user may lower
-    // a thread's priority).
+    // Three threads besides this one; one runs 5 nice steps below the others (an
+    // unprivileged user may lower a thread's priority). The others keep the nice value
+    // the test program was started with.
+    errno = 0;
+    const int base_nice = ::getpriority(PRIO_PROCESS, 0);
+    ASSERT_EQ(errno, 0);
+    const int lowered = std::min(base_nice + 5, 19);
     Idle_Thread a, b, niced;
-    ASSERT_EQ(::setpriority(PRIO_PROCESS, niced.native_tid(), 5), 0);
+    ASSERT_EQ(::setpriority(PRIO_PROCESS, niced.native_tid(), lowered), 0);
 
     Diag_Threads::Debug_Funtion({});
 
@@ -101,8 +108,8 @@ TEST_F(Diag_Test, ThreadListIsTheProcessThreadsAsProcpsSeesThem)
     EXPECT_EQ(std::set<Entry>(entries.begin(), entries.end()), ps);
     EXPECT_EQ(entries.size(), ps.size());
     for (auto* t : {&a, &b})
-        EXPECT_TRUE(ps.count({t->native_tid(), 20, 0})) << "ordinary thread " << t->native_tid();
-    EXPECT_TRUE(ps.count({niced.native_tid(), 20, 5}));
+        EXPECT_TRUE(ps.count({t->native_tid(), 20, base_nice})) << "ordinary thread " << t->native_tid();
+    EXPECT_TRUE(ps.count({niced.native_tid(), 20, lowered}));
 
     ASSERT_GE(lines.size(), 4u);
     EXPECT_EQ(lines.front(), "========= Thread List ===========");
