@@ -345,8 +345,10 @@ TEST(StringGrid, FewerRowsOrMoreFixedOnesBringTopRowBackAndSayItOnce)
     g.Set_FixedRows(2);   // TopRow 9 is still scrollable
     EXPECT_EQ(rig.topLeft, 2);
     g.Set_TopRow(2);
+    g.Select_Cell(1, 2);
     g.Set_FixedRows(3);
     EXPECT_EQ(g.TopRow(), 3);
+    EXPECT_EQ(Cell(g.Col(), g.Row()), Cell(-1, -1));   // a cell that became fixed is no longer selected
     // new columns take the default width, and every row the default height
     g.Set_DefaultColWidth(33);
     g.Set_ColCount(5);
