@@ -323,8 +323,10 @@ void Vcl_String_Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
         for (int c = nLeftCol; c < col; ++c) end += ColWidths(c) + GridLineWidth();
         if (col < nLeftCol) left = col;
         else if (end > room) {
+            // the leftmost first column that still shows the column whole
             left = col;
-            for (int right = ColWidths(col); left - 1 >= nFixedCols && right + ColWidths(left - 1) + GridLineWidth() <= room;) {
+            int right = ColWidths(col);
+            while (left - 1 >= nFixedCols && right + ColWidths(left - 1) + GridLineWidth() <= room) {
                 --left;
                 right += ColWidths(left) + GridLineWidth();
             }
@@ -337,7 +339,8 @@ int Vcl_String_Grid::VisibleColCount() const
 {
     int n = 0;
     const int w = viewport()->width();
-    for (int c = nLeftCol, x = Fixed_Width(); c < columnCount() && x < w; ++c, ++n) x += ColWidths(c) + GridLineWidth();
+    for (int c = nLeftCol, x = Fixed_Width(); c < columnCount() && x < w; ++c, ++n)
+        x += ColWidths(c) + GridLineWidth();
     return n;
 }
 
