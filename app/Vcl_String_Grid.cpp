@@ -1,4 +1,11 @@
 // The string grid.
+//
+// Scrolling hides the rows and columns between the fixed ones and TopRow / LeftCol, so the
+// fixed cells stay where they are and the view moves by whole rows and columns; Qt's own
+// scroll offset stays 0. The scroll bars count rows and columns: the grid sets their range
+// and value itself, and a user's move of either sets TopRow or LeftCol. Mouse and keys are
+// handled here, not by the item view, so that every selection passes OnSelectCell and no
+// fixed cell is ever selected.
 #include "app/Vcl_String_Grid.h"
 
 #include "app/IniCfg_Caption.h"
@@ -9,12 +16,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QToolTip>
 #include <QWheelEvent>
 
+#include <algorithm>
+
 // Draws a cell as the grid does (fixed cells in the button face, texts 2 pixels in, in
-// the grid's font colour), then lets the hook draw over it.
+// the grid's font colour), then lets the hook draw over it, inside the cell only.
 class Vcl_String_Grid::Cell_Delegate : public QStyledItemDelegate {
 public:
     explicit Cell_Delegate(Vcl_String_Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
@@ -25,18 +36,20 @@ public:
         int state = fixed ? State_Fixed : 0;
         if (opt.state & QStyle::State_Selected) state |= State_Selected;
         if (opt.state & QStyle::State_HasFocus) state |= State_Focused;
+        const QPalette& pal = grid_->palette();
+        const bool highlighted = (state & State_Selected) && !fixed;
+        const QColor back = fixed ? pal.color(QPalette::Button)
+                                  : highlighted ? pal.color(QPalette::Highlight) : pal.color(QPalette::Base);
         p->save();
-        const QColor back = fixed ? QApplication::palette().color(QPalette::Button)
-                                  : ((state & State_Selected) && !fixed ? QApplication::palette().color(QPalette::Highlight)
-                                                                         : QColor(Qt::white));
+        p->setClipRect(opt.rect);
         p->fillRect(opt.rect, back);
-        p->setPen((state & State_Selected) && !fixed ? QApplication::palette().color(QPalette::HighlightedText)
-                                                     : grid_->cFont);
+        p->setPen(highlighted ? pal.color(QPalette::HighlightedText) : grid_->cFont);
         p->setFont(opt.font);
         p->drawText(opt.rect.adjusted(2, 0, -2, 0), Qt::AlignVCenter | Qt::AlignLeft, idx.data().toString());
         p->restore();
         if (grid_->OnDrawCell) {
             p->save();
+            p->setClipRect(opt.rect);
             grid_->OnDrawCell(col, row, *p, opt.rect, state);
             p->restore();
         }
@@ -49,27 +62,41 @@ private:
 Vcl_String_Grid::Vcl_String_Grid(QWidget* parent, const QString& name) : QTableWidget(parent)
 {
     vcl::tag(this, "TStringGrid", name);
+    // No frame: the grid's client coordinates are its viewport's, so a child placed by the
+    // grid's arithmetic lands on its cell.
+    setFrameShape(QFrame::NoFrame);
     horizontalHeader()->hide();
     verticalHeader()->hide();
     horizontalHeader()->setMinimumSectionSize(1);
     verticalHeader()->setMinimumSectionSize(1);
+    setCornerButtonEnabled(false);
     setItemDelegate(new Cell_Delegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerItem);
     setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setMouseTracking(true);
+    viewport()->setMouseTracking(true);
     setWordWrap(false);
-    setColumnCount(5);
-    setRowCount(5);
+    connect(model(), &QAbstractItemModel::columnsInserted, this, [this](const QModelIndex&, int first, int last) {
+        first = std::clamp(first, 0, static_cast<int>(vColWidths.size()));
+        vColWidths.insert(vColWidths.begin() + first, static_cast<size_t>(last - first + 1), nDefaultColWidth);
+        Clamp_Top_Left();
+    });
+    connect(model(), &QAbstractItemModel::columnsRemoved, this, [this](const QModelIndex&, int first, int last) {
+        const int n = static_cast<int>(vColWidths.size());
+        first = std::clamp(first, 0, n);
+        last = std::clamp(last + 1, first, n);
+        vColWidths.erase(vColWidths.begin() + first, vColWidths.begin() + last);
+        Clamp_Top_Left();
+    });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { Clamp_Top_Left(); });
+    connect(model(), &QAbstractItemModel::rowsRemoved, this, [this] { Clamp_Top_Left(); });
     Set_DefaultColWidth(nDefaultColWidth);
     Set_DefaultRowHeight(nDefaultRowHeight);
-    connect(this, &QTableWidget::cellClicked, this, [this](int row, int col) {
-        if ((col < nFixedCols || row < nFixedRows) && OnFixedCellClick) OnFixedCellClick(col, row);
-        if (OnClick) OnClick();
-    });
+    setColumnCount(5);
+    setRowCount(5);
 }
 
 Vcl_String_Grid::~Vcl_String_Grid() = default;
@@ -88,95 +115,240 @@ void Vcl_String_Grid::Set_Cells(int col, int row, const QString& text)
     it->setText(text);
 }
 
-void Vcl_String_Grid::Set_ColCount(int n)
-{
-    const int old = columnCount();
-    setColumnCount(std::max(0, n));
-    for (int c = old; c < columnCount(); ++c) setColumnWidth(c, nDefaultColWidth);
-    Apply_Scroll();
-}
+void Vcl_String_Grid::Set_ColCount(int n) { setColumnCount(std::max(0, n)); }
 
-void Vcl_String_Grid::Set_RowCount(int n)
-{
-    const int old = rowCount();
-    setRowCount(std::max(0, n));
-    for (int r = old; r < rowCount(); ++r) setRowHeight(r, nDefaultRowHeight);
-    Apply_Scroll();
-}
+void Vcl_String_Grid::Set_RowCount(int n) { setRowCount(std::max(0, n)); }
 
 void Vcl_String_Grid::Set_FixedCols(int n)
 {
     nFixedCols = std::max(0, n);
-    if (nLeftCol < nFixedCols) nLeftCol = nFixedCols;
-    Apply_Scroll();
+    if (currentColumn() >= 0 && currentColumn() < nFixedCols) selectionModel()->clear();
+    Clamp_Top_Left();
+    viewport()->update();
 }
 
 void Vcl_String_Grid::Set_FixedRows(int n)
 {
     nFixedRows = std::max(0, n);
-    if (nTopRow < nFixedRows) nTopRow = nFixedRows;
-    Apply_Scroll();
+    if (currentRow() >= 0 && currentRow() < nFixedRows) selectionModel()->clear();
+    Clamp_Top_Left();
+    viewport()->update();
 }
 
-int Vcl_String_Grid::ColWidths(int col) const { return columnWidth(col); }
+int Vcl_String_Grid::ColWidths(int col) const
+{
+    return col >= 0 && col < static_cast<int>(vColWidths.size()) ? vColWidths[static_cast<size_t>(col)] : 0;
+}
 
 void Vcl_String_Grid::Set_ColWidths(int col, int width)
 {
-    if (col >= 0 && col < columnCount()) setColumnWidth(col, std::max(0, width));
+    if (col < 0 || col >= static_cast<int>(vColWidths.size())) return;
+    vColWidths[static_cast<size_t>(col)] = std::max(0, width);
+    Apply_Scroll();
+}
+
+int Vcl_String_Grid::RowHeights(int row) const
+{
+    return row >= 0 && row < rowCount() ? nDefaultRowHeight : 0;
 }
 
 void Vcl_String_Grid::Set_DefaultColWidth(int width)
 {
-    nDefaultColWidth = width;
-    for (int c = 0; c < columnCount(); ++c) setColumnWidth(c, width);
+    nDefaultColWidth = std::max(0, width);
+    horizontalHeader()->setDefaultSectionSize(nDefaultColWidth + GridLineWidth());
+    std::fill(vColWidths.begin(), vColWidths.end(), nDefaultColWidth);
+    Apply_Scroll();
 }
 
 void Vcl_String_Grid::Set_DefaultRowHeight(int height)
 {
-    nDefaultRowHeight = height;
-    verticalHeader()->setDefaultSectionSize(height);
-    for (int r = 0; r < rowCount(); ++r) setRowHeight(r, height);
+    nDefaultRowHeight = std::max(0, height);
+    verticalHeader()->setDefaultSectionSize(nDefaultRowHeight + GridLineWidth());
+    Apply_Scroll();
 }
 
-void Vcl_String_Grid::Set_LeftCol(int col)
+void Vcl_String_Grid::Set_LeftCol(int col) { Move_Top_Left(col, nTopRow); }
+
+void Vcl_String_Grid::Set_TopRow(int row) { Move_Top_Left(nLeftCol, row); }
+
+// Moves the first scrollable column and row in view; one OnTopLeftChanged when either moved.
+void Vcl_String_Grid::Move_Top_Left(int left, int top)
 {
-    col = std::clamp(col, nFixedCols, std::max(nFixedCols, columnCount() - 1));
-    if (col == nLeftCol) return;
-    nLeftCol = col;
+    left = std::clamp(left, nFixedCols, std::max(nFixedCols, columnCount() - 1));
+    top = std::clamp(top, nFixedRows, std::max(nFixedRows, rowCount() - 1));
+    if (left == nLeftCol && top == nTopRow) return;
+    nLeftCol = left;
+    nTopRow = top;
     Apply_Scroll();
     if (OnTopLeftChanged) OnTopLeftChanged();
 }
 
-void Vcl_String_Grid::Set_TopRow(int row)
+// After the counts or the fixed rows and columns changed: TopRow and LeftCol back in range,
+// the new rows and columns sized.
+void Vcl_String_Grid::Clamp_Top_Left()
 {
-    row = std::clamp(row, nFixedRows, std::max(nFixedRows, rowCount() - 1));
-    if (row == nTopRow) return;
-    nTopRow = row;
+    const int left = std::clamp(nLeftCol, nFixedCols, std::max(nFixedCols, columnCount() - 1));
+    const int top = std::clamp(nTopRow, nFixedRows, std::max(nFixedRows, rowCount() - 1));
+    const bool moved = left != nLeftCol || top != nTopRow;
+    nLeftCol = left;
+    nTopRow = top;
     Apply_Scroll();
-    if (OnTopLeftChanged) OnTopLeftChanged();
+    if (moved && OnTopLeftChanged) OnTopLeftChanged();
 }
 
-// Rows and columns scrolled out of view are hidden: the fixed ones stay in place and the
-// grid moves by whole rows and columns.
+// A section holds its cell and the grid line after it.
 void Vcl_String_Grid::Apply_Scroll()
 {
-    for (int c = 0; c < columnCount(); ++c) setColumnHidden(c, c >= nFixedCols && c < nLeftCol);
-    for (int r = 0; r < rowCount(); ++r) setRowHidden(r, r >= nFixedRows && r < nTopRow);
+    const int g = GridLineWidth();
+    for (int c = 0; c < columnCount(); ++c) {
+        const bool hide = c >= nFixedCols && c < nLeftCol;
+        if (isColumnHidden(c) != hide) setColumnHidden(c, hide);
+        const int size = ColWidths(c) + g;
+        if (!hide && columnWidth(c) != size) setColumnWidth(c, size);
+    }
+    const int rowSize = nDefaultRowHeight + g;
+    for (int r = 0; r < rowCount(); ++r) {
+        const bool hide = r >= nFixedRows && r < nTopRow;
+        if (isRowHidden(r) != hide) setRowHidden(r, hide);
+        if (!hide && rowHeight(r) != rowSize) setRowHeight(r, rowSize);
+    }
+    Sync_Scroll_Bars();
+}
+
+int Vcl_String_Grid::Fixed_Width() const
+{
+    int x = 0;
+    for (int c = 0; c < std::min(nFixedCols, columnCount()); ++c) x += ColWidths(c) + GridLineWidth();
+    return x;
+}
+
+int Vcl_String_Grid::Fixed_Height() const
+{
+    return std::min(nFixedRows, rowCount()) * (nDefaultRowHeight + GridLineWidth());
+}
+
+int Vcl_String_Grid::Max_TopRow() const
+{
+    const int n = rowCount();
+    if (n <= nFixedRows) return nFixedRows;
+    const int step = nDefaultRowHeight + GridLineWidth();
+    const int room = viewport()->height() - Fixed_Height();
+    int top = n - 1, bottom = nDefaultRowHeight;   // the last row's cell ends in view
+    while (top - 1 >= nFixedRows && bottom + step <= room) {
+        --top;
+        bottom += step;
+    }
+    return top;
+}
+
+int Vcl_String_Grid::Whole_Rows() const
+{
+    const int room = viewport()->height() - Fixed_Height() - nDefaultRowHeight;
+    return room < 0 ? 1 : room / (nDefaultRowHeight + GridLineWidth()) + 1;
+}
+
+int Vcl_String_Grid::Max_LeftCol() const
+{
+    const int n = columnCount();
+    if (n <= nFixedCols) return nFixedCols;
+    const int room = viewport()->width() - Fixed_Width();
+    int left = n - 1, right = ColWidths(n - 1);
+    while (left - 1 >= nFixedCols && right + ColWidths(left - 1) + GridLineWidth() <= room) {
+        --left;
+        right += ColWidths(left) + GridLineWidth();
+    }
+    return left;
+}
+
+void Vcl_String_Grid::Sync_Scroll_Bars()
+{
+    const bool was = bSyncing;
+    bSyncing = true;
+    // Qt's own offset stays 0: the hidden rows and columns are the scrolling.
+    if (horizontalHeader()->offset() != 0) horizontalHeader()->setOffset(0);
+    if (verticalHeader()->offset() != 0) verticalHeader()->setOffset(0);
+    QScrollBar* vb = verticalScrollBar();
+    vb->setRange(nFixedRows, std::max(Max_TopRow(), nTopRow));
+    vb->setSingleStep(1);
+    vb->setPageStep(Whole_Rows());
+    vb->setValue(nTopRow);
+    QScrollBar* hb = horizontalScrollBar();
+    hb->setRange(nFixedCols, std::max(Max_LeftCol(), nLeftCol));
+    hb->setSingleStep(1);
+    hb->setPageStep(std::max(1, VisibleColCount()));
+    hb->setValue(nLeftCol);
+    bSyncing = was;
+}
+
+void Vcl_String_Grid::updateGeometries()
+{
+    const bool was = bSyncing;
+    bSyncing = true;
+    QTableWidget::updateGeometries();
+    bSyncing = was;
+    Sync_Scroll_Bars();
+}
+
+void Vcl_String_Grid::scrollContentsBy(int dx, int dy)
+{
+    if (bSyncing) return;
+    if (dy != 0) Set_TopRow(verticalScrollBar()->value());
+    if (dx != 0) Set_LeftCol(horizontalScrollBar()->value());
+}
+
+// Navigation is the grid's own (keyPressEvent); the item view's, which would also pick a
+// first current cell when the grid takes the focus, is off.
+QModelIndex Vcl_String_Grid::moveCursor(CursorAction, Qt::KeyboardModifiers) { return {}; }
+
+// Brings a scrollable cell wholly into view by moving TopRow and LeftCol.
+void Vcl_String_Grid::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    if (!index.isValid()) return;
+    const int row = index.row(), col = index.column();
+    int top = nTopRow, left = nLeftCol;
+    if (row >= nFixedRows) {
+        const int step = nDefaultRowHeight + GridLineWidth();
+        const int room = viewport()->height() - Fixed_Height();
+        const bool whole = row >= nTopRow && (row - nTopRow) * step + nDefaultRowHeight <= room;
+        if (hint == PositionAtTop || row < nTopRow) top = row;
+        else if (hint == PositionAtBottom || !whole) {
+            // the lowest top row that still shows the row whole
+            top = row;
+            for (int bottom = nDefaultRowHeight; top - 1 >= nFixedRows && bottom + step <= room; bottom += step) --top;
+        }
+    }
+    if (col >= nFixedCols) {
+        const int room = viewport()->width() - Fixed_Width();
+        int end = ColWidths(col);
+        for (int c = nLeftCol; c < col; ++c) end += ColWidths(c) + GridLineWidth();
+        if (col < nLeftCol) left = col;
+        else if (end > room) {
+            // the leftmost first column that still shows the column whole
+            left = col;
+            int right = ColWidths(col);
+            while (left - 1 >= nFixedCols && right + ColWidths(left - 1) + GridLineWidth() <= room) {
+                --left;
+                right += ColWidths(left) + GridLineWidth();
+            }
+        }
+    }
+    Move_Top_Left(left, top);
 }
 
 int Vcl_String_Grid::VisibleColCount() const
 {
     int n = 0;
-    for (int c = nLeftCol; c < columnCount(); ++c)
-        if (columnViewportPosition(c) >= 0 && columnViewportPosition(c) < viewport()->width()) ++n;
+    const int w = viewport()->width();
+    for (int c = nLeftCol, x = Fixed_Width(); c < columnCount() && x < w; ++c, ++n)
+        x += ColWidths(c) + GridLineWidth();
     return n;
 }
 
 int Vcl_String_Grid::VisibleRowCount() const
 {
     int n = 0;
-    for (int r = nTopRow; r < rowCount(); ++r)
-        if (rowViewportPosition(r) >= 0 && rowViewportPosition(r) < viewport()->height()) ++n;
+    const int h = viewport()->height();
+    for (int r = nTopRow, y = Fixed_Height(); r < rowCount() && y < h; ++r, ++n) y += nDefaultRowHeight + GridLineWidth();
     return n;
 }
 
@@ -197,9 +369,13 @@ bool Vcl_String_Grid::MouseToCell(const QPoint& p, int& col, int& row) const
 
 void Vcl_String_Grid::Select_Cell(int col, int row)
 {
+    if (col < nFixedCols || row < nFixedRows || col >= columnCount() || row >= rowCount()) return;
     bool can = true;
     if (OnSelectCell) OnSelectCell(col, row, can);
-    if (can) setCurrentCell(row, col);
+    // the handler may have changed the grid
+    if (!can || col >= columnCount() || row >= rowCount()) return;
+    setCurrentCell(row, col);
+    scrollTo(model()->index(row, col));
 }
 
 void Vcl_String_Grid::Set_Font_Color(const QColor& c)
@@ -208,12 +384,35 @@ void Vcl_String_Grid::Set_Font_Color(const QColor& c)
     viewport()->update();
 }
 
-void Vcl_String_Grid::Set_Hint(const QString& html) { strHint = html; }
+void Vcl_String_Grid::Show_Hint_Now()
+{
+    // <qt> makes it rich text even when the escaped text holds no tag.
+    QToolTip::showText(QCursor::pos(), QStringLiteral("<qt>%1</qt>").arg(strHint), viewport());
+    bHintShown = true;
+}
+
+void Vcl_String_Grid::Set_Hint(const QString& html)
+{
+    if (html == strHint) return;
+    strHint = html;
+    if (bShowHint && bHintShown && QToolTip::isVisible()) Show_Hint_Now();
+}
 
 void Vcl_String_Grid::Set_ShowHint(bool on)
 {
     bShowHint = on;
-    if (!on) QToolTip::hideText();
+    if (on) {
+        if (bHintShown && QToolTip::isVisible()) Show_Hint_Now();   // the text may have changed meanwhile
+        return;
+    }
+    // Hidden once the current event is done: a mouse-move handler switches the hints off
+    // and, over an area, on again, and a tool tip on screen should not flicker.
+    QTimer::singleShot(0, this, [this] {
+        if (!bShowHint && bHintShown) {
+            QToolTip::hideText();
+            bHintShown = false;
+        }
+    });
 }
 
 QString Vcl_String_Grid::Hint_Escape(const QString& text)
@@ -227,19 +426,20 @@ void Vcl_String_Grid::Set_Cursor_Number(int vcl_cursor)
 {
     nCursor = vcl_cursor;
     setProperty("cursorNumber", vcl_cursor);
-    Qt::CursorShape shape = Qt::ArrowCursor;
     switch (vcl_cursor) {
-    case -4: shape = Qt::IBeamCursor; break;
-    case -12: shape = Qt::DragMoveCursor; break;
-    case -20: shape = Qt::WhatsThisCursor; break;
-    default: break;
+    case 0: viewport()->unsetCursor(); break;
+    case -4: viewport()->setCursor(Qt::IBeamCursor); break;
+    case -12: viewport()->setCursor(Qt::DragMoveCursor); break;
+    case -20: viewport()->setCursor(Qt::WhatsThisCursor); break;
+    default: viewport()->setCursor(Qt::ArrowCursor); break;
     }
-    viewport()->setCursor(shape);
 }
 
 void Vcl_String_Grid::Set_Editing(bool on)
 {
-    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+    bEditing = on;
+    setEditTriggers(on ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed
                        : QAbstractItemView::NoEditTriggers);
 }
 
@@ -262,64 +462,113 @@ int Vcl_String_Grid::Vk_Of(int qt_key, Qt::KeyboardModifiers mods)
 void Vcl_String_Grid::keyPressEvent(QKeyEvent* e)
 {
     if (OnKeyDown) OnKeyDown(Vk_Of(e->key(), e->modifiers()));
-    const int row = currentRow(), col = currentColumn();
-    int r = row, c = col;
-    switch (e->key()) {
-    case Qt::Key_Up: r = std::max(nFixedRows, row - 1); break;
-    case Qt::Key_Down: r = std::min(rowCount() - 1, row + 1); break;
-    case Qt::Key_Left: c = std::max(nFixedCols, col - 1); break;
-    case Qt::Key_Right: c = std::min(columnCount() - 1, col + 1); break;
-    default: return;
+    const bool nav = e->key() == Qt::Key_Up || e->key() == Qt::Key_Down || e->key() == Qt::Key_Left ||
+                     e->key() == Qt::Key_Right || e->key() == Qt::Key_PageUp || e->key() == Qt::Key_PageDown;
+    if (!nav) {
+        if (bEditing) QTableWidget::keyPressEvent(e);
+        else e->ignore();
+        return;
     }
-    if (r < 0 || c < 0) return;
-    if (r < nTopRow) Set_TopRow(r);
-    if (c < nLeftCol) Set_LeftCol(c);
-    Select_Cell(c, r);
-    scrollTo(model()->index(r, c));
+    e->accept();
+    if (rowCount() <= nFixedRows || columnCount() <= nFixedCols) return;
+    int row = currentRow(), col = currentColumn();
+    const bool none = row < nFixedRows || col < nFixedCols;
+    if (none) {
+        // no cell selected yet: the first key selects the first cell in view
+        row = nTopRow;
+        col = nLeftCol;
+    } else {
+        const int page = Whole_Rows();
+        switch (e->key()) {
+        case Qt::Key_Up: --row; break;
+        case Qt::Key_Down: ++row; break;
+        case Qt::Key_Left: --col; break;
+        case Qt::Key_Right: ++col; break;
+        case Qt::Key_PageUp: row -= page; break;
+        case Qt::Key_PageDown: row += page; break;
+        default: break;
+        }
+        row = std::clamp(row, nFixedRows, rowCount() - 1);
+        col = std::clamp(col, nFixedCols, columnCount() - 1);
+        if (row == currentRow() && col == currentColumn()) return;
+    }
+    Select_Cell(col, row);
 }
 
 void Vcl_String_Grid::mouseMoveEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseMoveEvent(e);
     if (OnMouseMove) OnMouseMove(e->position().toPoint());
 }
 
 void Vcl_String_Grid::mousePressEvent(QMouseEvent* e)
 {
+    nPressCol = nPressRow = -1;
+    // The press that makes a double click selects nothing: the double click follows.
+    if (e->button() != Qt::LeftButton || (e->flags() & Qt::MouseEventCreatedDoubleClick)) return;
     int col = -1, row = -1;
-    if (MouseToCell(e->position().toPoint(), col, row) && col >= nFixedCols && row >= nFixedRows) {
-        bool can = true;
-        if (OnSelectCell) OnSelectCell(col, row, can);
-        if (!can) return;
+    if (!MouseToCell(e->position().toPoint(), col, row)) return;
+    if (col < nFixedCols || row < nFixedRows) {
+        nPressCol = col;
+        nPressRow = row;
+        return;
     }
-    QTableWidget::mousePressEvent(e);
+    bool can = true;
+    if (OnSelectCell) OnSelectCell(col, row, can);
+    if (!can || col >= columnCount() || row >= rowCount()) return;
+    setCurrentCell(row, col);
+    if (OnClick) OnClick();
+}
+
+void Vcl_String_Grid::mouseReleaseEvent(QMouseEvent* e)
+{
+    const int pcol = nPressCol, prow = nPressRow;
+    nPressCol = nPressRow = -1;
+    if (e->button() != Qt::LeftButton || pcol < 0) return;
+    int col = -1, row = -1;
+    if (MouseToCell(e->position().toPoint(), col, row) && col == pcol && row == prow && OnFixedCellClick)
+        OnFixedCellClick(col, row);
 }
 
 void Vcl_String_Grid::mouseDoubleClickEvent(QMouseEvent* e)
 {
-    QTableWidget::mouseDoubleClickEvent(e);
+    nPressCol = nPressRow = -1;
+    if (e->button() != Qt::LeftButton) return;
+    if (bEditing) {
+        const QModelIndex idx = indexAt(e->position().toPoint());
+        if (idx.isValid() && idx == currentIndex()) edit(idx, DoubleClicked, e);
+    }
     if (OnDblClick) OnDblClick();
 }
 
 void Vcl_String_Grid::focusInEvent(QFocusEvent* e)
 {
     QTableWidget::focusInEvent(e);
-    if (OnEnter) OnEnter();
+    // the window coming back to the front does not enter the grid again
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter) OnEnter();
 }
 
 void Vcl_String_Grid::wheelEvent(QWheelEvent* e)
 {
-    const int steps = e->angleDelta().y() / 120;
-    if (steps) Set_TopRow(nTopRow - 3 * steps);
     e->accept();
+    nWheelY += e->angleDelta().y();
+    nWheelX += e->angleDelta().x();
+    const int rows = nWheelY / 120, cols = nWheelX / 120;
+    nWheelY -= rows * 120;
+    nWheelX -= cols * 120;
+    if (rows || cols) Move_Top_Left(nLeftCol - cols, nTopRow - rows * QApplication::wheelScrollLines());
 }
 
 bool Vcl_String_Grid::viewportEvent(QEvent* e)
 {
     if (e->type() == QEvent::ToolTip) {
-        auto* he = static_cast<QHelpEvent*>(e);
-        if (bShowHint && !strHint.isEmpty()) QToolTip::showText(he->globalPos(), strHint, viewport());
-        else QToolTip::hideText();
+        if (bShowHint && !strHint.isEmpty()) {
+            QToolTip::showText(static_cast<QHelpEvent*>(e)->globalPos(), QStringLiteral("<qt>%1</qt>").arg(strHint),
+                               viewport());
+            bHintShown = true;
+        } else {
+            QToolTip::hideText();
+            bHintShown = false;
+        }
         return true;
     }
     return QTableWidget::viewportEvent(e);

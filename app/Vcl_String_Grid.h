@@ -1,8 +1,16 @@
 // A string grid as the forms use it: a QTableWidget whose cell (c, r) is item (r, c), its
 // fixed rows and columns ordinary cells kept in view (Qt's own headers hidden), scrolled
 // by whole rows and columns (`TopRow`, `LeftCol`, the first scrollable row and column in
-// view), with the grid properties and events the forms bind. The caption loader's
-// string-grid rule holds for it ("TStringGrid").
+// view) with the scroll bars, the mouse wheel and the keyboard, with the grid properties
+// and events the forms bind. The caption loader's string-grid rule holds for it
+// ("TStringGrid").
+//
+// Geometry is the forms' own, which their placing arithmetic relies on: a column of width
+// w takes w pixels and one of grid line after it (a Qt section of w + 1), so column c in
+// view starts at the sum of ColWidths(i) + GridLineWidth() over the fixed columns and over
+// the columns from LeftCol() to c - 1; rows likewise with DefaultRowHeight(). The grid has
+// no frame, so a child widget of the grid placed by that arithmetic lands exactly over its
+// cell (the grid's and its viewport's coordinates are the same).
 //
 // Cells are drawn by the grid first (text, fixed cells in the button face), then the
 // draw-cell hook may draw over them. Hints are rich-text tool tips: "<br>" is a line
@@ -16,6 +24,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <vector>
 
 class QPainter;
 
@@ -46,6 +55,8 @@ public:
     // Every row takes the height.
     void Set_DefaultRowHeight(int height);
     int GridLineWidth() const { return 1; }
+    // The height of row `row` (every row has the default height).
+    int RowHeights(int row) const;
 
     // ---- scrolling: the first scrollable column and row in view ----
     int LeftCol() const { return nLeftCol; }
@@ -55,17 +66,24 @@ public:
     // Scrollable rows and columns wholly or partly in view.
     int VisibleColCount() const;
     int VisibleRowCount() const;
+    // The largest TopRow and LeftCol the scroll bars reach: the last row or column then
+    // ends wholly in view.
+    int Max_TopRow() const;
+    int Max_LeftCol() const;
 
     // ---- geometry, in the grid's client (viewport) coordinates ----
-    // The cell's rectangle; empty for a cell out of view.
+    // The cell's rectangle without its grid lines, cut at the client's edges; empty for a
+    // cell out of view.
     QRect CellRect(int col, int row) const;
-    // The cell under a point; false (and -1, -1) outside every cell.
+    // The cell under a point (a grid line belongs to the cell left of or above it); false
+    // (and -1, -1) outside every cell.
     bool MouseToCell(const QPoint& p, int& col, int& row) const;
 
     // ---- selection ----
     int Col() const { return currentColumn(); }
     int Row() const { return currentRow(); }
-    // Selects a cell as a user's click does (OnSelectCell runs).
+    // Selects a cell as a user's click does (OnSelectCell runs; it may refuse), scrolling
+    // it into view.
     void Select_Cell(int col, int row);
 
     // ---- texts, colours, hints and cursor ----
@@ -79,13 +97,21 @@ public:
     static QString Hint_Escape(const QString& text);
     void Set_Cursor_Number(int vcl_cursor);
     int Cursor_Number() const { return nCursor; }
-    // The grid's own cell editing (a developer switch; off by default).
+    // The grid's own cell editing (a developer switch; off by default): a double click,
+    // F2 or a typed key then edits the current cell in place.
     void Set_Editing(bool on);
+    bool Editing() const { return bEditing; }
 
     // ---- events ----
+    // Each runs once per user action. A click on a scrollable cell: OnSelectCell, then
+    // OnClick. A click on a fixed cell selects nothing: OnFixedCellClick when the button
+    // is released over the cell it was pressed on. A double click: OnDblClick only (its
+    // first click has selected). A handler may run an event loop; the grid checks the
+    // cell again after it.
     // A cell is about to be selected (by a click or the keyboard); false refuses it.
     std::function<void(int col, int row, bool& can_select)> OnSelectCell;
-    // After the grid drew a cell; state bit 0 selected, bit 1 focused, bit 2 fixed.
+    // After the grid drew a cell, clipped to the cell; state bit 0 selected, bit 1 focused,
+    // bit 2 fixed.
     std::function<void(int col, int row, QPainter& p, const QRect& rect, int state)> OnDrawCell;
     std::function<void()> OnTopLeftChanged;
     std::function<void()> OnClick;
@@ -105,19 +131,42 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void mouseMoveEvent(QMouseEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void wheelEvent(QWheelEvent* e) override;
     bool viewportEvent(QEvent* e) override;
+    // The view scrolls only through TopRow and LeftCol.
+    void scrollContentsBy(int dx, int dy) override;
+    void updateGeometries() override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers mods) override;
+
+public:
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 private:
     class Cell_Delegate;
     void Apply_Scroll();
+    void Sync_Scroll_Bars();
+    void Clamp_Top_Left();
+    void Move_Top_Left(int left, int top);
+    void Show_Hint_Now();
+    // Start of a scrollable column or row in view (the fixed ones before it included).
+    int Fixed_Width() const;
+    int Fixed_Height() const;
+    // Scrollable rows wholly in view (at least 1): a page.
+    int Whole_Rows() const;
     int nFixedCols = 1, nFixedRows = 1;
     int nDefaultColWidth = 64, nDefaultRowHeight = 24;
     int nLeftCol = 1, nTopRow = 1;
+    std::vector<int> vColWidths;   // cell widths without the grid line
     QColor cFont = Qt::black;
     QString strHint;
     bool bShowHint = false;
+    bool bHintShown = false;   // the tool tip on screen is this grid's
     int nCursor = 0;
+    bool bEditing = false;
+    bool bSyncing = false;   // scroll bars set by the grid itself, not by a user
+    int nWheelY = 0, nWheelX = 0;   // wheel angles not yet a whole step
+    int nPressCol = -1, nPressRow = -1;   // fixed cell the mouse went down on
 };
