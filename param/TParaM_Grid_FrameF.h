@@ -1,0 +1,172 @@
+// The parameter grid frame: one list of drive parameters in a string grid, one row per
+// parameter, in one of the layouts of para_grid::Layout_Mode (a group of one axis or of all
+// axes, a user-defined group of one axis or of all axes, a compare result, a dashboard
+// list). Its host creates it, then calls a set-up, and may call a set-up again to show
+// something else. The parameter editor hosts it with itself as Para_Grid_Host; a tuning
+// dashboard page hosts it with no host (no icons, no notices).
+//
+// What the cells say comes from the para_grid rules; the frame writes what they give.
+//
+// The data set is changed by the parameter worker thread while an action runs. The frame
+// reads the set only inside a guarded scope (Set_Scope: the data-set guard held and the
+// unit shown found again from what the set-up stored, `nLID` or the first drive-module
+// unit); between scopes `pMUnit` is null, so no pointer into the set outlives a scope (a
+// read-all frees every unit). Drawing while the frame is locked (Is_UI_Locked) or while its
+// unit is gone keeps the grid's own plain drawing; a set-up that cannot have the guard
+// fails with Busy_Text.
+#pragma once
+#include "param/CParaM_DS_Guard.h"
+#include "param/ParaM_Grid_Rules.h"
+
+#include <QColor>
+#include <QPixmap>
+#include <QWidget>
+
+#include <cstdint>
+#include <string>
+
+class CParaM_Item;
+class CParaM_MUnit;
+class CParaM_Worker;
+class CUDG_GROUP;
+class DEVICE_APP;
+class Para_Grid_Host;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class Vcl_String_Grid;
+
+class TParaM_Grid_FrameF : public QWidget {
+    Q_OBJECT
+public:
+    explicit TParaM_Grid_FrameF(QWidget* owner);
+    ~TParaM_Grid_FrameF() override;
+
+    static constexpr const char* Busy_Text =
+        "The parameters are in use by a running action; please try again when it has ended.";
+
+    // ---- set-ups: each stores the layout and what it shows, then rebuilds the grid ----
+    bool Setup_Grid_1G1A(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t lid, int32_t gid);
+    bool Setup_Grid_1GAA(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t gid);
+    bool Setup_Grid_UDG_1G1A(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t lid,
+                             const CUDG_GROUP& group);
+    bool Setup_Grid_UDG_1GAA(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, const CUDG_GROUP& group);
+    bool Setup_Grid_Compare(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds);
+    bool Setup_Grid_Dashboard(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t lid,
+                              const CUDG_GROUP& group);
+
+    // Header captions and descriptions again after a language change.
+    bool Lang_Update();
+    // The column fields of the layout (the drive-module count asked in modes 1, 3, 6, 7).
+    bool Decide_Col_Index();
+    // The grid's font colour as a Windows colour value 0x00BBGGRR.
+    uint32_t Decide_Font_Color();
+    // The icons are the host's (Para_Grid_Host::Grid_Icon), asked at each drawing: the
+    // frame loads, copies and frees none, so these do nothing but answer true.
+    bool Init_Bitmap_Icon();
+    bool Free__Bitmap_Icon();
+
+    // The hint areas from the current widths, fixed columns and LeftCol.
+    bool Calc_Rect_Range();
+
+    // The application is closing, the host is busy, or the data set is held by another
+    // thread: drawing and handlers then do nothing.
+    bool Is_UI_Locked() const;
+    bool Is_Value_Col(int32_t col) const { return para_grid::Is_Value_Col(nLayoutMode, Cols(), col); }
+    // The item a data row shows (layouts 0 and 1 by row, 2 and 3 by the row's name); null in
+    // the other layouts. Only inside a Set_Scope (pMUnit set).
+    CParaM_Item* Get_Para_For_DrawCell(int32_t row);
+
+    // ---- controls ----
+    Vcl_String_Grid* strgPara = nullptr;
+    QLabel* palTop = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QPushButton* btnReadGroup = nullptr;
+    QLineEdit* Edit1 = nullptr;
+    QLineEdit* Edit2 = nullptr;
+    QLabel* palAllEdit = nullptr;
+    QLineEdit* edAllAx = nullptr;
+    QPushButton* btnWriteAllAx = nullptr;
+    QLineEdit* InputEd = nullptr;
+
+    // ---- fields ----
+    Para_Grid_Host* pEditor = nullptr;
+    DEVICE_APP* pDev = nullptr;
+    CParaM_Worker* pWorker = nullptr;
+    // The unit shown, set only inside a Set_Scope; null between scopes.
+    CParaM_MUnit* pMUnit = nullptr;
+    int32_t nLayoutMode = 0;
+    int32_t nLID = 0;
+    int32_t nGID = 0;
+    int32_t nSelUAx = 0;
+    int32_t nSelGid = -1;
+    int32_t nSelPid = -1;
+    int32_t nSelGridCol = -1;
+    int32_t nSelGriRow = -1;
+    int32_t nHelpS = 0, nHelpE = 0;
+    int32_t nReadS = 0, nReadE = 0;
+    int32_t nEditS = 0, nEditE = 0;
+    int32_t nWriteEachS = 0, nWriteEachE = 0;
+    int32_t nWriteAllS = 0, nWriteAllE = 0;
+    int32_t nColName = 0;
+    int32_t nColValue = 0;
+    int32_t nColMark = 0;
+    int32_t nColRead = 0;
+    int32_t nColUnit = 0;
+    int32_t nColGap = 0;
+    int32_t nColMin = 0;
+    int32_t nColMax = 0;
+    int32_t nColDefault = 0;
+    int32_t nColDesc = 0;
+    int32_t nColValueLast = 0;
+    // LeftCol for which this frame last computed its hint areas (each frame its own, so
+    // no frame keeps another frame's areas).
+    int32_t nLastLeftCol = -1;
+
+    // A guarded scope of the frame: holds the data-set guard and finds the unit shown again
+    // (pMUnit), which it clears when it ends. Scopes nest.
+    class Set_Scope {
+    public:
+        explicit Set_Scope(TParaM_Grid_FrameF& frame);
+        ~Set_Scope();
+        Set_Scope(const Set_Scope&) = delete;
+        Set_Scope& operator=(const Set_Scope&) = delete;
+        // The guard is held (the unit may still be gone: pMUnit null).
+        bool Held() const { return guard.Held(); }
+        explicit operator bool() const { return Held(); }
+
+    private:
+        TParaM_Grid_FrameF& f;
+        CParaM_DS_Guard guard;
+        CParaM_MUnit* pOuter;
+    };
+
+    para_grid::Col_Index Cols() const;
+
+private:
+    // The unit the stored layout shows in the set now (null when gone).
+    CParaM_MUnit* Find_Unit() const;
+    void Store(int32_t mode, Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t lid, int32_t gid);
+    // Runs a set-up's body inside a scope; a refused guard or a raised text is shown in a box
+    // (after the scope ends) and gives false.
+    template <class Body> bool Run_Setup(const char* place, Body&& body);
+    void Set_Cols(const para_grid::Col_Index& c);
+    void Write_Row(int32_t row, const para_grid::Row_Texts& texts);
+    void Apply_Header(const para_grid::Header_Layout& h);
+    void Set_Rows(int32_t n);
+    int32_t Add_Row();
+    void Common_End(bool fix_header);
+    std::string Unit_Text(int32_t gid, int32_t pid) const;
+    std::string Desc_Text(int32_t gid, int32_t pid) const;
+    void Apply_Font_Color();
+    void Axes_Columns(std::vector<int32_t>& stations);
+    void Log_Failure(const char* place, const std::string& text, int line);
+
+    void Draw_Cell(int col, int row, QPainter& p, const QRect& rect, int state);
+    void Draw_Cell_1A1G(int col, int row, QPainter& p, const QRect& rect, bool icons);
+    void Draw_Cell_1AGG(int col, int row, QPainter& p, const QRect& rect);
+    QPixmap Icon(int element) const;
+};
