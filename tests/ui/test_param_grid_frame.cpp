@@ -492,6 +492,26 @@ TEST_F(GridFrame, HintAreasFollowTheColumns)
     EXPECT_EQ(frame->nHelpS, 47 + 81 + 4 + 81 + 81 + 81);
 }
 
+TEST_F(GridFrame, EachFrameFindsItsOwnHintAreasAfterScrolling)
+{
+    // Two pages scrolled to the same column one after the other: the second must not take
+    // the first one's drawing as its own and keep the areas of its set-up.
+    auto* other = new TParaM_Grid_FrameF(&window);
+    other->setGeometry(0, 0, 1400, 420);
+    ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, &dev, ds.get(), 0x10, 1));
+    ASSERT_TRUE(other->Setup_Grid_1G1A(&host, &dev, ds.get(), 0x10, 1));
+    ASSERT_NE(other->nEditE, -1);
+    frame->strgPara->Set_LeftCol(9);
+    (void)frame->strgPara->grab();
+    ASSERT_EQ(frame->nEditE, -1);
+    other->strgPara->Set_LeftCol(9);
+    (void)other->strgPara->grab();
+    EXPECT_EQ(other->nLastLeftCol, 9);
+    EXPECT_EQ(other->nEditE, -1);
+    EXPECT_EQ(other->nHelpS, frame->nHelpS);
+    delete other;
+}
+
 // ---- the editor's page record ----
 
 class GroupPage : public GridFrame {
