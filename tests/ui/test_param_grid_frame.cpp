@@ -189,6 +189,8 @@ TEST_F(GridFrame, OneAxisGroupWritesEachKindOfRow)
 {
     ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, &dev, ds.get(), 0x10, 1));
     EXPECT_EQ(frame->pMUnit, nullptr) << "no pointer into the set between scopes";
+    EXPECT_EQ(frame->nSelUAx, 0);
+    EXPECT_FALSE(frame->btnWriteAllAx->icon().isNull()) << "the host's write-all picture";
     EXPECT_EQ(frame->strgPara->RowCount(), 11);
     EXPECT_EQ(frame->strgPara->ColCount(), 15);
     EXPECT_EQ(frame->strgPara->FixedRows(), 1);
