@@ -7,6 +7,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/Device.h"
+#include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -104,6 +105,9 @@ class GridFrame : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // A main window freed by an earlier test of the same program leaves the program
+        // closing; these frames stand without one, as in a running program.
+        bAppClosing = false;
         ds = std::make_unique<CParaM_Worker>();
         unit = Add_Unit(*ds, 0x10, 0);
         dev.Set_ParaM_Worker(ds.get());
