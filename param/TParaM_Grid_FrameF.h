@@ -78,6 +78,48 @@ public:
     // the other layouts. Only inside a Set_Scope (pMUnit set).
     CParaM_Item* Get_Para_For_DrawCell(int32_t row);
 
+    // ---- refresh from the data set and the drive ----
+    // Each runs inside a Set_Scope (the drive reads too: a read is no event loop); a
+    // failure is reported once the scope has ended. Missing unit or refused guard: false.
+    // The row that shows (group, index): in layouts 0 and 1 index + 1, in the others the row
+    // whose name reads back as that parameter, -1 when none does.
+    bool Parse_Para_RowIdx_From_GPID(int32_t gid, int32_t pid, int32_t& row);
+    // One parameter's value and mark from the data set; station -1 stands for the page's
+    // own station (one-axis pages) or every axis column (all-axes pages). A one-axis group
+    // page takes only its own group, and a one-axis page only its own station.
+    bool Flash_Para_From_DS(int32_t station, int32_t gid, int32_t pid);
+    bool Flash_All_Par_From_DS_By_Group_1G1A();
+    bool Flash_All_Par_From_DS_By_Group_1GAA();
+    bool Flash_All_Par_UI_OP_Status();
+    // Reads a run of parameters from the drive for every axis column, then shows it.
+    bool Read_Paras_Each_Axis(int32_t gid, int32_t first, int32_t count);
+    // The group page from the drive in blocks of five (a failed block marks its rows "!").
+    bool Flash_All_Par_From_Drive_By_Group_1G1A();
+    bool Flash_All_Par_From_Drive_By_Group_1GAA();
+    // A user-defined or dashboard page from the drive, one parameter per request.
+    void Flash_All_Par_From_Drive_For_UDG_1G1A();
+    void btnReadGroupClick();
+    // Font size in points and display scale: row height and column widths of para_grid.
+    bool Set_Font_Size(int32_t size, double scale);
+    void Set_Font_Color(const QColor& color);
+    void Show_Top_Panel(bool show);
+    std::string Get_Selected_Cell_Text() const;
+    std::string Get_Selected_Row_Text() const;
+    void Label1Click();
+    void Label2Click();
+    void Label3Click();
+
+    // ---- cell primitives ----
+    // The station a column shows (-1 left of the axis columns or for a header naming none).
+    int32_t Get_AxisStation_By_Col(int32_t col);
+    // The text into the parameter's value cell of that station (nothing when no row or
+    // column shows it).
+    bool Grid_Set_Value(int32_t station, int32_t gid, int32_t pid, const std::string& text);
+    // The data set's value text and mark of the parameter into its cells.
+    bool Grid_Set_Value_By_DS(int32_t station, int32_t gid, int32_t pid);
+    // The text into the parameter's mark cell; with `recompute` "*" or "" from the data set.
+    bool Grid_Mark_Symbole(int32_t gid, int32_t pid, bool recompute, const std::string& text);
+
     // ---- controls ----
     Vcl_String_Grid* strgPara = nullptr;
     QLabel* palTop = nullptr;
@@ -169,4 +211,10 @@ private:
     void Draw_Cell_1A1G(int col, int row, QPainter& p, const QRect& rect, bool icons);
     void Draw_Cell_1AGG(int col, int row, QPainter& p, const QRect& rect);
     QPixmap Icon(int element) const;
+
+    // Refresh helpers.
+    int32_t Unit_Station() const;
+    int32_t Value_Col_Of(int32_t station);
+    bool Name_Row_GPID(int32_t row, int32_t& gid, int32_t& pid) const;
+    template <class Body> bool Run_Refresh(const char* place, Body&& body);
 };
