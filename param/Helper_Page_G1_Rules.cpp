@@ -141,8 +141,6 @@ uint32_t Compose_P174(uint32_t shown, int x_position, int y_position, int z_posi
 
 std::optional<int64_t> Gear_Number(std::string_view text) { return helper_page::Parse_Number(text); }
 
-std::string Not_Integer_Text(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
-
 std::string Ratio_Text(double ratio)
 {
     char buf[64];

@@ -103,7 +103,7 @@ constexpr std::array<int, 4> Gear_N = {0, 2, 3, 4};
 // A gear edit's text as an integer: trimmed, decimal or "0x" hexadecimal.
 std::optional<int64_t> Gear_Number(std::string_view text);
 // The text of a gear edit that is no integer, as the number conversion reports it.
-std::string Not_Integer_Text(std::string_view text);
+using helper_page::Not_Integer_Text;
 // "=" and the ratio in general format with up to 15 significant digits ("=1.5").
 std::string Ratio_Text(double ratio);
 bool Ratio_In_Limits(double ratio, double ratio_min, double ratio_max);

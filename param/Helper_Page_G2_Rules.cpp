@@ -49,11 +49,6 @@ Result bracket_number(std::string_view text, int64_t& out)
 
 } // namespace
 
-std::string Not_Integer_Text(std::string_view text)
-{
-    return "'" + std::string(text) + "' is not a valid integer value";
-}
-
 Sheet Sheet_Of(int32_t index)
 {
     if ((index >= 10 && index <= 17) || (index >= 36 && index <= 40)) return Sheet::DI;

@@ -54,7 +54,7 @@ struct Result {
 };
 
 // The message of a text that is no integer, as the standard conversion gives it.
-std::string Not_Integer_Text(std::string_view text);
+using helper_page::Not_Integer_Text;
 
 // ---- digital inputs and outputs ----
 

@@ -17,7 +17,7 @@ int hex_digit(char c)
     return -1;
 }
 
-// The most columns a bit row gets: a specification list is far shorter; this only keeps
+// The most columns a bit row gets: the device's DI and DO lists are far shorter; this only keeps
 // a broken one from sizing a huge grid.
 constexpr int Max_Columns = 256;
 

@@ -64,6 +64,8 @@ std::optional<uint32_t> Field_Number(std::string_view text, Field f)
     return uint32_t(*n);
 }
 
+std::string Not_Integer_Text(std::string_view text) { return "'" + std::string(text) + "' is not a valid integer value"; }
+
 uint32_t Compose(uint32_t shown, std::initializer_list<Part> parts)
 {
     uint32_t v = shown;

@@ -31,6 +31,9 @@ std::optional<int64_t> Bracket_Number(std::string_view text);
 // when there is no ":" or no number before it.
 std::optional<int64_t> Colon_Number(std::string_view text);
 
+// The message of a text that is no integer, as the number conversion gives it.
+std::string Not_Integer_Text(std::string_view text);
+
 // A field of a packed value: `width` bits from bit `shift` (width 1 to 32).
 struct Field {
     int shift = 0;

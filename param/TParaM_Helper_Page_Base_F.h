@@ -12,6 +12,8 @@
 // reads the data set later takes a CParaM_DS_Guard of its own and does nothing without
 // it.
 #pragma once
+#include "app/IniCfg_Caption.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -63,6 +65,12 @@ public:
     void Host_Value_Editable();
     // Marks an edit's text as refused (red) or accepted: a number outside its field.
     static void Mark_Refused(QLineEdit* edit, bool refused);
+    // Tags a control with its component's class and name for the caption loader.
+    template <class W> static W* Named(W* w, const char* vcl_class, const char* name)
+    {
+        vcl::tag(w, vcl_class, QString::fromLatin1(name));
+        return w;
+    }
 
     // The parameter the window applies its value edit to, when it is not the shown one (a
     // status read-out whose button sets another parameter); reset before every showing.

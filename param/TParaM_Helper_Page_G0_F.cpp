@@ -33,13 +33,6 @@ using namespace helper_g0;
 
 namespace {
 
-// Controls carry their component's name and class for the caption loader.
-template <class W> W* named(W* w, const char* vcl_class, const char* name)
-{
-    vcl::tag(w, vcl_class, QString::fromLatin1(name));
-    return w;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The cells of the bit column that hold 1 are drawn on light green, their text wrapped and
@@ -65,7 +58,7 @@ public:
 };
 
 // The text of a failed number conversion, as the window's message shows it.
-std::string Not_Integer_Text(const QString& text) { return "'" + text.toStdString() + "' is not a valid integer value"; }
+std::string Not_Integer_Text(const QString& text) { return helper_page::Not_Integer_Text(text.toStdString()); }
 
 } // namespace
 
@@ -79,7 +72,7 @@ TParaM_Helper_Page_G0_F::TParaM_Helper_Page_G0_F(QWidget* owner) : TParaM_Helper
     pcPages->setObjectName(QStringLiteral("pcPages"));
     lay->addWidget(pcPages);
     auto sheet = [this](const char* name) {
-        auto* w = named(new QWidget(pcPages), "TTabSheet", name);
+        auto* w = Named(new QWidget(pcPages), "TTabSheet", name);
         pcPages->addWidget(w);
         return w;
     };
@@ -99,26 +92,26 @@ void TParaM_Helper_Page_G0_F::Build_Monitor_Sheet()
 {
     QWidget* s = tsP001;
     auto row = [&](QLabel*& label, const char* lname, const char* caption, QComboBox*& box, const char* bname, int y) {
-        label = named(new QLabel(QString::fromLatin1(caption), s), "TLabel", lname);
+        label = Named(new QLabel(QString::fromLatin1(caption), s), "TLabel", lname);
         label->setGeometry(8, y + 3, 110, 20);
-        box = named(new QComboBox(s), "TComboBox", bname);
+        box = Named(new QComboBox(s), "TComboBox", bname);
         box->setGeometry(120, y, 400, 24);
     };
     row(stX, "stX", "X : ", cbItemsX, "cbItemsX", 12);
     row(stY, "stY", "Y : ", cbItemsY, "cbItemsY", 44);
     row(stCh1Axis, "stCh1Axis", "Z : ", cbChannel1Axis, "cbChannel1Axis", 76);
     row(stCh2Axis, "stCh2Axis", "U : ", cbChannel2Axis, "cbChannel2Axis", 108);
-    imgP002_18 = named(new QLabel(s), "TImage", "imgP002_18");
+    imgP002_18 = Named(new QLabel(s), "TImage", "imgP002_18");
     imgP002_18->setGeometry(8, 144, 512, 220);
     imgP002_18->setScaledContents(true);
 
-    palP017 = named(new QWidget(s), "TPanel", "palP017");
+    palP017 = Named(new QWidget(s), "TPanel", "palP017");
     palP017->setGeometry(8, 144, 512, 64);
-    ckSetP017 = named(new QCheckBox(QStringLiteral("Set the following parameter"), palP017), "TCheckBox", "ckSetP017");
+    ckSetP017 = Named(new QCheckBox(QStringLiteral("Set the following parameter"), palP017), "TCheckBox", "ckSetP017");
     ckSetP017->setGeometry(4, 4, 300, 22);
-    stSetP017 = named(new QLabel(palP017), "TLabel", "stSetP017");
+    stSetP017 = Named(new QLabel(palP017), "TLabel", "stSetP017");
     stSetP017->setGeometry(4, 34, 300, 20);
-    bbSetP017 = named(new QPushButton(QStringLiteral("Set"), palP017), "TBitBtn", "bbSetP017");
+    bbSetP017 = Named(new QPushButton(QStringLiteral("Set"), palP017), "TBitBtn", "bbSetP017");
     bbSetP017->setGeometry(312, 30, 120, 26);
     bbSetP017->setAutoDefault(false);
 
@@ -132,27 +125,27 @@ void TParaM_Helper_Page_G0_F::Build_Monitor_Sheet()
 void TParaM_Helper_Page_G0_F::Build_Mapping_Sheet()
 {
     QWidget* s = tsP025_P042;
-    stP035 = named(new QLabel(s), "TLabel", "stP035");
+    stP035 = Named(new QLabel(s), "TLabel", "stP035");
     stP035->setGeometry(8, 10, 330, 20);
-    edVal1 = named(new QLineEdit(s), "TEdit", "edVal1");
+    edVal1 = Named(new QLineEdit(s), "TEdit", "edVal1");
     edVal1->setGeometry(340, 8, 160, 24);
-    stP045 = named(new QLabel(s), "TLabel", "stP045");
+    stP045 = Named(new QLabel(s), "TLabel", "stP045");
     stP045->setGeometry(8, 42, 330, 20);
-    edVal2 = named(new QLineEdit(s), "TEdit", "edVal2");
+    edVal2 = Named(new QLineEdit(s), "TEdit", "edVal2");
     edVal2->setGeometry(340, 40, 160, 24);
 
     auto word_box = [&](QGroupBox*& box, const char* name, const char* caption, int y, QComboBox*& groups,
                         const char* gname, QComboBox*& indexes, const char* iname, QLineEdit*& word, const char* wname,
                         QLabel*& desc, const char* dname) {
-        box = named(new QGroupBox(QString::fromLatin1(caption), s), "TGroupBox", name);
+        box = Named(new QGroupBox(QString::fromLatin1(caption), s), "TGroupBox", name);
         box->setGeometry(8, y, 500, 104);
-        groups = named(new QComboBox(box), "TComboBox", gname);
+        groups = Named(new QComboBox(box), "TComboBox", gname);
         groups->setGeometry(8, 24, 70, 24);
-        indexes = named(new QComboBox(box), "TComboBox", iname);
+        indexes = Named(new QComboBox(box), "TComboBox", iname);
         indexes->setGeometry(84, 24, 80, 24);
-        word = named(new QLineEdit(box), "TEdit", wname);
+        word = Named(new QLineEdit(box), "TEdit", wname);
         word->setGeometry(172, 24, 120, 24);
-        desc = named(new QLabel(box), "TLabel", dname);
+        desc = Named(new QLabel(box), "TLabel", dname);
         desc->setGeometry(8, 54, 484, 44);
         desc->setWordWrap(true);
         desc->setAlignment(Qt::AlignTop | Qt::AlignLeft);
@@ -161,12 +154,12 @@ void TParaM_Helper_Page_G0_F::Build_Mapping_Sheet()
              stHigh, "stHigh");
     word_box(gbxLowWord, "gbxLowWord", "Low Word Item", 182, cbItems5, "cbItems5", cbItems6, "cbItems6", edV4, "edV4",
              stLow, "stLow");
-    BitBtn1 = named(new QPushButton(QStringLiteral("Write"), s), "TBitBtn", "BitBtn1");
+    BitBtn1 = Named(new QPushButton(QStringLiteral("Write"), s), "TBitBtn", "BitBtn1");
     BitBtn1->setGeometry(8, 296, 100, 26);
-    BitBtn2 = named(new QPushButton(QStringLiteral("Set"), s), "TBitBtn", "BitBtn2");
+    BitBtn2 = Named(new QPushButton(QStringLiteral("Set"), s), "TBitBtn", "BitBtn2");
     BitBtn2->setGeometry(260, 296, 100, 26);
     for (QPushButton* b : {BitBtn1, BitBtn2}) b->setAutoDefault(false);
-    cbSameP025_035 = named(new QCheckBox(s), "TCheckBox", "cbSameP025_035");
+    cbSameP025_035 = Named(new QCheckBox(s), "TCheckBox", "cbSameP025_035");
     cbSameP025_035->setGeometry(368, 298, 140, 22);
 
     for (QComboBox* b : {cbItems3, cbItems4, cbItems5, cbItems6})
@@ -181,7 +174,7 @@ void TParaM_Helper_Page_G0_F::Build_Mapping_Sheet()
 
 void TParaM_Helper_Page_G0_F::Build_Bit_Sheets()
 {
-    strgP046 = named(new QTableWidget(17, 3, tsP046), "TStringGrid", "strgP046");
+    strgP046 = Named(new QTableWidget(17, 3, tsP046), "TStringGrid", "strgP046");
     strgP046->setGeometry(8, 8, 400, 17 * 22 + 4);
     strgP046->horizontalHeader()->hide();
     strgP046->verticalHeader()->hide();
@@ -200,7 +193,7 @@ void TParaM_Helper_Page_G0_F::Build_Bit_Sheets()
     };
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "cbP050Bit" + QByteArray::number(i);
-        cbP050Bit[size_t(i)] = named(new QCheckBox(QString::fromLatin1(captions[i]), tsP050), "TCheckBox", name.constData());
+        cbP050Bit[size_t(i)] = Named(new QCheckBox(QString::fromLatin1(captions[i]), tsP050), "TCheckBox", name.constData());
         cbP050Bit[size_t(i)]->setGeometry(8, 12 + 30 * i, 600, 22);
     }
 }

@@ -28,12 +28,6 @@ using namespace helper_g4;
 
 namespace {
 
-template <class W> W* named(W* w, const char* vcl_class, const char* name)
-{
-    vcl::tag(w, vcl_class, QString::fromLatin1(name));
-    return w;
-}
-
 QString q(const std::string& s) { return QString::fromStdString(s); }
 
 // The section names of the alarm-information file of the current language, in file order.
@@ -65,7 +59,7 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
     pcPages->setObjectName(QStringLiteral("pcPages"));
     lay->addWidget(pcPages);
     auto sheet = [this](const char* name) {
-        auto* w = named(new QWidget(pcPages), "TTabSheet", name);
+        auto* w = Named(new QWidget(pcPages), "TTabSheet", name);
         pcPages->addWidget(w);
         return w;
     };
@@ -75,18 +69,18 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
     tsP410 = sheet("tsP410");
 
     // Alarms: the memo holds the file's section names as read; the lists are display only.
-    Memo1 = named(new QPlainTextEdit(tsP400), "TMemo", "Memo1");
+    Memo1 = Named(new QPlainTextEdit(tsP400), "TMemo", "Memo1");
     Memo1->setReadOnly(true);
     Memo1->setUndoRedoEnabled(false);
     Memo1->setGeometry(8, 120, 200, 100);
     Memo1->setVisible(false);
-    stP400L = named(new QLabel(QStringLiteral("Low Word :"), tsP400), "TLabel", "stP400L");
+    stP400L = Named(new QLabel(QStringLiteral("Low Word :"), tsP400), "TLabel", "stP400L");
     stP400L->setGeometry(8, 15, 100, 20);
-    cbP400L = named(new QComboBox(tsP400), "TComboBox", "cbP400L");
+    cbP400L = Named(new QComboBox(tsP400), "TComboBox", "cbP400L");
     cbP400L->setGeometry(110, 12, 420, 24);
-    stP400H = named(new QLabel(QStringLiteral("High Word :"), tsP400), "TLabel", "stP400H");
+    stP400H = Named(new QLabel(QStringLiteral("High Word :"), tsP400), "TLabel", "stP400H");
     stP400H->setGeometry(8, 55, 100, 20);
-    cbP400H = named(new QComboBox(tsP400), "TComboBox", "cbP400H");
+    cbP400H = Named(new QComboBox(tsP400), "TComboBox", "cbP400H");
     cbP400H->setGeometry(110, 52, 420, 24);
     // Both lists hold the same alarms, each with its own selection: one set of items.
     cbP400H->setModel(cbP400L->model());
@@ -96,12 +90,12 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
                                   QStringLiteral("4998 : CCW"), QStringLiteral("4999 : CW")},
                                  tsP405);
     rgP405->setGeometry(8, 8, 260, 130);
-    edP405 = named(new QLineEdit(QStringLiteral("0"), tsP405), "TEdit", "edP405");
+    edP405 = Named(new QLineEdit(QStringLiteral("0"), tsP405), "TEdit", "edP405");
     edP405->setGeometry(280, 44, 120, 24);
     rgP405->OnClick = [this] { rgP405Click(); };
     connect(edP405, &QLineEdit::textChanged, this, [this] { edP405Change(); });
 
-    sgDIO = named(new QTableWidget(2, 0, tsP406), "TStringGrid", "sgDIO");
+    sgDIO = Named(new QTableWidget(2, 0, tsP406), "TStringGrid", "sgDIO");
     sgDIO->horizontalHeader()->hide();
     sgDIO->verticalHeader()->hide();
     sgDIO->horizontalHeader()->setDefaultSectionSize(DIO_Column_Width);
@@ -109,7 +103,7 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
     sgDIO->verticalHeader()->setDefaultSectionSize(24);
     sgDIO->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgDIO->setGeometry(8, 8, 4, 2 * 24 + 4);
-    lbP407_Memo = named(new QLabel(QStringLiteral("Open \"Digital IO / JOG Control\" to operate this function."), tsP406),
+    lbP407_Memo = Named(new QLabel(QStringLiteral("Open \"Digital IO / JOG Control\" to operate this function."), tsP406),
                         "TLabel", "lbP407_Memo");
     lbP407_Memo->setGeometry(8, 80, 500, 20);
 
@@ -119,9 +113,9 @@ TParaM_Helper_Page_G4_F::TParaM_Helper_Page_G4_F(QWidget* owner) : TParaM_Helper
                                  tsP410);
     rgP410->setGeometry(8, 8, 160, 200);
     rgP410->OnClick = [this] { rgP410Click(); };
-    stP410 = named(new QLabel(tsP410), "TLabel", "stP410");
+    stP410 = Named(new QLabel(tsP410), "TLabel", "stP410");
     stP410->setGeometry(180, 12, 300, 20);
-    bbP410 = named(new QPushButton(QStringLiteral("Donwload"), tsP410), "TBitBtn", "bbP410");
+    bbP410 = Named(new QPushButton(QStringLiteral("Donwload"), tsP410), "TBitBtn", "bbP410");
     bbP410->setGeometry(180, 44, 100, 26);
     bbP410->setAutoDefault(false);
     connect(bbP410, &QPushButton::clicked, this, [this] { bbP410Click(); });
