@@ -8,16 +8,13 @@
 #include "app/IniCfg.h"
 #include "param/TParaM_Helper_Page_G1_F.h"
 #include "platform/IniFile.h"
-#include "tests/support/Peer_Process.h"
-#include "tests/support/Temp_Dir.h"
+#include "Pymodbus_Rtu_Pair.h"
 
 #include <QPushButton>
 
-#include <filesystem>
 #include <string>
 
 using namespace helper_test;
-namespace fs = std::filesystem;
 
 class HelperGearPeer : public Helper_Fixture {
 protected:
@@ -34,19 +31,12 @@ protected:
 
 TEST_F(HelperGearPeer, WriteToServoPutsTheGearSetIntoAPymodbusRtuServer)
 {
-    testsupport::Temp_Dir dir;
-    const std::string a = (dir / "a").string(), b = (dir / "b").string();
-    testsupport::Peer_Process socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-    ASSERT_TRUE(socat.wait_until([&] { return fs::exists(a) && fs::exists(b); }, "the pseudo-terminal pair"));
-    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
-    testsupport::Peer_Process py({"/usr/bin/python3", script, a});
-    std::string line;
-    ASSERT_TRUE(py.wait_line(line));
-    ASSERT_EQ(line, "ready");
+    ui_test::Pymodbus_Rtu_Pair pair;
+    ASSERT_TRUE(pair.Start());
 
     // The device's port number now names the server's end; the server answers as station 1.
-    platform::register_port_path(Port(), b);
-    IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), b);
+    platform::register_port_path(Port(), pair.Port_End());
+    IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), pair.Port_End());
     ASSERT_TRUE(dev->CreateComm(1));
     dev->Set_Station(1);
     ASSERT_TRUE(dev->Get_Comm()->InitCom(Port(), 5, 6)) << dev->Get_Last_Error();

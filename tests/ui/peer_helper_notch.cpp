@@ -11,9 +11,8 @@
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Helper_Page_Notch_F.h"
 #include "platform/SerialPort.h"
-#include "tests/support/Peer_Process.h"
+#include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
-#include "tests/support/Temp_Dir.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
 
 #include <QCheckBox>
@@ -21,12 +20,9 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -57,17 +53,10 @@ TEST(HelperNotchPeer, WriteToServoPutsTheNotchSetIntoTheRegistersOfAPymodbusRtuS
 {
     constexpr int kPort = 974;
     status_frame_test::Temp_Folders folders;   // the log and the settings stay out of the build
-    testsupport::Temp_Dir dir;
     testsupport::Recording_Ui rec;
-    const std::string a = (dir / "a").string(), b = (dir / "b").string();
-    testsupport::Peer_Process socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-    ASSERT_TRUE(socat.wait_until([&] { return fs::exists(a) && fs::exists(b); }, "the pseudo-terminal pair"));
-    platform::register_port_path(kPort, b);
-    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
-    testsupport::Peer_Process py({"/usr/bin/python3", script, a});
-    std::string line;
-    ASSERT_TRUE(py.wait_line(line));
-    ASSERT_EQ(line, "ready");
+    ui_test::Pymodbus_Rtu_Pair pair;
+    ASSERT_TRUE(pair.Start());
+    platform::register_port_path(kPort, pair.Port_End());
 
     Device dev;
     DEV_INF inf;

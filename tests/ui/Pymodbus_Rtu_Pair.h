@@ -1,0 +1,48 @@
+// An independent Modbus RTU server for the windows' peer tests: pymodbus
+// (peers/pymodbus_rtu_regs.py, station 1, holding registers) on one end of a socat
+// pseudo-terminal pair, in processes of their own; a device's link opens the other end
+// (Port_End), registered under a port number.
+#pragma once
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui_test {
+
+class Pymodbus_Rtu_Pair {
+public:
+    // Starts the pair and the server and waits until the server says it is ready.
+    ::testing::AssertionResult Start()
+    {
+        namespace fs = std::filesystem;
+        const std::string a = (dir_ / "a").string();
+        b_ = (dir_ / "b").string();
+        socat_ = std::make_unique<testsupport::Peer_Process>(
+            std::vector<std::string>{"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b_});
+        ::testing::AssertionResult pair =
+            socat_->wait_until([&] { return fs::exists(a) && fs::exists(b_); }, "the pseudo-terminal pair");
+        if (!pair) return pair;
+        const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
+        server_ = std::make_unique<testsupport::Peer_Process>(std::vector<std::string>{"/usr/bin/python3", script, a});
+        std::string line;
+        ::testing::AssertionResult up = server_->wait_line(line);
+        if (!up) return up;
+        if (line != "ready") return ::testing::AssertionFailure() << "the server said \"" << line << "\"";
+        return ::testing::AssertionSuccess();
+    }
+    // The end the device's link opens.
+    const std::string& Port_End() const { return b_; }
+
+private:
+    testsupport::Temp_Dir dir_;
+    std::string b_;
+    std::unique_ptr<testsupport::Peer_Process> socat_, server_;
+};
+
+} // namespace ui_test
