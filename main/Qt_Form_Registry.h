@@ -51,6 +51,10 @@ struct Form_Host {
     std::function<void()> notify_companion;   // the companion program lets go of the port
     std::function<void()> reconstruct_tree;
     std::function<void(DEVICE_APP*)> hide_sp_tool_panel;
+    // The main window's on/off-line switch for a given device: connect gives true when the
+    // device's link is open afterwards; disconnect takes it off-line as the switch does.
+    std::function<bool(DEVICE_APP*)> connect_device;
+    std::function<void(DEVICE_APP*)> disconnect_device;
 };
 
 class Qt_Form_Registry : public Device_Form_Registry {

@@ -856,6 +856,10 @@ Form_Host TMain_F::Make_Form_Host()
     h.hide_sp_tool_panel = [](DEVICE_APP* d) {
         if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(d);
     };
+    h.connect_device = [self](DEVICE_APP* d) { return self && self->Connect_Device(d); };
+    h.disconnect_device = [self](DEVICE_APP* d) {
+        if (self) self->Disconnect_Device(d);
+    };
     return h;
 }
 
@@ -1107,37 +1111,58 @@ void TMain_F::imgOnOffClick()
     ErrMsg::Log_Trace("DIVOVI ON/OFF <clk> enter");
     DEVICE_APP* dev = selectedDevice;
     if (!dev) return;
+    if (on_line(dev)) Disconnect_Device(dev);
+    else Connect_Device(dev);
+}
+
+bool TMain_F::Connect_Device(DEVICE_APP* dev)
+{
+    if (!dev) return false;
     try {
-        if (on_line(dev)) {
-            dev->DisConnect(discon_caller::Main_Offline);
-            if (Device_Form_Registry* forms = dev->Get_Form_Registry())
-                forms->Link_Dropped(Device_Form_Kind::Communication);
-        } else {
-            Notify_Tolvo();
-            platform::sleep_ms(1);
-            const DEV_INF kept = dev->DevInf;
-            if (!dev->Connect_Via_App()) {
-                dev->DisConnect(discon_caller::Main_Online);
-                DEVICE_APP::CommNodeClick(dev);
-                MyShowMessage(
-                    IniCfg::Get_Form_Msg("Main_F", 60, "Disconnected! Please check the communication setting.!!"));
-                return;
-            }
-            const bool changed = dev->DevInf.Get_Dev01_Code() != kept.Get_Dev01_Code();
-            if (changed) {
-                MyShowMessage(IniCfg::Get_SysMsg("Global value", 202,
-                                                 "The selected device is different with connected device. It "
-                                                 "will switch to the connected device type!"));
-                dev->Set_Dev_Name(dev->DevInf.Get_Model_Text());
-            }
-            dev->Create_Para_System(changed ? 1 : 0);
-            Activate_MDI_Children();
+        Notify_Tolvo();
+        platform::sleep_ms(1);
+        const DEV_INF kept = dev->DevInf;
+        if (!dev->Connect_Via_App()) {
+            dev->DisConnect(discon_caller::Main_Online);
+            DEVICE_APP::CommNodeClick(dev);
+            MyShowMessage(
+                IniCfg::Get_Form_Msg("Main_F", 60, "Disconnected! Please check the communication setting.!!"));
+            return false;
         }
+        const bool changed = dev->DevInf.Get_Dev01_Code() != kept.Get_Dev01_Code();
+        if (changed) {
+            MyShowMessage(IniCfg::Get_SysMsg("Global value", 202,
+                                             "The selected device is different with connected device. It "
+                                             "will switch to the connected device type!"));
+            dev->Set_Dev_Name(dev->DevInf.Get_Model_Text());
+        }
+        dev->Create_Para_System(changed ? 1 : 0);
+        Activate_MDI_Children();
     } catch (const std::exception& e) {
-        // What the parameter system or a window raised ends the click here, shown.
+        // What the parameter system or a window raised ends the connect here, shown.
+        MyShowMessage(e.what());
+        return false;
+    }
+    After_Switch(dev);
+    return on_line(dev);
+}
+
+void TMain_F::Disconnect_Device(DEVICE_APP* dev)
+{
+    if (!dev) return;
+    try {
+        dev->DisConnect(discon_caller::Main_Offline);
+        if (Device_Form_Registry* forms = dev->Get_Form_Registry())
+            forms->Link_Dropped(Device_Form_Kind::Communication);
+    } catch (const std::exception& e) {
         MyShowMessage(e.what());
         return;
     }
+    After_Switch(dev);
+}
+
+void TMain_F::After_Switch(DEVICE_APP* dev)
+{
     if (ProjectTree_F) ProjectTree_F->Hide_SP_Tool_Panel(dev);
     UpdateToolBarStatus();
     if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();

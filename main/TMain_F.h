@@ -188,7 +188,12 @@ public:
     bool Query_Close_Project() { return true; }
 
     // ---- head and tool bar ----
+    // The on/off-line switch of the selected device.
     void imgOnOffClick();
+    // The switch's two halves for a given device (a window connects its own device, not
+    // whichever is selected). Connect_Device: true when the device's link is open after it.
+    bool Connect_Device(DEVICE_APP* dev);
+    void Disconnect_Device(DEVICE_APP* dev);
     void SetImgOnOff(bool on_line);
     void UpdateToolBarStatus();
     // Enables the items that open registered windows only (program-wide and the selected
@@ -300,6 +305,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    // The tree and tool bar after either half of the switch.
+    void After_Switch(DEVICE_APP* dev);
     void Build_Layout();
     void Build_Menus();
     void Build_Docks();

@@ -33,6 +33,10 @@ class CParaM_Worker;
 
 class CParaM_DS_Guard {
 public:
+    // What a window says when it refuses a command because the guard cannot be had.
+    static constexpr const char* Busy_Text =
+        "The parameters are in use by a running action; please try again when it has ended.";
+
     // Tries the set's lock at once.
     explicit CParaM_DS_Guard(const CParaM_Worker* set);
     // Lets go of the lock when held.

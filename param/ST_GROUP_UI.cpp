@@ -133,8 +133,9 @@ bool ST_GROUP_UI::Setup_UI_UDG_Page(Para_Grid_Host* editor, DEVICE_APP* dev, CPa
 bool ST_GROUP_UI::Free_UI()
 {
     if (pGridFrame) {
-        // Retired: a handler of the frame that returns from an event loop finds no name.
-        pGridFrame->setObjectName(QString());
+        // Retired: a handler of the frame that returns from an event loop finds it so (and
+        // its name cleared) and touches nothing more.
+        pGridFrame->Retire();
         pGridFrame->hide();
         pGridFrame->deleteLater();
         pGridFrame = nullptr;

@@ -1,10 +1,12 @@
 // The parameter grid frame: controls, set-ups, language update, hint areas and drawing.
 #include "param/TParaM_Grid_FrameF.h"
 
+#include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/DEVICE_APP.h"
+#include "main/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -139,14 +141,32 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     strgPara->OnDrawCell = [this](int col, int row, QPainter& p, const QRect& rect, int state) {
         Draw_Cell(col, row, p, rect, state);
     };
+    Bind_Select_Events();
+    Bind_Edit_Events();
 
     Decide_Col_Index();
 }
 
 TParaM_Grid_FrameF::~TParaM_Grid_FrameF()
 {
-    // The grid outlives nothing of the frame's: no drawing reaches a half-destroyed frame.
-    if (strgPara) strgPara->OnDrawCell = nullptr;
+    // The grid and the edit box outlive nothing of the frame's: no drawing, no event and no
+    // focus change on the way out reaches a half-destroyed frame.
+    if (strgPara) {
+        strgPara->OnDrawCell = nullptr;
+        strgPara->OnSelectCell = nullptr;
+        strgPara->OnTopLeftChanged = nullptr;
+        strgPara->OnClick = nullptr;
+        strgPara->OnDblClick = nullptr;
+        strgPara->OnEnter = nullptr;
+        strgPara->OnKeyDown = nullptr;
+        strgPara->OnMouseMove = nullptr;
+        strgPara->OnFixedCellClick = nullptr;
+    }
+    if (InputEd) {
+        InputEd->removeEventFilter(this);
+        InputEd->disconnect(this);
+    }
+    if (btnWriteAllAx) btnWriteAllAx->disconnect(this);
 }
 
 // ---------------- columns, colours, icons ----------------
@@ -224,6 +244,28 @@ bool TParaM_Grid_FrameF::Is_UI_Locked() const
     if (pEditor && pEditor->Is_UI_Busy()) return true;
     CParaM_DS_Guard guard(pWorker);
     return !guard;
+}
+
+bool TParaM_Grid_FrameF::Link_Open() const { return pDev && pDev->Get_Comm() && pDev->Get_Comm()->Is_Open(); }
+
+bool TParaM_Grid_FrameF::Connect_Own_Device()
+{
+    const Form_Host& host = Qt_Form_Registry::Host();
+    if (pDev && host.connect_device) host.connect_device(pDev);
+    // The connect may have retired this frame (its page rebuilt): only a plain answer now.
+    return !bRetired && Link_Open();
+}
+
+void TParaM_Grid_FrameF::Disconnect_Own_Device()
+{
+    const Form_Host& host = Qt_Form_Registry::Host();
+    if (pDev && host.disconnect_device) host.disconnect_device(pDev);
+}
+
+void TParaM_Grid_FrameF::Retire()
+{
+    bRetired = true;
+    setObjectName(QString());
 }
 
 void TParaM_Grid_FrameF::Log_Failure(const char* place, const std::string& text, int line)

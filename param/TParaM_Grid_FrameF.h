@@ -43,8 +43,7 @@ public:
     explicit TParaM_Grid_FrameF(QWidget* owner);
     ~TParaM_Grid_FrameF() override;
 
-    static constexpr const char* Busy_Text =
-        "The parameters are in use by a running action; please try again when it has ended.";
+    static constexpr const char* Busy_Text = CParaM_DS_Guard::Busy_Text;
 
     // ---- set-ups: each stores the layout and what it shows, then rebuilds the grid ----
     bool Setup_Grid_1G1A(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t lid, int32_t gid);
@@ -120,6 +119,64 @@ public:
     // The text into the parameter's mark cell; with `recompute` "*" or "" from the data set.
     bool Grid_Mark_Symbole(int32_t gid, int32_t pid, bool recompute, const std::string& text);
 
+    // ---- selection, keys, mouse hints and double click ----
+    // The grid's events: a cell selected, a key typed on the grid, the mouse moved, the grid
+    // scrolled, a double click. Each does nothing while Is_UI_Locked.
+    void strgParaSelectCell(int32_t col, int32_t row);
+    // The selection of the one-axis (and user-defined one-axis, compare, dashboard) layouts
+    // and of the all-axes layouts; the callers have asked Is_UI_Locked.
+    void strgdSelectCell_1G1A(int32_t col, int32_t row);
+    void strgdSelectCell_1GAA(int32_t col, int32_t row);
+    void strgParaKeyDown(int key);
+    void strgParaMouseMove(int x);
+    void strgParaTopLeftChanged();
+    void strgParaDblClick();
+    // The parameter helper for one parameter ("UseOldParHelper": the setting helper, else
+    // the Parameter Helper), the change notices after an OK, and the row redrawn from the
+    // data set whatever the result.
+    void UI_Open_Para_Helper(int32_t station, int32_t gid, int32_t pid);
+    // The editor's notices for the parameters a helper page sets together (page value 1:
+    // the gear set, 2: the notch filters); false without an editor.
+    bool Notify_Helper_Paras_Changed(int32_t station, int32_t page);
+
+    // ---- in-place editing and writing ----
+    // The item of the selected cell (nSelGid, nSelPid, nSelUAx from the selected row and
+    // column), null with the reason in the message pane. Only inside a Set_Scope.
+    CParaM_Item* Fetct_Current_Selected_Para();
+    // InputEd over the cell (-100 when scrolled out of sight), lime and focused for a
+    // writable parameter, grey and disabled for a read-only one.
+    bool Grid_Place_Edit(int32_t col, int32_t row, bool read_only);
+    // The write-all panel over column 3 of the row (all-axes layouts).
+    bool Grid_Place_WriteAllSame(int32_t col, int32_t row, bool read_only);
+    // " W": each axis column's value of the parameter's row to its axis.
+    bool Write_Para_Each_Axis(int32_t gid, int32_t pid);
+    // Tells the host that (nSelGid, nSelPid) changed on the station (-1 all); nothing
+    // without a host.
+    bool Notify_Para_Changed(int32_t station);
+    // InputEd's events: a key released (Enter writes), the box left (the typed value kept
+    // in the data set), a double click (the parameter helper).
+    void InputEdKeyUp(int key);
+    void InputEdExit();
+    void InputEdDblClick();
+    // "All same->": the text of InputEd to every axis of the selected row.
+    void btnWriteAllAxClick();
+    void strgParaFixedCellClick(int32_t col, int32_t row);
+
+    // ---- the frame's device and its life ----
+    // The device has a link and the link is open.
+    bool Link_Open() const;
+    // Connects the frame's own device through the main window's switch (nothing without a
+    // main window); true when its link is open afterwards. The connect can read every
+    // parameter and rebuild every page, this frame's included: the caller then touches
+    // neither the set nor, when Is_Retired, the frame.
+    bool Connect_Own_Device();
+    // Takes the frame's own device off-line as the main window's switch does.
+    void Disconnect_Own_Device();
+    // The page that held the frame has let it go (it is deleted later): a handler that
+    // returns from an event loop touches nothing more.
+    void Retire();
+    bool Is_Retired() const { return bRetired; }
+
     // ---- controls ----
     Vcl_String_Grid* strgPara = nullptr;
     QLabel* palTop = nullptr;
@@ -167,6 +224,7 @@ public:
     // LeftCol for which this frame last computed its hint areas (each frame its own, so
     // no frame keeps another frame's areas).
     int32_t nLastLeftCol = -1;
+    bool bRetired = false;
 
     // A guarded scope of the frame: holds the data-set guard and finds the unit shown again
     // (pMUnit), which it clears when it ends. Scopes nest.
@@ -217,4 +275,8 @@ private:
     int32_t Value_Col_Of(int32_t station);
     bool Name_Row_GPID(int32_t row, int32_t& gid, int32_t& pid) const;
     template <class Body> bool Run_Refresh(const char* place, Body&& body);
+
+    // Event bindings of the selection and of the editing, made by the constructor.
+    void Bind_Select_Events();
+    void Bind_Edit_Events();
 };

@@ -88,7 +88,7 @@ void choose_row(QListWidget* l, int row)
 
 bool checked(const QListWidget* l, int row) { return l->item(row)->checkState() == Qt::Checked; }
 
-constexpr const char* Busy_Text = "The parameters are in use by a running action; please try again when it has ended.";
+constexpr const char* Busy_Text = CParaM_DS_Guard::Busy_Text;
 
 } // namespace
 

@@ -36,7 +36,7 @@ template <class W> W* make(W* w, const char* vcl_class, const char* name)
     return w;
 }
 
-constexpr const char* Busy_Text = "The parameters are in use by a running action; please try again when it has ended.";
+constexpr const char* Busy_Text = CParaM_DS_Guard::Busy_Text;
 
 // The grid's column widths, without their lines (the grid adds one line to each).
 constexpr int Col_Widths[3] = {100, 100, 200};

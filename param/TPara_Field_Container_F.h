@@ -10,6 +10,7 @@
 // with it. Reads of the data set run under the data-set guard; while the parameter
 // worker holds the set a show fails and a composition is refused with Busy_Text.
 #pragma once
+#include "param/CParaM_DS_Guard.h"
 #include "param/CPARA_FIELD.h"
 
 #include <QWidget>
@@ -49,8 +50,7 @@ public:
     DEVICE_MODULE* Get_Device() const { return pDevice; }
 
     // The refusal while the parameter worker holds the device's data set.
-    static constexpr const char* Busy_Text =
-        "The parameters are in use by a running action; please try again when it has ended.";
+    static constexpr const char* Busy_Text = CParaM_DS_Guard::Busy_Text;
     static constexpr QRgb clMoneyGreen = 0xC0DCC0;
 
     QScrollArea* ScrollBox1 = nullptr;

@@ -188,7 +188,7 @@ bool TPara_Wizard_Base_F::Is_On_Line() const { return pDevice && pDevice->Is_Onl
 
 std::string TPara_Wizard_Base_F::Data_Set_Busy_Text()
 {
-    return "The parameters are in use by another action. Please try again when it has finished.";
+    return CParaM_DS_Guard::Busy_Text;
 }
 
 void TPara_Wizard_Base_F::Refuse_Busy()

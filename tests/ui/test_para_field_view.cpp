@@ -10,6 +10,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "param/CParaM_DS_Guard.h"
 #include "param/TPara_Field_Frame_Base_F.h"
 #include "param/TPara_Field_Frame_ComboBox_F.h"
 #include "param/TPara_Field_Frame_Edit_F.h"
@@ -285,7 +286,7 @@ TEST_F(Para_View, UpdateAndWriteEndTheModalShowingWithOkOnlyOnceTheDataLayerTook
         bool marked;
         bool busy = false;
     };
-    const char* busy = "The parameters are in use by another action. Please try again when it has finished.";
+    const char* busy = CParaM_DS_Guard::Busy_Text;
     const Case cases[] = {
         {"update", 1, 5, "123", Press::Update, {}, false, mr::Ok, 123, true},
         {"update unchanged", 1, 5, "0", Press::Update, {}, false, mr::Ok, 0, false},
