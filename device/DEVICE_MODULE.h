@@ -394,6 +394,11 @@ public:
     // else modified.
     bool PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text, bool write_to_drive,
                                 int32_t modified_option, ST_DIO_DUP_CHECK* check = nullptr);
+    // Whether PARA_Set_Value_By_Text would take the text: the conversion by the
+    // parameter's format and its limits (a warning-only parameter takes any number). Nothing
+    // is stored and nothing reaches the message pane; false with the reason as the last
+    // error. A write of one value to several axes checks every axis first.
+    bool PARA_Check_Value_By_Text(int axis, int group, int index, const std::string& text);
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
@@ -414,6 +419,13 @@ protected:
                               bool& duplicate, std::string& text);
     // The item, or a raised "<name> the parameter doesn't exist!".
     CParaM_Item* Find_Item(int axis, int group, int index);
+    // The unit a typed value of the axis goes to (a single-axis drive's only unit), or a
+    // raised reason.
+    CParaM_MUnit* Entry_Unit(int axis);
+    // The range texts of a number beyond the item's limits: a refusal in `range`, or for
+    // a warning-only parameter the texts in `warnings` (range left empty).
+    void Limit_Texts(const CParaM_Item& item, int group, int index, int64_t value, std::string& range,
+                     std::vector<std::string>& warnings);
     static bool Is_TCP_Type(int type) { return type == 5 || type == 9 || type == 10 || type == 11; }
 
 private:

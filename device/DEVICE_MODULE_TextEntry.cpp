@@ -153,6 +153,54 @@ bool DEVICE_MODULE::PARA_Is_Limit_Warning_Only(int group, int index) const
     return false;
 }
 
+CParaM_MUnit* DEVICE_MODULE::Entry_Unit(int axis)
+{
+    if (!pParaM_Worker) Raise("ParaM_Module is NULL!");
+    // A single-axis drive has one unit, whatever station the caller names.
+    CParaM_MUnit* unit = nullptr;
+    if (DevInf.Is_Single_Axis_Type())
+        unit = pParaM_Worker->ModuleList.empty() ? nullptr : pParaM_Worker->ModuleList.front();
+    else
+        unit = pParaM_Worker->Get_MUnit_By_StationID(axis);
+    if (!unit) Raise("Can't find the matched ParaM_Module of the Axis!");
+    return unit;
+}
+
+void DEVICE_MODULE::Limit_Texts(const CParaM_Item& item, int group, int index, int64_t value, std::string& range,
+                                std::vector<std::string>& warnings)
+{
+    const std::string name = item.Get_Name_Text(true, 3);
+    const std::string head = IniCfg::Get_Msg("ParaList_F", 100, "Value Exceeds Min or Max Limit !");
+    const bool warn_only = PARA_Is_Limit_Warning_Only(group, index);
+    auto limit_message = [&](int number, const std::string& def, const std::string& limit) {
+        const std::string msg =
+            name + ":" + head + "<br><br>" + IniCfg::Get_Msg("ParaList_F", number, def) + ": " + limit;
+        if (warn_only)
+            warnings.push_back(msg);
+        else
+            range += msg + "<br>";
+    };
+    if (item.Get_Min() > value) limit_message(16, "Min Value is ", item.Get_Min_Text());
+    if (value > item.Get_Max()) limit_message(17, "Max Value is ", item.Get_Max_Text());
+}
+
+bool DEVICE_MODULE::PARA_Check_Value_By_Text(int axis, int group, int index, const std::string& text)
+{
+    try {
+        int64_t value = 0;
+        if (!PARA_FMT_CVT_Text_To_Value(axis, group, index, value, text)) return false;
+        CParaM_Item* item = Entry_Unit(axis)->Get_Para_By_GPID(group, index);
+        if (!item) Raise(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
+        std::string range;
+        std::vector<std::string> warnings;
+        Limit_Texts(*item, group, index, value, range, warnings);
+        if (!range.empty()) Raise(range);
+        return true;
+    } catch (const platform::app_error& e) {
+        return Mod_Fail("PARA_Check_Value_By_Text", e.what(), __LINE__);
+    }
+}
+
 bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const std::string& text,
                                            bool write_to_drive, int32_t modified_option, ST_DIO_DUP_CHECK* check)
 {
@@ -165,14 +213,7 @@ bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const
         if (!PARA_FMT_CVT_Text_To_Value(axis, group, index, value, text)) return fail(Get_Last_Error());
         const int32_t low = int32_t(uint32_t(uint64_t(value)));
 
-        if (!pParaM_Worker) Raise("ParaM_Module is NULL!");
-        // A single-axis drive has one unit, whatever station the caller names.
-        CParaM_MUnit* unit = nullptr;
-        if (DevInf.Is_Single_Axis_Type())
-            unit = pParaM_Worker->ModuleList.empty() ? nullptr : pParaM_Worker->ModuleList.front();
-        else
-            unit = pParaM_Worker->Get_MUnit_By_StationID(axis);
-        if (!unit) Raise("Can't find the matched ParaM_Module of the Axis!");
+        CParaM_MUnit* unit = Entry_Unit(axis);
         CParaM_Item* item = unit->Get_Para_By_GPID(group, index);
         if (!item) Raise(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
 
@@ -194,19 +235,9 @@ bool DEVICE_MODULE::PARA_Set_Value_By_Text(int axis, int group, int index, const
             }
         }
 
-        const std::string name = item->Get_Name_Text(true, 3);
-        const std::string head = IniCfg::Get_Msg("ParaList_F", 100, "Value Exceeds Min or Max Limit !");
-        const bool warn_only = PARA_Is_Limit_Warning_Only(group, index);
-        auto limit_message = [&](int number, const std::string& def, const std::string& limit) {
-            const std::string msg = name + ":" + head + "<br><br>" + IniCfg::Get_Msg("ParaList_F", number, def) +
-                                    ": " + limit;
-            if (warn_only)
-                Add_Msg_Time(msg);
-            else
-                range += msg + "<br>";
-        };
-        if (item->Get_Min() > value) limit_message(16, "Min Value is ", item->Get_Min_Text());
-        if (value > item->Get_Max()) limit_message(17, "Max Value is ", item->Get_Max_Text());
+        std::vector<std::string> warnings;
+        Limit_Texts(*item, group, index, value, range, warnings);
+        for (const std::string& w : warnings) Add_Msg_Time(w);
         // A refused number never reaches the data set: a window that shows the set after a
         // failed entry would otherwise show it, marked to be written by the next batch.
         if (!range.empty()) {

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -251,9 +252,11 @@ bool TParaM_Grid_FrameF::Link_Open() const { return pDev && pDev->Get_Comm() && 
 bool TParaM_Grid_FrameF::Connect_Own_Device()
 {
     const Form_Host& host = Qt_Form_Registry::Host();
-    if (pDev && host.connect_device) host.connect_device(pDev);
+    DEVICE_APP* const dev = pDev;
+    QPointer<TParaM_Grid_FrameF> self(this);
+    if (dev && host.connect_device) host.connect_device(dev);
     // The connect may have retired this frame (its page rebuilt): only a plain answer now.
-    return !bRetired && Link_Open();
+    return self && !self->bRetired && dev && dev->Is_Online();
 }
 
 void TParaM_Grid_FrameF::Disconnect_Own_Device()

@@ -35,6 +35,8 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QEvent;
+class QObject;
 class Vcl_String_Grid;
 
 class TParaM_Grid_FrameF : public QWidget {
@@ -161,6 +163,8 @@ public:
     // "All same->": the text of InputEd to every axis of the selected row.
     void btnWriteAllAxClick();
     void strgParaFixedCellClick(int32_t col, int32_t row);
+    // InputEd's key releases, focus loss and double clicks.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     // ---- the frame's device and its life ----
     // The device has a link and the link is open.
@@ -279,4 +283,17 @@ private:
     // Event bindings of the selection and of the editing, made by the constructor.
     void Bind_Select_Events();
     void Bind_Edit_Events();
+
+    // Editing helpers.
+    // Enter on the box: the typed value written to the drive with every check and question.
+    void Enter_Write();
+    // After Enter tried to write: the box and the cell show the data set's value, the mark
+    // is the data set's, Modified is cleared and the change notice is sent.
+    void Show_Entered_From_DS(int32_t gid, int32_t pid);
+    // True while Enter runs: its boxes take the focus from the box, and the leave handler
+    // must not store the typed text behind Enter's back.
+    bool bEntering = false;
+    // Enter has stored and announced the box's value: the leave that follows sends no
+    // second notice (cleared by the next key).
+    bool bEnterAnnounced = false;
 };

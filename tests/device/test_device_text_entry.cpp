@@ -209,6 +209,51 @@ TEST_F(TextEntry, EntryChecksTheNumberTypedAgainstTheLimits)
             }
 }
 
+TEST_F(TextEntry, CheckTakesWhatTheEntryTakesAndStoresNothing)
+{
+    struct Case {
+        Kind kind;
+        int group, index;
+        const char* text;
+        const char* error;   // empty: taken; otherwise the start of the last error
+    };
+    const Case cases[] = {
+        {U16, 1, 20, "65535", ""},
+        {U16, 1, 20, "65536", "P1.020:Value Exceeds Min or Max Limit !<br><br>Max Value is : 65535<br>"},
+        {DP2, 1, 20, "-1000.01", "P1.020:Value Exceeds Min or Max Limit !<br><br>Min Value is : "},
+        {U32, 1, 20, "5000000000", "P1.020 Error: The value is out of range!"},
+        {DP0, 1, 20, "abc", "P1.020 Error: Input error! abc"},
+        {RO, 1, 20, "5", "P1.020 Error: The parameter is read-only!"},
+        // A warning-only parameter takes a number beyond its limits, as the entry does.
+        {DP0, 1, 9, "200000", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        CParaM_Item* it = item(c.group, c.index);
+        configure(it, c.kind);
+        it->Set_Value(7);
+        it->Set_Modified(false);
+        dev.link->reqs.clear();
+        {
+            std::lock_guard lk(ui.m);
+            ui.pane.clear();
+        }
+        const bool ok = dev.PARA_Check_Value_By_Text(0, c.group, c.index, c.text);
+        const std::string error = c.error;
+        EXPECT_EQ(ok, error.empty()) << dev.Get_Last_Error();
+        if (!error.empty()) EXPECT_EQ(dev.Get_Last_Error().rfind(error, 0), 0u) << dev.Get_Last_Error();
+        // Nothing stored, marked, written or shown.
+        EXPECT_EQ(it->Get_Value(), 7);
+        EXPECT_FALSE(it->Is_Modified());
+        EXPECT_TRUE(dev.link->reqs.empty());
+        EXPECT_TRUE(ui.pane_lines().empty());
+        // The entry agrees with the check.
+        EXPECT_EQ(dev.PARA_Set_Value_By_Text(0, c.group, c.index, c.text, false, 1), ok);
+    }
+    DS_Device bare;
+    EXPECT_FALSE(bare.PARA_Check_Value_By_Text(0, 1, 20, "1"));
+}
+
 TEST_F(TextEntry, ModifiedOptionAndStoringWithoutTheDrive)
 {
     configure(item(1, 20), DP0);
