@@ -396,8 +396,9 @@ public:
                                 int32_t modified_option, ST_DIO_DUP_CHECK* check = nullptr);
     // Whether PARA_Set_Value_By_Text would take the text: the conversion by the
     // parameter's format and its limits (a warning-only parameter takes any number). Nothing
-    // is stored and nothing reaches the message pane; false with the reason as the last
-    // error. A write of one value to several axes checks every axis first.
+    // is stored, and the limit texts go to the last error only (not to the message pane);
+    // false with the reason as the last error. A write of one value to several axes checks
+    // every axis first.
     bool PARA_Check_Value_By_Text(int axis, int group, int index, const std::string& text);
 
 protected:

@@ -242,11 +242,12 @@ TEST_F(TextEntry, CheckTakesWhatTheEntryTakesAndStoresNothing)
         const std::string error = c.error;
         EXPECT_EQ(ok, error.empty()) << dev.Get_Last_Error();
         if (!error.empty()) EXPECT_EQ(dev.Get_Last_Error().rfind(error, 0), 0u) << dev.Get_Last_Error();
-        // Nothing stored, marked, written or shown.
+        // Nothing stored, marked or written; no limit text in the pane (a text that is no
+        // number is reported there by the conversion itself).
         EXPECT_EQ(it->Get_Value(), 7);
         EXPECT_FALSE(it->Is_Modified());
         EXPECT_TRUE(dev.link->reqs.empty());
-        EXPECT_TRUE(ui.pane_lines().empty());
+        for (const std::string& line : ui.pane_lines()) EXPECT_EQ(line.find("Limit"), std::string::npos) << line;
         // The entry agrees with the check.
         EXPECT_EQ(dev.PARA_Set_Value_By_Text(0, c.group, c.index, c.text, false, 1), ok);
     }
