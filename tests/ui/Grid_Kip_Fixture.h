@@ -5,7 +5,10 @@
 // data set of one unit per station, in the order power module, 1, 2, control module, 5,
 // so the drive-module units are not the first ones of the set; each unit has groups 0 to
 // Groups - 1 of Group_Size parameters (unsigned 16 bits, 0 ~ 65535, value 0). A frame
-// stands on a shown window with no host until a test sets one up with `host`.
+// stands on a shown window with no host until a test sets one up with `host`. Group 1 is
+// the drive's plain registers at every station; some parameters of groups 0, 2 and 3 are
+// registers the simulated drive serves itself (P0.000, P2.001, P2.002, P2.008, P2.030,
+// P3.000 to P3.002), so a test that reads or writes the drive keeps to group 1 or checks.
 //
 // What the window tests of the grid on a multi-station drive share: reading a cell and the
 // column of a station, a parameter of a station in the drive, a station that refuses
@@ -257,6 +260,11 @@ protected:
     {
         std::lock_guard lk(drive.lock());
         missing.refuse(station, group, index, access);
+    }
+    void Clear_Refusals()
+    {
+        std::lock_guard lk(drive.lock());
+        missing.refusals.clear();
     }
     void Clear_Drive_Log() { drive_log_from = drive.requests().size(); }
     // The parameter reads (function 3) and writes (6, 16) since Clear_Drive_Log, in order.
