@@ -4,7 +4,8 @@
 // module at 200 (the station the link addresses). The device is connected and holds a
 // data set of one unit per station, in the order power module, 1, 2, control module, 5,
 // so the drive-module units are not the first ones of the set; each unit has groups 0 to
-// Groups - 1 of Group_Size parameters (unsigned 16 bits, 0 ~ 65535, value 0). A frame
+// Groups - 1 of Group_Size parameters and the hidden groups -1 to -3 of Hidden_Size
+// (unsigned 16 bits, 0 ~ 65535, value 0). A frame
 // stands on a shown window with no host until a test sets one up with `host`. Group 1 is
 // the drive's plain registers at every station; some parameters of groups 0, 2 and 3 are
 // registers the simulated drive serves itself (P0.000, P2.001, P2.002, P2.008, P2.030,
@@ -49,6 +50,8 @@ constexpr uint8_t kCM = 200, kPM = 100;
 // The drive-module axes, in the set's order: the all-axes columns show them so.
 const std::vector<int> kAxes = {1, 2, 5};
 constexpr int Groups = 4, Group_Size = 12;
+// The hidden groups H1 and H2 and the motor group PM (-1, -2, -3), as a drive's set has them.
+constexpr int Hidden_Size = 16;
 
 // Format-3 attribute words (first word: bits 0-2 the width, bit 3 unsigned; second word:
 // bit 2 read-only, bit 3 not writable while the servo is on, bit 4 takes effect after a
@@ -111,8 +114,15 @@ inline std::unique_ptr<CParaM_Worker> Make_Set(const std::vector<Para_Def>& defs
         u->nStationID = d.station;
         u->nLayoutID = d.lid;
         u->nModuleID = d.module;
-        u->Setup_Group_Size(Groups, 0);
+        u->Setup_Group_Size(Groups, 3);
         for (int g = 0; g < Groups; ++g) u->Setup_Group_Capacity(g, Group_Size);
+        for (int g = -1; g >= -3; --g) u->Setup_Group_Capacity(g, Hidden_Size);
+        for (int g = -3; g < 0; ++g)
+            for (int p = 0; p < Hidden_Size; ++p) {
+                CParaM_Item* it = u->Get_Para_By_GPID(g, p);
+                it->Set_GPID(g, p);
+                Set_Record(*it, {g, p});
+            }
         for (int g = 0; g < Groups; ++g)
             for (int p = 0; p < Group_Size; ++p) {
                 CParaM_Item* it = u->Get_Para_By_GPID(g, p);
