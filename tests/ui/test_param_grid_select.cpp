@@ -629,8 +629,10 @@ TEST_F(GridSelectDrive, AnOffLineReadConnectsTheFramesOwnDeviceAndNotTheSelected
     Click_Read(5);
     EXPECT_TRUE(frame->Link_Open());
     EXPECT_TRUE(other->Is_Online());
-    // On-line now: the click ends there; the user clicks again to read.
+    // On-line now: the click ends there, nothing read; the user clicks again to read.
     EXPECT_EQ(Cell(frame->nColMark, 6), "");
+    EXPECT_EQ(Cell(frame->nColValue, 6), "7");
+    EXPECT_EQ(Value(1, 5), 7);
     if (!frame->Is_Retired()) {
         dev->Set_ParaM_Worker(ds.get());
         Click_Read(5);
