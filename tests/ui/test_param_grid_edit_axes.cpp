@@ -9,6 +9,8 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -143,6 +145,37 @@ TEST_F(GridEditAxes, AllSameDriveRefusalIsReportedForItsAxis)
     EXPECT_EQ(Drive(5, 1, 4), 77);
     EXPECT_NE(detail.toStdString().find("Axis[2]: failed to write value! :"), std::string::npos) << detail.toStdString();
     EXPECT_EQ(detail.toStdString().find("Axis[5]"), std::string::npos) << detail.toStdString();
+}
+
+// The user's way: the " W" cell of a row clicked, then a value cell selected and
+// "All same->" pressed; the row shows what the drive holds afterwards.
+TEST_F(GridEditAxes, ClickedWriteCellAndAllSameButtonEndWithTheRowFromTheDrive)
+{
+    Put(1, 3, "11");
+    Put(2, 3, "22");
+    Put(5, 3, "55");
+    const QPoint w_cell = frame->strgPara->CellRect(2, Row_Of(3)).center();
+    QTest::mouseClick(frame->strgPara->viewport(), Qt::LeftButton, {}, w_cell);
+    EXPECT_EQ(Drive(2, 1, 3), 22);
+    EXPECT_EQ(Drive(5, 1, 3), 55);
+    EXPECT_EQ(host.notices, (std::vector<Recording_Host::Notice>{{-1, 1, 3}}));
+
+    // Station 2 refuses the write: its cell shows the drive's value read back.
+    Refuse(2, 1, 4, sim::Sim_Missing::Write);
+    Set_Drive(2, 1, 4, 9);
+    host.notices.clear();
+    frame->strgPara->Select_Cell(Col_Of(5), Row_Of(4));
+    ASSERT_TRUE(frame->palAllEdit->isVisible());
+    frame->InputEd->setText("77");
+    QString main, detail;
+    Expect_Detail_Box(main, detail);
+    testsupport::click(frame->btnWriteAllAx);
+    EXPECT_TRUE(prompt.all_answered());
+    EXPECT_EQ(Cell(Col_Of(1), Row_Of(4)), "77");
+    EXPECT_EQ(Cell(Col_Of(2), Row_Of(4)), "9");
+    EXPECT_EQ(Cell(Col_Of(5), Row_Of(4)), "77");
+    EXPECT_NE(detail.toStdString().find("Axis[2]: failed to write value! :"), std::string::npos) << detail.toStdString();
+    EXPECT_EQ(host.notices, (std::vector<Recording_Host::Notice>{{-1, 1, 4}}));
 }
 
 } // namespace
