@@ -1,7 +1,7 @@
 // An independent Modbus RTU server for the windows' peer tests: pymodbus
-// (peers/pymodbus_rtu_regs.py, station 1, holding registers) on one end of a socat
-// pseudo-terminal pair, in processes of their own; a device's link opens the other end
-// (Port_End), registered under a port number.
+// (peers/pymodbus_rtu_regs.py, station 1 or the stations asked for, each with holding
+// registers of its own) on one end of a socat pseudo-terminal pair, in processes of their
+// own; a device's link opens the other end (Port_End), registered under a port number.
 #pragma once
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -17,8 +17,9 @@ namespace ui_test {
 
 class Pymodbus_Rtu_Pair {
 public:
-    // Starts the pair and the server and waits until the server says it is ready.
-    ::testing::AssertionResult Start()
+    // Starts the pair and the server and waits until the server says it is ready; the
+    // server answers the stations given (station 1 when none are).
+    ::testing::AssertionResult Start(const std::vector<int>& stations = {})
     {
         namespace fs = std::filesystem;
         const std::string a = (dir_ / "a").string();
@@ -29,7 +30,9 @@ public:
             socat_->wait_until([&] { return fs::exists(a) && fs::exists(b_); }, "the pseudo-terminal pair");
         if (!pair) return pair;
         const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/ui/peers/pymodbus_rtu_regs.py";
-        server_ = std::make_unique<testsupport::Peer_Process>(std::vector<std::string>{"/usr/bin/python3", script, a});
+        std::vector<std::string> args{"/usr/bin/python3", script, a};
+        for (int st : stations) args.push_back(std::to_string(st));
+        server_ = std::make_unique<testsupport::Peer_Process>(args);
         std::string line;
         ::testing::AssertionResult up = server_->wait_line(line);
         if (!up) return up;
