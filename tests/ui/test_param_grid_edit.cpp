@@ -376,6 +376,37 @@ TEST_F(GridEdit, DashboardFrameWritesWithoutAHost)
     EXPECT_EQ(Writes().size(), 1u);
 }
 
+TEST_F(GridEdit, KeysOtherThanArrowsAndEnterMarkTheBoxModified)
+{
+    Page(1);
+    struct Case {
+        Qt::Key key;
+        bool modified;
+    };
+    // Keys that change no text: only the release marks the box.
+    for (const Case c : {Case{Qt::Key_Left, false}, Case{Qt::Key_Right, false}, Case{Qt::Key_Up, false},
+                         Case{Qt::Key_Down, false}, Case{Qt::Key_Shift, true}, Case{Qt::Key_F5, true}}) {
+        SCOPED_TRACE(int(c.key));
+        Select(20);
+        QTest::keyClick(frame->InputEd, c.key);
+        EXPECT_EQ(frame->InputEd->isModified(), c.modified);
+    }
+    EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(GridEdit, DoubleClickOnTheBoxOpensTheHelperForTheParameter)
+{
+    IniCfg::pAppIni->WriteBool("Para_Property", "UseOldParHelper", true);
+    Page(1);
+    Select(20);
+    prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) { d.done(mr::Cancel); });
+    QTest::mouseDClick(frame->InputEd, Qt::LeftButton);
+    EXPECT_TRUE(prompt.all_answered());
+    // Whatever the helper returned, the row shows the data set.
+    EXPECT_EQ(Value_Cell(20), "0");
+    IniCfg::pAppIni->WriteBool("Para_Property", "UseOldParHelper", false);
+}
+
 // The main window's host with a switch of the test's own, restored afterwards.
 class Host_Switch {
 public:
