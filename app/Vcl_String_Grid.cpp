@@ -110,9 +110,11 @@ QString Vcl_String_Grid::Cells(int col, int row) const
 void Vcl_String_Grid::Set_Cells(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= columnCount() || row >= rowCount()) return;
-    QTableWidgetItem* it = item(row, col);
-    if (!it) setItem(row, col, it = new QTableWidgetItem);
-    it->setText(text);
+    // A new cell is made with its text: one change for the view, not two.
+    if (QTableWidgetItem* it = item(row, col))
+        it->setText(text);
+    else
+        setItem(row, col, new QTableWidgetItem(text));
 }
 
 void Vcl_String_Grid::Set_ColCount(int n) { setColumnCount(std::max(0, n)); }

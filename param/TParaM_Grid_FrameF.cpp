@@ -317,8 +317,15 @@ template <class Body> bool TParaM_Grid_FrameF::Run_Setup(const char* place, Body
 void TParaM_Grid_FrameF::Write_Row(int32_t row, const para_grid::Row_Texts& texts)
 {
     if (row < 0 || row >= strgPara->RowCount()) return;
-    if (texts.clear)
-        for (int c = 0; c < strgPara->ColCount(); ++c) strgPara->Set_Cells(c, row, QString());
+    if (texts.clear) {
+        // Each cell gets its final text once (an emptied cell written again would change
+        // it twice, each change a notice to the view).
+        std::vector<QString> row_texts(size_t(strgPara->ColCount()));
+        for (const auto& [col, text] : texts.cells)
+            if (col >= 0 && col < strgPara->ColCount()) row_texts[size_t(col)] = QString::fromStdString(text);
+        for (int c = 0; c < strgPara->ColCount(); ++c) strgPara->Set_Cells(c, row, row_texts[size_t(c)]);
+        return;
+    }
     for (const auto& [col, text] : texts.cells)
         if (col >= 0 && col < strgPara->ColCount()) strgPara->Set_Cells(col, row, QString::fromStdString(text));
 }
