@@ -480,6 +480,7 @@ bool TParaM_Grid_FrameF::Set_Font_Size(int32_t size, double scale)
             btnWriteAllAx->update();
         }
         Calc_Rect_Range();
+        strgParaTopLeftChanged();
         return true;
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Failed to set font size! <br><br>") + e.what(), "");
