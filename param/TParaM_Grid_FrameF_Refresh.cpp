@@ -233,6 +233,8 @@ bool TParaM_Grid_FrameF::Flash_Para_From_DS(int32_t station, int32_t gid, int32_
         case para_grid::LAYOUT_1GAA:
         case para_grid::LAYOUT_UDG_1GAA:
         case para_grid::LAYOUT_AXES: {
+            // A group page's rows are found by index: another group's notice is not its.
+            if (nLayoutMode == para_grid::LAYOUT_1GAA && gid != nGID) return true;
             if (station >= 0) return Grid_Set_Value_By_DS(station, gid, pid);
             std::vector<int32_t> stations;
             for (int32_t c = nColValue; c >= 0 && c <= nColValueLast; ++c) stations.push_back(Get_AxisStation_By_Col(c));

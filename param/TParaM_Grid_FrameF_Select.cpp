@@ -80,11 +80,10 @@ std::vector<std::pair<int32_t, int32_t>> Helper_Page_Paras(const DEVICE_SPEC* sp
     return out;
 }
 
-// One parameter's row shown again from the data set. A group page shows its own group
-// only: its rows are found by index.
+// One parameter's row shown again from the data set (a group page takes its own group
+// only).
 void Redraw_Para(TParaM_Grid_FrameF& f, int32_t station, int32_t gid, int32_t pid)
 {
-    if ((f.nLayoutMode == para_grid::LAYOUT_1G1A || f.nLayoutMode == para_grid::LAYOUT_1GAA) && gid != f.nGID) return;
     f.Flash_Para_From_DS(station, gid, pid);
 }
 

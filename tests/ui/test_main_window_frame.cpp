@@ -736,6 +736,22 @@ TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
     EXPECT_FALSE(w.toolBtnReadFromDevice->isEnabled());
 }
 
+TEST_F(MainFrameSim, AWindowConnectsItsOwnDeviceNotTheSelectedOne)
+{
+    // Another device is selected: the host's halves of the switch act on the device they
+    // are given, and the selected one stays off line.
+    Device other;
+    selectedDevice = &other;
+    const Form_Host& host = Qt_Form_Registry::Host();
+    ASSERT_TRUE(host.connect_device && host.disconnect_device);
+    EXPECT_TRUE(host.connect_device(dev)) << dev->Get_Last_Error();
+    EXPECT_TRUE(online());
+    EXPECT_EQ(other.Get_Comm(), nullptr);
+    host.disconnect_device(dev);
+    EXPECT_FALSE(online());
+    selectedDevice = dev;
+}
+
 TEST_F(MainFrameSim, AnotherSeriesAnsweringRenamesTheDeviceAfterSayingSo)
 {
     DEV_INF other;

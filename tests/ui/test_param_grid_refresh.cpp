@@ -206,6 +206,11 @@ TEST_F(GridRefresh, AllAxesRefreshWritesEachStationIntoItsOwnColumn)
     EXPECT_EQ(Cell(5, 5), "21");
     EXPECT_EQ(Cell(6, 5), "[50]*");
 
+    // A group page shows its own group: the same index of another group is not its row.
+    It(1, 4, 0)->Set_Value(77);
+    EXPECT_TRUE(frame->Flash_Para_From_DS(-1, 1, 4));
+    EXPECT_EQ(Cell(4, 5), "10");
+
     // The same on a user-defined all-axes page, whose rows are found by name.
     ASSERT_TRUE(frame->Setup_Grid_UDG_1GAA(nullptr, dev, set.get(), Group({{2, 9}, {0, 4}})));
     It(0, 4, 2)->Set_Value(51);
