@@ -321,6 +321,18 @@ private:
     // The standard error report: last error, log record (code 400) and the message pane
     // line with the method and source line.
     void Report(const char* method, const std::string& text, int line);
+    // A box of the display: shown at once, or after the outermost display step has let the
+    // data set go (a box runs an event loop, which the set must not be held across).
+    void Box(const std::string& text);
+    void Show_Pending_Boxes();
+    // The axis list from the data set's hardware configuration (last module first) and the
+    // choice of the button to show (the station shown last, else the first button).
+    void Build_Axis_List();
+    void Choose_Axis();
+    // The device's option dialog and helper registration (null without a registry).
+    class Para_Editor_Dialog_Forms* Dialogs() const;
+
+    std::vector<std::string> vPendingBoxes;
 
     std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     bool bBuilt = false;       // construction ran to its end

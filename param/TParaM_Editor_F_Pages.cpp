@@ -222,7 +222,7 @@ void TParaM_Editor_F::catbnAxListButtonClicked(QTreeWidgetItem* button)
     } catch (const std::exception& e) {
         nSelAxis = 1;
         Report("catbnAxListButtonClicked", e.what(), __LINE__);
-        MyShowMessage(e.what(), "");
+        Box(e.what());
     }
 }
 
