@@ -12,6 +12,7 @@
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Thread.h"
+#include "param/ParaM_Messages.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "platform/Error.h"
@@ -85,7 +86,7 @@ TParaM_Editor_F::TParaM_Editor_F(QWidget* owner, DEVICE_APP* device) : TForm_KVR
         Bind_Events();
         pMsgTarget = std::make_unique<platform::Qt_Message_Target>(
             [this](const platform::Message& m) -> intptr_t {
-                if (m.msg == WM_PARA_THREAD) MsgHdlr_ParaRead(m);
+                if (m.msg == WM_PARA_THREAD_NOTIFY) MsgHdlr_ParaRead(m);
                 return 0;
             },
             this);

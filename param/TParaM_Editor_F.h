@@ -61,10 +61,6 @@ class Qt_Message_Target;
 class TParaM_Editor_F : public TForm_KVR, public Para_Grid_Host, public UDG_Dialog_Editor {
     Q_OBJECT
 public:
-    // The thread's notification message and its kinds (wParam).
-    static constexpr uint32_t WM_PARA_THREAD = 0x8000 + 427;   // WM_APP + 427
-    static constexpr intptr_t Thread_Done = 100, Thread_Failed = 400, Thread_Progress = 2000;
-
     TParaM_Editor_F(QWidget* owner, DEVICE_APP* device);
     ~TParaM_Editor_F() override;
 
@@ -331,6 +327,10 @@ private:
     void Choose_Axis();
     // The device's option dialog and helper registration (null without a registry).
     class Para_Editor_Dialog_Forms* Dialogs() const;
+
+    // The write's conversion of the data set to the drive's version (the user said Yes):
+    // the converted set replaces the editor's and is shown; raises on a failure.
+    void Convert_Before_Write();
 
     std::vector<std::string> vPendingBoxes;
 
