@@ -82,6 +82,7 @@ bool CParaM_Thread::Resume_Action(int32_t action, CParaM_Worker* worker)
         r.cvt_opt = pCvtOpt;
         {
             std::lock_guard lk(m_);
+            r.serial = ++nQueued_;
             queue_.push_back(std::move(r));
             if (action == ACT_END) bEndRequested_ = true;
         }
@@ -108,6 +109,12 @@ std::string CParaM_Thread::Get_Request_Error() const
     return request_err_;
 }
 
+bool CParaM_Thread::Wait_Action_Ended(const Action_Outputs& out, std::chrono::milliseconds limit)
+{
+    std::unique_lock lk(m_);
+    return cv_.wait_for(lk, limit, [&] { return nEnded_ >= out.serial; });
+}
+
 bool CParaM_Thread::Take_Outputs(Action_Outputs& out)
 {
     std::lock_guard lk(m_);
@@ -130,6 +137,7 @@ void CParaM_Thread::Post_Result(int32_t result, int32_t action)
         Action_Outputs out;
         out.action = action;
         out.result = result;
+        out.serial = run_.serial;
         if (result != int32_t(PARA_MSG_SUCCESS)) out.sErrMsg = sErrMsg;
         switch (action) {
         case ACT_WRITE_MODIFIED:
@@ -148,11 +156,13 @@ void CParaM_Thread::Post_Result(int32_t result, int32_t action)
             Action_Outputs bare;
             bare.action = action;
             bare.result = result;
+            bare.serial = run_.serial;
             keep(std::move(bare));
         } catch (...) {
         }
     }
     platform::post(run_.window, WM_PARA_THREAD_NOTIFY, platform::WPARAM(result), platform::LPARAM(action));
+    if (After_Result_Test_Hook) After_Result_Test_Hook(action);
 }
 
 void CParaM_Thread::execute()
@@ -172,6 +182,11 @@ void CParaM_Thread::execute()
         sErrMsg.clear();
         platform::post(run_.window, WM_PARA_THREAD_START, PARA_MSG_ACTION, platform::LPARAM(nAction));
         Run_Action();
+        {
+            std::lock_guard lk(m_);
+            nEnded_ = run_.serial;
+        }
+        cv_.notify_all();
         platform::post(run_.window, WM_PARA_THREAD_NOTIFY, PARA_MSG_ACTION, platform::LPARAM(nAction));
         if (nAction == ACT_END) {
             ErrMsg::Log_Trace("ParaM thread end.");

@@ -32,6 +32,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/Thread.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -83,6 +84,8 @@ public:
         std::string sErrMsg;
         std::vector<std::string> FailedList;
         std::vector<std::string> ResultList;
+        // The request's number, for Wait_Action_Ended.
+        uint64_t serial = 0;
     };
     // The most result records kept for an owner that does not take them; beyond it the
     // oldest go.
@@ -97,6 +100,10 @@ public:
     bool Take_Outputs(Action_Outputs& out);
     // Why the last request that could not be queued failed.
     std::string Get_Request_Error() const;
+    // The result is posted while its action still holds the data set; the owner that
+    // handles it calls this before it touches the set: true once that action has let the
+    // set go, false when `limit` passed first.
+    bool Wait_Action_Ended(const Action_Outputs& out, std::chrono::milliseconds limit);
     void Set_Write_Opt(const std::vector<int32_t>& axes) { vWriteAxis = axes; }
     bool Set_Cmp_Opt(CPARA_CMP_SET* set)
     {
@@ -133,6 +140,9 @@ public:
     // For tests: runs on the thread at the start of each action's work, under the data
     // set's lock (to hold an action or to raise inside one). Set it while the thread is idle.
     std::function<void(int32_t action)> Action_Test_Hook;
+    // For tests: runs on the thread right after an action's result was posted, while the
+    // action still holds its data set. Set it while the thread is idle.
+    std::function<void(int32_t action)> After_Result_Test_Hook;
 
 protected:
     void execute() override;
@@ -146,6 +156,7 @@ private:
         std::vector<int32_t> write_axes;
         CPARA_CMP_SET* cmp_set = nullptr;
         ST_PARA_CVT_OPT* cvt_opt = nullptr;
+        uint64_t serial = 0;
     };
 
     // The action of nAction under its data set's lock; an exception that escapes it is
@@ -180,6 +191,8 @@ private:
     Request run_;                  // the request under way (the thread's own)
     std::deque<Action_Outputs> outputs_;   // result records not yet taken, oldest first
     std::string request_err_;              // why the last request could not be queued
+    uint64_t nQueued_ = 0;                 // the number of the last request queued
+    uint64_t nEnded_ = 0;                  // the number of the last action that let its set go
 
     // The reason of the running action's failure; the thread's own until Post_Result copies
     // it into the result's record. Emptied when an action starts.

@@ -1,0 +1,238 @@
+// The parameter editor's pages as a whole: the lookups in its page list, freeing every
+// page, jumping to a named group's page, the grids' font size, and the small window
+// services its commands share (the wait window, the progress panel, the Message window
+// list, the setting dialog's option record, the axis-list click, "Show Debug").
+#include "param/TParaM_Editor_F.h"
+
+#include "app/CAPP_BG_Thread.h"
+#include "app/ErrMsg.h"
+#include "app/God_Switches.h"
+#include "app/IniCfg.h"
+#include "app/TMSG_F.h"
+#include "device/Device.h"
+#include "main/TMain_F.h"
+#include "main/TMsg_Pane.h"
+#include "param/CParaM_MUnit.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Grid_FrameF.h"
+#include "platform/Error.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QTreeWidget>
+
+#include <cctype>
+#include <stdexcept>
+
+namespace {
+
+// The percent the progress panel shows, one for every editor.
+int32_t nProgressPercent = 0;
+// The option record handed to the setting dialog, refilled by every request.
+ST_PARA_DLG_OPT Para_Form_Opt;
+
+std::string Trim(const std::string& s)
+{
+    const auto b = s.find_first_not_of(" \t\r\n");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r\n");
+    return s.substr(b, e - b + 1);
+}
+
+// The number between the first character and the first "." of a caption, trimmed.
+int32_t Group_Number(const std::string& text)
+{
+    const auto dot = text.find('.');
+    if (dot == std::string::npos) throw platform::app_error("\"" + text + "\" is not a valid integer value");
+    const std::string digits = Trim(text.substr(1, dot - 1));
+    size_t used = 0;
+    long long n = 0;
+    try {
+        n = std::stoll(digits, &used, 10);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (digits.empty() || used != digits.size() || n < INT32_MIN || n > INT32_MAX)
+        throw platform::app_error("\"" + digits + "\" is not a valid integer value");
+    return int32_t(n);
+}
+
+} // namespace
+
+// ---------------- lookups ----------------
+
+ST_GROUP_UI* TParaM_Editor_F::Get_Active_Page_Group_ST()
+{
+    QWidget* active = pgctlPara->currentWidget();
+    for (ST_GROUP_UI* page : ParaGroupUIList)
+        if (page && active && page->pTabSheet == active) return page;
+    return nullptr;
+}
+
+ST_GROUP_UI* TParaM_Editor_F::Get_UDG_Page_Group_ST()
+{
+    for (ST_GROUP_UI* page : ParaGroupUIList) {
+        if (!page || !page->pGridFrame) continue;
+        const int32_t mode = page->pGridFrame->nLayoutMode;
+        if (mode == 2 || mode == 3) return page;
+    }
+    return nullptr;
+}
+
+ST_GROUP_UI* TParaM_Editor_F::Get_Page_Group_ST_By_GID(int32_t gid)
+{
+    for (ST_GROUP_UI* page : ParaGroupUIList)
+        if (page && page->pGridFrame && page->pGridFrame->nGID == gid) return page;
+    return nullptr;
+}
+
+// ---------------- freeing and jumping ----------------
+
+bool TParaM_Editor_F::UI_Free_All_ParaGrid()
+{
+    pActiveMUnit = nullptr;
+    bUI_Busy = true;
+    try {
+        // Each entry leaves the list as it is freed: a walk cut short by a failure never
+        // frees an entry twice.
+        while (!ParaGroupUIList.empty()) {
+            ST_GROUP_UI* page = ParaGroupUIList.front();
+            ParaGroupUIList.erase(ParaGroupUIList.begin());
+            if (!page) continue;
+            if (!page->Free_UI()) Add_Msg_Time("ParaGroupUIList Free_UI() failed!");
+            delete page;
+        }
+    } catch (const std::exception& e) {
+        Report("UI_Free_All_ParaGrid", e.what(), __LINE__);
+        bUI_Busy = false;
+        return false;
+    }
+    bUI_Busy = false;
+    return true;
+}
+
+void TParaM_Editor_F::Show_Active_Para_Group(const std::string& caption)
+{
+    try {
+        const std::string text = Trim(caption);
+        int32_t index = 0;
+        const bool hidden_or_motor = text.find("PM") != std::string::npos || (!text.empty() && text[0] == 'H');
+        if (hidden_or_motor && !pActiveMUnit) throw platform::app_error("No module unit is shown!");
+        if (text.find("PM") != std::string::npos) index = pActiveMUnit->Get_Normal_Group_Num() + 2;
+        else if (!text.empty() && text[0] == 'P') index = Group_Number(text);
+        else if (!text.empty() && text[0] == 'H') index = pActiveMUnit->Get_Normal_Group_Num() + Group_Number(text) - 1;
+        else throw platform::app_error("Unknown Group");
+        pgctlPara->setCurrentIndex(index);
+    } catch (const std::exception& e) {
+        Report("Show_Active_Para_Group", e.what(), __LINE__);
+    }
+}
+
+// ---------------- font size ----------------
+
+void TParaM_Editor_F::UI_Set_All_Grid_Font_Size(int32_t step)
+{
+    // No step stored yet: the grids keep the sizes of their set-ups (a size of 0 would
+    // leave rows and columns without room).
+    if (step < 1) return;
+    const double scale = Get_DPI_Scale();
+    for (ST_GROUP_UI* page : ParaGroupUIList)
+        if (page && page->pGridFrame && page->pGridFrame->strgPara) page->pGridFrame->Set_Font_Size(step, scale);
+}
+
+void TParaM_Editor_F::tblIncreFontSizeClick()
+{
+    ++nFontSizeFactor;
+    UI_Set_All_Grid_Font_Size(nFontSizeFactor);
+    IniCfg::pAppIni->WriteInteger("PROPERTY", "FONT_SIZE_Factor", nFontSizeFactor);
+    IniCfg::pAppIni->UpdateFile();
+}
+
+void TParaM_Editor_F::tblDecreFontSizeClick()
+{
+    if (nFontSizeFactor < 2) return;
+    --nFontSizeFactor;
+    UI_Set_All_Grid_Font_Size(nFontSizeFactor);
+    IniCfg::pAppIni->WriteInteger("PROPERTY", "FONT_SIZE_Factor", nFontSizeFactor);
+    IniCfg::pAppIni->UpdateFile();
+}
+
+// ---------------- shared window services ----------------
+
+bool TParaM_Editor_F::UI_Show_Msg_List(const std::vector<std::string>& texts)
+{
+    for (const std::string& t : texts)
+        if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(t);
+    return true;
+}
+
+bool TParaM_Editor_F::UI_Show_Busy_Window(bool on, const std::string& caption)
+{
+    if (!MSG_F) return true;
+    if (on) {
+        MSG_F->Set_Function_Caption(caption);
+        MSG_F->Start(4, true);
+    } else {
+        MSG_F->Stop();
+    }
+    return true;
+}
+
+bool TParaM_Editor_F::UI_Set_Progress(int32_t value, int32_t mode)
+{
+    if (value == 1000) {
+        palProgress->hide();
+        return true;
+    }
+    palProgress->show();
+    stPercent->show();
+    if (mode == 10) nProgressPercent = value;
+    else nProgressPercent += value;
+    stPercent->setText(QString::number(nProgressPercent) + "%");
+    ProgressBar1->setValue(nProgressPercent);
+    return true;
+}
+
+ST_PARA_DLG_OPT* TParaM_Editor_F::Get_Para_Form_Opt()
+{
+    Para_Form_Opt.pDevice = dynamic_cast<Device*>(pDev);
+    Para_Form_Opt.pParaMWorker = &ParaMWorker;
+    Para_Form_Opt.nLayoutID = pActiveMUnit ? pActiveMUnit->nLayoutID : 0;
+    return &Para_Form_Opt;
+}
+
+// ---------------- axis list, debug, module picture ----------------
+
+void TParaM_Editor_F::catbnAxListButtonClicked(QTreeWidgetItem* button)
+{
+    try {
+        if (!button) {
+            UI_Free_All_ParaGrid();
+            pSelAxisItem = nullptr;
+            return;
+        }
+        std::string caption = button->text(0).toStdString();
+        for (char& c : caption) c = char(std::toupper(static_cast<unsigned char>(c)));
+        nSelAxis = Parse_MUnit_Name_To_AxStation(caption);
+        UI_Set_Status_Panel_Text(1, "Axis[" + std::to_string(nSelAxis) + "]");
+        UI_Show_Para_Modue(ParaMWorker.Get_MUnit_By_StationID(nSelAxis));
+        pSelAxisItem = button;
+    } catch (const std::exception& e) {
+        nSelAxis = 1;
+        Report("catbnAxListButtonClicked", e.what(), __LINE__);
+        Box(e.what());
+    }
+}
+
+void TParaM_Editor_F::Action1Execute()
+{
+    const bool show = !PageControl2->isTabVisible(PageControl2->indexOf(tabDebug));
+    bDetailDebug = true;
+    UI_Show_Debug_View(show);
+    for (QToolButton* b : {tbCmpaPara, tbCverPara, tbConfig}) b->setEnabled(true);
+    for (QToolButton* b : {tbModelInf, tbStop, tbFUP}) b->setVisible(true);
+}
+
+void TParaM_Editor_F::Image15Click() { Shape6->setVisible(true); }

@@ -1,0 +1,170 @@
+// The parameter editor's end of its worker thread's actions: the result message of each
+// action closes the wait window, shows what the action left and reports it.
+//
+// The thread posts an action's result while the action still holds the data set; the
+// handler takes the result's record and waits until the action has let the set go before
+// it touches the set or the record. The editor is busy from the resume of any action to
+// here, whatever the action and whatever a display step raises.
+#include "param/TParaM_Editor_F.h"
+
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/TMSG_F.h"
+#include "device/DEVICE_APP.h"
+#include "main/TMain_F.h"
+#include "main/TMsg_Pane.h"
+#include "param/CParaM_Thread.h"
+#include "param/ParaM_Messages.h"
+#include "platform/Error.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr const char* kSection = "ParaList_F";
+
+std::string Msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
+
+// The four lines that end a write with failures.
+std::string Write_Summary()
+{
+    return Msg(259, "Writing actions is done!") + "\n" + Msg(260, "Some parameter values are failed to write!") + "\n" +
+           Msg(261, "Please check again!") + "\n" + Msg(268, "Please see the message box!");
+}
+
+void To_Message_Window(const std::string& text)
+{
+    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+}
+
+// An action that can leave the data set rebuilt or emptied: the pages are drawn again from
+// the set as it stands before anything else (they may point into freed units).
+bool Rebuilds_Set(int32_t action)
+{
+    return action == CParaM_Thread::ACT_READ_WHOLE || action == CParaM_Thread::ACT_CONVERT ||
+           action == CParaM_Thread::ACT_COPY_BY_AXIS || action == CParaM_Thread::ACT_LOAD_CONFIG;
+}
+
+} // namespace
+
+void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
+{
+    const platform::WPARAM kind = m.wparam;
+    if (kind == PARA_MSG_PROGRESS) {
+        if (MSG_F) MSG_F->Set_Progress(int(m.lparam));
+        return;
+    }
+    if (kind != PARA_MSG_SUCCESS && kind != PARA_MSG_FAILURE) return;
+    const int32_t action = int32_t(m.lparam);
+
+    CParaM_Thread::Action_Outputs out;
+    out.action = action;
+    if (pParaThread && pParaThread->Take_Outputs(out)) {
+        // Moments after the result: a long wait means the thread is stuck, which the
+        // user sees in the report below.
+        pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
+    }
+    UI_Show_Busy_Window(false, "");
+    bUI_Busy = false;
+    bool shown = false;   // the pages were drawn again from the set
+    try {
+        if (kind == PARA_MSG_SUCCESS) {
+            switch (action) {
+            case CParaM_Thread::ACT_READ_WHOLE:
+                if (pDev) pDev->HWC_Apply_To_Para_System();
+                shown = true;
+                UI_Show_ParaM_Worker();
+                UI_Update_Para_OP_Status();
+                MyShowMessage(Msg(27, "Read from Driver OK !"), "");
+                break;
+            case CParaM_Thread::ACT_WRITE_MODIFIED:
+            case CParaM_Thread::ACT_WRITE_ALL:
+            case CParaM_Thread::ACT_WRITE_PM:
+            case CParaM_Thread::ACT_WRITE_NORMAL:
+                UI_Update_Para_OP_Status();
+                MyShowMessage(Msg(28, "OK!"), "");
+                break;
+            case CParaM_Thread::ACT_COMPARE_SA:
+                for (const std::string& t : CmpSet.lstResult) To_Message_Window(t);
+                To_Message_Window(Msg(49, "Parameters Compare Finished !"));
+                break;
+            case CParaM_Thread::ACT_CONVERT:
+                ParaCVT_Show_Result_Info(&CvtOpt);
+                if (!CvtOpt.pTargetWorker || !ParaMWorker.Copy_Whole(*CvtOpt.pTargetWorker))
+                    throw platform::app_error("Copy from the targe ParaM_Worker!");
+                shown = true;
+                UI_Show_ParaM_Worker();
+                UI_Show_Busy_Window(false, "");
+                UI_Set_Progress(1000, 10);
+                break;
+            case CParaM_Thread::ACT_COMPARE_MA:
+                CMP_UI_Show_CMP_Page();
+                for (const std::string& t : out.ResultList) To_Message_Window(t);
+                To_Message_Window(Msg(49, "Parameters Compare Finished !"));
+                break;
+            case CParaM_Thread::ACT_COPY_BY_AXIS:
+                shown = true;
+                UI_Show_ParaM_Worker();
+                UI_Update_Para_OP_Status();
+                break;
+            case CParaM_Thread::ACT_READ_BY_OPTION:
+                if (pParaThread) UI_Flash_Para_Status_By_Read_Opt(pParaThread->ReadOpt);
+                for (const std::string& t : out.ResultList) To_Message_Window(t);
+                To_Message_Window("Parameters Reading Finished !");
+                break;
+            case CParaM_Thread::ACT_LOAD_CONFIG:
+                shown = true;
+                UI_Show_ParaM_Worker();
+                break;
+            case CParaM_Thread::ACT_MANUAL_BK_FILE:
+                MyShowMessage("Generate the manual backup para file successfully!", "");
+                break;
+            default: break;
+            }
+        } else {
+            // A failed read-all or configuration load has emptied or half-filled the set.
+            if (action == CParaM_Thread::ACT_READ_WHOLE || action == CParaM_Thread::ACT_LOAD_CONFIG) {
+                shown = true;
+                UI_Show_ParaM_Worker();
+            }
+            auto report = [&](const std::string& main_text) { Dlg_Msg_Detail_Info(main_text, out.sErrMsg); };
+            switch (action) {
+            case CParaM_Thread::ACT_READ_WHOLE:
+                report(Msg(258, "Reading all parameters from the drive failed!"));
+                break;
+            case CParaM_Thread::ACT_WRITE_MODIFIED:
+            case CParaM_Thread::ACT_WRITE_ALL:
+            case CParaM_Thread::ACT_WRITE_PM:
+            case CParaM_Thread::ACT_WRITE_NORMAL:
+                UI_Show_Msg_List(out.FailedList);
+                UI_Update_Para_OP_Status();
+                report(Write_Summary());
+                break;
+            case CParaM_Thread::ACT_COMPARE_SA: report(Msg(262, "Compare failed!")); break;
+            case CParaM_Thread::ACT_CONVERT: report(Msg(263, "Convert failed!")); break;
+            case CParaM_Thread::ACT_COMPARE_MA: report(Msg(264, "Compare values failed! ")); break;
+            case CParaM_Thread::ACT_COPY_BY_AXIS: {
+                std::string main_text = Msg(265, "Copy values failed! ") + "<br>";
+                UI_Show_Msg_List(out.FailedList);
+                if (pParaThread && pParaThread->CopyAxisOpt.bWriteToDrive) {
+                    UI_Update_Para_OP_Status();
+                    main_text += Write_Summary();
+                }
+                report(main_text);
+                break;
+            }
+            case CParaM_Thread::ACT_READ_BY_OPTION: report(Msg(266, "Reading parameters failed!")); break;
+            case CParaM_Thread::ACT_LOAD_CONFIG: report(Msg(267, "Loading parameter config. failed!")); break;
+            case CParaM_Thread::ACT_MANUAL_BK_FILE: report("Generating Manual BK File failed!"); break;
+            default: break;
+            }
+        }
+    } catch (const std::exception& e) {
+        // The set may have been emptied by a copy that raised: the pages follow it before
+        // the report.
+        if (!shown && Rebuilds_Set(action)) UI_Show_ParaM_Worker();
+        Report("MsgHdlr_ParaRead", e.what(), __LINE__);
+    }
+    bUI_Busy = false;
+}

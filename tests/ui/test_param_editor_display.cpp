@@ -1,0 +1,287 @@
+// The parameter editor showing its data set: the axis list of a modular drive (modules in
+// reverse order, units without table left out, the station shown last chosen again), the
+// pages of one unit in the unit's group order with the hidden groups' tabs as the device
+// allows them, the page index kept, the spread layout, a single-axis drive, the caption
+// parser, the change notice and the refusals of "Read values of current group".
+#include "App_Fixture.h"
+
+#include "HWconfig/HWconfig_Worker.h"
+#include "HWconfig/Module_Base.h"
+#include "app/God_Switches.h"
+#include "device/Device.h"
+#include "main/Selected_Device.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Grid_FrameF.h"
+#include "app/Vcl_String_Grid.h"
+#include "tests/support/Recording_Ui.h"
+
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+// A unit of `normal` groups of 4 parameters and the hidden groups H1, H2 and PM.
+CParaM_MUnit* Add_Unit(CParaM_Worker& ds, int station, int module, int lid, int normal = 10)
+{
+    auto* u = new CParaM_MUnit(&ds);
+    u->nStationID = station;
+    u->nModuleID = module;
+    u->nLayoutID = lid;
+    u->Setup_Group_Size(normal, 3);
+    for (int g = -3; g < normal; ++g) {
+        u->Setup_Group_Capacity(g, 4);
+        for (int p = 0; p < 4; ++p) {
+            CParaM_Item* it = u->Get_Para_By_GPID(g, p);
+            it->Set_GPID(g, p);
+            it->Set_Value(station * 100 + p);
+        }
+    }
+    ds.ModuleList.push_back(u);
+    return u;
+}
+
+struct Unit_Def {
+    int station, lid, table;
+};
+
+void Add_Module(HWconfig_Worker& hwc, const char* model, int module_id, const std::vector<Unit_Def>& units)
+{
+    // Filled field by field: the module catalogue knows none of these test models.
+    auto m = std::make_unique<Module_Base>();
+    m->modelName = model;
+    m->moduleID = module_id;
+    for (const Unit_Def& d : units) {
+        auto u = std::make_unique<Unit_Info>();
+        u->stationID = d.station;
+        u->layoutID = d.lid;
+        u->tableID = d.table;
+        m->unitList.push_back(std::move(u));
+    }
+    m->unitCount = int32_t(units.size());
+    hwc.moduleList.push_back(std::move(m));
+}
+
+} // namespace
+
+class EditorDisplay : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        if (selectedDevice == dev.get()) selectedDevice = nullptr;
+        dev.reset();
+        bGod_Hidden = false;
+        App_Fixture::TearDown();
+    }
+    void Open(int series)
+    {
+        dev = std::make_unique<Device>();
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, series, 0);
+        dev->SetDevInf(inf);
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+        editor->ParaMWorker.DevInf = inf;
+    }
+    // A modular drive: control module (200), a two-axis drive module (1, 2, and a spare
+    // unit without table), the power module (100), a one-axis drive module (5).
+    void Kip_Set(bool with_five = true)
+    {
+        CParaM_Worker& ds = editor->ParaMWorker;
+        ds.Create_HWC();
+        Add_Module(*ds.mptr_HWC, "CM-A", 1, {{200, 0x101, 0}});
+        Add_Module(*ds.mptr_HWC, "DM-B", 3, {{1, 0x301, 0}, {2, 0x302, 1}, {3, 0x303, -1}});
+        Add_Module(*ds.mptr_HWC, "PM-C", 2, {{100, 0x201, 0}});
+        if (with_five) Add_Module(*ds.mptr_HWC, "DM-D", 3, {{5, 0x401, 0}});
+        Add_Unit(ds, 200, 1, 0x101, 2);
+        Add_Unit(ds, 1, 3, 0x301);
+        Add_Unit(ds, 2, 3, 0x302);
+        Add_Unit(ds, 100, 2, 0x201, 2);
+        if (with_five) Add_Unit(ds, 5, 3, 0x401);
+    }
+    std::vector<std::string> Tree() const
+    {
+        std::vector<std::string> out;
+        for (int c = 0; c < editor->catbnAxList->topLevelItemCount(); ++c) {
+            QTreeWidgetItem* cat = editor->catbnAxList->topLevelItem(c);
+            out.push_back(cat->text(0).toStdString());
+            for (int b = 0; b < cat->childCount(); ++b) out.push_back("  " + cat->child(b)->text(0).toStdString());
+        }
+        return out;
+    }
+    std::vector<std::string> Tabs() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < editor->pgctlPara->count(); ++i)
+            out.push_back(editor->pgctlPara->tabText(i).toStdString() +
+                          (editor->pgctlPara->isTabVisible(i) ? "" : " (hidden)"));
+        return out;
+    }
+    bool Pane_Has(const std::string& text)
+    {
+        return std::any_of(rec.pane.begin(), rec.pane.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    int Shown_Station() const { return editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1; }
+
+    testsupport::Recording_Ui rec;
+    std::unique_ptr<Device> dev;
+    std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+TEST_F(EditorDisplay, TheAxisListShowsTheModulesLastFirstAndTheUnitsWithTables)
+{
+    Open(18);
+    Kip_Set();
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    const std::vector<std::string> expected = {
+        "DM-D", "  Axis[5] , LID=0x0401", "PM-C", "  PM, LID=0x0201", "DM-B", "  Axis[1] , LID=0x0301",
+        "  Axis[2] , LID=0x0302", "CM-A", "  CM, LID=0x0101",
+    };
+    EXPECT_EQ(Tree(), expected);
+    EXPECT_TRUE(editor->catbnAxList->isVisibleTo(editor.get()));
+    EXPECT_TRUE(editor->Panel3->isVisibleTo(editor.get()));
+    // Station 1 is chosen at start (nSelAxis 1), and the device now shows the editor's set.
+    EXPECT_EQ(Shown_Station(), 1);
+    EXPECT_EQ(dev->Get_ParaM_Worker(), &editor->ParaMWorker);
+}
+
+TEST_F(EditorDisplay, CaptionsParseIntoStations)
+{
+    Open(18);
+    struct Case {
+        const char* caption;
+        int station;
+    };
+    for (const Case c : {Case{"CM, LID=0X0101", 200}, Case{"PM, LID=0X0201", 100}, Case{"AXIS[12] , LID=0X000C", 12},
+                         Case{"X CM", 200}, Case{"AXIS[] , LID=0X000C", -1}, Case{"AXIS 12", -1},
+                         Case{"AXIS[99999999999] ", -1}}) {
+        rec.pane.clear();
+        EXPECT_EQ(editor->Parse_MUnit_Name_To_AxStation(c.caption), c.station) << c.caption;
+        if (c.station < 0) EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Parse_MUnit_Name_To_AxStation():#L")) << c.caption;
+    }
+}
+
+TEST_F(EditorDisplay, TheStationShownLastIsChosenAgainOrTheFirstButton)
+{
+    Open(18);
+    Kip_Set();
+    editor->nSelAxis = 5;
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    EXPECT_EQ(Shown_Station(), 5);
+    EXPECT_EQ(editor->pSelAxisItem, editor->catbnAxList->currentItem());
+
+    // A new set without station 5: the first button of the first category with buttons.
+    editor->UI_Free_All_ParaGrid();
+    for (CParaM_MUnit* u : editor->ParaMWorker.ModuleList) delete u;
+    editor->ParaMWorker.ModuleList.clear();
+    editor->ParaMWorker.Free_HWC();
+    Kip_Set(false);
+    editor->nSelAxis = 5;
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    EXPECT_EQ(Shown_Station(), 100) << "PM-C is the first category with a button";
+
+    // No configuration: no button, every page freed.
+    editor->ParaMWorker.Free_HWC();
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    EXPECT_EQ(editor->catbnAxList->topLevelItemCount(), 0);
+    EXPECT_EQ(editor->pgctlPara->count(), 0);
+    EXPECT_EQ(editor->pActiveMUnit, nullptr);
+    EXPECT_EQ(editor->pSelAxisItem, nullptr);
+}
+
+TEST_F(EditorDisplay, AUnitsPagesFollowItsGroupOrderAndTheHiddenGroupsAsAllowed)
+{
+    Open(7);
+    Add_Unit(editor->ParaMWorker, 0, 3, 0x10);
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    EXPECT_FALSE(editor->catbnAxList->isVisibleTo(editor.get()));
+    EXPECT_FALSE(editor->Panel3->isVisibleTo(editor.get()));
+    std::vector<std::string> expected;
+    for (int g = 0; g < 10; ++g) expected.push_back("  P" + std::to_string(g) + ".XXX  ");
+    // The motor group is shown; the hidden groups are not, until the device allows them.
+    for (const char* h : {"  H1.XXX   (hidden)", "  H2.XXX   (hidden)", "  PM.XXX  "}) expected.push_back(h);
+    EXPECT_EQ(Tabs(), expected);
+    EXPECT_EQ(editor->ParaGroupUIList.size(), 13u);
+    for (ST_GROUP_UI* page : editor->ParaGroupUIList) EXPECT_EQ(page->pGridFrame->nLayoutMode, 0);
+
+    // The device allows the hidden groups: the next activation shows their tabs.
+    bGod_Hidden = true;
+    editor->FormActivate();
+    EXPECT_TRUE(editor->pgctlPara->isTabVisible(10));
+    EXPECT_TRUE(editor->pgctlPara->isTabVisible(11));
+}
+
+TEST_F(EditorDisplay, ThePageIndexIsKeptWhenTheNewUnitHasIt)
+{
+    Open(7);
+    CParaM_MUnit* twelve = Add_Unit(editor->ParaMWorker, 0, 3, 0x10, 9);   // 9 + 3 = 12 pages
+    CParaM_MUnit* thirteen = Add_Unit(editor->ParaMWorker, 1, 3, 0x11, 10);
+    bGod_Hidden = true;
+    editor->nLastPageIndex = 12;
+    ASSERT_TRUE(editor->UI_Show_Para_Modue(twelve));
+    EXPECT_EQ(editor->pgctlPara->currentIndex(), 0);
+    editor->nLastPageIndex = 12;
+    ASSERT_TRUE(editor->UI_Show_Para_Modue(thirteen));
+    EXPECT_EQ(editor->pgctlPara->currentIndex(), 12);
+}
+
+TEST_F(EditorDisplay, TheSpreadBoxShowsEveryDriveModuleAxisSideBySide)
+{
+    Open(18);
+    Kip_Set();
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    editor->cbxSpreadAllAx->setChecked(true);
+    editor->cbxSpreadAllAxClick();
+    ASSERT_FALSE(editor->ParaGroupUIList.empty());
+    EXPECT_EQ(editor->ParaGroupUIList[0]->pGridFrame->nLayoutMode, 1);
+    EXPECT_EQ(editor->ParaGroupUIList[0]->pGridFrame->strgPara->Cells(4, 0).trimmed(), "Axis[1]");
+
+    // The control module is no drive-module unit: one axis, checked box or not.
+    QTreeWidgetItem* cm = editor->catbnAxList->topLevelItem(3)->child(0);
+    editor->catbnAxListButtonClicked(cm);
+    EXPECT_EQ(Shown_Station(), 200);
+    EXPECT_EQ(editor->ParaGroupUIList[0]->pGridFrame->nLayoutMode, 0);
+}
+
+TEST_F(EditorDisplay, ADriveWithoutUnitsSaysSo)
+{
+    Open(7);
+    EXPECT_FALSE(editor->UI_Show_ParaM_Worker());
+    EXPECT_TRUE(Pane_Has("Para Module is NULL!"));
+    EXPECT_EQ(editor->pgctlPara->count(), 0);
+}
+
+TEST_F(EditorDisplay, AChangeNoticeRefreshesOnlyThePagesThatShowTheParameter)
+{
+    Open(7);
+    CParaM_MUnit* u = Add_Unit(editor->ParaMWorker, 0, 3, 0x10);
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    TParaM_Grid_FrameF* g1 = editor->ParaGroupUIList[1]->pGridFrame;
+    TParaM_Grid_FrameF* g2 = editor->ParaGroupUIList[2]->pGridFrame;
+    u->Get_Para_By_GPID(2, 1)->Set_Value(4321);
+    u->Get_Para_By_GPID(1, 1)->Set_Value(1234);
+    editor->Notify_Para_Changed(-1, 2, 1);
+    EXPECT_EQ(g2->strgPara->Cells(g2->nColValue, 2).toStdString(), "4321");
+    EXPECT_EQ(g1->strgPara->Cells(g1->nColValue, 2).toStdString(), "1") << "another group's page keeps its value";
+}
+
+TEST_F(EditorDisplay, ReadingTheCurrentGroupOffLineSaysSoAndStartsNothing)
+{
+    Open(7);
+    editor->tbReadGroupClick();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+    EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbReadGroupClick():#L"));
+}

@@ -1,0 +1,128 @@
+// The parameter editor as a window: its caption, the buttons that follow the device's
+// family and firmware, the help page of its first activation, closing that only minimises,
+// and a destruction that ends the worker thread and lets go of the device.
+#include "App_Fixture.h"
+
+#include "device/Device.h"
+#include "main/Help_Topics.h"
+#include "main/Selected_Device.h"
+#include "param/CParaM_Thread.h"
+#include "param/TParaM_Editor_F.h"
+#include "tests/support/Recording_Ui.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+Device* New_Device(int series)
+{
+    auto* dev = new Device;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, series, 0);
+    dev->SetDevInf(inf);
+    dev->Set_Dev_Name(series == 18 ? "Line 4" : "Vel");
+    return dev;
+}
+
+} // namespace
+
+class EditorWindow : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        // Activating an editor made its device the selected one.
+        if (selectedDevice == dev.get()) selectedDevice = nullptr;
+        dev.reset();
+        App_Fixture::TearDown();
+    }
+    void Open(int series)
+    {
+        dev.reset(New_Device(series));
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+    }
+    bool Pane_Has(const std::string& text)
+    {
+        return std::any_of(rec.pane.begin(), rec.pane.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+
+    testsupport::Recording_Ui rec;
+    std::unique_ptr<Device> dev;
+    std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
+{
+    struct Case {
+        int series;
+        bool kip;
+    };
+    for (const Case c : {Case{7, false}, Case{18, true}}) {
+        Open(c.series);
+        editor->FormActivate();
+        EXPECT_EQ(editor->windowTitle().toStdString(), "Parameter Editor" + dev->Get_Dev_Title_Text()) << c.series;
+        for (QToolButton* b : {editor->tbGenManualBkF, editor->tbDownBkF, editor->tbDownCrisisBkF})
+            EXPECT_EQ(b->isVisibleTo(editor.get()), c.kip) << c.series << " " << b->objectName().toStdString();
+        EXPECT_EQ(editor->tbPW->isEnabled(), dev->PW_Support_Protection) << c.series;
+        EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, editor.get());
+        EXPECT_EQ(dev->Get_ParaM_Worker(), &editor->ParaMWorker);
+        EXPECT_EQ(editor->ParaMWorker.DevInf.Get_Dev01_Code(), dev->DevInf.Get_Dev01_Code());
+        editor.reset();
+        EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, nullptr);
+    }
+}
+
+TEST_F(EditorWindow, TheFirstActivationOpensTheGroupHelpOnceAndRemembersIt)
+{
+    IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 0);
+    Open(7);
+    editor->FormActivate();
+    ASSERT_EQ(rec.helps.size(), 1u);
+    EXPECT_NE(rec.helps[0].find(Help_Topic_Page(1028)), std::string::npos) << rec.helps[0];
+    EXPECT_EQ(IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0), 1);
+    editor->FormActivate();
+    EXPECT_EQ(rec.helps.size(), 1u);
+}
+
+TEST_F(EditorWindow, ClosingMinimisesTheWindowWhichStaysWithItsDevice)
+{
+    Open(7);
+    Main_F->Show_Tool_Form(editor.get());
+    editor->FormActivate();
+    auto* sub = qobject_cast<QMdiSubWindow*>(editor->parentWidget());
+    ASSERT_NE(sub, nullptr);
+    QPointer<TParaM_Editor_F> alive(editor.get());
+    sub->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(alive);
+    EXPECT_TRUE(sub->isMinimized());
+    EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, nullptr);
+    // The main window's area would free the frame with the window: the test takes it back.
+    editor->setParent(nullptr);
+    delete sub;
+}
+
+TEST_F(EditorWindow, DestructionEndsTheThreadFirstAndLetsGoOfTheDevice)
+{
+    Open(7);
+    // The thread has run an action: it must be ended, not only left suspended.
+    bool ran = false;
+    editor->pParaThread->Action_Test_Hook = [&](int32_t) { ran = true; };
+    ASSERT_TRUE(editor->Thrd_Resume(CParaM_Thread::ACT_COMPARE_SA));
+    editor.reset();
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(Pane_Has("MMETN EE 001"));
+    // The device no longer points into the freed window's data set.
+    EXPECT_EQ(dev->Get_ParaM_Worker(), nullptr);
+}
