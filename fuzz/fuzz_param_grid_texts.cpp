@@ -1,15 +1,19 @@
 // The parameter grid's text readers with any bytes: a row's name read back into group and
-// index, an axis column's header into its station, and an all-axes cell into its value.
+// index, an axis column's header into its station, an all-axes cell into its value, and the
+// editor's axis-list and group captions into a station and a page.
 // Besides not crashing and letting no exception out: a refused text leaves the outputs as
 // they were and gives a reason; an accepted name's numbers are the 32-bit numbers written
 // in it (a text holding more digits than a 32-bit number has is never accepted with a
 // wrapped value), and a name the items write reads back to its group and index.
 #include "param/CParaM_Item.h"
+#include "param/ParaM_Editor_Rules.h"
 #include "param/ParaM_Grid_Rules.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <climits>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace {
@@ -82,6 +86,27 @@ void Headers(const std::string& t)
         std::abort();
 }
 
+// The editor's axis-list captions and group captions.
+void Editor_Captions(const std::string& t)
+{
+    int32_t s = -77;
+    std::string reason;
+    const bool ok = para_editor::Parse_MUnit_Station(t, s, &reason);
+    if (!ok && (s != -77 || reason.empty())) std::abort();
+    const bool module = t.find("CM") != std::string::npos || t.find("PM") != std::string::npos;
+    if (ok && !module && Has_Too_Long_Number(t.substr(t.find('['), t.find(']', t.find('[')) - t.find('['))))
+        std::abort();
+    for (std::optional<int32_t> normal : {std::optional<int32_t>(), std::optional<int32_t>(10),
+                                          std::optional<int32_t>(INT32_MAX)}) {
+        int32_t page = -55;
+        reason.clear();
+        const bool got = para_editor::Group_Caption_Page(t, normal, page, &reason);
+        if (!got && (page != -55 || reason.empty())) std::abort();
+        if (got && !normal && t.find("PM") != std::string::npos) std::abort();
+        if (got && normal && t.find("PM") != std::string::npos && int64_t(page) != int64_t(*normal) + 2) std::abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -90,6 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     try {
         Names(t);
         Headers(t);
+        Editor_Captions(t);
     } catch (...) {
         std::abort();   // no exception may leave the readers
     }

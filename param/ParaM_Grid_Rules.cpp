@@ -23,6 +23,8 @@ std::string Trim(const std::string& s)
     return s.substr(b, e - b);
 }
 
+} // namespace
+
 // An optional sign and decimal digits, blanks around them ignored, inside the 32-bit
 // signed range; digits are counted against the limit before they could overflow.
 bool To_Int32(const std::string& raw, int32_t& out, std::string* reason)
@@ -48,6 +50,8 @@ bool To_Int32(const std::string& raw, int32_t& out, std::string* reason)
     out = int32_t(v);
     return true;
 }
+
+namespace {
 
 // A computed pixel count as an int, truncated; what lies outside the int range (a font
 // size from a broken settings file) is held at its edge instead of being undefined.

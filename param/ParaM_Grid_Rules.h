@@ -134,6 +134,10 @@ std::string Rect_Range_Text(const Hint_Areas& a);
 // no such number or a group whose negation leaves 32 bits gives false, `group` and `index`
 // unchanged, and the reason in `reason` ("Not correct formated para name!" for the form).
 bool Parse_Para_Name_To_GPID(const std::string& name, int32_t& group, int32_t& index, std::string* reason = nullptr);
+// A decimal 32-bit integer, blanks around it ignored, an optional sign; false (with
+// "'<text>' is not a valid integer value") for anything else.
+bool To_Int32(const std::string& text, int32_t& out, std::string* reason = nullptr);
+
 // The station an all-axes header "Axis[n]" names: the decimal 32-bit integer between its
 // first "[" and the first "]" after it, blanks around it ignored.
 bool Parse_Axis_Station(const std::string& header, int32_t& station, std::string* reason = nullptr);

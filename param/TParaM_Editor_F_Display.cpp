@@ -18,6 +18,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"
+#include "param/ParaM_Editor_Rules.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "param/TParaM_Setting_F.h"
@@ -155,28 +156,11 @@ void TParaM_Editor_F::Choose_Axis()
 
 int32_t TParaM_Editor_F::Parse_MUnit_Name_To_AxStation(const std::string& caption)
 {
-    if (caption.find("CM") != std::string::npos) return 200;
-    if (caption.find("PM") != std::string::npos) return 100;
-    try {
-        const auto open = caption.find('[');
-        const auto close = caption.find(']');
-        if (open == std::string::npos || close == std::string::npos || close <= open + 1)
-            throw platform::app_error("No station number in \"" + caption + "\"!");
-        const std::string digits = caption.substr(open + 1, close - open - 1);
-        size_t used = 0;
-        long long n = 0;
-        try {
-            n = std::stoll(digits, &used, 10);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (used == 0 || used != digits.size() || n < INT32_MIN || n > INT32_MAX)
-            throw platform::app_error("\"" + digits + "\" is not a valid integer value");
-        return int32_t(n);
-    } catch (const std::exception& e) {
-        Report("Parse_MUnit_Name_To_AxStation", e.what(), __LINE__);
-        return -1;
-    }
+    int32_t station = -1;
+    std::string reason;
+    if (para_editor::Parse_MUnit_Station(caption, station, &reason)) return station;
+    Report("Parse_MUnit_Name_To_AxStation", reason, __LINE__);
+    return -1;
 }
 
 // ---------------- the pages of one unit ----------------

@@ -13,6 +13,7 @@
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
 #include "param/CParaM_MUnit.h"
+#include "param/ParaM_Editor_Rules.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "platform/Error.h"
@@ -24,7 +25,7 @@
 #include <QTreeWidget>
 
 #include <cctype>
-#include <stdexcept>
+#include <optional>
 
 namespace {
 
@@ -32,32 +33,6 @@ namespace {
 int32_t nProgressPercent = 0;
 // The option record handed to the setting dialog, refilled by every request.
 ST_PARA_DLG_OPT Para_Form_Opt;
-
-std::string Trim(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
-// The number between the first character and the first "." of a caption, trimmed.
-int32_t Group_Number(const std::string& text)
-{
-    const auto dot = text.find('.');
-    if (dot == std::string::npos) throw platform::app_error("\"" + text + "\" is not a valid integer value");
-    const std::string digits = Trim(text.substr(1, dot - 1));
-    size_t used = 0;
-    long long n = 0;
-    try {
-        n = std::stoll(digits, &used, 10);
-    } catch (const std::exception&) {
-        used = 0;
-    }
-    if (digits.empty() || used != digits.size() || n < INT32_MIN || n > INT32_MAX)
-        throw platform::app_error("\"" + digits + "\" is not a valid integer value");
-    return int32_t(n);
-}
 
 } // namespace
 
@@ -115,19 +90,15 @@ bool TParaM_Editor_F::UI_Free_All_ParaGrid()
 
 void TParaM_Editor_F::Show_Active_Para_Group(const std::string& caption)
 {
-    try {
-        const std::string text = Trim(caption);
-        int32_t index = 0;
-        const bool hidden_or_motor = text.find("PM") != std::string::npos || (!text.empty() && text[0] == 'H');
-        if (hidden_or_motor && !pActiveMUnit) throw platform::app_error("No module unit is shown!");
-        if (text.find("PM") != std::string::npos) index = pActiveMUnit->Get_Normal_Group_Num() + 2;
-        else if (!text.empty() && text[0] == 'P') index = Group_Number(text);
-        else if (!text.empty() && text[0] == 'H') index = pActiveMUnit->Get_Normal_Group_Num() + Group_Number(text) - 1;
-        else throw platform::app_error("Unknown Group");
-        pgctlPara->setCurrentIndex(index);
-    } catch (const std::exception& e) {
-        Report("Show_Active_Para_Group", e.what(), __LINE__);
+    std::optional<int32_t> normal;
+    if (pActiveMUnit) normal = pActiveMUnit->Get_Normal_Group_Num();
+    int32_t page = 0;
+    std::string reason;
+    if (!para_editor::Group_Caption_Page(caption, normal, page, &reason)) {
+        Report("Show_Active_Para_Group", reason, __LINE__);
+        return;
     }
+    pgctlPara->setCurrentIndex(page);
 }
 
 // ---------------- font size ----------------

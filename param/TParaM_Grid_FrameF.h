@@ -290,6 +290,9 @@ private:
     // After Enter tried to write: the box and the cell show the data set's value, the mark
     // is the data set's, Modified is cleared and the change notice is sent.
     void Show_Entered_From_DS(int32_t gid, int32_t pid);
+    // The typed text stored in the data set only (not written to the drive), for the
+    // selected parameter; false with the reason.
+    bool Keep_Typed_Text(const std::string& text, std::string& error);
     // True while Enter runs: its boxes take the focus from the box, and the leave handler
     // must not store the typed text behind Enter's back.
     bool bEntering = false;

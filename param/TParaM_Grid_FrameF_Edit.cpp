@@ -329,6 +329,19 @@ void TParaM_Grid_FrameF::Show_Entered_From_DS(int32_t gid, int32_t pid)
     Notify_Para_Changed(nSelUAx);
 }
 
+bool TParaM_Grid_FrameF::Keep_Typed_Text(const std::string& text, std::string& error)
+{
+    Set_Scope scope(*this);
+    if (!scope) {
+        error = Busy_Text;
+        return false;
+    }
+    if (!pDev) return false;
+    if (pDev->PARA_Set_Value_By_Text(nSelUAx, nSelGid, nSelPid, text, false, 3)) return true;
+    error = pDev->Get_Last_Error();
+    return false;
+}
+
 void TParaM_Grid_FrameF::InputEdExit()
 {
     if (bEntering || bRetired || Is_UI_Locked()) return;
@@ -339,18 +352,8 @@ void TParaM_Grid_FrameF::InputEdExit()
 
     if (para_grid::Is_All_Axes(nLayoutMode) && nLayoutMode != para_grid::LAYOUT_AXES) {
         if (modified) {
-            bool ok = false;
             std::string error;
-            {
-                Set_Scope scope(*this);
-                if (!scope) {
-                    error = Busy_Text;
-                } else if (pDev) {
-                    ok = pDev->PARA_Set_Value_By_Text(nSelUAx, nSelGid, nSelPid, text, false, 3);
-                    if (!ok) error = pDev->Get_Last_Error();
-                }
-            }
-            if (!ok) {
+            if (!Keep_Typed_Text(text, error)) {
                 Log_Failure("InputEdExit", error, __LINE__);
                 return;
             }
@@ -368,17 +371,8 @@ void TParaM_Grid_FrameF::InputEdExit()
         if (!item || item->Is_Read_Only() || !modified) return;
     }
     Grid_Set_Value(nSelUAx, nSelGid, nSelPid, text);
-    bool ok = false;
     std::string error;
-    {
-        Set_Scope scope(*this);
-        if (!scope) {
-            error = Busy_Text;
-        } else if (pDev) {
-            ok = pDev->PARA_Set_Value_By_Text(nSelUAx, nSelGid, nSelPid, text, false, 3);
-            if (!ok) error = pDev->Get_Last_Error();
-        }
-    }
+    const bool ok = Keep_Typed_Text(text, error);
     // A refused text is not in the set: the cell shows what is.
     if (!ok) Grid_Set_Value_By_DS(nSelUAx, nSelGid, nSelPid);
     Notify_Para_Changed(nSelUAx);

@@ -3,20 +3,16 @@
 // pages of one unit in the unit's group order with the hidden groups' tabs as the device
 // allows them, the page index kept, the spread layout, a single-axis drive, the caption
 // parser, the change notice and the refusals of "Read values of current group".
-#include "App_Fixture.h"
+#include "Editor_Test_Fixture.h"
 
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/Module_Base.h"
 #include "app/God_Switches.h"
-#include "device/Device.h"
-#include "main/Selected_Device.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
-#include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "app/Vcl_String_Grid.h"
-#include "tests/support/Recording_Ui.h"
 
 #include <QCheckBox>
 #include <QTabWidget>
@@ -70,29 +66,12 @@ void Add_Module(HWconfig_Worker& hwc, const char* model, int module_id, const st
 
 } // namespace
 
-class EditorDisplay : public App_Fixture {
+class EditorDisplay : public editor_test::Editor_Fixture {
 protected:
-    void SetUp() override
-    {
-        App_Fixture::SetUp();
-        platform::set_ui(&rec);
-    }
     void TearDown() override
     {
-        editor.reset();
-        if (selectedDevice == dev.get()) selectedDevice = nullptr;
-        dev.reset();
         bGod_Hidden = false;
-        App_Fixture::TearDown();
-    }
-    void Open(int series)
-    {
-        dev = std::make_unique<Device>();
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, series, 0);
-        dev->SetDevInf(inf);
-        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
-        editor->ParaMWorker.DevInf = inf;
+        Editor_Fixture::TearDown();
     }
     // A modular drive: control module (200), a two-axis drive module (1, 2, and a spare
     // unit without table), the power module (100), a one-axis drive module (5).
@@ -128,16 +107,8 @@ protected:
                           (editor->pgctlPara->isTabVisible(i) ? "" : " (hidden)"));
         return out;
     }
-    bool Pane_Has(const std::string& text)
-    {
-        return std::any_of(rec.pane.begin(), rec.pane.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
     int Shown_Station() const { return editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1; }
 
-    testsupport::Recording_Ui rec;
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<TParaM_Editor_F> editor;
 };
 
 TEST_F(EditorDisplay, TheAxisListShowsTheModulesLastFirstAndTheUnitsWithTables)

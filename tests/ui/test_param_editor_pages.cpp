@@ -1,16 +1,12 @@
 // The parameter editor's page list as a whole: the lookups, freeing every page, jumping to
 // a named group's page, the font buttons, the progress panel, the axis-list click with no
 // button, "Show Debug" and the setting dialog's option record.
-#include "App_Fixture.h"
+#include "Editor_Test_Fixture.h"
 
 #include "app/God_Switches.h"
-#include "device/Device.h"
-#include "main/Selected_Device.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
-#include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Grid_FrameF.h"
-#include "tests/support/Recording_Ui.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -20,25 +16,17 @@
 #include <algorithm>
 #include <memory>
 
-class EditorPages : public App_Fixture {
+class EditorPages : public editor_test::Editor_Fixture {
 protected:
     void SetUp() override
     {
-        App_Fixture::SetUp();
-        platform::set_ui(&rec);
-        dev = std::make_unique<Device>();
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
-        dev->SetDevInf(inf);
-        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+        Editor_Fixture::SetUp();
+        Open(7);
     }
     void TearDown() override
     {
-        editor.reset();
-        if (selectedDevice == dev.get()) selectedDevice = nullptr;
-        dev.reset();
         bDetailDebug = false;
-        App_Fixture::TearDown();
+        Editor_Fixture::TearDown();
     }
     // A page whose frame claims a layout and a group (no data behind it).
     ST_GROUP_UI* Add_Page(int32_t mode, int32_t gid)
@@ -50,15 +38,6 @@ protected:
         editor->ParaGroupUIList.push_back(page);
         return page;
     }
-    bool Pane_Has(const std::string& text)
-    {
-        return std::any_of(rec.pane.begin(), rec.pane.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-
-    testsupport::Recording_Ui rec;
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<TParaM_Editor_F> editor;
 };
 
 TEST_F(EditorPages, LookupsTakeTheFirstMatchAndFreeingEmptiesTheList)

@@ -1,14 +1,11 @@
 // The parameter editor as a window: its caption, the buttons that follow the device's
 // family and firmware, the help page of its first activation, closing that only minimises,
 // and a destruction that ends the worker thread and lets go of the device.
-#include "App_Fixture.h"
+#include "Editor_Test_Fixture.h"
 
-#include "device/Device.h"
 #include "main/Help_Topics.h"
-#include "main/Selected_Device.h"
+#include "main/TMain_F.h"
 #include "param/CParaM_Thread.h"
-#include "param/TParaM_Editor_F.h"
-#include "tests/support/Recording_Ui.h"
 
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -17,50 +14,7 @@
 #include <algorithm>
 #include <memory>
 
-namespace {
-
-Device* New_Device(int series)
-{
-    auto* dev = new Device;
-    DEV_INF inf;
-    inf.Set_Dev_ID(3, series, 0);
-    dev->SetDevInf(inf);
-    dev->Set_Dev_Name(series == 18 ? "Line 4" : "Vel");
-    return dev;
-}
-
-} // namespace
-
-class EditorWindow : public App_Fixture {
-protected:
-    void SetUp() override
-    {
-        App_Fixture::SetUp();
-        platform::set_ui(&rec);
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        // Activating an editor made its device the selected one.
-        if (selectedDevice == dev.get()) selectedDevice = nullptr;
-        dev.reset();
-        App_Fixture::TearDown();
-    }
-    void Open(int series)
-    {
-        dev.reset(New_Device(series));
-        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
-    }
-    bool Pane_Has(const std::string& text)
-    {
-        return std::any_of(rec.pane.begin(), rec.pane.end(),
-                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
-    }
-
-    testsupport::Recording_Ui rec;
-    std::unique_ptr<Device> dev;
-    std::unique_ptr<TParaM_Editor_F> editor;
-};
+class EditorWindow : public editor_test::Editor_Fixture {};
 
 TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
 {

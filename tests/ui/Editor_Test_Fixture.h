@@ -1,0 +1,58 @@
+// The parameter editor's window tests: the program started as for any window test, a
+// recording UI service (boxes, help pages, message-pane lines), and one device of a chosen
+// series with its editor, made by the test. The device is no project's and has no link.
+#pragma once
+#include "App_Fixture.h"
+
+#include "device/Device.h"
+#include "main/Selected_Device.h"
+#include "param/TParaM_Editor_F.h"
+#include "tests/support/Recording_Ui.h"
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace editor_test {
+
+class Editor_Fixture : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        // Activating an editor made its device the selected one.
+        if (selectedDevice == dev.get()) selectedDevice = nullptr;
+        dev.reset();
+        App_Fixture::TearDown();
+    }
+    // A device of the series (7 Vel, 18 Kip) and its editor, whose data set has the same
+    // identity.
+    void Open(int series)
+    {
+        editor.reset();
+        if (selectedDevice == dev.get()) selectedDevice = nullptr;
+        dev = std::make_unique<Device>();
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, series, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name(series == 18 ? "Line 4" : "Vel");
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+        editor->ParaMWorker.DevInf = inf;
+    }
+    bool Pane_Has(const std::string& text) const
+    {
+        return std::any_of(rec.pane.begin(), rec.pane.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+
+    testsupport::Recording_Ui rec;
+    std::unique_ptr<Device> dev;
+    std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+} // namespace editor_test
