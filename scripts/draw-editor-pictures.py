@@ -7,8 +7,10 @@ Standard library only. Run from the source tree's top folder:
     python3 scripts/draw-editor-pictures.py
 """
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from png_pixels import png  # noqa: E402
 
 SIZE = 16
 
@@ -43,18 +45,6 @@ PICTURES = {
     28: ("Q", (40, 90, 200)), 29: ("Q", (30, 150, 60)), 30: ("Q+", (30, 150, 60)),
     31: (">", (40, 90, 200)),
 }
-
-
-def png(pixels):
-    raw = b"".join(b"\x00" + b"".join(struct.pack("BBBB", *p) for p in row) for row in pixels)
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) +
-            chunk(b"IEND", b""))
 
 
 def picture(label, colour):
