@@ -12,6 +12,7 @@
 #include "app/Vcl_Timer.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
@@ -28,6 +29,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <future>
 
 namespace {
 
@@ -135,4 +137,47 @@ TEST_F(EditorRead, TheNodeOpensTheEditorWhichReadsTheWholeSetAndShowsAPagePerGro
     EXPECT_EQ(Editor(), e);
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_EQ(e->ParaGroupUIList.size(), pages);
+}
+
+TEST_F(EditorRead, WhileARereadRunsTheGridsAreDeafAndTheWaitWindowCannotBeClosed)
+{
+    {
+        testsupport::Scripted_Prompt p;
+        Answer_Load_Question(p);
+        Wait_For_Result(p, nullptr);
+        DEVICE_APP::ParaListNodeClick(dev);
+    }
+    TParaM_Editor_F* e = Editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_FALSE(e->ParaGroupUIList.empty());
+    QPointer<TParaM_Grid_FrameF> frame = e->ParaGroupUIList[0]->pGridFrame;
+
+    // The second read is held inside its action until the test has looked.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    e->pParaThread->Action_Test_Hook = [released](int32_t) { released.wait(); };
+    bool locked = false, edited = false;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("MSG_F", [&](QDialog& d) {
+            locked = frame && frame->Is_UI_Locked();
+            if (frame) {
+                frame->strgParaSelectCell(frame->nColValue, 1);
+                edited = frame->InputEd->isVisible();
+            }
+            d.close();
+            d.reject();
+            EXPECT_TRUE(d.isVisible());
+            release.set_value();
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        e->tbReadParaClick();
+    }
+    e->pParaThread->Action_Test_Hook = nullptr;
+    EXPECT_TRUE(locked);
+    EXPECT_FALSE(edited) << "a click while the set is read opens no editor";
+    EXPECT_FALSE(e->bUI_Busy);
+    // The read rebuilt the pages: the old frame is retired and freed later.
+    EXPECT_TRUE(!frame || frame->Is_Retired());
+    ASSERT_FALSE(e->ParaGroupUIList.empty());
 }
