@@ -1,0 +1,338 @@
+// The parameter editor's configuration command and tool bar services: a configuration from
+// the database (the chosen version), from a parameter file (stored in the database only
+// when it holds none of that model and version, the pane saying which), refusals (no
+// source, a cancelled file dialog, the drive off line), the default configuration, the
+// tool bar's state, the popup's compare item, the red note panel and the page change.
+#include "Editor_Test_Fixture.h"
+
+#include "app/TMSG_F.h"
+#include "param/CPARAM_CONFIG_FILE_CFI.h"
+#include "param/CParaM_Function.h"
+#include "param/CParaM_MUnit.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Form_F.h"
+#include "param/TParaM_Grid_FrameF.h"
+#include "tests/param/param_worker_util.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+DEV_INF Identity(int32_t version, int32_t sub_version)
+{
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    inf.nVer = version;
+    inf.nSubVer = sub_version;
+    return inf;
+}
+
+// A data set of that identity whose one unit has normal groups of these capacities.
+void Make_Set(CParaM_Worker& ds, const DEV_INF& inf, std::vector<int> normal)
+{
+    ds.DevInf = inf;
+    param_test::add_unit(ds, {.station = 0, .normal = std::move(normal)});
+}
+
+std::string Read_File(const std::filesystem::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<int32_t> Capacities(CParaM_Worker& ds)
+{
+    std::vector<int32_t> out;
+    CParaM_MUnit* u = ds.Get_MUnit_By_Index(0);
+    if (!u) return out;
+    for (int32_t g = 0; g < u->Get_Normal_Group_Num(); ++g) out.push_back(u->Get_Group_Capacity_by_GID(g));
+    return out;
+}
+
+} // namespace
+
+class EditorConfig : public editor_test::Editor_Fixture {
+protected:
+    void Store(const DEV_INF& inf, std::vector<int> normal)
+    {
+        CParaM_Worker ds;
+        Make_Set(ds, inf, std::move(normal));
+        CPARAM_CONFIG_FILE_CFI db;
+        ASSERT_TRUE(db.Add_Config_To_DB(ds)) << db.Get_Last_Error();
+    }
+    // The configuration page answered: the source buttons as given, then Load.
+    void Answer_Page(testsupport::Scripted_Prompt& script, bool spec, bool file, bool servo,
+                     std::function<void(TParaM_Form_F&)> more = {})
+    {
+        script.expect_dialog("ParaM_Form_F", [=](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            for (auto [b, on] : {std::pair{f.rbSpec, spec}, std::pair{f.rbFile, file}, std::pair{f.rbServo, servo}}) {
+                b->setAutoExclusive(false);
+                b->setChecked(on);
+                b->setAutoExclusive(true);
+            }
+            if (more) more(f);
+            testsupport::click(f.bbCfgLoad);
+        });
+    }
+    // Index of the first pane line containing the text after `from`, or -1.
+    int Pane_Line(const std::string& text, int from = 0) const
+    {
+        for (size_t i = size_t(from); i < rec.pane.size(); ++i)
+            if (rec.pane[i].find(text) != std::string::npos) return int(i);
+        return -1;
+    }
+};
+
+TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
+{
+    Open(7);
+    Make_Set(editor->ParaMWorker, Identity(1001, 1), {2});
+    const std::string off_line = "It's Off-Line now! Please Set it On-Line!";
+    struct Case {
+        const char* name;
+        bool spec, file, servo;
+        bool file_dialog;
+        std::string text;
+    };
+    for (const Case& c : {Case{"no source", false, false, false, false, "Please select a correct configuration source!"},
+                          Case{"two sources", true, false, true, false, "Please select a correct configuration source!"},
+                          Case{"cancelled file", false, true, false, true, "Cancel action!"},
+                          Case{"drive off line", false, false, true, false, off_line}}) {
+        rec.messages.clear();
+        rec.pane.clear();
+        editor->tbOpen->setEnabled(false);
+        {
+            testsupport::Scripted_Prompt script;
+            Answer_Page(script, c.spec, c.file, c.servo);
+            if (c.file_dialog) script.expect_open_file("");
+            editor->tbConfigClick();
+        }
+        EXPECT_EQ(rec.messages, std::vector<std::string>{c.text}) << c.name;
+        EXPECT_TRUE(Pane_Has(c.text + "TParaM_Editor_F::tbConfigClick():#L")) << c.name;
+        EXPECT_TRUE(editor->tbOpen->isEnabled()) << c.name;   // the tool bar is usable again
+        EXPECT_EQ(Capacities(editor->ParaMWorker), std::vector<int32_t>{2}) << c.name;
+        EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1001) << c.name;
+    }
+    // The dialog cancelled: nothing at all.
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [](QDialog& d) { d.reject(); });
+        editor->tbConfigClick();
+    }
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
+{
+    Store(Identity(1001, 12), {3, 2});
+    Store(Identity(1000, 3), {5});
+    Open(7);
+    Make_Set(editor->ParaMWorker, Identity(1000, 3), {1});
+    {
+        testsupport::Scripted_Prompt script;
+        Answer_Page(script, true, false, false, [](TParaM_Form_F& f) {
+            f.Load_Cfg_Version_List();
+            f.cbVer->setCurrentIndex(f.cbVer->findText("1001-Sub12"));
+        });
+        editor->tbConfigClick();
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1001);
+    EXPECT_EQ(editor->ParaMWorker.DevInf.nSubVer, 12);
+    EXPECT_EQ(Capacities(editor->ParaMWorker), (std::vector<int32_t>{3, 2}));
+    EXPECT_EQ(editor->ParaMWorker.Get_Para_Load_Src_Text(), "only configuration");
+    // The trace: different before the copy, the same after it.
+    const int before = Pane_Line("====> Before Copy: check if the same");
+    ASSERT_GE(before, 0);
+    EXPECT_EQ(rec.pane[size_t(before) + 1].substr(rec.pane[size_t(before) + 1].find("        >>>")),
+              "        >>> Check Same rlt=0");
+    const int after = Pane_Line("====> After Copy: check if the same", before);
+    ASSERT_GT(after, before);
+    EXPECT_NE(rec.pane[size_t(after) + 1].find("        >>> Check Same rlt=1"), std::string::npos);
+    // The pages show the new configuration.
+    EXPECT_EQ(editor->pActiveMUnit, editor->ParaMWorker.Get_MUnit_By_Index(0));
+    EXPECT_GT(editor->pgctlPara->count(), 0);
+
+    // A version the database no longer holds.
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt script;
+        Answer_Page(script, true, false, false, [&](TParaM_Form_F& f) {
+            f.Load_Cfg_Version_List();
+            f.cbVer->setCurrentIndex(f.cbVer->findText("1000-Sub3"));
+            std::filesystem::remove(prog / "CfgAll.cfi");
+        });
+        editor->tbConfigClick();
+    }
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Load configuration from DB failed! :", 0), 0u) << rec.messages[0];
+    EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1001);
+    EXPECT_EQ(Capacities(editor->ParaMWorker), (std::vector<int32_t>{3, 2}));
+}
+
+TEST_F(EditorConfig, AFilesConfigurationIsStoredOnlyWhenTheDatabaseHasNoneOfItsVersion)
+{
+    const std::string par = (prog / "drive.par").string();
+    {
+        CParaM_Worker src;
+        Make_Set(src, Identity(1003, 5), {4});
+        CParaM_Function fn;
+        ASSERT_TRUE(fn.Save_Para_Files(nullptr, &src, par)) << fn.Get_Last_Error();
+    }
+    struct Case {
+        const char* name;
+        bool stored_before;
+        const char* pane;
+    };
+    for (const Case& c : {Case{"absent", false, "was added to the configuration database."},
+                          Case{"present", true, "the file's was not stored."}}) {
+        std::filesystem::remove(prog / "CfgAll.cfi");
+        if (c.stored_before) Store(Identity(1003, 5), {1, 1});
+        const std::string db_before = Read_File(prog / "CfgAll.cfi");
+        Open(7);
+        Make_Set(editor->ParaMWorker, Identity(1000, 3), {2});
+        rec.pane.clear();
+        {
+            testsupport::Scripted_Prompt script;
+            Answer_Page(script, false, true, false);
+            script.expect_open_file(QString::fromStdString(par));
+            editor->tbConfigClick();
+        }
+        EXPECT_TRUE(rec.messages.empty()) << c.name << ": " << rec.messages.front();
+        EXPECT_TRUE(Pane_Has(c.pane)) << c.name;
+        // The data set has the file's configuration either way.
+        EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1003) << c.name;
+        EXPECT_EQ(Capacities(editor->ParaMWorker), std::vector<int32_t>{4}) << c.name;
+        // What the database held for that version stays; a version it lacked is added.
+        CParaM_Worker from_db;
+        from_db.DevInf = Identity(1003, 5);
+        from_db.Create_Para_MUnit_For_Singleton();
+        CParaM_Function fn;
+        ASSERT_TRUE(fn.Config_Load_From_DB(&from_db)) << c.name;
+        EXPECT_EQ(Capacities(from_db), c.stored_before ? (std::vector<int32_t>{1, 1}) : std::vector<int32_t>{4})
+            << c.name;
+        if (c.stored_before) {
+            EXPECT_EQ(Read_File(prog / "CfgAll.cfi"), db_before) << c.name;
+        }
+    }
+}
+
+TEST_F(EditorConfig, TheDefaultConfigurationOffLineIsTheNewestStoredVersion)
+{
+    Open(7);
+    EXPECT_FALSE(editor->Load_Default_Config());   // an empty database
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Load_Default_Config():#L"));
+
+    Store(Identity(1000, 3), {5});
+    Store(Identity(1002, 1), {2, 3});
+    rec.messages.clear();
+    editor->ParaMWorker.Clear_Content();
+    editor->ParaMWorker.DevInf = Identity(0, 0);
+    EXPECT_TRUE(editor->Load_Default_Config());
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1002);
+    EXPECT_EQ(Capacities(editor->ParaMWorker), (std::vector<int32_t>{2, 3}));
+    EXPECT_EQ(editor->pActiveMUnit, editor->ParaMWorker.Get_MUnit_By_Index(0));
+}
+
+TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
+{
+    struct Case {
+        bool password, enable;
+        bool pw;
+    };
+    for (const Case c : {Case{true, true, true}, Case{true, false, false}, Case{false, true, false},
+                         Case{false, false, false}}) {
+        Open(7);
+        dev->FW_ParaProtectdPW = c.password;
+        EXPECT_TRUE(editor->SetToolBarUsable(c.enable));
+        for (QToolButton* b : {editor->tbOpen, editor->tbSave, editor->tbReadPara, editor->tbWritePara,
+                               editor->tbCmpaPara, editor->tbCverPara, editor->tbConfig})
+            EXPECT_EQ(b->isEnabled(), c.enable) << b->objectName().toStdString();
+        EXPECT_EQ(editor->tbPW->isEnabled(), c.pw) << c.password << c.enable;
+        EXPECT_FALSE(editor->tbParaPrint->isEnabled());
+        EXPECT_FALSE(editor->tbParaDif->isEnabled());
+    }
+    // "Stop" (shown by "Show Debug") is the way back to the usable state.
+    editor->SetToolBarUsable(false);
+    editor->tbStopClick();
+    EXPECT_TRUE(editor->tbConfig->isEnabled());
+    // "Message View " shows or hides the main window's project panel.
+    const bool shown = Main_F->PanelPrj_Visible();
+    editor->muMessageViewClick();
+    EXPECT_NE(Main_F->PanelPrj_Visible(), shown);
+    editor->muMessageViewClick();
+    EXPECT_EQ(Main_F->PanelPrj_Visible(), shown);
+}
+
+TEST_F(EditorConfig, ModularDrivesCopyAndReadGroupsOthersConvertAndLoadConfigurations)
+{
+    for (const int series : {7, 18}) {
+        Open(series);
+        const bool kip = series == 18;
+        EXPECT_TRUE(editor->UI_Set_Tool_Buttons_For_Model());
+        EXPECT_EQ(editor->tbCverPara->isVisibleTo(editor.get()), !kip);
+        EXPECT_EQ(editor->tbConfig->isVisibleTo(editor.get()), !kip);
+        EXPECT_EQ(editor->tbCopyPara->isVisibleTo(editor.get()), kip);
+        EXPECT_EQ(editor->tbReadGroup->isVisibleTo(editor.get()), kip);
+    }
+    // Copying needs a loaded set.
+    rec.messages.clear();
+    editor->tbCopyParaClick();
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Data is not ready!"});
+}
+
+TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
+{
+    Open(7);
+    editor->UI_Set_Status_Panel_Text(1, "Axis[3]");
+    EXPECT_EQ(editor->StatusPanel[1]->text(), "Axis[3]");
+    editor->UI_Set_Status_Panel_Text(7, "nowhere");   // no such panel: nothing
+    editor->Update_Language(0);
+    EXPECT_EQ(editor->StatusPanel[2]->text().toStdString(),
+              "Note: Double-click the Value can be call out the Parameter Setting Helper");
+    // The note is drawn red.
+    editor->StatusPanel[2]->resize(200, 20);
+    const QImage img = editor->StatusPanel[2]->grab().toImage();
+    bool red = false;
+    for (int y = 0; y < img.height() && !red; ++y)
+        for (int x = 0; x < img.width() && !red; ++x) {
+            const QColor p = img.pixelColor(x, y);
+            red = p.red() > 200 && p.green() < 60 && p.blue() < 60;
+        }
+    EXPECT_TRUE(red);
+
+    // Leaving a page puts its edit box away; the new page's index is kept.
+    param_test::add_unit(editor->ParaMWorker, {.station = 0, .normal = {2, 2, 2}});
+    ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+    editor->show();
+    ASSERT_GE(editor->ParaGroupUIList.size(), 3u);
+    QLineEdit* box = editor->ParaGroupUIList[0]->pGridFrame->InputEd;
+    ASSERT_EQ(editor->pgctlPara->currentIndex(), 0);
+    box->show();
+    ASSERT_TRUE(box->isVisible());
+    editor->pgctlPara->setCurrentIndex(2);
+    EXPECT_FALSE(box->isVisibleTo(editor->ParaGroupUIList[0]->pGridFrame));
+    EXPECT_EQ(editor->nLastPageIndex, 2);
+}
