@@ -234,6 +234,14 @@ TEST_F(EditorUDG, OneAxisWithoutAShownUnitIsRefusedAndMakesNoPage)
     EXPECT_TRUE(Pane_Has("No module unit is shown!TParaM_Editor_F::UDG_Show_Group_To_StringGrid():#L"));
     EXPECT_EQ(editor->pgctlPara->count(), 0);
     EXPECT_TRUE(editor->ParaGroupUIList.empty());
+    // All axes of a set without units: the page made for it cannot be set up and goes
+    // again instead of staying as an empty tab.
+    editor->cbxSpreadAllAx->setChecked(true);
+    EXPECT_FALSE(editor->UDG_Show_Group_To_StringGrid(&g));
+    EXPECT_TRUE(Pane_Has("Setup_UI_UDG_Page() failed!TParaM_Editor_F::UDG_Show_Group_To_StringGrid():#L"));
+    EXPECT_EQ(editor->pgctlPara->count(), 0);
+    EXPECT_TRUE(editor->ParaGroupUIList.empty());
+    editor->cbxSpreadAllAx->setChecked(false);
     // Showing a setup reports the failure again under its own name.
     Ds_Setup() = Make_Setup("S", {"A"});
     EXPECT_FALSE(editor->UDG_Show_Setup(Ds_Setup()));
