@@ -4,6 +4,9 @@
 // source, a cancelled file dialog, the drive off line), the default configuration, the
 // tool bar's state, the popup's compare item, the red note panel and the page change.
 #include "Editor_Test_Fixture.h"
+#include "Ui_Sim_Vel.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Param_Table.h"
 
 #include "app/TMSG_F.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
@@ -14,6 +17,10 @@
 #include "param/TParaM_Grid_FrameF.h"
 #include "tests/param/param_worker_util.h"
 #include "tests/support/Temp_Dir.h"
+#include "platform/SerialPort.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
 
 #include <QAction>
 #include <QComboBox>
@@ -335,4 +342,78 @@ TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
     editor->pgctlPara->setCurrentIndex(2);
     EXPECT_FALSE(box->isVisibleTo(editor->ParaGroupUIList[0]->pGridFrame));
     EXPECT_EQ(editor->nLastPageIndex, 2);
+}
+
+// The same editor on a Vel drive of the simulated drive, on line over Modbus RTU.
+class EditorConfigOnLine : public editor_test::Editor_Fixture {
+protected:
+    static constexpr int kPort = 1050;
+    void SetUp() override
+    {
+        Editor_Fixture::SetUp();
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, kPort));
+        {
+            // The drive's parameter table at its station: its configuration can be read.
+            std::lock_guard lk(drive.lock());
+            sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
+        }
+        dev.reset(ui_test::New_Vel_Device(kPort));
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        if (dev) dev->DisConnect(0);
+        Editor_Fixture::TearDown();
+        platform::unregister_port_path(kPort);
+        drive.stop();
+    }
+    sim::Sim_Commands cmds;   // the drive's command hook: made before it, gone after it
+    sim::Sim_Drive drive;
+};
+
+TEST_F(EditorConfigOnLine, TheDrivesConfigurationComesThroughTheThreadBehindTheWaitWindow)
+{
+    std::string caption;
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            f.rbServo->setChecked(true);
+            testsupport::click(f.bbCfgLoad);
+        });
+        script.expect_dialog("MSG_F", [&](QDialog& d) {
+            caption = static_cast<TMSG_F&>(d).stFunctionCap->text().toStdString();
+            // The result handler closes the window; a generous safety net only.
+            QElapsedTimer t;
+            t.start();
+            while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        });
+        editor->tbConfigClick();
+    }
+    EXPECT_EQ(caption, "Open Configurations");
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_FALSE(editor->bUI_Busy);
+    CParaM_MUnit* unit = editor->ParaMWorker.Get_MUnit_By_Index(0);
+    ASSERT_NE(unit, nullptr);
+    EXPECT_GT(unit->Get_Normal_Group_Num(), 0);
+    EXPECT_EQ(editor->pActiveMUnit, unit);
+    EXPECT_TRUE(editor->ParaMWorker.DevInf.Is_Same_Version(dev->Get_Read_DevInf()));
+}
+
+TEST_F(EditorConfigOnLine, TheDefaultConfigurationOnLineIsTheDrivesVersionFromTheDatabase)
+{
+    const DEV_INF drive_inf = dev->Get_Read_DevInf();
+    DEV_INF newer = drive_inf;
+    newer.nVer = drive_inf.nVer + 1;
+    for (const auto& [inf, normal] : {std::pair{drive_inf, std::vector<int>{3}}, std::pair{newer, std::vector<int>{1, 1}}}) {
+        CParaM_Worker ds;
+        Make_Set(ds, inf, normal);
+        CPARAM_CONFIG_FILE_CFI db;
+        ASSERT_TRUE(db.Add_Config_To_DB(ds)) << db.Get_Last_Error();
+    }
+    EXPECT_TRUE(editor->Load_Default_Config());
+    EXPECT_TRUE(editor->ParaMWorker.DevInf.Is_Same_Version(drive_inf));
+    EXPECT_EQ(Capacities(editor->ParaMWorker), std::vector<int32_t>{3});
 }
