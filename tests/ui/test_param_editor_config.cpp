@@ -344,6 +344,33 @@ TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
     EXPECT_EQ(editor->nLastPageIndex, 2);
 }
 
+TEST_F(EditorConfig, ThePasswordPageAndTheGroupDialogOpenModally)
+{
+    Open(7);
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            EXPECT_EQ(static_cast<TParaM_Form_F&>(d).Current_Type(), 110);
+            d.reject();
+        });
+        editor->tbPWClick();
+    }
+    // The group dialog edits a copy of the set's setup, starting at its first group.
+    CUDG_SETUP& setup = editor->ParaMWorker.Get_UDG_Setup();
+    CUDG_GROUP g;
+    g.strGroupCaption = "A";
+    setup.Add_Group(g);
+    setup.Add_Group(g);
+    setup.nActiveGroupIndex = 1;
+    for (auto open : {&TParaM_Editor_F::tbUDGClick, &TParaM_Editor_F::EditFUP1Click}) {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Para_UDG_Dlg_F", [](QDialog& d) { d.reject(); });
+        (editor.get()->*open)();
+        EXPECT_EQ(setup.nActiveGroupIndex, 0);
+        setup.nActiveGroupIndex = 1;
+    }
+}
+
 // The same editor on a Vel drive of the simulated drive, on line over Modbus RTU.
 class EditorConfigOnLine : public editor_test::Editor_Fixture {
 protected:
