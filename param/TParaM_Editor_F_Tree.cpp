@@ -141,7 +141,7 @@ void TParaM_Editor_F::tvGroupListDblClick()
             text = para_editor::Make_ModelInf_Text(ParaMWorker.ModelInfo);
         }
         Dlg_OK_Box(text);
-    } else if (!parent && top == kHWC) {
+    } else if (!parent && top == kHWC && pDev) {
         DEVICE_APP::HWconfigNodeClick(pDev);
         if (THWconfig_F* hwc = THWconfig_F::Of_Device(pDev)) hwc->Show_Device_HWC();
     }
