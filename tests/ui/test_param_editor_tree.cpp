@@ -4,10 +4,14 @@
 // each kind of node (a group page, a user-defined group, the model-information box).
 #include "Editor_Test_Fixture.h"
 
+#include "HWconfig/HWC_Forms.h"
+#include "HWconfig/THWconfig_F.h"
+#include "main/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "tests/param/param_worker_util.h"
 
+#include <QApplication>
 #include <QTabWidget>
 #include <QTreeWidget>
 
@@ -183,4 +187,23 @@ TEST_F(EditorTree, TheModelInformationBoxBeginsWithTheParameterSource)
         // A child of the branch does nothing (the script would fail on a second box).
         Double_Click(top(2)->child(0));
     }
+}
+
+TEST_F(EditorTree, TheHardwareConfigurationNodeOpensTheDevicesWindow)
+{
+    Register_HWC_Forms();
+    Open(18);
+    Qt_Form_Registry registry(*dev);
+    dev->Set_Form_Registry(&registry);
+    ASSERT_TRUE(editor->Show_GroupName_To_TreeView());
+    ASSERT_EQ(tree()->topLevelItemCount(), 4);
+    ASSERT_EQ(THWconfig_F::Of_Device(dev.get()), nullptr);
+    Double_Click(top(3));
+    QPointer<THWconfig_F> w = THWconfig_F::Of_Device(dev.get());
+    EXPECT_FALSE(w.isNull());
+    if (w) w->close();
+    editor.reset();
+    dev->Set_Form_Registry(nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Qt_Form_Registry::Unregister(Device_Form_Kind::HWconfig);
 }
