@@ -222,7 +222,7 @@ void TParaM_Editor_F::tbCopyParaClick()
         if (!pParaThread) throw platform::app_error("The parameter thread is not ready!");
         Para_Editor_Dialog_Forms* dialogs = Dialogs();
         if (!pDev || !dialogs || !dialogs->Dialog()) throw platform::app_error("The parameter dialog is not ready!");
-        if (dialogs->Dialog_Open(CParaM_Thread::ACT_COPY_BY_AXIS, *pDev, &ParaMWorker) != mr::Ok) return;
+        if (dialogs->Dialog_Open(TParaM_Setting_F::Copy, *pDev, &ParaMWorker) != mr::Ok) return;
         if (!dialogs->Dialog()->Get_Copy_Opt(pParaThread->CopyAxisOpt))
             throw platform::app_error("Getting copy options failed! : \n" + dialogs->Dialog()->Get_Last_Error());
         if (pParaThread->CopyAxisOpt.bWriteToDrive && !On_Line(pDev))

@@ -9,12 +9,16 @@
 #include "tests/sim/Sim_Param_Table.h"
 
 #include "app/TMSG_F.h"
+#include "main/Qt_Form_Registry.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Form_F.h"
 #include "param/TParaM_Grid_FrameF.h"
+#include "param/TParaM_Setting_F.h"
+#include "param/TParaM_Setting_F_Registration.h"
+#include "tests/param/fv2_test_sets.h"
 #include "tests/param/param_worker_util.h"
 #include "tests/support/Temp_Dir.h"
 #include "platform/SerialPort.h"
@@ -369,6 +373,97 @@ TEST_F(EditorConfig, ThePasswordPageAndTheGroupDialogOpenModally)
         EXPECT_EQ(setup.nActiveGroupIndex, 0);
         setup.nActiveGroupIndex = 1;
     }
+}
+
+namespace {
+
+// The editor's registration as far as the copy command asks it: the device's option dialog.
+class Dialog_Only_Forms : public Para_Editor_Dialog_Forms {
+public:
+    bool Create_Editor(DEVICE_APP&) override { return true; }
+    bool Detach_Editor() override { return true; }
+    CParaM_Worker* Editor_Data_Set() override { return set; }
+    CParaM_Worker* set = nullptr;   // the editor's
+    void Editor_Activate() override {}
+    void Editor_Read_All() override {}
+    bool Editor_Load_Default_Config() override { return true; }
+    bool Editor_Open_Parameter_File(const std::string&) override { return true; }
+    void Editor_Notify_OnOff_Line(bool) override {}
+    void Editor_Show_Data_Set() override {}
+};
+
+// A modular drive read from the drive: control and power modules and one drive module with
+// the axes at stations 3 and 5.
+void Kip_Set(CParaM_Worker& ds)
+{
+    ds.DevInf.nDev0 = 3;
+    ds.DevInf.nDev1 = 18;
+    ds.DevInf.nDev2 = 2;
+    fv2_test::set_kip_hwc(ds, {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
+                               {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                               {3, 0x300, "0x0003004100000100", {{3, 0x301, 0}, {5, 0x302, 1}}}});
+    const struct {
+        int32_t station, mid, tid, lid;
+    } units[] = {{200, 1, 0, 0x101}, {100, 2, 0, 0x201}, {3, 3, 0, 0x301}, {5, 3, 1, 0x302}};
+    for (const auto& u : units)
+        param_test::add_unit(ds, {.station = u.station, .normal = {2, 2}, .mid = u.mid, .tid = u.tid, .lid = u.lid});
+    ds.nParaLoadSrc = 1;
+}
+
+} // namespace
+
+TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
+{
+    Open(18);
+    Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<Dialog_Only_Forms>(); });
+    Qt_Form_Registry registry(*dev);
+    dev->Set_Form_Registry(&registry);
+    auto* forms = dynamic_cast<Para_Editor_Dialog_Forms*>(registry.Para_Editor());
+    ASSERT_NE(forms, nullptr);
+    ASSERT_TRUE(forms->Create_Dialog(*dev));
+    static_cast<Dialog_Only_Forms*>(forms)->set = &editor->ParaMWorker;
+    Kip_Set(editor->ParaMWorker);
+    editor->UI_Show_ParaM_Worker();
+    auto value = [&](int station) {
+        return editor->ParaMWorker.Get_MUnit_By_StationID(station)->Get_Para_By_GPID(0, 1)->Get_Value();
+    };
+    ASSERT_EQ(value(3), 3001);
+    ASSERT_EQ(value(5), 5001);
+    // Axis 5 onto axis 3, every group; copy and write (choice 1) first, then copy only.
+    for (const int choice : {1, 0}) {
+        rec.messages.clear();
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+            auto& f = static_cast<TParaM_Setting_F&>(d);
+            f.btnCpyNext->click();
+            f.strgCopyFileSelectCell(1, 1);
+            f.cmbxCopyAxFile->setCurrentIndex(2);
+            f.cmbxCopyAxFileCloseUp();
+            f.ragpCopyTarget->Set_Item_Index(choice);
+            f.btnOk->click();
+        });
+        if (choice == 0)
+            script.expect_dialog("MSG_F", [&](QDialog& d) {
+                QElapsedTimer t;
+                t.start();
+                while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+            });
+        editor->tbCopyParaClick();
+        if (choice == 1) {
+            // Off line the write cannot follow: nothing starts.
+            EXPECT_EQ(rec.messages, std::vector<std::string>{"It's Off-Line now! Please Set it On-Line!"});
+            EXPECT_EQ(value(3), 3001);
+        } else {
+            EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+            EXPECT_EQ(value(3), 5001);
+            EXPECT_EQ(value(5), 5001);
+            EXPECT_FALSE(editor->bUI_Busy);
+        }
+    }
+    editor.reset();
+    dev->Set_Form_Registry(nullptr);
+    Qt_Form_Registry::Register_Para_Editor({});
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The same editor on a Vel drive of the simulated drive, on line over Modbus RTU.
