@@ -8,6 +8,8 @@
 #include "param/CUDG_CONTAINER_T2.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
+#include "platform/AppPaths.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/param/param_worker_util.h"
 
 #include <QCheckBox>
@@ -270,4 +272,25 @@ TEST_F(EditorUDG, TheDialogsSetupIsTakenTheListRefilledAndTheSetupShown)
     EXPECT_TRUE(Ds_Setup().paraGroupList.empty());
     EXPECT_TRUE(editor->UDG_Show_Default_Setup("Fresh"));
     EXPECT_EQ(Ds_Setup().paraGroupList.size(), 2u);
+}
+
+TEST_F(EditorUDG, TheSetupsAreTheUserDataFoldersNotThoseBesideTheProgram)
+{
+    testsupport::Temp_Dir user;
+    platform::AppPaths::set_user_dir(user.path());
+    std::filesystem::create_directories(prog / "Data/UDG");
+    std::filesystem::create_directories(user / "Data/UDG");
+    {
+        CUDG_CONTAINER_T2 beside(prog / "Data/UDG");
+        ASSERT_TRUE(beside.Write_Setup_File(Make_Setup("Beside", {"A"})));
+        CUDG_CONTAINER_T2 users(user / "Data/UDG");
+        ASSERT_TRUE(users.Write_Setup_File(Make_Setup("Mine", {"B", "C"})));
+    }
+    Show(7);
+    ASSERT_EQ(editor->cbUDG_Setup->count(), 2);
+    EXPECT_EQ(editor->cbUDG_Setup->itemText(1).toStdString(), "Mine");
+    Choose("Mine");
+    EXPECT_EQ(Page_Caption(), "C");
+    editor.reset();
+    platform::AppPaths::set_user_dir(prog.path());
 }
