@@ -280,6 +280,9 @@ void TParaM_Editor_F::Build_Layout()
     tvGroupList = new QTreeWidget(tabInfoTree);
     vcl::tag(tvGroupList, "TTreeView", "tvGroupList");
     tvGroupList->setHeaderHidden(true);
+    // The fixed nodes; the program rebuilds only their children.
+    for (const char* node : {"Normal Groups", "User Defined Groups", "Device Infomation", "HWC"})
+        tvGroupList->addTopLevelItem(new QTreeWidgetItem({QString(node)}));
     ti->addWidget(tvGroupList);
     PageControl2->addTab(tabInfoTree, "Information");
 
@@ -459,6 +462,8 @@ void TParaM_Editor_F::Build_Layout()
         StatusBar_Para->addWidget(StatusPanel[size_t(i)]);
     }
     StatusPanel[1]->setText("V2");
+    // The note panel is red whatever the language.
+    StatusPanel[2]->setStyleSheet("QLabel { color: red; }");
     root->addWidget(StatusBar_Para);
 
     Memo2 = new QPlainTextEdit(this);

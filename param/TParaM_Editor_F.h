@@ -26,6 +26,7 @@
 #include "platform/MessageTarget.h"
 
 #include <QPixmap>
+#include <QPointer>
 
 #include <array>
 #include <cstdint>
@@ -339,6 +340,15 @@ private:
     std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     bool bBuilt = false;       // construction ran to its end
     bool bDestroyed = false;   // FormDestroy has run
+
+    // ---- user-defined group pages, group tree and configuration ----
+    // Takes the page out of the page list and frees it (a failed free is noted in the pane).
+    void Drop_Page(ST_GROUP_UI* page);
+    // A file's configuration into the configuration database, only when it holds none for
+    // that model and version; the message pane says which.
+    void Store_File_Config(CParaM_Worker& local);
+    // The page shown before the last page change (its edit box is put away on leaving).
+    QPointer<QWidget> pLeftPage;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
