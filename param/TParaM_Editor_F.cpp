@@ -511,7 +511,7 @@ void TParaM_Editor_F::FormActivate()
     Activate_Device();
     pActiveParaEditor = this;
     Update_Language(0);
-    tbPW->setEnabled(pDev && pDev->PW_Support_Protection);
+    tbPW->setEnabled(pDev && pDev->FW_ParaProtectdPW);
     if (IniCfg::pAppIni && IniCfg::pAppIni->ReadInteger("WhatNew", "showed", 0) == 0) {
         Show_Help_Topic(1028);
         IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);

@@ -28,7 +28,12 @@ TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
         EXPECT_EQ(editor->windowTitle().toStdString(), "Parameter Editor" + dev->Get_Dev_Title_Text()) << c.series;
         for (QToolButton* b : {editor->tbGenManualBkF, editor->tbDownBkF, editor->tbDownCrisisBkF})
             EXPECT_EQ(b->isVisibleTo(editor.get()), c.kip) << c.series << " " << b->objectName().toStdString();
-        EXPECT_EQ(editor->tbPW->isEnabled(), dev->PW_Support_Protection) << c.series;
+        // The password button follows the model's firmware flag for the password page.
+        for (const bool pw : {false, true}) {
+            dev->FW_ParaProtectdPW = pw;
+            editor->FormActivate();
+            EXPECT_EQ(editor->tbPW->isEnabled(), pw) << c.series;
+        }
         EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, editor.get());
         // The pictures the tool bar and the grids draw come with the program.
         for (int i = 0; i < Para_Grid_Host::Grid_Icon_Count; ++i) EXPECT_FALSE(editor->Grid_Icon(i).isNull()) << i;
