@@ -7,13 +7,19 @@
 #include "Editor_Test_Fixture.h"
 
 #include "app/God_Switches.h"
+#include "app/TMessage_F.h"
+#include "param/TParaM_Form_F.h"
+#include "tests/param/param_convert_util.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTabWidget>
 
 #include <filesystem>
@@ -318,4 +324,82 @@ TEST_F(EditorFiles, FileProgressMovesThePanelOfTheEditorThatRunsTheOperation)
     other.reset();
     // The data set is the editor's again for the device.
     dev->Set_ParaM_Worker(&editor->ParaMWorker);
+}
+
+// A file of a series that converts to the device's: the notice, the version page, the
+// conversion with its upgrade step, whose resistor page's numbers are taken on OK only; a
+// cancelled version page loads nothing.
+TEST_F(EditorFiles, AFileOfAConvertibleSeriesIsConvertedOnOpen)
+{
+    using namespace param_test;
+    // The device's version 1000-Sub3 in the configuration database.
+    CParaM_Function fn;
+    auto vel = make_convert_set(SERIES_Vel);
+    vel->DevInf.nVer = 1000;
+    vel->DevInf.nSubVer = 3;
+    ASSERT_TRUE(fn.Config_Save_To_DB(vel.get())) << fn.Get_Last_Error();
+    // A file of the other series.
+    auto tav = make_convert_set(SERIES_Tav);
+    tav->DevInf.nVer = 500;
+    tav->Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 52)->Set_Value(7);
+    tav->Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 53)->Set_Value(8);
+    const std::string file = (dir / "tav.par").string();
+    ASSERT_TRUE(fn.Save_Para_Files(nullptr, tav.get(), file)) << fn.Get_Last_Error();
+
+    struct Case {
+        const char* what;
+        int version_page;    // the version page's result
+        int resistor_page;   // the resistor page's result (0: not shown)
+        int32_t result;
+        int32_t p152, p153;  // in the editor's set afterwards (-1: nothing loaded)
+    };
+    for (const Case c : {Case{"resistor OK", mr::Ok, mr::Ok, 1, 50, 60},
+                         Case{"resistor closed", mr::Ok, mr::Cancel, 1, 7, 8},
+                         Case{"version page cancelled", mr::Cancel, 0, 0, -1, -1}}) {
+        SCOPED_TRACE(c.what);
+        Open(7);
+        Message_F->MemoMSG->clear();
+        rec.messages.clear();
+        rec.pane.clear();
+        int32_t result = -1;
+        {
+            testsupport::Scripted_Prompt script;
+            script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+                auto& form = static_cast<TParaM_Form_F&>(d);
+                form.cbxVersion->addItem("1000-Sub3");
+                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                form.done(c.version_page);
+            });
+            if (c.resistor_page)
+                script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+                    auto& form = static_cast<TParaM_Form_F&>(d);
+                    form.edP152->setText("50");
+                    form.edP153->setText("60");
+                    form.done(c.resistor_page);
+                });
+            result = editor->OpenParameterFiles(file);
+        }
+        EXPECT_EQ(result, c.result);
+        std::vector<std::string> messages = {
+            "The parameters in the file are the different from  the current series of Servo ! \n"
+            "Convert the parameters the to the same series of Servo:  \n" +
+            tav->DevInf.Get_Series_Type_Text() + " ===> " + dev->DevInf.Get_Series_Type_Text()};
+        if (c.result == 0) messages.push_back("Get the target device info failed!");
+        EXPECT_EQ(rec.messages, messages);
+        CParaM_Worker& ds = editor->ParaMWorker;
+        if (c.p152 < 0) {
+            EXPECT_FALSE(ds.Is_Para_Loaded());
+            EXPECT_TRUE(ds.ModuleList.empty());
+            continue;
+        }
+        EXPECT_EQ(ds.DevInf.Get_Dev01_Code(), dev->DevInf.Get_Dev01_Code());
+        EXPECT_EQ(std::pair(ds.DevInf.nVer, ds.DevInf.nSubVer), std::pair(1000, 3));
+        EXPECT_EQ(ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 52)->Get_Value_Raw(), c.p152);
+        EXPECT_EQ(ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(1, 53)->Get_Value_Raw(), c.p153);
+        const std::string lines = Message_F->MemoMSG->toPlainText().toStdString();
+        EXPECT_NE(lines.find("------[SP Convertion]-----"), std::string::npos);
+        EXPECT_NE(lines.find("P1.052 : Upgrade the parameter\n      7 --> " + std::to_string(c.p152)), std::string::npos)
+            << lines;
+        EXPECT_GT(editor->pgctlPara->count(), 0);
+    }
 }
