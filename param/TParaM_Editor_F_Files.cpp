@@ -87,6 +87,15 @@ void TParaM_Editor_F::tbOpenClick()
 int32_t TParaM_Editor_F::OpenParameterFiles(const std::string& file)
 {
     auto local = std::make_unique<CParaM_Worker>();
+    // The conversion record keeps no pointer to the file's set, which goes with this call.
+    struct Forget_Source {
+        ST_PARA_CVT_OPT& opt;
+        const CParaM_Worker* set;
+        ~Forget_Source()
+        {
+            if (opt.pSourceWorker == set) opt.pSourceWorker = nullptr;
+        }
+    } forget{CvtOpt, local.get()};
     try {
         if (!pDev) throw platform::app_error("The parameter thread is not ready!");
         UI_Set_Progress(0, 10);

@@ -380,6 +380,7 @@ TEST_F(EditorFiles, AFileOfAConvertibleSeriesIsConvertedOnOpen)
             result = editor->OpenParameterFiles(file);
         }
         EXPECT_EQ(result, c.result);
+        EXPECT_EQ(editor->CvtOpt.pSourceWorker, nullptr) << "the file's set is gone";
         std::vector<std::string> messages = {
             "The parameters in the file are the different from  the current series of Servo ! \n"
             "Convert the parameters the to the same series of Servo:  \n" +
