@@ -82,9 +82,9 @@ private:
     CParaM_Worker* own = nullptr;
 };
 
-// The source unit's parameter at a group index and index, without an error record when
-// the source has none there (a parameter new in the target).
-CParaM_Item* Source_By_Index(CParaM_MUnit* unit, int32_t g, int32_t i)
+// A unit's parameter at a group index and index, without an error record when the unit
+// has none there (in the source: a parameter new in the target).
+CParaM_Item* Quiet_By_Index(CParaM_MUnit* unit, int32_t g, int32_t i)
 {
     if (!unit || g < 0 || g >= unit->Get_Total_Group_Num() || i < 0 || i >= unit->Get_Group_Capacity_by_Index(g))
         return nullptr;
@@ -260,7 +260,7 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
                 for (int32_t i = 0; i < capacity; ++i) {
                     CParaM_Item* nw = target->Get_Para_By_Index(g, i);
                     if (!nw) continue;
-                    const CParaM_Item* old = Source_By_Index(source, g, i);
+                    const CParaM_Item* old = Quiet_By_Index(source, g, i);
                     const std::string value_line =
                         old ? "      " + old->Get_Value_Text() + " --> " + nw->Get_Value_Text()
                             : "      [A new parameter]   --> " + nw->Get_Value_Text();
@@ -282,12 +282,12 @@ bool TParaM_Editor_F::ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT* opt)
                 const int result = ParaM_Form_F->OpenParaDlg(115, prompt_rec.For(nullptr, nullptr));
                 int32_t p152 = 0, p153 = 0;
                 if (result == mr::Ok && ParaM_Form_F->Get_P152_P153_Values(p152, p153)) {
-                    if (CParaM_Item* it = Source_By_Index(target, 1, 52)) it->Set_Value(p152);
-                    if (CParaM_Item* it = Source_By_Index(target, 1, 53)) it->Set_Value(p153);
+                    if (CParaM_Item* it = Quiet_By_Index(target, 1, 52)) it->Set_Value(p152);
+                    if (CParaM_Item* it = Quiet_By_Index(target, 1, 53)) it->Set_Value(p153);
                 }
                 for (int32_t i : {52, 53}) {
-                    CParaM_Item* nw = Source_By_Index(target, 1, i);
-                    const CParaM_Item* old = Source_By_Index(source, 1, i);
+                    CParaM_Item* nw = Quiet_By_Index(target, 1, i);
+                    const CParaM_Item* old = Quiet_By_Index(source, 1, i);
                     if (!nw || !old) continue;
                     Line(Name(*nw) + " : " + Msg(255, "Upgrade the parameter"));
                     Line("      " + old->Get_Value_Text() + " --> " + nw->Get_Value_Text());
