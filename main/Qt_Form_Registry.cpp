@@ -130,7 +130,11 @@ Qt_Form_Registry::Qt_Form_Registry(DEVICE_APP& device) : dev_(device)
     live_registries().push_back(this);
     watch_ = std::make_unique<Close_Watch>([this](QWidget* w) {
         for (const Entry& e : open_)
-            if (e.window == w) return Remove(e.kind);
+            if (e.window == w) {
+                const Form_Registration* reg = Registration(e.kind);
+                if (reg && reg->keep_on_close) return;
+                return Remove(e.kind);
+            }
     });
 }
 

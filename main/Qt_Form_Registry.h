@@ -33,6 +33,9 @@ struct Form_Registration {
     std::function<platform::MsgHandle(QWidget*)> message_target;
     // The requests the window answers.
     std::map<Form_Request, std::function<bool(QWidget*)>> requests;
+    // The window stays with its device when closed (its close only hides or minimises it):
+    // the registry keeps it instead of forgetting it.
+    bool keep_on_close = false;
 };
 
 // What the registries need of the main window.

@@ -312,6 +312,8 @@ public:
     CPARA_CMP_SET CmpSet;
     ST_PARA_CVT_OPT CvtOpt;
     bool bUI_Busy = false;
+    // The device asked for a redraw while an action ran: done once its result is handled.
+    bool bShowAfterAction = false;
 
 private:
     void Build_Layout();

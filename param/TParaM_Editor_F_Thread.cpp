@@ -167,4 +167,8 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
         Report("MsgHdlr_ParaRead", e.what(), __LINE__);
     }
     bUI_Busy = false;
+    if (bShowAfterAction) {
+        bShowAfterAction = false;
+        UI_Show_ParaM_Worker();
+    }
 }

@@ -10,6 +10,7 @@
 #include "tests/support/Recording_Ui.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,12 @@ namespace editor_test {
 
 class Editor_Fixture : public App_Fixture {
 protected:
+    // The editor's pictures beside the program, as they ship.
+    void Prepare_Files() override
+    {
+        namespace fs = std::filesystem;
+        fs::copy(fs::path(VADOZ_BIN_DIR) / "icons", prog / "icons", fs::copy_options::recursive);
+    }
     void SetUp() override
     {
         App_Fixture::SetUp();

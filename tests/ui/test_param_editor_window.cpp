@@ -30,6 +30,10 @@ TEST_F(EditorWindow, CaptionBackupButtonsAndPasswordFollowTheDevice)
             EXPECT_EQ(b->isVisibleTo(editor.get()), c.kip) << c.series << " " << b->objectName().toStdString();
         EXPECT_EQ(editor->tbPW->isEnabled(), dev->PW_Support_Protection) << c.series;
         EXPECT_EQ(TParaM_Editor_F::pActiveParaEditor, editor.get());
+        // The pictures the tool bar and the grids draw come with the program.
+        for (int i = 0; i < Para_Grid_Host::Grid_Icon_Count; ++i) EXPECT_FALSE(editor->Grid_Icon(i).isNull()) << i;
+        EXPECT_FALSE(editor->Write_All_Icon().isNull());
+        EXPECT_FALSE(editor->tbOpen->icon().isNull());
         EXPECT_EQ(dev->Get_ParaM_Worker(), &editor->ParaMWorker);
         EXPECT_EQ(editor->ParaMWorker.DevInf.Get_Dev01_Code(), dev->DevInf.Get_Dev01_Code());
         editor.reset();
