@@ -79,7 +79,7 @@ bool TParaM_Editor_F::Para_File_Progress_Callback(int32_t code, int32_t value, c
 
 void TParaM_Editor_F::tbOpenClick()
 {
-    const QString name = prompt().open_file_name(this, "dlgOpen", QString(), kOpenFilter);
+    const QString name = prompt().open_file_name(this, QString(), QString(), kOpenFilter);
     if (name.isEmpty()) return;
     OpenParameterFiles(name.toStdString());
 }
