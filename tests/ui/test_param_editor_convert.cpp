@@ -4,12 +4,14 @@
 // "All use Default Value" answers the later prompts of one report only, and the resistor
 // page's numbers are taken on OK alone.
 #include "Editor_Test_Fixture.h"
+#include "Ui_Waits.h"
 
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/TParaM_Form_F.h"
+#include "tests/param/param_convert_util.h"
 #include "tests/support/Scripted_Prompt.h"
 
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <algorithm>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -290,4 +293,47 @@ TEST_F(EditorConvert, AReportWithoutAUnitFails)
     opt.pSourceWorker = &source;
     EXPECT_FALSE(editor->ParaCVT_Show_Result_Info(&opt));
     EXPECT_TRUE(Pane_Has("The parameter set has no unit!TParaM_Editor_F::ParaCVT_Show_Result_Info():#L"));
+}
+
+// The command hands the conversion to the worker thread behind the wait window; its end
+// reports, adopts the converted set and shows it.
+TEST_F(EditorConvert, TheCommandConvertsOnTheThreadAndAdoptsTheConvertedSet)
+{
+    using namespace param_test;
+    CParaM_Function fn;
+    auto stored = make_convert_set(SERIES_Vel);
+    stored->DevInf.nVer = 1000;
+    stored->DevInf.nSubVer = 3;
+    ASSERT_TRUE(fn.Config_Save_To_DB(stored.get())) << fn.Get_Last_Error();
+    Open(7);
+    auto work = make_convert_set(SERIES_Vel);
+    work->DevInf.nVer = 1001;
+    work->nParaLoadSrc = 2;
+    work->Get_MUnit_By_Index(0)->Get_Para_By_GPID(0, 5)->Set_Value(77);
+    ASSERT_TRUE(editor->ParaMWorker.Copy_Whole(*work));
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            auto& form = static_cast<TParaM_Form_F&>(d);
+            form.cbxVersion->addItem("1000-Sub3");
+            form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+            form.done(mr::Ok);
+        });
+        script.expect_dialog("MSG_F", [&](QDialog& d) {
+            EXPECT_TRUE(editor->bUI_Busy);
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        editor->tbCverParaClick();
+    }
+    EXPECT_FALSE(editor->bUI_Busy);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    CParaM_Worker& ds = editor->ParaMWorker;
+    EXPECT_EQ(std::pair(ds.DevInf.nVer, ds.DevInf.nSubVer), std::pair(1000, 3));
+    EXPECT_EQ(ds.Get_MUnit_By_Index(0)->Get_Para_By_GPID(0, 5)->Get_Value_Raw(), 77);
+    const std::vector<std::string> lines = Message_Window_Lines();
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 4), Header(*work, ds));
+    EXPECT_EQ(lines.end(), std::find(lines.begin(), lines.end(), "------[SP Convertion]-----"));
+    EXPECT_GT(editor->pgctlPara->count(), 0);
+    EXPECT_FALSE(editor->palProgress->isVisibleTo(editor.get()));
 }
