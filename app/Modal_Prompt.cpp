@@ -49,3 +49,9 @@ QString Qt_Modal_Prompt::existing_directory(QWidget* parent, const QString& capt
 {
     return QFileDialog::getExistingDirectory(parent, caption, dir);
 }
+
+QString Qt_Modal_Prompt::save_file_name_unconfirmed(QWidget* parent, const QString& caption, const QString& dir,
+                                                    const QString& filter)
+{
+    return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}

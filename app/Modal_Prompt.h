@@ -34,6 +34,14 @@ public:
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter) = 0;
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // A save dialog that does not ask about an existing file itself, for a caller that asks
+    // its own question: the chosen name, existing or not. Without an override it is the
+    // plain save dialog.
+    virtual QString save_file_name_unconfirmed(QWidget* parent, const QString& caption, const QString& dir,
+                                               const QString& filter)
+    {
+        return save_file_name(parent, caption, dir, filter);
+    }
 };
 
 // The seam in use; without an installed one, the plain Qt implementation.
@@ -53,4 +61,6 @@ public:
     QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
     QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) override;
+    QString save_file_name_unconfirmed(QWidget* parent, const QString& caption, const QString& dir,
+                                       const QString& filter) override;
 };

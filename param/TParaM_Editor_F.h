@@ -103,6 +103,9 @@ public:
     // 1 when the command ended normally (also when the series is refused), 0 after an error.
     int32_t OpenParameterFiles(const std::string& file);
     void tbSaveClick();
+    // The progress notes of a file operation this editor runs (a text line for the wait
+    // window, an absolute percent, a step): they move this editor's progress panel.
+    bool Para_File_Progress_Callback(int32_t code, int32_t value, const std::string& text);
 
     // ---- reading and writing all parameters ----
     void tbReadParaClick();

@@ -106,6 +106,14 @@ public:
     {
         return file("directory", caption);
     }
+    // Answered as a save dialog (expect_save_file); seen with the name "unconfirmed".
+    QString save_file_name_unconfirmed(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        const size_t before = seen.size();
+        const QString answer = file("save_file", caption);
+        if (seen.size() > before) seen.back().name = "unconfirmed";
+        return answer;
+    }
 
 private:
     struct Step {
