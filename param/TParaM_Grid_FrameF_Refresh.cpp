@@ -309,6 +309,9 @@ bool TParaM_Grid_FrameF::Flash_All_Par_UI_OP_Status()
         how = Box_Place;
         line = __LINE__;
         if (para_grid::Is_All_Axes(nLayoutMode)) return true;
+        // A compare page's rows are the differing parameters of every group, each marked
+        // "$" by the compare: the rows of one group's statuses by index are not its.
+        if (nLayoutMode == para_grid::LAYOUT_COMPARE) return true;
         if (!pMUnit) return false;
         if (nColMark < 0) return true;
         const int32_t cap = pMUnit->Get_Group_Capacity_by_GID(nGID);

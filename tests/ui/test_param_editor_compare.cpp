@@ -1,0 +1,492 @@
+// The parameter editor's compare, run as the user runs it: the tool bar button, the
+// compare dialog answered, the worker thread's action behind the wait window (answered by
+// pumping events until the result handler closes it), then the result lines in the Message
+// window and, for a Kip-family drive, the one "Compare Result" page.
+//
+// A Vel drive of the simulated drive over Modbus RTU compares the work area with the
+// drive's values and with its own defaults. A Kip drive over loopback Modbus/TCP (stations
+// 1, 2, 5 plus 100 and 200) compares the work area with parameter files, either side
+// being the base: with a file as base side the compare marks a data set of its own, and
+// the page shows a copy of it that goes only with the page's frame.
+#include "Editor_Test_Fixture.h"
+#include "Grid_Kip_Fixture.h"
+#include "Ui_Sim_Vel.h"
+
+#include "app/IniCfg.h"
+#include "app/TMSG_F.h"
+#include "app/TMessage_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "main/Qt_Form_Registry.h"
+#include "param/CParaM_File_FV2.h"
+#include "param/CParaM_Thread.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Form_F.h"
+#include "param/TParaM_Setting_F.h"
+#include "param/TParaM_Setting_F_Registration.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "tests/param/fv2_test_sets.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Param_Table.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The wait window of an action: events run until the result handler has closed it (a
+// generous safety net only).
+void Answer_Wait_Window(testsupport::Scripted_Prompt& script, bool* shown = nullptr)
+{
+    script.expect_dialog("MSG_F", [shown](QDialog& d) {
+        if (shown) *shown = true;
+        QElapsedTimer t;
+        t.start();
+        while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
+}
+
+std::vector<std::string> Message_Window_Lines()
+{
+    std::vector<std::string> lines;
+    if (!Message_F) return lines;
+    for (const QString& l : Message_F->MemoMSG->toPlainText().split('\n', Qt::SkipEmptyParts))
+        lines.push_back(l.toStdString());
+    return lines;
+}
+
+void Clear_Message_Window()
+{
+    if (Message_F) Message_F->MemoMSG->clear();
+}
+
+bool Has_Line_With(const std::vector<std::string>& lines, const std::string& a, const std::string& b)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(a) != std::string::npos && l.find(b) != std::string::npos;
+    });
+}
+
+} // namespace
+
+// ---------------- without parameters ----------------
+
+class EditorCompareEmpty : public editor_test::Editor_Fixture {};
+
+TEST_F(EditorCompareEmpty, WithoutParametersOnlyTheMessageShowsAndNothingStarts)
+{
+    for (const int series : {7, 18}) {
+        SCOPED_TRACE(series);
+        Open(series);
+        editor->show();
+        rec.messages.clear();
+        {
+            // Any dialog (the compare dialogs, the wait window) would be unexpected.
+            testsupport::Scripted_Prompt script;
+            testsupport::click(editor->tbCmpaPara);
+        }
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"No Parameters Opened !"});
+        EXPECT_FALSE(editor->bUI_Busy);
+        EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
+    }
+}
+
+// ---------------- single-axis: a Vel drive over RTU ----------------
+
+class EditorCompareVel : public editor_test::Editor_Fixture {
+protected:
+    static constexpr int kPort = 1073;
+    void SetUp() override
+    {
+        Editor_Fixture::SetUp();
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, kPort));
+        {
+            std::lock_guard lk(drive.lock());
+            sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
+        }
+        dev.reset(ui_test::New_Vel_Device(kPort));
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+        editor->show();
+        {
+            testsupport::Scripted_Prompt script;
+            Answer_Wait_Window(script);
+            editor->tbReadParaClick();
+        }
+        ASSERT_TRUE(editor->ParaMWorker.Is_Loaded_From_Drive());
+        rec.messages.clear();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        if (dev) dev->DisConnect(0);
+        Editor_Fixture::TearDown();
+        platform::unregister_port_path(kPort);
+        drive.stop();
+    }
+    // The compare dialog answered with the item (OK), or cancelled (item -1).
+    void Answer_Compare_Dialog(testsupport::Scripted_Prompt& script, int item)
+    {
+        script.expect_dialog("ParaM_Form_F", [item](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            if (item < 0) {
+                testsupport::click(f.CancelBtn);
+                return;
+            }
+            f.rgCmpType->Set_ItemIndex(item);
+            testsupport::click(f.OKBtn);
+        });
+    }
+    CParaM_Item* Item(int group, int index)
+    {
+        CParaM_MUnit* u = editor->ParaMWorker.Get_MUnit_By_Index(0);
+        return u ? u->Get_Para_By_GPID(group, index) : nullptr;
+    }
+    size_t Drive_Requests() { return drive.requests().size(); }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive;
+};
+
+TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTheMessageWindow)
+{
+    // A changed value: neither the drive's nor the default.
+    CParaM_Item* item = Item(1, 3);
+    ASSERT_NE(item, nullptr);
+    const int64_t drive_value = item->Get_Value_Raw();
+    int64_t changed = item->Get_Default() + 1;
+    if (changed == drive_value) ++changed;
+    item->Set_Value_Raw(int32_t(changed), 0);
+    const std::string name = item->Get_Name_Text(true, 0);
+    const std::string changed_text = item->Get_Value_Text();
+    const std::string default_text = item->Get_Default_Text();
+
+    struct Case {
+        int item;
+        bool reads_drive;
+        std::string other_text;   // the compared side's text of the changed parameter
+    };
+    const Case cases[] = {
+        {1, true, ""},              // the drive's current values
+        {2, false, default_text},   // the work area's own defaults
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        Clear_Message_Window();
+        rec.messages.clear();
+        const size_t before = Drive_Requests();
+        bool waited = false;
+        {
+            testsupport::Scripted_Prompt script;
+            Answer_Compare_Dialog(script, c.item);
+            Answer_Wait_Window(script, &waited);
+            testsupport::click(editor->tbCmpaPara);
+        }
+        EXPECT_TRUE(waited);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+        EXPECT_FALSE(editor->bUI_Busy);
+        const std::vector<std::string> lines = Message_Window_Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "Parameters Compare Finished !");
+        EXPECT_TRUE(Has_Line_With(lines, name + " :  " + changed_text, "<==>  " + c.other_text))
+            << "no result line names " << name;
+        EXPECT_EQ(Drive_Requests() > before, c.reads_drive);
+        // The work area is always the base side, its current values.
+        EXPECT_EQ(editor->CmpSet.stBase.nSrcType, 1);
+        EXPECT_EQ(editor->CmpSet.stBase.pWorker, &editor->ParaMWorker);
+        EXPECT_EQ(editor->CMP_UI_Page_Index(), -1) << "a single-axis compare makes no result page";
+    }
+
+    // Cancelled: no action, no wait window, the set as the last compare left it.
+    Clear_Message_Window();
+    const std::vector<std::string> result = editor->CmpSet.lstResult;
+    const size_t before = Drive_Requests();
+    {
+        testsupport::Scripted_Prompt script;
+        Answer_Compare_Dialog(script, -1);
+        testsupport::click(editor->tbCmpaPara);
+    }
+    EXPECT_TRUE(Message_Window_Lines().empty());
+    EXPECT_EQ(editor->CmpSet.lstResult, result);
+    EXPECT_EQ(editor->CmpSet.stTarget.nSrcType, 1);
+    EXPECT_EQ(Drive_Requests(), before);
+    EXPECT_FALSE(editor->bUI_Busy);
+}
+
+// ---------------- multi-axis: a Kip drive over Modbus/TCP ----------------
+
+namespace {
+
+// The editor's registration as far as the compare asks it: the device's option dialog.
+class Dialog_Forms : public Para_Editor_Dialog_Forms {
+public:
+    bool Create_Editor(DEVICE_APP&) override { return true; }
+    bool Detach_Editor() override { return true; }
+    CParaM_Worker* Editor_Data_Set() override { return nullptr; }
+    void Editor_Activate() override {}
+    void Editor_Read_All() override {}
+    bool Editor_Load_Default_Config() override { return true; }
+    bool Editor_Open_Parameter_File(const std::string&) override { return true; }
+    void Editor_Notify_OnOff_Line(bool) override {}
+    void Editor_Show_Data_Set() override {}
+};
+
+// A compare side of the option dialog: 0 the work area, 2 a file.
+struct Side {
+    int source;
+    std::string file;
+};
+
+constexpr int32_t kDiffers = 0x8101, kEqual = 0x8001;
+
+} // namespace
+
+class EditorCompareKip : public grid_kip::Grid_Kip_Fixture {
+protected:
+    void SetUp() override
+    {
+        Grid_Kip_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<Dialog_Forms>(); });
+        if (!Qt_Form_Registry::Of(dev)) {
+            own_registry = std::make_unique<Qt_Form_Registry>(*dev);
+            dev->Set_Form_Registry(own_registry.get());
+        }
+        auto* forms = dynamic_cast<Para_Editor_Dialog_Forms*>(Qt_Form_Registry::Of(dev)->Para_Editor());
+        ASSERT_NE(forms, nullptr);
+        ASSERT_TRUE(forms->Create_Dialog(*dev));
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev);
+        CParaM_Worker& ws = editor->ParaMWorker;
+        ASSERT_TRUE(ws.Copy_Whole(*ds));
+        ws.DevInf = dev->DevInf;
+        fv2_test::set_kip_hwc(ws, grid_kip::Modules().modules);
+        ws.nParaLoadSrc = 1;
+        ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+        ASSERT_NE(editor->pActiveMUnit, nullptr);
+        editor->resize(1200, 600);
+        editor->show();
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (own_registry) {
+            dev->Set_Form_Registry(nullptr);
+            own_registry.reset();
+        }
+        Qt_Form_Registry::Register_Para_Editor({});
+        IniCfg::Set_LangSW(0);
+        IniCfg::LangSW = 0;
+        Grid_Kip_Fixture::TearDown();
+    }
+
+    CParaM_Item* Work(int station, int group, int index)
+    {
+        return editor->ParaMWorker.Get_MUnit_By_StationID(station)->Get_Para_By_GPID(group, index);
+    }
+    // The work area as it stands, with one value of station 1 changed, as a parameter file.
+    std::string Save_File(const char* name, int group, int index, int32_t value)
+    {
+        CParaM_Worker copy;
+        EXPECT_TRUE(copy.Copy_Whole(editor->ParaMWorker));
+        copy.Get_MUnit_By_StationID(1)->Get_Para_By_GPID(group, index)->Set_Value(value);
+        const std::string path = (files.path() / name).string();
+        CParaM_File_FV2 w;
+        EXPECT_TRUE(w.Save_Para_File_Basic(copy, path)) << w.strLastErr;
+        return path;
+    }
+    // The multi-axis compare of stations 1 and 2, base side against compared side.
+    void Compare(const Side& base, const Side& compared)
+    {
+        Clear_Message_Window();
+        rec.messages.clear();
+        std::string caption;
+        {
+            testsupport::Scripted_Prompt script;
+            script.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+                auto& f = static_cast<TParaM_Setting_F&>(d);
+                EXPECT_EQ(f.Action(), TParaM_Setting_F::Compare);
+                f.pgcCompare->setCurrentWidget(f.tabCMP_Multi_Ax);
+                for (int i = 0; i < f.cklbxCMP_MA_Ax->count(); ++i) {
+                    const QString text = f.cklbxCMP_MA_Ax->item(i)->text();
+                    if (text.contains("[1]") || text.contains("[2]"))
+                        f.cklbxCMP_MA_Ax->item(i)->setCheckState(Qt::Checked);
+                }
+                f.rbxCMP_MA_Target_Src->Set_Item_Index(base.source);
+                f.edCMP_MA_File_Src->setText(QString::fromStdString(base.file));
+                f.rbxCMP_MA_Target_Det->Set_Item_Index(compared.source);
+                f.edCMP_MA_File_Det->setText(QString::fromStdString(compared.file));
+                f.btnOk->click();
+            });
+            script.expect_dialog("MSG_F", [&](QDialog& d) {
+                caption = static_cast<TMSG_F&>(d).stFunctionCap->text().toStdString();
+                QElapsedTimer t;
+                t.start();
+                while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+            });
+            testsupport::click(editor->tbCmpaPara);
+        }
+        EXPECT_EQ(caption, "Compare Parameters");
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+        EXPECT_FALSE(editor->bUI_Busy);
+        const std::vector<std::string> lines = Message_Window_Lines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.front(), "=== start comparing ===");
+        EXPECT_EQ(lines.back(), "Parameters Compare Finished !");
+    }
+
+    ST_GROUP_UI* Cmp_Page()
+    {
+        const int i = editor->CMP_UI_Page_Index();
+        return i >= 0 ? editor->ParaGroupUIList[size_t(i)] : nullptr;
+    }
+    // The names of the page's rows and whether each carries the mark "$".
+    std::vector<std::string> Page_Rows()
+    {
+        std::vector<std::string> rows;
+        ST_GROUP_UI* page = Cmp_Page();
+        if (!page) return rows;
+        TParaM_Grid_FrameF* f = page->pGridFrame;
+        for (int r = 1; r < f->strgPara->RowCount(); ++r) {
+            rows.push_back(f->strgPara->Cells(f->nColName, r).toStdString());
+            EXPECT_EQ(f->strgPara->Cells(f->nColMark, r).toStdString(), "$") << rows.back();
+        }
+        return rows;
+    }
+    std::string Name(int group, int index) { return Work(1, group, index)->Get_Name_Text(true, 3); }
+    int Tabs_Captioned(const QString& caption)
+    {
+        int n = 0;
+        for (int i = 0; i < editor->pgctlPara->count(); ++i) n += editor->pgctlPara->tabText(i) == caption;
+        return n;
+    }
+    // The popup as the user opens it on the pages: whether it offers to close the page.
+    bool Popup_Offers_Close()
+    {
+        emit editor->pgctlPara->customContextMenuRequested(QPoint(10, 10));
+        const bool offered = editor->CloseCmpResultPage1->isVisible();
+        editor->popmuPara->hide();
+        return offered;
+    }
+
+    testsupport::Temp_Dir files;
+    std::unique_ptr<Qt_Form_Registry> own_registry;
+    std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsFrame)
+{
+    // The work area differs from the first file in P1.003 of station 1.
+    const std::string equal_file = Save_File("equal.par", 1, 3, 0);
+    Work(1, 1, 3)->Set_Value(7);
+    EXPECT_FALSE(Popup_Offers_Close()) << "no page, nothing to close";
+    const int normal_pages = int(editor->ParaGroupUIList.size());
+
+    // Work area as base side: the page shows the work area, marked.
+    Compare({0, ""}, {2, equal_file});
+    ASSERT_NE(Cmp_Page(), nullptr);
+    EXPECT_EQ(editor->CMP_UI_Page_Index(), normal_pages) << "appended behind the pages that were there";
+    EXPECT_EQ(editor->pgctlPara->currentWidget(), Cmp_Page()->pTabSheet);
+    EXPECT_EQ(Cmp_Page()->pGridFrame->pWorker, &editor->ParaMWorker);
+    EXPECT_EQ(Page_Rows(), std::vector<std::string>{Name(1, 3)});
+    EXPECT_EQ(Work(1, 1, 3)->Get_UI_OP(), kDiffers);
+
+    // A file as base side, differing from the work area in P1.005 only: the compare marks
+    // its own set, and the same page shows a copy of that set, not the work area (whose
+    // marks are the first compare's).
+    const std::string base_file = Save_File("base.par", 1, 5, 9);
+    Compare({2, base_file}, {0, ""});
+    ASSERT_NE(Cmp_Page(), nullptr);
+    EXPECT_EQ(Tabs_Captioned("Compare Result"), 1) << "two compares, one page";
+    EXPECT_EQ(int(editor->ParaGroupUIList.size()), normal_pages + 1);
+    TParaM_Grid_FrameF* frame = Cmp_Page()->pGridFrame;
+    CParaM_Worker* shown = frame->pWorker;
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, &editor->ParaMWorker);
+    EXPECT_NE(shown, editor->pParaThread->CmpMaOpt.Source.pWorker) << "never the thread's own record";
+    EXPECT_EQ(Page_Rows(), std::vector<std::string>{Name(1, 5)});
+    EXPECT_EQ(shown->Get_MUnit_By_StationID(1)->Get_Para_By_GPID(1, 5)->Get_UI_OP(), kDiffers);
+    EXPECT_EQ(shown->Get_MUnit_By_StationID(1)->Get_Para_By_GPID(1, 3)->Get_UI_OP(), kEqual);
+    // The next compare's dialog resets the thread's record; the page keeps its copy.
+    editor->pParaThread->CmpMaOpt.Reset();
+    editor->UI_Update_Para_OP_Status();
+    EXPECT_EQ(Page_Rows(), std::vector<std::string>{Name(1, 5)});
+
+    // A user-defined group page behind the result page; the popup closes the result page
+    // and the pages behind it keep their order.
+    CUDG_GROUP group;
+    group.strGroupCaption = "Mine";
+    group.Add_Para({1, 0, "P1.000"});
+    ASSERT_TRUE(editor->UDG_Show_Group_To_StringGrid(&group));
+    ASSERT_EQ(editor->CMP_UI_Page_Index(), normal_pages);
+    std::vector<ST_GROUP_UI*> kept = editor->ParaGroupUIList;
+    kept.erase(kept.begin() + normal_pages);
+    QPointer<TParaM_Grid_FrameF> closed_frame = frame;
+    QPointer<QObject> copy_owner = frame->findChild<QObject*>("Cmp_Marked_Set");
+    ASSERT_NE(copy_owner, nullptr);
+    ASSERT_TRUE(Popup_Offers_Close());
+    editor->CloseCmpResultPage1->trigger();
+    EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
+    EXPECT_EQ(editor->ParaGroupUIList, kept);
+    for (size_t i = 0; i < kept.size(); ++i) EXPECT_EQ(editor->pgctlPara->indexOf(kept[i]->pTabSheet), int(i));
+    EXPECT_EQ(Tabs_Captioned("Compare Result"), 0);
+    EXPECT_FALSE(Popup_Offers_Close());
+    EXPECT_TRUE(editor->CMP_UI_Close_CMP_Page()) << "closing without a page changes nothing";
+    // The frame is freed later; its copy stays readable as long as the frame is there.
+    ASSERT_NE(closed_frame, nullptr);
+    EXPECT_TRUE(closed_frame->Is_Retired());
+    EXPECT_NE(copy_owner, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(closed_frame, nullptr);
+    EXPECT_EQ(copy_owner, nullptr);
+
+    // The next compare appends a new page, which a language change re-captions.
+    Compare({0, ""}, {2, equal_file});
+    ASSERT_NE(Cmp_Page(), nullptr);
+    EXPECT_EQ(editor->CMP_UI_Page_Index(), int(editor->ParaGroupUIList.size()) - 1);
+    IniCfg::pMessageIni->WriteString("ParaList_F", "63.1", "Vergleich");
+    IniCfg::Set_LangSW(1);
+    IniCfg::LangSW = 1;
+    editor->Update_Language(0);
+    EXPECT_EQ(editor->pgctlPara->tabText(editor->pgctlPara->indexOf(Cmp_Page()->pTabSheet)), "Vergleich");
+
+    // Another axis: the pages are built anew, without a result page.
+    QTreeWidgetItem* axis2 = nullptr;
+    for (int c = 0; c < editor->catbnAxList->topLevelItemCount() && !axis2; ++c)
+        for (int b = 0; b < editor->catbnAxList->topLevelItem(c)->childCount(); ++b)
+            if (editor->catbnAxList->topLevelItem(c)->child(b)->text(0).contains("[2]"))
+                axis2 = editor->catbnAxList->topLevelItem(c)->child(b);
+    ASSERT_NE(axis2, nullptr);
+    emit editor->catbnAxList->itemClicked(axis2, 0);
+    EXPECT_EQ(editor->pActiveMUnit, editor->ParaMWorker.Get_MUnit_By_StationID(2));
+    EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
+    EXPECT_EQ(Tabs_Captioned("Compare Result"), 0);
+}
+
+TEST_F(EditorCompareKip, ACancelledOptionDialogStartsNothing)
+{
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Setting_F", [](QDialog& d) { d.reject(); });
+        testsupport::click(editor->tbCmpaPara);
+    }
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_FALSE(editor->bUI_Busy);
+    EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
+    EXPECT_TRUE(editor->pParaThread->CmpMaOpt.Source.AxisList.empty());
+}
