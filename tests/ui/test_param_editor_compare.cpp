@@ -13,6 +13,7 @@
 #include "Ui_Sim_Vel.h"
 
 #include "app/IniCfg.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMSG_F.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
@@ -169,6 +170,7 @@ TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTh
     CParaM_Item* item = Item(1, 3);
     ASSERT_NE(item, nullptr);
     const int64_t drive_value = item->Get_Value_Raw();
+    const std::string drive_text = item->Get_Value_Text();
     int64_t changed = item->Get_Default() + 1;
     if (changed == drive_value) ++changed;
     item->Set_Value_Raw(int32_t(changed), 0);
@@ -182,7 +184,8 @@ TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTh
         std::string other_text;   // the compared side's text of the changed parameter
     };
     const Case cases[] = {
-        {1, true, ""},              // the drive's current values
+        {0, true, default_text},    // the drive's defaults
+        {1, true, drive_text},      // the drive's current values
         {2, false, default_text},   // the work area's own defaults
     };
     for (const Case& c : cases) {
@@ -212,6 +215,31 @@ TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTh
         EXPECT_EQ(editor->CMP_UI_Page_Index(), -1) << "a single-axis compare makes no result page";
     }
 
+    // A file without a name: handed over as it is, and the compare's failure is shown.
+    QString main, detail;
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            f.rgCmpType->Set_ItemIndex(3);
+            f.edFile->clear();
+            testsupport::click(f.OKBtn);
+        });
+        Answer_Wait_Window(script);
+        script.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            auto& w = static_cast<TDlg_Msg_Detail_F&>(d);
+            main = w.stMsgMain->text();
+            detail = w.stMsgDetail->text();
+            testsupport::click(w.btnOK);
+        });
+        testsupport::click(editor->tbCmpaPara);
+    }
+    EXPECT_EQ(editor->CmpSet.stTarget.nSrcType, 3);
+    EXPECT_EQ(editor->CmpSet.stTarget.sFileName, "");
+    EXPECT_EQ(main.toStdString(), "Compare failed!");
+    EXPECT_FALSE(detail.isEmpty()) << "the compare's own reason below";
+    EXPECT_FALSE(editor->bUI_Busy);
+
     // Cancelled: no action, no wait window, the set as the last compare left it.
     Clear_Message_Window();
     const std::vector<std::string> result = editor->CmpSet.lstResult;
@@ -223,7 +251,7 @@ TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTh
     }
     EXPECT_TRUE(Message_Window_Lines().empty());
     EXPECT_EQ(editor->CmpSet.lstResult, result);
-    EXPECT_EQ(editor->CmpSet.stTarget.nSrcType, 1);
+    EXPECT_EQ(editor->CmpSet.stTarget.nSrcType, 3);
     EXPECT_EQ(Drive_Requests(), before);
     EXPECT_FALSE(editor->bUI_Busy);
 }
@@ -368,6 +396,12 @@ protected:
         }
         return rows;
     }
+    // The owner of the copy the result page shows (null when it shows the work area).
+    QObject* Copy_Owner()
+    {
+        ST_GROUP_UI* page = Cmp_Page();
+        return page && page->pGridFrame ? page->pGridFrame->findChild<QObject*>("Cmp_Marked_Set") : nullptr;
+    }
     std::string Name(int group, int index) { return Work(1, group, index)->Get_Name_Text(true, 3); }
     int Tabs_Captioned(const QString& caption)
     {
@@ -437,7 +471,7 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
     std::vector<ST_GROUP_UI*> kept = editor->ParaGroupUIList;
     kept.erase(kept.begin() + normal_pages);
     QPointer<TParaM_Grid_FrameF> closed_frame = frame;
-    QPointer<QObject> copy_owner = frame->findChild<QObject*>("Cmp_Marked_Set");
+    QPointer<QObject> copy_owner = Copy_Owner();
     ASSERT_NE(copy_owner, nullptr);
     ASSERT_TRUE(Popup_Offers_Close());
     editor->CloseCmpResultPage1->trigger();
@@ -456,7 +490,7 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
     EXPECT_EQ(copy_owner, nullptr);
 
     // The next compare appends a new page, which a language change re-captions.
-    Compare({0, ""}, {2, equal_file});
+    Compare({2, base_file}, {0, ""});
     ASSERT_NE(Cmp_Page(), nullptr);
     EXPECT_EQ(editor->CMP_UI_Page_Index(), int(editor->ParaGroupUIList.size()) - 1);
     IniCfg::pMessageIni->WriteString("ParaList_F", "63.1", "Vergleich");
@@ -465,7 +499,11 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
     editor->Update_Language(0);
     EXPECT_EQ(editor->pgctlPara->tabText(editor->pgctlPara->indexOf(Cmp_Page()->pTabSheet)), "Vergleich");
 
-    // Another axis: the pages are built anew, without a result page.
+    // Another axis: the pages are built anew, without a result page; the copy again goes
+    // only with the frame.
+    closed_frame = Cmp_Page()->pGridFrame;
+    copy_owner = Copy_Owner();
+    ASSERT_NE(copy_owner, nullptr);
     QTreeWidgetItem* axis2 = nullptr;
     for (int c = 0; c < editor->catbnAxList->topLevelItemCount() && !axis2; ++c)
         for (int b = 0; b < editor->catbnAxList->topLevelItem(c)->childCount(); ++b)
@@ -475,7 +513,11 @@ TEST_F(EditorCompareKip, OneResultPageShowsTheSetTheCompareMarkedAndGoesWithItsF
     emit editor->catbnAxList->itemClicked(axis2, 0);
     EXPECT_EQ(editor->pActiveMUnit, editor->ParaMWorker.Get_MUnit_By_StationID(2));
     EXPECT_EQ(editor->CMP_UI_Page_Index(), -1);
-    EXPECT_EQ(Tabs_Captioned("Compare Result"), 0);
+    EXPECT_EQ(Tabs_Captioned("Vergleich"), 0);
+    EXPECT_TRUE(closed_frame && closed_frame->Is_Retired());
+    EXPECT_NE(copy_owner, nullptr);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(copy_owner, nullptr);
 }
 
 TEST_F(EditorCompareKip, ACancelledOptionDialogStartsNothing)
