@@ -11,6 +11,7 @@
 #include "main/Image_Lists.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
+#include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"
 #include "param/ST_GROUP_UI.h"
@@ -598,6 +599,13 @@ void TParaM_Editor_F::FormDestroy()
     }
     pMsgTarget.reset();
     pParaThread.reset();
+}
+
+bool TParaM_Editor_F::Work_Area_Loaded()
+{
+    CParaM_DS_Guard guard(&ParaMWorker);
+    if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+    return ParaMWorker.Is_Para_Loaded();
 }
 
 // ---------------- the worker thread ----------------

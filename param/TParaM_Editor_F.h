@@ -337,6 +337,9 @@ private:
     // The write's conversion of the data set to the drive's version (the user said Yes):
     // the converted set replaces the editor's and is shown; raises on a failure.
     void Convert_Before_Write();
+    // Whether the work area holds parameters, read under the data-set guard; raises the
+    // guard's refusal text while another thread holds the set.
+    bool Work_Area_Loaded();
 
     std::vector<std::string> vPendingBoxes;
 

@@ -75,13 +75,7 @@ void Set_Side(ST_PARA_CMP_OPT& side, int32_t kind, int32_t value_kind, DEVICE_MO
 void TParaM_Editor_F::tbCmpaParaClick()
 {
     try {
-        bool loaded = false;
-        {
-            CParaM_DS_Guard guard(&ParaMWorker);
-            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
-            loaded = ParaMWorker.Is_Para_Loaded();
-        }
-        if (!loaded) {
+        if (!Work_Area_Loaded()) {
             MyShowMessage(Msg(43, "No Parameters Opened !"), "");
             return;
         }

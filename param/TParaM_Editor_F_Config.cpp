@@ -212,13 +212,7 @@ void TParaM_Editor_F::UI_Set_Status_Panel_Text(int32_t panel, const std::string&
 void TParaM_Editor_F::tbCopyParaClick()
 {
     try {
-        bool loaded = false;
-        {
-            CParaM_DS_Guard guard(&ParaMWorker);
-            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
-            loaded = ParaMWorker.Is_Para_Loaded();
-        }
-        if (!loaded) throw platform::app_error("Data is not ready!");
+        if (!Work_Area_Loaded()) throw platform::app_error("Data is not ready!");
         if (!pParaThread) throw platform::app_error("The parameter thread is not ready!");
         Para_Editor_Dialog_Forms* dialogs = Dialogs();
         if (!pDev || !dialogs || !dialogs->Dialog()) throw platform::app_error("The parameter dialog is not ready!");

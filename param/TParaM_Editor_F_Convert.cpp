@@ -105,13 +105,7 @@ void TParaM_Editor_F::tbCverParaClick()
             MyShowMessage(Global(1, "Scope is Running!"), "");
             return;
         }
-        bool loaded = false;
-        {
-            CParaM_DS_Guard guard(&ParaMWorker);
-            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
-            loaded = ParaMWorker.Is_Para_Loaded();
-        }
-        if (!loaded) {
+        if (!Work_Area_Loaded()) {
             MyShowMessage(Msg(43, "No Parameters Opened !"), "");
             return;
         }

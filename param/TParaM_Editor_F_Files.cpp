@@ -181,13 +181,7 @@ int32_t TParaM_Editor_F::OpenParameterFiles(const std::string& file)
 void TParaM_Editor_F::tbSaveClick()
 {
     try {
-        bool loaded = false;
-        {
-            CParaM_DS_Guard guard(&ParaMWorker);
-            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
-            loaded = ParaMWorker.Is_Para_Loaded();
-        }
-        if (!loaded) {
+        if (!Work_Area_Loaded()) {
             MyShowMessage(Msg(4, "No Parameters can be Saved !"), "");
             return;
         }

@@ -74,20 +74,6 @@ inline bool Has_Line_With(const std::vector<std::string>& lines, const std::stri
     });
 }
 
-// The editor's registration as far as the compare asks it: the device's option dialog.
-class Dialog_Forms : public Para_Editor_Dialog_Forms {
-public:
-    bool Create_Editor(DEVICE_APP&) override { return true; }
-    bool Detach_Editor() override { return true; }
-    CParaM_Worker* Editor_Data_Set() override { return nullptr; }
-    void Editor_Activate() override {}
-    void Editor_Read_All() override {}
-    bool Editor_Load_Default_Config() override { return true; }
-    bool Editor_Open_Parameter_File(const std::string&) override { return true; }
-    void Editor_Notify_OnOff_Line(bool) override {}
-    void Editor_Show_Data_Set() override {}
-};
-
 // A compare side of the option dialog: 0 the work area, 1 the drive, 2 a file.
 struct Side {
     int source;
@@ -102,7 +88,7 @@ protected:
     {
         Grid_Kip_Fixture::SetUp();
         if (HasFatalFailure()) return;
-        Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<Dialog_Forms>(); });
+        Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<editor_test::Dialog_Only_Forms>(); });
         if (!Qt_Form_Registry::Of(dev)) {
             own_registry = std::make_unique<Qt_Form_Registry>(*dev);
             dev->Set_Form_Registry(own_registry.get());

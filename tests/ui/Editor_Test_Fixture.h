@@ -6,6 +6,8 @@
 
 #include "device/Device.h"
 #include "main/Selected_Device.h"
+#include "param/TParaM_Setting_F.h"
+#include "param/TParaM_Setting_F_Registration.h"
 #include "param/TParaM_Editor_F.h"
 #include "tests/support/Recording_Ui.h"
 
@@ -15,6 +17,22 @@
 #include <string>
 
 namespace editor_test {
+
+// The device's registration as far as a command without the editor's own registration asks
+// it: the device's option dialog; the editor's data set is the one a test names.
+class Dialog_Only_Forms : public Para_Editor_Dialog_Forms {
+public:
+    bool Create_Editor(DEVICE_APP&) override { return true; }
+    bool Detach_Editor() override { return true; }
+    CParaM_Worker* Editor_Data_Set() override { return set; }
+    CParaM_Worker* set = nullptr;
+    void Editor_Activate() override {}
+    void Editor_Read_All() override {}
+    bool Editor_Load_Default_Config() override { return true; }
+    bool Editor_Open_Parameter_File(const std::string&) override { return true; }
+    void Editor_Notify_OnOff_Line(bool) override {}
+    void Editor_Show_Data_Set() override {}
+};
 
 class Editor_Fixture : public App_Fixture {
 protected:

@@ -377,21 +377,6 @@ TEST_F(EditorConfig, ThePasswordPageAndTheGroupDialogOpenModally)
 
 namespace {
 
-// The editor's registration as far as the copy command asks it: the device's option dialog.
-class Dialog_Only_Forms : public Para_Editor_Dialog_Forms {
-public:
-    bool Create_Editor(DEVICE_APP&) override { return true; }
-    bool Detach_Editor() override { return true; }
-    CParaM_Worker* Editor_Data_Set() override { return set; }
-    CParaM_Worker* set = nullptr;   // the editor's
-    void Editor_Activate() override {}
-    void Editor_Read_All() override {}
-    bool Editor_Load_Default_Config() override { return true; }
-    bool Editor_Open_Parameter_File(const std::string&) override { return true; }
-    void Editor_Notify_OnOff_Line(bool) override {}
-    void Editor_Show_Data_Set() override {}
-};
-
 // A modular drive read from the drive: control and power modules and one drive module with
 // the axes at stations 3 and 5.
 void Kip_Set(CParaM_Worker& ds)
@@ -415,13 +400,13 @@ void Kip_Set(CParaM_Worker& ds)
 TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
 {
     Open(18);
-    Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<Dialog_Only_Forms>(); });
+    Qt_Form_Registry::Register_Para_Editor([](DEVICE_APP&) { return std::make_unique<editor_test::Dialog_Only_Forms>(); });
     Qt_Form_Registry registry(*dev);
     dev->Set_Form_Registry(&registry);
     auto* forms = dynamic_cast<Para_Editor_Dialog_Forms*>(registry.Para_Editor());
     ASSERT_NE(forms, nullptr);
     ASSERT_TRUE(forms->Create_Dialog(*dev));
-    static_cast<Dialog_Only_Forms*>(forms)->set = &editor->ParaMWorker;
+    static_cast<editor_test::Dialog_Only_Forms*>(forms)->set = &editor->ParaMWorker;
     Kip_Set(editor->ParaMWorker);
     editor->UI_Show_ParaM_Worker();
     auto value = [&](int station) {
