@@ -4,6 +4,8 @@
 // colour by load source, the language update, the editor's page record (frame names, tab
 // visibility, release), and the colours and icons drawn over the grid's cells, plain while
 // the host is busy, while another thread holds the data set or once the unit is gone.
+#include "Log_In_Test_Folder.h"
+
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/Device.h"
@@ -147,6 +149,7 @@ protected:
         return g;
     }
 
+    ui_test::Log_In_Test_Folder log_in_test_folder;
     testsupport::Recording_Ui ui;
     Device dev;
     std::unique_ptr<CParaM_Worker> ds;

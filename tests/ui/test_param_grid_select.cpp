@@ -8,6 +8,7 @@
 // the notices they send and the rows drawn again.
 #include "Helper_Test_Fixture.h"
 #include "View_Test_Fixture.h"
+#include "Log_In_Test_Folder.h"
 #include "Ui_Sim_Vel.h"
 
 #include "app/God_Switches.h"
@@ -140,6 +141,7 @@ protected:
     // The hint and cursor the mouse gets at the centre of a column.
     void Move_To(int col) { frame->strgParaMouseMove(Grid().CellRect(col, 1).center().x()); }
 
+    ui_test::Log_In_Test_Folder log_in_test_folder;
     testsupport::Recording_Ui ui;
     Device dev;
     std::unique_ptr<CParaM_Worker> ds;
