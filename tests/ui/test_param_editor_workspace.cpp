@@ -27,6 +27,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cstdlib>
 #include <future>
 #include <optional>
 #include <thread>
