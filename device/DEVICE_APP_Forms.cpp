@@ -260,6 +260,7 @@ bool DEVICE_APP::Create_Para_System(int type)
 {
     bConnecting = true;
     bParaSysBuilding = true;
+    const bool had_editor = ParaSystem.Has_Editor();
     const bool built = Open_ParaList_Form(DevInf.Is_Kip_Family());
     bParaSysBuilding = false;
     if (!built) throw platform::app_error("Create Parameter System failed! :" + Get_Last_Error());
@@ -267,6 +268,9 @@ bool DEVICE_APP::Create_Para_System(int type)
     selectedDevice = this;
     bConnecting = false;
     if (type == 2) return true;
+    // An editor made just now has had its first fill on line (the load question, or the
+    // stored choice): an on-line notice would ask the user a second time on one connect.
+    if (!had_editor && ParaSystem.Has_Editor() && Is_Online()) return true;
     ParaSystem.Notify_OnOff_Line(Is_Online());
     return true;
 }

@@ -12,6 +12,9 @@
 
 class CParaM_Worker;
 class DEVICE_APP;
+namespace platform {
+class Thread;
+}
 
 enum class Device_Form_Kind {
     Scope, ScopeContour, BallBar, DIO, MonState, Alarm, EDS, Gain_Mode_UI, GainAutoTuning,
@@ -89,6 +92,11 @@ public:
     virtual void Editor_Notify_OnOff_Line(bool on_line) = 0;
     // Redraws the editor's pages from its data set.
     virtual void Editor_Show_Data_Set() = 0;
+    // Compares the editor's data set with the connected drive and shows the result in the
+    // editor's note line (the main window's status tick); true.
+    virtual bool Editor_Check_Workspace_Match_Device() = 0;
+    // The editor's parameter worker thread (the diagnostics' thread list); null without one.
+    virtual const platform::Thread* Editor_Thread() = 0;
 
     // ---- the option dialog ----
     // Shows the dialog's load question (page 50 for the device and its data set) modally

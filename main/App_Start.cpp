@@ -14,6 +14,9 @@
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"
 #include "param/CPARAM_STORAGE.h"
+#include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Editor_F_Registration.h"
+#include "param/TParaM_Setting_F.h"
 #include "param/TParaM_RD_Tool_F.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
@@ -46,6 +49,8 @@ void Install_Form_Registries()
     if (Main_F) host = Main_F->Make_Form_Host();
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry::Install(host);
+    // Each device's parameter editor with its option dialog and setting helper.
+    Para_Editor_Registration::Install();
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
     Register_ScanDevice_Form(*g_app_forms);
     Register_AddDevice_Form(*g_app_forms);
@@ -194,6 +199,7 @@ QList<QWidget*> Application_Forms()
 void Free_Auto_Forms()
 {
     g_app_forms.reset();
+    Para_Editor_Registration::Uninstall();
     Qt_Form_Registry::Uninstall();
     while (!g_forms.isEmpty()) {
         QPointer<QWidget> p = g_forms.takeLast();

@@ -1507,6 +1507,8 @@ void TMain_F::Timer_Status_ScanTimer()
         Set_Status_Image(index < 0 ? 0 : (index + 1) % 8);
         bStatusScanBusy = true;
         ProjectTree_F->Refresh_Selected_Device_Status(dev, true);
+        // The editor's note line tells whether its parameters still match this drive.
+        if (dev->Para_System().Has_Editor()) dev->Para_System().Check_Workspace_Match_Device();
         // The test loop toggles the servo of the selected drive; it runs only after the
         // developer options window was confirmed in this run.
         if (APP_Settings_F && APP_Settings_F->cbxRunTestLoop->isChecked() && bGod_Confirmed) {
@@ -1532,6 +1534,7 @@ void TMain_F::stSelectedClick()
     Diag_Threads::Thread_Sources src;
     src.MainApp_BG_Thrd = MainApp_BG_Thrd;
     src.selectedDevice = selectedDevice;
+    src.thrdParaM = [](DEVICE_APP& d) { return d.Para_System().Get_Editor_Thread(); };
     src.box = [this](const std::string& text, const std::string& title) {
         prompt().message_box(this, QMessageBox::NoIcon, QString::fromStdString(title), QString::fromStdString(text),
                              QMessageBox::Ok);

@@ -188,6 +188,17 @@ void CParaM_System::Notify_OnOff_Line(bool on_line)
     if (bEditor && pForms) pForms->Editor_Notify_OnOff_Line(on_line);
 }
 
+bool CParaM_System::Check_Workspace_Match_Device()
+{
+    if (bEditor && pForms) return pForms->Editor_Check_Workspace_Match_Device();
+    return true;
+}
+
+const platform::Thread* CParaM_System::Get_Editor_Thread() const
+{
+    return bEditor && pForms ? pForms->Editor_Thread() : nullptr;
+}
+
 HWconfig_Worker* CParaM_System::Get_Para_Form_HWC() const
 {
     if (!bEditor || !pForms) return nullptr;

@@ -17,6 +17,9 @@ class BASE_COMM;
 class DEVICE_APP;
 class HWconfig_Worker;
 class Para_Editor_Forms;
+namespace platform {
+class Thread;
+}
 
 class CParaM_System {
 public:
@@ -61,6 +64,11 @@ public:
     bool Refresh_Para_Form_Caption();
     bool Show_ParaM_Worker();
     void Notify_OnOff_Line(bool on_line);
+    // The editor's check of its data set against the connected drive (its note line); true,
+    // also without an editor.
+    bool Check_Workspace_Match_Device();
+    // The editor's parameter worker thread; null without an editor.
+    const platform::Thread* Get_Editor_Thread() const;
     // The hardware configuration of the editor's data set; null without an editor.
     HWconfig_Worker* Get_Para_Form_HWC() const;
 

@@ -189,7 +189,12 @@ public:
     void Button16Click();
 
     // ---- workspace match check and on/off-line ----
+    // The note line from the data set against the connected drive (called at every tick of
+    // the main window's status timer); always true.
     bool Check_Workspace_Match_Device();
+    // The device's link is open (true) or not: on line, the whole set is read again when the
+    // user or the "Para_Property" settings want it, else a set read from the drive becomes
+    // source 5.
     void Notify_OnOff_Line(bool on_line);
 
     // ---- Para_Grid_Host ----
@@ -342,6 +347,9 @@ private:
     bool Work_Area_Loaded();
 
     std::vector<std::string> vPendingBoxes;
+    // The data set's load source the note line read last under the data-set guard: shown
+    // while an action holds the set.
+    int32_t nNoteLoadSrc = 0;
 
     std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     bool bBuilt = false;       // construction ran to its end

@@ -3,6 +3,7 @@
 
 #include "app/ErrMsg.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Thread.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Setting_F.h"
 
@@ -105,4 +106,14 @@ void Para_Editor_Registration::Editor_Show_Data_Set()
     if (!editor_) return;
     if (editor_->bUI_Busy) editor_->bShowAfterAction = true;
     else editor_->UI_Show_ParaM_Worker();
+}
+
+bool Para_Editor_Registration::Editor_Check_Workspace_Match_Device()
+{
+    return !editor_ || editor_->Check_Workspace_Match_Device();
+}
+
+const platform::Thread* Para_Editor_Registration::Editor_Thread()
+{
+    return editor_ ? editor_->pParaThread.get() : nullptr;
 }

@@ -63,8 +63,10 @@ TEST(DeviceSelection, BuildingTheParameterSystemEndsTheConnectionAndPassesTheLin
         bool open;
         const char* notice;   // the on-line notice the editor gets last, or none
     };
+    // The editor made here has had its first fill: on line, that asked the load question
+    // already, so no on-line notice asks it again.
     const Case cases[] = {
-        {0, true, "Editor_Notify_OnOff_Line 1"},
+        {0, true, nullptr},
         {1, false, "Editor_Notify_OnOff_Line 0"},
         {2, true, nullptr},
     };

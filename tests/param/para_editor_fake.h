@@ -41,6 +41,8 @@ public:
     }
     void Editor_Notify_OnOff_Line(bool on) override { step(on ? "Editor_Notify_OnOff_Line 1" : "Editor_Notify_OnOff_Line 0"); }
     void Editor_Show_Data_Set() override { step("Editor_Show_Data_Set"); }
+    bool Editor_Check_Workspace_Match_Device() override { return step("Editor_Check_Workspace_Match_Device"); }
+    const platform::Thread* Editor_Thread() override { return nullptr; }
     int Dialog_Ask_Load(DEVICE_APP&, CParaM_Worker* w) override
     {
         step(w == &ds ? "Dialog_Ask_Load" : "Dialog_Ask_Load (another data set)");

@@ -134,6 +134,8 @@ TEST(Param_System, ASecondOpeningMakesNoSecondWindowAndFillsAgain)
     EXPECT_TRUE(sys.Show_ParaM_Worker());
     sys.Notify_OnOff_Line(true);
     EXPECT_TRUE(sys.Refresh_Para_Form_Caption());
+    EXPECT_TRUE(sys.Check_Workspace_Match_Device());
+    EXPECT_EQ(sys.Get_Editor_Thread(), nullptr);
     EXPECT_TRUE(sys.Free_Para_Form());
     EXPECT_EQ(sys.Get_Para_Form_HWC(), nullptr);
     EXPECT_TRUE(sys.SetDevInf(DEV_INF{}) && sys.StopThreads() && sys.Create_Para_DS() && sys.Free_Para_DS() &&
@@ -155,9 +157,11 @@ TEST(Param_System, ASecondOpeningMakesNoSecondWindowAndFillsAgain)
     EXPECT_TRUE(sys.Show_ParaM_Worker());
     sys.Notify_OnOff_Line(false);
     EXPECT_TRUE(sys.Refresh_Para_Form_Caption());
+    EXPECT_TRUE(sys.Check_Workspace_Match_Device());
     ASSERT_TRUE(editor.ds.Create_HWC());
     EXPECT_EQ(sys.Get_Para_Form_HWC(), editor.ds.mptr_HWC.get());
-    EXPECT_EQ(editor.calls, (Calls{"Editor_Show_Data_Set", "Editor_Notify_OnOff_Line 0", "Editor_Activate"}));
+    EXPECT_EQ(editor.calls, (Calls{"Editor_Show_Data_Set", "Editor_Notify_OnOff_Line 0", "Editor_Activate",
+                                   "Editor_Check_Workspace_Match_Device"}));
 
     // Detached once; the helper that could not be freed stays known.
     editor.calls.clear();

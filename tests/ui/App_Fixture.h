@@ -7,6 +7,9 @@
 #include "app/Qt_UI_Service.h"
 #include "main/App_Start.h"
 #include "main/TMain_F.h"
+#include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Editor_F_Registration.h"
+#include "param/TParaM_Setting_F.h"
 #include "platform/AppPaths.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
@@ -49,6 +52,11 @@ protected:
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
         ASSERT_NE(Main_F, nullptr);
+        // The program's parameter editor would be built by every connect and make its first
+        // fill: the load question, or a default configuration from a database that the
+        // test's folder does not hold (three error boxes). The editor's tests keep it or
+        // install it themselves.
+        if (!keep_para_editor) Para_Editor_Registration::Uninstall();
         // The start-up step (the add-device dialog) runs where a test calls it, never from
         // a test's event loop by chance.
         Main_F->Timer2->stop();
@@ -70,4 +78,7 @@ protected:
 
     testsupport::Temp_Dir prog;
     Qt_UI_Service ui;
+    // Set by a derived fixture's constructor: the editor registration the program installs
+    // at start stays.
+    bool keep_para_editor = false;
 };

@@ -10,7 +10,11 @@
 namespace ui_test {
 
 struct Test_Log_Folder {
-    Test_Log_Folder() { ErrMsg::Set_Log_Dir(log_folder.path()); }
+    Test_Log_Folder()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir(log_folder.path());
+    }
     ~Test_Log_Folder()
     {
         ErrMsg::EndLog("test");

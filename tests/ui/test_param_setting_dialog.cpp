@@ -66,6 +66,8 @@ public:
     bool Editor_Open_Parameter_File(const std::string&) override { return step("Editor_Open_Parameter_File"); }
     void Editor_Notify_OnOff_Line(bool) override { step("Editor_Notify_OnOff_Line"); }
     void Editor_Show_Data_Set() override { step("Editor_Show_Data_Set"); }
+    bool Editor_Check_Workspace_Match_Device() override { return step("Editor_Check_Workspace_Match_Device"); }
+    const platform::Thread* Editor_Thread() override { return nullptr; }
 
 private:
     bool step(const std::string& call)
