@@ -153,12 +153,12 @@ void TParaM_Editor_F::Convert_Before_Write()
         if (!ParaMWorker.Copy_Whole(*opt.pTargetWorker)) {
             guard.Release();
             // The copy frees what the pages show first: they follow the set as it stands.
-            UI_Show_ParaM_Worker();
+            Show_Rebuilt_Set();
             throw platform::app_error("Convertion: finally copy results failed!");
         }
     }
     const uint32_t t1 = platform::tick_count();
-    UI_Show_ParaM_Worker();
+    Show_Rebuilt_Set();
     Add_Msg_Time("UI_Show_ParaM_Worker() time=" + std::to_string(platform::tick_count() - t1));
     UI_Set_Progress(1000, 10);
 }

@@ -28,9 +28,12 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <chrono>
 #include <functional>
+#include <future>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -435,6 +438,57 @@ TEST_F(EditorWrite, AFailedReadAllOrConfigurationLoadLeavesThePagesOnTheSetAsItS
     EXPECT_EQ(e->pActiveMUnit, nullptr);
     EXPECT_TRUE(e->ParaGroupUIList.empty());
     Use_The_Window_Again();
+}
+
+// By the time the result is handled the set may be another window's (that window's
+// thread waited for it): the pages cannot follow the set then and are freed, so none is
+// left over the units the failed read freed.
+TEST_F(EditorWrite, AFailedReadAllWhoseSetIsBusyByThenLeavesNoPageOverTheFreedUnits)
+{
+    std::promise<void> taken, release;
+    std::future<void> taken_f = taken.get_future();
+    std::shared_future<void> released = release.get_future().share();
+    std::thread other;
+    e->pParaThread->Action_Test_Hook = [&](int32_t) {
+        std::lock_guard lk(drive.lock());
+        fault.fail_at(0x03, 0x0100 + 2 * 20);   // half-way through the values
+    };
+    e->pParaThread->After_Result_Test_Hook = [&](int32_t) {
+        other = std::thread([&, released] {
+            std::unique_lock lk(e->ParaMWorker.Action_Lock());
+            taken.set_value();
+            released.wait();
+        });
+    };
+    bool no_page = false;
+    QString main, detail;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("MSG_F", [&](QDialog& d) {
+            ASSERT_EQ(taken_f.wait_for(std::chrono::seconds(60)), std::future_status::ready);
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        p.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
+            no_page = e->ParaGroupUIList.empty() && e->pActiveMUnit == nullptr;
+            ui_test::answer(main, detail, "OK")(d);
+        });
+        e->tbReadParaClick();
+    }
+    release.set_value();
+    if (other.joinable()) other.join();
+    e->pParaThread->Action_Test_Hook = nullptr;
+    e->pParaThread->After_Result_Test_Hook = nullptr;
+    {
+        std::lock_guard lk(drive.lock());
+        fault.clear();
+    }
+    EXPECT_TRUE(no_page);
+    EXPECT_EQ(main.toStdString(), "Reading all parameters from the drive failed!");
+    EXPECT_FALSE(e->bUI_Busy);
+    Use_The_Window_Again();
+    // The set free again, the display follows it.
+    EXPECT_TRUE(e->UI_Show_ParaM_Worker());
+    EXPECT_EQ(e->pActiveMUnit, e->ParaMWorker.Get_MUnit_By_Index(0));
 }
 
 // A request the thread could not take: the command's error with the thread's reason, no
