@@ -17,6 +17,7 @@
 #include "param/TParaM_Grid_FrameF.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Set_Holder.h"
+#include "tests/support/Temp_Log_Dir.h"
 
 #include <QApplication>
 #include <QImage>
@@ -101,7 +102,7 @@ public:
 
 const QColor Light_Yellow(255, 255, 217), Light_Grey(223, 223, 223), Mint(227, 249, 242), Blue(0, 0, 255);
 
-class GridFrame : public ::testing::Test {
+class GridFrame : private testsupport::Temp_Log_Dir, public ::testing::Test {
 protected:
     void SetUp() override
     {

@@ -23,6 +23,7 @@
 #include "param/TPara_Field_View_F.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Set_Holder.h"
+#include "tests/support/Temp_Log_Dir.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -99,7 +100,7 @@ struct Detail_Debug {
 // Where the forms' arithmetic puts a child over the cell.
 QPoint Cell_Origin(const Vcl_String_Grid& g, int col, int row) { return g.CellRect(col, row).topLeft(); }
 
-class GridSelect : public ::testing::Test {
+class GridSelect : private testsupport::Temp_Log_Dir, public ::testing::Test {
 protected:
     void SetUp() override
     {
