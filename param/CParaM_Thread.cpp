@@ -72,6 +72,7 @@ bool CParaM_Thread::Resume_Action(int32_t action, CParaM_Worker* worker)
 {
     std::string text;
     try {
+        if (Resume_Test_Hook) Resume_Test_Hook(action);
         Request r;
         r.action = action;
         r.worker = worker;

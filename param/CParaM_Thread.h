@@ -140,6 +140,9 @@ public:
     // For tests: runs on the thread at the start of each action's work, under the data
     // set's lock (to hold an action or to raise inside one). Set it while the thread is idle.
     std::function<void(int32_t action)> Action_Test_Hook;
+    // For tests: runs in Resume_Action before the request is queued (an exception it
+    // raises is a request that could not be queued). Set it while the thread is idle.
+    std::function<void(int32_t action)> Resume_Test_Hook;
     // For tests: runs on the thread right after an action's result was posted, while the
     // action still holds its data set. Set it while the thread is idle.
     std::function<void(int32_t action)> After_Result_Test_Hook;

@@ -173,6 +173,10 @@ public:
 
     // ---- data-set display, axis list and change notices ----
     bool UI_Show_ParaM_Worker();
+    // After the set was rebuilt or emptied under the pages: UI_Show_ParaM_Worker, and when
+    // that fails (the set busy with another window's action) the pages are freed, so that
+    // nothing of the window points into units that may be gone.
+    bool Show_Rebuilt_Set();
     bool UI_Show_Para_Modue(CParaM_MUnit* unit);
     bool UI_Show_Hidden_Group_Visible();
     void UI_Update_Para_OP_Status();

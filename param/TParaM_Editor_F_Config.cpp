@@ -110,12 +110,12 @@ void TParaM_Editor_F::tbConfigClick()
         }
         if (!copied) {
             // The copy frees the units the pages show first: they follow the set as it stands.
-            UI_Show_ParaM_Worker();
+            Show_Rebuilt_Set();
             throw platform::app_error("Failed to copy ParaMWorker");
         }
         Add_Msg_Time("====> After Copy: check if the same");
         Add_Msg_Time(std::string("        >>> Check Same rlt=") + (after ? "1" : "0"));
-        UI_Show_ParaM_Worker();
+        Show_Rebuilt_Set();
     } catch (const std::exception& e) {
         UI_Show_Busy_Window(false, "");
         SetToolBarUsable(true);

@@ -108,6 +108,13 @@ bool TParaM_Editor_F::UI_Show_ParaM_Worker()
     return ok;
 }
 
+bool TParaM_Editor_F::Show_Rebuilt_Set()
+{
+    if (UI_Show_ParaM_Worker()) return true;
+    UI_Free_All_ParaGrid();
+    return false;
+}
+
 void TParaM_Editor_F::Build_Axis_List()
 {
     HWconfig_Worker* hwc = ParaMWorker.mptr_HWC.get();

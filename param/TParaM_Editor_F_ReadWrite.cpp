@@ -67,10 +67,12 @@ void TParaM_Editor_F::tbWriteParaClick()
         if (!On_Line(pDev)) throw platform::app_error(Global(105, "It's Off-Line now! Please Set it On-Line!"));
         if (!pParaThread) throw platform::app_error("The parameter thread is not ready!");
         bool nothing = false;
+        DEV_INF set_inf;   // the set's identity, read under the guard for the checks below
         {
             CParaM_DS_Guard guard(&ParaMWorker);
             if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
             nothing = !ParaMWorker.Is_Para_Loaded() || ParaMWorker.Has_No_Values();
+            set_inf = ParaMWorker.DevInf;
         }
         if (nothing) {
             MyShowMessage(IniCfg::Get_Msg("ALL", 63, "The current parameters are not loaded formally!") + "\n\n" +
@@ -98,15 +100,17 @@ void TParaM_Editor_F::tbWriteParaClick()
             DEV_INF drive;
             if (!pDev->CMD_Read_DEV_INF(0, drive))
                 throw platform::app_error("Reading the drive's identity failed!<br>" + pDev->Get_Last_Error());
-            if (!drive.Is_Same_Series(ParaMWorker.DevInf))
+            if (!drive.Is_Same_Series(set_inf))
                 throw platform::app_error("The drive is not of the series of the parameters!<br>" +
-                                          ParaMWorker.DevInf.Get_Model_Text() + " / " + drive.Get_Model_Text());
-            if (!pDev->DevInf.Is_Kip_Family() && !drive.Is_Same_Version(ParaMWorker.DevInf)) {
+                                          IniCfg::Get_Msg(kSection, 9, "Workspace is :") +
+                                          set_inf.Get_Product_Name() + "<br>" +
+                                          IniCfg::Get_Msg(kSection, 10, "Driver is :") + drive.Get_Product_Name());
+            if (!pDev->DevInf.Is_Kip_Family() && !drive.Is_Same_Version(set_inf)) {
                 const std::string text =
                     IniCfg::Get_Msg(kSection, 8, "Version of Workspace is NOT Equal to the Driver's !") + "\n\n" +
                     IniCfg::Get_Msg(kSection, 66,
                                     "Convert it to the same version with the Drive and download it to Drive ? ") +
-                    "\n\n" + IniCfg::Get_Msg(kSection, 9, "Workspace is :") + ParaMWorker.DevInf.Get_Version_Text() +
+                    "\n\n" + IniCfg::Get_Msg(kSection, 9, "Workspace is :") + set_inf.Get_Version_Text() +
                     " \n" + IniCfg::Get_Msg(kSection, 10, "Driver is :") + drive.Get_Version_Text();
                 const auto answer = prompt().message_box(
                     this, QMessageBox::Question, QString::fromStdString(IniCfg::Get_Msg(kSection, 12, "Write Parameters")),
@@ -149,12 +153,12 @@ void TParaM_Editor_F::Convert_Before_Write()
         if (!ParaMWorker.Copy_Whole(*opt.pTargetWorker)) {
             guard.Release();
             // The copy frees what the pages show first: they follow the set as it stands.
-            UI_Show_ParaM_Worker();
+            Show_Rebuilt_Set();
             throw platform::app_error("Convertion: finally copy results failed!");
         }
     }
     const uint32_t t1 = platform::tick_count();
-    UI_Show_ParaM_Worker();
+    Show_Rebuilt_Set();
     Add_Msg_Time("UI_Show_ParaM_Worker() time=" + std::to_string(platform::tick_count() - t1));
     UI_Set_Progress(1000, 10);
 }

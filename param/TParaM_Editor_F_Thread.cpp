@@ -74,7 +74,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
             case CParaM_Thread::ACT_READ_WHOLE:
                 if (pDev) pDev->HWC_Apply_To_Para_System();
                 shown = true;
-                UI_Show_ParaM_Worker();
+                Show_Rebuilt_Set();
                 UI_Update_Para_OP_Status();
                 MyShowMessage(Msg(27, "Read from Driver OK !"), "");
                 break;
@@ -94,7 +94,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
                 if (!CvtOpt.pTargetWorker || !ParaMWorker.Copy_Whole(*CvtOpt.pTargetWorker))
                     throw platform::app_error("Copy from the targe ParaM_Worker!");
                 shown = true;
-                UI_Show_ParaM_Worker();
+                Show_Rebuilt_Set();
                 UI_Show_Busy_Window(false, "");
                 UI_Set_Progress(1000, 10);
                 break;
@@ -105,7 +105,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
                 break;
             case CParaM_Thread::ACT_COPY_BY_AXIS:
                 shown = true;
-                UI_Show_ParaM_Worker();
+                Show_Rebuilt_Set();
                 UI_Update_Para_OP_Status();
                 break;
             case CParaM_Thread::ACT_READ_BY_OPTION:
@@ -115,7 +115,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
                 break;
             case CParaM_Thread::ACT_LOAD_CONFIG:
                 shown = true;
-                UI_Show_ParaM_Worker();
+                Show_Rebuilt_Set();
                 break;
             case CParaM_Thread::ACT_MANUAL_BK_FILE:
                 MyShowMessage("Generate the manual backup para file successfully!", "");
@@ -126,7 +126,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
             // A failed read-all or configuration load has emptied or half-filled the set.
             if (action == CParaM_Thread::ACT_READ_WHOLE || action == CParaM_Thread::ACT_LOAD_CONFIG) {
                 shown = true;
-                UI_Show_ParaM_Worker();
+                Show_Rebuilt_Set();
             }
             auto report = [&](const std::string& main_text) { Dlg_Msg_Detail_Info(main_text, out.sErrMsg); };
             switch (action) {
@@ -163,7 +163,7 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
     } catch (const std::exception& e) {
         // The set may have been emptied by a copy that raised: the pages follow it before
         // the report.
-        if (!shown && Rebuilds_Set(action)) UI_Show_ParaM_Worker();
+        if (!shown && Rebuilds_Set(action)) Show_Rebuilt_Set();
         Report("MsgHdlr_ParaRead", e.what(), __LINE__);
     }
     bUI_Busy = false;

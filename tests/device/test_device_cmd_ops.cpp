@@ -748,6 +748,29 @@ TEST_F(DeviceOps, PasswordFailuresAndTheSingleClearCommand)
     EXPECT_EQ(d.Get_Last_Error(), "Read P5-97 result failed!");
 }
 
+// A drive with its protection on takes only the command register and the password
+// registers; every other write is refused and leaves the parameter as it was.
+TEST_F(DeviceOps, AProtectedDriveRefusesParameterWrites)
+{
+    L().model.set_param(1, 1, 20, 7);
+    ASSERT_TRUE(d.CMD_Write_PW_Protection_Enable(1, 0, 4321, 4321)) << d.Get_Last_Error();
+    struct Case {
+        int group, index;
+        bool taken;
+    };
+    for (const Case c : {Case{1, 20, false}, Case{5, 1, false}, Case{-3, 0, false}, Case{2, 8, true}, Case{5, 93, true},
+                         Case{5, 96, true}}) {
+        SCOPED_TRACE(std::to_string(c.group) + "." + std::to_string(c.index));
+        const int32_t before = L().model.param(1, c.group, c.index);
+        EXPECT_EQ(d.CMD_write_para(0, c.group, c.index, 5), c.taken) << d.Get_Last_Error();
+        if (!c.taken) EXPECT_EQ(L().model.param(1, c.group, c.index), before);
+    }
+    EXPECT_TRUE(S().pw_protected) << "a password register written alone changes nothing";
+    ASSERT_TRUE(d.CMD_Write_PW_Protection_Disable(4321)) << d.Get_Last_Error();
+    ASSERT_TRUE(d.CMD_write_para(0, 1, 20, 5)) << d.Get_Last_Error();
+    EXPECT_EQ(L().model.param(1, 1, 20), 5);
+}
+
 // ---------------- PROFINET ----------------
 TEST_F(DeviceOps, ProfinetAddresses)
 {

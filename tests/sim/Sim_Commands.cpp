@@ -20,6 +20,7 @@ constexpr uint16_t R_PTRL = 0x0304;        // P3.002
 constexpr uint16_t R_CTRL = 0x0502;        // P5.001
 constexpr uint16_t R_DA_START = 0x0516;    // P5.011
 constexpr uint16_t R_DA_WIN = 0x0518;      // P5.012, P5.013 (four registers)
+constexpr uint16_t R_PW_LEVEL1 = 0x05BA;   // P5.093
 constexpr uint16_t R_PW = 0x05BE;          // P5.095
 constexpr uint16_t R_PW2 = 0x05C0;         // P5.096
 constexpr uint16_t R_PW_CMD = 0x05C2;      // P5.097
@@ -45,6 +46,14 @@ void set_pair(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     m.set_reg(st, a, uint16_t(uint32_t(v) & 0xFFFF));
     m.set_reg(st, uint16_t(a + 1), uint16_t(uint32_t(v) >> 16));
 }
+// What a protected drive still takes: the command register and the password registers
+// P5.093..P5.097 (two registers each).
+bool open_while_protected(uint16_t addr)
+{
+    const uint16_t r = addr & kAxisFree;
+    return r == R_CMD || r == R_CMD + 1 || (r >= R_PW_LEVEL1 && r <= R_PW_CMD + 1);
+}
+
 bool covers(uint16_t start, uint16_t n, uint16_t low13)
 {
     for (uint16_t i = 0; i < n; ++i)
@@ -52,6 +61,14 @@ bool covers(uint16_t start, uint16_t n, uint16_t low13)
     return false;
 }
 } // namespace
+
+bool Sim_Commands::write_refused(uint16_t start, uint16_t n) const
+{
+    if (!pw_protected) return false;
+    for (uint16_t i = 0; i < n; ++i)
+        if (!open_while_protected(uint16_t(start + i))) return true;
+    return false;
+}
 
 bool Sim_Commands::refused(uint8_t st, uint16_t addr)
 {
@@ -252,6 +269,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
     case 0x06: {
         if (q.size() < 6) return false;
         const uint16_t reg = get16(q, 2);
+        if (write_refused(reg, 1)) return exc(kProtectedException);
         if (refused(me, reg)) return exc(2);
         m.set_reg(me, reg, get16(q, 4));
         after_write(m, me, reg, 1);
@@ -263,6 +281,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (q.size() < 7) return false;
         const uint16_t start = get16(q, 2), n = get16(q, 4);
         if (q[6] != 2 * n || q.size() < 7 + 2u * n) return false;
+        if (write_refused(start, n)) return exc(kProtectedException);
         for (uint16_t i = 0; i < n; ++i)
             if (refused(me, uint16_t(start + i))) return exc(2);
         for (uint16_t i = 0; i < n; ++i) m.set_reg(me, uint16_t(start + i), get16(q, 7 + 2 * i));

@@ -5,7 +5,9 @@
 // with each access, the password registers P5.093..P5.097, the PROFINET activation, the
 // parameter file handshake P2.001/P2.002, configuration records (0xF0 at
 // group * 256 + index), the control command 0x70 (reboot) and the serial settings
-// P3.001/P3.002. Everything else falls through to the plain register model.
+// P3.001/P3.002. While the password protection is on, every write but those of the
+// command register and of the password registers is refused. Everything else falls
+// through to the plain register model.
 //
 // The hook runs on the drive's thread under the drive's lock (Sim_Drive::lock()): tests
 // read and change its members under that lock while a drive serves.
@@ -39,7 +41,10 @@ public:
     bool lock_hidden = true;             // hidden groups refused (exception 2) until opened
     int32_t function_bits = 0x000C;      // query 1: bit 2 reboot, bit 3 DI hardware levels
     int32_t pw_version = 2;              // query 6 answers pw_version << 8
+    // While set, writes (0x06, 0x10) that touch any register but P2.008 and P5.093..P5.097
+    // are refused with kProtectedException and not applied.
     bool pw_protected = false;
+    static constexpr uint8_t kProtectedException = 4;
     int32_t password = 0;
     int32_t alias_length = 0;            // query 329
     int32_t alias_support = 1;           // query 333
@@ -81,6 +86,8 @@ public:
 
     // Whether a register of the station is refused at present.
     bool refused(uint8_t st, uint16_t addr);
+    // Whether the protection refuses a write of n registers from start.
+    bool write_refused(uint16_t start, uint16_t n) const;
 
 private:
     uint16_t read_word(Drive_Model& m, uint8_t st, uint16_t addr);

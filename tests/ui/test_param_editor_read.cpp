@@ -3,25 +3,13 @@
 // answered with "reload", the whole set is read on the editor's worker thread behind the
 // wait window, and the pages show one group each. Closing only minimises the editor, and
 // the node shows the same window again.
-#include "App_Fixture.h"
-#include "Ui_Sim_Vel.h"
-#include "Ui_Waits.h"
+#include "Editor_Drive_Fixture.h"
 
 #include "app/TMSG_F.h"
 #include "app/Vcl_String_Grid.h"
-#include "app/Vcl_Timer.h"
-#include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
 #include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"
-#include "param/TParaM_Editor_F.h"
-#include "param/TParaM_Editor_F_Registration.h"
 #include "param/TParaM_Grid_FrameF.h"
-#include "param/TParaM_Setting_F.h"
-#include "platform/SerialPort.h"
-#include "tests/sim/Sim_Commands.h"
-#include "tests/sim/Sim_Param_Table.h"
-#include "tests/support/Recording_Ui.h"
 
 #include <QCheckBox>
 #include <QMdiSubWindow>
@@ -31,73 +19,7 @@
 #include <algorithm>
 #include <future>
 
-namespace {
-
-constexpr int kPort = 1060;
-
-} // namespace
-
-class EditorRead : public App_Fixture {
-protected:
-    void SetUp() override
-    {
-        App_Fixture::SetUp();
-        Main_F->Timer_Status_Scan->Set_Enabled(false);
-        platform::set_ui(&rec);
-        Para_Editor_Registration::Install();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive.model(), cmds, sim::Profile::Vel, 3);
-            sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
-            drive.model().hook = &cmds;
-        }
-        ASSERT_TRUE(drive.start());
-        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kPort), drive.path());
-        dev = ui_test::New_Vel_Device(kPort);
-        currentProject->DevVector.push_back(dev);
-        ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
-    }
-    void TearDown() override
-    {
-        if (currentProject) currentProject->ClearDevices();
-        Para_Editor_Registration::Uninstall();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        App_Fixture::TearDown();
-    }
-    TParaM_Editor_F* Editor() const
-    {
-        return qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
-    }
-    // Page 50 answered: reload now, ask no more.
-    void Answer_Load_Question(testsupport::Scripted_Prompt& p)
-    {
-        p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
-            auto& w = static_cast<TParaM_Setting_F&>(d);
-            EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
-            w.ckbParaProp_AutoLoad->setChecked(true);
-            w.ckbParaProp_Ask->setChecked(false);
-            w.btnOk->click();
-        });
-    }
-    // The wait window stays until the editor has handled the action's result.
-    void Wait_For_Result(testsupport::Scripted_Prompt& p, bool* busy_seen)
-    {
-        p.expect_dialog("MSG_F", [this, busy_seen](QDialog& d) {
-            if (busy_seen) *busy_seen = Editor() && Editor()->bUI_Busy;
-            // Its close box and Esc do nothing while the action runs.
-            d.close();
-            d.reject();
-            EXPECT_TRUE(d.isVisible());
-            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
-        });
-    }
-
-    testsupport::Recording_Ui rec;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::RTU, 3};
-    Device* dev = nullptr;
-};
+class EditorRead : public editor_test::Editor_Drive_Fixture {};
 
 TEST_F(EditorRead, TheNodeOpensTheEditorWhichReadsTheWholeSetAndShowsAPagePerGroup)
 {

@@ -12,7 +12,11 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
 
 class EditorWindow : public editor_test::Editor_Fixture {};
 
@@ -79,12 +83,27 @@ TEST_F(EditorWindow, ClosingMinimisesTheWindowWhichStaysWithItsDevice)
 TEST_F(EditorWindow, DestructionEndsTheThreadFirstAndLetsGoOfTheDevice)
 {
     Open(7);
-    // The thread has run an action: it must be ended, not only left suspended.
-    bool ran = false;
-    editor->pParaThread->Action_Test_Hook = [&](int32_t) { ran = true; };
+    // The window goes while its thread is inside an action: the action runs to its end,
+    // then the thread ends.
+    std::promise<void> entered;
+    std::atomic<bool> destroying_seen{false}, finished{false};
+    editor->pParaThread->Action_Test_Hook = [&](int32_t) {
+        entered.set_value();
+        // Held until the destruction has begun (its first pane line); bounded.
+        auto destroying = [&] {
+            const auto lines = rec.pane_lines();
+            return std::any_of(lines.begin(), lines.end(),
+                               [](const std::string& l) { return l.find("MMETN EE 001") != std::string::npos; });
+        };
+        for (int i = 0; i < 3000 && !destroying(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        destroying_seen = destroying();
+        finished = true;
+    };
     ASSERT_TRUE(editor->Thrd_Resume(CParaM_Thread::ACT_COMPARE_SA));
+    ASSERT_EQ(entered.get_future().wait_for(std::chrono::seconds(60)), std::future_status::ready);
     editor.reset();
-    EXPECT_TRUE(ran);
+    EXPECT_TRUE(destroying_seen) << "the action was still running when the window went";
+    EXPECT_TRUE(finished) << "the destruction waited for the action";
     EXPECT_TRUE(Pane_Has("MMETN EE 001"));
     // The device no longer points into the freed window's data set.
     EXPECT_EQ(dev->Get_ParaM_Worker(), nullptr);
