@@ -4,6 +4,8 @@
 // colour by load source, the language update, the editor's page record (frame names, tab
 // visibility, release), and the colours and icons drawn over the grid's cells, plain while
 // the host is busy, while another thread holds the data set or once the unit is gone.
+#include "Own_Log_Folder.h"
+
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/Device.h"
@@ -101,7 +103,7 @@ public:
 
 const QColor Light_Yellow(255, 255, 217), Light_Grey(223, 223, 223), Mint(227, 249, 242), Blue(0, 0, 255);
 
-class GridFrame : public ::testing::Test {
+class GridFrame : public ::testing::Test, protected Own_Log_Folder {
 protected:
     void SetUp() override
     {

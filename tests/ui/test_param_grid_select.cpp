@@ -6,6 +6,8 @@
 // RTU: the Read cell (a read, a refused read, a hidden group, an off-line device and the
 // main window's other device), " R" of an all-axes page, and both parameter helpers with
 // the notices they send and the rows drawn again.
+#include "Own_Log_Folder.h"
+
 #include "Helper_Test_Fixture.h"
 #include "View_Test_Fixture.h"
 #include "Ui_Sim_Vel.h"
@@ -99,7 +101,7 @@ struct Detail_Debug {
 // Where the forms' arithmetic puts a child over the cell.
 QPoint Cell_Origin(const Vcl_String_Grid& g, int col, int row) { return g.CellRect(col, row).topLeft(); }
 
-class GridSelect : public ::testing::Test {
+class GridSelect : public ::testing::Test, protected Own_Log_Folder {
 protected:
     void SetUp() override
     {
