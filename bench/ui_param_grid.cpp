@@ -15,28 +15,22 @@
 // The program is started as for a window test (its language files, so the descriptions
 // and units are looked up as in the program); the data set is built in memory and no
 // drive is involved.
-#include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_ui_program.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/Device.h"
-#include "main/App_Start.h"
-#include "main/Project.h"
-#include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/CUDG_SETUP.h"
 #include "param/TParaM_Grid_FrameF.h"
-#include "tests/support/Recording_Ui.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
-#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -47,31 +41,6 @@ using Clock = std::chrono::steady_clock;
 constexpr int Rows = 200, Axes = 16;
 
 double seconds_since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
-
-// The program with its shipped runtime files in the benchmark's own folder.
-struct Program {
-    Program()
-    {
-        namespace fs = std::filesystem;
-        const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path();
-        const fs::path& prog = Bench_Folders("param_grid");
-        std::error_code ec;
-        fs::copy(shipped / "Language", prog / "Language", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-        fs::copy_file(shipped / "APP.ini", prog / "APP.ini", fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(shipped / "SupportDevices.ini", prog / "SupportDevices.ini", fs::copy_options::overwrite_existing, ec);
-        platform::set_ui(&ui);
-        App_Start::Set_App_Title();
-        App_Start::Create_Auto_Forms({});
-        if (Main_F) Main_F->Timer2->stop();
-    }
-    ~Program()
-    {
-        if (currentProject) currentProject->ClearDevices();
-        App_Start::Free_Auto_Forms();
-        platform::set_ui(nullptr);
-    }
-    testsupport::Recording_Ui ui;
-};
 
 // A Kip-like device whose data set holds `axes` drive-module units (stations 1 ..), group 0
 // of `Rows` parameters each (and the hidden groups), unsigned 16 bits 0 ~ 65535, every fifth one read-only and every
@@ -179,7 +148,7 @@ CUDG_GROUP Same_Rows()
 
 template <class Setup> void Fill_Against_Plain(benchmark::State& state, int axes, Setup&& setup)
 {
-    Program program;
+    Bench_Program program("param_grid");
     Stage s(axes);
     if (!setup(s)) {
         state.SkipWithError("the page was not set up");
@@ -210,7 +179,7 @@ template <class Setup> void Fill_Against_Plain(benchmark::State& state, int axes
 
 template <class Setup> void Repaint_Against_Plain(benchmark::State& state, int axes, Setup&& setup)
 {
-    Program program;
+    Bench_Program program("param_grid");
     Stage s(axes);
     if (!setup(s)) {
         state.SkipWithError("the page was not set up");
@@ -246,7 +215,7 @@ void BM_Repaint_All_Axes_16(benchmark::State& state) { Repaint_Against_Plain(sta
 
 void BM_Repaint_User_Group_vs_Group(benchmark::State& state)
 {
-    Program program;
+    Bench_Program program("param_grid");
     Stage user(1), group(1);
     const CUDG_GROUP rows = Same_Rows();
     if (!user.frame->Setup_Grid_UDG_1G1A(nullptr, &user.dev, &user.dev.ds, 0x300, rows) || !Group_Page(group) ||

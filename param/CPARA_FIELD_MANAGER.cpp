@@ -36,6 +36,11 @@ platform::IniFile* CPARA_FIELD_MANAGER::Get_Lang_File(const std::string& family,
         if (e.key == fallback_key) fallback = e.file.get();
     }
     if (hit) return hit;
+    // Neither file is there without the family's folder: one question to the file system
+    // instead of two. The descriptions are asked for row by row, and a family may ship
+    // without language files.
+    std::error_code ec;
+    if (!std::filesystem::is_directory(lang_path(family), ec)) return fallback;
 
     const auto own = lang_path(key);
     if (file_exists(own)) {

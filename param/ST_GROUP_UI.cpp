@@ -54,9 +54,13 @@ void ST_GROUP_UI::Dock_Frame()
         auto* layout = new QVBoxLayout(pTabSheet);
         layout->setContentsMargins(0, 0, 0, 0);
     }
-    pGridFrame->setParent(pTabSheet);
-    pTabSheet->layout()->addWidget(pGridFrame);
-    pGridFrame->show();
+    if (pGridFrame->parentWidget() != pTabSheet || pTabSheet->layout()->indexOf(pGridFrame) < 0) {
+        pGridFrame->setParent(pTabSheet);
+        pTabSheet->layout()->addWidget(pGridFrame);
+    }
+    // A frame moved onto a sheet out of view is not hidden: it shows with its sheet, and
+    // is laid out and styled only then. One the move hid (its sheet in view) shows now.
+    if (pGridFrame->isHidden()) pGridFrame->show();
 }
 
 bool ST_GROUP_UI::Setup_UI_Page(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_Worker* ds, int32_t mode,

@@ -498,6 +498,7 @@ void TParaM_Editor_F::InitialStep()
     bUI_Busy = false;
     nLangSW = IniCfg::Get_LangSW();
     for (int i = 0; i < Grid_Icon_Count; ++i) bmpGridIcon[size_t(i)] = Image(kGridIconImages[i]);
+    bmpWriteAll = Image(kWriteAllImage);
     UI_Show_Debug_View(false);
     ParaGroupUIList.clear();
     pActiveMUnit = nullptr;
@@ -640,7 +641,8 @@ QPixmap TParaM_Editor_F::Grid_Icon(int element) const
     return bmpGridIcon[size_t(element)];
 }
 
-QPixmap TParaM_Editor_F::Write_All_Icon() const { return Image(kWriteAllImage); }
+// Loaded once with the grid icons: every page's set-up asks for it.
+QPixmap TParaM_Editor_F::Write_All_Icon() const { return bmpWriteAll; }
 
 void TParaM_Editor_F::Report(const char* method, const std::string& text, int line)
 {

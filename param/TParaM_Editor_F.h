@@ -307,6 +307,7 @@ public:
 
     // ---- fields ----
     std::array<QPixmap, Grid_Icon_Count> bmpGridIcon{};
+    QPixmap bmpWriteAll;   // the write-all button's picture, loaded with the grid icons
     DEVICE_APP* pDev = nullptr;
     std::vector<ST_GROUP_UI*> ParaGroupUIList;
     CParaM_Function ParaFun;

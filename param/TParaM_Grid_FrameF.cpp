@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -30,6 +31,15 @@
 namespace {
 
 QColor Win_Color(uint32_t c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
+
+// A label's text colour by its palette: a style sheet per label would make every page's
+// frame build and restyle a style of its own.
+void Text_Color(QLabel* label, const QColor& c)
+{
+    QPalette pal = label->palette();
+    pal.setColor(QPalette::WindowText, c);
+    label->setPalette(pal);
+}
 
 std::string Trim(const std::string& s)
 {
@@ -88,15 +98,15 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     palTop->hide();
     Label1 = new QLabel(palTop);
     vcl::tag(Label1, "TLabel", "Label1");
-    Label1->setStyleSheet("color: #F0CAA6");   // sky blue
+    Text_Color(Label1, QColor("#F0CAA6"));   // sky blue
     Label1->move(200, 2);
     Label2 = new QLabel(palTop);
     vcl::tag(Label2, "TLabel", "Label2");
-    Label2->setStyleSheet("color: #A4A0A0");   // medium grey
+    Text_Color(Label2, QColor("#A4A0A0"));   // medium grey
     Label2->move(500, 2);
     Label3 = new QLabel("ParaU Info", palTop);
     vcl::tag(Label3, "TLabel", "Label3");
-    Label3->setStyleSheet("color: #808080");
+    Text_Color(Label3, QColor("#808080"));
     Label3->move(700, 2);
     btnReadGroup = new QPushButton("Read all parameters of this group", palTop);
     vcl::tag(btnReadGroup, "TButton", "btnReadGroup");

@@ -194,6 +194,26 @@ TEST_F(EditorDisplay, AUnitsPagesFollowItsGroupOrderAndTheHiddenGroupsAsAllowed)
     EXPECT_TRUE(editor->pgctlPara->isTabVisible(11));
 }
 
+TEST_F(EditorDisplay, EveryPagesGridShowsWhenItsTabIsChosen)
+{
+    // The pages out of view are docked without being shown: each must still show its grid
+    // when the user chooses its tab, in the normal and in the spread layout.
+    Open(18);
+    Kip_Set();
+    editor->show();
+    for (const bool spread : {false, true}) {
+        editor->cbxSpreadAllAx->setChecked(spread);
+        ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
+        ASSERT_EQ(editor->ParaGroupUIList.size(), 13u);
+        for (int i = 0; i < 10; ++i) {
+            editor->pgctlPara->setCurrentIndex(i);
+            const TParaM_Grid_FrameF* frame = editor->ParaGroupUIList[size_t(i)]->pGridFrame;
+            EXPECT_TRUE(frame->isVisible()) << "page " << i << (spread ? " spread" : "");
+            EXPECT_TRUE(frame->strgPara->isVisible()) << "page " << i << (spread ? " spread" : "");
+        }
+    }
+}
+
 TEST_F(EditorDisplay, ThePageIndexIsKeptWhenTheNewUnitHasIt)
 {
     Open(7);
