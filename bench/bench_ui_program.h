@@ -1,7 +1,8 @@
 // The program as a window benchmark starts it: the shipped runtime files (languages, the
 // settings and the supported-device list, and the pictures when asked) in the benchmark's
 // own folder, a recording UI service, the application title and the auto-created forms,
-// the start-up timer stopped. No drive is involved.
+// the start-up timer stopped. A benchmark lays files of its own into the folder before the
+// start (`prepare`). No drive is involved.
 #pragma once
 #include "bench/bench_folders.h"
 #include "main/App_Start.h"
@@ -12,9 +13,11 @@
 #include <QTimer>
 
 #include <filesystem>
+#include <functional>
 
 struct Bench_Program {
-    explicit Bench_Program(const char* name, bool pictures = false)
+    explicit Bench_Program(const char* name, bool pictures = false,
+                           const std::function<void(const std::filesystem::path&)>& prepare = {})
     {
         namespace fs = std::filesystem;
         const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path();
@@ -25,6 +28,7 @@ struct Bench_Program {
         if (pictures) fs::copy(shipped / "icons", prog / "icons", tree, ec);
         fs::copy_file(shipped / "APP.ini", prog / "APP.ini", fs::copy_options::overwrite_existing, ec);
         fs::copy_file(shipped / "SupportDevices.ini", prog / "SupportDevices.ini", fs::copy_options::overwrite_existing, ec);
+        if (prepare) prepare(prog);
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});

@@ -7,6 +7,7 @@
 // `ratio` is the showing's time over that.
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_ui_program.h"
 #include "tests/support/Recording_Ui.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
@@ -40,15 +41,8 @@ double seconds_since(Clock::time_point t0) { return std::chrono::duration<double
 
 // The program started as for a window test, with an alarm file of the Vel model's
 // sections "ALARM_GVel_<code>".
-struct Program {
-    Program()
-    {
-        const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path();
-        const fs::path& prog = Bench_Folders("helper_alarms");
-        std::error_code ec;
-        fs::copy(shipped / "Language", prog / "Language", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-        fs::copy_file(shipped / "APP.ini", prog / "APP.ini", fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(shipped / "SupportDevices.ini", prog / "SupportDevices.ini", fs::copy_options::overwrite_existing, ec);
+struct Program : Bench_Program {
+    Program() : Bench_Program("helper_alarms", false, [](const fs::path& prog) {
         {
             std::ofstream f(prog / "Language/AlarmInf.ini", std::ios::trunc);
             char buf[128];
@@ -60,18 +54,8 @@ struct Program {
         platform::IniFile ini(prog / "APP.ini");
         ini.WriteInteger("Global", "FirstOpen", 1);
         ini.UpdateFile();
-        platform::set_ui(&ui);
-        App_Start::Set_App_Title();
-        App_Start::Create_Auto_Forms({});
-        if (Main_F) Main_F->Timer2->stop();
-    }
-    ~Program()
-    {
-        if (currentProject) currentProject->ClearDevices();
-        App_Start::Free_Auto_Forms();
-        platform::set_ui(nullptr);
-    }
-    testsupport::Recording_Ui ui;
+    })
+    {}
 };
 
 // A Vel device with a data set holding P4.000.

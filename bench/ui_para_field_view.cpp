@@ -7,6 +7,7 @@
 // that (the aim is at most 2).
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_ui_program.h"
 #include "tests/support/Recording_Ui.h"
 #include "device/Device.h"
 #include "main/App_Start.h"
@@ -52,35 +53,22 @@ const char* const kDescription = R"(<?xml version="1.0" encoding="utf-8"?>
 )";
 
 // The program started as for a window test, with the description file of family "BNCH".
-struct Program {
-    Program()
-    {
-        const fs::path shipped = fs::read_symlink("/proc/self/exe").parent_path();
-        const fs::path& prog = Bench_Folders("para_field_view");
+// The descriptions the forms read go after the forms do.
+struct Field_Manager_Reset {
+    ~Field_Manager_Reset() { CPARA_FIELD_MANAGER::Free_All(); }
+};
+
+struct Program : Field_Manager_Reset, Bench_Program {
+    Program() : Bench_Program("para_field_view", false, [](const fs::path& prog) {
         std::error_code ec;
-        fs::copy(shipped / "Language", prog / "Language", fs::copy_options::recursive | fs::copy_options::skip_existing, ec);
-        fs::copy_file(shipped / "APP.ini", prog / "APP.ini", fs::copy_options::overwrite_existing, ec);
-        fs::copy_file(shipped / "SupportDevices.ini", prog / "SupportDevices.ini", fs::copy_options::overwrite_existing, ec);
         fs::create_directories(prog / "Data/PFDD", ec);
         std::ofstream(prog / "Data/PFDD/PFDD_BNCH.xml") << kDescription;
         platform::IniFile ini(prog / "APP.ini");
         ini.WriteInteger("Global", "FirstOpen", 1);
         ini.UpdateFile();
         CPARA_FIELD_MANAGER::Free_All();
-        platform::set_ui(&ui);
-        App_Start::Set_App_Title();
-        App_Start::Create_Auto_Forms({});
-        if (Main_F) Main_F->Timer2->stop();
-    }
-    ~Program()
-    {
-        if (currentProject) currentProject->ClearDevices();
-        App_Start::Free_Auto_Forms();
-        platform::set_ui(nullptr);
-        CPARA_FIELD_MANAGER::Free_All();
-    }
-    // Boxes and pane lines are kept, not shown: a box would wait for a user.
-    testsupport::Recording_Ui ui;
+    })
+    {}
 };
 
 // A project device with a data set holding P1.000.
