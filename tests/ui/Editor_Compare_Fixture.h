@@ -53,14 +53,7 @@ inline void Answer_Wait_Window(testsupport::Scripted_Prompt& script, bool* shown
     });
 }
 
-inline std::vector<std::string> Message_Window_Lines()
-{
-    std::vector<std::string> lines;
-    if (!Message_F) return lines;
-    for (const QString& l : Message_F->MemoMSG->toPlainText().split('\n', Qt::SkipEmptyParts))
-        lines.push_back(l.toStdString());
-    return lines;
-}
+inline std::vector<std::string> Message_Window_Lines() { return editor_test::Message_Window_Lines(false); }
 
 inline void Clear_Message_Window()
 {

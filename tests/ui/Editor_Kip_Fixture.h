@@ -6,6 +6,7 @@
 // whole read leaves it. Every parameter of groups 0 to 3 has a distinct value in the set
 // (Set_Value) and another in the drive (Drive_Value).
 #pragma once
+#include "Editor_Test_Fixture.h"
 #include "Grid_Kip_Fixture.h"
 #include "Ui_Waits.h"
 
@@ -105,16 +106,7 @@ protected:
         return editor->ParaMWorker.Get_MUnit_By_StationID(station)->Get_Para_By_GPID(group, index);
     }
     int32_t Editor_Value(int station, int group, int index) { return Editor_Item(station, group, index)->Get_Value(); }
-    std::vector<std::string> Axis_List() const
-    {
-        std::vector<std::string> out;
-        for (int c = 0; c < editor->catbnAxList->topLevelItemCount(); ++c) {
-            QTreeWidgetItem* cat = editor->catbnAxList->topLevelItem(c);
-            out.push_back(cat->text(0).toStdString());
-            for (int b = 0; b < cat->childCount(); ++b) out.push_back("  " + cat->child(b)->text(0).toStdString());
-        }
-        return out;
-    }
+    std::vector<std::string> Axis_List() const { return editor_test::Axis_List(*editor); }
     QTreeWidgetItem* Button_Of(const std::string& caption_start) const
     {
         for (int c = 0; c < editor->catbnAxList->topLevelItemCount(); ++c) {

@@ -5,18 +5,48 @@
 #include "App_Fixture.h"
 
 #include "device/Device.h"
+#include "app/TMessage_F.h"
 #include "main/Selected_Device.h"
 #include "param/TParaM_Setting_F.h"
 #include "param/TParaM_Setting_F_Registration.h"
 #include "param/TParaM_Editor_F.h"
 #include "tests/support/Recording_Ui.h"
 
+#include <QPlainTextEdit>
+#include <QTreeWidget>
+
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace editor_test {
+
+// The Message window's lines, in order (the empty ones too unless told not).
+inline std::vector<std::string> Message_Window_Lines(bool keep_empty = true)
+{
+    std::vector<std::string> out;
+    if (!Message_F) return out;
+    std::istringstream in(Message_F->MemoMSG->toPlainText().toStdString());
+    std::string line;
+    while (std::getline(in, line))
+        if (keep_empty || !line.empty()) out.push_back(line);
+    return out;
+}
+
+// The editor's axis list as the user sees it: each category, then its buttons indented.
+inline std::vector<std::string> Axis_List(const TParaM_Editor_F& editor)
+{
+    std::vector<std::string> out;
+    for (int c = 0; c < editor.catbnAxList->topLevelItemCount(); ++c) {
+        QTreeWidgetItem* cat = editor.catbnAxList->topLevelItem(c);
+        out.push_back(cat->text(0).toStdString());
+        for (int b = 0; b < cat->childCount(); ++b) out.push_back("  " + cat->child(b)->text(0).toStdString());
+    }
+    return out;
+}
 
 // The device's registration as far as a command without the editor's own registration asks
 // it: the device's option dialog; the editor's data set is the one a test names.

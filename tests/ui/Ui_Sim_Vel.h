@@ -5,7 +5,9 @@
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "platform/IniFile.h"
+#include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 
 #include <mutex>
@@ -24,6 +26,16 @@ inline bool Start_Vel_Drive(sim::Sim_Drive& drive, sim::Model_Hook* hook, int po
     }
     if (!drive.start()) return false;
     IniCfg::pAppIni->WriteString("PortMap", std::to_string(port), drive.path());
+    return true;
+}
+
+// The same drive with the Vel parameter table at its station: its configuration and its
+// values can be read and written.
+inline bool Start_Vel_Drive_With_Table(sim::Sim_Drive& drive, sim::Sim_Commands& cmds, int port)
+{
+    if (!Start_Vel_Drive(drive, &cmds, port)) return false;
+    std::lock_guard lk(drive.lock());
+    sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
     return true;
 }
 

@@ -50,11 +50,7 @@ protected:
         Editor_Fixture::SetUp();
         // Only the compare talks to the drive: its requests are counted.
         Main_F->Timer_Status_Scan->Set_Enabled(false);
-        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, kPort));
-        {
-            std::lock_guard lk(drive.lock());
-            sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
-        }
+        ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, kPort));
         dev.reset(ui_test::New_Vel_Device(kPort));
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
         editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());

@@ -458,12 +458,7 @@ protected:
     void SetUp() override
     {
         Editor_Fixture::SetUp();
-        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, kPort));
-        {
-            // The drive's parameter table at its station: its configuration can be read.
-            std::lock_guard lk(drive.lock());
-            sim::install_param_table(drive.model(), cmds, 3, sim::profile_param_table(sim::Profile::Vel));
-        }
+        ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, kPort));
         dev.reset(ui_test::New_Vel_Device(kPort));
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
         editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());

@@ -27,6 +27,8 @@
 
 namespace {
 
+using editor_test::Message_Window_Lines;
+
 // A format-3 record: maximum, minimum, default as 32-bit numbers, then AW1.
 CParaM_Item Make_Item(int32_t g, int32_t p, int64_t max, int64_t min, int64_t def)
 {
@@ -57,15 +59,6 @@ CParaM_MUnit* Add_Unit(CParaM_Worker& ds, int per_group, int32_t value)
     }
     ds.ModuleList.push_back(u);
     return u;
-}
-
-std::vector<std::string> Message_Window_Lines()
-{
-    std::vector<std::string> out;
-    std::istringstream in(Message_F->MemoMSG->toPlainText().toStdString());
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
-    return out;
 }
 
 } // namespace

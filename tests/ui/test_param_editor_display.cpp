@@ -89,16 +89,7 @@ protected:
         Add_Unit(ds, 100, 2, 0x201, 2);
         if (with_five) Add_Unit(ds, 5, 3, 0x401);
     }
-    std::vector<std::string> Tree() const
-    {
-        std::vector<std::string> out;
-        for (int c = 0; c < editor->catbnAxList->topLevelItemCount(); ++c) {
-            QTreeWidgetItem* cat = editor->catbnAxList->topLevelItem(c);
-            out.push_back(cat->text(0).toStdString());
-            for (int b = 0; b < cat->childCount(); ++b) out.push_back("  " + cat->child(b)->text(0).toStdString());
-        }
-        return out;
-    }
+    std::vector<std::string> Tree() const { return editor_test::Axis_List(*editor); }
     std::vector<std::string> Tabs() const
     {
         std::vector<std::string> out;

@@ -9,6 +9,7 @@
 // action's result ends the busy state. The boxes are scripted; the wait window is pumped
 // until the result handler closes it.
 #include "Editor_Drive_Fixture.h"
+#include "Editor_Test_Fixture.h"
 
 #include "app/TMessage_F.h"
 #include "app/Vcl_String_Grid.h"
@@ -39,6 +40,8 @@
 
 namespace {
 
+using editor_test::Message_Window_Lines;
+
 using Para = std::pair<int, int>;   // group, index
 
 // The parameters the drive was asked to write since its log was cleared, in order, each
@@ -55,15 +58,6 @@ std::vector<Para> Param_Writes(sim::Sim_Drive& drive)
         const Para p{g, int(a & 0xFF) / 2};
         if (out.empty() || out.back() != p) out.push_back(p);
     }
-    return out;
-}
-
-std::vector<std::string> Message_Window_Lines()
-{
-    std::vector<std::string> out;
-    std::istringstream in(Message_F->MemoMSG->toPlainText().toStdString());
-    std::string line;
-    while (std::getline(in, line)) out.push_back(line);
     return out;
 }
 
