@@ -116,9 +116,11 @@ TEST_F(GridRowsUnderGuard, ShowingsAreSkippedOrWholeWhileAReadAllRuns)
     int skipped = 0, whole = 0;
     std::set<std::string> values;
     bool ended = false;
-    // A safety net for a broken build only; nothing is measured.
+    // A safety net for a broken build only; nothing is measured. On a loaded machine the
+    // action may hold the set from the first showing to its end (its end is posted while it
+    // still holds the set): the showings go on until one was whole.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (!ended && std::chrono::steady_clock::now() < limit) {
+    while ((!ended || whole == 0) && std::chrono::steady_clock::now() < limit) {
         for (bool by_lid : {true, false}) {
             const Showing s = show_group_1(ds, lid, by_lid);
             EXPECT_FALSE(s.no_unit);
