@@ -160,6 +160,14 @@ TEST_F(EditorKipBackup, EachDownloadSendsItsCommandAndStoresItsFile)
     Click_Download(kDownloads[1], out.path() / "plain");
     EXPECT_EQ(testsupport::read_bytes(out.path() / "plain.par"), testsupport::read_bytes(Drive_File("kip_par_backup.par")));
     EXPECT_FALSE(fs::exists(out.path() / "plain"));
+    // The drive busy at first: the handshake sends the command again, then fetches.
+    Set_Variant(Variant::Busy_Then_Ready);
+    Clear_Drive_Log();
+    rec.messages.clear();
+    Click_Download(kDownloads[1], out.path() / "busy.par");
+    EXPECT_EQ(rec.messages, std::vector<std::string>{kDownloads[1].done});
+    EXPECT_EQ(File_Commands(), (std::vector<int32_t>{0x0803, 0x0803}));
+    EXPECT_EQ(testsupport::read_bytes(out.path() / "busy.par"), testsupport::read_bytes(Drive_File("kip_par_backup.par")));
 }
 
 TEST_F(EditorKipBackup, ARefusedHandshakeFetchesNothingAndShowsTheDrivesReason)
@@ -208,7 +216,7 @@ TEST_F(EditorKipBackup, AFailedTransferLeavesTheChosenFileAsItWas)
     EXPECT_TRUE(rec.messages.empty());
 }
 
-TEST_F(EditorKipBackup, ACancelledSaveDialogSendsNothing)
+TEST_F(EditorKipBackup, ACancelledSaveDialogOrAKeptFileSendsNothing)
 {
     for (const Download& d : kDownloads) {
         testsupport::Scripted_Prompt p;
@@ -218,6 +226,22 @@ TEST_F(EditorKipBackup, ACancelledSaveDialogSendsNothing)
         EXPECT_EQ(p.seen.size(), 1u) << d.name;   // no box after it
     }
     EXPECT_TRUE(Para_Requests().empty());
+    EXPECT_TRUE(rec.messages.empty());
+    // A name typed without extension: the dialog confirmed only that name, so the command
+    // asks for the ".par" file that exists; No keeps it and sends nothing.
+    testsupport::write_bytes(out.path() / "kept.par", "the user's own file");
+    for (const Download& d : kDownloads) {
+        testsupport::Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString((out.path() / "kept").string()));
+        p.expect_message(QMessageBox::No);
+        testsupport::click(editor->*d.button);
+        EXPECT_TRUE(p.all_answered()) << d.name;
+        ASSERT_EQ(p.seen.size(), 2u) << d.name;
+        EXPECT_EQ(p.seen[1].text.toStdString(), "File Existed, Overwrite it ?");
+        EXPECT_EQ(p.seen[1].title.toStdString(), "Write Parameter file");
+    }
+    EXPECT_TRUE(Para_Requests().empty());
+    EXPECT_EQ(testsupport::read_bytes(out.path() / "kept.par"), "the user's own file");
     EXPECT_TRUE(rec.messages.empty());
 }
 
