@@ -6,6 +6,7 @@
 #include "Editor_Kip_Fixture.h"
 
 #include "app/IniCfg.h"
+#include "app/TMSG_F.h"
 #include "platform/IniFile.h"
 #include "tests/sim/Sim_Kip_File.h"
 #include "tests/support/Py_Server.h"
@@ -118,12 +119,17 @@ protected:
 TEST_F(EditorKipBackup, GeneratingTheManualFileThenDownloadingItStoresWhatTheDriveWrote)
 {
     ASSERT_FALSE(fs::exists(Drive_File("kip_par_manual.par")));
+    std::string caption;
     {
         testsupport::Scripted_Prompt p;
-        p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
+        p.expect_dialog("MSG_F", [&](QDialog& d) {
+            caption = static_cast<TMSG_F&>(d).stFunctionCap->text().toStdString();
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
         testsupport::click(editor->tbGenManualBkF);
         EXPECT_TRUE(p.all_answered());
     }
+    EXPECT_EQ(caption, "Generate the manual backup para file.");   // the button's hint
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Generate the manual backup para file successfully!"});
     EXPECT_FALSE(editor->bUI_Busy);
     EXPECT_EQ(File_Commands(), std::vector<int32_t>{0x0904});
