@@ -676,6 +676,9 @@ void TParaM_Editor_F::Bind_Events()
     click(tbUDG, &TParaM_Editor_F::tbUDGClick);
     click(tblIncreFontSize, &TParaM_Editor_F::tblIncreFontSizeClick);
     click(tblDecreFontSize, &TParaM_Editor_F::tblDecreFontSizeClick);
+    click(tbGenManualBkF, &TParaM_Editor_F::tbGenManualBkFClick);
+    click(tbDownBkF, &TParaM_Editor_F::tbDownBkFClick);
+    click(tbDownCrisisBkF, &TParaM_Editor_F::tbDownCrisisBkFClick);
     trigger(muOpenParaFile, &TParaM_Editor_F::tbOpenClick);
     trigger(muSaveParaFile, &TParaM_Editor_F::tbSaveClick);
     trigger(muCompare, &TParaM_Editor_F::tbCmpaParaClick);

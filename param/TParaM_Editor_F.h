@@ -201,6 +201,16 @@ public:
     // source 5.
     void Notify_OnOff_Line(bool on_line);
 
+    // ---- backup parameter files of Kip-family drives ----
+    // The drive writes its manual backup file (action 210 behind the wait window).
+    void tbGenManualBkFClick();
+    // The manual or the crisis backup file from the drive's FTP area to a file the user
+    // chooses: the file handshake, then the download, both on this thread (bounded by the
+    // handshake's wait and the FTP client's time-outs). A failed download leaves the chosen
+    // file as it was.
+    void tbDownBkFClick();
+    void tbDownCrisisBkFClick();
+
     // ---- Para_Grid_Host ----
     bool Is_UI_Busy() const override { return bUI_Busy; }
     QPixmap Grid_Icon(int element) const override;
@@ -359,6 +369,12 @@ private:
     std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     bool bBuilt = false;       // construction ran to its end
     bool bDestroyed = false;   // FormDestroy has run
+
+    // ---- backup parameter files of Kip-family drives ----
+    // One download: the save dialog (cancelled: nothing), the file command (only "ready"
+    // goes on), the drive file fetched to the chosen path; failures in the detail dialog.
+    void Download_Backup_File(const char* method, int32_t command, const char* drive_file, const char* done_text,
+                              const char* failed_text);
 
     // ---- user-defined group pages, group tree and configuration ----
     // Takes the page out of the page list and frees it (a failed free is noted in the pane).

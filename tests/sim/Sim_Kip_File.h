@@ -1,8 +1,15 @@
-// The Kip family's control module preparing its parameter file for the FTP download:
-// when the file handshake at station 200 (command 0x0104 into P2.001) answers "ready" in
-// P2.002, the drive has written its prepared file as "kip_test.par" into the "lua" folder
-// of its FTP root (the FTP test server's folder). Installed as the model's hook in front
-// of the command hook, which answers the handshake itself.
+// The Kip family's control module and its parameter files in the FTP area: the drive's
+// file handshake at station 200 (a command into P2.001, the answer in P2.002) stands in
+// front of a file in the "lua" folder of its FTP root (the FTP test server's folder).
+// Which file a command concerns, and what a "ready" answer means for it, is one row of
+// the command table:
+//   0x0104 prepare the parameter file:       "kip_test.par" written (`prepared`)
+//   0x0904 generate the manual backup file:  "kip_par_manual.par" written (`manual`)
+//   0x0903 fetch the manual backup file:     "kip_par_manual.par" found where it lies
+//   0x0803 fetch the crisis backup file:     "kip_par_backup.par" (`backup`), there from
+//                                             the drive's first request on
+// Installed as the model's hook in front of the command hook, which answers the handshake
+// itself; the handshake's statuses (the variant) apply to every command.
 //
 // Runs on the drive's thread under the drive's lock: tests set its members under that lock
 // while the drive serves.
@@ -10,6 +17,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -19,12 +27,26 @@ namespace sim {
 class Sim_Kip_File : public Model_Hook {
 public:
     enum class Variant {
-        Ready,              // ready at once, the prepared file written
+        Ready,              // ready at once, a written file written
         Failed,             // 0x070000: the file cannot be made
         Busy_Then_Ready,    // 0x090000 first (the command is sent again), then ready
         Ready_Without_File, // ready, but no file in the folder
-        Not_A_Par_File,     // ready, with a file that is no parameter file
+        Not_A_Par_File,     // ready, with a written file that is no parameter file
     };
+
+    // What a ready answer to a command means for its file.
+    enum class On_Ready {
+        Write,   // the drive writes the file then
+        Find,    // the file is used where it lies
+    };
+    struct File_Command {
+        int32_t command;
+        const char* file;                     // in ftp_root / "lua"
+        On_Ready on_ready;
+        std::string Sim_Kip_File::*content;   // what the drive writes (null for Find)
+        bool standing;                        // lies in the folder from the start
+    };
+    static const std::array<File_Command, 4> Commands;
 
     explicit Sim_Kip_File(Sim_Commands& commands) : cmds(commands) {}
 
@@ -32,10 +54,12 @@ public:
     void set_variant(Variant v);
 
     Sim_Commands& cmds;                    // answers everything; not owned
-    std::filesystem::path ftp_root;        // the file goes to ftp_root / "lua"
-    std::string prepared;                  // the parameter file the drive writes
+    std::filesystem::path ftp_root;        // the files are in ftp_root / "lua"
+    std::string prepared;                  // the parameter file of 0x0104
+    std::string manual = "-- the manual backup of the drive's parameters\n";   // of 0x0904
+    std::string backup = "-- the crisis backup of the drive's parameters\n";   // of 0x0803
     Variant variant = Variant::Ready;
-    int files_written = 0;                 // files written so far
+    int files_written = 0;                 // files written so far (every command)
 
     bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override;
 
@@ -44,7 +68,9 @@ public:
     static constexpr uint16_t kStatusReg = 0x0204;   // P2.002
 
 private:
-    void write_file();
+    void ready(const File_Command& c);
+    void lay_standing_files();
+    bool standing_laid = false;
 };
 
 } // namespace sim
