@@ -2,12 +2,15 @@
 // descriptions of the device's field-language file into the "Search" page (replaced or
 // appended, Enter in the box), going to a parameter by its number, copying the selected
 // cell or row, the page listing, "save as V6 format" read back by an independent reader,
-// and the engineering parameter tool's button while no such window is registered.
+// the engineering parameter tool's button while no such window is registered, and a match
+// edited and written on the "Search" page against the simulated Vel drive over RTU.
+#include "Editor_Drive_Fixture.h"
 #include "Editor_Test_Fixture.h"
 
 #include "app/Vcl_String_Grid.h"
 #include "device/App_Form_Registry.h"
 #include "param/CPARA_FIELD_MANAGER.h"
+#include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
@@ -17,7 +20,9 @@
 #include "tests/support/Temp_Dir.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QClipboard>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -350,4 +355,64 @@ TEST_F(EditorSearch, DeveloperButtonsStayHiddenAndTheToolButtonWaitsForItsRegist
     ASSERT_FALSE(App_Forms() && App_Forms()->Is_Registered(App_Form_Kind::Para_Tool));
     EXPECT_FALSE(editor->Button29->isEnabled());
     EXPECT_STREQ(App_Kind_Name(App_Form_Kind::Para_Tool), "Para_Tool_F");
+}
+
+class EditorSearchDrive : public editor_test::Editor_Drive_Fixture {
+protected:
+    int Port() const override { return 1071; }
+    // The shipped parameter descriptions of the Vel drive beside the program.
+    void Prepare_Files() override
+    {
+        fs::create_directories(prog / "Data" / "PFDD");
+        fs::copy_file(fs::path(VADOZ_BIN_DIR) / "Data" / "PFDD" / "PFDD_R12KP.xml", prog / "Data" / "PFDD" / "PFDD_R12KP.xml");
+    }
+    void TearDown() override
+    {
+        CPARA_FIELD_MANAGER::Free_All();
+        Editor_Drive_Fixture::TearDown();
+    }
+};
+
+TEST_F(EditorSearchDrive, AMatchOnTheSearchPageIsEditedAndWrittenToTheDrive)
+{
+    Main_F->show();   // the grids' edit boxes show on a shown window only
+    TParaM_Editor_F* e = Open_And_Read();
+    ASSERT_NE(e, nullptr);
+    ASSERT_NE(e->pActiveMUnit, nullptr);
+    // The shipped descriptions of the Vel drive: two parameters describe homing speeds or modes.
+    e->edSearch->setText("homing ");
+    e->tbnSearch->click();
+    const int32_t ui_index = e->UDG_Find_Page_Index();
+    ASSERT_GE(ui_index, 0) << (rec.pane.empty() ? "" : rec.pane.back());
+    ST_GROUP_UI* page = e->ParaGroupUIList[size_t(ui_index)];
+    ASSERT_EQ(e->pgctlPara->currentWidget(), page->pTabSheet);
+    TParaM_Grid_FrameF* f = page->pGridFrame;
+    Vcl_String_Grid* g = f->strgPara;
+    ASSERT_GE(g->RowCount(), 3);
+    EXPECT_EQ(g->Cells(0, 1).toStdString(), "P5.004");
+    ASSERT_EQ(g->Cells(0, 2).toStdString(), "P5.005");
+    // The value as read from the drive, then a new one typed and written with Enter.
+    int32_t before = 0;
+    {
+        std::lock_guard lk(drive.lock());
+        before = drive.model().param(3, 5, 5);
+    }
+    EXPECT_EQ(g->Cells(f->nColValue, 2).toStdString(), std::to_string(before));
+    const int32_t typed = before == 200 ? 201 : 200;
+    drive.clear_log();
+    f->strgParaSelectCell(f->nColValue, 2);
+    ASSERT_TRUE(f->InputEd->isVisible());
+    f->InputEd->selectAll();
+    QTest::keyClicks(f->InputEd, QString::number(typed));
+    QTest::keyClick(f->InputEd, Qt::Key_Return);
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(drive.model().param(3, 5, 5), typed);
+    }
+    CParaM_Item* item = e->pActiveMUnit->Get_Para_By_GPID(5, 5);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->Get_Value_Int(), typed);
+    EXPECT_FALSE(item->Is_Modified());
+    EXPECT_EQ(g->Cells(f->nColValue, 2).toStdString(), std::to_string(typed));
+    EXPECT_TRUE(rec.error_boxes.empty()) << rec.error_boxes.front();
 }
