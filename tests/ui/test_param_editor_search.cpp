@@ -9,6 +9,7 @@
 
 #include "app/Vcl_String_Grid.h"
 #include "device/App_Form_Registry.h"
+#include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -415,4 +416,50 @@ TEST_F(EditorSearchDrive, AMatchOnTheSearchPageIsEditedAndWrittenToTheDrive)
     EXPECT_FALSE(item->Is_Modified());
     EXPECT_EQ(g->Cells(f->nColValue, 2).toStdString(), std::to_string(typed));
     EXPECT_TRUE(rec.error_boxes.empty()) << rec.error_boxes.front();
+}
+
+TEST_F(EditorSearch, SaveConfigStoresTheSetsConfigurationOrSaysItFailed)
+{
+    const size_t before = rec.pane.size();
+    editor->Button4->click();
+    ASSERT_FALSE(Pane_Since(before).empty());
+    EXPECT_NE(rec.pane.back().find("Conifg import OK"), std::string::npos) << rec.pane.back();
+    CPARAM_CONFIG_FILE_CFI db;
+    bool exists = false;
+    ASSERT_TRUE(db.Check_Config_Exist(editor->ParaMWorker.DevInf, exists)) << db.Get_Last_Error();
+    EXPECT_TRUE(exists);
+
+    // A set without units has no configuration to store: the failure's own text comes first.
+    editor->UI_Free_All_ParaGrid();
+    editor->ParaMWorker.Free_MUnit_List();
+    const size_t later = rec.pane.size();
+    editor->Button4Click();
+    const std::vector<std::string> pane = Pane_Since(later);
+    ASSERT_GE(pane.size(), 2u);
+    EXPECT_NE(pane.back().find("Conifg import failed!"), std::string::npos) << pane.back();
+}
+
+TEST_F(EditorSearch, OpenParaToolShowsTheProgramsOneToolWindowOnceRegistered)
+{
+    auto* reg = dynamic_cast<Qt_App_Form_Registry*>(App_Forms());
+    ASSERT_NE(reg, nullptr);
+    int made = 0;
+    reg->Register(App_Form_Kind::Para_Tool, [&made](QWidget* owner) -> QWidget* {
+        ++made;
+        auto* w = new QWidget(owner, Qt::Window);
+        w->setObjectName("Para_Tool_F");
+        return w;
+    });
+    Open(7);   // an editor made while the kind is registered
+    ASSERT_TRUE(editor->Button29->isEnabled());
+    editor->Button29->click();
+    editor->Button29->click();
+    EXPECT_EQ(made, 1);
+    QWidget* tool = reg->Window(App_Form_Kind::Para_Tool);
+    ASSERT_NE(tool, nullptr);
+    EXPECT_TRUE(tool->isVisible());
+    EXPECT_FALSE(tool->isModal());
+    EXPECT_EQ(tool->parentWidget(), static_cast<QWidget*>(Main_F));
+    tool->close();
+    reg->Register(App_Form_Kind::Para_Tool, {});
 }
