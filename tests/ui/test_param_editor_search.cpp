@@ -181,6 +181,8 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
         {"H1.005", -1, 6, nullptr},
         {" 1 . 39 ", 1, 40, nullptr},
         {"1.40", 1, 2, nullptr},     // one past the last row: not scrolled
+        {"1.-1", 1, 2, nullptr},     // no row above the first parameter's
+        {"1.2147483647", 1, 2, nullptr},   // index + 1 beyond 32 bits is no row either
         {"Search", 0, 2, "Input error!: 'SEARCH' is not a valid integer value"},
         {"15", 0, 2, "Input error!: not correct name!"},
         {"1.4294967301", 0, 2, "Input error!: '4294967301' is not a valid integer value"},
