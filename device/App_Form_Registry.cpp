@@ -18,6 +18,7 @@ const char* App_Kind_Name(App_Form_Kind kind)
     case App_Form_Kind::COM_Tool: return "COM_Tool_F";
     case App_Form_Kind::Log_Tool: return "Log_Tool_F";
     case App_Form_Kind::Para_RD_Tool: return "ParaM_RD_Tool_F";
+    case App_Form_Kind::Para_Tool: return "Para_Tool_F";
     }
     return "?";
 }

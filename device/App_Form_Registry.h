@@ -5,8 +5,9 @@
 // the window closes, so the next request makes a new one.
 #pragma once
 
-enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool, Para_RD_Tool };
-constexpr int App_Form_Kind_Count = int(App_Form_Kind::Para_RD_Tool) + 1;
+// Para_Tool: the engineering parameter tool, opened from the parameter editor's debug tab.
+enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool, Para_RD_Tool, Para_Tool };
+constexpr int App_Form_Kind_Count = int(App_Form_Kind::Para_Tool) + 1;
 
 // The window class, for trace lines.
 const char* App_Kind_Name(App_Form_Kind kind);

@@ -1,6 +1,7 @@
 // The parameter grid's text readers with any bytes: a row's name read back into group and
 // index, an axis column's header into its station, an all-axes cell into its value, and the
-// editor's axis-list and group captions into a station and a page.
+// editor's axis-list and group captions into a station and a page, and the search box's
+// go-to texts into a group and an index.
 // Besides not crashing and letting no exception out: a refused text leaves the outputs as
 // they were and gives a reason; an accepted name's numbers are the 32-bit numbers written
 // in it (a text holding more digits than a 32-bit number has is never accepted with a
@@ -107,6 +108,24 @@ void Editor_Captions(const std::string& t)
     }
 }
 
+// The search box's go-to texts: a refused text leaves group and index as they were and
+// gives a reason; an accepted index is the 32-bit number written after the first ".".
+void Goto_Texts(const std::string& t)
+{
+    int32_t g = 11, i = 22;
+    std::string reason;
+    const bool ok = para_editor::Parse_Goto_Text(t, g, i, &reason);
+    if (!ok && (g != 11 || i != 22 || reason.empty())) std::abort();
+    if (!ok) return;
+    const size_t dot = t.find('.');
+    const std::string index_text = dot == std::string::npos ? t : t.substr(dot + 1);
+    if (Has_Too_Long_Number(index_text)) std::abort();
+    if (index_text.find_first_of("0123456789") == std::string::npos) std::abort();
+    const bool motor = t.find_first_of("Mm") != std::string::npos;
+    if (motor && g != -3) std::abort();
+    if (!motor && dot != std::string::npos && Has_Too_Long_Number(t.substr(0, dot))) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -116,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Names(t);
         Headers(t);
         Editor_Captions(t);
+        Goto_Texts(t);
     } catch (...) {
         std::abort();   // no exception may leave the readers
     }

@@ -71,4 +71,28 @@ bool Group_Caption_Page(const std::string& caption, std::optional<int32_t> norma
     return true;
 }
 
+bool Parse_Goto_Text(const std::string& text, int32_t& group, int32_t& index, std::string* reason)
+{
+    std::string t = text;
+    for (char& c : t)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    const size_t dot = t.find('.');
+    int32_t i = 0;
+    if (!para_grid::To_Int32(dot == std::string::npos ? t : t.substr(dot + 1), i, reason)) return false;
+    int32_t g = 0;
+    if (t.find('M') != std::string::npos) {
+        g = -3;
+    } else if (t.find('P') != std::string::npos || t.find('H') != std::string::npos) {
+        int32_t i2 = 0;
+        if (!para_grid::Parse_Para_Name_To_GPID(t, g, i2)) return Refuse(reason, "not correct name!");
+    } else if (dot != std::string::npos) {
+        if (!para_grid::To_Int32(t.substr(0, dot), g, reason)) return false;
+    } else {
+        return Refuse(reason, "not correct name!");
+    }
+    group = g;
+    index = i;
+    return true;
+}
+
 } // namespace para_editor

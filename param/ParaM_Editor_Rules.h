@@ -25,4 +25,14 @@ bool Parse_MUnit_Station(const std::string& caption, int32_t& station, std::stri
 bool Group_Caption_Page(const std::string& caption, std::optional<int32_t> normal, int32_t& page,
                         std::string* reason = nullptr);
 
+// The parameter a go-to text of the search box names ("1.5", "M.3", "P1.005"), read in
+// upper case. The index is the number after the first "." (the whole text without one);
+// the group is the motor group -3 when the text holds "M", else what the grid's name
+// parser reads from a text holding "P" or "H" ("P1.005" group 1, "H1.005" group -1),
+// else the number before the first ".". Numbers are decimal 32-bit integers, blanks
+// around them ignored. False, outputs unchanged, with the reason: the number's conversion
+// error ("'SEARCH' is not a valid integer value", the index is read first) or "not
+// correct name!" for a text naming no group.
+bool Parse_Goto_Text(const std::string& text, int32_t& group, int32_t& index, std::string* reason = nullptr);
+
 } // namespace para_editor

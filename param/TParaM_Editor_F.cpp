@@ -6,6 +6,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
 #include "main/Image_Lists.h"
@@ -216,8 +217,6 @@ void TParaM_Editor_F::Build_Layout()
                            tbParaSearch, tbnSearchAdd, tbnGoPara})
         b->setVisible(false);
     for (QToolButton* b : {tbParaPrint, tbParaDif, tbPW, tbHelp}) b->setEnabled(false);
-    // Searching is connected by the search commands; until then the bar's controls are off.
-    for (QWidget* w : std::initializer_list<QWidget*>{tbnSearch, edSearch, tbModelInf}) w->setEnabled(false);
     root->addWidget(ToolBarPara);
 
     // The left column and the main area.
@@ -430,9 +429,6 @@ void TParaM_Editor_F::Build_Layout()
     N8->setShortcut(QKeySequence("Ctrl+C"));
     Copyall1 = item("Copyall1", "Copy this row", true);
     Copyall1->setShortcut(QKeySequence("Ctrl+Shift+C"));
-    // Cell copy is connected by the copy commands; until then the two items are off.
-    N8->setEnabled(false);
-    Copyall1->setEnabled(false);
 
     // The bottom: the picture strip and the status bar.
     Panel1 = new QWidget(this);
@@ -706,6 +702,24 @@ void TParaM_Editor_F::Bind_Events()
         popmuPara->popup(pgctlPara->mapToGlobal(p));
     });
     connect(tvGroupList, &QTreeWidget::itemDoubleClicked, this, [this] { tvGroupListDblClick(); });
+    // Search, go-to and developer commands. The engineering parameter tool's button stays
+    // off while no window of that kind is registered, as the main window's items do.
+    click(tbnSearch, &TParaM_Editor_F::tbnSearchClick);
+    click(tbnSearchAdd, &TParaM_Editor_F::tbnSearchAddClick);
+    click(tbnGoPara, &TParaM_Editor_F::tbnGoParaClick);
+    click(tbModelInf, &TParaM_Editor_F::tbModelInfClick);
+    connect(edSearch, &QLineEdit::returnPressed, this, [this] { edSearchKeyUp(13); });
+    trigger(N8, &TParaM_Editor_F::N8Click);
+    trigger(Copyall1, &TParaM_Editor_F::Copyall1Click);
+    connect(Button29, &QPushButton::clicked, this, [this] { Button29Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Button3Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    // The copy short cuts work wherever the pages have the focus, not only in the menu.
+    for (QAction* a : {N8, Copyall1}) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        pgctlPara->addAction(a);
+    }
+    Button29->setEnabled(App_Forms() && App_Forms()->Is_Registered(App_Form_Kind::Para_Tool));
     // A button of the axis list is a child item; a category is a top-level item.
     connect(catbnAxList, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         if (!item) return;

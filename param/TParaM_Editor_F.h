@@ -211,6 +211,30 @@ public:
     void tbDownBkFClick();
     void tbDownCrisisBkFClick();
 
+    // ---- search, go-to and developer commands ----
+    // The search box: the matches of its text (names and descriptions of the device's
+    // field-language file) into UDG_Search, shown on the user-defined-group page as
+    // "Search"; appended to the last result by tbnSearchAdd.
+    void tbnSearchClick();
+    void tbnSearchAddClick();
+    // Enter (13) searches as tbnSearch does, then selects the box's whole text.
+    void edSearchKeyUp(int key);
+    void palSearchClick();
+    // The page of the parameter the box names ("1.5", "M.3", "P1.005"), scrolled to it;
+    // a refused text is noted in the message pane behind "Input error!: ".
+    void tbnGoParaClick();
+    // The active page's selected cell or row onto the clipboard and into the message pane.
+    void N8Click();
+    void Copyall1Click();
+    // One message-pane line per page: its index, layout and frame name.
+    void tbModelInfClick();
+    // The engineering parameter tool (one window for the program, through the registry).
+    void Button29Click();
+    // The data set saved as a version-1 file ("save as V6 format").
+    void Button3Click();
+    // The data set's parameter configuration into the configuration database.
+    void Button4Click();
+
     // ---- Para_Grid_Host ----
     bool Is_UI_Busy() const override { return bUI_Busy; }
     QPixmap Grid_Icon(int element) const override;

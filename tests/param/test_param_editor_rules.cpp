@@ -74,3 +74,50 @@ TEST(ParaEditorRules, GroupCaptionsSelectThePageOfTheUnitsGroupOrder)
         else EXPECT_NE(reason.find(c.reason), std::string::npos) << c.caption << ": " << reason;
     }
 }
+
+TEST(ParaEditorRules, GotoTextsNameGroupAndIndex)
+{
+    struct Case {
+        const char* text;
+        const char* reason;   // null: accepted
+        int32_t group, index;
+    };
+    const Case cases[] = {
+        {"1.5", nullptr, 1, 5},
+        {" 3 . 9999 ", nullptr, 3, 9999},
+        {"M.3", nullptr, -3, 3},
+        {"PM.3", nullptr, -3, 3},
+        {"pm.3", nullptr, -3, 3},   // read in upper case
+        {"XM7.3", nullptr, -3, 3},  // "M" anywhere: the motor group
+        {"P1.005", nullptr, 1, 5},  // as the grid's name parser reads it
+        {"H1.005", nullptr, -1, 5},
+        {"p2.010", nullptr, 2, 10},
+        {"CP1.002", nullptr, 1, 2},
+        {"-2.4", nullptr, -2, 4},
+        {"15", "not correct name!", 0, 0},   // an index alone names no group
+        {"Search", "'SEARCH' is not a valid integer value", 0, 0},
+        {"", "is not a valid integer value", 0, 0},
+        {"1.", "is not a valid integer value", 0, 0},
+        {".5", "is not a valid integer value", 0, 0},
+        {"1.5.6", "'5.6' is not a valid integer value", 0, 0},
+        {"XH1.5", "not correct name!", 0, 0},   // a name the grid parser refuses
+        {"X1.5", "'X1' is not a valid integer value", 0, 0},
+        {"1.99999999999", "is not a valid integer value", 0, 0},
+        {"99999999999.1", "is not a valid integer value", 0, 0},
+        {"4294967297.1", "is not a valid integer value", 0, 0},   // no 32-bit wrap to 1
+        {"1.2147483647", nullptr, 1, 2147483647},
+    };
+    for (const Case& c : cases) {
+        int32_t g = -99, i = -98;
+        std::string reason;
+        const bool ok = para_editor::Parse_Goto_Text(c.text, g, i, &reason);
+        EXPECT_EQ(ok, c.reason == nullptr) << c.text << ": " << reason;
+        if (ok) {
+            EXPECT_EQ(g, c.group) << c.text;
+            EXPECT_EQ(i, c.index) << c.text;
+        } else {
+            EXPECT_NE(reason.find(c.reason), std::string::npos) << c.text << ": " << reason;
+            EXPECT_TRUE(g == -99 && i == -98) << c.text;
+        }
+    }
+}
