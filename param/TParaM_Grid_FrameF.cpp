@@ -366,8 +366,10 @@ void TParaM_Grid_FrameF::Apply_Header(const para_grid::Header_Layout& h)
     strgPara->Set_ColCount(h.col_count);
     if (h.fixed_cols >= 0) strgPara->Set_FixedCols(std::min(h.fixed_cols, std::max(0, h.col_count - 1)));
     if (h.default_width >= 0) strgPara->Set_DefaultColWidth(h.default_width);
+    std::vector<std::pair<int, int>> widths;
     for (const auto& w : h.widths)
-        if (w.col >= 0 && w.col < h.col_count) strgPara->Set_ColWidths(w.col, w.width);
+        if (w.col >= 0 && w.col < h.col_count) widths.emplace_back(w.col, w.width);
+    strgPara->Set_ColWidths(widths);
     if (strgPara->RowCount() > 0) Write_Row(0, h.header);
 }
 
