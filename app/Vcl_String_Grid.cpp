@@ -149,6 +149,17 @@ void Vcl_String_Grid::Set_ColWidths(int col, int width)
     Apply_Scroll();
 }
 
+void Vcl_String_Grid::Set_ColWidths(const std::vector<std::pair<int, int>>& widths)
+{
+    bool any = false;
+    for (const auto& [col, width] : widths) {
+        if (col < 0 || col >= static_cast<int>(vColWidths.size())) continue;
+        vColWidths[static_cast<size_t>(col)] = std::max(0, width);
+        any = true;
+    }
+    if (any) Apply_Scroll();
+}
+
 int Vcl_String_Grid::RowHeights(int row) const
 {
     return row >= 0 && row < rowCount() ? nDefaultRowHeight : 0;

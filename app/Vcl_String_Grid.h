@@ -24,6 +24,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -48,6 +49,9 @@ public:
     void Set_FixedRows(int n);
     int ColWidths(int col) const;
     void Set_ColWidths(int col, int width);
+    // Several columns' widths ({column, width}), left as that many Set_ColWidths calls
+    // leave them, with one pass over the rows and columns instead of one a column.
+    void Set_ColWidths(const std::vector<std::pair<int, int>>& widths);
     int DefaultColWidth() const { return nDefaultColWidth; }
     // Every column takes the width.
     void Set_DefaultColWidth(int width);

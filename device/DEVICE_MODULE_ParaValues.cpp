@@ -275,14 +275,16 @@ std::string DEVICE_MODULE::PARA_Get_Unit(int axis, int group, int index)
 std::string DEVICE_MODULE::PARA_Get_Desc_Text(int axis, int group, int index)
 {
     try {
-        const std::string key = Get_Para_ID_Text(axis, group, index);
         if (Para_Desc_From_Module) return pParaM_Worker ? pParaM_Worker->Get_Para_Desc_Text(axis, group, index) : "";
+        // The key only for a source that is there: a family without a language file asks
+        // for no key, row after row.
         if (Is_UDPD_Enabled() && IniCfg::pUDParaDescIni) {
-            const std::string text = IniCfg::pUDParaDescIni->ReadString("UDD_DESC", key, "NNNAAAA");
+            const std::string text =
+                IniCfg::pUDParaDescIni->ReadString("UDD_DESC", Get_Para_ID_Text(axis, group, index), "NNNAAAA");
             if (text != "NNNAAAA") return "(UDPD) " + text;
         }
         if (platform::IniFile* lang = CPARA_FIELD_MANAGER::Get_Lang_File(strPFDD_Name, IniCfg::LangSW))
-            return lang->ReadString("ParaDesc", key, "");
+            return lang->ReadString("ParaDesc", Get_Para_ID_Text(axis, group, index), "");
     } catch (const std::exception& e) {
         // A description is never worth a failure: the blank stands in.
         ErrMsg::Log_Err(400, e.what(), "", "DEVICE_MODULE::PARA_Get_Desc_Text", __LINE__);

@@ -26,6 +26,19 @@ public:
     // null when neither exists. The cache keeps ownership.
     static platform::IniFile* Get_Lang_File(const std::string& family, int lang);
     static void Free_All();
+
+    // While one is open on a thread, that thread asks the file system about a family and
+    // language once: the answer, a missing file too, is kept until the outermost scope on
+    // the thread closes. A page's set-up holds one, so its hundreds of description lookups
+    // cost one question and a file installed between two set-ups is still found. Scopes
+    // nest; other threads are not affected; Free_All drops what a scope kept.
+    class Lookup_Scope {
+    public:
+        Lookup_Scope();
+        ~Lookup_Scope();
+        Lookup_Scope(const Lookup_Scope&) = delete;
+        Lookup_Scope& operator=(const Lookup_Scope&) = delete;
+    };
     // Writes the cached files' keys to the trace log, one line each, in list order.
     static void Debug_Print();
 

@@ -355,6 +355,7 @@ Row_Texts One_Axis_Row(const Col_Index& cols, const CParaM_Item& item, int32_t m
 {
     Row_Texts row;
     row.clear = true;
+    row.cells.reserve(8);   // the cells written below
     Put(row, cols.nColName, item.Get_Name_Text(true, module_id));
     Put(row, cols.nColValue, item.Get_Value_Text());
     Put(row, cols.nColMark, modified ? "*" : "");
@@ -395,6 +396,7 @@ Row_Texts Compare_Row(const Col_Index& cols, const CParaM_Item& item, int32_t mo
 {
     Row_Texts row;
     row.clear = true;
+    row.cells.reserve(8);   // the cells written below
     Put(row, cols.nColName, item.Get_Name_Text(true, module_id));
     Put(row, cols.nColValue, item.Get_Value_Text());
     Put(row, cols.nColMark, "$");
@@ -426,6 +428,8 @@ Row_Texts Axes_Row(const Col_Index& cols, const std::string& name, const std::ve
 {
     Row_Texts row;
     row.clear = true;
+    // Room for every cell at once: a page of many axes makes this row hundreds of times.
+    row.cells.reserve(items.size() + 2);
     Put(row, cols.nColName, name);
     for (size_t s = 0; s < items.size(); ++s)
         if (items[s]) Put(row, Clamp32(int64_t(kFirstAxisCol) + int64_t(s)), Axes_Value_Text(items[s]->Get_Value_Text(), items[s]->Is_Modified()));

@@ -8,6 +8,7 @@
 #include "device/DEVICE_APP.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
+#include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -308,6 +309,8 @@ template <class Body> bool TParaM_Grid_FrameF::Run_Setup(const char* place, Body
     bool ok = false;
     {
         Set_Scope scope(*this);
+        // Every row asks for its description: one language-file lookup for the whole page.
+        CPARA_FIELD_MANAGER::Lookup_Scope lang_files;
         if (!scope) {
             failure = Busy_Text;
         } else {
@@ -363,8 +366,10 @@ void TParaM_Grid_FrameF::Apply_Header(const para_grid::Header_Layout& h)
     strgPara->Set_ColCount(h.col_count);
     if (h.fixed_cols >= 0) strgPara->Set_FixedCols(std::min(h.fixed_cols, std::max(0, h.col_count - 1)));
     if (h.default_width >= 0) strgPara->Set_DefaultColWidth(h.default_width);
+    std::vector<std::pair<int, int>> widths;
     for (const auto& w : h.widths)
-        if (w.col >= 0 && w.col < h.col_count) strgPara->Set_ColWidths(w.col, w.width);
+        if (w.col >= 0 && w.col < h.col_count) widths.emplace_back(w.col, w.width);
+    strgPara->Set_ColWidths(widths);
     if (strgPara->RowCount() > 0) Write_Row(0, h.header);
 }
 
@@ -566,6 +571,7 @@ bool TParaM_Grid_FrameF::Lang_Update()
         Set_Scope scope(*this);
         if (!scope) throw std::runtime_error(Busy_Text);
         if (!pMUnit) return true;
+        CPARA_FIELD_MANAGER::Lookup_Scope lang_files;
         const bool one_axis = nLayoutMode != para_grid::LAYOUT_1GAA && nLayoutMode != para_grid::LAYOUT_UDG_1GAA;
         auto refresh = [&](int32_t row, int32_t gid, int32_t pid) {
             if (row >= strgPara->RowCount()) return;

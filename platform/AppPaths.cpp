@@ -15,11 +15,22 @@ fs::path g_program_dir_override;
 fs::path g_user_dir_override;
 fs::path g_user_dir_cached;
 
+// The running program's file does not change while it runs: its link is read once (the
+// program folder is asked for row by row by the description lookups).
+const fs::path& exe_link()
+{
+    static const fs::path link = [] {
+        std::error_code ec;
+        fs::path p = fs::read_symlink("/proc/self/exe", ec);
+        return ec ? fs::path() : p;
+    }();
+    return link;
+}
+
 fs::path exe_path()
 {
-    std::error_code ec;
-    fs::path p = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() / "Vadoz_Soft" : p;
+    const fs::path& p = exe_link();
+    return p.empty() ? fs::current_path() / "Vadoz_Soft" : p;
 }
 
 bool dir_writable(const fs::path& p) { return ::access(p.c_str(), W_OK | X_OK) == 0; }

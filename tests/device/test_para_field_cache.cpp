@@ -177,4 +177,41 @@ TEST_F(FieldCache, FreeingWhileOthersAskLeavesAConsistentList)
     }
 }
 
+TEST_F(FieldCache, ALookupScopeAsksOnceAndTheNextScopeFindsANewFile)
+{
+    using M = CPARA_FIELD_MANAGER;
+    {
+        M::Lookup_Scope page;
+        EXPECT_EQ(M::Get_Lang_File("CC", 1), nullptr);
+        // Installed while the scope is open: the scope keeps its answer, nested scopes too,
+        // and closing an inner one keeps it.
+        write_lang("CC", 1, "[P1]\nk=c1\n");
+        {
+            M::Lookup_Scope inner;
+            EXPECT_EQ(M::Get_Lang_File("CC", 1), nullptr);
+        }
+        EXPECT_EQ(M::Get_Lang_File("CC", 1), nullptr);
+        // Another thread is not bound by this thread's scope.
+        platform::IniFile* other = nullptr;
+        std::thread([&] { other = M::Get_Lang_File("CC", 1); }).join();
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->ReadString("P1", "k", ""), "c1");
+        EXPECT_EQ(M::Get_Lang_File("CC", 1), nullptr);
+        // Freed: nothing kept from before is handed out, the file is looked up again.
+        M::Free_All();
+        platform::IniFile* again = M::Get_Lang_File("CC", 1);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(again->ReadString("P1", "k", ""), "c1");
+        EXPECT_EQ(keys(), std::vector<std::string>{"CC\\ParaField_1.ini"});
+    }
+    // Without a scope every request looks: a file removed from the cache and the disk is gone.
+    M::Free_All();
+    fs::remove(lang_dir("CC") / "ParaField_1.ini");
+    EXPECT_EQ(M::Get_Lang_File("CC", 1), nullptr);
+    write_lang("CC", 1, "[P1]\nk=c1 new\n");
+    platform::IniFile* fresh = M::Get_Lang_File("CC", 1);
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_EQ(fresh->ReadString("P1", "k", ""), "c1 new");
+}
+
 } // namespace
