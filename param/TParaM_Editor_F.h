@@ -384,6 +384,15 @@ private:
     // Whether the work area holds parameters, read under the data-set guard; raises the
     // guard's refusal text while another thread holds the set.
     bool Work_Area_Loaded();
+    // The file types a parameter file is saved as.
+    static const QString& Save_Filter();
+    // Whether `file` may be written: true when it does not exist or the user agrees to
+    // replace it ("File Existed, Overwrite it ?").
+    bool Confirm_Overwrite(const std::string& file);
+    // The save dialog of a parameter file, which leaves the overwrite question to this
+    // command: the chosen name (".par" added to a name typed without an extension) once
+    // Confirm_Overwrite agreed; empty when cancelled or not to be replaced.
+    std::string Choose_Save_File();
 
     std::vector<std::string> vPendingBoxes;
     // The data set's load source the note line read last under the data-set guard: shown

@@ -32,8 +32,6 @@ constexpr const char* kSection = "ParaList_F";
 constexpr int32_t kFetchManualFile = 0x0903;
 constexpr int32_t kFetchCrisisFile = 0x0803;
 
-const QString kSaveFilter = "Parameter File [ *.par ] (*.PAR *.par);;Text File [*.txt] (*.txt);;ALL [*.*] (*)";
-
 std::string Global(int id, const char* def) { return IniCfg::Get_Global_Value_Text(id, def); }
 
 bool On_Line(DEVICE_APP* dev) { return dev && dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
@@ -84,20 +82,14 @@ void TParaM_Editor_F::Download_Backup_File(const char* method, int32_t command, 
         // The dialog asks itself before an existing file is chosen.
         const QString chosen =
             prompt().save_file_name(this, QString::fromStdString(IniCfg::Get_Msg(kSection, 35, "Save to Parameter file")),
-                                    QString(), kSaveFilter);
+                                    QString(), Save_Filter());
         if (chosen.isEmpty()) return;
         std::string file = chosen.toStdString();
         // The default extension: the dialog confirmed the name as typed, so the question
         // it would have asked for the extended name is asked here.
         if (!std::filesystem::path(file).has_extension()) {
             file += ".par";
-            std::error_code ec;
-            if (std::filesystem::exists(file, ec) &&
-                prompt().message_box(this, QMessageBox::Question,
-                                     QString::fromStdString(IniCfg::Get_Msg(kSection, 6, "Write Parameter file")),
-                                     QString::fromStdString(IniCfg::Get_Msg(kSection, 5, "File Existed, Overwrite it ?")),
-                                     QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
-                return;
+            if (!Confirm_Overwrite(file)) return;
         }
         if (!pDev) throw platform::app_error("The device is null!");
         if (pDev->CMD_write_para_file_action_cmd(command) != CParaM_Thread::FILE_CMD_READY)

@@ -35,15 +35,6 @@ std::string Msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, 
 
 const QString kOpenFilter = "Parameter Files [ *.par;*.parscp] (*.par *.parscp);;"
                             "Parameter File [ *.par ] (*.par);;parscp File [*.parscp] (*.parscp)";
-const QString kSaveFilter = "Parameter File [ *.par ] (*.PAR *.par);;Text File [*.txt] (*.txt);;ALL [*.*] (*)";
-
-// The save dialog's default extension: a name typed without one gets ".par".
-std::string With_Default_Extension(const std::string& name)
-{
-    const std::filesystem::path p(name);
-    return p.has_extension() ? name : name + ".par";
-}
-
 // The text dump of a parameter file, written beside it whole or not at all.
 bool Dump_As_Text(const std::string& par_file)
 {
@@ -178,6 +169,33 @@ int32_t TParaM_Editor_F::OpenParameterFiles(const std::string& file)
 
 // ---------------- save ----------------
 
+const QString& TParaM_Editor_F::Save_Filter()
+{
+    static const QString filter = "Parameter File [ *.par ] (*.PAR *.par);;Text File [*.txt] (*.txt);;ALL [*.*] (*)";
+    return filter;
+}
+
+bool TParaM_Editor_F::Confirm_Overwrite(const std::string& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return true;
+    return prompt().message_box(this, QMessageBox::Question, QString::fromStdString(Msg(6, "Write Parameter file")),
+                                QString::fromStdString(Msg(5, "File Existed, Overwrite it ?")),
+                                QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+std::string TParaM_Editor_F::Choose_Save_File()
+{
+    // The dialog leaves the overwrite question to the command, so that it is asked once,
+    // for the name as it will be written.
+    const QString chosen = prompt().save_file_name_unconfirmed(
+        this, QString::fromStdString(Msg(35, "Save to Parameter file")), QString(), Save_Filter());
+    if (chosen.isEmpty()) return {};
+    std::string file = chosen.toStdString();
+    if (!std::filesystem::path(file).has_extension()) file += ".par";
+    return Confirm_Overwrite(file) ? file : std::string();
+}
+
 void TParaM_Editor_F::tbSaveClick()
 {
     try {
@@ -185,23 +203,9 @@ void TParaM_Editor_F::tbSaveClick()
             MyShowMessage(Msg(4, "No Parameters can be Saved !"), "");
             return;
         }
-        // The dialog leaves the overwrite question to the command, so that it is asked once.
-        const QString chosen = prompt().save_file_name_unconfirmed(
-            this, QString::fromStdString(Msg(35, "Save to Parameter file")), QString(), kSaveFilter);
-        if (chosen.isEmpty()) return;
-        const std::string file = With_Default_Extension(chosen.toStdString());
+        const std::string file = Choose_Save_File();
+        if (file.empty()) return;
         SetToolBarUsable(false);
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
-            const auto answer = prompt().message_box(this, QMessageBox::Question,
-                                                     QString::fromStdString(Msg(6, "Write Parameter file")),
-                                                     QString::fromStdString(Msg(5, "File Existed, Overwrite it ?")),
-                                                     QMessageBox::Yes | QMessageBox::No);
-            if (answer != QMessageBox::Yes) {
-                SetToolBarUsable(true);
-                return;
-            }
-        }
         bool saved = false;
         {
             CParaM_DS_Guard guard(&ParaMWorker);

@@ -32,14 +32,6 @@ constexpr const char* kSection = "ParaList_F";
 
 std::string Msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
 
-const QString kSaveFilter = "Parameter File [ *.par ] (*.PAR *.par);;Text File [*.txt] (*.txt);;ALL [*.*] (*)";
-
-// The save dialog's default extension: a name typed without one gets ".par".
-std::string With_Default_Extension(const std::string& file)
-{
-    return std::filesystem::path(file).has_extension() ? file : file + ".par";
-}
-
 } // namespace
 
 // ---------------- search ----------------
@@ -160,19 +152,8 @@ void TParaM_Editor_F::Button3Click()
             MyShowMessage(Msg(4, "No Parameters can be Saved !"), "");
             return;
         }
-        // The command asks the overwrite question itself.
-        const QString chosen = prompt().save_file_name_unconfirmed(
-            this, QString::fromStdString(Msg(35, "Save to Parameter file")), QString(), kSaveFilter);
-        if (chosen.isEmpty()) return;
-        const std::string file = With_Default_Extension(chosen.toStdString());
-        std::error_code ec;
-        if (std::filesystem::exists(file, ec)) {
-            const auto answer = prompt().message_box(this, QMessageBox::Question,
-                                                     QString::fromStdString(Msg(6, "Write Parameter file")),
-                                                     QString::fromStdString(Msg(5, "File Existed, Overwrite it ?")),
-                                                     QMessageBox::Yes | QMessageBox::No);
-            if (answer != QMessageBox::Yes) return;
-        }
+        const std::string file = Choose_Save_File();
+        if (file.empty()) return;
         CParaM_File_FV1 writer;
         writer.stExtraInfo.bSpecFlag = pDev ? pDev->PR_Mode_Support : false;
         writer.stExtraInfo.bPM_SemiHidden = pDev ? pDev->Is_PM_Group_Display() : false;
