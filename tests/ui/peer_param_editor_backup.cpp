@@ -4,12 +4,12 @@
 // by FTP from an independent server (pyftpdlib) on loopback into the file the user chose,
 // after the drive's file handshake.
 #include "Editor_Kip_Fixture.h"
+#include "Kip_Ftp_Drive.h"
 
 #include "app/IniCfg.h"
 #include "app/TMSG_F.h"
 #include "platform/IniFile.h"
 #include "tests/sim/Sim_Kip_File.h"
-#include "tests/support/Py_Server.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <filesystem>
@@ -44,17 +44,7 @@ protected:
     {
         Editor_Kip_Fixture::SetUp();
         if (HasFatalFailure()) return;
-        server = std::make_unique<testsupport::Py_Server>("tests/support/ftp_server.py",
-                                                          std::vector<std::string>{root.path().string(), "anonymous"});
-        ASSERT_TRUE(server->started());
-        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", server->port());
-        {
-            std::lock_guard lk(drive.lock());
-            kip.ftp_root = root.path();
-            kip.set_variant(Variant::Ready);
-            // The module files first, then the file handshake in front of the drive's commands.
-            hwc.next = &kip;
-        }
+        ASSERT_TRUE(ftp.Start(drive, hwc));
         Clear_Drive_Log();
         rec.messages.clear();
         rec.details.clear();
@@ -62,10 +52,10 @@ protected:
     void TearDown() override
     {
         Editor_Kip_Fixture::TearDown();
-        server.reset();
+        ftp.server.reset();
     }
 
-    fs::path Drive_File(const char* name) const { return root.path() / "lua" / name; }
+    fs::path Drive_File(const char* name) const { return ftp.root.path() / "lua" / name; }
     void Set_Variant(Variant v)
     {
         std::lock_guard lk(drive.lock());
@@ -111,9 +101,9 @@ protected:
         return false;
     }
 
-    testsupport::Temp_Dir root, out;
-    std::unique_ptr<testsupport::Py_Server> server;
-    sim::Sim_Kip_File kip{cmds};
+    Kip_Ftp_Drive ftp{cmds};
+    sim::Sim_Kip_File& kip = ftp.kip;
+    testsupport::Temp_Dir out;
 };
 
 TEST_F(EditorKipBackup, GeneratingTheManualFileThenDownloadingItStoresWhatTheDriveWrote)

@@ -5,8 +5,7 @@
 // the compare's status words, not the work area.
 #include "Editor_Compare_Fixture.h"
 
-#include "tests/sim/Sim_Kip_File.h"
-#include "tests/support/Py_Server.h"
+#include "Kip_Ftp_Drive.h"
 
 using namespace editor_compare;
 
@@ -18,14 +17,7 @@ protected:
         if (HasFatalFailure()) return;
         // The drive's set: the work area with P1.005 of station 1 changed.
         const std::string file = Save_File("drive.par", 1, 5, 9);
-        server = std::make_unique<testsupport::Py_Server>("tests/support/ftp_server.py",
-                                                          std::vector<std::string>{ftp_root.path().string(), "anonymous"});
-        ASSERT_TRUE(server->started());
-        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", server->port());
-        std::lock_guard lk(drive.lock());
-        kip.ftp_root = ftp_root.path();
-        kip.prepared = testsupport::read_bytes(file);
-        hwc.next = &kip;
+        ASSERT_TRUE(ftp.Start(drive, hwc, testsupport::read_bytes(file)));
     }
     void TearDown() override
     {
@@ -36,9 +28,7 @@ protected:
         Kip_Compare_Fixture::TearDown();
     }
 
-    testsupport::Temp_Dir ftp_root;
-    std::unique_ptr<testsupport::Py_Server> server;
-    sim::Sim_Kip_File kip{cmds};
+    grid_kip::Kip_Ftp_Drive ftp{cmds};
 };
 
 TEST_F(EditorCompareDrive, TheResultPageShowsTheDrivesMarkedSet)

@@ -5,12 +5,11 @@
 // editor then shows the drive's set: the axis list of its modules and the values of the
 // file on the pages.
 #include "Editor_Kip_Fixture.h"
+#include "Kip_Ftp_Drive.h"
 
 #include "app/IniCfg.h"
 #include "param/CParaM_File_FV2.h"
 #include "platform/IniFile.h"
-#include "tests/sim/Sim_Kip_File.h"
-#include "tests/support/Py_Server.h"
 #include "tests/support/Temp_Dir.h"
 
 using namespace editor_kip;
@@ -26,10 +25,6 @@ protected:
     {
         Editor_Kip_Fixture::SetUp();
         if (HasFatalFailure()) return;
-        server = std::make_unique<testsupport::Py_Server>("tests/support/ftp_server.py",
-                                                          std::vector<std::string>{root.path().string(), "anonymous"});
-        ASSERT_TRUE(server->started());
-        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", server->port());
         // The file the drive prepares: the set with the file's values, in our own writer's
         // format.
         CParaM_Worker file_set;
@@ -39,24 +34,17 @@ protected:
                 for (int p = 0; p < Group_Size; ++p)
                     file_set.Get_MUnit_By_StationID(u.station)->Get_Para_By_GPID(g, p)->Set_Value(File_Value(u.station, g, p));
         CParaM_File_FV2 writer;
-        const std::string made = (root.path() / "made.par").string();
+        const std::string made = (ftp.root.path() / "made.par").string();
         ASSERT_TRUE(writer.Save_Para_File_Basic(file_set, made)) << writer.strLastErr;
-        std::lock_guard lk(drive.lock());
-        kip.ftp_root = root.path();
-        kip.prepared = testsupport::read_bytes(made);
-        kip.set_variant(sim::Sim_Kip_File::Variant::Ready);
-        // The module files first, then the file handshake in front of the drive's commands.
-        hwc.next = &kip;
+        ASSERT_TRUE(ftp.Start(drive, hwc, testsupport::read_bytes(made)));
     }
     void TearDown() override
     {
         Editor_Kip_Fixture::TearDown();
-        server.reset();
+        ftp.server.reset();
     }
 
-    testsupport::Temp_Dir root;
-    std::unique_ptr<testsupport::Py_Server> server;
-    sim::Sim_Kip_File kip{cmds};
+    Kip_Ftp_Drive ftp{cmds};
 };
 
 TEST_F(EditorKipFtp, ReadingAllFetchesTheDrivesFileAndShowsItsSet)
@@ -72,7 +60,7 @@ TEST_F(EditorKipFtp, ReadingAllFetchesTheDrivesFileAndShowsItsSet)
     EXPECT_FALSE(editor->bUI_Busy);
     {
         std::lock_guard lk(drive.lock());
-        EXPECT_EQ(kip.files_written, 1);
+        EXPECT_EQ(ftp.kip.files_written, 1);
     }
     EXPECT_TRUE(editor->ParaMWorker.Is_Loaded_From_Drive());
     EXPECT_EQ(dev->Get_ParaM_Worker(), &editor->ParaMWorker);
