@@ -4,6 +4,7 @@
 // shown value and any control states. Besides not crashing: a number read from a text
 // fits the field it is for, and a composition changes no bit outside the fields its
 // controls stand for.
+#include "fuzz_reader.h"
 #include "param/Helper_Page_G0_Rules.h"
 #include "param/Helper_Page_G1_Rules.h"
 #include "param/Helper_Page_G2_Rules.h"
@@ -23,40 +24,7 @@
 
 namespace {
 
-// Numbers and texts taken one after another from the input; zeros once it is used up.
-class Reader {
-public:
-    Reader(const uint8_t* data, size_t size) : p_(data), n_(size) {}
-    uint32_t u32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        return v;
-    }
-    int small(int lo, int hi) { return lo + int(byte() % uint8_t(hi - lo + 1)); }
-    bool flag() { return byte() & 1; }
-    // A text up to the next zero byte (at most 64 characters).
-    std::string text()
-    {
-        std::string s;
-        while (n_ > 0 && s.size() < 64) {
-            const uint8_t c = byte();
-            if (c == 0) break;
-            s.push_back(char(c));
-        }
-        return s;
-    }
-
-private:
-    uint8_t byte()
-    {
-        if (n_ == 0) return 0;
-        --n_;
-        return *p_++;
-    }
-    const uint8_t* p_;
-    size_t n_;
-};
+using Reader = Fuzz_Reader;
 
 // A composition that changed bits outside `mask` is a fault.
 void keeps(uint32_t shown, uint32_t composed, uint32_t mask)

@@ -4,6 +4,7 @@
 // undefined conversion or signed overflow under the sanitizers): a proposal is exact
 // (N × P = K × M for every taken gear) and within the ranges given, a passed check holds
 // what it promises, and a composition changes no bit above bit 7.
+#include "fuzz_reader.h"
 #include "param/Analog_IO_Rules.h"
 #include "param/Gear_Ratio_Rules.h"
 #include "param/Helper_Page_Rules.h"
@@ -17,46 +18,20 @@
 
 namespace {
 
-// Numbers and texts taken one after another from the input; zeros once it is used up.
-class Reader {
+// The input read as Fuzz_Reader does, but a text is as often a number's decimal text as
+// raw bytes, so that the arithmetic is reached as often as the readers.
+class Reader : public Fuzz_Reader {
 public:
-    Reader(const uint8_t* data, size_t size) : p_(data), n_(size) {}
-    uint32_t u32()
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < 4; ++i) v = v << 8 | byte();
-        return v;
-    }
-    uint64_t u64() { return uint64_t(u32()) << 32 | u32(); }
-    bool flag() { return byte() & 1; }
-    // Either raw bytes up to the next zero byte (at most 64), or a number's decimal text,
-    // so that the arithmetic is reached as often as the readers.
+    using Fuzz_Reader::Fuzz_Reader;
     std::string text()
     {
         switch (byte() % 4) {
         case 0: return std::to_string(int64_t(u64()));
         case 1: return std::to_string(u32() % 100000000);
         case 2: return std::to_string(int32_t(u32())) + "." + std::to_string(u32() % 1000);
-        default: break;
+        default: return Fuzz_Reader::text();
         }
-        std::string s;
-        while (n_ > 0 && s.size() < 64) {
-            const uint8_t c = byte();
-            if (c == 0) break;
-            s.push_back(char(c));
-        }
-        return s;
     }
-
-private:
-    uint8_t byte()
-    {
-        if (n_ == 0) return 0;
-        --n_;
-        return *p_++;
-    }
-    const uint8_t* p_;
-    size_t n_;
 };
 
 void gear(Reader& r)
