@@ -3,11 +3,13 @@
 // series with its editor, made by the test. The device is no project's and has no link.
 #pragma once
 #include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
 
 #include "device/Device.h"
 #include "app/TMessage_F.h"
 #include "main/Selected_Device.h"
 #include "param/TParaM_Setting_F.h"
+#include "platform/SerialPort.h"
 #include "param/TParaM_Setting_F_Registration.h"
 #include "param/TParaM_Editor_F.h"
 #include "tests/support/Recording_Ui.h"
@@ -110,6 +112,34 @@ protected:
     testsupport::Recording_Ui rec;
     std::unique_ptr<Device> dev;
     std::unique_ptr<TParaM_Editor_F> editor;
+};
+
+// The editor of a Vel device connected over RTU to the simulated drive, whose parameter
+// table is at its station; `port` is the test's own [PortMap] number.
+class Editor_On_Line_Fixture : public Editor_Fixture {
+protected:
+    explicit Editor_On_Line_Fixture(int port) : port_(port) {}
+    void SetUp() override
+    {
+        Editor_Fixture::SetUp();
+        ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, port_));
+        dev.reset(ui_test::New_Vel_Device(port_));
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        if (dev) dev->DisConnect(0);
+        Editor_Fixture::TearDown();
+        platform::unregister_port_path(port_);
+        drive.stop();
+    }
+    sim::Sim_Commands cmds;   // the drive's command hook: made before it, gone after it
+    sim::Sim_Drive drive;
+
+private:
+    const int port_;
 };
 
 } // namespace editor_test

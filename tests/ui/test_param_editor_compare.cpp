@@ -42,18 +42,15 @@ TEST_F(EditorCompareEmpty, WithoutParametersOnlyTheMessageShowsAndNothingStarts)
 
 // ---------------- single-axis: a Vel drive over RTU ----------------
 
-class EditorCompareVel : public editor_test::Editor_Fixture {
+class EditorCompareVel : public editor_test::Editor_On_Line_Fixture {
 protected:
-    static constexpr int kPort = 1073;
+    EditorCompareVel() : Editor_On_Line_Fixture(1073) {}
     void SetUp() override
     {
-        Editor_Fixture::SetUp();
+        Editor_On_Line_Fixture::SetUp();
+        if (HasFatalFailure()) return;
         // Only the compare talks to the drive: its requests are counted.
         Main_F->Timer_Status_Scan->Set_Enabled(false);
-        ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, kPort));
-        dev.reset(ui_test::New_Vel_Device(kPort));
-        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
-        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
         editor->show();
         {
             testsupport::Scripted_Prompt script;
@@ -62,14 +59,6 @@ protected:
         }
         ASSERT_TRUE(editor->ParaMWorker.Is_Loaded_From_Drive());
         rec.messages.clear();
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        if (dev) dev->DisConnect(0);
-        Editor_Fixture::TearDown();
-        platform::unregister_port_path(kPort);
-        drive.stop();
     }
     // The compare dialog answered with the item (OK), or cancelled (item -1).
     void Answer_Compare_Dialog(testsupport::Scripted_Prompt& script, int item)
@@ -91,8 +80,6 @@ protected:
     }
     size_t Drive_Requests() { return drive.requests().size(); }
 
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive;
 };
 
 TEST_F(EditorCompareVel, TheDialogsChoiceComparesTheWorkAreaAndTheResultGoesToTheMessageWindow)

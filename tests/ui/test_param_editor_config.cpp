@@ -452,27 +452,9 @@ TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
 }
 
 // The same editor on a Vel drive of the simulated drive, on line over Modbus RTU.
-class EditorConfigOnLine : public editor_test::Editor_Fixture {
+class EditorConfigOnLine : public editor_test::Editor_On_Line_Fixture {
 protected:
-    static constexpr int kPort = 1050;
-    void SetUp() override
-    {
-        Editor_Fixture::SetUp();
-        ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, kPort));
-        dev.reset(ui_test::New_Vel_Device(kPort));
-        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
-        editor = std::make_unique<TParaM_Editor_F>(nullptr, dev.get());
-    }
-    void TearDown() override
-    {
-        editor.reset();
-        if (dev) dev->DisConnect(0);
-        Editor_Fixture::TearDown();
-        platform::unregister_port_path(kPort);
-        drive.stop();
-    }
-    sim::Sim_Commands cmds;   // the drive's command hook: made before it, gone after it
-    sim::Sim_Drive drive;
+    EditorConfigOnLine() : Editor_On_Line_Fixture(1050) {}
 };
 
 TEST_F(EditorConfigOnLine, TheDrivesConfigurationComesThroughTheThreadBehindTheWaitWindow)
