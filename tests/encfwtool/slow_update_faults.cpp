@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <memory>
 
 namespace {
@@ -64,61 +65,68 @@ bool port_held(const std::string& path)
     return n > 1;   // the simulated drive holds one itself
 }
 
-TEST(EncUpdateSlow, FailuresAfterTheWritePass)
+// The encoder stops answering (its tunnel stays busy) just before the chosen step.
+std::function<void(Rig&, Step, int, int)> unplug_at(Step step, int page, int pair, bool readBack)
 {
-    // The encoder stops answering (its tunnel stays busy) just before the chosen step.
-    auto unplug_at = [](Step step, int page, int pair, bool readBack) {
-        return [=](Rig& r, Step s, int pg, int q) {
-            r.with_encoder([&](sim::Sim_Encoder& e) {
-                const bool inReadBack = e.commits == 10;
-                if (s == step && pg == page && q == pair && inReadBack == readBack) e.linked = false;
-            });
-        };
+    return [=](Rig& r, Step s, int pg, int q) {
+        r.with_encoder([&](sim::Sim_Encoder& e) {
+            const bool inReadBack = e.commits == 10;
+            if (s == step && pg == page && q == pair && inReadBack == readBack) e.linked = false;
+        });
     };
-    struct Case {
-        const char* name;
-        std::function<void(Rig&, Step, int, int)> tap;
-        std::function<void(Rig&)> setup;
-        int code;
-        const char* text;
-        bool wholeImageCommitted;
-        bool reviewed;   // the read-back had begun
-    };
-    const Case cases[] = {
-        {"switch in the write pass", unplug_at(Step::Switch, 4, -1, false), nullptr, 2010, "Switch Page Error", false,
-         false},
-        {"switch in the read-back", unplug_at(Step::Switch, 4, -1, true), nullptr, 2010, "Switch Page Error", true, true},
-        {"load in the read-back", unplug_at(Step::Load, 7, -1, true), nullptr, 2011, "To Ram Error", true, true},
-        {"pair read in the read-back", unplug_at(Step::Pair, 2, 300, true), nullptr, 2012, "Send IDF2 Cmd Error", true,
-         true},
-        {"a committed word changed", nullptr,
-         [](Rig& r) {
-             r.with_encoder([](sim::Sim_Encoder& e) {
-                 e.corrupt_page = 8;
-                 e.corrupt_word = 1001;
-             });
-         },
-         2012, "Send IDF2 Cmd Error", false, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        Rig r;
-        if (c.setup) c.setup(r);
-        const auto tap = c.tap;
-        const encfw::Update_Outcome out =
-            run_tapped(r, [&r, tap](Step s, int page, int pair) { if (tap) tap(r, s, page, pair); });
-        EXPECT_EQ(out.code, c.code);
-        EXPECT_FALSE(out.stopped);
-        EXPECT_EQ(r.display.errors, std::vector<int>{c.code});
-        ASSERT_FALSE(r.display.statuses.empty());
-        EXPECT_EQ(r.display.statuses.back().text, c.text);
-        EXPECT_EQ(r.display.enabled, std::vector<bool>{true});
-        EXPECT_EQ(r.display.shown("Review Data..."), c.reviewed);
-        expect_failed_run(r, out);
-        EXPECT_FALSE(port_held(r.drive->path()));
-        EXPECT_EQ(r.committed() == r.request.image, c.wholeImageCommitted);
-    }
 }
+
+struct Fault_Case {
+    const char* name;
+    std::function<void(Rig&, Step, int, int)> tap;
+    std::function<void(Rig&)> setup;
+    int code;
+    const char* text;
+    bool wholeImageCommitted;
+    bool reviewed;   // the read-back had begun
+};
+
+const Fault_Case kFaultCases[] = {
+    {"SwitchInTheWritePass", unplug_at(Step::Switch, 4, -1, false), nullptr, 2010, "Switch Page Error", false, false},
+    {"SwitchInTheReadBack", unplug_at(Step::Switch, 4, -1, true), nullptr, 2010, "Switch Page Error", true, true},
+    {"LoadInTheReadBack", unplug_at(Step::Load, 7, -1, true), nullptr, 2011, "To Ram Error", true, true},
+    {"PairReadInTheReadBack", unplug_at(Step::Pair, 2, 300, true), nullptr, 2012, "Send IDF2 Cmd Error", true, true},
+    {"ACommittedWordChanged", nullptr,
+     [](Rig& r) {
+         r.with_encoder([](sim::Sim_Encoder& e) {
+             e.corrupt_page = 8;
+             e.corrupt_word = 1001;
+         });
+     },
+     2012, "Send IDF2 Cmd Error", false, true},
+};
+
+// One case a test: each is a whole write pass and more, so each stays well inside the
+// test time-out however slowly the pseudo-terminal's round trips go.
+class EncUpdateSlowFault : public ::testing::TestWithParam<Fault_Case> {};
+
+TEST_P(EncUpdateSlowFault, FailuresAfterTheWritePass)
+{
+    const Fault_Case& c = GetParam();
+    Rig r;
+    if (c.setup) c.setup(r);
+    const auto tap = c.tap;
+    const encfw::Update_Outcome out =
+        run_tapped(r, [&r, tap](Step s, int page, int pair) { if (tap) tap(r, s, page, pair); });
+    EXPECT_EQ(out.code, c.code);
+    EXPECT_FALSE(out.stopped);
+    EXPECT_EQ(r.display.errors, std::vector<int>{c.code});
+    ASSERT_FALSE(r.display.statuses.empty());
+    EXPECT_EQ(r.display.statuses.back().text, c.text);
+    EXPECT_EQ(r.display.enabled, std::vector<bool>{true});
+    EXPECT_EQ(r.display.shown("Review Data..."), c.reviewed);
+    expect_failed_run(r, out);
+    EXPECT_FALSE(port_held(r.drive->path()));
+    EXPECT_EQ(r.committed() == r.request.image, c.wholeImageCommitted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, EncUpdateSlowFault, ::testing::ValuesIn(kFaultCases),
+                         [](const ::testing::TestParamInfo<Fault_Case>& i) { return std::string(i.param.name); });
 
 TEST(EncUpdateSlow, PowerCutInTheReadBackThenASecondRunSucceeds)
 {
