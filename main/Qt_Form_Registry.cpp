@@ -7,6 +7,7 @@
 #include "main/TAlarm_f.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
+#include "param/Setting_Page_Registration.h"
 #include "param/TCoggingTable_F.h"
 #include "platform/Error.h"
 
@@ -122,6 +123,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_HWC_Forms();
     Register_DeviceInfo_Form();
     Register_Alarm_Form();
+    Register_Setting_Pages();
 }
 
 // ---------------- one device ----------------

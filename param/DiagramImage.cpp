@@ -1,0 +1,104 @@
+#include "param/DiagramImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+DiagramImage::DiagramImage(QWidget* parent, const QString& name, int width, int height) : QLabel(parent)
+{
+    setObjectName(name);
+    setFixedSize(width, height);
+    setScaledContents(true);   // a loaded picture is stretched over the control
+    setMouseTracking(true);
+    setCursor(Qt::ArrowCursor);
+}
+
+void DiagramImage::Set_Hot_Spots(std::vector<Hot_Spot> spots)
+{
+    spots_ = std::move(spots);
+    update();
+}
+
+void DiagramImage::Add_Block(const QRect& rect, const QString& caption)
+{
+    blocks_.push_back({rect, caption});
+    update();
+}
+
+void DiagramImage::Add_Line(QPoint from, QPoint to)
+{
+    lines_.push_back({from, to});
+    update();
+}
+
+void DiagramImage::Set_Title(const QString& title)
+{
+    title_ = title;
+    update();
+}
+
+std::vector<int> DiagramImage::Hot_Spots_At(int x, int y) const
+{
+    std::vector<int> out;
+    for (size_t i = 0; i < spots_.size(); ++i)
+        if (spots_[i].Contains(x, y)) out.push_back(int(i));
+    return out;
+}
+
+int DiagramImage::Hot_Spot_At(int x, int y) const
+{
+    for (size_t i = 0; i < spots_.size(); ++i)
+        if (spots_[i].Contains(x, y)) return int(i);
+    return -1;
+}
+
+void DiagramImage::Update_Cursor(int x, int y)
+{
+    setCursor(Hot_Spot_At(x, y) >= 0 ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void DiagramImage::mouseMoveEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    Update_Cursor(p.x(), p.y());
+    emit diagramMouseMove(p.x(), p.y());
+    QLabel::mouseMoveEvent(e);
+}
+
+void DiagramImage::mousePressEvent(QMouseEvent* e)
+{
+    const QPoint p = e->position().toPoint();
+    Update_Cursor(p.x(), p.y());
+    // The page may close or rebuild itself from a handler: copy what is needed first.
+    const std::vector<int> hits = Hot_Spots_At(p.x(), p.y());
+    for (int i : hits) emit hotSpotPressed(i);
+    emit pressedAt(p.x(), p.y(), hits.empty() ? -1 : hits.front());
+}
+
+void DiagramImage::paintEvent(QPaintEvent* e)
+{
+    if (!pixmap().isNull()) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QPen(QColor(0x40, 0x40, 0x40), 1));
+    for (const Line& l : lines_) p.drawLine(l.from, l.to);
+    QFont f = font();
+    f.setPointSizeF(std::max(6.0, f.pointSizeF() * 0.8));
+    p.setFont(f);
+    auto box = [&p](const QRect& r, const QString& caption, const QColor& fill) {
+        p.fillRect(r, fill);
+        p.setPen(QPen(QColor(0x20, 0x20, 0x60), 1));
+        p.drawRect(r.adjusted(0, 0, -1, -1));
+        p.setPen(Qt::black);
+        p.drawText(r.adjusted(2, 1, -2, -1), Qt::AlignCenter | Qt::TextWordWrap, caption);
+    };
+    for (const Block& b : blocks_) box(b.rect, b.caption, QColor(0xF0, 0xF0, 0xF0));
+    for (const Hot_Spot& s : spots_)
+        box(QRect(QPoint(s.x1, s.y1), QPoint(s.x2, s.y2)), s.caption, QColor(0xDD, 0xEE, 0xFF));
+    if (!title_.isEmpty()) {
+        p.setPen(Qt::black);
+        p.drawText(QRect(4, 2, width() - 8, 16), Qt::AlignLeft | Qt::AlignTop, title_);
+    }
+}

@@ -1,0 +1,16 @@
+#include "param/Setting_Page_Registration.h"
+
+// ---- control mode, the loops, filters and notch filters ----
+
+// ---- digital inputs, command source, limits, general settings and pulse output ----
+
+// ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+
+void Register_Setting_Pages()
+{
+    // ---- control mode, the loops, filters and notch filters ----
+
+    // ---- digital inputs, command source, limits, general settings and pulse output ----
+
+    // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+}
