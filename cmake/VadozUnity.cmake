@@ -1,0 +1,25 @@
+# The files that cannot share a batch (names at file scope that another file of the same
+# target uses too) are listed in unity-skip.txt, one path under the source tree a line;
+# they are compiled alone. Called once every folder has been added: a source file's
+# property is seen by the targets of the folder it is set in, so it is set in every folder.
+function(vadoz_unity_skip)
+  file(STRINGS ${CMAKE_SOURCE_DIR}/cmake/unity-skip.txt _lines REGEX "^[^#]")
+  set(_files "")
+  foreach(l IN LISTS _lines)
+    string(STRIP "${l}" l)
+    if(l AND EXISTS ${CMAKE_SOURCE_DIR}/${l})
+      list(APPEND _files ${CMAKE_SOURCE_DIR}/${l})
+    endif()
+  endforeach()
+  set(_dirs ${CMAKE_SOURCE_DIR})
+  set(_todo ${CMAKE_SOURCE_DIR})
+  while(_todo)
+    list(POP_FRONT _todo _d)
+    get_property(_subs DIRECTORY ${_d} PROPERTY SUBDIRECTORIES)
+    list(APPEND _dirs ${_subs})
+    list(APPEND _todo ${_subs})
+  endwhile()
+  if(_files)
+    set_source_files_properties(${_files} DIRECTORY ${_dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
