@@ -1,6 +1,7 @@
 #include "param/Setting_Page_Registration.h"
 
 // ---- control mode, the loops, filters and notch filters ----
+#include "param/TFilter_F.h"
 #include "param/TCurrentLoop_F.h"
 #include "param/TPositionLoop_F.h"
 #include "param/TVelocityLoop_F.h"
@@ -13,6 +14,7 @@
 void Register_Setting_Pages()
 {
     // ---- control mode, the loops, filters and notch filters ----
+    Register_Setting_Page<TFilter_F>(Device_Form_Kind::Filter);
     Register_Setting_Page<TCurrentLoop_F>(Device_Form_Kind::CurrentLoop);
     Register_Setting_Page<TVelocityLoop_F>(Device_Form_Kind::VelocityLoop);
     Register_Setting_Page<TPositionLoop_F>(Device_Form_Kind::PositionLoop);
