@@ -1,6 +1,7 @@
 #include "param/Setting_Page_Registration.h"
 
 // ---- control mode, the loops, filters and notch filters ----
+#include "param/TNotchFilter_F.h"
 #include "param/TFilter_F.h"
 #include "param/TCurrentLoop_F.h"
 #include "param/TPositionLoop_F.h"
@@ -14,6 +15,7 @@
 void Register_Setting_Pages()
 {
     // ---- control mode, the loops, filters and notch filters ----
+    Register_Setting_Page<TNotchFilter_F>(Device_Form_Kind::NotchFilter);
     Register_Setting_Page<TFilter_F>(Device_Form_Kind::Filter);
     Register_Setting_Page<TCurrentLoop_F>(Device_Form_Kind::CurrentLoop);
     Register_Setting_Page<TVelocityLoop_F>(Device_Form_Kind::VelocityLoop);

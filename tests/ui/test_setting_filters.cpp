@@ -6,7 +6,14 @@
 #include "Setting_Pages_A.h"
 
 #include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "device/CSPEC_TUNE.h"
+#include "device/Device_base.h"
 #include "param/TFilter_F.h"
+#include "param/TNotchFilter_F.h"
+
+#include <QCheckBox>
+#include <QToolButton>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -158,6 +165,154 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
     docked->UI_GroupBox_OnClick(docked->gbxLowPassFilter);
     testsupport::click(docked->btnWriteSelectedItem);
     EXPECT_EQ(Drive(1, 8), 22);
+}
+
+// ---------------- the notch-filter page ----------------
+
+class NotchPage : public Setting_Page_Fixture {
+protected:
+    int Port() const override { return 1103; }
+    TNotchFilter_F* Open_Page(int layout)
+    {
+        dev->Spec_Tune.Notch_Size = layout;
+        return Open<TNotchFilter_F>(&DEVICE_APP::NotchFilterNodeClick, Device_Form_Kind::NotchFilter);
+    }
+    static void Fill(TNotchFilter_F* p, const QString& text)
+    {
+        for (auto& n : p->Notches)
+            for (QLineEdit* e : n.edits) e->setText(text);
+        for (QLineEdit* e : p->LowFreqEdits) e->setText(text);
+    }
+};
+
+TEST_F(NotchPage, TheCavLLayoutOffersThreeFiltersWithoutManualBoxesOrWidths)
+{
+    // A Cav-L drive's tuning descriptors give that layout.
+    DEV_INF cav;
+    cav.Set_Dev_ID(3, 24, 3);
+    CSPEC_TUNE tune;
+    ASSERT_TRUE(tune.Tune_Setup_by_DevInf(cav));
+    ASSERT_EQ(tune.Notch_Size, 3);
+
+    Set(2, 47, 0x0012);
+    TNotchFilter_F* p = Open_Page(tune.Notch_Size);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle().left(12), "Notch Filter");
+    for (int k = 1; k <= 5; ++k) {
+        const auto& n = p->Notches[size_t(k - 1)];
+        EXPECT_EQ(n.gbx->isHidden(), k > 3) << k;
+        EXPECT_TRUE(n.cb->isHidden()) << k;
+        EXPECT_TRUE(n.edits[2]->isHidden()) << k;
+        EXPECT_TRUE(n.edits[0]->isEnabled()) << k;
+    }
+    testsupport::click(p->btnReadAll);
+    // The notch parameters one by one, P2.047, then P1.025 to P1.030 as one read (which the
+    // data layer may send in more than one request).
+    const Paras reads = Para_Only(Reads());
+    const Paras single = {{2, 23}, {2, 24}, {2, 43}, {2, 44}, {2, 45}, {2, 46}, {2, 47}, {1, 25}};
+    ASSERT_GE(reads.size(), single.size());
+    EXPECT_EQ(Paras(reads.begin(), reads.begin() + 8), single);
+    for (size_t i = 8; i < reads.size(); ++i) EXPECT_TRUE(reads[i].first == 1 && reads[i].second > 25 && reads[i].second <= 30);
+
+    p->rgbP1_029->Item(1)->click();
+    Fill(p, "7");
+    drive.clear_log();
+    testsupport::click(p->btnWriteAllItem);
+    EXPECT_EQ(Para_Only(Writes()), (Paras{{2, 23}, {2, 24}, {2, 43}, {2, 44}, {2, 45}, {2, 46}, {1, 25}, {1, 26},
+                                          {1, 27}, {1, 28}, {1, 30}, {1, 29}}));
+    EXPECT_EQ(Drive(1, 29), 1);
+    EXPECT_EQ(Drive(2, 47), 0);
+}
+
+TEST_F(NotchPage, ManualBoxesChangeTheDataSetAndWritesChangeOnlyTheirBits)
+{
+    Set(2, 47, 0x1012);   // U 1, X 2, filter 1 by hand
+    TNotchFilter_F* p = Open_Page(0x555);
+    ASSERT_NE(p, nullptr);
+    auto& n2 = p->Notches[1];
+    auto& n5 = p->Notches[4];
+    EXPECT_TRUE(p->Notches[0].cb->isChecked());
+    EXPECT_FALSE(n2.cb->isChecked());
+    EXPECT_FALSE(n2.edits[0]->isEnabled());
+    EXPECT_TRUE(p->Notches[0].edits[2]->isEnabled());
+    // Showing stored and marked nothing.
+    EXPECT_EQ(Value(2, 47), 0x1012);
+    EXPECT_FALSE(Modified(2, 47));
+
+    n2.cb->click();
+    EXPECT_TRUE(n2.edits[0]->isEnabled());
+    EXPECT_EQ(Value(2, 47), 0x1032);
+    EXPECT_TRUE(Modified(2, 47));
+    n5.cb->click();
+    EXPECT_EQ(Value(2, 47), 0x1132);
+    EXPECT_TRUE(Para_Only(Writes()).empty());
+
+    for (QLineEdit* e : n5.edits) e->setText("8");
+    p->UI_GroupBox_OnClick(n5.gbx);
+    testsupport::click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Para_Only(Writes()), (Paras{{2, 101}, {2, 102}, {2, 103}, {2, 47}}));
+    // The U digit and X stay: only the Manual bits come from the boxes.
+    EXPECT_EQ(Drive(2, 47), 0x1132);
+
+    n5.cb->click();
+    p->rgbP1_029->Item(0)->click();
+    Fill(p, "6");
+    drive.clear_log();
+    testsupport::click(p->btnWriteAllItem);
+    const auto writes = Para_Only(Writes());
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[writes.size() - 2], std::make_pair(2, 47));
+    EXPECT_EQ(writes.back(), std::make_pair(1, 29));
+    EXPECT_EQ(Drive(2, 47), 0x1032);
+}
+
+TEST_F(NotchPage, AFilterWithoutAWidthIsNeitherReadNorWritten)
+{
+    TNotchFilter_F* p = Open_Page(0x455);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->Notches[4].edits[2]->isHidden());
+    EXPECT_FALSE(p->Notches[3].edits[2]->isHidden());
+    testsupport::click(p->btnReadAll);
+    const auto reads = Para_Only(Reads());
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), std::make_pair(2, 103)), 0);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), std::make_pair(2, 100)), 1);
+    for (auto& n : p->Notches) n.cb->click();
+    p->rgbP1_029->Item(0)->click();
+    Fill(p, "3");
+    drive.clear_log();
+    testsupport::click(p->btnWriteAllItem);
+    const auto writes = Para_Only(Writes());
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), std::make_pair(2, 103)), 0);
+    EXPECT_EQ(std::count(writes.begin(), writes.end(), std::make_pair(2, 102)), 1);
+    EXPECT_EQ(Drive(2, 47) & 0x1F0, 0x1F0);
+}
+
+TEST_F(NotchPage, TheLowFrequencyGroupStepsItsUpDownsAndCaptionsItsParameters)
+{
+    Set(1, 26, 1);
+    Set(1, 29, 5);   // no item stands for it
+    TNotchFilter_F* p = Open_Page(0x555);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->LowFreqEdits[1]->text(), "1");
+    testsupport::click(p->UpDown1Down);
+    EXPECT_EQ(p->LowFreqEdits[1]->text(), "0");
+    EXPECT_FALSE(p->lbP1_026_Hint->isHidden());
+    EXPECT_FALSE(p->lbP1_026_modify->isHidden());
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxLowFreq);
+    EXPECT_EQ(Value(1, 26), 1);   // the buttons write it, not the up-down
+    testsupport::click(p->UpDown1Down);
+    EXPECT_EQ(p->LowFreqEdits[1]->text(), "0");
+
+    EXPECT_NE(p->LowFreqCaptions[0]->text().indexOf(" ~ "), -1) << p->LowFreqCaptions[0]->text().toStdString();
+    EXPECT_EQ(p->rgbP1_029->title().indexOf(" ~ "), -1) << p->rgbP1_029->title().toStdString();
+
+    // P1.029 without a choice: nothing of the group is written.
+    EXPECT_EQ(p->rgbP1_029->ItemIndex(), -1);
+    rec.messages.clear();
+    testsupport::click(p->btnWriteSelectedItem);
+    testsupport::click(p->btnWriteAllItem);
+    EXPECT_EQ(rec.messages, std::vector<std::string>(2, "Please select the item to operate!"));
+    EXPECT_TRUE(Para_Only(Writes()).empty());
 }
 
 } // namespace
