@@ -5,11 +5,18 @@
 #include "Setting_Pages_A.h"
 #include "Wizard_Test_Page.h"
 
+#include "HWconfig/HWconfig_Worker.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Link_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+
 #include "app/TDlg_Msg_Detail_F.h"
+#include "param/CParaM_MUnit.h"
 #include "param/TCurrentLoop_F.h"
 #include "param/TPositionLoop_F.h"
 #include "param/TVelocityLoop_F.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -186,6 +193,131 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     holder->Release();
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "77");
+}
+
+// ---------------- a modular drive of the Kip family ----------------
+
+constexpr uint8_t kCM = 200, kPM = 100;
+
+// The power module, a two-axis drive module (stations 3, 12) and the control module.
+sim::Kip_HWC_Profile Kip_Modules()
+{
+    sim::Kip_HWC_Profile p;
+    p.modules = {{2, 0x200, "0x0002002000000000", {{kPM, 0x201, 0}}},
+                 {3, 0x300, "0x0003004100000100", {{3, 0x301, 0}, {12, 0x302, 1}}},
+                 {1, 0x100, "0x0001002000080000", {{kCM, 0x101, 0}}}};
+    return p;
+}
+
+// The position-loop page over loopback Modbus/TCP: the station the selector gives decides
+// the values, the diagram and where the writes go.
+class LoopPagesKip : public App_Fixture {
+protected:
+    void Prepare_Files() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(prog / "Data");
+        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
+                      prog / "Data/HW Module Spec.csv");
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+        platform::set_ui(&rec);
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_kip_hwc_profile(drive.model(), hwc, Kip_Modules(), kCM);
+            sim::apply_profile(drive.model(), cmds, sim::Profile::Kip, kCM);
+            for (int st : {1, 3, 12, int(kPM)}) drive.model().extra_stations.insert(uint8_t(st));
+            hwc.next = &cmds;
+            drive.model().hook = &hwc;
+        }
+        ASSERT_TRUE(drive.start());
+        dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 18, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Line 4");
+        dev->ComInf.nCOMM_Type = 5;
+        dev->ComInf.tcp_ip = "127.0.0.1";
+        dev->ComInf.nPort = drive.port();
+        dev->ComInf.nStat = kCM;
+        currentProject->DevVector.push_back(dev);
+        ds = std::make_unique<CParaM_Worker>();
+        for (int st : {3, 12}) {
+            auto* u = new CParaM_MUnit(ds.get());
+            u->nStationID = st;
+            u->Setup_Group_Size(3, 0);
+            for (int g = 0; g < 3; ++g) u->Setup_Group_Capacity(g, 120);
+            for (int g = 0; g < 3; ++g)
+                for (int i = 0; i < 120; ++i) {
+                    CParaM_Item* it = u->Get_Para_By_GPID(g, i);
+                    it->Set_GPID(g, i);
+                    helper_test::Set_Record(*it, {g, i});
+                }
+            ds->ModuleList.push_back(u);
+        }
+        dev->Set_ParaM_Worker(ds.get());
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        HWconfig_Worker read;
+        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Set_Info(&read));
+    }
+    void TearDown() override
+    {
+        if (dev) dev->Set_ParaM_Worker(nullptr);
+        if (currentProject) currentProject->ClearDevices();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ds.reset();
+        drive.stop();
+        App_Fixture::TearDown();
+    }
+    CParaM_Item* Item(int station, int group, int index)
+    {
+        return ds->Get_MUnit_By_StationID(station)->Get_Para_By_GPID(group, index);
+    }
+    int32_t Drive(int station, int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(uint8_t(station), group, index);
+    }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Commands cmds;
+    sim::Sim_HWC_Files hwc;
+    sim::Link_Drive drive{5, kCM};
+    Device* dev = nullptr;
+    std::unique_ptr<CParaM_Worker> ds;
+};
+
+TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
+{
+    Item(3, 2, 0)->Set_Value(30);
+    Item(12, 2, 0)->Set_Value(120);
+    Item(12, 1, 74)->Set_Value(0x0001);
+    DEVICE_APP::PositionLoopNodeClick(dev);
+    auto* p = dynamic_cast<TPositionLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop));
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_FALSE(p->palHead->isHidden());
+    EXPECT_EQ(p->nStation, 3);
+    EXPECT_EQ(p->edP2_000->text(), "30");
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabHalf);
+
+    p->cmbAxisSta->setCurrentIndex(1);
+    emit p->cmbAxisSta->activated(1);
+    EXPECT_EQ(p->nStation, 12);
+    EXPECT_EQ(p->edP2_000->text(), "120");
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabFull);
+    EXPECT_FALSE(p->gbxP1_075->isHidden());
+
+    p->edP2_000->setText("121");
+    p->UI_GroupBox_OnClick(p->edP2_000->parentWidget());
+    testsupport::click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Drive(12, 2, 0), 121);
+    EXPECT_EQ(Drive(3, 2, 0), 0);
 }
 
 } // namespace
