@@ -7,8 +7,6 @@
 
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Radio_Group.h"
-#include "device/CSPEC_TUNE.h"
-#include "device/Device_base.h"
 #include "param/TFilter_F.h"
 #include "param/TNotchFilter_F.h"
 
@@ -185,17 +183,41 @@ protected:
     }
 };
 
-TEST_F(NotchPage, TheCavLLayoutOffersThreeFiltersWithoutManualBoxesOrWidths)
-{
-    // A Cav-L drive's tuning descriptors give that layout.
-    DEV_INF cav;
-    cav.Set_Dev_ID(3, 24, 3);
-    CSPEC_TUNE tune;
-    ASSERT_TRUE(tune.Tune_Setup_by_DevInf(cav));
-    ASSERT_EQ(tune.Notch_Size, 3);
+// The same page on a Cav-L drive (RTU, station 3): its model's tuning descriptors give the
+// layout 3.
+class NotchPageCavL : public NotchPage {
+protected:
+    int Port() const override { return 1104; }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+        platform::set_ui(&rec);
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::CavL, kStation);
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), drive.path());
+        dev = ui_test::New_Vel_Device(Port());
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 24, 3);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Cav-L");
+        currentProject->DevVector.push_back(dev);
+        ds = helper_test::Make_Set(Records());
+        dev->Set_ParaM_Worker(ds.get());
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        drive.clear_log();
+    }
+};
 
+TEST_F(NotchPageCavL, TheCavLLayoutOffersThreeFiltersWithoutManualBoxesOrWidths)
+{
+    ASSERT_EQ(dev->Spec_Tune.Notch_Size, 3);
     Set(2, 47, 0x0012);
-    TNotchFilter_F* p = Open_Page(tune.Notch_Size);
+    TNotchFilter_F* p = Open<TNotchFilter_F>(&DEVICE_APP::NotchFilterNodeClick, Device_Form_Kind::NotchFilter);
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle().left(12), "Notch Filter");
     for (int k = 1; k <= 5; ++k) {
