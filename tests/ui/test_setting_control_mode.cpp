@@ -284,4 +284,23 @@ TEST_F(ControlModePage, PickingAModeOfAPrDriveClosesTheCommandSourcePage)
     EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
 }
 
+TEST_F(ControlModePage, WithoutTheFullClosedLoopP1074IsNeitherShownReadNorWritten)
+{
+    dev->FW_FULL_CLOSED_LOOP = false;
+    Set(1, 1, 0x0100, true);
+    Set(1, 74, 0x0001, true);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->gbxP1_074->isHidden());
+    EXPECT_TRUE(p->lbP1_001_modify->isHidden());
+    // The full-closed choice is not consulted: the plain position diagram.
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabPositionControl);
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(Para_Only(Reads()), (std::vector<std::pair<int, int>>{{1, 1}}));
+    Pick(p->cmbModeSelect, Item_Of(p, 6));
+    testsupport::click(p->btnSetCtrlMode);
+    EXPECT_EQ(Para_Only(Writes()), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Drive(1, 1), 0x0006);
+}
+
 } // namespace

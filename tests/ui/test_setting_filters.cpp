@@ -5,12 +5,17 @@
 // the P2.047 writes that change only their bits.
 #include "Setting_Pages_A.h"
 
+#include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/TFilter_F.h"
 #include "param/TNotchFilter_F.h"
 
 #include <QCheckBox>
+#include <QImage>
+#include <QPixmap>
+
+#include <filesystem>
 #include <QToolButton>
 
 #include <QGroupBox>
@@ -163,6 +168,28 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
     docked->UI_GroupBox_OnClick(docked->gbxLowPassFilter);
     testsupport::click(docked->btnWriteSelectedItem);
     EXPECT_EQ(Drive(1, 8), 22);
+}
+
+TEST_F(FilterPage, JapanesePicturesComeFromTheirFolderWhenItExists)
+{
+    IniCfg::LangSW = 7;
+    TFilter_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    // No folder: the drawn pictures stay, nothing is said.
+    EXPECT_TRUE(p->imgPositionLowPassFilter->pixmap().isNull());
+    EXPECT_TRUE(rec.messages.empty());
+
+    // A folder with the first picture only: it is loaded, the second one is reported.
+    const auto jp = prog.path() / "icons" / "para_settings" / "jp";
+    std::filesystem::create_directories(jp);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(QString::fromStdString((jp / "para_Filter_imgPositionLowPassFilter.png").string())));
+    p->FormActivate();
+    EXPECT_FALSE(p->imgPositionLowPassFilter->pixmap().isNull());
+    EXPECT_TRUE(p->imgSpeedLowPassFilter->pixmap().isNull());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].find("para_Filter_SpeedLowPassFilter.png"), std::string::npos) << rec.messages[0];
 }
 
 // ---------------- the notch-filter page ----------------
