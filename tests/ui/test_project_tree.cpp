@@ -401,7 +401,7 @@ TEST_F(ProjectTree, NodesOfWindowsWithoutRegistrationAreDisabledFoldersAndTheDev
     EXPECT_EQ(find_key(dn, "SettingNode")->fnNodeClick, nullptr);
     EXPECT_FALSE(find_key(dn, "CommNode")->isDisabled());   // the link window is registered
     EXPECT_FALSE(node_of(dn->child(0))->isDisabled());       // "Device Info": registered too
-    EXPECT_TRUE(find_key(dn, "ModeSettingNode")->isDisabled());
+    EXPECT_FALSE(find_key(dn, "ModeSettingNode")->isDisabled());   // the control-mode page is registered
     EXPECT_TRUE(find_key(dn, "ScopeNode")->isDisabled());
     EXPECT_TRUE(find_key(dn, "AutoTuningNode")->isDisabled());
 

@@ -1,0 +1,90 @@
+// What the window tests of the control-mode, loop, filter and notch-filter setting pages
+// share beyond the setting-page fixture: a holder of the data set's action lock (as a
+// running action of the parameter worker thread holds it), a user's pick in a list and a
+// press on a block diagram.
+#pragma once
+#include "Setting_Page_Fixture.h"
+
+#include "param/CParaM_Worker.h"
+#include "param/DiagramImage.h"
+
+#include <QComboBox>
+#include <QTest>
+
+#include <condition_variable>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+namespace setting_test {
+
+// The shipped field descriptions into a test's program folder (the mode and DI/DO lists).
+inline void Copy_Field_Descriptions(const std::filesystem::path& prog)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(prog / "Data");
+    fs::copy(fs::path(VADOZ_BIN_DIR) / "Data" / "PFDD", prog / "Data" / "PFDD", fs::copy_options::recursive);
+}
+
+// The requests of the groups the pages work on (1 and 2): the main window's tool bar reads
+// the drive's state (groups 0 and 4) at every activation.
+inline std::vector<std::pair<int, int>> Para_Only(std::vector<std::pair<int, int>> requests)
+{
+    std::erase_if(requests, [](const std::pair<int, int>& r) { return r.first != 1 && r.first != 2; });
+    return requests;
+}
+
+class Set_Holder {
+public:
+    explicit Set_Holder(const CParaM_Worker& set) : set_(set) {}
+    ~Set_Holder() { Release(); }
+    void Take()
+    {
+        th_ = std::thread([this] {
+            std::unique_lock lk(m_);
+            std::lock_guard hold(set_.Action_Lock());
+            held_ = true;
+            cv_.notify_all();
+            cv_.wait(lk, [this] { return !want_; });
+        });
+        std::unique_lock lk(m_);
+        cv_.wait(lk, [this] { return held_; });
+    }
+    void Release()
+    {
+        if (!th_.joinable()) return;
+        {
+            std::lock_guard lk(m_);
+            want_ = false;
+        }
+        cv_.notify_all();
+        th_.join();
+    }
+
+private:
+    const CParaM_Worker& set_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false, want_ = true;
+    std::thread th_;
+};
+
+// The user picks item `index` of a closed list with the keyboard (Home, then Down): every
+// step is a pick of its own, as it is for the user.
+inline void Pick(QComboBox* list, int index)
+{
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Home);
+    for (int i = 0; i < index; ++i) QTest::keyClick(list, Qt::Key_Down);
+}
+
+// The mouse moved to and pressed at a point of a diagram; the cursor it left.
+inline Qt::CursorShape Press(DiagramImage* img, int x, int y)
+{
+    QTest::mouseMove(img, QPoint(x, y));
+    QTest::mousePress(img, Qt::LeftButton, {}, QPoint(x, y));
+    QTest::mouseRelease(img, Qt::LeftButton, {}, QPoint(x, y));
+    return img->Cursor_Shape();
+}
+
+} // namespace setting_test

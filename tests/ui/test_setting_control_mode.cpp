@@ -1,0 +1,306 @@
+// The control-mode setting page on a Vel drive (full-closed loop, the mode list of the
+// default description file): opened from its tree node, the lists filled from the data
+// set, the diagram by mode, "Read" and "Set" against the simulated drive, the hot spots
+// that open the neighbouring pages, and a data set held by the parameter thread.
+#include "Setting_Pages_A.h"
+#include "Wizard_Test_Page.h"
+
+#include "app/IniCfg.h"
+#include "param/TControlModeSelect_F.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+
+#include <gtest/gtest.h>
+
+using namespace setting_test;
+
+namespace {
+
+const std::string kRestart = "Please to restart the Servo to enable new setting! ";
+
+class ControlModePage : public Setting_Page_Fixture {
+protected:
+    int Port() const override { return 1100; }
+    // The mode list comes from the model's field descriptions.
+    void Prepare_Files() override { Copy_Field_Descriptions(prog.path()); }
+    TControlModeSelect_F* Open_Page()
+    {
+        return Open<TControlModeSelect_F>(&DEVICE_APP::ModeSettingNodeClick, Device_Form_Kind::ControlModeSelect);
+    }
+    // The item of the mode list carrying the code.
+    static int Item_Of(TControlModeSelect_F* p, int code)
+    {
+        for (int i = 0; i < p->cmbModeSelect->count(); ++i)
+            if (p->cmbModeSelect->itemText(i).startsWith(QString("[%1]").arg(code))) return i;
+        return -1;
+    }
+    std::vector<std::pair<int, int>> Para_Requests()
+    {
+        auto r = Para_Only(Reads());
+        for (const auto& w : Para_Only(Writes())) r.push_back(w);
+        return r;
+    }
+    // Stands a test page in for a neighbouring page's kind until the test ends.
+    void Stand_In(Device_Form_Kind kind)
+    {
+        wizard_test::Register_Test_Page(kind);
+        stand_ins.push_back(kind);
+    }
+    void TearDown() override
+    {
+        holder.reset();
+        Setting_Page_Fixture::TearDown();
+        for (Device_Form_Kind k : stand_ins) Qt_Form_Registry::Unregister(k);
+        if (!stand_ins.empty()) Qt_Form_Registry::Register_Built_In_Forms();
+    }
+    std::unique_ptr<Set_Holder> holder;
+    std::vector<Device_Form_Kind> stand_ins;
+};
+
+TEST_F(ControlModePage, OpensFromItsNodeAndFillsItsListsFromTheDataSetAlone)
+{
+    Set(1, 1, 0x1002, true);
+    Set(1, 74, 0x0031);
+    rec.pane.clear();
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->windowTitle().left(12), "Control Mode");
+    EXPECT_EQ(p->cmbModeSelect->count(), 16);
+    EXPECT_EQ(p->cmbModeSelect->currentIndex(), 2);
+    EXPECT_EQ(p->cmbP1_074_X->count(), 3);
+    EXPECT_EQ(p->cmbP1_074_X->currentIndex(), 1);
+    EXPECT_FALSE(p->gbxP1_074->isHidden());
+    EXPECT_FALSE(p->lbP1_001_modify->isHidden());
+    EXPECT_TRUE(p->lbP1_074_modify->isHidden());
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabSpeedControl);
+    EXPECT_TRUE(p->pnlP1_074->isHidden());
+    const auto pane = rec.pane_lines();
+    ASSERT_FALSE(pane.empty());
+    EXPECT_NE(pane.back().find("CTRL idx=2, P1_001_YX=2"), std::string::npos) << pane.back();
+    // Showing reads no drive and stores nothing.
+    EXPECT_TRUE(Para_Requests().empty());
+    EXPECT_EQ(Value(1, 1), 0x1002);
+    EXPECT_EQ(Value(1, 74), 0x0031);
+    EXPECT_TRUE(Modified(1, 1));
+    EXPECT_FALSE(Modified(1, 74));
+
+    // A second opening shows the same page.
+    DEVICE_APP::ModeSettingNodeClick(dev);
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ControlModeSelect), p);
+}
+
+TEST_F(ControlModePage, TheDiagramFollowsTheModeAndTheFullClosedChoice)
+{
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    struct Case {
+        int32_t p1_001, p1_074;
+        QWidget* TControlModeSelect_F::*sheet;
+        bool panel;
+    };
+    const Case cases[] = {
+        {0, 0, &TControlModeSelect_F::tabPositionControl, true},
+        {1, 1, &TControlModeSelect_F::tabFullClosedPositionControl, true},
+        {0x0102, 0, &TControlModeSelect_F::tabSpeedControl, false},
+        {3, 1, &TControlModeSelect_F::tabTorqueControl, false},
+        {6, 1, &TControlModeSelect_F::tabFullClosedPositionControl, true},
+        {6, 2, &TControlModeSelect_F::tabPositionControl, true},
+        {10, 0, &TControlModeSelect_F::tabSpeedControl, false},
+        {11, 0, &TControlModeSelect_F::tabPositionControl, true},
+        {82, 0, &TControlModeSelect_F::tabPositionControl, true},
+    };
+    for (const Case& c : cases) {
+        Set(1, 1, c.p1_001);
+        Set(1, 74, c.p1_074);
+        p->FormActivate();
+        EXPECT_EQ(p->PageControl1->currentWidget(), p->*c.sheet) << c.p1_001;
+        EXPECT_EQ(!p->pnlP1_074->isHidden(), c.panel) << c.p1_001;
+    }
+    // A code no item carries leaves the list without a choice; the diagram still follows.
+    EXPECT_EQ(p->cmbModeSelect->currentIndex(), -1);
+    EXPECT_NE(rec.pane_lines().back().find("CTRL idx=-1, P1_001_YX=82"), std::string::npos);
+    EXPECT_TRUE(Para_Requests().empty());
+}
+
+TEST_F(ControlModePage, ReadTakesBothParametersFromTheDriveAndStopsAtTheFirstFailure)
+{
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    Set_Drive(1, 1, 0x2003);
+    Set_Drive(1, 74, 0x0041);
+    drive.clear_log();
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(Reads(), (std::vector<std::pair<int, int>>{{1, 1}, {1, 74}}));
+    EXPECT_EQ(Value(1, 1), 0x2003);
+    EXPECT_EQ(p->cmbModeSelect->currentIndex(), Item_Of(p, 3));
+    EXPECT_EQ(p->cmbP1_074_X->currentIndex(), 1);
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabTorqueControl);
+
+    missing.refuse(-1, 1, 1, sim::Sim_Missing::Read);
+    drive.clear_log();
+    rec.messages.clear();
+    Set_Drive(1, 74, 0);
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(Reads(), (std::vector<std::pair<int, int>>{{1, 1}}));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Read Para Fail : ", 0), 0u) << rec.messages[0];
+    EXPECT_EQ(Value(1, 74), 0x0041);
+}
+
+TEST_F(ControlModePage, SetWritesTheCodeInTheChosenItemsBracketsAndKeepsTheOtherBits)
+{
+    Set(1, 1, 0xAB00);
+    Set(1, 74, 0x0120);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    Pick(p->cmbModeSelect, Item_Of(p, 10));
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabSpeedControl);
+    // Picking a mode changes the diagram only.
+    EXPECT_EQ(Value(1, 1), 0xAB00);
+    Pick(p->cmbP1_074_X, 2);
+    EXPECT_EQ(Value(1, 74), 0x0122);
+    EXPECT_TRUE(Modified(1, 74));
+    EXPECT_FALSE(p->lbP1_074_modify->isHidden());
+    EXPECT_TRUE(Para_Only(Writes()).empty());
+
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    EXPECT_EQ(Para_Only(Writes()), (std::vector<std::pair<int, int>>{{1, 1}, {1, 74}}));
+    EXPECT_EQ(Drive(1, 1), 0xAB0A);
+    EXPECT_EQ(Drive(1, 74), 0x0122);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{kRestart});
+    EXPECT_TRUE(p->lbP1_074_modify->isHidden());
+}
+
+TEST_F(ControlModePage, SetShowsEachFailureAndTheRestartNoticeOnlyAfterAnAcceptedWrite)
+{
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    missing.refuse(-1, 1, 1, sim::Sim_Missing::Write);
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    // P1.001 refused, P1.074 still written, one notice.
+    ASSERT_EQ(rec.messages.size(), 2u);
+    EXPECT_NE(rec.messages[0], kRestart);
+    EXPECT_EQ(rec.messages[1], kRestart);
+    EXPECT_EQ(Writes().back(), std::make_pair(1, 74));
+
+    missing.refuse(-1, 1, 74, sim::Sim_Missing::Write);
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    ASSERT_EQ(rec.messages.size(), 2u);
+    EXPECT_NE(rec.messages[0], kRestart);
+    EXPECT_NE(rec.messages[1], kRestart);
+}
+
+TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
+{
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    // No item chosen: the mode is not guessed.
+    Set(1, 1, 99);
+    p->FormActivate();
+    ASSERT_EQ(p->cmbModeSelect->currentIndex(), -1);
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Please select the item to operate!"});
+    EXPECT_TRUE(Para_Requests().empty());
+
+    Set(1, 1, 2);
+    p->FormActivate();
+    holder = std::make_unique<Set_Holder>(*ds);
+    holder->Take();
+    Set(1, 1, 3);
+    p->FormActivate();   // skipped while the action runs
+    EXPECT_EQ(p->cmbModeSelect->currentIndex(), Item_Of(p, 2));
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(rec.messages, std::vector<std::string>(2, TPara_Wizard_Base_F::Data_Set_Busy_Text()));
+    EXPECT_TRUE(Para_Requests().empty());
+    holder->Release();
+
+    dev->DisConnect(0);
+    rec.messages.clear();
+    testsupport::click(p->btnSetCtrlMode);
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(rec.messages, std::vector<std::string>(2, "It's offline!"));
+}
+
+TEST_F(ControlModePage, DiagramBlocksOpenTheirPagesAtInclusiveBounds)
+{
+    Stand_In(Device_Form_Kind::CommandSource);
+    Stand_In(Device_Form_Kind::Limit);
+    Set(1, 1, 0);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    auto open = [&](Device_Form_Kind k) { return Qt_Form_Registry::Window_Of(dev, k) != nullptr; };
+
+    EXPECT_EQ(Press(p->imgPositionMode, 81, 90), Qt::ArrowCursor);
+    EXPECT_FALSE(open(Device_Form_Kind::CommandSource));
+    EXPECT_EQ(Press(p->imgPositionMode, 80, 90), Qt::PointingHandCursor);
+    EXPECT_TRUE(open(Device_Form_Kind::CommandSource));
+    Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource)->close();
+    QApplication::processEvents();
+
+    // The torque diagram's speed limit block opens the limit page.
+    Set(1, 1, 3);
+    p->FormActivate();
+    EXPECT_EQ(Press(p->imgTorqueMode, 361, 30), Qt::ArrowCursor);
+    EXPECT_FALSE(open(Device_Form_Kind::Limit));
+    EXPECT_EQ(Press(p->imgTorqueMode, 290, 10), Qt::PointingHandCursor);
+    EXPECT_TRUE(open(Device_Form_Kind::Limit));
+
+    // The external encoder block shows the hand and opens nothing.
+    Set(1, 1, 0);
+    Set(1, 74, 1);
+    p->FormActivate();
+    ASSERT_EQ(p->PageControl1->currentWidget(), p->tabFullClosedPositionControl);
+    EXPECT_EQ(Press(p->imgFullPositionMode, 480, 275), Qt::PointingHandCursor);
+}
+
+TEST_F(ControlModePage, PickingAModeOfAPrDriveClosesTheCommandSourcePage)
+{
+    Stand_In(Device_Form_Kind::CommandSource);
+    Set(1, 1, 1);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    DEVICE_APP::CommandSourceNodeClick(dev);
+    ASSERT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
+    p->activateWindow();
+    Pick(p->cmbModeSelect, Item_Of(p, 2));
+    QApplication::processEvents();
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
+
+    // On a drive that is not in PR mode the page stays.
+    Set(1, 1, 0);
+    DEVICE_APP::CommandSourceNodeClick(dev);
+    Pick(p->cmbModeSelect, Item_Of(p, 3));
+    QApplication::processEvents();
+    EXPECT_NE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CommandSource), nullptr);
+}
+
+TEST_F(ControlModePage, WithoutTheFullClosedLoopP1074IsNeitherShownReadNorWritten)
+{
+    dev->FW_FULL_CLOSED_LOOP = false;
+    Set(1, 1, 0x0100, true);
+    Set(1, 74, 0x0001, true);
+    TControlModeSelect_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->gbxP1_074->isHidden());
+    EXPECT_TRUE(p->lbP1_001_modify->isHidden());
+    // The full-closed choice is not consulted: the plain position diagram.
+    EXPECT_EQ(p->PageControl1->currentWidget(), p->tabPositionControl);
+    testsupport::click(p->btnRead);
+    EXPECT_EQ(Para_Only(Reads()), (std::vector<std::pair<int, int>>{{1, 1}}));
+    Pick(p->cmbModeSelect, Item_Of(p, 6));
+    testsupport::click(p->btnSetCtrlMode);
+    EXPECT_EQ(Para_Only(Writes()), (std::vector<std::pair<int, int>>{{1, 1}}));
+    EXPECT_EQ(Drive(1, 1), 0x0006);
+}
+
+} // namespace
