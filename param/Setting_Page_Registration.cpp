@@ -3,6 +3,7 @@
 // ---- control mode, the loops, filters and notch filters ----
 
 // ---- digital inputs, command source, limits, general settings and pulse output ----
+#include "param/TCommandSource_F.h"
 
 // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
 
@@ -11,6 +12,7 @@ void Register_Setting_Pages()
     // ---- control mode, the loops, filters and notch filters ----
 
     // ---- digital inputs, command source, limits, general settings and pulse output ----
+    Register_Setting_Page<TCommandSource_F>(Device_Form_Kind::CommandSource);
 
     // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
 }
