@@ -6,6 +6,7 @@
 #include "Setting_Page_Fixture.h"
 #include "Ui_Waits.h"
 
+#include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 
 #include <QComboBox>
@@ -55,6 +56,19 @@ private:
 
 class Setting_Pages_B_Fixture : public Setting_Page_Fixture {
 protected:
+    void SetUp() override
+    {
+        Setting_Page_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The motor group PM reaches PM.032 (the limit page's motor maxima).
+        CParaM_MUnit* u = ds->ModuleList.front();
+        u->Setup_Group_Capacity(-3, 40);
+        for (int p = 0; p < 40; ++p) {
+            CParaM_Item* it = u->Get_Para_By_GPID(-3, p);
+            it->Set_GPID(-3, p);
+            helper_test::Set_Record(*it, {-3, p});
+        }
+    }
     // What opening a page starts beside it (the status panel's reads of the new current
     // device) runs out before a test counts the drive's requests.
     void Settle()
