@@ -4,6 +4,7 @@
 
 // ---- digital inputs, command source, limits, general settings and pulse output ----
 #include "param/TCommandSource_F.h"
+#include "param/TGeneralSetting_F.h"
 #include "param/TLimit_F.h"
 
 // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
@@ -15,6 +16,7 @@ void Register_Setting_Pages()
     // ---- digital inputs, command source, limits, general settings and pulse output ----
     Register_Setting_Page<TCommandSource_F>(Device_Form_Kind::CommandSource);
     Register_Setting_Page<TLimit_F>(Device_Form_Kind::Limit);
+    Register_Setting_Page<TGeneralSetting_F>(Device_Form_Kind::GeneralSetting);
 
     // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
 }

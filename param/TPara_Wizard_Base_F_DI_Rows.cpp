@@ -126,36 +126,44 @@ QWidget* Head_Panel(TPara_Wizard_Base_F* page, const QString& title, int top)
 
 bool Precheck_Edits(TPara_Wizard_Base_F* page, const QList<QWidget*>& boxes)
 {
+    QList<QLineEdit*> edits;
+    for (QWidget* box : boxes) {
+        if (!box || box->isHidden()) continue;
+        for (QObject* child : box->children()) {
+            auto* edit = qobject_cast<QLineEdit*>(child);
+            if (edit && edit->isEnabledTo(box) && edit->isVisibleTo(box)) edits << edit;
+        }
+    }
+    return Precheck_Edit_List(page, edits);
+}
+
+bool Precheck_Edit_List(TPara_Wizard_Base_F* page, const QList<QLineEdit*>& edits)
+{
     DEVICE_APP* dev = page->pDevice;
     CParaM_DS_Guard guard(Set_Of(page));
     if (!guard) {
         MyShowMessage(CParaM_DS_Guard::Busy_Text, "");
         return false;
     }
-    for (QWidget* box : boxes) {
-        if (!box || box->isHidden()) continue;
-        for (QObject* child : box->children()) {
-            auto* edit = qobject_cast<QLineEdit*>(child);
-            if (!edit || !edit->isEnabledTo(box) || !edit->isVisibleTo(box)) continue;
-            int32_t group = -1, index = -1;
-            if (!page->Parse_GPID(edit->objectName(), group, index)) continue;
-            std::string reason;
-            try {
-                Check_Station(page);
-                int64_t value = 0;
-                if (!dev->PARA_FMT_CVT_Text_To_Value(page->nStation, group, index, value, edit->text().toStdString()))
-                    reason = dev->Get_Last_Error();
-                else if (!dev->PARA_Check_Value_In_Range_Sync_DS(page->nStation, group, index, value))
-                    reason = "Out of range!";
-            } catch (const std::exception& e) {
-                reason = e.what();
-            }
-            if (reason.empty()) continue;
-            page->strLast_Error = dev->Get_Para_Name_Text(group, index) + " : " + reason;
-            guard.Release();
-            Dlg_Msg_Detail_Info(IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!"), page->strLast_Error);
-            return false;
+    for (QLineEdit* edit : edits) {
+        int32_t group = -1, index = -1;
+        if (!page->Parse_GPID(edit->objectName(), group, index)) continue;
+        std::string reason;
+        try {
+            Check_Station(page);
+            int64_t value = 0;
+            if (!dev->PARA_FMT_CVT_Text_To_Value(page->nStation, group, index, value, edit->text().toStdString()))
+                reason = dev->Get_Last_Error();
+            else if (!dev->PARA_Check_Value_In_Range_Sync_DS(page->nStation, group, index, value))
+                reason = "Out of range!";
+        } catch (const std::exception& e) {
+            reason = e.what();
         }
+        if (reason.empty()) continue;
+        page->strLast_Error = dev->Get_Para_Name_Text(group, index) + " : " + reason;
+        guard.Release();
+        Dlg_Msg_Detail_Info(IniCfg::Get_Msg("ParaList_F", 207, "Failed to write!"), page->strLast_Error);
+        return false;
     }
     return true;
 }

@@ -69,6 +69,8 @@ QWidget* Head_Panel(TPara_Wizard_Base_F* page, const QString& title, int top);
 // box) before the first write: false with the "Failed to write!" box at the first that
 // does not convert or lies outside its range.
 bool Precheck_Edits(TPara_Wizard_Base_F* page, const QList<QWidget*>& boxes);
+// The same for edits named by the page (also disabled ones that a command writes).
+bool Precheck_Edit_List(TPara_Wizard_Base_F* page, const QList<QLineEdit*>& edits);
 // The off-line refusal of the page buttons ("It's offline!"); true when on line.
 bool Check_On_Line(TPara_Wizard_Base_F* page);
 } // namespace page_build
