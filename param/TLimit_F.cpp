@@ -149,6 +149,8 @@ void TLimit_F::Build()
     gbxP1_002_X = switches(gbxSpeedLimit, "gbxP1_002_X", "P1.002.X", "rbDisableSpdLimit", "Disabled", "rbEnableSpdLimit",
                            "Enabled", rbDisableSpdLimit, rbEnableSpdLimit);
     gbxSpdDI = page_build::Group_Box(this, tabSpeedLimit, "gbxSpdDI", "Speed Limit DI Setting", {10, 200, 510, 130});
+    // Its labels, contact boxes and lists select it; the box itself has no click.
+    gbxSpdDI->removeEventFilter(this);
     gbxTorqueLimit = page_build::Group_Box(this, tabTorqueLimit, "gbxTorqueLimit", "Torque Limit", {10, 10, 340, 180});
     registers(gbxTorqueLimit, 12);
     gbxP1_002_Y = switches(gbxTorqueLimit, "gbxP1_002_Y", "P1.002 : Y", "rbDisableTorqueLimit", "Open",

@@ -219,3 +219,26 @@ TEST_F(LimitPage, ReadParameterReadsTheLimitsTheInputsAndTheMotorMaxima)
     EXPECT_EQ(Reads().back(), DI(2));
     EXPECT_EQ(Last_Message().rfind("Read Para Fail : \nDI#3 : ", 0), 0u) << Last_Message();
 }
+
+TEST_F(LimitPage, ReadParameterOnACavDriveLeavesTheMotorGroupAlone)
+{
+    dev->DisConnect(0);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::CavL, kStation);
+    }
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 24, 3);
+    dev->SetDevInf(inf);
+    ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+    ASSERT_EQ(dev->DevInf.Get_Dev01_Code(), 0x30018);
+    Set(-3, 30, 250);
+    TLimit_F* p = Open_In_Mode(2);
+    ASSERT_NE(p, nullptr);
+    click(p->btnReadAll);
+    // The limits and every input, no opening of the hidden groups, no PM.030 or PM.032.
+    EXPECT_EQ(Reads().size(), size_t(10 + dev->Get_DI_Para_List_Size()));
+    EXPECT_TRUE(Writes().empty());
+    EXPECT_EQ(p->edMaxMotorTorque->text(), "250%");
+    EXPECT_EQ(Last_Message(), "");
+}
