@@ -58,7 +58,9 @@ TEST_F(GeneralSettingPage, ShowsRotationAndTheLastBrakeOutputAndStoresNothing)
         EXPECT_EQ(p->cmbBrakeDO->currentIndex(), c.position);
         EXPECT_EQ(p->nBrakeDO_Index, c.position);
         EXPECT_EQ(p->gbxBRKRab->isVisible(), c.position > 0);
-        if (c.position > 0) EXPECT_EQ(p->rbBrkrA->isChecked(), c.contact_a);
+        if (c.position > 0) {
+            EXPECT_EQ(p->rbBrkrA->isChecked(), c.contact_a);
+        }
         EXPECT_EQ(p->rbP101Z_1->isChecked(), c.reverse);
         EXPECT_EQ(Value(1, 1), c.p1_001);
         EXPECT_FALSE(Modified(1, 1));

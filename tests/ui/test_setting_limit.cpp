@@ -48,7 +48,8 @@ TEST_F(LimitPage, FirstActivationShowsTheLimitTabWithSoftwareLimitSelected)
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabTorqueLimit);
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxTorqueLimit);
     EXPECT_TRUE(p->Timer1->Enabled());
-    p->FormDeactivate();
+    // The main window deactivates a tool window through its invokable step.
+    ASSERT_TRUE(QMetaObject::invokeMethod(p, "FormDeactivate"));
     EXPECT_FALSE(p->Timer1->Enabled());
 }
 
@@ -181,7 +182,9 @@ TEST_F(LimitPage, ATickReadsOneMonitorItemOnTheSpeedOrTorqueTabOnly)
         drive.clear_log();
         emit p->Timer1->Timer();
         EXPECT_EQ(Requests(), c.requests);
-        if (c.label) EXPECT_EQ(c.label->text(), c.text);
+        if (c.label) {
+            EXPECT_EQ(c.label->text(), c.text);
+        }
     }
     // A drive that refuses the item's selection: one request, the failure text.
     missing.refuse(-1, 0, 45, sim::Sim_Missing::Write);
