@@ -2,7 +2,9 @@
 // and pulse output pages without their windows: drive words to the controls they check,
 // controls and held words to the word stored or written, with every bit a control does
 // not own kept and a control without a choice keeping its own bits.
+#include "param/Analog_IO_Rules.h"
 #include "param/Drive_Setting_Page_Rules.h"
+#include "platform/IniFile.h"
 
 #include <gtest/gtest.h>
 
@@ -218,4 +220,29 @@ TEST(PulseOutputRules, DigitsLogicAndTheWantedPulses)
         EXPECT_FALSE(r.p1_046) << bad;
         EXPECT_EQ(r.error, "'" + std::string(bad) + "' is not a valid integer value");
     }
+}
+
+TEST(ShippedPageTexts, FunctionNamesAndMonitorItemsAsThePagesAssumeThem)
+{
+    const platform::IniFile sys(std::string(VADOZ_SOURCE_DIR) + "/data/Language/SysMessage.ini");
+    // The rows' functions by their codes, and the brake output.
+    for (auto f : {di_rows::Function::SPDLM, di_rows::Function::SPD0, di_rows::Function::SPD1, di_rows::Function::TRQLM,
+                   di_rows::Function::TCM0, di_rows::Function::TCM1}) {
+        const auto& row = di_rows::Row(f);
+        EXPECT_EQ(sys.ReadString("Vel_DI_Function", std::to_string(row.code) + ".0", ""), row.name);
+    }
+    EXPECT_EQ(sys.ReadString("Vel_DI_Function", "67.0", ""), "GNUM0");
+    EXPECT_EQ(sys.ReadString("Vel_DI_Function", "68.0", ""), "GNUM1");
+    EXPECT_EQ(sys.ReadString("Vel_DO_Function", "8.0", ""), "BRKR");
+    // The monitor items are numbered 0, 1, 2 ... in file order, each with its maximum.
+    const std::vector<std::string> keys = sys.ReadSection("Vel_P0-03");
+    ASSERT_EQ(keys.size(), 8u);
+    for (size_t n = 0; n < keys.size(); ++n) {
+        EXPECT_EQ(keys[n], std::to_string(n) + ".0");
+        EXPECT_NE(analog_page::Mon_Max_Of(int(n)).source, analog_page::Max_Source::None) << n;
+    }
+    // The filter sets list sixteen filters each, one per Y digit.
+    const platform::IniFile unit(std::string(VADOZ_SOURCE_DIR) + "/data/Language/Unit.ini");
+    EXPECT_EQ(unit.ReadSection("P1-000_U_0").size(), 16u);
+    EXPECT_EQ(unit.ReadSection("P1-000_U_1").size(), 16u);
 }
