@@ -182,3 +182,122 @@ TEST_F(GeneralSettingPage, ReadParameterReadsThePageAndEveryOutput)
     EXPECT_EQ(Reads().back(), std::make_pair(1, 42));
     EXPECT_EQ(Last_Message().rfind("Read Para Fail : ", 0), 0u);
 }
+
+// ---- a modular drive of the Kip family over loopback Modbus/TCP ----
+
+#include "App_Fixture.h"
+#include "HWconfig/HWconfig_Worker.h"
+#include "param/CParaM_MUnit.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Link_Drive.h"
+
+namespace {
+
+constexpr uint8_t kCM = 200;
+
+class GeneralSettingKip : public App_Fixture {
+protected:
+    void Prepare_Files() override
+    {
+        namespace fs = std::filesystem;
+        fs::create_directories(prog / "Data");
+        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
+                      prog / "Data/HW Module Spec.csv");
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        Main_F->show();
+        platform::set_ui(&rec);
+        {
+            // Power module, a two-axis drive module (stations 3 and 12), control module.
+            sim::Kip_HWC_Profile m;
+            m.modules = {{2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}},
+                         {3, 0x300, "0x0003004100000100", {{3, 0x301, 0}, {12, 0x302, 1}}},
+                         {1, 0x100, "0x0001002000080000", {{kCM, 0x101, 0}}}};
+            std::lock_guard lk(drive.lock());
+            sim::apply_kip_hwc_profile(drive.model(), hwc, m, kCM);
+            sim::apply_profile(drive.model(), cmds, sim::Profile::Kip, kCM);
+            for (int st : {1, 3, 12, 100}) drive.model().extra_stations.insert(uint8_t(st));
+            hwc.next = &cmds;
+            drive.model().hook = &hwc;
+        }
+        ASSERT_TRUE(drive.start());
+        dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 18, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Line 4");
+        dev->ComInf.nCOMM_Type = 5;
+        dev->ComInf.tcp_ip = "127.0.0.1";
+        dev->ComInf.nPort = drive.port();
+        dev->ComInf.nStat = kCM;
+        currentProject->DevVector.push_back(dev);
+        // One unit per axis, groups 0 to 8 as the Vel tests have them.
+        ds = std::make_unique<CParaM_Worker>();
+        for (int st : {3, 12}) {
+            auto* u = new CParaM_MUnit(ds.get());
+            u->nStationID = st;
+            u->Setup_Group_Size(helper_test::Groups, 0);
+            for (int g = 0; g < helper_test::Groups; ++g) {
+                u->Setup_Group_Capacity(g, helper_test::Group_Size);
+                for (int i = 0; i < helper_test::Group_Size; ++i) {
+                    CParaM_Item* it = u->Get_Para_By_GPID(g, i);
+                    it->Set_GPID(g, i);
+                    helper_test::Set_Record(*it, {g, i});
+                }
+            }
+            ds->ModuleList.push_back(u);
+        }
+        dev->Set_ParaM_Worker(ds.get());
+        ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
+        HWconfig_Worker read;
+        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Set_Info(&read));
+    }
+    void TearDown() override
+    {
+        if (dev) dev->Set_ParaM_Worker(nullptr);
+        if (currentProject) currentProject->ClearDevices();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ds.reset();
+        drive.stop();
+        App_Fixture::TearDown();
+    }
+    int32_t Drive(int station, int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(uint8_t(station), group, index);
+    }
+
+    testsupport::Recording_Ui rec;
+    testsupport::Scripted_Prompt prompt;
+    sim::Sim_Commands cmds;
+    sim::Sim_HWC_Files hwc;
+    sim::Link_Drive drive{5, kCM};
+    Device* dev = nullptr;
+    std::unique_ptr<CParaM_Worker> ds;
+};
+
+} // namespace
+
+TEST_F(GeneralSettingKip, TheRotationGoesToTheStationOfTheSelector)
+{
+    ds->Get_MUnit_By_StationID(12)->Get_Para_By_GPID(1, 1)->Set_Value(0x0F02);
+    DEVICE_APP::GeneralSettingNodeClick(dev);
+    QApplication::processEvents();
+    auto* p = dynamic_cast<TGeneralSetting_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GeneralSetting));
+    ASSERT_NE(p, nullptr);
+    EXPECT_FALSE(p->palHead->isHidden());
+    EXPECT_EQ(p->nStation, 3);
+    EXPECT_FALSE(p->rbP101Z_1->isChecked());
+    p->cmbAxisSta->setCurrentIndex(1);
+    emit p->cmbAxisSta->activated(1);
+    ASSERT_EQ(p->nStation, 12);
+    EXPECT_TRUE(p->rbP101Z_1->isChecked());   // that station's P1.001 shows
+    click(p->rbP101Z_0);
+    click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Drive(12, 1, 1), 0x0002);
+    EXPECT_EQ(Drive(3, 1, 1), 0);
+}
