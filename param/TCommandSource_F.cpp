@@ -100,7 +100,7 @@ void TCommandSource_F::Build()
     auto* image = new DiagramImage(gbxP1_000, "Image1", 360, 170);
     image->move(300, 55);
     image->Set_Title("Forward    Reverse        Forward    Reverse");
-    image->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    Bind_GroupBox_Label(image);
     grid_group_ = new QButtonGroup(this);
     for (int z = 0; z < 2; ++z)
         for (int x = 0; x < 3; ++x) {

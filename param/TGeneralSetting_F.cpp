@@ -110,6 +110,7 @@ void TGeneralSetting_F::Build()
     brake->Add_Block({5, 10, 140, 24}, "MBT1 / MBT2");
     brake->Add_Block({5, 60, 140, 24}, "BRKR");
     brake->Add_Line({75, 34}, {75, 60});
+    Bind_GroupBox_Label(brake);
     page_build::Label(this, gbxMBT, "lbImgMotorSpeed", "Motor Speed", {570, 135, 120, 20});
 
     // ---- the regenerative resistor ----
@@ -135,6 +136,7 @@ void TGeneralSetting_F::Build()
     auto* rotation = new DiagramImage(gbxP101Z, "Image2", 150, 70);
     rotation->move(190, 20);
     rotation->Add_Block({10, 20, 130, 28}, "Motor CCW / CW");
+    Bind_GroupBox_Label(rotation);
     Bind_Para_Edits();
 }
 
