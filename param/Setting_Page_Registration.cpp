@@ -5,6 +5,7 @@
 // ---- digital inputs, command source, limits, general settings and pulse output ----
 
 // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+#include "param/TGearRatio_F.h"
 
 void Register_Setting_Pages()
 {
@@ -13,4 +14,5 @@ void Register_Setting_Pages()
     // ---- digital inputs, command source, limits, general settings and pulse output ----
 
     // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+    Register_Setting_Page<TGearRatio_F>(Device_Form_Kind::GearRatio);
 }
