@@ -5,6 +5,7 @@
 // ---- digital inputs, command source, limits, general settings and pulse output ----
 
 // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+#include "param/TAnalogIO_F.h"
 #include "param/TGearRatio_F.h"
 
 void Register_Setting_Pages()
@@ -15,4 +16,5 @@ void Register_Setting_Pages()
 
     // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
     Register_Setting_Page<TGearRatio_F>(Device_Form_Kind::GearRatio);
+    Register_Setting_Page<TAnalogIO_F>(Device_Form_Kind::AnalogIO);
 }
