@@ -23,6 +23,8 @@
 #include <QTabWidget>
 #include <QtTest/QTest>
 
+#include <filesystem>
+
 using namespace setting_test;
 
 namespace {
@@ -83,6 +85,9 @@ TEST_F(SettingAnalog, TheNodeOpensThePageThatShowsTheDataSetAndStoresNothing)
     Set(1, 64, 0x0011);
     Set(2, 112, 0x0001);
     Set(1, 4, 60, true);
+    // The shipped pictures beside the program.
+    std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog.path() / "icons",
+                          std::filesystem::copy_options::recursive);
     TAnalogIO_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(p->windowTitle().startsWith("Analog I/O"));
@@ -102,6 +107,9 @@ TEST_F(SettingAnalog, TheNodeOpensThePageThatShowsTheDataSetAndStoresNothing)
     EXPECT_FALSE(p->imgPos2->isHidden());
     EXPECT_TRUE(p->rbTenVoltage->isChecked());
     EXPECT_TRUE(p->gbxP2_112_bit0->isHidden());
+    // The pictures loaded by name at activation.
+    for (DiagramImage* img : {p->imgP1_040, p->imgP1_041, p->imgPos1, p->imgPos2, p->imgPosFilter})
+        EXPECT_FALSE(img->pixmap().isNull()) << img->objectName().toStdString();
     // MON1 is shown with its inverse picture; the calculator is for P1.004 with item 5's
     // maximum.
     EXPECT_FALSE(p->imgMonOutput1Inverse->isHidden());

@@ -7,6 +7,7 @@
 #include "Ui_Waits.h"
 
 #include "param/CParaM_DS_Guard.h"
+#include "param/DiagramImage.h"
 #include "param/TFullCloseLoop_F.h"
 #include "tests/support/Set_Holder.h"
 
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest/QTest>
+
+#include <filesystem>
 
 using namespace setting_test;
 
@@ -61,9 +64,13 @@ TEST_F(SettingFullClose, TheNodeOpensThePageThatShowsDigitsWithoutStoringThem)
     Set(1, 74, 0x0201);
     Set(2, 66, 0x1020);
     Set(1, 73, 30000, true);
+    // The shipped pictures beside the program.
+    std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog.path() / "icons",
+                          std::filesystem::copy_options::recursive);
     TFullCloseLoop_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle(), "Full Closed Loop");
+    EXPECT_FALSE(p->Image1->pixmap().isNull());   // "Full_Close.png"
     EXPECT_EQ(p->edP1_072->text(), "5000");
     EXPECT_TRUE(p->findChild<QLabel*>("lbP1_073_modify")->isVisibleTo(p));
     EXPECT_FALSE(p->findChild<QLabel*>("lbP1_074_modify")->isVisibleTo(p));
