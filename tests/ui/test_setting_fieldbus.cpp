@@ -12,6 +12,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/Fieldbus_Page_Rules.h"
 #include "param/TFieldBus_F.h"
+#include "param/TPara_Field_View_F.h"
 #include "tests/support/Step_Clock.h"
 
 #include <QComboBox>
@@ -391,4 +392,26 @@ TEST_F(SettingFieldbusQuarn, TimeoutsAreCheckedThenWrittenInOneRequest)
     EXPECT_EQ(Drive(3, 68), 0);
     EXPECT_EQ(Drive(3, 69), 3);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+}
+
+// The test sheet (which nothing shows) docks views of P3.000-P3.002; closing the page
+// frees them with it.
+TEST_F(SettingFieldbus, DockedViewsOfTheTestSheetGoWithThePage)
+{
+    TFieldBus_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    auto* create_all = p->findChild<QPushButton*>("Button3");
+    ASSERT_NE(create_all, nullptr);
+    create_all->click();
+    ASSERT_EQ(p->ParaFieldView_List.size(), 3u);
+    QPointer<TPara_Field_View_F> view = p->Find_Para_View_Form(0, 3, 1);
+    ASSERT_FALSE(view.isNull());
+    EXPECT_EQ(view->parentWidget(), p->grpViewP3[1]);
+    testsupport::click(p->btnReadAll);
+    EXPECT_EQ(p->ParaFieldView_List.size(), 3u);
+    p->close();
+    EXPECT_TRUE(p->ParaFieldView_List.empty());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(view.isNull());
+    EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::FieldBus), nullptr);
 }
