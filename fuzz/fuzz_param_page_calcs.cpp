@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -92,6 +93,31 @@ void gear(Reader& r)
     }
 }
 
+// The GNUM inputs over any drive words: the shown input carries the function and no
+// higher one does; the other inputs found are exactly those carrying it.
+void gnum(Reader& r)
+{
+    std::vector<int32_t> values(r.byte() % 20);
+    for (auto& v : values) v = r.flag() ? int32_t(r.u32()) : int32_t(0x43 + r.byte() % 2 + (r.flag() ? 0x100 : 0));
+    const int32_t code = r.flag() ? gear_page::Gnum0_Code : gear_page::Gnum1_Code;
+    const gear_page::Gnum_Shown s = gear_page::Gnum_State(values, code);
+    if (s.position < 0 || size_t(s.position) > values.size()) std::abort();
+    for (size_t n = size_t(s.position); n < values.size(); ++n)
+        if ((values[n] & 0xFF) == code) std::abort();
+    if (s.position > 0 && ((values[size_t(s.position - 1)] & 0xFF) != code ||
+                           s.contact_a != ((values[size_t(s.position - 1)] & 0x100) != 0)))
+        std::abort();
+    const int except = int(r.byte() % 22) - 1;
+    const std::vector<int> others = gear_page::Other_Inputs_With(values, code, except);
+    size_t carrying = 0;
+    for (size_t n = 0; n < values.size(); ++n)
+        if ((values[n] & 0xFF) == code && int(n) != except) ++carrying;
+    if (others.size() != carrying) std::abort();
+    for (int n : others)
+        if (n == except || (values[size_t(n)] & 0xFF) != code) std::abort();
+    if ((gear_page::Gnum_Value(code, r.flag()) & 0xFF) != code) std::abort();
+}
+
 void analog(Reader& r)
 {
     const uint32_t shown = r.u32();
@@ -121,6 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     Reader r(data, size);
     gear(r);
+    gnum(r);
     analog(r);
     return 0;
 }

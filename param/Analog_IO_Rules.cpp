@@ -119,4 +119,31 @@ Mon_Calc Calculate(std::string_view required, std::string_view mapping_voltage, 
     return c;
 }
 
+namespace {
+uint32_t with_bits(uint32_t value, uint32_t mask, int index, int shift)
+{
+    if (index < 0) return value;
+    return (value & ~mask) | ((uint32_t(index) << shift) & mask);
+}
+} // namespace
+
+uint32_t Compose_P1003(uint32_t value, int mon1_inverse, int mon2_inverse)
+{
+    return with_bits(with_bits(value, 0x2u, mon1_inverse, 1), 0x1u, mon2_inverse, 0);
+}
+
+uint32_t Compose_P1064(uint32_t value, int x, int y)
+{
+    return with_bits(with_bits(value, 0xFu, x, 0), 0xF0u, y, 4);
+}
+
+uint32_t Compose_P2112(uint32_t value, int ten_volt) { return with_bits(value, 0x1u, ten_volt, 0); }
+
+std::string Monitor_Text(int32_t value, float divisor, int decimals)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, double(float(value) / divisor));
+    return buf;
+}
+
 } // namespace analog_page

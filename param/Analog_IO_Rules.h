@@ -79,4 +79,17 @@ struct Mon_Calc {
 Mon_Calc Calculate(std::string_view required, std::string_view mapping_voltage, std::string_view maximum,
                    bool ten_volt);
 
+// ---- the radio groups (an index of -1: no button checked, the bit kept) ----
+// P1.003: MON1's polarity in bit 1, MON2's in bit 0 (1: inverse); every other bit held.
+uint32_t Compose_P1003(uint32_t value, int mon1_inverse, int mon2_inverse);
+// P1.064: digit X (bits 0-3) the activation, digit Y (bits 4-7) the initial position;
+// every bit above 7 held.
+uint32_t Compose_P1064(uint32_t value, int x, int y);
+// P2.112 bit 0: the monitor output range (0: 8 V, 1: 10 V); every other bit held.
+uint32_t Compose_P2112(uint32_t value, int ten_volt);
+
+// ---- the live readings of the analog inputs ----
+// A monitor value divided in single precision and shown with the decimals ("12.34").
+std::string Monitor_Text(int32_t value, float divisor, int decimals);
+
 } // namespace analog_page

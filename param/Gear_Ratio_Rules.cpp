@@ -191,4 +191,41 @@ Calc_Result Calculate(const std::array<Calc_Gear, 4>& gears, const std::array<Va
     return r;
 }
 
+Gnum_Shown Gnum_State(const std::vector<int32_t>& di_values, int32_t code)
+{
+    Gnum_Shown shown;
+    for (size_t n = 0; n < di_values.size(); ++n)
+        if ((di_values[n] & 0xFF) == code) shown = {int(n) + 1, (di_values[n] & 0x100) != 0};
+    return shown;
+}
+
+int32_t Gnum_Value(int32_t code, bool contact_a) { return contact_a ? code + 0x100 : code; }
+
+std::vector<int> Other_Inputs_With(const std::vector<int32_t>& di_values, int32_t code, int except)
+{
+    std::vector<int> out;
+    for (size_t n = 0; n < di_values.size(); ++n)
+        if (int(n) != except && (di_values[n] & 0xFF) == code) out.push_back(int(n));
+    return out;
+}
+
+std::string DI_Item_Text(int n, const std::string& function_name)
+{
+    return "DI" + std::to_string(n + 1) + ": " + function_name;
+}
+
+std::string DI_Function_Default(int32_t value)
+{
+    return std::to_string(value & 0xFF) + ((value & 0x100) ? "(A)" : "(B)");
+}
+
+std::string Duplicate_Question(const char* function, const std::vector<int>& other_inputs, int target)
+{
+    std::string list;
+    for (int n : other_inputs) list += (list.empty() ? "DI" : ", DI") + std::to_string(n + 1);
+    return std::string(function) + " is also assigned to " + list + ". Clear it there before writing it to DI" +
+           std::to_string(target + 1) + "?\n(No: write it to DI" + std::to_string(target + 1) +
+           " and leave the other inputs as they are.)";
+}
+
 } // namespace gear_page

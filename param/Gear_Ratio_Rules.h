@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace gear_page {
 
@@ -102,5 +103,31 @@ struct Calc_Result {
     std::string text;
 };
 Calc_Result Calculate(const std::array<Calc_Gear, 4>& gears, const std::array<Value_Range, 5>& ranges);
+
+// ---- GNUM0 and GNUM1 on the digital inputs ----
+// A digital input's configuration value: bits 0-7 its function code, bit 8 the contact
+// (set: contact A, clear: contact B).
+constexpr int32_t Gnum0_Code = 0x43;
+constexpr int32_t Gnum1_Code = 0x44;
+// What a GNUM list shows for the inputs' values (input n counted from 0): the list
+// position n + 1 of the highest-numbered input carrying the function, with its contact;
+// position 0 ("None") when no input carries it.
+struct Gnum_Shown {
+    int position = 0;
+    bool contact_a = false;
+};
+Gnum_Shown Gnum_State(const std::vector<int32_t>& di_values, int32_t code);
+// The value written to an input for the function: the code alone for contact B, the code
+// plus 0x100 for contact A.
+int32_t Gnum_Value(int32_t code, bool contact_a);
+// The inputs (counted from 0) other than `except` that carry the function.
+std::vector<int> Other_Inputs_With(const std::vector<int32_t>& di_values, int32_t code, int except);
+// A DI list entry: "DI" + (n + 1) + ": " + the function's name.
+std::string DI_Item_Text(int n, const std::string& function_name);
+// The function's name when the language file has none: the code in decimal and "(A)" for
+// contact A, "(B)" for contact B ("67(A)").
+std::string DI_Function_Default(int32_t value);
+// The question asked before a write that would leave the function on further inputs.
+std::string Duplicate_Question(const char* function, const std::vector<int>& other_inputs, int target);
 
 } // namespace gear_page

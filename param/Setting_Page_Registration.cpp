@@ -15,6 +15,10 @@
 #include "param/TPulseDividor_F.h"
 
 // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+#include "param/TAnalogIO_F.h"
+#include "param/TFieldBus_F.h"
+#include "param/TFullCloseLoop_F.h"
+#include "param/TGearRatio_F.h"
 
 void Register_Setting_Pages()
 {
@@ -33,4 +37,8 @@ void Register_Setting_Pages()
     Register_Setting_Page<TPulseDividor_F>(Device_Form_Kind::PulseDividor);
 
     // ---- gear ratio, analog I/O, full-closed loop and fieldbus ----
+    Register_Setting_Page<TGearRatio_F>(Device_Form_Kind::GearRatio);
+    Register_Setting_Page<TAnalogIO_F>(Device_Form_Kind::AnalogIO);
+    Register_Setting_Page<TFullCloseLoop_F>(Device_Form_Kind::FullCloseLoop);
+    Register_Setting_Page<TFieldBus_F>(Device_Form_Kind::FieldBus);
 }

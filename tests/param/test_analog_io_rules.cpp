@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using namespace analog_page;
 
@@ -140,4 +141,42 @@ TEST(AnalogIORules, CalculatorFailuresLeaveThePercentageUnchanged)
         EXPECT_FALSE(k.warning);
     }
     EXPECT_STREQ(Calc_Log_Place, "TAnalogIO_F::btnCalcClick");
+}
+
+// The radio groups of P1.003, P1.064 and P2.112: only their own bits change, and a group
+// without a checked button (-1) keeps its bits.
+TEST(AnalogIORules, RadioCompositionsReplaceOnlyTheirBits)
+{
+    struct Case {
+        uint32_t (*compose)(uint32_t, int, int);
+        uint32_t value;
+        int a, b;
+        uint32_t expected;
+    };
+    const auto p2112 = [](uint32_t v, int a, int) { return Compose_P2112(v, a); };
+    const std::vector<Case> cases = {
+        {Compose_P1003, 0xFFFF0000u, 1, 0, 0xFFFF0002u},
+        {Compose_P1003, 0x00000003u, 0, 1, 0x00000001u},
+        {Compose_P1003, 0x00000003u, -1, 0, 0x00000002u},
+        {Compose_P1003, 0x000000F0u, 1, 1, 0x000000F3u},
+        {Compose_P1064, 0x12345678u, 1, 0, 0x12345601u},
+        {Compose_P1064, 0x12345678u, 0, 1, 0x12345610u},
+        {Compose_P1064, 0x12345678u, -1, 1, 0x12345618u},
+        {Compose_P1064, 0xFFFFFFFFu, 0, -1, 0xFFFFFFF0u},
+        {p2112, 0x00001234u, 1, 0, 0x00001235u},
+        {p2112, 0x80000001u, 0, 0, 0x80000000u},
+        {p2112, 0x80000001u, -1, 0, 0x80000001u},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.compose(c.value, c.a, c.b), c.expected) << std::hex << c.value;
+}
+
+// The live readings divide in single precision: volts with two decimals, speed and torque
+// with one.
+TEST(AnalogIORules, MonitorTextsDivideAndRound)
+{
+    EXPECT_EQ(Monitor_Text(-250, 100.0f, 2), "-2.50");
+    EXPECT_EQ(Monitor_Text(1234, 100.0f, 2), "12.34");
+    EXPECT_EQ(Monitor_Text(-25, 10.0f, 1), "-2.5");
+    EXPECT_EQ(Monitor_Text(30005, 10.0f, 1), "3000.5");
+    EXPECT_EQ(Monitor_Text(0, 10.0f, 1), "0.0");
 }

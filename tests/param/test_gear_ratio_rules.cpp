@@ -252,3 +252,42 @@ TEST(GearRatioRules, CalculatorAgreesWithExactFractions)
     EXPECT_GT(refused, 0);
     EXPECT_GT(proposed, 0);
 }
+
+// The GNUM inputs: the highest-numbered input carrying a function is the one shown, its
+// contact from bit 8; the value written is the code alone for contact B and the code plus
+// 0x100 for contact A; other inputs carrying it are found whatever their contact bit.
+TEST(GearRatioRules, GnumInputsShownWrittenAndFoundOnOtherInputs)
+{
+    struct Case {
+        std::vector<int32_t> values;
+        int32_t code;
+        int position;
+        bool contact_a;
+        int except;
+        std::vector<int> others;
+    };
+    const std::vector<Case> cases = {
+        {{0, 0, 0}, Gnum0_Code, 0, false, -1, {}},
+        {{0x143, 0, 0x043}, Gnum0_Code, 3, false, 2, {0}},
+        {{0x043, 0x144, 0x143}, Gnum0_Code, 3, true, 1, {0, 2}},
+        {{0x043, 0x144, 0x143}, Gnum1_Code, 2, true, 1, {}},
+        // Bits above 8 are no part of the function code.
+        {{0x1244, 0x0344}, Gnum1_Code, 2, true, 0, {1}},
+        {{0x0243}, Gnum1_Code, 0, false, -1, {}},
+    };
+    for (const Case& c : cases) {
+        const Gnum_Shown s = Gnum_State(c.values, c.code);
+        EXPECT_EQ(s.position, c.position);
+        EXPECT_EQ(s.contact_a, c.contact_a);
+        EXPECT_EQ(Other_Inputs_With(c.values, c.code, c.except), c.others);
+    }
+    EXPECT_EQ(Gnum_Value(Gnum0_Code, false), 0x43);
+    EXPECT_EQ(Gnum_Value(Gnum0_Code, true), 0x143);
+    EXPECT_EQ(Gnum_Value(Gnum1_Code, true), 0x144);
+    EXPECT_EQ(DI_Function_Default(0x143), "67(A)");
+    EXPECT_EQ(DI_Function_Default(0x2044), "68(B)");
+    EXPECT_EQ(DI_Item_Text(0, "GNUM0"), "DI1: GNUM0");
+    const std::string q = Duplicate_Question("GNUM1", {0, 4}, 2);
+    EXPECT_EQ(q.rfind("GNUM1 is also assigned to DI1, DI5. ", 0), 0u) << q;
+    EXPECT_NE(q.find("DI3"), std::string::npos);
+}

@@ -150,11 +150,27 @@ void Sim_Commands::after_write(Drive_Model& m, uint8_t st, uint16_t start, uint1
     }
 }
 
+const std::vector<std::pair<int, int32_t>>& Sim_Commands::Card_Factory()
+{
+    // Static 169.254.0.10/16 through 169.254.0.1, a 3000 ms time-out, detection on, coast
+    // to stop.
+    static const std::vector<std::pair<int, int32_t>> values = {
+        {49, 0},  {50, 169}, {51, 254}, {52, 0}, {53, 10}, {54, 255}, {55, 255}, {56, 0},
+        {57, 0},  {58, 169}, {59, 254}, {60, 0}, {61, 1},  {67, 3000}, {68, 1},  {69, 2}};
+    return values;
+}
+
 void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
 {
     Station_State& s = stations[st];
     const uint16_t r = a & kAxisFree;
     const uint16_t axis_bits = a & ~kAxisFree;
+    if (card_reset && r == 3 * 256 + 2 * 64 && v == 1) {
+        for (const auto& [index, value] : Card_Factory()) set_pair(m, st, uint16_t(axis_bits | (3 * 256 + 2 * index)), value);
+        set_pair(m, st, a, 0);
+        ++card_resets;
+        return;
+    }
     switch (r) {
     case R_MON_SEL: s.monitor_sel = v; return;
     case R_SERVO: servo_switch_written(m, st, a, v); return;

@@ -58,6 +58,11 @@ public:
     // After an accepted reboot request the drive drops its link (the pseudo-terminal
     // hung up, the TCP connection closed) once the reply is out.
     bool reboot_drops_link = false;
+    // The Ethernet communication card (Quarn family): a write of 1 to P3.064 puts P3.049 to
+    // P3.061 and P3.067 to P3.069 back to the card's factory values (Card_Factory) and
+    // P3.064 back to 0.
+    bool card_reset = false;
+    static const std::vector<std::pair<int, int32_t>>& Card_Factory();
     std::map<int32_t, int32_t> query_answers;    // a query code's answer in place of the above
     std::map<int32_t, int32_t> group_capacity;   // group -> count (H2.003 / P7.003 after the selector)
     std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);
@@ -79,6 +84,7 @@ public:
     int data_array_burns = 0;
     int file_rewrites = 0;
     int reboots = 0;
+    int card_resets = 0;
     int32_t active_ip = 0;                             // the last accepted P9.053
     std::map<uint8_t, Station_State> stations;
 

@@ -21,7 +21,8 @@ const std::vector<Profile_Info>& profiles()
     // sub-types ending in 3 are the L variants of Dov and Cav. Tav and Hux are of the
     // second generation; Kip is the multi-axis family answering at station 200; Vez, of
     // the second generation too, has three axes behind one station; Rud is of the first
-    // generation (series types 1 to 3).
+    // generation (series types 1 to 3); Quarn (series type 15) carries the Ethernet
+    // communication card, with Vel's firmware words.
     static const std::vector<Profile_Info> list = {
         {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
         {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}},
@@ -34,6 +35,7 @@ const std::vector<Profile_Info>& profiles()
         {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144)},
         {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3},
         {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}},
+        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
     };
     return list;
 }
@@ -103,6 +105,7 @@ void apply_profile(Drive_Model& m, Sim_Commands& c, Profile p, uint8_t station)
     apply_profile(m, p, station);
     for (int32_t item : {-143, -164, -173}) c.monitor.erase(item);
     for (const auto& [item, value] : profile_info(p).monitor) c.monitor[item] = value;
+    c.card_reset = p == Profile::Quarn;
 }
 
 void apply_profile(Sim_Drive& d, Sim_Commands& c, Profile p, uint8_t station)

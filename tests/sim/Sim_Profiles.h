@@ -22,7 +22,7 @@
 
 namespace sim {
 
-enum class Profile { Vel, Kip, Unknown, DovL, Tav, Hux, Bry, Mox, CavL, Vez, Rud };
+enum class Profile { Vel, Kip, Unknown, DovL, Tav, Hux, Bry, Mox, CavL, Vez, Rud, Quarn };
 
 // What a profile puts into the drive.
 struct Profile_Info {
