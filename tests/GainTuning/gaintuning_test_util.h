@@ -41,7 +41,7 @@ inline std::string cmd_reg_value(int32_t v)
 inline std::string req_text(const device_test::Req& r)
 {
     if (r.kind == 'R') return "R " + para_name(r.addr) + (r.count > 2 ? "x" + std::to_string(r.count / 2) : "");
-    if (r.kind == 'C') return "C " + para_name(r.addr);
+    if (r.kind == 'C') return "C " + para_name(uint16_t((r.addr & 0xFF00) | (r.addr & 0xFF) * 2));   // group, index
     if (r.kind != 'W') return std::string(1, r.kind);
     std::string s = "W " + para_name(r.addr) + "=";
     if (r.addr == reg(2, 8)) return s + cmd_reg_value(r.value());
