@@ -1,8 +1,11 @@
 // The command layer's operations against an in-process link answered by the simulated
 // drive's model: the command register, the scope checks, identity and configuration,
 // digital I/O values, servo, alarm and monitor, password, PROFINET and raw requests.
+#include "app/IniCfg.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "tests/device/device_cmd_fake.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,41 @@ TEST_F(DeviceOps, ControlModeSwitchBySeries)
     EXPECT_TRUE(starts(cav.Get_Last_Error(), "Write P5-01=0 failed!: Error! CMD_write_para()")) << cav.Get_Last_Error();
     EXPECT_FALSE(dov.CMD_Switch_Control_By_SW(0, 1));
     EXPECT_EQ(dov.Get_Last_Error(), "Write P5-01=0 failed!");
+}
+
+// The switch code is a setting and a secret: what is configured is written, and neither
+// the failure text nor the error record shows it.
+TEST_F(DeviceOps, SwitchCodeComesFromTheSettingsAndIsNeverShown)
+{
+    testsupport::Temp_Dir dir;
+    platform::IniFile ini(dir.path() / "APP.ini");
+    platform::IniFile* const saved_ini = IniCfg::pAppIni;
+    IniCfg::pAppIni = &ini;
+    struct Restore {
+        platform::IniFile* ini;
+        ~Restore() { IniCfg::pAppIni = ini; }
+    } restore{saved_ini};
+    struct Case {
+        const char* configured;
+        int32_t written;
+    };
+    // Unusable settings (a protection code, a public code, out of range) leave 501.
+    const Case cases[] = {{"", 501}, {"6123", 6123}, {"2711", 501}, {"999", 501}, {"70000", 501}};
+    for (const Case& c : cases) {
+        ini.WriteString("Comm_Secret", "SwitchCode", c.configured);
+        Fake_Device dev;
+        ASSERT_TRUE(dev.CMD_Switch_Control_By_SW(0, 0x0B)) << dev.Get_Last_Error();
+        EXPECT_EQ(dev.link->cmd_reg_writes(), std::vector<int32_t>{c.written}) << c.configured;
+        EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, c.written), "****");
+    }
+    ini.WriteString("Comm_Secret", "SwitchCode", "6123");
+    Fake_Device dev;
+    dev.link->fail_when = [](const Req& r) { return (r.addr & 0x1FFF) == 0x0210; };
+    device_test::Log_Capture log;
+    EXPECT_FALSE(dev.CMD_Switch_Control_By_SW(0, 0x0B));
+    EXPECT_TRUE(starts(dev.Get_Last_Error(), "Write P2-08 (switch code) failed!: ")) << dev.Get_Last_Error();
+    EXPECT_EQ(dev.Get_Last_Error().find("6123"), std::string::npos);
+    for (const auto& e : log.entries()) EXPECT_EQ(e.find("6123"), std::string::npos) << e;
 }
 
 // ---------------- scope link checks ----------------
