@@ -1,6 +1,7 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
 #include "device/DEVICE_MODULE.h"
 
 #include <cstdio>
@@ -52,7 +53,8 @@ void ST_INPUT_CONFIG::Set_SCurve(double def, double min, double max, const std::
 std::unique_ptr<CGAIN_JOG_2_POINT_BASE> CGAIN_JOG_2_POINT_BASE::Create_By_Device(const DEV_INF& inf)
 {
     const int32_t dev12 = inf.Get_Dev12_Code();
-    if (dev12 == 0x100003 || dev12 == 0x180003) return nullptr;
+    if (dev12 == 0x100003) return std::make_unique<CGAIN_JOG_2_POINT_WikB>();
+    if (dev12 == 0x180003) return nullptr;
     return std::make_unique<CGAIN_JOG_2_POINT_GVel>();
 }
 

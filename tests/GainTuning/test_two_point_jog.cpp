@@ -424,3 +424,160 @@ TEST_F(TwoPointJog, RefusedRunStartAndStopStepsGiveTheirTexts)
         dev.link->fail_when = nullptr;
     }
 }
+
+// ---------------- the Dov-L model's variant ----------------
+
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+
+namespace {
+
+class TwoPointJogWikB : public TwoPointJog {
+protected:
+    void SetUp() override
+    {
+        TwoPointJog::SetUp();
+        dev.DevInf.nDev1 = 0x10;
+        dev.DevInf.nDev2 = 3;
+        wikb.pDevice = &dev;
+        set(2, 11, 0x0000);
+        set(2, 36, 0x0022);   // DI9: keeps its terminal
+        set(1, 68, 60);
+        for (int i = 0; i < 5; ++i) set(-1, 4 + i, 70 + i);
+    }
+    CGAIN_JOG_2_POINT_WikB wikb;
+};
+
+const V kWikBEnter = {"W 2.008=access", "W 2.008=hidden", "W 2.030=5", "W 1.001=256", "W 2.008=" + kSwitch, "W 5.001=0", "W 5.001=1", "W -1.008=1",
+                      "W 3.006=7934", "W 0.001=0", "W 0.018=0", "W 0.019=15", "W 0.020=41", "W 3.003=1", "W 2.030=-5"};
+
+} // namespace
+
+TEST_F(TwoPointJogWikB, FactoryEnterAndLeaveFollowTheirStepTables)
+{
+    DEV_INF inf;
+    inf.nDev1 = 0x10;
+    inf.nDev2 = 3;
+    EXPECT_NE(dynamic_cast<CGAIN_JOG_2_POINT_WikB*>(CGAIN_JOG_2_POINT_BASE::Create_By_Device(inf).get()), nullptr);
+    EXPECT_EQ(wikb.Get_AccDec_Unit_Text(), "  (1~100)");
+    EXPECT_EQ(wikb.Get_Monitor_Value(2, 105), 11);
+    EXPECT_EQ(wikb.Get_Monitor_Value(2, 106), 2000);
+    EXPECT_FALSE(wikb.Get_State_Flag());
+
+    set(-1, 8, 2);
+    const std::vector<int32_t> h1_before = {get(-1, 4), get(-1, 5), get(-1, 6), get(-1, 7)};
+    const uint32_t t0 = clock.tick_count();
+    ASSERT_TRUE(wikb.Enter_Gain_Jog_2_Point_Mode()) << wikb.sErrText;
+    EXPECT_GE(clock.tick_count() - t0, 115u);
+    EXPECT_EQ(writes(), kWikBEnter);
+    EXPECT_TRUE(wikb.Is_Drive_Switched());
+
+    ASSERT_TRUE(wikb.Leave_Gain_Jog_2_Point_Mode()) << wikb.sErrText;
+    EXPECT_EQ(writes(), (V{"W 2.030=-5", "W 1.001=258", "W 2.008=" + kSwitch, "W 5.001=0", "W 5.001=1", "W 3.006=77",
+                           "W 4.005=9", "W 1.034=41,42,43", "W 1.068=60", "W 2.008=access", "W 2.008=hidden",
+                           "W -1.004=70,71,72,73", "W 3.003=0", "W 3.004=0", "W 2.008=access", "W 2.008=hidden",
+                           "W -1.008=0", "W 2.008=0", "W 2.008=hidden"}));
+    EXPECT_EQ((std::vector<int32_t>{get(-1, 4), get(-1, 5), get(-1, 6), get(-1, 7)}), h1_before);
+    EXPECT_FALSE(wikb.bInMode);
+    EXPECT_FALSE(wikb.Is_Drive_Switched());
+}
+
+TEST_F(TwoPointJogWikB, RefusedStepsGiveTheirTextsAndNothingAfter)
+{
+    struct Case {
+        char op;   // E enter, S start, T stop, R restore
+        int group, index;
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {'E', 2, 30, 5, "Write P2-30=5 failed!"},   {'E', 1, 1, 256, "Write P1-01=0 failed!"},
+        {'E', 2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!"},
+        {'E', 5, 1, 0, "Write P5-01=0 failed!"},    {'E', 5, 1, 1, "Write P5-01=1 failed!"},
+        {'E', -1, 8, 1, "Write H1-08=1 failed!"},   {'E', 3, 6, 7934, "Write P3-06= failed!"},
+        {'E', 0, 1, 0, "Write P0-01=0 failed!"},    {'E', 0, 18, 0, "Write P0-18=0 failed!"},
+        {'E', 0, 19, 15, "Write P0-19=15 failed!"}, {'E', 0, 20, 41, "Write P0-20=41 failed!"},
+        {'E', 3, 3, 1, "Write P3-03=1 failed!"},    {'E', 2, 30, -5, "Write P2-30=-5 failed!"},
+        {'S', 2, 30, 5, "Write P2-30=5 failed!"},   {'S', 3, 4, 2, "Write P3-04=2 failed!"},
+        {'S', -1, 4, 0, "Write H1-04=0 failed!"},   {'S', -1, 5, 100, "Write H1-05=100 failed!"},
+        {'S', -1, 7, 10, "Write H1-07=10 failed!"}, {'S', -1, 8, 3, "Write H1-08=3 failed!"},
+        {'S', 2, 30, -5, "Write P2-30=-5 failed!"}, {'T', -1, 8, 1, "Write H1-08=1 failed!"},
+        {'T', 3, 4, 0, "Write P3-04=0 failed!"},    {'R', 2, 30, -5, "Write P2-30=-5 failed!"},
+        {'R', 1, 1, 0x0102, "Write P1-01 failed!"}, {'R', 5, 1, 1, "Write P5-01=1 failed!"},
+        {'R', 3, 6, 77, "Write P3-06 failed!"},     {'R', 3, 4, 0, "Write P3-04=0 failed!"},
+        {'R', -1, 8, 0, "Write H1-08=0 failed!"},
+    };
+    for (const Case& c : cases) {
+        set(1, 1, 0x0102);   // as the drive held them before any case
+        set(3, 6, 77);
+        CGAIN_JOG_2_POINT_WikB j;
+        j.pDevice = &dev;
+        j.nPt1Pos = 0;
+        j.nPt2Pos = 100;
+        j.bPt1Set = j.bPt2Set = true;
+        j.bTuneLevelMode = true;
+        if (c.op == 'R') {
+            ASSERT_TRUE(j.Read_Backup_Paras());
+        }
+        writes();
+        Refuse(c.group, c.index, c.value);
+        testsupport::Log_Capture log;
+        const bool ok = c.op == 'E'   ? j.Enter_Gain_Jog_2_Point_Mode()
+                        : c.op == 'S' ? j.Write_Gain_Jog_2_Point_Start(10)
+                        : c.op == 'T' ? j.Write_Gain_Jog_2_Point_Stop()
+                                      : j.Restore_Bacup_Paras();
+        dev.link->fail_when = nullptr;
+        EXPECT_FALSE(ok) << c.text;
+        EXPECT_EQ(j.sErrText, c.text);
+        EXPECT_TRUE(log.has(std::string("() Error:") + c.text)) << c.text;
+        const V w = writes();
+        char last[40];
+        std::snprintf(last, sizeof last, "W %d.%03d=%d", c.group, c.index, c.value);
+        if (c.group != 2 || c.index != 8) {
+            ASSERT_FALSE(w.empty());
+            EXPECT_EQ(w.back(), last) << c.op << ": nothing after the refused write";
+        }
+    }
+}
+
+TEST_F(TwoPointJogWikB, ChecksSpeedsAndTheJogResult)
+{
+    set(1, 44, 1);
+    set(1, 45, 1);
+    Take_Points(0, 1000000);
+    wikb.bPt1Set = wikb.bPt2Set = true;
+    wikb.nPt2Pos = 1000000;
+    wikb.nEstiSpd = 199;
+    wikb.nAccDec = 201;
+    EXPECT_FALSE(wikb.Check_Input_Range());
+    EXPECT_EQ(wikb.sErrText, "<br><br>位移量小於一圈，容易估算失敗! 建議位移差量 >16777216PUU<br><br><br>Jog Speed is "
+                             "small!<br><br>Acc/Dec time is big!");
+    set(1, 44, 0);
+    EXPECT_FALSE(wikb.Check_Input_Range());
+    EXPECT_EQ(wikb.sErrText, "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!");
+
+    ASSERT_TRUE(wikb.Write_Velocity(30, 80, 300));
+    EXPECT_EQ(wikb.nSCurve, 300);
+    EXPECT_EQ(writes(), (V{"W 2.030=5", "W 1.068=80", "W 1.034=80,80", "W 2.008=access", "W 2.008=hidden",
+                           "W -1.006=30", "W 2.030=-5"}));
+    ASSERT_TRUE(wikb.Write_CCW_Run(40));
+    ASSERT_TRUE(wikb.Write_CCW_Stop());
+    EXPECT_EQ(writes(), (V{"W 3.004=1", "W 4.005=40", "W 4.005=4998", "W 4.005=0", "W 3.004=0"}));
+
+    // A start whose jog-result reset fails: the earlier completion is not the run's.
+    set(-2, 81, 1);
+    Refuse(-2, 81);
+    ASSERT_TRUE(wikb.Write_Gain_Jog_2_Point_Start(500)) << wikb.sErrText;
+    dev.link->fail_when = nullptr;
+    ASSERT_TRUE(wikb.Read_Monitor_Paras()) << wikb.sErrText;
+    EXPECT_FALSE(wikb.Is_Estimate_Complete());
+    set(-2, 81, 0);
+    ASSERT_TRUE(wikb.Read_Monitor_Paras());
+    set(-2, 81, 1);
+    ASSERT_TRUE(wikb.Read_Monitor_Paras());
+    EXPECT_TRUE(wikb.Is_Estimate_Complete());
+
+    // The monitor values' read fails: the device's text alone.
+    Silence(0, 10, 'R');
+    EXPECT_FALSE(wikb.Read_Monitor_Paras());
+    EXPECT_EQ(wikb.sErrText, dev.Get_Last_Error());
+}
