@@ -1,5 +1,6 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 
+#include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
 #include "device/DEVICE_MODULE.h"
@@ -54,7 +55,7 @@ std::unique_ptr<CGAIN_JOG_2_POINT_BASE> CGAIN_JOG_2_POINT_BASE::Create_By_Device
 {
     const int32_t dev12 = inf.Get_Dev12_Code();
     if (dev12 == 0x100003) return std::make_unique<CGAIN_JOG_2_POINT_WikB>();
-    if (dev12 == 0x180003) return nullptr;
+    if (dev12 == 0x180003) return std::make_unique<CGAIN_JOG_2_POINT_GTav>();
     return std::make_unique<CGAIN_JOG_2_POINT_GVel>();
 }
 

@@ -37,7 +37,7 @@ public:
     CGAIN_JOG_2_POINT_BASE& operator=(const CGAIN_JOG_2_POINT_BASE&) = delete;
 
     // The variant for a drive by its Dev12 code: 0x100003 WikB, 0x180003 GTav, any other
-    // GVel. Null for the GTav model while its variant is not part of the program.
+    // GVel.
     static std::unique_ptr<CGAIN_JOG_2_POINT_BASE> Create_By_Device(const DEV_INF& inf);
 
     // ---- the variants' operations, in the interface's order ----

@@ -132,8 +132,10 @@ void TGainMonThrd::execute()
             lk.lock();
             // Requests made during the cycle were served by it.
             read_set_ = false;
-            lk.unlock();
-            Cycle_Ended();
+            if (cycle_end_observer) {
+                lk.unlock();
+                cycle_end_observer();
+            }
         } else {
             nState.store(kEnd, kRelaxed);
         }

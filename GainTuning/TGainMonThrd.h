@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 
 class C_GAINJOG;
@@ -73,11 +74,13 @@ public:
     std::atomic<int32_t> nState{kRun};
     TMyTimer_HANDLE tmPace;   // the worker's alone
 
+    // Called on the worker after each cycle, once the requests it took are cleared (a
+    // test waits on it before it asks again: a request made earlier is the cycle's). Set
+    // it before the first request; the request's lock hands it to the worker.
+    std::function<void()> cycle_end_observer;
+
 protected:
     void execute() override;
-    // Called on the worker after each cycle, once the requests it took are cleared (a
-    // test waits on it before it asks again: a request made earlier is the cycle's).
-    virtual void Cycle_Ended() {}
 
 private:
     void Notify(uintptr_t code);

@@ -285,26 +285,22 @@ TEST_F(SimTuning, GainPanelsReadThreeOrFiveNotchesAndTheLevelLimitMayBeRefused)
 
 // ---------------- the gain monitor thread ----------------
 
-// The monitor thread with a count of its ended cycles to wait on.
-class Counted_Monitor : public TGainMonThrd {
+// Counts the monitor thread's ended cycles, to wait on.
+class Cycle_Count {
 public:
-    Counted_Monitor() : TGainMonThrd(false) {}
-    ~Counted_Monitor() override { Stop(); }
-    // Waits (bounded, a safety net) until n cycles have ended.
-    bool wait_cycles(int n)
-    {
-        std::unique_lock lk(m_);
-        return cv_.wait_for(lk, std::chrono::seconds(30), [&] { return ended_ >= n; });
-    }
-
-protected:
-    void Cycle_Ended() override
+    void ended()
     {
         {
             std::lock_guard lk(m_);
             ++ended_;
         }
         cv_.notify_all();
+    }
+    // Waits (bounded, a safety net) until n cycles have ended.
+    bool wait_cycles(int n)
+    {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(30), [&] { return ended_ >= n; });
     }
 
 private:
@@ -328,6 +324,12 @@ protected:
         }
         set(1, 44, 0);
         set(1, 45, 9);
+        th.cycle_end_observer = [this] { count.ended(); };
+    }
+    void TearDown() override
+    {
+        th.Stop();   // before the count it reports to goes
+        SimTuning::TearDown();
     }
     // Asks for one cycle as the owner's timer does and waits for its notice.
     void Cycle(bool tune, bool servo_gear)
@@ -342,7 +344,7 @@ protected:
         ASSERT_TRUE(q.take(m, 30000)) << "no notice";   // a safety net, never measured
         EXPECT_EQ(m.msg, gaintuning::WM_GAIN_JOG);
         EXPECT_EQ(m.wparam, gaintuning::kMonCycleDone);
-        ASSERT_TRUE(th.wait_cycles(++cycles));
+        ASSERT_TRUE(count.wait_cycles(++cycles));
     }
     // How many cycles the drive saw (each reads monitor item -161 once).
     size_t cycles_seen()
@@ -356,7 +358,8 @@ protected:
     C_GAINJOG jog;
     CGainMonItem item;
     platform::QueueTarget q;
-    Counted_Monitor th;
+    Cycle_Count count;
+    TGainMonThrd th{false};
     int cycles = 0;
 };
 

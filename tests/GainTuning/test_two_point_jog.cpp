@@ -4,7 +4,9 @@
 // waits on the test's clock, each step's refusal and the mended cases (a second entry
 // keeps its backup, a leave always closes the hidden groups, a stale completion is not
 // taken for the run's, a zero divisor is a failure).
+#include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "param/CParaM_Item.h"
 #include "tests/GainTuning/gaintuning_test_util.h"
@@ -92,14 +94,18 @@ TEST(TwoPointJogBase, FactoryAndRecordsOfTheGeneralVariant)
 {
     struct Case {
         int dev1, dev2;
-        bool general;
+        char variant;   // W WikB, T GTav, V GVel
     };
-    for (const Case& c : {Case{0x10, 3, false}, Case{0x18, 3, false}, Case{0x10, 4, true}, Case{3, 7, true}}) {
+    for (const Case& c : {Case{0x10, 3, 'W'}, Case{0x18, 3, 'T'}, Case{0x10, 4, 'V'}, Case{3, 7, 'V'}}) {
         DEV_INF inf;
         inf.nDev1 = int16_t(c.dev1);
         inf.nDev2 = int16_t(c.dev2);
-        auto j = CGAIN_JOG_2_POINT_BASE::Create_By_Device(inf);
-        EXPECT_EQ(dynamic_cast<CGAIN_JOG_2_POINT_GVel*>(j.get()) != nullptr, c.general) << c.dev1;
+        std::unique_ptr<CGAIN_JOG_2_POINT_BASE> j = CGAIN_JOG_2_POINT_BASE::Create_By_Device(inf);
+        const char got = dynamic_cast<CGAIN_JOG_2_POINT_WikB*>(j.get())   ? 'W'
+                         : dynamic_cast<CGAIN_JOG_2_POINT_GTav*>(j.get()) ? 'T'
+                         : dynamic_cast<CGAIN_JOG_2_POINT_GVel*>(j.get()) ? 'V'
+                                                                          : '?';
+        EXPECT_EQ(got, c.variant) << c.dev1 << "/" << c.dev2;
     }
     CGAIN_JOG_2_POINT_GVel j;
     EXPECT_EQ(j.nMotorType, -1);
@@ -427,8 +433,6 @@ TEST_F(TwoPointJog, RefusedRunStartAndStopStepsGiveTheirTexts)
 
 // ---------------- the Dov-L model's variant ----------------
 
-#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
-
 namespace {
 
 class TwoPointJogWikB : public TwoPointJog {
@@ -580,4 +584,88 @@ TEST_F(TwoPointJogWikB, ChecksSpeedsAndTheJogResult)
     Silence(0, 10, 'R');
     EXPECT_FALSE(wikb.Read_Monitor_Paras());
     EXPECT_EQ(wikb.sErrText, dev.Get_Last_Error());
+}
+
+// ---------------- the Cav-L model's variant ----------------
+
+TEST_F(TwoPointJog, CavLEntersWithTheFirmwaresSwitchValueAndRunsWithoutCompletionStatus)
+{
+    dev.DevInf.nDev1 = 0x18;
+    dev.DevInf.nDev2 = 3;
+    const std::vector<int32_t> before = kept_values();
+    for (int ver : {1037, 1038}) {
+        dev.DevInf.nVer = ver;
+        const std::string on = ver >= 1038 ? "12" : "1";
+        CGAIN_JOG_2_POINT_GTav tav;
+        tav.pDevice = &dev;
+        EXPECT_EQ(tav.nEstState, -1);
+        EXPECT_TRUE(tav.Is_Estimate_Complete());
+        EXPECT_FALSE(tav.Has_Complete_Flag());
+        const uint32_t t0 = clock.tick_count();
+        ASSERT_TRUE(tav.Enter_Gain_Jog_2_Point_Mode()) << tav.sErrText;
+        EXPECT_GE(clock.tick_count() - t0, 110u);
+        EXPECT_EQ(writes(), (V{"W 2.030=5", "W 1.001=257", "W 2.008=" + kSwitch, "W 5.001=0", "W 5.001=" + on, "W 5.040=0",
+                               "W 3.006=8188", "W 0.001=0", "W 6.002=1052675", "W 6.004=1052675", "W 6.006=7",
+                               "W 6.007=1", "W 0.018=0", "W 0.019=15", "W 0.020=41", "W 3.003=1", "W 2.030=-5"}))
+            << ver;
+        EXPECT_EQ(tav.Get_Monitor_Value(2, 105), 0);
+
+        tav.nMotorType = 2;
+        tav.bPt1Set = tav.bPt2Set = true;
+        tav.sErrText = "earlier";
+        EXPECT_FALSE(tav.Check_Input_Range());   // every linear run needs the user's go-ahead
+        EXPECT_EQ(tav.sErrText, "earlier");
+
+        const uint32_t t1 = clock.tick_count();
+        ASSERT_TRUE(tav.Write_Gain_Jog_2_Point_Start(1000));
+        EXPECT_GE(clock.tick_count() - t1, 1100u);
+        EXPECT_EQ(writes(), (V{"W 2.030=5", "W 3.004=2", "W 6.003=0", "W 6.005=0", "W 5.041=1000", "W 5.007=1",
+                               "W 2.030=-5"}));
+        set(-2, 81, 0);
+        ASSERT_TRUE(tav.Read_Monitor_Paras());
+        EXPECT_TRUE(tav.Is_Estimate_Complete());
+        ASSERT_TRUE(tav.Write_Gain_Jog_2_Point_Stop());
+        ASSERT_TRUE(tav.Leave_Gain_Jog_2_Point_Mode()) << tav.sErrText;
+        const V w = writes();
+        ASSERT_GE(w.size(), 7u);
+        EXPECT_EQ(V(w.begin() + 2, w.begin() + 7),
+                  (V{"W 5.007=1000", "W 2.030=-5", "W 1.001=258", "W 2.008=" + kSwitch, "W 5.001=0"}));
+        EXPECT_EQ(w[7], "W 5.001=" + on);
+        EXPECT_EQ(kept_values(), before);
+    }
+}
+
+TEST_F(TwoPointJog, CavLRefusedStepsGiveTheirTexts)
+{
+    dev.DevInf.nDev1 = 0x18;
+    dev.DevInf.nDev2 = 3;
+    dev.DevInf.nVer = 1038;
+    struct Case {
+        int group, index;
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 30, 5, "Write P2-30=5 failed! :"},  {1, 1, 257, "Write P1-01=257 failed!: "},
+        {5, 1, 0, "Write P5-01=0 failed!: "},   {5, 1, 12, "Write P5-01=12 failed!:"},
+        {5, 40, 0, "Write P5-40=0 failed!: "},  {3, 6, 8188, "Write P3-06= failed! : "},
+        {6, 7, 1, "Write P6-07=1 failed!: "},   {3, 3, 1, "Write P3-03=1 failed!: "},
+    };
+    for (const Case& c : cases) {
+        set(1, 1, 0x0102);
+        set(3, 6, 77);
+        CGAIN_JOG_2_POINT_GTav tav;
+        tav.pDevice = &dev;
+        Refuse(c.group, c.index, c.value);
+        testsupport::Log_Capture log;
+        EXPECT_FALSE(tav.Enter_Gain_Jog_2_Point_Mode());
+        dev.link->fail_when = nullptr;
+        EXPECT_EQ(tav.sErrText.rfind(c.text, 0), 0u) << c.text << " / " << tav.sErrText;
+        EXPECT_TRUE(log.has("CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode"));
+        const V w = writes();
+        char last[40];
+        std::snprintf(last, sizeof last, "W %d.%03d=%d", c.group, c.index, c.value);
+        ASSERT_FALSE(w.empty());
+        EXPECT_EQ(w.back(), last);
+    }
 }
