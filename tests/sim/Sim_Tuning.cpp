@@ -3,6 +3,8 @@
 #include "platform/Clock.h"
 #include "tests/sim/Sim_Commands.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -43,9 +45,81 @@ void Sim_Tuning::advance(Drive_Model& m, uint8_t st)
     if (next) next->station_monitor[st][kProgressItem] = r.progress;
 }
 
+void Sim_Tuning::move(Drive_Model& m, uint8_t st)
+{
+    Motion& mo = motions[st];
+    const uint32_t now = platform::tick_count();
+    const bool moving = mo.jog_dir != 0 || mo.running;
+    const int32_t tmo = m.param(st, 3, 4);
+    if (moving && mo.heard && m.param(st, 3, 3) == 1 && tmo > 0 &&
+        now - mo.last_request > uint32_t(tmo) * keepalive_unit_ms) {
+        mo.jog_dir = 0;
+        mo.running = false;
+        ++mo.keepalive_stops;
+        m.set_param(st, 0, 1, kKeepAliveAlarm);
+    }
+    if (mo.jog_dir != 0) mo.pos += int64_t(mo.jog_dir) * mo.jog_speed * int64_t(now - mo.last_update);
+    if (mo.running) {
+        const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
+        const uint32_t passes = leg ? (now - mo.run_started) / leg : 0;
+        mo.pos = passes % 2 ? mo.pt2 : mo.pt1;
+        if (int(passes) >= passes_to_estimate) {
+            m.set_param(st, -2, 81, m.param(st, -2, 81) | 1);
+            mo.jl_x10 = estimate_x10;
+        }
+    }
+    mo.last_update = now;
+    mo.last_request = now;
+    mo.heard = true;
+    // What the monitor registers show, by their selections.
+    for (int k = 0; k < 3; ++k) {
+        const int32_t sel = m.param(st, 0, 18 + k);
+        if (sel == 0) m.set_param(st, 0, 10 + k, int32_t(mo.pos));
+        else if (sel == 15) m.set_param(st, 0, 10 + k, mo.jl_x10);
+    }
+}
+
+void Sim_Tuning::on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
+{
+    Motion& mo = motions[st];
+    const uint32_t now = platform::tick_count();
+    auto start_run = [&](int32_t a, int32_t b, int32_t dwell) {
+        mo.running = true;
+        mo.run_started = now;
+        mo.pt1 = a;
+        mo.pt2 = b;
+        mo.dwell = dwell;
+    };
+    if (reg == reg_of(1, 1)) {
+        mo.pending_mode = v;
+        mo.switch_step = 0;
+    } else if (reg == reg_of(2, 8)) {
+        mo.switch_step = v == switch_code ? 1 : 0;
+    } else if (reg == reg_of(5, 1)) {
+        if (v == 0 && mo.switch_step == 1) {
+            mo.switch_step = 2;
+        } else if ((v == 1 || v == 12) && mo.switch_step == 2) {
+            mo.mode = mo.pending_mode;
+            mo.switch_step = 0;
+        } else {
+            mo.switch_step = 0;
+        }
+    } else if (reg == reg_of(4, 5)) {
+        if (v == 4998 || v == 4999) mo.jog_dir = v == 4999 ? 1 : -1;
+        else if (v == 0) mo.jog_dir = 0;
+        else mo.jog_speed = v;
+    } else if (reg == reg_of(5, 7)) {
+        if (v == 1) start_run(m.param(st, 6, 3), m.param(st, 6, 5), m.param(st, 5, 41));
+        else if (v == 1000) mo.running = false;
+    } else if (reg == reg_of(-1, 8)) {
+        if (v == 3) start_run(m.param(st, -1, 4), m.param(st, -1, 5), m.param(st, -1, 7));
+        else mo.running = false;
+    }
+}
+
 void Sim_Tuning::on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
 {
-    (void)m;
+    if (motion) on_motion_write(m, st, reg, v);
     Run& r = runs[st];
     if (reg == kTuneCmd) {
         tune_cmds.push_back(v);
@@ -77,6 +151,7 @@ bool Sim_Tuning::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vect
     const uint8_t st = q.empty() || q[0] == 255 ? m.own_station : q[0];
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
     advance(m, st);
+    if (motion) move(m, st);
 
     int start = -1, n = 0;
     std::vector<uint16_t> values;

@@ -7,6 +7,17 @@
 // response-level limit (monitor item -127) and a drive that refuses writes of P5 and P6
 // while its private configuration is closed.
 //
+// Beside the run, the motion of the two-point jog (when `motion` is set): the software
+// switch of the control mode (P1.001, then the switch code to P2.008, then P5.001 from 0
+// to 1 or 12; anything else leaves the mode), the jog (P4.005 = speed, then 4998 or 4999
+// moves a position counter, 0 stops), the monitor selection (P0.018..P0.020 choose what
+// P0.010..P0.012 show: 0 the position, 15 the J/L estimate times 10), the PR run between
+// P6.003 and P6.005 with P5.041's dwell (P5.007 = 1 starts it, 1000 stops it) and the Dov-L
+// model's run on H1.004..H1.008 (H1.008 = 3 runs, 1 idles, 0 ends the mode): after
+// `passes_to_estimate` passes bit 0 of H2.081 is set and the estimate shows
+// `estimate_x10`. With P3.003 = 1 and P3.004 > 0, a jog or run that hears no request for
+// P3.004 × `keepalive_unit_ms` stops with alarm 0x20 in P0.001 (the keep-alive's reason).
+//
 // It runs on the drive's thread under the drive's lock (Sim_Drive::lock()); tests read
 // and change its members under that lock while a drive serves.
 #pragma once
@@ -40,6 +51,32 @@ public:
     bool p5_p6_need_private = false;
     static constexpr int32_t kRunAlarm = 0x21;
 
+    // ---- the two-point jog's motion ----
+    bool motion = false;
+    int32_t switch_code = 501;          // what P2.008 takes before a control-mode switch
+    uint32_t pass_ms = 1000;            // one pass from point to point
+    int passes_to_estimate = 4;
+    int32_t estimate_x10 = 0;
+    uint32_t keepalive_unit_ms = 1000;   // P3.004 counts seconds
+    static constexpr int32_t kKeepAliveAlarm = 0x20;
+    struct Motion {
+        int32_t mode = 0;            // the control mode the drive runs (P1.001 as taken)
+        int32_t pending_mode = 0;    // the last P1.001 written
+        int switch_step = 0;         // 1: the switch code came, 2: then P5.001 = 0
+        int32_t jog_speed = 0;
+        int jog_dir = 0;             // -1, 0, 1
+        bool running = false;        // a back-and-forth run (PR path or H1.008 = 3)
+        uint32_t run_started = 0;
+        int32_t pt1 = 0, pt2 = 0, dwell = 0;
+        int64_t pos = 0;
+        int32_t jl_x10 = 0;          // the estimate, once a run has made one
+        uint32_t last_update = 0;
+        uint32_t last_request = 0;
+        bool heard = false;          // a request came since the drive started
+        int keepalive_stops = 0;
+    };
+    std::map<uint8_t, Motion> motions;
+
     // ---- what the drive saw ----
     std::vector<int32_t> tune_cmds;   // every value H2.045 took, in order
     int pr_stops = 0;                 // P5.007 = 1000 taken
@@ -60,6 +97,8 @@ public:
 private:
     void advance(Drive_Model& m, uint8_t st);
     void on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
+    void move(Drive_Model& m, uint8_t st);
+    void on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v);
 };
 
 } // namespace sim
