@@ -386,6 +386,31 @@ TEST_F(SimGainMonitor, CyclesFillTheItemAndTheModelWhileTheOwnerChangesSettings)
     EXPECT_EQ(cycles_seen(), 3u);
 }
 
+// The window's side writes the settings whenever its timer or the user changes them; the
+// worker reads each whole (the sanitizer build watches every access).
+TEST_F(SimGainMonitor, SettingsChangedWhileCyclesRunAreReadWhole)
+{
+    th.pMonItem = &item;
+    th.pGainJog = &jog;
+    std::atomic<bool> stop{false};
+    std::thread ui([&] {
+        for (int i = 0; !stop; ++i) {
+            th.Set_Read_Items(i % 2 == 0, i % 3 == 0);
+            item.Set_Axis(0);
+            jog.Set_Active_Axis(0);
+            th.nNotifyMsg = gaintuning::WM_GAIN_JOG;
+            jog.Set_User_Panel_Para_Value(0, 4, i);
+            (void)jog.Get_Drive_Panel_Para_Value(0, 17);
+            (void)item.nSettlingTime.load();
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 4; ++i) Cycle(i % 2 == 0, true);
+    stop = true;
+    ui.join();
+    EXPECT_EQ(item.nSettlingTime.load(), 12);
+}
+
 TEST_F(SimGainMonitor, RequestsDuringACycleAreTakenByIt)
 {
     th.pMonItem = &item;

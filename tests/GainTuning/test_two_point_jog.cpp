@@ -247,6 +247,44 @@ TEST_F(TwoPointJog, ARefusedWriteEndsTheEntryWithItsStepsText)
     }
 }
 
+TEST_F(TwoPointJog, ARefusedWriteEndsTheRestoreWithItsStepsText)
+{
+    struct Case {
+        int group, index;
+        int32_t value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, 30, -5, "Write P2-30=-5 failed!"}, {1, 1, 0x0102, "Write P1-01 failed!"},
+        {2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!"},
+        {5, 1, 0, "Write P5-01=0 failed!"},   {5, 1, 1, "Write P5-01=1 failed!"},
+        {3, 6, 77, "Write P3-06 failed!"},    {6, 0, 55, "Write P6-00 failed!"},
+        {6, 2, 100, "Write P6.02[6] failed!"}, {5, 20, 31, "Write P5.20[2] failed!"},
+        {0, 18, 2, "Write P0.18[3] failed!"}, {4, 5, 9, "Write P4-05 failed!"},
+        {1, 34, 41, "Write P1.34[3] failed!"}, {5, 40, 51, "Write P5.40[2] failed!"},
+        {3, 4, 0, "Write P3-04=0 failed!"},
+    };
+    set(6, 0, 55);
+    for (const Case& c : cases) {
+        CGAIN_JOG_2_POINT_GVel j;
+        j.pDevice = &dev;
+        ASSERT_TRUE(j.Read_Backup_Paras());
+        writes();
+        // A block write is refused by its first value.
+        const uint16_t r = reg(c.group, c.index);
+        const int32_t v = c.value;
+        dev.link->fail_when = [r, v](const device_test::Req& q) { return q.kind == 'W' && q.addr == r && q.value() == v; };
+        EXPECT_FALSE(j.Restore_Bacup_Paras()) << c.text;
+        dev.link->fail_when = nullptr;
+        EXPECT_EQ(j.sErrText, c.text);
+        const V w = writes();
+        ASSERT_FALSE(w.empty());
+        char last[40];
+        std::snprintf(last, sizeof last, "W %d.%03d=%d", c.group, c.index, c.value);
+        EXPECT_EQ(w.back().rfind(last, 0), 0u) << c.text << ": nothing after it, got " << w.back();
+    }
+}
+
 TEST_F(TwoPointJog, ALeaveThatCannotCloseThePrivateConfigurationSaysNothingWasRestored)
 {
     ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode());

@@ -1,6 +1,7 @@
 // The command layer's operations against an in-process link answered by the simulated
 // drive's model: the command register, the scope checks, identity and configuration,
 // digital I/O values, servo, alarm and monitor, password, PROFINET and raw requests.
+#include "Communication/Comm_Frame_Dump.h"
 #include "app/IniCfg.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
@@ -330,6 +331,19 @@ TEST_F(DeviceOps, SwitchCodeComesFromTheSettingsAndIsNeverShown)
     EXPECT_TRUE(starts(dev.Get_Last_Error(), "Write P2-08 (switch code) failed!: ")) << dev.Get_Last_Error();
     EXPECT_EQ(dev.Get_Last_Error().find("6123"), std::string::npos);
     for (const auto& e : log.entries()) EXPECT_EQ(e.find("6123"), std::string::npos) << e;
+
+    // The frame dumps hide the code's writes to P2.008 (of any axis), not other values.
+    for (auto [reg, value, hidden] : {std::tuple{uint16_t(0x0210), uint16_t(6123), true},
+                                      std::tuple{uint16_t(0x2210), uint16_t(6123), true},
+                                      std::tuple{uint16_t(0x0210), uint16_t(501), false},
+                                      std::tuple{uint16_t(0x0212), uint16_t(6123), false}}) {
+        std::vector<uint8_t> f{1, 0x10, uint8_t(reg >> 8), uint8_t(reg), 0, 2, 4, uint8_t(value >> 8), uint8_t(value), 0, 0};
+        const uint16_t crc = sim::crc16(f.data(), f.size());
+        f.push_back(uint8_t(crc));
+        f.push_back(uint8_t(crc >> 8));
+        const std::vector<bool> m = Comm_Secret_Mask(f.data(), f.size(), Comm_Frame_Layout::RTU);
+        EXPECT_EQ(m[7] && m[8], hidden) << reg << "=" << value;
+    }
 }
 
 // ---------------- scope link checks ----------------
