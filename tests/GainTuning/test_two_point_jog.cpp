@@ -198,6 +198,29 @@ TEST_F(TwoPointJog, FullClosedLoopRefusesBeforeAnyWriteAndLeavesNothingToRestore
     EXPECT_TRUE(writes().empty());
 }
 
+TEST_F(TwoPointJog, AnEntryThatFailsBeforeItsFirstWriteHasNothingToRestore)
+{
+    struct Case {
+        int group, index;
+        const char* text;
+    };
+    for (const Case& c : {Case{1, 1, "Read backup paras failed!"}, Case{2, 105, "Read status paras failed!"}}) {
+        CGAIN_JOG_2_POINT_GVel j;
+        j.pDevice = &dev;
+        Silence(c.group, c.index, 'R');
+        EXPECT_FALSE(j.Enter_Gain_Jog_2_Point_Mode());
+        dev.link->fail_when = nullptr;
+        EXPECT_EQ(j.sErrText, c.text);
+        EXPECT_TRUE(j.bInMode);
+        EXPECT_FALSE(j.Is_Drive_Switched());
+        EXPECT_TRUE(writes().empty());
+        if (c.index == 105) {
+            EXPECT_EQ(j.Get_Monitor_Value(2, 105), 11);
+            EXPECT_EQ(j.Get_Monitor_Value(2, 106), 2000);
+        }
+    }
+}
+
 TEST_F(TwoPointJog, ASecondEntryKeepsTheFirstBackup)
 {
     const std::vector<int32_t> before = kept_values();
