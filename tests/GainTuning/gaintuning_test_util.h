@@ -1,4 +1,4 @@
-// Shared pieces of the tuning core's tests: a device with a parameter data set on the
+// Shared helpers of the tuning core's tests: a device with a parameter data set on the
 // in-process link whose drive model has the tuning hook in front of its command
 // functions, the test's own clock, and the requests as short texts ("R 2.031x2",
 // "W 2.008=hidden", "W -2.045=1") so whole sequences compare at a glance.
