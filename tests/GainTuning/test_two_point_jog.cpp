@@ -730,3 +730,26 @@ TEST_F(TwoPointJog, CavLRefusedStepsGiveTheirTexts)
         EXPECT_EQ(w.back(), last);
     }
 }
+
+TEST_F(TwoPointJog, CavLRotaryCheckWarnsInBlocksAndFailsOnAZeroDivisor)
+{
+    CGAIN_JOG_2_POINT_GTav tav;
+    tav.pDevice = &dev;
+    set(1, 44, 1);
+    set(1, 45, 1);
+    tav.nPt1Pos = 0;
+    tav.nPt2Pos = 16777215;
+    tav.bPt1Set = tav.bPt2Set = true;
+    tav.nEstiSpd = 199;
+    tav.nAccDec = 201;
+    EXPECT_FALSE(tav.Check_Input_Range());
+    EXPECT_EQ(tav.sErrText, "<br><br>位移量小於一圈，容易估算失敗! 建議位移差量 >16777216PUU<br><br><br>Jog Speed is "
+                            "small!<br><br><br>Acc/Dec time is big!");
+    tav.nPt2Pos = 16777216;
+    tav.nEstiSpd = 200;
+    tav.nAccDec = 200;
+    EXPECT_TRUE(tav.Check_Input_Range()) << tav.sErrText;
+    set(1, 44, 0);
+    EXPECT_FALSE(tav.Check_Input_Range());
+    EXPECT_EQ(tav.sErrText, "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!");
+}
