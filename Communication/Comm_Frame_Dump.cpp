@@ -11,7 +11,10 @@ constexpr uint16_t kPassword = 0x05BE;     // P5.095 (two registers), then P5.09
 constexpr uint16_t kCommandReg = 0x0210;   // P2.008
 constexpr uint16_t kKeepReg = 0x1F54;      // H1.042: every value written there is the keep code
 
-bool is_code(uint32_t v) { return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v); }
+bool is_code(uint32_t v)
+{
+    return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v) || Comm_Settings::Is_Switch_Code(v);
+}
 
 // Marks the secret words of the register writes in a frame that starts with the station
 // byte and holds n bytes (with its CRC-16 at the end when `check`).

@@ -31,7 +31,9 @@ uint16_t Comm_Settings::Drive_USB_VID() { return uint16_t(read_int("DriveUsbVid"
 uint16_t Comm_Settings::Drive_USB_PID() { return uint16_t(read_int("DriveUsbPid", 0x0603)); }
 
 namespace {
-// The fixed codes of the command register: queries, commands and the done answer.
+// The fixed codes of the command register: queries, commands and the done answer. 501 is
+// the built-in switch code: no protection or table code may take it.
+constexpr uint16_t kDefaultSwitchCode = 501;
 constexpr uint32_t kPublicCodes[] = {1, 5, 6, 7, 10, 12, 271, 329, 330, 331, 333, 501, 999};
 // Protected access, hidden groups, PR write, burn, data array, private on, private off,
 // PM write.
@@ -116,6 +118,18 @@ bool Comm_Settings::Is_Protection_Code(uint32_t v)
         if (c == v) return true;
     return false;
 }
+
+uint16_t Comm_Settings::Switch_Code()
+{
+    if (!IniCfg::pAppIni) return kDefaultSwitchCode;
+    int v = 0;
+    if (!platform::parse_int_text(IniCfg::pAppIni->ReadString(kSection, "SwitchCode", ""), v)) return kDefaultSwitchCode;
+    if (v <= 0 || v > 0xFFFF || Is_Protection_Code(uint32_t(v)) || Is_Table_Code(uint32_t(v))) return kDefaultSwitchCode;
+    if (v != kDefaultSwitchCode && Is_Public_Code(uint32_t(v))) return kDefaultSwitchCode;
+    return uint16_t(v);
+}
+
+bool Comm_Settings::Is_Switch_Code(uint32_t v) { return v == Switch_Code(); }
 
 void Comm_Settings::Load_Port_Map()
 {

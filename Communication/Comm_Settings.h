@@ -42,6 +42,13 @@ public:
     // codes above; otherwise the built-in codes serve. Secrets like the codes above.
     static std::array<uint16_t, 3> Table_Codes();
     static bool Is_Table_Code(uint32_t v);
+    // The code written to the command register P2.008 before the control mode is switched
+    // by software (the two-point jog and the system analysis switch the drive this way).
+    // "SwitchCode" of [Comm_Secret] serves when it is a non-zero 16-bit value that is none
+    // of the codes above nor another public code; otherwise the built-in 501. A secret
+    // like the codes above.
+    static uint16_t Switch_Code();
+    static bool Is_Switch_Code(uint32_t v);
     // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
     // layer, so those ports open by number.
     static void Load_Port_Map();

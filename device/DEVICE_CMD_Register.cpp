@@ -20,7 +20,6 @@ constexpr int32_t RESET_ABS_HOME = 271;
 constexpr int32_t QUERY_ALIAS_LENGTH = 329;
 constexpr int32_t ACTIVATE_IP = 331;
 constexpr int32_t QUERY_ALIAS_SUPPORT = 333;
-constexpr int32_t SWITCH_CONTROL = 501;
 
 constexpr int32_t FUNC_SW_REBOOT = 0x4;     // bit 2 of the function bits
 constexpr int32_t FUNC_DI_HW_LEVEL = 0x8;   // bit 3 of the function bits
@@ -258,8 +257,9 @@ bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
     try {
         if (!CMD_write_para(axis, 1, 1, new_p1_001)) Raise("Write P1-01=0 failed!");
         const int32_t dev12 = DevInf.Get_Dev12_Code();
+        const int32_t switch_code = DEVICE_CMD_Settings::Switch_Code();
         if (DevInf.Is_Gen2() || dev12 == 0x180003) {
-            if (!CMD_write_para(axis, 2, 8, SWITCH_CONTROL)) Raise("Write P2-08=501 failed!: " + Get_Last_Error());
+            if (!CMD_write_para(axis, 2, 8, switch_code)) Raise("Write P2-08 (switch code) failed!: " + Get_Last_Error());
             platform::sleep_ms(5);
             if (!CMD_write_para(axis, 5, 1, 0)) Raise("Write P5-01=0 failed!: " + Get_Last_Error());
             platform::sleep_ms(5);
@@ -267,7 +267,7 @@ bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
                 Raise("Write P5-01=1 failed!:" + Get_Last_Error());
             platform::sleep_ms(100);
         } else if (dev12 == 0x100003) {
-            if (!CMD_write_para(axis, 2, 8, SWITCH_CONTROL)) Raise("Write P2-08=501 failed!");
+            if (!CMD_write_para(axis, 2, 8, switch_code)) Raise("Write P2-08 (switch code) failed!");
             platform::sleep_ms(5);
             if (!CMD_write_para(axis, 5, 1, 0)) Raise("Write P5-01=0 failed!");
             platform::sleep_ms(5);
@@ -275,7 +275,7 @@ bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
             platform::sleep_ms(10);
         } else {
             if (DevInf.Is_Kip_Family()) Raise("Kip series don't support switching control mode by SW!");
-            if (!CMD_write_para(axis, 2, 8, SWITCH_CONTROL)) Raise("Write P2-08=501 failed!: " + Get_Last_Error());
+            if (!CMD_write_para(axis, 2, 8, switch_code)) Raise("Write P2-08 (switch code) failed!: " + Get_Last_Error());
             platform::sleep_ms(5);
             if (!CMD_write_para(axis, 5, 1, 0)) Raise("Write P5-01=0 failed!: " + Get_Last_Error());
             platform::sleep_ms(5);

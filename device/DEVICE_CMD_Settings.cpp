@@ -32,6 +32,13 @@ bool DEVICE_CMD_Settings::Is_Table_Code(int64_t v)
     return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Table_Code(uint32_t(v));
 }
 
+int32_t DEVICE_CMD_Settings::Switch_Code() { return Comm_Settings::Switch_Code(); }
+
+bool DEVICE_CMD_Settings::Is_Switch_Code(int64_t v)
+{
+    return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Switch_Code(uint32_t(v));
+}
+
 uint16_t DEVICE_CMD_Settings::Ftp_Port()
 {
     if (!IniCfg::pAppIni) return 21;

@@ -40,6 +40,10 @@ public:
     // [Comm_Secret] when usable, else the built-in ones); secrets like the codes above.
     static Table_Reg_Codes Table_Codes();
     static bool Is_Table_Code(int64_t v);
+    // The code written to P2.008 before a software switch of the control mode, as
+    // Comm_Settings::Switch_Code decides it ("SwitchCode" of [Comm_Secret], else 501).
+    static int32_t Switch_Code();
+    static bool Is_Switch_Code(int64_t v);
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
     // empty unless the caller names its own default).

@@ -1,8 +1,12 @@
 // The command layer's operations against an in-process link answered by the simulated
 // drive's model: the command register, the scope checks, identity and configuration,
 // digital I/O values, servo, alarm and monitor, password, PROFINET and raw requests.
+#include "Communication/Comm_Frame_Dump.h"
+#include "app/IniCfg.h"
 #include "platform/Clock.h"
+#include "platform/IniFile.h"
 #include "tests/device/device_cmd_fake.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
@@ -292,6 +296,54 @@ TEST_F(DeviceOps, ControlModeSwitchBySeries)
     EXPECT_TRUE(starts(cav.Get_Last_Error(), "Write P5-01=0 failed!: Error! CMD_write_para()")) << cav.Get_Last_Error();
     EXPECT_FALSE(dov.CMD_Switch_Control_By_SW(0, 1));
     EXPECT_EQ(dov.Get_Last_Error(), "Write P5-01=0 failed!");
+}
+
+// The switch code is a setting and a secret: what is configured is written, and neither
+// the failure text nor the error record shows it.
+TEST_F(DeviceOps, SwitchCodeComesFromTheSettingsAndIsNeverShown)
+{
+    testsupport::Temp_Dir dir;
+    platform::IniFile ini(dir.path() / "APP.ini");
+    platform::IniFile* const saved_ini = IniCfg::pAppIni;
+    IniCfg::pAppIni = &ini;
+    struct Restore {
+        platform::IniFile* ini;
+        ~Restore() { IniCfg::pAppIni = ini; }
+    } restore{saved_ini};
+    struct Case {
+        const char* configured;
+        int32_t written;
+    };
+    // Unusable settings (a protection code, a public code, out of range) leave 501.
+    const Case cases[] = {{"", 501}, {"6123", 6123}, {"2711", 501}, {"999", 501}, {"70000", 501}};
+    for (const Case& c : cases) {
+        ini.WriteString("Comm_Secret", "SwitchCode", c.configured);
+        Fake_Device dev;
+        ASSERT_TRUE(dev.CMD_Switch_Control_By_SW(0, 0x0B)) << dev.Get_Last_Error();
+        EXPECT_EQ(dev.link->cmd_reg_writes(), std::vector<int32_t>{c.written}) << c.configured;
+        EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, c.written), "****");
+    }
+    ini.WriteString("Comm_Secret", "SwitchCode", "6123");
+    Fake_Device dev;
+    dev.link->fail_when = [](const Req& r) { return (r.addr & 0x1FFF) == 0x0210; };
+    device_test::Log_Capture log;
+    EXPECT_FALSE(dev.CMD_Switch_Control_By_SW(0, 0x0B));
+    EXPECT_TRUE(starts(dev.Get_Last_Error(), "Write P2-08 (switch code) failed!: ")) << dev.Get_Last_Error();
+    EXPECT_EQ(dev.Get_Last_Error().find("6123"), std::string::npos);
+    for (const auto& e : log.entries()) EXPECT_EQ(e.find("6123"), std::string::npos) << e;
+
+    // The frame dumps hide the code's writes to P2.008 (of any axis), not other values.
+    for (auto [reg, value, hidden] : {std::tuple{uint16_t(0x0210), uint16_t(6123), true},
+                                      std::tuple{uint16_t(0x2210), uint16_t(6123), true},
+                                      std::tuple{uint16_t(0x0210), uint16_t(501), false},
+                                      std::tuple{uint16_t(0x0212), uint16_t(6123), false}}) {
+        std::vector<uint8_t> f{1, 0x10, uint8_t(reg >> 8), uint8_t(reg), 0, 2, 4, uint8_t(value >> 8), uint8_t(value), 0, 0};
+        const uint16_t crc = sim::crc16(f.data(), f.size());
+        f.push_back(uint8_t(crc));
+        f.push_back(uint8_t(crc >> 8));
+        const std::vector<bool> m = Comm_Secret_Mask(f.data(), f.size(), Comm_Frame_Layout::RTU);
+        EXPECT_EQ(m[7] && m[8], hidden) << reg << "=" << value;
+    }
 }
 
 // ---------------- scope link checks ----------------

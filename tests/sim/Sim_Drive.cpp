@@ -307,7 +307,8 @@ bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code)
     const int start = get16(q, 2);
     const int n = q[1] == 0x06 ? 1 : get16(q, 4);
     for (auto it = refusals_.begin(); it != refusals_.end(); ++it) {
-        const int a = it->group * 256 + it->index * 2;   // the low register; a + 1 the high one
+        // The low register (a hidden group's wraps as the drive's decoder does); a + 1 the high one.
+        const int a = int(uint16_t(it->group * 256 + it->index * 2));
         if (start > a + 1 || start + n <= a) continue;
         code = it->code;
         if (--it->count <= 0) refusals_.erase(it);

@@ -1,0 +1,132 @@
+#include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
+
+#include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+#include "device/DEVICE_MODULE.h"
+
+#include <cstdio>
+
+namespace {
+
+// The general floating-point text form: 5000.0 as "5000", 0.5 as "0.5".
+std::string num(double v)
+{
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.15g", v);
+    return buf;
+}
+
+std::string range_text(const std::string& unit, double min, double max)
+{
+    return unit + " (" + num(min) + "~" + num(max) + ")";
+}
+
+} // namespace
+
+void ST_INPUT_CONFIG::Set_EstiSpd(double def, double min, double max, double suggest, const std::string& unit)
+{
+    dEstiSpd_Def = def;
+    dEstiSpd_Min = min;
+    dEstiSpd_Max = max;
+    nEstiSpd_Suggest = int32_t(suggest);
+    sSpdUnit = unit;
+}
+
+void ST_INPUT_CONFIG::Set_AccDec(double def, double min, double max, const std::string& unit, double suggest)
+{
+    dAccDec_Def = def;
+    dAccDec_Min = min;
+    dAccDec_Max = max;
+    nAccDec_Suggest = int32_t(suggest);
+    sAccDecUnit = unit;
+}
+
+void ST_INPUT_CONFIG::Set_SCurve(double def, double min, double max, const std::string& unit, double suggest)
+{
+    dSCurve_Def = def;
+    dSCurve_Min = min;
+    dSCurve_Max = max;
+    nSCurve_Suggest = int32_t(suggest);
+    sSCurveUnit = unit;
+}
+
+std::unique_ptr<CGAIN_JOG_2_POINT_BASE> CGAIN_JOG_2_POINT_BASE::Create_By_Device(const DEV_INF& inf)
+{
+    const int32_t dev12 = inf.Get_Dev12_Code();
+    if (dev12 == 0x100003) return std::make_unique<CGAIN_JOG_2_POINT_WikB>();
+    if (dev12 == 0x180003) return std::make_unique<CGAIN_JOG_2_POINT_GTav>();
+    return std::make_unique<CGAIN_JOG_2_POINT_GVel>();
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_Default_Values(int* speed, int* accDec, int* sCurve) const
+{
+    const ST_INPUT_CONFIG& c = Cfg();
+    *speed = int(c.dEstiSpd_Def);
+    *accDec = int(c.dAccDec_Def);
+    *sCurve = int(c.dSCurve_Def);
+    return true;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_Suggest_Values(int* speed, int* accDec, int* sCurve) const
+{
+    const ST_INPUT_CONFIG& c = Cfg();
+    *speed = c.nEstiSpd_Suggest;
+    *accDec = c.nAccDec_Suggest;
+    *sCurve = c.nSCurve_Suggest;
+    return true;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_Jog_Speed_Range(int* min, int* max) const
+{
+    *min = int(Cfg().dJogSpd_Min);
+    *max = int(Cfg().dJogSpd_Max);
+    return true;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_Speed_Range(int* min, int* max) const
+{
+    *min = int(Cfg().dEstiSpd_Min);
+    *max = int(Cfg().dEstiSpd_Max);
+    return true;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_AccDec_Range(int* min, int* max) const
+{
+    *min = int(Cfg().dAccDec_Min);
+    *max = int(Cfg().dAccDec_Max);
+    return true;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Get_SCurve_Range(int* min, int* max) const
+{
+    *min = int(Cfg().dSCurve_Min);
+    *max = int(Cfg().dSCurve_Max);
+    return true;
+}
+
+std::string CGAIN_JOG_2_POINT_BASE::Get_Jog_Speed_Unit_Text() const
+{
+    if (!pDevice) return Cfg().sSpdUnit;
+    return Cfg().sSpdUnit + "  (" + pDevice->PARA_Get_Value_Range_Text(nAxis, 4, 5) + ")";
+}
+
+std::string CGAIN_JOG_2_POINT_BASE::Get_Speed_Unit_Text() const
+{
+    return range_text(Cfg().sSpdUnit, Cfg().dEstiSpd_Min, Cfg().dEstiSpd_Max);
+}
+
+std::string CGAIN_JOG_2_POINT_BASE::Get_AccDec_Unit_Text() const
+{
+    return range_text(Cfg().sAccDecUnit, Cfg().dAccDec_Min, Cfg().dAccDec_Max);
+}
+
+std::string CGAIN_JOG_2_POINT_BASE::Get_SCurve_Unit_Text() const
+{
+    return range_text(Cfg().sSCurveUnit, Cfg().dSCurve_Min, Cfg().dSCurve_Max);
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Is_Repower_Required(uint8_t mode) const
+{
+    return pDevice && pDevice->DevInf.Get_Dev12_Code() == 0x40007 && mode == 11;
+}

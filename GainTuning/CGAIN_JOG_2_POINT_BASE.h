@@ -1,0 +1,115 @@
+// The two-point jog: the drive side of the inertia evaluation panel. The user jogs the
+// motor to two points, the drive then runs back and forth between them while it
+// estimates the load-to-motor inertia ratio. This interface holds the state the panel
+// reads and writes directly, the input ranges and units per motor kind, and the
+// operations each drive variant supplies; the factory picks the variant by the identity.
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DEV_INF;
+class DEVICE_MODULE;
+
+// One motor kind's input settings: default, minimum and maximum of four settings, three
+// suggestions and three unit texts.
+struct ST_INPUT_CONFIG {
+    double dJogSpd_Def = 0, dJogSpd_Min = 0, dJogSpd_Max = 0;
+    double dEstiSpd_Def = 0, dEstiSpd_Min = 0, dEstiSpd_Max = 0;
+    double dAccDec_Def = 0, dAccDec_Min = 0, dAccDec_Max = 0;
+    double dSCurve_Def = 0, dSCurve_Min = 0, dSCurve_Max = 0;
+    int32_t nEstiSpd_Suggest = 0;
+    int32_t nAccDec_Suggest = 0;
+    int32_t nSCurve_Suggest = 0;
+    std::string sSpdUnit, sAccDecUnit, sSCurveUnit;
+
+    // The suggestions are stored truncated toward zero.
+    void Set_EstiSpd(double def, double min, double max, double suggest, const std::string& unit);
+    void Set_AccDec(double def, double min, double max, const std::string& unit, double suggest);
+    void Set_SCurve(double def, double min, double max, const std::string& unit, double suggest);
+};
+
+class CGAIN_JOG_2_POINT_BASE {
+public:
+    CGAIN_JOG_2_POINT_BASE() = default;
+    virtual ~CGAIN_JOG_2_POINT_BASE() = default;
+    CGAIN_JOG_2_POINT_BASE(const CGAIN_JOG_2_POINT_BASE&) = delete;
+    CGAIN_JOG_2_POINT_BASE& operator=(const CGAIN_JOG_2_POINT_BASE&) = delete;
+
+    // The variant for a drive by its Dev12 code: 0x100003 WikB, 0x180003 GTav, any other
+    // GVel.
+    static std::unique_ptr<CGAIN_JOG_2_POINT_BASE> Create_By_Device(const DEV_INF& inf);
+
+    // ---- the variants' operations, in the interface's order ----
+    virtual bool Enter_Gain_Jog_2_Point_Mode() = 0;
+    virtual bool Leave_Gain_Jog_2_Point_Mode() = 0;
+    virtual bool Write_Velocity(int speed, int accDec, int sCurve) = 0;
+    virtual bool Write_CCW_Run(int speed) = 0;
+    virtual bool Write_CCW_Stop() = 0;
+    virtual bool Write_CW_Run(int speed) = 0;
+    virtual bool Write_CW_Stop() = 0;
+    virtual bool Check_Input_Range() = 0;
+    virtual bool Write_Gain_Jog_2_Point_Start(int delayMs) = 0;
+    virtual bool Write_Gain_Jog_2_Point_Stop() = 0;
+    virtual bool Read_Monitor_Paras() = 0;
+    virtual int Get_Monitor_Value(int group, int index) = 0;
+    // ---- the base's own, reading the range records ----
+    bool Get_Default_Values(int* speed, int* accDec, int* sCurve) const;
+    bool Get_Suggest_Values(int* speed, int* accDec, int* sCurve) const;
+    bool Get_Jog_Speed_Range(int* min, int* max) const;
+    bool Get_Speed_Range(int* min, int* max) const;
+    bool Get_AccDec_Range(int* min, int* max) const;
+    bool Get_State_Flag() const { return bHasSCurve; }
+    bool Get_SCurve_Range(int* min, int* max) const;
+    std::string Get_Jog_Speed_Unit_Text() const;
+    std::string Get_Speed_Unit_Text() const;
+    std::string Get_AccDec_Unit_Text() const;
+    std::string Get_SCurve_Unit_Text() const;
+    bool Is_Estimate_Complete() const { return (nEstState & 1) != 0; }
+    bool Get_Aux_Flag() const { return bAuxFlag; }
+    bool Has_Complete_Flag() const { return bHasCompleteFlag; }
+    // ---- the variants' again ----
+    virtual bool Read_Status_Paras() = 0;
+    virtual bool Read_Backup_Paras() = 0;
+    virtual bool Restore_Bacup_Paras() = 0;
+    virtual void Set_Aux_Text(const std::string& text) = 0;
+    virtual bool Check_Input_Range_Rotary() = 0;
+    virtual bool Check_Input_Range_Linear() = 0;
+
+    // True when the kept P1.001's low byte is 11 on a Tav model of sub-type 7: its
+    // parameters come back only with a power cycle.
+    bool Is_Repower_Required(uint8_t mode) const;
+    // True from the first drive write of an entry whose backup is whole until a leave
+    // succeeds: only then may a leave restore (a backup not taken would write zeros).
+    bool Is_Drive_Switched() const { return bDriveSwitched; }
+
+    DEVICE_MODULE* pDevice = nullptr;   // not owned
+    int32_t nAxis = 0;
+    int32_t nMotorType = -1;
+    bool bInMode = false;
+    bool bTuneLevelMode = false;
+    bool bRunning = false;
+    bool bHasSCurve = false;
+    bool bPt1Set = false;
+    bool bPt2Set = false;
+    int32_t nPt1Pos = 0;
+    int32_t nPt2Pos = 0;
+    int32_t nEstiSpd = 0;
+    int32_t nAccDec = 0;
+    int32_t nSCurve = 0;
+    std::string sErrText;
+    ST_INPUT_CONFIG stCfgRotary;
+    ST_INPUT_CONFIG stCfgLinear;
+    bool bHasCompleteFlag = true;
+    bool bAuxFlag = true;
+    bool bServoOn = false;
+    int32_t nAlarmCode = 0;
+    int32_t nCurPos = 0;
+    int32_t nJL_x10 = 0;
+    int32_t nEstState = 0;
+    int32_t nMonFlags = 0;
+
+protected:
+    const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
+    bool bDriveSwitched = false;
+};

@@ -1,0 +1,434 @@
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "device/DEVICE_CMD_Settings.h"
+#include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Item.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+using platform::app_error;
+const char* const kSection = "GainControl_F";
+const char* const kNoDivisor = "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!";
+
+std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
+
+bool di_taken(int32_t setting)
+{
+    const int32_t f = setting & 0xFF;
+    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
+}
+
+int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
+
+} // namespace
+
+CGAIN_JOG_2_POINT_WikB::CGAIN_JOG_2_POINT_WikB()
+{
+    bTuneLevelMode = false;
+    bRunning = false;
+    bHasSCurve = false;
+    stCfgRotary.dJogSpd_Def = 20;
+    stCfgRotary.Set_EstiSpd(20, 1, 5000, 200, "rpm");
+    stCfgRotary.Set_AccDec(100, 1, 100, " ", 100);
+    stCfgRotary.Set_SCurve(0, 0, 5000, "ms", 50);
+    stCfgLinear.dJogSpd_Def = 5000;
+    stCfgLinear.Set_EstiSpd(5000, 1, 200000, 20000, "0.01mm/s");
+    stCfgLinear.Set_AccDec(200, 1, 5000, "ms", 200);
+    stCfgLinear.Set_SCurve(0, 0, 5000, "ms", 50);
+}
+
+DEVICE_MODULE& CGAIN_JOG_2_POINT_WikB::Dev() const
+{
+    if (!pDevice) throw app_error("The device is null!");
+    return *pDevice;
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Fail(const char* op, const std::string& text)
+{
+    sErrText = text;
+    ErrMsg::Log_Trace(std::string(op) + "() Error:" + text);
+    return false;
+}
+
+void CGAIN_JOG_2_POINT_WikB::Write(int group, int index, int32_t value, const std::string& text, uint32_t wait_ms)
+{
+    if (!Dev().CMD_write_para(nAxis, group, index, value)) throw app_error(text);
+    if (wait_ms) platform::sleep_ms(wait_ms);
+}
+
+void CGAIN_JOG_2_POINT_WikB::Block(int group, int index, int count, const int32_t* values, const std::string& text)
+{
+    if (!Dev().CMD_write_para_N(nAxis, group, index, count, values)) throw app_error(text);
+}
+
+void CGAIN_JOG_2_POINT_WikB::Read_N(int group, int index, int count, int32_t* out, const std::string& text)
+{
+    if (!Dev().CMD_read_para_N(nAxis, group, index, count, out)) throw app_error(text);
+}
+
+void CGAIN_JOG_2_POINT_WikB::Hidden_On(const char* text)
+{
+    if (!Dev().CMD_enable_hidden_par(nAxis)) throw app_error(text);
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Enter_Gain_Jog_2_Point_Mode()
+{
+    try {
+        ErrMsg::Log_Trace("Enter Enter_Gain_Jog_2_Point_Mode()");
+        DEVICE_MODULE& d = Dev();
+        bInMode = true;
+        bPt1Set = bPt2Set = false;
+        nPt1Pos = nPt2Pos = 0;
+        nEstState = 0;
+        bEstStale = false;
+        int32_t motor = 0;
+        if (!d.CMD_read_motor_type(nAxis, motor)) throw app_error("Failed to read the motor type!");
+        nMotorType = motor;
+        // A second entry keeps the first one's backup (the drive holds the mode's values).
+        if (bDriveSwitched) ErrMsg::Log_Trace("    GJ2P backup kept");
+        else if (!Read_Backup_Paras()) throw app_error("Read backup paras failed!");
+        if (!Read_Status_Paras()) throw app_error("Read status paras failed!");
+
+        bDriveSwitched = true;
+        Write(2, 30, 5, "Write P2-30=5 failed!");
+        uint16_t words[16] = {};
+        if (!d.CMD_read_para_config(nAxis, 4, 5, 16, words)) throw app_error("Read P4.005 Config failed!: " + d.Get_Last_Error());
+        CParaM_Item item;
+        item.Set_Config(4, 5, d.DevInf.Is_Kip_Family() ? 3 : 2, words);
+        stCfgRotary.dJogSpd_Min = double(item.Get_Min());
+        stCfgRotary.dJogSpd_Max = double(item.Get_Max());
+        Write(1, 1, nBak_P1_001 & 0x0F00, "Write P1-01=0 failed!");
+        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!", 5);
+        Write(5, 1, 0, "Write P5-01=0 failed!", 5);
+        Write(5, 1, 1, "Write P5-01=1 failed!", 100);
+        Write(-1, 8, 1, "Write H1-08=1 failed!", 5);
+        std::fill(std::begin(words), std::end(words), uint16_t(0));
+        if (!d.CMD_read_para_config(nAxis, 3, 6, 16, words)) throw app_error(d.Get_Last_Error());
+        uint32_t mask = uint32_t(words[0]) << 16 | words[1];
+        int32_t di[8] = {}, di_hi[5] = {};
+        Read_N(2, 10, 8, di, "Unable to read DI1~DI8!");
+        Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!");
+        for (int i = 0; i < 8; ++i)
+            if (di_taken(di[i])) mask &= ~(1u << i);
+        for (int i = 0; i < 5; ++i)
+            if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+        Write(3, 6, int32_t(mask), "Write P3-06= failed!");
+        Write(0, 1, 0, "Write P0-01=0 failed!");
+        Write(0, 18, 0, "Write P0-18=0 failed!");
+        Write(0, 19, 15, "Write P0-19=15 failed!");
+        Write(0, 20, 41, "Write P0-20=41 failed!");
+        Write(3, 3, 1, "Write P3-03=1 failed!");
+        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Enter_Gain_Jog_2_Point_Mode", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Leave_Gain_Jog_2_Point_Mode()
+{
+    // The backup and the restore leave the hidden groups open; no panel leaves them so.
+    struct Close_Hidden {
+        CGAIN_JOG_2_POINT_WikB& self;
+        ~Close_Hidden()
+        {
+            if (self.pDevice && !self.pDevice->CMD_disable_hidden_par(self.nAxis))
+                ErrMsg::Log_Trace("Leave_Gain_Jog_2_Point_Mode() disable hidden failed: " + self.pDevice->Get_Last_Error());
+        }
+    } close_hidden{*this};
+    try {
+        ErrMsg::Log_Trace("Enter Leave_Gain_Jog_2_Point_Mode()");
+        DEVICE_MODULE& d = Dev();
+        std::string w;
+        if (!bBak_ServoOn) {
+            bool on = false;
+            if (d.CMD_is_servo_on(nAxis, on) && on && !d.CMD_set_servo_off(nAxis)) w += "Unable to turn Servo-Off! <br>";
+        }
+        platform::sleep_ms(2000);
+        if (Is_Repower_Required(uint8_t(nBak_P1_001 & 0xFF)))
+            throw app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
+                                         "order to ensure the safety during operation, please re-power on the Servo "
+                                         "to recover the previous parameters setting."));
+        if (!Restore_Bacup_Paras())
+            throw app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
+                            msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
+                            ", " + sErrText);
+        bInMode = false;
+        bDriveSwitched = false;
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Leave_Gain_Jog_2_Point_Mode", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Write_Velocity(int speed, int accDec, int sCurve)
+{
+    try {
+        ErrMsg::Log_Trace("Enter Write_Velocity()");
+        nEstiSpd = speed;
+        nAccDec = accDec;
+        nSCurve = sCurve;
+        Write(2, 30, 5, "Write P2-30=5 failed!");
+        const int32_t acc[2] = {accDec, accDec};
+        Block(1, 68, 1, acc, "Writing ACC/DEC time failed!  (P1-68)");
+        Block(1, 34, 2, acc, "Write P1-34[3] failed!");
+        Hidden_On("Enabled Hidden failed!");
+        const int32_t spd = speed;
+        Block(-1, 6, 1, &spd, "Write H1-06 JOG SPEED failed!");
+        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Write_Velocity", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Jog_Run(int speed, int32_t direction, const char* op)
+{
+    try {
+        Write(3, 4, 1, "Write P3-04=1 failed!", 5);
+        Write(4, 5, speed, "Write P4-05=SPD failed!", 5);
+        Write(4, 5, direction, "Write P4-05=" + std::to_string(direction) + " failed!", 5);
+        return true;
+    } catch (const app_error& e) {
+        return Fail(op, e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Jog_Stop(const char* op)
+{
+    try {
+        Write(4, 5, 0, "Write P4-05=0 failed!", 5);
+        Write(3, 4, 0, "Write P3-04=0 failed!", 5);
+        return true;
+    } catch (const app_error& e) {
+        return Fail(op, e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Write_CCW_Run(int speed) { return Jog_Run(speed, 4998, "Write_CCW_Run"); }
+bool CGAIN_JOG_2_POINT_WikB::Write_CW_Run(int speed) { return Jog_Run(speed, 4999, "Write_CW_Run"); }
+bool CGAIN_JOG_2_POINT_WikB::Write_CCW_Stop() { return Jog_Stop("Write_CCW_Stop"); }
+bool CGAIN_JOG_2_POINT_WikB::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop"); }
+
+bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range()
+{
+    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !");
+    return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Rotary()
+{
+    std::string w;
+    int32_t nm[2] = {};
+    if (!Dev().CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = "Unable to Read P1.044、P1.045!";
+    else if (nm[0] == 0) w = kNoDivisor;
+    else {
+        const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
+        if (stroke(nPt1Pos, nPt2Pos) < t)
+            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
+        if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
+        if (nAccDec > 200) w += "<br>" + msg(133, "<br>Acc/Dec time is big!");
+    }
+    if (w.empty()) return true;
+    sErrText = w;
+    return false;
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Linear()
+{
+    DEVICE_MODULE& d = Dev();
+    std::string w;
+    int32_t nm[2] = {}, a = 0, b = 0;
+    if (!d.CMD_enable_hidden_par(nAxis)) w = "Unable to enable hidden parameters!";
+    else if (!d.CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = "Unable to Read P1.044、P1.045!";
+    else if (!d.CMD_read_para(nAxis, -3, 4, a)) w = "Unable to Read PM-04、P1.045!";
+    else if (!d.CMD_read_para(nAxis, -3, 45, b)) w = "Unable to Read PM-45、P1.045!";
+    else if (a == 0 || nm[1] == 0) w = kNoDivisor;
+    else {
+        const int64_t t = int64_t(std::trunc(double(b) / a * (double(nm[0]) / nm[1]) * 1000));
+        if (stroke(nPt1Pos, nPt2Pos) < t)
+            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t);
+        int s_spd = 0, s_acc = 0, s_curve = 0;
+        Get_Suggest_Values(&s_spd, &s_acc, &s_curve);
+        if (nEstiSpd < s_spd)
+            w += "<br><br>" + (nMotorType == 2 ? msg(135, "<br>#Jog speed is small! Suggestion: >=20000(0.01mm/s)")
+                                               : msg(132, "<br>#Jog speed is small! Suggestion: >=200rpm"));
+        if (nAccDec > s_acc) w += "<br><br>" + msg(133, "<br>Acc/Dec time is big!");
+    }
+    if (w.empty()) return true;
+    sErrText = w;
+    return false;
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Write_Gain_Jog_2_Point_Start(int delayMs)
+{
+    try {
+        ErrMsg::Log_Trace("Enter Write_Gain_Jog_2_Point_Start()");
+        DEVICE_MODULE& d = Dev();
+        if (!bPt1Set || !bPt2Set) throw app_error(IniCfg::Get_Msg("ALL", 2, "Position in PR mode has not been setup yet!"));
+        Write(2, 30, 5, "Write P2-30=5 failed!");
+        Hidden_On("Enabled Hidden failed!");
+        Write(3, 4, 2, "Write P3-04=2 failed!");
+        Write(-1, 4, nPt1Pos, "Write H1-04=" + std::to_string(nPt1Pos) + " failed!");
+        Write(-1, 5, nPt2Pos, "Write H1-05=" + std::to_string(nPt2Pos) + " failed!");
+        Write(-1, 7, delayMs, "Write H1-07=" + std::to_string(delayMs) + " failed!");
+        if (!bTuneLevelMode) {
+            int32_t v = 0;
+            const bool cleared = d.CMD_enable_hidden_par(nAxis) && d.CMD_read_para(nAxis, -2, 81, v) &&
+                                 d.CMD_write_para(nAxis, -2, 81, v & ~1);
+            // An earlier run's completion may still be in H2.081: not this run's.
+            bEstStale = !cleared;
+            if (!cleared) nEstState = 0;
+        }
+        platform::sleep_ms(10);
+        Write(-1, 8, 3, "Write H1-08=3 failed!");
+        bRunning = true;
+        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Write_Gain_Jog_2_Point_Start", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Write_Gain_Jog_2_Point_Stop()
+{
+    try {
+        ErrMsg::Log_Trace("Enter Write_Gain_Jog_2_Point_Stop()");
+        Hidden_On("Enabled Hidden failed!");
+        Write(-1, 8, 1, "Write H1-08=1 failed!");
+        Write(3, 4, 0, "Write P3-04=0 failed!");
+        bRunning = false;
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Write_Gain_Jog_2_Point_Stop", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Read_Monitor_Paras()
+{
+    try {
+        DEVICE_MODULE& d = Dev();
+        std::string w;
+        nMonFlags = 0;
+        int32_t alarm = 0;
+        if (d.CMD_read_para(nAxis, 0, 1, alarm)) {
+            nAlarmCode = alarm;
+        } else {
+            nMonFlags |= 2;
+            w += "Read Alarm Code failed! <br>";
+        }
+        bool on = false;
+        if (!d.CMD_is_servo_on(nAxis, on)) {
+            nMonFlags |= 1;
+            w += "Read Servo-On Status failed! <br>";
+        }
+        bServoOn = on;
+        int32_t sel[3] = {};
+        if (d.CMD_read_para_N(nAxis, 0, 18, 3, sel)) {
+            if (sel[0] != 0) nMonFlags |= 4;
+            if (sel[1] != 15) nMonFlags |= 8;
+            if (sel[2] != 41) nMonFlags |= 16;
+        } else {
+            w += "Read P0-18 Mon item  failed! <br>";
+        }
+        int32_t mon[3] = {};
+        if (!d.CMD_read_para_N(nAxis, 0, 10, 3, mon)) throw app_error(d.Get_Last_Error());
+        nCurPos = mon[0];
+        nJL_x10 = mon[1];
+        if (!bTuneLevelMode && bRunning) {
+            std::string step;
+            int32_t v = 0;
+            if (!d.CMD_enable_hidden_par(nAxis)) step = "Enable Hidden Paras failed!";
+            else if (!d.CMD_read_para(nAxis, -2, 81, v)) step = "Read H2-81 : jog status failed!";
+            const bool read = step.empty();
+            if (read && !d.CMD_disable_hidden_par(nAxis)) step = "Disable Hidden Paras failed!";
+            if (read) {
+                if (bEstStale && (v & 1) == 0) bEstStale = false;
+                if (!bEstStale) nEstState = v;
+            }
+            if (!step.empty()) w += "Read Jog's result statu failed! :" + step + "  <br>";
+        }
+        if (!w.empty()) throw app_error(w);
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Read_Monitor_Paras", e.what());
+    }
+}
+
+int CGAIN_JOG_2_POINT_WikB::Get_Monitor_Value(int group, int index)
+{
+    if (group == 2 && index == 105) return nP2_105;
+    if (group == 2 && index == 106) return nP2_106;
+    return 0;
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Read_Status_Paras()
+{
+    try {
+        int32_t v[2] = {};
+        Read_N(2, 105, 2, v, "Read P2.105[2] failed!");
+        nP2_105 = v[0];
+        nP2_106 = v[1];
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Read_Status_Paras", e.what());
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Read_Backup_Paras()
+{
+    try {
+        ErrMsg::Log_Trace("Enter Read_Backup_Paras()");
+        int32_t servo = 0;
+        Read_N(0, 46, 1, &servo, "Read P0-46 failed!");
+        bBak_ServoOn = (servo & 2) != 0;
+        Read_N(1, 1, 1, &nBak_P1_001, "Read P1-01 failed!");
+        Read_N(4, 5, 1, &nBak_P4_005, "Read P4-05 failed!");
+        Read_N(1, 34, 3, nBak_P1_034, "Read P1.34[3] failed!");
+        Read_N(3, 6, 1, &nBak_P3_006, "Read P3-06 failed!");
+        Read_N(0, 18, 3, nBak_P0_018, "Read P0.18[3] failed!");
+        Read_N(3, 3, 2, nBak_P3_003, "Read P3.03[2] failed!");
+        Read_N(1, 68, 1, &nBak_P1_068, "Read P1.68 ] failed!");
+        Hidden_On("Enabled Hidden failed!");
+        Read_N(-1, 4, 5, nBak_H1_004, "Read H1-04[5] failed!");
+        return true;
+    } catch (const app_error& e) {
+        sErrText = e.what();
+        ErrMsg::Log_Trace(std::string("Read_Backup_Paras()Error:") + e.what());
+        return false;
+    }
+}
+
+bool CGAIN_JOG_2_POINT_WikB::Restore_Bacup_Paras()
+{
+    try {
+        ErrMsg::Log_Trace("Enter Restore_Bacup_Paras()");
+        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        Write(1, 1, nBak_P1_001, "Write P1-01 failed!");
+        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!");
+        Write(5, 1, 0, "Write P5-01=0 failed!");
+        Write(5, 1, 1, "Write P5-01=1 failed!", 10);
+        Write(3, 6, nBak_P3_006, "Write P3-06 failed!");
+        Block(4, 5, 1, &nBak_P4_005, "Write P4-05 failed!");
+        Block(1, 34, 3, nBak_P1_034, "Write P1.34[3] failed!");
+        Block(1, 68, 1, &nBak_P1_068, "Write P1-68 failed!");
+        Hidden_On("Enabled Hidden failed!");
+        Block(-1, 4, 4, nBak_H1_004, "Write H1.04[3] failed!");
+        // The time-out stop stays off whatever was kept: the program keeps it off throughout.
+        Write(3, 3, 0, "Write P3-03=0 failed!");
+        Write(3, 4, 0, "Write P3-04=0 failed!");
+        Read_N(3, 3, 1, &nBak_P3_003[0], "Read P3-03 failed!");
+        Hidden_On("Enabled Hidden failed!");
+        Write(-1, 8, 0, "Write H1-08=0 failed!");
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Restore_Bacup_Paras", e.what());
+    }
+}

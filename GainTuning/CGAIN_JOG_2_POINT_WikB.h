@@ -1,0 +1,57 @@
+// The two-point jog of the Dov-L model: the run goes through the drive's hidden group 1
+// (points H1.004 and H1.005, speed H1.006, delay H1.007, state word H1.008), most digital
+// inputs are switched to software control for the mode, and what the mode changes is kept
+// for the leave. No S-curve.
+#pragma once
+#include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
+
+#include <cstdint>
+#include <string>
+
+class CGAIN_JOG_2_POINT_WikB : public CGAIN_JOG_2_POINT_BASE {
+public:
+    CGAIN_JOG_2_POINT_WikB();
+
+    bool Enter_Gain_Jog_2_Point_Mode() override;
+    bool Leave_Gain_Jog_2_Point_Mode() override;
+    bool Write_Velocity(int speed, int accDec, int sCurve) override;
+    bool Write_CCW_Run(int speed) override;
+    bool Write_CCW_Stop() override;
+    bool Write_CW_Run(int speed) override;
+    bool Write_CW_Stop() override;
+    bool Check_Input_Range() override;
+    bool Write_Gain_Jog_2_Point_Start(int delayMs) override;
+    bool Write_Gain_Jog_2_Point_Stop() override;
+    bool Read_Monitor_Paras() override;
+    int Get_Monitor_Value(int group, int index) override;
+    bool Read_Status_Paras() override;
+    bool Read_Backup_Paras() override;
+    bool Restore_Bacup_Paras() override;
+    void Set_Aux_Text(const std::string&) override {}
+    bool Check_Input_Range_Rotary() override;
+    bool Check_Input_Range_Linear() override;
+
+    bool bBak_ServoOn = false;
+    int32_t nBak_P0_018[3] = {};
+    int32_t nBak_P3_003[2] = {};
+    int32_t nBak_P1_001 = 0;
+    int32_t nBak_P4_005 = 0;
+    int32_t nBak_P1_034[3] = {};
+    int32_t nBak_P3_006 = 0;
+    int32_t nBak_P1_068 = 0;
+    int32_t nBak_H1_004[5] = {};
+    int32_t nP2_105 = 11;
+    int32_t nP2_106 = 2000;
+
+private:
+    DEVICE_MODULE& Dev() const;
+    bool Fail(const char* op, const std::string& text);
+    void Write(int group, int index, int32_t value, const std::string& text, uint32_t wait_ms = 0);
+    void Block(int group, int index, int count, const int32_t* values, const std::string& text);
+    void Read_N(int group, int index, int count, int32_t* out, const std::string& text);
+    void Hidden_On(const char* text);
+    bool Jog_Run(int speed, int32_t direction, const char* op);
+    bool Jog_Stop(const char* op);
+
+    bool bEstStale = false;   // as in the general variant: an uncleared earlier completion
+};

@@ -1,0 +1,146 @@
+// The tuning core against the simulated drive on a pseudo-terminal (Modbus RTU at 115200
+// baud). A gain window's monitor cycle (status read, full panel read, level read, the ten
+// monitor items) set against its floor: its 1 ms pause plus the count of its transactions
+// times one measured round trip on the same drive ("ratio", 1.2 at most when nothing but
+// the transactions costs time);
+// the general two-point jog's entry and leave set against their floor: the waits the
+// sequences make plus their transactions times the round trip.
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/C_GAINJOG.h"
+#include "GainTuning/TGainMonThrd.h"
+#include "bench/Summing_Clock.h"
+#include "device/DEVICE_MODULE.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_Worker.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+namespace {
+
+constexpr int kPort = 957;
+
+struct Bench_Drive {
+    Bench_Drive()
+    {
+        tuning.next = &cmds;
+        tuning.motion = true;
+        drive.model().hook = &tuning;
+        CParaM_Item item;
+        const uint16_t zero[16] = {};
+        item.Set_Config(2, 32, 3, zero);
+        item.Update_Cofig(5, 0, 0);
+        cmds.cfg[0x0220] = std::vector<uint16_t>(item.Get_sConfig(), item.Get_sConfig() + 16);
+        auto* u = new CParaM_MUnit(&ds);
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
+        ds.ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(&ds);
+        ok = drive.start();
+        platform::register_port_path(kPort, drive.path());
+        ok = ok && dev.CreateComm(1);
+        if (ok) {
+            dev.Set_Station(1);
+            dev.DevInf.nDev0 = 3;
+            dev.DevInf.nDev1 = 7;
+            dev.Cfg_Fmt_Ver = 3;
+            ok = dev.Get_Comm()->InitCom(kPort, 5, 6);
+        }
+    }
+    ~Bench_Drive()
+    {
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kPort);
+    }
+    // One round trip of a single-parameter read, the mean of 50.
+    double round_trip_ms()
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        int32_t v = 0;
+        for (int i = 0; i < 50; ++i) dev.CMD_read_para(0, 2, 31, v);
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / 50;
+    }
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    CParaM_Worker ds;
+    DEVICE_MODULE dev;
+    bool ok = false;
+};
+
+void BM_Gain_Monitor_Cycle(benchmark::State& s)
+{
+    Bench_Drive b;
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    C_GAINJOG jog;
+    jog.Set_Device(&b.dev);
+    CGainMonItem item;
+    item.Set_Device(&b.dev);
+    item.bReadTuneStatus = true;
+    item.bReadServoGear = true;
+    const double rt = b.round_trip_ms();
+    size_t transactions = 0;
+    double cycle_ms = 0, waited_ms = 0;
+    for (auto _ : s) {
+        b.drive.clear_log();
+        Summing_Clock waits;   // the panel read's 1 ms pause
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = jog.Read_Paras_For_Status(0) && jog.Read_Paras_For_Drive_Panel(0) &&
+                        jog.Read_Frequency_Response_Status(0) && item.ReadMonItem();
+        cycle_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) {
+            s.SkipWithError("a read failed");
+            return;
+        }
+        transactions = b.drive.requests().size();
+        waited_ms = double(waits.paused_ms);
+    }
+    s.counters["transactions"] = double(transactions);
+    s.counters["round_trip_ms"] = rt;
+    s.counters["ratio"] = cycle_ms / (waited_ms + double(transactions) * rt);
+}
+BENCHMARK(BM_Gain_Monitor_Cycle)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_GVel_Enter_And_Leave(benchmark::State& s)
+{
+    Bench_Drive b;
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    const double rt = b.round_trip_ms();
+    double floor_ms = 0, took_ms = 0;
+    size_t transactions = 0;
+    for (auto _ : s) {
+        CGAIN_JOG_2_POINT_GVel jog;
+        jog.pDevice = &b.dev;
+        b.drive.clear_log();
+        Summing_Clock waits;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool ok = jog.Enter_Gain_Jog_2_Point_Mode() && jog.Leave_Gain_Jog_2_Point_Mode();
+        took_ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) {
+            s.SkipWithError(jog.sErrText.c_str());
+            return;
+        }
+        transactions = b.drive.requests().size();
+        floor_ms = double(waits.paused_ms) + double(transactions) * rt;
+    }
+    s.counters["transactions"] = double(transactions);
+    s.counters["floor_ms"] = floor_ms;
+    s.counters["ratio"] = took_ms / floor_ms;
+}
+BENCHMARK(BM_GVel_Enter_And_Leave)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,213 @@
+// The two-point jog over a real link (Modbus RTU on a pseudo-terminal) against the
+// simulated drive's motion model, the test's clock installed: the control mode the drive
+// really runs after entering and leaving, the private configuration opened before any P5
+// or P6 write, the run's estimate, the Dov-L model's run on its state word, and a jog
+// that the drive stops by itself when the link goes quiet.
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+#include "device/Device.h"
+#include "param/CParaM_Worker.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/device/device_test_util.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int kPort = 959;
+
+class SimTwoPoint : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        device_test::temp_root();
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            tuning.motion = true;
+            tuning.estimate_x10 = 37;
+            drive.model().hook = &tuning;
+            auto& m = drive.model();
+            m.set_param(1, 1, 1, 0x0102);
+            m.set_param(1, 0, 46, 2);
+            m.set_param(1, 0, 18, 7);
+            m.set_param(1, 6, 0, 55);
+            m.set_param(1, 1, 44, 1);
+            m.set_param(1, 1, 45, 1);
+            cmds.stations[1].monitor_sel = 0;
+        }
+        // The data set's P0.000 says the firmware has private parameters: the private
+        // configuration is really switched on the drive.
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
+        uint16_t w[16] = {};
+        w[8] = 1;
+        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, w);
+        ds.ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(&ds);
+
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kPort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kPort, 5, 6));
+    }
+    void TearDown() override
+    {
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        platform::set_clock(nullptr);
+    }
+    sim::Sim_Tuning::Motion motion()
+    {
+        std::lock_guard lk(drive.lock());
+        return tuning.motions[1];
+    }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+
+    platform::ManualClock clock{10000};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    Device dev;
+};
+
+} // namespace
+
+TEST_F(SimTwoPoint, GeneralVariantSwitchesTheDriveToPrControlAndBackAndEstimates)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.p5_p6_need_private = true;
+        tuning.motions[1].mode = 0x0102;   // what the drive runs now
+    }
+    CGAIN_JOG_2_POINT_GVel jog;
+    jog.pDevice = &dev;
+    const uint32_t t0 = clock.tick_count();
+    ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    EXPECT_GE(clock.tick_count() - t0, 170u);
+    EXPECT_EQ(motion().mode, 0x0101);   // PR control, the digit in bits 8 to 11 kept
+
+    // The two points by jogging, then the run.
+    ASSERT_TRUE(jog.Write_CW_Run(3));
+    clock.advance(100);
+    ASSERT_TRUE(jog.Write_CW_Stop());
+    ASSERT_TRUE(jog.Read_Monitor_Paras()) << jog.sErrText;
+    jog.nPt1Pos = jog.nCurPos;
+    jog.bPt1Set = true;
+    EXPECT_GT(jog.nPt1Pos, 0);
+    jog.nPt2Pos = jog.nPt1Pos + 16777216;
+    jog.bPt2Set = true;
+    ASSERT_TRUE(jog.Write_Velocity(300, 100, 0)) << jog.sErrText;
+    ASSERT_TRUE(jog.Check_Input_Range()) << jog.sErrText;
+    ASSERT_TRUE(jog.Write_Gain_Jog_2_Point_Start(200)) << jog.sErrText;
+    ASSERT_TRUE(jog.Read_Monitor_Paras());
+    EXPECT_FALSE(jog.Is_Estimate_Complete());
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1200);   // one pass and its dwell, the link kept busy by the monitor
+        ASSERT_TRUE(jog.Read_Monitor_Paras()) << jog.sErrText;
+    }
+    EXPECT_TRUE(jog.Is_Estimate_Complete());
+    EXPECT_EQ(jog.nJL_x10, 37);
+    ASSERT_TRUE(jog.Write_Gain_Jog_2_Point_Stop());
+
+    const uint32_t t1 = clock.tick_count();
+    ASSERT_TRUE(jog.Leave_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    EXPECT_GE(clock.tick_count() - t1, 2115u);
+    EXPECT_EQ(motion().mode, 0x0102);
+    EXPECT_EQ(get(1, 1), 0x0102);
+    EXPECT_EQ(get(0, 18), 7);
+    EXPECT_EQ(get(6, 0), 55);
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(tuning.refused_private, 0) << "every P5/P6 write came with the private configuration open";
+    EXPECT_FALSE(cmds.stations[1].private_on);
+    EXPECT_FALSE(cmds.stations[1].hidden_open) << "the leave closes the hidden groups";
+}
+
+TEST_F(SimTwoPoint, AWrongSwitchCodeLeavesTheDrivesControlMode)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.switch_code = 777;   // a drive that expects another code
+        tuning.motions[1].mode = 0x0102;
+    }
+    CGAIN_JOG_2_POINT_GVel jog;
+    jog.pDevice = &dev;
+    ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    EXPECT_EQ(get(1, 1), 0x0101);
+    EXPECT_EQ(motion().mode, 0x0102);
+}
+
+TEST_F(SimTwoPoint, AJogThatHearsNothingForTheArmedTimeIsStoppedByTheDrive)
+{
+    CGAIN_JOG_2_POINT_GVel jog;
+    jog.pDevice = &dev;
+    ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode()) << jog.sErrText;   // P3.003 = 1
+    ASSERT_TRUE(jog.Write_CCW_Run(10));                                // P3.004 = 20
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(19000);   // kept alive: a request within the 20 s armed
+        ASSERT_TRUE(jog.Read_Monitor_Paras());
+    }
+    EXPECT_EQ(jog.nAlarmCode, 0);
+    EXPECT_EQ(motion().jog_dir, -1);
+    clock.advance(20001);   // the link went quiet
+    ASSERT_TRUE(jog.Read_Monitor_Paras());
+    EXPECT_EQ(jog.nAlarmCode, sim::Sim_Tuning::kKeepAliveAlarm);
+    EXPECT_EQ(motion().jog_dir, 0);
+    EXPECT_EQ(motion().keepalive_stops, 1);
+}
+
+TEST_F(SimTwoPoint, DovLVariantRunsOnItsStateWordAndEndsTheMode)
+{
+    dev.DevInf.nDev1 = 0x10;
+    dev.DevInf.nDev2 = 3;
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.motions[1].mode = 0x0102;
+    }
+    CGAIN_JOG_2_POINT_WikB jog;
+    jog.pDevice = &dev;
+    ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    EXPECT_EQ(motion().mode, 0x0100);
+    EXPECT_EQ(get(-1, 8), 1);   // the mode on, idle
+    jog.nPt1Pos = 0;
+    jog.nPt2Pos = 20000000;
+    jog.bPt1Set = jog.bPt2Set = true;
+    ASSERT_TRUE(jog.Write_Velocity(300, 100, 0));
+    ASSERT_TRUE(jog.Write_Gain_Jog_2_Point_Start(100)) << jog.sErrText;
+    EXPECT_TRUE(motion().running);
+    for (int i = 0; i < 5; ++i) {
+        clock.advance(1100);
+        ASSERT_TRUE(jog.Read_Monitor_Paras()) << jog.sErrText;
+    }
+    EXPECT_TRUE(jog.Is_Estimate_Complete());
+    EXPECT_EQ(jog.nJL_x10, 37);
+    ASSERT_TRUE(jog.Write_Gain_Jog_2_Point_Stop());
+    EXPECT_FALSE(motion().running);
+    ASSERT_TRUE(jog.Leave_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    EXPECT_EQ(get(-1, 8), 0);
+    EXPECT_EQ(motion().mode, 0x0102);
+    std::lock_guard lk(drive.lock());
+    EXPECT_FALSE(cmds.stations[1].hidden_open);
+}

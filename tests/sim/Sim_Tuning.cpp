@@ -1,0 +1,194 @@
+#include "tests/sim/Sim_Tuning.h"
+
+#include "platform/Clock.h"
+#include "tests/sim/Sim_Commands.h"
+
+#include <algorithm>
+
+namespace sim {
+
+namespace {
+
+uint16_t get16(const std::vector<uint8_t>& v, size_t i) { return uint16_t(v[i] << 8 | v[i + 1]); }
+// The register of group.index within an axis block (hidden groups wrap as the drive's
+// address decoder does).
+constexpr uint16_t reg_of(int group, int index) { return uint16_t((uint32_t(group) * 256u + 2u * uint32_t(index)) & 0x1FFFu); }
+constexpr uint16_t kTuneCmd = reg_of(-2, 45);
+constexpr uint16_t kPrCmd = reg_of(5, 7);
+constexpr uint16_t kMonSel = reg_of(0, 45);
+constexpr uint16_t kMonValue = reg_of(0, 44);
+constexpr int32_t kProgressItem = -160;
+constexpr int32_t kLevelLimitItem = -127;
+
+} // namespace
+
+void Sim_Tuning::advance(Drive_Model& m, uint8_t st)
+{
+    Run& r = runs[st];
+    if (r.running) {
+        const uint32_t elapsed = platform::tick_count() - r.started;
+        int32_t p = run_ms == 0 ? 100 : int32_t(std::min<uint64_t>(100, uint64_t(elapsed) * 100 / run_ms));
+        if (alarm_mid_run && p >= 50) {
+            m.set_param(st, 0, 1, kRunAlarm);
+            r.running = false;
+            p = 50;
+        } else if (stall_at_99 && p > 99) {
+            p = 99;
+        } else if (p >= 100) {
+            p = jump_to_101 ? 101 : 100;
+            r.running = false;
+            r.finished = true;
+            for (const auto& [gi, v] : tuned) m.set_param(st, gi.first, gi.second, v);
+        }
+        r.progress = p;
+    }
+    if (next) next->station_monitor[st][kProgressItem] = r.progress;
+}
+
+void Sim_Tuning::move(Drive_Model& m, uint8_t st)
+{
+    Motion& mo = motions[st];
+    const uint32_t now = platform::tick_count();
+    const bool moving = mo.jog_dir != 0 || mo.running;
+    const int32_t tmo = m.param(st, 3, 4);
+    if (moving && mo.heard && m.param(st, 3, 3) == 1 && tmo > 0 &&
+        now - mo.last_request > uint32_t(tmo) * keepalive_unit_ms) {
+        mo.jog_dir = 0;
+        mo.running = false;
+        ++mo.keepalive_stops;
+        m.set_param(st, 0, 1, kKeepAliveAlarm);
+    }
+    if (mo.jog_dir != 0) mo.pos += int64_t(mo.jog_dir) * mo.jog_speed * int64_t(now - mo.last_update);
+    if (mo.running) {
+        const uint32_t leg = pass_ms + uint32_t(std::max(mo.dwell, 0));
+        const uint32_t passes = leg ? (now - mo.run_started) / leg : 0;
+        mo.pos = passes % 2 ? mo.pt2 : mo.pt1;
+        if (int(passes) >= passes_to_estimate) {
+            m.set_param(st, -2, 81, m.param(st, -2, 81) | 1);
+            mo.jl_x10 = estimate_x10;
+        }
+    }
+    mo.last_update = now;
+    mo.last_request = now;
+    mo.heard = true;
+    // What the monitor registers show, by their selections.
+    for (int k = 0; k < 3; ++k) {
+        const int32_t sel = m.param(st, 0, 18 + k);
+        if (sel == 0) m.set_param(st, 0, 10 + k, int32_t(mo.pos));
+        else if (sel == 15) m.set_param(st, 0, 10 + k, mo.jl_x10);
+    }
+}
+
+void Sim_Tuning::on_motion_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
+{
+    Motion& mo = motions[st];
+    const uint32_t now = platform::tick_count();
+    auto start_run = [&](int32_t a, int32_t b, int32_t dwell) {
+        mo.running = true;
+        mo.run_started = now;
+        mo.pt1 = a;
+        mo.pt2 = b;
+        mo.dwell = dwell;
+    };
+    if (reg == reg_of(1, 1)) {
+        mo.pending_mode = v;
+        mo.switch_step = 0;
+    } else if (reg == reg_of(2, 8)) {
+        mo.switch_step = v == switch_code ? 1 : 0;
+    } else if (reg == reg_of(5, 1)) {
+        if (v == 0 && mo.switch_step == 1) {
+            mo.switch_step = 2;
+        } else if ((v == 1 || v == 12) && mo.switch_step == 2) {
+            mo.mode = mo.pending_mode;
+            mo.switch_step = 0;
+        } else {
+            mo.switch_step = 0;
+        }
+    } else if (reg == reg_of(4, 5)) {
+        if (v == 4998 || v == 4999) mo.jog_dir = v == 4999 ? 1 : -1;
+        else if (v == 0) mo.jog_dir = 0;
+        else mo.jog_speed = v;
+    } else if (reg == reg_of(5, 7)) {
+        if (v == 1) start_run(m.param(st, 6, 3), m.param(st, 6, 5), m.param(st, 5, 41));
+        else if (v == 1000) mo.running = false;
+    } else if (reg == reg_of(-1, 8)) {
+        if (v == 3) start_run(m.param(st, -1, 4), m.param(st, -1, 5), m.param(st, -1, 7));
+        else mo.running = false;
+    }
+}
+
+void Sim_Tuning::on_write(Drive_Model& m, uint8_t st, uint16_t reg, int32_t v)
+{
+    if (motion) on_motion_write(m, st, reg, v);
+    Run& r = runs[st];
+    if (reg == kTuneCmd) {
+        tune_cmds.push_back(v);
+        switch (v) {
+        case 8:
+        case 2: r.armed = true; break;
+        case 1:
+            if (r.armed) {
+                r.running = true;
+                r.finished = false;
+                r.started = platform::tick_count();
+                r.progress = 0;
+            }
+            break;
+        case 4:
+        case 0:
+            r.running = false;
+            r.armed = false;
+            break;
+        default: break;
+        }
+    } else if (reg == kPrCmd && v == 1000) {
+        ++pr_stops;
+    }
+}
+
+bool Sim_Tuning::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a)
+{
+    const uint8_t st = q.empty() || q[0] == 255 ? m.own_station : q[0];
+    const uint8_t fc = q.size() > 1 ? q[1] : 0;
+    advance(m, st);
+    if (motion) move(m, st);
+
+    int start = -1, n = 0;
+    std::vector<uint16_t> values;
+    if ((fc == 0x03 || fc == 0x10 || fc == 0x06) && q.size() >= 6) {
+        start = get16(q, 2);
+        n = fc == 0x06 ? 1 : get16(q, 4);
+        if (fc == 0x06) values.push_back(get16(q, 4));
+        if (fc == 0x10 && q.size() >= 7u + 2u * size_t(n))
+            for (int i = 0; i < n; ++i) values.push_back(get16(q, 7 + 2 * size_t(i)));
+    }
+    if (start < 0 || !next) return next && next->answer(m, q, a);
+    const uint16_t reg = uint16_t(start) & 0x1FFF;
+
+    if (fc == 0x03 && refuse_level_limit && reg <= kMonValue && kMonValue < reg + n &&
+        next->stations[st].monitor_sel == kLevelLimitItem) {
+        a = Drive_Model::exception_for(st, fc, 4);
+        return true;
+    }
+    if (!values.empty() && p5_p6_need_private && !next->stations[st].private_on) {
+        const unsigned group = (reg >> 8) & 0x1F;
+        if (group == 5 || group == 6) {
+            ++refused_private;
+            a = Drive_Model::exception_for(st, fc, 4);
+            return true;
+        }
+    }
+    if (!next->answer(m, q, a)) return false;
+    const bool accepted = a.size() >= 2 && a[1] == fc;
+    if (accepted && values.size() >= 2) {
+        for (size_t k = 0; k + 1 < values.size(); k += 2) {
+            const uint16_t r = uint16_t(reg + k);
+            const int32_t v = int32_t(uint32_t(values[k]) | uint32_t(values[k + 1]) << 16);
+            on_write(m, st, r, v);
+        }
+    }
+    (void)kMonSel;
+    return true;
+}
+
+} // namespace sim
