@@ -130,7 +130,7 @@ void find_resonance3(const Curves& c, int32_t nS, int32_t nE, std::unique_ptr<do
     const double* mag = c.sys_mag;
     const double* frq = c.sys_frq;
     const int len = nE - nS + 1;
-    std::vector<double> p(size_t(len) + 10);
+    std::vector<double> p(static_cast<size_t>(len) + 10);
     for (int i = 0; i < 5; ++i) p[i] = mag[0];
     for (int i = 0; i < len; ++i) p[5 + i] = mag[i];
     for (int i = len + 5; i < len + 10; ++i) p[i] = mag[len - 1];
@@ -194,7 +194,7 @@ void find_resonance3(const Curves& c, int32_t nS, int32_t nE, std::unique_ptr<do
 void smooth_growing_window(const double* x, double* y, int count, int half_width)
 {
     if (count <= 0) return;
-    std::vector<double> e(size_t(count) + size_t(half_width));
+    std::vector<double> e(static_cast<size_t>(count) + size_t(half_width));
     for (int i = 0; i < count; ++i) e[i] = x[i];
     for (int i = count; i < count + half_width; ++i) e[i] = x[count - 1];
     for (int i = 0; i < count; ++i) {
