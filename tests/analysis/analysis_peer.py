@@ -466,10 +466,100 @@ def bridge_check(folder, library):
     check_close("grid", f64(folder, "bridge_f"), f)
 
 
+# ---- the .onetouch file ----
+
+SNAPSHOT = ([(1, 37)] + [(2, i) for i in (0, 2, 4, 6, 23, 24, 25, 26, 43, 44, 45, 46, 49, 98, 99, 101, 102,
+                                             31, 32, 89, 94)]
+            + [(1, i) for i in range(89, 95)] + [(2, i) for i in (95, 96, 97, 100, 103)] + [(8, 5), (8, 7)])
+TABLE32 = ([(2, i) for i in (0, 2, 4, 6, 25, 49, 31, 32, 89, 26, 23, 24, 43, 44, 45, 46, 98, 99, 101, 102, 95, 96,
+                               97, 100, 103, 94)] + [(1, i) for i in range(89, 95)])
+
+
+def read_onetouch(path):
+    """A reader of the .onetouch file built from the layout's tables."""
+    data = open(path, "rb").read()
+    code, ver, dev, dev2 = struct.unpack_from("<HHih", data, 0)
+    exe_state, = struct.unpack_from("<i", data, 24)
+    dll, = struct.unpack_from("<i", data, 32)
+    sid, size0, n = struct.unpack_from("<HIH", data, 128)
+    assert sid == 0 and size0 == 16 + 16 * n, (sid, size0, n)
+    out = {"code": code, "ver": ver, "dev": dev, "dev2": dev2, "exe": exe_state, "dll": dll, "n": n,
+           "ver_text": data[48:80].split(b"\0")[0].decode(), "addr": {}, "size": {}, "bytes": len(data)}
+    order = []
+    for k in range(n):
+        eid, addr = struct.unpack_from("<HI", data, 144 + 16 * k)
+        order.append(eid)
+        out["addr"][eid] = addr
+        sid, size = struct.unpack_from("<HI", data, addr)
+        assert sid == eid, (sid, eid)
+        out["size"][eid] = size
+    assert order == ([0, 1, 2, 3, 7, 8, 9, 10, 11, 12] if n == 10 else [0, 1, 2, 3, 7, 8, 9]), order
+    for a, b in zip(order[1:], order[2:]):
+        assert out["addr"][b] == out["addr"][a] + out["size"][a], (a, b)
+    s2 = out["addr"][2]
+    n1, n2 = struct.unpack_from("<ii", data, s2 + 52)
+    s3 = out["addr"][3]
+    count, = struct.unpack_from("<H", data, s3 + 16)
+    entries = list(struct.iter_unpack("<HHi", data[s3 + 32:s3 + 32 + 8 * count]))
+    assert [(g, i) for g, i, _ in entries] == SNAPSHOT, entries
+    out["snapshot"] = {(g, i): v for g, i, v in entries}
+    for sid_, nn in ((7, n1), (8, n2)):
+        at = out["addr"][sid_] + 16
+        ch1 = np.frombuffer(data, "<i4", nn, at)
+        at += 4 * nn + 16 - (4 * nn) % 16
+        ch2 = np.frombuffer(data, "<i4", nn, at)
+        out[sid_] = (ch1, ch2)
+        assert out["size"][sid_] == 2 * (4 * nn // 16 * 16) + 48
+    s9 = out["addr"][9]
+    out["cal"] = struct.unpack_from("<10idd i", data, s9 + 16)
+    if n == 10:
+        L = out["cal"][1]
+        s10 = out["addr"][10]
+        sets = []
+        for b in range(5):
+            idx, cnt, res = struct.unpack_from("<iii", data, s10 + 16 + 288 * b)
+            ents = list(struct.iter_unpack("<HHi", data[s10 + 32 + 288 * b:s10 + 32 + 288 * b + 8 * cnt]))
+            assert idx == b and cnt == 32 and [(g, i) for g, i, _ in ents] == TABLE32
+            sets.append((res, [v for _, _, v in ents]))
+        out["sets"] = sets
+        at = out["addr"][11] + 16
+        out["om"] = np.frombuffer(data, "<f8", L, at)
+        at += 8 * L + 16 - (8 * L) % 16
+        out["op"] = np.frombuffer(data, "<f8", L, at)
+        at = out["addr"][12] + 16
+        out["pm"] = np.frombuffer(data, "<f8", 5 * L, at)
+        at += 40 * L + 16 - (40 * L) % 16
+        out["pp"] = np.frombuffer(data, "<f8", 5 * L, at)
+        at += 40 * L + 16 - (40 * L) % 16
+        assert out["size"][12] == 10 * (8 * L // 16 * 16 + 16) + 16 and at == len(data), (out["size"][12], at)
+    return out
+
+
+def onetouch(folder):
+    """Our .onetouch files by the struct reader; a version 0x1001 file written here."""
+    full = read_onetouch(os.path.join(folder, "full.onetouch"))
+    assert full["n"] == 10 and full["addr"][1] == 304 and full["exe"] == 0, (full["n"], full["addr"])
+    assert (full["code"], full["ver"], full["dev"], full["dev2"]) == (0x8A30, 0x1000, 0x30007, 5)
+    assert full["ver_text"].startswith("Version :V")
+    assert full["size"][7] == 8048 and full["size"][8] == 8048, full["size"]
+    assert full["snapshot"][(2, 103)] == 103 and full["snapshot"][(8, 7)] == 107
+    np.testing.assert_array_equal(full[7][0][:5], [0, 1, 2, 3, 4])
+    want = f64(folder, "curves")
+    L = full["cal"][1]
+    np.testing.assert_array_equal(np.concatenate([full["om"], full["op"], full["pm"], full["pp"]]), want)
+    assert full["cal"][0] == 55 and full["cal"][11] == 0.97 and full["cal"][12] == 5, full["cal"]
+    assert [s[1][0] for s in full["sets"]] == [100, 101, 102, 103, 104], full["sets"]
+    short = read_onetouch(os.path.join(folder, "short.onetouch"))
+    assert short["n"] == 7 and short["addr"][1] == 256 and short["exe"] == 23
+    data = bytearray(open(os.path.join(folder, "full.onetouch"), "rb").read())
+    struct.pack_into("<H", data, 2, 0x1001)
+    open(os.path.join(folder, "v1001.onetouch"), "wb").write(bytes(data))
+
+
 CHECKS = {
     "transforms": transforms, "unwrap": unwrap, "smoothing": smoothing, "resonances": resonances,
     "gain": gain, "chain": chain, "margins_input": margins_input, "dit_ours": dit_ours,
-    "dit_theirs": dit_theirs, "export": export, "older": older, "bridge_inputs": bridge_inputs,
+    "dit_theirs": dit_theirs, "onetouch": onetouch, "export": export, "older": older, "bridge_inputs": bridge_inputs,
 }
 WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check}
 

@@ -235,6 +235,51 @@ TEST(AnalysisPeer, DitFilesAgainstStructReaderWriterAndPlantsim)
     EXPECT_EQ(r.nCatchPoints, 1100);
 }
 
+// A bridge with made-up results (no library call): five sets and curves of 16 points.
+void filled_bridge(CSysPrediction_Bridge& b)
+{
+    b.nDllInfo = 0x1031;
+    b.stCalPara.bode_length = 16;
+    b.stCalPara.inertia_ratio_estimate = 55;
+    b.stCalPara.inertia_fit_quality = 0.97;
+    for (int s = 0; s < 5; ++s) b.stParas.para[s].P2_00 = 100 + s, b.stParas.para[s].set_status = 0;
+    b.Alloc_OpenLoop_Curves(16);
+    ASSERT_TRUE(b.Alloc_Prediction_Curves(5, 16));
+    for (int i = 0; i < 16; ++i) b.pOpenLoopMag[i] = i * 0.5, b.pOpenLoopPhs[i] = -i;
+    for (int i = 0; i < 80; ++i) b.pPredictMag[i] = i * 0.25, b.pPredictPhs[i] = -2.0 * i;
+}
+
+TEST(AnalysisPeer, OneTouchFilesAgainstAStructReader)
+{
+    testsupport::Temp_Dir dir;
+    CSysPrediction_Bridge b;
+    filled_bridge(b);
+    b.nResult = 0;
+    BODE_DS line;
+    dit_line(line, 1000, 1001, 0);
+    for (int i = 0; i < 1000; ++i) line.normalFreqData.raw_px[i] = i;
+    line.nP2103 = 103;
+    ASSERT_TRUE(b.Save_OneTouch_File((dir / "full.onetouch").string(), line)) << b.strErrMsg;
+    b.nResult = 23;
+    ASSERT_TRUE(b.Save_OneTouch_File((dir / "short.onetouch").string(), line));
+    std::vector<double> curves = b.pOpenLoopMag;
+    curves.insert(curves.end(), b.pOpenLoopPhs.begin(), b.pOpenLoopPhs.end());
+    curves.insert(curves.end(), b.pPredictMag.begin(), b.pPredictMag.end());
+    curves.insert(curves.end(), b.pPredictPhs.begin(), b.pPredictPhs.end());
+    put(dir, "curves", curves);
+    python("onetouch", dir);
+
+    CSysPrediction_Bridge r;
+    r.stCalPara.bode_length = 7;
+    BODE_DS into;
+    into.nRatedCurrent = 99;
+    EXPECT_FALSE(r.Open_OneTouch_File((dir / "v1001.onetouch").string(), into));
+    EXPECT_EQ(r.strErrMsg, "Can't Read this file in this software version");
+    EXPECT_EQ(into.nRatedCurrent, 99);
+    EXPECT_EQ(r.stCalPara.bode_length, 7);
+    EXPECT_EQ(r.nDllInfo, 0);
+}
+
 TEST(AnalysisPeer, TextExportAndOlderLayoutAgainstPython)
 {
     testsupport::Temp_Dir dir;
