@@ -123,7 +123,7 @@ void CurveFit_CurveFitting::CurveFitting_Iteration(int motor_kind, int p137, int
     try {
         ErrMsg::Log_Trace("Enter CurveFit_CurveFitting::CurveFitting_Iteration");
         ErrMsg::Log_Trace("     iPM00=" + std::to_string(motor_kind) + ", iP107=" + std::to_string(p137) +
-                          ", iP249=" + std::to_string(int(std::isfinite(p249) ? p249 : 0)));
+                          ", iP249=" + std::to_string(std::isfinite(p249) && std::fabs(p249) < 2e9 ? int(p249) : 0));
         ErrMsg::Log_Trace("     n=" + std::to_string(n) + ", data_num=" + std::to_string(count) +
                           ", freqThreshold=" + std::to_string(upper_hz));
         if (count <= 0 || n < 0 || !frq || !measured) throw std::runtime_error("No curve to fit!");

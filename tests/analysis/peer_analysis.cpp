@@ -193,7 +193,22 @@ void dit_line(BODE_DS& line, int n1, int n2, int v)
     line.bReady = true;
 }
 
-TEST(AnalysisPeer, DitFilesAgainstStructReaderWriterAndPlantsim)
+// The tests that load our libraries into Python (names ending in "ThroughCtypes") run in
+// the optimised build only: an instrumented library cannot load into the interpreter.
+TEST(AnalysisPeer, PlantsimReadsOurDitThroughCtypes)
+{
+    testsupport::Temp_Dir dir;
+    CSYS_DIST_FILE f;
+    BODE_DS a;
+    dit_line(a, 32768, -1, 0);
+    ASSERT_TRUE(f.Save_SysDisFileBinary_V1003((dir / "a.dit").string(), a));
+    std::vector<double> raw(a.normalFreqData.raw_px.get(), a.normalFreqData.raw_px.get() + 32768);
+    raw.insert(raw.end(), a.normalFreqData.raw_py.get(), a.normalFreqData.raw_py.get() + 32768);
+    put(dir, "raw_a", raw);
+    python("plantsim_reads", dir, PLANTSIM_LIBRARY);
+}
+
+TEST(AnalysisPeer, DitFilesAgainstStructReaderAndWriter)
 {
     testsupport::Temp_Dir dir;
     CSYS_DIST_FILE f;
@@ -212,7 +227,6 @@ TEST(AnalysisPeer, DitFilesAgainstStructReaderWriterAndPlantsim)
         ASSERT_TRUE(f.Save_SysDisFileBinary_V1003((dir / ("c" + std::to_string(n1) + ".dit")).string(), c));
     }
     python("dit_ours", dir);
-    python("plantsim_reads", dir, PLANTSIM_LIBRARY);
 
     python("dit_theirs", dir);
     BODE_DS r;

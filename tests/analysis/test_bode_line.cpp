@@ -319,6 +319,24 @@ TEST(Computation, TransformsAndResponseOfTwoSines)
     for (int i = 0; i < n; ++i) EXPECT_EQ(d.sys_mag[i], line.sys_mag[i]) << i;
 }
 
+TEST(Computation, CaptureSetStopsAtTheFirstFailedStepWithItsText)
+{
+    Log_Capture log;
+    SysDistData d;
+    d.CreateDataArray(6);   // not a power of two: the transform refuses it
+    EXPECT_FALSE(d.CaleFFT(8000, 4000));
+    EXPECT_FALSE(d.bReady);
+    bool text = false;
+    for (const auto& e : log.entries()) text |= e.find("DO_fft() failed!") != std::string::npos;
+    EXPECT_TRUE(text);
+    BODE_DS line;
+    line.InitDataArray(6);
+    for (int i = 0; i < 6; ++i) line.px_re[i] = line.px_im[i] = line.py_re[i] = line.py_im[i] = 0;
+    EXPECT_FALSE(line.Calc_Bode());
+    EXPECT_EQ(line.errText, "fft_II of px failed!");
+    EXPECT_FALSE(line.bReady);
+}
+
 // A magnitude of peaks of the given heights at the given frequencies (Gaussian bumps of
 // 8 Hz width on a -20 dB floor with a ripple well below 3 dB: a peak is confirmed only
 // where the curve rises again), on an axis of 1 Hz steps.

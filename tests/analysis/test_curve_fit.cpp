@@ -210,6 +210,33 @@ TEST(CurveFitting, IterationSearchesTheInertiaAndRefinesHighPeaks)
     EXPECT_EQ(pk_idx[0], peak - 20);
 }
 
+TEST(CurveFitting, IterationTracesAndRecordsItsFailures)
+{
+    Log_Capture log;
+    CurveFit_CurveFitting fit;
+    const double f[3] = {0, 50, 100}, measured[3] = {0, -1, -2};
+    fit.CurveFitting_Iteration(0, 30, 10, nullptr, nullptr, measured, 3, f, 0, nullptr, nullptr, nullptr, nullptr, 1e-4,
+                               9);
+    EXPECT_TRUE(fit.bFitted);   // idx 1: every error undefined, the first candidate serves
+    EXPECT_EQ(fit.dParams[0], 1e-4);
+    CurveFit_CurveFitting none;
+    none.bFitted = true;
+    none.CurveFitting_Iteration(0, 30, 10, nullptr, nullptr, measured, 0, f, 0, nullptr, nullptr, nullptr, nullptr, 1e-4,
+                                9);
+    EXPECT_FALSE(none.bFitted);
+    const auto entries = log.entries();
+    auto has = [&](const std::string& s) {
+        for (const auto& e : entries)
+            if (e.find(s) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("Enter CurveFit_CurveFitting::CurveFitting_Iteration"));
+    EXPECT_TRUE(has("     iPM00=0, iP107=30, iP249=9"));
+    EXPECT_TRUE(has("     n=0, data_num=3, freqThreshold=10"));
+    EXPECT_TRUE(has("     MMCFT Waring 3=1"));
+    EXPECT_TRUE(has("99998: No curve to fit!"));
+}
+
 TEST(PhysicalParameters, ReductionUnitsAndRigidCurve)
 {
     const double params[] = {0.001, 0.002, 0.004, 1000, 2000, 0.01, 0.02};
