@@ -23,7 +23,7 @@ namespace {
 // A stand-in library that records the calls and answers as told.
 struct Stub {
     static inline std::vector<std::string> calls;
-    static inline int32_t initial_code = 0, auto_tune_code = 0;
+    static inline int32_t initial_code = 0, auto_tune_code = 0, a_line_code = 0, all_code = 0;
     static int32_t info(int32_t s) { return s == 0 ? 0x1031 : 5; }
     static int32_t initial(Cal_para* c)
     {
@@ -64,7 +64,7 @@ struct Stub {
     {
         calls.push_back("a_line " + std::to_string(p137));
         for (int i = 0; i < c->bode_length; ++i) m[i] = -i, p[i] = -90;
-        return 0;
+        return a_line_code;
     }
     static int32_t all(const double*, int32_t p137, const sParas*, const double*, const double*, Cal_para* c, double* m,
                        double* p)
@@ -72,12 +72,12 @@ struct Stub {
         calls.push_back("all " + std::to_string(p137));
         for (int s = 0; s < 5; ++s)
             for (int i = 0; i < c->bode_length; ++i) m[s * c->bode_length + i] = 10 * s + i, p[s * c->bode_length + i] = -s;
-        return 0;
+        return all_code;
     }
     static void install(CSysPrediction_Bridge& b)
     {
         calls.clear();
-        initial_code = auto_tune_code = 0;
+        initial_code = auto_tune_code = a_line_code = all_code = 0;
         b.Api.info_func = info;
         b.Api.one_touch_initial = initial;
         b.Api.check_bode_length = check;
@@ -182,9 +182,22 @@ TEST(PredictionBridge, AutoTuneFailureText)
     b.Set_Capture_Lengths(64, 16);
     Captures c(64, 16);
     ASSERT_EQ(c.run(b), 0);
-    Stub::auto_tune_code = 3;
-    EXPECT_EQ(b.Calc_freq_auto_tune(), 3);
-    EXPECT_EQ(b.strErrMsg, "CSysPrediction_Bridge::Calc_freq_auto_tune() :Exception:Call DLL freq_auto_tune() failed! result=3");
+    const std::string prefix = "CSysPrediction_Bridge::Calc_freq_auto_tune() :Exception:";
+    struct Row {
+        int32_t* code;
+        int32_t value;
+        std::string text;
+    } rows[] = {
+        {&Stub::auto_tune_code, 3, "Call DLL freq_auto_tune() failed! result=3"},
+        {&Stub::a_line_code, 7, "Call DLL speed_open_loop_mag_phs_A_line() failed! result=7"},
+        {&Stub::all_code, 12, "Call DLL speed_open_loop_mag_phs() failed! result=12"},
+    };
+    for (const Row& r : rows) {
+        Stub::auto_tune_code = Stub::a_line_code = Stub::all_code = 0;
+        *r.code = r.value;
+        EXPECT_EQ(b.Calc_freq_auto_tune(), r.value);
+        EXPECT_EQ(b.strErrMsg, prefix + r.text);
+    }
 }
 
 TEST(PredictionBridge, CurveCopiesStayWithinBothSides)
@@ -340,7 +353,16 @@ TEST(OneTouchFile, RefusalsLeaveTheirTexts)
         {"huge bode_length", [s9](std::string& f) { put_u32(f, s9 + 20, 0x10000000); }, "Read One Touch File Failed! \nSeek fp of Sec11 data 2  Error !"},
         {"truncated", [](std::string& f) { f.resize(f.size() - 9); }, nullptr},
     };
-    for (const Row& r : rows) {
+    std::vector<Row> cuts;
+    for (int k = 0; k < 10; ++k) {
+        const uint32_t at = u32_at(good, 144 + 16 * k + 2);
+        for (uint32_t into : {0u, 1u, 20u, 60u})
+            cuts.push_back({"cut in a section", [at, into](std::string& f) { f.resize(std::min<size_t>(f.size() - 1, at + into)); },
+                            nullptr});
+    }
+    std::vector<Row> all(std::begin(rows), std::end(rows));
+    all.insert(all.end(), cuts.begin(), cuts.end());
+    for (const Row& r : all) {
         std::string f = good;
         r.edit(f);
         write_bytes(dir / "x.onetouch", f);
