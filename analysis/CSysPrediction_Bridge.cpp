@@ -143,8 +143,13 @@ int32_t CSysPrediction_Bridge::Calc_freq_auto_tune()
                                                   pZinv.data(), &stCalPara, pOpenLoopMag.data(), pOpenLoopPhs.data());
         if (code != 0)
             throw Bridge_Error{"Call DLL speed_open_loop_mag_phs_A_line() failed! result=" + std::to_string(code)};
+        // The five rows the library fills; a library that counts otherwise is not ours.
         const int32_t rows = Api.info_func(1);
-        if (rows != kSets || !Alloc_Prediction_Curves(rows, len)) {
+        if (rows != kSets) {
+            code = -1;
+            throw Bridge_Error{"Unexpected number of proposal sets " + std::to_string(rows) + ", result=-1"};
+        }
+        if (!Alloc_Prediction_Curves(rows, len)) {
             code = -1;
             throw Bridge_Error{strErrMsg + ", result=" + std::to_string(code)};
         }
