@@ -87,6 +87,9 @@ bool BODE_DS::InitDataArray(int n)
     } catch (...) {
         log_failure("InitDataArray", nullptr);
     }
+    // No array is left that is shorter than nSize says.
+    DeleteAllDataArray();
+    nSize = 0;
     return false;
 }
 

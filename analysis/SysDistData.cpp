@@ -71,6 +71,9 @@ bool SysDistData::CreateDataArray(int n)
     } catch (...) {
         ErrMsg::Log_Err(404, "UNKE", "SysDistData::CreateDataArray", "", __LINE__);
     }
+    // No array is left that is shorter than nSize says.
+    DeleteAllDataArray();
+    nSize = 0;
     return false;
 }
 

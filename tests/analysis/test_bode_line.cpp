@@ -32,6 +32,14 @@ TEST(BodeLine, ArraysAreMadeByInitAndZeroFilledOnlyByCreate)
     EXPECT_FALSE(d.bReady);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(d.sys_phs_mod[i] + d.raw_py[i] + d.px_im[i], 0.0);
     EXPECT_FALSE(d.sys_mag_avg);
+
+    // A size that cannot be made leaves no array and no size that would claim one.
+    EXPECT_FALSE(d.CreateDataArray(-5));
+    EXPECT_EQ(d.nSize, 0);
+    EXPECT_FALSE(d.px_re);
+    EXPECT_FALSE(line.InitDataArray(-1));
+    EXPECT_EQ(line.nSize, 0);
+    EXPECT_FALSE(line.Is_Data_Array_Ready());
 }
 
 TEST(BodeLine, SamplingFrequencyFollowsTheModelThenTheRateType)
