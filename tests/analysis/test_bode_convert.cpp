@@ -152,7 +152,7 @@ TEST(BodeMerge, RawDataCheckFindsSharedSamples)
     }
 }
 
-// The growing-window average as the text gives it, with plain loops over the extension.
+// The growing-window average written out again, with plain loops over the extension.
 std::vector<double> reference_smooth(const std::vector<double>& x, int h)
 {
     const int count = int(x.size());
