@@ -40,8 +40,11 @@ TEST(BodeConvert, FactorsByBodeTypeAndMotorKind)
             if (t.find("result : dCoeff_X=") != std::string::npos) result = true;
         }
         EXPECT_TRUE(result);
-        if (r.trace) EXPECT_TRUE(found) << r.trace;
-        if (!r.trace) EXPECT_EQ(traces.size(), 1u);
+        if (r.trace) {
+            EXPECT_TRUE(found) << r.trace;
+        } else {
+            EXPECT_EQ(traces.size(), 1u);
+        }
     }
 }
 
