@@ -28,7 +28,7 @@ TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests de
 MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests soak_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
-ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer)
+ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer|AnalysisPeer\..*ThroughCtypes)
 
 .PHONY: deps configure build run test test-main test-asan test-tsan versions bench fuzz clean
 # The stages share the machine's cores through their own -j; run them one after another.
