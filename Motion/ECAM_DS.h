@@ -33,8 +33,14 @@ struct ECAM_PARA {
     int32_t nP5_87 = 0, nP5_88 = 0, nP5_89 = 0, nP5_90 = 0, nP5_91 = 0, nP5_92 = 0;
 
     // P5-81 + k for k = 0 .. 11.
-    int32_t& P5_8x(int k) { return (&nP5_81)[k]; }
-    int32_t P5_8x(int k) const { return (&nP5_81)[k]; }
+    int32_t& P5_8x(int k) { return this->*kMembers[k]; }
+    int32_t P5_8x(int k) const { return this->*kMembers[k]; }
+
+private:
+    static constexpr int32_t ECAM_PARA::*kMembers[12] = {
+        &ECAM_PARA::nP5_81, &ECAM_PARA::nP5_82, &ECAM_PARA::nP5_83, &ECAM_PARA::nP5_84,
+        &ECAM_PARA::nP5_85, &ECAM_PARA::nP5_86, &ECAM_PARA::nP5_87, &ECAM_PARA::nP5_88,
+        &ECAM_PARA::nP5_89, &ECAM_PARA::nP5_90, &ECAM_PARA::nP5_91, &ECAM_PARA::nP5_92};
 };
 
 // One drawn curve of a cam table.

@@ -356,4 +356,35 @@ TEST_F(EcamTransfer, SessionKeepsOtherRequestsOutOfTheWindowRun)
     for (size_t i = first; i <= last; ++i) EXPECT_NE(r[i].reg, 0x0102) << i;
 }
 
+TEST_F(EcamTransfer, DriveSideOfTheArrayBurnSizeAndPasswordWord)
+{
+    start(sim::Profile::Vel, 7);
+    struct Case {
+        int polls;
+        std::vector<int32_t> reads;
+    } cases[] = {{0, {999, 999}}, {2, {0, 0, 999, 999}}, {-1, {0, 0, 0, 0, 0}}};
+    for (const Case& k : cases) {
+        with([&](sim::Drive_Model&, sim::Sim_Commands& c) { c.array_burn_polls = k.polls; });
+        ASSERT_TRUE(dev.CMD_Enable_Data_Array_Burn_Action()) << dev.Get_Last_Error();
+        std::vector<int32_t> got;
+        for (size_t i = 0; i < k.reads.size(); ++i) {
+            int32_t v = -5;
+            ASSERT_TRUE(dev.CMD_read_para(0, 2, 8, v));
+            got.push_back(v);
+        }
+        EXPECT_EQ(got, k.reads) << k.polls;
+    }
+    // P5-10 answers the array's size in its low word; 0x050A is 0 only while protected.
+    with([&](sim::Drive_Model&, sim::Sim_Commands& c) { c.data_array.assign(0x12345, 0); });
+    int32_t size = 0;
+    ASSERT_TRUE(dev.CMD_read_para(0, 5, 10, size));
+    EXPECT_EQ(size, 0x2345);
+    uint16_t w = 0;
+    ASSERT_TRUE(dev.CMD_Read_By_Addr(0, 0x050A, 1, &w));
+    EXPECT_NE(w, 0);
+    with([&](sim::Drive_Model&, sim::Sim_Commands& c) { c.pw_protected = true; });
+    ASSERT_TRUE(dev.CMD_Read_By_Addr(0, 0x050A, 1, &w));
+    EXPECT_EQ(w, 0);
+}
+
 } // namespace
