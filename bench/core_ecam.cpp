@@ -10,6 +10,7 @@
 // Counter "ratio_to_raw": the transfer's time over that of as many bare requests of the
 // same sizes sent and answered on the same link in the same iteration; the aim is at most
 // 1.1.
+#include "bench_folders.h"
 #include "bench_sim_link.h"
 #include "Communication/BASE_COMM.h"
 #include "Motion/ECAM_DS.h"
@@ -17,6 +18,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
 
 #include <benchmark/benchmark.h>
 
@@ -94,6 +96,8 @@ class Bench_Drive {
 public:
     Bench_Drive()
     {
+        static testsupport::Recording_Ui ui;   // the download's message box, shown nowhere
+        cmds.array_size_in_p5_010 = true;
         ok = bench_connect_drive(false, tcp, pty, &cmds, dev, 966);
         if (!ok) return;
         {
@@ -134,6 +138,8 @@ public:
         return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     }
 
+    // Before the device: what it logs goes to the benchmark's own folders.
+    const bool folders = !Bench_Folders("ecam").empty();
     sim::Sim_Commands cmds;
     std::unique_ptr<sim::Sim_Drive> pty;
     std::unique_ptr<sim::Sim_Mbtcp_Drive> tcp;

@@ -42,6 +42,7 @@ protected:
     void start(sim::Profile p, int axes_family_series)
     {
         drive.model().hook = &cmds;
+        cmds.array_size_in_p5_010 = true;
         {
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, p, 1);

@@ -156,8 +156,8 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         const int32_t v = (i >= 0 && size_t(i) < arr.size()) ? arr[size_t(i)] : 0;
         return half(v, (r - R_DA_WIN) % 2 != 0);
     }
-    if (r == R_DA_SIZE) return uint16_t(array_of(axis).size() & 0xFFFF);
-    if (r == R_DA_SIZE + 1) return 0;
+    if (array_size_in_p5_010 && r == R_DA_SIZE) return uint16_t(array_of(axis).size() & 0xFFFF);
+    if (array_size_in_p5_010 && r == R_DA_SIZE + 1) return 0;
     if (r == R_PW_STATE) return pw_protected ? 0 : pw_state_word;
     (void)s;
     return m.reg(st, addr);

@@ -76,6 +76,9 @@ public:
     // The data-array burn (Burn, then Data_Array in P2.008): reads of P2.008 before it
     // answers 999; -1: it never does.
     int array_burn_polls = 0;
+    // While set, P5.010 answers the size of the axis's data array (low word, high word 0);
+    // otherwise it is a plain register, as the tests of the array-size query use it.
+    bool array_size_in_p5_010 = false;
     // The word at 0x050A while the password protection is off (0 while it is on).
     uint16_t pw_state_word = 0x00FF;
     std::map<uint16_t, std::vector<uint16_t>> cfg;   // group * 256 + index -> 16 words
