@@ -3,6 +3,7 @@
 #   curve IN OUT     position, velocity, acceleration and averaged velocity of a cam table
 #                    by scipy's CubicHermiteSpline over the periodically extended table
 #   speed IN OUT     the speed-area generator in numpy
+#   cutter IN OUT    rotary cutter tables I and II with the automatic K
 #   ecm-read FILE    a .ecm file read by struct from the header and record tables
 #   ecm-write FILE SCALECODE N (angle dist type n1 n2)*   a .ecm file written by struct
 #   ecd-read FILE    a .ecd file read by configparser, section by section
@@ -111,6 +112,41 @@ def speed(inp, out):
         f.write(' '.join(repr(float(x)) for x in pos) + '\n')
 
 
+def cutter(inp, out):
+    # Tables I and II of a rotary cutter with the automatic K, one input line per case:
+    # dDR1 nKnife nGA nGB dPUU L V; the nodes of I then of II, one line each.
+    res = []
+    for line in open(inp):
+        if not line.strip():
+            continue
+        dr1, knife, ga, gb, puu, L, V = (float(x) for x in line.split())
+        pitch = dr1 / knife
+        vm = (100 + V) / 100
+        pn = gb * puu / ga / 100000 / knife
+        R = L / pitch
+        if R <= 1:
+            K = 2 - (1 - R) * 0.5
+        elif R <= 1.5:
+            K = R + 1
+        elif R < 2:
+            K = (R - 1.5) * 7 + 2.5
+        else:
+            K = 6.0
+        w1 = (62500 - 16666 * vm * R) / (1.5 * K - 0.25)
+        w2 = w1 * K
+        n1 = [0] + [int(np.trunc(x * pn)) for x in (w1, w2, 50000, 100000 - w2, 100000 - w1)] + [100000 * pn]
+        A = 50000 - 7142.857 * vm * R
+        B = ((40000 - 14285.714 * vm * R) + (100000 - 6 * A) / 45) * 9 / 7
+        C = (10 * B + 100000 - 6 * A) / 9
+        K2 = max(0.0, C / (50000 - 17857.125 * vm * R))
+        B2 = (50000 - 17857.125 * vm * R) * K2
+        C2 = (40000 - 14285.714 * vm * R) + B2 / 5
+        n2 = [0] + [int(np.trunc(x * pn)) for x in (B2, C2, A, 100000 - A, 100000 - C2, 100000 - B2, 100000)]
+        res.append(' '.join(repr(float(x)) for x in n1))
+        res.append(' '.join(repr(float(x)) for x in n2))
+    open(out, 'w').write('\n'.join(res) + '\n')
+
+
 HEAD = '<HHIIIII'
 REC = '<iihhHH'
 SCALE = {2: 0.1, 3: 0.01}
@@ -193,6 +229,8 @@ if __name__ == '__main__':
         curve(sys.argv[2], sys.argv[3])
     elif m == 'speed':
         speed(sys.argv[2], sys.argv[3])
+    elif m == 'cutter':
+        cutter(sys.argv[2], sys.argv[3])
     elif m == 'ecm-read':
         ecm_read(sys.argv[2])
     elif m == 'ecm-write':

@@ -106,6 +106,58 @@ TEST(EcamReferencePeer, SpeedAreasMatchNumpyOnRandomInputs)
     }
 }
 
+TEST(EcamReferencePeer, CutterTablesMatchOnRandomInputs)
+{
+    testsupport::Temp_Dir dir;
+    std::mt19937 rng(108);
+    struct In {
+        double dr1;
+        int knife, ga, gb;
+        double puu, L, V;
+    };
+    std::vector<In> ins;
+    for (int i = 0; i < 40; ++i) {
+        In k{std::uniform_real_distribution<double>(100, 3000)(rng), std::uniform_int_distribution<int>(1, 4)(rng),
+             std::uniform_int_distribution<int>(1, 9)(rng), std::uniform_int_distribution<int>(1, 9)(rng),
+             std::uniform_real_distribution<double>(1000, 1e6)(rng), 0,
+             std::uniform_real_distribution<double>(-20, 20)(rng)};
+        // L inside the allowed range and Vm * R inside table II's limit.
+        const double pitch = k.dr1 / k.knife;
+        const double top = std::min(3.0, 2.8 / ((100 + k.V) / 100));
+        k.L = pitch * std::uniform_real_distribution<double>(0.3, top)(rng);
+        ins.push_back(k);
+    }
+    {
+        std::ofstream in(dir / "in.txt");
+        in.precision(17);
+        for (const In& k : ins) in << k.dr1 << " " << k.knife << " " << k.ga << " " << k.gb << " " << k.puu << " " << k.L << " " << k.V << "\n";
+    }
+    py({"cutter", (dir / "in.txt").string(), (dir / "out.txt").string()});
+    std::ifstream out(dir / "out.txt");
+    for (size_t i = 0; i < ins.size(); ++i) {
+        CSLAVEINF slave;
+        CCUTTER c;
+        c.pSlaveInf = &slave;
+        c.dDR1 = ins[i].dr1;
+        c.nKnife = ins[i].knife;
+        c.nGA = ins[i].ga;
+        c.nGB = ins[i].gb;
+        c.dPUU = ins[i].puu;
+        c.dBigL = ins[i].L;
+        c.dVcp = ins[i].V;
+        c.dENDpls = 1000;
+        c.dDR2 = 100;
+        for (int table = 1; table <= 2; ++table) {
+            ASSERT_TRUE(table == 1 ? c.CalcuateCutterTable_I(true) : c.CalcuateCutterTable_II(true)) << c.strErrMsg;
+            for (size_t n = 0; n < c.pNode.size(); ++n) {
+                double want;
+                out >> want;
+                EXPECT_DOUBLE_EQ(c.pNode[n], want) << i << " table " << table << " node " << n;
+            }
+        }
+    }
+}
+
 TEST(EcamReferencePeer, BinaryFileBothWays)
 {
     testsupport::Temp_Dir dir;
