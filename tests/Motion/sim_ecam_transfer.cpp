@@ -375,6 +375,25 @@ TEST_F(EcamTransfer, DriveSideOfTheArrayBurnSizeAndPasswordWord)
         }
         EXPECT_EQ(got, k.reads) << k.polls;
     }
+    // The window moves on by the values a request covers: P5-12 with P5-13 two, P5-12 one.
+    with([&](sim::Drive_Model&, sim::Sim_Commands& c) { c.data_array = {10, 11, 12, 13, 14, 15}; });
+    ASSERT_TRUE(dev.CMD_write_para(0, 5, 11, 1));
+    int32_t two[2] = {};
+    ASSERT_TRUE(dev.CMD_read_para_N(0, 5, 12, 2, two));
+    EXPECT_EQ(two[0], 11);
+    EXPECT_EQ(two[1], 12);
+    int32_t one = 0;
+    ASSERT_TRUE(dev.CMD_read_para_once(0, 5, 12, one));
+    EXPECT_EQ(one, 13);
+    EXPECT_EQ(para(0, 11), 4);
+    const int32_t w2[2] = {-1, -2};
+    ASSERT_TRUE(dev.CMD_write_para_N(0, 5, 12, 2, w2));
+    ASSERT_TRUE(dev.CMD_write_para(0, 5, 12, -3));
+    with([&](sim::Drive_Model&, sim::Sim_Commands& c) {
+        EXPECT_EQ(c.data_array, (std::vector<int32_t>{10, 11, 12, 13, -1, -2}));   // the third past the end is dropped
+    });
+    EXPECT_EQ(para(0, 11), 7);
+
     // P5-10 answers the array's size in its low word; 0x050A is 0 only while protected.
     with([&](sim::Drive_Model&, sim::Sim_Commands& c) { c.data_array.assign(0x12345, 0); });
     int32_t size = 0;
