@@ -422,3 +422,103 @@ TEST_F(Stream_Run, SettingsRunsStopsAndRefusedCutsWhileTheDriveStreams)
 }
 
 } // namespace
+
+namespace {
+
+// A Vel-EP drive on the TCP stream link: its ordinary capture of type 503 becomes the
+// streaming type 533 and starts with the ordinary run command.
+class Vel_Ep_Run : public scope_test::Scope_Test {
+protected:
+    void SetUp() override
+    {
+        Scope_Test::SetUp();
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Vel, 1);
+            drive.model().id_words[0] = 3;
+            drive.model().id_words[1] = 7;
+            drive.model().id_words[2] = 5;
+        }
+        ASSERT_TRUE(drive.start());
+        dev.ComInf.nCOMM_Type = 10;
+        dev.ComInf.tcp_ip = "127.0.0.1";
+        dev.ComInf.nPort = drive.port();
+        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+        ASSERT_EQ(dev.DevInf.nDev1, 7);
+        // The model's tables (with its scope capability) for the identity read.
+        dev.SetDevInf(dev.DevInf);
+    }
+    void TearDown() override
+    {
+        scope.stop();
+        w.reset();
+        dev.FreeComm();
+        drive.stop();
+        Scope_Test::TearDown();
+    }
+    sim::Sim_Commands cmds;
+    sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT, 1};
+    sim::Tcp_Scope scope{drive};
+    Device dev;
+    std::unique_ptr<CSCOPE_WORKER> w = std::make_unique<CSCOPE_WORKER>();
+};
+
+} // namespace
+
+TEST_F(Vel_Ep_Run, ContinuousCaptureStreamsAsType533)
+{
+    ASSERT_TRUE(w->Setup_default_with_Device(&dev)) << w->asLastErr;
+    ASSERT_TRUE(w->InitScp(dev.DevInf, 503, -1)) << w->asLastErr;
+    // Eight 16-bit channels, each its own monitor.
+    for (int i = 0; i < w->TotChNo; ++i) ASSERT_TRUE(w->Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
+    dev.Get_Comm()->Set_Scope_Decoder(w->pDecoder);
+    ASSERT_TRUE(w->Convert_Setting_To_CSV()) << w->asLastErr;
+    ASSERT_EQ(w->ScpType, 533);
+    const std::vector<int> codes(8, sim::DC_INT16);
+    const sim::Hllt_Config cfg = sim::Hllt_Config::vel_ep(4, codes);
+    EXPECT_EQ(w->HLLT_Info.nRowsPerFrame, cfg.rows_per_frame());
+    EXPECT_EQ(w->HLLT_Info.nFrameDataSize, cfg.frame_data_size());
+    constexpr int kVelFrames = 8;
+    scope.vel_ep_codes = codes;
+    scope.limit = kVelFrames;
+    scope.period_us = 500;
+    scope.start();
+    ASSERT_TRUE(w->SetCH_DefStartEnd());
+    ASSERT_TRUE(w->Set_Scope_Run(600)) << w->asLastErr;
+    ASSERT_TRUE(scope.wait_made(kVelFrames));
+    // Capture channel k is stream column col[k]: the drive carries channels 1 and 2 (and
+    // 5 and 6) in each other's place.
+    std::vector<size_t> col(8);
+    for (size_t k = 0; k < col.size(); ++k) col[k] = k;
+    std::swap(col[1], col[2]);
+    std::swap(col[5], col[6]);
+    const int rows = cfg.rows_per_frame();
+    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+    int first = -1;
+    {
+        double v = 0.0;
+        uint8_t tag = 0;
+        w->Get_CH(0)->DataQue->Get_At(0, v, tag);
+        for (int k = 0; k < kVelFrames && first < 0; ++k)
+            if (v == sim::scope_value(sim::DC_INT16, 0, int64_t(k) * rows)) first = k;
+    }
+    ASSERT_GE(first, 0);
+    const int64_t n = int64_t(kVelFrames - first) * rows;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const CQueue_Short& q = *w->Get_CH(k)->DataQue;
+        ASSERT_TRUE(wait_count(q, n));
+        ASSERT_EQ(q.nCount.load(), n);
+        int wrong = 0;
+        for (int i = 0; i < q.nCount.load(); ++i) {
+            double v = 0.0;
+            uint8_t tag = 0;
+            q.Get_At(i, v, tag);
+            const double want = sim::scope_value(sim::DC_INT16, int(col[size_t(k)]), int64_t(first) * rows + i);
+            if ((v != want || tag != 1) && wrong++ < 3) ADD_FAILURE() << "sample " << i << ": " << v << ", drive " << want;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
+    ASSERT_TRUE(w->Close_ScpCmd()) << w->asLastErr;
+}

@@ -89,6 +89,21 @@ TEST(Worker_Cuts, SewAllKeepsTheWindowAndTheViews)
     }
 }
 
+TEST(Worker_Cuts, QueueCutTakesANegativeStartOrCountAsZero)
+{
+    struct Case {
+        int first, n, kept;
+        double first_kept;
+    };
+    for (const Case& c : {Case{-5, 10, 10, 0.0}, Case{-2147483647, 3, 3, 0.0}, Case{4, -1, 0, 0.0}, Case{4, 3, 3, 4.0}}) {
+        SCOPED_TRACE(std::to_string(c.first) + "," + std::to_string(c.n));
+        CSCP_CHITEM_II ch;
+        fill(ch, 50);
+        ASSERT_TRUE(ch.DataQue->Sew_Data_Queue(c.first, c.n));
+        EXPECT_EQ(samples(ch), run(c.first_kept, c.kept));
+    }
+}
+
 TEST(Worker_Cuts, TrimFrontKeepsFromTheBaseStartAndViewsAllOfIt)
 {
     struct Case {
