@@ -23,7 +23,7 @@ bool CParaM_Function::API_Read_Whole_Para_DS(DEVICE_MODULE* device, CParaM_Worke
         if (device->DevInf.Is_Single_Axis_Type()) {
             if (!DO_Read_Whole_Para_For_GVel(device, ds, mode)) Raise("Reading failed! :" + device->Get_Last_Error());
         } else {
-            ErrMsg::TT[0].store(platform::tick_count(), std::memory_order_relaxed);
+            ErrMsg::TT[0] = platform::tick_count();
             Notify_Progress(NOTE_SET, 0, "");
             if (!device->ReadDeviceInformation()) Raise(device->Get_Last_Error());
             Notify_Progress(NOTE_SET, 10, "");

@@ -34,9 +34,9 @@ bool On_Line(DEVICE_APP* dev) { return dev && dev->Get_Comm() && dev->Get_Comm()
 
 void TParaM_Editor_F::tbReadParaClick()
 {
-    ErrMsg::TT[1].store(platform::tick_count(), std::memory_order_relaxed);
+    ErrMsg::TT[1] = platform::tick_count();
     Do_Read_Whole_Para();
-    ErrMsg::TT[2].store(platform::tick_count(), std::memory_order_relaxed);
+    ErrMsg::TT[2] = platform::tick_count();
     ErrMsg::Debug_Show_TT(1, 2, "Read all time:");
 }
 
