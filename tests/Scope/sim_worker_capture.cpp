@@ -268,6 +268,10 @@ TEST_F(Capture_On_Serial_Link, TheMergedPairReadsAsOne32BitValue)
 // changes it (the interpolation page): every change goes through the binding lock.
 TEST_F(Capture_On_Serial_Link, GapFillingChangesWhileTheDriveStreams)
 {
+    // Lost packets all along, so the loaders fill gaps with what the settings say.
+    scope->stop();
+    for (int64_t k = 8; k < 4000; k += 5) scope->faults[k] = sim::Stream_Fault::Skip;
+    scope->start();
     ASSERT_TRUE(w.Setup_default_with_Device(&dev)) << w.asLastErr;
     for (int i = 0; i < w.TotChNo; ++i) ASSERT_TRUE(w.Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
     ASSERT_TRUE(w.SetCH_DefMaxMin(true)) << w.asLastErr;
