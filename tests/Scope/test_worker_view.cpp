@@ -122,7 +122,7 @@ TEST(Worker_Draw_Range, AllItemsShareTheLongestViewsScaleButThePerChannelRateTyp
         SCOPED_TRACE(c.type);
         CSCOPE_WORKER w;
         w.ScpType = c.type;
-        // Spans of 1000 and 500 samples' steps (the Part's 0..999 and 0..499, rounded).
+        // Spans of 1000 and 500 sample steps, so 600 pixels give exactly 0.6 and 1.2.
         view(used(w, 0, 1001), 0, 1000, 1, 0);
         view(used(w, 1, 1001), 0, 500, 1, 0);
         ASSERT_TRUE(w.Calc_Draw_Range(0, 0, 600, 100));
