@@ -43,7 +43,7 @@ double value(Fuzz_Reader& r)
     }
 }
 
-int32_t index(Fuzz_Reader& r)
+int32_t pick_index(Fuzz_Reader& r)
 {
     switch (r.byte() % 3) {
     case 0: return int32_t(r.u32());
@@ -63,14 +63,14 @@ void fill_item(Fuzz_Reader& r, CSCP_CHITEM_II& ch)
     ch.Show = r.flag();
     ch.FloatType = r.flag();
     ch.Set_32bit(r.flag());
-    ch.start = index(r);
-    ch.end = index(r);
+    ch.start = pick_index(r);
+    ch.end = pick_index(r);
     ch.Max = value(r);
     ch.min = value(r);
     ch.dx = r.flag() ? value(r) : 0.5;
     ch.dY = r.flag() ? value(r) : 0.25;
-    ch.nCurIndex = index(r);
-    ch.nQueSize = index(r);
+    ch.nCurIndex = pick_index(r);
+    ch.nQueSize = pick_index(r);
     ch.nSampleHZK = int16_t(r.small(-2, 20));
     ch.dHZ_Tms = r.flag() ? value(r) : 0.1;
 }
@@ -113,20 +113,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.ScpType = kTypes[r.byte() % 5];
     for (int32_t i = 0; i < w.TotChNo; ++i) fill_item(r, *w.Get_CH(i));
     for (int k = r.small(0, 2); k > 0; --k) fill_item(r, *w.Create_One_VCH());
-    w.rcDraw = {index(r), index(r), index(r), index(r)};
+    w.rcDraw = {pick_index(r), pick_index(r), pick_index(r), pick_index(r)};
     w.bFineTune = r.flag();
     w.bShowInPCtime = r.flag();
     w.dtPC_TimeBase = value(r);
     w.FineTune.bEnable = r.flag();
     w.FineTune.bOnlyZoomTime = r.flag();
     w.FineTune.bOnlyZoomValue = r.flag();
-    w.FineTune.nMoveOffset = index(r);
-    w.FineTune.nZoomMultiple = index(r);
+    w.FineTune.nMoveOffset = pick_index(r);
+    w.FineTune.nZoomMultiple = pick_index(r);
     Ensure_Fine_Tune_Items(w.FineTune, r.small(0, 16));
     for (auto& p : w.FineTune.CH_Props) p.bSelected = r.flag();
 
     for (int step = 0; step < 24; ++step) {
-        const int x1 = index(r), y1 = index(r), x2 = index(r), y2 = index(r);
+        const int x1 = pick_index(r), y1 = pick_index(r), x2 = pick_index(r), y2 = pick_index(r);
         switch (r.byte() % 26) {
         case 0: w.Calc_Draw_Range(x1, y1, x2, y2); break;
         case 1: w.Adjust_Max_Min_Border(); break;
