@@ -612,6 +612,26 @@ TEST(Worker_Zoom, ItemWithoutAScaleIsLeftAsItIs)
     EXPECT_EQ(ch.Max, 1000.0);
 }
 
+TEST(Worker_Zoom, VirtualChannelsFailingHalfIsReportedInThePane)
+{
+    testsupport::Recording_Ui ui;
+    CSCOPE_WORKER w;
+    Owned_VCH vchs(w);
+    CSCP_CHITEM_II& ch = band_channel(w, 825);
+    CSCP_CHITEM_II& v = vchs.add(1000);
+    view(v, 0, 999, 1000, 0);
+    v.dx = 0.0;   // no time scale yet
+    v.dY = 0.25;
+    ASSERT_TRUE(w.Calc_Zoom_Area(110, 40, 160, 115, false));
+    EXPECT_EQ(ch.start, 99);
+    EXPECT_EQ(v.start, 0);
+    EXPECT_EQ(v.Max, 900.0);   // its value half still zooms
+    bool reported = false;
+    for (const auto& line : ui.pane_lines())
+        if (line.find("Calc VCH[1] new start/end failed!") != std::string::npos) reported = true;
+    EXPECT_TRUE(reported);
+}
+
 TEST(Worker_Zoom, DoubleClickDoublesTheSpansAroundTheCursor)
 {
     struct Case {
