@@ -464,3 +464,28 @@ TEST(Worker_Interpolation, KindsAndValuesReachTheDecoder)
         EXPECT_EQ(w.asLastErr, "");
     }
 }
+
+TEST(Worker_Stream_Run, NeedsADeviceWithALink)
+{
+    struct Case {
+        bool device;
+        const char* text;
+    };
+    for (const Case& c : {Case{false, "Device is NULL!"}, Case{true, "The device has no link!"}}) {
+        SCOPED_TRACE(c.text);
+        Device dev;
+        CSCOPE_WORKER w;
+        w.pDevice = c.device ? &dev : nullptr;
+        fill(*w.Get_CH(0), 5);
+        w.StopCond.bMet = true;
+        EXPECT_FALSE(w.Run_Scope_HLLT());
+        EXPECT_EQ(w.asLastErr, c.text);
+        // Refused before anything: the queues and the stop condition stay.
+        EXPECT_EQ(count(*w.Get_CH(0)), 5);
+        EXPECT_TRUE(w.StopCond.bMet);
+        w.asLastErr.clear();
+        EXPECT_FALSE(w.Stop_Scope_HLLT());
+        EXPECT_EQ(w.asLastErr, c.text);
+        w.pDevice = nullptr;
+    }
+}
