@@ -326,6 +326,8 @@ int COMM_HLLT::Decode_Raw_Data()
                     ++p;
                     continue;
                 }
+                // The stop of a streaming capture times the arrival of its reply.
+                if (bEnableDebugPrint) ErrMsg::TT[2].store(platform::tick_count(), std::memory_order_relaxed);
                 int count = 0;
                 if (Decode_HLT(nComType, L, 0, 0, q + p + 4, L - 1, Decode_Buff, count)) {
                     ++accepted;

@@ -201,6 +201,9 @@ bool CQueue_Short::Rewind2(int n)
 bool CQueue_Short::Sew_Data_Queue(int i, int n)
 {
     try {
+        // A negative start or count names no sample before the oldest: 0.
+        if (i < 0) i = 0;
+        if (n < 0) n = 0;
         int count = nCount.load(std::memory_order_acquire);
         if (i >= count - 1) {
             Reset();

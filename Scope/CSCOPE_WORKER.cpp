@@ -95,6 +95,55 @@ CSCOPE_WORKER::~CSCOPE_WORKER()
     }
 }
 
+CSCOPE_WORKER& CSCOPE_WORKER::operator=(const CSCOPE_WORKER& src)
+{
+    // Freeing this worker's channels first would free what is to be copied.
+    if (&src == this) return *this;
+    try {
+        // The copy replaces the channel items and their queues: never under a capture.
+        if (Is_Scope_Running() || src.Is_Scope_Running()) throw platform::app_error("The scope is running!");
+        Free_CH();
+        Free_All_VCH();
+        nViewRecOldest = 0;
+        nViewRecNext = 0;
+        Update_Draw_Record_Menu();
+
+        DevInf_Scp = src.DevInf_Scp;
+        nSubFlag = src.nSubFlag;
+        ScpSec = src.ScpSec;
+        ScpType = src.ScpType;
+        nRateListType = src.nRateListType;
+        nTriggerType = src.nTriggerType;
+        nTriggerLevel = src.nTriggerLevel;
+        nCatchFreq = src.nCatchFreq;
+        nCatchPoints = src.nCatchPoints;
+        nScpAux = src.nScpAux;
+        nLowRatePeriod = src.nLowRatePeriod;
+        bFineTune = src.bFineTune;
+        nBaseCH = src.nBaseCH;
+        nGridDiv = src.nGridDiv;
+        nViewStart = src.nViewStart;
+        nViewEnd = src.nViewEnd;
+        asTitle = src.asTitle;
+
+        if (!InitCH(src.TotChNo)) throw platform::app_error(asLastErr);
+        // Sizes the queues and fetches the monitor-item sets; the low-rate types, which
+        // need a period, fail here and are copied all the same.
+        InitScp(src.DevInf_Scp, src.ScpType, -1);
+        for (int32_t i = 0; i < TotChNo; ++i) {
+            CSCP_CHITEM_II* to = Get_CH(i);
+            const CSCP_CHITEM_II* from = src.Get_CH(i);
+            if (to && from) *to = *from;
+        }
+        for (const CSCP_CHITEM_II* v : src.VCH_List) Add_VCH(v);
+        ScpUnitParaBin.Copy_ParaBin(src.ScpUnitParaBin);
+    } catch (const platform::app_error& e) {
+        ErrMsg::Log_Err(404, e.what(), "operator CSCOPE_WORKER::=", "", __LINE__);
+        asLastErr = e.what();
+    }
+    return *this;
+}
+
 void CSCOPE_WORKER::Log_Failure(const std::string& op, const std::string& text)
 {
     Log_Failure(op, text, 0);

@@ -14,12 +14,15 @@
 // channel array, slots and pairs), _Setup (set-up for a device, default ranges,
 // capability lookup), _Layout (layout decisions), _Debug (dumps and names), _MonItems
 // (monitor-item lists, unit conversion), _VCH (virtual channels, data checks, time axis),
-// _HLT (configuration rows and their import), _Run (run and stop commands) and _Stop
-// (stop-condition examination).
+// _HLT (configuration rows and their import), _Run (run and stop commands), _Stop
+// (stop-condition examination), _HLLT (streaming run and stop, interpolation, the
+// configuration export), _View (draw range, view history, show-all, shifts, cursor and
+// base line), _Zoom (zoom) and _Cuts (joining and trimming the queues, cursor texts).
 #pragma once
 #include "Communication/HLLT_SCOPE_INFO.h"
 #include "Scope/CSCP_BUFFER_SCP_DS.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/IScope_View_Rec_Menu.h"
 #include "Scope/CScope_Decoder.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "device/Device_base.h"
@@ -98,7 +101,11 @@ public:
     CSCOPE_WORKER();
     ~CSCOPE_WORKER();
     CSCOPE_WORKER(const CSCOPE_WORKER&) = delete;
-    CSCOPE_WORKER& operator=(const CSCOPE_WORKER&) = delete;
+    // Makes this worker a copy of src's capture (identity, scope type, view settings,
+    // channels with their samples, virtual channels, parameter image); its own decoder,
+    // device, stop condition and long-term state stay. Nothing changes while either
+    // worker's capture runs.
+    CSCOPE_WORKER& operator=(const CSCOPE_WORKER& src);
 
     // ------------------------------------------------------------------ fields
     DEV_INF DevInf_Scp;
@@ -139,7 +146,7 @@ public:
     int32_t ViewRecords[21][32] = {};
     uint32_t nViewRecOldest = 0;
     uint32_t nViewRecNext = 0;
-    void* pViewRecMenu = nullptr;          // the window's menu of view records, not owned
+    IScope_View_Rec_Menu* pViewRecMenu = nullptr;   // the window's menu of view records, not owned
     SCOPE_STOP_CONDITION_DS StopCond;
     HLLT_SCOPE_INFO HLLT_Info;
     CScope_Decoder* pDecoder = nullptr;    // owned
@@ -274,6 +281,63 @@ public:
     // ------------------------------------------------------------------ stop condition (CSCOPE_WORKER_Stop.cpp)
     bool Exam_Stop_Condtion(int32_t n);
 
+    // ------------------------------------------------------------------ streaming run and stop, export (CSCOPE_WORKER_HLLT.cpp)
+    // The caller has bound this worker's decoder to the device's link.
+    bool Run_Scope_HLLT();
+    bool Stop_Scope_HLLT();
+    // fill_kind 0: a fixed value, 1: the straight line between the gap's ends.
+    void Setup_Interpolation(bool enable, int32_t fill_kind, double value);
+    bool Convert_Setting_To_CSV_Standard();
+    bool Convert_Setting_To_CSV();
+
+    // ------------------------------------------------------------------ draw range, history, show-all, shifts, cursor (CSCOPE_WORKER_View.cpp)
+    bool Calc_Draw_Range(int32_t left, int32_t top, int32_t right, int32_t bottom);
+    void Calculate_d_X_d_Y(int32_t left, int32_t top, int32_t right, int32_t bottom, int32_t width, int32_t height);
+    void Calculate_VCH_d_X_d_Y(int32_t width, int32_t height);
+    bool Adjust_Max_Min_Border();
+    bool Setup_All_CH_Full_Scale_MaxMin(bool wide);
+
+    bool Push_View_Record();
+    bool Setup_Show_Previous_Record();
+    void Update_Draw_Record_Menu();
+    bool Setup_Show_All();
+    bool Setup_Show_All_Adjust();
+    bool Setup_Show_All_CurrentRage();
+    bool Setup_Show_All_But_Keep_MaxMin();
+    int32_t Setup_Show_Shift_Left(int32_t mode);
+    int32_t Setup_Show_Shift_Right();
+    int32_t Setup_Show_Shift_Up();
+    int32_t Setup_Show_Shift_Down();
+
+    int32_t Convert_TMS_To_Point_Index(int32_t slot, double ms);
+    double Convert_Point_Index_To_TMS(int32_t slot, int32_t index);
+    // A negative slot: the time-base channel.
+    double Get_CH_Time_Length(int32_t slot);
+    bool Calc_Current_Pos(int32_t x);
+    bool Record_Base_Line_Value();
+    void Backup_Base_Line_Property();
+    void Restore_Base_Line_Property();
+
+    // ------------------------------------------------------------------ zoom (CSCOPE_WORKER_Zoom.cpp)
+    bool Calc_Zoom_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool analysis);
+    bool Calc_Zoom_Start_End(CSCP_CHITEM_II* ch, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool analysis);
+    bool Calc_Zoom_Max_Min(CSCP_CHITEM_II* ch, int32_t x1, int32_t y1, int32_t x2, int32_t y2, bool analysis);
+    bool Calc_Zoom_For_DblClick(int32_t x, int32_t y);
+    bool Calc_Zoom_For_CH_DblClick(CSCP_CHITEM_II* ch, int32_t x, int32_t y);
+    bool Calc_Zoom_In();
+    bool Calc_Zoom_Out();
+    bool CheckNew_start_end(int32_t slot, int32_t& start, int32_t& end);
+    bool CheckNew_Max_Min(bool is32, double& Max, double& min);
+    void Check_start_end_range();
+
+    // ------------------------------------------------------------------ joining and trimming queues, cursor texts (CSCOPE_WORKER_Cuts.cpp)
+    bool Sew_All_CH_Queue(int32_t first, int32_t n);
+    bool Trim_Front();
+    bool Sew_All_CH_Data_Queue(int32_t skip);
+    bool Copy_Draw_Dx_Dy(CSCOPE_WORKER& other);
+    double Get_Cursor_Time_ms();
+    std::string Get_Time_Text_At_Pos(bool as_index);
+
 private:
     // Logs a caught failure (code 404, class text "CSCOPE_WORKER::" + op) and keeps its
     // text in asLastErr.
@@ -312,4 +376,25 @@ private:
 
     // --- CSCOPE_WORKER_Stop.cpp
 
+    // --- CSCOPE_WORKER_HLLT.cpp
+    // Before the queues are emptied under a capture that may still feed them: the pollers
+    // parked (for the call), the link and the decoder let go of them.
+    void Release_Queues_For_Change();
+
+    // --- CSCOPE_WORKER_View.cpp
+    // Whether channel slot i moves with a shift or a zoom step along the axis (the
+    // fine-tune ticks; a slot without a fine-tune item counts as not ticked).
+    bool Fine_Tune_Allows(int32_t slot, bool time_axis) const;
+
+    // --- CSCOPE_WORKER_Zoom.cpp
+    bool Zoom_Step(bool zoom_in, const char* op);
+
+    // --- CSCOPE_WORKER_Cuts.cpp
+    // Cuts every channel queue to n samples from first (n and first below 0 count as 0);
+    // when set_view, every view becomes 0..n-1 (0..0 for n 0).
+    void Cut_All_Queues(int32_t first, int32_t n, bool set_view);
 };
+
+// The default place of the channel configuration file "MyScopeConfig.csv", in the user
+// data folder ("Data/ScopeMonItems/"), its folder made when missing.
+std::string Get_MyScopeConfig_Path();

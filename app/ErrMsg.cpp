@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 Guarded_Text ErrMsg::Last_Msg_Text;
 Guarded_Text ErrMsg::Last_Err_Text;
-uint32_t ErrMsg::TT[100] = {};
+std::atomic<uint32_t> ErrMsg::TT[100] = {};
 
 namespace {
 
@@ -344,11 +344,14 @@ void ErrMsg::Debug_Show_TT(int first, int last, const std::string& title)
         Log_Trace(fmt("ErrMsg::Debug_Show_TT() of error range: start%d, end=%d, ", first, last));
         return;
     }
+    // One snapshot of the entries, so each difference matches the values printed.
+    uint32_t tt[100] = {};
+    for (int i = first; i <= last; ++i) tt[i] = TT[i].load(std::memory_order_relaxed);
     std::string diffs;
-    std::string values = "    " + fmt("TT[%d]=%lu, ", first, static_cast<unsigned long>(TT[first]));
+    std::string values = "    " + fmt("TT[%d]=%lu, ", first, static_cast<unsigned long>(tt[first]));
     for (int i = first + 1; i <= last; ++i) {
-        diffs += fmt("dTT_%d=%d, ", i, static_cast<int>(TT[i] - TT[i - 1]));
-        values += fmt("TT[%d]=%lu, ", i, static_cast<unsigned long>(TT[i]));
+        diffs += fmt("dTT_%d=%d, ", i, static_cast<int>(tt[i] - tt[i - 1]));
+        values += fmt("TT[%d]=%lu, ", i, static_cast<unsigned long>(tt[i]));
     }
     Log_Trace("");
     Log_Trace(title + ":" + diffs);

@@ -10,6 +10,7 @@
 // No message box is shown while the log's lock is held, so a box waiting for its OK
 // never holds up other threads' logging.
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -65,7 +66,9 @@ class ErrMsg {
 public:
     static Guarded_Text Last_Msg_Text;
     static Guarded_Text Last_Err_Text;
-    static uint32_t TT[100];
+    // The tick-time table: code paths that time themselves stamp entries (a link's receive
+    // thread among them) while Debug_Show_TT reads them; relaxed, as each entry stands alone.
+    static std::atomic<uint32_t> TT[100];
 
     static void StartLog(const std::string& caller);
     static void EndLog(const std::string& caller);

@@ -1,4 +1,5 @@
-# The capture controller: the stop-condition examination per sample.
+# The capture controller: the stop-condition examination per sample, the show-all fit
+# and the worker copy of a large capture.
 if(NOT "Scope" IN_LIST VADOZ_CORE_DIRS)
   return()
 endif()

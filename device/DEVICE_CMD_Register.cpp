@@ -8,7 +8,9 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 // Public codes of the command register.
@@ -298,7 +300,15 @@ bool DEVICE_CMD::Is_Modbus_Serial_Link() const { return pCOMM && pCOMM->nComType
 bool DEVICE_CMD::Set_Scope_Interpolation(bool enable, int mode, double value)
 {
     if (!pCOMM) return false;
-    pCOMM->Interp.Setup(enable, mode, int(value));
+    // The fixed value toward zero as a whole number; a typed value beyond the 32-bit range
+    // takes its nearest end, NaN 0.
+    int whole = 0;
+    if (std::isnan(value)) whole = 0;
+    else if (value >= 2147483647.0) whole = std::numeric_limits<int>::max();
+    else if (value <= -2147483648.0) whole = std::numeric_limits<int>::min();
+    else whole = int(value);
+    // The serial loaders read the gap filler under the binding lock, packet by packet.
+    pCOMM->With_Scope_Lock([&] { pCOMM->Interp.Setup(enable, mode, whole); });
     return true;
 }
 

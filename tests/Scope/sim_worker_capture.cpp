@@ -264,4 +264,33 @@ TEST_F(Capture_On_Serial_Link, TheMergedPairReadsAsOne32BitValue)
     EXPECT_EQ(wrong, 0);
 }
 
+// The serial stream's loaders read the link's gap filler packet by packet while the window
+// changes it (the interpolation page): every change goes through the binding lock.
+TEST_F(Capture_On_Serial_Link, GapFillingChangesWhileTheDriveStreams)
+{
+    // Lost packets all along, so the loaders fill gaps with what the settings say.
+    scope->stop();
+    for (int64_t k = 8; k < 4000; k += 5) scope->faults[k] = sim::Stream_Fault::Skip;
+    scope->start();
+    ASSERT_TRUE(w.Setup_default_with_Device(&dev)) << w.asLastErr;
+    for (int i = 0; i < w.TotChNo; ++i) ASSERT_TRUE(w.Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
+    ASSERT_TRUE(w.SetCH_DefMaxMin(true)) << w.asLastErr;
+    ASSERT_TRUE(w.SetCH_DefStartEnd()) << w.asLastErr;
+    ASSERT_TRUE(dev.Set_Link_Receiver(target.handle(), WM_COMM_SCOPE_MSG));
+    ASSERT_TRUE(w.Set_Scope_Run(kWidth)) << w.asLastErr;
+    int changes = 0;
+    for (int k = 0; k < 100000 && changes < 40; ++k) {
+        platform::Message m;
+        ASSERT_TRUE(target.take(m, 5000)) << "no data message";
+        if (m.msg != WM_COMM_SCOPE_MSG || m.wparam != COMM_SCOPE_SAMPLES) continue;
+        w.Setup_Interpolation(changes % 2 == 0, changes % 3 - 1, changes * 2.5);
+        ++changes;
+    }
+    dev.Get_Comm()->Set_Scope_Run(0);
+    ASSERT_TRUE(w.Close_ScpCmd()) << w.asLastErr;
+    ASSERT_TRUE(scope->wait_idle());
+    EXPECT_EQ(dev.Get_Comm()->Interp.nMode, w.pDecoder->Interp.nMode);
+    EXPECT_GT(w.Get_CH(1)->DataQue->nCount.load(), 0);
+}
+
 } // namespace

@@ -38,13 +38,14 @@ void Loopback_Drive::stop()
 void Loopback_Drive::inject(const Fault_Spec& f)
 {
     std::lock_guard lk(m_);
-    faults_.push_back(f);
+    (f.kind == Fault::Refuse_Write ? refusals_ : faults_).push_back(f);
 }
 
 void Loopback_Drive::clear_faults()
 {
     std::lock_guard lk(m_);
     faults_.clear();
+    refusals_.clear();
 }
 
 void Loopback_Drive::script(const std::vector<uint8_t>& raw)

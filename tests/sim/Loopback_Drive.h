@@ -61,6 +61,7 @@ protected:
     std::mutex m_;
     std::condition_variable cv_;
     std::vector<Fault_Spec> faults_;
+    std::vector<Fault_Spec> refusals_;   // the Refuse_Write faults, apart from the answer faults
     std::deque<std::vector<uint8_t>> scripted_;
     std::vector<Logged_Request> log_;
     std::vector<std::vector<uint8_t>> frames_;

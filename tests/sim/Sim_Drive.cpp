@@ -301,21 +301,24 @@ void Sim_Drive::clear_faults()
     refusals_.clear();
 }
 
-bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code)
+bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>& q, uint8_t& code)
 {
-    if (refusals_.empty() || q.size() < 6 || (q[1] != 0x06 && q[1] != 0x10)) return false;
+    if (refusals.empty() || q.size() < 6 || (q[1] != 0x06 && q[1] != 0x10)) return false;
     const int start = get16(q, 2);
     const int n = q[1] == 0x06 ? 1 : get16(q, 4);
-    for (auto it = refusals_.begin(); it != refusals_.end(); ++it) {
+    for (auto it = refusals.begin(); it != refusals.end(); ++it) {
+        if (it->station >= 0 && it->station != q[0]) continue;
         // The low register (a hidden group's wraps as the drive's decoder does); a + 1 the high one.
         const int a = int(uint16_t(it->group * 256 + it->index * 2));
         if (start > a + 1 || start + n <= a) continue;
         code = it->code;
-        if (--it->count <= 0) refusals_.erase(it);
+        if (--it->count <= 0) refusals.erase(it);
         return true;
     }
     return false;
 }
+
+bool Sim_Drive::refused_write(const std::vector<uint8_t>& q, uint8_t& code) { return refuses_write(refusals_, q, code); }
 
 void Sim_Drive::taken_with_writes_held()
 {

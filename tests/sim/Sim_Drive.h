@@ -33,8 +33,9 @@ enum class Fault {
     Cut_Short,      // the answer stops half-way: its first half goes out, the rest never does
     Bad_Frame_Check,// the stream frame's own check (CRC-32, the TCP check bytes) is wrong
     // A write (function 0x06 or 0x10) that touches either register of parameter
-    // `group`.`index` of axis 0 is refused with exception `code` and not applied; every
-    // other request goes on as usual. `count` is the number of such writes it refuses.
+    // `group`.`index` of axis 0 (of `station`, or of every station for -1) is refused with
+    // exception `code` and not applied; every other request goes on as usual. `count` is
+    // the number of such writes it refuses. The serial and the Ethernet drives alike.
     Refuse_Write,
 };
 
@@ -45,7 +46,13 @@ struct Fault_Spec {
     uint8_t code = 2;    // exception code
     int group = -1;      // Refuse_Write: the parameter whose writes are refused
     int index = -1;
+    int station = -1;    // Refuse_Write: the station addressed (-1: any)
 };
+
+// Whether the Refuse_Write faults in `refusals` refuse this request PDU (station,
+// function, data); the exception code goes to `code`, and a fault that has refused its
+// count of writes leaves the list.
+bool refuses_write(std::vector<Fault_Spec>& refusals, const std::vector<uint8_t>& pdu, uint8_t& code);
 
 // The line setting of the drive's pseudo-terminal as the link set it. A pseudo-terminal
 // keeps the rate and the stop bits; it always reports 8 data bits without parity.

@@ -124,7 +124,9 @@ void Sim_Mbtcp_Drive::answer(const std::vector<uint8_t>& frame, const std::vecto
             ans = {model_.own_station, 0x47, 0x01, 0x07, uint8_t(n >> 8), uint8_t(n)};
             ans.insert(ans.end(), pdu.begin() + 6, pdu.begin() + 6 + long(n));
         } else {
-            ans = model_.answer(pdu);
+            uint8_t code = 0;
+            // A refused write is not applied: the drive answers with the exception alone.
+            ans = refuses_write(refusals_, pdu, code) ? model_.refuse(pdu, code) : model_.answer(pdu);
         }
         if (!scripted_.empty()) {
             raw = scripted_.front();

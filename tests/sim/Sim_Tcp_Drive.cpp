@@ -153,7 +153,9 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         if (pdu[1] == 0x70 && !model_.hook) {   // software reboot: echo the argument, unless a hook plays it
             ans = {model_.own_station, 0x70, pdu.size() > 3 ? pdu[2] : uint8_t(0), pdu.size() > 3 ? pdu[3] : uint8_t(0)};
         } else {
-            ans = model_.answer(pdu);
+            uint8_t code = 0;
+            // A refused write is not applied: the drive answers with the exception alone.
+            ans = refuses_write(refusals_, pdu, code) ? model_.refuse(pdu, code) : model_.answer(pdu);
         }
         drop = std::exchange(model_.drop_link_after_answer, false);
         if (!scripted_.empty()) {
