@@ -15,7 +15,7 @@
 
 namespace cm = control_mode_page;
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int Fuzz_Param_Pages_A(const uint8_t* data, size_t size)
 {
     Fuzz_Reader r(data, size);
     std::vector<std::string> items;

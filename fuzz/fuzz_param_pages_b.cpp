@@ -94,7 +94,7 @@ void limit_general_pulse(Fuzz_Reader& r)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int Fuzz_Param_Pages_B(const uint8_t* data, size_t size)
 {
     Fuzz_Reader r(data, size);
     switch (r.byte() % 3) {

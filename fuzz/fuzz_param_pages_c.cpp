@@ -77,7 +77,7 @@ void fieldbus(Fuzz_Reader& r)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int Fuzz_Param_Pages_C(const uint8_t* data, size_t size)
 {
     Fuzz_Reader r(data, size);
     full_close(r);

@@ -43,6 +43,7 @@ protected:
     {
         drive.model().hook = &cmds;
         cmds.array_size_in_p5_010 = true;
+        cmds.pw_state_in_p5_005 = true;
         {
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, p, 1);

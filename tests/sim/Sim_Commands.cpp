@@ -158,7 +158,7 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
     }
     if (array_size_in_p5_010 && r == R_DA_SIZE) return uint16_t(array_of(axis).size() & 0xFFFF);
     if (array_size_in_p5_010 && r == R_DA_SIZE + 1) return 0;
-    if (r == R_PW_STATE) return pw_protected ? 0 : pw_state_word;
+    if (pw_state_in_p5_005 && r == R_PW_STATE) return pw_protected ? 0 : pw_state_word;
     (void)s;
     return m.reg(st, addr);
 }

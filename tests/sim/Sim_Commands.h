@@ -84,7 +84,10 @@ public:
     // While set, P5.010 answers the size of the axis's data array (low word, high word 0);
     // otherwise it is a plain register, as the tests of the array-size query use it.
     bool array_size_in_p5_010 = false;
-    // The word at 0x050A while the password protection is off (0 while it is on).
+    // While set, the word at 0x050A (P5.005's low register) answers the password state:
+    // pw_state_word while the protection is off, 0 while it is on. Otherwise P5.005 is a
+    // plain parameter, as the parameter editor's tests read it.
+    bool pw_state_in_p5_005 = false;
     uint16_t pw_state_word = 0x00FF;
     std::map<uint16_t, std::vector<uint16_t>> cfg;   // group * 256 + index -> 16 words
     // The status (bits 16..23) of each poll of P2.002 after a file command; the last

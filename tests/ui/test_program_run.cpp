@@ -25,6 +25,8 @@ void Lay_Out_Program(const fs::path& prog)
 {
     const fs::path bin = VADOZ_BIN_DIR;
     fs::copy_file(bin / "Vadoz_Soft", prog / "Vadoz_Soft");
+    // The library the program links lies beside it, as in the build's folder.
+    fs::copy_file(bin / "libtunecalc.so", prog / "libtunecalc.so");
     for (const auto& e : fs::directory_iterator(fs::path(VADOZ_SOURCE_DIR) / "data"))
         fs::copy(bin / e.path().filename(), prog / e.path().filename(), fs::copy_options::recursive);
 }

@@ -112,7 +112,8 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
 
     // The DI lists: "None" and the thirteen inputs with their functions.
     ASSERT_EQ(p->cmbGNUMDI[0]->count(), 14);
-    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(1).toStdString(), "DI1: 67(A)");
+    // A function with a text shows its name; one without, its code and contact.
+    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(1).toStdString(), "DI1: GNUM0");
     EXPECT_EQ(p->cmbGNUMDI[0]->itemText(2).toStdString(), "DI2: 0(B)");
     EXPECT_EQ(p->cmbGNUMDI[0]->currentIndex(), 3);
     EXPECT_TRUE(p->rbGnumB[0]->isChecked());
