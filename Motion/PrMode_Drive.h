@@ -1,0 +1,60 @@
+// The PR editor's drive work without a window: one path written (two words as one block,
+// a three-axis path to every axis with that axis's own data word), every path written
+// after the statements, a path read back (with the per-axis words of a three-axis path),
+// a path started and stopped through P5.007 and one poll of the PR monitor. The caller
+// holds the data-set guard around each call; texts of failures are returned.
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class DEVICE_MODULE;
+class KvrStatements;
+
+namespace pr_mode {
+
+// True when the device is the three-axis drive whose per-axis path words are kept apart.
+bool Is_Three_Axis_Drive(const DEVICE_MODULE& dev);
+
+// Writes path n of the data set to the drive (axis -1: every axis). A three-axis path on
+// the three-axis drive goes to stations 0, 1, 2, each with its own data word. The written
+// items' marks are cleared. False with the device's last error text.
+bool Write_Path(DEVICE_MODULE& dev, int axis, int path, std::string& failure);
+
+// "Write all paths": the statement version (a failed read is a message-pane line and
+// version 0); version 1 compiles the statements; with statement support the statement
+// paths are converted and the statements written. A failed compile, conversion or
+// statement write ends the write before the paths are made writable and before any path
+// word. Then the paths are made writable and paths 1..count written in ascending order;
+// the first failing path ends it. `written` is told each written path.
+struct Write_All_Request {
+    int axis = 0;
+    int path_count = 0;
+    bool supports_statements = false;
+    KvrStatements* statements = nullptr;
+    std::function<void(int path)> written;
+};
+bool Write_All_Paths(DEVICE_MODULE& dev, const Write_All_Request& request, std::string& failure);
+
+// Reads path n's two words from the drive into the data set; for a three-axis path on the
+// three-axis drive also axes 1 and 2's data words into the unit's per-axis store.
+bool Read_Path(DEVICE_MODULE& dev, int axis, int path, std::string& failure);
+// After a whole read: the per-axis words of every three-axis path 1..count.
+bool Read_Axis_Words(DEVICE_MODULE& dev, int path_count, std::string& failure);
+
+// Starts path n (servo on required: false with `servo_off` set and nothing written) and
+// stops PR motion (1000 to P5.007, no servo check).
+bool Run_Path(DEVICE_MODULE& dev, int axis, int path, bool& servo_off, std::string& failure);
+bool Stop_Path(DEVICE_MODULE& dev, int axis, std::string& failure);
+
+// One monitor poll: with the link closed nothing is asked and `link_closed` tells the
+// window to switch the monitor off; a failed read on an open link is a failure to report.
+struct Monitor_Poll {
+    bool ok = false;
+    bool link_closed = false;
+    int32_t value = 0;
+    std::string failure;
+};
+Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis);
+
+} // namespace pr_mode
