@@ -35,6 +35,7 @@ bool Is_Three_Axis_Drive(const DEVICE_MODULE& dev) { return uint32_t(dev.DevInf.
 
 bool Write_Path(DEVICE_MODULE& dev, int axis, int path, std::string& failure)
 {
+    if (axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
     int g = 0, i = 0;
     CVT_PathNo_To_GPID(path, g, i);
     CParaM_MUnit* unit = unit_of(dev, axis);
@@ -54,6 +55,7 @@ bool Write_Path(DEVICE_MODULE& dev, int axis, int path, std::string& failure)
 
 bool Write_All_Paths(DEVICE_MODULE& dev, const Write_All_Request& r, std::string& failure)
 {
+    if (r.axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
     if (!dev.Is_Online())
         return fail(failure, IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
     int32_t version = 0, data_base = 0, user_base = 0;
@@ -85,6 +87,7 @@ bool Write_All_Paths(DEVICE_MODULE& dev, const Write_All_Request& r, std::string
 
 bool Read_Path(DEVICE_MODULE& dev, int axis, int path, std::string& failure)
 {
+    if (axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
     int g = 0, i = 0;
     CVT_PathNo_To_GPID(path, g, i);
     int32_t words[2] = {0, 0};
@@ -122,6 +125,7 @@ bool Read_Axis_Words(DEVICE_MODULE& dev, int path_count, std::string& failure)
 bool Run_Path(DEVICE_MODULE& dev, int axis, int path, bool& servo_off, std::string& failure)
 {
     servo_off = false;
+    if (axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
     bool on = false;
     if (!dev.CMD_Is_ServoON(axis, on)) return fail(failure, dev.Get_Last_Error());
     if (!on) {
@@ -135,6 +139,7 @@ bool Run_Path(DEVICE_MODULE& dev, int axis, int path, bool& servo_off, std::stri
 
 bool Stop_Path(DEVICE_MODULE& dev, int axis, std::string& failure)
 {
+    if (axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
     if (!dev.CMD_write_para(axis, 5, 7, 1000)) return fail(failure, dev.Get_Last_Error());
     return true;
 }
@@ -142,6 +147,10 @@ bool Stop_Path(DEVICE_MODULE& dev, int axis, std::string& failure)
 Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis)
 {
     Monitor_Poll p;
+    if (axis == PR_NO_STATION) {
+        p.failure = PR_NO_STATION_TEXT;
+        return p;
+    }
     if (!dev.Is_Online()) {
         p.link_closed = true;
         return p;
@@ -154,6 +163,16 @@ Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis)
     p.ok = true;
     p.value = v;
     return p;
+}
+
+bool Store_Page_Values(DEVICE_MODULE& dev, int axis, const std::vector<Page_Value>& values, std::string& failure)
+{
+    if (axis == PR_NO_STATION) return fail(failure, PR_NO_STATION_TEXT);
+    for (const Page_Value& v : values)
+        if (!dev.PARA_Check_Value_By_Text(axis, v.group, v.index, v.text)) return fail(failure, dev.Get_Last_Error());
+    for (const Page_Value& v : values)
+        if (!dev.PARA_Set_Value_By_Text(axis, v.group, v.index, v.text, false, 3)) return fail(failure, dev.Get_Last_Error());
+    return true;
 }
 
 } // namespace pr_mode

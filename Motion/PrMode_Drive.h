@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class DEVICE_MODULE;
 class KvrStatements;
@@ -56,5 +57,19 @@ struct Monitor_Poll {
     std::string failure;
 };
 Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis);
+
+// The station of a failed station look-up; every drive and data-set access is refused
+// with "Getting device station failed!" while the editor holds it.
+constexpr int PR_NO_STATION = -2;
+const char* const PR_NO_STATION_TEXT = "Getting device station failed!";
+
+// A page's values, stored all or none: every text is converted and checked against its
+// parameter first; the first refusal is the failure (the data layer's text) and nothing
+// is stored. Then each is stored in the data set only, marked modified when it changes.
+struct Page_Value {
+    int group = 0, index = 0;
+    std::string text;
+};
+bool Store_Page_Values(DEVICE_MODULE& dev, int axis, const std::vector<Page_Value>& values, std::string& failure);
 
 } // namespace pr_mode

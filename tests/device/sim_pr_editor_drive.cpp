@@ -15,6 +15,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"
 #include "tests/device/device_test_util.h"
+#include "tests/param/param_test_util.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_PR.h"
@@ -266,6 +267,37 @@ TEST_F(PrEditorDrive, ThreeAxisPathsSendEachAxisItsOwnDataWord)
     unit->Clear_PR_Axis_Words();
     ASSERT_TRUE(pr_mode::Read_Axis_Words(dev, 99, failure)) << failure;
     EXPECT_EQ(pr_mode::Path_Axis_Words(*unit, 3), (std::array<int32_t, 3>{100, -40, 60}));
+}
+
+TEST_F(PrEditorDrive, APageStoresAllItsValuesOrNone)
+{
+    Start(7);
+    for (int i : {20, 21}) {
+        auto r = param_test::record23(65500, 0, 0, 0x0001);
+        ASSERT_TRUE(unit->Import_Config(5, i, 3, 16, r.data(), false));
+        unit->Get_Para_By_GPID(5, i)->Set_Value_And_Modified(1, 0, false);
+    }
+    std::string failure;
+    // A text that is no number, and a value beyond the maximum, after a good value.
+    for (const char* bad : {"abc", "70000"}) {
+        EXPECT_FALSE(pr_mode::Store_Page_Values(dev, 0, {{5, 20, "5"}, {5, 21, bad}}, failure)) << bad;
+        EXPECT_FALSE(failure.empty()) << bad;
+        EXPECT_EQ(unit->Get_Para_By_GPID(5, 20)->Get_Value(), 1) << "a value before the refused one was stored";
+        EXPECT_FALSE(unit->Get_Para_By_GPID(5, 20)->Is_Modified()) << bad;
+    }
+    ASSERT_TRUE(pr_mode::Store_Page_Values(dev, 0, {{5, 20, "5"}, {5, 21, "1"}}, failure)) << failure;
+    EXPECT_EQ(unit->Get_Para_By_GPID(5, 20)->Get_Value(), 5);
+    EXPECT_TRUE(unit->Get_Para_By_GPID(5, 20)->Is_Modified());
+    EXPECT_FALSE(unit->Get_Para_By_GPID(5, 21)->Is_Modified()) << "an unchanged value got its mark";
+
+    // Without a station nothing reaches the data set or the drive.
+    writes();
+    EXPECT_FALSE(pr_mode::Store_Page_Values(dev, pr_mode::PR_NO_STATION, {{5, 20, "6"}}, failure));
+    EXPECT_EQ(failure, "Getting device station failed!");
+    EXPECT_FALSE(pr_mode::Write_Path(dev, pr_mode::PR_NO_STATION, 1, failure));
+    EXPECT_EQ(pr_mode::Poll_Monitor(dev, pr_mode::PR_NO_STATION).failure, "Getting device station failed!");
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(unit->Get_Para_By_GPID(5, 20)->Get_Value(), 5);
 }
 
 } // namespace
