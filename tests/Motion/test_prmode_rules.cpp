@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -381,6 +384,45 @@ TEST(PrButtonsAndMonitor, CaptionCursorAndCommentSize)
     EXPECT_EQ(Monitor_Cursor_Top(3, 1, 0), 2 * 24 - 15);
     EXPECT_EQ(Monitor_Path(10005), 5);
     EXPECT_EQ(Memo_Size_Text("原點 ok"), "(5/140)");
+}
+
+} // namespace
+
+#include "platform/IniFile.h"
+
+namespace {
+
+// The lists the program ships: every type entry reads, type 0xA stays seventh and 0xB
+// eighth (the filters remove by position), the kinds of a write-parameter path are in
+// their item order.
+TEST(PrShippedLists, TypeListsKeepThePositionsTheFiltersRemove)
+{
+    platform::IniFile ini(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/Language/SysMessage.ini");
+    ASSERT_TRUE(ini.loaded());
+    const auto list = [&](const std::string& section) {
+        std::vector<std::string> out;
+        for (int n = 0; n < 40; ++n) {
+            const std::string t = ini.ReadString(section, std::to_string(n) + ".0", "");
+            if (!t.empty()) out.push_back(t);
+        }
+        return out;
+    };
+    for (const char* model : {"Vel_PR_Path", "Kip_PR_Path", "Vez_PR_Path"}) {
+        const auto types = list(model);
+        ASSERT_GE(types.size(), 8u) << model;
+        EXPECT_EQ(Parse_PathType_Entry(types[6]), 0xA) << model;
+        EXPECT_EQ(Parse_PathType_Entry(types[7]), 0xB) << model;
+        for (const auto& t : types) EXPECT_NO_THROW(Parse_PathType_Entry(t)) << model << " " << t;
+        const auto no_index = codes(Filter_PathType_List(types, 0x30007, false, true));
+        EXPECT_EQ(std::count(no_index.begin(), no_index.end(), 0xA), 0) << model;
+        EXPECT_EQ(std::count(no_index.begin(), no_index.end(), 0xB), 0) << model;
+    }
+    for (int t : {4, 0xE, 0xF}) EXPECT_GE(Find_PathType_Item(list("Vez_PR_Path"), t), 8) << t;
+    EXPECT_EQ(list("PrType_8_Source_Type").size(), 4u);
+    EXPECT_EQ(list("PrType_8_Dest_Type").size(), 2u);
+    EXPECT_EQ(list("P5_004_Y_X0_8").size(), 3u);
+    EXPECT_EQ(list("P5_004_Y_X9_A").size(), 3u);
+    EXPECT_FALSE(list("Vel_Mon_Item").empty());
 }
 
 } // namespace
