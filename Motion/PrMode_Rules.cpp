@@ -432,6 +432,38 @@ uint32_t Compose_P6_000(uint32_t h, Field path, Field acc, Field dec1, Field dec
 
 int Boot_Item(uint32_t p6_000) { return (p6_000 >> 28) == 0 ? 0 : 1; }
 
+void Homing_X_Change(Homing_Lists& l, Homing_Memory& mem)
+{
+    if (l.x == 4 || l.x == 5 || l.x == 8) {
+        mem.y = l.y;
+        l.y = -1;
+        l.yEnabled = false;
+    } else {
+        l.yEnabled = true;
+        if (l.y < 0) l.y = mem.y;
+    }
+    if (l.x == 0 || l.x == 1 || l.x == 8) {
+        mem.z = l.z;
+        l.z = -1;
+        l.zEnabled = false;
+    } else {
+        l.zEnabled = true;
+        if (l.z < 0) l.z = mem.z;
+    }
+}
+
+const char* Homing_Y_Section(int x)
+{
+    if (x >= 0 && x <= 8) return "P5_004_Y_X0_8";
+    if (x == 9 || x == 10) return "P5_004_Y_X9_A";
+    return "";
+}
+
+uint32_t Compose_Homing_P5_004(uint32_t held, const Homing_Lists& l)
+{
+    return Compose_P5_004(held, Sel(l.x), l.yEnabled ? Sel(l.y) : Field(0), l.zEnabled ? Sel(l.z) : Field(0));
+}
+
 // ---- list editing ----
 
 std::vector<int> Mapping_Identity(int n)

@@ -151,6 +151,26 @@ uint32_t Compose_P6_000(uint32_t held, Field path, Field acc, Field dec1, Field 
 // The boot item a P6.000 shows: 0 for digit 0, 1 for any other digit.
 int Boot_Item(uint32_t p6_000);
 
+// The homing page's three P5.004 lists and what a change of X does to Y and Z: methods 4,
+// 5 and 8 need no Y (the Y selection is remembered, cleared and the list disabled), 0, 1
+// and 8 no Z (the same for Z); any other X (no selection included) enables the list and
+// selects the remembered item when it has none. The memory is one pair for the whole
+// program, shared by every homing page.
+struct Homing_Lists {
+    int x = -1, y = -1, z = -1;
+    bool yEnabled = true, zEnabled = true;
+};
+struct Homing_Memory {
+    int y = -1, z = -1;
+};
+void Homing_X_Change(Homing_Lists& lists, Homing_Memory& memory);
+// The item section of the Y list for an X digit: 0-8 "P5_004_Y_X0_8", 9-10 "P5_004_Y_X9_A",
+// any other none ("").
+const char* Homing_Y_Section(int x);
+// P5.004 from the lists: a list the X rule disabled gives 0 (the method's "none"), a list
+// without a selection keeps its digit of the held word.
+uint32_t Compose_Homing_P5_004(uint32_t held, const Homing_Lists& lists);
+
 // ---- list editing ----
 
 // pPathMap of paths 0..n: identity; after an insert at a (a..n-1 move down one, n is

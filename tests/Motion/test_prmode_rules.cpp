@@ -426,3 +426,55 @@ TEST(PrShippedLists, TypeListsKeepThePositionsTheFiltersRemove)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PrHomingLists, TheMethodDecidesWhichOptionsApplyAndTheMemoryIsShared)
+{
+    Homing_Memory memory;
+    Homing_Lists l{2, 1, 1};
+    // X = 4 clears and disables Y (remembered), P5.004 gets Y = 0; X = 2 brings Y 1 back.
+    l.x = 4;
+    Homing_X_Change(l, memory);
+    EXPECT_EQ(l.y, -1);
+    EXPECT_FALSE(l.yEnabled);
+    EXPECT_TRUE(l.zEnabled);
+    EXPECT_EQ(Compose_Homing_P5_004(0x1111, l), 0x1104u);
+    l.x = 2;
+    Homing_X_Change(l, memory);
+    EXPECT_EQ(l.y, 1);
+    EXPECT_TRUE(l.yEnabled);
+    // X = 8 disables both: P5.004 = 8 (the digit above Z kept).
+    l.x = 8;
+    Homing_X_Change(l, memory);
+    EXPECT_FALSE(l.yEnabled);
+    EXPECT_FALSE(l.zEnabled);
+    EXPECT_EQ(Compose_Homing_P5_004(0x1000, l), 0x1008u);
+    // X = 4 then 5 remembers "no selection": a later X = 2 leaves Y empty, which keeps
+    // the held digit. A second page shares the memory.
+    l = {4, 2, 0};
+    Homing_X_Change(l, memory);
+    l.x = 5;
+    Homing_X_Change(l, memory);
+    Homing_Lists other{2, -1, -1};
+    Homing_X_Change(other, memory);
+    EXPECT_EQ(other.y, -1);
+    EXPECT_EQ(other.z, 1);   // remembered when X = 8 disabled Z
+    EXPECT_EQ(Compose_Homing_P5_004(0x0020, other), 0x0122u);
+    // X = 1 disables Z only; no X selection disables nothing.
+    Homing_Lists one{1, 2, 1};
+    Homing_X_Change(one, memory);
+    EXPECT_TRUE(one.yEnabled);
+    EXPECT_FALSE(one.zEnabled);
+    EXPECT_EQ(Compose_Homing_P5_004(0x0F00, one), 0x21u);
+    Homing_Lists none{-1, -1, -1};
+    Homing_X_Change(none, memory);
+    EXPECT_TRUE(none.yEnabled);
+    EXPECT_TRUE(none.zEnabled);
+    EXPECT_STREQ(Homing_Y_Section(8), "P5_004_Y_X0_8");
+    EXPECT_STREQ(Homing_Y_Section(10), "P5_004_Y_X9_A");
+    EXPECT_STREQ(Homing_Y_Section(11), "");
+    EXPECT_STREQ(Homing_Y_Section(-1), "");
+}
+
+} // namespace
