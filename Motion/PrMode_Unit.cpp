@@ -1,7 +1,12 @@
 #include "Motion/PrMode_Unit.h"
 
 #include "Motion/PR_Path.h"
+#include "PrEncode/KvrStatement.h"
+#include "PrEncode/KvrStatements.h"
 #include "param/CParaM_MUnit.h"
+
+#include <algorithm>
+#include <span>
 
 namespace pr_mode {
 
@@ -75,6 +80,104 @@ RemapResult Remap_Unit_Jumps(CParaM_MUnit& unit, int n, const std::vector<int>& 
         data->Set_Value_And_Modified(paths[size_t(i)].data, 0, true);
     }
     return r;
+}
+
+namespace {
+
+bool set_words(CParaM_MUnit& unit, int path, uint32_t def, int32_t data)
+{
+    CParaM_Item *d = nullptr, *v = nullptr;
+    if (!items_of(unit, path, d, v)) return false;
+    d->Set_Value_And_Modified(int32_t(def), 0, true);
+    v->Set_Value_And_Modified(data, 0, true);
+    return true;
+}
+
+void detach(KvrStatements* st, int path)
+{
+    if (!st) return;
+    if (KvrStatement* s = st->GetStatement(path, false)) s->RemovePrNum(path);
+}
+
+List_Edit_Result remap(CParaM_MUnit& unit, KvrStatements* st, int n, const std::vector<int>& map)
+{
+    List_Edit_Result r;
+    r.jumps = Remap_Unit_Jumps(unit, n, map);
+    if (st) {
+        const std::vector<int32_t> m(map.begin(), map.end());
+        r.statementsRemapped = st->JumpIndexMapping(std::span<const int32_t>(m), 1, n);
+        if (r.statementsRemapped) st->CompileStatement();
+    }
+    return r;
+}
+
+} // namespace
+
+bool Copy_Path(const CParaM_MUnit& unit, int path, Path_Copy& copy)
+{
+    PathWords w;
+    if (!Get_Path_Words(unit, path, w)) return false;
+    copy.path = path;
+    copy.def = w.def;
+    copy.data = w.data;
+    return true;
+}
+
+bool Paste_Path(CParaM_MUnit& unit, KvrStatements* st, int target, const Path_Copy& copy)
+{
+    if (copy.path <= 0) return true;
+    PathWords now;
+    if (!Get_Path_Words(unit, target, now)) return false;
+    const int type = int(copy.def & 0xF);
+    int32_t data = copy.data;
+    if (type != PR_TYPE_LINEAR && type != PR_TYPE_HELICAL && type != PR_TYPE_CIRCULAR && st) {
+        if ((now.def & 0xF) == PR_TYPE_STATEMENT) detach(st, target);
+        if (type == PR_TYPE_STATEMENT) {
+            // The target runs a copy of its own, not the source's statement.
+            st->GetStatement(target, true);
+            const int from = st->GetStatementIndex(copy.path), to = st->GetStatementIndex(target);
+            if (from >= 0 && to >= 0 && from != to) st->CopyStatement(from, to);
+            st->CompileStatement();
+            if (const auto* addresses = st->MappingToPrMode(target + 1); addresses && (*addresses)[size_t(target)] != 0)
+                data = (*addresses)[size_t(target)];
+        } else if ((now.def & 0xF) == PR_TYPE_STATEMENT) {
+            st->CompileStatement();
+        }
+    }
+    return set_words(unit, target, copy.def, data);
+}
+
+bool Clear_Path(CParaM_MUnit& unit, KvrStatements* st, int path)
+{
+    if (!set_words(unit, path, 0, 0)) return false;
+    if (st && st->GetStatement(path, false)) {
+        detach(st, path);
+        st->CompileStatement();
+    }
+    return true;
+}
+
+List_Edit_Result Insert_Path(CParaM_MUnit& unit, KvrStatements* st, int at, int n)
+{
+    detach(st, n);
+    for (int i = n - 1; i >= at; --i) {
+        PathWords w;
+        if (!Get_Path_Words(unit, i, w)) continue;
+        if (st && st->GetStatement(i, false)) st->ExchangePrIndex(i, i + 1);
+        set_words(unit, i + 1, w.def, w.data);
+    }
+    set_words(unit, at, 0, 0);
+    return remap(unit, st, n, Mapping_Insert(n, at));
+}
+
+List_Edit_Result Exchange_Paths(CParaM_MUnit& unit, KvrStatements* st, int p, int q, int n)
+{
+    PathWords a, b;
+    if (!Get_Path_Words(unit, p, a) || !Get_Path_Words(unit, q, b)) return {};
+    set_words(unit, p, b.def, b.data);
+    set_words(unit, q, a.def, a.data);
+    if (st) st->ExchangePrIndex(p, q);
+    return remap(unit, st, n, Mapping_Move(n, std::min(p, q), std::max(p, q)));
 }
 
 } // namespace pr_mode

@@ -11,6 +11,7 @@
 #include <vector>
 
 class CParaM_MUnit;
+class KvrStatements;
 
 namespace pr_mode {
 
@@ -30,6 +31,33 @@ bool Store_Folded_Path(CParaM_MUnit& unit, int path, const PrFolded& folded, boo
 // Reads paths 1..n, renumbers their jumps through the map and writes the rewritten words
 // back, marked modified (a write of modified parameters must send them).
 RemapResult Remap_Unit_Jumps(CParaM_MUnit& unit, int n, const std::vector<int>& map);
+
+// ---- the list edits of the path list (paths 1..n), every rewritten word marked ----
+
+// The copy buffer: values, not a reference (later edits of the source do not change it).
+struct Path_Copy {
+    int path = -1;          // -1: nothing copied
+    uint32_t def = 0;
+    int32_t data = 0;
+};
+// False when the path's items are missing (nothing copied).
+bool Copy_Path(const CParaM_MUnit& unit, int path, Path_Copy& copy);
+// Writes the buffer into the target (nothing when nothing was copied). A statement path
+// pasted gets a statement of its own, a copy of the source's expressions, compiled, and
+// its data word is the address of that copy; a target that was a statement path is first
+// detached from its statement. False when an item is missing.
+bool Paste_Path(CParaM_MUnit& unit, KvrStatements* statements, int target, const Path_Copy& copy);
+// Clears a path (both words 0) and detaches it from its statement; jumps to it stay.
+bool Clear_Path(CParaM_MUnit& unit, KvrStatements* statements, int path);
+// Inserts an empty path at `at`: paths at..n-1 move down one with their statements, the
+// old path n is lost, jumps and statement jump targets are renumbered.
+struct List_Edit_Result {
+    RemapResult jumps;
+    bool statementsRemapped = true;   // false: the statement jump targets could not be renumbered
+};
+List_Edit_Result Insert_Path(CParaM_MUnit& unit, KvrStatements* statements, int at, int n);
+// Exchanges paths p and q (words and statements) and renumbers the jumps to them.
+List_Edit_Result Exchange_Paths(CParaM_MUnit& unit, KvrStatements* statements, int p, int q, int n);
 
 // The Dev01 code of the three-axis drive that keeps per-axis path words.
 constexpr uint32_t PR_THREE_AXIS_DEV01 = 0x30006;
