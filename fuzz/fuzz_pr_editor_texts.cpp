@@ -3,7 +3,13 @@
 // the display of arbitrary words folded back, and the jump renumbering over an arbitrary
 // path table and map. Refusals are platform::app_error; nothing else may escape, and a
 // display folded back must give words again.
+#include "Motion/PR_Path.h"
 #include "Motion/PrMode_Rules.h"
+#include "Motion/PrMode_Unit.h"
+#include "PrEncode/KvrStatements.h"
+#include "fuzz_temp_folders.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
 #include "fuzz/fuzz_reader.h"
 #include "param/Para_Wizard_Rules.h"
 #include "platform/Error.h"
@@ -31,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     pr_mode::PrFoldContext ctx;
     ctx.statementVersion = in.small(0, 1);
     ctx.groupCount = in.small(0, 20);
-    const int capacity = in.small(0, 300);
+    const int capacity = in.small(0, 250);
     ctx.groupCapacity = [capacity](int) { return capacity; };
     ctx.convertValue = [](int, int, const std::string& t) -> int32_t {
         if (t.empty()) throw platform::app_error("empty");
@@ -74,5 +80,39 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const auto r = pr_mode::Remap_Jumps(paths, map);
     for (int i : r.changed)
         if (i < 1 || i > n) std::abort();
+
+    // A list edit on a unit whose paths and statement image come from the input.
+    Fuzz_Temp_Folders("pr_editor_texts");
+    CParaM_MUnit unit(nullptr);
+    unit.Setup_Group_Size(8, 0);
+    for (int g = 0; g < 8; ++g) unit.Setup_Group_Capacity(g, 100);
+    std::vector<int32_t> table(200, 0);
+    for (int p = 1; p <= 99; ++p) {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(p, g, i);
+        const int32_t def = int32_t(in.flag() ? 0x0Bu : (in.flag() ? 7u : in.u32()));
+        const int32_t word = in.flag() ? int32_t(in.small(0, 120)) : int32_t(in.u32());
+        unit.Get_Para_By_GPID(g, i)->Set_Value(def);
+        unit.Get_Para_By_GPID(g, i + 1)->Set_Value(word);
+        table[size_t(2 * p)] = def;
+        table[size_t(2 * p + 1)] = word;
+    }
+    KvrStatements program(60160, 256, 64);
+    std::vector<uint16_t> image;
+    for (int k = in.small(0, 200); k > 0; --k) image.push_back(uint16_t(in.u32()));
+    program.CopyByteCodeFrom(image, int(image.size()));
+    program.Disassemble();
+    program.MappingFromPrMode(table);
+    switch (in.small(0, 3)) {
+    case 0: pr_mode::Insert_Path(unit, &program, in.small(1, 99), 99); break;
+    case 1: pr_mode::Exchange_Paths(unit, &program, in.small(1, 99), in.small(1, 99), 99); break;
+    case 2: {
+        pr_mode::Path_Copy copy;
+        pr_mode::Copy_Path(unit, in.small(1, 99), copy);
+        pr_mode::Paste_Path(unit, &program, in.small(1, 99), copy);
+        break;
+    }
+    default: pr_mode::Clear_Path(unit, &program, in.small(1, 99)); break;
+    }
     return 0;
 }
