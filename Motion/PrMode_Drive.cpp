@@ -8,6 +8,7 @@
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "platform/Clock.h"
 
 #include <array>
 
@@ -163,6 +164,30 @@ Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis)
     p.ok = true;
     p.value = v;
     return p;
+}
+
+Pr_Monitor::Pr_Monitor(std::function<uint32_t()> ticks) : ticks_(std::move(ticks))
+{
+    if (!ticks_) ticks_ = [] { return platform::tick_count(); };
+}
+
+bool Pr_Monitor::Set_Enabled(DEVICE_MODULE& dev, bool on)
+{
+    on_ = on && dev.Is_Online();
+    polled_ = false;
+    return on_ == on;
+}
+
+bool Pr_Monitor::Tick(DEVICE_MODULE& dev, int axis, Monitor_Poll& poll)
+{
+    if (!on_) return false;
+    const uint32_t now = ticks_();
+    if (polled_ && now - last_ < PERIOD_MS) return false;
+    polled_ = true;
+    last_ = now;
+    poll = Poll_Monitor(dev, axis);
+    if (poll.link_closed) on_ = false;
+    return true;
 }
 
 bool Store_Page_Values(DEVICE_MODULE& dev, int axis, const std::vector<Page_Value>& values, std::string& failure)

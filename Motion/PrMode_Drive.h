@@ -58,6 +58,27 @@ struct Monitor_Poll {
 };
 Monitor_Poll Poll_Monitor(DEVICE_MODULE& dev, int axis);
 
+// The PR monitor's pace: the window's timer calls Tick as often as it fires; a poll is made
+// only while the monitor is on and at least 300 ms of the program's clock (or the given
+// tick source) have passed since the last one. Switching on needs an open link; a poll
+// that finds the link closed switches the monitor off.
+class Pr_Monitor {
+public:
+    static constexpr uint32_t PERIOD_MS = 300;
+    explicit Pr_Monitor(std::function<uint32_t()> ticks = {});
+    // False (and off) when switched on without an open link.
+    bool Set_Enabled(DEVICE_MODULE& dev, bool on);
+    bool Enabled() const { return on_; }
+    // The poll made by this tick, if one was due.
+    bool Tick(DEVICE_MODULE& dev, int axis, Monitor_Poll& poll);
+
+private:
+    std::function<uint32_t()> ticks_;
+    bool on_ = false;
+    bool polled_ = false;
+    uint32_t last_ = 0;
+};
+
 // The station of a failed station look-up; every drive and data-set access is refused
 // with "Getting device station failed!" while the editor holds it.
 constexpr int PR_NO_STATION = -2;

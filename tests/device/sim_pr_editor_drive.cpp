@@ -269,6 +269,46 @@ TEST_F(PrEditorDrive, ThreeAxisPathsSendEachAxisItsOwnDataWord)
     EXPECT_EQ(pr_mode::Path_Axis_Words(*unit, 3), (std::array<int32_t, 3>{100, -40, 60}));
 }
 
+TEST_F(PrEditorDrive, TheMonitorAsksAtMostOncePer300msAndNeverWhileOff)
+{
+    Start(7);
+    uint32_t now = 1000;
+    pr_mode::Pr_Monitor monitor([&] { return now; });
+    const auto trigger_reads = [&] {
+        size_t n = 0;
+        for (const auto& r : drive.requests())
+            n += r.function == 0x03 && r.pdu.size() >= 4 && (r.pdu[2] << 8 | r.pdu[3]) == 0x050E;
+        return n;
+    };
+    pr_mode::Monitor_Poll poll;
+    for (int k = 0; k < 10; ++k, now += 100) EXPECT_FALSE(monitor.Tick(dev, 0, poll));
+    EXPECT_EQ(trigger_reads(), 0u);
+    ASSERT_TRUE(monitor.Set_Enabled(dev, true));
+    int polls = 0;
+    for (int k = 0; k < 30; ++k, now += 50) polls += monitor.Tick(dev, 0, poll);   // 1.5 s in 50 ms steps
+    EXPECT_EQ(polls, 5);
+    EXPECT_EQ(trigger_reads(), 5u);
+    EXPECT_TRUE(poll.ok) << poll.failure;
+    // The clock wraps at 32 bits without a burst of polls.
+    now = 0xFFFFFF00u;
+    polls = 0;
+    for (int k = 0; k < 12; ++k, now += 50) polls += monitor.Tick(dev, 0, poll);
+    EXPECT_LE(polls, 3);
+    monitor.Set_Enabled(dev, false);
+    const size_t off = trigger_reads();
+    for (int k = 0; k < 10; ++k, now += 400) EXPECT_FALSE(monitor.Tick(dev, 0, poll));
+    EXPECT_EQ(trigger_reads(), off);
+    // A closed link: switching on is refused; a running monitor's next poll switches it off.
+    ASSERT_TRUE(monitor.Set_Enabled(dev, true));
+    dev.Get_Comm()->CloseCom();
+    now += 400;
+    EXPECT_TRUE(monitor.Tick(dev, 0, poll));
+    EXPECT_TRUE(poll.link_closed);
+    EXPECT_FALSE(monitor.Enabled());
+    EXPECT_FALSE(monitor.Set_Enabled(dev, true));
+    EXPECT_EQ(trigger_reads(), off);
+}
+
 TEST_F(PrEditorDrive, APageStoresAllItsValuesOrNone)
 {
     Start(7);
