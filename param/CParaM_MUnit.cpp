@@ -103,6 +103,7 @@ bool CParaM_MUnit::Free_All_Group()
     pParaGroupList.reset();
     GroupCapacityList.reset();
     nTotalGroupNum = nNormalNum = nNegativeNum = 0;
+    Clear_PR_Axis_Words();
     return true;
 }
 
@@ -134,6 +135,7 @@ bool CParaM_MUnit::Copy_From(const CParaM_MUnit& source)
             }
         }
         asPrMemo = source.asPrMemo;
+        PR_Axis_Words = source.PR_Axis_Words;
         return true;
     } catch (const platform::app_error& e) {
         Fail("Copy_From", e.what(), __LINE__);
@@ -338,6 +340,27 @@ bool CParaM_MUnit::Set_PR_Memo(int32_t path, const std::string& text)
     if (path < 0 || path >= PR_MEMO_COUNT) return false;
     asPrMemo[size_t(path)] = text;
     return true;
+}
+
+bool CParaM_MUnit::Get_PR_Axis_Word(int32_t path, int32_t axis, int32_t& word) const
+{
+    if (path < 0 || path >= PR_MEMO_COUNT || axis < 1 || axis > 2) return false;
+    const Axis_Word& w = PR_Axis_Words[size_t(path)][size_t(axis - 1)];
+    if (!w.stored) return false;
+    word = w.word;
+    return true;
+}
+
+bool CParaM_MUnit::Set_PR_Axis_Word(int32_t path, int32_t axis, int32_t word)
+{
+    if (path < 0 || path >= PR_MEMO_COUNT || axis < 1 || axis > 2) return false;
+    PR_Axis_Words[size_t(path)][size_t(axis - 1)] = {true, word};
+    return true;
+}
+
+void CParaM_MUnit::Clear_PR_Axis_Words()
+{
+    for (auto& path : PR_Axis_Words) path = {};
 }
 
 // ---------------- comparison and listing ----------------

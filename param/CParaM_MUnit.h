@@ -11,6 +11,7 @@
 #pragma once
 #include "param/CParaM_Item.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -88,6 +89,13 @@ public:
     // "--ERR--" for a path outside 0 to 99.
     std::string Get_PR_Memo(int32_t path) const;
     bool Set_PR_Memo(int32_t path, const std::string& text);
+    // The data words of axes 1 and 2 of a three-axis path (types 4, 0xE, 0xF on a
+    // three-axis drive), whose item holds one value, that of axis 0. Kept beside the items
+    // for paths 0 to 99, copied and cleared with the unit, never saved or loaded. Get is
+    // false for another axis or path, or when nothing was stored for the path and axis.
+    bool Get_PR_Axis_Word(int32_t path, int32_t axis, int32_t& word) const;
+    bool Set_PR_Axis_Word(int32_t path, int32_t axis, int32_t word);
+    void Clear_PR_Axis_Words();
     // The axis to address through the command layer: 0 on a single-axis device.
     int32_t Get_StationID(bool single_axis) const { return single_axis ? 0 : nStationID; }
     std::string Get_Last_Error() const;
@@ -118,4 +126,10 @@ private:
     std::unique_ptr<int32_t[]> GroupCapacityList;
     std::unique_ptr<std::unique_ptr<CParaM_Item[]>[]> pParaGroupList;
     std::vector<std::string> asPrMemo = std::vector<std::string>(PR_MEMO_COUNT);
+    struct Axis_Word {
+        bool stored = false;
+        int32_t word = 0;
+    };
+    // PR_Axis_Words: [path][axis - 1].
+    std::vector<std::array<Axis_Word, 2>> PR_Axis_Words = std::vector<std::array<Axis_Word, 2>>(PR_MEMO_COUNT);
 };
