@@ -231,10 +231,10 @@ TEST_F(SimMonitor, ItemStepsPostEveryAxisInOrderAndStopOnRequest)
                              "item a1 p0=101", "item a2 p0=102"}));
     // A tick the window gives while the thread runs is seen by a later step.
     Mon_Item_Table()[7].bUsed = true;
-    Msgs seen;
-    for (int i = 0; i < 40 && std::find(seen.begin(), seen.end(), "item a2 p7=-9") == seen.end(); ++i)
-        for (auto& t : take(1)) seen.push_back(t);
-    EXPECT_NE(std::find(seen.begin(), seen.end(), "item a2 p7=-9"), seen.end());
+    // (posts made before the tick may still be queued: read on until the new item shows)
+    bool seen = false;
+    for (Msgs next = take(1); !seen && !next.empty(); next = take(1)) seen = next[0] == "item a2 p7=-9";
+    EXPECT_TRUE(seen);
     dev.Get_Mon_Thread()->Set_Run_State(TMonThread::kStop);
     const Msgs tail = until_stop();
     ASSERT_FALSE(tail.empty());
