@@ -21,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -250,10 +251,11 @@ TEST_F(SimMonitor, AFailureOnAxisOneEndsTheStepAndTheNextStartsTwoOn)
         std::lock_guard lk(drive.lock());
         for (int a = 0; a < 3; ++a) cmds.axis_monitor[{1, a}] = {{1, 10 + a}, {2, 20 + a}, {3, 30 + a}};
     }
-    bool once = true;
-    refuse.refuse = [&](const std::vector<uint8_t>& q) {
-        const bool hit = once && is_read_of(q, 0x58) && (start_reg(q) >> 13) == 1;
-        if (hit) once = false;
+    // Kept by the hook (the drive may still be asked after the test's body).
+    auto once = std::make_shared<bool>(true);
+    refuse.refuse = [once](const std::vector<uint8_t>& q) {
+        const bool hit = *once && is_read_of(q, 0x58) && (start_reg(q) >> 13) == 1;
+        if (hit) *once = false;
         return hit;
     };
     select_only({1, 2, 3});
