@@ -98,6 +98,17 @@ protected:
         for (auto& e : Mon_Item_Table()) e.bUsed = false;
         mon.Reset_Selection();
     }
+    // The hook's rule and count are the drive thread's: both only under the drive's lock.
+    void refuse_when(std::function<bool(const std::vector<uint8_t>&)> rule)
+    {
+        std::lock_guard lk(drive.lock());
+        refuse.refuse = std::move(rule);
+    }
+    int refused()
+    {
+        std::lock_guard lk(drive.lock());
+        return refuse.refused;
+    }
     void select_only(std::initializer_list<int> positions)
     {
         for (auto& e : Mon_Item_Table()) e.bUsed = false;
@@ -184,7 +195,7 @@ TEST_F(SimMonitor, MappingAndStatusReadersOnThreeAxes)
         for (int k = 0; k < MON_STATUS_COUNT; ++k) EXPECT_EQ(mon.pMonSelect[size_t(a)][size_t(k)], 10 * a + k);
     }
     // A refused read of axis 2's selections leaves every axis's selections zero.
-    refuse.refuse = [](const std::vector<uint8_t>& q) { return is_read_of(q, 0x22) && (start_reg(q) >> 13) == 2; };
+    refuse_when([](const std::vector<uint8_t>& q) { return is_read_of(q, 0x22) && (start_reg(q) >> 13) == 2; });
     EXPECT_FALSE(mon.Read_MonPara_Values());
     EXPECT_EQ(ErrMsg::Last_Msg_Text.get().rfind("CMONINF::Read_MonPara_Values() failed! \n", 0), 0u);
     for (const auto& a : mon.pMonSelect) EXPECT_EQ(a, (std::array<int32_t, MON_STATUS_COUNT>{}));
@@ -207,12 +218,11 @@ TEST_F(SimMonitor, GroupCapacitiesCloseTheHiddenGroupsOnEveryWayOut)
         EXPECT_FALSE(cmds.stations[1].hidden_open);
     }
     // The capacity of group 2 is refused: the hidden groups are closed again all the same.
-    refuse.refuse = [this](const std::vector<uint8_t>& q) {
-        return is_read_of(q, 0x1E06) && cmds.stations[1].hidden_open &&
-               drive.model().param(1, -2, 2) == 2;
-    };
+    refuse_when([this](const std::vector<uint8_t>& q) {
+        return is_read_of(q, 0x1E06) && cmds.stations[1].hidden_open && drive.model().param(1, -2, 2) == 2;
+    });
     EXPECT_FALSE(mon.Read_Group_Capacity());
-    EXPECT_GT(refuse.refused, 0);
+    EXPECT_GT(refused(), 0);
     EXPECT_EQ(mon.nGroupCount, 0);
     EXPECT_EQ(ErrMsg::Last_Msg_Text.get().rfind("CMONINF::Read_Group_Capacity() failed! \n", 0), 0u);
     std::lock_guard lk(drive.lock());
@@ -253,11 +263,11 @@ TEST_F(SimMonitor, AFailureOnAxisOneEndsTheStepAndTheNextStartsTwoOn)
     }
     // Kept by the hook (the drive may still be asked after the test's body).
     auto once = std::make_shared<bool>(true);
-    refuse.refuse = [once](const std::vector<uint8_t>& q) {
+    refuse_when([once](const std::vector<uint8_t>& q) {
         const bool hit = *once && is_read_of(q, 0x58) && (start_reg(q) >> 13) == 1;
         if (hit) *once = false;
         return hit;
-    };
+    });
     select_only({1, 2, 3});
     start_thread();   // the first step starts after position 0
     EXPECT_EQ(take(5), (Msgs{"item a0 p1=10", "er p1 t0", "item a0 p3=30", "item a1 p3=31", "item a2 p3=32"}));
@@ -271,13 +281,13 @@ TEST_F(SimMonitor, TenFailuresInARowKeepItRunningTheEleventhStopsIt)
     Attach(sim::Profile::Tav);
     testsupport::Recording_Ui ui;
     select_only({29});   // status register 1 (P0-09), error type 222
-    refuse.refuse = [](const std::vector<uint8_t>& q) { return is_read_of(q, 0x12); };
+    refuse_when([](const std::vector<uint8_t>& q) { return is_read_of(q, 0x12); });
     start_thread();
     const Msgs got = until_stop();
     Msgs want(11, "er p29 t222");
     want.push_back("stop");
     EXPECT_EQ(got, want);
-    EXPECT_EQ(refuse.refused, 11);
+    EXPECT_EQ(refused(), 11);
     const Msgs pane = ui.pane_lines();
     ASSERT_EQ(pane.size(), 1u);
     EXPECT_NE(pane[0].find("MonState error for too many times!"), std::string::npos);
