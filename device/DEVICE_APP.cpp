@@ -94,9 +94,25 @@ void DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)
 {
     auto* t = pClearTimeoutThread.get();
     if (!t || t->finished() || !t->suspended()) return;
+    t->Use_Heartbeat(false);
     t->hNotifyWnd = wnd;
     t->Set_State(1);
     t->resume();
+}
+
+void DEVICE_APP::Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd)
+{
+    auto* t = pClearTimeoutThread.get();
+    if (!t || t->finished() || !t->suspended()) return;
+    t->Use_Heartbeat(true);
+    t->hNotifyWnd = wnd;
+    t->Set_State(1);
+    t->resume();
+}
+
+void DEVICE_APP::Stamp_Clear_Timeout_Heartbeat()
+{
+    if (auto* t = pClearTimeoutThread.get()) t->Stamp_Heartbeat();
 }
 
 void DEVICE_APP::Pause_Clear_Timeout_Thread()

@@ -41,6 +41,10 @@ public:
     // takes. True when both were idle within their time.
     bool Stop_Threads();
     void Run_Clear_Timeout_Thread(platform::MsgHandle wnd);
+    // The same with the keep-alive's heartbeat: its reads go on only while the window
+    // stamps it (Stamp_Clear_Timeout_Heartbeat) at least every 300 ms.
+    void Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd);
+    void Stamp_Clear_Timeout_Heartbeat();
     void Pause_Clear_Timeout_Thread();
 
     void Notify_Tool_Forms(int code);

@@ -183,6 +183,10 @@ public:
     bool CMD_write_jog_speed(int axis, int32_t value);
     bool CMD_read_motor_type(int axis, int32_t& type);
     bool CMD_read_monitor_data(int axis, int32_t item, int32_t& value);
+    // A monitor item through a status monitor register: the item code to the register's
+    // selection, a pause, the register read, all under one hold of the command lock so no
+    // other selection comes between (drives whose firmware has no other path).
+    bool CMD_read_monitor_by_select(int axis, int32_t item, int sel_index, int reg_index, uint32_t pause_ms, int32_t& value);
 
     // ---- password ----
     bool CMD_Write_PW_Protection_Enable(int32_t setting1, int32_t setting2, int32_t password, int32_t confirm);

@@ -406,6 +406,22 @@ bool DEVICE_CMD::CMD_read_monitor_data(int axis, int32_t item, int32_t& value)
         },
         CMD_FAIL("CMD_read_monitor_data"));
 }
+
+bool DEVICE_CMD::CMD_read_monitor_by_select(int axis, int32_t item, int sel_index, int reg_index, uint32_t pause_ms,
+                                            int32_t& value)
+{
+    return run_any(
+        [&] {
+            std::lock_guard hold(csCMD);
+            if (!CMD_write_para(axis, 0, sel_index, item))
+                Raise("write P0-" + std::to_string(sel_index) + " failed!" + Get_Last_Error());
+            if (pause_ms) platform::sleep_ms(pause_ms);
+            if (!CMD_read_para(axis, 0, reg_index, value))
+                Raise("read P0-" + std::to_string(reg_index) + " failed!" + Get_Last_Error());
+            return true;
+        },
+        CMD_FAIL("CMD_read_monitor_by_select"));
+}
 #undef CMD_FAIL
 
 // ---------------- raw link requests ----------------

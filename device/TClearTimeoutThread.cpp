@@ -29,6 +29,14 @@ void TClearTimeoutThread::Set_State(int state)
     if (state == 2) resume();
 }
 
+void TClearTimeoutThread::Use_Heartbeat(bool on)
+{
+    if (on) Stamp_Heartbeat();
+    bHeartbeat = on;
+}
+
+void TClearTimeoutThread::Stamp_Heartbeat() { nHeartbeatTick = platform::tick_count(); }
+
 void TClearTimeoutThread::Set_Link(BASE_COMM* link)
 {
     std::lock_guard hold(mLink);
@@ -67,7 +75,8 @@ void TClearTimeoutThread::Start_Clear_Timeout()
         std::unique_lock hold(mLink);
         BASE_COMM* link = pCOM;
         try {
-            if (!link || link->Is_Scope_Run() != 1) {
+            const bool stale = bHeartbeat && platform::tick_count() - nHeartbeatTick.load() >= kHeartbeatMaxAgeMs;
+            if (!stale && (!link || link->Is_Scope_Run() != 1)) {
                 nCurTick = platform::tick_count();
                 uint16_t w = 0;
                 if (!link || !link->Read_N(link->ComInf.nStat & 0xFF, 0, 1, &w)) {

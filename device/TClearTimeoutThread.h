@@ -1,6 +1,9 @@
 // The keep-alive thread of a device: while a window jogs the motor it reads one register
 // every millisecond so that the drive's communication time-out never stops the motor,
-// and tells the jogging window when the reads keep failing.
+// and tells the jogging window when the reads keep failing. Started with a heartbeat, it
+// reads only while the window's last stamp is younger than kHeartbeatMaxAgeMs: a window
+// that stops stamping (a hung or lost user interface) lets the drive's own time-out stop
+// the motor.
 #pragma once
 #include "platform/MessageTarget.h"
 #include "platform/Thread.h"
@@ -34,6 +37,12 @@ public:
 
     std::atomic<platform::MsgHandle> hNotifyWnd{platform::NO_TARGET};
 
+    static constexpr uint32_t kHeartbeatMaxAgeMs = 300;
+    // Whether the passes wait for the heartbeat (set before a start); a stamp now.
+    void Use_Heartbeat(bool on);
+    void Stamp_Heartbeat();
+    bool Uses_Heartbeat() const { return bHeartbeat.load(); }
+
 protected:
     void execute() override;
     void Start_Clear_Timeout();
@@ -45,4 +54,6 @@ private:
     std::atomic<int> nFailCnt{0};
     std::atomic<uint32_t> nLastOkTick{0};
     uint32_t nCurTick = 0;
+    std::atomic<bool> bHeartbeat{false};
+    std::atomic<uint32_t> nHeartbeatTick{0};
 };

@@ -12,6 +12,10 @@ namespace {
 constexpr uint16_t kAxisFree = 0x1FFF;
 constexpr uint16_t R_MON_VALUE = 0x0058;   // P0.044
 constexpr uint16_t R_MON_SEL = 0x005A;     // P0.045
+constexpr uint16_t R_STATUS_FIRST = 0x0012;   // P0.009..P0.013
+constexpr uint16_t R_STATUS_SEL = 0x0022;     // P0.017..P0.021
+constexpr uint16_t R_MAP_FIRST = 0x0032;      // P0.025..P0.032
+constexpr uint16_t R_MAP_TARGET = 0x0046;     // P0.035..P0.042
 constexpr uint16_t R_FILE_CMD = 0x0202;    // P2.001
 constexpr uint16_t R_FILE_ANS = 0x0204;    // P2.002
 constexpr uint16_t R_CMD = 0x0210;         // P2.008
@@ -131,17 +135,46 @@ int32_t Sim_Commands::file_answer(uint8_t st)
     return status | low;
 }
 
+bool Sim_Commands::monitor_value(uint8_t st, int axis, int32_t item, int32_t& v) const
+{
+    if (auto a = axis_monitor.find({st, axis}); a != axis_monitor.end())
+        if (auto it = a->second.find(item); it != a->second.end()) return v = it->second, true;
+    if (auto s = station_monitor.find(st); s != station_monitor.end())
+        if (auto it = s->second.find(item); it != s->second.end()) return v = it->second, true;
+    if (auto it = monitor.find(item); it != monitor.end()) return v = it->second, true;
+    v = 0;
+    return false;
+}
+
 uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
 {
     const uint16_t r = addr & kAxisFree;
     Station_State& s = stations[st];
     auto half = [](int32_t v, bool high) { return uint16_t(high ? uint32_t(v) >> 16 : uint32_t(v) & 0xFFFF); };
+    const int axis = addr >> 13;
     if (r == R_MON_VALUE || r == R_MON_VALUE + 1) {
-        const auto& own = station_monitor[st];
-        auto mine = own.find(s.monitor_sel);
-        if (mine != own.end()) return half(mine->second, r != R_MON_VALUE);
-        auto it = monitor.find(s.monitor_sel);
-        return half(it == monitor.end() ? 0 : it->second, r != R_MON_VALUE);
+        int32_t v = 0;
+        monitor_value(st, axis, s.monitor_sel, v);
+        return half(v, r != R_MON_VALUE);
+    }
+    if (r >= R_MAP_FIRST && r < R_MAP_FIRST + 16) {
+        // A mapping parameter presents what its target word names.
+        const uint16_t base = addr & ~kAxisFree;
+        const int k = (r - R_MAP_FIRST) / 2;
+        const uint32_t target = uint32_t(pair(m, st, uint16_t(base | (R_MAP_TARGET + 2 * k))));
+        auto para = [&](uint32_t gi) {
+            return pair(m, st, uint16_t(base | (((gi >> 8) & 0x1F) * 256 + 2 * (gi & 0xFF))));
+        };
+        const uint32_t hi = target >> 16, lo = target & 0xFFFF;
+        const int32_t v = hi == lo ? para(hi) : int32_t((uint32_t(para(hi)) << 16) | (uint32_t(para(lo)) & 0xFFFF));
+        return half(v, (r - R_MAP_FIRST) % 2 != 0);
+    }
+    if (r >= R_STATUS_FIRST && r < R_STATUS_FIRST + 10) {
+        // A status monitor register presents the item its selection names.
+        const int k = (r - R_STATUS_FIRST) / 2;
+        const int32_t sel = pair(m, st, uint16_t((addr & ~kAxisFree) | (R_STATUS_SEL + 2 * k)));
+        int32_t v = 0;
+        if (monitor_value(st, axis, sel, v)) return half(v, (r - R_STATUS_FIRST) % 2 != 0);
     }
     if (r == R_FILE_ANS || r == R_FILE_ANS + 1) return half(file_answer(st), r != R_FILE_ANS);
     if (r == R_H2_CAP || r == R_H2_CAP + 1 || r == R_P7_CAP || r == R_P7_CAP + 1) {
@@ -347,6 +380,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (q.size() < 6) return false;
         const uint16_t reg = get16(q, 2);
         if (write_refused(reg, 1)) return exc(kProtectedException);
+        if (monitor_select_only && (reg & kAxisFree) == R_MON_SEL) return exc(2);
         if (refused(me, reg)) return exc(2);
         if (const uint8_t e = window_check(me, reg, 1)) return exc(e);
         m.set_reg(me, reg, get16(q, 4));
@@ -360,6 +394,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         const uint16_t start = get16(q, 2), n = get16(q, 4);
         if (q[6] != 2 * n || q.size() < 7 + 2u * n) return false;
         if (write_refused(start, n)) return exc(kProtectedException);
+        if (monitor_select_only && covers(start, n, R_MON_SEL)) return exc(2);
         for (uint16_t i = 0; i < n; ++i)
             if (refused(me, uint16_t(start + i))) return exc(2);
         if (const uint8_t e = window_check(me, start, n)) return exc(e);

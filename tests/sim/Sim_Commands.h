@@ -3,8 +3,13 @@
 // opened by the configured codes), hidden groups refused until they are opened, the
 // monitor selection P0.045 -> P0.044, the data array (one per axis, its size in P5.010)
 // with its address register P5.011 and window P5.012/P5.013 that moves on by the values
-// each access covers, the word at 0x050A (0 while password-protected), the password registers P5.093..P5.097, the PROFINET activation, the
-// parameter file handshake P2.001/P2.002, configuration records (0xF0 at
+// each access covers, the word at 0x050A (the password state, where a test asks for it),
+// the password registers P5.093..P5.097, the PROFINET activation, the parameter file
+// handshake P2.001/P2.002, the mapping parameters P0.025..P0.032 (each presents the
+// parameters its target word in P0.035..P0.042 names: the high half from bits 31..16, the
+// low from bits 15..0, one parameter in both halves whole), the status monitor registers
+// P0.009..P0.013 (each presents the monitor item its selection in P0.017..P0.021 names,
+// when the drive has a value for that item), configuration records (0xF0 at
 // group * 256 + index), the control command 0x70 (reboot) and the serial settings
 // P3.001/P3.002. While the password protection is on, every write but those of the
 // command register and of the password registers is refused. Everything else falls
@@ -57,6 +62,12 @@ public:
     std::map<int32_t, int32_t> monitor;  // monitor item -> value (P0.044)
     // Per station: monitor item -> value, taken before `monitor` (-226, -181, -164 ...).
     std::map<uint8_t, std::map<int32_t, int32_t>> station_monitor;
+    // Per station and axis (the top three address bits): monitor item -> value, taken
+    // before the two maps above.
+    std::map<std::pair<uint8_t, int>, std::map<int32_t, int32_t>> axis_monitor;
+    // The drive has no plain monitor read (older Tav firmware): a write of the monitor
+    // selection P0.045 is refused (exception 2); the status registers still serve.
+    bool monitor_select_only = false;
     // After an accepted reboot request the drive drops its link (the pseudo-terminal
     // hung up, the TCP connection closed) once the reply is out.
     bool reboot_drops_link = false;
@@ -125,6 +136,8 @@ public:
 
 private:
     uint16_t read_word(Drive_Model& m, uint8_t st, uint16_t addr);
+    // The drive's value of a monitor item on an axis; false (0) when it has none.
+    bool monitor_value(uint8_t st, int axis, int32_t item, int32_t& v) const;
     void after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n);
     void after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n);
     void on_param(Drive_Model& m, uint8_t st, uint16_t addr, int32_t v);
