@@ -188,11 +188,24 @@ TEST_F(Motor_Test, ErrorsRaisedInsideTheReadsAreCaughtAtEachOperation)
                            }));
 }
 
-TEST_F(Motor_Test, WithoutTheMotorSetUpBothReadsFailWithAReason)
+// Without installed hooks the reads go to the drive (a Vel drive answers through monitor
+// items); a drive that does not answer fails both with a reason.
+TEST_F(Motor_Test, WithoutHooksBothReadsAskTheDriveAndFailWithAReason)
 {
     Use_Built_In();
+    dev.link->cmds.station_monitor[1][-164] = 3;
+    dev.link->cmds.station_monitor[1][-137] = int32_t(0x4443 << 16 | 0x4241);   // "BADC"
     int32_t brand = 4;
     std::string text = "old";
+    EXPECT_TRUE(dev.Read_Encoder_Brand(0, brand));
+    EXPECT_EQ(brand, enc_company::Nikon);
+    EXPECT_TRUE(dev.Read_Motor_Barcode(0, text));
+    EXPECT_EQ(text, "BADC");
+
+    dev.link->fail_when = [](const Req&) { return true; };
+    brand = 4;
+    text = "old";
+    ErrMsg::Last_Err_Text = "";
     EXPECT_FALSE(dev.Read_Encoder_Brand(0, brand));
     EXPECT_EQ(brand, 4);
     EXPECT_FALSE(ErrMsg::Last_Err_Text.get().empty());
