@@ -516,8 +516,9 @@ TEST_F(Motor_Test, FailedMotorBarcodeReadLeavesBothMotorEntriesEmpty)
 
 TEST_F(Motor_Test, TranslationsThatCannotBeDoneGiveTheirFailureTexts)
 {
-    // Barcode read played by the test, translations the built-in ones.
-    Set_Motor_Barcode_Translator_Hooks({});
+    // Barcode read played by the test, translations that fail.
+    auto fails = [](const std::string&) -> std::string { throw std::runtime_error("no rules"); };
+    Set_Motor_Barcode_Translator_Hooks({fails, fails});
     CModelInfo_V2 info;
     ASSERT_TRUE(dev.ReadModelInf_STD(&info));
     EXPECT_EQ(info.ModelItemList[3].Content, "--ERROR--");
@@ -529,6 +530,20 @@ TEST_F(Motor_Test, TranslationsThatCannotBeDoneGiveTheirFailureTexts)
     auto pane = ui.pane_lines();
     ASSERT_EQ(pane.size(), 1u);
     EXPECT_TRUE(pane[0].ends_with("]:TOVAN Barcode Translation : ERROR")) << pane[0];
+}
+
+TEST_F(Motor_Test, BuiltInTranslationsNameTheMotor)
+{
+    Set_Motor_Barcode_Translator_Hooks({});
+    CModelInfo_V2 info;
+    ASSERT_TRUE(dev.ReadModelInf_STD(&info));
+    CMotorBarcodeTranslator_V45 t;
+    std::string want;
+    t.Translate(dev.Get_Motor_Barcode_Text().c_str(), 0, want);
+    EXPECT_FALSE(want.empty());
+    EXPECT_NE(want, "--ERROR--");
+    EXPECT_EQ(info.ModelItemList[3].Content, want);
+    EXPECT_TRUE(ui.pane_lines().empty());
 }
 
 TEST_F(Motor_Test, MissingTargetRecordFailsWithoutTouchingTheDrive)
