@@ -27,12 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default: {
         MotorProfile_PMC pmc;
-        bool ok = false;
-        try {
-            ok = pmc.Load_From_PMC_Text(bytes);
-        } catch (const std::exception&) {
-            ok = false;
-        }
+        const bool ok = pmc.Load_From_PMC_Text(bytes);
         if (ok != pmc.Is_Target_Ready()) __builtin_trap();
         if (ok) {
             MotorProfile_PMC again;

@@ -180,6 +180,17 @@ bool MotorProfile_PMC::Save_As_PMC_File(const std::string& path)
 
 bool MotorProfile_PMC::Load_From_PMC_Text(const std::string& bytes)
 {
+    try {
+        Parse_PMC_Text(bytes);
+        return true;
+    } catch (const std::exception& e) {
+        Set2.bReady = false;
+        return Fail(e.what(), "Load_From_PMC_File", __LINE__);
+    }
+}
+
+void MotorProfile_PMC::Parse_PMC_Text(const std::string& bytes)
+{
     Set2.bReady = false;
     Set2.PM.clear();
     tinyxml2::XMLDocument doc;
@@ -207,7 +218,6 @@ bool MotorProfile_PMC::Load_From_PMC_Text(const std::string& bytes)
     Set2.nH1_033 = value_of("H1_033");
     for (int32_t i = 0; i < n; ++i) Set2.PM.push_back(value_of(h3_name(i)));
     Set2.bReady = true;
-    return true;
 }
 
 bool MotorProfile_PMC::Load_From_PMC_File(const std::string& path)
@@ -221,7 +231,8 @@ bool MotorProfile_PMC::Load_From_PMC_File(const std::string& path)
         std::ostringstream ss;
         ss << in.rdbuf();
         if (!in.good() && !in.eof()) raise("The file is not existed!");
-        return Load_From_PMC_Text(ss.str());
+        Parse_PMC_Text(ss.str());
+        return true;
     } catch (const std::exception& e) {
         Set2.bReady = false;
         return Fail(e.what(), "Load_From_PMC_File", __LINE__);

@@ -51,6 +51,7 @@ public:
     const PMC_PARALIST& Get_Set(int set) const { return set == 1 ? Set1 : Set2; }
 
 private:
+    void Parse_PMC_Text(const std::string& bytes);   // raises the refusal
     bool Write_Paras(DEVICE_MODULE* device, int axis, int first, int last, const char* op);
     bool Fail(const std::string& text, const char* op, int line);
 
