@@ -58,7 +58,8 @@ void Sim_Encoder_Window::run(Drive_Model& m, uint8_t st, int axis, int32_t cmd)
     const Encoder_Reg_Codes codes = DEVICE_CMD_Settings::Encoder_Codes();
     const int32_t op1 = window(m, st, axis, 18), op2 = window(m, st, axis, 19);
     const int level = access_[st].level;
-    const bool vel_command = cmd == 0x85 || cmd == 0x90;
+    // The Vel-type barcode commands and the memory-map reads need only access code 1.
+    const bool vel_command = cmd == 0x85 || cmd == 0x90 || cmd == 0x86 || cmd == 0x70;
     int32_t status = 0;
     auto store = [&](int addr, int32_t w) {
         if (!not_sticking.count(addr)) e.memory[addr] = uint16_t(w);
@@ -95,8 +96,11 @@ void Sim_Encoder_Window::run(Drive_Model& m, uint8_t st, int axis, int32_t cmd)
             set_window(m, st, axis, 22, 0x5A00 | (op2 & 0xFF));
             set_window(m, st, axis, 23, e.memory[op2 & 0xFF] ^ (wrong_echo ? 0x0001 : 0));
             break;
-        case 0x86: set_window(m, st, axis, 22, e.memory[op2]); break;
-        case 0x70: set_window(m, st, axis, 23, e.memory[op2]); break;
+        case 0x86: e.map_address = op2; break;
+        case 0x70:
+            set_window(m, st, axis, 22, e.memory[e.map_address]);
+            set_window(m, st, axis, 23, e.memory[e.map_address + 1]);
+            break;
         default: status = refuse_status; break;
         }
     }

@@ -12,7 +12,8 @@
 //   0x85 unlock with the unlock word: H2.023 answers the acknowledgement mask;
 //   0x90 Vel-type write (word, address): H2.022 echoes the address, H2.023 the word
 //        the encoder now holds there;
-//   0x86 / 0x70 read the memory map at H2.019 into H2.022 / H2.023.
+//   0x86 selects the memory-map address in H2.019, 0x70 reads the word there into H2.022
+//        and the next one into H2.023 (both need access code 1 only).
 // H2.021 reads 0 when a command is done, 0xFFFF while the encoder is busy (for a
 // scripted time on the platform clock after each command, or for ever), or an error
 // value (a refused command, a command without access).
@@ -40,6 +41,7 @@ public:
         std::map<int, uint16_t> memory;   // encoder address -> word
         bool scmd_open = false;           // after the S_CMD write with the unlock word
         bool vel_unlocked = false;        // after the Vel-type unlock
+        int map_address = 0;              // selected by 0x86
     };
 
     explicit Sim_Encoder_Window(Model_Hook* next_hook = nullptr) : next(next_hook) {}
