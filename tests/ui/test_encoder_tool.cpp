@@ -152,7 +152,7 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
     QString box;
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     w->Button1->click();
-    EXPECT_EQ(box, "Reading Encoder Map Addrress failed! : <br>It's off-line");
+    EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nIt's off-line");
 
     ASSERT_NE(On_Line(), nullptr);
     platform::ManualClock clock(5000);
@@ -166,7 +166,7 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
     }
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     w->Button2->click();
-    EXPECT_EQ(box, "Reading Encoder Map Addrress failed! : <br>Reading Encoder Map Addrress failed!");
+    EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nReading Encoder Map Addrress failed!");
     EXPECT_EQ(memo_lines(w).back(), "[Error] : H2.021!=0 !, H2.021=65535");
     EXPECT_GE(clock.tick_count() - 5000, 3000u);
     EXPECT_LT(clock.tick_count() - 5000, 3100u);
