@@ -111,12 +111,25 @@ const std::vector<std::pair<Quantity, MP_PARA_ITEM LinearMotorProfile::*>>& line
 
 bool read_bytes(const fs::path& file, std::string& out)
 {
-    std::ifstream in(file, std::ios::binary);
+    std::ifstream in(file, std::ios::binary | std::ios::ate);
     if (!in) return false;
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    out = ss.str();
-    return true;
+    const std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    out.resize(size_t(size));
+    in.seekg(0);
+    return bool(in.read(out.data(), size));
+}
+
+// A file the caller knows to be a regular file (the folder walk's entries carry it).
+template <class Profile, class Loader>
+std::unique_ptr<Profile> load_known_file(const fs::path& file, Loader parse_bytes)
+{
+    std::string bytes, error;
+    if (!read_bytes(file, bytes)) error = "unable to read the file";
+    std::unique_ptr<Profile> p;
+    if (error.empty()) p = parse_bytes(bytes, error);
+    if (!p && !error.empty()) ErrMsg::Log_Trace("Motor file error! :" + file.string() + ": " + error);
+    return p;
 }
 
 template <class Profile, class Loader>
@@ -124,12 +137,7 @@ std::unique_ptr<Profile> load_file(const fs::path& file, Loader parse_bytes)
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return nullptr;
-    std::string bytes, error;
-    if (!read_bytes(file, bytes)) error = "unable to read the file";
-    std::unique_ptr<Profile> p;
-    if (error.empty()) p = parse_bytes(bytes, error);
-    if (!p && !error.empty()) ErrMsg::Log_Trace("Motor file error! :" + file.string() + ": " + error);
-    return p;
+    return load_known_file<Profile>(file, parse_bytes);
 }
 
 bool is_xml_name(const fs::path& p)
@@ -148,18 +156,21 @@ void load_library(const char* folder, Motor_Series_List<Profile>& list, Loader l
     for (fs::directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
         const fs::path dir = it->path();
         if (!fs::is_directory(dir, ec)) continue;
-        std::vector<fs::path> files;
+        // "*.xml" entries of every kind but plain folders; of those, the regular files are
+        // read (the entries' own status: no further look-up per file).
+        std::vector<std::pair<fs::path, bool>> files;
         std::error_code ec2;
         for (fs::directory_iterator f(dir, ec2), fend; !ec2 && f != fend; f.increment(ec2)) {
             std::error_code ec3;
             if (!is_xml_name(f->path()) || (f->is_directory(ec3) && !f->is_symlink(ec3))) continue;
-            files.push_back(f->path());
+            files.emplace_back(f->path(), f->is_regular_file(ec3));
         }
         if (files.empty()) continue;
         Motor_Series<Profile> series;
         series.Name = dir.filename().string();
-        for (const fs::path& file : files)
-            if (auto p = load(file)) series.Profiles.push_back(std::move(p));
+        for (const auto& [file, regular] : files)
+            if (regular)
+                if (auto p = load(file)) series.Profiles.push_back(std::move(p));
         list.push_back(std::move(series));
     }
 }
@@ -240,13 +251,15 @@ std::unique_ptr<LinearMotorProfile> MotorProfileProviderFromXML::Load_Linear_Pro
 void MotorProfileProviderFromXML::Load_Rotate_Library()
 {
     Free_Rotate_Series_List(&RotateSeries);
-    load_library<RotateMotorProfile>("Rotate", RotateSeries, [this](const fs::path& f) { return Load_Rotate_Profile(f); });
+    load_library<RotateMotorProfile>("Rotate", RotateSeries,
+                                     [](const fs::path& f) { return load_known_file<RotateMotorProfile>(f, Parse_Rotate_Profile); });
 }
 
 void MotorProfileProviderFromXML::Load_Linear_Library()
 {
     Free_Linear_Series_List(&LinearSeries);
-    load_library<LinearMotorProfile>("Linear", LinearSeries, [this](const fs::path& f) { return Load_Linear_Profile(f); });
+    load_library<LinearMotorProfile>("Linear", LinearSeries,
+                                     [](const fs::path& f) { return load_known_file<LinearMotorProfile>(f, Parse_Linear_Profile); });
 }
 
 // ---------------- lookup ----------------
