@@ -13,7 +13,14 @@ constexpr uint16_t kKeepReg = 0x1F54;      // H1.042: every value written there 
 
 bool is_code(uint32_t v)
 {
-    return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v) || Comm_Settings::Is_Switch_Code(v);
+    return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v) || Comm_Settings::Is_Switch_Code(v) ||
+           Comm_Settings::Is_Encoder_Access_Code(v);
+}
+// The encoder window's second operand H2.019 carries the barcode area's unlock word.
+constexpr uint16_t kEncoderOperandReg = 0x1E26;
+bool is_secret_at(uint16_t r, uint32_t v)
+{
+    return (r == kCommandReg && is_code(v)) || (r == kEncoderOperandReg && Comm_Settings::Is_Encoder_Unlock_Word(v));
 }
 
 // Marks the secret words of the register writes in a frame that starts with the station
@@ -33,7 +40,7 @@ bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base, boo
         uint16_t reg = uint16_t(f[2] << 8 | f[3]);
         uint16_t val = uint16_t(f[4] << 8 | f[5]);
         uint16_t r = reg & kAxisFree;
-        if (Comm_Is_Password_Reg(reg) || r == kKeepReg || r == kKeepReg + 1 || (r == kCommandReg && is_code(val)))
+        if (Comm_Is_Password_Reg(reg) || r == kKeepReg || r == kKeepReg + 1 || is_secret_at(r, val))
             hide(4);
     } else if (fc == 0x10 && n >= 9) {
         uint16_t start = uint16_t(f[2] << 8 | f[3]);
@@ -45,12 +52,12 @@ bool mask_rtu(const uint8_t* f, size_t n, std::vector<bool>& m, size_t base, boo
             uint16_t r = reg & kAxisFree;
             size_t pos = 7 + 2 * j;
             if (Comm_Is_Password_Reg(reg) || r == kKeepReg || r == kKeepReg + 1) hide(pos);
-            if (r == kCommandReg) {
+            if (r == kCommandReg || r == kEncoderOperandReg) {
                 uint32_t lo = uint32_t(f[pos] << 8 | f[pos + 1]);
                 uint32_t hi = 0;
                 bool has_hi = j + 1 < words;
                 if (has_hi) hi = uint32_t(f[pos + 2] << 8 | f[pos + 3]);
-                if (is_code(lo | (hi << 16))) {
+                if (is_secret_at(r, lo | (hi << 16))) {
                     hide(pos);
                     if (has_hi) hide(pos + 2);
                 }

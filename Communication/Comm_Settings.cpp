@@ -131,6 +131,34 @@ uint16_t Comm_Settings::Switch_Code()
 
 bool Comm_Settings::Is_Switch_Code(uint32_t v) { return v == Switch_Code(); }
 
+namespace {
+// Encoder-access code 1, code 2, the barcode area's unlock word, the unlock mask.
+constexpr std::array<uint16_t, 4> kDefaultEncoderCodes = {6217, 6342, 0x4D3A, 0x0C30};
+} // namespace
+
+std::array<uint16_t, 4> Comm_Settings::Encoder_Codes()
+{
+    const std::vector<uint32_t> listed = listed_codes("EncoderCodes");
+    if (listed.size() != kDefaultEncoderCodes.size()) return kDefaultEncoderCodes;
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const uint32_t v = listed[i];
+        if (v == 0 || v > 0xFFFF || Is_Public_Code(v) || Is_Protection_Code(v) || Is_Table_Code(v) ||
+            Is_Switch_Code(v))
+            return kDefaultEncoderCodes;
+        for (size_t k = 0; k < i; ++k)
+            if (listed[k] == v) return kDefaultEncoderCodes;
+    }
+    return {uint16_t(listed[0]), uint16_t(listed[1]), uint16_t(listed[2]), uint16_t(listed[3])};
+}
+
+bool Comm_Settings::Is_Encoder_Access_Code(uint32_t v)
+{
+    const auto c = Encoder_Codes();
+    return v == c[0] || v == c[1];
+}
+
+bool Comm_Settings::Is_Encoder_Unlock_Word(uint32_t v) { return v == Encoder_Codes()[2]; }
+
 void Comm_Settings::Load_Port_Map()
 {
     if (!IniCfg::pAppIni) return;

@@ -49,6 +49,19 @@ public:
     // like the codes above.
     static uint16_t Switch_Code();
     static bool Is_Switch_Code(uint32_t v);
+    // The four values of the motor encoder's register window, in the order encoder-access
+    // code 1 and code 2 (to P2.008), the unlock word of the encoder's barcode area (written
+    // as data to the encoder's S_CMD address and as the operand of the unlock command), and
+    // the unlock acknowledgement mask (the bits the drive sets in H2.023 after the unlock).
+    // The "EncoderCodes" list of [Comm_Secret] serves when it is four distinct non-zero
+    // 16-bit values apart from the register's public codes, the protection codes, the
+    // table codes and the switch code; otherwise the built-in codes serve. Secrets like
+    // the codes above.
+    static std::array<uint16_t, 4> Encoder_Codes();
+    // True when v is encoder-access code 1 or 2 (a secret when written to P2.008).
+    static bool Is_Encoder_Access_Code(uint32_t v);
+    // True when v is the unlock word (a secret when written to the window's H2.019).
+    static bool Is_Encoder_Unlock_Word(uint32_t v);
     // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
     // layer, so those ports open by number.
     static void Load_Port_Map();

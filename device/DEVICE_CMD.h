@@ -89,8 +89,9 @@ public:
     };
     Para_Addr Get_Para_Addr(int axis, int group, int index) const;
     // The text of a written value for logs and error texts: "****" for a secret (the
-    // password registers P5.095/P5.096, a protection or table code written to P2.008,
-    // anything written to the table keep register H1.042).
+    // password registers P5.095/P5.096, a protection, table, switch or encoder-access code
+    // written to P2.008, the encoder's unlock word written to H2.019, anything written to
+    // the table keep register H1.042).
     static std::string Value_Text(int group, int index, int32_t value);
 
     // A session on the drive's data array window: holds the device command lock (which is

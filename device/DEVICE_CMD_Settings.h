@@ -26,6 +26,14 @@ struct Table_Reg_Codes {
     uint16_t Table_Keep = 0;            // to the keep register H1.042
 };
 
+// The values of the motor encoder's register window (H2.018..H2.023).
+struct Encoder_Reg_Codes {
+    uint16_t Access_1 = 0;          // to P2.008: opens encoder access (always written first)
+    uint16_t Access_2 = 0;          // to P2.008: the second step of opening it
+    uint16_t SCMD_Unlock = 0;       // data of the S_CMD write and operand of the Vel-type unlock
+    uint16_t Unlock_Ack_Mask = 0;   // the bits H2.023 must hold after the Vel-type unlock
+};
+
 class DEVICE_CMD_Settings {
 public:
     // The codes as Comm_Settings::Protection_Codes decides them (the configured
@@ -44,6 +52,13 @@ public:
     // Comm_Settings::Switch_Code decides it ("SwitchCode" of [Comm_Secret], else 501).
     static int32_t Switch_Code();
     static bool Is_Switch_Code(int64_t v);
+    // The encoder window's values as Comm_Settings::Encoder_Codes decides them
+    // ("EncoderCodes" of [Comm_Secret], else the built-in ones); secrets like the codes
+    // above.
+    static Encoder_Reg_Codes Encoder_Codes();
+    // True when a write of v to group.index reveals one of them (P2.008 = an access code,
+    // H2.019 = the unlock word).
+    static bool Is_Encoder_Secret(int group, int index, int64_t v);
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
     // empty unless the caller names its own default).

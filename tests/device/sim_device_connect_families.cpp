@@ -13,6 +13,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Reply_Wait_Floor.h"
+#include "tools/motor/Encoder_Barcode_Access.h"
 
 #include "tests/device/sim_device_util.h"
 
@@ -139,6 +140,14 @@ struct Family_Case {
 
 TEST_F(Family_Connect, EachFamilyIdentifiesAndMeetsTheThirdGenerationGate)
 {
+    // The connect's motor barcode read has tests of its own; here it answers without
+    // traffic, so the requests counted are those of the identity and its gate.
+    struct Quiet_Barcode {
+        Encoder_Barcode_Hooks saved = Set_Encoder_Barcode_Hooks(
+            {[](DEVICE_CMD*, int, int32_t& c) { return c = 0, true; },
+             [](DEVICE_CMD*, int, int32_t& c, char*) { return c = 0, true; }, {}});
+        ~Quiet_Barcode() { Set_Encoder_Barcode_Hooks(saved); }
+    } quiet;
     const Family_Case cases[] = {
         {"Vel", sim::Profile::Vel, sim::Profile::Vel, 5, true, 0},
         {"Bry", sim::Profile::Bry, sim::Profile::Bry, 0, true, 1},

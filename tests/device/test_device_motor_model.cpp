@@ -188,11 +188,24 @@ TEST_F(Motor_Test, ErrorsRaisedInsideTheReadsAreCaughtAtEachOperation)
                            }));
 }
 
-TEST_F(Motor_Test, WithoutTheMotorSetUpBothReadsFailWithAReason)
+// Without installed hooks the reads go to the drive (a Vel drive answers through monitor
+// items); a drive that does not answer fails both with a reason.
+TEST_F(Motor_Test, WithoutHooksBothReadsAskTheDriveAndFailWithAReason)
 {
     Use_Built_In();
+    dev.link->cmds.station_monitor[1][-164] = 3;
+    dev.link->cmds.station_monitor[1][-137] = int32_t(0x4443 << 16 | 0x4241);   // "BADC"
     int32_t brand = 4;
     std::string text = "old";
+    EXPECT_TRUE(dev.Read_Encoder_Brand(0, brand));
+    EXPECT_EQ(brand, enc_company::Nikon);
+    EXPECT_TRUE(dev.Read_Motor_Barcode(0, text));
+    EXPECT_EQ(text, "BADC");
+
+    dev.link->fail_when = [](const Req&) { return true; };
+    brand = 4;
+    text = "old";
+    ErrMsg::Last_Err_Text = "";
     EXPECT_FALSE(dev.Read_Encoder_Brand(0, brand));
     EXPECT_EQ(brand, 4);
     EXPECT_FALSE(ErrMsg::Last_Err_Text.get().empty());
@@ -503,8 +516,9 @@ TEST_F(Motor_Test, FailedMotorBarcodeReadLeavesBothMotorEntriesEmpty)
 
 TEST_F(Motor_Test, TranslationsThatCannotBeDoneGiveTheirFailureTexts)
 {
-    // Barcode read played by the test, translations the built-in ones.
-    Set_Motor_Barcode_Translator_Hooks({});
+    // Barcode read played by the test, translations that fail.
+    auto fails = [](const std::string&) -> std::string { throw std::runtime_error("no rules"); };
+    Set_Motor_Barcode_Translator_Hooks({fails, fails});
     CModelInfo_V2 info;
     ASSERT_TRUE(dev.ReadModelInf_STD(&info));
     EXPECT_EQ(info.ModelItemList[3].Content, "--ERROR--");
@@ -516,6 +530,20 @@ TEST_F(Motor_Test, TranslationsThatCannotBeDoneGiveTheirFailureTexts)
     auto pane = ui.pane_lines();
     ASSERT_EQ(pane.size(), 1u);
     EXPECT_TRUE(pane[0].ends_with("]:TOVAN Barcode Translation : ERROR")) << pane[0];
+}
+
+TEST_F(Motor_Test, BuiltInTranslationsNameTheMotor)
+{
+    Set_Motor_Barcode_Translator_Hooks({});
+    CModelInfo_V2 info;
+    ASSERT_TRUE(dev.ReadModelInf_STD(&info));
+    CMotorBarcodeTranslator_V45 t;
+    std::string want;
+    t.Translate(dev.Get_Motor_Barcode_Text().c_str(), 0, want);
+    EXPECT_FALSE(want.empty());
+    EXPECT_NE(want, "--ERROR--");
+    EXPECT_EQ(info.ModelItemList[3].Content, want);
+    EXPECT_TRUE(ui.pane_lines().empty());
 }
 
 TEST_F(Motor_Test, MissingTargetRecordFailsWithoutTouchingTheDrive)

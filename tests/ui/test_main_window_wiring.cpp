@@ -180,7 +180,7 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegister
     ASSERT_NE(app_forms(), nullptr);
     // The developer options show the items; hidden items read as disabled.
     w.COMMTool1->setVisible(true);
-    w.EncoderTool1->setVisible(true);
+    w.LogTool1->setVisible(true);
     w.ToolButton12->setVisible(true);
     w.Update_Window_Items();
     EXPECT_FALSE(w.COMMTool1->isEnabled());
@@ -197,7 +197,7 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegister
     });
     w.Update_Window_Items();
     EXPECT_TRUE(w.COMMTool1->isEnabled());
-    EXPECT_FALSE(w.EncoderTool1->isEnabled());   // other kinds stay unregistered
+    EXPECT_FALSE(w.LogTool1->isEnabled());   // other kinds stay unregistered
     w.COMMTool1->trigger();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(owner, &w);

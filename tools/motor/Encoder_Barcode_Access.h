@@ -1,18 +1,25 @@
-// The encoder brand (the encoder company) and the motor barcode of an axis, read from the
-// motor's encoder through the device's command layer.
+// The encoder brand (the encoder company) and the motor barcode of an axis, read from and
+// written to the motor's encoder through the device's command layer.
 //
-// The drive traffic of these reads is not built yet. The three functions are a seam: the
-// motor set-up (and a test) installs its implementation with Set_Encoder_Barcode_Hooks;
-// until then both reads report failure with a clear text in the program's shared
-// last-error text, and the company names come from the fixed table below.
+// Second-generation drives reach the encoder through a window of six hidden parameters
+// (H2.018..H2.023) after encoder access is opened through P2.008; every other drive
+// answers the company and the barcode as monitor items (P0.045 -> P0.044), and takes no
+// barcode writes. The functions keep no state: each opens the hidden groups and encoder
+// access as it needs them and leaves them open (later steps of the motor set-up rely on
+// that), and nothing is undone after a write that fails part-way.
 //
 // Failure idiom of this area: a function returns false and leaves its reason in the
 // program's shared last-error text (ErrMsg::Last_Err_Text), never in the device's own
-// last error text.
+// last error text. The access codes, the unlock word and its acknowledgement mask are
+// settings (DEVICE_CMD_Settings::Encoder_Codes) and never reach a trace.
+//
+// The three public reads can still be replaced by a test through
+// Set_Encoder_Barcode_Hooks (the device's own tests use that seam).
 #pragma once
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 class DEVICE_CMD;
 
@@ -41,6 +48,42 @@ bool Read_Motor_Barcode(DEVICE_CMD* device, int axis, int32_t& company, char* bu
 // The text of a company code: -1 "NONE", 0 "ENC_NORVIK_TAV", 1 "ENC_NORVIK_VEL",
 // 2 "ENC_NIKON", any other "unknown". Always true.
 bool Get_Encoder_Company_Name(int32_t company, std::string& name);
+
+// The largest barcode the writer of the company takes: 18 (Tav), 20 (Vel), 22 (Nikon),
+// 0 for any other code. A shorter one is padded with zero bytes to this size.
+int Get_Barcode_Max_Size(int32_t company);
+
+// The writers, chosen by the company Read_Encoder_Company gives: 0 Tav, 2 Nikon, 1 Vel.
+// `interval_ms` is the Tav writer's pause after each word. `set_scmd` is the state of the
+// barcode window's "Set S_CMD" box; the writers always run their unlock step and do not
+// use it. A barcode longer than the company's size fails before any drive traffic.
+bool Write_Barcode_Tav(DEVICE_CMD* device, int axis, const char* data, int interval_ms, bool set_scmd, int length);
+bool Write_Barcode_Nikon(DEVICE_CMD* device, int axis, const char* data, int length);
+bool Write_Barcode_Vel(DEVICE_CMD* device, int axis, const char* data, bool set_scmd, int length);
+
+// The steps of the reads and writes, not called from outside this area (the tests call
+// them to check their request lists).
+bool Wait_Encoder_Ready(DEVICE_CMD* device, int axis, int32_t& status);
+bool Set_Encoder_S_CMD(DEVICE_CMD* device, int axis);
+bool Read_Encoder_Company_By_Window(DEVICE_CMD* device, int axis, int32_t& company);
+bool Read_Encoder_Company_By_Monitor(DEVICE_CMD* device, int axis, int32_t& company);
+bool Read_Barcode_By_Window(DEVICE_CMD* device, int axis, char* buffer);
+bool Read_Barcode_Nikon_By_Window(DEVICE_CMD* device, int axis, char* buffer);
+bool Read_Barcode_By_Monitor(DEVICE_CMD* device, int axis, char* buffer);
+
+// How barcode bytes travel. Through the register window two bytes make one 16-bit word,
+// the earlier byte in the high half, both unsigned; a monitor item's 32-bit value carries
+// four bytes in the order bits 15-8, 7-0, 31-24, 23-16 (the low word first).
+namespace barcode_bytes {
+// The words of `bytes`, two bytes each (an odd last byte pairs with a zero).
+std::vector<uint16_t> To_Words(const std::vector<uint8_t>& bytes);
+// Stores word w as bytes out[0] (high half) and out[1] (low half).
+void From_Word(uint16_t w, char* out);
+// Stores the four bytes of a monitor value at out[0..3].
+void From_Monitor_Value(int32_t v, char* out);
+// The monitor value that carries out[0..3]: the inverse of From_Monitor_Value.
+int32_t To_Monitor_Value(const uint8_t* bytes);
+} // namespace barcode_bytes
 
 // The replaceable implementation. An empty member keeps the built-in answer.
 struct Encoder_Barcode_Hooks {

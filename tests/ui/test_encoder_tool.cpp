@@ -1,0 +1,175 @@
+// The encoder memory tool as the user opens it from the main window's "Encoder Tool" item:
+// one window in the window area with its fixed captions, both read buttons against the
+// simulated Vel drive's encoder window on a pseudo-terminal, the message area's clearing,
+// an encoder that never gets ready (3,000 ms on the injected clock), and an off-line
+// device.
+#include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
+
+#include "Communication/BASE_COMM.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/App_Form_Registry.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Encoder_Window.h"
+#include "tools/motor/TEncoder_Tool_F.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 941;
+
+Scripted_Prompt::Dialog_Act read_text(QString& out)
+{
+    return [&out](QDialog& d) {
+        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+        out = m.stMsgMain->text();
+        m.done(mr::Ok);
+    };
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+QStringList memo_lines(TEncoder_Tool_F* w) { return w->Memo1->toPlainText().split('\n', Qt::SkipEmptyParts); }
+
+} // namespace
+
+class EncoderTool : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->show();
+        win.next = &cmds;
+        auto& mem = win.encoder(3, 0).memory;
+        mem[0xEC8] = 0x1234;
+        mem[0xEC9] = 0xBEEF;
+        mem[0xEC4] = 7;
+        mem[0xEC5] = 65535;
+    }
+    void TearDown() override
+    {
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        App_Fixture::TearDown();
+    }
+    // The drive and a Vel device on line, as the user connects it.
+    Device* On_Line()
+    {
+        if (!ui_test::Start_Vel_Drive(drive, &win, kPort)) return nullptr;
+        Device* d = ui_test::New_Vel_Device(kPort);
+        currentProject->DevVector.push_back(d);
+        selectedDevice = d;
+        Main_F->imgOnOffClick();
+        return d->Get_Comm() && d->Get_Comm()->Is_Open() ? d : nullptr;
+    }
+    // The menu item, as the user picks it.
+    TEncoder_Tool_F* Open_From_Menu()
+    {
+        Main_F->EncoderTool1->setVisible(true);
+        Main_F->Update_Window_Items();
+        if (!Main_F->EncoderTool1->isEnabled()) return nullptr;
+        Main_F->EncoderTool1->trigger();
+        settle();
+        return Encoder_Tool_F;
+    }
+
+    sim::Sim_Commands cmds;
+    sim::Sim_Encoder_Window win;
+    sim::Sim_Drive drive{sim::Mode::RTU, 3};
+};
+
+TEST_F(EncoderTool, TheMenuOpensOneWindowInTheWindowAreaWithItsCaptions)
+{
+    TEncoder_Tool_F* w = Open_From_Menu();
+    ASSERT_NE(w, nullptr);
+    auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->mdiArea(), Main_F->MdiArea);
+    EXPECT_EQ(w->GroupBox1->title(), QString::fromUtf8("指定記憶體位址"));
+    EXPECT_EQ(w->Label1->text(), "H2-019 address");
+    EXPECT_EQ(w->Edit1->text(), "0xEC8");
+    EXPECT_EQ(w->Button1->text(), QString::fromUtf8("讀取"));
+    EXPECT_EQ(w->Label3->text(), QString::fromUtf8("會自動設定H2-019=0xEC8、0xEC4"));
+    EXPECT_EQ(w->btCleanMsg->text(), QString::fromUtf8("清除"));
+    EXPECT_FALSE(w->cbAutoCleanMsg->isChecked());
+    EXPECT_EQ(Open_From_Menu(), w);   // the open window comes forward
+    w->close();
+    settle();
+    EXPECT_EQ(Encoder_Tool_F, nullptr);
+    EXPECT_NE(Open_From_Menu(), nullptr);   // the next use makes a new one
+}
+
+TEST_F(EncoderTool, BothButtonsReadTheActiveDevicesEncoderMap)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    TEncoder_Tool_F* w = Open_From_Menu();
+    ASSERT_NE(w, nullptr);
+    w->Edit1->setText("3784");
+    w->Button1->click();
+    EXPECT_EQ(memo_lines(w), (QStringList{"H2.019=3784 Result:", "H2.022=4660", "H2.023=48879"}));
+    w->Button2->click();   // lines accumulate without the auto-clear box
+    EXPECT_EQ(memo_lines(w).size(), 3 + 7);
+    EXPECT_EQ(memo_lines(w).mid(3), (QStringList{"H2.019=0xEC8 Result:", "H2.022=4660", "H2.023=48879", "=================",
+                                                 "H2.019=0xEC4 Result:", "H2.022=7", "H2.023=65535"}));
+    w->cbAutoCleanMsg->setChecked(true);
+    w->Button1->click();
+    EXPECT_EQ(memo_lines(w).size(), 3);
+    w->btCleanMsg->click();
+    EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(win.commands.back(), 0x70);
+    }
+}
+
+TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
+{
+    TEncoder_Tool_F* w = Open_From_Menu();
+    ASSERT_NE(w, nullptr);
+    Scripted_Prompt p;
+    QString box;
+    p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
+    w->Button1->click();
+    EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nIt's off-line");
+
+    ASSERT_NE(On_Line(), nullptr);
+    platform::ManualClock clock(5000);
+    platform::set_clock(&clock);
+    struct Restore {
+        ~Restore() { platform::set_clock(nullptr); }
+    } restore;
+    {
+        std::lock_guard lk(drive.lock());
+        win.busy_forever = true;
+    }
+    p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
+    w->Button2->click();
+    EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nReading Encoder Map Addrress failed!");
+    EXPECT_EQ(memo_lines(w).back(), "[Error] : H2.021!=0 !, H2.021=65535");
+    EXPECT_GE(clock.tick_count() - 5000, 3000u);
+    EXPECT_LT(clock.tick_count() - 5000, 3100u);
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(win.commands, std::vector<int32_t>{0x86});   // stopped before the second address
+}
