@@ -1,0 +1,149 @@
+// The run controller of one frequency-sweep system analysis of one drive axis: it holds
+// the three Bode lines, the analysis' own scope capture set-up, the curve fits, the
+// one-touch prediction bridge, the drive commands and the parameters saved before the
+// sweep, and the run options the analysis window sets. It runs on the user-interface
+// thread; only the link's receive thread writes its scope queues while a capture runs.
+//
+// Error convention: an operation that talks to the drive, the scope or a file returns
+// bool; a failure inside raises the program's error, which the operation catches at its
+// own boundary, keeps in strErrMsg, logs with code 404 and answers false ("UNKE" for an
+// exception of another type).
+#pragma once
+#include "Scope/CSCOPE_WORKER.h"
+#include "analysis/BODE_DS.h"
+#include "analysis/CSysDist_Module_Function.h"
+#include "analysis/CSysPrediction_Bridge.h"
+#include "analysis/CurveFit_CurveFitting.h"
+#include "analysis/CurveFit_JtotalCurve.h"
+#include "analysis/CurveFit_PhysicalParameterCalSpectrum.h"
+#include "device/Device_base.h"
+
+#include <cstdint>
+#include <string>
+
+class Device;
+
+// The settings of a system analysis that depend on the drive model.
+struct SPEC_SYSDIST {
+    bool bMotorParaFromPM = true;
+    bool bLowFreqHalfRate = true;
+    bool bVibrationElimination = true;
+    int32_t nLowFreqSkip = 15;
+    int32_t nRound2_H228 = 65;
+
+    // Unlisted types (301 among them) take the settings of 300.
+    bool Setup_By_Spec_Type(int spec_type);
+    bool Is_Motor_Para_From_PM() const { return bMotorParaFromPM; }
+};
+
+// The sweep range.
+struct ST_HZ_RANGE {
+    bool bManual = false;
+    int32_t nHzS = 0;
+    int32_t nHzE = 0;
+    int32_t nHzInc = 0;
+    int32_t nHzOffset = 0;
+    int32_t nPower = 0;
+    int32_t nCatchPoint = 0;
+
+    void Debug_Print_Content() const;
+};
+
+// The post-processing settings: smoothing, vibration search, open-loop conversion.
+struct ST_FINE_ADJUST {
+    bool bSystemModelToOpenLoop = false;
+    int32_t nSmoothMagLevel = 3;
+    int32_t nVibHigh = 9;
+    int32_t nVibLow = 6;
+
+    void Show() const;
+};
+
+// The 17 drive values an analysis changes or whose notch settings it must give back.
+struct ST_SYSDIST_BACKUP {
+    int32_t P1_001 = 0;
+    int32_t P2_047 = 0;
+    int32_t P2_023[2] = {0, 0};
+    int32_t P2_043[4] = {0, 0, 0, 0};
+    int32_t P2_095 = 0;
+    int32_t P2_096 = 0;
+    int32_t P2_097 = 0;
+    int32_t P2_098[2] = {0, 0};
+    int32_t P2_100 = 0;
+    int32_t P2_101[2] = {0, 0};
+    int32_t P2_103 = 0;
+};
+
+class CSysDist_Worker {
+public:
+    CSysDist_Worker();
+    ~CSysDist_Worker();
+    CSysDist_Worker(const CSysDist_Worker&) = delete;
+    CSysDist_Worker& operator=(const CSysDist_Worker&) = delete;
+
+    Device* dev = nullptr;   // not owned
+    DEV_INF DevInf;
+    SPEC_SYSDIST SpecSysDist;
+    int32_t nAxis = 0;
+    int32_t nScpRateType = 0;
+    char szBarcode[24] = {};
+    int32_t nScanStep = 0;
+    BODE_DS BodeA;
+    BODE_DS BodeB;
+    BODE_DS bode_2nd;
+    BODE_DS* pBodeWork = &BodeA;
+    BODE_DS* const bode_a = &BodeA;
+    BODE_DS* const bode_b = &BodeB;
+    CSCOPE_WORKER ScpWorker_SysDist;
+    ST_SYSDIST_BACKUP Backup;
+    CurveFit_CurveFitting CurveFitting;
+    CurveFit_JtotalCurve JtotalCurve;
+    CurveFit_PhysicalParameterCalSpectrum PhysicalParaCal;
+    CSysPrediction_Bridge Prediction_Bridge;
+    CSysDist_Module_Function Module_Function;
+    std::string strErrMsg;
+    bool bAllowMoveMac = false;
+    bool bLowFreq = false;
+    int32_t nType = 1;
+    int32_t nRatedCurrent = 50;
+    bool bRound2 = false;
+    bool bEnableCurveFit = true;
+    bool bPredictionMode = false;
+    ST_HZ_RANGE HzRange;
+    ST_FINE_ADJUST FineAdjust;
+    bool bPktLost = false;
+    bool bScopeRunning = false;
+
+    // ---- binding and small accessors ----
+    void Set_Device(Device* d);
+    Device* Get_Device() const { return dev; }
+    void Set_Axis(int32_t axis);
+    int32_t Get_Axis() const { return nAxis; }
+    BODE_DS* Get_Bode_A() { return &BodeA; }
+    BODE_DS* Get_Bode_B() { return &BodeB; }
+    BODE_DS* Get_Active_Bode() const { return pBodeWork; }
+    void Set_Active_Bode(BODE_DS* line) { pBodeWork = line; }
+    // Line A when ready, else line B when ready, else line A.
+    BODE_DS* Select_Active_Bode();
+    std::string Get_Axis_Error_Text() const;
+    std::string Get_Info_Text() const;
+    bool Is_CurveFit_Applicable() const;
+    bool Is_Prediction_Mode() const { return bPredictionMode; }
+    bool Is_Round1_Of_LowFreq() const { return bLowFreq && !bRound2; }
+    bool Is_Round2_Of_LowFreq() const { return bLowFreq && bRound2; }
+
+    bool init_obj();
+
+    // ---- parameter backup and firmware check (CSysDist_Worker_Backup.cpp) ----
+    bool Setup_Backup_Para_Stroage();
+    bool Read_Backup_Paras();
+    bool Read_Check_Dev_FW_Support();
+    // How many of P2-95..P2-103 the last backup read (all nine lets the recovery write
+    // them back as one block).
+    int nBackup_Widths_Read = 0;
+
+private:
+    // The worker's error convention at an operation's boundary.
+    bool Fail(const char* method, const std::string& text, int line);
+    void Trace(const char* method, const std::string& text, int line) const;
+};

@@ -1,0 +1,109 @@
+// The run controller's object without a drive: the per-model settings by spec type, the
+// active-line choice, the curve-fit test, the round tests and the texts the window shows.
+#include "analysis/CSysDist_Worker.h"
+#include "tests/analysis/analysis_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <tuple>
+
+namespace {
+
+TEST(SysDistWorker, SpecTypeSettingsWithUnlistedTypesAs300)
+{
+    using Row = std::tuple<int, bool, bool, bool, int, int>;
+    const Row rows[] = {
+        {200, false, false, true, 0, 1}, {201, false, false, false, 0, 1}, {300, true, true, true, 15, 65},
+        {301, true, true, true, 15, 65}, {302, true, true, false, 0, 65},  {303, false, false, true, 0, 1},
+        {0, true, true, true, 15, 65},   {999, true, true, true, 15, 65},
+    };
+    for (const auto& [type, pm, half, vib, skip, r2] : rows) {
+        SCOPED_TRACE(type);
+        SPEC_SYSDIST s;
+        s.Setup_By_Spec_Type(201);   // not the defaults, so that every field must be set
+        ASSERT_TRUE(s.Setup_By_Spec_Type(type));
+        EXPECT_EQ(std::make_tuple(s.bMotorParaFromPM, s.bLowFreqHalfRate, s.bVibrationElimination, s.nLowFreqSkip,
+                                  s.nRound2_H228),
+                  std::make_tuple(pm, half, vib, skip, r2));
+    }
+}
+
+TEST(SysDistWorker, NewWorkerDefaultsAndTexts)
+{
+    CSysDist_Worker w;
+    EXPECT_EQ(w.Get_Axis_Error_Text(), "Axis[0]:");
+    EXPECT_EQ(w.Get_Info_Text(), "Type=1,LowFreq=0, RatedCurrent=50");
+    EXPECT_EQ(w.BodeA.nLineID, 1);
+    EXPECT_EQ(w.BodeB.nLineID, 2);
+    EXPECT_EQ(w.bode_2nd.nLineID, 3);
+    EXPECT_EQ(w.BodeA.TotChNo, 8);
+    EXPECT_EQ(w.BodeA.nQueSize, 400000);
+    EXPECT_EQ(w.Get_Active_Bode(), &w.BodeA);
+    EXPECT_EQ(w.FineAdjust.nSmoothMagLevel, 3);
+    EXPECT_EQ(w.FineAdjust.nVibHigh, 9);
+    EXPECT_EQ(w.FineAdjust.nVibLow, 6);
+    EXPECT_EQ(w.SpecSysDist.nRound2_H228, 65);
+    w.Set_Axis(3);
+    w.strErrMsg = "boom";
+    w.bLowFreq = true;
+    w.nRatedCurrent = 120;
+    EXPECT_EQ(w.Get_Axis_Error_Text(), "Axis[3]:boom");
+    EXPECT_EQ(w.Get_Info_Text(), "Type=1,LowFreq=1, RatedCurrent=120");
+    EXPECT_EQ(w.Module_Function.nAxis, 3);
+}
+
+TEST(SysDistWorker, ActiveLinePrefersAThenB)
+{
+    CSysDist_Worker w;
+    using Row = std::tuple<bool, bool, int>;
+    for (const auto& [a, b, id] : {Row{false, false, 1}, Row{false, true, 2}, Row{true, true, 1}, Row{true, false, 1}}) {
+        w.BodeA.bReady = a;
+        w.BodeB.bReady = b;
+        w.Set_Active_Bode(&w.bode_2nd);
+        EXPECT_EQ(w.Select_Active_Bode()->nLineID, id);
+        EXPECT_EQ(w.Get_Active_Bode()->nLineID, id);
+    }
+}
+
+TEST(SysDistWorker, CurveFitOnlyForType2RotaryOutsidePrediction)
+{
+    CSysDist_Worker w;
+    w.nType = 2;
+    EXPECT_TRUE(w.Is_CurveFit_Applicable());
+    w.DevInf.nRL = 2;
+    EXPECT_FALSE(w.Is_CurveFit_Applicable());
+    w.DevInf.nRL = 0;
+    w.bPredictionMode = true;
+    EXPECT_FALSE(w.Is_CurveFit_Applicable());
+    w.bPredictionMode = false;
+    w.nType = 1;
+    EXPECT_FALSE(w.Is_CurveFit_Applicable());
+    w.nType = 2;
+    w.bEnableCurveFit = false;
+    EXPECT_FALSE(w.Is_CurveFit_Applicable());
+}
+
+TEST(SysDistWorker, RoundTestsNeedTheLowFrequencyRun)
+{
+    CSysDist_Worker w;
+    using Row = std::tuple<bool, bool, bool, bool>;
+    for (const auto& [low, r2, one, two] :
+         {Row{false, false, false, false}, Row{false, true, false, false}, Row{true, false, true, false},
+          Row{true, true, false, true}}) {
+        w.bLowFreq = low;
+        w.bRound2 = r2;
+        EXPECT_EQ(w.Is_Round1_Of_LowFreq(), one);
+        EXPECT_EQ(w.Is_Round2_Of_LowFreq(), two);
+    }
+}
+
+TEST(SysDistWorker, WorkerWithoutDeviceFailsItsDriveStepsWithAText)
+{
+    CSysDist_Worker w;
+    EXPECT_FALSE(w.Read_Backup_Paras());
+    EXPECT_EQ(w.strErrMsg, "No device for the system analysis!");
+    EXPECT_FALSE(w.Read_Check_Dev_FW_Support());
+    EXPECT_FALSE(w.Module_Function.Write_SysDist_Cmd_H228(1));
+}
+
+} // namespace
