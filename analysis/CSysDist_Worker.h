@@ -18,7 +18,10 @@
 #include "analysis/CurveFit_PhysicalParameterCalSpectrum.h"
 #include "device/Device_base.h"
 
+#include "platform/MessageTarget.h"
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 class Device;
@@ -138,6 +141,25 @@ public:
     bool Setup_Backup_Para_Stroage();
     bool Read_Backup_Paras();
     bool Read_Check_Dev_FW_Support();
+    // ---- scope set-up and capture (CSysDist_Worker_Scope.cpp) ----
+    int Get_Scope_Type_For_SysDist();
+    bool Scope_Create_CSV_File(int rate_hz, int axis, const std::filesystem::path& file);
+    bool Scope_Setup_CH_Kip(int round);
+    bool Scope_Setup_CH_Vel_EP(int round);
+    bool Scope_Setup_CH(int n, int m);
+    bool Scope_To_Run();
+    bool Scope_To_Stop();
+    bool Assign_Scp_HWND_MSG(platform::MsgHandle wnd, uint32_t msg);
+    bool Save_Scp_As_Files();
+    // The local configuration file of a Kip-family round, in the user data folder (the
+    // program folder may be read-only).
+    static std::filesystem::path Kip_CSV_File(int round);
+    // The folder captures are saved in while a run goes on: APP.ini [SysDist]
+    // "Scp_Folder" (a relative name in the user data folder; default "SysDist"), made
+    // when missing.
+    static std::filesystem::path Scp_Save_Folder();
+    std::string Get_Bode_Status_Text() const;
+
     // How many of P2-95..P2-103 the last backup read (all nine lets the recovery write
     // them back as one block).
     int nBackup_Widths_Read = 0;

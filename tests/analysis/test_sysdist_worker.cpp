@@ -1,6 +1,8 @@
 // The run controller's object without a drive: the per-model settings by spec type, the
 // active-line choice, the curve-fit test, the round tests and the texts the window shows.
 #include "analysis/CSysDist_Worker.h"
+#include "device/Device.h"
+#include "platform/AppPaths.h"
 #include "tests/analysis/analysis_test_util.h"
 
 #include <gtest/gtest.h>
@@ -104,6 +106,68 @@ TEST(SysDistWorker, WorkerWithoutDeviceFailsItsDriveStepsWithAText)
     EXPECT_EQ(w.strErrMsg, "No device for the system analysis!");
     EXPECT_FALSE(w.Read_Check_Dev_FW_Support());
     EXPECT_FALSE(w.Module_Function.Write_SysDist_Cmd_H228(1));
+}
+
+} // namespace
+
+namespace {
+
+TEST(SysDistWorkerScope, ConfigurationFileHoldsThreeCrLfLinesByRate)
+{
+    CSysDist_Worker w;
+    const auto dir = platform::AppPaths::user_path("sysdist_csv");
+    using Row = std::tuple<int, const char*>;
+    for (const auto& [rate, code] : {Row{8000, "0x24"}, Row{16000, "0x25"}, Row{10000, "0x26"}, Row{20000, "0x27"}}) {
+        const auto file = dir / ("c" + std::to_string(rate) + ".csv");
+        ASSERT_TRUE(w.Scope_Create_CSV_File(rate, 2, file)) << w.strErrMsg;
+        EXPECT_EQ(testsupport::read_bytes(file),
+                  std::string("16, 2, ") + code + ", 16\r\n1,nor,2,0x7A,int32\r\n2,nor,2,0x79,int32\r\n");
+    }
+    const auto bad = dir / "c12000.csv";
+    EXPECT_FALSE(w.Scope_Create_CSV_File(12000, 2, bad));
+    EXPECT_EQ(w.strErrMsg, "Don't support the scope sample rate!");
+    EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+TEST(SysDistWorkerScope, KipRoundFilesAreWrittenInTheUserDataFolderWithTheRoundsRate)
+{
+    CSysDist_Worker w;
+    Device dev;
+    dev.DevInf.Set_Dev_ID(3, 18, 0);
+    w.Set_Device(&dev);
+    w.DevInf.Set_Dev_ID_By_Code(0x30012, 0);
+    w.Set_Axis(1);
+    for (int round : {1, 2}) {
+        SCOPED_TRACE(round);
+        // Without a link (and without the drive's monitor-item sets) the set-up fails
+        // after the file is written.
+        EXPECT_FALSE(w.Scope_Setup_CH_Kip(round));
+        const auto file = CSysDist_Worker::Kip_CSV_File(round);
+        EXPECT_EQ(file, platform::AppPaths::user_path("Data/ScopeMonItems/MyScopeConfigSysDist_" +
+                                                      std::to_string(round) + ".csv"));
+        EXPECT_EQ(testsupport::read_bytes(file).substr(0, 14), round == 2 ? "16, 2, 0x24, 1" : "16, 2, 0x25, 1");
+    }
+}
+
+TEST(SysDistWorkerScope, ScopeTypeByModelAndRateType)
+{
+    CSysDist_Worker w;
+    w.DevInf.Set_Dev_ID(3, 16, 3);   // Dov-L
+    w.nScpRateType = 1;
+    EXPECT_EQ(w.Get_Scope_Type_For_SysDist(), 551);
+    w.DevInf.Set_Dev_ID(3, 7, 1);
+    EXPECT_EQ(w.Get_Scope_Type_For_SysDist(), 502);
+    w.nScpRateType = 0;
+    EXPECT_EQ(w.Get_Scope_Type_For_SysDist(), 504);
+}
+
+TEST(SysDistWorkerScope, StatusTextNamesBothLinesAndTheActiveOne)
+{
+    CSysDist_Worker w;
+    w.BodeA.nNowTotData = 12;
+    w.bode_2nd.nNowTotData = 34;
+    w.Set_Active_Bode(&w.bode_2nd);
+    EXPECT_EQ(w.Get_Bode_Status_Text(), "bode_a now size=12, bode_2nd now size=34, Active Bode ID=3");
 }
 
 } // namespace
