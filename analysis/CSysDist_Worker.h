@@ -160,6 +160,18 @@ public:
     static std::filesystem::path Scp_Save_Folder();
     std::string Get_Bode_Status_Text() const;
 
+    // ---- preparation, round set-up, analysis mode and sweep start (CSysDist_Worker_Run.cpp) ----
+    bool Do_Prepare_Setup();
+    bool Setup_Round1();
+    bool Read_Paras(BODE_DS& line);
+    bool Copy_Hz_Range_To_Bode(BODE_DS& line);
+    bool Do_Enter_SysDist_Mode();
+    bool Do_Start_SysDist_Scan(int32_t first_cmd);
+    bool Do_Second_Run();
+    // Samples per channel queue of a set-up (6,400,000: a whole sweep at the highest
+    // rate); tests of the run steps lower it.
+    int32_t nQueue_Samples = 6400000;
+
     // How many of P2-95..P2-103 the last backup read (all nine lets the recovery write
     // them back as one block).
     int nBackup_Widths_Read = 0;

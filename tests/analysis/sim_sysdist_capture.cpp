@@ -9,6 +9,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "analysis/CSysDist_Worker.h"
 #include "device/Device.h"
+#include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 #include "tests/Scope/worker_rig.h"
@@ -20,7 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <functional>
 #include <memory>
+#include <thread>
+#include <tuple>
 
 namespace {
 
@@ -35,6 +40,7 @@ protected:
         {
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            drive.model().hook = &cmds;
             cmds.monitor[-143] = 0;
             cmds.station_monitor[1][-143] = 0;
         }
@@ -160,6 +166,232 @@ TEST_F(SysDistCapture, RefusedRunCommandLeavesTheCaptureStopped)
     EXPECT_FALSE(w.Scope_To_Run());
     EXPECT_EQ(w.strErrMsg.rfind("Write P3-08 CMD failed!: ", 0), 0u) << w.strErrMsg;
     EXPECT_FALSE(w.bScopeRunning);
+}
+
+// The parameter writes of axis 0 the drive took, as (group, index, value), without the
+// command register's protected-mode codes.
+std::vector<std::tuple<int, int, int32_t>> para_writes(sim::Sim_Drive& drive)
+{
+    std::vector<std::tuple<int, int, int32_t>> out;
+    for (const auto& r : drive.requests()) {
+        auto w = worker_rig::write_of(r);
+        if (!w) continue;
+        const int group = int8_t(w->reg >> 8), index = (w->reg & 0xFF) / 2;
+        if (group == 2 && index == 8 && w->value != DEVICE_CMD::Control_Switch_Code()) continue;
+        out.emplace_back(group, index, w->value);
+    }
+    return out;
+}
+
+// A test clock whose ticks run 500 ms on with every reading by the test's thread, so a
+// wait bounded by the tick count ends after a few requests; everything else (pauses,
+// the link's own waits) keeps the real clock.
+class Racing_Tick_Clock : public platform::Clock {
+public:
+    Racing_Tick_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
+    ~Racing_Tick_Clock() override { platform::set_clock(nullptr); }
+    uint32_t tick_count() override
+    {
+        if (std::this_thread::get_id() != me_) return prev_.tick_count();
+        return extra_ += 500, prev_.tick_count() + extra_;
+    }
+    void sleep_ms(uint32_t ms) override { prev_.sleep_ms(ms); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return prev_.wait_until_done(cv, lk, ms, done);
+    }
+
+private:
+    platform::Clock& prev_;
+    std::thread::id me_;
+    uint32_t extra_ = 0;
+};
+
+class SysDistRun : public SysDistCapture {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SysDistCapture::SetUp());
+        worker->nQueue_Samples = kQueue;
+        std::lock_guard lk(drive.lock());
+        for (int i : {23, 24, 43, 44, 45, 46, 95, 96, 97, 98, 99, 100, 101, 102, 103})
+            drive.model().set_param(1, 2, i, 500 + i);
+        drive.model().set_param(1, 1, 1, 0x0102);
+        drive.model().set_param(1, 2, 47, 0x0013);
+        drive.model().set_param(1, -3, 0, 0);    // rotary motor
+        drive.model().set_param(1, -3, 33, 330);
+        drive.model().set_param(1, -3, 34, 340);
+        drive.model().set_param(1, 1, 37, 137);
+        drive.model().set_param(1, -1, 0, 1000);
+        drive.model().set_param(1, -1, 1, 1001);
+        drive.model().set_param(1, 0, 46, 2);   // servo on
+    }
+    void prepare_and_enter()
+    {
+        CSysDist_Worker& w = *worker;
+        ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+        ASSERT_TRUE(w.Setup_Round1()) << w.Get_Axis_Error_Text();
+        ASSERT_TRUE(w.Assign_Scp_HWND_MSG(target.handle(), WM_COMM_SCOPE_MSG));
+        ASSERT_TRUE(w.Do_Enter_SysDist_Mode()) << w.Get_Axis_Error_Text();
+    }
+};
+
+TEST_F(SysDistRun, PlainSweepPreparesEntersAndStartsInTheFixedOrder)
+{
+    CSysDist_Worker& w = *worker;
+    w.nType = 2;
+    w.nRatedCurrent = 80;
+    w.bAllowMoveMac = true;
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    // Spec type 300, rate type 0, no prediction: 1..5000 Hz over 2^15 points.
+    EXPECT_EQ(std::make_tuple(w.HzRange.nHzS, w.HzRange.nHzE, w.HzRange.nHzInc, w.HzRange.nPower),
+              std::make_tuple(1, 5000, 32768, 15));
+    EXPECT_EQ(w.BodeA.nCatchPoints, 32768);
+    EXPECT_EQ(w.BodeA.nP137, 137);
+    EXPECT_EQ(w.BodeA.nP2103, 603);
+    EXPECT_EQ(std::make_tuple(w.BodeA.nH105, w.BodeA.nH107), std::make_tuple(340, 330));
+    EXPECT_EQ(w.BodeA.nH100, 1000);
+    EXPECT_EQ(w.BodeA.TotChNo, 8);
+    EXPECT_EQ(w.BodeA.nQueSize, kQueue);
+    EXPECT_FALSE(w.BodeA.timeText.empty());
+    EXPECT_EQ(w.Backup.P1_001, 0x0102);
+
+    // The step dialog switches the servo on after the user's confirmation.
+    ASSERT_TRUE(dev.CMD_set_servo_on(0)) << dev.Get_Last_Error();
+    drive.clear_log();
+    ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(w.strErrMsg, " axis=0");
+    using W = std::tuple<int, int, int32_t>;
+    const std::vector<W> want = {{-2, 28, 1},  {-2, 29, 80},   {-2, 30, 2},    {-2, 31, 1}, {-2, 32, 5000},
+                                 {-2, 33, 32768}, {-2, 34, 100}, {-2, 28, 7}};
+    auto got = para_writes(drive);
+    ASSERT_GE(got.size(), want.size());
+    EXPECT_EQ(std::vector<W>(got.begin(), got.begin() + long(want.size())), want);
+    EXPECT_EQ(got.back(), W(3, 8, 5));
+    ASSERT_NO_FATAL_FAILURE(wait_samples(4000));
+    ASSERT_TRUE(w.Scope_To_Stop()) << w.strErrMsg;
+    EXPECT_GE(w.ScpWorker_SysDist.Get_CH(1)->DataQue->nCount.load(), 4000);
+}
+
+TEST_F(SysDistRun, EnteringWritesRamOnlySuppressionOffServoOffAndModeFour)
+{
+    CSysDist_Worker& w = *worker;
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Setup_Round1());
+    drive.clear_log();
+    ASSERT_TRUE(w.Do_Enter_SysDist_Mode()) << w.Get_Axis_Error_Text();
+    using W = std::tuple<int, int, int32_t>;
+    const std::vector<W> want = {{2, 30, 5}, {2, 47, 0x0010}, {2, 30, dev.cmd_Servo_Off}, {1, 1, 0x0104},
+                                 {2, 8, DEVICE_CMD::Control_Switch_Code()}, {5, 1, 0}, {5, 1, 1}};
+    EXPECT_EQ(para_writes(drive), want);
+}
+
+TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
+{
+    CSysDist_Worker& w = *worker;
+    // An alarm: refused before any write, the line stamped all the same.
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    drive.model().set_param(1, 0, 1, 0x21);
+    drive.clear_log();
+    EXPECT_FALSE(w.Do_Enter_SysDist_Mode());
+    EXPECT_EQ(w.strErrMsg, "There is Alarm occurred! Please clear alarm and then execute this function!");
+    EXPECT_TRUE(para_writes(drive).empty());
+    EXPECT_FALSE(w.BodeA.timeText.empty());
+    drive.model().set_param(1, 0, 1, 0);
+
+    // The servo never comes on: given up once 3000 ms have passed on the clock.
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 46, 0);
+    }
+    drive.clear_log();
+    {
+        Racing_Tick_Clock clock;
+        EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
+    }
+    EXPECT_EQ(w.strErrMsg, "Axis0 : Servo is Off! Please set Servo On to execute this function!");
+    EXPECT_FALSE(w.bScopeRunning);
+    EXPECT_TRUE(para_writes(drive).empty());
+}
+
+TEST_F(SysDistRun, PreparationRefusesARunningScope)
+{
+    CSysDist_Worker& w = *worker;
+    w.HzRange.nHzE = 1234;
+    dev.Get_Comm()->Set_Scope_Run(1);
+    drive.clear_log();
+    EXPECT_FALSE(w.Do_Prepare_Setup());
+    dev.Get_Comm()->Set_Scope_Run(0);
+    EXPECT_EQ(w.strErrMsg, "Scope is running!");
+    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_EQ(w.HzRange.nHzE, 1234);
+}
+
+TEST_F(SysDistRun, DefaultRangeBySpecTypeAndAManualRangeKept)
+{
+    CSysDist_Worker& w = *worker;
+    struct Row {
+        int spec;
+        bool prediction;
+        int rate_type;
+        int hz_e, power;
+    };
+    const Row rows[] = {{301, true, 0, 10000, 16}, {301, true, 1, 8000, 16}, {300, false, 1, 4000, 15},
+                        {302, false, 0, 2000, 14}, {303, false, 0, 2000, 12}, {200, false, 0, 2000, 12}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.spec);
+        dev.Spec_Tune.nSysDist_Spec_ID = r.spec;
+        w.bPredictionMode = r.prediction;
+        {
+            std::lock_guard lk(drive.lock());
+            cmds.monitor[-143] = r.rate_type;
+            cmds.station_monitor[1][-143] = r.rate_type;
+        }
+        ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+        EXPECT_EQ(w.nScpRateType, r.rate_type);
+        EXPECT_EQ(std::make_tuple(w.HzRange.nHzS, w.HzRange.nHzE, w.HzRange.nHzInc, w.HzRange.nCatchPoint,
+                                  w.HzRange.nPower, w.HzRange.nHzOffset, w.HzRange.bManual),
+                  std::make_tuple(1, r.hz_e, 1 << r.power, 1 << r.power, r.power, 100, false));
+    }
+    w.HzRange = {true, 3, 777, 1000, 7, 9, 512};
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(std::make_tuple(w.HzRange.nHzS, w.HzRange.nHzE, w.HzRange.nHzInc, w.HzRange.nCatchPoint),
+              std::make_tuple(3, 777, 1000, 512));
+}
+
+TEST_F(SysDistRun, LinearMotorConversionValuesWithTheirDefaults)
+{
+    CSysDist_Worker& w = *worker;
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, -3, 0, 3);
+        drive.model().set_param(1, -3, 68, 40);
+        drive.model().set_param(1, -3, 76, 50);
+        drive.model().set_param(1, -3, 77, 100);
+        drive.model().set_param(1, -3, 78, 200);
+        drive.model().set_param(1, -3, 73, 73);
+    }
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(std::make_tuple(w.BodeA.nH105, w.BodeA.nH107), std::make_tuple(73, 80));
+    EXPECT_EQ(w.Prediction_Bridge.stCalPara.estimate_mode, 3);
+
+    // The five extra reads refused: their defaults give 0 and 0.
+    sim::Sim_Missing missing(&cmds);
+    for (int i : {68, 73, 76, 77, 78}) missing.refuse(-1, -3, i, sim::Sim_Missing::Read);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &missing;
+    }
+    // (The refusals go first; everything else on to the command hook.)
+    const bool ok = w.Do_Prepare_Setup();
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &cmds;
+    }
+    ASSERT_TRUE(ok) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(std::make_tuple(w.BodeA.nH105, w.BodeA.nH107, w.BodeA.nPM68, w.BodeA.nPM76),
+              std::make_tuple(0, 0, 4, 10));
 }
 
 } // namespace
