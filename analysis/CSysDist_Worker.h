@@ -172,9 +172,16 @@ public:
     // rate); tests of the run steps lower it.
     int32_t nQueue_Samples = 6400000;
 
-    // How many of P2-95..P2-103 the last backup read (all nine lets the recovery write
-    // them back as one block).
+    // How many of the widths P2-95, -96, -97, -100, -103 the last backup read, and which
+    // of P2-95..P2-103 it read at all: the recovery writes the nine back as one block only
+    // when all nine came from the drive, else each read one alone.
     int nBackup_Widths_Read = 0;
+    bool bBackup_Block3_Read[9] = {};
+
+    // ---- stop, emergency stop and recovery (CSysDist_Worker_Stop.cpp) ----
+    bool Do_Stop_SysDist_Scan();
+    bool Emergecy_Stop();
+    bool Do_Recover_From_SysDist();
 
 private:
     // The worker's error convention at an operation's boundary.

@@ -25,6 +25,7 @@ bool CSysDist_Worker::Read_Backup_Paras()
             if (!dev->CMD_read_para_N(nAxis, group, index, count, out)) Raise(text);
         };
         nBackup_Widths_Read = 0;
+        for (bool& b : bBackup_Block3_Read) b = false;
         read(1, 1, 1, &Backup.P1_001, "Read Backup P1.001 failed!");
         read(2, 47, 1, &Backup.P2_047, "Read Backup P2.047 failed!");
         // Switching the suppression off clears digit X of what the drive holds now.
@@ -32,9 +33,15 @@ bool CSysDist_Worker::Read_Backup_Paras()
         read(2, 23, 2, Backup.P2_023, "Read Backup P2.023[2] failed!");
         read(2, 43, 4, Backup.P2_043, "Read Backup P2.043[4] failed!");
         Backup.P2_098[0] = Backup.P2_098[1] = 0;
-        if (pairs > 3) read(2, 98, 2, Backup.P2_098, "Read Backup P2.098[2] failed!");
+        if (pairs > 3) {
+            read(2, 98, 2, Backup.P2_098, "Read Backup P2.098[2] failed!");
+            bBackup_Block3_Read[3] = bBackup_Block3_Read[4] = true;
+        }
         Backup.P2_101[0] = Backup.P2_101[1] = 0;
-        if (pairs > 4) read(2, 101, 2, Backup.P2_101, "Read Backup P2.101[2] failed!");
+        if (pairs > 4) {
+            read(2, 101, 2, Backup.P2_101, "Read Backup P2.101[2] failed!");
+            bBackup_Block3_Read[6] = bBackup_Block3_Read[7] = true;
+        }
         struct Width {
             int index;
             int32_t* into;
@@ -47,6 +54,7 @@ bool CSysDist_Worker::Read_Backup_Paras()
                             {103, &Backup.P2_103, "Read Backup P2.103 failed!"}};
         for (int i = 0; i < 5 && i < widths; ++i) {
             read(2, w[i].index, 1, w[i].into, w[i].text);
+            bBackup_Block3_Read[w[i].index - 95] = true;
             ++nBackup_Widths_Read;
         }
         return true;

@@ -21,7 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -392,6 +394,128 @@ TEST_F(SysDistRun, LinearMotorConversionValuesWithTheirDefaults)
     ASSERT_TRUE(ok) << w.Get_Axis_Error_Text();
     EXPECT_EQ(std::make_tuple(w.BodeA.nH105, w.BodeA.nH107, w.BodeA.nPM68, w.BodeA.nPM76),
               std::make_tuple(0, 0, 4, 10));
+}
+
+// One round from the preparation to the recovery: the stop ends the sweep, the recovery
+// puts every changed parameter back and closes the hidden groups.
+TEST_F(SysDistRun, StopAndRecoveryPutEveryChangedParameterBack)
+{
+    CSysDist_Worker& w = *worker;
+    std::map<std::pair<int, int>, int32_t> before;
+    {
+        std::lock_guard lk(drive.lock());
+        for (auto [g, i] : std::vector<std::pair<int, int>>{{1, 1}, {2, 47}, {2, 23}, {2, 24}, {2, 43}, {2, 46},
+                                                            {2, 95}, {2, 99}, {2, 103}})
+            before[{g, i}] = drive.model().param(1, g, i);
+    }
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_TRUE(dev.CMD_set_servo_on(0));
+    ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
+    ASSERT_NO_FATAL_FAILURE(wait_samples(2000));
+    {
+        // What the run changed on the drive meanwhile.
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 2, 23, 1);
+        drive.model().set_param(1, 2, 103, 2);
+    }
+    drive.clear_log();
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    EXPECT_FALSE(w.bScopeRunning);
+    using W = std::tuple<int, int, int32_t>;
+    EXPECT_EQ(para_writes(drive), (std::vector<W>{{3, 8, 0}, {-2, 28, 8}, {2, 30, -1}}));
+    drive.clear_log();
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+    auto got = para_writes(drive);
+    ASSERT_GE(got.size(), 6u);
+    EXPECT_EQ(got[0], W(2, 30, -5));
+    EXPECT_EQ(got[1], W(2, 47, before[{2, 47}]));
+    EXPECT_EQ(got[2], W(2, 23, before[{2, 23}]));   // the block of two
+    EXPECT_EQ(got[3], W(2, 43, before[{2, 43}]));   // the block of four
+    EXPECT_EQ(got[4], W(2, 95, before[{2, 95}]));   // the block of nine
+    EXPECT_NE(std::find(got.begin() + 5, got.end(), W(1, 1, before[{1, 1}])), got.end());
+    EXPECT_EQ(got.back(), W(-2, 28, 0));
+    std::lock_guard lk(drive.lock());
+    for (auto& [k, v] : before) EXPECT_EQ(drive.model().param(1, k.first, k.second), v) << k.first << "-" << k.second;
+    EXPECT_FALSE(cmds.stations[1].hidden_open);
+}
+
+TEST_F(SysDistRun, RecoveryWritesOnlyWhatTheBackupRead)
+{
+    CSysDist_Worker& w = *worker;
+    using Row = std::tuple<int, int, std::vector<int>>;
+    // Spec code 303: no third block; three notches with three widths: the three alone.
+    for (const auto& [spec, notch, singles] :
+         {Row{303, 0x555, {}}, Row{300, 0x303, {95, 96, 97}}}) {
+        SCOPED_TRACE(spec);
+        dev.Spec_Tune.nSysDist_Spec_ID = spec;
+        dev.Spec_Tune.Notch_Size = notch;
+        ASSERT_TRUE(w.Read_Backup_Paras()) << w.strErrMsg;
+        ASSERT_TRUE(dev.CMD_enable_hidden_par(0));   // as the analysis mode left them
+        drive.clear_log();
+        ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+        std::vector<int> third;
+        for (const auto& [g, i, v] : para_writes(drive))
+            if (g == 2 && i >= 95 && i <= 103) third.push_back(i);
+        EXPECT_EQ(third, singles);
+    }
+}
+
+TEST_F(SysDistRun, StopReportsAnAlarmAfterEndingTheSweep)
+{
+    CSysDist_Worker& w = *worker;
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 1, 0x22);
+    }
+    drive.clear_log();
+    EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
+    EXPECT_EQ(w.strErrMsg, "\n[Error]: Got alarm during identify. Alarm code: AL022");
+    using W = std::tuple<int, int, int32_t>;
+    EXPECT_EQ(para_writes(drive), (std::vector<W>{{3, 8, 0}, {-2, 28, 8}, {2, 30, -1}}));
+}
+
+TEST_F(SysDistRun, EmergencyStopRunsEveryStepAndCollectsTheFailures)
+{
+    CSysDist_Worker& w = *worker;
+    ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
+    drive.clear_log();
+    ASSERT_TRUE(w.Emergecy_Stop()) << w.strErrMsg;
+    using W = std::tuple<int, int, int32_t>;
+    EXPECT_EQ(para_writes(drive), (std::vector<W>{{2, 30, dev.cmd_Servo_Off}, {-2, 28, 8}, {-2, 28, 0}, {3, 8, 0},
+                                                  {3, 8, 0}, {2, 30, -7}}));
+
+    // Every command refused: six texts run together in step order.
+    sim::Sim_Missing missing(&cmds);
+    for (auto [g, i] : std::vector<std::pair<int, int>>{{2, 30}, {-2, 28}, {3, 8}})
+        missing.refuse(-1, g, i, sim::Sim_Missing::Write);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &missing;
+    }
+    const bool ok = w.Emergecy_Stop();
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &cmds;
+    }
+    EXPECT_FALSE(ok);
+    std::vector<size_t> at;
+    for (const char* t : {"Write P2-30=-1 Failed! :", "Wrtie H2-28 failed! :", "H2-28 Disable System Analysis Failed! :",
+                          "Wrtie P3-08 failed! :", "Wrtie P3-08 failed! :[Error]:Stop scope running failed! :",
+                          "Wrtie P2-30 failed! :"}) {
+        const size_t from = at.empty() ? 0 : at.back() + 1;
+        at.push_back(w.strErrMsg.find(t, from));
+        EXPECT_NE(at.back(), std::string::npos) << t << " in " << w.strErrMsg;
+    }
+    EXPECT_EQ(at.front(), 0u);
+}
+
+TEST_F(SysDistRun, StopOfADisconnectedDeviceWritesNothing)
+{
+    CSysDist_Worker& w = *worker;
+    dev.FreeComm();
+    EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
+    EXPECT_EQ(w.strErrMsg, "The device is disconnected!");
 }
 
 } // namespace
