@@ -50,6 +50,9 @@ struct ST_HZ_RANGE {
     int32_t nCatchPoint = 0;
 
     void Debug_Print_Content() const;
+    // nHzE := e, nHzInc := inc, nCatchPoint := n and nPower := log2 n; false (both left
+    // alone) when n is not a power of two.
+    bool Set_Auto_Range(int32_t e, int32_t inc, int32_t n);
 };
 
 // The post-processing settings: smoothing, vibration search, open-loop conversion.
@@ -178,12 +181,28 @@ public:
     int nBackup_Widths_Read = 0;
     bool bBackup_Block3_Read[9] = {};
 
+    // ---- completion of a round and the band merge (CSysDist_Worker_Done.cpp) ----
+    bool CaleFFT(BODE_DS& line);
+    bool Process_Dist_Normal_Done();
+    bool Process_Round1_Done_of_LowFreq();
+    bool Process_Round2_Done_of_LowFreq();
+    // Joins the low-frequency round (below and at 100 Hz) and the normal round (from
+    // 100 Hz) into target. False, with target unchanged and the reason in strErrMsg, when
+    // the joined rows cannot be made.
+    bool MergeData(BODE_DS& target, const BODE_DS& low);
+    std::string Get_Bode_Size_Text() const { return Get_Bode_Status_Text(); }
+
     // ---- stop, emergency stop and recovery (CSysDist_Worker_Stop.cpp) ----
     bool Do_Stop_SysDist_Scan();
     bool Emergecy_Stop();
     bool Do_Recover_From_SysDist();
 
 private:
+    // Smoothing, vibration search and the fits on line A; raises on a failure.
+    void Run_Curve_Analysis();
+    // Refuses a load of skip + count samples from queues that hold fewer (the ring would
+    // be read round).
+    void Check_Capture(int count, int skip) const;
     // The worker's error convention at an operation's boundary.
     bool Fail(const char* method, const std::string& text, int line);
     void Trace(const char* method, const std::string& text, int line) const;

@@ -518,4 +518,23 @@ TEST_F(SysDistRun, StopOfADisconnectedDeviceWritesNothing)
     EXPECT_EQ(w.strErrMsg, "The device is disconnected!");
 }
 
+// The round as the window drives it: prepare, enter, servo on, start 1, data notices
+// until channel 0 holds the catch points, stop, completion, recovery.
+TEST_F(SysDistRun, PlainRoundCompletesIntoLineA)
+{
+    CSysDist_Worker& w = *worker;
+    w.HzRange = {true, 1, 2000, 4096, 100, 12, 4096};
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_TRUE(dev.CMD_set_servo_on(0));
+    ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.BodeA.nCatchPoints));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Process_Dist_Normal_Done()) << w.Get_Axis_Error_Text();
+    EXPECT_TRUE(w.BodeA.bReady);
+    EXPECT_EQ(w.BodeA.nSampleFrq, 20000);
+    EXPECT_GT(w.BodeA.nSize, 0);
+    EXPECT_TRUE(w.BodeA.normalFreqData.bReady || w.BodeA.operationData.nSize > 0);
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+}
+
 } // namespace

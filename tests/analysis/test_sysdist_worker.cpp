@@ -171,3 +171,99 @@ TEST(SysDistWorkerScope, StatusTextNamesBothLinesAndTheActiveOne)
 }
 
 } // namespace
+
+namespace {
+
+// A line of the given frequencies whose row arrays carry tag * 1000 + index.
+void tagged_line(BODE_DS& line, const std::vector<double>& f, int tag)
+{
+    ASSERT_TRUE(line.InitDataArray(int(f.size())));
+    for (size_t i = 0; i < f.size(); ++i) {
+        line.sys_frq[i] = f[i];
+        const double v = tag * 1000 + double(i);
+        for (Bode_Array* a : {&line.px_re, &line.px_im, &line.py_re, &line.py_im, &line.sys_mag, &line.sys_phs,
+                              &line.sys_frq_log, &line.sys_phs_mod})
+            (*a)[i] = v;
+    }
+}
+
+TEST(SysDistMerge, RoundsJoinAt100HzLowRoundFirst)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> normal, low;
+        std::vector<double> tags;   // the merged rows' sys_mag
+    };
+    const Case cases[] = {
+        {"both at 100", {50, 100, 200, 300}, {10, 50, 100, 150}, {2000, 2001, 2002, 1001, 1002, 1003}},
+        {"normal below 100", {20, 40, 60}, {10, 50, 100, 150}, {2000, 2001, 2002, 1000, 1001, 1002}},
+        {"low all below", {50, 100, 200}, {10, 20, 30}, {2000, 1001, 1002}},
+        {"low starts above", {50, 100, 200}, {150, 250}, {1001, 1002}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSysDist_Worker w;
+        BODE_DS low;
+        ASSERT_NO_FATAL_FAILURE(tagged_line(w.BodeA, c.normal, 1));
+        ASSERT_NO_FATAL_FAILURE(tagged_line(low, c.low, 2));
+        w.BodeA.nCatchPoints = 12345;
+        ASSERT_TRUE(w.MergeData(w.BodeA, low)) << w.strErrMsg;
+        ASSERT_EQ(w.BodeA.nSize, int(c.tags.size()));
+        EXPECT_EQ(w.BodeA.nCatchPoints, w.BodeA.nSize);
+        EXPECT_TRUE(w.BodeA.bReady);
+        for (int i = 0; i < w.BodeA.nSize; ++i) {
+            EXPECT_EQ(w.BodeA.sys_mag[i], c.tags[size_t(i)]) << i;
+            // A row moves whole.
+            EXPECT_EQ(w.BodeA.sys_phs_mod[i], w.BodeA.sys_mag[i]);
+            EXPECT_EQ(w.BodeA.px_im[i], w.BodeA.sys_mag[i]);
+        }
+        EXPECT_EQ(low.nSize, int(c.low.size()));
+    }
+}
+
+TEST(SysDistMerge, AFailedMergeLeavesLineAAsItWas)
+{
+    CSysDist_Worker w;
+    BODE_DS low;
+    ASSERT_NO_FATAL_FAILURE(tagged_line(w.BodeA, {50, 100, 200}, 1));
+    w.BodeA.bReady = true;
+    ASSERT_TRUE(low.InitDataArray(2));
+    low.sys_frq[0] = 10;
+    low.sys_frq[1] = 150;
+    low.sys_phs_mod.reset();   // a low line without its corrected phase
+    EXPECT_FALSE(w.MergeData(w.BodeA, low));
+    EXPECT_EQ(w.strErrMsg, "Merge: the low-frequency line has no data!");
+    EXPECT_EQ(w.BodeA.nSize, 3);
+    EXPECT_EQ(w.BodeA.sys_mag[2], 1002);
+    EXPECT_TRUE(w.BodeA.bReady);
+}
+
+TEST(SysDistRange, AutoRangeKeepsThePowerOfTwo)
+{
+    ST_HZ_RANGE r;
+    r.nHzS = 3;
+    r.nHzOffset = 7;
+    ASSERT_TRUE(r.Set_Auto_Range(100, 16384, 16384));
+    EXPECT_EQ(std::make_tuple(r.nHzS, r.nHzE, r.nHzInc, r.nHzOffset, r.nPower, r.nCatchPoint),
+              std::make_tuple(3, 100, 16384, 7, 14, 16384));
+    ASSERT_TRUE(r.Set_Auto_Range(100, 32768, 32768));
+    EXPECT_EQ(r.nPower, 15);
+    EXPECT_FALSE(r.Set_Auto_Range(90, 1000, 1000));
+    EXPECT_EQ(std::make_tuple(r.nHzE, r.nPower, r.nCatchPoint), std::make_tuple(90, 15, 32768));
+}
+
+TEST(SysDistDone, ACaptureShorterThanTheRoundIsRefused)
+{
+    CSysDist_Worker w;
+    ASSERT_TRUE(w.ScpWorker_SysDist.InitCH(2));
+    for (int c = 0; c < 2; ++c) {
+        ASSERT_TRUE(w.ScpWorker_SysDist.Get_CH(c)->DataQue->Create_Buffer(1000));
+        for (int i = 0; i < 900; ++i) w.ScpWorker_SysDist.Get_CH(c)->DataQue->Push(i);
+    }
+    w.BodeA.nCatchPoints = 1024;
+    EXPECT_FALSE(w.Process_Dist_Normal_Done());
+    EXPECT_NE(w.strErrMsg.find("The capture holds 900 samples of channel 1, the round needs 1024!"), std::string::npos)
+        << w.strErrMsg;
+}
+
+} // namespace
