@@ -192,6 +192,12 @@ public:
     bool MergeData(BODE_DS& target, const BODE_DS& low);
     std::string Get_Bode_Size_Text() const { return Get_Bode_Status_Text(); }
 
+    // ---- analysis files (CSysDist_Worker_Files.cpp); line 2 is line B, any other line A ----
+    bool Open_SysDist(const std::string& file_name, int line_no);
+    bool Save_SysDist(const std::string& file_name, int line_no);
+    bool Save_SysDist_As_Text(const std::string& file_name, int line_no);
+    bool Save_SystemPredictionFile(const std::string& file_name);
+
     // ---- stop, emergency stop and recovery (CSysDist_Worker_Stop.cpp) ----
     bool Do_Stop_SysDist_Scan();
     bool Emergecy_Stop();

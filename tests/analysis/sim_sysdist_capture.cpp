@@ -9,6 +9,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "analysis/CSysDist_Worker.h"
 #include "device/Device.h"
+#include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
@@ -22,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 #include <condition_variable>
 #include <map>
 #include <functional>
@@ -535,6 +538,21 @@ TEST_F(SysDistRun, PlainRoundCompletesIntoLineA)
     EXPECT_GT(w.BodeA.nSize, 0);
     EXPECT_TRUE(w.BodeA.normalFreqData.bReady || w.BodeA.operationData.nSize > 0);
     ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+
+    // The line saved as a .dit file and opened into line B gives the same curve.
+    const auto file = platform::AppPaths::user_path("sysdist_run") / "round.dit";
+    std::filesystem::create_directories(file.parent_path());
+    ASSERT_TRUE(w.Save_SysDist(file.string(), 1)) << w.strErrMsg;
+    ASSERT_TRUE(w.Open_SysDist(file.string(), 2)) << w.strErrMsg;
+    ASSERT_EQ(w.BodeB.nSize, w.BodeA.nSize);
+    // A one-round file shows up to a quarter of its sampling frequency.
+    EXPECT_EQ(w.BodeB.nHzE, 5000);
+    EXPECT_TRUE(w.BodeB.bReady);
+    int differ = 0;
+    for (int i = w.BodeA.nS; i <= w.BodeA.nE && i < w.BodeA.nSize; ++i)
+        if (!(std::fabs(w.BodeB.sys_mag[i] - w.BodeA.sys_mag[i]) <= 1e-9 * (1 + std::fabs(w.BodeA.sys_mag[i]))))
+            ++differ;
+    EXPECT_EQ(differ, 0);
 }
 
 } // namespace

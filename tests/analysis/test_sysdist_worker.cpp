@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
 
 namespace {
@@ -264,6 +266,50 @@ TEST(SysDistDone, ACaptureShorterThanTheRoundIsRefused)
     EXPECT_FALSE(w.Process_Dist_Normal_Done());
     EXPECT_NE(w.strErrMsg.find("The capture holds 900 samples of channel 1, the round needs 1024!"), std::string::npos)
         << w.strErrMsg;
+}
+
+} // namespace
+
+namespace {
+
+TEST(SysDistFiles, RefusalsByNameAndData)
+{
+    CSysDist_Worker w;
+    const auto dir = platform::AppPaths::user_path("sysdist_files");
+    std::filesystem::create_directories(dir);
+    EXPECT_FALSE(w.Open_SysDist((dir / "missing.txt").string(), 1));
+    EXPECT_EQ(w.strErrMsg, "File not Exists !");
+    const auto junk = dir / "junk.dit.bak";
+    { std::ofstream(junk) << "x"; }
+    EXPECT_FALSE(w.Open_SysDist(junk.string(), 1));
+    EXPECT_EQ(w.strErrMsg, "Don't support this file format!");
+    // Neither line holds data yet.
+    EXPECT_FALSE(w.Save_SysDist((dir / "a.txt").string(), 1));
+    EXPECT_EQ(w.strErrMsg, "No Data Exist!");
+    EXPECT_FALSE(w.Save_SysDist_As_Text((dir / "a.txt").string(), 2));
+    EXPECT_EQ(w.strErrMsg, "No Data Exist!");
+    EXPECT_FALSE(w.Save_SystemPredictionFile((dir / "a.onetouch").string()));
+    EXPECT_EQ(w.strErrMsg, "No Data Exist!");
+    EXPECT_FALSE(w.Save_SystemPredictionFile((dir / "a.dit").string()));
+    EXPECT_EQ(w.strErrMsg, "Don't support this file format!");
+    w.BodeA.bReady = true;
+    EXPECT_FALSE(w.Save_SysDist((dir / "a.dix").string(), 1));
+    EXPECT_EQ(w.strErrMsg, "Don't support this file format!");
+}
+
+TEST(SysDistFiles, AFailedOpenLeavesTheLineWithoutData)
+{
+    CSysDist_Worker w;
+    const auto file = platform::AppPaths::user_path("sysdist_files") / "broken.DIT";
+    std::filesystem::create_directories(file.parent_path());
+    { std::ofstream(file, std::ios::binary) << std::string("\x31\x6A\x03\x10garbage", 11); }
+    ASSERT_TRUE(w.BodeB.InitDataArray(16));
+    w.BodeB.bReady = true;
+    EXPECT_FALSE(w.Open_SysDist(file.string(), 2));
+    EXPECT_FALSE(w.strErrMsg.empty());
+    EXPECT_FALSE(w.BodeB.bReady);
+    EXPECT_FALSE(w.BodeB.Is_Data_Array_Ready());
+    EXPECT_EQ(w.BodeB.nSize, 0);
 }
 
 } // namespace

@@ -1,0 +1,158 @@
+// The run controller's file operations: a .dit file opened into line A or B and its curve
+// and analysis rebuilt, a line saved as a binary .dit or as a text export, and the
+// one-touch prediction saved as a .onetouch file. The formats belong to CSYS_DIST_FILE and
+// the prediction bridge; the worker chooses the line, checks name and data, and rebuilds.
+#include "analysis/CSysDist_Worker.h"
+
+#include "analysis/CSYS_DIST_FILE.h"
+#include "app/IniCfg.h"
+#include "platform/Error.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+
+namespace {
+[[noreturn]] void Raise(const std::string& text) { throw platform::app_error(text); }
+
+bool Has_Extension(const std::string& file_name, const char* ext)
+{
+    std::string e = std::filesystem::path(file_name).extension().string();
+    std::transform(e.begin(), e.end(), e.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    return e == ext;
+}
+
+std::string No_Data_Text() { return IniCfg::Get_Msg("SysDist", 3, "No Data Exist!"); }
+std::string Bad_Format_Text() { return IniCfg::Get_Msg("ScopeALL_F", 33, "Don't support this file format!"); }
+
+// A line that failed to open must not look ready: no arrays, no points.
+void Drop_Line(BODE_DS& line)
+{
+    line.DeleteAllDataArray();
+    line.nSize = 0;
+    line.bReady = false;
+}
+} // namespace
+
+bool CSysDist_Worker::Open_SysDist(const std::string& file_name, int line_no)
+{
+    BODE_DS& line = line_no == 2 ? BodeB : BodeA;
+    bool read = false;
+    try {
+        std::error_code ec;
+        if (!std::filesystem::exists(file_name, ec)) Raise(IniCfg::Get_Msg("SysDist", 29, "File not Exists !"));
+        if (!Has_Extension(file_name, ".dit")) Raise("Don't support this file format!");
+        CSYS_DIST_FILE file;
+        read = true;
+        if (!file.Open_SysDisFileBinary_V1003_Temp(file_name, line) && !file.Open_SysDisFile_V1002(file_name, line))
+            Raise(file.strErrMsg);
+        // A text export read back may hold no points: nothing to rebuild a curve from.
+        if (line.nSize <= 0 && line.nCatchPoints <= 0) Raise(No_Data_Text());
+        line.nNowTotData = line.nCatchPoints;
+        bLowFreq = line.bFreqLow;
+        nType = line.nBodeType;
+        nRatedCurrent = line.nRatedCurrent;
+        bPredictionMode = false;
+        DevInf = line.devInf;
+        if (!line.bFreqLow) {
+            if (line.devInf.Get_Dev12_Code() == 0x100003) {
+                line.nHzE = line.nSampleFrq;
+            } else {
+                line.nScpRateType = line.nSampleFrq == 20000 ? 0 : 1;
+                line.nHzE = line.nSampleFrq / 4;
+            }
+            line.ConvertSystemModelUnit_By_File();
+            if (!line.DevSetFrq() || !line.Calc_Bode() || !line.Find_StartEnd() || !line.Find_Resonance3())
+                Raise(line.errText);
+        } else {
+            const int rate = line.nSampleFrq == 20000 ? 0 : 1;
+            line.nScpRateType = line.normalFreqData.nScpRateType = line.lowFreqData.nScpRateType = rate;
+            line.lowFreqData.isSecondAnalysis = true;
+            line.nHzE = line.nSampleFrq / 4;
+            double cx = 1.0, cy = 1.0;
+            line.Get_ConvertUnit(cx, cy);
+            line.normalFreqData.ConvertSystemModelUnit(line.nBodeType, cx, cy);
+            line.normalFreqData.CaleFFT(line.nSampleFrq, line.nHzE);
+            cx = cy = 1.0;
+            line.Get_ConvertUnit(cx, cy);
+            line.lowFreqData.ConvertSystemModelUnit(line.nBodeType, cx, cy);
+            line.lowFreqData.CaleFFT(line.nSampleFrq, 100);
+            line.MergeData();
+            line.Copy_From_Operation_Data();
+            line.Find_StartEnd();
+            line.Find_Resonance3();
+            line.Copy_From_Operation_Data();
+        }
+        if (line.nSize <= 0) Raise(No_Data_Text());
+        if (Is_CurveFit_Applicable()) {
+            CurveFitting.bFitted = false;
+            line.DoSmoothMag(FineAdjust.nSmoothMagLevel);
+            line.DoFindVibration(FineAdjust.nVibHigh, FineAdjust.nVibLow);
+            VibrationPoints& v = line.vibPoints;
+            if (line.sys_mag && line.sys_frq) {
+                CurveFitting.CurveFitting_Iteration(line.nPM00, line.nP137, line.nHzE, v.nPeakIdx.get(),
+                                                    v.nValleyIdx.get(), line.sys_mag.get(), line.nSize,
+                                                    line.sys_frq.get(), v.nCount, v.dPeakMag.get(), v.dPeakFrq.get(),
+                                                    v.dValleyMag.get(), v.dValleyFrq.get(), line.Get_Load_Inertia(),
+                                                    line.nP249);
+                PhysicalParaCal.Calc_Physical_Para(CurveFitting.dParams.get(), CurveFitting.nOrder, line.nSize,
+                                                   line.sys_frq.get());
+            }
+        }
+        for (BODE_DS* l : {&BodeA, &BodeB})
+            if (l->bReady) l->Find_StartEnd();
+        return true;
+    } catch (const platform::app_error& e) {
+        if (read) Drop_Line(line);
+        return Fail("Open_SysDist", e.what(), __LINE__);
+    } catch (...) {
+        if (read) Drop_Line(line);
+        return Fail("Open_SysDist", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Save_SysDist(const std::string& file_name, int line_no)
+{
+    try {
+        const BODE_DS& line = line_no == 2 ? BodeB : BodeA;
+        if (!line.bReady) Raise(No_Data_Text());
+        if (!Has_Extension(file_name, ".dit")) Raise(Bad_Format_Text());
+        CSYS_DIST_FILE file;
+        if (!file.Save_SysDisFileBinary_V1003(file_name, line)) Raise("Save Bode data failed!");
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Save_SysDist", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Save_SysDist", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Save_SysDist_As_Text(const std::string& file_name, int line_no)
+{
+    try {
+        const BODE_DS& line = line_no == 2 ? BodeB : BodeA;
+        if (!line.bReady) Raise(No_Data_Text());
+        CSYS_DIST_FILE file;
+        if (!file.Save_SysDisFile_V1003(file_name, line)) Raise(file.strErrMsg);
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Save_SysDist_As_Text", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Save_SysDist_As_Text", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Save_SystemPredictionFile(const std::string& file_name)
+{
+    try {
+        if (!Has_Extension(file_name, ".onetouch")) Raise(Bad_Format_Text());
+        // The writer reads line A's arrays: a line without them has nothing to save.
+        if (!BodeA.bReady || !BodeA.Is_Data_Array_Ready()) Raise(No_Data_Text());
+        if (!Prediction_Bridge.Save_OneTouch_File(file_name, BodeA)) Raise(Prediction_Bridge.strErrMsg);
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Save_SystemPredictionFile", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Save_SystemPredictionFile", "UNKE", __LINE__);
+    }
+}
