@@ -198,6 +198,11 @@ public:
     bool Save_SysDist_As_Text(const std::string& file_name, int line_no);
     bool Save_SystemPredictionFile(const std::string& file_name);
 
+    // ---- one-touch download (CSysDist_Worker_Files.cpp) ----
+    // Writes the proposed set of a level (0..4) and the P1-37 estimate in the fixed order;
+    // a level outside 0..4 is refused before any write.
+    bool Download_Parameters_For_OneTouch(int level);
+
     // ---- stop, emergency stop and recovery (CSysDist_Worker_Stop.cpp) ----
     bool Do_Stop_SysDist_Scan();
     bool Emergecy_Stop();

@@ -6,11 +6,15 @@
 
 #include "analysis/CSYS_DIST_FILE.h"
 #include "app/IniCfg.h"
+#include "device/Device.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <initializer_list>
+#include <vector>
 
 namespace {
 [[noreturn]] void Raise(const std::string& text) { throw platform::app_error(text); }
@@ -154,5 +158,49 @@ bool CSysDist_Worker::Save_SystemPredictionFile(const std::string& file_name)
         return Fail("Save_SystemPredictionFile", e.what(), __LINE__);
     } catch (...) {
         return Fail("Save_SystemPredictionFile", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Download_Parameters_For_OneTouch(int level)
+{
+    try {
+        if (level < 0 || level >= CSysPrediction_Bridge::kSets)
+            Raise("No proposed parameter set of level " + std::to_string(level) + "!");
+        if (!dev) Raise("No device for the system analysis!");
+        const sPara& p = Prediction_Bridge.stParas.para[level];
+        auto one = [&](int group, int index, int32_t v) {
+            if (!dev->CMD_write_para(nAxis, group, index, v)) Raise(dev->Get_Last_Error());
+        };
+        auto block = [&](int group, int index, std::initializer_list<int32_t> v) {
+            const std::vector<int32_t> buf(v);
+            if (!dev->CMD_write_para_N(nAxis, group, index, int(buf.size()), buf.data())) Raise(dev->Get_Last_Error());
+        };
+        one(1, 37, Prediction_Bridge.stCalPara.inertia_ratio_estimate);
+        one(2, 32, p.P2_32);
+        one(2, 31, p.P2_31);
+        platform::sleep_ms(1);
+        one(2, 89, p.P2_89);
+        one(2, 26, p.P2_26);
+        one(2, 0, p.P2_00);
+        one(2, 2, p.P2_02);
+        one(2, 4, p.P2_04);
+        one(2, 6, p.P2_06);
+        block(2, 23, {p.P2_23, p.P2_24});
+        block(2, 43, {p.P2_43, p.P2_44, p.P2_45, p.P2_46});
+        block(2, 95, {p.P2_95, p.P2_96, p.P2_97, p.P2_98});
+        block(2, 99, {p.P2_99, p.P2_100, p.P2_101, p.P2_102});
+        block(2, 103, {p.P2_103});
+        block(2, 25, {p.P2_25});
+        block(2, 49, {p.P2_49});
+        block(1, 89, {p.P1_89, p.P1_90, p.P1_91, p.P1_92});
+        block(1, 93, {p.P1_93, p.P1_94});
+        block(2, 94, {p.P2_94});
+        // Words 34..37: the level's proposed P1-25..P1-28 as the user confirmed them.
+        block(1, 25, {p.reserved_1, p.reserved_2, p.reserved_3, p.reserved_4});
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Download_Parameters_For_OneTouch", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Download_Parameters_For_OneTouch", "UNKE", __LINE__);
     }
 }

@@ -234,6 +234,51 @@ TEST_P(SysDistCommands, BackupStopsAtAFailedRead)
     EXPECT_EQ(reads(rig).size(), 4u);
 }
 
+// The download's 20 writes: (group, first index) in their order, and where each word of
+// the chosen set lands.
+TEST_P(SysDistCommands, OneTouchDownloadWritesTheLevelInTheFixedOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(rig.start(sim::Profile::Vel, GetParam()));
+    CSysDist_Worker& w = *rig.worker;
+    for (int level = 0; level < 5; ++level) {
+        int32_t* words = reinterpret_cast<int32_t*>(&w.Prediction_Bridge.stParas.para[level]);
+        for (int k = 0; k < 39; ++k) words[k] = level * 1000 + 100 + k;
+    }
+    w.Prediction_Bridge.stCalPara.inertia_ratio_estimate = 77;
+    testsupport::Step_Clock clock;
+    ASSERT_TRUE(w.Download_Parameters_For_OneTouch(3)) << w.strErrMsg;
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>{1});
+    std::vector<std::pair<int, int>> order;
+    for (const auto& [g, i, v] : rig.writes()) order.emplace_back(g, i);
+    const std::vector<std::pair<int, int>> want = {{1, 37}, {2, 32}, {2, 31}, {2, 89}, {2, 26}, {2, 0},   {2, 2},
+                                                   {2, 4},  {2, 6},  {2, 23}, {2, 43}, {2, 95}, {2, 99}, {2, 103},
+                                                   {2, 25}, {2, 49}, {1, 89}, {1, 93}, {2, 94}, {1, 25}};
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(rig.param(1, 37), 77);
+    // (parameter, word of the set)
+    const std::vector<std::tuple<int, int, int>> lands = {
+        {2, 0, 1},    {2, 2, 2},    {2, 4, 3},    {2, 6, 4},    {2, 25, 5},   {2, 49, 6},   {2, 31, 7},
+        {2, 32, 8},   {2, 89, 9},   {2, 26, 11},  {2, 23, 12},  {2, 24, 13},  {2, 43, 14},  {2, 46, 17},
+        {2, 98, 18},  {2, 99, 19},  {2, 101, 20}, {2, 102, 21}, {2, 95, 22},  {2, 96, 23},  {2, 97, 24},
+        {2, 100, 25}, {2, 103, 26}, {2, 94, 27},  {1, 89, 28},  {1, 94, 33},  {1, 25, 34},  {1, 28, 37}};
+    for (const auto& [g, i, word] : lands) EXPECT_EQ(rig.param(g, i), 3100 + word) << g << "-" << i;
+}
+
+TEST_P(SysDistCommands, OneTouchDownloadStopsAtTheFirstRefusalAndRefusesABadLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(rig.start(sim::Profile::Vel, GetParam()));
+    CSysDist_Worker& w = *rig.worker;
+    EXPECT_FALSE(w.Download_Parameters_For_OneTouch(5));
+    EXPECT_FALSE(w.Download_Parameters_For_OneTouch(-1));
+    EXPECT_TRUE(rig.writes().empty());
+    rig.refuse_write(2, 95);
+    EXPECT_FALSE(w.Download_Parameters_For_OneTouch(0));
+    EXPECT_EQ(w.strErrMsg, rig.dev.Get_Last_Error());
+    const auto got = rig.writes();
+    ASSERT_EQ(got.size(), 12u);   // steps 1 to 11 and the refused step 12
+    EXPECT_EQ(std::get<1>(got.back()), 95);
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, SysDistCommands, ::testing::Values(Link::Rtu, Link::Tcp),
                          [](const auto& i) { return i.param == Link::Rtu ? "Rtu" : "Tcp"; });
 
