@@ -198,6 +198,15 @@ public:
     bool Save_SysDist_As_Text(const std::string& file_name, int line_no);
     bool Save_SystemPredictionFile(const std::string& file_name);
 
+    // ---- final prediction control (CSysDist_Worker_Files.cpp) ----
+    // Fills the bridge from line A and runs the plant and inertia calculation; returns the
+    // bridge whatever happened (its nResult tells: -1 preset and after a failure here).
+    CSysPrediction_Bridge& Process_Final_PredictionControl(int level, int mechanism);
+    // The calculation's own result of the "Plant2Speed" case, whose bridge code stays -1
+    // (the window must not go on to copy a prediction into line B there); -1 until a
+    // calculation ran.
+    int32_t nPlant2Speed_Result = -1;
+
     // ---- one-touch download (CSysDist_Worker_Files.cpp) ----
     // Writes the proposed set of a level (0..4) and the P1-37 estimate in the fixed order;
     // a level outside 0..4 is refused before any write.

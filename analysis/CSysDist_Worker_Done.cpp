@@ -180,8 +180,7 @@ bool CSysDist_Worker::Process_Round2_Done_of_LowFreq()
         a.Copy_From_Operation_Data();
         if (FineAdjust.bSystemModelToOpenLoop && a.nBodeType == 2) {
             Trace("Process_Round2_Done_of_LowFreq", "      Do Process_Final_PredictionControl(2, 1);", __LINE__);
-            // The prediction step of the one-touch run is not part of this build's
-            // run controller yet; the merged line stands as it is.
+            Process_Final_PredictionControl(2, 1);
             return true;
         }
         if (Is_CurveFit_Applicable()) {

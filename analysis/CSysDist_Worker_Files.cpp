@@ -204,3 +204,56 @@ bool CSysDist_Worker::Download_Parameters_For_OneTouch(int level)
         return Fail("Download_Parameters_For_OneTouch", "UNKE", __LINE__);
     }
 }
+
+CSysPrediction_Bridge& CSysDist_Worker::Process_Final_PredictionControl(int, int mechanism)
+{
+    CSysPrediction_Bridge& br = Prediction_Bridge;
+    try {
+        BODE_DS& a = BodeA;
+        Trace("Process_Final_PredictionControl",
+              "nH105=" + std::to_string(a.nH105) + ", nH107=" + std::to_string(a.nH107) +
+                  ", nP249=" + std::to_string(a.nP249) + ", nSampleFrq=" + std::to_string(a.nSampleFrq),
+              __LINE__);
+        const double J = a.nH105 * 1e-7;
+        const double K = a.devInf.Is_Linear_Motor() ? a.nH107 * 1e-2 : a.nH107 * 1e-3;
+        const double D = a.nPM00 == 2 ? 209715200.0 : 2097152.0;
+        br.dP137_Present = double(a.nP137);
+        sPara& now = br.stParaNow;
+        now.P2_00 = a.nP200, now.P2_02 = a.nP202, now.P2_04 = a.nP204, now.P2_06 = a.nP206;
+        now.P2_25 = a.nP225, now.P2_49 = a.nP249, now.P2_31 = a.nP231, now.P2_32 = a.nP232;
+        now.P2_89 = a.nP289, now.P2_90 = a.nP290, now.P2_26 = a.nP226;
+        now.P2_23 = a.nP223, now.P2_24 = a.nP224, now.P2_43 = a.nP243, now.P2_44 = a.nP244;
+        now.P2_45 = a.nP245, now.P2_46 = a.nP246, now.P2_98 = a.nP298, now.P2_99 = a.nP299;
+        now.P2_101 = a.nP2101, now.P2_102 = a.nP2102, now.P2_94 = a.nP294;
+        now.P1_89 = a.nP189, now.P1_90 = a.nP190, now.P1_91 = a.nP191;
+        now.P1_92 = a.nP192, now.P1_93 = a.nP193, now.P1_94 = a.nP194;
+        br.nResult = -1;
+        const SysDistData& hi = a.normalFreqData;
+        const SysDistData& lo = a.lowFreqData;
+        const Capture_Array cur_hi{hi.raw_py.get(), hi.raw_py ? hi.nSize : 0};
+        const Capture_Array spd_hi{hi.raw_px.get(), hi.raw_px ? hi.nSize : 0};
+        const Capture_Array cur_lo{lo.raw_py.get(), lo.raw_py ? lo.nSize : 0};
+        const Capture_Array spd_lo{lo.raw_px.get(), lo.raw_px ? lo.nSize : 0};
+        // The lengths never exceed what the raw copies hold.
+        auto bounded = [](int64_t want, const Capture_Array& c) { return int32_t(std::min<int64_t>(want, c.size)); };
+        auto calc = [&] {
+            return br.Calc_Plant_And_Inertia(cur_hi, spd_hi, D, cur_lo, spd_lo, J, K, a.nSampleFrq, a.nP249, mechanism);
+        };
+        if (FineAdjust.bSystemModelToOpenLoop) {
+            br.Set_Capture_Lengths(bounded(HzRange.nCatchPoint, cur_hi), bounded(32768, cur_lo));
+            nPlant2Speed_Result = calc();
+            if (a.sys_mag && a.sys_phs) br.GetOpenLoopMagPhs(a.sys_mag.get(), a.sys_phs.get(), a.nSize);
+        } else {
+            if (!BodeB.Copy(a)) Raise("Copy Bode_A to Bode_B failed!");
+            br.Set_Capture_Lengths(bounded(65536, cur_hi), bounded(16384, cur_lo));
+            br.nResult = calc();
+        }
+    } catch (const platform::app_error& e) {
+        br.nResult = -1;
+        Fail("Process_Final_PredictionControl", e.what(), __LINE__);
+    } catch (...) {
+        br.nResult = -1;
+        Fail("Process_Final_PredictionControl", "UNKE", __LINE__);
+    }
+    return br;
+}

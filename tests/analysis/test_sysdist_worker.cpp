@@ -313,3 +313,123 @@ TEST(SysDistFiles, AFailedOpenLeavesTheLineWithoutData)
 }
 
 } // namespace
+
+namespace {
+
+// A stand-in tuning library that notes what the prediction control handed over.
+struct Pred_Stub {
+    static inline int32_t high = 0, low = 0, code = 0;
+    static inline double inertia = 0, speed0 = 0, current0 = 0;
+    static int32_t info(int32_t s) { return s == 0 ? 0x1031 : 5; }
+    static int32_t initial(Cal_para* c)
+    {
+        c->smooth_rank = 101;
+        return 0;
+    }
+    static int32_t check(Cal_para* c)
+    {
+        high = c->high_length;
+        low = c->low_length;
+        inertia = c->motor_inertia;
+        c->bode_length = 8;
+        c->low_bode_length = 2;
+        return 0;
+    }
+    static int32_t plant(const double* ih, const double* sh, const double*, const double*, Cal_para* c, double* p,
+                         double*, double* f)
+    {
+        current0 = ih[0];
+        speed0 = sh[0];
+        for (int i = 0; i < c->bode_length; ++i) p[2 * i] = 1, f[i] = 10.0 * (i + 1);
+        return 0;
+    }
+    static int32_t est(const double*, const double*, const double*, const double*, const double*, const double*,
+                       Cal_para* c)
+    {
+        c->inertia_ratio_estimate = 30;
+        return code;
+    }
+    static int32_t a_line(const double*, int32_t, const sPara*, const double*, const double*, Cal_para* c, double* m,
+                          double* p)
+    {
+        for (int i = 0; i < c->bode_length; ++i) m[i] = -1000 - i, p[i] = -45;
+        return 0;
+    }
+    static int32_t tune(const double*, const double*, const double*, Cal_para*, sParas*) { return 0; }
+    static int32_t all(const double*, int32_t, const sParas*, const double*, const double*, Cal_para* c, double* m,
+                       double* p)
+    {
+        for (int i = 0; i < 5 * c->bode_length; ++i) m[i] = 0, p[i] = 0;
+        return 0;
+    }
+    static void install(CSysPrediction_Bridge& b)
+    {
+        b.Api.freq_auto_tune = tune;
+        b.Api.speed_open_loop_mag_phs = all;
+        b.Api.info_func = info;
+        b.Api.one_touch_initial = initial;
+        b.Api.check_bode_length = check;
+        b.Api.plant_bode = plant;
+        b.Api.inertia_estimate = est;
+        b.Api.speed_open_loop_mag_phs_A_line = a_line;
+    }
+};
+
+void prediction_line(CSysDist_Worker& w, int pm00)
+{
+    BODE_DS& a = w.BodeA;
+    a.nH105 = 1000;
+    a.nH107 = 2500;
+    a.nPM00 = pm00;
+    a.nP137 = 42;
+    a.nP249 = 3;
+    a.nSampleFrq = 16000;
+    ASSERT_TRUE(a.InitDataArray(8));
+    for (int i = 0; i < 8; ++i) a.sys_mag[i] = 1, a.sys_phs[i] = 2;
+    a.bReady = true;
+    ASSERT_TRUE(a.normalFreqData.CreateDataArray(1024));
+    ASSERT_TRUE(a.lowFreqData.CreateDataArray(512));
+    for (SysDistData* d : {&a.normalFreqData, &a.lowFreqData})
+        for (int i = 0; i < d->nSize; ++i) d->raw_px[i] = pm00 == 2 ? 209715200.0 : 2097152.0, d->raw_py[i] = 524288;
+}
+
+TEST(SysDistPrediction, BridgeGetsTheLineAndBoundedLengths)
+{
+    for (int pm00 : {0, 2}) {
+        SCOPED_TRACE(pm00);
+        CSysDist_Worker w;
+        Pred_Stub::install(w.Prediction_Bridge);
+        Pred_Stub::code = 0;
+        ASSERT_NO_FATAL_FAILURE(prediction_line(w, pm00));
+        CSysPrediction_Bridge& br = w.Process_Final_PredictionControl(0, 1);
+        EXPECT_EQ(&br, &w.Prediction_Bridge);
+        EXPECT_EQ(br.nResult, 0) << br.strErrMsg;
+        // The lengths are bounded by the raw copies (65536 and 16384 asked).
+        EXPECT_EQ(std::make_tuple(Pred_Stub::high, Pred_Stub::low), std::make_tuple(1024, 512));
+        EXPECT_DOUBLE_EQ(Pred_Stub::inertia, 1000e-7);
+        // Each speed sample was divided by the divisor of its motor kind.
+        EXPECT_DOUBLE_EQ(Pred_Stub::speed0, 1.0);
+        EXPECT_DOUBLE_EQ(br.dP137_Present, 42);
+        EXPECT_TRUE(w.BodeB.bReady);   // line B is a copy of line A
+        EXPECT_EQ(w.BodeB.nH107, 2500);
+        EXPECT_EQ(w.nPlant2Speed_Result, -1);
+    }
+}
+
+TEST(SysDistPrediction, Plant2SpeedKeepsCodeMinusOneAndTheResultApart)
+{
+    CSysDist_Worker w;
+    Pred_Stub::install(w.Prediction_Bridge);
+    Pred_Stub::code = 0;
+    ASSERT_NO_FATAL_FAILURE(prediction_line(w, 0));
+    w.FineAdjust.bSystemModelToOpenLoop = true;
+    w.HzRange.nCatchPoint = 4096;
+    CSysPrediction_Bridge& br = w.Process_Final_PredictionControl(4, 1);
+    EXPECT_EQ(br.nResult, -1);
+    EXPECT_EQ(w.nPlant2Speed_Result, 0) << br.strErrMsg;
+    EXPECT_EQ(std::make_tuple(Pred_Stub::high, Pred_Stub::low), std::make_tuple(1024, 512));
+    EXPECT_FALSE(w.BodeB.bReady);
+    EXPECT_EQ(w.BodeA.sys_mag[3], -1003);   // the open loop
+}
+
+} // namespace
