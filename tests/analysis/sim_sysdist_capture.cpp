@@ -555,4 +555,69 @@ TEST_F(SysDistRun, PlainRoundCompletesIntoLineA)
     EXPECT_EQ(differ, 0);
 }
 
+// Two rounds: round 1 as a plain round, then recovery, analysis mode again, round 2
+// with the model's first command 65 at half rate, and the join at 100 Hz.
+TEST_F(SysDistRun, LowFrequencyRunJoinsRoundTwoAt100Hz)
+{
+    CSysDist_Worker& w = *worker;
+    w.bLowFreq = true;
+    w.HzRange = {true, 1, 2000, 4096, 100, 12, 4096};
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_TRUE(dev.CMD_set_servo_on(0));
+    ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.BodeA.nCatchPoints + w.SpecSysDist.nLowFreqSkip));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Is_Round1_Of_LowFreq());
+    drive.clear_log();
+    ASSERT_TRUE(w.Process_Round1_Done_of_LowFreq()) << w.Get_Axis_Error_Text();
+    EXPECT_TRUE(w.Is_Round2_Of_LowFreq());
+    EXPECT_EQ(w.Get_Active_Bode(), &w.bode_2nd);
+    EXPECT_EQ(w.bode_2nd.nCatchPoints, 8192);   // twice the hand-entered catch points
+    EXPECT_TRUE(w.bode_2nd.bHalfRate);
+    EXPECT_EQ(w.bode_2nd.nSampleFrq, 10000);
+    // Round 2's sweep opens with the model's command 65.
+    std::vector<int32_t> h228;
+    for (const auto& [g, i, v] : para_writes(drive))
+        if (g == -2 && i == 28) h228.push_back(v);
+    EXPECT_EQ(h228, (std::vector<int32_t>{0, 65, 3}));   // recovery's 0, then the sweep
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.bode_2nd.nCatchPoints + w.SpecSysDist.nLowFreqSkip));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    const int normal_size = w.BodeA.nSize;
+    ASSERT_TRUE(w.Process_Round2_Done_of_LowFreq()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(w.Get_Active_Bode(), &w.BodeA);
+    EXPECT_TRUE(w.BodeA.bReady);
+    EXPECT_EQ(w.BodeA.lowFreqData.nSize, 4096);   // half of round 2's samples
+    EXPECT_GT(w.BodeA.nSize, 0);
+    EXPECT_NE(w.BodeA.nSize, normal_size);
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+}
+
+// Packets that come after the stop change nothing the completion and the saves read,
+// while they arrive (the ThreadSanitizer stage runs this with the link's receive thread).
+TEST_F(SysDistRun, LatePacketsAfterTheStopLoadNothing)
+{
+    scope->stop();
+    scope->late_packets = 200;
+    scope->speed = 0.25;
+    scope->start();
+    CSysDist_Worker& w = *worker;
+    w.HzRange = {true, 1, 2000, 4096, 100, 12, 4096};
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_TRUE(dev.CMD_set_servo_on(0));
+    ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.BodeA.nCatchPoints));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    const int held = w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();
+    ASSERT_TRUE(w.Process_Dist_Normal_Done()) << w.Get_Axis_Error_Text();
+    const auto dir = platform::AppPaths::user_path("sysdist_late");
+    std::filesystem::create_directories(dir);
+    ASSERT_TRUE(w.Save_SysDist((dir / "late.dit").string(), 1)) << w.strErrMsg;
+    ASSERT_TRUE(w.Save_Scp_As_Files()) << w.strErrMsg;
+    EXPECT_TRUE(scope->streaming() || scope->late_sent() > 0);
+    ASSERT_TRUE(scope->wait_idle());
+    EXPECT_GT(scope->late_sent(), 0);
+    EXPECT_EQ(w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load(), held);
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+}
+
 } // namespace
