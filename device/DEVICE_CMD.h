@@ -124,9 +124,6 @@ public:
     // The hardware DI levels are readable when bit 3 of the function bits is set.
     bool CMD_check_support_DI_HW_level_status(int axis, bool& supported);
     bool CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001);
-    // The command-register code that makes the drive take a new control mode: the one
-    // value every mode switch writes to P2.008 (the system analysis' sequences too).
-    static int32_t Control_Switch_Code();
 
     // ---- scope link checks and run command ----
     int Get_Comm_Type() const;

@@ -41,6 +41,10 @@ public:
     static Table_Reg_Codes Table_Codes();
     static bool Is_Table_Code(int64_t v);
 
+    // The command-register code that makes the drive take a new control mode: the one
+    // value every mode switch writes to P2.008 (the system analysis' sequences too).
+    static int32_t Control_Switch_Code();
+
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
     // empty unless the caller names its own default).
     static uint16_t Ftp_Port();

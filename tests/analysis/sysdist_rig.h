@@ -5,6 +5,7 @@
 // skipped (Step_Clock).
 #pragma once
 #include "analysis/CSysDist_Worker.h"
+#include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
 #include "tests/analysis/analysis_test_util.h"
 #include "tests/param/param_sim_link.h"
@@ -162,7 +163,7 @@ public:
         std::vector<Para_Write> out;
         for (const auto& w : writes()) {
             if (std::get<0>(w) == 2 && std::get<1>(w) == 8 &&
-                std::get<2>(w) != DEVICE_CMD::Control_Switch_Code())
+                std::get<2>(w) != DEVICE_CMD_Settings::Control_Switch_Code())
                 continue;
             out.push_back(w);
         }
