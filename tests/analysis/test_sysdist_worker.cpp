@@ -133,8 +133,8 @@ TEST(SysDistWorkerScope, ConfigurationFileHoldsThreeCrLfLinesByRate)
 
 TEST(SysDistWorkerScope, KipRoundFilesAreWrittenInTheUserDataFolderWithTheRoundsRate)
 {
+    Device dev;   // outlives the worker bound to it
     CSysDist_Worker w;
-    Device dev;
     dev.DevInf.Set_Dev_ID(3, 18, 0);
     w.Set_Device(&dev);
     w.DevInf.Set_Dev_ID_By_Code(0x30012, 0);
