@@ -298,17 +298,20 @@ TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
     CSysDist_Worker& w = *worker;
     // An alarm: refused before any write, the line stamped all the same.
     ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
-    drive.model().set_param(1, 0, 1, 0x21);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 1, 0x21);
+    }
     drive.clear_log();
     EXPECT_FALSE(w.Do_Enter_SysDist_Mode());
     EXPECT_EQ(w.strErrMsg, "There is Alarm occurred! Please clear alarm and then execute this function!");
     EXPECT_TRUE(para_writes(drive).empty());
     EXPECT_FALSE(w.BodeA.timeText.empty());
-    drive.model().set_param(1, 0, 1, 0);
 
     // The servo never comes on: given up once 3000 ms have passed on the clock.
     {
         std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 1, 0);
         drive.model().set_param(1, 0, 46, 0);
     }
     drive.clear_log();
