@@ -4,8 +4,13 @@
 // - CurveFitting_Iteration in its worst case (90 candidates, one point with 2000 damping
 //   passes, 32,768 points) against as many plain long double evaluations of the ratio;
 // - DoSmoothMag and Find_Margins against plain loops of the same additions;
-// - the .dit save and open of 65,536-point rounds against fwrite and fread of the bytes.
+// - the .dit save and open of 65,536-point rounds against fwrite and fread of the bytes;
+// - the run controller's completion of a 65,536-sample round (loads, conversion, both
+//   computations, merge) against the line's and the data set's own computations alone.
+#include "Scope/CQueue_Short.h"
+#include "Scope/CSCP_CHITEM_II.h"
 #include "analysis/BODE_DS.h"
+#include "analysis/CSysDist_Worker.h"
 #include "analysis/CSYS_DIST_FILE.h"
 #include "analysis/CurveFit_CurveFitting.h"
 #include "analysis/FindGainAndPhsMargin.h"
@@ -248,5 +253,43 @@ void BM_Dit_Open(benchmark::State& state)
     report(state, ours, plain);
 }
 BENCHMARK(BM_Dit_Open)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Round_Completion(benchmark::State& state)
+{
+    const int n = 65536;
+    CSysDist_Worker w;
+    w.ScpWorker_SysDist.InitCH(2);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> d(0, 1000);
+    std::vector<double> x(n), y(n);
+    double v = 0;
+    for (int i = 0; i < n; ++i) x[size_t(i)] = d(rng), v = 0.95 * v + 0.05 * x[size_t(i)], y[size_t(i)] = v;
+    for (int c = 0; c < 2; ++c) w.ScpWorker_SysDist.Get_CH(c)->DataQue->Create_Buffer(n);
+    BODE_DS line;
+    double ours = 0, plain = 0;
+    for (auto _ : state) {
+        for (int c = 0; c < 2; ++c) {
+            CQueue_Short& q = *w.ScpWorker_SysDist.Get_CH(c)->DataQue;
+            q.Reset();
+            q.Push_Array((c == 0 ? x : y).data(), n);
+        }
+        w.BodeA.nCatchPoints = n;
+        w.BodeA.nBodeType = 1;
+        w.BodeA.nSampleFrq = 20000;
+        w.BodeA.nHzE = 5000;
+        auto t0 = Clock::now();
+        benchmark::DoNotOptimize(w.Process_Dist_Normal_Done());
+        auto t1 = Clock::now();
+        fill_line(line, n, 20000);
+        auto t2 = Clock::now();
+        benchmark::DoNotOptimize(line.Calc_Bode());
+        benchmark::DoNotOptimize(line.Find_StartEnd());
+        benchmark::DoNotOptimize(w.BodeA.normalFreqData.CaleFFT(20000, 5000));
+        auto t3 = Clock::now();
+        ours += seconds(t0, t1), plain += seconds(t2, t3);
+    }
+    report(state, ours, plain);
+}
+BENCHMARK(BM_Round_Completion)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

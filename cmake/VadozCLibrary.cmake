@@ -10,7 +10,7 @@ function(vadoz_c_library name exports_src version_script)
   set_target_properties(${name} PROPERTIES
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON LINK_DEPENDS ${version_script})
   target_link_options(${name} PRIVATE "LINKER:--version-script=${version_script}")
-  if(NOT VADOZ_SANITIZE)   # the sanitizer runtimes resolve at load time
+  if(NOT VADOZ_SANITIZE AND NOT VADOZ_TSAN)   # the sanitizer runtimes resolve at load time
     target_link_options(${name} PRIVATE "LINKER:--no-undefined")
   endif()
 endfunction()

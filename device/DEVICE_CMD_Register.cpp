@@ -1,6 +1,7 @@
 // The operations built on the drive's command register P2.008, the software reboot, the
 // scope link checks, the password protection and the PROFINET address.
 #include "device/DEVICE_CMD.h"
+#include "device/DEVICE_CMD_Settings.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
@@ -253,6 +254,8 @@ bool DEVICE_CMD::Dev_Funt_Send_SW_Reboot(uint16_t& answer)
         return Cmd_Fail("Dev_Funt_Send_SW_Reboot", std::string("CMD reboot failed! :") + e.what(), __LINE__);
     }
 }
+
+int32_t DEVICE_CMD_Settings::Control_Switch_Code() { return SWITCH_CONTROL; }
 
 bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
 {

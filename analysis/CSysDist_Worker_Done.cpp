@@ -1,0 +1,262 @@
+// The end of a round: the captured channels become a Bode curve (CaleFFT), the capture
+// data sets are loaded, converted and transformed, the rounds of a low-frequency run are
+// joined at 100 Hz, and the curve analysis (smoothing, vibration points, fits) follows.
+// Everything reads the channel queues after the stop, when no receive path loads them.
+#include "analysis/CSysDist_Worker.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Scope/CQueue_Short.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "app/ErrMsg.h"
+#include "device/Device.h"
+#include "platform/Clock.h"
+#include "platform/Error.h"
+
+#include <new>
+#include <vector>
+
+namespace {
+[[noreturn]] void Raise(const std::string& text) { throw platform::app_error(text); }
+} // namespace
+
+bool ST_HZ_RANGE::Set_Auto_Range(int32_t e, int32_t inc, int32_t n)
+{
+    nHzE = e;
+    nHzInc = inc;
+    if (n <= 0 || (n & (n - 1)) != 0) return false;
+    int p = 0;
+    while ((1 << p) < n) ++p;
+    nPower = p;
+    nCatchPoint = n;
+    return true;
+}
+
+void CSysDist_Worker::Check_Capture(int count, int skip) const
+{
+    for (int c = 0; c < 2; ++c) {
+        const CSCP_CHITEM_II* ch = ScpWorker_SysDist.Get_CH(c);
+        const int64_t held = ch && ch->DataQue ? ch->DataQue->nCount.load() : 0;
+        if (count < 0 || skip < 0 || held < int64_t(count) + skip)
+            Raise("The capture holds " + std::to_string(held) + " samples of channel " + std::to_string(c + 1) +
+                  ", the round needs " + std::to_string(int64_t(count) + skip) + "!");
+    }
+}
+
+bool CSysDist_Worker::CaleFFT(BODE_DS& line)
+{
+    try {
+        Trace("CaleFFT", "   Enter CaleFFT()" + std::string(48, '.'), __LINE__);
+        Check_Capture(line.nCatchPoints, 0);
+        if (!line.InitDataArray(line.nCatchPoints)) Raise(line.errText);
+        line.Load_Scope_Data(ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1));
+        Trace("CaleFFT", "      In CSysDist_Worker::CaleFFT() call bode_a->lowFreqData.ConvertSystemModelUnit()",
+              __LINE__);
+        double cx = 1.0, cy = 1.0;
+        BodeA.Get_ConvertUnit(cx, cy);
+        line.ConvertSystemModelUnit(line.nBodeType, cx, cy);
+        line.DevSetFrq();
+        if (!line.Calc_Bode()) Raise(line.errText);
+        if (!line.Find_StartEnd()) Raise(line.errText);
+        line.Find_Resonance3();
+        CurveFitting.bFitted = false;
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("CaleFFT", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("CaleFFT", "UNKE", __LINE__);
+    }
+}
+
+void CSysDist_Worker::Run_Curve_Analysis()
+{
+    BODE_DS& a = BodeA;
+    a.DoSmoothMag(FineAdjust.nSmoothMagLevel);
+    a.DoFindVibration(FineAdjust.nVibHigh, FineAdjust.nVibLow);
+    VibrationPoints& v = a.vibPoints;
+    if (!a.sys_mag || !a.sys_frq) Raise("No curve to analyse!");
+    CurveFitting.CurveFitting_Iteration(a.nPM00, a.nP137, a.nHzE, v.nPeakIdx.get(), v.nValleyIdx.get(), a.sys_mag.get(),
+                                        a.nSize, a.sys_frq.get(), v.nCount, v.dPeakMag.get(), v.dPeakFrq.get(),
+                                        v.dValleyMag.get(), v.dValleyFrq.get(), a.Get_Load_Inertia(), a.nP249);
+    PhysicalParaCal.Calc_Physical_Para(CurveFitting.dParams.get(), CurveFitting.nOrder, a.nSize, a.sys_frq.get());
+}
+
+bool CSysDist_Worker::Process_Dist_Normal_Done()
+{
+    try {
+        BODE_DS& a = BodeA;
+        if (!CaleFFT(a)) Raise("Call CaleFFT() Failed in Process_Dist_Normal_Done()! \n" + Get_Axis_Error_Text());
+        a.normalFreqData.nScpRateType = a.nScpRateType;
+        a.normalFreqData.Load_Scope_Data(a.nCatchPoints, ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1));
+        double cx = 1.0, cy = 1.0;
+        a.Get_ConvertUnit(cx, cy);
+        a.normalFreqData.ConvertSystemModelUnit(a.nBodeType, cx, cy);
+        a.normalFreqData.CaleFFT(a.nSampleFrq, a.nHzE);
+        a.MergeData();
+        if (!Is_CurveFit_Applicable()) return true;
+        try {
+            Run_Curve_Analysis();
+        } catch (const std::exception& e) {
+            Fail("Process_Dist_Normal_Done", e.what(), __LINE__);
+            Raise("Process CurveFit data failed!");
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Process_Dist_Normal_Done", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Process_Dist_Normal_Done", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Process_Round1_Done_of_LowFreq()
+{
+    try {
+        BODE_DS& a = BodeA;
+        Trace("Process_Round1_Done_of_LowFreq",
+              "1st done.. Now BodeA size=" + std::to_string(a.nNowTotData) + ", 2ndsize=" +
+                  std::to_string(bode_2nd.nNowTotData) + ", Now BODE ID=" + std::to_string(pBodeWork->nLineID),
+              __LINE__);
+        if (dev && dev->Get_Comm()) bPktLost = dev->Get_Comm()->Is_Pkt_Lost();
+        if (!Do_Recover_From_SysDist()) Trace("Process_Round1_Done_of_LowFreq", "Do_Recover_From_SysDist() failed!", __LINE__);
+        a.normalFreqData.nScpRateType = a.nScpRateType;
+        Check_Capture(a.nCatchPoints, SpecSysDist.nLowFreqSkip);
+        a.normalFreqData.Load_Scope_Data_LowFreq(a.nCatchPoints, ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1),
+                                                 SpecSysDist.nLowFreqSkip, false);
+        a.normalFreqData.isSecondAnalysis = a.bHalfRate;
+        double cx = 1.0, cy = 1.0;
+        a.Get_ConvertUnit(cx, cy);
+        a.normalFreqData.ConvertSystemModelUnit(a.nBodeType, cx, cy);
+        a.normalFreqData.CaleFFT(a.nSampleFrq, a.nHzE);
+        CaleFFT(a);   // a failure leaves its text; round 2 still starts
+        Trace("Process_Round1_Done_of_LowFreq", "進行Round2 prcess bode_second" + std::string(42, '-'), __LINE__);
+        Trace("Process_Round1_Done_of_LowFreq", "Enter Round2", __LINE__);
+        bode_2nd.Copy(a);
+        bode_2nd.bHalfRate = true;
+        if (!HzRange.bManual) {
+            const int spec = dev ? dev->Spec_Tune.nSysDist_Spec_ID : 300;
+            if (!Is_Prediction_Mode() && (spec == 300 || spec == 301)) HzRange.Set_Auto_Range(100, 32768, 32768);
+            else HzRange.Set_Auto_Range(100, 16384, 16384);
+        }
+        if (!Do_Enter_SysDist_Mode()) Trace("Process_Round1_Done_of_LowFreq", "Do_Enter_SysDist_Mode failed", __LINE__);
+        bode_2nd.Copy(a);
+        bode_2nd.bHalfRate = true;
+        bode_2nd.nLineID = 3;
+        Copy_Hz_Range_To_Bode(bode_2nd);
+        bode_2nd.nCatchPoints *= 2;
+        Trace("Process_Round1_Done_of_LowFreq", "Set_ActiveBode(&bode_second)", __LINE__);
+        Set_Active_Bode(&bode_2nd);
+        platform::sleep_ms(100);
+        if (!Do_Second_Run()) Raise("Start the Sencond SysDist() failed!" + strErrMsg);
+        HzRange.Debug_Print_Content();
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Process_Round1_Done_of_LowFreq", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Process_Round1_Done_of_LowFreq", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::Process_Round2_Done_of_LowFreq()
+{
+    try {
+        BODE_DS& a = BodeA;
+        BODE_DS& b2 = bode_2nd;
+        if (!CaleFFT(b2)) {
+            Set_Active_Bode(&BodeA);
+            Raise("Call CaleFFT() Failed in MsgHdlr! \n" + Get_Axis_Error_Text());
+        }
+        a.lowFreqData.nScpRateType = a.nScpRateType;
+        Check_Capture(b2.nCatchPoints, SpecSysDist.nLowFreqSkip);
+        a.lowFreqData.Load_Scope_Data_LowFreq(b2.nCatchPoints, ScpWorker_SysDist.Get_CH(0), ScpWorker_SysDist.Get_CH(1),
+                                              SpecSysDist.nLowFreqSkip, SpecSysDist.bLowFreqHalfRate);
+        a.lowFreqData.isSecondAnalysis = true;
+        Trace("Process_Round2_Done_of_LowFreq", "      bode_a->lowFreqData.ConvertSystemModelUnit()", __LINE__);
+        double cx = 1.0, cy = 1.0;
+        a.Get_ConvertUnit(cx, cy);
+        a.lowFreqData.ConvertSystemModelUnit(b2.nBodeType, cx, cy);
+        a.lowFreqData.CaleFFT(b2.nSampleFrq, b2.nHzE);
+        a.MergeData();
+        Set_Active_Bode(&BodeA);
+        if (!MergeData(a, b2)) Raise(strErrMsg);
+        a.Copy_From_Operation_Data();
+        if (FineAdjust.bSystemModelToOpenLoop && a.nBodeType == 2) {
+            Trace("Process_Round2_Done_of_LowFreq", "      Do Process_Final_PredictionControl(2, 1);", __LINE__);
+            Process_Final_PredictionControl(2, 1);
+            return true;
+        }
+        if (Is_CurveFit_Applicable()) {
+            Trace("Process_Round2_Done_of_LowFreq", "      Do DoSmoothMag ", __LINE__);
+            FineAdjust.Show();
+            try {
+                Run_Curve_Analysis();
+            } catch (const std::exception& e) {
+                Fail("Process_Round2_Done_of_LowFreq", e.what(), __LINE__);
+                Trace("Process_Round2_Done_of_LowFreq", std::string("Do CurveFit Exception! : ") + e.what(), __LINE__);
+            }
+        }
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Process_Round2_Done_of_LowFreq", e.what(), __LINE__);
+    } catch (...) {
+        return Fail("Process_Round2_Done_of_LowFreq", "UNKE", __LINE__);
+    }
+}
+
+bool CSysDist_Worker::MergeData(BODE_DS& target, const BODE_DS& low)
+{
+    try {
+        if (!target.sys_frq || !low.sys_frq || target.nSize <= 0 || low.nSize < 0) Raise("No Bode data to merge!");
+        int s = 0;
+        for (int i = 0; i < target.nSize; ++i)
+            if (target.sys_frq[i] >= 100.0) {
+                s = i;
+                break;
+            }
+        int e = 0;
+        for (int i = 0; i < low.nSize; ++i)
+            if (low.sys_frq[i] > 100.0) {
+                e = i - 1;
+                break;
+            }
+        if (e >= low.nSize) e = low.nSize - 1;
+        const int n = target.nSize - s + e + 1;
+        if (n <= 0) Raise("No Bode data to merge!");
+        // Every row array of the joined line is made before the target is touched.
+        BODE_DS tmp;
+        if (!tmp.InitDataArray(n)) Raise("Merge: the joined arrays cannot be made! " + tmp.errText);
+        struct Row {
+            Bode_Array BODE_DS::*arr;
+        };
+        const Row rows[9] = {{&BODE_DS::px_re},   {&BODE_DS::px_im},   {&BODE_DS::py_re},
+                             {&BODE_DS::py_im},   {&BODE_DS::sys_mag}, {&BODE_DS::sys_phs},
+                             {&BODE_DS::sys_frq}, {&BODE_DS::sys_frq_log}, {&BODE_DS::sys_phs_mod}};
+        for (const Row& r : rows)
+            if (!(low.*r.arr) && e >= 0) Raise("Merge: the low-frequency line has no data!");
+        for (const Row& r : rows)
+            if (!(target.*r.arr)) Raise("Merge: the normal line has no data!");
+        for (int i = 0; i < n; ++i) {
+            const bool from_low = i <= e;
+            const BODE_DS& src = from_low ? low : target;
+            const int k = from_low ? i : s + (i - e - 1);
+            for (const Row& r : rows) (tmp.*r.arr)[i] = (src.*r.arr)[k];
+        }
+        // The joined line takes the new arrays whole: its other arrays get the new length
+        // with contents unset, as a fresh line's have.
+        static constexpr Bode_Array BODE_DS::*kAll[] = {
+            &BODE_DS::px_re,   &BODE_DS::px_im,   &BODE_DS::py_re,       &BODE_DS::py_im,        &BODE_DS::fx_re,
+            &BODE_DS::fx_im,   &BODE_DS::fy_re,   &BODE_DS::fy_im,       &BODE_DS::raw_px,       &BODE_DS::raw_py,
+            &BODE_DS::sys_mag, &BODE_DS::sys_phs, &BODE_DS::sys_frq,     &BODE_DS::sys_frq_log,  &BODE_DS::h_re,
+            &BODE_DS::h_im,    &BODE_DS::sys_phs_work, &BODE_DS::sys_phs_mod, &BODE_DS::sys_mag_smooth};
+        for (auto m : kAll) (target.*m).swap(tmp.*m);
+        target.sys_mag_avg.reset();
+        target.nSize = n;
+        target.bReady = true;
+        target.nCatchPoints = n;
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("MergeData", e.what(), __LINE__);
+    } catch (const std::bad_alloc&) {
+        return Fail("MergeData", "Merge: the joined arrays cannot be made!", __LINE__);
+    } catch (...) {
+        return Fail("MergeData", "UNKE", __LINE__);
+    }
+}
