@@ -8,6 +8,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 #include "param/TCoggingTable_F.h"
+#include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
 
 #include <QDialog>
@@ -118,6 +119,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Form_Registration cog;
     cog.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCoggingTable_F(owner, &d); };
     Register(Device_Form_Kind::CoggingTable, std::move(cog));
+
+    TGainControl_F::Register_Form();
 
     Register_HWC_Forms();
     Register_DeviceInfo_Form();

@@ -1,0 +1,463 @@
+// The inertia evaluation panel on an offscreen display against the simulated drive's
+// two-point motion on a pseudo-terminal, the test's clock installed: opened from its tree
+// node's handler, enabled from the introduction page, jogged with the mouse (also
+// released outside and hidden mid-jog), points, speed download with its range texts, the
+// run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
+// entry that must put the drive back, and the close with its notices.
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
+#include "GainTuning/GainPanelNotify.h"
+#include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGainControl_F.h"
+#include "app/ErrMsg.h"
+#include "app/Modal_Prompt.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+#include "Ui_Waits.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <mutex>
+#include <string>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 973;
+
+struct Panel_Folders {
+    Panel_Folders()
+    {
+        ErrMsg::EndLog("test");
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~Panel_Folders()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
+    testsupport::Temp_Dir prog;
+};
+
+// A gain window stand-in: the message target the panel's close sends to.
+struct Fake_Gain_Window : QWidget {
+    platform::QueueTarget target;
+};
+
+class GainControlPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            tuning.motion = true;
+            tuning.estimate_x10 = 123;
+            drive.model().hook = &tuning;
+            auto& m = drive.model();
+            m.set_param(1, 1, 1, 0x0102);
+            m.set_param(1, 0, 46, 2);   // servo on
+            m.set_param(1, 0, 18, 7);
+            m.set_param(1, 6, 0, 55);
+            m.set_param(1, 1, 37, 40);
+            tuning.motions[1].mode = 0x0102;
+            cmds.stations[1].monitor_sel = 0;
+        }
+        // The data set's P0.000 says the firmware has private parameters.
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
+        uint16_t words[16] = {};
+        words[8] = 1;
+        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
+        ds.ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(&ds);
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kPort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kPort, 5, 6));
+        fixture_params = snapshot();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->bSkipNextClose = false;
+            w->pPanelNotify = nullptr;
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Qt_Form_Registry::Unregister(Device_Form_Kind::Gain_Mode_UI);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        platform::set_clock(nullptr);
+    }
+    // As the tree node "InertiaEvaluationNode" opens it.
+    void open()
+    {
+        DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+        w = TGainControl_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        QApplication::processEvents();
+    }
+    void enable()
+    {
+        open();
+        testsupport::click(w->btnOK);
+        ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
+    }
+    sim::Sim_Tuning::Motion motion()
+    {
+        std::lock_guard lk(drive.lock());
+        return tuning.motions[1];
+    }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+    void set(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, group, index, v);
+    }
+    void set_pos(int64_t pos)
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.motions[1].pos = pos;
+    }
+    // The parameters the entry changes and the leave must put back.
+    std::vector<int32_t> snapshot()
+    {
+        std::vector<int32_t> v;
+        for (auto [g, i] : {std::pair{1, 1}, {0, 18}, {0, 19}, {0, 20}, {6, 0}, {1, 37}, {3, 3}, {3, 4}})
+            v.push_back(get(g, i));
+        return v;
+    }
+    size_t writes_seen()
+    {
+        size_t n = 0;
+        for (const auto& r : drive.requests())
+            if (r.function == 0x06 || r.function == 0x10) ++n;
+        return n;
+    }
+    std::string text(QLabel* l) { return l->text().toStdString(); }
+
+    Panel_Folders folders;
+    testsupport::Recording_Ui ui;
+    platform::ManualClock clock{10000};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TGainControl_F> w;
+    std::vector<int32_t> fixture_params;
+};
+
+} // namespace
+
+TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBackOnClose)
+{
+    open();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tabMemo);
+    EXPECT_TRUE(w->palAxisUnit->isHidden());
+    EXPECT_EQ(w->nAxis, -1);
+    EXPECT_FALSE(registry.Gain_Control_Panel_Active());
+    testsupport::click(w->btnOK);
+    ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
+    EXPECT_TRUE(registry.Gain_Control_Panel_Active());
+    EXPECT_EQ(w->nAxis, 0);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tabControl);
+    EXPECT_EQ(motion().mode, 0x0101) << "the drive runs PR control";
+    EXPECT_TRUE(w->tmrMonitor->Enabled());
+
+    w->tmrMonitorTimer();
+    EXPECT_EQ(text(w->stServoON), "Servo ON");
+    EXPECT_EQ(text(w->stAlarm), "No Alarm");
+    ASSERT_TRUE(w->bbJogPositve->isEnabled());
+
+    // Any mouse button holds a jog; a release outside the button still stops it.
+    QTest::mousePress(w->bbJogPositve, Qt::RightButton);
+    EXPECT_EQ(motion().jog_dir, 1);
+    QTest::mouseRelease(w->bbJogPositve, Qt::RightButton, {}, QPoint(-50, -50));
+    EXPECT_EQ(motion().jog_dir, 0);
+    QTest::mousePress(w->bbJogNegetive, Qt::LeftButton);
+    EXPECT_EQ(motion().jog_dir, -1);
+    w->hide();   // the panel goes away under a held button
+    EXPECT_EQ(motion().jog_dir, 0);
+    w->show();
+    QApplication::processEvents();
+
+    // The points, taken from the last tick's position.
+    set_pos(5000);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt1);
+    set_pos(2000);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt2);
+    EXPECT_EQ(text(w->stRev1), "5000");
+    EXPECT_EQ(text(w->lbDiff), "} -3000");
+    EXPECT_TRUE(w->grpStep3->isVisibleTo(w));
+
+    // The speed settings: out-of-range values write nothing.
+    struct Case {
+        const char* speed;
+        const char* acc;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", "200", "Estimation speed is out of range ! : (1~5000) \n\nThe value did not download!"},
+        {"300", "6000", "ACC/DEC range : "},
+    };
+    for (const Case& c : cases) {
+        drive.clear_log();
+        ui.messages.clear();
+        w->edEstiSpd->setText(c.speed);
+        w->edAccDec->setText(c.acc);
+        testsupport::click(w->bbDnPara);
+        ASSERT_EQ(ui.messages.size(), 1u) << c.speed;
+        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        EXPECT_EQ(writes_seen(), 0u) << c.speed;
+        EXPECT_TRUE(w->imgDnOk->isHidden());
+    }
+    w->edEstiSpd->setText("300");
+    w->edAccDec->setText("100");
+    testsupport::click(w->bbDnPara);
+    EXPECT_FALSE(w->imgDnOk->isHidden()) << w->sLastErr;
+
+    // A 3000 PUU stroke is short: the range warning comes; No starts nothing, Yes runs.
+    platform::QueueTarget host;
+    w->hNotifyWnd = host.handle();
+    w->nNotifyMsg = 0x81AA;
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        testsupport::click(w->bbPrStart);
+    }
+    EXPECT_FALSE(motion().running);
+    EXPECT_EQ(w->bbPrStart->text(), "Start Moving");
+    EXPECT_FALSE(w->btnWriteJL->isEnabled());
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(w->bbPrStart);
+    }
+    EXPECT_TRUE(motion().running);
+    EXPECT_EQ(w->bbPrStart->text(), "Stop Moving");
+    platform::Message m;
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.msg, 0x81AAu);
+    EXPECT_EQ(m.wparam, gaintuning::kJogStarted);
+    for (int i = 0; i < 12 && !w->Is_Estimate_Complete(); ++i) {
+        clock.advance(1200);
+        w->tmrMonitorTimer();
+    }
+    ASSERT_TRUE(w->Is_Estimate_Complete());
+    EXPECT_EQ(text(w->stJL), "12.3");
+    EXPECT_FALSE(w->imgInertiaOK->isHidden());
+    testsupport::click(w->bbPrStart);
+    EXPECT_FALSE(motion().running);
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.wparam, gaintuning::kJogStopped);
+    EXPECT_TRUE(w->btnWriteJL->isEnabled());
+
+    // The J/L download: 12.3 becomes 123 after the resonance question.
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "YES"));
+        testsupport::click(w->btnWriteJL);
+        EXPECT_TRUE(main.contains("Continue to download to P1.037?"));
+    }
+    EXPECT_EQ(get(1, 37), 123);
+    EXPECT_FALSE(w->imgDownloadJLOK->isHidden());
+
+    // The close: 101 with the estimate to the gain window, the leave, 203 to the host.
+    Form_Registration gain;
+    gain.create = [](DEVICE_APP&, QWidget*) -> QWidget* { return new Fake_Gain_Window; };
+    gain.message_target = [](QWidget* g) { return static_cast<Fake_Gain_Window*>(g)->target.handle(); };
+    Qt_Form_Registry::Register(Device_Form_Kind::Gain_Mode_UI, gain);
+    ASSERT_TRUE(registry.Open(Device_Form_Kind::Gain_Mode_UI));
+    auto* gw = static_cast<Fake_Gain_Window*>(registry.Window(Device_Form_Kind::Gain_Mode_UI));
+    // The fixture's P1.037 is what the leave restores only if the entry kept it; the
+    // download stays (it is the user's).
+    testsupport::click(w->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    ASSERT_TRUE(gw->target.take(m));
+    EXPECT_EQ(m.msg, gaintuning::WM_GAIN_JOG);
+    EXPECT_EQ(m.wparam, gaintuning::kPanelJLText);
+    EXPECT_EQ(m.lparam, 123);
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.wparam, gaintuning::kPanelClosed);
+    EXPECT_EQ(motion().mode, 0x0102) << "the drive runs its own control mode again";
+    EXPECT_EQ(get(1, 1), 0x0102);
+    EXPECT_EQ(get(0, 18), 7);
+    EXPECT_EQ(get(6, 0), 55);
+    delete gw;
+}
+
+TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEveryTick)
+{
+    enable();
+    w->tmrMonitorTimer();
+    set_pos(0);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt1);
+    set_pos(16777216);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt2);
+    w->edEstiSpd->setText("300");
+    w->edAccDec->setText("100");
+    testsupport::click(w->bbDnPara);
+    {
+        Scripted_Prompt script;   // the drive holds no stroke limit: the warning comes
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(w->bbPrStart);
+    }
+    ASSERT_TRUE(motion().running);
+    set(0, 1, 0x2A);
+    w->tmrMonitorTimer();
+    EXPECT_FALSE(motion().running) << "stopped in the first tick";
+    EXPECT_EQ(text(w->stAlarm), "AL02A");
+    EXPECT_EQ(w->bbPrStart->text(), "Start Moving");
+    EXPECT_TRUE(w->bbAlmRst->isEnabled());
+    EXPECT_FALSE(w->bbServoON->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        set(4, 5, 77);
+        w->tmrMonitorTimer();
+        EXPECT_EQ(get(4, 5), 0) << "tick " << i;
+    }
+}
+
+TEST_F(GainControlPanel, AnEntryRefusedHalfWayPutsTheDriveBackAndANotSwitchedOneWritesNothing)
+{
+    // Refused at P1.001, the control-mode write after the backup and the first changes.
+    open();
+    drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, 1, 1});
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(w->btnOK);
+        EXPECT_EQ(main, "Device abnormal!");
+        EXPECT_TRUE(detail.startsWith("(GCERR#00022)Unable to enter Gain/Jog Mode! :")) << detail.toStdString();
+        EXPECT_TRUE(detail.contains("restored")) << detail.toStdString();
+    }
+    drive.clear_faults();
+    EXPECT_FALSE(w->Is_Panel_Active());
+    EXPECT_FALSE(w->cbxEnabelPanel->isChecked());
+    EXPECT_EQ(snapshot(), fixture_params) << "the drive holds the fixture's values again";
+    EXPECT_EQ(motion().mode, 0x0102);
+    testsupport::click(w->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+
+    // A full-closed-loop drive: the entry refuses before its first write.
+    set(1, 74, 1);
+    open();
+    drive.clear_log();
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(w->btnOK);
+    }
+    EXPECT_EQ(writes_seen(), 0u);
+    EXPECT_EQ(snapshot(), fixture_params);
+}
+
+TEST_F(GainControlPanel, AWizardHostedPanelWhoseLeaveFailsRefusesTheFirstClose)
+{
+    enable();
+    GainPanelNotify notify;
+    w->pPanelNotify = &notify;
+    dev.bGainTuning_COM_SP = true;   // the leave's failure is only traced
+    drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull()) << "the first close is refused";
+    EXPECT_EQ(w->nDisablePanelResult, 0);
+    EXPECT_EQ(notify.Wait_Event(), GainPanelNotify::PANEL_FORM_CLOSE_FAIL);
+    drive.clear_faults();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(notify.Wait_Event(), GainPanelNotify::PANEL_FORM_CLOSE_SUCCESS);
+    dev.bGainTuning_COM_SP = false;
+}
+
+TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHolds)
+{
+    enable();
+    struct Case {
+        const char* jl;
+        const char* detail;   // how the detail text begins
+    };
+    const Case cases[] = {
+        {"1e12", "Value out of range: "},
+        {"-1e12", "Value out of range: "},
+        {"abc", "Input error!"},   // the conversion's own text
+    };
+    for (const Case& c : cases) {
+        drive.clear_log();
+        w->stJL->setText(c.jl);
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        w->btnWriteJLClick();   // the button shows once a run has been made
+        EXPECT_EQ(main, "Device abnormal!") << c.jl;
+        EXPECT_TRUE(detail.startsWith(c.detail)) << c.jl << ": " << detail.toStdString();
+        EXPECT_EQ(writes_seen(), 0u) << c.jl;
+    }
+    EXPECT_EQ(get(1, 37), 40);
+    w->Set_Panel_Mode(1);
+    w->edP2_105->setText("15");
+    w->edP2_106->setText("77");
+    testsupport::click(w->btnWriteLevel);
+    EXPECT_EQ(get(2, 105), 15);
+    EXPECT_EQ(get(2, 106), 77);
+    EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
+}
