@@ -8,6 +8,7 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 #include "GainTuning/GainPanelNotify.h"
 #include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
@@ -34,6 +35,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,7 @@ protected:
         drive.stop();
         platform::unregister_port_path(kPort);
         platform::set_clock(nullptr);
+        delete Dlg_Msg_Detail_F;   // the shared window is made on first use: the next test's is new
     }
     // As the tree node "InertiaEvaluationNode" opens it.
     void open()
@@ -460,4 +463,217 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
     EXPECT_EQ(get(2, 105), 15);
     EXPECT_EQ(get(2, 106), 77);
     EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
+}
+
+// ---------------- the auto-tuning wizard ----------------
+namespace {
+
+// Gain values the drive holds before a run and the ones the run leaves.
+const std::vector<std::pair<std::pair<int, int>, std::pair<int32_t, int32_t>>> kTuned = {
+    {{2, 31}, {10, 22}}, {{2, 0}, {100, 190}}, {{1, 37}, {40, 55}}, {{2, 23}, {1000, 620}},
+};
+
+class AutoTuningWizard : public GainControlPanel {
+protected:
+    void SetUp() override
+    {
+        GainControlPanel::SetUp();
+        std::lock_guard lk(drive.lock());
+        tuning.run_ms = 3000;
+        for (const auto& [gi, v] : kTuned) {
+            drive.model().set_param(1, gi.first, gi.second, v.first);
+            tuning.tuned[gi] = v.second;
+        }
+    }
+    void TearDown() override
+    {
+        if (wiz) {
+            wiz->bIgnoreNextClose = false;
+            wiz->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GainControlPanel::TearDown();
+    }
+    // As the tree node "AutoTuningNode" opens it; the seam only shows the dialog, so that
+    // the test can work it.
+    void open_wizard()
+    {
+        struct Modeless : Qt_Modal_Prompt {
+            int exec_dialog(QDialog& d) override
+            {
+                d.show();
+                return mr::None;
+            }
+        } modeless;
+        Modal_Prompt* before = set_prompt(&modeless);
+        DEVICE_APP::AutoTuningNodeClick(&dev);
+        set_prompt(before);
+        wiz = TGainAutoTuning_F::Of_Device(&dev);
+        ASSERT_FALSE(wiz.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        QApplication::processEvents();
+    }
+    std::vector<int32_t> cmds_seen()
+    {
+        std::lock_guard lk(drive.lock());
+        return tuning.tune_cmds;
+    }
+    std::vector<int32_t> gains()
+    {
+        std::vector<int32_t> v;
+        for (const auto& [gi, _] : kTuned) v.push_back(get(gi.first, gi.second));
+        return v;
+    }
+    std::vector<int32_t> values(bool after)
+    {
+        std::vector<int32_t> v;
+        for (const auto& [_, ba] : kTuned) v.push_back(after ? ba.second : ba.first);
+        return v;
+    }
+    // Download the speed and start the panel's run (the short stroke's warning answered Yes).
+    void start_run(TGainControl_F* p, const char* speed)
+    {
+        p->edEstiSpd->setText(speed);
+        p->edAccDec->setText("100");
+        testsupport::click(p->bbDnPara);
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(p->bbPrStart);
+        QApplication::processEvents();   // the 200 notice
+    }
+    // Ticks the wizard until the step changes (bounded: the monitor thread answers by a
+    // posted message).
+    void tick_until_step(int step)
+    {
+        for (int i = 0; i < 400 && wiz && wiz->nowTuneStep != step; ++i) {
+            clock.advance(800);
+            wiz->TimerMonitorTimer();
+            for (int k = 0; k < 50 && wiz && wiz->nowTuneStep != step; ++k) {
+                QApplication::processEvents();
+                QThread::msleep(2);
+            }
+        }
+    }
+
+    QPointer<TGainAutoTuning_F> wiz;
+};
+
+} // namespace
+
+TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTunedGains)
+{
+    open_wizard();
+    EXPECT_EQ(wiz->nowTuneStep, 0);
+    EXPECT_TRUE(wiz->palAxisStation->isHidden());
+    testsupport::click(wiz->bbSelfServo);
+    ASSERT_EQ(wiz->nowTuneStep, 1) << wiz->Tune.strLastErr;
+    EXPECT_EQ(cmds_seen(), (std::vector<int32_t>{8, 2}));
+    TGainControl_F* p = TGainControl_F::Of_Device(&dev);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(wiz->isAncestorOf(p));
+    EXPECT_TRUE(p->Is_Panel_Active());
+    EXPECT_EQ(p->nPanelMode, 1);
+    EXPECT_TRUE(p->Panel2->isHidden());
+    EXPECT_FALSE(wiz->btnNext->isEnabled());
+
+    p->tmrMonitorTimer();
+    set_pos(0);
+    p->tmrMonitorTimer();
+    testsupport::click(p->bbPt1);
+    set_pos(16777216);
+    p->tmrMonitorTimer();
+    testsupport::click(p->bbPt2);
+    start_run(p, "199");
+    ASSERT_TRUE(wiz->btnNext->isEnabled()) << "the panel's run start enables Next";
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);   // 500 rpm suggested, 200 at least
+        testsupport::click(wiz->btnNext);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_TRUE(script.seen[0].text.contains("no less than 200 rpm"));
+    }
+    EXPECT_EQ(wiz->nowTuneStep, 1);
+    testsupport::click(p->bbPrStart);   // stop
+    QApplication::processEvents();
+    EXPECT_FALSE(wiz->btnNext->isEnabled());
+    start_run(p, "200");
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);   // the start notice
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    EXPECT_EQ(cmds_seen().back(), 1);
+    EXPECT_TRUE(wiz->TimerMonitor->Enabled());
+
+    tick_until_step(4);
+    ASSERT_EQ(wiz->nowTuneStep, 4);
+    EXPECT_EQ(wiz->lbPercent->text(), "100%");
+    EXPECT_TRUE(dev.bGainTuning_COM_SP);
+    EXPECT_FALSE(motion().running) << "the panel's run stopped at 100 %";
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+    EXPECT_EQ(wiz->strGridGain->item(1, 1)->text(), "10");   // P2.031 before
+    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "22");   // and after
+    EXPECT_EQ(wiz->btnNext->text(), "Update");
+
+    testsupport::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(cmds_seen().back(), 4);
+    EXPECT_EQ(gains(), values(true));
+    EXPECT_FALSE(dev.bGainTuning_COM_SP);
+    EXPECT_EQ(motion().mode, 0x0102) << "the panel put the drive back";
+}
+
+TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillRestores)
+{
+    struct Case {
+        const char* name;
+        int step;                  // reached before the close
+        bool by_exit;              // Exit (else the close box)
+        int answer;                // the question's answer (0: no question)
+        bool closes;
+    };
+    const Case cases[] = {
+        {"exit at 0 after Previous", 0, true, 0, true},
+        {"close box at 2", 2, false, 0, true},
+        {"exit at 3, No", 3, true, QMessageBox::No, false},
+        {"exit at 3, Yes", 3, true, QMessageBox::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.tune_cmds.clear();
+        }
+        if (!wiz) open_wizard();
+        if (wiz->nowTuneStep == 0) {
+            Scripted_Prompt script;   // the safety notice
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->bbCtrlServo);
+        }
+        if (c.step == 0) testsupport::click(wiz->btnPrev);
+        if (c.step == 3 && wiz->nowTuneStep == 2) {   // the case before may have left it at 3
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->btnNext);
+            ASSERT_EQ(wiz->nowTuneStep, 3);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, c.step);
+        {
+            Scripted_Prompt script;
+            if (c.answer) script.expect_message(QMessageBox::StandardButton(c.answer));
+            if (c.by_exit) testsupport::click(wiz->btnExit);
+            else wiz->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(wiz.isNull(), c.closes);
+        EXPECT_EQ(registry.Is_Open(Device_Form_Kind::GainAutoTuning), !c.closes);
+        if (c.closes) {
+            ASSERT_FALSE(cmds_seen().empty());
+            EXPECT_EQ(cmds_seen().back(), 0) << "the tuning mode was ended";
+            EXPECT_EQ(gains(), values(false));
+        }
+    }
 }
