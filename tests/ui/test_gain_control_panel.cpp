@@ -16,6 +16,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/TMain_F.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/AppPaths.h"
@@ -676,4 +677,146 @@ TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillR
             EXPECT_EQ(gains(), values(false));
         }
     }
+}
+
+namespace {
+// The row of a parameter name in a grid (-1 when absent).
+int row_of(QTableWidget* g, const QString& name)
+{
+    for (int r = 1; r < g->rowCount(); ++r)
+        if (g->item(r, 0) && g->item(r, 0)->text() == name) return r;
+    return -1;
+}
+} // namespace
+
+TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedText)
+{
+    open_wizard();
+    CGAIN_TUNE_AUTO& t = wiz->Tune;
+    struct Case {
+        int group, index;
+        int32_t before, after;
+        const char* shown_before;
+        const char* shown_after;
+        bool gain;
+    };
+    const Case cases[] = {
+        {1, 37, 105, 100, "10.5", "10", true},
+        {2, 25, -3, 0, "-0.3", "0", false},
+        {2, 84, 31, 65536, "0x001F", "0x10000", false},
+        {2, 31, -7, 22, "-7", "22", true},
+    };
+    for (const Case& c : cases) {
+        C_PARA_STORAGE& b = c.gain ? t.Gain_Backup : t.Notch_Backup;
+        C_PARA_STORAGE& a = c.gain ? t.Gain_Result : t.Notch_Result;
+        ASSERT_NE(b.Find_Value(c.group, c.index), nullptr);
+        *b.Find_Value(c.group, c.index) = c.before;
+        *a.Find_Value(c.group, c.index) = c.after;
+    }
+    wiz->ShowGainParas();
+    for (const Case& c : cases) {
+        QTableWidget* g = c.gain ? wiz->strGridGain : wiz->strGridFilter;
+        const int r = row_of(g, QString::fromStdString(dev.Get_Para_Name_Text(c.group, c.index)));
+        ASSERT_GE(r, 1) << c.group << "." << c.index;
+        EXPECT_EQ(g->item(r, 1)->text(), c.shown_before);
+        EXPECT_EQ(g->item(r, 2)->text(), c.shown_after);
+    }
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+    EXPECT_EQ(wiz->strGridGain->item(0, 1)->text(), "Before");
+    EXPECT_EQ(wiz->strGridGain->rowHeight(0), 20);
+    EXPECT_EQ(wiz->strGridGain->rowHeight(1), 24);
+    EXPECT_EQ(wiz->strGridGain->columnWidth(3), 400);
+
+    // The drive families that hide P2.089: 8 gain rows, P1.037 third.
+    dev.Spec_Tune.P2_89_Hidden = true;
+    wiz->ShowGainParas();
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 9);
+    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(2, 89))), -1);
+    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(1, 37))), 3);
+    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+
+    // The painted cells: odd and even rows, the frame, black text clipped to its cell.
+    QTableWidget* g = wiz->strGridFilter;
+    g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
+                                          "and is cut where the cell ends"));
+    g->resize(900, 400);
+    QApplication::processEvents();
+    const QImage img = g->viewport()->grab().toImage();
+    const auto at = [&](int row, int col, int dx, int dy) {
+        const QRect r = g->visualRect(g->model()->index(row, col));
+        return img.pixelColor(r.x() + (dx < 0 ? r.width() + dx : dx), r.y() + (dy < 0 ? r.height() + dy : dy));
+    };
+    EXPECT_EQ(at(1, 1, -3, -5), QColor(223, 223, 223));
+    EXPECT_EQ(at(2, 1, -3, -5), QColor(239, 239, 239));
+    EXPECT_EQ(at(3, 2, -3, -5), QColor(223, 223, 223));
+    EXPECT_EQ(at(1, 1, 0, 0), QColor(159, 159, 159));
+    EXPECT_EQ(at(2, 2, 5, -1), QColor(159, 159, 159));
+    bool dark_in_second_line = false;   // the long text wrapped onto a second line
+    const QRect r13 = g->visualRect(g->model()->index(1, 3));
+    for (int y = r13.y() + 18; y < r13.bottom(); ++y)
+        for (int x = r13.x() + 2; x < r13.right() - 2; ++x)
+            if (img.pixelColor(x, y).lightness() < 80) dark_in_second_line = true;
+    EXPECT_TRUE(dark_in_second_line);
+    for (int x = r13.x() + 1; x < r13.right(); ++x)
+        ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
+}
+
+TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmergencyStopFailureIsShown)
+{
+    open_wizard();
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->bbCtrlServo);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 2);
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    // The emergency stop: its servo-off (P2.030) refused.
+    ui.messages.clear();
+    drive.inject({sim::Fault::Refuse_Write, 100, 0, 4, 2, 30});
+    wiz->btnEmergecyStopClick();   // its button shows on the drive-moves path only
+    drive.clear_faults();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Failed to Emergecy Stop!");
+    EXPECT_EQ(wiz->nowTuneStep, 3);
+
+    // The finish with every read of the tuned values refused.
+    drive.inject({sim::Fault::Exception, 1000, 0, 4});
+    wiz->nowTuneStep = 4;
+    wiz->Switch_Tune_Step();
+    drive.clear_faults();
+    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "---");
+    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Reading the tuned values failed! ")) << wiz->RichEdit4->text().toStdString();
+    EXPECT_TRUE(wiz->btnNext->isEnabled());
+    EXPECT_TRUE(dev.bGainTuning_COM_SP);
+}
+
+TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePause)
+{
+    open_wizard();
+    int connects = 0;
+    Form_Host host;
+    host.connect_device = [&](DEVICE_APP*) {
+        ++connects;
+        return false;
+    };
+    Qt_Form_Registry::Install(host);
+    dev.bGainTuning_COM_SP = true;
+    wiz->nowTuneStep = 4;
+    dev.Get_Comm()->CloseCom();   // the link is gone
+    const uint32_t t0 = clock.tick_count();
+    platform::post(wiz->Handle(), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
+    QApplication::sendPostedEvents();
+    EXPECT_GE(clock.tick_count() - t0, 3000u);
+    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Got Auto-OnLine Message! Now Online=0, Cnt="));
+    EXPECT_EQ(connects, 1);
+    ASSERT_FALSE(wiz.isNull());
+    Qt_Form_Registry::Uninstall();
+    dev.bGainTuning_COM_SP = false;
 }
