@@ -820,3 +820,49 @@ TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePau
     Qt_Form_Registry::Uninstall();
     dev.bGainTuning_COM_SP = false;
 }
+
+TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAndAPanelOfItsOwnClosesAtOnce)
+{
+    open_wizard();
+    testsupport::click(wiz->bbSelfServo);
+    ASSERT_EQ(wiz->nowTuneStep, 1);
+    ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
+    drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(wiz->btnExit);
+        EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
+    }
+    drive.clear_faults();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
+    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    testsupport::click(wiz->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(gains(), values(false));
+
+    // A panel the user opened on its own and the wizard never embedded.
+    open();
+    open_wizard();
+    const uint32_t t0 = clock.tick_count();
+    testsupport::click(wiz->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_TRUE(w.isNull());
+    EXPECT_LT(clock.tick_count() - t0, GainPanelNotify::kWaitLimitMs) << "no wait for a signal that would never come";
+}
+
+TEST_F(GainControlPanel, AKipDriveWithoutDriveModulesOpensNoPanel)
+{
+    dev.DevInf.nDev1 = 18;   // a multi-axis drive with hardware configuration
+    ASSERT_TRUE(dev.DevInf.Is_Kip_Family());
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_EQ(TGainControl_F::Of_Device(&dev), nullptr);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "The device has no DM modules!");
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+}
