@@ -866,3 +866,30 @@ TEST_F(GainControlPanel, AKipDriveWithoutDriveModulesOpensNoPanel)
     EXPECT_EQ(ui.messages.back(), "The device has no DM modules!");
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
 }
+
+TEST_F(GainControlPanel, TheOtherJogVariantsEnterAndArePutBackThroughThePanel)
+{
+    struct Case {
+        const char* name;
+        int series, sub;
+        int32_t mode_in;   // the control mode the drive runs while the panel is enabled
+    };
+    const Case cases[] = {
+        {"Dov-L", 0x10, 3, 0x0100},
+        {"Cav-L", 0x18, 3, 0x0101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.DevInf.nDev1 = c.series;
+        dev.DevInf.nDev2 = c.sub;
+        enable();
+        EXPECT_EQ(motion().mode, c.mode_in);
+        w->tmrMonitorTimer();
+        EXPECT_EQ(text(w->stServoON), "Servo ON");
+        testsupport::click(w->btnExit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(motion().mode, 0x0102);
+        EXPECT_EQ(get(1, 1), 0x0102);
+    }
+}
