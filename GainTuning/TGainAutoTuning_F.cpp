@@ -715,6 +715,13 @@ intptr_t TGainAutoTuning_F::MsgHdlr_AutoTuning(const platform::Message& m)
 
 void TGainAutoTuning_F::TimerMonitorTimer()
 {
+    if (currentProject && nDevSerial != 0 && !currentProject->Get_Device_By_Serial_No(nDevSerial)) {
+        // The device went: nothing of it may be touched any more, the window just goes.
+        TimerMonitor->Set_Enabled(false);
+        bClosing = true;
+        QDialog::done(QDialog::Rejected);
+        return;
+    }
     if (!Is_Online()) return;
     int32_t alarm = 0;
     if (pDevice->CMD_read_para(nAxisStation, 0, 1, alarm) && alarm > 0 && !bAlarmShown) Show_Alarm_Status(alarm);
@@ -922,6 +929,12 @@ bool TGainAutoTuning_F::FormClose()
     ErrMsg::Log_Trace("TGainAutoTuning_F::FormClose >>>>>>>>>>>>>>>>>>>>>>>>>>>  OK");
     pDevice->Remove_Form(Device_Form_Kind::GainAutoTuning);
     return true;
+}
+
+void TGainAutoTuning_F::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
 }
 
 void TGainAutoTuning_F::closeEvent(QCloseEvent* e)
