@@ -893,3 +893,22 @@ TEST_F(GainControlPanel, TheOtherJogVariantsEnterAndArePutBackThroughThePanel)
         EXPECT_EQ(get(1, 1), 0x0102);
     }
 }
+
+TEST_F(AutoTuningWizard, AFailedPreparationOnTheControllerPathIsShownWithItsCode)
+{
+    open_wizard();
+    drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, -2, 45});   // the tuning command 2
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_message(QMessageBox::Ok);   // the safety notice
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(wiz->bbCtrlServo);
+        EXPECT_EQ(main, "Device abnormal!");
+        EXPECT_TRUE(detail.startsWith("GAERR#00013\n")) << detail.toStdString();
+    }
+    drive.clear_faults();
+    EXPECT_EQ(wiz->nowTuneStep, 0);
+    EXPECT_EQ(wiz->PageControl1->currentWidget(), wiz->tabSelection);
+    EXPECT_TRUE(wiz->btnPrev->isHidden());
+}
