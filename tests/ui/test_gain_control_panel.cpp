@@ -912,3 +912,33 @@ TEST_F(AutoTuningWizard, AFailedPreparationOnTheControllerPathIsShownWithItsCode
     EXPECT_EQ(wiz->PageControl1->currentWidget(), wiz->tabSelection);
     EXPECT_TRUE(wiz->btnPrev->isHidden());
 }
+
+TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesToReconnect)
+{
+    open_wizard();
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->bbCtrlServo);
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    int connects = 0;
+    Form_Host host;
+    host.connect_device = [&](DEVICE_APP*) {
+        ++connects;
+        return false;
+    };
+    Qt_Form_Registry::Install(host);
+    drive.hang_up();
+    dev.Get_Comm()->CloseCom();           // as the main window's off-line handling does
+    registry.Close(Device_Form_Kind::GainAutoTuning);   // and then closes the wizard
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    EXPECT_EQ(connects, 1);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
+    Qt_Form_Registry::Uninstall();
+}
