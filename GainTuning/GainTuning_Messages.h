@@ -1,4 +1,7 @@
-// The window messages of gain tuning (posted unless said otherwise) and their codes.
+// The window messages of gain tuning (posted unless said otherwise) and their codes. The
+// keep-alive thread's failure (WM_CLEAR_TIMEOUT_FAILED, device/TClearTimeoutThread.h) and
+// the auto-tuning wizard's message (WM_GAIN_AUTOTUNING, main/TMain_F.h) are defined where
+// their senders live; the codes below are what the wizard's message carries.
 #pragma once
 #include "platform/MessageTarget.h"
 
@@ -6,10 +9,13 @@
 
 namespace gaintuning {
 
-constexpr uint32_t WM_GAIN_JOG = platform::WM_APP + 422;      // gain window
-constexpr uint32_t WM_AUTO_TUNING = platform::WM_APP + 423;   // auto-tuning wizard
-constexpr uint32_t WM_MOTION_PAGE = platform::WM_APP + 426;   // dashboard motion host page
+// To the gain window: sent (not posted) by the inertia panel as it closes, with
+// kPanelJLText and the J/L estimate x 10.
+constexpr uint32_t WM_GAIN_JOG = platform::WM_APP + 422;      // 0x81A6
+// To the dashboard's motion page hosting an inertia panel.
+constexpr uint32_t WM_MOTION_PAGE = platform::WM_APP + 426;   // 0x81AA
 
+constexpr uintptr_t kPanelJLText = 101;    // WM_GAIN_JOG: the panel's estimate, x 10
 constexpr uintptr_t kMonCycleDone = 100;   // a gain monitor cycle is complete
 constexpr uintptr_t kMonPaused = 0;        // the gain monitor thread pauses
 constexpr uintptr_t kJogStarted = 200;     // the gain control panel's two-point motion

@@ -4,15 +4,18 @@
 // times one measured round trip on the same drive ("ratio", 1.2 at most when nothing but
 // the transactions costs time);
 // the general two-point jog's entry and leave set against their floor: the waits the
-// sequences make plus their transactions times the round trip.
+// sequences make plus their transactions times the round trip;
+// a jog's start and stop while the inertia panel's keep-alive runs, against the same with
+// it paused ("ratio": what sharing the link with the keep-alive costs a jog button).
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/C_GAINJOG.h"
 #include "GainTuning/TGainMonThrd.h"
 #include "bench/Summing_Clock.h"
-#include "device/DEVICE_MODULE.h"
+#include "device/Device.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_Worker.h"
+#include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -72,7 +75,7 @@ struct Bench_Drive {
     sim::Sim_Tuning tuning{&cmds};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     CParaM_Worker ds;
-    DEVICE_MODULE dev;
+    Device dev;   // with its keep-alive thread
     bool ok = false;
 };
 
@@ -142,5 +145,35 @@ void BM_GVel_Enter_And_Leave(benchmark::State& s)
     s.counters["ratio"] = took_ms / floor_ms;
 }
 BENCHMARK(BM_GVel_Enter_And_Leave)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+
+void BM_Jog_Start_Stop_With_KeepAlive(benchmark::State& s)
+{
+    Bench_Drive b;
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    CGAIN_JOG_2_POINT_GVel jog;
+    jog.pDevice = &b.dev;
+    const auto pair_ms = [&jog](int n) {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < n; ++i)
+            if (!jog.Write_CW_Run(10) || !jog.Write_CW_Stop()) return -1.0;
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count() / n;
+    };
+    const double paused_ms = pair_ms(20);
+    platform::QueueTarget panel;
+    b.dev.Run_Clear_Timeout_Thread(panel.handle());
+    double running_ms = 0;
+    for (auto _ : s) running_ms = pair_ms(1);
+    b.dev.Pause_Clear_Timeout_Thread();
+    if (paused_ms <= 0 || running_ms <= 0) {
+        s.SkipWithError("a jog write failed");
+        return;
+    }
+    s.counters["paused_ms"] = paused_ms;
+    s.counters["ratio"] = running_ms / paused_ms;
+}
+BENCHMARK(BM_Jog_Start_Stop_With_KeepAlive)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace

@@ -72,6 +72,7 @@ const char* Request_Name(Form_Request r)
     case Form_Request::Scope_Run_Stop_Click: return "Scope_Run_Stop_Click";
     case Form_Request::Scope_Show_XY_Chart_Page: return "Scope_Show_XY_Chart_Page";
     case Form_Request::Gain_Read_Status_Paras: return "Gain_Read_Status_Paras";
+    case Form_Request::Gain_Set_JL_Text: return "Gain_Set_JL_Text";
     case Form_Request::Gain_Stop_Servo_Status_Timer: return "Gain_Stop_Servo_Status_Timer";
     case Form_Request::Restore_Minimised: return "Restore_Minimised";
     case Form_Request::Show: return "Show";

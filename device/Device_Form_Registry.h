@@ -48,6 +48,8 @@ enum class Form_Request {
     Scope_Run_Stop_Click,      // presses the scope's Run/Stop button
     Scope_Show_XY_Chart_Page,  // the X-Y chart page with "Enable XY-Chart" and "Enable Ballbar" ticked
     Gain_Read_Status_Paras,
+    // The gain window takes the inertia estimate text from the device's open inertia panel.
+    Gain_Set_JL_Text,
     Gain_Stop_Servo_Status_Timer,
     Restore_Minimised,         // the window comes back from minimised
     Show,                      // the window is shown

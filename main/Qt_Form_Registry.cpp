@@ -9,6 +9,8 @@
 #include "device/DEVICE_APP.h"
 #include "param/Setting_Page_Registration.h"
 #include "param/TCoggingTable_F.h"
+#include "GainTuning/TGainAutoTuning_F.h"
+#include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
 
 #include <QDialog>
@@ -120,6 +122,9 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     cog.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCoggingTable_F(owner, &d); };
     Register(Device_Form_Kind::CoggingTable, std::move(cog));
 
+    TGainControl_F::Register_Form();
+    TGainAutoTuning_F::Register_Form();
+
     Register_HWC_Forms();
     Register_DeviceInfo_Form();
     Register_Alarm_Form();
@@ -218,16 +223,23 @@ bool Qt_Form_Registry::Open(Device_Form_Kind kind, int display)
     if (created) {
         w = reg->create(dev_, host().owner);
         if (!w) throw platform::app_error(std::string("Create ") + Kind_Name(kind) + " failed!");
-        Entry e{kind, w, {}};
-        // A window freed without a close (its owner going) leaves the registry too.
-        e.on_destroyed = QObject::connect(w, &QObject::destroyed, [this, kind, w] {
-            for (const Entry& x : open_)
-                if (x.kind == kind && (x.window.isNull() || x.window == w)) return Remove(kind);
-        });
-        w->installEventFilter(watch_.get());
-        open_.push_back(std::move(e));
+        Adopt(kind, w);
     }
     Show(*reg, kind, w, display, created);
+    return true;
+}
+
+bool Qt_Form_Registry::Adopt(Device_Form_Kind kind, QWidget* w)
+{
+    if (!w || Window(kind)) return false;
+    Entry e{kind, w, {}};
+    // A window freed without a close (its owner going) leaves the registry too.
+    e.on_destroyed = QObject::connect(w, &QObject::destroyed, [this, kind, w] {
+        for (const Entry& x : open_)
+            if (x.kind == kind && (x.window.isNull() || x.window == w)) return Remove(kind);
+    });
+    w->installEventFilter(watch_.get());
+    open_.push_back(std::move(e));
     return true;
 }
 

@@ -89,6 +89,9 @@ public:
     // window is none of theirs or its kind has no activation.
     static bool Activate_Window(QWidget* window);
     QWidget* Window(Device_Form_Kind kind) const;
+    // Keeps a window another window made and placed (the wizard's embedded panel) as the
+    // device's window of that kind, without showing it; false when one is open already.
+    bool Adopt(Device_Form_Kind kind, QWidget* w);
     DEVICE_APP& Device() const { return dev_; }
 
     // ---- Device_Form_Registry ----

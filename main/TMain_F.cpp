@@ -1080,16 +1080,16 @@ void TMain_F::Do_Device_Offline(int code)
                           " is abnormal Disconnect\r\n");
         if (open(Device_Form_Kind::GainAutoTuning)) {
             ErrMsg::Log_Trace("     MAIN_F call GainAutoTuning_F->Close()");
-            if (!dev->bAutoTuning_Reconnect) forms->Close(Device_Form_Kind::GainAutoTuning);
+            if (!dev->bGainTuning_COM_SP) forms->Close(Device_Form_Kind::GainAutoTuning);
         }
-        if (open(Device_Form_Kind::GainControl) && !dev->bAutoTuning_Reconnect)
+        if (open(Device_Form_Kind::GainControl) && !dev->bGainTuning_COM_SP)
             forms->Close(Device_Form_Kind::GainControl);
         if (forms) forms->Link_Dropped(Device_Form_Kind::Communication);
     }
     UpdateToolBarStatus();
     if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
     if (!selectedDevice) return;
-    if (selectedDevice->bAutoTuning_Reconnect) {
+    if (selectedDevice->bGainTuning_COM_SP) {
         if (Device_Form_Registry* forms = selectedDevice->Get_Form_Registry())
             platform::post(forms->Handle(Device_Form_Kind::GainAutoTuning), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
     } else if (nRebootReplyCode != 0) {

@@ -456,3 +456,51 @@ TEST_F(SimGainMonitor, StateTwoEndsAtTheNextRequestWithAnEmptyCycle)
     EXPECT_EQ(cycles_seen(), 0u);
     EXPECT_EQ(q.size(), 0u);
 }
+
+// The wizard's side of a tuning run, played by a plain driver: every tick it asks the
+// monitor thread for one cycle of tuning status only (no gain model), takes the thread's
+// notice and reads the item, until the run reports 100.
+TEST_F(SimGainMonitor, AWizardDriverReadsTheRunsProgressToItsEndThroughTheThread)
+{
+    item.Set_Device(&dev);
+    th.pMonItem = &item;
+    th.pGainJog = nullptr;
+    CGAIN_TUNE_AUTO tune;
+    tune.pDevice = &dev;
+    ASSERT_TRUE(tune.Read_Paras_Backup()) << tune.strLastErr;
+    ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(8));
+    ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(2));
+    ASSERT_TRUE(tune.Write_AutoTunePara_Cmd(1));
+    std::vector<int32_t> progress;
+    for (int i = 0; i < 20 && (progress.empty() || progress.back() < 100); ++i) {
+        clock.advance(800);
+        Cycle(true, false);
+        progress.push_back(item.nTuneProgress.load());
+    }
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back(), 100);
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    th.nState = TGainMonThrd::kEnd;   // as the wizard does at 100 %
+    EXPECT_TRUE(tune.Write_AutoTune_Stop()) << tune.strLastErr;
+}
+
+// The panel's keep-alive: started and paused again and again while the UI side uses the
+// same link; no request of either side fails.
+TEST_F(SimTuning, TheKeepAliveStartsAndPausesWhileTheLinkIsInUse)
+{
+    platform::QueueTarget panel;
+    for (int round = 0; round < 5; ++round) {
+        dev.Run_Clear_Timeout_Thread(panel.handle());
+        for (int i = 0; i < 10; ++i) {
+            int32_t v = 0;
+            ASSERT_TRUE(dev.CMD_read_para(0, 2, 31, v)) << dev.Get_Last_Error();
+            ASSERT_TRUE(dev.CMD_write_para(0, 4, 5, i));
+        }
+        dev.Pause_Clear_Timeout_Thread();
+        int32_t v = 0;
+        ASSERT_TRUE(dev.CMD_read_para(0, 4, 5, v));
+        EXPECT_EQ(v, 9);
+    }
+    platform::Message m;
+    EXPECT_FALSE(panel.take(m)) << "a keep-alive read failed";
+}

@@ -49,7 +49,7 @@ TEST(DeviceSelection, ANewDeviceHasItsFlagsAtRest)
 {
     device_test::temp_root();
     Test_Device dev;
-    EXPECT_FALSE(dev.bAutoTuning_Reconnect);
+    EXPECT_FALSE(dev.bGainTuning_COM_SP);
     EXPECT_FALSE(dev.bParaSysBuilding);
     EXPECT_TRUE(dev.bTreeExpanded);
 }

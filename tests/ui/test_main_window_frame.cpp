@@ -818,7 +818,7 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     device_test::Recording_Forms forms;
     forms.Open(Device_Form_Kind::GainAutoTuning);
     dev->Set_Form_Registry(&forms);
-    dev->bAutoTuning_Reconnect = true;
+    dev->bGainTuning_COM_SP = true;
     auto closes = [&] {
         std::vector<std::string> out;
         for (const std::string& c : forms.calls)
@@ -833,7 +833,7 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     EXPECT_EQ(m.msg, 0x81A7u);
     EXPECT_EQ(m.wparam, 202u);
     EXPECT_TRUE(closes().empty());   // the wizard stays open
-    dev->bAutoTuning_Reconnect = false;
+    dev->bGainTuning_COM_SP = false;
 
     // After a reboot request: the next drop is silent and clears the code; the one after shows.
     nRebootReplyCode = 0x1234;

@@ -391,6 +391,8 @@ TEST_F(ProjectTree, NodesOfWindowsWithoutRegistrationAreDisabledFoldersAndTheDev
     Tree_Device* d = add();
     d->SW_PAR_MAIN_NODE = d->SW_TUNE_MAIN_NODE = d->SW_GAIN_AUTO_NODE = true;
     d->SW_PAR_MODE = 1;
+    // The program registers its wizard; here it stands for a window without one.
+    Qt_Form_Registry::Unregister(K::GainAutoTuning);
     rebuild();
     MyTreeNode* dn = device_node(0);
     EXPECT_FALSE(dn->isDisabled());

@@ -1,0 +1,944 @@
+// The inertia evaluation panel on an offscreen display against the simulated drive's
+// two-point motion on a pseudo-terminal, the test's clock installed: opened from its tree
+// node's handler, enabled from the introduction page, jogged with the mouse (also
+// released outside and hidden mid-jog), points, speed download with its range texts, the
+// run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
+// entry that must put the drive back, and the close with its notices.
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
+#include "GainTuning/GainPanelNotify.h"
+#include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGainAutoTuning_F.h"
+#include "GainTuning/TGainControl_F.h"
+#include "app/ErrMsg.h"
+#include "app/Modal_Prompt.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/TMain_F.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+#include "Ui_Waits.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <mutex>
+#include <string>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 973;
+
+struct Panel_Folders {
+    Panel_Folders()
+    {
+        ErrMsg::EndLog("test");
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~Panel_Folders()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
+    testsupport::Temp_Dir prog;
+};
+
+// A gain window stand-in: the message target the panel's close sends to.
+struct Fake_Gain_Window : QWidget {
+    platform::QueueTarget target;
+};
+
+class GainControlPanel : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            tuning.motion = true;
+            tuning.estimate_x10 = 123;
+            drive.model().hook = &tuning;
+            auto& m = drive.model();
+            m.set_param(1, 1, 1, 0x0102);
+            m.set_param(1, 0, 46, 2);   // servo on
+            m.set_param(1, 0, 18, 7);
+            m.set_param(1, 6, 0, 55);
+            m.set_param(1, 1, 37, 40);
+            tuning.motions[1].mode = 0x0102;
+            cmds.stations[1].monitor_sel = 0;
+        }
+        // The data set's P0.000 says the firmware has private parameters.
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
+        uint16_t words[16] = {};
+        words[8] = 1;
+        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
+        ds.ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(&ds);
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kPort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kPort, 5, 6));
+        fixture_params = snapshot();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->bSkipNextClose = false;
+            w->pPanelNotify = nullptr;
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Qt_Form_Registry::Unregister(Device_Form_Kind::Gain_Mode_UI);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        platform::set_clock(nullptr);
+        delete Dlg_Msg_Detail_F;   // the shared window is made on first use: the next test's is new
+    }
+    // As the tree node "InertiaEvaluationNode" opens it.
+    void open()
+    {
+        DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+        w = TGainControl_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        QApplication::processEvents();
+    }
+    void enable()
+    {
+        open();
+        testsupport::click(w->btnOK);
+        ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
+    }
+    sim::Sim_Tuning::Motion motion()
+    {
+        std::lock_guard lk(drive.lock());
+        return tuning.motions[1];
+    }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+    void set(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, group, index, v);
+    }
+    void set_pos(int64_t pos)
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.motions[1].pos = pos;
+    }
+    // The parameters the entry changes and the leave must put back.
+    std::vector<int32_t> snapshot()
+    {
+        std::vector<int32_t> v;
+        for (auto [g, i] : {std::pair{1, 1}, {0, 18}, {0, 19}, {0, 20}, {6, 0}, {1, 37}, {3, 3}, {3, 4}})
+            v.push_back(get(g, i));
+        return v;
+    }
+    size_t writes_seen()
+    {
+        size_t n = 0;
+        for (const auto& r : drive.requests())
+            if (r.function == 0x06 || r.function == 0x10) ++n;
+        return n;
+    }
+    std::string text(QLabel* l) { return l->text().toStdString(); }
+
+    Panel_Folders folders;
+    testsupport::Recording_Ui ui;
+    platform::ManualClock clock{10000};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TGainControl_F> w;
+    std::vector<int32_t> fixture_params;
+};
+
+} // namespace
+
+TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBackOnClose)
+{
+    open();
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tabMemo);
+    EXPECT_TRUE(w->palAxisUnit->isHidden());
+    EXPECT_EQ(w->nAxis, -1);
+    EXPECT_FALSE(registry.Gain_Control_Panel_Active());
+    testsupport::click(w->btnOK);
+    ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
+    EXPECT_TRUE(registry.Gain_Control_Panel_Active());
+    EXPECT_EQ(w->nAxis, 0);
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tabControl);
+    EXPECT_EQ(motion().mode, 0x0101) << "the drive runs PR control";
+    EXPECT_TRUE(w->tmrMonitor->Enabled());
+
+    w->tmrMonitorTimer();
+    EXPECT_EQ(text(w->stServoON), "Servo ON");
+    EXPECT_EQ(text(w->stAlarm), "No Alarm");
+    ASSERT_TRUE(w->bbJogPositve->isEnabled());
+
+    // Any mouse button holds a jog; a release outside the button still stops it.
+    QTest::mousePress(w->bbJogPositve, Qt::RightButton);
+    EXPECT_EQ(motion().jog_dir, 1);
+    QTest::mouseRelease(w->bbJogPositve, Qt::RightButton, {}, QPoint(-50, -50));
+    EXPECT_EQ(motion().jog_dir, 0);
+    QTest::mousePress(w->bbJogNegetive, Qt::LeftButton);
+    EXPECT_EQ(motion().jog_dir, -1);
+    w->hide();   // the panel goes away under a held button
+    EXPECT_EQ(motion().jog_dir, 0);
+    w->show();
+    QApplication::processEvents();
+
+    // The points, taken from the last tick's position.
+    set_pos(5000);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt1);
+    set_pos(2000);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt2);
+    EXPECT_EQ(text(w->stRev1), "5000");
+    EXPECT_EQ(text(w->lbDiff), "} -3000");
+    EXPECT_TRUE(w->grpStep3->isVisibleTo(w));
+
+    // The speed settings: out-of-range values write nothing.
+    struct Case {
+        const char* speed;
+        const char* acc;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"0", "200", "Estimation speed is out of range ! : (1~5000) \n\nThe value did not download!"},
+        {"300", "6000", "ACC/DEC range : "},
+    };
+    for (const Case& c : cases) {
+        drive.clear_log();
+        ui.messages.clear();
+        w->edEstiSpd->setText(c.speed);
+        w->edAccDec->setText(c.acc);
+        testsupport::click(w->bbDnPara);
+        ASSERT_EQ(ui.messages.size(), 1u) << c.speed;
+        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        EXPECT_EQ(writes_seen(), 0u) << c.speed;
+        EXPECT_TRUE(w->imgDnOk->isHidden());
+    }
+    w->edEstiSpd->setText("300");
+    w->edAccDec->setText("100");
+    testsupport::click(w->bbDnPara);
+    EXPECT_FALSE(w->imgDnOk->isHidden()) << w->sLastErr;
+
+    // A 3000 PUU stroke is short: the range warning comes; No starts nothing, Yes runs.
+    platform::QueueTarget host;
+    w->hNotifyWnd = host.handle();
+    w->nNotifyMsg = 0x81AA;
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        testsupport::click(w->bbPrStart);
+    }
+    EXPECT_FALSE(motion().running);
+    EXPECT_EQ(w->bbPrStart->text(), "Start Moving");
+    EXPECT_FALSE(w->btnWriteJL->isEnabled());
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(w->bbPrStart);
+    }
+    EXPECT_TRUE(motion().running);
+    EXPECT_EQ(w->bbPrStart->text(), "Stop Moving");
+    platform::Message m;
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.msg, 0x81AAu);
+    EXPECT_EQ(m.wparam, gaintuning::kJogStarted);
+    for (int i = 0; i < 12 && !w->Is_Estimate_Complete(); ++i) {
+        clock.advance(1200);
+        w->tmrMonitorTimer();
+    }
+    ASSERT_TRUE(w->Is_Estimate_Complete());
+    EXPECT_EQ(text(w->stJL), "12.3");
+    EXPECT_FALSE(w->imgInertiaOK->isHidden());
+    testsupport::click(w->bbPrStart);
+    EXPECT_FALSE(motion().running);
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.wparam, gaintuning::kJogStopped);
+    EXPECT_TRUE(w->btnWriteJL->isEnabled());
+
+    // The J/L download: 12.3 becomes 123 after the resonance question.
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "YES"));
+        testsupport::click(w->btnWriteJL);
+        EXPECT_TRUE(main.contains("Continue to download to P1.037?"));
+    }
+    EXPECT_EQ(get(1, 37), 123);
+    EXPECT_FALSE(w->imgDownloadJLOK->isHidden());
+
+    // The close: 101 with the estimate to the gain window, the leave, 203 to the host.
+    Form_Registration gain;
+    gain.create = [](DEVICE_APP&, QWidget*) -> QWidget* { return new Fake_Gain_Window; };
+    gain.message_target = [](QWidget* g) { return static_cast<Fake_Gain_Window*>(g)->target.handle(); };
+    Qt_Form_Registry::Register(Device_Form_Kind::Gain_Mode_UI, gain);
+    ASSERT_TRUE(registry.Open(Device_Form_Kind::Gain_Mode_UI));
+    auto* gw = static_cast<Fake_Gain_Window*>(registry.Window(Device_Form_Kind::Gain_Mode_UI));
+    // The fixture's P1.037 is what the leave restores only if the entry kept it; the
+    // download stays (it is the user's).
+    testsupport::click(w->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    ASSERT_TRUE(gw->target.take(m));
+    EXPECT_EQ(m.msg, gaintuning::WM_GAIN_JOG);
+    EXPECT_EQ(m.wparam, gaintuning::kPanelJLText);
+    EXPECT_EQ(m.lparam, 123);
+    ASSERT_TRUE(host.take(m));
+    EXPECT_EQ(m.wparam, gaintuning::kPanelClosed);
+    EXPECT_EQ(motion().mode, 0x0102) << "the drive runs its own control mode again";
+    EXPECT_EQ(get(1, 1), 0x0102);
+    EXPECT_EQ(get(0, 18), 7);
+    EXPECT_EQ(get(6, 0), 55);
+    delete gw;
+}
+
+TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEveryTick)
+{
+    enable();
+    w->tmrMonitorTimer();
+    set_pos(0);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt1);
+    set_pos(16777216);
+    w->tmrMonitorTimer();
+    testsupport::click(w->bbPt2);
+    w->edEstiSpd->setText("300");
+    w->edAccDec->setText("100");
+    testsupport::click(w->bbDnPara);
+    {
+        Scripted_Prompt script;   // the drive holds no stroke limit: the warning comes
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(w->bbPrStart);
+    }
+    ASSERT_TRUE(motion().running);
+    set(0, 1, 0x2A);
+    w->tmrMonitorTimer();
+    EXPECT_FALSE(motion().running) << "stopped in the first tick";
+    EXPECT_EQ(text(w->stAlarm), "AL02A");
+    EXPECT_EQ(w->bbPrStart->text(), "Start Moving");
+    EXPECT_TRUE(w->bbAlmRst->isEnabled());
+    EXPECT_FALSE(w->bbServoON->isEnabled());
+    for (int i = 0; i < 2; ++i) {
+        set(4, 5, 77);
+        w->tmrMonitorTimer();
+        EXPECT_EQ(get(4, 5), 0) << "tick " << i;
+    }
+}
+
+TEST_F(GainControlPanel, AnEntryRefusedHalfWayPutsTheDriveBackAndANotSwitchedOneWritesNothing)
+{
+    // Refused at P1.001, the control-mode write after the backup and the first changes.
+    open();
+    drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, 1, 1});
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(w->btnOK);
+        EXPECT_EQ(main, "Device abnormal!");
+        EXPECT_TRUE(detail.startsWith("(GCERR#00022)Unable to enter Gain/Jog Mode! :")) << detail.toStdString();
+        EXPECT_TRUE(detail.contains("restored")) << detail.toStdString();
+    }
+    drive.clear_faults();
+    EXPECT_FALSE(w->Is_Panel_Active());
+    EXPECT_FALSE(w->cbxEnabelPanel->isChecked());
+    EXPECT_EQ(snapshot(), fixture_params) << "the drive holds the fixture's values again";
+    EXPECT_EQ(motion().mode, 0x0102);
+    testsupport::click(w->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+
+    // A full-closed-loop drive: the entry refuses before its first write.
+    set(1, 74, 1);
+    open();
+    drive.clear_log();
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(w->btnOK);
+    }
+    EXPECT_EQ(writes_seen(), 0u);
+    EXPECT_EQ(snapshot(), fixture_params);
+}
+
+TEST_F(GainControlPanel, AWizardHostedPanelWhoseLeaveFailsRefusesTheFirstClose)
+{
+    enable();
+    GainPanelNotify notify;
+    w->pPanelNotify = &notify;
+    dev.bGainTuning_COM_SP = true;   // the leave's failure is only traced
+    drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(w.isNull()) << "the first close is refused";
+    EXPECT_EQ(w->nDisablePanelResult, 0);
+    EXPECT_EQ(notify.Wait_Event(), GainPanelNotify::PANEL_FORM_CLOSE_FAIL);
+    drive.clear_faults();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(notify.Wait_Event(), GainPanelNotify::PANEL_FORM_CLOSE_SUCCESS);
+    dev.bGainTuning_COM_SP = false;
+}
+
+TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHolds)
+{
+    enable();
+    struct Case {
+        const char* jl;
+        const char* detail;   // how the detail text begins
+    };
+    const Case cases[] = {
+        {"1e12", "Value out of range: "},
+        {"-1e12", "Value out of range: "},
+        {"abc", "Input error!"},   // the conversion's own text
+    };
+    for (const Case& c : cases) {
+        drive.clear_log();
+        w->stJL->setText(c.jl);
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        w->btnWriteJLClick();   // the button shows once a run has been made
+        EXPECT_EQ(main, "Device abnormal!") << c.jl;
+        EXPECT_TRUE(detail.startsWith(c.detail)) << c.jl << ": " << detail.toStdString();
+        EXPECT_EQ(writes_seen(), 0u) << c.jl;
+    }
+    EXPECT_EQ(get(1, 37), 40);
+    w->Set_Panel_Mode(1);
+    w->edP2_105->setText("15");
+    w->edP2_106->setText("77");
+    testsupport::click(w->btnWriteLevel);
+    EXPECT_EQ(get(2, 105), 15);
+    EXPECT_EQ(get(2, 106), 77);
+    EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
+}
+
+// ---------------- the auto-tuning wizard ----------------
+namespace {
+
+// Gain values the drive holds before a run and the ones the run leaves.
+const std::vector<std::pair<std::pair<int, int>, std::pair<int32_t, int32_t>>> kTuned = {
+    {{2, 31}, {10, 22}}, {{2, 0}, {100, 190}}, {{1, 37}, {40, 55}}, {{2, 23}, {1000, 620}},
+};
+
+class AutoTuningWizard : public GainControlPanel {
+protected:
+    void SetUp() override
+    {
+        GainControlPanel::SetUp();
+        std::lock_guard lk(drive.lock());
+        tuning.run_ms = 3000;
+        for (const auto& [gi, v] : kTuned) {
+            drive.model().set_param(1, gi.first, gi.second, v.first);
+            tuning.tuned[gi] = v.second;
+        }
+    }
+    void TearDown() override
+    {
+        if (wiz) {
+            wiz->bIgnoreNextClose = false;
+            wiz->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        GainControlPanel::TearDown();
+    }
+    // As the tree node "AutoTuningNode" opens it; the seam only shows the dialog, so that
+    // the test can work it.
+    void open_wizard()
+    {
+        struct Modeless : Qt_Modal_Prompt {
+            int exec_dialog(QDialog& d) override
+            {
+                d.show();
+                return mr::None;
+            }
+        } modeless;
+        Modal_Prompt* before = set_prompt(&modeless);
+        DEVICE_APP::AutoTuningNodeClick(&dev);
+        set_prompt(before);
+        wiz = TGainAutoTuning_F::Of_Device(&dev);
+        ASSERT_FALSE(wiz.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        QApplication::processEvents();
+    }
+    std::vector<int32_t> cmds_seen()
+    {
+        std::lock_guard lk(drive.lock());
+        return tuning.tune_cmds;
+    }
+    std::vector<int32_t> gains()
+    {
+        std::vector<int32_t> v;
+        for (const auto& [gi, _] : kTuned) v.push_back(get(gi.first, gi.second));
+        return v;
+    }
+    std::vector<int32_t> values(bool after)
+    {
+        std::vector<int32_t> v;
+        for (const auto& [_, ba] : kTuned) v.push_back(after ? ba.second : ba.first);
+        return v;
+    }
+    // Download the speed and start the panel's run (the short stroke's warning answered Yes).
+    void start_run(TGainControl_F* p, const char* speed)
+    {
+        p->edEstiSpd->setText(speed);
+        p->edAccDec->setText("100");
+        testsupport::click(p->bbDnPara);
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(p->bbPrStart);
+        QApplication::processEvents();   // the 200 notice
+    }
+    // Ticks the wizard until the step changes (bounded: the monitor thread answers by a
+    // posted message).
+    void tick_until_step(int step)
+    {
+        for (int i = 0; i < 400 && wiz && wiz->nowTuneStep != step; ++i) {
+            clock.advance(800);
+            wiz->TimerMonitorTimer();
+            for (int k = 0; k < 50 && wiz && wiz->nowTuneStep != step; ++k) {
+                QApplication::processEvents();
+                QThread::msleep(2);
+            }
+        }
+    }
+
+    QPointer<TGainAutoTuning_F> wiz;
+};
+
+} // namespace
+
+TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTunedGains)
+{
+    open_wizard();
+    EXPECT_EQ(wiz->nowTuneStep, 0);
+    EXPECT_TRUE(wiz->palAxisStation->isHidden());
+    testsupport::click(wiz->bbSelfServo);
+    ASSERT_EQ(wiz->nowTuneStep, 1) << wiz->Tune.strLastErr;
+    EXPECT_EQ(cmds_seen(), (std::vector<int32_t>{8, 2}));
+    TGainControl_F* p = TGainControl_F::Of_Device(&dev);
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(wiz->isAncestorOf(p));
+    EXPECT_TRUE(p->Is_Panel_Active());
+    EXPECT_EQ(p->nPanelMode, 1);
+    EXPECT_TRUE(p->Panel2->isHidden());
+    EXPECT_FALSE(wiz->btnNext->isEnabled());
+
+    p->tmrMonitorTimer();
+    set_pos(0);
+    p->tmrMonitorTimer();
+    testsupport::click(p->bbPt1);
+    set_pos(16777216);
+    p->tmrMonitorTimer();
+    testsupport::click(p->bbPt2);
+    start_run(p, "199");
+    ASSERT_TRUE(wiz->btnNext->isEnabled()) << "the panel's run start enables Next";
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);   // 500 rpm suggested, 200 at least
+        testsupport::click(wiz->btnNext);
+        ASSERT_EQ(script.seen.size(), 1u);
+        EXPECT_TRUE(script.seen[0].text.contains("no less than 200 rpm"));
+    }
+    EXPECT_EQ(wiz->nowTuneStep, 1);
+    testsupport::click(p->bbPrStart);   // stop
+    QApplication::processEvents();
+    EXPECT_FALSE(wiz->btnNext->isEnabled());
+    start_run(p, "200");
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);   // the start notice
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    EXPECT_EQ(cmds_seen().back(), 1);
+    EXPECT_TRUE(wiz->TimerMonitor->Enabled());
+
+    tick_until_step(4);
+    ASSERT_EQ(wiz->nowTuneStep, 4);
+    EXPECT_EQ(wiz->lbPercent->text(), "100%");
+    EXPECT_TRUE(dev.bGainTuning_COM_SP);
+    EXPECT_FALSE(motion().running) << "the panel's run stopped at 100 %";
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+    EXPECT_EQ(wiz->strGridGain->item(1, 1)->text(), "10");   // P2.031 before
+    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "22");   // and after
+    EXPECT_EQ(wiz->btnNext->text(), "Update");
+
+    testsupport::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(cmds_seen().back(), 4);
+    EXPECT_EQ(gains(), values(true));
+    EXPECT_FALSE(dev.bGainTuning_COM_SP);
+    EXPECT_EQ(motion().mode, 0x0102) << "the panel put the drive back";
+}
+
+TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillRestores)
+{
+    struct Case {
+        const char* name;
+        int step;                  // reached before the close
+        bool by_exit;              // Exit (else the close box)
+        int answer;                // the question's answer (0: no question)
+        bool closes;
+    };
+    const Case cases[] = {
+        {"exit at 0 after Previous", 0, true, 0, true},
+        {"close box at 2", 2, false, 0, true},
+        {"exit at 3, No", 3, true, QMessageBox::No, false},
+        {"exit at 3, Yes", 3, true, QMessageBox::Yes, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.tune_cmds.clear();
+        }
+        if (!wiz) open_wizard();
+        if (wiz->nowTuneStep == 0) {
+            Scripted_Prompt script;   // the safety notice
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->bbCtrlServo);
+        }
+        if (c.step == 0) testsupport::click(wiz->btnPrev);
+        if (c.step == 3 && wiz->nowTuneStep == 2) {   // the case before may have left it at 3
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Ok);
+            testsupport::click(wiz->btnNext);
+            ASSERT_EQ(wiz->nowTuneStep, 3);
+        }
+        ASSERT_EQ(wiz->nowTuneStep, c.step);
+        {
+            Scripted_Prompt script;
+            if (c.answer) script.expect_message(QMessageBox::StandardButton(c.answer));
+            if (c.by_exit) testsupport::click(wiz->btnExit);
+            else wiz->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(wiz.isNull(), c.closes);
+        EXPECT_EQ(registry.Is_Open(Device_Form_Kind::GainAutoTuning), !c.closes);
+        if (c.closes) {
+            ASSERT_FALSE(cmds_seen().empty());
+            EXPECT_EQ(cmds_seen().back(), 0) << "the tuning mode was ended";
+            EXPECT_EQ(gains(), values(false));
+        }
+    }
+}
+
+namespace {
+// The row of a parameter name in a grid (-1 when absent).
+int row_of(QTableWidget* g, const QString& name)
+{
+    for (int r = 1; r < g->rowCount(); ++r)
+        if (g->item(r, 0) && g->item(r, 0)->text() == name) return r;
+    return -1;
+}
+} // namespace
+
+TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedText)
+{
+    open_wizard();
+    CGAIN_TUNE_AUTO& t = wiz->Tune;
+    struct Case {
+        int group, index;
+        int32_t before, after;
+        const char* shown_before;
+        const char* shown_after;
+        bool gain;
+    };
+    const Case cases[] = {
+        {1, 37, 105, 100, "10.5", "10", true},
+        {2, 25, -3, 0, "-0.3", "0", false},
+        {2, 84, 31, 65536, "0x001F", "0x10000", false},
+        {2, 31, -7, 22, "-7", "22", true},
+    };
+    for (const Case& c : cases) {
+        C_PARA_STORAGE& b = c.gain ? t.Gain_Backup : t.Notch_Backup;
+        C_PARA_STORAGE& a = c.gain ? t.Gain_Result : t.Notch_Result;
+        ASSERT_NE(b.Find_Value(c.group, c.index), nullptr);
+        *b.Find_Value(c.group, c.index) = c.before;
+        *a.Find_Value(c.group, c.index) = c.after;
+    }
+    wiz->ShowGainParas();
+    for (const Case& c : cases) {
+        QTableWidget* g = c.gain ? wiz->strGridGain : wiz->strGridFilter;
+        const int r = row_of(g, QString::fromStdString(dev.Get_Para_Name_Text(c.group, c.index)));
+        ASSERT_GE(r, 1) << c.group << "." << c.index;
+        EXPECT_EQ(g->item(r, 1)->text(), c.shown_before);
+        EXPECT_EQ(g->item(r, 2)->text(), c.shown_after);
+    }
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 10);
+    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+    EXPECT_EQ(wiz->strGridGain->item(0, 1)->text(), "Before");
+    EXPECT_EQ(wiz->strGridGain->rowHeight(0), 20);
+    EXPECT_EQ(wiz->strGridGain->rowHeight(1), 24);
+    EXPECT_EQ(wiz->strGridGain->columnWidth(3), 400);
+
+    // The drive families that hide P2.089: 8 gain rows, P1.037 third.
+    dev.Spec_Tune.P2_89_Hidden = true;
+    wiz->ShowGainParas();
+    EXPECT_EQ(wiz->strGridGain->rowCount(), 9);
+    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(2, 89))), -1);
+    EXPECT_EQ(row_of(wiz->strGridGain, QString::fromStdString(dev.Get_Para_Name_Text(1, 37))), 3);
+    EXPECT_EQ(wiz->strGridFilter->rowCount(), 26);
+
+    // The painted cells: odd and even rows, the frame, black text clipped to its cell.
+    QTableWidget* g = wiz->strGridFilter;
+    g->setItem(1, 3, new QTableWidgetItem("a long description that wraps at word boundaries inside its cell "
+                                          "and is cut where the cell ends"));
+    g->resize(900, 400);
+    QApplication::processEvents();
+    const QImage img = g->viewport()->grab().toImage();
+    const auto at = [&](int row, int col, int dx, int dy) {
+        const QRect r = g->visualRect(g->model()->index(row, col));
+        return img.pixelColor(r.x() + (dx < 0 ? r.width() + dx : dx), r.y() + (dy < 0 ? r.height() + dy : dy));
+    };
+    EXPECT_EQ(at(1, 1, -3, -5), QColor(223, 223, 223));
+    EXPECT_EQ(at(2, 1, -3, -5), QColor(239, 239, 239));
+    EXPECT_EQ(at(3, 2, -3, -5), QColor(223, 223, 223));
+    EXPECT_EQ(at(1, 1, 0, 0), QColor(159, 159, 159));
+    EXPECT_EQ(at(2, 2, 5, -1), QColor(159, 159, 159));
+    bool dark_in_second_line = false;   // the long text wrapped onto a second line
+    const QRect r13 = g->visualRect(g->model()->index(1, 3));
+    for (int y = r13.y() + 18; y < r13.bottom(); ++y)
+        for (int x = r13.x() + 2; x < r13.right() - 2; ++x)
+            if (img.pixelColor(x, y).lightness() < 80) dark_in_second_line = true;
+    EXPECT_TRUE(dark_in_second_line);
+    for (int x = r13.x() + 1; x < r13.right(); ++x)
+        ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
+}
+
+TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmergencyStopFailureIsShown)
+{
+    open_wizard();
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->bbCtrlServo);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 2);
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    // The emergency stop: its servo-off (P2.030) refused.
+    ui.messages.clear();
+    drive.inject({sim::Fault::Refuse_Write, 100, 0, 4, 2, 30});
+    wiz->btnEmergecyStopClick();   // its button shows on the drive-moves path only
+    drive.clear_faults();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Failed to Emergecy Stop!");
+    EXPECT_EQ(wiz->nowTuneStep, 3);
+
+    // The finish with every read of the tuned values refused.
+    drive.inject({sim::Fault::Exception, 1000, 0, 4});
+    wiz->nowTuneStep = 4;
+    wiz->Switch_Tune_Step();
+    drive.clear_faults();
+    EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "---");
+    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Reading the tuned values failed! ")) << wiz->RichEdit4->text().toStdString();
+    EXPECT_TRUE(wiz->btnNext->isEnabled());
+    EXPECT_TRUE(dev.bGainTuning_COM_SP);
+}
+
+TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePause)
+{
+    open_wizard();
+    int connects = 0;
+    Form_Host host;
+    host.connect_device = [&](DEVICE_APP*) {
+        ++connects;
+        return false;
+    };
+    Qt_Form_Registry::Install(host);
+    dev.bGainTuning_COM_SP = true;
+    wiz->nowTuneStep = 4;
+    dev.Get_Comm()->CloseCom();   // the link is gone
+    const uint32_t t0 = clock.tick_count();
+    platform::post(wiz->Handle(), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
+    QApplication::sendPostedEvents();
+    EXPECT_GE(clock.tick_count() - t0, 3000u);
+    EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Got Auto-OnLine Message! Now Online=0, Cnt="));
+    EXPECT_EQ(connects, 1);
+    ASSERT_FALSE(wiz.isNull());
+    Qt_Form_Registry::Uninstall();
+    dev.bGainTuning_COM_SP = false;
+}
+
+TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAndAPanelOfItsOwnClosesAtOnce)
+{
+    open_wizard();
+    testsupport::click(wiz->bbSelfServo);
+    ASSERT_EQ(wiz->nowTuneStep, 1);
+    ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
+    drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(wiz->btnExit);
+        EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
+    }
+    drive.clear_faults();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
+    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    testsupport::click(wiz->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(gains(), values(false));
+
+    // A panel the user opened on its own and the wizard never embedded.
+    open();
+    open_wizard();
+    const uint32_t t0 = clock.tick_count();
+    testsupport::click(wiz->btnExit);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_TRUE(w.isNull());
+    EXPECT_LT(clock.tick_count() - t0, GainPanelNotify::kWaitLimitMs) << "no wait for a signal that would never come";
+}
+
+TEST_F(GainControlPanel, AKipDriveWithoutDriveModulesOpensNoPanel)
+{
+    dev.DevInf.nDev1 = 18;   // a multi-axis drive with hardware configuration
+    ASSERT_TRUE(dev.DevInf.Is_Kip_Family());
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_EQ(TGainControl_F::Of_Device(&dev), nullptr);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "The device has no DM modules!");
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+}
+
+TEST_F(GainControlPanel, TheOtherJogVariantsEnterAndArePutBackThroughThePanel)
+{
+    struct Case {
+        const char* name;
+        int series, sub;
+        int32_t mode_in;   // the control mode the drive runs while the panel is enabled
+    };
+    const Case cases[] = {
+        {"Dov-L", 0x10, 3, 0x0100},
+        {"Cav-L", 0x18, 3, 0x0101},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.DevInf.nDev1 = c.series;
+        dev.DevInf.nDev2 = c.sub;
+        enable();
+        EXPECT_EQ(motion().mode, c.mode_in);
+        w->tmrMonitorTimer();
+        EXPECT_EQ(text(w->stServoON), "Servo ON");
+        testsupport::click(w->btnExit);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_EQ(motion().mode, 0x0102);
+        EXPECT_EQ(get(1, 1), 0x0102);
+    }
+}
+
+TEST_F(AutoTuningWizard, AFailedPreparationOnTheControllerPathIsShownWithItsCode)
+{
+    open_wizard();
+    drive.inject({sim::Fault::Refuse_Write, 1, 0, 4, -2, 45});   // the tuning command 2
+    {
+        Scripted_Prompt script;
+        QString main, detail;
+        script.expect_message(QMessageBox::Ok);   // the safety notice
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        testsupport::click(wiz->bbCtrlServo);
+        EXPECT_EQ(main, "Device abnormal!");
+        EXPECT_TRUE(detail.startsWith("GAERR#00013\n")) << detail.toStdString();
+    }
+    drive.clear_faults();
+    EXPECT_EQ(wiz->nowTuneStep, 0);
+    EXPECT_EQ(wiz->PageControl1->currentWidget(), wiz->tabSelection);
+    EXPECT_TRUE(wiz->btnPrev->isHidden());
+}
+
+TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesToReconnect)
+{
+    open_wizard();
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->bbCtrlServo);
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    int connects = 0;
+    Form_Host host;
+    host.connect_device = [&](DEVICE_APP*) {
+        ++connects;
+        return false;
+    };
+    Qt_Form_Registry::Install(host);
+    drive.hang_up();
+    dev.Get_Comm()->CloseCom();           // as the main window's off-line handling does
+    registry.Close(Device_Form_Kind::GainAutoTuning);   // and then closes the wizard
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wiz.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
+    EXPECT_EQ(connects, 1);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
+    Qt_Form_Registry::Uninstall();
+}
