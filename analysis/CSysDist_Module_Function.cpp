@@ -135,7 +135,7 @@ bool CSysDist_Module_Function::Switch_Control_Mode_SW(uint8_t mode, int32_t p101
         const int32_t value = int32_t((uint32_t(p101) & ~0xFFu) | mode);
         Write(1, 1, value, "Write P1.001 Failed!");
         platform::sleep_ms(pause[0]);
-        Write(2, 8, DEVICE_CMD_Settings::Control_Switch_Code(), "Write P2.008 Failed!");
+        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2.008 Failed!");
         platform::sleep_ms(pause[1]);
         Write(5, 1, 0, "Write P5.001 Failed!");
         platform::sleep_ms(pause[2]);

@@ -60,9 +60,6 @@ public:
     // H2.019 = the unlock word).
     static bool Is_Encoder_Secret(int group, int index, int64_t v);
 
-    // The command-register code that makes the drive take a new control mode: the one
-    // value every mode switch writes to P2.008 (the system analysis' sequences too).
-    static int32_t Control_Switch_Code();
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both
     // empty unless the caller names its own default).

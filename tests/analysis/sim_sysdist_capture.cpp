@@ -183,7 +183,7 @@ std::vector<std::tuple<int, int, int32_t>> para_writes(sim::Sim_Drive& drive)
         auto w = worker_rig::write_of(r);
         if (!w) continue;
         const int group = int8_t(w->reg >> 8), index = (w->reg & 0xFF) / 2;
-        if (group == 2 && index == 8 && w->value != DEVICE_CMD_Settings::Control_Switch_Code()) continue;
+        if (group == 2 && index == 8 && w->value != DEVICE_CMD_Settings::Switch_Code()) continue;
         out.emplace_back(group, index, w->value);
     }
     return out;
@@ -289,7 +289,7 @@ TEST_F(SysDistRun, EnteringWritesRamOnlySuppressionOffServoOffAndModeFour)
     ASSERT_TRUE(w.Do_Enter_SysDist_Mode()) << w.Get_Axis_Error_Text();
     using W = std::tuple<int, int, int32_t>;
     const std::vector<W> want = {{2, 30, 5}, {2, 47, 0x0010}, {2, 30, dev.cmd_Servo_Off}, {1, 1, 0x0104},
-                                 {2, 8, DEVICE_CMD_Settings::Control_Switch_Code()}, {5, 1, 0}, {5, 1, 1}};
+                                 {2, 8, DEVICE_CMD_Settings::Switch_Code()}, {5, 1, 0}, {5, 1, 1}};
     EXPECT_EQ(para_writes(drive), want);
 }
 

@@ -18,7 +18,7 @@ protected:
     CSysDist_Module_Function& fn() { return rig.worker->Module_Function; }
 };
 
-const int32_t kSwitch = DEVICE_CMD_Settings::Control_Switch_Code();
+const int32_t kSwitch = DEVICE_CMD_Settings::Switch_Code();
 
 TEST_P(SysDistCommands, ControlModeSwitchWritesTheSequenceOfTheCommandSet)
 {

@@ -163,7 +163,7 @@ public:
         std::vector<Para_Write> out;
         for (const auto& w : writes()) {
             if (std::get<0>(w) == 2 && std::get<1>(w) == 8 &&
-                std::get<2>(w) != DEVICE_CMD_Settings::Control_Switch_Code())
+                std::get<2>(w) != DEVICE_CMD_Settings::Switch_Code())
                 continue;
             out.push_back(w);
         }
