@@ -21,6 +21,8 @@ enum class Device_Form_Kind {
     GainControl, SysDist, SystemPrediction, PrMode, ECAM, CapCmp, MotorSettingWizard,
     MotorBarCodeRW, DeviceInfo, Communication, EtherCAT_Diagnosis, CoggingTable,
     Regenerative_Resistor, HWconfig, ParaEditor,
+    // the E-CAM editor's fast point input dialog
+    ECAM_FastInput,
     // the setting pages
     ControlModeSelect, GeneralSetting, GearRatio, Filter, NotchFilter, Limit, AnalogIO, FieldBus,
     CurrentLoop, CommandSource, FullCloseLoop, PulseDividor, PositionLoop, VelocityLoop
