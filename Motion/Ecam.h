@@ -81,6 +81,18 @@ public:
     std::vector<std::string> Position_Texts() const;
     void Set_Position_Texts(const std::vector<std::string>& texts);
 
+    // ---- window and store ----
+    bool CheckECAM(int axis);
+    bool ShowECAM(int axis);
+
+    // ---- files ----
+    void tbSaveClick();
+    void tbOpenClick();
+    bool Check_File_Device(const std::string& file);
+    static constexpr const char* kSave_Filter = "E-CAM File (*.ecd);;ALL (*)";
+    static constexpr const char* kSave_Filter_Ecm = "E-CAM File (*.ecm)";
+    static constexpr const char* kOpen_Filter = "E-CAM File (*.ecd);;E-CAM File (*.ecm);;ALL (*)";
+
     // ---- chart ----
     void bbDrawClick();
     bool DrawCamBackground(int band);

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -553,4 +554,100 @@ TEST_F(EcamWindow, GearPageReadsAndWritesTheDrive)
     std::lock_guard lk(serial->lock());
     EXPECT_EQ(serial->model().param(3, 1, 44), 16777216);
     EXPECT_EQ(serial->model().param(3, 1, 45), 100000);
+}
+
+TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
+{
+    TECAM_F* w = manual_table(6);
+    ASSERT_NE(w, nullptr);
+    const std::vector<std::string> pos{"0", "-50", "200", "300", "250", "100", "7"};
+    w->Set_Position_Texts(pos);
+    w->edP581->setText("140");
+    w->edP585->setText("12");
+    w->Show_Engage_Word(0x0D120);
+    // Saved under the name as chosen; its extension is compared in lower case.
+    const std::string file = (prog / "Cam.ECD").string();
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString(file));
+        click(w->tbSave);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Save as E-CAM file OK !"}));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string saved = testsupport::read_bytes(file);
+    // An existing file is kept when the overwrite question is answered No.
+    w->edP581->setText("999");
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString(file));
+        sp.expect_message(QMessageBox::No);
+        click(w->tbSave);
+        EXPECT_EQ(sp.seen.at(1).text, "File Existed, Overwrite it ?");
+        EXPECT_EQ(sp.seen.at(1).title, "Write Parameter file");
+    }
+    EXPECT_EQ(testsupport::read_bytes(file), saved);
+
+    // A new edit, then the file again: the axis comes back into the window.
+    click(w->tbNewEdit);
+    EXPECT_EQ(w->edAreaNo->text(), "5");
+    EXPECT_EQ(w->edP581->text(), "100");
+    EXPECT_EQ(w->sgCAMtable->columnCount(), 7);
+    w->Set_Position_Texts(numbers(1, 6));
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_open_file(QString::fromStdString(file));
+        click(w->tbOpen);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Open File OK!"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), pos);
+    EXPECT_EQ(w->edP581->text(), "140");
+    EXPECT_EQ(w->edP585->text(), "12");
+    EXPECT_EQ(w->Engage_Word(), 0x0D120);
+    EXPECT_EQ(w->cbCreateTable->currentIndex(), 0);
+
+    // Other extensions are refused; a missing file is named.
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString((prog / "cam.txt").string()));
+        sp.expect_open_file(QString::fromStdString((prog / "gone.ecd").string()));
+        click(w->tbSave);
+        click(w->tbOpen);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Don't support this file format!", "File not Exists !"}));
+    EXPECT_FALSE(std::filesystem::exists(prog / "cam.txt"));
+}
+
+TEST_F(EcamWindow, AxisTabsOfAThreeAxisDrive)
+{
+    DEV_INF vez;
+    vez.Set_Dev_ID(3, 6, 0);
+    dev->SetDevInf(vez);
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->tcAxis->isHidden());
+    w->Set_Position_Texts({"10", "20", "30", "40", "50", "60"});
+    // Leaving axis 1 moves it into the store; axis 2 was never edited: step 1.
+    emit w->tcAxis->tabBarClicked(1);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 1);
+    EXPECT_EQ(w->Current_Axis(), 1);
+    ECAM_DS& s = *dev->Get_ECAM_DS();
+    EXPECT_EQ(s.Tables[0].pPos, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(s.nCreateType[0], 0);
+    EXPECT_EQ(s.nStep[0], 2);
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsBlank);
+    // A refused check keeps the tab and says why.
+    w->edP581->setText("abc");
+    rec.messages.clear();
+    emit w->tcAxis->tabBarClicked(0);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 1);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].substr(0, 37), "CheckECAM() Failed! at Axis=1:\nP5-81 ");
+    // Back to axis 1 (index 0): its table and step come back.
+    w->edP581->setText("100");
+    emit w->tcAxis->tabBarClicked(0);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 0);
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);
 }
