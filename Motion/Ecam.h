@@ -93,6 +93,15 @@ public:
     static constexpr const char* kSave_Filter_Ecm = "E-CAM File (*.ecm)";
     static constexpr const char* kOpen_Filter = "E-CAM File (*.ecd);;E-CAM File (*.ecm);;ALL (*)";
 
+    // ---- downloads and switch ----
+    void bbDownloadStep1Click();
+    void bbDownloadStep2Click();
+    void bbDownloadStep3Click();
+    void bbECAM_ON_OFFClick();
+    bool Set_ECAM_On(bool on);
+    void Show_ECAM_Switch(bool on);
+    bool bEcamOn = false;
+
     // ---- chart ----
     void bbDrawClick();
     bool DrawCamBackground(int band);
@@ -199,6 +208,12 @@ private:
     QColor Curve_Colour(int which) const;
     void Repaint_Images();
     template <class F> void Guarded(const char* what, F body);
+    // Drive access at the window's own registers (axis part from the axis, none for axis
+    // 0); each raises its text with the link's error on a failure.
+    bool Supported() const;
+    bool Go_On_Line();
+    int32_t Read_P(int axis, int group, int index, const std::string& fail);
+    void Write_P(int axis, int group, int index, int count, const int32_t* v, const std::string& fail);
 
     QImage imgCAM_bmp;
     QImage imgCircuit_bmp;

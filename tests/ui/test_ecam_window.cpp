@@ -651,3 +651,186 @@ TEST_F(EcamWindow, AxisTabsOfAThreeAxisDrive)
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);
 }
+
+// The downloads and the switch against the simulated drive, with the requests it took.
+class EcamDownload : public EcamWindow {
+protected:
+    void SetUp() override
+    {
+        EcamWindow::SetUp();
+        serial = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 3);
+        serial->model().hook = &cmds;
+        cmds.array_size_in_p5_010 = true;
+        {
+            std::lock_guard lk(serial->lock());
+            sim::apply_profile(serial->model(), sim::Profile::Vel, 3);
+        }
+        ASSERT_TRUE(serial->start());
+        platform::register_port_path(kPort, serial->path());
+        dev->ComInf.nCOMM_Type = 1;
+        dev->ComInf.nPort = kPort;
+        dev->ComInf.nBaud = 5;
+        dev->ComInf.nPtrl = 6;
+        dev->ComInf.nStat = 3;
+        ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        dev->SW_ECAM_NODE = true;
+        dev->Cfg_Fmt_Ver = 2;
+        w = manual_table(5);
+        ASSERT_NE(w, nullptr);
+        serial->clear_log();
+    }
+    int32_t p5(int index)
+    {
+        std::lock_guard lk(serial->lock());
+        return serial->model().param(3, 5, index);
+    }
+    void set_p5(int index, int32_t v)
+    {
+        std::lock_guard lk(serial->lock());
+        serial->model().set_param(3, 5, index, v);
+    }
+    // The registers written since the log was cleared.
+    std::vector<int> writes()
+    {
+        std::vector<int> out;
+        for (const auto& r : serial->requests())
+            if (r.pdu.size() >= 4 && (r.pdu[1] == 0x06 || r.pdu[1] == 0x10)) out.push_back(r.pdu[2] << 8 | r.pdu[3]);
+        return out;
+    }
+    // The wizard's step n, as the user gets there.
+    void step_to(int n)
+    {
+        while (w->nWizardStep < n) click(w->bbNext);
+        while (w->nWizardStep > n) click(w->bbPrev);
+    }
+    TECAM_F* w = nullptr;
+};
+
+TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
+{
+    step_to(4);
+    w->Show_Engage_Word(0x0D120);   // U 13: P5-89 and the lead pulse P5-92 go too
+    w->edP589->setText("4000");
+    w->edP592V->setText("12");
+    click(w->bbDownloadStep3);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(88), 0x0D120);
+    EXPECT_EQ(p5(89), 4000);
+    EXPECT_EQ(p5(92), 12);
+    EXPECT_EQ(writes(), (std::vector<int>{0x0500 + 2 * 88, 0x0500 + 2 * 89, 0x0500 + 2 * 92}));
+
+    // Letters in P5-89: refused before P5-88 is written.
+    set_p5(88, 0);
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP589->setText("4k");
+    click(w->bbDownloadStep3);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].substr(0, 59), "Download Failed! : \nPlease cheack step 3 input value again!");
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(p5(88), 0);
+
+    // An engaged cam refuses every download before any write.
+    set_p5(88, 0x1001);
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP589->setText("4000");
+    click(w->bbDownloadStep3);
+    step_to(3);
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nE-CAM command now is ON!",
+                                                      "Download Failed! : \nE-CAM is ON! Please turn it off, and then download again!"}));
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
+{
+    step_to(3);
+    w->edP585->setText("5");
+    w->edP590->setText("9");
+    w->edP519->setText("0.5");
+    {
+        std::lock_guard lk(serial->lock());
+        std::vector<uint16_t> c(16, 0);
+        c[6] = 3;   // two decimal places
+        cmds.cfg[5 * 256 + 19] = c;
+    }
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(83), 1);
+    EXPECT_EQ(p5(84), 3600);
+    EXPECT_EQ(p5(85), 5);
+    EXPECT_EQ(p5(90), 9);
+    EXPECT_EQ(p5(19), 50);
+    // A read-only P5-19 is not written, and the message says so.
+    {
+        std::lock_guard lk(serial->lock());
+        cmds.cfg[5 * 256 + 19][6] = 1u << 10;
+    }
+    rec.messages.clear();
+    w->edP519->setText("0.25");
+    click(w->bbDownloadStep2);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Download OK!\nP5-19 was not written (its configuration is read-only or could not be read).");
+    EXPECT_EQ(p5(19), 50);
+    // A text that is no number names its parameter; nothing is written.
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP591->setText("x");
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nP5-91:Input error, check again please!"}));
+    EXPECT_TRUE(serial->requests().empty());
+}
+
+TEST_F(EcamDownload, TableDownloadAndTheSwitch)
+{
+    w->Set_Position_Texts({"0", "100", "300", "600", "800", "900"});
+    // The table must fit the drive's data array (64 values here).
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{
+                                "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
+    rec.messages.clear();
+    w->edP581->setText("10");
+    click(w->bbDownloadStep1);
+    ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(82), 5);
+    EXPECT_EQ(p5(81), 10);
+    {
+        std::lock_guard lk(serial->lock());
+        const auto& arr = cmds.data_array;
+        ASSERT_GE(arr.size(), 16u);
+        EXPECT_EQ(arr[10 + 3], 600);
+    }
+    // Equal angles stop at the second of them.
+    rec.messages.clear();
+    w->sgCAMtable->item(1, 3)->setText("72");
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{
+                                "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
+    // A field that is no number is named.
+    rec.messages.clear();
+    w->sgCAMtable->item(1, 3)->setText("144");
+    w->edP581->setText("a");
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
+
+    // The switch writes bits 0..3 and clears 28..31, keeping the rest.
+    set_p5(88, int32_t(0xF00D1230u));
+    step_to(4);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(uint32_t(p5(88)), 0x000D1231u);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Stop E-CAM");
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(uint32_t(p5(88)), 0x000D1230u);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    // A refused device leaves the button.
+    dev->SW_ECAM_NODE = false;
+    rec.messages.clear();
+    rec.details.clear();
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Set E-CAM ON Failed!"}));
+    EXPECT_EQ(rec.details, (std::vector<std::string>{"The Servo Drive connected is NOT a Vadoz-Tav!"}));
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    EXPECT_FALSE(w->bEcamOn);
+}
