@@ -15,7 +15,9 @@
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Error.h"
+#include "app/App_Dialogs.h"
 #include "platform/AppPaths.h"
+#include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/WholeFile.h"
 #include "Communication/BASE_COMM.h"
@@ -185,6 +187,7 @@ TECAM_F::TECAM_F(QWidget* owner, DEVICE_APP* device)
     for (auto& t : pECAM->Tables) t.nDetail = detail;
     bDrawn = bShowTableVA = bShowing = false;
     Show_ECAM_Switch(false);
+    ProgressBar1->hide();
     Button1->hide();
     stSizeHint->clear();
     nSmoothNo = 0;
@@ -310,6 +313,7 @@ void TECAM_F::Build()
     Timer2->setObjectName("Timer2");
     Timer2->Set_Interval(800);
     Timer2->Set_Enabled(false);
+    connect(Timer2, &Vcl_Timer::Timer, this, [this] { Timer2Timer(); });
 }
 
 void TECAM_F::Build_Setting_Area(QWidget* parent)
@@ -603,6 +607,7 @@ void TECAM_F::Build_Chart_Area(QWidget* parent)
         auto* r = new QVBoxLayout(palRAM_act);
         bbDownloadStep1 = make(new QPushButton("Download Table (without persistent)", palRAM_act), "TBitBtn", "bbDownloadStep1");
         bbBurnToROM = make(new QPushButton("Make Table data in Servo be persistent", palRAM_act), "TBitBtn", "bbBurnToROM");
+        connect(bbBurnToROM, &QPushButton::clicked, this, [this] { bbBurnToROMClick(); });
         connect(bbDownloadStep1, &QPushButton::clicked, this, [this] { bbDownloadStep1Click(); });
         r->addWidget(bbDownloadStep1);
         r->addWidget(bbBurnToROM);
@@ -1538,6 +1543,63 @@ void TECAM_F::bbDownloadStep3Click()
     } catch (const std::exception& e) {
         MyShowMessage(smsg(20, "Download Failed!") + " : \n" + e.what(), "");
     }
+}
+
+void TECAM_F::bbBurnToROMClick()
+{
+    try {
+        Go_On_Line();
+        if (pDevice->Is_GainControl_Panel_Open())
+            throw platform::app_error(
+                IniCfg::Get_Msg("MonState_F", 35, "The Control Panel in Auto Gain Tuning is OPEN! Please close it first!"));
+        if (prompt().message_box(this, QMessageBox::Question, App_Title(), msg(28, "Burn table data?"),
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        if (!Supported()) throw platform::app_error(unsupported_text());
+        // P0-46 and P2-08 have no axis part: one servo state, also on a three-axis drive.
+        if (Read_P(0, 0, 46, "Check if Servo ON failed! ") & 2)
+            throw platform::app_error(IniCfg::Get_Msg("ParaList_F", 101, "Servo is ON now! Please set Servo off!"));
+        if (!pDevice->CMD_Enable_Data_Array_Burn_Action())
+            throw platform::app_error("Wrtie P2-08 failed! \n" + pDevice->Get_Last_Error());
+        nBurnTimeout_Start = nBurnStartTick = platform::tick_count();
+        ProgressBar1->setValue(0);
+        ProgressBar1->show();
+        bBurnDone = false;
+        Timer2->Set_Enabled(true);
+    } catch (const std::exception& e) {
+        MyShowMessage(smsg(27, "Burn E-CAM table Failed!") + " : \n" + e.what(), "");
+    }
+}
+
+void TECAM_F::Timer2Timer()
+{
+    static std::atomic<bool> running{false};
+    if (running.exchange(true)) return;
+    try {
+        const uint32_t now = platform::tick_count();
+        if (now - nBurnTimeout_Start >= 15000 || bBurnDone) {
+            ProgressBar1->setValue(ProgressBar1->maximum());
+            Timer2->Set_Enabled(false);
+            ProgressBar1->hide();
+            setEnabled(true);
+            MyShowMessage(bBurnDone ? smsg(26, "Burn E-CAM table OK!") : smsg(27, "Burn E-CAM table Failed!") + " Time out=1", "");
+        } else {
+            setEnabled(false);
+            int v = ProgressBar1->value() + 6;
+            if (v > 88) v = 85;
+            ProgressBar1->setValue(v);
+            if (now - nBurnStartTick > 4999) {
+                uint16_t w[2] = {0, 0};
+                if (!pDevice->CMD_Read_By_Addr(0, 0x0210, 2, w))
+                    ErrMsg::Log_Trace("Read Burn EEPROM result failed! : \n" + pDevice->Get_Last_Error());
+                else if (w[0] == 999)
+                    bBurnDone = true;
+            }
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(e.what());
+    }
+    running = false;
 }
 
 bool TECAM_F::Set_ECAM_On(bool on)

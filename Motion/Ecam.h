@@ -100,7 +100,12 @@ public:
     void bbECAM_ON_OFFClick();
     bool Set_ECAM_On(bool on);
     void Show_ECAM_Switch(bool on);
+    void bbBurnToROMClick();
+    void Timer2Timer();
     bool bEcamOn = false;
+    bool bBurnDone = false;
+    uint32_t nBurnStartTick = 0;
+    uint32_t nBurnTimeout_Start = 0;
 
     // ---- chart ----
     void bbDrawClick();

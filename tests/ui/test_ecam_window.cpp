@@ -11,6 +11,8 @@
 #include "Motion/Ecam_fastinput.h"
 #include "Motion/Ecam_util.h"
 #include "app/Vcl_Radio_Group.h"
+#include "app/Vcl_Timer.h"
+#include "platform/Clock.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
@@ -833,4 +835,62 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     EXPECT_EQ(rec.details, (std::vector<std::string>{"The Servo Drive connected is NOT a Vadoz-Tav!"}));
     EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
     EXPECT_FALSE(w->bEcamOn);
+}
+
+// The burn on the program clock: polling of P2-08 only after 5 s, done at 999, a time-out
+// after 15 s, the window disabled meanwhile, and a refusal while the servo is on.
+TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
+{
+    platform::ManualClock clk(1000);
+    platform::set_clock(&clk);
+    struct Case {
+        int polls;   // -1: the drive never reports the end
+        std::string msg;
+    } cases[] = {{2, "Burn E-CAM table OK!"}, {-1, "Burn E-CAM table Failed! Time out=1"}};
+    for (const Case& k : cases) {
+        cmds.array_burn_polls = k.polls;
+        const int burns = cmds.data_array_burns;
+        rec.messages.clear();
+        {
+            Scripted_Prompt sp;
+            sp.expect_message(QMessageBox::Yes);
+            click(w->bbBurnToROM);
+            EXPECT_EQ(sp.seen.at(0).text, "Burn table data?");
+        }
+        EXPECT_EQ(cmds.data_array_burns, burns + 1);
+        EXPECT_TRUE(w->Timer2->Enabled());
+        serial->clear_log();
+        int ticks = 0, reads_before_5s = 0;
+        while (w->Timer2->Enabled() && ticks < 40) {
+            clk.advance(800);
+            emit w->Timer2->Timer();
+            ++ticks;
+            if (w->Timer2->Enabled()) EXPECT_FALSE(w->isEnabled());
+            if (ticks * 800 <= 4999) reads_before_5s += int(serial->requests().size());
+        }
+        EXPECT_EQ(reads_before_5s, 0) << k.polls;
+        EXPECT_FALSE(w->Timer2->Enabled());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(w->ProgressBar1->isHidden());
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{k.msg}));
+        // Ended by the drive after its polls, or by the clock at 15 s.
+        if (k.polls > 0) EXPECT_LT(ticks, 15000 / 800);
+        else EXPECT_EQ(ticks, 15000 / 800 + 1);
+    }
+    // The servo on: refused before the burn command.
+    {
+        std::lock_guard lk(serial->lock());
+        serial->model().set_param(3, 0, 46, 2);
+    }
+    const int burns = cmds.data_array_burns;
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_message(QMessageBox::Yes);
+        click(w->bbBurnToROM);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Burn E-CAM table Failed! : \nServo is ON now! Please set Servo off!"}));
+    EXPECT_EQ(cmds.data_array_burns, burns);
+    EXPECT_FALSE(w->Timer2->Enabled());
+    platform::set_clock(nullptr);
 }
