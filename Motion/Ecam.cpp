@@ -247,6 +247,7 @@ void TECAM_F::Build()
     ToolBar1->addWidget(tcAxis);
     top->addWidget(ToolBar1);
     connect(tbSave, &QToolButton::clicked, this, [this] { tbSaveClick(); });
+    connect(tbReadDrv, &QToolButton::clicked, this, [this] { tbReadDrvClick(); });
     connect(tbOpen, &QToolButton::clicked, this, [this] { tbOpenClick(); });
     connect(tbNewEdit, &QToolButton::clicked, this, [this] { Guarded("", [this] { tbNewEditClick(); }); });
     connect(tcAxis, &QTabBar::tabBarClicked, this, [this](int index) {
@@ -900,6 +901,19 @@ bool TECAM_F::Check_File_Device(const std::string& file)
     // This window's own device goes off-line, whichever device the main window shows.
     if (const auto& off = Qt_Form_Registry::Host().disconnect_device) off(pDevice);
     return true;
+}
+
+void TECAM_F::tbReadDrvClick()
+{
+    try {
+        Go_On_Line();
+        if (!ECAM_Read_From_Drive(pECAM, -1)) return MyShowMessage(pECAM->strLastErr, "");
+        for (int a = 0; a < ECAM_DS::kAxes; ++a)
+            if (pECAM->nCreateType[a] < 0) pECAM->nCreateType[a] = 0;
+        if (!ShowECAM(Current_Axis())) MyShowMessage(strErrMsg, "");
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }
 
 void TECAM_F::tbOpenClick()

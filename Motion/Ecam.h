@@ -87,6 +87,7 @@ public:
 
     // ---- files ----
     void tbSaveClick();
+    void tbReadDrvClick();
     void tbOpenClick();
     bool Check_File_Device(const std::string& file);
     static constexpr const char* kSave_Filter = "E-CAM File (*.ecd);;ALL (*)";

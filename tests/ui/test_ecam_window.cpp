@@ -894,3 +894,25 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
     EXPECT_FALSE(w->Timer2->Enabled());
     platform::set_clock(nullptr);
 }
+
+TEST_F(EcamDownload, ReadFromTheDriveShowsItsTable)
+{
+    // The drive's cam: 5 areas from array address 8.
+    set_p5(81, 8);
+    set_p5(82, 5);
+    set_p5(83, 2);
+    set_p5(84, 7200);
+    set_p5(88, 0x0D120);
+    {
+        std::lock_guard lk(serial->lock());
+        for (int i = 0; i < 6; ++i) cmds.data_array[size_t(8 + i)] = 1000 * i - 7;
+    }
+    click(w->tbReadDrv);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"-7", "993", "1993", "2993", "3993", "4993"}));
+    EXPECT_EQ(w->edP581->text(), "8");
+    EXPECT_EQ(w->edP583->text(), "2");
+    EXPECT_EQ(w->edP584->text(), "7200");
+    EXPECT_EQ(w->Engage_Word(), 0x0D120);
+    EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[0], 0);
+}
