@@ -12,6 +12,7 @@
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
+#include "main/Help_Topics.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Error.h"
@@ -247,6 +248,7 @@ void TECAM_F::Build()
     ToolBar1->addWidget(tcAxis);
     top->addWidget(ToolBar1);
     connect(tbSave, &QToolButton::clicked, this, [this] { tbSaveClick(); });
+    connect(ToolButton1, &QToolButton::clicked, this, [] { Show_Help_Topic(523); });
     connect(tbReadDrv, &QToolButton::clicked, this, [this] { tbReadDrvClick(); });
     connect(tbOpen, &QToolButton::clicked, this, [this] { tbOpenClick(); });
     connect(tbNewEdit, &QToolButton::clicked, this, [this] { Guarded("", [this] { tbNewEditClick(); }); });

@@ -14,6 +14,7 @@
 #include "app/Vcl_Timer.h"
 #include "platform/Clock.h"
 #include "device/Device.h"
+#include "main/Help_Topics.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/SerialPort.h"
@@ -183,6 +184,10 @@ TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
     EXPECT_EQ(w->Current_Axis(), 0);
     EXPECT_EQ(w->pECAM, dev->Get_ECAM_DS());
     EXPECT_TRUE(w->Button1->isHidden());
+    // Help opens the window's topic.
+    click(w->ToolButton1);
+    ASSERT_EQ(rec.helps.size(), 1u);
+    EXPECT_NE(rec.helps[0].find(Help_Topic_Page(523)), std::string::npos) << rec.helps[0];
 
     // A new edit: a manual table of 5 areas on the first page, no way chosen.
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsBlank);
