@@ -7,6 +7,7 @@ Form_Family Family_Of(Device_Form_Kind kind)
     case Device_Form_Kind::SystemPrediction:
     case Device_Form_Kind::MotorSettingWizard:
     case Device_Form_Kind::CoggingTable:
+    case Device_Form_Kind::ECAM_FastInput:
         return Form_Family::Modal;
     case Device_Form_Kind::GainControl:
         return Form_Family::Mdi_Child;
@@ -44,6 +45,7 @@ const char* Kind_Name(Device_Form_Kind kind)
     case Device_Form_Kind::Regenerative_Resistor: return "TRegenerative_Resistor_F";
     case Device_Form_Kind::HWconfig: return "THWconfig_F";
     case Device_Form_Kind::ParaEditor: return "TParaM_Editor_F";
+    case Device_Form_Kind::ECAM_FastInput: return "TECAM_FastInput_F";
     case Device_Form_Kind::ControlModeSelect: return "TControlModeSelect_F";
     case Device_Form_Kind::GeneralSetting: return "TGeneralSetting_F";
     case Device_Form_Kind::GearRatio: return "TGearRatio_F";

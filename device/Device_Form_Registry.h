@@ -23,9 +23,11 @@ enum class Device_Form_Kind {
     Regenerative_Resistor, HWconfig, ParaEditor,
     // the setting pages
     ControlModeSelect, GeneralSetting, GearRatio, Filter, NotchFilter, Limit, AnalogIO, FieldBus,
-    CurrentLoop, CommandSource, FullCloseLoop, PulseDividor, PositionLoop, VelocityLoop
+    CurrentLoop, CommandSource, FullCloseLoop, PulseDividor, PositionLoop, VelocityLoop,
+    // the E-CAM editor's fast point input dialog
+    ECAM_FastInput
 };
-constexpr int Device_Form_Kind_Count = int(Device_Form_Kind::VelocityLoop) + 1;
+constexpr int Device_Form_Kind_Count = int(Device_Form_Kind::ECAM_FastInput) + 1;
 
 // How a kind's window is shown.
 enum class Form_Family {

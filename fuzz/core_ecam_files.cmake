@@ -8,3 +8,6 @@ target_compile_definitions(fuzz_ecam_binary PRIVATE ECAM_FUZZ_BINARY=1)
 target_link_libraries(fuzz_ecam_binary PRIVATE vadoz_core)
 vadoz_fuzz(fuzz_ecam_settings ${CMAKE_CURRENT_LIST_DIR}/fuzz_ecam_files.cpp)
 target_link_libraries(fuzz_ecam_settings PRIVATE vadoz_core)
+# The editor's position-list import reads whatever file the user picks.
+vadoz_fuzz(fuzz_ecam_import ${CMAKE_CURRENT_LIST_DIR}/fuzz_ecam_import.cpp)
+target_link_libraries(fuzz_ecam_import PRIVATE vadoz_core)

@@ -4,6 +4,7 @@
 #include "HWconfig/HWC_Forms.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
+#include "Motion/Ecam.h"
 #include "main/TAlarm_f.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
@@ -129,6 +130,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_DeviceInfo_Form();
     Register_Alarm_Form();
     Register_Setting_Pages();
+    Register_ECAM_Form();
 }
 
 // ---------------- one device ----------------

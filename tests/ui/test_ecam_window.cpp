@@ -1,0 +1,925 @@
+// The E-CAM editor window on an offscreen display, opened through the project tree's
+// E-CAM node for a Vel device: one window per device, the wizard's steps, the point
+// table's creation, insert, delete, fast input and its refusals, position lists imported
+// with mixed separators and exported to .csv files that Python's csv module reads back,
+// the chart with its mouse read-out and XOR markers, the engage word, and the fast input
+// dialog's gear page against the simulated drive on a pseudo-terminal.
+#include "App_Fixture.h"
+
+#include "Motion/ECAM_DS.h"
+#include "Motion/Ecam.h"
+#include "Motion/Ecam_fastinput.h"
+#include "Motion/Ecam_util.h"
+#include "app/Vcl_Radio_Group.h"
+#include "app/Vcl_Timer.h"
+#include "platform/Clock.h"
+#include "device/Device.h"
+#include "main/Help_Topics.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+
+#include <cmath>
+#include <memory>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 968;
+
+QString cell(const QTableWidget* t, int col, int row)
+{
+    const QTableWidgetItem* it = t->item(row, col);
+    return it ? it->text() : QString();
+}
+
+std::vector<std::string> row_texts(const QTableWidget* t, int row)
+{
+    std::vector<std::string> out;
+    for (int c = 1; c < t->columnCount(); ++c) out.push_back(cell(t, c, row).toStdString());
+    return out;
+}
+
+std::vector<std::string> numbers(int from, int to)
+{
+    std::vector<std::string> out;
+    for (int i = from; i <= to; ++i) out.push_back(std::to_string(i));
+    return out;
+}
+
+} // namespace
+
+class EcamWindow : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+        Main_F->show();
+        Register_ECAM_Form();
+        dev = std::make_unique<Device>();
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        if (!Qt_Form_Registry::Of(dev.get())) {
+            registry = std::make_unique<Qt_Form_Registry>(*dev);
+            dev->Set_Form_Registry(registry.get());
+        }
+    }
+    void TearDown() override
+    {
+        delete TECAM_F::Of_Device(dev.get());
+        delete TECAM_FastInput_F::Of_Device(dev.get());
+        dev->FreeComm();
+        dev.reset();
+        registry.reset();
+        if (serial) serial->stop();
+        platform::unregister_port_path(kPort);
+        Qt_Form_Registry::Unregister(Device_Form_Kind::ECAM);
+        Qt_Form_Registry::Unregister(Device_Form_Kind::ECAM_FastInput);
+        platform::set_ui(&ui);
+        App_Fixture::TearDown();
+    }
+    // Opened as the project tree's E-CAM node opens it, then activated.
+    TECAM_F* open()
+    {
+        DEVICE_APP::EcamNodeClick(dev.get());
+        TECAM_F* w = TECAM_F::Of_Device(dev.get());
+        EXPECT_NE(w, nullptr);
+        if (w) w->FormActivate();
+        return w;
+    }
+    void choose_way(TECAM_F* w, int way)
+    {
+        w->cbCreateTable->setCurrentIndex(way);
+        emit w->cbCreateTable->activated(way);
+    }
+    // A manual table of `areas` areas on step 2.
+    TECAM_F* manual_table(int areas)
+    {
+        TECAM_F* w = open();
+        if (!w) return nullptr;
+        choose_way(w, 0);
+        click(w->bbNext);
+        w->edAreaNo->setText(QString::number(areas));
+        click(w->bbCreatTable);
+        return w;
+    }
+    // A right click on the point table's column of point p.
+    void right_click_point(TECAM_F* w, int p)
+    {
+        w->sgCAMtable->scrollToItem(w->sgCAMtable->item(2, p + 1));
+        w->sgCAMtableMouseDown(w->sgCAMtable->columnViewportPosition(p + 1) + 2, 5);
+    }
+    // The fast input dialog answered with the operation and texts, then OK.
+    void script_fast_input(Scripted_Prompt& sp, int op, const char* start, const char* end, const char* value,
+                           const char* step, const char* interval)
+    {
+        sp.expect_dialog("ECAM_FastInput_F", [=](QDialog& d) {
+            auto& f = static_cast<TECAM_FastInput_F&>(d);
+            EXPECT_EQ(f.PageControl1->currentWidget(), f.tsFastInput);
+            f.rgOperate->Set_ItemIndex(op);
+            f.edStart->setText(start);
+            f.edEnd->setText(end);
+            f.edStartVal->setText(value);
+            f.edOffsetVal->setText(step);
+            f.edIntervalPoint->setText(interval);
+            click(f.BitBtn1);
+        });
+    }
+    void script_list(Scripted_Prompt& sp, const std::string& path, int sep_item, bool all, const char* from = "0",
+                     const char* to = "0", bool only_int = false)
+    {
+        sp.expect_dialog("ECAM_FastInput_F", [=](QDialog& d) {
+            auto& f = static_cast<TECAM_FastInput_F&>(d);
+            EXPECT_EQ(f.PageControl1->currentWidget(), f.tsInsertPoints);
+            f.edFPath->setText(QString::fromStdString(path));
+            f.cbSeperater->setCurrentIndex(sep_item);
+            f.cbAllPoints->setChecked(all);
+            f.edFromP->setText(from);
+            f.edEndP->setText(to);
+            f.cbSaveOnlyInt->setChecked(only_int);
+            click(f.BitBtn1);
+        });
+    }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Commands cmds;
+    std::unique_ptr<sim::Sim_Drive> serial;
+    std::unique_ptr<Device> dev;
+    std::unique_ptr<Qt_Form_Registry> registry;
+};
+
+TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
+{
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    DEVICE_APP::EcamNodeClick(dev.get());
+    EXPECT_EQ(TECAM_F::Of_Device(dev.get()), w);
+    EXPECT_EQ(selectedDevice, dev.get());
+    EXPECT_EQ(w->windowTitle().toStdString(), "E-Cam" + dev->Get_Dev_Title_Text());
+    // A one-axis drive: no axis tabs, axis 0.
+    EXPECT_FALSE(w->tcAxis->isVisible());
+    EXPECT_EQ(w->Current_Axis(), 0);
+    EXPECT_EQ(w->pECAM, dev->Get_ECAM_DS());
+    EXPECT_TRUE(w->Button1->isHidden());
+    // Help opens the window's topic.
+    click(w->ToolButton1);
+    ASSERT_EQ(rec.helps.size(), 1u);
+    EXPECT_NE(rec.helps[0].find(Help_Topic_Page(523)), std::string::npos) << rec.helps[0];
+
+    // A new edit: a manual table of 5 areas on the first page, no way chosen.
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsBlank);
+    EXPECT_EQ(w->cbCreateTable->currentIndex(), -1);
+    EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "72", "144", "216", "288", "360"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), numbers(1, 6));
+    EXPECT_EQ(cell(w->sgCAMtable, 0, 2), "Postion Y");
+    EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[0], 0);
+
+    choose_way(w, 0);
+    EXPECT_FALSE(w->bbPrev->isEnabled());
+    EXPECT_TRUE(w->bbNext->isEnabled());
+    EXPECT_TRUE(w->palRAM_act->isHidden());
+    EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 1\nChoose one approach to create E-CAM Table");
+    click(w->bbNext);
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);
+    EXPECT_FALSE(w->palRAM_act->isHidden());
+    EXPECT_FALSE(w->bbDraw->isHidden());
+    EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 2\nMannually");
+    click(w->bbNext);
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsStep2);
+    EXPECT_TRUE(w->bbDraw->isHidden());
+    click(w->bbNext);
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsStep3);
+    EXPECT_FALSE(w->bbNext->isEnabled());
+    EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 4\nEngage Setting");
+    click(w->bbPrev);
+    EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 3\nParameter Setting");
+
+    // The cutter ways offer neither insert nor delete in the table's menu; the others do.
+    choose_way(w, 3);
+    EXPECT_EQ(w->edAreaNo->text(), "7");
+    w->PopupMenu1Popup();
+    EXPECT_FALSE(w->puInser1point1->isVisible());
+    EXPECT_FALSE(w->puDelete1->isVisible());
+    choose_way(w, 1);
+    w->PopupMenu1Popup();
+    EXPECT_TRUE(w->puInser1point1->isVisible());
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    // Closed and opened again: a new window, the store keeps what was moved into it.
+    dev->Get_ECAM_DS()->Para[0].nP5_81 = 77;
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(TECAM_F::Of_Device(dev.get()), nullptr);
+    TECAM_F* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(dev->Get_ECAM_DS()->Para[0].nP5_81, 77);
+}
+
+TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
+{
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    // An existing position stays, new cells count on.
+    w->sgCAMtable->item(2, 2)->setText("500");
+    w->edAreaNo->setText("8");
+    click(w->bbCreatTable);
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "45", "90", "135", "180", "225", "270", "315", "360"}));
+    EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].nPoints, 9);
+    // Only row 2 is edited.
+    EXPECT_TRUE(w->sgCAMtable->item(2, 3)->flags() & Qt::ItemIsEditable);
+    EXPECT_FALSE(w->sgCAMtable->item(1, 3)->flags() & Qt::ItemIsEditable);
+
+    for (const char* bad : {"4", "721", "x"}) {
+        rec.messages.clear();
+        w->edAreaNo->setText(bad);
+        click(w->bbCreatTable);
+        ASSERT_EQ(rec.messages.size(), 1u) << bad;
+        // The message box shows "<br>" as a line break.
+        EXPECT_EQ(rec.messages[0], "Input error, check again please! \nArea size out of range! Must in 5~720.");
+    }
+    w->edAreaNo->setText("8");
+    click(w->bbCreatTable);
+
+    // No right-clicked column: nothing is inserted.
+    w->nSelCol = 0;
+    w->puInser1point1->trigger();
+    EXPECT_EQ(w->sgCAMtable->columnCount(), 10);
+    // Insert before point 2: its place is empty, the angles are spaced evenly again.
+    right_click_point(w, 2);
+    EXPECT_EQ(w->nSelCol, 3);
+    w->puInser1point1->trigger();
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(w->edAreaNo->text(), "9");
+    EXPECT_EQ(row_texts(w->sgCAMtable, 1),
+              (std::vector<std::string>{"0", "40", "80", "120", "160", "200", "240", "280", "320", "360"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 0), numbers(0, 9));
+    // Drawing now refuses the empty cell and names its point.
+    rec.messages.clear();
+    click(w->bbDraw);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Draw failed! : \nPoint 2 : Input error, check again please!");
+    // Delete it again.
+    right_click_point(w, 2);
+    w->puDelete1->trigger();
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
+    EXPECT_EQ(w->edAreaNo->text(), "8");
+    rec.messages.clear();
+    click(w->bbDraw);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].pPos[1], 500);
+    EXPECT_EQ(dev->Get_ECAM_DS()->Para[0].nP5_82, 8);
+}
+
+TEST_F(EcamWindow, FastInputRunsAndRefusals)
+{
+    TECAM_F* w = manual_table(9);
+    ASSERT_NE(w, nullptr);
+    {
+        Scripted_Prompt sp;
+        // Increase from 2 to 8, interval 3, start 5, step 1: points 2, 5, 8 become 5, 6, 7.
+        script_fast_input(sp, 0, "2", "8", "5", "1", "3");
+        w->puFastInput->trigger();
+        EXPECT_EQ(sp.seen.at(0).title, "Fast Input Editor");
+    }
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "2", "5", "4", "5", "6", "7", "8", "7", "10"}));
+    {
+        Scripted_Prompt sp;
+        // "/" by 2 to the end of the table, stopping at its last point.
+        script_fast_input(sp, 5, "8", "799", "0", "2", "1");
+        w->puFastInput->trigger();
+    }
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "2", "5", "4", "5", "6", "7", "8", "3.5", "5"}));
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    // Refused before any cell changes: a copy running past the table, a division by 0.
+    const auto before = row_texts(w->sgCAMtable, 2);
+    struct Case {
+        int op;
+        const char *start, *end, *step, *interval;
+        std::string msg;
+    } cases[] = {
+        {6, "0", "2", "1", "8", "Cheack Value Error! \nThe source or the destination runs past the last point of the table!"},
+        {7, "8", "10", "1", "0", "Cheack Value Error! \nThe source or the destination runs past the last point of the table!"},
+        {5, "0", "9", "0", "1", "Cheack Value Error! \nFloating point division by zero"},
+    };
+    for (const Case& k : cases) {
+        rec.messages.clear();
+        Scripted_Prompt sp;
+        script_fast_input(sp, k.op, k.start, k.end, "0", k.step, k.interval);
+        w->puFastInput->trigger();
+        ASSERT_EQ(rec.messages.size(), 1u) << k.op;
+        EXPECT_EQ(rec.messages[0], k.msg);
+        EXPECT_EQ(row_texts(w->sgCAMtable, 2), before);
+    }
+
+    // The dialog keeps itself open on a bad range and closes on a good one; Copy takes
+    // an interval of 0 (its destination).
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_dialog("ECAM_FastInput_F", [](QDialog& d) {
+            auto& f = static_cast<TECAM_FastInput_F&>(d);
+            f.rgOperate->Set_ItemIndex(0);
+            f.edStart->setText("0");
+            f.edEnd->setText("800");
+            f.edIntervalPoint->setText("1");
+            click(f.BitBtn1);
+            EXPECT_TRUE(f.isVisible());
+            f.edEnd->setText("799");
+            f.edIntervalPoint->setText("0");
+            click(f.BitBtn1);
+            EXPECT_TRUE(f.isVisible());
+            f.rgOperate->Set_ItemIndex(6);
+            EXPECT_TRUE(f.edOffsetVal->isHidden());
+            EXPECT_EQ(f.lbInterval->text(), "The Start Point of Destination");
+            f.edStart->setText("9");
+            f.edEnd->setText("9");
+            click(f.BitBtn1);
+            EXPECT_FALSE(f.isVisible());
+        });
+        w->puFastInput->trigger();
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"End Data No out of range!", "Interval Points Must >=1 !"}));
+    EXPECT_EQ(cell(w->sgCAMtable, 1, 2), "5");
+}
+
+TEST_F(EcamWindow, PositionListsImportAndExport)
+{
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    const std::string in = (prog / "in.txt").string();
+    // Mixed separators, "|" chosen, no separator after the last value.
+    testsupport::write_bytes(in, "10,20;30\t40 \r\n50|60");
+    {
+        Scripted_Prompt sp;
+        script_list(sp, in, 3, true);
+        w->ImportPoint1->trigger();
+        EXPECT_EQ(sp.seen.at(0).title, "Import points");
+    }
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
+    // The user's file is only read.
+    EXPECT_EQ(testsupport::read_bytes(in), "10,20;30\t40 \r\n50|60");
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    // A range beyond the table fills it and says the rest stays out.
+    testsupport::write_bytes(in, "1 2 3 4 5 6 7 8 9 10");
+    {
+        Scripted_Prompt sp;
+        script_list(sp, in, 0, false, "2", "20");
+        w->ImportPoint1->trigger();
+    }
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "1", "2", "3", "4"}));
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"The number of points to be imported exceeds the talbe size! \n"
+                                                      "The remained points would not be imported!"}));
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        script_list(sp, (prog / "missing.txt").string(), 0, true);
+        w->ImportPoint1->trigger();
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Import points failed! \nOpen File Failed!"}));
+
+    // Export: "Tab" into a .csv file writes commas, into .CSV tabs; read back by Python.
+    w->sgCAMtable->item(2, 2)->setText("20.75");
+    const std::string csv = (prog / "out.csv").string(), CSV = (prog / "out.CSV").string();
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        script_list(sp, csv, 0, true);
+        script_list(sp, CSV, 0, false, "1", "99", true);
+        w->ExportPoints1->trigger();
+        w->ExportPoints1->trigger();
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Export OK!", "Export OK!"}));
+    EXPECT_EQ(testsupport::read_bytes(csv), "10,20.75,1,2,3,4,");
+    EXPECT_EQ(testsupport::read_bytes(CSV), "20\t1\t2\t3\t4\t");
+    const auto r = testsupport::run_program(
+        {"/usr/bin/python3", "-c",
+         "import csv,sys\nfor p,d in ((sys.argv[1],','),(sys.argv[2],'\\t')):\n"
+         "    print('|'.join(next(csv.reader(open(p,newline=''),delimiter=d))))",
+         csv, CSV});
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_EQ(r.out, "10|20.75|1|2|3|4|\n20|1|2|3|4|\n");
+}
+
+TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
+{
+    TECAM_F* w = manual_table(10);
+    ASSERT_NE(w, nullptr);
+    w->ed_nDetailY_No->setText("10");
+    // Nothing is read before the first Draw.
+    w->imgCAMMouseMove(200, 100);
+    EXPECT_TRUE(w->stX->text().isEmpty());
+    const std::vector<int> pos{0, 100, 400, 900, 1600, 2500, 3600, 4900, 6400, 8100, 10000};
+    for (size_t i = 0; i < pos.size(); ++i) w->sgCAMtable->item(2, int(i) + 1)->setText(QString::number(pos[i]));
+    click(w->bbDraw);
+    ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
+    ASSERT_TRUE(w->bDrawn);
+    const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
+    EXPECT_EQ(t.nCurvePoints, 101);
+    // The position curve alone: sample k at x = 30 + k x (468 / 100), scaled to the
+    // plot's height between its extremes.
+    click(w->ckY1);
+    click(w->ckY2);
+    {
+        const QImage only_y = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QColor blue = w->paPosLine->palette().color(QPalette::Window);
+        for (int k : {10, 50, 75}) {
+            const int x = int(30 + k * 4.68), y = int((t.curPos.dMax - t.curPos.pValue[size_t(k)]) * (220 / (t.curPos.dMax - t.curPos.dMin)) + 15);
+            EXPECT_EQ(QColor(only_y.pixel(x, y)), blue) << k;
+        }
+        EXPECT_EQ(QColor(only_y.pixel(200, 5)), QColor(223, 230, 224));
+    }
+    click(w->ckY1);
+    click(w->ckY2);
+    ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
+    const QImage drawn = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+    // The read-out at sample 50 (x = 30 + 50 x 4.68).
+    w->imgCAMMouseMove(30 + 234, 100);
+    EXPECT_EQ(w->stX->text().toStdString(), "180.00deg");
+    EXPECT_EQ(w->stY->text().toStdString(), ecam::C_Fmt("%0.3f", t.curPos.pValue[50]));
+    EXPECT_EQ(w->stV->text().toStdString(), ecam::C_Fmt("%0.3f", t.curVel.pValue[50] * w->dCK));
+    EXPECT_EQ(w->stA->text().toStdString(), ecam::C_Fmt("%0.3f", t.curAcc.pValue[50]));
+    const int ix = t.curPos.nIconX, iy = t.curPos.nIconY;
+    EXPECT_EQ(ix, int(30 + 50 * t.curPos.dScaleX - 4));
+    const QImage at_a = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(at_a.copy(ix, iy, 9, 9), drawn.copy(ix, iy, 9, 9));
+    // A second move takes the markers away from there: the chart is as drawn again.
+    w->imgCAMMouseMove(30 + 47, 100);
+    const QImage at_b = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(at_b.copy(ix, iy, 9, 9), drawn.copy(ix, iy, 9, 9));
+    EXPECT_NE(at_b.copy(t.curPos.nIconX, t.curPos.nIconY, 9, 9), drawn.copy(t.curPos.nIconX, t.curPos.nIconY, 9, 9));
+
+    // A press left of the first sample picks point 1.
+    w->imgCAMMouseDown(30, 100);
+    EXPECT_EQ(w->lbNewV->text(), "Pos:2, Y:100");
+    w->imgCAMMouseUp();
+    EXPECT_FALSE(w->bMouseDown);
+
+    // With the table values shown, rows 3 and 4 carry the samples at the points.
+    w->cbShowTableVals->setChecked(true);
+    EXPECT_EQ(cell(w->sgCAMtable, 0, 3), "Velocity V");
+    EXPECT_EQ(cell(w->sgCAMtable, 3, 3).toDouble(), t.curVel.pValue[20]);
+}
+
+TEST_F(EcamWindow, EngageWordFromTheBoxes)
+{
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    choose_way(w, 0);
+    for (int i = 0; i < 3; ++i) click(w->bbNext);
+    ASSERT_EQ(w->pcSetting->currentWidget(), w->tsStep3);
+    EXPECT_EQ(w->Engage_Word(), 0);
+    w->gbP588_Y->setCurrentIndex(2);
+    w->gbP588_Z->setCurrentIndex(1);
+    click(w->cbP588_U_1);
+    EXPECT_FALSE(w->cbP588_U_0->isChecked());
+    click(w->cbP588_U_2);
+    EXPECT_TRUE(w->rgP588_U2->button(0)->isChecked());
+    EXPECT_TRUE(w->edP589->isEnabled());
+    w->rgP588_U2->button(1)->setChecked(true);
+    click(w->cbP588_U_8);
+    w->cbP588_BA->setCurrentIndex(std::min(5, w->cbP588_BA->count() - 1));
+    if (w->cbP588_BA->count() > 5) EXPECT_EQ(w->Engage_Word(), 0x5D120);
+    // "No disengagement" clears the others; unchecking it alone checks it again.
+    click(w->cbP588_U_0);
+    EXPECT_FALSE(w->cbP588_U_1->isChecked() || w->cbP588_U_2->isChecked() || w->cbP588_U_8->isChecked());
+    click(w->cbP588_U_0);
+    EXPECT_TRUE(w->cbP588_U_0->isChecked());
+    w->Show_Engage_Word(0x0D120);
+    EXPECT_TRUE(w->cbP588_U_1->isChecked() && w->cbP588_U_2->isChecked() && w->cbP588_U_8->isChecked());
+    EXPECT_TRUE(w->rgP588_U2->button(1)->isChecked());
+    EXPECT_EQ(w->Engage_Word(), 0x0D120);
+}
+
+TEST_F(EcamWindow, GearPageReadsAndWritesTheDrive)
+{
+    serial = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 3);
+    serial->model().hook = &cmds;
+    cmds.pw_state_in_p5_005 = true;   // the transfer checks the password state first
+    {
+        std::lock_guard lk(serial->lock());
+        sim::apply_profile(serial->model(), sim::Profile::Vel, 3);
+        serial->model().set_param(3, 1, 44, 1000);
+        serial->model().set_param(3, 1, 45, 250);
+    }
+    ASSERT_TRUE(serial->start());
+    platform::register_port_path(kPort, serial->path());
+    dev->ComInf.nCOMM_Type = 1;
+    dev->ComInf.nPort = kPort;
+    dev->ComInf.nBaud = 5;
+    dev->ComInf.nPtrl = 6;
+    dev->ComInf.nStat = 3;
+    ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+    ASSERT_NE(open(), nullptr);
+    const QString res = QString::number(dev->FW_POS_RESOLUTION);
+    Scripted_Prompt sp;
+    sp.expect_dialog("ECAM_FastInput_F", [&](QDialog& d) {
+        auto& f = static_cast<TECAM_FastInput_F&>(d);
+        // The drive's gear on activation, and the pulses it gives.
+        EXPECT_EQ(f.edP144->text(), "1000");
+        EXPECT_EQ(f.edP145->text(), "250");
+        EXPECT_EQ(f.lbEncoderResolution->text(), res);
+        EXPECT_EQ(f.stPu->text().toDouble(), dev->FW_POS_RESOLUTION * 250.0 / 1000.0);
+        f.edP144->setText("0");
+        EXPECT_EQ(f.stPu->text(), "Error!");
+        // A gear of 0 is refused before anything is written.
+        serial->clear_log();
+        click(f.bbWrite);
+        EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 must be a whole number above 0!");
+        EXPECT_TRUE(serial->requests().empty());
+        f.edP144->setText("16777216");
+        f.edP145->setText("100000");
+        click(f.bbWrite);
+        click(f.BitBtn1);
+    });
+    TECAM_FastInput_F::Show_Page(dev.get(), TECAM_FastInput_F::PuEdit, "PUU");
+    std::lock_guard lk(serial->lock());
+    EXPECT_EQ(serial->model().param(3, 1, 44), 16777216);
+    EXPECT_EQ(serial->model().param(3, 1, 45), 100000);
+}
+
+TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
+{
+    TECAM_F* w = manual_table(6);
+    ASSERT_NE(w, nullptr);
+    const std::vector<std::string> pos{"0", "-50", "200", "300", "250", "100", "7"};
+    w->Set_Position_Texts(pos);
+    w->edP581->setText("140");
+    w->edP585->setText("12");
+    w->Show_Engage_Word(0x0D120);
+    // Saved under the name as chosen; its extension is compared in lower case.
+    const std::string file = (prog / "Cam.ECD").string();
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString(file));
+        click(w->tbSave);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Save as E-CAM file OK !"}));
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const std::string saved = testsupport::read_bytes(file);
+    // An existing file is kept when the overwrite question is answered No.
+    w->edP581->setText("999");
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString(file));
+        sp.expect_message(QMessageBox::No);
+        click(w->tbSave);
+        EXPECT_EQ(sp.seen.at(1).text, "File Existed, Overwrite it ?");
+        EXPECT_EQ(sp.seen.at(1).title, "Write Parameter file");
+    }
+    EXPECT_EQ(testsupport::read_bytes(file), saved);
+
+    // A new edit, then the file again: the axis comes back into the window.
+    click(w->tbNewEdit);
+    EXPECT_EQ(w->edAreaNo->text(), "5");
+    EXPECT_EQ(w->edP581->text(), "100");
+    EXPECT_EQ(w->sgCAMtable->columnCount(), 7);
+    w->Set_Position_Texts(numbers(1, 6));
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_open_file(QString::fromStdString(file));
+        click(w->tbOpen);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Open File OK!"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), pos);
+    EXPECT_EQ(w->edP581->text(), "140");
+    EXPECT_EQ(w->edP585->text(), "12");
+    EXPECT_EQ(w->Engage_Word(), 0x0D120);
+    EXPECT_EQ(w->cbCreateTable->currentIndex(), 0);
+
+    // Other extensions are refused; a missing file is named.
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_save_file(QString::fromStdString((prog / "cam.txt").string()));
+        sp.expect_open_file(QString::fromStdString((prog / "gone.ecd").string()));
+        click(w->tbSave);
+        click(w->tbOpen);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Don't support this file format!", "File not Exists !"}));
+    EXPECT_FALSE(std::filesystem::exists(prog / "cam.txt"));
+}
+
+TEST_F(EcamWindow, AxisTabsOfAThreeAxisDrive)
+{
+    DEV_INF vez;
+    vez.Set_Dev_ID(3, 6, 0);
+    dev->SetDevInf(vez);
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->tcAxis->isHidden());
+    w->Set_Position_Texts({"10", "20", "30", "40", "50", "60"});
+    // Leaving axis 1 moves it into the store; axis 2 was never edited: step 1.
+    emit w->tcAxis->tabBarClicked(1);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 1);
+    EXPECT_EQ(w->Current_Axis(), 1);
+    ECAM_DS& s = *dev->Get_ECAM_DS();
+    EXPECT_EQ(s.Tables[0].pPos, (std::vector<int32_t>{10, 20, 30, 40, 50, 60}));
+    EXPECT_EQ(s.nCreateType[0], 0);
+    EXPECT_EQ(s.nStep[0], 2);
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsBlank);
+    // A refused check keeps the tab and says why.
+    w->edP581->setText("abc");
+    rec.messages.clear();
+    emit w->tcAxis->tabBarClicked(0);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 1);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].substr(0, 37), "CheckECAM() Failed! at Axis=1:\nP5-81 ");
+    // Back to axis 1 (index 0): its table and step come back.
+    w->edP581->setText("100");
+    emit w->tcAxis->tabBarClicked(0);
+    EXPECT_EQ(w->tcAxis->currentIndex(), 0);
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
+    EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);
+}
+
+// The downloads and the switch against the simulated drive, with the requests it took.
+class EcamDownload : public EcamWindow {
+protected:
+    void SetUp() override
+    {
+        EcamWindow::SetUp();
+        serial = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 3);
+        serial->model().hook = &cmds;
+        cmds.pw_state_in_p5_005 = true;
+        cmds.array_size_in_p5_010 = true;
+        {
+            std::lock_guard lk(serial->lock());
+            sim::apply_profile(serial->model(), sim::Profile::Vel, 3);
+        }
+        ASSERT_TRUE(serial->start());
+        platform::register_port_path(kPort, serial->path());
+        dev->ComInf.nCOMM_Type = 1;
+        dev->ComInf.nPort = kPort;
+        dev->ComInf.nBaud = 5;
+        dev->ComInf.nPtrl = 6;
+        dev->ComInf.nStat = 3;
+        ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        dev->SW_ECAM_NODE = true;
+        dev->Cfg_Fmt_Ver = 2;
+        w = manual_table(5);
+        ASSERT_NE(w, nullptr);
+        serial->clear_log();
+    }
+    int32_t p5(int index)
+    {
+        std::lock_guard lk(serial->lock());
+        return serial->model().param(3, 5, index);
+    }
+    void set_p5(int index, int32_t v)
+    {
+        std::lock_guard lk(serial->lock());
+        serial->model().set_param(3, 5, index, v);
+    }
+    // The registers written since the log was cleared.
+    std::vector<int> writes()
+    {
+        std::vector<int> out;
+        for (const auto& r : serial->requests())
+            if (r.pdu.size() >= 4 && (r.pdu[1] == 0x06 || r.pdu[1] == 0x10)) out.push_back(r.pdu[2] << 8 | r.pdu[3]);
+        return out;
+    }
+    // The wizard's step n, as the user gets there.
+    void step_to(int n)
+    {
+        while (w->nWizardStep < n) click(w->bbNext);
+        while (w->nWizardStep > n) click(w->bbPrev);
+    }
+    TECAM_F* w = nullptr;
+};
+
+TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
+{
+    step_to(4);
+    w->Show_Engage_Word(0x0D120);   // U 13: P5-89 and the lead pulse P5-92 go too
+    w->edP589->setText("4000");
+    w->edP592V->setText("12");
+    click(w->bbDownloadStep3);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(88), 0x0D120);
+    EXPECT_EQ(p5(89), 4000);
+    EXPECT_EQ(p5(92), 12);
+    EXPECT_EQ(writes(), (std::vector<int>{0x0500 + 2 * 88, 0x0500 + 2 * 89, 0x0500 + 2 * 92}));
+
+    // Letters in P5-89: refused before P5-88 is written.
+    set_p5(88, 0);
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP589->setText("4k");
+    click(w->bbDownloadStep3);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].substr(0, 59), "Download Failed! : \nPlease cheack step 3 input value again!");
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(p5(88), 0);
+
+    // An engaged cam refuses every download before any write.
+    set_p5(88, 0x1001);
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP589->setText("4000");
+    click(w->bbDownloadStep3);
+    step_to(3);
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nE-CAM command now is ON!",
+                                                      "Download Failed! : \nE-CAM is ON! Please turn it off, and then download again!"}));
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
+{
+    step_to(3);
+    w->edP585->setText("5");
+    w->edP590->setText("9");
+    w->edP519->setText("0.5");
+    {
+        std::lock_guard lk(serial->lock());
+        std::vector<uint16_t> c(16, 0);
+        c[6] = 3;   // two decimal places
+        cmds.cfg[5 * 256 + 19] = c;
+    }
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(83), 1);
+    EXPECT_EQ(p5(84), 3600);
+    EXPECT_EQ(p5(85), 5);
+    EXPECT_EQ(p5(90), 9);
+    EXPECT_EQ(p5(19), 50);
+    // A read-only P5-19 is not written, and the message says so.
+    {
+        std::lock_guard lk(serial->lock());
+        cmds.cfg[5 * 256 + 19][6] = 1u << 10;
+    }
+    rec.messages.clear();
+    w->edP519->setText("0.25");
+    click(w->bbDownloadStep2);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Download OK!\nP5-19 was not written (its configuration is read-only or could not be read).");
+    EXPECT_EQ(p5(19), 50);
+    // A text that is no number names its parameter; nothing is written.
+    serial->clear_log();
+    rec.messages.clear();
+    w->edP591->setText("x");
+    click(w->bbDownloadStep2);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nP5-91:Input error, check again please!"}));
+    EXPECT_TRUE(serial->requests().empty());
+}
+
+TEST_F(EcamDownload, TableDownloadAndTheSwitch)
+{
+    w->Set_Position_Texts({"0", "100", "300", "600", "800", "900"});
+    // The table must fit the drive's data array (64 values here).
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{
+                                "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
+    rec.messages.clear();
+    w->edP581->setText("10");
+    click(w->bbDownloadStep1);
+    ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
+    EXPECT_EQ(p5(82), 5);
+    EXPECT_EQ(p5(81), 10);
+    {
+        std::lock_guard lk(serial->lock());
+        const auto& arr = cmds.data_array;
+        ASSERT_GE(arr.size(), 16u);
+        EXPECT_EQ(arr[10 + 3], 600);
+    }
+    // Equal angles stop at the second of them.
+    rec.messages.clear();
+    w->sgCAMtable->item(1, 3)->setText("72");
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{
+                                "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
+    // A field that is no number is named.
+    rec.messages.clear();
+    w->sgCAMtable->item(1, 3)->setText("144");
+    w->edP581->setText("a");
+    click(w->bbDownloadStep1);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
+
+    // The switch writes bits 0..3 and clears 28..31, keeping the rest.
+    set_p5(88, int32_t(0xF00D1230u));
+    step_to(4);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(uint32_t(p5(88)), 0x000D1231u);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Stop E-CAM");
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(uint32_t(p5(88)), 0x000D1230u);
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    // A refused device leaves the button.
+    dev->SW_ECAM_NODE = false;
+    rec.messages.clear();
+    rec.details.clear();
+    click(w->bbECAM_ON_OFF);
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Set E-CAM ON Failed!"}));
+    EXPECT_EQ(rec.details, (std::vector<std::string>{"The Servo Drive connected is NOT a Vadoz-Tav!"}));
+    EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
+    EXPECT_FALSE(w->bEcamOn);
+}
+
+// The burn on the program clock: polling of P2-08 only after 5 s, done at 999, a time-out
+// after 15 s, the window disabled meanwhile, and a refusal while the servo is on.
+TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
+{
+    platform::ManualClock clk(1000);
+    platform::set_clock(&clk);
+    struct Case {
+        int polls;   // -1: the drive never reports the end
+        std::string msg;
+    } cases[] = {{2, "Burn E-CAM table OK!"}, {-1, "Burn E-CAM table Failed! Time out=1"}};
+    for (const Case& k : cases) {
+        cmds.array_burn_polls = k.polls;
+        const int burns = cmds.data_array_burns;
+        rec.messages.clear();
+        {
+            Scripted_Prompt sp;
+            sp.expect_message(QMessageBox::Yes);
+            click(w->bbBurnToROM);
+            EXPECT_EQ(sp.seen.at(0).text, "Burn table data?");
+        }
+        EXPECT_EQ(cmds.data_array_burns, burns + 1);
+        EXPECT_TRUE(w->Timer2->Enabled());
+        serial->clear_log();
+        int ticks = 0, reads_before_5s = 0;
+        while (w->Timer2->Enabled() && ticks < 40) {
+            clk.advance(800);
+            emit w->Timer2->Timer();
+            ++ticks;
+            if (w->Timer2->Enabled()) EXPECT_FALSE(w->isEnabled());
+            if (ticks * 800 <= 4999) reads_before_5s += int(serial->requests().size());
+        }
+        EXPECT_EQ(reads_before_5s, 0) << k.polls;
+        EXPECT_FALSE(w->Timer2->Enabled());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_TRUE(w->ProgressBar1->isHidden());
+        EXPECT_EQ(rec.messages, (std::vector<std::string>{k.msg}));
+        // Ended by the drive after its polls, or by the clock at 15 s.
+        if (k.polls > 0) EXPECT_LT(ticks, 15000 / 800);
+        else EXPECT_EQ(ticks, 15000 / 800 + 1);
+    }
+    // The servo on: refused before the burn command.
+    {
+        std::lock_guard lk(serial->lock());
+        serial->model().set_param(3, 0, 46, 2);
+    }
+    const int burns = cmds.data_array_burns;
+    rec.messages.clear();
+    {
+        Scripted_Prompt sp;
+        sp.expect_message(QMessageBox::Yes);
+        click(w->bbBurnToROM);
+    }
+    EXPECT_EQ(rec.messages, (std::vector<std::string>{"Burn E-CAM table Failed! : \nServo is ON now! Please set Servo off!"}));
+    EXPECT_EQ(cmds.data_array_burns, burns);
+    EXPECT_FALSE(w->Timer2->Enabled());
+    platform::set_clock(nullptr);
+}
+
+TEST_F(EcamDownload, ReadFromTheDriveShowsItsTable)
+{
+    // The drive's cam: 5 areas from array address 8.
+    set_p5(81, 8);
+    set_p5(82, 5);
+    set_p5(83, 2);
+    set_p5(84, 7200);
+    set_p5(88, 0x0D120);
+    {
+        std::lock_guard lk(serial->lock());
+        for (int i = 0; i < 6; ++i) cmds.data_array[size_t(8 + i)] = 1000 * i - 7;
+    }
+    click(w->tbReadDrv);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"-7", "993", "1993", "2993", "3993", "4993"}));
+    EXPECT_EQ(w->edP581->text(), "8");
+    EXPECT_EQ(w->edP583->text(), "2");
+    EXPECT_EQ(w->edP584->text(), "7200");
+    EXPECT_EQ(w->Engage_Word(), 0x0D120);
+    EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[0], 0);
+}
