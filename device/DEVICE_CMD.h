@@ -93,6 +93,22 @@ public:
     // anything written to the table keep register H1.042).
     static std::string Value_Text(int group, int index, int32_t value);
 
+    // A session on the drive's data array window: holds the device command lock (which is
+    // re-entrant) from the write of the address register P5-11 to the last access of the
+    // window registers P5-12/P5-13, so that no other request of this program moves the
+    // drive's address register in between. Every user of the data array window (the E-CAM
+    // transfer and array reads, the capture/compare editor, the EEPROM tool) holds one.
+    class Data_Window_Session {
+    public:
+        explicit Data_Window_Session(DEVICE_CMD& dev) : dev_(dev) { dev_.csCMD.lock(); }
+        ~Data_Window_Session() { dev_.csCMD.unlock(); }
+        Data_Window_Session(const Data_Window_Session&) = delete;
+        Data_Window_Session& operator=(const Data_Window_Session&) = delete;
+
+    private:
+        DEVICE_CMD& dev_;
+    };
+
     // ---- parameter access ----
     bool CMD_read_para(int axis, int group, int index, int32_t& out);
     // The same read asked for once, never repeated: for a register whose every read

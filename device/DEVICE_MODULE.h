@@ -5,7 +5,6 @@
 // the parameter-field worker and the record through which the link decodes scope packets.
 #pragma once
 #include "HWconfig/HWconfig_Worker.h"
-#include "Motion/ECAM_DS.h"
 #include "Scope/CScope_Decoder.h"
 #include "Scope/SCOPE_SAMPLE_DS.h"
 #include "device/DEVICE_CMD.h"
@@ -19,6 +18,7 @@
 #include <vector>
 
 class CModelInfo_V2;
+class ECAM_DS;
 class CParaM_Worker;
 class CParaM_MUnit;
 class CParaM_Item;

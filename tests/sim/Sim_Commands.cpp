@@ -3,6 +3,8 @@
 #include "device/DEVICE_CMD_Settings.h"
 #include "tests/sim/Sim_Servo_Monitor.h"
 
+#include <algorithm>
+
 namespace sim {
 
 namespace {
@@ -18,6 +20,8 @@ constexpr uint16_t R_ABS_HOME = 0x028E;    // P2.071
 constexpr uint16_t R_BAUD = 0x0302;        // P3.001
 constexpr uint16_t R_PTRL = 0x0304;        // P3.002
 constexpr uint16_t R_CTRL = 0x0502;        // P5.001
+constexpr uint16_t R_PW_STATE = 0x050A;    // the password state word
+constexpr uint16_t R_DA_SIZE = 0x0514;     // P5.010
 constexpr uint16_t R_DA_START = 0x0516;    // P5.011
 constexpr uint16_t R_DA_WIN = 0x0518;      // P5.012, P5.013 (four registers)
 constexpr uint16_t R_PW_LEVEL1 = 0x05BA;   // P5.093
@@ -61,6 +65,44 @@ bool covers(uint16_t start, uint16_t n, uint16_t low13)
     return false;
 }
 } // namespace
+
+std::vector<int32_t>& Sim_Commands::array_of(int axis)
+{
+    if (axis == 0) return data_array;
+    return axis_data_arrays[axis];
+}
+
+int32_t& Sim_Commands::window_index(uint8_t st, int axis)
+{
+    Station_State& s = stations[st];
+    return axis == 0 ? s.da_index : s.da_axis_index[axis & 7];
+}
+
+int Sim_Commands::window_values(uint16_t start, uint16_t n)
+{
+    int lo = 4, hi = -1;
+    for (uint16_t i = 0; i < n; ++i) {
+        const int r = int(uint16_t(start + i) & kAxisFree) - R_DA_WIN;
+        if (r >= 0 && r < 4) {
+            lo = std::min(lo, r / 2);
+            hi = std::max(hi, r / 2);
+        }
+    }
+    return hi < 0 ? 0 : hi - lo + 1;
+}
+
+uint8_t Sim_Commands::window_check(uint8_t st, uint16_t start, uint16_t n)
+{
+    const int values = window_values(start, n);
+    if (values == 0) return 0;
+    ++window_accesses;
+    if (window_fault_at > 0 && window_accesses == window_fault_at) return 4;
+    if (!window_bounds_checked) return 0;
+    const int axis = start >> 13;
+    const int64_t i = window_index(st, axis);
+    if (i < 0 || i + values > int64_t(array_of(axis).size())) return 2;
+    return 0;
+}
 
 bool Sim_Commands::write_refused(uint16_t start, uint16_t n) const
 {
@@ -107,11 +149,17 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         auto it = group_capacity.find(pair(m, st, uint16_t((addr & ~kAxisFree) | cap)));
         return half(it == group_capacity.end() ? 0 : it->second, (r & 1) != 0);
     }
+    const int axis = addr >> 13;
     if (r >= R_DA_WIN && r < R_DA_WIN + 4) {
-        const int32_t i = s.da_index + (r - R_DA_WIN) / 2;
-        const int32_t v = (i >= 0 && size_t(i) < data_array.size()) ? data_array[size_t(i)] : 0;
+        const std::vector<int32_t>& arr = array_of(axis);
+        const int32_t i = window_index(st, axis) + (r - R_DA_WIN) / 2;
+        const int32_t v = (i >= 0 && size_t(i) < arr.size()) ? arr[size_t(i)] : 0;
         return half(v, (r - R_DA_WIN) % 2 != 0);
     }
+    if (array_size_in_p5_010 && r == R_DA_SIZE) return uint16_t(array_of(axis).size() & 0xFFFF);
+    if (array_size_in_p5_010 && r == R_DA_SIZE + 1) return 0;
+    if (r == R_PW_STATE) return pw_protected ? 0 : pw_state_word;
+    (void)s;
     return m.reg(st, addr);
 }
 
@@ -121,22 +169,24 @@ void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16
     if (covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size()) ++s.file_pos;
     if (s.burn_wait > 0 && covers(start, n, R_CMD) && --s.burn_wait == 0)
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_CMD), 999);
-    if (covers(start, n, R_DA_WIN) || covers(start, n, R_DA_WIN + 2)) {
-        s.da_index += 2;
-        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), s.da_index);
+    if (const int values = window_values(start, n)) {
+        int32_t& i = window_index(st, start >> 13);
+        i += values;
+        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), i);
     }
 }
 
 void Sim_Commands::after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n)
 {
-    Station_State& s = stations[st];
-    const bool window = covers(start, n, R_DA_WIN) || covers(start, n, R_DA_WIN + 2);
+    const int values = window_values(start, n);
+    const int axis = start >> 13;
     for (uint16_t i = 0; i < n; ++i) {
         const uint16_t a = uint16_t(start + i);
         const uint16_t r = a & kAxisFree;
         if (r >= R_DA_WIN && r < R_DA_WIN + 4 && (r - R_DA_WIN) % 2 == 0 && i + 1 < n) {
-            const int32_t k = s.da_index + (r - R_DA_WIN) / 2;
-            if (k >= 0 && size_t(k) < data_array.size()) data_array[size_t(k)] = pair(m, st, a);
+            std::vector<int32_t>& arr = array_of(axis);
+            const int32_t k = window_index(st, axis) + (r - R_DA_WIN) / 2;
+            if (k >= 0 && size_t(k) < arr.size()) arr[size_t(k)] = pair(m, st, a);
         }
     }
     // Whole parameters (two registers, the first at an even place) take effect.
@@ -144,9 +194,10 @@ void Sim_Commands::after_write(Drive_Model& m, uint8_t st, uint16_t start, uint1
         const uint16_t a = uint16_t(start + i);
         if ((a & 1) == 0) on_param(m, st, a, pair(m, st, a));
     }
-    if (window) {
-        s.da_index += 2;
-        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), s.da_index);
+    if (values) {
+        int32_t& i = window_index(st, axis);
+        i += values;
+        set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), i);
     }
 }
 
@@ -158,7 +209,7 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     switch (r) {
     case R_MON_SEL: s.monitor_sel = v; return;
     case R_SERVO: servo_switch_written(m, st, a, v); return;
-    case R_DA_START: s.da_index = v; return;
+    case R_DA_START: window_index(st, a >> 13) = v; return;
     case R_CTRL: control_writes.push_back(v); return;
     case R_BAUD: serial_writes.push_back({1, v}); return;
     case R_PTRL: serial_writes.push_back({2, v}); return;
@@ -221,7 +272,16 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
             answer_with(burn_busy_polls > 0 ? 0 : 999);   // 999: the store has finished
         }
     } else if (v == c.Data_Array) {
-        if (prev == c.Burn) ++data_array_burns;
+        if (prev == c.Burn) {
+            ++data_array_burns;
+            // The array store answers 999 when it has finished (after n polls, or never).
+            if (array_burn_polls < 0) {
+                answer_with(0);
+            } else {
+                s.burn_wait = array_burn_polls;
+                answer_with(array_burn_polls > 0 ? 0 : 999);
+            }
+        }
     } else if (v == c.Private_On) {
         s.private_on = true;
     } else if (v == c.Private_Off) {
@@ -261,6 +321,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (n == 0 || n > 125) return false;
         for (uint16_t i = 0; i < n; ++i)
             if (refused(me, uint16_t(start + i))) return exc(2);
+        if (const uint8_t e = window_check(me, start, n)) return exc(e);
         a = {me, fc, uint8_t(2 * n)};
         for (uint16_t i = 0; i < n; ++i) put16(a, read_word(m, me, uint16_t(start + i)));
         after_read(m, me, start, n);
@@ -271,6 +332,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         const uint16_t reg = get16(q, 2);
         if (write_refused(reg, 1)) return exc(kProtectedException);
         if (refused(me, reg)) return exc(2);
+        if (const uint8_t e = window_check(me, reg, 1)) return exc(e);
         m.set_reg(me, reg, get16(q, 4));
         after_write(m, me, reg, 1);
         a = {me, fc};
@@ -284,6 +346,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
         if (write_refused(start, n)) return exc(kProtectedException);
         for (uint16_t i = 0; i < n; ++i)
             if (refused(me, uint16_t(start + i))) return exc(2);
+        if (const uint8_t e = window_check(me, start, n)) return exc(e);
         for (uint16_t i = 0; i < n; ++i) m.set_reg(me, uint16_t(start + i), get16(q, 7 + 2 * i));
         after_write(m, me, start, n);
         a = {me, fc};
@@ -294,6 +357,7 @@ bool Sim_Commands::answer(Drive_Model& m, const std::vector<uint8_t>& q, std::ve
     case 0xF0: {
         if (q.size() < 6) return false;
         const uint16_t addr = get16(q, 2);
+        if (std::find(cfg_refused.begin(), cfg_refused.end(), addr) != cfg_refused.end()) return exc(2);
         a = {me, fc, 32};
         auto it = cfg.find(addr);
         for (size_t i = 0; i < 16; ++i) put16(a, it != cfg.end() && i < it->second.size() ? it->second[i] : 0);

@@ -1,8 +1,9 @@
 // The drive's side of the device commands, installed on a register model as its hook:
 // the command register P2.008 (queries answered in the register, the protected modes
 // opened by the configured codes), hidden groups refused until they are opened, the
-// monitor selection P0.045 -> P0.044, the data-array window P5.012/P5.013 that moves on
-// with each access, the password registers P5.093..P5.097, the PROFINET activation, the
+// monitor selection P0.045 -> P0.044, the data array (one per axis, its size in P5.010)
+// with its address register P5.011 and window P5.012/P5.013 that moves on by the values
+// each access covers, the word at 0x050A (0 while password-protected), the password registers P5.093..P5.097, the PROFINET activation, the
 // parameter file handshake P2.001/P2.002, configuration records (0xF0 at
 // group * 256 + index), the control command 0x70 (reboot) and the serial settings
 // P3.001/P3.002. While the password protection is on, every write but those of the
@@ -31,7 +32,8 @@ public:
         bool pr_write = false;
         int32_t last_code = 0;     // last value written to P2.008
         int32_t monitor_sel = 0;   // P0.045
-        int32_t da_index = 0;      // the data-array place of the window
+        int32_t da_index = 0;      // the data-array place of the window (axis 0)
+        int32_t da_axis_index[8] = {};   // the same for axes 1.. (entry 0 unused)
         int32_t file_cmd = 0;      // the file command under way (P2.001)
         size_t file_pos = 0;       // its place in file_statuses
         int burn_wait = 0;         // busy reads of P2.008 left in the statement store
@@ -60,7 +62,25 @@ public:
     bool reboot_drops_link = false;
     std::map<int32_t, int32_t> query_answers;    // a query code's answer in place of the above
     std::map<int32_t, int32_t> group_capacity;   // group -> count (H2.003 / P7.003 after the selector)
-    std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);
+    std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);   // axis 0
+    // The data arrays of the further axes of a Vez drive (axis in the address, axis x 8192).
+    std::map<int, std::vector<int32_t>> axis_data_arrays;
+    // Window faults: the k-th access of the window (1-based, counted over all axes and
+    // stations) is answered with exception 4 and not applied; 0: none.
+    int window_fault_at = 0;
+    // While set, an access of the window past the end of its array (or before its
+    // start) is answered with exception 2; otherwise it reads 0 and a write is dropped.
+    bool window_bounds_checked = false;
+    // Configuration reads (0xF0) of these group * 256 + index addresses are refused.
+    std::vector<uint16_t> cfg_refused;
+    // The data-array burn (Burn, then Data_Array in P2.008): reads of P2.008 before it
+    // answers 999; -1: it never does.
+    int array_burn_polls = 0;
+    // While set, P5.010 answers the size of the axis's data array (low word, high word 0);
+    // otherwise it is a plain register, as the tests of the array-size query use it.
+    bool array_size_in_p5_010 = false;
+    // The word at 0x050A while the password protection is off (0 while it is on).
+    uint16_t pw_state_word = 0x00FF;
     std::map<uint16_t, std::vector<uint16_t>> cfg;   // group * 256 + index -> 16 words
     // The status (bits 16..23) of each poll of P2.002 after a file command; the last
     // repeats. The low 16 bits repeat the command unless file_echo is 0 or more.
@@ -81,6 +101,11 @@ public:
     int reboots = 0;
     int32_t active_ip = 0;                             // the last accepted P9.053
     std::map<uint8_t, Station_State> stations;
+    int window_accesses = 0;                           // accesses of P5.012/P5.013
+
+    // The data array of an axis and its place of the window at a station.
+    std::vector<int32_t>& array_of(int axis);
+    int32_t& window_index(uint8_t st, int axis);
 
     bool answer(Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override;
 
@@ -95,6 +120,11 @@ private:
     void after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n);
     void on_param(Drive_Model& m, uint8_t st, uint16_t addr, int32_t v);
     int32_t file_answer(uint8_t st);
+    // The window values (P5.012 one, P5.013 the next) a request of n registers from start
+    // covers; 0 when it does not touch the window.
+    static int window_values(uint16_t start, uint16_t n);
+    // The exception a window access gets (0: served).
+    uint8_t window_check(uint8_t st, uint16_t start, uint16_t n);
 };
 
 } // namespace sim
