@@ -43,9 +43,17 @@ std::string bounded_count(const std::string& what, int32_t n)
            std::to_string(CCAPCMP_WORKER::kMaxValues) + "!";
 }
 
+// Keys "0", "1", ... of the section; a missing key leaves its value 0. Only the keys the
+// file holds are visited, so a large count with few keys costs no more than those keys.
 void read_values(const platform::IniFile& ini, const std::string& section, std::vector<int32_t>& values)
 {
-    for (size_t i = 0; i < values.size(); ++i) values[i] = ini.ReadInteger(section, std::to_string(i), 0);
+    std::fill(values.begin(), values.end(), 0);
+    for (const std::string& key : ini.ReadSection(section)) {
+        if (key.empty() || key.size() > 9 || key.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (key.size() > 1 && key[0] == '0') continue;   // "007" is no index key
+        const size_t i = std::stoul(key);
+        if (i < values.size()) values[i] = ini.ReadInteger(section, key, 0);
+    }
 }
 
 bool fail(const std::string& text)
