@@ -2,6 +2,7 @@
 
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
+#include "Motion/TCapCmp_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "main/TAlarm_f.h"
@@ -122,6 +123,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_HWC_Forms();
     Register_DeviceInfo_Form();
     Register_Alarm_Form();
+    Register_CapCmp_Form();
 }
 
 // ---------------- one device ----------------
