@@ -248,14 +248,26 @@ TEST_F(CapCmpWindow, OnLineModeEndsWhenTheDriveClearsTheEnableBitOrTheLinkGoes)
     EXPECT_TRUE(w->tmrUpgrade->isActive());
     EXPECT_FALSE(w->bbWriteCAP->isEnabled());   // locked while on-line
     EXPECT_EQ(w->stCapStatus->text(), "CAP Enabled");
-    w->tmrUpgradeTimer();   // the drive still reports it on
+    // The drive completes the capture after two more reads of P5-39: 3 values at P5-36 = 5.
+    para(36, 5);
+    para(38, 3);
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.capture1 = {2, {-7, 8, 9}};
+    }
+    w->tmrUpgradeTimer();
+    w->tmrUpgradeTimer();   // the drive still reported it on, then completed
     EXPECT_TRUE(w->cbCAPonline->isChecked());
-    para(39, 0x2000);   // the capture has completed
+    EXPECT_EQ(para(39), 0x2000);
     w->tmrUpgradeTimer();
     EXPECT_FALSE(w->cbCAPonline->isChecked());
     EXPECT_FALSE(w->tmrUpgrade->isActive());
     EXPECT_TRUE(w->bbWriteCAP->isEnabled());
     EXPECT_EQ(w->stCapStatus->text(), "CAP Disabled");
+    EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{0}));   // the refresh reads settings only
+    w->edP5_38->setText("3");
+    click(w->bbReadCAP);
+    EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{-7, 8, 9}));
 
     // A refused write leaves the worker's word as the drive holds it.
     {
