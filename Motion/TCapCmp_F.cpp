@@ -25,7 +25,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -151,6 +153,25 @@ QTabBar* axis_tabs(QWidget* parent, const char* name)
     for (const char* s : {"[X]", "[Y]", "[Z]"}) t->addTab(s);
     return t;
 }
+// Paints the value column of the data array grid in the colour of the run an address lies
+// in, pure red where two or three runs meet.
+class Array_Cell_Delegate : public QStyledItemDelegate {
+public:
+    explicit Array_Cell_Delegate(TCapCmp_F* w) : QStyledItemDelegate(w), w_(w) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
+    {
+        const int mark = index.column() == 1 && index.row() > 0 ? w_->Array_Run_Mark(index.row() - 1) : 0;
+        if (mark == 0) return QStyledItemDelegate::paint(p, opt, index);
+        QColor fill = mark == 1 ? QColor(220, 222, 135) : mark == 2 ? QColor(209, 217, 187)
+                    : mark == 4 ? QColor(202, 206, 244) : QColor(255, 0, 0);
+        p->fillRect(opt.rect, fill);
+        p->drawText(opt.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+
+private:
+    TCapCmp_F* w_;
+};
+
 const QStringList kSources = {"0 : Capture Disable", "1 : AUX ENC", "2 : Pulse Cmd", "3 : Main ENC"};
 const QStringList kLogic = {"0 : NO", "1 : NC"};
 } // namespace
@@ -289,6 +310,7 @@ void TCapCmp_F::Build()
         g->addWidget(new QLabel("P5-82 E-CAM No ", tsAry), 3, 0);
         g->addWidget(edPP582 = edit(tsAry, "edPP582"), 3, 1);
         g->addWidget(sgDataAry = grid(tsAry, "sgDataAry", 4), 4, 0, 1, 3);
+        sgDataAry->setItemDelegate(new Array_Cell_Delegate(this));
         Build_Array_Page(g);
     }
     pcPage->addTab(tsAry, "Data Array Editor");

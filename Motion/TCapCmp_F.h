@@ -67,6 +67,13 @@ public:
     bool ShowDataArray(bool fields);
     bool Write_Para_Text(int axis, int group, int index, const std::string& text);
     bool Pause_Upgrade_Timer();
+    // Reports (status line, appended) equal starts, overlapping runs of capture, compare
+    // and E-CAM and runs past the array's end; changes nothing.
+    bool Check_Array_Overlap(int axis);
+    // Which runs an address lies in: bit 0 capture, bit 1 compare, bit 2 E-CAM.
+    int Array_Run_Mark(int address) const;
+    // Column 3 of the data array grid: "Overlap!" on rows in two or three runs.
+    void Mark_Overlaps();
     void rgActionClick();
     void bbUpClick();
     void bbDownClick();

@@ -180,16 +180,123 @@ bool TCapCmp_F::ShowDataArray(bool fields)
 {
     try {
         const std::vector<int32_t>& v = pWorker->pDataArray;
+        sgDataAry->setColumnWidth(0, 40);
+        sgDataAry->setColumnWidth(1, 80);
+        sgDataAry->setColumnWidth(2, 80);
+        sgDataAry->setColumnWidth(3, 60);
         sgDataAry->setRowCount(int(v.size()) + 1);
         for (int i = 0; i < int(v.size()); ++i) {
             set_cell(sgDataAry, i + 1, 0, fmt("[%03d]", i));
-            set_cell(sgDataAry, i + 1, 1, std::to_string(v[size_t(i)]));
-            if (auto* it = sgDataAry->item(i + 1, 0)) it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            set_cell(sgDataAry, i + 1, 1, fmt("%010d", v[size_t(i)]));
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%08X", unsigned(v[size_t(i)]));
+            set_cell(sgDataAry, i + 1, 2, hex);
+            for (int c : {0, 2, 3}) {
+                if (!sgDataAry->item(i + 1, c)) sgDataAry->setItem(i + 1, c, new QTableWidgetItem);
+                QTableWidgetItem* it = sgDataAry->item(i + 1, c);
+                it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            }
         }
         if (fields) edPP510->setText(QString::number(pWorker->nMain_DataArray_Size));
+        Mark_Overlaps();
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Last_Msg_Text = std::string("ShowDataArray() Error! ") + e.what();
+        ErrMsg::Last_Msg_Text = std::string("ShowDataArray() Error! at [0] :\n") + e.what();
+        return false;
+    }
+}
+
+int TCapCmp_F::Array_Run_Mark(int address) const
+{
+    auto in = [address](int32_t start, int32_t count) {
+        return int64_t(address) >= start && int64_t(address) < int64_t(start) + count;
+    };
+    int mark = 0;
+    const int ca = Cap_Axis(), ma = Cmp_Axis(), ea = tcAxis->currentIndex();
+    if (ca >= 0 && ca < pWorker->nAxis && in(pWorker->Cap1Para[ca][0], pWorker->Cap1Para[ca][2])) mark |= 1;
+    if (ma >= 0 && ma < pWorker->nAxis && in(pWorker->CmpPara[ma][0], pWorker->CmpPara[ma][2])) mark |= 2;
+    if (ea >= 0 && ea < pWorker->nAxis && in(pWorker->EcamPara[ea][0], pWorker->EcamPara[ea][1])) mark |= 4;
+    return mark;
+}
+
+void TCapCmp_F::Mark_Overlaps()
+{
+    const QString overlap = QString::fromStdString(msg(33, "Overlap!"));
+    for (int r = 1; r < sgDataAry->rowCount(); ++r) {
+        const int m = Array_Run_Mark(r - 1);
+        const bool two = m == 3 || m >= 5;
+        if (QTableWidgetItem* it = sgDataAry->item(r, 3)) it->setText(two ? overlap : QString());
+    }
+    sgDataAry->viewport()->update();
+}
+
+bool TCapCmp_F::Check_Array_Overlap(int a)
+{
+    try {
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        const int64_t A = to_int(edP5_36->text()), C = to_int(edP5_56->text());
+        const int64_t La = pWorker->nCapDataArraySize[a], Lc = pWorker->nCmpDataArraySize[a];
+        const int64_t E = pWorker->EcamPara[a][0], Le = pWorker->EcamPara[a][1];
+        const int64_t N = pWorker->nMain_DataArray_Size;
+        std::string text;
+        bool ecam = false;
+        auto add = [&](const std::string& t) { text += t + "\n"; };
+        if (C == A) add(msg(20, "The start address of data array for Capture and Compare are the same!"));
+        if (E == A) add(msg(21, "The start address of data array for Capture and E-CAM are the same!"));
+        if (E == C) add(msg(22, "The start address of data array for Compare and E-CAM are the same!"));
+        auto t23 = [&](bool hit) {
+            if (hit) add(msg(23, "The range of data array for Capture and Compare are overlapped! "));
+        };
+        auto t24 = [&](bool hit) {
+            if (hit) {
+                add(msg(24, "The range of data array for Capture and E-CAM are overlapped! "));
+                ecam = true;
+            }
+        };
+        auto t25 = [&](bool hit) {
+            if (hit) {
+                add(msg(25, "The range of data array for E-CAM and Compare are overlapped!"));
+                ecam = true;
+            }
+        };
+        if (C < A && E < A && E < C) {
+            t25(C < E + Le);
+            t24(A < E + Le);
+            t23(A < C + Lc);
+        } else if (C < A && E < A) {
+            t25(E < C + Lc);
+            t23(A < C + Lc);
+            t24(A < E + Le);
+        } else if (C < A) {
+            t23(A < C + Lc);
+            t25(E < C + Lc);
+            t24(E < A + La);
+        } else if (E < C && A < E) {
+            t24(E < A + La);
+            t23(C < A + La);
+            t25(C < E + Le);
+        } else if (E < C) {
+            t24(A < E + Le);
+            t25(C < E + Le);
+            t23(C < A + La);
+        } else {
+            t23(C < A + La);
+            t24(E < A + La);
+            t25(E < C + Lc);
+        }
+        const std::string size_text = " (" + msg(30, "The data array size:") + std::to_string(N) + ")\n";
+        if (A + La > N) text += msg(28, "The start address with amount of Capture exceeds data array range!") + size_text;
+        if (C + Lc > N) text += msg(29, "The start address with amount of Compare exceeds data array range!") + size_text;
+        if (!text.empty()) {
+            std::string head = msg(19, "Warning : ") + "\n";
+            if (ecam)
+                head += msg(26, "The start address of E-CAM data array(P5-81)=") + std::to_string(E) + ", " +
+                        msg(27, "E-CAM area number(P5-82)=") + std::to_string(Le) + "\n";
+            Show_Info(2, true, head + text);
+        }
+        return true;
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
         return false;
     }
 }
@@ -443,6 +550,8 @@ void TCapCmp_F::bbWriteCAPClick()
         }
         bbRefeshCapAryClick();
         Show_Info(1, report);
+        Check_Array_Overlap(a);
+        Mark_Overlaps();
         pWorker->Update_Para_Items();
     } catch (const std::exception& e) {
         Show_Info(2, e.what());
@@ -492,6 +601,8 @@ void TCapCmp_F::bbWriteCMPClick()
         }
         bbRefeshCmpAryClick();
         Show_Info(1, report);
+        Check_Array_Overlap(a);
+        Mark_Overlaps();
         pWorker->Update_Para_Items();
     } catch (const std::exception& e) {
         Show_Info(2, e.what());

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTableWidget>
+#include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
@@ -478,6 +479,58 @@ TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
     }
     std::lock_guard lk(drive.lock());
     EXPECT_EQ(cmds.data_array_burns, 2);
+}
+
+TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
+{
+    open();
+    page(w->tsAry);
+    w->resize(900, 2400);
+    CCAPCMP_WORKER& k = *w->pWorker;
+    ASSERT_TRUE(k.InitCAP1Ary(0, 3));
+    ASSERT_TRUE(k.InitCMP1Ary(0, 2));
+    k.Cap1Para[0][0] = 2;   // capture 2..4
+    k.Cap1Para[0][2] = 3;
+    k.CmpPara[0][0] = 4;    // compare 4..5
+    k.CmpPara[0][2] = 2;
+    k.EcamPara[0][0] = 10;  // E-CAM 10..11
+    k.EcamPara[0][1] = 2;
+    ASSERT_TRUE(w->ShowDataArray(false));
+    QApplication::processEvents();
+    const QImage img = w->sgDataAry->viewport()->grab().toImage();
+    auto colour = [&](int address) {
+        const QRect r = w->sgDataAry->visualItemRect(w->sgDataAry->item(address + 1, 1));
+        return QColor(img.pixel(r.right() - 3, r.bottom() - 3));
+    };
+    auto column3 = [&](int address) { return w->sgDataAry->item(address + 1, 3)->text().toStdString(); };
+    EXPECT_EQ(colour(2), QColor(220, 222, 135));
+    EXPECT_EQ(colour(4), QColor(255, 0, 0));
+    EXPECT_EQ(colour(5), QColor(209, 217, 187));
+    EXPECT_EQ(colour(10), QColor(202, 206, 244));
+    EXPECT_NE(colour(7), QColor(255, 0, 0));
+    EXPECT_NE(colour(7), QColor(220, 222, 135));
+    EXPECT_EQ(column3(4), "Overlap!");
+    for (int a : {2, 3, 5, 7, 10}) EXPECT_EQ(column3(a), "") << a;
+
+    // The written runs are reported, with the E-CAM heading when E-CAM takes part.
+    struct Case {
+        int32_t ecam;
+        const char* tail;
+    } cases[] = {
+        {10, "Warning : \nThe range of data array for Capture and Compare are overlapped! \n"},
+        {3, "Warning : \nThe start address of E-CAM data array(P5-81)=3, E-CAM area number(P5-82)=2\n"
+            "The range of data array for Capture and E-CAM are overlapped! \n"
+            "The range of data array for Capture and Compare are overlapped! \n"
+            "The range of data array for E-CAM and Compare are overlapped!\n"},
+    };
+    w->edP5_36->setText("2");
+    w->edP5_56->setText("4");
+    for (const Case& c : cases) {
+        k.EcamPara[0][0] = c.ecam;
+        w->Show_Info(1, "x");
+        ASSERT_TRUE(w->Check_Array_Overlap(0));
+        EXPECT_EQ(w->stInfo->text().toStdString(), std::string("x \n") + c.tail);
+    }
 }
 
 } // namespace
