@@ -18,6 +18,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -71,6 +72,7 @@ TCapCmp_F::TCapCmp_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Wi
     Build();
     Init_Form();
     pcPage->setTabVisible(pcPage->indexOf(TabSheet1), false);
+    Fill_Trigger_PR_Lists();
     const int n = pDev->GetDataArraySize();
     const QString range = QString("(0~%1)").arg(n - 1);
     stP536_range->setText(range);
@@ -240,6 +242,8 @@ void TCapCmp_F::Build()
         g->addWidget(new QLabel("P5-76", tsCAC), 6, 0);
         g->addWidget(edP5_76 = edit(tsCAC, "edP5_76"), 6, 1);
         edP5_76->setEnabled(false);
+        g->addWidget(cmbCaptureTriggerPR = new QComboBox(tsCAC), 6, 2);
+        cmbCaptureTriggerPR->setObjectName("cmbCaptureTriggerPR");
         g->addWidget(bbCAPon = button(tsCAC, "bbCAPon", "CAP ON/OFF"), 7, 0);
         g->addWidget(stCapStatus = label(tsCAC, "stCapStatus", "CAP Disabled"), 7, 1);
         g->addWidget(cbCAPonline = check(tsCAC, "cbCAPonline", "Eable CAP ON-Line Operation"), 7, 2);
@@ -284,6 +288,9 @@ void TCapCmp_F::Build()
         g->addWidget(gbP559U, 5, 0);
         g->addWidget(new QLabel("P5-59 CBA :  Output pulse (ms)", tbsCMP), 5, 1);
         g->addWidget(edP559CBA = edit(tbsCMP, "edP559CBA", true), 5, 2);
+        g->addWidget(cmbCompareTriggerPR = new QComboBox(gbP559U), 5, 3);
+        cmbCompareTriggerPR->setObjectName("cmbCompareTriggerPR");
+        g->addWidget(bbCMP_Creake = button(tbsCMP, "bbCMP_Creake", "Create"), 3, 3);
         g->addWidget(bbCMPon = button(tbsCMP, "bbCMPon", "CMP ON/OFF"), 6, 0);
         g->addWidget(stCmpStatus = label(tbsCMP, "stCmpStatus", "CMP Disabled"), 6, 1);
         g->addWidget(cbCMPonline = check(tbsCMP, "cbCMPonline", "Enable Immediately Upgrade"), 6, 2);
@@ -346,6 +353,8 @@ void TCapCmp_F::Build()
         g->addWidget(new QLabel("(0~15ms)", tbsCAP_2), 5, 2);
         g->addWidget(new QLabel("P5-111", tbsCAP_2), 6, 0);
         g->addWidget(edP5_111 = edit(tbsCAP_2, "edP5_111"), 6, 1);
+        g->addWidget(cmbCaptureTriggerPR_B = new QComboBox(tbsCAP_2), 6, 2);
+        cmbCaptureTriggerPR_B->setObjectName("cmbCaptureTriggerPR_B");
         g->addWidget(bbCAPon_B = button(tbsCAP_2, "bbCAPon_B", "CAP#2 ON/OFF"), 7, 0);
         g->addWidget(stCapStatus_B = label(tbsCAP_2, "stCapStatus_B", "CAP#2 Disabled"), 7, 1);
         g->addWidget(cbCAPonline_B = check(tbsCAP_2, "cbCAPonline_B", "Eable CAP ON-Line Operation"), 7, 2);
@@ -382,8 +391,48 @@ void TCapCmp_F::Build()
     connect(bbWriteCAP, &QPushButton::clicked, this, [this] { bbWriteCAPClick(); });
     connect(bbWriteCMP, &QPushButton::clicked, this, [this] { bbWriteCMPClick(); });
     connect(bbWriteCMPary, &QPushButton::clicked, this, [this] { bbWriteCMParyClick(); });
-    connect(tcCAPAxis, &QTabBar::currentChanged, this, [this] { ShowCAP(3); });
-    connect(tcCMPAxis, &QTabBar::currentChanged, this, [this] { ShowCMP(3); });
+    // Leaving an axis tab takes the page's inputs into the axis left; the tab still changes.
+    connect(tcCAPAxis, &QTabBar::currentChanged, this, [this](int now) {
+        try {
+            if (nPrevCapAxis != now && !UI_Get_CAP_Settings(nPrevCapAxis)) MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+            nPrevCapAxis = now;
+            if (!ShowCAP(3) || !ShowDataArray(false)) Show_Info(2, ErrMsg::Last_Msg_Text.get_own());
+        } catch (const std::exception& e) {
+            MyShowMessage(e.what(), "");
+        }
+    });
+    connect(tcCMPAxis, &QTabBar::currentChanged, this, [this](int now) {
+        try {
+            if (nPrevCmpAxis != now && !UI_Get_CMP_Settings(nPrevCmpAxis)) MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+            nPrevCmpAxis = now;
+            if (!ShowCMP(3) || !ShowDataArray(false)) Show_Info(2, ErrMsg::Last_Msg_Text.get_own());
+        } catch (const std::exception& e) {
+            MyShowMessage(e.what(), "");
+        }
+    });
+    // The mode-word editors keep the parameter data set current.
+    connect(cbP539X1, &QCheckBox::clicked, this, [this] {
+        edP5_76->setEnabled(cbP539X1->isChecked());
+        Sync_P539_To_DS();
+    });
+    for (QCheckBox* c : {cbP539X2, cbP539X3}) connect(c, &QCheckBox::clicked, this, [this] { Sync_P539_To_DS(); });
+    connect(rgP539Y.group, &QButtonGroup::idClicked, this, [this] { rgP539YClick(); });
+    connect(rgP539Z.group, &QButtonGroup::idClicked, this, [this] { Sync_P539_To_DS(); });
+    connect(edP539U, &QLineEdit::textEdited, this, [this] { Sync_P539_To_DS(); });
+    for (QCheckBox* c : {cbP559X1, cbP559X2, cbP559X3, cbP559U1})
+        connect(c, &QCheckBox::clicked, this, [this] { Sync_P559_To_DS(); });
+    connect(rgP559Y.group, &QButtonGroup::idClicked, this, [this] { Sync_P559_To_DS(); });
+    connect(rgP559Z.group, &QButtonGroup::idClicked, this, [this] { Sync_P559_To_DS(); });
+    connect(edP559CBA, &QLineEdit::textEdited, this, [this] { Sync_P559_To_DS(); });
+    connect(cbP5110X1, &QCheckBox::clicked, this, [this] {
+        edP5_111->setEnabled(cbP5110X1->isChecked());
+        Sync_P5110_To_DS();
+    });
+    for (QCheckBox* c : {cbP5110X2, cbP5110X3}) connect(c, &QCheckBox::clicked, this, [this] { Sync_P5110_To_DS(); });
+    connect(rgP5110Y.group, &QButtonGroup::idClicked, this, [this] { rgP5110YClick(); });
+    connect(rgP5110Z.group, &QButtonGroup::idClicked, this, [this] { Sync_P5110_To_DS(); });
+    connect(edP5110U, &QLineEdit::textEdited, this, [this] { Sync_P5110_To_DS(); });
+    connect(bbCMP_Creake, &QPushButton::clicked, this, [this] { bbCMP_CreakeClick(); });
     connect(tcCAPAxis_B, &QTabBar::currentChanged, this, [this] { ShowCAP_B(3); });
 }
 

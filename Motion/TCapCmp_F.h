@@ -19,6 +19,7 @@ class DEV_INF;
 class DEVICE_APP;
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -93,6 +94,21 @@ public:
     void bbWriteCMPClick();
     void bbWriteCMParyClick();
 
+    // ---- mode-word editors and page inputs ----
+    void Sync_P539_To_DS();
+    void Sync_P559_To_DS();
+    void Sync_P5110_To_DS();
+    bool UI_Get_CAP_Settings(int axis);
+    bool UI_Get_CMP_Settings(int axis);
+    void Fill_Trigger_PR_Lists();
+    void bbCMP_CreakeClick();
+    void rgP539YClick();
+    void rgP5110YClick();
+    // The mode words the controls hold (bit 0 clear).
+    int32_t P539_From_Controls() const;
+    int32_t P559_From_Controls() const;
+    int32_t P5110_From_Controls() const;
+
     // The axis chosen on a page's tabs.
     int Cap_Axis() const;
     int Cap2_Axis() const;
@@ -115,6 +131,8 @@ public:
     CapCmp_Radio_Group rgP539Y, rgP539Z;
     QPushButton *bbCAPon = nullptr, *bbReadCAP = nullptr, *bbWriteCAP = nullptr, *bbRefeshCapAry = nullptr;
     QTableWidget* sgCAP = nullptr;
+    QComboBox *cmbCaptureTriggerPR = nullptr, *cmbCompareTriggerPR = nullptr, *cmbCaptureTriggerPR_B = nullptr;
+    QPushButton* bbCMP_Creake = nullptr;
 
     // second capture
     QLineEdit *edP5_107 = nullptr, *edP5_108 = nullptr, *edP5_109 = nullptr, *edP5110U = nullptr, *edP5_111 = nullptr;
@@ -160,6 +178,7 @@ public:
     std::unique_ptr<CCAPCMP_WORKER> pWorker;
     DEVICE_APP* pDev = nullptr;
     uint64_t nDevSerial = 0;
+    int nPrevCapAxis = 0, nPrevCmpAxis = 0;   // the tab being left when a page's axis changes
 
 protected:
     void closeEvent(class QCloseEvent* e) override;

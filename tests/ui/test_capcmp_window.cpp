@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -531,6 +532,58 @@ TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
         ASSERT_TRUE(w->Check_Array_Overlap(0));
         EXPECT_EQ(w->stInfo->text().toStdString(), std::string("x \n") + c.tail);
     }
+}
+
+TEST_F(CapCmpWindow, ModeWordsTakenFromThePagesTriggerListsAndCreate)
+{
+    dev.PR_Path_Max_Size = 63;
+    open();
+    w->pWorker->Cap1Para[0][3] = 1;   // enabled: the enable bit carries over
+    w->cbP539X1->setChecked(true);
+    w->cbP539X2->setChecked(false);
+    w->cbP539X3->setChecked(true);
+    pick(w->rgP539Y, 3);
+    pick(w->rgP539Z, 1);
+    w->edP539U->setText("5");
+    ASSERT_TRUE(w->UI_Get_CAP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_EQ(w->pWorker->Cap1Para[0][3], 20794 + 1);
+    w->edP539U->setText("16");
+    EXPECT_FALSE(w->UI_Get_CAP_Settings(0));
+    EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "P5-39:P5-39  Out of range!");
+
+    page(w->tbsCMP);
+    w->cbP559X1->setChecked(true);
+    pick(w->rgP559Y, 2);
+    pick(w->rgP559Z, 0);
+    w->cbP559U1->setChecked(true);
+    w->edP559CBA->setText("100");
+    ASSERT_TRUE(w->UI_Get_CMP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_EQ(w->pWorker->CmpPara[0][3], 0x641022);
+    for (const char* cba : {"0", "4096"}) {
+        w->edP559CBA->setText(cba);
+        EXPECT_FALSE(w->UI_Get_CMP_Settings(0)) << cba;
+    }
+
+    // Trigger lists: PR# 0..63, items 50, 45 and 50 chosen, disabled.
+    EXPECT_EQ(w->cmbCaptureTriggerPR->count(), 64);
+    EXPECT_EQ(w->cmbCaptureTriggerPR->itemText(7), "PR# 7");
+    EXPECT_EQ(w->cmbCaptureTriggerPR->itemText(12), "PR#12");
+    EXPECT_EQ(w->cmbCaptureTriggerPR->currentIndex(), 50);
+    EXPECT_EQ(w->cmbCompareTriggerPR->currentIndex(), 45);
+    EXPECT_EQ(w->cmbCaptureTriggerPR_B->currentIndex(), 50);
+    EXPECT_FALSE(w->cmbCompareTriggerPR->isEnabled());
+
+    // Create re-sizes the compare values; a count past the bound changes nothing.
+    w->edP5_58->setText("5");
+    click(w->bbCMP_Creake);
+    EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
+    EXPECT_EQ(w->sgCMP->rowCount(), 5);
+    w->edP5_58->setText("1048577");
+    click(w->bbCMP_Creake);
+    EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
+    EXPECT_EQ(w->stP558->text(), "5");
+    EXPECT_EQ(w->stInfo->text().toStdString(), "P5-58 Out of range! (0~1048576)");
+    EXPECT_TRUE(writes().empty());
 }
 
 } // namespace
