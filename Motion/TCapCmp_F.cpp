@@ -433,6 +433,10 @@ void TCapCmp_F::Build()
     connect(rgP5110Z.group, &QButtonGroup::idClicked, this, [this] { Sync_P5110_To_DS(); });
     connect(edP5110U, &QLineEdit::textEdited, this, [this] { Sync_P5110_To_DS(); });
     connect(bbCMP_Creake, &QPushButton::clicked, this, [this] { bbCMP_CreakeClick(); });
+    connect(bbRefeshCapAry_B, &QPushButton::clicked, this, [this] { bbRefeshCapAry_BClick(); });
+    connect(bbReadCAP_B, &QPushButton::clicked, this, [this] { bbReadCAP_BClick(); });
+    connect(bbWriteCAP_B, &QPushButton::clicked, this, [this] { bbWriteCAP_BClick(); });
+    connect(bbCAPon_B, &QPushButton::clicked, this, [this] { bbCAPon_BClick(); });
     connect(tcCAPAxis_B, &QTabBar::currentChanged, this, [this] { ShowCAP_B(3); });
 }
 

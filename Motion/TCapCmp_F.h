@@ -93,6 +93,10 @@ public:
     void bbWriteCAPClick();
     void bbWriteCMPClick();
     void bbWriteCMParyClick();
+    void bbRefeshCapAry_BClick();
+    void bbReadCAP_BClick();
+    void bbWriteCAP_BClick();
+    void bbCAPon_BClick();
 
     // ---- mode-word editors and page inputs ----
     void Sync_P539_To_DS();

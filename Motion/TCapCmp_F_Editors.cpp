@@ -178,3 +178,115 @@ void TCapCmp_F::bbCMP_CreakeClick()
         Show_Info(2, e.what());
     }
 }
+
+// ---------------- the second capture page's commands ----------------
+void TCapCmp_F::bbRefeshCapAry_BClick()
+{
+    try {
+        Go_On_Line();
+        Pause_Upgrade_Timer();
+        if (!pWorker->Read_CAP2(3, false)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        ShowCAP_B(3);
+        if (bResumeUpgrade) tmrUpgrade->start();
+        Show_Info(1, bbRefeshCapAry->text().toStdString() + " OK!");
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        Show_Info(2, e.what());
+    }
+}
+
+void TCapCmp_F::bbReadCAP_BClick()
+{
+    try {
+        Go_On_Line();
+        if (!pWorker->Read_CAP2(3, false)) throw platform::app_error("(1)" + ErrMsg::Last_Msg_Text.get_own());
+        if (!ShowCAP_B(3)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        Show_Info(1, "OK");
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+    }
+}
+
+void TCapCmp_F::bbWriteCAP_BClick()
+{
+    try {
+        Go_On_Line();
+        bool cap2 = false;
+        if (!pDev->CMD_check_support_CAP2(cap2) || !cap2)
+            throw platform::app_error("The connected device doesn't support the CAPTURE function!");
+        const int a = Cap2_Axis();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        // Every typed value is checked before the first write.
+        const int32_t u = to_int(edP5110U->text());
+        if (u > 15 || u < 0)
+            throw platform::app_error("P5.110 " + IniCfg::Get_Caption(SECTION, "cbCAP.Category0.Button3", "") + " " +
+                                      msg(11, "Out of range!"));
+        const int y = rgP5110Y.index();
+        if (pDev->DevInf.Get_Dev01_Code() == 0x3000B && y == 1)
+            throw platform::app_error(rgP5110Y.box->title().toStdString() + " : " + rgP5110Y.item_text(1).toStdString() +
+                                      "  \n" + msg(52, "Don't set P5.039.Y=1!"));
+        const int32_t v = P5110_From_Controls();
+        const int32_t p107 = to_int(edP5_107->text()), n = to_int(edP5_109->text());
+        if (n < 0 || n > CCAPCMP_WORKER::kMaxValues)
+            throw platform::app_error("P5-109 " + msg(11, "Out of range!") + " (0~" +
+                                      std::to_string(CCAPCMP_WORKER::kMaxValues) + ")");
+        const bool write108 = y != 3, write111 = cbP5110X1->isChecked();
+        const int32_t p108 = write108 ? to_int(edP5_108->text()) : 0;
+        const int32_t p111 = write111 ? to_int(edP5_111->text()) : 0;
+
+        std::string report;
+        auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };
+        Write_Para_Text(a, 5, 107, std::to_string(p107));
+        pWorker->Cap2Para[a][0] = p107;
+        line();
+        Write_Para_Text(a, 5, 109, std::to_string(n));
+        pWorker->Cap2Para[a][2] = n;
+        stP5109->setText(edP5_109->text());
+        line();
+        if (!pWorker->InitCAP2_1Ary(a, n) || !ShowCAP_B(2)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        Write_Para_Text(a, 5, 110, std::to_string(v));
+        pWorker->Cap2Para[a][3] = v;
+        line();
+        if (write108) {
+            Write_Para_Text(a, 5, 108, std::to_string(p108));
+            pWorker->Cap2Para[a][1] = p108;
+            line();
+        }
+        if (write111) {
+            Write_Para_Text(a, 5, 111, std::to_string(p111));
+            pWorker->Cap2P5_111[a] = p111;
+            line();
+        }
+        bbRefeshCapAry_BClick();
+        Show_Info(1, report);
+        Check_Array_Overlap(a);
+        pWorker->Update_Para_Items();
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TCapCmp_F::bbCAPon_BClick()
+{
+    try {
+        Go_On_Line();
+        if (!Is_On_Line())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(103, "Connecting Device Failed!") + "\n\n" +
+                                      ErrMsg::Last_Msg_Text.get());
+        const int a = Cap2_Axis();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        int32_t word = 0;
+        if (!pDev->CMD_read_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        word ^= 1;
+        if (!pDev->CMD_write_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        pWorker->Cap2Para[a][3] = word;   // only once the drive has taken it
+        const bool on = word & 1;
+        if (on && !cbCAPonline_B->isChecked()) nCapAutoOnline = 3;
+        if (!on) nCapAutoOnline = 0;
+        stCapStatus_B->setText(QString::fromStdString("CAP#2 " + (on ? msg(15, "Enabled") : msg(16, "Disabled"))));
+        cbCAPonline_B->setChecked(on);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}

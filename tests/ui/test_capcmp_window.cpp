@@ -586,4 +586,44 @@ TEST_F(CapCmpWindow, ModeWordsTakenFromThePagesTriggerListsAndCreate)
     EXPECT_TRUE(writes().empty());
 }
 
+TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.group_capacity[5] = 120;   // the drive has the second capture
+    }
+    open();
+    w->tbLoadFromDrv->trigger();   // the tool bar button
+    ASSERT_TRUE(w->pWorker->Is_Exist_CAP2()) << w->stInfo->text().toStdString();
+    page(w->tbsCAP_2);
+    w->edP5_107->setText("30");
+    w->edP5_108->setText("4");
+    w->edP5_109->setText("2");
+    w->edP5110U->setText("1");
+    w->cbP5110X1->setChecked(false);
+    pick(w->rgP5110Y, 2);
+    pick(w->rgP5110Z, 1);
+    drive.clear_log();
+    click(w->bbWriteCAP_B);
+    const int32_t v = 2 * 16 + 256 + 4096;
+    EXPECT_EQ(writes(), (std::vector<Write>{{P5(107), 30}, {P5(109), 2}, {P5(110), v}, {P5(108), 4}, {P5(11), 30}}));
+    EXPECT_EQ(w->stInfo->text().toStdString(),
+              "P5-107Download OK!\nP5-109Download OK!\nP5-110Download OK!\nP5-108Download OK!\n \n"
+              "Warning : \nThe start address of data array for Capture and Compare are the same!\n");   // both 0 on the drive
+    w->edP5110U->setText("16");
+    click(w->bbWriteCAP_B);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(ui.messages.back(), "P5.110  Out of range!");
+
+    click(w->bbCAPon_B);
+    EXPECT_EQ(para(110), v | 1);
+    EXPECT_EQ(w->pWorker->Cap2Para[0][3], v | 1);
+    EXPECT_TRUE(w->cbCAPonline_B->isChecked());
+    EXPECT_FALSE(w->bbWriteCAP_B->isEnabled());
+    // Only the second capture's box: the first tick stops the timer, its controls stay locked.
+    w->tmrUpgradeTimer();
+    EXPECT_FALSE(w->tmrUpgrade->isActive());
+    EXPECT_FALSE(w->bbWriteCAP_B->isEnabled());
+}
+
 } // namespace
