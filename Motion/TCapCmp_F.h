@@ -80,6 +80,7 @@ public:
     void bbDownClick();
     void bbOkClick();
     void bbDownAryClick();
+    void bbReflashAryClick();
     void bbBurnToROMClick();
     void Timer2Timer();
     void bbCAPonClick();
@@ -166,7 +167,8 @@ public:
     CapCmp_Radio_Group rgAction;
     QLineEdit *edSrcS = nullptr, *edSrcE = nullptr, *edDetS = nullptr, *edDetE = nullptr, *edN = nullptr;
     QGroupBox* gbDet = nullptr;
-    QPushButton *bbUp = nullptr, *bbDown = nullptr, *bbOk = nullptr, *bbDownAry = nullptr, *bbBurnToROM = nullptr;
+    QPushButton *bbUp = nullptr, *bbDown = nullptr, *bbOk = nullptr, *bbDownAry = nullptr, *bbBurnToROM = nullptr,
+                *bbReflashAry = nullptr, *bbReadAry = nullptr;
     class QProgressBar* ProgressBar1 = nullptr;
 
     QTimer* tmrUpgrade = nullptr;

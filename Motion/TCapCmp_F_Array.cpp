@@ -93,6 +93,9 @@ void TCapCmp_F::Build_Array_Page(QGridLayout* g)
     g->addWidget(bbOk = small_button(page, "bbOk", "Ok"), 7, 0);
     g->addWidget(bbDownAry = small_button(page, "bbDownAry", "Write Array"), 7, 1);
     g->addWidget(bbBurnToROM = small_button(page, "bbBurnToROM", "Burn to  EEPROM"), 7, 2);
+    g->addWidget(bbReflashAry = small_button(page, "bbReflashAry", "Reflah"), 8, 0);
+    // "Reflash Data Array" has no action: kept as the form has it.
+    g->addWidget(bbReadAry = small_button(page, "bbReadAry", "Reflash Data Array   "), 8, 1);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setObjectName("ProgressBar1");
     ProgressBar1->setRange(0, 100);
@@ -108,6 +111,7 @@ void TCapCmp_F::Build_Array_Page(QGridLayout* g)
     connect(bbOk, &QPushButton::clicked, this, [this] { bbOkClick(); });
     connect(bbDownAry, &QPushButton::clicked, this, [this] { bbDownAryClick(); });
     connect(bbBurnToROM, &QPushButton::clicked, this, [this] { bbBurnToROMClick(); });
+    connect(bbReflashAry, &QPushButton::clicked, this, [this] { bbReflashAryClick(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
     rgActionClick();
 }
@@ -288,5 +292,32 @@ void TCapCmp_F::Timer2Timer()
     } catch (const std::exception& e) {
         setEnabled(true);
         ErrMsg::Log_Trace(e.what());
+    }
+}
+
+void TCapCmp_F::bbReflashAryClick()
+{
+    try {
+        Go_On_Line();
+        Show_Info(1, msg(32, "Read From Servo! Please wait....."));
+        if (pDev->CMD_Is_PW_Protected_Enabled()) {
+            const std::string t = IniCfg::Get_Global_Value_Text(28, "Password protection has been enabled!") + "\n" +
+                                  IniCfg::Get_Global_Value_Text(46, "Some paraters and data may be protected and can't be read!");
+            stInfo->setText(QString::fromStdString(t));
+            MyShowMessage("Warning!! \n\n" + t, "");
+        }
+        if (pDev->Is_Support_Capture()) {
+            if (!pWorker->Read_CAP(3, false)) throw platform::app_error("(1)" + ErrMsg::Last_Msg_Text.get_own());
+            if (!pWorker->Read_CAP2(3, false)) throw platform::app_error("(1-2)" + ErrMsg::Last_Msg_Text.get_own());
+        }
+        if (pDev->Is_Support_Compare() && !pWorker->Read_CMP(3, false))
+            throw platform::app_error("(2)" + ErrMsg::Last_Msg_Text.get_own());
+        if (!pWorker->Read_Data_Array()) throw platform::app_error("(3)" + ErrMsg::Last_Msg_Text.get_own());
+        Show_Info(1, msg(32, "Read From Servo! Please wait....."));
+        if (!ShowDataArray(false)) Show_Info(2, ErrMsg::Last_Msg_Text.get_own());
+        Show_Info(1, msg(12, "Read from Servo OK!"));
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+        MyShowMessage(std::string("Read From Servo Failed! \n") + e.what(), "");
     }
 }

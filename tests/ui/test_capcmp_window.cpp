@@ -434,8 +434,17 @@ TEST_F(CapCmpWindow, WriteArrayWithLettersWritesNothing)
     w->sgDataAry->item(5, 1)->setText("-12");
     click(w->bbDownAry);
     EXPECT_EQ(w->stInfo->text(), "Write OK!");
-    std::lock_guard lk(drive.lock());
-    EXPECT_EQ(cmds.data_array[4], -12);
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(cmds.data_array[4], -12);
+        cmds.data_array[7] = 0x12345;
+    }
+    // "Reflah" reads the array back into the grid.
+    click(w->bbReflashAry);
+    EXPECT_EQ(w->stInfo->text(), "Read from Servo OK!");
+    EXPECT_EQ(w->sgDataAry->item(8, 1)->text(), "0000074565");
+    EXPECT_EQ(w->sgDataAry->item(8, 2)->text(), "0x00012345");
+    EXPECT_EQ(w->sgDataAry->item(5, 1)->text(), "-000000012");
 }
 
 TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
