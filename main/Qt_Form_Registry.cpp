@@ -2,6 +2,7 @@
 
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
+#include "Motion/TCapCmp_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -131,6 +132,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_Alarm_Form();
     Register_Setting_Pages();
     Register_ECAM_Form();
+    Register_CapCmp_Form();
 }
 
 // ---------------- one device ----------------

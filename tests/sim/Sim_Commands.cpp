@@ -28,6 +28,8 @@ constexpr uint16_t R_PW_STATE = 0x050A;    // the password state word
 constexpr uint16_t R_DA_SIZE = 0x0514;     // P5.010
 constexpr uint16_t R_DA_START = 0x0516;    // P5.011
 constexpr uint16_t R_DA_WIN = 0x0518;      // P5.012, P5.013 (four registers)
+constexpr uint16_t R_CAP1 = 0x0548;       // P5.036 (start), P5.038 (count), P5.039 (set-up word)
+constexpr uint16_t R_CAP2 = 0x05D6;       // P5.107 (start), P5.109 (count), P5.110 (set-up word)
 constexpr uint16_t R_PW_LEVEL1 = 0x05BA;   // P5.093
 constexpr uint16_t R_PW = 0x05BE;          // P5.095
 constexpr uint16_t R_PW2 = 0x05C0;         // P5.096
@@ -205,6 +207,21 @@ void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16
         int32_t& i = window_index(st, start >> 13);
         i += values;
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), i);
+    }
+    const uint16_t axis_bits = start & ~kAxisFree;
+    for (auto [script, base] : {std::pair{&capture1, R_CAP1}, std::pair{&capture2, R_CAP2}}) {
+        const uint16_t word = uint16_t(base + 6);
+        if (script->after_reads <= 0 || !covers(start, n, word) || --script->after_reads > 0) continue;
+        script->after_reads = -1;
+        const int32_t first = pair(m, st, uint16_t(axis_bits | base));
+        const int32_t count = pair(m, st, uint16_t(axis_bits | (base + 4)));
+        std::vector<int32_t>& arr = array_of(start >> 13);
+        for (int32_t k = 0; k < count; ++k) {
+            const int64_t at = int64_t(first) + k;
+            if (at >= 0 && at < int64_t(arr.size()))
+                arr[size_t(at)] = size_t(k) < script->values.size() ? script->values[size_t(k)] : 0;
+        }
+        set_pair(m, st, uint16_t(axis_bits | word), pair(m, st, uint16_t(axis_bits | word)) & ~1);
     }
 }
 

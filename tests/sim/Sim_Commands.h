@@ -109,6 +109,16 @@ public:
     // 999; 0: done at once.
     int burn_busy_polls = 0;
 
+    // A capture that completes, armed by a test: after `after_reads` reads of its set-up
+    // word (P5.039 for the first capture, P5.110 for the second) the drive writes `values`
+    // (0 past their end) into its run of the data array (from P5.036 / P5.107, P5.038 /
+    // P5.109 values) and clears bit 0 of the word. -1: not armed.
+    struct Capture_Script {
+        int after_reads = -1;
+        std::vector<int32_t> values;
+    };
+    Capture_Script capture1, capture2;
+
     // ---- what the drive saw ----
     std::vector<int32_t> cmd_writes;                   // every value written to P2.008
     std::vector<int32_t> control_writes;               // every value written to P5.001

@@ -1,0 +1,292 @@
+// The mode-word editors of the capture/compare window (P5-39, P5-59, P5-110): every
+// change of their controls keeps the device's parameter data set current; the pages'
+// inputs taken into the worker when the user leaves an axis tab; the trigger PR lists;
+// and "Create", which re-sizes the compare array to the typed count.
+#include "Motion/TCapCmp_F.h"
+
+#include "Motion/Capcmp_ds.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "device/DEVICE_APP.h"
+#include "platform/Error.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+
+#include <cstdio>
+
+namespace {
+const char* const SECTION = "CapCmp_F";
+std::string msg(int id, const char* def) { return IniCfg::Get_Msg(SECTION, id, def); }
+
+int32_t to_int(const QString& text)
+{
+    bool ok = false;
+    const qlonglong v = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || v < INT32_MIN || v > INT32_MAX)
+        throw platform::app_error("'" + text.toStdString() + "' is not a valid integer value");
+    return int32_t(v);
+}
+int bits_x(const QCheckBox* x1, const QCheckBox* x2, const QCheckBox* x3)
+{
+    return (x1->isChecked() ? 2 : 0) + (x2->isChecked() ? 4 : 0) + (x3->isChecked() ? 8 : 0);
+}
+} // namespace
+
+int32_t TCapCmp_F::P539_From_Controls() const
+{
+    return bits_x(cbP539X1, cbP539X2, cbP539X3) + std::max(rgP539Y.index(), 0) * 16 +
+           std::max(rgP539Z.index(), 0) * 256 + to_int(edP539U->text()) * 4096;
+}
+int32_t TCapCmp_F::P559_From_Controls() const
+{
+    return bits_x(cbP559X1, cbP559X2, cbP559X3) + std::max(rgP559Y.index(), 0) * 16 +
+           std::max(rgP559Z.index(), 0) * 256 + (cbP559U1->isChecked() ? 4096 : 0) +
+           int32_t(uint32_t(to_int(edP559CBA->text())) << 16);
+}
+int32_t TCapCmp_F::P5110_From_Controls() const
+{
+    return bits_x(cbP5110X1, cbP5110X2, cbP5110X3) + std::max(rgP5110Y.index(), 0) * 16 +
+           std::max(rgP5110Z.index(), 0) * 256 + to_int(edP5110U->text()) * 4096;
+}
+
+namespace {
+// Sets the word in the device's parameter data set (axis 0, modified); a data set without
+// the parameter is said on the status line.
+template <class Build>
+void sync(TCapCmp_F& w, int index, Build build)
+{
+    try {
+        const int32_t v = build();
+        if (!w.pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true)) w.Show_Info(2, w.pDev->Get_Last_Error());
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+} // namespace
+
+void TCapCmp_F::Sync_P539_To_DS() { sync(*this, 39, [this] { return P539_From_Controls(); }); }
+void TCapCmp_F::Sync_P559_To_DS() { sync(*this, 59, [this] { return P559_From_Controls(); }); }
+void TCapCmp_F::Sync_P5110_To_DS() { sync(*this, 110, [this] { return P5110_From_Controls(); }); }
+
+void TCapCmp_F::rgP539YClick()
+{
+    if (pDev->P_5_39_Y_RESERVED && rgP539Y.index() == 1)
+        MyShowMessage(rgP539Y.box->title().toStdString() + " : " + rgP539Y.item_text(1).toStdString() + "  \n" +
+                          msg(52, "Don't set P5.039.Y=1, please!"),
+                      "");
+    Sync_P539_To_DS();
+}
+
+void TCapCmp_F::rgP5110YClick()
+{
+    if (pDev->DevInf.Get_Dev01_Code() == 0x3000B && rgP5110Y.index() == 1)
+        MyShowMessage(rgP5110Y.box->title().toStdString() + " : " + rgP5110Y.item_text(1).toStdString() + "  \n" +
+                          msg(52, "Don't set P5.039.Y=1!"),
+                      "");
+    Sync_P5110_To_DS();
+}
+
+bool TCapCmp_F::UI_Get_CAP_Settings(int a)
+{
+    std::string label;
+    try {
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        int32_t* p = pWorker->Cap1Para[a];
+        label = "P5-36";
+        p[0] = to_int(edP5_36->text());
+        pWorker->Cap1ParaMod[a][0] = true;
+        label = "P5-37";
+        p[1] = to_int(edP5_37->text());
+        label = "P5-38";
+        p[2] = to_int(edP5_38->text());
+        label = "P5-39";
+        const int32_t u = to_int(edP539U->text());
+        if (u > 15 || u < 0)
+            throw platform::app_error("P5-39 " + IniCfg::Get_Caption(SECTION, "cbCAP.Category0.Button3", "") + " " +
+                                      msg(11, "Out of range!"));
+        p[3] = P539_From_Controls() + (p[3] & 1);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = label + ":" + e.what();
+        return false;
+    }
+}
+
+bool TCapCmp_F::UI_Get_CMP_Settings(int a)
+{
+    std::string label;
+    try {
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        int32_t* p = pWorker->CmpPara[a];
+        label = "P5-56";
+        p[0] = to_int(edP5_56->text());
+        label = "P5-57";
+        p[1] = to_int(edP5_57->text());
+        label = "P5-58";
+        p[2] = to_int(edP5_58->text());
+        label = "P5-59";
+        const int32_t cba = to_int(edP559CBA->text());
+        if (cba > 4095 || cba <= 0)
+            throw platform::app_error("P5-59 " + IniCfg::Get_Caption(SECTION, "cbCMP.Category1.Button3", "") + " " +
+                                      msg(11, "Out of range!"));
+        p[3] = P559_From_Controls() + (p[3] & 1);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = label + ":" + e.what();
+        return false;
+    }
+}
+
+void TCapCmp_F::Fill_Trigger_PR_Lists()
+{
+    for (QComboBox* c : {cmbCaptureTriggerPR, cmbCaptureTriggerPR_B, cmbCompareTriggerPR}) {
+        c->clear();
+        for (int i = 0; i <= pDev->PR_Path_Max_Size; ++i) {
+            char t[16];
+            std::snprintf(t, sizeof t, "PR#%2d", i);
+            c->addItem(t);
+        }
+        c->setEnabled(false);
+    }
+    cmbCaptureTriggerPR->setCurrentIndex(50);
+    cmbCompareTriggerPR->setCurrentIndex(45);
+    cmbCaptureTriggerPR_B->setCurrentIndex(50);
+}
+
+void TCapCmp_F::bbCMP_CreakeClick()
+{
+    try {
+        const int a = Cmp_Axis();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        const int32_t n = to_int(edP5_58->text());
+        if (n < 0 || n > CCAPCMP_WORKER::kMaxValues)
+            throw platform::app_error("P5-58 " + msg(11, "Out of range!") + " (0~" +
+                                      std::to_string(CCAPCMP_WORKER::kMaxValues) + ")");
+        stP558->setText(edP5_58->text());
+        pWorker->nCmpDataArraySize[a] = n;
+        if (!pWorker->InitCMPAry(pWorker->nAxis, pWorker->nCmpDataArraySize))
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        if (!ShowCMP(2)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+    }
+}
+
+// ---------------- the second capture page's commands ----------------
+void TCapCmp_F::bbRefeshCapAry_BClick()
+{
+    try {
+        Go_On_Line();
+        Pause_Upgrade_Timer();
+        if (!pWorker->Read_CAP2(3, false)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        ShowCAP_B(3);
+        if (bResumeUpgrade) tmrUpgrade->start();
+        Show_Info(1, bbRefeshCapAry->text().toStdString() + " OK!");
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        Show_Info(2, e.what());
+    }
+}
+
+void TCapCmp_F::bbReadCAP_BClick()
+{
+    try {
+        Go_On_Line();
+        if (!pWorker->Read_CAP2(3, false)) throw platform::app_error("(1)" + ErrMsg::Last_Msg_Text.get_own());
+        if (!ShowCAP_B(3)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        Show_Info(1, "OK");
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+    }
+}
+
+void TCapCmp_F::bbWriteCAP_BClick()
+{
+    try {
+        Go_On_Line();
+        bool cap2 = false;
+        if (!pDev->CMD_check_support_CAP2(cap2) || !cap2)
+            throw platform::app_error("The connected device doesn't support the CAPTURE function!");
+        const int a = Cap2_Axis();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        // Every typed value is checked before the first write.
+        const int32_t u = to_int(edP5110U->text());
+        if (u > 15 || u < 0)
+            throw platform::app_error("P5.110 " + IniCfg::Get_Caption(SECTION, "cbCAP.Category0.Button3", "") + " " +
+                                      msg(11, "Out of range!"));
+        const int y = rgP5110Y.index();
+        if (pDev->DevInf.Get_Dev01_Code() == 0x3000B && y == 1)
+            throw platform::app_error(rgP5110Y.box->title().toStdString() + " : " + rgP5110Y.item_text(1).toStdString() +
+                                      "  \n" + msg(52, "Don't set P5.039.Y=1!"));
+        const int32_t v = P5110_From_Controls();
+        const int32_t p107 = to_int(edP5_107->text()), n = to_int(edP5_109->text());
+        if (n < 0 || n > CCAPCMP_WORKER::kMaxValues)
+            throw platform::app_error("P5-109 " + msg(11, "Out of range!") + " (0~" +
+                                      std::to_string(CCAPCMP_WORKER::kMaxValues) + ")");
+        const bool write108 = y != 3, write111 = cbP5110X1->isChecked();
+        const int32_t p108 = write108 ? to_int(edP5_108->text()) : 0;
+        const int32_t p111 = write111 ? to_int(edP5_111->text()) : 0;
+
+        std::string report;
+        auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };
+        Write_Para_Text(a, 5, 107, std::to_string(p107));
+        pWorker->Cap2Para[a][0] = p107;
+        line();
+        Write_Para_Text(a, 5, 109, std::to_string(n));
+        pWorker->Cap2Para[a][2] = n;
+        stP5109->setText(edP5_109->text());
+        line();
+        if (!pWorker->InitCAP2_1Ary(a, n) || !ShowCAP_B(2)) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        Write_Para_Text(a, 5, 110, std::to_string(v));
+        pWorker->Cap2Para[a][3] = v;
+        line();
+        if (write108) {
+            Write_Para_Text(a, 5, 108, std::to_string(p108));
+            pWorker->Cap2Para[a][1] = p108;
+            line();
+        }
+        if (write111) {
+            Write_Para_Text(a, 5, 111, std::to_string(p111));
+            pWorker->Cap2P5_111[a] = p111;
+            line();
+        }
+        bbRefeshCapAry_BClick();
+        Show_Info(1, report);
+        Check_Array_Overlap(a);
+        pWorker->Update_Para_Items();
+    } catch (const std::exception& e) {
+        Show_Info(2, e.what());
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TCapCmp_F::bbCAPon_BClick()
+{
+    try {
+        Go_On_Line();
+        if (!Is_On_Line())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(103, "Connecting Device Failed!") + "\n\n" +
+                                      ErrMsg::Last_Msg_Text.get());
+        const int a = Cap2_Axis();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        int32_t word = 0;
+        if (!pDev->CMD_read_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        word ^= 1;
+        if (!pDev->CMD_write_para(a, 5, 110, word)) throw platform::app_error(pDev->Get_Last_Error());
+        pWorker->Cap2Para[a][3] = word;   // only once the drive has taken it
+        const bool on = word & 1;
+        if (on && !cbCAPonline_B->isChecked()) nCapAutoOnline = 3;
+        if (!on) nCapAutoOnline = 0;
+        stCapStatus_B->setText(QString::fromStdString("CAP#2 " + (on ? msg(15, "Enabled") : msg(16, "Disabled"))));
+        cbCAPonline_B->setChecked(on);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}

@@ -1,0 +1,638 @@
+// The capture/compare window on an offscreen display, opened through the device's tree
+// node handler, against the simulated drive on a pseudo-terminal: the capture settings'
+// writes in their order with bit 0 cleared and one report line each, refused values with
+// nothing written, the compare word, the on-line mode that ends when the drive clears the
+// enable bit or the link goes, the axis tabs of a Vez drive, and a file of another model
+// opened or refused by the answer to the device question.
+#include "Communication/BASE_COMM.h"
+#include "Motion/Capcmp_ds.h"
+#include "Motion/TCapCmp_F.h"
+#include "app/ErrMsg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTableWidget>
+#include <QImage>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 973;
+constexpr int P5(int index) { return 0x0500 + 2 * index; }
+
+struct Write {
+    int reg;
+    int32_t value;
+    bool operator==(const Write&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Write& w) { return o << "{P5-" << (w.reg - 0x500) / 2 << " = " << w.value << "}"; }
+
+// The program's folders and its log point at a temporary folder from before the fixture's
+// members are made until after they are gone (the device and the drive log as they go).
+struct Temp_Program_Folders {
+    Temp_Program_Folders()
+    {
+        ErrMsg::EndLog("test");
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~Temp_Program_Folders()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
+    testsupport::Temp_Dir prog;
+};
+
+class CapCmpWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.model().hook = &cmds;
+        cmds.array_size_in_p5_010 = true;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            cmds.data_array.assign(100, 0);
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        dev.SW_CAPCMP_NODE = 7;
+        dev.Get_Comm()->ComInf.nPort = kPort;
+        ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6));
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+    }
+    // The page the user picks before working on it.
+    void page(QWidget* p)
+    {
+        w->pcPage->setCurrentWidget(p);
+        QApplication::processEvents();
+    }
+    // Opened as the project tree's capture/compare node opens it, then activated.
+    void open()
+    {
+        DEVICE_APP::CapCmpNodeClick(&dev);
+        w = TCapCmp_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        w->FormActivate();
+        QApplication::processEvents();
+        drive.clear_log();
+    }
+    // The parameter writes of group 5 the drive has seen since the last call.
+    std::vector<Write> writes()
+    {
+        std::vector<Write> out;
+        for (const auto& r : drive.requests()) {
+            const auto& p = r.pdu;
+            if (p.size() >= 11 && p[1] == 0x10) {
+                const int reg = p[2] << 8 | p[3];
+                const int32_t v = int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16);
+                if ((reg & 0xFF00) == 0x0500) out.push_back({reg, v});
+            }
+        }
+        drive.clear_log();
+        return out;
+    }
+    void para(int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 5, index, v);
+    }
+    int32_t para(int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 1, 0, 5, index);
+    }
+    static void pick(const CapCmp_Radio_Group& g, int i) { g.group->button(i)->click(); }
+
+    Temp_Program_Folders folders;
+    const testsupport::Temp_Dir& prog = folders.prog;
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TCapCmp_F> w;
+};
+
+TEST_F(CapCmpWindow, WriteCaptureSettingsInOrderWithTheEnableBitCleared)
+{
+    open();
+    w->edP5_36->setText("10");
+    w->edP5_37->setText("123");
+    w->edP5_38->setText("4");
+    w->edP539U->setText("5");
+    w->cbP539X1->setChecked(true);
+    w->cbP539X2->setChecked(false);
+    w->cbP539X3->setChecked(true);
+    pick(w->rgP539Y, 3);
+    pick(w->rgP539Z, 1);
+    w->edP5_76->setText("7");
+    click(w->bbWriteCAP);
+    // Source 3 leaves P5-37 unwritten; X1 writes P5-76.
+    EXPECT_EQ(writes(), (std::vector<Write>{{P5(36), 10}, {P5(38), 4}, {P5(39), 20794}, {P5(76), 7}, {P5(11), 10}}));
+    EXPECT_EQ(w->pWorker->Cap1Para[0][3], 20794);   // 2 + 8 + 48 + 256 + 20480, bit 0 clear
+    EXPECT_EQ(w->stInfo->text().toStdString(),
+              "P5-36Download OK!\nP5-38Download OK!\nP5-39Download OK!\nP5-76Download OK!\n");
+    EXPECT_EQ(w->stCapStatus->text(), "CAP Disabled");
+    EXPECT_EQ(w->pWorker->pCap1Array[0].size(), 4u);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(CapCmpWindow, RefusedCaptureValuesWriteNothing)
+{
+    dev.P_5_39_Y_RESERVED = true;
+    open();
+    struct Case {
+        const char* name;
+        const char* u;
+        const char* n;
+        const char* start;
+        int source;
+        const char* text;
+    } cases[] = {
+        {"U 16", "16", "4", "0", 0, "P5-39 U : Trigger Time Interval  Out of range!"},
+        {"no values", "0", "0", "0", 0, "P5-38 Out of range!  (1~800)"},
+        {"letters", "0", "4", "1O", 0, "'1O' is not a valid integer value"},
+        {"reserved source", "0", "4", "0", 1, "P5-39 Y : axle source : Reserved  \nDon't set P5.039.Y=1!"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        w->edP539U->setText(k.u);
+        w->edP5_38->setText(k.n);
+        w->edP5_36->setText(k.start);
+        pick(w->rgP539Y, k.source);
+        ui.messages.clear();
+        click(w->bbWriteCAP);
+        EXPECT_TRUE(writes().empty());
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], k.text);
+        EXPECT_EQ(w->stInfo->text().toStdString(), k.text);
+    }
+}
+
+TEST_F(CapCmpWindow, CompareWordAndItsRefusedPulseWidth)
+{
+    open();
+    page(w->tbsCMP);
+    w->edP5_56->setText("20");
+    w->edP5_58->setText("3");
+    w->edP5_57->setText("9");
+    w->cbP559X1->setChecked(true);
+    pick(w->rgP559Y, 2);
+    pick(w->rgP559Z, 0);
+    w->cbP559U1->setChecked(true);
+    for (const char* cba : {"0", "4096"}) {
+        w->edP559CBA->setText(cba);
+        click(w->bbWriteCMP);
+        EXPECT_TRUE(writes().empty()) << cba;   // nothing before the check, not even P5-56 and P5-58
+        EXPECT_NE(w->stInfo->text().indexOf("Out of range!"), -1);
+    }
+    w->edP559CBA->setText("100");
+    click(w->bbWriteCMP);
+    EXPECT_EQ(writes(), (std::vector<Write>{{P5(56), 20}, {P5(58), 3}, {P5(59), 0x641022}, {P5(57), 9}, {P5(11), 20}}));
+    EXPECT_EQ(w->pWorker->CmpPara[0][3], 0x641022);
+}
+
+TEST_F(CapCmpWindow, OnLineModeEndsWhenTheDriveClearsTheEnableBitOrTheLinkGoes)
+{
+    open();
+    para(39, 0x2000);
+    click(w->bbCAPon);
+    EXPECT_EQ(para(39), 0x2001);
+    EXPECT_EQ(w->pWorker->Cap1Para[0][3], 0x2001);
+    EXPECT_TRUE(w->cbCAPonline->isChecked());
+    EXPECT_TRUE(w->tmrUpgrade->isActive());
+    EXPECT_FALSE(w->bbWriteCAP->isEnabled());   // locked while on-line
+    EXPECT_EQ(w->stCapStatus->text(), "CAP Enabled");
+    // The drive completes the capture after two more reads of P5-39: 3 values at P5-36 = 5.
+    para(36, 5);
+    para(38, 3);
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.capture1 = {2, {-7, 8, 9}};
+    }
+    w->tmrUpgradeTimer();
+    w->tmrUpgradeTimer();   // the drive still reported it on, then completed
+    EXPECT_TRUE(w->cbCAPonline->isChecked());
+    EXPECT_EQ(para(39), 0x2000);
+    w->tmrUpgradeTimer();
+    EXPECT_FALSE(w->cbCAPonline->isChecked());
+    EXPECT_FALSE(w->tmrUpgrade->isActive());
+    EXPECT_TRUE(w->bbWriteCAP->isEnabled());
+    EXPECT_EQ(w->stCapStatus->text(), "CAP Disabled");
+    EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{0}));   // the refresh reads settings only
+    w->edP5_38->setText("3");
+    click(w->bbReadCAP);
+    EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{-7, 8, 9}));
+
+    // A refused write leaves the worker's word as the drive holds it.
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.pw_protected = true;
+    }
+    click(w->bbCAPon);
+    EXPECT_EQ(w->pWorker->Cap1Para[0][3], 0x2000);
+    EXPECT_FALSE(w->cbCAPonline->isChecked());
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.pw_protected = false;
+    }
+
+    // On-line, then the link goes: the next tick ends both on-line modes.
+    para(59, 0x640010);
+    page(w->tbsCMP);
+    click(w->bbCMPon);
+    ASSERT_TRUE(w->cbCMPonline->isChecked());
+    w->cbCAPonline->setChecked(true);
+    ASSERT_TRUE(w->tmrUpgrade->isActive());
+    dev.Get_Comm()->CloseCom();
+    w->tmrUpgradeTimer();
+    EXPECT_FALSE(w->cbCAPonline->isChecked());
+    EXPECT_FALSE(w->cbCMPonline->isChecked());
+    EXPECT_FALSE(w->tmrUpgrade->isActive());
+}
+
+TEST_F(CapCmpWindow, VezAxisTabsBeyondTheWorkersAxesAreDisabled)
+{
+    open();
+    // The tab rule runs after every new data set; the Vez series is taken on then (a Vez
+    // device has no axis without a hardware configuration, so none opens the window).
+    dev.DevInf.nDev1 = 6;
+    w->tbNewEditClick();
+    for (QTabBar* t : {w->tcCAPAxis, w->tcCMPAxis, w->tcCAPAxis_B, w->tcAxis}) {
+        EXPECT_FALSE(t->isHidden()) << t->objectName().toStdString();
+        EXPECT_TRUE(t->isTabEnabled(0));
+        EXPECT_FALSE(t->isTabEnabled(1));
+        EXPECT_FALSE(t->isTabEnabled(2));
+    }
+    dev.DevInf.nDev1 = 7;
+    w->tbNewEditClick();
+    EXPECT_TRUE(w->tcCAPAxis->isHidden());
+}
+
+TEST_F(CapCmpWindow, FileOfAnotherModelOpensOnlyWhenTheQuestionIsAnsweredYes)
+{
+    open();
+    const std::string file = (prog / "other.cac").string();
+    std::ofstream(file) << "[Header]\nFileCode=26928\nFileVer=4098\nDEV1=196619\nDEV2=0\nAxisNo=1\n"
+                           "[PARA_AXIS0]\nP5-56=33\n[ARYVALS]\nnMain_DataArray_Size=2\n0=5\n1=6\n";
+    {
+        Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(file));
+        script.expect_message(QMessageBox::No);
+        w->tbOpenClick();
+    }
+    EXPECT_EQ(w->pWorker->CmpPara[0][0], 50);   // not opened
+    {
+        Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(file));
+        script.expect_message(QMessageBox::Yes);
+        w->tbOpenClick();
+    }
+    EXPECT_EQ(w->pWorker->CmpPara[0][0], 33);
+    EXPECT_EQ(w->edP5_56->text(), "33");
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Open File Ok!");
+}
+
+// The time the window sees: the real clock moved on by what a test adds, never back.
+class Forward_Clock : public platform::Clock {
+public:
+    Forward_Clock() : prev_(platform::clock()) { platform::set_clock(this); }
+    ~Forward_Clock() override { platform::set_clock(&prev_); }
+    uint32_t tick_count() override { return prev_.tick_count() + offset.load(); }
+    void sleep_ms(uint32_t ms) override { prev_.sleep_ms(ms); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return prev_.wait_until_done(cv, lk, ms, done);
+    }
+    std::atomic<uint32_t> offset{0};
+
+private:
+    platform::Clock& prev_;
+};
+
+std::vector<std::string> column1(const TCapCmp_F& w, int from, int to)
+{
+    std::vector<std::string> out;
+    for (int a = from; a <= to; ++a) {
+        const QTableWidgetItem* it = w.sgDataAry->item(a + 1, 1);
+        out.push_back(it ? it->text().toStdString() : "");
+    }
+    return out;
+}
+
+TEST_F(CapCmpWindow, MoveCopyAndSwapOnTheGridWithTheirRangeChecks)
+{
+    open();
+    page(w->tsAry);
+    for (int a = 0; a < 100; ++a) w->sgDataAry->item(a + 1, 1)->setText(QString::number(a));
+    // Move up 3..8 by 1: address 2 goes to 8, 3..8 to 2..7.
+    w->edSrcS->setText("3");
+    w->edSrcE->setText("8");
+    w->edN->setText("1");
+    click(w->bbUp);
+    EXPECT_EQ(column1(*w, 1, 9), (std::vector<std::string>{"1", "3", "4", "5", "6", "7", "8", "2", "9"}));
+    // Moves and copies that would leave the array change nothing.
+    const auto before = column1(*w, 0, 99);
+    struct Case {
+        const char* name;
+        QPushButton* TCapCmp_F::*button;
+        int action;
+        const char *s, *e, *n, *ds, *de;
+        const char* text;
+    } cases[] = {
+        {"up past address 0", &TCapCmp_F::bbUp, 0, "0", "4", "1", "", "", "Out of range! (0~99)"},
+        {"down past the end", &TCapCmp_F::bbDown, 0, "95", "99", "1", "", "", "Out of range! (0~99)"},
+        {"copy of unequal lengths", &TCapCmp_F::bbOk, 1, "3", "8", "1", "13", "17",
+         "The range of source and destination  are not the same!"},
+        {"copy past the end", &TCapCmp_F::bbOk, 1, "3", "8", "1", "96", "101", "Out of range! (0~99)"},
+        {"swap from a negative address", &TCapCmp_F::bbOk, 2, "-2", "3", "1", "10", "15", "Out of range! (0~99)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        pick(w->rgAction, k.action);
+        QApplication::processEvents();
+        w->edSrcS->setText(k.s);
+        w->edSrcE->setText(k.e);
+        w->edN->setText(k.n);
+        w->edDetS->setText(k.ds);
+        w->edDetE->setText(k.de);
+        ui.messages.clear();
+        click(w->*k.button);
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.text}));
+        EXPECT_EQ(column1(*w, 0, 99), before);
+    }
+    pick(w->rgAction, 2);
+    QApplication::processEvents();
+    w->edSrcS->setText("0");
+    w->edSrcE->setText("1");
+    w->edDetS->setText("98");
+    w->edDetE->setText("99");
+    click(w->bbOk);
+    EXPECT_EQ(column1(*w, 0, 1), (std::vector<std::string>{"98", "99"}));
+    EXPECT_EQ(column1(*w, 98, 99), (std::vector<std::string>{"0", "1"}));
+}
+
+TEST_F(CapCmpWindow, WriteArrayWithLettersWritesNothing)
+{
+    open();
+    page(w->tsAry);
+    w->sgDataAry->item(5, 1)->setText("12x");
+    click(w->bbDownAry);
+    const std::string text = "Wirte Failed! \nData Array Input Error!";
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{text}));
+    EXPECT_EQ(w->stInfo->text().toStdString(), text);
+    EXPECT_TRUE(writes().empty());
+    w->sgDataAry->item(5, 1)->setText("-12");
+    click(w->bbDownAry);
+    EXPECT_EQ(w->stInfo->text(), "Write OK!");
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(cmds.data_array[4], -12);
+        cmds.data_array[7] = 0x12345;
+    }
+    // "Reflah" reads the array back into the grid.
+    click(w->bbReflashAry);
+    EXPECT_EQ(w->stInfo->text(), "Read from Servo OK!");
+    EXPECT_EQ(w->sgDataAry->item(8, 1)->text(), "0000074565");
+    EXPECT_EQ(w->sgDataAry->item(8, 2)->text(), "0x00012345");
+    EXPECT_EQ(w->sgDataAry->item(5, 1)->text(), "-000000012");
+}
+
+TEST_F(CapCmpWindow, BurnWaitsForTheDrivesAnswerWithTheWindowDisabled)
+{
+    open();
+    page(w->tsAry);
+    Forward_Clock clock;
+    struct Case {
+        int polls;
+        const char* result;
+    } cases[] = {{2, "Burn Data Array OK!"}, {-1, "Burn Data Array Failed! Time out=1"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.polls);
+        {
+            std::lock_guard lk(drive.lock());
+            cmds.array_burn_polls = k.polls;
+        }
+        ui.messages.clear();
+        {
+            Scripted_Prompt script;
+            script.expect_message(QMessageBox::Yes);
+            click(w->bbBurnToROM);
+        }
+        EXPECT_TRUE(w->Timer2->isActive());
+        EXPECT_FALSE(w->isEnabled());
+        w->Timer2Timer();   // before 5 s: the drive is not asked
+        EXPECT_FALSE(w->isEnabled());
+        clock.offset += 5000;
+        for (int tick = 0; tick < 6 && w->Timer2->isActive(); ++tick) {
+            EXPECT_FALSE(w->isEnabled()) << tick;
+            EXPECT_TRUE(ui.messages.empty());
+            w->Timer2Timer();
+        }
+        if (k.polls < 0) {
+            EXPECT_TRUE(w->Timer2->isActive());   // still waiting for 999
+            clock.offset += 10000;
+            w->Timer2Timer();
+        }
+        EXPECT_FALSE(w->Timer2->isActive());
+        EXPECT_TRUE(w->isEnabled());
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.result}));
+    }
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(cmds.data_array_burns, 2);
+}
+
+TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
+{
+    open();
+    page(w->tsAry);
+    w->resize(900, 2400);
+    CCAPCMP_WORKER& k = *w->pWorker;
+    ASSERT_TRUE(k.InitCAP1Ary(0, 3));
+    ASSERT_TRUE(k.InitCMP1Ary(0, 2));
+    k.Cap1Para[0][0] = 2;   // capture 2..4
+    k.Cap1Para[0][2] = 3;
+    k.CmpPara[0][0] = 4;    // compare 4..5
+    k.CmpPara[0][2] = 2;
+    k.EcamPara[0][0] = 10;  // E-CAM 10..11
+    k.EcamPara[0][1] = 2;
+    ASSERT_TRUE(w->ShowDataArray(false));
+    QApplication::processEvents();
+    const QImage img = w->sgDataAry->viewport()->grab().toImage();
+    auto colour = [&](int address) {
+        const QRect r = w->sgDataAry->visualItemRect(w->sgDataAry->item(address + 1, 1));
+        return QColor(img.pixel(r.right() - 3, r.bottom() - 3));
+    };
+    auto column3 = [&](int address) { return w->sgDataAry->item(address + 1, 3)->text().toStdString(); };
+    EXPECT_EQ(colour(2), QColor(220, 222, 135));
+    EXPECT_EQ(colour(4), QColor(255, 0, 0));
+    EXPECT_EQ(colour(5), QColor(209, 217, 187));
+    EXPECT_EQ(colour(10), QColor(202, 206, 244));
+    EXPECT_NE(colour(7), QColor(255, 0, 0));
+    EXPECT_NE(colour(7), QColor(220, 222, 135));
+    EXPECT_EQ(column3(4), "Overlap!");
+    for (int a : {2, 3, 5, 7, 10}) EXPECT_EQ(column3(a), "") << a;
+
+    // The written runs are reported, with the E-CAM heading when E-CAM takes part.
+    struct Case {
+        int32_t ecam;
+        const char* tail;
+    } cases[] = {
+        {10, "Warning : \nThe range of data array for Capture and Compare are overlapped! \n"},
+        {3, "Warning : \nThe start address of E-CAM data array(P5-81)=3, E-CAM area number(P5-82)=2\n"
+            "The range of data array for Capture and E-CAM are overlapped! \n"
+            "The range of data array for Capture and Compare are overlapped! \n"
+            "The range of data array for E-CAM and Compare are overlapped!\n"},
+    };
+    w->edP5_36->setText("2");
+    w->edP5_56->setText("4");
+    for (const Case& c : cases) {
+        k.EcamPara[0][0] = c.ecam;
+        w->Show_Info(1, "x");
+        ASSERT_TRUE(w->Check_Array_Overlap(0));
+        EXPECT_EQ(w->stInfo->text().toStdString(), std::string("x \n") + c.tail);
+    }
+}
+
+TEST_F(CapCmpWindow, ModeWordsTakenFromThePagesTriggerListsAndCreate)
+{
+    dev.PR_Path_Max_Size = 63;
+    open();
+    w->pWorker->Cap1Para[0][3] = 1;   // enabled: the enable bit carries over
+    w->cbP539X1->setChecked(true);
+    w->cbP539X2->setChecked(false);
+    w->cbP539X3->setChecked(true);
+    pick(w->rgP539Y, 3);
+    pick(w->rgP539Z, 1);
+    w->edP539U->setText("5");
+    ASSERT_TRUE(w->UI_Get_CAP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_EQ(w->pWorker->Cap1Para[0][3], 20794 + 1);
+    w->edP539U->setText("16");
+    EXPECT_FALSE(w->UI_Get_CAP_Settings(0));
+    EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "P5-39:P5-39  Out of range!");
+
+    page(w->tbsCMP);
+    w->cbP559X1->setChecked(true);
+    pick(w->rgP559Y, 2);
+    pick(w->rgP559Z, 0);
+    w->cbP559U1->setChecked(true);
+    w->edP559CBA->setText("100");
+    ASSERT_TRUE(w->UI_Get_CMP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
+    EXPECT_EQ(w->pWorker->CmpPara[0][3], 0x641022);
+    for (const char* cba : {"0", "4096"}) {
+        w->edP559CBA->setText(cba);
+        EXPECT_FALSE(w->UI_Get_CMP_Settings(0)) << cba;
+    }
+
+    // Trigger lists: PR# 0..63, items 50, 45 and 50 chosen, disabled.
+    EXPECT_EQ(w->cmbCaptureTriggerPR->count(), 64);
+    EXPECT_EQ(w->cmbCaptureTriggerPR->itemText(7), "PR# 7");
+    EXPECT_EQ(w->cmbCaptureTriggerPR->itemText(12), "PR#12");
+    EXPECT_EQ(w->cmbCaptureTriggerPR->currentIndex(), 50);
+    EXPECT_EQ(w->cmbCompareTriggerPR->currentIndex(), 45);
+    EXPECT_EQ(w->cmbCaptureTriggerPR_B->currentIndex(), 50);
+    EXPECT_FALSE(w->cmbCompareTriggerPR->isEnabled());
+
+    // Create re-sizes the compare values; a count past the bound changes nothing.
+    w->edP5_58->setText("5");
+    click(w->bbCMP_Creake);
+    EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
+    EXPECT_EQ(w->sgCMP->rowCount(), 5);
+    w->edP5_58->setText("1048577");
+    click(w->bbCMP_Creake);
+    EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
+    EXPECT_EQ(w->stP558->text(), "5");
+    EXPECT_EQ(w->stInfo->text().toStdString(), "P5-58 Out of range! (0~1048576)");
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.group_capacity[5] = 120;   // the drive has the second capture
+    }
+    open();
+    w->tbLoadFromDrv->trigger();   // the tool bar button
+    ASSERT_TRUE(w->pWorker->Is_Exist_CAP2()) << w->stInfo->text().toStdString();
+    page(w->tbsCAP_2);
+    w->edP5_107->setText("30");
+    w->edP5_108->setText("4");
+    w->edP5_109->setText("2");
+    w->edP5110U->setText("1");
+    w->cbP5110X1->setChecked(false);
+    pick(w->rgP5110Y, 2);
+    pick(w->rgP5110Z, 1);
+    drive.clear_log();
+    click(w->bbWriteCAP_B);
+    const int32_t v = 2 * 16 + 256 + 4096;
+    EXPECT_EQ(writes(), (std::vector<Write>{{P5(107), 30}, {P5(109), 2}, {P5(110), v}, {P5(108), 4}, {P5(11), 30}}));
+    EXPECT_EQ(w->stInfo->text().toStdString(),
+              "P5-107Download OK!\nP5-109Download OK!\nP5-110Download OK!\nP5-108Download OK!\n \n"
+              "Warning : \nThe start address of data array for Capture and Compare are the same!\n");   // both 0 on the drive
+    w->edP5110U->setText("16");
+    click(w->bbWriteCAP_B);
+    EXPECT_TRUE(writes().empty());
+    EXPECT_EQ(ui.messages.back(), "P5.110  Out of range!");
+
+    click(w->bbCAPon_B);
+    EXPECT_EQ(para(110), v | 1);
+    EXPECT_EQ(w->pWorker->Cap2Para[0][3], v | 1);
+    EXPECT_TRUE(w->cbCAPonline_B->isChecked());
+    EXPECT_FALSE(w->bbWriteCAP_B->isEnabled());
+    // Only the second capture's box: the first tick stops the timer, its controls stay locked.
+    w->tmrUpgradeTimer();
+    EXPECT_FALSE(w->tmrUpgrade->isActive());
+    EXPECT_FALSE(w->bbWriteCAP_B->isEnabled());
+}
+
+} // namespace
