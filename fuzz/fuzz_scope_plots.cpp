@@ -5,6 +5,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_Canvas.h"
+#include "Scope/Scope_ds_2d.h"
 #include "Scope/Scope_graph_scope.h"
 #include "fuzz/fuzz_reader.h"
 #include "platform/Clock.h"
@@ -68,7 +69,7 @@ double any_double(Fuzz_Reader& in)
 double value(Fuzz_Reader& in)
 {
     if (in.small(0, 7) == 0) return any_double(in);
-    return double(int32_t(in.u32())) / double(1 + in.small(0, 255));
+    return double(int32_t(in.u32())) / double(1 + in.byte());
 }
 
 int32_t index(Fuzz_Reader& in)
@@ -122,9 +123,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     base.pImage = &image;
     plot.Do_Resize();
     base.Do_Resize();
+    SCOPE_CONTOUR_DIFF contour;
     for (int step = 0; step < 40 && size > 0; ++step) {
         CSCOPE_GRAPH_Base& g = in.flag() ? static_cast<CSCOPE_GRAPH_Base&>(plot) : base;
-        switch (in.small(0, 15)) {
+        switch (in.small(0, 19)) {
         case 0: g.ClearCanvas(); break;
         case 1: g.DrawBackGridLine(); break;
         case 2: g.DrawTimeScale({value(in), value(in)}); break;
@@ -147,6 +149,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             ch.end = index(in);
             break;
         }
+        case 15: {
+            contour.Create_Arrays(in.small(-1, 60));
+            for (int i = 0; i < contour.nPointCount; ++i) contour.Set_Point(index(in), value(in), value(in), value(in), value(in));
+            break;
+        }
+        case 16: contour.Calc_Diff(value(in), index(in)); contour.Find_Max_Min(in.flag()); break;
+        case 17: {
+            contour.Calculate_d_X_d_Y(index(in), index(in), index(in), index(in));
+            int32_t x = 0, y = 0;
+            contour.nDrawStart = index(in);
+            contour.nDrawEnd = index(in);
+            for (bool more = contour.Get_Fisrt_Draw_Pos(x, y); more; more = contour.Get_Next_Draw_Pos(x, y)) {}
+            break;
+        }
+        case 18: contour.Calc_Draw_Area(index(in), index(in), index(in), index(in)); contour.Calc_ZoomIn_Area(); break;
         default: image.w = in.small(0, 40) * 50; plot.Do_Resize(); base.Do_Resize(); break;
         }
         clock.advance(uint32_t(in.small(0, 200)));
