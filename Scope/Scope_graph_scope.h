@@ -84,4 +84,8 @@ private:
     // One channel joined by column spans (real samples) with its gap samples by opt.
     void Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_DRAW_OPT& opt);
     void Report_Progress(int32_t step);
+public:
+    // A stored sample as the channel shows it (a float channel's sample holds the bits of a
+    // single-precision value).
+    static double Shown_Value(const CSCP_CHITEM_II& ch, double v);
 };

@@ -34,6 +34,26 @@ bool Prepare_Walk(const CSCP_CHITEM_II& ch, int32_t left, Walk& w)
     return true;
 }
 
+// Calls f(value, tag) for the samples first .. last of q in order, reading the ring in at
+// most two spans; the read cursor ends where a sample-by-sample walk would.
+template <class F>
+void For_Samples(CQueue_Short& q, int32_t first, int32_t last, F&& f)
+{
+    q.Seek(first);
+    int64_t s = q.nRead;
+    int64_t left = int64_t(last) - first + 1;
+    while (left > 0) {
+        const int64_t run = std::min<int64_t>(left, q.nSize - s);
+        const double* d = q.pData + s;
+        const uint8_t* t = q.pTag + s;
+        for (int64_t k = 0; k < run; ++k) f(d[k], t[k]);
+        left -= run;
+        s += run;
+        if (s >= q.nSize) s = 0;
+    }
+    q.nRead = int32_t(s);
+}
+
 bool Drawn(const CSCP_CHITEM_II* ch) { return ch && ch->Used && ch->Show; }
 
 } // namespace
@@ -62,20 +82,24 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
     if (!Prepare_Walk(ch, SCRLOC.L, w)) return;
     IScope_Canvas& c = *pImage;
     c.Set_Pen_Color(ch.nColor);
-    ch.DataQue->Seek(w.first);
-    bool valid = false;
+    const bool is_float = ch.FloatType;
+    const double top = SCRLOC.T, max = ch.Max, dY = ch.dY, dx = ch.dx;
     double x = w.x0;
-    double y = SCRLOC.T + (ch.Max - ch.Get_Next_Data(valid)) * ch.dY;
-    int32_t colX = Scope_Trunc(x);
-    int32_t lastY = Scope_Trunc(y);
-    int32_t yMin = lastY, yMax = lastY, n = 1;
-    c.Move_To(colX, lastY);
-    for (int32_t i = w.first + 1; i <= w.last; ++i) {
-        x += ch.dx;
-        const double v = ch.Get_Next_Data(valid);
-        y = SCRLOC.T + (ch.Max - v) * ch.dY;
+    int32_t colX = 0, lastY = 0, yMin = 0, yMax = 0, n = 1;
+    bool started = false;
+    For_Samples(*ch.DataQue, w.first, w.last, [&](double raw, uint8_t tag) {
+        const double v = is_float ? Shown_Value(ch, raw) : raw;
+        const double y = top + (max - v) * dY;
+        if (!started) {
+            started = true;
+            colX = Scope_Trunc(x);
+            lastY = yMin = yMax = Scope_Trunc(y);
+            c.Move_To(colX, lastY);
+            return;
+        }
+        x += dx;
         const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc(y);
-        if (valid) {
+        if (tag != 0) {
             if (xi != colX) {
                 if (n >= 2) {
                     c.Set_Pen_Color(ch.nColor);
@@ -104,7 +128,7 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
             colX = xi;
             lastY = yi;
         }
-    }
+    });
 }
 
 void CSCOPE_GRAPH_SCOPE::DrawDSPData_StdContinue_modify_By_ScopeWorker(CSCOPE_WORKER* worker)

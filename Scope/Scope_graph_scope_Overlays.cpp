@@ -19,9 +19,11 @@ constexpr int32_t kRed = 0x0000FF;
 // message during it returns at once).
 bool s_bMarkerBusy = false;
 
+} // namespace
+
 // A stored sample as a channel shows it: a float channel's sample is the bit pattern of a
 // single-precision value (the sample cut toward zero to an integer, its low 32 bits).
-double Shown_Value(const CSCP_CHITEM_II& ch, double v)
+double CSCOPE_GRAPH_SCOPE::Shown_Value(const CSCP_CHITEM_II& ch, double v)
 {
     if (!ch.FloatType) return v;
     int64_t i = 0;
@@ -33,8 +35,6 @@ double Shown_Value(const CSCP_CHITEM_II& ch, double v)
     std::memcpy(&f, &bits, sizeof f);
     return double(f);
 }
-
-} // namespace
 
 void CSCOPE_GRAPH_SCOPE::Draw_Zero_Line()
 {
