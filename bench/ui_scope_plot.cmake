@@ -7,3 +7,5 @@ endif()
 vadoz_bench(bench_ui_scope_plot ${CMAKE_CURRENT_LIST_DIR}/ui_scope_plot.cpp)
 target_link_libraries(bench_ui_scope_plot PRIVATE vadoz_ui)
 target_compile_definitions(bench_ui_scope_plot PRIVATE VADOZ_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+# The marker icon comes with the runtime data laid beside the program.
+add_dependencies(bench_ui_scope_plot vadoz_data)

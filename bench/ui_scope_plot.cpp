@@ -2,7 +2,8 @@
 // over 16 channels x 2,400,001 samples against a plain scan that reads and sums every
 // sample and tag of the same rings (goal: at most twice the scan), the point-to-point
 // routine, and the window's full redraw. The pauses between drawing steps (1 ms each)
-// are skipped by a manual clock, so only the drawing is measured.
+// are skipped by a manual clock, so only the drawing is measured. The marker icon is the
+// one laid beside the program with the runtime data.
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_Qt_Canvas.h"
@@ -46,7 +47,6 @@ struct Rig {
     Rig()
     {
         platform::set_clock(&clock);
-        platform::AppPaths::set_program_dir(std::filesystem::path(VADOZ_SOURCE_DIR) / "data");
         Scope_Qt_Canvas::Install_Factory();
         w.InitCH(kChannels);
         for (int i = 0; i < kChannels; ++i) {

@@ -152,8 +152,8 @@ public:
     int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
 };
 
-// Installs recording canvases, a manual clock at 10 s and the source tree's data folder
-// as the program folder (the marker icon); undoes all three at the end.
+// Installs recording canvases and a manual clock at 10 s, and puts the marker icon into the
+// test program's own program folder (a temporary one); undoes the first two at the end.
 class Plot_Test : public ::testing::Test {
 protected:
     platform::ManualClock clock{10000};
@@ -163,7 +163,10 @@ protected:
     void SetUp() override
     {
         platform::set_clock(&clock);
-        platform::AppPaths::set_program_dir(scope_test::source_dir() / "data");
+        const auto icons = platform::AppPaths::program_dir() / "icons";
+        std::filesystem::create_directories(icons);
+        std::filesystem::copy_file(scope_test::source_dir() / "data/icons/pos1.bmp", icons / "pos1.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
         Set_Scope_Canvas_Factory([this] {
             auto c = std::make_unique<Recording_Canvas>();
             c->loads = next_loads;
@@ -174,7 +177,6 @@ protected:
     void TearDown() override
     {
         Set_Scope_Canvas_Factory({});
-        platform::AppPaths::set_program_dir({});
         platform::set_clock(nullptr);
     }
 };

@@ -205,13 +205,16 @@ protected:
     void SetUp() override
     {
         platform::set_clock(&clock);
-        platform::AppPaths::set_program_dir(std::filesystem::path(VADOZ_SOURCE_DIR) / "data");
+        // The marker icon goes into the test program's own (temporary) program folder.
+        const auto icons = platform::AppPaths::program_dir() / "icons";
+        std::filesystem::create_directories(icons);
+        std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons/pos1.bmp", icons / "pos1.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
         Scope_Qt_Canvas::Install_Factory();
     }
     void TearDown() override
     {
         Set_Scope_Canvas_Factory({});
-        platform::AppPaths::set_program_dir({});
         platform::set_clock(nullptr);
     }
 };
