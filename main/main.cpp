@@ -1,5 +1,6 @@
 // The program's entry point.
 #include "app/Qt_UI_Service.h"
+#include "Scope/Scope_Qt_Canvas.h"
 #include "main/App_Start.h"
 #include "platform/UiService.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName("Vadoz_Soft");
     Qt_UI_Service ui;
     platform::set_ui(&ui);
+    Scope_Qt_Canvas::Install_Factory();
     QStringList args = QApplication::arguments();
     args.removeFirst();
     const int rc = App_Start::Run(args);

@@ -1,0 +1,230 @@
+// The QImage canvas of the scope plots (see Scope_Qt_Canvas.h).
+#include "Scope/Scope_Qt_Canvas.h"
+
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+QColor To_QColor(int32_t c)
+{
+    const auto u = uint32_t(c);
+    return QColor(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+}
+
+// DejaVu Sans from the system's fonts, loaded once so that no substitute is chosen.
+QString Plot_Font_Family()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+        const QStringList f = id >= 0 ? QFontDatabase::applicationFontFamilies(id) : QStringList();
+        return f.isEmpty() ? QString("DejaVu Sans") : f.first();
+    }();
+    return family;
+}
+
+// Clips the segment to the box [lo_x, hi_x] x [lo_y, hi_y] in double (Liang-Barsky);
+// false when nothing of it is inside.
+bool Clip_Segment(double& x1, double& y1, double& x2, double& y2, double lo_x, double lo_y, double hi_x,
+                  double hi_y)
+{
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x2 - x1, dy = y2 - y1;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x1 - lo_x, hi_x - x1, y1 - lo_y, hi_y - y1};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) t0 = std::max(t0, t);
+        else t1 = std::min(t1, t);
+        if (t0 > t1) return false;
+    }
+    const double ox = x1, oy = y1;
+    x1 = ox + t0 * dx;
+    y1 = oy + t0 * dy;
+    x2 = ox + t1 * dx;
+    y2 = oy + t1 * dy;
+    return true;
+}
+
+} // namespace
+
+Scope_Qt_Canvas::Scope_Qt_Canvas()
+    : img_(0, 0, QImage::Format_RGB32)
+{
+    font_.setFamily(Plot_Font_Family());
+    font_.setStyleStrategy(QFont::NoAntialias);
+    font_.setHintingPreference(QFont::PreferFullHinting);
+    Set_Font_Size(8);
+}
+
+void Scope_Qt_Canvas::Install_Factory()
+{
+    Set_Scope_Canvas_Factory([] { return std::make_unique<Scope_Qt_Canvas>(); });
+}
+
+void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
+{
+    w = std::max(0, w);
+    h = std::max(0, h);
+    if (w == img_.width() && h == img_.height()) return;
+    QImage next(w, h, QImage::Format_RGB32);
+    next.fill(Qt::black);
+    if (!img_.isNull() && w > 0 && h > 0) {
+        QPainter p(&next);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.drawImage(0, 0, img_);
+    }
+    img_ = std::move(next);
+}
+
+bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
+{
+    QImage loaded;
+    if (!loaded.load(QString::fromStdString(path))) return false;
+    img_ = loaded.convertToFormat(QImage::Format_RGB32);
+    return true;
+}
+
+void Scope_Qt_Canvas::Set_Font_Size(int32_t points)
+{
+    font_.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
+}
+
+void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
+{
+    double x1 = pen_x_, y1 = pen_y_, x2 = x, y2 = y;
+    pen_x_ = x;
+    pen_y_ = y;
+    if (img_.isNull()) return;
+    // Ends far off the picture (a NaN sample's pixel is the lowest integer) would overflow
+    // QPainter's fixed-point coordinates: such a segment is clipped in double to a box a
+    // good margin around the picture, and QPainter clips the rest as for any line.
+    const double lo_x = -1024.0, lo_y = -1024.0, hx = img_.width() + 1024.0, hy = img_.height() + 1024.0;
+    const bool inside = x1 >= lo_x && x1 <= hx && y1 >= lo_y && y1 <= hy && x2 >= lo_x && x2 <= hx && y2 >= lo_y && y2 <= hy;
+    if (!inside && !Clip_Segment(x1, y1, x2, y2, lo_x, lo_y, hx, hy)) return;
+    // QPainter gets whole pixels: its integer lines are exact, and a clipped end lies on
+    // the box, far outside the picture.
+    const QPoint a(int(std::lround(x1)), int(std::lround(y1))), b(int(std::lround(x2)), int(std::lround(y2)));
+    if (a == b) return;   // a line to its own start paints nothing
+    QPainter p(&img_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(To_QColor(pen_));
+    pen.setWidth(0);   // cosmetic, one pixel
+    // QPainter's flat cap leaves out the last pixel in its own drawing order, which is the
+    // start for some directions; so both ends are painted and the end pixel, which a line
+    // passes only once, gets its colour back.
+    pen.setCapStyle(Qt::SquareCap);
+    switch (style_) {
+    case Scope_Pen_Style::Solid: pen.setStyle(Qt::SolidLine); break;
+    case Scope_Pen_Style::Dot: pen.setStyle(Qt::DotLine); break;
+    case Scope_Pen_Style::Dash: pen.setStyle(Qt::DashLine); break;
+    }
+    p.setPen(pen);
+    const bool end_inside = img_.rect().contains(b);
+    const QRgb end_was = end_inside ? img_.pixel(b) : 0;
+    p.drawLine(a, b);
+    p.end();
+    if (end_inside) img_.setPixel(b, end_was);
+}
+
+void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
+{
+    const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
+    const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
+    if (rr <= l || b <= t) return;
+    QPainter p(&img_);
+    p.fillRect(QRect(int(l), int(t), int(rr - l), int(b - t)), To_QColor(brush_));
+}
+
+void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
+{
+    if (img_.isNull()) return;
+    const QString s = QString::fromStdString(text);
+    const QFontMetrics fm(font_);
+    const int64_t w = fm.horizontalAdvance(s);
+    Fill_Rect({x, y, int32_t(std::min<int64_t>(x + w, INT32_MAX)), int32_t(std::min<int64_t>(int64_t(y) + fm.height(), INT32_MAX))});
+    if (x > img_.width() || y > img_.height() || x + w < 0 || int64_t(y) + fm.height() < 0) return;
+    QPainter p(&img_);
+    p.setRenderHint(QPainter::TextAntialiasing, false);
+    p.setFont(font_);
+    p.setPen(To_QColor(font_color_));
+    p.drawText(QPoint(x, y + fm.ascent()), s);
+}
+
+int32_t Scope_Qt_Canvas::Text_Height(const std::string&)
+{
+    return QFontMetrics(font_).height();
+}
+
+void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
+{
+    const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
+    if (!q || q->img_.isNull() || img_.isNull()) return;
+    QPainter p(&img_);
+    p.setCompositionMode(mode_ == Scope_Copy_Mode::SrcInvert ? QPainter::RasterOp_SourceXorDestination
+                                                             : QPainter::CompositionMode_Source);
+    p.drawImage(x, y, q->img_);
+}
+
+void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
+{
+    if (img_.isNull()) return;
+    const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
+    const QRect d(dst.L, dst.T, dst.R - dst.L, dst.B - dst.T);
+    if (s.isEmpty() || d.isEmpty()) return;
+    const QImage part = img_.copy(s);   // copied first: the two may overlap
+    QPainter p(&img_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(d, part);
+}
+
+void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
+{
+    // Every other pixel of the outline inverted (NOT destination); each pixel is visited
+    // once, so a second call restores the picture.
+    if (r.R <= r.L || r.B <= r.T) return;
+    const int64_t W = img_.width(), H = img_.height();
+    auto flip = [&](int64_t x, int64_t y) {
+        if (x < 0 || y < 0 || x >= W || y >= H || (x + y) % 2) return;
+        auto* line = reinterpret_cast<QRgb*>(img_.scanLine(int(y)));
+        line[x] ^= 0x00FFFFFFu;
+    };
+    const int64_t l = r.L, t = r.T, rr = int64_t(r.R) - 1, b = int64_t(r.B) - 1;
+    for (int64_t x = std::max<int64_t>(l, -1); x <= std::min(rr, W); ++x) {
+        flip(x, t);
+        if (b != t) flip(x, b);
+    }
+    for (int64_t y = std::max<int64_t>(t + 1, -1); y <= std::min(b - 1, H); ++y) {
+        flip(l, y);
+        if (rr != l) flip(rr, y);
+    }
+}
+
+void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+                          int32_t y4)
+{
+    if (img_.isNull()) return;
+    const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
+    // Angles counter-clockwise on the screen (y grows downward).
+    const double a0 = std::atan2(-(y3 - cy), x3 - cx) * 180.0 / M_PI;
+    const double a1 = std::atan2(-(y4 - cy), x4 - cx) * 180.0 / M_PI;
+    double span = std::fmod(a1 - a0 + 720.0, 360.0);
+    if (span == 0.0) span = 360.0;
+    const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(double(x2) - x1) - 1, std::abs(double(y2) - y1) - 1);
+    if (box.width() > 1e6 || box.height() > 1e6 || box.width() < 0 || box.height() < 0) return;
+    QPainter p(&img_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    QPen pen(To_QColor(pen_));
+    pen.setWidth(0);
+    p.setPen(pen);
+    p.drawArc(box, int(std::lround(a0 * 16)), int(std::lround(span * 16)));
+}

@@ -1,0 +1,63 @@
+// The plots' canvas on the screen: a raster QImage (RGB32) painted with QPainter without
+// antialiasing, keeping the canvas rules of Scope_Canvas.h, so a picture is the same
+// pixel for pixel on every machine (text in DejaVu Sans at 96 pixels per inch, not
+// antialiased). The scope window shows the image.
+#pragma once
+#include "Scope/Scope_Canvas.h"
+
+#include <QFont>
+#include <QImage>
+
+class Scope_Qt_Canvas : public IScope_Canvas {
+public:
+    Scope_Qt_Canvas();
+
+    int32_t Width() const override { return img_.width(); }
+    int32_t Height() const override { return img_.height(); }
+    void Set_Size(int32_t w, int32_t h) override;
+    bool Load_From_File(const std::string& path) override;
+
+    void Set_Pen_Color(int32_t color) override { pen_ = color; }
+    void Set_Pen_Style(Scope_Pen_Style style) override { style_ = style; }
+    void Set_Brush_Color(int32_t color) override { brush_ = color; }
+    void Set_Font_Size(int32_t points) override;
+    void Set_Font_Color(int32_t color) override { font_color_ = color; }
+
+    void Move_To(int32_t x, int32_t y) override { pen_x_ = x; pen_y_ = y; }
+    void Line_To(int32_t x, int32_t y) override;
+    void Fill_Rect(const Scope_Rect& r) override;
+    void Text_Out(int32_t x, int32_t y, const std::string& text) override;
+    int32_t Text_Height(const std::string& text) override;
+
+    void Set_Copy_Mode(Scope_Copy_Mode mode) override { mode_ = mode; }
+    void Draw(int32_t x, int32_t y, const IScope_Canvas& src) override;
+    void Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src) override;
+    void Draw_Focus_Rect(const Scope_Rect& r) override;
+    void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
+             int32_t y4) override;
+
+    void Set_Show_Hint(bool on) override { hint_ = on; }
+    bool Show_Hint() const override { return hint_; }
+    int32_t Left() const override { return left_; }
+    int32_t Top() const override { return top_; }
+    void Set_Position(int32_t left, int32_t top) { left_ = left; top_ = top; }
+
+    const QImage& Image() const { return img_; }
+
+    // Makes every plot canvas a Scope_Qt_Canvas (called once at the program's start).
+    static void Install_Factory();
+
+private:
+    QImage img_;
+    QFont font_;
+    int32_t pen_ = 0;
+    Scope_Pen_Style style_ = Scope_Pen_Style::Solid;
+    int32_t brush_ = 0xFFFFFF;
+    int32_t font_color_ = 0;
+    int32_t pen_x_ = 0;
+    int32_t pen_y_ = 0;
+    Scope_Copy_Mode mode_ = Scope_Copy_Mode::SrcCopy;
+    bool hint_ = false;
+    int32_t left_ = 0;
+    int32_t top_ = 0;
+};

@@ -1,0 +1,180 @@
+// The time plot's overlays, drawn over a copy of the back buffer and never saved: the
+// cursor with a marker icon on every shown curve, the base line, marker lines and the
+// information line; and the live scrolling while samples arrive.
+#include "Scope/Scope_graph_scope.h"
+
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/IScope_UI_Form_Class.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr int32_t kRed = 0x0000FF;
+
+// Shared by every time plot: a drawing of the markers is under way (a nested paint or
+// message during it returns at once).
+bool s_bMarkerBusy = false;
+
+} // namespace
+
+// A stored sample as a channel shows it: a float channel's sample is the bit pattern of a
+// single-precision value (the sample cut toward zero to an integer, its low 32 bits).
+double CSCOPE_GRAPH_SCOPE::Shown_Value(const CSCP_CHITEM_II& ch, double v)
+{
+    if (!ch.FloatType) return v;
+    int64_t i = 0;
+    if (v >= 9.2233720368547758e18) i = INT64_MAX;
+    else if (v <= -9.2233720368547758e18) i = INT64_MIN;
+    else if (v == v) i = int64_t(v);
+    const uint32_t bits = uint32_t(uint64_t(i));
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return double(f);
+}
+
+void CSCOPE_GRAPH_SCOPE::Draw_Zero_Line()
+{
+    if (!pImage) return;
+    pImage->Set_Pen_Color(clrGrid);
+    pImage->Set_Pen_Style(Scope_Pen_Style::Dot);
+    pImage->Move_To(SCRLOC.L, SCRLOC.B);
+    pImage->Line_To(SCRLOC.R, SCRLOC.B);
+    pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
+}
+
+bool CSCOPE_GRAPH_SCOPE::Draw_CH_Marker()
+{
+    if (s_bMarkerBusy) return true;
+    s_bMarkerBusy = true;
+    try {
+        if (pImage && pScpWorker) {
+            pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
+            const CSCP_CHITEM_II* base = pScpWorker->Is_CH_Data_Exist() ? pScpWorker->Find_Base_CH() : nullptr;
+            if (base) {
+                const int32_t xc = Scope_Trunc(double(base->nCurX) + 4);
+                pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
+                pImage->Draw(0, 0, *pBackBmp);
+                pImage->Set_Pen_Style(Scope_Pen_Style::Dash);
+                pImage->Set_Pen_Color(kRed);
+                pImage->Move_To(xc, SCRLOC.T);
+                pImage->Line_To(xc, SCRLOC.B);
+                pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
+                pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
+                for (int32_t i = 0; i < pScpWorker->Get_CH_Count(); ++i)
+                    if (const CSCP_CHITEM_II* ch = pScpWorker->Get_CH(i); ch && ch->Show)
+                        pImage->Draw(ch->nCurX, ch->nCurY, *pIconBmp);
+                for (uint32_t i = 0; i < pScpWorker->Get_VCH_Count(); ++i)
+                    if (const CSCP_CHITEM_II* ch = pScpWorker->Get_VCH(int32_t(i)); ch && ch->Show)
+                        pImage->Draw(ch->nCurX, ch->nCurY, *pIconBmp);
+                Draw_Base_Line();
+            }
+        }
+    } catch (const std::exception& e) {
+        Fail("Draw_CH_Marker", e.what());
+    } catch (...) {
+        Fail("Draw_CH_Marker", "UNKE");
+    }
+    s_bMarkerBusy = false;
+    return false;
+}
+
+void CSCOPE_GRAPH_SCOPE::Draw_Base_Line()
+{
+    if (!pImage) return;
+    pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
+    pImage->Set_Pen_Color(kRed);
+    pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
+    const CSCP_CHITEM_II* base = pScpWorker ? pScpWorker->Find_Base_CH() : nullptr;
+    const int32_t x = base ? Scope_Trunc(SCRLOC.L + (double(base->nBaseIndex) - base->start) * base->dx) : -100;
+    pImage->Move_To(x, SCRLOC.T);
+    pImage->Line_To(x, SCRLOC.B);
+}
+
+void CSCOPE_GRAPH_SCOPE::Draw_Marker_Lines(const std::vector<int32_t>& positions)
+{
+    if (!pImage) return;
+    const CSCP_CHITEM_II* base = pScpWorker ? pScpWorker->Find_Base_CH() : nullptr;
+    pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
+    pImage->Draw(0, 0, *pBackBmp);
+    pImage->Set_Pen_Style(Scope_Pen_Style::Dash);
+    pImage->Set_Pen_Color(kRed);
+    if (!base) return;
+    for (const int32_t p : positions) {
+        const int32_t x = Scope_Trunc((double(p) - base->start) * base->dx + SCRLOC.L);
+        pImage->Move_To(x, SCRLOC.T);
+        pImage->Line_To(x, SCRLOC.B);
+    }
+}
+
+double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t first, int32_t last, double x)
+{
+    if (!pImage || !ch) return 0.0;
+    CQueue_Short& q = *ch->DataQue;
+    if (!q.bAllocated || q.nSize <= 0 || !q.pData) return 0.0;
+    // Only samples the queue holds: steps 0 .. count - 1 back from the newest.
+    const int32_t count = q.nCount.load(std::memory_order_acquire);
+    last = std::min(last, count - 1);
+    if (first < 0 || first > last) return 0.0;
+    q.Seek_From_Newest(first);
+    double v = Shown_Value(*ch, q.Read_Prev());
+    IScope_Canvas& c = *pImage;
+    c.Move_To(Scope_Trunc(x), Scope_Trunc((ch->Max - v) * ch->dY + SCRLOC.T));
+    int32_t prevX = -999, prevY = -999;
+    for (int32_t i = first + 1; i <= last; ++i) {
+        x -= ch->dx;
+        v = Shown_Value(*ch, q.Read_Prev());
+        const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc((ch->Max - v) * ch->dY + SCRLOC.T);
+        if (xi != prevX || yi != prevY) c.Line_To(xi, yi);
+        prevX = xi;
+        prevY = yi;
+    }
+    return v;
+}
+
+void CSCOPE_GRAPH_SCOPE::Draw_Dynamic_Area(int32_t n, CSCOPE_WORKER* second)
+{
+    try {
+        if (n == 0 || !pImage || !pScpWorker) return;
+        const CSCP_CHITEM_II* base = pScpWorker->Find_Base_CH();
+        if (!base) return;
+        const int32_t shift = Scope_Trunc(n * base->dx);
+        IScope_Canvas& c = *pImage;
+        c.Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
+        c.Copy_Rect({SCRLOC.L, SCRLOC.T, Scope_Trunc(double(SCRLOC.L) + nPlotWidth - shift), SCRLOC.B},
+                    {Scope_Trunc(double(SCRLOC.L) + shift), SCRLOC.T, SCRLOC.R, SCRLOC.B});
+        c.Set_Brush_Color(clrIMG);
+        c.Fill_Rect({Scope_Trunc(double(SCRLOC.R) - shift), SCRLOC.T, SCRLOC.R, SCRLOC.B});
+        const double x0 = SCRLOC.R + 0.5 * base->dx;
+        for (int32_t i = 0; i < pScpWorker->Get_CH_Count(); ++i) {
+            CSCP_CHITEM_II* ch = pScpWorker->Get_CH(i);
+            if (!ch || !ch->Show) continue;
+            c.Set_Pen_Color(ch->nColor);
+            ch->dCurValue = Draw_CH_Curve_Reverse(ch, 0, n - 1, x0);
+            if (pUI_Form) pUI_Form->UI_Show_CH_Values(i);
+        }
+        for (int32_t i = 0; second && i < second->Get_CH_Count(); ++i) {
+            CSCP_CHITEM_II* ch = second->Get_CH(i);
+            if (!ch || !ch->Show) continue;
+            c.Set_Pen_Color(ch->nColor);
+            ch->dCurValue = Draw_CH_Curve_Reverse(ch, 0, n - 1, x0);
+        }
+    } catch (const std::exception& e) {
+        Fail("Draw_Dynamic_Area", e.what());
+    } catch (...) {
+        Fail("Draw_Dynamic_Area", "UNKE");
+    }
+}
+
+void CSCOPE_GRAPH_SCOPE::Draw_Info_Text(const std::string& text)
+{
+    if (!pImage) return;
+    pImage->Set_Font_Size(12);
+    pImage->Set_Font_Color(kRed);
+    pImage->Set_Brush_Color(clrBK);
+    const int32_t h = pImage->Text_Height("1234");
+    pImage->Text_Out(SCRLOC.L + 10, pImage->Height() - h - 5, text);
+}

@@ -1,0 +1,138 @@
+// The time plot's curves on the QImage canvas: DrawDSPData_StdContinue_modify_By_ScopeWorker
+// over 16 channels x 2,400,001 samples against a plain scan that reads and sums every
+// sample and tag of the same rings (goal: at most twice the scan), the point-to-point
+// routine, and the window's full redraw. The pauses between drawing steps (1 ms each)
+// are skipped by a manual clock, so only the drawing is measured. The marker icon is the
+// one laid beside the program with the runtime data.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_graph_scope.h"
+#include "bench/bench_qt_main.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+constexpr int kChannels = 16;
+constexpr int kSamples = 2400001;
+
+class Form : public IScope_UI_Form_Class {
+public:
+    CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
+    void UI_Show_Progress(int32_t) override {}
+    void UI_Show_CH_Values(int32_t) override {}
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
+    void UI_Reserved() override {}
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
+};
+
+// One capture and one plot for every benchmark (the rings are large).
+struct Rig {
+    platform::ManualClock clock;
+    CSCOPE_WORKER w;
+    Form form;
+    Scope_Qt_Canvas image;
+    std::unique_ptr<CSCOPE_GRAPH_SCOPE> g;
+    Rig()
+    {
+        platform::set_clock(&clock);
+        Scope_Qt_Canvas::Install_Factory();
+        w.InitCH(kChannels);
+        for (int i = 0; i < kChannels; ++i) {
+            CSCP_CHITEM_II& ch = *w.Get_CH(i);
+            ch.DataQue->Create_Buffer(kSamples);
+            ch.DataQue->Push_Generated(kSamples, 1, [i](int64_t k) {
+                return 20000 * std::sin(double(k) / (200.0 + 37 * i)) + double((k * 7919) % 1000);
+            });
+            ch.Used = true;
+            ch.Show = true;
+            ch.start = 0;
+            ch.end = kSamples - 1;
+            ch.Max = 25000;
+            ch.min = -25000;
+            ch.nColor = 0x010101 * (i * 15);
+        }
+        form.worker = &w;
+        image.Set_Size(1000, 600);
+        g = std::make_unique<CSCOPE_GRAPH_SCOPE>();
+        g->Attach(&form);
+        g->pImage = &image;
+        g->Do_Resize();
+        w.Calc_Draw_Range(g->SCRLOC.L, g->SCRLOC.T, g->SCRLOC.R, g->SCRLOC.B);
+    }
+};
+
+Rig& rig()
+{
+    static Rig r;
+    return r;
+}
+
+void BM_PlainScan(benchmark::State& state)
+{
+    Rig& r = rig();
+    for (auto _ : state) {
+        double sum = 0;
+        unsigned tags = 0;
+        for (int i = 0; i < kChannels; ++i) {
+            const CQueue_Short& q = *r.w.Get_CH(i)->DataQue;
+            const int n = q.nCount.load(std::memory_order_acquire);
+            for (int k = 0; k < n; ++k) {
+                sum += q.pData[k];
+                tags += q.pTag[k];
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(tags);
+    }
+    state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * kSamples);
+}
+BENCHMARK(BM_PlainScan)->Unit(benchmark::kMillisecond);
+
+void BM_ColumnSpans(benchmark::State& state)
+{
+    Rig& r = rig();
+    for (auto _ : state) r.g->DrawDSPData_StdContinue_modify_By_ScopeWorker(&r.w);
+    state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * kSamples);
+}
+BENCHMARK(BM_ColumnSpans)->Unit(benchmark::kMillisecond);
+
+void BM_PointToPoint(benchmark::State& state)
+{
+    Rig& r = rig();
+    for (auto _ : state) r.g->DrawDSPData_StdContinue();
+    state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * kSamples);
+}
+BENCHMARK(BM_PointToPoint)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedraw(benchmark::State& state)
+{
+    Rig& r = rig();
+    for (auto _ : state) {
+        r.w.Calc_Draw_Range(r.g->SCRLOC.L, r.g->SCRLOC.T, r.g->SCRLOC.R, r.g->SCRLOC.B);
+        r.g->ClearCanvas();
+        r.g->DrawBackGridLine();
+        r.g->DrawDSPData_StdContinue_modify_By_ScopeWorker(&r.w);
+        r.g->DrawTimeScale({});
+        r.g->DrawMaxMinScale({});
+        r.g->Draw_Zero_Line();
+        r.g->Save_Background();
+        r.g->Draw_CH_Marker();
+    }
+}
+BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }

@@ -1,0 +1,174 @@
+// The plots on a canvas that draws nothing: fuzzed samples (any bit pattern, NaN and
+// infinities among them), tags, views, bounds, formats, picture sizes and a sequence of
+// plot operations. Nothing may be undefined or read outside the samples held, and every
+// call must end.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_Canvas.h"
+#include "Scope/Scope_ds_2d.h"
+#include "Scope/Scope_graph_scope.h"
+#include "fuzz/fuzz_reader.h"
+#include "platform/Clock.h"
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class Null_Canvas : public IScope_Canvas {
+public:
+    int32_t w = 0, h = 0;
+    int32_t Width() const override { return w; }
+    int32_t Height() const override { return h; }
+    void Set_Size(int32_t nw, int32_t nh) override { w = nw; h = nh; }
+    bool Load_From_File(const std::string&) override { return true; }
+    void Set_Pen_Color(int32_t) override {}
+    void Set_Pen_Style(Scope_Pen_Style) override {}
+    void Set_Brush_Color(int32_t) override {}
+    void Set_Font_Size(int32_t) override {}
+    void Set_Font_Color(int32_t) override {}
+    void Move_To(int32_t, int32_t) override {}
+    void Line_To(int32_t, int32_t) override {}
+    void Fill_Rect(const Scope_Rect&) override {}
+    void Text_Out(int32_t, int32_t, const std::string&) override {}
+    int32_t Text_Height(const std::string&) override { return 10; }
+    void Set_Copy_Mode(Scope_Copy_Mode) override {}
+    void Draw(int32_t, int32_t, const IScope_Canvas&) override {}
+    void Copy_Rect(const Scope_Rect&, const Scope_Rect&) override {}
+    void Draw_Focus_Rect(const Scope_Rect&) override {}
+    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Set_Show_Hint(bool) override {}
+    bool Show_Hint() const override { return false; }
+    int32_t Left() const override { return 0; }
+    int32_t Top() const override { return 0; }
+};
+
+class Form : public IScope_UI_Form_Class {
+public:
+    CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
+    void UI_Show_Progress(int32_t) override {}
+    void UI_Show_CH_Values(int32_t) override {}
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
+    void UI_Reserved() override {}
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
+};
+
+double any_double(Fuzz_Reader& in)
+{
+    const uint64_t bits = in.u64();
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+}
+
+// Small numbers most of the time, any bit pattern now and then.
+double value(Fuzz_Reader& in)
+{
+    if (in.small(0, 7) == 0) return any_double(in);
+    return double(int32_t(in.u32())) / double(1 + in.byte());
+}
+
+int32_t index(Fuzz_Reader& in)
+{
+    switch (in.small(0, 3)) {
+    case 0: return int32_t(in.u32());
+    default: return in.small(-2, 120);
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static platform::ManualClock clock;
+    platform::set_clock(&clock);
+    Set_Scope_Canvas_Factory([] { return std::make_unique<Null_Canvas>(); });
+    Fuzz_Reader in(data, size);
+    CSCOPE_WORKER w;
+    const int n = in.small(1, 4);
+    w.InitCH(int16_t(n));
+    for (int i = 0; i < n; ++i) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(i);
+        if (in.flag()) ch.DataQue->Create_Buffer(in.small(1, 100));
+        const int samples = in.small(0, 150);
+        for (int k = 0; k < samples && ch.DataQue->bAllocated; ++k) ch.DataQue->Push_With_Tag(in.byte() & 1, value(in));
+        ch.Used = in.flag();
+        ch.Show = in.flag();
+        ch.FloatType = in.flag();
+        ch.Max = value(in);
+        ch.min = value(in);
+        ch.Scaler = value(in);
+        ch.dHZ_Tms = value(in);
+        ch.start = index(in);
+        ch.end = index(in);
+        ch.nCurIndex = index(in);
+        ch.asFormat = in.text();
+    }
+    w.nGridDiv = in.small(-1, 25);
+    w.GapDrawOpt = {in.flag(), in.small(-1, 3), int32_t(in.u32())};
+    Form form;
+    form.worker = &w;
+    Null_Canvas image;
+    image.w = in.small(0, 40) * 50;
+    image.h = in.small(0, 40) * 30;
+    CSCOPE_GRAPH_SCOPE plot;
+    CSCOPE_GRAPH_Base base;
+    plot.Attach(&form);
+    base.Attach(&form);
+    plot.pImage = &image;
+    base.pImage = &image;
+    plot.Do_Resize();
+    base.Do_Resize();
+    SCOPE_CONTOUR_DIFF contour;
+    for (int step = 0; step < 40 && size > 0; ++step) {
+        CSCOPE_GRAPH_Base& g = in.flag() ? static_cast<CSCOPE_GRAPH_Base&>(plot) : base;
+        switch (in.small(0, 19)) {
+        case 0: g.ClearCanvas(); break;
+        case 1: g.DrawBackGridLine(); break;
+        case 2: g.DrawTimeScale({value(in), value(in)}); break;
+        case 3: g.DrawMaxMinScale({value(in), value(in)}); break;
+        case 4: g.OnMouseDown(index(in), index(in)); break;
+        case 5: g.OnMouseMove(index(in), index(in)); break;
+        case 6: g.Do_Drag_Move(index(in), index(in)); break;
+        case 7: g.OnMouseUp(in.flag()); break;
+        case 8: g.Clear_Margins(); g.Draw_Zero_Line(); g.Save_Background(); break;
+        case 9: w.Calc_Draw_Range(plot.SCRLOC.L, plot.SCRLOC.T, plot.SCRLOC.R, plot.SCRLOC.B); break;
+        case 10: plot.DrawDSPData_StdContinue(); break;
+        case 11: plot.DrawDSPData_StdContinue_Speedup(); break;
+        case 12: plot.DrawDSPData_StdContinue_modify_By_ScopeWorker(&w); break;
+        case 13: plot.DrawDSPData_VCH(); break;
+        case 14: {
+            CSCP_CHITEM_II& ch = *w.Get_CH(in.small(0, n - 1));
+            ch.dx = value(in);
+            ch.dY = value(in);
+            ch.start = index(in);
+            ch.end = index(in);
+            break;
+        }
+        case 15: {
+            contour.Create_Arrays(in.small(-1, 60));
+            for (int i = 0; i < contour.nPointCount; ++i) contour.Set_Point(index(in), value(in), value(in), value(in), value(in));
+            break;
+        }
+        case 16: contour.Calc_Diff(value(in), index(in)); contour.Find_Max_Min(in.flag()); break;
+        case 17: {
+            contour.Calculate_d_X_d_Y(index(in), index(in), index(in), index(in));
+            int32_t x = 0, y = 0;
+            contour.nDrawStart = index(in);
+            contour.nDrawEnd = index(in);
+            for (bool more = contour.Get_Fisrt_Draw_Pos(x, y); more; more = contour.Get_Next_Draw_Pos(x, y)) {}
+            break;
+        }
+        case 18: contour.Calc_Draw_Area(index(in), index(in), index(in), index(in)); contour.Calc_ZoomIn_Area(); break;
+        default: image.w = in.small(0, 40) * 50; plot.Do_Resize(); base.Do_Resize(); break;
+        }
+        clock.advance(uint32_t(in.small(0, 200)));
+    }
+    Set_Scope_Canvas_Factory({});
+    platform::set_clock(nullptr);
+    return 0;
+}

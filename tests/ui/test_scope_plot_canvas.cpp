@@ -1,0 +1,376 @@
+// The plots' QImage canvas: the pixel rules every canvas keeps (fills of R - L by B - T,
+// lines without their end pixel, clipped in double, a focus rectangle undone by a second
+// call, the XOR of the marker icon, the self-copy that scrolls, the text cell) and golden
+// pictures of whole plots, compared pixel for pixel with PNGs under
+// tests/fixtures/Scope/plots/. Regenerate them with
+//   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopePlot*'
+// and look at every changed picture before committing it.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_graph_base.h"
+#include "Scope/Scope_graph_scope.h"
+#include "platform/DateTime.h"
+#include "tests/support/Recording_Ui.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+
+#include <QImage>
+#include <cmath>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const QRgb kBlack = qRgb(0, 0, 0);
+
+std::filesystem::path golden_path(const std::string& name)
+{
+    return std::filesystem::path(VADOZ_SOURCE_DIR) / "tests/fixtures/Scope/plots" / name;
+}
+
+// The picture against its golden PNG, or the PNG rewritten when asked to.
+void expect_golden(const QImage& got, const std::string& name)
+{
+    const auto path = golden_path(name);
+    if (std::getenv("VADOZ_UPDATE_GOLDEN")) ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    QImage want(QString::fromStdString(path.string()));
+    ASSERT_FALSE(want.isNull()) << path;
+    want = want.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(want.size(), got.size()) << name;
+    int differ = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) ++differ;
+    EXPECT_EQ(differ, 0) << name << ": pixels differ";
+}
+
+// Painted pixels (not black) of a picture.
+int painted(const QImage& img)
+{
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) != 0) ++n;
+    return n;
+}
+
+Scope_Qt_Canvas canvas(int w, int h)
+{
+    Scope_Qt_Canvas c;
+    c.Set_Size(w, h);
+    return c;
+}
+
+TEST(ScopePlotCanvas, FillsPaintRMinusLByBMinusTPixels)
+{
+    auto c = canvas(40, 30);
+    c.Set_Brush_Color(0x0000FF);
+    c.Fill_Rect({0, 0, 40, 30});
+    EXPECT_EQ(painted(c.Image()), 40 * 30);
+    EXPECT_EQ(c.Image().pixel(39, 29), qRgb(255, 0, 0));   // 0x00BBGGRR: red
+    c.Set_Brush_Color(0);
+    c.Fill_Rect({5, 6, 15, 10});
+    EXPECT_EQ(40 * 30 - painted(c.Image()), 10 * 4);
+    c.Fill_Rect({20, 20, 20, 25});   // empty
+    c.Fill_Rect({-5, -5, 1, 1});     // partly outside
+    EXPECT_EQ(40 * 30 - painted(c.Image()), 10 * 4 + 1);
+}
+
+TEST(ScopePlotCanvas, LinesLeaveOutTheirEndPixelAndAreClippedInDouble)
+{
+    struct Case { int x1, y1, x2, y2; int pixels; };
+    for (const Case& k : {Case{2, 5, 12, 5, 10}, Case{5, 2, 5, 12, 10}, Case{0, 0, 9, 9, 9}, Case{12, 5, 2, 5, 10},
+                          Case{3, 3, 3, 3, 0}}) {
+        auto c = canvas(20, 20);
+        c.Set_Pen_Color(0xFFFFFF);
+        c.Move_To(k.x1, k.y1);
+        c.Line_To(k.x2, k.y2);
+        EXPECT_EQ(painted(c.Image()), k.pixels) << k.x1 << "," << k.y1 << "-" << k.x2 << "," << k.y2;
+        if (k.pixels) EXPECT_NE(c.Image().pixel(k.x1, k.y1), kBlack);
+        EXPECT_EQ(c.Image().pixel(k.x2, k.y2), kBlack);
+    }
+    // A chain leaves out only its last point.
+    auto c = canvas(20, 20);
+    c.Set_Pen_Color(0xFFFFFF);
+    c.Move_To(1, 1);
+    c.Line_To(10, 1);
+    c.Line_To(10, 10);
+    EXPECT_EQ(painted(c.Image()), 18);
+    EXPECT_NE(c.Image().pixel(10, 1), kBlack);
+    EXPECT_EQ(c.Image().pixel(10, 10), kBlack);
+    // Far ends (a NaN sample's pixel is the lowest integer) give the visible part only.
+    auto far = canvas(20, 20);
+    far.Set_Pen_Color(0xFFFFFF);
+    far.Move_To(5, 5);
+    far.Line_To(5, std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(painted(far.Image()), 6);
+    far.Move_To(std::numeric_limits<int32_t>::min(), 15);
+    far.Line_To(std::numeric_limits<int32_t>::max(), 15);
+    EXPECT_EQ(painted(far.Image()), 6 + 20);
+}
+
+TEST(ScopePlotCanvas, FocusRectangleInvertsAndASecondCallRestores)
+{
+    auto c = canvas(50, 40);
+    c.Set_Brush_Color(0x804000);
+    c.Fill_Rect({10, 10, 40, 30});
+    const QImage before = c.Image();
+    struct Case { Scope_Rect r; bool visible; };
+    for (const auto& [r, visible] : {Case{{12, 12, 30, 25}, true}, Case{{0, 0, 50, 40}, true}, Case{{-3, -3, 60, 44}, false},
+                                     Case{{20, 20, 21, 30}, true}, Case{{20, 20, 20, 20}, false}}) {
+        c.Draw_Focus_Rect(r);
+        EXPECT_EQ(c.Image() != before, visible) << r.L << "," << r.T << "," << r.R << "," << r.B;
+        c.Draw_Focus_Rect(r);
+        EXPECT_EQ(c.Image(), before) << r.L << "," << r.T << "," << r.R << "," << r.B;
+    }
+    // Every other pixel of the outline, none inside.
+    c.Draw_Focus_Rect({12, 12, 30, 25});
+    EXPECT_NE(c.Image().pixel(12, 12), before.pixel(12, 12));
+    EXPECT_EQ(c.Image().pixel(13, 12), before.pixel(13, 12));
+    EXPECT_NE(c.Image().pixel(29, 25 - 1 - ((29 + 24) % 2)), before.pixel(29, 25 - 1 - ((29 + 24) % 2)));
+    EXPECT_EQ(c.Image().pixel(20, 18), before.pixel(20, 18));
+}
+
+TEST(ScopePlotCanvas, TheMarkerIconXorsWithoutTouchingItsBlackPixels)
+{
+    Scope_Qt_Canvas icon;
+    ASSERT_TRUE(icon.Load_From_File((std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons/pos1.bmp").string()));
+    ASSERT_EQ(icon.Width(), 9);
+    ASSERT_EQ(icon.Height(), 9);
+    EXPECT_EQ(icon.Image().pixel(0, 0) & 0xFFFFFF, 0u);
+    EXPECT_GT(painted(icon.Image()), 0);
+    auto c = canvas(30, 30);
+    c.Set_Brush_Color(0x336699);
+    c.Fill_Rect({0, 0, 30, 30});
+    const QImage before = c.Image();
+    c.Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
+    c.Draw(10, 10, icon);
+    EXPECT_EQ(c.Image().pixel(10, 10), before.pixel(10, 10));   // black corner of the icon
+    EXPECT_NE(c.Image().pixel(14, 14), before.pixel(14, 14));
+    c.Draw(10, 10, icon);
+    EXPECT_EQ(c.Image(), before);
+    EXPECT_FALSE(icon.Load_From_File("/nonexistent/pos1.bmp"));
+}
+
+TEST(ScopePlotCanvas, SelfCopyScrollsAndTextPaintsItsCellFirst)
+{
+    auto c = canvas(40, 20);
+    c.Set_Pen_Color(0x00FF00);
+    for (int x = 0; x < 40; x += 4) {
+        c.Move_To(x, 0);
+        c.Line_To(x, 20);
+    }
+    const QImage before = c.Image();
+    c.Copy_Rect({0, 0, 30, 20}, {10, 0, 40, 20});   // scroll left by 10
+    for (int x = 0; x < 30; ++x) EXPECT_EQ(c.Image().pixel(x, 5), before.pixel(x + 10, 5)) << x;
+    EXPECT_EQ(c.Image().pixel(35, 5), before.pixel(35, 5));
+
+    auto t = canvas(120, 40);
+    t.Set_Font_Size(8);
+    t.Set_Brush_Color(0xFF0000);
+    t.Set_Font_Color(0xFFFFFF);
+    t.Text_Out(2, 3, "1.000");
+    EXPECT_EQ(t.Text_Height("1.000"), 13);   // 8 points at 96 pixels per inch, DejaVu Sans
+    EXPECT_EQ(t.Image().pixel(2, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(t.Image().pixel(1, 3), kBlack);
+    int white = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 120; ++x) white += t.Image().pixel(x, y) == qRgb(255, 255, 255);
+    EXPECT_GT(white, 10);
+}
+
+// The scope window as far as the base plot asks it.
+class Form : public IScope_UI_Form_Class {
+public:
+    CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
+    void UI_Show_Progress(int32_t) override {}
+    void UI_Show_CH_Values(int32_t) override {}
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
+    void UI_Reserved() override {}
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
+};
+
+class ScopePlotGolden : public ::testing::Test {
+protected:
+    platform::ManualClock clock{10000};
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        // The marker icon goes into the test program's own (temporary) program folder.
+        const auto icons = platform::AppPaths::program_dir() / "icons";
+        std::filesystem::create_directories(icons);
+        std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/icons/pos1.bmp", icons / "pos1.bmp",
+                                   std::filesystem::copy_options::overwrite_existing);
+        Scope_Qt_Canvas::Install_Factory();
+    }
+    void TearDown() override
+    {
+        Set_Scope_Canvas_Factory({});
+        platform::set_clock(nullptr);
+    }
+};
+
+TEST_F(ScopePlotGolden, BaseSquarePlotWithGridScalesAndARubberBandThatErases)
+{
+    CSCOPE_WORKER w;
+    w.InitCH(2);
+    for (int i = 0; i < 2; ++i) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(i);
+        ch.DataQue->Create_Buffer(100);
+        for (int k = 0; k < 100; ++k) ch.DataQue->Push(k % 5);
+        ch.Used = true;
+        ch.start = 0;
+        ch.end = 99;
+        ch.dHZ_Tms = 0.125;
+        ch.asFormat = "%0.1f";
+    }
+    w.Get_CH(0)->Max = 4;
+    w.Get_CH(0)->nColor = 0x00FFFF;
+    w.Get_CH(1)->Max = 2000;
+    w.Get_CH(1)->min = -2000;
+    w.Get_CH(1)->nColor = 0xFF00FF;
+    w.nGridDiv = 4;
+    Form form;
+    form.worker = &w;
+    Scope_Qt_Canvas image;
+    image.Set_Size(400, 300);
+    CSCOPE_GRAPH_Base g;
+    g.Attach(&form);
+    g.pImage = &image;
+    g.Do_Resize();
+    g.ClearCanvas();
+    ASSERT_TRUE(g.DrawBackGridLine());
+    g.Draw_Zero_Line();
+    g.Clear_Margins();
+    g.DrawTimeScale({});
+    g.DrawMaxMinScale({});
+    g.Save_Background();
+    expect_golden(image.Image(), "base_square.png");
+    EXPECT_EQ(static_cast<const Scope_Qt_Canvas&>(*g.pBackBmp).Image(), image.Image());
+
+    const QImage before = image.Image();
+    g.OnMouseDown(100, 100);
+    g.Do_Drag_Move(200, 180);
+    g.Do_Drag_Move(40, 20);   // clipped to the plot area
+    EXPECT_NE(image.Image(), before);
+    g.Do_Drag_Move(105, 108);
+    EXPECT_EQ(g.OnMouseUp(false), 1);   // back within 12 pixels: a click
+    EXPECT_EQ(image.Image(), before);
+}
+
+// A time plot of 400 x 300 with four channels of a generated capture, gaps included.
+class ScopePlotTime : public ScopePlotGolden {
+protected:
+    testsupport::Recording_Ui ui;   // display scale 1.0
+    CSCOPE_WORKER w;
+    Form form;
+    Scope_Qt_Canvas image;
+    std::unique_ptr<CSCOPE_GRAPH_SCOPE> g;
+
+    void SetUp() override
+    {
+        ScopePlotGolden::SetUp();
+        ui.scale = 1.0;
+        w.InitCH(4);
+        const int32_t colours[4] = {0x00FFFF, 0x00FF00, 0xFF00FF, 0xFFFF00};
+        for (int i = 0; i < 4; ++i) {
+            CSCP_CHITEM_II& ch = *w.Get_CH(i);
+            ch.DataQue->Create_Buffer(1000);
+            for (int k = 0; k < 600; ++k) {
+                const double v = i == 3 ? (k / 40) % 4 : 1000 * std::sin(k / (20.0 + 15 * i)) + 200 * i;
+                ch.DataQue->Push_With_Tag(k % 97 >= 90 ? 0 : 1, v);
+            }
+            ch.Used = true;
+            ch.Show = true;
+            ch.start = 0;
+            ch.end = 599;
+            ch.dHZ_Tms = 0.0625;
+            ch.Max = i == 3 ? 4 : 1500;
+            ch.min = i == 3 ? 0 : -1500;
+            ch.nColor = colours[i];
+            ch.asFormat = "%0.0f";
+        }
+        w.nGridDiv = 5;
+        form.worker = &w;
+        image.Set_Size(400, 300);
+        g = std::make_unique<CSCOPE_GRAPH_SCOPE>();
+        g->Attach(&form);
+        g->pImage = &image;
+        g->Do_Resize();
+    }
+    // The window's full redraw: clear, grid, curves, scales, zero line, back buffer.
+    void redraw()
+    {
+        w.Calc_Draw_Range(g->SCRLOC.L, g->SCRLOC.T, g->SCRLOC.R, g->SCRLOC.B);
+        g->ClearCanvas();
+        g->DrawBackGridLine();
+        g->DrawDSPData_StdContinue_modify_By_ScopeWorker(&w);
+        g->DrawTimeScale({});
+        g->DrawMaxMinScale({});
+        g->Draw_Zero_Line();
+        g->Save_Background();
+    }
+};
+
+TEST_F(ScopePlotTime, FourChannelsWithGridMillisecondScaleAndFormatOneForEachGapWay)
+{
+    for (int way = 0; way < 3; ++way) {
+        w.GapDrawOpt = {true, way, 0x0000FF};
+        redraw();
+        expect_golden(image.Image(), "time_format1_gap" + std::to_string(way) + ".png");
+    }
+}
+
+TEST_F(ScopePlotTime, FormatTwoWithAPcTimeAxis)
+{
+    w.bShowInPCtime = true;
+    ASSERT_TRUE(platform::Encode_DateTime(2026, 12, 19, 23, 59, 59, 980, w.dtPC_TimeBase));
+    g->Set_Value_Axis_Format(1);
+    redraw();
+    expect_golden(image.Image(), "time_format2_pctime.png");
+}
+
+TEST_F(ScopePlotTime, CursorMarkersAndBaseLineOverTheBackBuffer)
+{
+    redraw();
+    const QImage saved = image.Image();
+    for (int i = 0; i < 4; ++i) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(i);
+        ch.nCurIndex = 300;
+        ch.nCurX = Scope_Trunc(g->SCRLOC.L + 300 * ch.dx) - 4;
+        ch.nCurY = 40 + 50 * i;
+        ch.nBaseIndex = 150;
+    }
+    EXPECT_FALSE(g->Draw_CH_Marker());
+    expect_golden(image.Image(), "time_cursor.png");
+    // The next cursor starts from the back buffer: nothing of the first stays.
+    for (int i = 0; i < 4; ++i) w.Get_CH(i)->nCurX -= 20;
+    g->Draw_CH_Marker();
+    w.Get_CH(0)->nCurX += 20;
+    for (int i = 1; i < 4; ++i) w.Get_CH(i)->nCurX += 20;
+    g->Draw_CH_Marker();
+    expect_golden(image.Image(), "time_cursor.png");
+    EXPECT_EQ(static_cast<const Scope_Qt_Canvas&>(*g->pBackBmp).Image(), saved);
+}
+
+TEST_F(ScopePlotTime, LiveScrollingAfterTwoNotifications)
+{
+    redraw();
+    for (int step = 0; step < 2; ++step) {
+        for (int i = 0; i < 4; ++i)
+            for (int k = 0; k < 40; ++k) w.Get_CH(i)->DataQue->Push(500.0 * (step + 1) * (i % 2 ? -1 : 1));
+        g->Draw_Dynamic_Area(40, nullptr);
+    }
+    expect_golden(image.Image(), "time_live.png");
+}
+
+} // namespace
