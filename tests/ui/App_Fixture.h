@@ -14,6 +14,11 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -74,6 +79,31 @@ protected:
     void Write_Language_3(const std::string& captions)
     {
         testsupport::write_bytes(prog / "Language/Caption_3.ini", captions);
+    }
+
+    // A test's own sections of a language file in place of the shipped ones of the same
+    // names (the others stay): the sections of `text` are its lines "[Name]".
+    void Replace_Language_Sections(const std::string& file_name, const std::string& text)
+    {
+        std::set<std::string> names;
+        {
+            std::istringstream in(text);
+            std::string line;
+            while (std::getline(in, line))
+                if (!line.empty() && line[0] == '[') names.insert(line.substr(0, line.find(']') + 1));
+        }
+        const auto file = prog / "Language" / file_name;
+        std::string kept;
+        {
+            std::ifstream in(file);
+            std::string line;
+            bool skipping = false;
+            while (std::getline(in, line)) {
+                if (!line.empty() && line[0] == '[') skipping = names.count(line.substr(0, line.find(']') + 1)) != 0;
+                if (!skipping) kept += line + "\n";
+            }
+        }
+        testsupport::write_bytes(file, kept + "\n" + text);
     }
 
     testsupport::Temp_Dir prog;

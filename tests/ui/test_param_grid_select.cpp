@@ -499,7 +499,7 @@ protected:
         write(prog / "Language/PFDD_LANG/FVEW/ParaField_0.ini", view_test::Field_Texts);
         CPARA_FIELD_MANAGER::Free_All();
         // The monitor items P0.009's list offers.
-        std::ofstream(prog / "Language/SysMessage.ini", std::ios::app) << "\n[Vel_Mon_Item]\n5.0=Speed command\n12.0=DC bus voltage\n";
+        Replace_Language_Sections("SysMessage.ini", "[Vel_Mon_Item]\n5.0=Speed command\n12.0=DC bus voltage\n");
     }
     void SetUp() override
     {

@@ -23,7 +23,7 @@ using namespace helper_test;
 
 namespace {
 
-// The language lists of the page as a test writes them; the program ships none.
+// The language lists of the page as a test writes them, in place of the shipped ones.
 const char* const kSysMessage = R"(
 [Vel_Mon_Item]
 0.0=Feedback position
@@ -119,7 +119,7 @@ protected:
     }
     void Prepare_Files() override
     {
-        std::ofstream(prog / "Language/SysMessage.ini", std::ios::app) << kSysMessage;
+        Replace_Language_Sections("SysMessage.ini", kSysMessage);
         testsupport::write_bytes(prog / "Language/AlarmInf.ini", kAlarms);
     }
     void SetUp() override

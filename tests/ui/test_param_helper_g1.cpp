@@ -54,21 +54,8 @@ protected:
     void Prepare_Files() override
     {
         // The shipped control-mode texts give way to the test's own.
-        const auto file = prog / "Language/SysMessage.ini";
-        std::string shipped;
-        {
-            std::ifstream in(file);
-            std::string line;
-            bool skipping = false;
-            while (std::getline(in, line)) {
-                if (!line.empty() && line[0] == '[') skipping = line.rfind("[Vel_P101_Control_Mode]", 0) == 0;
-                if (!skipping) shipped += line + "\n";
-            }
-        }
-        std::ofstream(file) << shipped;
-        std::ofstream(file, std::ios::app)
-            << "\n[Vel_P101_Control_Mode]\n0.0=[0] PT\n1.0=[1] PR\n2.0=[2] S\n5.0=[5] PT-S\n"
-               "\n[Hux_P101_Control_Mode]\n0.0=[0] PT\n10.0=[10] CANopen\n";
+        Replace_Language_Sections("SysMessage.ini", "[Vel_P101_Control_Mode]\n0.0=[0] PT\n1.0=[1] PR\n2.0=[2] S\n5.0=[5] PT-S\n"
+                                                    "\n[Hux_P101_Control_Mode]\n0.0=[0] PT\n10.0=[10] CANopen\n");
     }
     // The drive series the page sees (the identity only).
     void Series(int16_t series) { dev->DevInf.Set_Dev_ID(3, series, 0); }
