@@ -278,6 +278,9 @@ TEST(SysDistChart, DraggedVibrationPointIsCommittedAtTheCursorFrequency)
     EXPECT_EQ(a.vibPoints.dPeakFrq[0], f);
     EXPECT_EQ(a.vibPoints.dPeakMag[0], db);
     EXPECT_EQ(a.vibPoints.dValleyFrq[0], 200);
+    // The drop refits the model, whose curve is then drawn in white over line A.
+    EXPECT_TRUE(r.worker.CurveFitting.bFitted);
+    EXPECT_GT(r.Count(r.mag(), 0xFFFFFFFF), 50);
     // A press 3 pixels off any point starts a band instead.
     const int vx = int(r.frame.PlotRect.Left + (std::log10(200.0) - a.dMinFrqLog) * a.dScaleFrqLog);
     r.Send(w, QEvent::MouseButtonPress, vx - 3, 50);
