@@ -5,6 +5,8 @@
 #include "platform/AppPaths.h"
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
 
+#include "fuzz_temp_folders.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +23,9 @@ std::filesystem::path folder()
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The readers log their refusals: into folders of the target's own.
+    static const auto& root = Fuzz_Temp_Folders("motor_barcode");
+    (void)root;
     static const std::filesystem::path rules = [] {
         std::filesystem::create_directories(folder() / "Data/Config");
         platform::AppPaths::set_program_dir(folder());

@@ -5,11 +5,16 @@
 #include "tools/motor/MotorProfile_PMC.h"
 #include "tools/motor/Motor_Profile_Library.h"
 
+#include "fuzz_temp_folders.h"
+
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
+    // The readers log their refusals: into folders of the target's own.
+    static const auto& root = Fuzz_Temp_Folders("motor_files");
+    (void)root;
     if (size == 0) return 0;
     const std::string bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     std::string error;
