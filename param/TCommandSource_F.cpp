@@ -8,6 +8,7 @@
 #include "main/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 

@@ -6,6 +6,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QEvent>

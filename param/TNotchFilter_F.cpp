@@ -9,7 +9,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
 #include "param/Filter_Page_Rules.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>
@@ -23,7 +23,7 @@
 #include <algorithm>
 #include <optional>
 
-using namespace setting_box;
+using namespace page_build;
 namespace hn = helper_notch;
 
 namespace {
