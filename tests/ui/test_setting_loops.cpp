@@ -180,7 +180,6 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     ASSERT_NE(p, nullptr);
     p->UI_GroupBox_OnClick(p->edP2_004->parentWidget());
     holder = std::make_unique<Set_Holder>(*ds);
-    holder->Take();
     Set(2, 4, 77);
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "0");
@@ -190,7 +189,7 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, TPara_Wizard_Base_F::Data_Set_Busy_Text()));
     EXPECT_TRUE(Para_Only(Reads()).empty());
     EXPECT_TRUE(Para_Only(Writes()).empty());
-    holder->Release();
+    holder.reset();
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "77");
 }
