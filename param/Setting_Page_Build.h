@@ -27,6 +27,13 @@ class TPara_Wizard_Base_F;
 
 namespace page_build {
 
+// ---------------- the pages' common messages ----------------
+// "It's offline!", "Please select the item to operate!" and the notice that a written
+// setting takes effect after a restart.
+std::string Offline_Text();
+std::string Select_Item_Text();
+std::string Restart_Text();
+
 // ---------------- plain controls ----------------
 QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 18);
 QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 25);

@@ -30,13 +30,12 @@
 
 namespace {
 
+using page_build::Offline_Text;
 using page_build::Make_Button;
 using page_build::Make_Label;
 using page_build::Make_Radio;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
 
 QLineEdit* Make_Display(QWidget* parent, const QString& name, int x, int y)
 {
@@ -647,7 +646,7 @@ void TAnalogIO_F::btnWriteSelectedItemClick()
 {
     if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
     if (!pSelected_GroupBox)
-        return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+        return MyShowMessage(page_build::Select_Item_Text(), "");
     With_Timer_Stopped([this] {
         Check_Station();
         QWidget* box = pSelected_GroupBox;

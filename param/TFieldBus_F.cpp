@@ -31,14 +31,13 @@
 
 namespace {
 
+using page_build::Offline_Text;
 using page_build::Make_Button;
 using page_build::Make_Edit;
 using page_build::Make_Label;
 using page_build::Make_List;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
 
 // The rules of the general tab's compositions, from the page's controls.
 uint32_t Rule_P3001(TFieldBus_F& p, uint32_t v);
@@ -444,7 +443,7 @@ bool TFieldBus_F::Taken(int32_t group, int32_t index)
 
 void TFieldBus_F::Show_Restart_Notice()
 {
-    MyShowMessage(IniCfg::Get_Msg("ParaList_F", 115, "Please to restart the Servo to enable new setting! ") + "\n" +
+    MyShowMessage(page_build::Restart_Text() + "\n" +
                       pDevice->Get_Para_Name_Text(3, 0),
                   "");
 }
@@ -454,7 +453,7 @@ void TFieldBus_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         QWidget* box = pSelected_GroupBox;
         {

@@ -27,13 +27,12 @@
 
 namespace {
 
+using page_build::Offline_Text;
 using page_build::Make_Button;
 using page_build::Make_Label;
 using page_build::Make_Radio;
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
 
 // Unchecks both buttons of a pair (no choice shown).
 void Clear_Pair(QRadioButton* a, QRadioButton* b)
@@ -334,7 +333,7 @@ void TFullCloseLoop_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         if (pSelected_GroupBox == gbxP1_074)
             Write_DS(1, 74);

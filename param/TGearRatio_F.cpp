@@ -36,6 +36,7 @@
 
 namespace {
 
+using page_build::Offline_Text;
 using page_build::Make_Button;
 using page_build::Make_Label;
 
@@ -53,8 +54,6 @@ constexpr int32_t kGnumCode[2] = {gear_page::Gnum0_Code, gear_page::Gnum1_Code};
 
 // The DI lists are this wide, and their drop-down lists wider.
 constexpr int kDIListWidth = 200, kDIDropWidth = 300;
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
 
 } // namespace
 
@@ -536,7 +535,7 @@ void TGearRatio_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         if (pSelected_GroupBox == gbxGnumDI)
             Write_GNUM_DI();

@@ -101,6 +101,16 @@ Buttons Make_Buttons(TPara_Wizard_Base_F* page, QWidget* parent, int x, int y)
     return b;
 }
 
+// ---------------- the pages' common messages ----------------
+std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
+
+std::string Select_Item_Text() { return IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"); }
+
+std::string Restart_Text()
+{
+    return IniCfg::Get_Msg("ParaList_F", 115, "Please to restart the Servo to enable new setting! ");
+}
+
 // ---------------- plain controls ----------------
 QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h)
 {
@@ -286,7 +296,7 @@ bool Precheck_Edit_List(TPara_Wizard_Base_F* page, const QList<QLineEdit*>& edit
 bool Check_On_Line(TPara_Wizard_Base_F* page)
 {
     if (page->Is_On_Line()) return true;
-    MyShowMessage(IniCfg::Get_SysMsg("Global value", 50, "It's offline!"), "");
+    MyShowMessage(Offline_Text(), "");
     return false;
 }
 

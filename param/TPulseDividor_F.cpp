@@ -310,7 +310,7 @@ void TPulseDividor_F::btnWriteSelectedItemClick()
     try {
         if (!page_build::Check_On_Line(this)) return;
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         if (pSelected_GroupBox == gbxP1_003_Y) {
             Write_P1_003_Y(true);
         } else if (pSelected_GroupBox == gbxResolution) {
