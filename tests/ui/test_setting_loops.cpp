@@ -3,6 +3,7 @@
 // full-closed loop, the hot spots at their inclusive bounds, the buttons against the
 // simulated drive and a data set held by the parameter thread.
 #include "Setting_Pages_A.h"
+#include "Kip_Link_Device.h"
 #include "Wizard_Test_Page.h"
 
 #include "HWconfig/HWconfig_Worker.h"
@@ -212,13 +213,7 @@ sim::Kip_HWC_Profile Kip_Modules()
 // the values, the diagram and where the writes go.
 class LoopPagesKip : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -234,16 +229,7 @@ protected:
             drive.model().hook = &hwc;
         }
         ASSERT_TRUE(drive.start());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 18, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Line 4");
-        dev->ComInf.nCOMM_Type = 5;
-        dev->ComInf.tcp_ip = "127.0.0.1";
-        dev->ComInf.nPort = drive.port();
-        dev->ComInf.nStat = kCM;
-        currentProject->DevVector.push_back(dev);
+        dev = kip_test::Add_Kip_Device("Line 4", drive.port(), kCM);
         ds = std::make_unique<CParaM_Worker>();
         for (int st : {3, 12}) {
             auto* u = new CParaM_MUnit(ds.get());
