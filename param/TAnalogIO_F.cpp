@@ -11,7 +11,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
 #include "param/ListItemUtil.h"
-#include "param/Setting_Page_Checks.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QComboBox>
@@ -30,33 +30,12 @@
 
 namespace {
 
+using page_build::Offline_Text;
+using page_build::Make_Button;
+using page_build::Make_Label;
+using page_build::Make_Radio;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
-
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 18)
-{
-    auto* l = new QLabel(text, parent);
-    vcl::tag(l, "TLabel", name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* b = new QPushButton(text, parent);
-    vcl::tag(b, "TButton", name);
-    b->setGeometry(x, y, w, 25);
-    return b;
-}
-
-QRadioButton* Make_Radio(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* r = new QRadioButton(text, parent);
-    vcl::tag(r, "TRadioButton", name);
-    r->setGeometry(x, y, w, 20);
-    return r;
-}
 
 QLineEdit* Make_Display(QWidget* parent, const QString& name, int x, int y)
 {
@@ -667,14 +646,14 @@ void TAnalogIO_F::btnWriteSelectedItemClick()
 {
     if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
     if (!pSelected_GroupBox)
-        return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+        return MyShowMessage(page_build::Select_Item_Text(), "");
     With_Timer_Stopped([this] {
         Check_Station();
         QWidget* box = pSelected_GroupBox;
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-            if (!Check_Page_Edits_Or_Tell(*this, {box}, guard)) return;
+            if (!page_build::Precheck_Edits(*this, {box}, guard)) return;
             if (box == gbxP2_112_bit0) {
                 Write_DS(2, 112);
             } else if (box == gbxMonitor1 || box == gbxMonitor2) {
@@ -697,7 +676,7 @@ void TAnalogIO_F::btnWriteAllItemClick()
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-            if (!Check_Page_Edits_Or_Tell(*this, {gbxMaxAnalogSpdCmd, gbxMaxAnalogTorqueCmd, gbxMaxAnalogPositionCmd,
+            if (!page_build::Precheck_Edits(*this, {gbxMaxAnalogSpdCmd, gbxMaxAnalogTorqueCmd, gbxMaxAnalogPositionCmd,
                                                   gbxMonitor1, gbxMonitor2},
                                           guard))
                 return;

@@ -8,6 +8,7 @@
 #include "main/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
@@ -372,7 +373,7 @@ void TCommandSource_F::btnWriteSelectedItemClick()
     try {
         if (!page_build::Check_On_Line(this)) return;
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         const QString name = pSelected_GroupBox->objectName();
         if (name == "gbxSpdDI") return void(Write_Spd_DI());
         if (name == "gbxTrqDI") return void(Write_Trq_DI());

@@ -11,6 +11,7 @@
 #include "param/Control_Mode_Page_Rules.h"
 #include "param/DiagramImage.h"
 #include "param/ListItemUtil.h"
+#include "param/Setting_Page_Build.h"
 #include "device/Device_Form_Registry.h"
 #include "platform/Error.h"
 
@@ -28,20 +29,11 @@ namespace cm = control_mode_page;
 
 namespace {
 
+using page_build::Offline_Text;
+using page_build::Restart_Text;
+using page_build::Tagged;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-template <class W> W* make(W* w, const char* cls, const char* name, QRect r)
-{
-    vcl::tag(w, cls, name);
-    w->setGeometry(r);
-    return w;
-}
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
-std::string Restart_Text()
-{
-    return IniCfg::Get_Msg("ParaList_F", 115, "Please to restart the Servo to enable new setting! ");
-}
 
 // A chain of blocks joined left to right by signal lines, from the hot spots given.
 void Chain(DiagramImage* img, std::initializer_list<int> spots)
@@ -79,25 +71,25 @@ void TControlModeSelect_F::Build()
     strDefault_Title = "Control Mode";
     nHelp_ID = 1041;
     resize(750, 500);
-    Panel1 = make(new QWidget(this), "TPanel", "Panel1", {0, 30, 750, 90});
-    lbOperationMode = make(new QLabel("Operation Mode:", Panel1), "TLabel", "lbOperationMode", {10, 12, 110, 21});
-    cmbModeSelect = make(new QComboBox(Panel1), "TComboBox", "cmbModeSelect", {125, 10, 300, 22});
+    Panel1 = Tagged(new QWidget(this), "TPanel", "Panel1", {0, 30, 750, 90});
+    lbOperationMode = Tagged(new QLabel("Operation Mode:", Panel1), "TLabel", "lbOperationMode", {10, 12, 110, 21});
+    cmbModeSelect = Tagged(new QComboBox(Panel1), "TComboBox", "cmbModeSelect", {125, 10, 300, 22});
     cmbModeSelect->addItems({"Position Mode", "Velocity Mode", "Torque Mode"});
-    lbP1_001_modify = make(new QLabel("*", Panel1), "TLabel", "lbP1_001_modify", {430, 12, 10, 21});
+    lbP1_001_modify = Tagged(new QLabel("*", Panel1), "TLabel", "lbP1_001_modify", {430, 12, 10, 21});
     lbP1_001_modify->hide();
-    btnSetCtrlMode = make(new QPushButton("Set", Panel1), "TButton", "btnSetCtrlMode", {450, 9, 75, 25});
-    btnRead = make(new QPushButton("Read", Panel1), "TButton", "btnRead", {530, 9, 75, 25});
-    bbHelp = make(new QPushButton("Help", Panel1), "TBitBtn", "bbHelp", {610, 9, 75, 25});
+    btnSetCtrlMode = Tagged(new QPushButton("Set", Panel1), "TButton", "btnSetCtrlMode", {450, 9, 75, 25});
+    btnRead = Tagged(new QPushButton("Read", Panel1), "TButton", "btnRead", {530, 9, 75, 25});
+    bbHelp = Tagged(new QPushButton("Help", Panel1), "TBitBtn", "bbHelp", {610, 9, 75, 25});
     bbHelp->hide();
-    pnlP1_074 = make(new QWidget(Panel1), "TPanel", "pnlP1_074", {0, 40, 750, 50});
-    gbxP1_074 = make(new QGroupBox(pnlP1_074), "TGroupBox", "gbxP1_074", {10, 0, 520, 48});
-    lbP1_074 = make(new QLabel("P1.074.X Function Select", gbxP1_074), "TLabel", "lbP1_074", {10, 18, 150, 21});
-    lbP1_074_modify = make(new QLabel("*", gbxP1_074), "TLabel", "lbP1_074_modify", {165, 18, 10, 21});
+    pnlP1_074 = Tagged(new QWidget(Panel1), "TPanel", "pnlP1_074", {0, 40, 750, 50});
+    gbxP1_074 = Tagged(new QGroupBox(pnlP1_074), "TGroupBox", "gbxP1_074", {10, 0, 520, 48});
+    lbP1_074 = Tagged(new QLabel("P1.074.X Function Select", gbxP1_074), "TLabel", "lbP1_074", {10, 18, 150, 21});
+    lbP1_074_modify = Tagged(new QLabel("*", gbxP1_074), "TLabel", "lbP1_074_modify", {165, 18, 10, 21});
     lbP1_074_modify->hide();
-    cmbP1_074_X = make(new QComboBox(gbxP1_074), "TComboBox", "cmbP1_074_X", {180, 16, 300, 22});
+    cmbP1_074_X = Tagged(new QComboBox(gbxP1_074), "TComboBox", "cmbP1_074_X", {180, 16, 300, 22});
     cmbP1_074_X->addItems({"0 : Disable", "1 : Enable Full-Closed Loop Function", "2 : Enable Gantry Function"});
 
-    PageControl1 = make(new QStackedWidget(this), "TPageControl", "PageControl1", {0, 125, 750, 370});
+    PageControl1 = Tagged(new QStackedWidget(this), "TPageControl", "PageControl1", {0, 125, 750, 370});
     Build_Diagrams();
 
     // Only the user's picks are changes: filling a list by code stores nothing.
@@ -111,11 +103,11 @@ void TControlModeSelect_F::Build()
 void TControlModeSelect_F::Build_Diagrams()
 {
     auto sheet = [this](const char* name, bool scroll, DiagramImage*& img, const char* img_name, QRect r) {
-        QWidget* tab = make(new QWidget, "TTabSheet", name, {0, 0, 750, 370});
+        QWidget* tab = Tagged(new QWidget, "TTabSheet", name, {0, 0, 750, 370});
         PageControl1->addWidget(tab);
         QWidget* parent = tab;
         if (scroll) {
-            auto* box = make(new QScrollArea(tab), "TScrollBox", (QString(name) + "ScrollBox").toUtf8().constData(),
+            auto* box = Tagged(new QScrollArea(tab), "TScrollBox", (QString(name) + "ScrollBox").toUtf8().constData(),
                              {0, 0, 745, 365});
             auto* inner = new QWidget;
             inner->resize(r.right() + 10, r.bottom() + 10);
@@ -326,7 +318,7 @@ void TControlModeSelect_F::btnSetCtrlModeClick()
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         Check_Station();
         if (cmbModeSelect->currentIndex() < 0)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         const std::string text = cmbModeSelect->currentText().toStdString();
         const auto code = cm::Mode_Code_Of(text);
         if (!code) throw platform::app_error("'" + text + "' carries no mode code");

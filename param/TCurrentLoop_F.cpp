@@ -5,7 +5,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-using namespace setting_box;
+using namespace page_build;
 
 TCurrentLoop_F::TCurrentLoop_F(QWidget* owner) : TPara_Wizard_Base_F(owner) { Build(); }
 

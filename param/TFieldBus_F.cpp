@@ -12,7 +12,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/Fieldbus_Page_Rules.h"
-#include "param/Setting_Page_Checks.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -31,42 +31,13 @@
 
 namespace {
 
+using page_build::Offline_Text;
+using page_build::Make_Button;
+using page_build::Make_Edit;
+using page_build::Make_Label;
+using page_build::Make_List;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
-
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    vcl::tag(l, "TLabel", name);
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
-
-QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* b = new QPushButton(text, parent);
-    vcl::tag(b, "TButton", name);
-    b->setGeometry(x, y, w, 25);
-    return b;
-}
-
-QComboBox* Make_List(QWidget* parent, const QString& name, const QStringList& items, int x, int y, int w)
-{
-    auto* c = new QComboBox(parent);
-    vcl::tag(c, "TComboBox", name);
-    c->setGeometry(x, y, w, 22);
-    c->addItems(items);
-    return c;
-}
-
-QLineEdit* Make_Edit(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* e = new QLineEdit(text, parent);
-    vcl::tag(e, "TEdit", name);
-    e->setGeometry(x, y, w, 21);
-    return e;
-}
 
 // The rules of the general tab's compositions, from the page's controls.
 uint32_t Rule_P3001(TFieldBus_F& p, uint32_t v);
@@ -472,7 +443,7 @@ bool TFieldBus_F::Taken(int32_t group, int32_t index)
 
 void TFieldBus_F::Show_Restart_Notice()
 {
-    MyShowMessage(IniCfg::Get_Msg("ParaList_F", 115, "Please to restart the Servo to enable new setting! ") + "\n" +
+    MyShowMessage(page_build::Restart_Text() + "\n" +
                       pDevice->Get_Para_Name_Text(3, 0),
                   "");
 }
@@ -482,13 +453,13 @@ void TFieldBus_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         QWidget* box = pSelected_GroupBox;
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
-            if (!Check_Page_Edits_Or_Tell(*this, {box}, guard)) return;
+            if (!page_build::Precheck_Edits(*this, {box}, guard)) return;
         }
         if (!Check_Whole_Values(box == gbxCommProtocol, box == gbxComErrDisposal)) return;
         if (box == gbxStation) {
@@ -532,7 +503,7 @@ void TFieldBus_F::btnWriteAllItemClick()
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
-            if (!Check_Page_Edits_Or_Tell(*this, {gbxComTimeout, gbxStation}, guard)) return;
+            if (!page_build::Precheck_Edits(*this, {gbxComTimeout, gbxStation}, guard)) return;
         }
         if (!Check_Whole_Values(true, true)) return;
         Write_All_Para();

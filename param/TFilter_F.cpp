@@ -8,7 +8,7 @@
 #include "param/CParaM_Item.h"
 #include "param/DiagramImage.h"
 #include "param/Filter_Page_Rules.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 
@@ -20,7 +20,7 @@
 
 #include <filesystem>
 
-using namespace setting_box;
+using namespace page_build;
 
 TFilter_F::TFilter_F(QWidget* owner) : TPara_Wizard_Base_F(owner) { Build(); }
 

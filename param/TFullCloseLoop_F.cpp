@@ -10,7 +10,7 @@
 #include "param/DiagramImage.h"
 #include "param/Full_Closed_Loop_Rules.h"
 #include "param/ListItemUtil.h"
-#include "param/Setting_Page_Checks.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QComboBox>
@@ -27,33 +27,12 @@
 
 namespace {
 
+using page_build::Offline_Text;
+using page_build::Make_Button;
+using page_build::Make_Label;
+using page_build::Make_Radio;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
-
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* l = new QLabel(text, parent);
-    vcl::tag(l, "TLabel", name);
-    l->setGeometry(x, y, w, 18);
-    return l;
-}
-
-QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text, int x, int w)
-{
-    auto* b = new QPushButton(text, parent);
-    vcl::tag(b, "TButton", name);
-    b->setGeometry(x, 8, w, 25);
-    return b;
-}
-
-QRadioButton* Make_Radio(QWidget* parent, const QString& name, const QString& text, int x, int y, int w)
-{
-    auto* r = new QRadioButton(text, parent);
-    vcl::tag(r, "TRadioButton", name);
-    r->setGeometry(x, y, w, 20);
-    return r;
-}
 
 // Unchecks both buttons of a pair (no choice shown).
 void Clear_Pair(QRadioButton* a, QRadioButton* b)
@@ -122,10 +101,10 @@ void TFullCloseLoop_F::Build()
     vcl::tag(Panel1, "TPanel", QStringLiteral("Panel1"));
     Panel1->setGeometry(0, 30, 742, 40);
     Make_Label(Panel1, "lbTitle", QStringLiteral("Full Closed Loop"), 10, 10, 180);
-    btnWriteSelectedItem = Make_Button(Panel1, "btnWriteSelectedItem", QStringLiteral("Write Selected Item"), 200, 150);
-    btnWriteAllItem = Make_Button(Panel1, "btnWriteAllItem", QStringLiteral("Write all item in this page"), 355, 180);
-    btnReadAll = Make_Button(Panel1, "btnReadAll", QStringLiteral("Read Parameter"), 540, 120);
-    bbHelp = Make_Button(Panel1, "bbHelp", QStringLiteral("Help"), 665, 70);
+    btnWriteSelectedItem = Make_Button(Panel1, "btnWriteSelectedItem", QStringLiteral("Write Selected Item"), 200, 8, 150);
+    btnWriteAllItem = Make_Button(Panel1, "btnWriteAllItem", QStringLiteral("Write all item in this page"), 355, 8, 180);
+    btnReadAll = Make_Button(Panel1, "btnReadAll", QStringLiteral("Read Parameter"), 540, 8, 120);
+    bbHelp = Make_Button(Panel1, "bbHelp", QStringLiteral("Help"), 665, 8, 70);
     bbHelp->hide();
     connect(btnWriteSelectedItem, &QPushButton::clicked, this, [this] { btnWriteSelectedItemClick(); });
     connect(btnWriteAllItem, &QPushButton::clicked, this, [this] { btnWriteAllItemClick(); });
@@ -354,7 +333,7 @@ void TFullCloseLoop_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         if (pSelected_GroupBox == gbxP1_074)
             Write_DS(1, 74);
@@ -376,7 +355,7 @@ void TFullCloseLoop_F::btnWriteAllItemClick()
         {
             CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
             if (!guard) return MyShowMessage(Data_Set_Busy_Text(), "");
-            if (!Check_Page_Edits_Or_Tell(*this, {gbxP1_072, gbxP1_073, gbxP1_085}, guard)) return;
+            if (!page_build::Precheck_Edits(*this, {gbxP1_072, gbxP1_073, gbxP1_085}, guard)) return;
         }
         // A failed write is told and the others still run.
         Write_DS(1, 74);

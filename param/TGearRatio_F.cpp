@@ -5,12 +5,13 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
-#include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
+#include "param/TPara_Wizard_Base_F_DI_Rows.h"
 #include "param/Gear_Ratio_Rules.h"
 #include "param/ListItemUtil.h"
 #include "platform/Error.h"
@@ -35,6 +36,10 @@
 
 namespace {
 
+using page_build::Offline_Text;
+using page_build::Make_Button;
+using page_build::Make_Label;
+
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 // The gears' numerator parameters (group, index) in gear order, then the denominator.
@@ -49,24 +54,6 @@ constexpr int32_t kGnumCode[2] = {gear_page::Gnum0_Code, gear_page::Gnum1_Code};
 
 // The DI lists are this wide, and their drop-down lists wider.
 constexpr int kDIListWidth = 200, kDIDropWidth = 300;
-
-QLabel* Make_Label(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 18)
-{
-    auto* l = new QLabel(text, parent);
-    vcl::tag(l, "TLabel", name);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QPushButton* Make_Button(QWidget* parent, const QString& name, const QString& text, int x, int y, int w, int h = 25)
-{
-    auto* b = new QPushButton(text, parent);
-    vcl::tag(b, "TButton", name);
-    b->setGeometry(x, y, w, h);
-    return b;
-}
-
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
 
 } // namespace
 
@@ -513,24 +500,15 @@ bool TGearRatio_F::Write_One_Gnum(int which)
     if (p <= 0) return Clear_GNUM(which, false);
     int group = 0, index = 0;
     if (!pDevice->Get_DI_Para(p - 1, group, index)) throw platform::app_error(pDevice->Get_Last_Error());
-    std::vector<int> others;
-    {
-        CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
-        if (!guard) throw platform::app_error(Data_Set_Busy_Text());
-        others = gear_page::Other_Inputs_With(DI_Values(), kGnumCode[w], p - 1);
-    }
-    // Writing the function to one more input would leave it on two: the user decides
-    // whether the others lose it first.
-    if (!others.empty()) {
-        const auto answer = prompt().message_box(
-            this, QMessageBox::Question, windowTitle(),
-            qs(gear_page::Duplicate_Question(kGnumName[which], others, p - 1)), QMessageBox::Yes | QMessageBox::No);
-        if (answer == QMessageBox::Yes && !Clear_GNUM(which, false)) return false;
-    }
-    if (!Is_On_Line()) throw platform::app_error(Offline_Text());
-    const int32_t value = gear_page::Gnum_Value(kGnumCode[w], rbGnumA[w]->isChecked());
     CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
     if (!guard) throw platform::app_error(Data_Set_Busy_Text());
+    // Writing the function to one more input would leave it on two: the user decides
+    // whether the others lose it first.
+    std::string error;
+    if (!Ask_Duplicate_Function(pDevice, nStation, false, p - 1, uint8_t(kGnumCode[w]), kGnumName[which], guard, error))
+        throw platform::app_error(error);
+    if (!Is_On_Line()) throw platform::app_error(Offline_Text());
+    const int32_t value = gear_page::Gnum_Value(kGnumCode[w], rbGnumA[w]->isChecked());
     if (!pDevice->PARA_Write_Sync_DS(nStation, group, index, &value, 1, true))
         throw platform::app_error(pDevice->Get_Last_Error());
     return true;
@@ -557,7 +535,7 @@ void TGearRatio_F::btnWriteSelectedItemClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         Check_Station();
         if (pSelected_GroupBox == gbxGnumDI)
             Write_GNUM_DI();

@@ -6,6 +6,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QEvent>
@@ -266,7 +267,7 @@ void TGeneralSetting_F::rbRotateDirectionClick()
 
 void TGeneralSetting_F::Restart_Notice()
 {
-    MyShowMessage(IniCfg::Get_Msg("ParaList_F", 115, "Please to restart the Servo to enable new setting! "), "");
+    MyShowMessage(page_build::Restart_Text(), "");
 }
 
 bool TGeneralSetting_F::Write_Rotate_Direction()
@@ -354,7 +355,7 @@ void TGeneralSetting_F::btnWriteSelectedItemClick()
     try {
         if (!page_build::Check_On_Line(this)) return;
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         QWidget* box = pSelected_GroupBox;
         if (box == gbxP101Z) {
             if (Write_Rotate_Direction()) Restart_Notice();

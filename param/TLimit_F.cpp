@@ -7,6 +7,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QGroupBox>
@@ -348,7 +349,7 @@ void TLimit_F::btnWriteSelectedItemClick()
     try {
         if (!page_build::Check_On_Line(this)) return;
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         const QString name = pSelected_GroupBox->objectName();
         if (name == "gbxSpdDI") return void(Write_Spd_DI());
         if (name == "gbxTrqDI") return void(Write_Trq_DI());

@@ -9,7 +9,7 @@
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
 #include "param/Filter_Page_Rules.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>
@@ -23,14 +23,12 @@
 #include <algorithm>
 #include <optional>
 
-using namespace setting_box;
+using namespace page_build;
 namespace hn = helper_notch;
 
 namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string Offline_Text() { return IniCfg::Get_SysMsg("Global value", 50, "It's offline!"); }
-std::string No_Selection_Text() { return IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"); }
 
 } // namespace
 
@@ -332,7 +330,7 @@ bool TNotchFilter_F::Check_P1_029()
 {
     // No item chosen: the value is not guessed.
     if (rgbP1_029->ItemIndex() >= 0) return true;
-    MyShowMessage(No_Selection_Text(), "");
+    MyShowMessage(Select_Item_Text(), "");
     return false;
 }
 
@@ -340,7 +338,7 @@ void TNotchFilter_F::btnWriteSelectedItemClick()
 {
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
-        if (!pSelected_GroupBox) return MyShowMessage(No_Selection_Text(), "");
+        if (!pSelected_GroupBox) return MyShowMessage(Select_Item_Text(), "");
         Check_Station();
         QWidget* box = pSelected_GroupBox;
         const bool low = box == gbxLowFreq;

@@ -53,28 +53,6 @@ private:
 bool Ask_Duplicate_Function(DEVICE_APP* device, int station, bool outputs, int target, uint8_t code,
                             const std::string& function_name, CParaM_DS_Guard& guard, std::string& error);
 
-// Building a page's controls in code: each named as the form names it, the group boxes
-// with their highlight shapes and click handlers, the labels selecting their group box.
-namespace page_build {
-QGroupBox* Group_Box(TPara_Wizard_Base_F* page, QWidget* parent, const QString& name, const QString& caption,
-                     const QRect& r, bool with_shape = true);
-QLabel* Label(TPara_Wizard_Base_F* page, QWidget* parent, const QString& name, const QString& caption,
-              const QRect& r, bool selects = true);
-// A parameter edit with its mark "*" (hidden) to its right.
-QLineEdit* Para_Edit(QWidget* parent, const QString& name, const QRect& r, int max_length = 9);
-QPushButton* Button(QWidget* parent, const QString& name, const QString& caption, const QRect& r);
-// The top panel with the title and the three buttons (Help kept hidden, as the forms do).
-QWidget* Head_Panel(TPara_Wizard_Base_F* page, const QString& title, int top);
-// Checks every edit the boxes would write (enabled, shown, direct children of a shown
-// box) before the first write: false with the "Failed to write!" box at the first that
-// does not convert or lies outside its range.
-bool Precheck_Edits(TPara_Wizard_Base_F* page, const QList<QWidget*>& boxes);
-// The same for edits named by the page (also disabled ones that a command writes).
-bool Precheck_Edit_List(TPara_Wizard_Base_F* page, const QList<QLineEdit*>& edits);
-// The off-line refusal of the page buttons ("It's offline!"); true when on line.
-bool Check_On_Line(TPara_Wizard_Base_F* page);
-} // namespace page_build
-
 // An input list that widens while its list is open.
 class DI_Input_List : public QComboBox {
 public:

@@ -4,7 +4,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "param/DiagramImage.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QStackedWidget>
 
-using namespace setting_box;
+using namespace page_build;
 
 TPositionLoop_F::TPositionLoop_F(QWidget* owner) : TPara_Wizard_Base_F(owner) { Build(); }
 

@@ -7,6 +7,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
+#include "param/Setting_Page_Build.h"
 #include "param/TPara_Wizard_Base_F_DI_Rows.h"
 #include "platform/Error.h"
 
@@ -20,17 +21,9 @@
 
 namespace {
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
+using page_build::Make_Radio;
 
 CParaM_Worker* Set_Of(DEVICE_APP* d) { return d ? d->Get_ParaM_Worker() : nullptr; }
-
-QRadioButton* Radio(QWidget* parent, const char* name, const char* caption, const QRect& r)
-{
-    auto* rb = new QRadioButton(caption, parent);
-    vcl::tag(rb, "TRadioButton", name);
-    rb->setGeometry(r);
-    return rb;
-}
 
 } // namespace
 
@@ -60,8 +53,8 @@ void TPulseDividor_F::Build()
     const int y0 = top + 50;
 
     gbxP1_003_Y = page_build::Group_Box(this, this, "gbxP1_003_Y", "P1.003.Y OAOBOZ Output Polarity", {10, y0, 720, 55});
-    rbOABP = Radio(gbxP1_003_Y, "rbOABP", "Forward output", {15, 25, 200, 20});
-    rbOABN = Radio(gbxP1_003_Y, "rbOABN", "Reverse output", {260, 25, 200, 20});
+    rbOABP = Make_Radio(gbxP1_003_Y, "rbOABP", "Forward output", 15, 25, 200);
+    rbOABN = Make_Radio(gbxP1_003_Y, "rbOABN", "Reverse output", 260, 25, 200);
     for (QRadioButton* rb : {rbOABP, rbOABN}) connect(rb, &QRadioButton::clicked, this, [this, rb] { rbOABClick(rb); });
 
     gbxResolution = page_build::Group_Box(this, this, "gbxResolution", "OA OB", {10, y0 + 70, 720, 420});
@@ -80,10 +73,10 @@ void TPulseDividor_F::Build()
     gbxOutputPulseLogic = new QGroupBox("Output pulse logic", gbxResolution);
     vcl::tag(gbxOutputPulseLogic, "TGroupBox", "gbxOutputPulseLogic");
     gbxOutputPulseLogic->setGeometry(20, 120, 330, 110);
-    rbByPass = Radio(gbxOutputPulseLogic, "rbByPass", "By Pass", {10, 22, 300, 20});
-    rbDualPulse = Radio(gbxOutputPulseLogic, "rbDualPulse", "Two-phase pulses after quadrupling", {10, 50, 300, 20});
+    rbByPass = Make_Radio(gbxOutputPulseLogic, "rbByPass", "By Pass", 10, 22, 300);
+    rbDualPulse = Make_Radio(gbxOutputPulseLogic, "rbDualPulse", "Two-phase pulses after quadrupling", 10, 50, 300);
     rbSinglePhasePulse =
-        Radio(gbxOutputPulseLogic, "rbSinglePhasePulse", "Single-phase pulses before quadrupling", {10, 78, 300, 20});
+        Make_Radio(gbxOutputPulseLogic, "rbSinglePhasePulse", "Single-phase pulses before quadrupling", 10, 78, 300);
     rbDualPulse->setChecked(true);
     for (QRadioButton* rb : {rbByPass, rbDualPulse, rbSinglePhasePulse})
         connect(rb, &QRadioButton::clicked, this, [this] { rbPulseLogicClick(); });
@@ -158,7 +151,7 @@ void TPulseDividor_F::ShowParaData()
         Check_Station();
         for (const auto& [i, e] : {std::pair{46, edP1_046}, {97, edP1_097}}) {
             bool modified = false;
-            e->setText(qs(pDevice->PARA_Get_Val_Text(nStation, 1, i, modified)));
+            e->setText(QString::fromStdString(pDevice->PARA_Get_Val_Text(nStation, 1, i, modified)));
             if (QLabel* m = Find_Mark(1, i)) m->setVisible(modified);
         }
         int32_t p1_003 = 0, p1_074 = 0, p1_097 = 0;
@@ -317,7 +310,7 @@ void TPulseDividor_F::btnWriteSelectedItemClick()
     try {
         if (!page_build::Check_On_Line(this)) return;
         if (!pSelected_GroupBox)
-            return MyShowMessage(IniCfg::Get_SysMsg("Global value", 207, "Please select the item to operate!"), "");
+            return MyShowMessage(page_build::Select_Item_Text(), "");
         if (pSelected_GroupBox == gbxP1_003_Y) {
             Write_P1_003_Y(true);
         } else if (pSelected_GroupBox == gbxResolution) {

@@ -3,14 +3,14 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "param/DiagramImage.h"
-#include "param/Setting_Page_Box.h"
+#include "param/Setting_Page_Build.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
-using namespace setting_box;
+using namespace page_build;
 
 TVelocityLoop_F::TVelocityLoop_F(QWidget* owner) : TPara_Wizard_Base_F(owner) { Build(); }
 

@@ -16,6 +16,7 @@
 // reads or writes of one parameter, and the drive's log of parameter requests.
 #pragma once
 #include "App_Fixture.h"
+#include "Kip_Link_Device.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/Vcl_String_Grid.h"
@@ -176,13 +177,7 @@ protected:
     // The records the set starts with (before SetUp makes it).
     virtual std::vector<Para_Def> Records() const { return {}; }
 
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -199,16 +194,7 @@ protected:
             drive.model().hook = &missing;
         }
         ASSERT_TRUE(drive.start());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 18, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Line 7");
-        dev->ComInf.nCOMM_Type = 5;
-        dev->ComInf.tcp_ip = "127.0.0.1";
-        dev->ComInf.nPort = drive.port();
-        dev->ComInf.nStat = kCM;
-        currentProject->DevVector.push_back(dev);
+        dev = kip_test::Add_Kip_Device("Line 7", drive.port(), kCM);
         ds = Make_Set(Records());
         dev->Set_ParaM_Worker(ds.get());
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();

@@ -7,14 +7,12 @@
 
 #include "param/CParaM_Worker.h"
 #include "param/DiagramImage.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QComboBox>
 #include <QTest>
 
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 namespace setting_test {
 
@@ -34,40 +32,7 @@ inline std::vector<std::pair<int, int>> Para_Only(std::vector<std::pair<int, int
     return requests;
 }
 
-class Set_Holder {
-public:
-    explicit Set_Holder(const CParaM_Worker& set) : set_(set) {}
-    ~Set_Holder() { Release(); }
-    void Take()
-    {
-        th_ = std::thread([this] {
-            std::unique_lock lk(m_);
-            std::lock_guard hold(set_.Action_Lock());
-            held_ = true;
-            cv_.notify_all();
-            cv_.wait(lk, [this] { return !want_; });
-        });
-        std::unique_lock lk(m_);
-        cv_.wait(lk, [this] { return held_; });
-    }
-    void Release()
-    {
-        if (!th_.joinable()) return;
-        {
-            std::lock_guard lk(m_);
-            want_ = false;
-        }
-        cv_.notify_all();
-        th_.join();
-    }
-
-private:
-    const CParaM_Worker& set_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool held_ = false, want_ = true;
-    std::thread th_;
-};
+using testsupport::Set_Holder;
 
 // The user picks item `index` of a closed list with the keyboard (Home, then Down): every
 // step is a pick of its own, as it is for the user.

@@ -8,6 +8,7 @@
 
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -16,43 +17,10 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace setting_test {
 
-// Holds a data set's action lock from a thread of its own for as long as it lives.
-class Set_Holder {
-public:
-    explicit Set_Holder(const CParaM_Worker& set)
-    {
-        th_ = std::thread([this, &set] {
-            std::unique_lock lk(m_);
-            std::lock_guard hold(set.Action_Lock());
-            held_ = true;
-            cv_.notify_all();
-            cv_.wait(lk, [this] { return !want_; });
-        });
-        std::unique_lock lk(m_);
-        cv_.wait(lk, [this] { return held_; });
-    }
-    ~Set_Holder()
-    {
-        {
-            std::lock_guard lk(m_);
-            want_ = false;
-        }
-        cv_.notify_all();
-        th_.join();
-    }
-
-private:
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool held_ = false, want_ = true;
-    std::thread th_;
-};
+using testsupport::Set_Holder;
 
 class Setting_Pages_B_Fixture : public Setting_Page_Fixture {
 protected:

@@ -3,6 +3,7 @@
 // does), then the window lists the drive's rows and its modules, the last module first,
 // each drive module followed by its further axes.
 #include "App_Fixture.h"
+#include "Kip_Link_Device.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -53,13 +54,7 @@ sim::Kip_HWC_Profile modules()
 
 class DeviceInfoKip : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();

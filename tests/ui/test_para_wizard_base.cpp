@@ -21,16 +21,15 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Set_Holder.h"
 
 #include <QImage>
 #include <QPointer>
 #include <QTest>
 
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 using testsupport::Scripted_Prompt;
+using testsupport::Set_Holder;
 using namespace wizard_test;
 
 namespace {
@@ -40,43 +39,6 @@ constexpr uint8_t kStation = 3;
 constexpr Device_Form_Kind kKind = Device_Form_Kind::CurrentLoop;
 constexpr QRgb Fuchsia = 0xFF00FF, Green = 0x008000;
 
-// Holds a data set's action lock from a thread of its own, as an action of the parameter
-// worker thread does for its whole run.
-class Set_Holder {
-public:
-    explicit Set_Holder(const CParaM_Worker& set) : set_(set) {}
-    ~Set_Holder() { Release(); }
-    void Take()
-    {
-        th_ = std::thread([this] {
-            std::unique_lock lk(m_);
-            std::lock_guard hold(set_.Action_Lock());
-            held_ = true;
-            cv_.notify_all();
-            cv_.wait(lk, [this] { return !want_; });
-            held_ = false;
-        });
-        std::unique_lock lk(m_);
-        cv_.wait(lk, [this] { return held_; });
-    }
-    void Release()
-    {
-        if (!th_.joinable()) return;
-        {
-            std::lock_guard lk(m_);
-            want_ = false;
-        }
-        cv_.notify_all();
-        th_.join();
-    }
-
-private:
-    const CParaM_Worker& set_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    bool held_ = false, want_ = true;
-    std::thread th_;
-};
 
 // An edit's fill: inside its frame, right of any text.
 QRgb Fill_Of(QWidget* w)
@@ -620,7 +582,6 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
     ASSERT_NE(p, nullptr);
     p->UI_GroupBox_OnClick(p->gbxP1_021);
     holder = std::make_unique<Set_Holder>(*ds);
-    holder->Take();
     drive.clear_log();
 
     Item(1, 20)->Set_Value(55);
@@ -643,7 +604,7 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
     EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 0);
 
     // Once the action is over, the next activation shows the set.
-    holder->Release();
+    holder.reset();
     p->FormActivate();
     EXPECT_EQ(p->edP1_020->text(), "55");
 }
@@ -656,7 +617,6 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
     p->UI_GroupBox_OnClick(p->gbxP1_021);
     p->edP1_021->setText("12");
     p->edP1_022->setText("13");
-    holder = std::make_unique<Set_Holder>(*ds);
     bool released_for_box = false;
     {
         Scripted_Prompt prompt;
@@ -664,7 +624,7 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
             released_for_box = !CParaM_DS_Guard::Held_By_This_Thread(ds.get());
             // The worker thread's action starts while the box shows (it could not, were
             // the set still held).
-            if (released_for_box) holder->Take();
+            if (released_for_box) holder = std::make_unique<Set_Holder>(*ds);
             testsupport::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
         });
         testsupport::click(p->btnWriteSelectedItem);

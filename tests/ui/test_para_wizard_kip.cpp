@@ -3,6 +3,7 @@
 // gives to every access, and a device without a configuration, whose unknown station the
 // page refuses every access with.
 #include "App_Fixture.h"
+#include "Kip_Link_Device.h"
 #include "Ui_Waits.h"
 #include "Wizard_Test_Page.h"
 
@@ -48,13 +49,7 @@ sim::Kip_HWC_Profile Modules()
 
 class ParaWizardKip : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -72,16 +67,7 @@ protected:
             drive.model().hook = &hwc;
         }
         ASSERT_TRUE(drive.start());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 18, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Line 4");
-        dev->ComInf.nCOMM_Type = 5;
-        dev->ComInf.tcp_ip = "127.0.0.1";
-        dev->ComInf.nPort = drive.port();
-        dev->ComInf.nStat = kCM;
-        currentProject->DevVector.push_back(dev);
+        dev = kip_test::Add_Kip_Device("Line 4", drive.port(), kCM);
         ds = Make_Data_Set(kAxes);
         dev->Set_ParaM_Worker(ds.get());
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();

@@ -213,7 +213,6 @@ TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
     Set(1, 1, 2);
     p->FormActivate();
     holder = std::make_unique<Set_Holder>(*ds);
-    holder->Take();
     Set(1, 1, 3);
     p->FormActivate();   // skipped while the action runs
     EXPECT_EQ(p->cmbModeSelect->currentIndex(), Item_Of(p, 2));
@@ -222,7 +221,7 @@ TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
     testsupport::click(p->btnRead);
     EXPECT_EQ(rec.messages, std::vector<std::string>(2, TPara_Wizard_Base_F::Data_Set_Busy_Text()));
     EXPECT_TRUE(Para_Requests().empty());
-    holder->Release();
+    holder.reset();
 
     dev->DisConnect(0);
     rec.messages.clear();

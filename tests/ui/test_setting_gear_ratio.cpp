@@ -261,11 +261,10 @@ TEST_F(SettingGear, TheGnumWriteAsksBeforeLeavingTheFunctionOnAnotherInput)
         Click_Box(p->gbxGnumDI);
         ASSERT_EQ(p->pSelected_GroupBox, p->gbxGnumDI);
         drive.clear_log();
-        prompt.expect_message(yes ? QMessageBox::Yes : QMessageBox::No);
+        QString main, detail;
+        prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, yes ? "YES" : "NO"));
         testsupport::click(p->btnWriteSelectedItem);
-        ASSERT_FALSE(prompt.seen.empty());
-        EXPECT_NE(prompt.seen.back().text.indexOf("GNUM0 is also assigned to DI1"), -1)
-            << prompt.seen.back().text.toStdString();
+        EXPECT_TRUE(main.startsWith("GNUM0 is also set on DI1.")) << main.toStdString();
         EXPECT_EQ(Drive(2, 13), 0x143);
         EXPECT_EQ(Drive(2, 10), yes ? 0x100 : 0x143);
         EXPECT_EQ(Drive(2, 14), 0);

@@ -4,6 +4,7 @@
 // with the restart notice once per command and only after an accepted write, the brake
 // output's question when another output carries the brake, its clear, and the reads.
 #include "Setting_Pages_B_Fixture.h"
+#include "Kip_Link_Device.h"
 
 #include "device/DEVICE_APP.h"
 #include "param/TGeneralSetting_F.h"
@@ -197,13 +198,7 @@ constexpr uint8_t kCM = 200;
 
 class GeneralSettingKip : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -224,16 +219,7 @@ protected:
             drive.model().hook = &hwc;
         }
         ASSERT_TRUE(drive.start());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 18, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Line 4");
-        dev->ComInf.nCOMM_Type = 5;
-        dev->ComInf.tcp_ip = "127.0.0.1";
-        dev->ComInf.nPort = drive.port();
-        dev->ComInf.nStat = kCM;
-        currentProject->DevVector.push_back(dev);
+        dev = kip_test::Add_Kip_Device("Line 4", drive.port(), kCM);
         // One unit per axis, groups 0 to 8 as the Vel tests have them.
         ds = std::make_unique<CParaM_Worker>();
         for (int st : {3, 12}) {

@@ -3,6 +3,7 @@
 // full-closed loop, the hot spots at their inclusive bounds, the buttons against the
 // simulated drive and a data set held by the parameter thread.
 #include "Setting_Pages_A.h"
+#include "Kip_Link_Device.h"
 #include "Wizard_Test_Page.h"
 
 #include "HWconfig/HWconfig_Worker.h"
@@ -180,7 +181,6 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     ASSERT_NE(p, nullptr);
     p->UI_GroupBox_OnClick(p->edP2_004->parentWidget());
     holder = std::make_unique<Set_Holder>(*ds);
-    holder->Take();
     Set(2, 4, 77);
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "0");
@@ -190,7 +190,7 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, TPara_Wizard_Base_F::Data_Set_Busy_Text()));
     EXPECT_TRUE(Para_Only(Reads()).empty());
     EXPECT_TRUE(Para_Only(Writes()).empty());
-    holder->Release();
+    holder.reset();
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "77");
 }
@@ -213,13 +213,7 @@ sim::Kip_HWC_Profile Kip_Modules()
 // the values, the diagram and where the writes go.
 class LoopPagesKip : public App_Fixture {
 protected:
-    void Prepare_Files() override
-    {
-        namespace fs = std::filesystem;
-        fs::create_directories(prog / "Data");
-        fs::copy_file(fs::path(VADOZ_SOURCE_DIR) / "tests/fixtures/HWconfig/HW Module Spec.csv",
-                      prog / "Data/HW Module Spec.csv");
-    }
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -235,16 +229,7 @@ protected:
             drive.model().hook = &hwc;
         }
         ASSERT_TRUE(drive.start());
-        dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 18, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Line 4");
-        dev->ComInf.nCOMM_Type = 5;
-        dev->ComInf.tcp_ip = "127.0.0.1";
-        dev->ComInf.nPort = drive.port();
-        dev->ComInf.nStat = kCM;
-        currentProject->DevVector.push_back(dev);
+        dev = kip_test::Add_Kip_Device("Line 4", drive.port(), kCM);
         ds = std::make_unique<CParaM_Worker>();
         for (int st : {3, 12}) {
             auto* u = new CParaM_MUnit(ds.get());
