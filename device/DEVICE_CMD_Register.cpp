@@ -255,7 +255,7 @@ bool DEVICE_CMD::Dev_Funt_Send_SW_Reboot(uint16_t& answer)
     }
 }
 
-int32_t DEVICE_CMD_Settings::Control_Switch_Code() { return SWITCH_CONTROL; }
+int32_t DEVICE_CMD_Settings::Control_Switch_Code() { return Switch_Code(); }
 
 bool DEVICE_CMD::CMD_Switch_Control_By_SW(int axis, int32_t new_p1_001)
 {
