@@ -182,7 +182,6 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         auto it = group_capacity.find(pair(m, st, uint16_t((addr & ~kAxisFree) | cap)));
         return half(it == group_capacity.end() ? 0 : it->second, (r & 1) != 0);
     }
-    const int axis = addr >> 13;
     if (r >= R_DA_WIN && r < R_DA_WIN + 4) {
         const std::vector<int32_t>& arr = array_of(axis);
         const int32_t i = window_index(st, axis) + (r - R_DA_WIN) / 2;
