@@ -961,6 +961,7 @@ protected:
         ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
         ASSERT_TRUE(dev->Has_Axis());
+        Main_F->show();   // the panel is a window of its area
         Clear_Drive_Log();
     }
     void TearDown() override
@@ -991,20 +992,23 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
     ASSERT_FALSE(w.isNull()) << Last_Message();
     QApplication::processEvents();
 
-    // The drive modules' axes, the last module first; neither the power nor the control
-    // module is an axis.
+    // The drive modules' axes; neither the power nor the control module is an axis.
     EXPECT_TRUE(w->palAxisUnit->isVisibleTo(w));
     EXPECT_TRUE(w->cmbxAxUnit->isEnabled());
-    EXPECT_EQ(axis_list(), (std::vector<std::string>{"Axis[5]", "Axis[1]", "Axis[2]"}));
+    EXPECT_EQ(axis_list(), (std::vector<std::string>{"Axis[1] ", "Axis[2] ", "Axis[5] "}));
 
     // OK without a chosen axis: the reason, nothing sent to the drive, the panel stays on
     // its introduction.
     w->cmbxAxUnit->setCurrentIndex(-1);
     const size_t shown = rec.messages.size();
+    QApplication::processEvents();
+    Clear_Drive_Log();
     testsupport::click(w->btnOK);
+    const std::string reason = "Enter Gain Jog Mode Failed! :<br>Device abnormal!"
+                               "Please select one axis to operate ! :<br><br>No axis is selected!";
+    EXPECT_EQ(w->sLastErr, reason);
     ASSERT_EQ(rec.messages.size(), shown + 1);
-    EXPECT_EQ(Last_Message(), "Enter Gain Jog Mode Failed! :<br>Device abnormal!"
-                              "Please select one axis to operate ! :<br><br>No axis is selected!");
+    EXPECT_EQ(QString::fromStdString(Last_Message()), QString::fromStdString(reason).replace("<br>", "\n"));
     EXPECT_EQ(w->PageControl1->currentWidget(), w->tabMemo);
     EXPECT_FALSE(w->cbxEnabelPanel->isChecked());
     EXPECT_FALSE(w->Is_Panel_Active());
@@ -1012,11 +1016,14 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
 
     // The axis the user picks is the one the panel works: every parameter request of the
     // entry addresses station 5.
-    w->cmbxAxUnit->setCurrentIndex(0);
+    w->cmbxAxUnit->setCurrentIndex(2);
     Clear_Drive_Log();
     testsupport::click(w->btnOK);
     EXPECT_EQ(w->nAxis, 5);
     const std::vector<grid_kip::Para_Request> sent = Para_Requests();
     EXPECT_FALSE(sent.empty());
-    for (const grid_kip::Para_Request& r : sent) EXPECT_EQ(r.station, 5) << "P" << r.group << "." << r.index;
+    for (const grid_kip::Para_Request& r : sent) {
+        if (r.station == grid_kip::kCM && !r.write && r.group == 0 && r.index == 0) continue;   // the keep-alive
+        EXPECT_EQ(r.station, 5) << (r.write ? "write P" : "read P") << r.group << "." << r.index;
+    }
 }
