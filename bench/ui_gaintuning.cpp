@@ -38,6 +38,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <thread>
 
 namespace {
@@ -51,7 +52,6 @@ double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std
 struct Bench_Rig {
     Bench_Rig()
     {
-        Bench_Folders("gaintuning");
         platform::set_ui(&ui);
         {
             std::lock_guard lk(drive.lock());
@@ -121,6 +121,9 @@ struct Bench_Rig {
     }
     size_t transactions() { return drive.requests().size(); }
 
+    // First: the device logs from its construction on, and the log must not go into the
+    // program's folder.
+    const std::filesystem::path& folders = Bench_Folders("gaintuning");
     testsupport::Recording_Ui ui;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     sim::Sim_Commands cmds;
