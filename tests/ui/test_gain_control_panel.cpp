@@ -17,6 +17,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -972,6 +973,12 @@ protected:
             w->close();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A panel whose close was refused must not outlive the test: the next test's
+        // device may carry the same serial and the panel would tick it.
+        delete w.data();
+        // The panel's activation made its device the program's selected one; the device
+        // goes with the fixture, and the next test must not find it selected.
+        if (selectedDevice == dev) selectedDevice = nullptr;
         grid_kip::Grid_Kip_Fixture::TearDown();
     }
     std::vector<std::string> axis_list() const
