@@ -10,12 +10,14 @@
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -28,6 +30,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "Grid_Kip_Fixture.h"
 #include "Ui_Waits.h"
 
 #include <QApplication>
@@ -941,4 +944,93 @@ TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesTo
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
     Qt_Form_Registry::Uninstall();
+}
+
+// ---------------- a modular drive over loopback Modbus/TCP ----------------
+namespace {
+
+// The modular drive of the parameter grid's tests (drive-module axes 1, 2 and 5, the
+// control module at 200) with the device holding the drive's hardware configuration, so
+// that the panel lists the drive modules' axes.
+class GainControlKip : public grid_kip::Grid_Kip_Fixture {
+protected:
+    void SetUp() override
+    {
+        grid_kip::Grid_Kip_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        HWconfig_Worker read;
+        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Set_Info(&read));
+        ASSERT_TRUE(dev->Has_Axis());
+        Main_F->show();   // the panel is a window of its area
+        Clear_Drive_Log();
+    }
+    void TearDown() override
+    {
+        if (w) {
+            w->bSkipNextClose = false;
+            w->pPanelNotify = nullptr;
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // A panel whose close was refused must not outlive the test: the next test's
+        // device may carry the same serial and the panel would tick it.
+        delete w.data();
+        // The panel's activation made its device the program's selected one; the device
+        // goes with the fixture, and the next test must not find it selected.
+        if (selectedDevice == dev) selectedDevice = nullptr;
+        grid_kip::Grid_Kip_Fixture::TearDown();
+    }
+    std::vector<std::string> axis_list() const
+    {
+        std::vector<std::string> out;
+        for (int i = 0; i < w->cmbxAxUnit->count(); ++i) out.push_back(w->cmbxAxUnit->itemText(i).toStdString());
+        return out;
+    }
+    QPointer<TGainControl_F> w;
+};
+
+} // namespace
+
+TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
+{
+    DEVICE_APP::InertiaEvaluationNodeClick(dev);
+    w = TGainControl_F::Of_Device(dev);
+    ASSERT_FALSE(w.isNull()) << Last_Message();
+    QApplication::processEvents();
+
+    // The drive modules' axes; neither the power nor the control module is an axis.
+    EXPECT_TRUE(w->palAxisUnit->isVisibleTo(w));
+    EXPECT_TRUE(w->cmbxAxUnit->isEnabled());
+    EXPECT_EQ(axis_list(), (std::vector<std::string>{"Axis[1] ", "Axis[2] ", "Axis[5] "}));
+
+    // OK without a chosen axis: the reason, nothing sent to the drive, the panel stays on
+    // its introduction.
+    w->cmbxAxUnit->setCurrentIndex(-1);
+    const size_t shown = rec.messages.size();
+    QApplication::processEvents();
+    Clear_Drive_Log();
+    testsupport::click(w->btnOK);
+    const std::string reason = "Enter Gain Jog Mode Failed! :<br>Device abnormal!"
+                               "Please select one axis to operate ! :<br><br>No axis is selected!";
+    EXPECT_EQ(w->sLastErr, reason);
+    ASSERT_EQ(rec.messages.size(), shown + 1);
+    EXPECT_EQ(QString::fromStdString(Last_Message()), QString::fromStdString(reason).replace("<br>", "\n"));
+    EXPECT_EQ(w->PageControl1->currentWidget(), w->tabMemo);
+    EXPECT_FALSE(w->cbxEnabelPanel->isChecked());
+    EXPECT_FALSE(w->Is_Panel_Active());
+    for (const grid_kip::Para_Request& r : Para_Requests()) EXPECT_FALSE(r.write) << r.station << " P" << r.group << "." << r.index;
+
+    // The axis the user picks is the one the panel works: every parameter request of the
+    // entry addresses station 5.
+    w->cmbxAxUnit->setCurrentIndex(2);
+    Clear_Drive_Log();
+    testsupport::click(w->btnOK);
+    EXPECT_EQ(w->nAxis, 5);
+    const std::vector<grid_kip::Para_Request> sent = Para_Requests();
+    EXPECT_FALSE(sent.empty());
+    for (const grid_kip::Para_Request& r : sent) {
+        if (r.station == grid_kip::kCM && !r.write && r.group == 0 && r.index == 0) continue;   // the keep-alive
+        EXPECT_EQ(r.station, 5) << (r.write ? "write P" : "read P") << r.group << "." << r.index;
+    }
 }

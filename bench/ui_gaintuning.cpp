@@ -1,0 +1,248 @@
+// The inertia evaluation panel and the auto-tuning wizard against the simulated drive's
+// two-point motion on a pseudo-terminal (Modbus RTU at 115200 baud), both opened from
+// their tree nodes' handlers on an offscreen display.
+//
+// BM_Panel_Tick: one 500 ms monitor tick of the enabled panel (servo, alarm, position,
+// speed and estimate reads and their display). The keep-alive is paused while it is
+// measured, so that the drive's log holds the tick's transactions only (what sharing the
+// link costs is bench_core_gaintuning's BM_Jog_Start_Stop_With_KeepAlive). `ratio` is the
+// tick's time over its floor: its transactions times one measured round trip on the same
+// link plus the pauses it makes.
+//
+// BM_Wizard_Tick: the UI side of one 800 ms wizard tick: the tick itself (the alarm read
+// and the request to the monitor thread) and the handling of the thread's answer. The
+// wait for the thread's own reads is not counted. `ratio` as above, over the
+// transactions made on the UI thread.
+#include "bench/Summing_Clock.h"
+#include "bench/bench_folders.h"
+#include "bench/bench_qt_main.h"
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/TGainAutoTuning_F.h"
+#include "GainTuning/TGainControl_F.h"
+#include "GainTuning/TGainMonThrd.h"
+#include "app/Modal_Prompt.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Recording_Ui.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QPointer>
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+constexpr int kPort = 958;
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// A single-axis Vel drive in position mode with the servo on, as the window tests set it.
+struct Bench_Rig {
+    Bench_Rig()
+    {
+        platform::set_ui(&ui);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            tuning.motion = true;
+            tuning.estimate_x10 = 123;
+            drive.model().hook = &tuning;
+            auto& m = drive.model();
+            m.set_param(1, 1, 1, 0x0102);
+            m.set_param(1, 0, 46, 2);
+            m.set_param(1, 0, 18, 7);
+            m.set_param(1, 6, 0, 55);
+            m.set_param(1, 1, 37, 40);
+            tuning.motions[1].mode = 0x0102;
+            cmds.stations[1].monitor_sel = 0;
+        }
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
+        uint16_t words[16] = {};
+        words[8] = 1;
+        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
+        ds.ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(&ds);
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ok = drive.start();
+        platform::register_port_path(kPort, drive.path());
+        ok = ok && dev.CreateComm(1);
+        if (!ok) return;
+        dev.Set_Station(1);
+        dev.DevInf.nDev0 = 3;
+        dev.DevInf.nDev1 = 7;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kPort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ok = link.InitCom(kPort, 5, 6);
+    }
+    ~Bench_Rig()
+    {
+        if (wiz) {
+            wiz->bIgnoreNextClose = false;
+            wiz->close();
+        }
+        if (panel) {
+            panel->bSkipNextClose = false;
+            panel->pPanelNotify = nullptr;
+            panel->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        platform::set_ui(nullptr);
+    }
+    // One round trip of a single-parameter read, the mean of 50.
+    double round_trip_ms()
+    {
+        const auto t0 = Clock::now();
+        int32_t v = 0;
+        for (int i = 0; i < 50; ++i) dev.CMD_read_para(0, 2, 31, v);
+        return ms_since(t0) / 50;
+    }
+    size_t transactions() { return drive.requests().size(); }
+
+    // First: the device logs from its construction on, and the log must not go into the
+    // program's folder.
+    const std::filesystem::path& folders = Bench_Folders("gaintuning");
+    testsupport::Recording_Ui ui;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TGainControl_F> panel;
+    QPointer<TGainAutoTuning_F> wiz;
+    bool ok = false;
+};
+
+void BM_Panel_Tick(benchmark::State& s)
+{
+    Bench_Rig rig;
+    if (!rig.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    DEVICE_APP::InertiaEvaluationNodeClick(&rig.dev);
+    rig.panel = TGainControl_F::Of_Device(&rig.dev);
+    if (!rig.panel) {
+        s.SkipWithError("the panel did not open");
+        return;
+    }
+    rig.panel->btnOKClick();
+    if (!rig.panel->Is_Panel_Active()) {
+        s.SkipWithError(rig.panel->sLastErr.c_str());
+        return;
+    }
+    rig.dev.Pause_Clear_Timeout_Thread();
+    const double rt = rig.round_trip_ms();
+    double took_ms = 0, floor_ms = 0;
+    size_t transactions = 0;
+    for (auto _ : s) {
+        rig.drive.clear_log();
+        Summing_Clock waits;
+        const auto t0 = Clock::now();
+        rig.panel->tmrMonitorTimer();
+        const double t = ms_since(t0);
+        s.SetIterationTime(t / 1000);
+        took_ms = t;
+        transactions = rig.transactions();
+        floor_ms = double(waits.paused_ms) + double(transactions) * rt;
+    }
+    rig.dev.Run_Clear_Timeout_Thread(rig.panel->Handle());   // as the panel left it
+    if (transactions == 0) {
+        s.SkipWithError("the tick read nothing");
+        return;
+    }
+    s.counters["transactions"] = double(transactions);
+    s.counters["round_trip_ms"] = rt;
+    s.counters["ratio"] = took_ms / floor_ms;
+}
+BENCHMARK(BM_Panel_Tick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Wizard_Tick(benchmark::State& s)
+{
+    Bench_Rig rig;
+    if (!rig.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    // The seam only shows the wizard, so that the benchmark can tick it.
+    struct Modeless : Qt_Modal_Prompt {
+        int exec_dialog(QDialog& d) override
+        {
+            d.show();
+            return mr::None;
+        }
+    } modeless;
+    Modal_Prompt* before = set_prompt(&modeless);
+    DEVICE_APP::AutoTuningNodeClick(&rig.dev);
+    set_prompt(before);
+    rig.wiz = TGainAutoTuning_F::Of_Device(&rig.dev);
+    if (!rig.wiz) {
+        s.SkipWithError("the wizard did not open");
+        return;
+    }
+    std::atomic<bool> cycle_done{false};
+    std::atomic<size_t> at_cycle_end{0};
+    rig.wiz->MonThrd->cycle_end_observer = [&] {
+        at_cycle_end = rig.transactions();
+        cycle_done = true;
+    };
+    const double rt = rig.round_trip_ms();
+    double took_ms = 0, floor_ms = 0;
+    size_t ui_transactions = 0;
+    for (auto _ : s) {
+        rig.drive.clear_log();
+        cycle_done = false;
+        Summing_Clock waits;
+        auto t0 = Clock::now();
+        rig.wiz->TimerMonitorTimer();
+        double t = ms_since(t0);
+        const size_t by_tick = rig.transactions();
+        for (int i = 0; i < 5000 && !cycle_done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        if (!cycle_done) {
+            s.SkipWithError("the monitor thread did not answer");
+            return;
+        }
+        t0 = Clock::now();
+        QApplication::processEvents();   // the thread's answer
+        t += ms_since(t0);
+        s.SetIterationTime(t / 1000);
+        took_ms = t;
+        ui_transactions = by_tick + (rig.transactions() - at_cycle_end);
+        floor_ms = double(waits.paused_ms) + double(ui_transactions) * rt;
+    }
+    if (floor_ms <= 0) {
+        s.SkipWithError("the tick made no transaction and no pause");
+        return;
+    }
+    s.counters["ui_transactions"] = double(ui_transactions);
+    s.counters["round_trip_ms"] = rt;
+    s.counters["ratio"] = took_ms / floor_ms;
+}
+BENCHMARK(BM_Wizard_Tick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+} // namespace
+
+int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }
