@@ -110,6 +110,10 @@ public:
     int32_t nMonFlags = 0;
 
 protected:
+    // The monitor part every variant reads alike: the alarm code, the servo state and
+    // whether P0-18..P0-20 still select the items the panel shows. Each failed read
+    // leaves its flag in nMonFlags (cleared first) and its line in w; none stops the rest.
+    void Read_Monitor_Status(DEVICE_MODULE& d, std::string& w);
     const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
     bool bDriveSwitched = false;
 };
