@@ -22,6 +22,13 @@ std::string range_text(const std::string& unit, double min, double max)
     return unit + " (" + num(min) + "~" + num(max) + ")";
 }
 
+// A DI set to one of these functions must not be driven by the software during the run.
+bool di_taken(int32_t setting)
+{
+    const int32_t f = setting & 0xFF;
+    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
+}
+
 } // namespace
 
 void ST_INPUT_CONFIG::Set_EstiSpd(double def, double min, double max, double suggest, const std::string& unit)
@@ -155,4 +162,13 @@ void CGAIN_JOG_2_POINT_BASE::Read_Monitor_Status(DEVICE_MODULE& d, std::string& 
     } else {
         w += "Read P0-18 Mon item  failed! <br>";
     }
+}
+
+uint32_t CGAIN_JOG_2_POINT_BASE::Free_DI_Mask(uint32_t mask, const int32_t (&di)[8], const int32_t (&di_hi)[5])
+{
+    for (int i = 0; i < 8; ++i)
+        if (di_taken(di[i])) mask &= ~(1u << i);
+    for (int i = 0; i < 5; ++i)
+        if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+    return mask;
 }

@@ -114,6 +114,9 @@ protected:
     // whether P0-18..P0-20 still select the items the panel shows. Each failed read
     // leaves its flag in nMonFlags (cleared first) and its line in w; none stops the rest.
     void Read_Monitor_Status(DEVICE_MODULE& d, std::string& w);
+    // The P3-06 software-DI mask with the bits of DI1~DI8 and DI9~DI13 cleared whose
+    // settings a run must leave to the wiring.
+    static uint32_t Free_DI_Mask(uint32_t mask, const int32_t (&di)[8], const int32_t (&di_hi)[5]);
     const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
     bool bDriveSwitched = false;
 };

@@ -19,12 +19,6 @@ const char* const kNoDivisor = "P1-44, P1-45 or PM-04 is 0: the stroke limit can
 
 std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
 
-bool di_taken(int32_t setting)
-{
-    const int32_t f = setting & 0xFF;
-    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
-}
-
 int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
 
 } // namespace
@@ -115,10 +109,7 @@ bool CGAIN_JOG_2_POINT_WikB::Enter_Gain_Jog_2_Point_Mode()
         int32_t di[8] = {}, di_hi[5] = {};
         Read_N(2, 10, 8, di, "Unable to read DI1~DI8!");
         Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!");
-        for (int i = 0; i < 8; ++i)
-            if (di_taken(di[i])) mask &= ~(1u << i);
-        for (int i = 0; i < 5; ++i)
-            if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+        mask = Free_DI_Mask(mask, di, di_hi);
         Write(3, 6, int32_t(mask), "Write P3-06= failed!");
         Write(0, 1, 0, "Write P0-01=0 failed!");
         Write(0, 18, 0, "Write P0-18=0 failed!");
