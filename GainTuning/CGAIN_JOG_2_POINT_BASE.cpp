@@ -3,7 +3,9 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+#include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 
@@ -171,4 +173,19 @@ uint32_t CGAIN_JOG_2_POINT_BASE::Free_DI_Mask(uint32_t mask, const int32_t (&di)
     for (int i = 0; i < 5; ++i)
         if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
     return mask;
+}
+
+void CGAIN_JOG_2_POINT_BASE::Finish_Leave(uint8_t mode, const std::string& w)
+{
+    auto msg = [](int id, const char* def) { return IniCfg::Get_Msg("GainControl_F", id, def); };
+    if (Is_Repower_Required(mode))
+        throw platform::app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
+                                               "order to ensure the safety during operation, please re-power on the Servo "
+                                               "to recover the previous parameters setting."));
+    if (!Restore_Bacup_Paras())
+        throw platform::app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
+                                  msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
+                                  ", " + sErrText);
+    bInMode = false;
+    bDriveSwitched = false;
 }

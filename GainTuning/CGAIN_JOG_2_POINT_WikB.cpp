@@ -143,16 +143,7 @@ bool CGAIN_JOG_2_POINT_WikB::Leave_Gain_Jog_2_Point_Mode()
             if (d.CMD_is_servo_on(nAxis, on) && on && !d.CMD_set_servo_off(nAxis)) w += "Unable to turn Servo-Off! <br>";
         }
         platform::sleep_ms(2000);
-        if (Is_Repower_Required(uint8_t(nBak_P1_001 & 0xFF)))
-            throw app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
-                                         "order to ensure the safety during operation, please re-power on the Servo "
-                                         "to recover the previous parameters setting."));
-        if (!Restore_Bacup_Paras())
-            throw app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
-                            msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
-                            ", " + sErrText);
-        bInMode = false;
-        bDriveSwitched = false;
+        Finish_Leave(uint8_t(nBak_P1_001 & 0xFF), w);
         return true;
     } catch (const app_error& e) {
         return Fail("Leave_Gain_Jog_2_Point_Mode", e.what());
