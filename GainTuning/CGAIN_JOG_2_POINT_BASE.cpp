@@ -3,7 +3,9 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+#include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 
@@ -20,6 +22,13 @@ std::string num(double v)
 std::string range_text(const std::string& unit, double min, double max)
 {
     return unit + " (" + num(min) + "~" + num(max) + ")";
+}
+
+// A DI set to one of these functions must not be driven by the software during the run.
+bool di_taken(int32_t setting)
+{
+    const int32_t f = setting & 0xFF;
+    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
 }
 
 } // namespace
@@ -129,4 +138,54 @@ std::string CGAIN_JOG_2_POINT_BASE::Get_SCurve_Unit_Text() const
 bool CGAIN_JOG_2_POINT_BASE::Is_Repower_Required(uint8_t mode) const
 {
     return pDevice && pDevice->DevInf.Get_Dev12_Code() == 0x40007 && mode == 11;
+}
+
+void CGAIN_JOG_2_POINT_BASE::Read_Monitor_Status(DEVICE_MODULE& d, std::string& w)
+{
+    nMonFlags = 0;
+    int32_t alarm = 0;
+    if (d.CMD_read_para(nAxis, 0, 1, alarm)) {
+        nAlarmCode = alarm;
+    } else {
+        nMonFlags |= 2;
+        w += "Read Alarm Code failed! <br>";
+    }
+    bool on = false;
+    if (!d.CMD_is_servo_on(nAxis, on)) {
+        nMonFlags |= 1;
+        w += "Read Servo-On Status failed! <br>";
+    }
+    bServoOn = on;
+    int32_t sel[3] = {};
+    if (d.CMD_read_para_N(nAxis, 0, 18, 3, sel)) {
+        if (sel[0] != 0) nMonFlags |= 4;
+        if (sel[1] != 15) nMonFlags |= 8;
+        if (sel[2] != 41) nMonFlags |= 16;
+    } else {
+        w += "Read P0-18 Mon item  failed! <br>";
+    }
+}
+
+uint32_t CGAIN_JOG_2_POINT_BASE::Free_DI_Mask(uint32_t mask, const int32_t (&di)[8], const int32_t (&di_hi)[5])
+{
+    for (int i = 0; i < 8; ++i)
+        if (di_taken(di[i])) mask &= ~(1u << i);
+    for (int i = 0; i < 5; ++i)
+        if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+    return mask;
+}
+
+void CGAIN_JOG_2_POINT_BASE::Finish_Leave(uint8_t mode, const std::string& w)
+{
+    auto msg = [](int id, const char* def) { return IniCfg::Get_Msg("GainControl_F", id, def); };
+    if (Is_Repower_Required(mode))
+        throw platform::app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
+                                               "order to ensure the safety during operation, please re-power on the Servo "
+                                               "to recover the previous parameters setting."));
+    if (!Restore_Bacup_Paras())
+        throw platform::app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
+                                  msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
+                                  ", " + sErrText);
+    bInMode = false;
+    bDriveSwitched = false;
 }

@@ -110,6 +110,17 @@ public:
     int32_t nMonFlags = 0;
 
 protected:
+    // The monitor part every variant reads alike: the alarm code, the servo state and
+    // whether P0-18..P0-20 still select the items the panel shows. Each failed read
+    // leaves its flag in nMonFlags (cleared first) and its line in w; none stops the rest.
+    void Read_Monitor_Status(DEVICE_MODULE& d, std::string& w);
+    // The P3-06 software-DI mask with the bits of DI1~DI8 and DI9~DI13 cleared whose
+    // settings a run must leave to the wiring.
+    static uint32_t Free_DI_Mask(uint32_t mask, const int32_t (&di)[8], const int32_t (&di_hi)[5]);
+    // The end every leave shares once the run is stopped: a model that takes its parameters
+    // back only with a power cycle says so, any other gets its backup restored. Either
+    // failure throws platform::app_error with the notes gathered so far (w) in front.
+    void Finish_Leave(uint8_t mode, const std::string& w);
     const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
     bool bDriveSwitched = false;
 };

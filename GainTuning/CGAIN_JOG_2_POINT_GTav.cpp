@@ -26,12 +26,6 @@ CParaM_Item config_item(int group, int index, int version, const uint16_t* words
     return item;
 }
 
-bool di_taken(int32_t setting)
-{
-    const int32_t f = setting & 0xFF;
-    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
-}
-
 int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
 
 } // namespace
@@ -131,11 +125,7 @@ bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
         int32_t di[8] = {}, di_hi[5] = {};
         Read_N(2, 10, 8, di, "Unable to read DI1~DI8!: ", true);
         Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!: ", true);
-        uint32_t mask = start_mask;
-        for (int i = 0; i < 8; ++i)
-            if (di_taken(di[i])) mask &= ~(1u << i);
-        for (int i = 0; i < 5; ++i)
-            if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+        const uint32_t mask = Free_DI_Mask(start_mask, di, di_hi);
         ErrMsg::Log_Err(200, "P3.006 now max=" + std::to_string(start_mask), "",
                         "CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode", __LINE__);
         Write(3, 6, int32_t(mask), "Write P3-06= failed! : ", true);
@@ -165,16 +155,7 @@ bool CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode()
         if (!bBak_ServoOn && !d.CMD_set_servo_off(nAxis)) w += "Unable to turn Servo-Off! :<br> " + d.Get_Last_Error();
         platform::sleep_ms(2000);
         if (!d.CMD_write_para(nAxis, 5, 7, 1000)) w += "Unable to stop PR-Path! : <br>" + d.Get_Last_Error();
-        if (Is_Repower_Required(uint8_t(nBak_P1_001 & 0xFF)))
-            throw app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
-                                         "order to ensure the safety during operation, please re-power on the Servo "
-                                         "to recover the previous parameters setting."));
-        if (!Restore_Bacup_Paras())
-            throw app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
-                            msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
-                            ", " + sErrText);
-        bInMode = false;
-        bDriveSwitched = false;
+        Finish_Leave(uint8_t(nBak_P1_001 & 0xFF), w);
         return true;
     } catch (const app_error& e) {
         return Fail("Leave_Gain_Jog_2_Point_Mode", e.what(), __LINE__);
@@ -303,28 +284,7 @@ bool CGAIN_JOG_2_POINT_GTav::Read_Monitor_Paras()
     try {
         DEVICE_MODULE& d = Dev();
         std::string w;
-        nMonFlags = 0;
-        int32_t alarm = 0;
-        if (d.CMD_read_para(nAxis, 0, 1, alarm)) {
-            nAlarmCode = alarm;
-        } else {
-            nMonFlags |= 2;
-            w += "Read Alarm Code failed! <br>";
-        }
-        bool on = false;
-        if (!d.CMD_is_servo_on(nAxis, on)) {
-            nMonFlags |= 1;
-            w += "Read Servo-On Status failed! <br>";
-        }
-        bServoOn = on;
-        int32_t sel[3] = {};
-        if (d.CMD_read_para_N(nAxis, 0, 18, 3, sel)) {
-            if (sel[0] != 0) nMonFlags |= 4;
-            if (sel[1] != 15) nMonFlags |= 8;
-            if (sel[2] != 41) nMonFlags |= 16;
-        } else {
-            w += "Read P0-18 Mon item  failed! <br>";
-        }
+        Read_Monitor_Status(d, w);
         int32_t mon[3] = {};
         if (d.CMD_read_para_N(nAxis, 0, 10, 3, mon)) {
             nCurPos = mon[0];

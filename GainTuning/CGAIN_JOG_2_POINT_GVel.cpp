@@ -25,13 +25,6 @@ CParaM_Item config_item(int group, int index, int version, const uint16_t* words
     return item;
 }
 
-// A DI set to one of these functions must not be driven by the software during the run.
-bool di_taken(int32_t setting)
-{
-    const int32_t f = setting & 0xFF;
-    return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
-}
-
 } // namespace
 
 CGAIN_JOG_2_POINT_GVel::CGAIN_JOG_2_POINT_GVel()
@@ -137,11 +130,7 @@ bool CGAIN_JOG_2_POINT_GVel::Enter_Gain_Jog_2_Point_Mode()
         int32_t di[8] = {}, di_hi[5] = {};
         Read_N(2, 10, 8, di, "Unable to read DI1~DI8!: ", true);
         Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!: ", true);
-        uint32_t mask = start_mask;
-        for (int i = 0; i < 8; ++i)
-            if (di_taken(di[i])) mask &= ~(1u << i);
-        for (int i = 0; i < 5; ++i)
-            if (di_taken(di_hi[i])) mask &= ~(1u << (8 + i));
+        const uint32_t mask = Free_DI_Mask(start_mask, di, di_hi);
         ErrMsg::Log_Err(200, "P3.006 now max=" + std::to_string(start_mask), "",
                         "CGAIN_JOG_2_POINT_GVel::Enter_Gain_Jog_2_Point_Mode", __LINE__);
         Write(3, 6, int32_t(mask), "Write P3-06= failed! : ", true);
@@ -184,17 +173,7 @@ bool CGAIN_JOG_2_POINT_GVel::Leave_Gain_Jog_2_Point_Mode()
         if (!d.PARA_Enable_Private_Config(nAxis, false))
             throw app_error("Disable Private Cfg failed! :" + d.Get_Last_Error() + ", " +
                             msg(2, "Restore Mode and Parameters Failed !"));
-        if (Is_Repower_Required(uint8_t(nBak_P1_001 & 0xFF)))
-            throw app_error(w + msg(123, "The parameter setting has been changed while Enable Gain Control Panel. In "
-                                         "order to ensure the safety during operation, please re-power on the Servo "
-                                         "to recover the previous parameters setting."));
-        if (!Restore_Bacup_Paras()) {
-            throw app_error(w + msg(2, "Restore Mode and Parameters Failed !") + ", " +
-                            msg(3, "Please Check Parameters manually") + ", " + msg(124, "or Restart the Servo.") +
-                            ", " + sErrText);
-        }
-        bInMode = false;
-        bDriveSwitched = false;
+        Finish_Leave(uint8_t(nBak_P1_001 & 0xFF), w);
         ErrMsg::Log_Trace("Enter Leave_Gain_Jog_2_Point_Mode () done");
         return true;
     } catch (const app_error& e) {

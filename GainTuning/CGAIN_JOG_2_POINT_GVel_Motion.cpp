@@ -194,28 +194,7 @@ bool CGAIN_JOG_2_POINT_GVel::Read_Monitor_Paras()
     try {
         DEVICE_MODULE& d = Dev();
         std::string w;
-        nMonFlags = 0;
-        int32_t alarm = 0;
-        if (d.CMD_read_para(nAxis, 0, 1, alarm)) {
-            nAlarmCode = alarm;
-        } else {
-            nMonFlags |= 2;
-            w += "Read Alarm Code failed! <br>";
-        }
-        bool on = false;
-        if (!d.CMD_is_servo_on(nAxis, on)) {
-            nMonFlags |= 1;
-            w += "Read Servo-On Status failed! <br>";
-        }
-        bServoOn = on;
-        int32_t sel[3] = {};
-        if (d.CMD_read_para_N(nAxis, 0, 18, 3, sel)) {
-            if (sel[0] != 0) nMonFlags |= 4;
-            if (sel[1] != 15) nMonFlags |= 8;
-            if (sel[2] != 41) nMonFlags |= 16;
-        } else {
-            w += "Read P0-18 Mon item  failed! <br>";
-        }
+        Read_Monitor_Status(d, w);
         int32_t mon[3] = {};
         if (d.CMD_read_para_N(nAxis, 0, 10, 3, mon)) {
             nCurPos = mon[0];
