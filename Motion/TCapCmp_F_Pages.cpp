@@ -516,8 +516,8 @@ void TCapCmp_F::bbWriteCAPClick()
         const bool write37 = y != 3, write76 = cbP539X1->isChecked();
         const int32_t p537 = write37 ? to_int(edP5_37->text()) : 0;
         const int32_t p576 = write76 ? to_int(edP5_76->text()) : 0;
-        const int32_t p539 = (cbP539X1->isChecked() ? 2 : 0) + (cbP539X2->isChecked() ? 4 : 0) +
-                             (cbP539X3->isChecked() ? 8 : 0) + std::max(y, 0) * 16 + std::max(z, 0) * 256 + u * 4096;
+        const int32_t p539 = X_Option_Bits(cbP539X1, cbP539X2, cbP539X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
+                             u * 4096;
 
         std::string report;
         auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };
@@ -570,8 +570,7 @@ void TCapCmp_F::bbWriteCMPClick()
         const int y = rgP559Y.index(), z = rgP559Z.index();
         const bool write57 = y != 0;
         const int32_t p557 = write57 ? to_int(edP5_57->text()) : 0;
-        const int32_t p559 = (cbP559X1->isChecked() ? 2 : 0) + (cbP559X2->isChecked() ? 4 : 0) +
-                             (cbP559X3->isChecked() ? 8 : 0) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
+        const int32_t p559 = X_Option_Bits(cbP559X1, cbP559X2, cbP559X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
                              (cbP559U1->isChecked() ? 4096 : 0) + cba * 65536;
 
         std::string report;
