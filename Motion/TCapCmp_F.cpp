@@ -147,6 +147,18 @@ CapCmp_Radio_Group radios(QWidget* parent, const char* name, const QString& capt
     }
     return r;
 }
+// The "X" option box of a capture or compare page: three check boxes X1..X3 one under another.
+QGroupBox* x_options(QWidget* page, const char* name, const QString& caption, QCheckBox*& x1, const char* n1,
+                     QCheckBox*& x2, const char* n2, QCheckBox*& x3, const char* n3)
+{
+    auto* box = new QGroupBox(caption, page);
+    box->setObjectName(name);
+    auto* xl = new QVBoxLayout(box);
+    xl->addWidget(x1 = check(box, n1, "X1"));
+    xl->addWidget(x2 = check(box, n2, "X2"));
+    xl->addWidget(x3 = check(box, n3, "X3"));
+    return box;
+}
 QTabBar* axis_tabs(QWidget* parent, const char* name)
 {
     auto* t = new QTabBar(parent);
@@ -225,12 +237,8 @@ void TCapCmp_F::Build()
         g->addWidget(lbP538 = label(tsCAC, "lbP538", "P5-38"), 3, 0);
         g->addWidget(edP5_38 = edit(tsCAC, "edP5_38"), 3, 1);
         g->addWidget(stP538 = label(tsCAC, "stP538", "0"), 3, 2);
-        gbP539X = new QGroupBox("X : Capture Options", tsCAC);
-        gbP539X->setObjectName("gbP539X");
-        auto* xl = new QVBoxLayout(gbP539X);
-        xl->addWidget(cbP539X1 = check(gbP539X, "cbP539X1", "X1"));
-        xl->addWidget(cbP539X2 = check(gbP539X, "cbP539X2", "X2"));
-        xl->addWidget(cbP539X3 = check(gbP539X, "cbP539X3", "X3"));
+        gbP539X = x_options(tsCAC, "gbP539X", "X : Capture Options",
+                            cbP539X1, "cbP539X1", cbP539X2, "cbP539X2", cbP539X3, "cbP539X3");
         g->addWidget(gbP539X, 4, 0);
         rgP539Y = radios(tsCAC, "rgP539Y", "P5-39 Y : axle source", kSources);
         rgP539Z = radios(tsCAC, "rgP539Z", "P5-39 Z : Trigger Logic", kLogic);
@@ -271,12 +279,8 @@ void TCapCmp_F::Build()
         g->addWidget(new QLabel("P5-58", tbsCMP), 3, 0);
         g->addWidget(edP5_58 = edit(tbsCMP, "edP5_58"), 3, 1);
         g->addWidget(stP558 = label(tbsCMP, "stP558", "0"), 3, 2);
-        gbP559X = new QGroupBox("P5-59 X : Compare Options", tbsCMP);
-        gbP559X->setObjectName("gbP559X");
-        auto* xl = new QVBoxLayout(gbP559X);
-        xl->addWidget(cbP559X1 = check(gbP559X, "cbP559X1", "X1"));
-        xl->addWidget(cbP559X2 = check(gbP559X, "cbP559X2", "X2"));
-        xl->addWidget(cbP559X3 = check(gbP559X, "cbP559X3", "X3"));
+        gbP559X = x_options(tbsCMP, "gbP559X", "P5-59 X : Compare Options",
+                            cbP559X1, "cbP559X1", cbP559X2, "cbP559X2", cbP559X3, "cbP559X3");
         g->addWidget(gbP559X, 4, 0);
         rgP559Y = radios(tbsCMP, "rgP559Y", "P5-59 Y : axle source", kSources);
         rgP559Z = radios(tbsCMP, "rgP559Z", "P5-59 Z : Trigger Logic", kLogic);
@@ -337,12 +341,8 @@ void TCapCmp_F::Build()
         g->addWidget(new QLabel("P5-109", tbsCAP_2), 3, 0);
         g->addWidget(edP5_109 = edit(tbsCAP_2, "edP5_109"), 3, 1);
         g->addWidget(stP5109 = label(tbsCAP_2, "stP5109", "0"), 3, 2);
-        gbP5110X = new QGroupBox("P5.110 X : Capture Options", tbsCAP_2);
-        gbP5110X->setObjectName("gbP5110X");
-        auto* xl = new QVBoxLayout(gbP5110X);
-        xl->addWidget(cbP5110X1 = check(gbP5110X, "cbP5110X1", "X1"));
-        xl->addWidget(cbP5110X2 = check(gbP5110X, "cbP5110X2", "X2"));
-        xl->addWidget(cbP5110X3 = check(gbP5110X, "cbP5110X3", "X3"));
+        gbP5110X = x_options(tbsCAP_2, "gbP5110X", "P5.110 X : Capture Options",
+                            cbP5110X1, "cbP5110X1", cbP5110X2, "cbP5110X2", cbP5110X3, "cbP5110X3");
         g->addWidget(gbP5110X, 4, 0);
         rgP5110Y = radios(tbsCAP_2, "rgP5110Y", "P5.110 Y : axle source", kSources);
         rgP5110Z = radios(tbsCAP_2, "rgP5110Z", "P5.110 Z : Trigger Logic", kLogic);

@@ -202,6 +202,8 @@ private:
     // Runs the main window's on/off-line switch when the device is off-line.
     void Go_On_Line();
     void Show_Cap_State(bool enabled, QPushButton* button, QLabel* status, QCheckBox* online, const char* head);
+    // Bits 1..3 of a capture or compare options word, from its X1..X3 boxes.
+    static int32_t X_Option_Bits(const QCheckBox* x1, const QCheckBox* x2, const QCheckBox* x3);
     void Lock_Page_Controls();
     void FormClose();
     bool bClosed = false;

@@ -33,26 +33,27 @@ int32_t to_int(const QString& text)
         throw platform::app_error("'" + text.toStdString() + "' is not a valid integer value");
     return int32_t(v);
 }
-int bits_x(const QCheckBox* x1, const QCheckBox* x2, const QCheckBox* x3)
+} // namespace
+
+int32_t TCapCmp_F::X_Option_Bits(const QCheckBox* x1, const QCheckBox* x2, const QCheckBox* x3)
 {
     return (x1->isChecked() ? 2 : 0) + (x2->isChecked() ? 4 : 0) + (x3->isChecked() ? 8 : 0);
 }
-} // namespace
 
 int32_t TCapCmp_F::P539_From_Controls() const
 {
-    return bits_x(cbP539X1, cbP539X2, cbP539X3) + std::max(rgP539Y.index(), 0) * 16 +
+    return X_Option_Bits(cbP539X1, cbP539X2, cbP539X3) + std::max(rgP539Y.index(), 0) * 16 +
            std::max(rgP539Z.index(), 0) * 256 + to_int(edP539U->text()) * 4096;
 }
 int32_t TCapCmp_F::P559_From_Controls() const
 {
-    return bits_x(cbP559X1, cbP559X2, cbP559X3) + std::max(rgP559Y.index(), 0) * 16 +
+    return X_Option_Bits(cbP559X1, cbP559X2, cbP559X3) + std::max(rgP559Y.index(), 0) * 16 +
            std::max(rgP559Z.index(), 0) * 256 + (cbP559U1->isChecked() ? 4096 : 0) +
            int32_t(uint32_t(to_int(edP559CBA->text())) << 16);
 }
 int32_t TCapCmp_F::P5110_From_Controls() const
 {
-    return bits_x(cbP5110X1, cbP5110X2, cbP5110X3) + std::max(rgP5110Y.index(), 0) * 16 +
+    return X_Option_Bits(cbP5110X1, cbP5110X2, cbP5110X3) + std::max(rgP5110Y.index(), 0) * 16 +
            std::max(rgP5110Z.index(), 0) * 256 + to_int(edP5110U->text()) * 4096;
 }
 

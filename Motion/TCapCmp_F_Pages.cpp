@@ -67,6 +67,21 @@ void fill_grid(QTableWidget* grid, QTableWidget* data, const std::vector<int32_t
         set_cell(data, r + start + 1, 1, v);
     }
 }
+// The three page fields, the option bits X1..X3 and the Y and Z nibbles of
+// the options word sit alike on the capture, second capture and compare pages.
+void show_pars(const int32_t* p, QLineEdit* e0, QLineEdit* e1, QLineEdit* e2,
+               QCheckBox* x1, QCheckBox* x2, QCheckBox* x3, CapCmp_Radio_Group& y, CapCmp_Radio_Group& z)
+{
+    e0->setText(QString::number(p[0]));
+    e1->setText(QString::number(p[1]));
+    e2->setText(QString::number(p[2]));
+    x1->setChecked(p[3] & 2);
+    x2->setChecked(p[3] & 4);
+    x3->setChecked(p[3] & 8);
+    y.set_index((p[3] >> 4) & 0xF);
+    z.set_index((p[3] >> 8) & 0xF);
+}
+
 } // namespace
 
 int TCapCmp_F::Cap_Axis() const { return tcCAPAxis->currentIndex(); }
@@ -88,14 +103,7 @@ bool TCapCmp_F::ShowCAP(int flags)
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         const int32_t* p = pWorker->Cap1Para[a];
         if (flags & 1) {
-            edP5_36->setText(QString::number(p[0]));
-            edP5_37->setText(QString::number(p[1]));
-            edP5_38->setText(QString::number(p[2]));
-            cbP539X1->setChecked(p[3] & 2);
-            cbP539X2->setChecked(p[3] & 4);
-            cbP539X3->setChecked(p[3] & 8);
-            rgP539Y.set_index((p[3] >> 4) & 0xF);
-            rgP539Z.set_index((p[3] >> 8) & 0xF);
+            show_pars(p, edP5_36, edP5_37, edP5_38, cbP539X1, cbP539X2, cbP539X3, rgP539Y, rgP539Z);
             edP539U->setText(QString::number((p[3] >> 12) & 0xF));
             edP5_76->setText(QString::number(pWorker->Cap1P5_76[a]));
         }
@@ -125,14 +133,7 @@ bool TCapCmp_F::ShowCAP_B(int flags)
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         const int32_t* p = pWorker->Cap2Para[a];
         if (flags & 1) {
-            edP5_107->setText(QString::number(p[0]));
-            edP5_108->setText(QString::number(p[1]));
-            edP5_109->setText(QString::number(p[2]));
-            cbP5110X1->setChecked(p[3] & 2);
-            cbP5110X2->setChecked(p[3] & 4);
-            cbP5110X3->setChecked(p[3] & 8);
-            rgP5110Y.set_index((p[3] >> 4) & 0xF);
-            rgP5110Z.set_index((p[3] >> 8) & 0xF);
+            show_pars(p, edP5_107, edP5_108, edP5_109, cbP5110X1, cbP5110X2, cbP5110X3, rgP5110Y, rgP5110Z);
             edP5110U->setText(QString::number((p[3] >> 12) & 0xF));
             edP5_111->setText(QString::number(pWorker->Cap2P5_111[a]));
         }
@@ -155,14 +156,7 @@ bool TCapCmp_F::ShowCMP(int flags)
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         const int32_t* p = pWorker->CmpPara[a];
         if (flags & 1) {
-            edP5_56->setText(QString::number(p[0]));
-            edP5_57->setText(QString::number(p[1]));
-            edP5_58->setText(QString::number(p[2]));
-            cbP559X1->setChecked(p[3] & 2);
-            cbP559X2->setChecked(p[3] & 4);
-            cbP559X3->setChecked(p[3] & 8);
-            rgP559Y.set_index((p[3] >> 4) & 0xF);
-            rgP559Z.set_index((p[3] >> 8) & 0xF);
+            show_pars(p, edP5_56, edP5_57, edP5_58, cbP559X1, cbP559X2, cbP559X3, rgP559Y, rgP559Z);
             cbP559U1->setChecked((p[3] >> 12) & 0xF);
             edP559CBA->setText(QString::number((p[3] >> 16) & 0xFFF));
         }
@@ -522,8 +516,8 @@ void TCapCmp_F::bbWriteCAPClick()
         const bool write37 = y != 3, write76 = cbP539X1->isChecked();
         const int32_t p537 = write37 ? to_int(edP5_37->text()) : 0;
         const int32_t p576 = write76 ? to_int(edP5_76->text()) : 0;
-        const int32_t p539 = (cbP539X1->isChecked() ? 2 : 0) + (cbP539X2->isChecked() ? 4 : 0) +
-                             (cbP539X3->isChecked() ? 8 : 0) + std::max(y, 0) * 16 + std::max(z, 0) * 256 + u * 4096;
+        const int32_t p539 = X_Option_Bits(cbP539X1, cbP539X2, cbP539X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
+                             u * 4096;
 
         std::string report;
         auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };
@@ -576,8 +570,7 @@ void TCapCmp_F::bbWriteCMPClick()
         const int y = rgP559Y.index(), z = rgP559Z.index();
         const bool write57 = y != 0;
         const int32_t p557 = write57 ? to_int(edP5_57->text()) : 0;
-        const int32_t p559 = (cbP559X1->isChecked() ? 2 : 0) + (cbP559X2->isChecked() ? 4 : 0) +
-                             (cbP559X3->isChecked() ? 8 : 0) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
+        const int32_t p559 = X_Option_Bits(cbP559X1, cbP559X2, cbP559X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
                              (cbP559U1->isChecked() ? 4096 : 0) + cba * 65536;
 
         std::string report;

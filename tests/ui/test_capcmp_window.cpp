@@ -19,6 +19,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -55,25 +56,7 @@ struct Write {
 };
 std::ostream& operator<<(std::ostream& o, const Write& w) { return o << "{P5-" << (w.reg - 0x500) / 2 << " = " << w.value << "}"; }
 
-// The program's folders and its log point at a temporary folder from before the fixture's
-// members are made until after they are gone (the device and the drive log as they go).
-struct Temp_Program_Folders {
-    Temp_Program_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Temp_Program_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
+using ui_test::Temp_Program_Folders;
 
 class CapCmpWindow : public ::testing::Test {
 protected:
