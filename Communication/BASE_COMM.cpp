@@ -152,7 +152,7 @@ void BASE_COMM::Debug_Print_Msg(const std::string& text)
     std::snprintf(b, sizeof b, "    bEnableLogTxRx=%d, bEnableTest=%d, bEnableDebugPrint=%d, RX_OG_Size=%d",
                   bEnableLogTxRx ? 1 : 0, bEnableTest ? 1 : 0, bEnableDebugPrint ? 1 : 0, rx_og);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
-    std::snprintf(b, sizeof b, "    nErr_COM=%d, MB_Funt_Err=%d", nErr_COM, MB_Funt_Err);
+    std::snprintf(b, sizeof b, "    nErr_COM=%d, MB_Funt_Err=%d", nErr_COM.load(), MB_Funt_Err);
     ErrMsg::Log_Err(200, b, "", where, __LINE__);
 }
 
@@ -560,14 +560,14 @@ void BASE_COMM::Post_Scope_Msg(platform::WPARAM w, platform::LPARAM l)
 std::string BASE_COMM::Get_Err_Msg()
 {
     char b[40];
-    std::snprintf(b, sizeof b, "CERR#%d ", nErr_COM);
+    std::snprintf(b, sizeof b, "CERR#%d ", nErr_COM.load());
     return b + ErrMsg::Last_Msg_Text.get();
 }
 
 std::string BASE_COMM::Get_Err_Prefix()
 {
     char b[40];
-    std::snprintf(b, sizeof b, "CERR#%d, ", nErr_COM);
+    std::snprintf(b, sizeof b, "CERR#%d, ", nErr_COM.load());
     return b + Get_Err_Detail();
 }
 

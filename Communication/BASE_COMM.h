@@ -79,7 +79,9 @@ public:
     // copy or dump them: the threaded links write both through Set_RX_OG and read them
     // under this lock.
     std::mutex RX_OG_Lock;
-    int32_t nErr_COM = 0;
+    // The last failure's number: written by whichever thread's request failed (a command,
+    // the keep-alive), read by the command that reports it.
+    std::atomic<int32_t> nErr_COM{0};
     int32_t MB_Funt_Err = 0;
     // The scope bindings: what a receive thread loads scope samples into. Guarded by
     // Scope_Lock (below), with the gap filler Interp of the serial stream.
