@@ -106,7 +106,7 @@ public:
     bool Alloc_Data_Array(int axes, int32_t size);
 
     bool Is_Exist_CAP2() const { return bExistCAP2; }
-    // E-CAM counts when the specification's switch is on, except on series type 4
+    // E-CAM counts when the device's DEVICE_SPEC switch is on, except on series type 4
     // without sub type 3.
     bool Is_ECAM_In_Use() const;
     void Update_Para_Items();

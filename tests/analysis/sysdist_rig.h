@@ -1,6 +1,6 @@
 // A system-analysis worker on a device connected to the simulated drive at station 1,
 // over a pseudo-terminal (Modbus RTU) or loopback Modbus/TCP, with the drive's family
-// identity and the device's specification set up from it. The drive's request log gives
+// identity and the device's DEVICE_SPEC record set up from it. The drive's request log gives
 // the parameter writes in their order; the pauses of the test thread are recorded and
 // skipped (Step_Clock).
 #pragma once
