@@ -11,7 +11,16 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Help_Topics.h"
 #include "main/Selected_Device.h"
+#include "param/CPARA_FIELD_WORKER.h"
+#include "param/CParaM_DS_Guard.h"
+#include "param/ParaM_Action_Options.h"
+#include "param/TParaM_Form_F.h"
+#include "param/TPara_Field_Container_F.h"
+#include "param/TPara_Field_Frame_Edit_F.h"
+#include "param/TPara_Field_Frame_RadioGroup_F.h"
+#include "device/Device.h"
 #include "platform/Error.h"
 
 #include <QAction>
@@ -35,6 +44,7 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -79,6 +89,8 @@ TCapCmp_F::TCapCmp_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Wi
     stP556_range->setText(range);
     stP5107_range->setText(range);
     pcPage->setTabVisible(pcPage->indexOf(tbsCAP_2), pWorker->Is_Exist_CAP2());
+    // Connected once the worker holds a data set: adding the pages changes the page too.
+    connect(pcPage, &QTabWidget::currentChanged, this, [this] { pcPageChange(); });
 }
 
 TCapCmp_F::~TCapCmp_F()
@@ -180,6 +192,13 @@ public:
                     : mark == 4 ? QColor(202, 206, 244) : QColor(255, 0, 0);
         p->fillRect(opt.rect, fill);
         p->drawText(opt.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+    // The window hears the keys released in a cell's editor: they mark the row as edited.
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& opt, const QModelIndex& index) const override
+    {
+        QWidget* e = QStyledItemDelegate::createEditor(parent, opt, index);
+        if (e) e->installEventFilter(w_);
+        return e;
     }
 
 private:
@@ -314,12 +333,7 @@ void TCapCmp_F::Build()
         auto* g = new QGridLayout(tsAry);
         tcAxis = axis_tabs(tsAry, "tcAxis");
         g->addWidget(tcAxis, 0, 0, 1, 3);
-        g->addWidget(new QLabel("P5-10 Data Array No", tsAry), 1, 0);
-        g->addWidget(edPP510 = edit(tsAry, "edPP510"), 1, 1);
-        g->addWidget(new QLabel("P5-81 E-CAM ADR", tsAry), 2, 0);
-        g->addWidget(edPP581 = edit(tsAry, "edPP581"), 2, 1);
-        g->addWidget(new QLabel("P5-82 E-CAM No ", tsAry), 3, 0);
-        g->addWidget(edPP582 = edit(tsAry, "edPP582"), 3, 1);
+        Build_Array_Fields(g);
         g->addWidget(sgDataAry = grid(tsAry, "sgDataAry", 4), 4, 0, 1, 3);
         sgDataAry->setItemDelegate(new Array_Cell_Delegate(this));
         Build_Array_Page(g);
@@ -366,9 +380,58 @@ void TCapCmp_F::Build()
     }
     pcPage->addTab(tbsCAP_2, "CAP#2");
 
+    // The hidden page: the field frames (set up by Setup_Para_Field_Frames) and the font test.
     TabSheet1 = new QWidget;
     TabSheet1->setObjectName("TabSheet1");
+    {
+        auto* g = new QGridLayout(TabSheet1);
+        auto group = [&](const char* caption, int row, int col) {
+            auto* box = new QGroupBox(caption, TabSheet1);
+            g->addWidget(box, row, col);
+            return box;
+        };
+        auto frame = [](QGroupBox* box, TPara_Field_Frame_Edit_F*& f, const char* name) {
+            f = new TPara_Field_Frame_Edit_F(box);
+            f->setObjectName(name);
+            if (!box->layout()) new QVBoxLayout(box);
+            box->layout()->addWidget(f);
+        };
+        QGroupBox* ary = group("ARRAY", 0, 0);
+        frame(ary, pfedP5_10, "pfedP5_10");
+        frame(ary, pfedP5_11, "pfedP5_11");
+        frame(ary, pfedP5_12, "pfedP5_12");
+        frame(ary, pfedP5_13, "pfedP5_13");
+        QGroupBox* cap = group("CAP", 0, 1);
+        frame(cap, pfedP5_36, "pfedP5_36");
+        frame(cap, pfedP5_38, "pfedP5_38");
+        QGroupBox* cmp = group("CMP", 1, 0);
+        frame(cmp, pfedP5_56, "pfedP5_56");
+        frame(cmp, pfedP5_58, "pfedP5_58");
+        QGroupBox* ecam = group("E-CAM", 1, 1);
+        frame(ecam, pfedP5_81, "pfedP5_81");
+        frame(ecam, pfedP5_82, "pfedP5_82");
+        QGroupBox* ecam2 = group("E-CAM", 2, 0);
+        frame(ecam2, pfedP5_107, "pfedP5_107");
+        frame(ecam2, pfedP5_109, "pfedP5_109");
+        pfFP5_59 = new TPara_Field_Container_F(TabSheet1);
+        pfFP5_59->setObjectName("pfFP5_59");
+        g->addWidget(pfFP5_59, 2, 1);
+        pfrgP5_59_Y = new TPara_Field_Frame_RadioGroup_F(TabSheet1);
+        pfrgP5_59_Y->setObjectName("pfrgP5_59_Y");
+        g->addWidget(pfrgP5_59_Y, 3, 0);
+        g->addWidget(CheckBox1 = check(TabSheet1, "CheckBox1", "CheckBox1"), 4, 0);
+        g->addWidget(Edit1 = edit(TabSheet1, "Edit1"), 4, 1);
+        g->addWidget(Edit2 = edit(TabSheet1, "Edit2"), 5, 1);
+        Edit2->setText("9");
+        g->addWidget(Button1 = button(TabSheet1, "Button1", "Button1"), 5, 0);
+    }
     pcPage->addTab(TabSheet1, "TabSheet1");
+
+    // The balloon over a start-address edit whose value leaves the data array.
+    BalloonHint1 = new QLabel(this, Qt::ToolTip);
+    BalloonHint1->setObjectName("BalloonHint1");
+    BalloonHint1->setStyleSheet("QLabel { background: #ffffe1; border: 1px solid black; padding: 4px; }");
+    BalloonHint1->hide();
 
     tmrUpgrade = new QTimer(this);
     tmrUpgrade->setObjectName("tmrUpgrade");
@@ -438,6 +501,47 @@ void TCapCmp_F::Build()
     connect(bbWriteCAP_B, &QPushButton::clicked, this, [this] { bbWriteCAP_BClick(); });
     connect(bbCAPon_B, &QPushButton::clicked, this, [this] { bbCAPon_BClick(); });
     connect(tcCAPAxis_B, &QTabBar::currentChanged, this, [this] { ShowCAP_B(3); });
+    connect(tbHelp, &QAction::triggered, this, [this] { tbHelpClick(); });
+    connect(tbPW, &QAction::triggered, this, [this] { tbPWClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    stInfo->installEventFilter(this);
+    stP538->installEventFilter(this);
+    stP558->installEventFilter(this);
+    for (QLineEdit* e : {edP5_36, edP5_76, edP5_56, edP5_107, edP5_111}) e->installEventFilter(this);
+}
+
+void TCapCmp_F::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && BalloonHint1) BalloonHint1->hide();
+}
+
+bool TCapCmp_F::eventFilter(QObject* watched, QEvent* e)
+{
+    if (watched == stInfo && e->type() == QEvent::MouseButtonDblClick) {
+        stInfoDblClick();
+        return true;
+    }
+    if ((watched == stP538 || watched == stP558) && e->type() == QEvent::MouseButtonRelease) {
+        watched == stP538 ? stP538Click() : stP558Click();
+        return true;
+    }
+    if (auto* ed = qobject_cast<QLineEdit*>(watched); ed && Start_Address_Index(ed)) {
+        if (e->type() == QEvent::FocusOut) edParaExit(ed);
+        else if (e->type() == QEvent::KeyRelease) edParaKeyUp(ed);
+        return false;
+    }
+    if (sgDataAry && watched == sgDataAry->viewport()) {
+        if (e->type() == QEvent::MouseButtonPress) bGridMouseDown = true;
+        else if (e->type() == QEvent::MouseButtonRelease) bGridMouseDown = false;
+        return false;
+    }
+    // Keys released in a cell's editor: a value of that row is being edited. Keys on a cell
+    // only selected (clicked) edit nothing and mark nothing.
+    if (e->type() == QEvent::KeyRelease && sgDataAry && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->parentWidget() == sgDataAry->viewport())
+        sgDataAryKeyUp();
+    return QWidget::eventFilter(watched, e);
 }
 
 void TCapCmp_F::Init_Form()
@@ -457,6 +561,37 @@ void TCapCmp_F::Init_Form()
     sgDataAry->setColumnWidth(0, 50);
     sgDataAry->setColumnWidth(1, 110);
     sgDataAry->setColumnWidth(2, 110);
+    nEditRow = 1;
+    nEditCol = 1;
+    bEditCell = false;
+    Setup_Para_Field_Frames();
+}
+
+// Each frame shows its parameter's first field; a parameter whose description cannot be
+// loaded, or has no field, fails the window's construction.
+void TCapCmp_F::Setup_Para_Field_Frames()
+{
+    CPARA_FIELD_WORKER* worker = pDev->Get_Para_Field_Worker();
+    if (!worker) throw platform::app_error(pDev->Get_Last_Error());
+    const std::pair<TPara_Field_Frame_Edit_F*, int> frames[] = {
+        {pfedP5_10, 10}, {pfedP5_11, 11}, {pfedP5_12, 12}, {pfedP5_13, 13}, {pfedP5_36, 36},   {pfedP5_38, 38},
+        {pfedP5_56, 56}, {pfedP5_58, 58}, {pfedP5_81, 81}, {pfedP5_82, 82}, {pfedP5_107, 107}, {pfedP5_109, 109}};
+    for (const auto& [frame, index] : frames) {
+        CPARA_FIELD field;
+        if (!worker->Parse_Field_Config(0, 5, index, field)) throw platform::app_error(worker->Get_Last_Error());
+        if (field.Field_List.empty())
+            throw platform::app_error("P5-" + std::to_string(index) + ": the field description has no field!");
+        PARA_FIELD_OBJ obj;
+        obj.pDevice = pDev;
+        obj.pParaM_Worker = pDev->Get_ParaM_Worker();
+        obj.Field_Item.Copy(field.Field_List.front());
+        CParaM_DS_Guard guard(obj.pParaM_Worker);
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+        frame->Setup_Field(obj);
+    }
+    CPARA_FIELD p559;
+    if (!worker->Parse_Field_Config(0, 5, 59, p559)) throw platform::app_error(worker->Get_Last_Error());
+    if (!pfFP5_59->Show_Para_Field(pDev, 0, 5, 59)) throw platform::app_error("failed to Create_Para_Field_Frame()!");
 }
 
 bool TCapCmp_F::Is_On_Line() const { return pDev && pDev->Get_Comm() && pDev->Get_Comm()->Is_Open(); }
@@ -503,6 +638,10 @@ void TCapCmp_F::FormActivate()
         setWindowTitle(QString::fromStdString(
             IniCfg::Get_Caption("General", "CAPCMP_" + std::to_string(pDev->SW_CAPCMP_NODE), "CAP/CMP")));
         Show_Supported_Pages();
+        const bool cap2 = pWorker->Is_Exist_CAP2();
+        for (QWidget* c : std::initializer_list<QWidget*>{edPP5107, edPP5109, bbGo4}) c->setVisible(cap2);
+        if (!cap2)
+            for (int i : {14, 15}) Ary_Item(i)->setText(0, QString());
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }
@@ -510,11 +649,21 @@ void TCapCmp_F::FormActivate()
 
 void TCapCmp_F::Show_Supported_Pages()
 {
-    pcPage->setTabVisible(pcPage->indexOf(tsCAC), pDev->Is_Support_Capture());
-    pcPage->setTabVisible(pcPage->indexOf(tbsCMP), pDev->Is_Support_Compare());
+    const bool cap = pDev->Is_Support_Capture(), cmp = pDev->Is_Support_Compare();
+    pcPage->setTabVisible(pcPage->indexOf(tsCAC), cap);
+    pcPage->setTabVisible(pcPage->indexOf(tbsCMP), cmp);
     pcPage->setTabVisible(pcPage->indexOf(tsAry), pDev->Is_Support_Data_Array());
-    edPP581->setVisible(pDev->Is_Support_Compare());
-    edPP582->setVisible(pDev->Is_Support_Compare());
+    if (isMaximized()) {   // the page control lays itself out again
+        showNormal();
+        showMaximized();
+    }
+    // The compare rows and the E-CAM rows go together.
+    for (QWidget* c : std::initializer_list<QWidget*>{edPP556, edPP558, bbGo2, edPP581, edPP582, bbGo3}) c->setVisible(cmp);
+    if (!cmp)
+        for (int i : {8, 9, 11, 12}) Ary_Item(i)->setText(0, QString());
+    for (QWidget* c : std::initializer_list<QWidget*>{edPP536, edPP538, bbGo1}) c->setVisible(cap);
+    if (!cap)
+        for (int i : {5, 6}) Ary_Item(i)->setText(0, QString());
 }
 
 void TCapCmp_F::closeEvent(QCloseEvent* e)
@@ -665,6 +814,29 @@ void TCapCmp_F::tbLoadFromDrvClick()
         Show_Info(2, e.what());
         MyShowMessage(msg(41, "Open Files Failed!") + " \n" + e.what(), "");
     }
+}
+
+void TCapCmp_F::tbHelpClick() { Show_Help_Topic(525); }
+
+void TCapCmp_F::tbPWClick()
+{
+    try {
+        if (!ParaM_Form_F) throw platform::app_error("The parameter dialog is not ready!");
+        ST_PARA_DLG_OPT opt;
+        opt.pDevice = dynamic_cast<Device*>(pDev);
+        opt.pParaMWorker = pDev->Get_ParaM_Worker();
+        // The record's one number: the compare page's axis (the password page reads none).
+        opt.nLayoutID = Cmp_Axis();
+        ParaM_Form_F->OpenParaDlg(110, &opt);
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TCapCmp_F::stInfoDblClick()
+{
+    MyShowMessage(std::string("tmrUpgrade=") + (tmrUpgrade->isActive() ? "1" : "0"), "");
 }
 
 void Register_CapCmp_Form()

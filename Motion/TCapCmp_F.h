@@ -30,6 +30,10 @@ class QTableWidget;
 class QTimer;
 class QToolBar;
 class QAction;
+class QTreeWidget;
+class TPara_Field_Container_F;
+class TPara_Field_Frame_Edit_F;
+class TPara_Field_Frame_RadioGroup_F;
 
 // A radio group of the form: its box and the buttons by item index.
 struct CapCmp_Radio_Group {
@@ -60,6 +64,11 @@ public:
     // Asks, while on-line, whether a file made for another model than the drive's is to
     // be opened; false ends the open.
     bool Check_File_Device(const std::string& path, const DEV_INF& drive);
+    void tbHelpClick();
+    // Opens the drive password page of the setting dialog.
+    void tbPWClick();
+    // A double click on the status line: whether the upgrade timer runs.
+    void stInfoDblClick();
 
     // ---- capture and compare pages ----
     bool ShowCAP(int flags);
@@ -81,6 +90,14 @@ public:
     void bbOkClick();
     void bbDownAryClick();
     void bbReflashAryClick();
+    // "Write To Data Array": the start addresses and counts of the page's axis.
+    void bbWriteAryClick();
+    // The jumps to the capture, compare, E-CAM and second-capture start addresses.
+    void bbGoClick(int which);
+    void tcAxisChange();
+    void sgDataArySelectCell(int row, int col);
+    // A key released in the data array grid or its cell editor: marks the edited row.
+    void sgDataAryKeyUp();
     void bbBurnToROMClick();
     void Timer2Timer();
     void bbCAPonClick();
@@ -94,6 +111,9 @@ public:
     void bbWriteCAPClick();
     void bbWriteCMPClick();
     void bbWriteCMParyClick();
+    // Clicks on the count labels show the page's held count again.
+    void stP538Click();
+    void stP558Click();
     void bbRefeshCapAry_BClick();
     void bbReadCAP_BClick();
     void bbWriteCAP_BClick();
@@ -109,6 +129,14 @@ public:
     void bbCMP_CreakeClick();
     void rgP539YClick();
     void rgP5110YClick();
+    // The start-address edits (edP5_36, edP5_76, edP5_56, edP5_107, edP5_111): checked
+    // against the data array on every key and on leaving; each keeps its own parameter
+    // of the data set current.
+    void edParaExit(QLineEdit* edit);
+    void edParaKeyUp(QLineEdit* edit);
+    void pcPageChange();
+    // The hidden page's font test.
+    void Button1Click();
     // The mode words the controls hold (bit 0 clear).
     int32_t P539_From_Controls() const;
     int32_t P559_From_Controls() const;
@@ -161,7 +189,12 @@ public:
 
     // data array
     QTableWidget* sgDataAry = nullptr;
-    QLineEdit *edPP510 = nullptr, *edPP581 = nullptr, *edPP582 = nullptr;
+    // The page's field list: one category whose items carry the edits and the Go buttons.
+    QTreeWidget* cbAry = nullptr;
+    QLineEdit *edPP510 = nullptr, *edPP511 = nullptr, *edPP512 = nullptr, *edPP513 = nullptr, *edPP536 = nullptr,
+              *edPP538 = nullptr, *edPP556 = nullptr, *edPP558 = nullptr, *edPP581 = nullptr, *edPP582 = nullptr,
+              *edPP5107 = nullptr, *edPP5109 = nullptr;
+    QPushButton *bbGo1 = nullptr, *bbGo2 = nullptr, *bbGo3 = nullptr, *bbGo4 = nullptr, *bbWriteAry = nullptr;
 
     // data array page: the move/copy/swap tool, the array write and the burn
     CapCmp_Radio_Group rgAction;
@@ -173,6 +206,18 @@ public:
 
     QTimer* tmrUpgrade = nullptr;
     QTimer* Timer2 = nullptr;
+    QLabel* BalloonHint1 = nullptr;
+
+    // The hidden page: the field frames of the data array's parameters, P5-59's field
+    // container and the font test.
+    TPara_Field_Frame_Edit_F *pfedP5_10 = nullptr, *pfedP5_11 = nullptr, *pfedP5_12 = nullptr, *pfedP5_13 = nullptr,
+                             *pfedP5_36 = nullptr, *pfedP5_38 = nullptr, *pfedP5_56 = nullptr, *pfedP5_58 = nullptr,
+                             *pfedP5_81 = nullptr, *pfedP5_82 = nullptr, *pfedP5_107 = nullptr, *pfedP5_109 = nullptr;
+    TPara_Field_Container_F* pfFP5_59 = nullptr;
+    TPara_Field_Frame_RadioGroup_F* pfrgP5_59_Y = nullptr;
+    QCheckBox* CheckBox1 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+    QPushButton* Button1 = nullptr;
 
     // ---- state ----
     bool bResumeUpgrade = false;
@@ -185,13 +230,28 @@ public:
     DEVICE_APP* pDev = nullptr;
     uint64_t nDevSerial = 0;
     int nPrevCapAxis = 0, nPrevCmpAxis = 0;   // the tab being left when a page's axis changes
+    int32_t nEditRow = 1, nEditCol = 1;           // the value cell of the data array grid chosen last
+    bool bEditCell = false;
+    bool bGridMouseDown = false;
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    // Leaving the window hides the balloon.
+    void changeEvent(QEvent* e) override;
 
 private:
     void Build();
     void Build_Array_Page(class QGridLayout* grid);
+    void Build_Array_Fields(class QGridLayout* grid);
+    void Setup_Para_Field_Frames();
+    // The item of the field list's category (0..16).
+    class QTreeWidgetItem* Ary_Item(int i) const;
+    // The data-set index a start-address edit keeps current (0 for another edit).
+    int Start_Address_Index(const QLineEdit* edit) const;
+    void Show_Balloon(QLineEdit* edit, const std::string& text);
+    // Refuses a value outside the range the data set gives the parameter.
+    void Check_Para_Range(int axis, int index, int64_t value) const;
     // Moves the value texts of the data array grid; false when an address leaves the array.
     std::string Cell_Text(int address) const;
     void Set_Cell_Text(int address, const std::string& text);

@@ -6,6 +6,7 @@
 
 #include "Motion/Capcmp_ds.h"
 #include "app/App_Dialogs.h"
+#include "app/IniCfg_Caption.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
@@ -15,6 +16,7 @@
 
 #include <QButtonGroup>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,8 +26,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -113,8 +117,208 @@ void TCapCmp_F::Build_Array_Page(QGridLayout* g)
     connect(bbBurnToROM, &QPushButton::clicked, this, [this] { bbBurnToROMClick(); });
     connect(bbReflashAry, &QPushButton::clicked, this, [this] { bbReflashAryClick(); });
     connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    connect(tcAxis, &QTabBar::currentChanged, this, [this] { tcAxisChange(); });
+    connect(sgDataAry, &QTableWidget::currentCellChanged, this,
+            [this](int row, int col, int, int) { sgDataArySelectCell(row, col); });
+    sgDataAry->installEventFilter(this);
+    sgDataAry->viewport()->installEventFilter(this);
     rgActionClick();
 }
+
+void TCapCmp_F::sgDataArySelectCell(int row, int col)
+{
+    // A value cell chosen with the keyboard opens for editing as soon as a key is typed;
+    // one clicked with the mouse is only selected.
+    const auto typing = QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed |
+                        QAbstractItemView::DoubleClicked;
+    if (row > 0 && col == 1) {
+        nEditRow = row;
+        nEditCol = col;
+        bEditCell = true;
+        sgDataAry->setEditTriggers(bGridMouseDown ? QAbstractItemView::NoEditTriggers : typing);
+    } else {
+        sgDataAry->setEditTriggers(bGridMouseDown ? typing : QAbstractItemView::NoEditTriggers);
+        bEditCell = false;
+    }
+}
+
+void TCapCmp_F::sgDataAryKeyUp()
+{
+    if (!bEditCell || nEditRow < 1 || nEditRow >= sgDataAry->rowCount()) return;
+    char t[24];
+    std::snprintf(t, sizeof t, "[%03d]*", nEditRow - 1);
+    if (QTableWidgetItem* it = sgDataAry->item(nEditRow, 0)) it->setText(t);
+}
+
+void TCapCmp_F::bbGoClick(int which)
+{
+    try {
+        const QLineEdit* e = which == 1 ? edPP536 : which == 2 ? edPP556 : which == 3 ? edPP581 : edPP5107;
+        const int32_t s = to_int(e->text(), "'" + e->text().toStdString() + "' is not a valid integer value");
+        if (s + 1 >= 0 && s + 1 < sgDataAry->rowCount())
+            sgDataAry->scrollTo(sgDataAry->model()->index(s + 1, 0), QAbstractItemView::PositionAtTop);
+    } catch (const std::exception& ex) {
+        MyShowMessage(ex.what(), "");
+    }
+}
+
+void TCapCmp_F::tcAxisChange()
+{
+    try {
+        if (!ShowDataArray(true)) Show_Info(2, ErrMsg::Last_Msg_Text.get_own());
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TCapCmp_F::Check_Para_Range(int axis, int index, int64_t value) const
+{
+    if (pDev->PARA_Check_Value_In_Range_Sync_DS(axis, 5, index, value)) return;
+    char name[16];
+    std::snprintf(name, sizeof name, "P5-%02d", index);
+    throw platform::app_error(std::string(name) + " " + msg(11, "Out of range!") + " (" +
+                              pDev->PARA_Get_Value_Range_Text(axis, 5, index) + ")");
+}
+
+void TCapCmp_F::bbWriteAryClick()
+{
+    try {
+        Go_On_Line();
+        Show_Info(1, msg(31, "Downloading!  Please wait ....."));
+        if (pDev->SW_CAPCMP_NODE == 0)
+            throw platform::app_error(
+                IniCfg::Get_Msg("IniCfg::LoadMessage", 2, "Don't support CAP/CMP for the connected device!"));
+        const int a = tcAxis->currentIndex();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        const bool cmp = pDev->Is_Support_Compare(), ecam = pWorker->Is_ECAM_In_Use();
+        // Every text is read and checked before the first write: a refused one writes nothing.
+        struct Field {
+            QLineEdit* edit;
+            int index;
+            bool count;
+            int32_t value = 0;
+        };
+        std::vector<Field> fields = {{edPP536, 36, false}, {edPP538, 38, true}};
+        if (cmp) fields.insert(fields.end(), {{edPP556, 56, false}, {edPP558, 58, true}});
+        if (ecam) fields.insert(fields.end(), {{edPP581, 81, false}, {edPP582, 82, false}});
+        for (Field& f : fields) {
+            char name[16];
+            std::snprintf(name, sizeof name, "P5-%02d", f.index);
+            f.value = to_int(f.edit->text(), std::string(name) + ": '" + f.edit->text().toStdString() +
+                                                 "' is not a valid integer value");
+            if (f.count && (f.value < 0 || f.value > CCAPCMP_WORKER::kMaxValues))
+                throw platform::app_error(std::string(name) + " " + msg(11, "Out of range!") + " (0~" +
+                                          std::to_string(CCAPCMP_WORKER::kMaxValues) + ")");
+            Check_Para_Range(a, f.index, f.value);
+        }
+        auto value = [&](int index) {
+            for (const Field& f : fields)
+                if (f.index == index) return f.value;
+            return 0;
+        };
+        std::string report;
+        auto write = [&](int index) {
+            Write_Para_Text(a, 5, index, std::to_string(value(index)));
+            report += ErrMsg::Last_Msg_Text.get_own() + "\n";
+        };
+        write(36);
+        pWorker->Cap1Para[a][0] = value(36);
+        write(38);
+        pWorker->Cap1Para[a][2] = value(38);
+        if (!pWorker->Read_CAP(3, true)) throw platform::app_error("(1)" + ErrMsg::Last_Msg_Text.get_own());
+        if (cmp) {
+            write(56);
+            pWorker->CmpPara[a][0] = value(56);
+            write(58);
+            pWorker->CmpPara[a][2] = value(58);
+            if (!pWorker->Read_CMP(3, true)) throw platform::app_error("(2)" + ErrMsg::Last_Msg_Text.get_own());
+        }
+        if (ecam) {
+            write(81);
+            pWorker->EcamPara[a][0] = value(81);
+            write(82);
+            pWorker->EcamPara[a][1] = value(82);
+        }
+        Show_Info(1, msg(32, "Read From Servo! Please wait....."));
+        Mark_Overlaps();   // the colours and marks follow the new runs
+        Show_Info(1, report);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+        Show_Info(2, e.what());
+    }
+}
+
+// The page's field list: the items of its one category, each value edit level with its
+// item, the Go buttons beside the start addresses. Each pair of edits has the colour of its
+// run in the grid.
+void TCapCmp_F::Build_Array_Fields(QGridLayout* g)
+{
+    cbAry = new QTreeWidget(tsAry);
+    cbAry->setObjectName("cbAry");
+    vcl::tag(cbAry, "TCategoryButtons", "cbAry");
+    cbAry->setColumnCount(3);
+    cbAry->setHeaderHidden(true);
+    cbAry->setRootIsDecorated(false);
+    cbAry->setSelectionMode(QAbstractItemView::NoSelection);
+    auto* cat = new QTreeWidgetItem(cbAry, {"Data Array"});
+    const char* items[17] = {"P5-10 Data Array No", "P5-11 Array Adr W/R", "P5-12 AYD0", "P5-13 AYD1", "",
+                             "P5-36 CAM ADR",       "P5-38 CAM No",        "",           "P5-56 CMP ADR",
+                             "P5-58 CMP No",        "",                    "P5-81 E-CAM ADR", "P5-82 E-CAM No ",
+                             "",                    "",                    "",           ""};
+    for (const char* t : items) new QTreeWidgetItem(cat, {t});
+    cbAry->expandAll();
+    auto field = [&](QLineEdit*& e, const char* name, int item, const char* colour) {
+        e = new QLineEdit(cbAry);
+        e->setObjectName(name);
+        vcl::tag(e, "TEdit", name);
+        if (colour) e->setStyleSheet(QString("QLineEdit { background: %1; }").arg(colour));
+        // The list shows and hides its item widgets as they scroll; the edit inside keeps
+        // its own visibility.
+        auto* holder = new QWidget(cbAry);
+        auto* lay = new QHBoxLayout(holder);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(e);
+        cbAry->setItemWidget(Ary_Item(item), 1, holder);
+    };
+    field(edPP510, "edPP510", 0, nullptr);
+    field(edPP511, "edPP511", 1, nullptr);
+    field(edPP512, "edPP512", 2, nullptr);
+    field(edPP513, "edPP513", 3, nullptr);
+    for (QLineEdit* e : {edPP510, edPP511, edPP512, edPP513}) e->setEnabled(false);   // display only
+    field(edPP536, "edPP536", 5, "rgb(220,222,135)");
+    field(edPP538, "edPP538", 6, "rgb(220,222,135)");
+    field(edPP556, "edPP556", 8, "rgb(209,217,187)");
+    field(edPP558, "edPP558", 9, "rgb(209,217,187)");
+    field(edPP581, "edPP581", 11, "rgb(202,206,244)");
+    field(edPP582, "edPP582", 12, "rgb(202,206,244)");
+    field(edPP5107, "edPP5107", 14, "rgb(228,215,165)");
+    field(edPP5109, "edPP5109", 15, "rgb(228,215,165)");
+    auto go = [&](QPushButton*& b, const char* name, int item, int which) {
+        b = new QPushButton("Go", cbAry);
+        b->setObjectName(name);
+        vcl::tag(b, "TBitBtn", name);
+        auto* holder = new QWidget(cbAry);
+        auto* lay = new QHBoxLayout(holder);
+        lay->setContentsMargins(0, 0, 0, 0);
+        lay->addWidget(b);
+        cbAry->setItemWidget(Ary_Item(item), 2, holder);
+        connect(b, &QPushButton::clicked, this, [this, which] { bbGoClick(which); });
+    };
+    go(bbGo1, "bbGo1", 5, 1);
+    go(bbGo2, "bbGo2", 8, 2);
+    go(bbGo3, "bbGo3", 11, 3);
+    go(bbGo4, "bbGo4", 14, 4);
+    // The list always stays open.
+    connect(cbAry, &QTreeWidget::itemCollapsed, cbAry, [this](QTreeWidgetItem* it) { cbAry->expandItem(it); });
+    g->addWidget(cbAry, 1, 0, 3, 2);
+    bbWriteAry = new QPushButton("Write To Data Array", tsAry);
+    bbWriteAry->setObjectName("bbWriteAry");
+    vcl::tag(bbWriteAry, "TBitBtn", "bbWriteAry");
+    g->addWidget(bbWriteAry, 8, 2);
+    connect(bbWriteAry, &QPushButton::clicked, this, [this] { bbWriteAryClick(); });
+}
+
+QTreeWidgetItem* TCapCmp_F::Ary_Item(int i) const { return cbAry->topLevelItem(0)->child(i); }
 
 int TCapCmp_F::Array_Size() const { return std::max(0, sgDataAry->rowCount() - 1); }
 

@@ -17,7 +17,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QTabBar>
+#include <QTabWidget>
 
 #include <cstdio>
 
@@ -180,6 +182,118 @@ void TCapCmp_F::bbCMP_CreakeClick()
     }
 }
 
+// ---------------- start-address edits ----------------
+int TCapCmp_F::Start_Address_Index(const QLineEdit* e) const
+{
+    if (!e) return 0;
+    if (e == edP5_36) return 36;
+    if (e == edP5_76) return 76;
+    if (e == edP5_56) return 56;
+    if (e == edP5_107) return 107;
+    if (e == edP5_111) return 111;
+    return 0;
+}
+
+void TCapCmp_F::Show_Balloon(QLineEdit* e, const std::string& text)
+{
+    BalloonHint1->setText(QString::fromStdString(text));
+    BalloonHint1->adjustSize();
+    BalloonHint1->move(e->mapToGlobal(QPoint(0, e->height())));
+    BalloonHint1->show();
+}
+
+namespace {
+std::string balloon_text(int n)
+{
+    return IniCfg::Get_Global_Value_Text(110, "Warning") + "\n" +
+           IniCfg::Get_Global_Value_Text(200, "the input value is out of bound!!") + "\n" +
+           IniCfg::Get_Global_Value_Text(201, "value range :") + "0~" + std::to_string(n - 1) + "\n";
+}
+} // namespace
+
+void TCapCmp_F::edParaExit(QLineEdit* e)
+{
+    const int index = Start_Address_Index(e);
+    bool modified = false;
+    try {
+        if (e->text().isEmpty()) {
+            e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+            return;
+        }
+        BalloonHint1->hide();
+        const int32_t v = to_int(e->text());
+        const int n = pDev->GetDataArraySize();
+        if (v < 0 || v >= n) {
+            // The value stays out of the data set; the user is taken back to the edit.
+            if (isVisible()) {
+                QTimer::singleShot(0, e, [e] { e->setFocus(); });
+                Show_Balloon(e, balloon_text(n));
+            }
+            return;
+        }
+        pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
+        e->setStyleSheet(QString());
+    } catch (const std::exception& ex) {
+        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        MyShowMessage(ex.what(), "");
+    }
+}
+
+void TCapCmp_F::edParaKeyUp(QLineEdit* e)
+{
+    const int index = Start_Address_Index(e);
+    if (e->text().isEmpty()) return;
+    bool modified = false;
+    try {
+        BalloonHint1->hide();
+        const int32_t v = to_int(e->text());
+        e->setStyleSheet(QString());
+        const int n = pDev->GetDataArraySize();
+        if (v < 0 || v >= n) {
+            Show_Balloon(e, balloon_text(n));
+            return;
+        }
+        pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
+    } catch (const std::exception& ex) {
+        e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        e->end(false);
+        MyShowMessage(ex.what(), "");
+    }
+}
+
+void TCapCmp_F::pcPageChange()
+{
+    BalloonHint1->hide();
+    QWidget* now = pcPage->currentWidget();
+    if (now == tsCAC) {
+        ShowCAP(3);
+        ShowCMP(3);
+        Show_Supported_Pages();
+    } else if (now == tsAry) {
+        ShowDataArray(true);
+    }
+}
+
+void TCapCmp_F::Button1Click()
+{
+    try {
+        QFont f = CheckBox1->font();
+        const int size = to_int(Edit2->text());
+        f.setPointSize(std::max(size, 1));
+        CheckBox1->setFont(f);
+        CheckBox1->setText(Edit1->text());
+        const int len = int(CheckBox1->text().size()), width = std::max(CheckBox1->width(), 1);
+        const int w = len * size, rows = w / width + 1;
+        CheckBox1->setFixedHeight(rows * 17);
+        char line[160];
+        std::snprintf(line, sizeof line, "word len=%d, Font size=%d, CBX Width=%d, nSumSize=%d, nLL=%d, row=%d", len,
+                      size, width, w, int(w * 0.9 + 5), rows);
+        Add_Msg_Time(line);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+
 // ---------------- the second capture page's commands ----------------
 void TCapCmp_F::bbRefeshCapAry_BClick()
 {
@@ -234,6 +348,11 @@ void TCapCmp_F::bbWriteCAP_BClick()
         const bool write108 = y != 3, write111 = cbP5110X1->isChecked();
         const int32_t p108 = write108 ? to_int(edP5_108->text()) : 0;
         const int32_t p111 = write111 ? to_int(edP5_111->text()) : 0;
+        Check_Para_Range(a, 107, p107);
+        Check_Para_Range(a, 109, n);
+        Check_Para_Range(a, 110, v);
+        if (write108) Check_Para_Range(a, 108, p108);
+        if (write111) Check_Para_Range(a, 111, p111);
 
         std::string report;
         auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };

@@ -174,6 +174,20 @@ bool TCapCmp_F::ShowDataArray(bool fields)
 {
     try {
         const std::vector<int32_t>& v = pWorker->pDataArray;
+        const int a = tcAxis->currentIndex();
+        if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
+        edPP510->setText(QString::number(pWorker->MainPara[a][0]));
+        edPP511->setText(QString::number(pWorker->MainPara[a][1]));
+        edPP512->setText(QString::number(pWorker->MainPara[a][2]));
+        edPP513->setText(QString::number(pWorker->MainPara[a][3]));
+        if (fields) {
+            edPP536->setText(QString::number(pWorker->Cap1Para[a][0]));
+            edPP538->setText(QString::number(pWorker->Cap1Para[a][2]));
+            edPP556->setText(QString::number(pWorker->CmpPara[a][0]));
+            edPP558->setText(QString::number(pWorker->CmpPara[a][2]));
+            edPP5107->setText(QString::number(pWorker->Cap2Para[a][0]));
+            edPP5109->setText(QString::number(pWorker->Cap2Para[a][2]));
+        }
         sgDataAry->setColumnWidth(0, 40);
         sgDataAry->setColumnWidth(1, 80);
         sgDataAry->setColumnWidth(2, 80);
@@ -191,7 +205,6 @@ bool TCapCmp_F::ShowDataArray(bool fields)
                 it->setFlags(it->flags() & ~Qt::ItemIsEditable);
             }
         }
-        if (fields) edPP510->setText(QString::number(pWorker->nMain_DataArray_Size));
         Mark_Overlaps();
         return true;
     } catch (const std::exception& e) {
@@ -293,6 +306,18 @@ bool TCapCmp_F::Check_Array_Overlap(int a)
         Show_Info(2, e.what());
         return false;
     }
+}
+
+void TCapCmp_F::stP538Click()
+{
+    const int a = Cap_Axis();
+    if (a >= 0 && a < pWorker->nAxis) stP538->setText(QString::number(pWorker->nCapDataArraySize[a]));
+}
+
+void TCapCmp_F::stP558Click()
+{
+    const int a = Cmp_Axis();
+    if (a >= 0 && a < pWorker->nAxis) stP558->setText(QString::number(pWorker->nCmpDataArraySize[a]));
 }
 
 // ---------------- single parameters ----------------
@@ -518,6 +543,11 @@ void TCapCmp_F::bbWriteCAPClick()
         const int32_t p576 = write76 ? to_int(edP5_76->text()) : 0;
         const int32_t p539 = X_Option_Bits(cbP539X1, cbP539X2, cbP539X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
                              u * 4096;
+        Check_Para_Range(a, 36, p536);
+        Check_Para_Range(a, 38, n);
+        Check_Para_Range(a, 39, p539);
+        if (write37) Check_Para_Range(a, 37, p537);
+        if (write76) Check_Para_Range(a, 76, p576);
 
         std::string report;
         auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };
@@ -572,6 +602,10 @@ void TCapCmp_F::bbWriteCMPClick()
         const int32_t p557 = write57 ? to_int(edP5_57->text()) : 0;
         const int32_t p559 = X_Option_Bits(cbP559X1, cbP559X2, cbP559X3) + std::max(y, 0) * 16 + std::max(z, 0) * 256 +
                              (cbP559U1->isChecked() ? 4096 : 0) + cba * 65536;
+        Check_Para_Range(a, 56, p556);
+        Check_Para_Range(a, 58, m);
+        Check_Para_Range(a, 59, p559);
+        if (write57) Check_Para_Range(a, 57, p557);
 
         std::string report;
         auto line = [&] { report += ErrMsg::Last_Msg_Text.get_own() + "\n"; };

@@ -9,7 +9,14 @@
 #include "Motion/TCapCmp_F.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
+#include "main/Help_Topics.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TPara_Field_Container_F.h"
+#include "param/TPara_Field_Frame_Edit_F.h"
+#include "param/TParaM_Form_F.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -33,12 +40,17 @@
 #include <QImage>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolTip>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 
 using testsupport::click;
@@ -58,6 +70,55 @@ std::ostream& operator<<(std::ostream& o, const Write& w) { return o << "{P5-" <
 
 using ui_test::Temp_Program_Folders;
 
+// The field descriptions the window's hidden page loads: P5-59 by its fields, the other
+// parameters undescribed (each then one edit of the whole value).
+const char* const Field_Description = R"(<?xml version="1.0" encoding="utf-8"?>
+<PFDD>
+  <Content>
+    <Para_Field2>
+      <Group GID="5">
+        <Para GID="5" PID="59">
+          <Field name="X" vcl="Edit_Can" BitS="1" BitE="3"/>
+          <Field name="Y" vcl="Edit_Can" BitS="4" BitE="7"/>
+          <Field name="Z" vcl="Edit_Can" BitS="8" BitE="11"/>
+          <Field name="U" vcl="Edit_Can" BitS="12" BitE="15"/>
+          <Field name="CBA" vcl="Edit_Can" BitS="16" BitE="27"/>
+        </Para>
+        %EXTRA%
+      </Group>
+    </Para_Field2>
+  </Content>
+</PFDD>
+)";
+
+void write_field_description(const std::filesystem::path& prog, const std::string& extra = "")
+{
+    std::string xml = Field_Description;
+    xml.replace(xml.find("%EXTRA%"), 7, extra);
+    std::filesystem::create_directories(prog / "Data/PFDD");
+    std::ofstream(prog / "Data/PFDD/PFDD_R12KP.xml") << xml;
+}
+
+// The device's parameter data set: axis 0, group 5 of 120 signed 32-bit parameters, each
+// knowing its address, any value allowed unless a test narrows it.
+std::unique_ptr<CParaM_Worker> make_data_set()
+{
+    auto ds = std::make_unique<CParaM_Worker>();
+    auto* u = new CParaM_MUnit(ds.get());
+    u->nStationID = 0;
+    u->Setup_Group_Size(6, 0);
+    for (int g = 0; g < 6; ++g) u->Setup_Group_Capacity(g, 120);
+    for (int p = 0; p < 120; ++p) {
+        CParaM_Item* it = u->Get_Para_By_GPID(5, p);
+        it->Set_GPID(5, p);
+        it->nConfigVer = 3;
+        it->Get_sConfig()[6] = 0x0001;   // signed 32 bits
+        it->Update_Cofig(INT32_MAX, INT32_MIN, 0);
+    }
+    ds->ModuleList.push_back(u);
+    return ds;
+}
+
 class CapCmpWindow : public ::testing::Test {
 protected:
     void SetUp() override
@@ -70,6 +131,8 @@ protected:
             cmds.data_array.assign(100, 0);
         }
         Qt_Form_Registry::Register_Built_In_Forms();
+        write_field_description(prog.path());
+        dev.Set_ParaM_Worker(ds.get());
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
         platform::register_port_path(kPort, drive.path());
@@ -86,6 +149,7 @@ protected:
         if (w) w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev.Set_Form_Registry(nullptr);
+        dev.Set_ParaM_Worker(nullptr);
         dev.FreeComm();
         drive.stop();
         platform::unregister_port_path(kPort);
@@ -139,8 +203,13 @@ protected:
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     Device dev;
+    std::unique_ptr<CParaM_Worker> ds = make_data_set();
     Qt_Form_Registry registry{dev};
     QPointer<TCapCmp_F> w;
+    // The data set's value of P5.index (axis 0) and whether it is marked modified.
+    int32_t ds_value(int index) { return ds->Get_Para_By_GPID(0, 5, index)->Get_Value_Int(); }
+    bool ds_modified(int index) { return ds->Get_Para_By_GPID(0, 5, index)->Is_Modified(); }
+    void ds_range(int index, int64_t min, int64_t max) { ds->Get_Para_By_GPID(0, 5, index)->Update_Cofig(max, min, 0); }
 };
 
 TEST_F(CapCmpWindow, WriteCaptureSettingsInOrderWithTheEnableBitCleared)
@@ -619,3 +688,349 @@ TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
 }
 
 } // namespace
+
+TEST_F(CapCmpWindow, HiddenPageFramesShowTheirParametersAndADescriptionWithoutFieldsStopsTheWindow)
+{
+    open();
+    EXPECT_EQ(w->pcPage->isTabVisible(w->pcPage->indexOf(w->TabSheet1)), false);
+    const std::pair<TPara_Field_Frame_Edit_F*, int> frames[] = {
+        {w->pfedP5_10, 10}, {w->pfedP5_11, 11}, {w->pfedP5_12, 12}, {w->pfedP5_13, 13},
+        {w->pfedP5_36, 36}, {w->pfedP5_38, 38}, {w->pfedP5_56, 56}, {w->pfedP5_58, 58},
+        {w->pfedP5_81, 81}, {w->pfedP5_82, 82}, {w->pfedP5_107, 107}, {w->pfedP5_109, 109}};
+    for (const auto& [frame, index] : frames) {
+        SCOPED_TRACE(index);
+        EXPECT_EQ(frame->Get_Field_Obj().Field_Item.pid, index);
+        EXPECT_EQ(frame->Get_Field_Obj().Field_Item.name, "ALL");
+    }
+    // The frames show the data set's values (the window's new data set mirrored into it).
+    EXPECT_EQ(ds_value(38), 1);
+    EXPECT_EQ(w->pfedP5_38->Edit1->text(), "1");
+    // P5-59 field by field, its value in the container's box.
+    ASSERT_EQ(w->pfFP5_59->Get_Frames().size(), 5u);
+    EXPECT_EQ(w->pfFP5_59->Get_Para_Field().PID, 59);
+    EXPECT_EQ(w->pfFP5_59->edVal->text().toStdString(), ds->Get_Para_By_GPID(0, 5, 59)->Get_Value_Text());
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // A parameter described without any field: no window, the opener says why.
+    write_field_description(prog.path(), R"(<Para GID="5" PID="38"/>)");
+    Device other;
+    other.Set_ParaM_Worker(ds.get());
+    Qt_Form_Registry reg{other};
+    other.Set_Form_Registry(&reg);
+    ui.messages.clear();
+    DEVICE_APP::CapCmpNodeClick(&other);
+    EXPECT_EQ(TCapCmp_F::Of_Device(&other), nullptr);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().find("P5-38: the field description has no field!"), std::string::npos)
+        << ui.messages.back();
+    other.Set_Form_Registry(nullptr);
+    other.Set_ParaM_Worker(nullptr);
+}
+
+TEST_F(CapCmpWindow, DataArrayFieldListFollowsTheDrivesFunctions)
+{
+    open();
+    page(w->tsAry);
+    QTreeWidgetItem* cat = w->cbAry->topLevelItem(0);
+    ASSERT_EQ(cat->childCount(), 17);
+    const std::pair<int, QLineEdit*> rows[] = {{0, w->edPP510},  {1, w->edPP511},  {2, w->edPP512},
+                                               {3, w->edPP513},  {5, w->edPP536},  {6, w->edPP538},
+                                               {8, w->edPP556},  {9, w->edPP558},  {11, w->edPP581},
+                                               {12, w->edPP582}, {14, w->edPP5107}, {15, w->edPP5109}};
+    for (const auto& [item, edit] : rows)
+        EXPECT_EQ(w->cbAry->itemWidget(cat->child(item), 1), edit->parentWidget()) << item;
+    EXPECT_EQ(cat->child(0)->text(0), "P5-10 Data Array No");
+    EXPECT_EQ(cat->child(8)->text(0), "P5-56 CMP ADR");
+    // The drive's array size, the runs of the axis; the window-register edits only show.
+    EXPECT_EQ(w->edPP510->text(), "100");
+    EXPECT_FALSE(w->edPP510->isEnabled());
+    EXPECT_EQ(w->edPP556->text(), "50");
+    EXPECT_EQ(w->edPP558->text(), "1");
+    // No second capture on this drive: its rows are hidden and blank.
+    EXPECT_TRUE(w->edPP5107->isHidden());
+    EXPECT_TRUE(w->bbGo4->isHidden());
+    EXPECT_EQ(cat->child(14)->text(0), "");
+    EXPECT_FALSE(w->edPP556->isHidden());
+    // The list stays open.
+    w->cbAry->collapseItem(cat);
+    EXPECT_TRUE(cat->isExpanded());
+
+    // Capture and data array without compare: the compare and E-CAM rows go.
+    dev.SW_CAPCMP_NODE = 5;
+    w->FormActivate();
+    for (QWidget* c : std::initializer_list<QWidget*>{w->edPP556, w->edPP558, w->bbGo2, w->edPP581, w->edPP582, w->bbGo3})
+        EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
+    for (int i : {8, 9, 11, 12}) EXPECT_EQ(cat->child(i)->text(0), "") << i;
+    EXPECT_EQ(cat->child(5)->text(0), "P5-36 CAM ADR");
+    EXPECT_FALSE(w->edPP536->isHidden());
+    EXPECT_FALSE(w->pcPage->isTabVisible(w->pcPage->indexOf(w->tbsCMP)));
+}
+
+TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
+{
+    open();
+    EXPECT_FALSE(w->tbHelp->isEnabled());
+    w->tbHelpClick();
+    EXPECT_EQ(ui.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
+
+    TParaM_Form_F form(nullptr);
+    {
+        Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            EXPECT_EQ(static_cast<TParaM_Form_F&>(d).Current_Type(), 110);
+            d.reject();
+        });
+        w->tbPW->trigger();
+    }
+
+    ui.messages.clear();
+    QTest::mouseDClick(w->stInfo, Qt::LeftButton);
+    w->tmrUpgrade->start();
+    QTest::mouseDClick(w->stInfo, Qt::LeftButton);
+    w->tmrUpgrade->stop();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"tmrUpgrade=0", "tmrUpgrade=1"}));
+}
+
+TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
+{
+    dev.SW_ECAM_NODE = 1;
+    open();
+    page(w->tsAry);
+    w->edPP536->setText(" 10");
+    w->edPP538->setText("4");
+    w->edPP556->setText("20");
+    w->edPP558->setText("3");
+    w->edPP581->setText("30");
+    w->edPP582->setText("2");
+    click(w->bbWriteAry);
+    // Each start and count, then the read of that function back (its values by the window).
+    EXPECT_EQ(writes(), (std::vector<Write>{{P5(36), 10}, {P5(38), 4}, {P5(11), 10}, {P5(56), 20}, {P5(58), 3},
+                                           {P5(11), 20}, {P5(81), 30}, {P5(82), 2}}));
+    EXPECT_EQ(w->stInfo->text().toStdString(), "P5-36Download OK!\nP5-38Download OK!\nP5-56Download OK!\n"
+                                               "P5-58Download OK!\nP5-81Download OK!\nP5-82Download OK!\n");
+    EXPECT_EQ(w->pWorker->pCap1Array[0].size(), 4u);
+    EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 3u);
+    EXPECT_EQ(w->pWorker->EcamPara[0][0], 30);
+    // The grid's marks follow the new runs.
+    EXPECT_EQ(w->Array_Run_Mark(13), 1);
+    EXPECT_EQ(w->Array_Run_Mark(22), 2);
+    EXPECT_EQ(w->Array_Run_Mark(31), 4);
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Any refused text writes nothing at all.
+    ds_range(81, 0, 99);
+    struct Case {
+        const char* name;
+        QLineEdit* TCapCmp_F::*edit;
+        const char* text;
+        const char* message;
+    } cases[] = {
+        {"letters in the last count", &TCapCmp_F::edPP582, "2x", "P5-82: '2x' is not a valid integer value"},
+        {"a count past the bound", &TCapCmp_F::edPP558, "1048577", "P5-58 Out of range! (0~1048576)"},
+        {"a negative count", &TCapCmp_F::edPP538, "-1", "P5-38 Out of range! (0~1048576)"},
+        {"outside the parameter's range", &TCapCmp_F::edPP581, "100", "P5-81 Out of range! (0 ~ 99)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString kept = (w->*k.edit)->text();
+        (w->*k.edit)->setText(k.text);
+        ui.messages.clear();
+        click(w->bbWriteAry);
+        EXPECT_TRUE(writes().empty());
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{k.message}));
+        EXPECT_EQ(w->stInfo->text().toStdString(), k.message);
+        (w->*k.edit)->setText(kept);
+    }
+}
+
+TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
+{
+    open();
+    w->resize(900, 640);
+    w->show();
+    w->activateWindow();
+    page(w->tsAry);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->edPP536->setText("40 ");
+    click(w->bbGo1);
+    EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
+    w->edPP556->setText("x");
+    click(w->bbGo2);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'x' is not a valid integer value"}));
+    EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
+
+    // A value cell reached with the keyboard opens on the first key; its row is marked.
+    w->sgDataAry->setFocus();
+    w->sgDataAry->setCurrentCell(42, 1);
+    QTest::keyClick(w->sgDataAry, Qt::Key_7);   // opens the editor with the key
+    QWidget* editor = QApplication::focusWidget();
+    ASSERT_NE(editor, w->sgDataAry);
+    QTest::keyClick(editor, Qt::Key_7);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();   // the grid takes an editor's value after the key
+    EXPECT_EQ(w->sgDataAry->item(42, 1)->text().toStdString(), "77");
+    EXPECT_EQ(w->sgDataAry->item(42, 0)->text(), "[041]*");
+    // One clicked with the mouse is only selected: typing neither edits nor marks it.
+    const QRect r = w->sgDataAry->visualItemRect(w->sgDataAry->item(44, 1));
+    QTest::mouseClick(w->sgDataAry->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_EQ(w->sgDataAry->currentRow(), 44);
+    QTest::keyClicks(QApplication::focusWidget(), "5");
+    EXPECT_EQ(w->sgDataAry->item(44, 1)->text(), "0000000000");
+    EXPECT_EQ(w->sgDataAry->item(44, 0)->text(), "[043]");
+    // A rebuild of the grid clears the marks.
+    w->tcAxisChange();
+    EXPECT_EQ(w->sgDataAry->item(42, 0)->text(), "[041]");
+}
+
+TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.group_capacity[5] = 120;   // the drive has the second capture
+    }
+    open();
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    w->tbLoadFromDrv->trigger();
+    ASSERT_TRUE(w->pWorker->Is_Exist_CAP2());
+    page(w->tsCAC);
+    click(w->cbP539X1);   // X1 opens the trigger PR edits
+    page(w->tbsCAP_2);
+    click(w->cbP5110X1);
+    const std::string balloon = "Warning\nthe input value is out of bound!!\nvalue range :0~99\n";
+    const int32_t size_before = ds_value(10);
+    struct Case {
+        QWidget* page;
+        QLineEdit* edit;
+        int index;
+    } cases[] = {{w->tsCAC, w->edP5_36, 36},
+                 {w->tsCAC, w->edP5_76, 76},
+                 {w->tbsCMP, w->edP5_56, 56},
+                 {w->tbsCAP_2, w->edP5_107, 107},
+                 {w->tbsCAP_2, w->edP5_111, 111}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.index);
+        page(k.page);
+        const int32_t before = ds_value(k.index);
+        k.edit->setText("10");
+        QTest::keyClick(k.edit, Qt::Key_0);   // 100: the array holds 100 values
+        EXPECT_TRUE(w->BalloonHint1->isVisible());
+        EXPECT_EQ(w->BalloonHint1->text().toStdString(), balloon);
+        EXPECT_EQ(ds_value(k.index), before);
+        k.edit->setText("9");
+        QTest::keyClick(k.edit, Qt::Key_9);
+        EXPECT_FALSE(w->BalloonHint1->isVisible());
+        EXPECT_EQ(ds_value(k.index), 99);
+        EXPECT_TRUE(ds_modified(k.index));
+    }
+    EXPECT_EQ(ds_value(10), size_before);   // the array size is none of theirs
+    EXPECT_FALSE(ds_modified(10));
+    EXPECT_TRUE(ui.messages.empty());
+
+    // Leaving: out of range takes the focus back; empty gets the data set's value.
+    page(w->tsCAC);
+    w->edP5_36->setFocus();
+    w->edP5_36->setText("150");
+    w->edP5_37->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), w->edP5_36);
+    EXPECT_TRUE(w->BalloonHint1->isVisible());
+    EXPECT_EQ(ds_value(36), 99);
+    w->edP5_36->clear();
+    w->edP5_37->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(w->edP5_36->text(), "99");
+    w->edP5_36->setFocus();
+    w->edP5_36->setText("42");
+    w->edP5_37->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(ds_value(36), 42);
+    // Letters give the edit the data set's value again and say why.
+    w->edP5_36->setFocus();
+    QTest::keyClicks(w->edP5_36, "x");
+    EXPECT_EQ(w->edP5_36->text(), "42");
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'42x' is not a valid integer value"}));
+}
+
+TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
+{
+    open();
+    w->pWorker->Cap1Para[0][0] = 12;
+    w->pWorker->CmpPara[0][2] = 7;
+    page(w->tsAry);
+    EXPECT_EQ(w->edPP536->text(), "12");
+    EXPECT_EQ(w->edPP558->text(), "7");
+    page(w->tsCAC);
+    EXPECT_EQ(w->edP5_36->text(), "12");
+    EXPECT_EQ(w->edP5_58->text(), "7");   // the compare page too
+    // Leaving for the compare page refreshes nothing.
+    w->pWorker->CmpPara[0][0] = 33;
+    page(w->tbsCMP);
+    EXPECT_EQ(w->edP5_56->text(), "50");
+
+    // The count labels show the held counts again when clicked.
+    w->stP538->setText("9");
+    w->stP558->setText("9");
+    QTest::mouseClick(w->stP538, Qt::LeftButton);
+    QTest::mouseClick(w->stP558, Qt::LeftButton);
+    EXPECT_EQ(w->stP538->text(), "1");
+    EXPECT_EQ(w->stP558->text(), "1");
+
+    w->Edit1->setText("Hello");
+    w->Edit2->setText("10");
+    w->Button1Click();
+    const int width = w->CheckBox1->width(), rows = 50 / width + 1;
+    EXPECT_EQ(w->CheckBox1->text(), "Hello");
+    EXPECT_EQ(w->CheckBox1->height(), rows * 17);
+    ASSERT_FALSE(ui.pane.empty());
+    const std::string tail = "word len=5, Font size=10, CBX Width=" + std::to_string(width) +
+                             ", nSumSize=50, nLL=50, row=" + std::to_string(rows);
+    EXPECT_EQ(ui.pane.back().substr(ui.pane.back().size() - tail.size()), tail);
+}
+
+TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.group_capacity[5] = 120;   // the drive has the second capture
+    }
+    open();
+    w->tbLoadFromDrv->trigger();
+    ds_range(37, 0, 50);
+    ds_range(57, 0, 50);
+    ds_range(108, 0, 50);
+    struct Case {
+        const char* name;
+        QWidget* page;
+        QLineEdit* edit;
+        QPushButton* write;
+        const char* message;
+    } cases[] = {
+        {"capture", w->tsCAC, w->edP5_37, w->bbWriteCAP, "P5-37 Out of range! (0 ~ 50)"},
+        {"compare", w->tbsCMP, w->edP5_57, w->bbWriteCMP, "P5-57 Out of range! (0 ~ 50)"},
+        {"second capture", w->tbsCAP_2, w->edP5_108, w->bbWriteCAP_B, "P5-108 Out of range! (0 ~ 50)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        page(k.page);
+        w->edP539U->setText("0");
+        w->edP5_38->setText("4");
+        pick(w->rgP539Y, 0);
+        pick(w->rgP559Y, 2);
+        pick(w->rgP5110Y, 0);
+        w->edP559CBA->setText("100");
+        w->edP5_109->setText("4");
+        w->edP5110U->setText("0");
+        k.edit->setText("51");
+        ui.messages.clear();
+        drive.clear_log();
+        k.write->click();
+        EXPECT_TRUE(writes().empty());
+        EXPECT_EQ(w->stInfo->text().toStdString(), k.message);
+        k.edit->setText("50");
+        k.write->click();
+        EXPECT_FALSE(writes().empty());
+    }
+}
