@@ -5,6 +5,11 @@
 // request per pair, one for an odd last value). Counter "requests" checks that count;
 // "ratio_to_raw" is the transfer's time over that of as many bare requests of the same
 // sizes sent and answered on the same link in the same iteration; the aim is at most 1.1.
+//
+// BM_CapCmp_Upgrade_Tick/<which>: the drive work of one 200 ms tick of the window's on-line
+// refresh (the settings only, never the arrays): 1 the first capture's, 2 the compare's, 3
+// both. Counters: "requests_per_tick", "busy_ms_per_tick" (the link's time for them) and
+// "tick_share" (that time over the 200 ms tick; what is left for everything else).
 #include "bench_folders.h"
 #include "bench_sim_link.h"
 #include "Communication/BASE_COMM.h"
@@ -102,6 +107,36 @@ void run(benchmark::State& s, bool write)
 }
 void BM_CapCmp_Read(benchmark::State& s) { run(s, false); }
 void BM_CapCmp_Write(benchmark::State& s) { run(s, true); }
+void BM_CapCmp_Upgrade_Tick(benchmark::State& s)
+{
+    const int which = int(s.range(0));
+    Bench_Drive b(800);
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    double busy = 0;
+    size_t sent = 0;
+    for (auto _ : s) {
+        const size_t from = b.pty->requests().size();
+        const auto t0 = std::chrono::steady_clock::now();
+        bool ok = true;
+        if (which & 1) ok = b.w.Read_CAP(1, false) && ok;
+        if (which & 2) ok = b.w.Read_CMP(1, false) && ok;
+        busy += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        if (!ok) {
+            s.SkipWithError("a settings read failed");
+            return;
+        }
+        sent += b.pty->requests().size() - from;
+    }
+    const double ticks = double(s.iterations());
+    s.counters["requests_per_tick"] = double(sent) / ticks;
+    s.counters["busy_ms_per_tick"] = busy / ticks;
+    s.counters["tick_share"] = busy / ticks / 200.0;
+}
+
+BENCHMARK(BM_CapCmp_Upgrade_Tick)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 BENCHMARK(BM_CapCmp_Read)->Arg(800)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_CapCmp_Write)->Arg(800)->Arg(8192)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
