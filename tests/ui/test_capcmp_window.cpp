@@ -774,7 +774,9 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
     w->tbHelpClick();
     EXPECT_EQ(ui.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
 
-    TParaM_Form_F form(nullptr);
+    // The program's setting dialog (made here when no earlier window left one behind).
+    std::unique_ptr<TParaM_Form_F> form;
+    if (!ParaM_Form_F) form = std::make_unique<TParaM_Form_F>(nullptr);
     {
         Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
@@ -1033,4 +1035,37 @@ TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
         k.write->click();
         EXPECT_FALSE(writes().empty());
     }
+}
+
+TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
+{
+    open();
+    w->show();
+    page(w->tsCAC);
+    // Start from a page with every box clear.
+    for (QCheckBox* c : {w->cbP539X1, w->cbP539X2, w->cbP539X3}) c->setChecked(false);
+    w->edP539U->setText("0");
+    click(w->cbP539X1);
+    click(w->cbP539X3);
+    pick(w->rgP539Y, 3);
+    pick(w->rgP539Z, 1);
+    w->edP539U->selectAll();
+    QTest::keyClicks(w->edP539U, "5");
+    EXPECT_EQ(ds_value(39), 20794);   // 2 + 8 + 48 + 256 + 20480, bit 0 clear
+    EXPECT_TRUE(ds_modified(39));
+
+    page(w->tbsCMP);
+    for (QCheckBox* c : {w->cbP559X1, w->cbP559X2, w->cbP559X3, w->cbP559U1}) c->setChecked(false);
+    w->edP559CBA->setText("1");
+    click(w->cbP559X1);
+    pick(w->rgP559Y, 2);
+    pick(w->rgP559Z, 0);
+    click(w->cbP559U1);
+    w->edP559CBA->selectAll();
+    QTest::keyClicks(w->edP559CBA, "100");
+    EXPECT_EQ(ds_value(59), 0x641022);
+    // A text that is no number sets nothing and says why.
+    QTest::keyClicks(w->edP559CBA, "x");
+    EXPECT_EQ(ds_value(59), 0x641022);
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"'100x' is not a valid integer value"}));
 }
