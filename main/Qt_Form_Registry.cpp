@@ -15,6 +15,7 @@
 #include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
+#include "tools/motor/TMotorSettingWizard_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -135,6 +136,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_ECAM_Form();
     Register_CapCmp_Form();
     Register_MotorBarCodeRW_Form();
+    Register_MotorSettingWizard_Form();
 }
 
 // ---------------- one device ----------------
