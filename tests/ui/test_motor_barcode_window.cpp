@@ -144,6 +144,7 @@ TEST(MotorBarcodeRules, WriteIntervalAndByteEditorCollection)
         EXPECT_EQ(error, c.error);
     }
     EXPECT_EQ(barcode_rw::M2_Pane_Line({'A', 'B'}), "New size=2, BarCode=AB");
+    EXPECT_EQ(barcode_rw::M2_Pane_Line({}), "New size=0, BarCode=");   // an empty first cell
     EXPECT_EQ(barcode_rw::Write_Ok_Text(2), "Write BarCode OK!  ");
     EXPECT_EQ(barcode_rw::Write_Ok_Text(3), "Write BarCode OK!  Please reboot the Device!! (驅動器請重新上電)");
 }

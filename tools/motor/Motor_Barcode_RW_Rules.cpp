@@ -42,6 +42,7 @@ std::string Pane_Line(const uint8_t* bytes, int count)
 
 std::string Barcode_Text(const uint8_t* bytes, int size)
 {
+    if (!bytes || size <= 0) return {};   // an empty buffer may have no storage at all
     const void* zero = std::memchr(bytes, 0, size_t(size));
     const size_t n = zero ? size_t(static_cast<const uint8_t*>(zero) - bytes) : size_t(size);
     return std::string(reinterpret_cast<const char*>(bytes), n);
