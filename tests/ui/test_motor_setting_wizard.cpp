@@ -501,3 +501,53 @@ TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
     });
     EXPECT_TRUE(pm001_writes().empty());   // no identification was asked for
 }
+
+TEST_F(MotorWizard, KipDriveWithoutAChosenAxisRefusesTheMotorKind)
+{
+    auto* dev = new Device;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 18, 0);   // the Kip family
+    dev->SetDevInf(inf);
+    dev->Support_SPM = true;
+    currentProject->DevVector.push_back(dev);
+    ASSERT_NE(Qt_Form_Registry::Of(dev), nullptr);
+    prompts.expect_dialog("MotorSettingWizard_F", [&](QDialog& d) {
+        auto& w = static_cast<TMotorSettingWizard_F&>(d);
+        w.FormActivate();
+        EXPECT_TRUE(w.palHead->isVisible());
+        EXPECT_EQ(w.cmbAxisSta->currentIndex(), -1);
+        w.bbRotateMotor->click();
+        EXPECT_EQ(w.nStep, 0);
+        EXPECT_EQ(rec.error_boxes, std::vector<std::string>{"Please select an axis to action!"});
+        w.btnExit->click();
+    });
+    Qt_Form_Registry::Of(dev)->Open(Device_Form_Kind::MotorSettingWizard);
+}
+
+class MotorWizardPictures : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        // Only the reached-step box: the other three pictures are missing.
+        std::filesystem::create_directories(prog / "icons");
+        QImage blue(24, 24, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 255));
+        ASSERT_TRUE(blue.save(QString::fromStdString((prog / "icons/blueButton.bmp").string()), "BMP"));
+    }
+};
+
+TEST_F(MotorWizardPictures, TheStepIndicatorShowsThePicturesThatExist)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        EXPECT_FALSE(w.picCurrent.isNull());
+        EXPECT_TRUE(w.picNext.isNull());   // missing: empty, no error
+        EXPECT_TRUE(rec.messages.empty());
+        auto centre = [](QWidget* l) { return l->grab().toImage().pixelColor(l->width() / 2, l->height() / 2); };
+        EXPECT_EQ(centre(w.imgMotorTypeSelect), QColor(0, 0, 255));
+        EXPECT_NE(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // the next step, no picture
+        w.bbRotateMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // reached
+    });
+}
