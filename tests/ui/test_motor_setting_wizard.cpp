@@ -551,3 +551,108 @@ TEST_F(MotorWizardPictures, TheStepIndicatorShowsThePicturesThatExist)
         EXPECT_EQ(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // reached
     });
 }
+
+class MotorWizardLibrary : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        const auto lin = prog / "Data/MotorProfile/Linear/LSeries";
+        std::filesystem::create_directories(lin);
+        std::ofstream(lin / "l1.xml") << "<?xml version=\"1.0\"?>\n<NorvikKVRMotorSpec><LinearMotor>"
+                                         "<ModelName>LIN-1</ModelName>"
+                                         "<ContinuousCurrent Unit=\"1\">4.2426406871192848</ContinuousCurrent>"
+                                         "<PeakCurrent Unit=\"1\">12</PeakCurrent><MaxSpeed>2000</MaxSpeed>"
+                                         "<PitchHole>32</PitchHole><ForceConstant Unit=\"0\">50</ForceConstant>"
+                                         "</LinearMotor></NorvikKVRMotorSpec>\n";
+        std::ofstream(lin / "broken.xml") << "<NorvikKVRMotorSpec><LinearMotor>";
+    }
+};
+
+TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        ident.progress = {50, 100};
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbLinearMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabLinearParameter);
+        w.rbMotorParameterFromDB->click();
+        EXPECT_TRUE(w.pnlFromDB->isVisible());
+        EXPECT_FALSE(w.edPM_046->isEnabled());   // library data is not typed
+        EXPECT_TRUE(w.edPM_028->isEnabled());
+        ASSERT_EQ(w.cmbMotorSeries->count(), 1);
+        EXPECT_EQ(w.cmbMotorSeries->itemText(0), "LSeries");
+        ASSERT_EQ(w.cmbMotorModel->count(), 1);   // the broken file is left out
+        EXPECT_FALSE(w.gbxLinearPara->isVisible());
+        w.cmbMotorModel->setCurrentIndex(0);
+        w.cmbMotorModelChange();
+        EXPECT_TRUE(w.gbxLinearPara->isVisible());
+        EXPECT_EQ(w.cmbPM_046_Unit->currentIndex(), 1);   // Ampere peak
+        EXPECT_EQ(w.edPM_048->text(), "2000");
+        EXPECT_EQ(w.edPM_045->text(), "32");
+        w.rbNoTemperatureDetect->click();
+        w.btnWriteLinearParametersClick();
+        ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(pm(46), 3);   // 4.24 A peak is 3 A rms
+        EXPECT_EQ(pm(48), 2000);
+        EXPECT_EQ(pm(49), 50);
+
+        w.btnNextStep->click();
+        w.rbCN5->click();
+        w.rbNoHallSensor->click();
+        w.btnWriteSignalParametersClick();
+        ASSERT_TRUE(w.bFeedbackWritten);
+        w.btnNextStep->click();
+        ASSERT_EQ(w.nStep, 3);
+        EXPECT_TRUE(w.panPM45->isVisible());   // a linear motor's pole pitch
+        EXPECT_EQ(w.lbBits->text(), "um/pulse");
+        EXPECT_EQ(w.lbPM_004_Unit->text(), "0.001um/pulse");   // CN5
+        EXPECT_EQ(w.edPM04_relatedValue->text(), "2.5");   // 2500 / 1000
+        w.edPM_004->clear();
+        w.edEncoderResolutionChange(w.edPM_004);
+        EXPECT_EQ(w.edPM04_relatedValue->text(), "---???");
+        EXPECT_TRUE(rec.messages.empty());   // a pane line, no box
+        w.edPM_004->setText("5000");
+        w.edPM_045->setText("30");
+        w.btnWriteEncoderResolutionClick();
+        ASSERT_TRUE(w.bResolutionWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(pm(4), 5000);
+        EXPECT_EQ(pm(45), 30);
+        w.btnNextStep->click();
+        prompts.expect_message(QMessageBox::Yes);
+        w.btnStartIdentify->click();
+        w.Timer1Timer();
+        w.Timer1Timer();
+        EXPECT_TRUE(w.bIdentified);
+        w.btnNextStep->click();
+        EXPECT_EQ(w.nStep, 6);
+    });
+    EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+}
+
+TEST_F(MotorWizard, AnswerNoToTheServoQuestionLeavesTheDriveUntouched)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbRotateMotor->click();
+        Type_Rotary(w);
+        w.btnWriteRotateParametersClick();
+        w.btnNextStep->click();
+        w.rbCN5->click();
+        w.btnWriteSignalParametersClick();
+        w.btnNextStep->click();
+        if (w.btnWriteEncoderResolution->isVisible()) w.btnWriteEncoderResolutionClick();
+        w.btnNextStep->click();
+        ASSERT_EQ(w.nStep, 4);
+        prompts.expect_message(QMessageBox::No);
+        w.btnStartIdentify->click();
+        EXPECT_FALSE(w.bIdentifying);
+        EXPECT_FALSE(w.Timer1->isActive());
+    });
+    EXPECT_TRUE(p2030_writes().empty());
+}
