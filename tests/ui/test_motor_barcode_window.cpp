@@ -168,6 +168,8 @@ protected:
         drive.stop();
         platform::unregister_port_path(kPort);
         App_Fixture::TearDown();
+        // The clicks on the tree leave the hand-over of window activations armed.
+        treeChangeDone = false;
     }
     // The drive of the family on line as the user connects it, with the burn node shown.
     Device* On_Line(sim::Profile p, const std::function<void()>& monitor = {})

@@ -88,6 +88,8 @@ protected:
         platform::unregister_port_path(kPort);
         platform::set_ui(&ui);
         App_Fixture::TearDown();
+        // The clicks on the tree leave the hand-over of window activations armed.
+        treeChangeDone = false;
     }
     // A Vel drive with its motor group, on line as the user connects it.
     Device* On_Line()
