@@ -16,6 +16,8 @@
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -82,6 +84,7 @@ protected:
     }
     void TearDown() override
     {
+        if (owner) owner->Set_ParaM_Worker(nullptr);
         selectedDevice = nullptr;
         if (currentProject) currentProject->ClearDevices();
         drive.stop();
@@ -115,12 +118,37 @@ protected:
         selectedDevice = dev;
         Main_F->imgOnOffClick();
         if (!dev->Get_Comm() || !dev->Get_Comm()->Is_Open()) return nullptr;
+        Make_Data_Set(*dev);
         dev->Support_SPM = true;
         dev->Support_LPM = true;
         dev->SW_MOTOR_WIZARD_NODE = true;
         ProjectTree_F->ReconstructTreeView();
         QApplication::processEvents();
         return dev;
+    }
+    // The device's parameter data set with the motor group (PM.000..PM.053, 32 bits,
+    // 0 ~ 1,000,000), as a read of the drive's configuration leaves it.
+    void Make_Data_Set(Device& dev)
+    {
+        ds = std::make_unique<CParaM_Worker>();
+        auto* u = new CParaM_MUnit(ds.get());
+        u->nStationID = 0;
+        u->Setup_Group_Size(1, 3);
+        u->Setup_Group_Capacity(0, 1);
+        u->Setup_Group_Capacity(-1, 1);
+        u->Setup_Group_Capacity(-2, 1);
+        u->Setup_Group_Capacity(-3, 54);
+        for (int p = 0; p < 54; ++p) {
+            CParaM_Item* it = u->Get_Para_By_GPID(-3, p);
+            it->Set_GPID(-3, p);
+            it->nConfigVer = 3;
+            it->Get_sConfig()[6] = 0x0001;   // 32 bits, signed
+            it->Get_sConfig()[7] = 0;
+            it->Update_Cofig(1000000, 0, 0);
+        }
+        ds->ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(ds.get());
+        owner = &dev;
     }
     void Drive_Model_Setup()
     {
@@ -195,6 +223,8 @@ protected:
 
     testsupport::Recording_Ui rec;
     Scripted_Prompt prompts;
+    std::unique_ptr<CParaM_Worker> ds;
+    Device* owner = nullptr;
     sim::Sim_Commands cmds;
     sim::Sim_Motor_Identify ident;
     sim::Sim_Drive drive{sim::Mode::RTU, kSt};
@@ -483,6 +513,10 @@ TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
         ASSERT_TRUE(src.Read_Paras_From_Device(dev, 0, 2)) << ErrMsg::Last_Err_Text.get();
         ASSERT_TRUE(src.Save_As_PMC_File(good)) << ErrMsg::Last_Err_Text.get();
     }
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(kSt, -3, 28, 12);   // changed after the save
+    }
     Open_From_Node([&](TMotorSettingWizard_F& w) {
         prompts.expect_open_file(QString::fromStdString(good));
         w.btnOpenFromFile->click();
@@ -500,8 +534,15 @@ TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
         const std::string ok = IniCfg::Get_Msg("ParaList_F", 28, "Write Parameters to Device OK !") + "\n\n" +
                                IniCfg::Get_Msg("ParaList_F", 250, "Suggest to Reboot the driver! ");
         EXPECT_EQ(rec.messages, std::vector<std::string>{ok});
+        // The motor group's writable parameters of a rotary motor: PM.000..PM.024 and
+        // PM.028..PM.038 (this drive's PM.040 is not writable), below the heading.
+        EXPECT_EQ(w.strgParaList->rowCount(), 1 + 25 + 11);
+        ASSERT_NE(w.strgParaList->item(26, 0), nullptr);
+        EXPECT_EQ(w.strgParaList->item(26, 1)->text(), "---");   // no "Before" read from step 0
+        EXPECT_EQ(w.strgParaList->item(26, 2)->text(), "8");     // PM.028 of the file
     });
-    EXPECT_TRUE(pm001_writes().empty());   // no identification was asked for
+    EXPECT_EQ(pm(28), 8);   // the file's value is on the drive again
+    EXPECT_EQ(pm001_writes(), std::vector<int32_t>{0});   // the file's PM.001: no identification asked for
 }
 
 TEST_F(MotorWizard, KipDriveWithoutAChosenAxisRefusesTheMotorKind)
