@@ -14,6 +14,8 @@
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
+#include "tools/motor/TMotorBarCodeRW_F.h"
+#include "tools/motor/TMotorSettingWizard_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -133,6 +135,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_Setting_Pages();
     Register_ECAM_Form();
     Register_CapCmp_Form();
+    Register_MotorBarCodeRW_Form();
+    Register_MotorSettingWizard_Form();
 }
 
 // ---------------- one device ----------------

@@ -1,0 +1,701 @@
+// The motor setting wizard as the user opens it from the device's "Motor Setting Wizard"
+// node, shown modally through the scripted prompt seam, against the simulated drive on a
+// pseudo-terminal (its PM group with configuration records and values, and the drive's
+// identification run): a rotary set-up end to end (kind, typed data written, feedback,
+// resolution, identification to 100 %, finish list, .pmc saved and read back), a refused
+// control mode, an alarm during the run, a run whose progress reads keep failing, a close
+// during a run, the identification request put back after a failed writer, and a broken
+// .pmc opened from step 0 that is never written.
+#include "App_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "device/Device.h"
+#include "main/MyTreeNode.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "main/TProjectTree_F.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Motor_Identify.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Recording_Ui.h"
+#include "tools/motor/MotorParaSetting.h"
+#include "tools/motor/MotorProfile_PMC.h"
+#include "tools/motor/TMotorSettingWizard_F.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <fstream>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kPort = 944;
+constexpr uint8_t kSt = 3;
+
+MyTreeNode* find_key(QTreeWidgetItem* item, const std::string& key)
+{
+    for (int i = 0; i < item->childCount(); ++i) {
+        auto* n = dynamic_cast<MyTreeNode*>(item->child(i));
+        if (n && n->sNodeKey == key) return n;
+        if (MyTreeNode* below = find_key(item->child(i), key)) return below;
+    }
+    return nullptr;
+}
+
+// A 32-bit configuration record without decimals and with these limits.
+std::vector<uint16_t> cfg_words(int64_t max, int64_t min)
+{
+    CParaM_Item it;
+    it.nConfigVer = 2;
+    it.sConfig[6] = uint16_t(0x2000);
+    it.Update_Cofig(max, min, 0);
+    return std::vector<uint16_t>(it.Get_sConfig(), it.Get_sConfig() + 16);
+}
+
+uint16_t cfg_key(int group, int index) { return uint16_t(uint32_t(group) * 256u + uint32_t(index)); }
+
+} // namespace
+
+class MotorWizard : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        platform::set_ui(&rec);
+        Main_F->resize(1200, 900);
+        Main_F->show();
+        ident.next = &cmds;
+    }
+    void TearDown() override
+    {
+        if (owner) owner->Set_ParaM_Worker(nullptr);
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        platform::set_ui(&ui);
+        App_Fixture::TearDown();
+        // The clicks on the tree leave the hand-over of window activations armed.
+        treeChangeDone = false;
+    }
+    // A Vel drive with its motor group, on line as the user connects it.
+    Device* On_Line()
+    {
+        drive.model().hook = &ident;
+        {
+            std::lock_guard lk(drive.lock());
+            Drive_Model_Setup();
+        }
+        if (!drive.start()) return nullptr;
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kPort), drive.path());
+        auto* dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Vel");
+        dev->ComInf.nCOMM_Type = 1;
+        dev->ComInf.nPort = kPort;
+        dev->ComInf.nStat = 255;
+        dev->ComInf.nBaud = 3;
+        dev->ComInf.nPtrl = 6;
+        currentProject->DevVector.push_back(dev);
+        selectedDevice = dev;
+        Main_F->imgOnOffClick();
+        if (!dev->Get_Comm() || !dev->Get_Comm()->Is_Open()) return nullptr;
+        Make_Data_Set(*dev);
+        dev->Support_SPM = true;
+        dev->Support_LPM = true;
+        dev->SW_MOTOR_WIZARD_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        return dev;
+    }
+    // The device's parameter data set with the motor group (PM.000..PM.053, 32 bits,
+    // 0 ~ 1,000,000), as a read of the drive's configuration leaves it.
+    void Make_Data_Set(Device& dev)
+    {
+        ds = std::make_unique<CParaM_Worker>();
+        auto* u = new CParaM_MUnit(ds.get());
+        u->nStationID = 0;
+        u->Setup_Group_Size(1, 3);
+        u->Setup_Group_Capacity(0, 1);
+        u->Setup_Group_Capacity(-1, 1);
+        u->Setup_Group_Capacity(-2, 1);
+        u->Setup_Group_Capacity(-3, 54);
+        for (int p = 0; p < 54; ++p) {
+            CParaM_Item* it = u->Get_Para_By_GPID(-3, p);
+            it->Set_GPID(-3, p);
+            it->nConfigVer = 3;
+            it->Get_sConfig()[6] = 0x0001;   // 32 bits, signed
+            it->Get_sConfig()[7] = 0;
+            it->Update_Cofig(1000000, 0, 0);
+        }
+        ds->ModuleList.push_back(u);
+        dev.Set_ParaM_Worker(ds.get());
+        owner = &dev;
+    }
+    void Drive_Model_Setup()
+    {
+        auto& m = drive.model();
+        sim::apply_profile(m, cmds, sim::Profile::Vel, kSt);
+        for (int i = 0; i <= 53; ++i) cmds.cfg[cfg_key(-3, i)] = cfg_words(1000000, 0);
+        cmds.cfg[cfg_key(-1, 20)] = cfg_words(100000, 0);
+        cmds.cfg[cfg_key(-1, 33)] = cfg_words(100000, 0);
+        cmds.cfg[cfg_key(1, 37)] = cfg_words(100000, 0);
+        cmds.group_capacity[-3] = 54;
+        m.set_param(kSt, -1, 20, 10);    // drive rated current 10 A
+        m.set_param(kSt, -1, 33, 30);
+        m.set_param(kSt, 1, 1, 0x0102);  // a control mode that allows the set-up
+        m.set_param(kSt, 1, 37, 10);
+        m.set_param(kSt, -3, 3, 0x0000);
+        m.set_param(kSt, -3, 4, 2500);
+        m.set_param(kSt, -3, 22, 0);
+        m.set_param(kSt, -3, 24, 0);
+        m.set_param(kSt, -3, 28, 8);
+        cmds.station_monitor[kSt][-164] = 4;   // the signal type can be chosen
+        cmds.station_monitor[kSt][-173] = 0x001;
+        cmds.station_monitor[kSt][-260] = 0;
+    }
+    // The wizard's node, as the user clicks it; `play` is the user at the modal window.
+    void Open_From_Node(const std::function<void(TMotorSettingWizard_F&)>& play)
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        MyTreeNode* node = find_key(tree->topLevelItem(0), "MotorParameterIdentificationWizardNode");
+        ASSERT_NE(node, nullptr);
+        tree->setCurrentItem(tree->topLevelItem(0));
+        QApplication::processEvents();
+        prompts.expect_dialog("MotorSettingWizard_F", [play](QDialog& d) {
+            auto& w = static_cast<TMotorSettingWizard_F&>(d);
+            w.FormActivate();
+            play(w);
+            if (w.isVisible()) w.btnExit->click();
+        });
+        tree->setCurrentItem(node);
+        for (int i = 0; i < 3; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    int32_t pm(int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(kSt, -3, index);
+    }
+    std::vector<int32_t> pm001_writes()
+    {
+        std::lock_guard lk(drive.lock());
+        return ident.pm001_writes;
+    }
+    std::vector<int32_t> p2030_writes()
+    {
+        std::lock_guard lk(drive.lock());
+        return ident.p2030_writes;
+    }
+    // Step 1 with typed rotary data that passes every check.
+    static void Type_Rotary(TMotorSettingWizard_F& w)
+    {
+        w.rbManualSetting->click();
+        w.rbNoTemperatureDetect->click();
+        w.edPM_028->setText("10");
+        w.edPM_029->setText("3");
+        w.edPM_030->setText("9");
+        w.edPM_031->setText("3000");
+        w.edPM_032->setText("5000");
+        w.edPM_033->setText("1");
+        w.edPM_034->setText("2");
+    }
+
+    testsupport::Recording_Ui rec;
+    Scripted_Prompt prompts;
+    std::unique_ptr<CParaM_Worker> ds;
+    Device* owner = nullptr;
+    sim::Sim_Commands cmds;
+    sim::Sim_Motor_Identify ident;
+    sim::Sim_Drive drive{sim::Mode::RTU, kSt};
+};
+
+TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    const std::string saved = (prog / "motor_a").string();
+    bool played = false;
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        played = true;
+        EXPECT_EQ(w.nStep, 0);
+        EXPECT_FALSE(w.palHead->isVisible());   // a single-axis drive: no axis choice
+        EXPECT_FALSE(w.btnNextStep->isVisible());
+        EXPECT_FALSE(w.imgMotorDirectionSetting->isVisible());
+        EXPECT_TRUE(w.bbRotateMotor->isVisible());
+
+        w.bbRotateMotor->click();
+        ASSERT_EQ(w.nStep, 1) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 1);
+        EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabRotateParameter);
+        EXPECT_EQ(w.edPM_028->text(), "8");   // the drive's pole count
+        EXPECT_FALSE(w.btnNextStep->isEnabled());
+        Type_Rotary(w);
+        w.btnWriteRotateParametersClick();
+        ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_TRUE(w.btnNextStep->isEnabled());
+        EXPECT_EQ(pm(28), 10);
+        EXPECT_EQ(pm(29), 3);
+        EXPECT_EQ(pm(31), 3000);
+        EXPECT_EQ(pm001_writes(), std::vector<int32_t>{1});
+
+        w.btnNextStep->click();   // feedback
+        ASSERT_EQ(w.nStep, 2);
+        EXPECT_TRUE(w.gbxSignalType->isVisible());
+        w.rbCN2->click();
+        w.cmbSignalType->setCurrentIndex(1);
+        w.rbHaveHallSensor->click();
+        w.btnWriteSignalParametersClick();
+        ASSERT_TRUE(w.bFeedbackWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(pm(3) & 0xF0FF, 0x0011);   // U 0 (CN2), Y 1 (Hall sensor), X 1 (sin/cos)
+
+        w.btnNextStep->click();   // resolution
+        ASSERT_EQ(w.nStep, 3);
+        if (w.btnWriteEncoderResolution->isVisible()) {
+            w.btnWriteEncoderResolutionClick();
+            EXPECT_TRUE(w.bResolutionWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        }
+        ASSERT_TRUE(w.btnNextStep->isEnabled());
+
+        w.btnNextStep->click();   // identification
+        ASSERT_EQ(w.nStep, 4);
+        EXPECT_TRUE(w.btnStartIdentify->isEnabled());
+        prompts.expect_message(QMessageBox::Yes);
+        w.btnStartIdentify->click();
+        ASSERT_TRUE(w.bIdentifying);
+        EXPECT_TRUE(w.Timer1->isActive());
+        EXPECT_EQ(p2030_writes(), std::vector<int32_t>{1});
+        rec.messages.clear();
+        for (int tick = 0; tick < 5 && w.bIdentifying; ++tick) w.Timer1Timer();   // 0, 30, 65, 80, 100
+        EXPECT_TRUE(w.bIdentified);
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_TRUE(w.pnlElectricOK->isVisibleTo(&w));
+        EXPECT_TRUE(w.pnlUvwPhase->isVisibleTo(&w));
+        EXPECT_TRUE(w.pnlHallSensorPara->isVisibleTo(&w));
+        EXPECT_FALSE(w.pnlHallSensorPhaseSequence->isVisibleTo(&w));   // 45 and 70 never read
+        EXPECT_TRUE(w.pnlIdentifySuccess->isVisibleTo(&w));
+        EXPECT_EQ(w.lbIdentifiedStatus->text(), "100 %");
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"Identification process completed"});
+        EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+        EXPECT_TRUE(w.btnNextStep->isEnabled());
+        EXPECT_FALSE(w.btnPrevStep->isEnabled());
+
+        w.btnNextStep->click();   // finish: step 5 is skipped
+        ASSERT_EQ(w.nStep, 6);
+        EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 6);
+        EXPECT_TRUE(w.strgParaList->isVisible());
+        EXPECT_EQ(w.strgParaList->item(0, 1)->text(), "Before");
+        EXPECT_EQ(w.strgParaList->item(0, 2)->text(), "After");
+        EXPECT_FALSE(w.btnNextStep->isVisible());
+        EXPECT_FALSE(w.btnPrevStep->isEnabled());   // a completed run is not gone back over
+
+        prompts.expect_save_file(QString::fromStdString(saved));
+        w.btnSaveANewMotorProfile->click();
+    });
+    EXPECT_TRUE(played);
+    // The saved file holds the drive's motor group as it is now.
+    MotorProfile_PMC back;
+    ASSERT_TRUE(back.Load_From_PMC_File(saved + ".pmc")) << ErrMsg::Last_Err_Text.get();
+    ASSERT_GT(back.Get_Set(2).PM.size(), 31u);
+    EXPECT_EQ(back.Get_Set(2).PM[28], 10);
+    EXPECT_EQ(back.Get_Set(2).PM[31], 3000);
+    // Closing asked the drive to leave the identification request.
+    EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(TMotorSettingWizard_F::Of_Device(dev), nullptr);
+}
+
+TEST_F(MotorWizard, RefusedControlModeStaysOnStepZero)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(kSt, 1, 1, 0x010B);   // low digit B
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbRotateMotor->click();
+        EXPECT_EQ(w.nStep, 0);
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"It's forbidden to use this function in this control mode! "});
+        w.bbLinearMotor->click();
+        EXPECT_EQ(w.nStep, 0);
+    });
+    EXPECT_TRUE(pm001_writes().empty());
+}
+
+TEST_F(MotorWizard, FailedWriterStillPutsTheIdentificationRequestBackAtClose)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    sim::Fault_Spec refuse;
+    refuse.kind = sim::Fault::Refuse_Write;
+    refuse.group = -3;
+    refuse.index = 28;
+    refuse.count = 100;
+    refuse.code = 4;
+    drive.inject(refuse);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbRotateMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        Type_Rotary(w);
+        rec.messages.clear();
+        w.btnWriteRotateParametersClick();
+        EXPECT_FALSE(w.bMotorParaWritten);
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages.back(), "Write Rotate Motor Parameters Error!!");
+        EXPECT_EQ(pm001_writes(), std::vector<int32_t>{1});
+    });
+    EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
+}
+
+// Through to a running identification, with the motor data, feedback and resolution
+// written as in the end-to-end case.
+class MotorWizardRun : public MotorWizard {
+protected:
+    void Run_To_Identification(TMotorSettingWizard_F& w)
+    {
+        w.bbRotateMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        Type_Rotary(w);
+        w.btnWriteRotateParametersClick();
+        ASSERT_TRUE(w.bMotorParaWritten);
+        w.btnNextStep->click();
+        w.rbCN5->click();
+        w.rbNoHallSensor->click();
+        w.btnWriteSignalParametersClick();
+        ASSERT_TRUE(w.bFeedbackWritten);
+        w.btnNextStep->click();
+        if (w.btnWriteEncoderResolution->isVisible()) w.btnWriteEncoderResolutionClick();
+        w.btnNextStep->click();
+        ASSERT_EQ(w.nStep, 4);
+        prompts.expect_message(QMessageBox::Yes);
+        w.btnStartIdentify->click();
+        ASSERT_TRUE(w.bIdentifying);
+    }
+};
+
+TEST_F(MotorWizardRun, AlarmDuringTheRunStopsItWithinTheTick)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        ident.progress = {0, 10, 20, 30, 40};
+        ident.alarm_at_read = 1;   // raised with the second progress read
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        Run_To_Identification(w);
+        w.Timer1Timer();
+        w.Timer1Timer();   // the alarm is in P0.001 now
+        w.Timer1Timer();
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.bIdentifying);
+        EXPECT_EQ(w.nAlarmCode, 9);
+        EXPECT_TRUE(w.RichEdit1->toPlainText().startsWith("AL009 : "));
+        bool logged = false;
+        for (int i = 0; i < w.ListBox1->count(); ++i) logged = logged || w.ListBox1->item(i)->text() == "Alarm Occurse:9";
+        EXPECT_TRUE(logged);
+        EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+        EXPECT_FALSE(w.btnStartIdentify->isEnabled());   // an alarm is still there
+        w.btnAlarmReset->click();
+        EXPECT_EQ(w.nAlarmCode, 0);
+        EXPECT_TRUE(w.btnStartIdentify->isEnabled());
+    });
+}
+
+TEST_F(MotorWizardRun, ProgressReadsThatKeepFailingStopTheRunAfterTenTicks)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        Run_To_Identification(w);
+        {
+            std::lock_guard lk(drive.lock());
+            ident.refuse_progress = true;
+        }
+        for (int tick = 0; tick < 9; ++tick) w.Timer1Timer();
+        EXPECT_TRUE(w.Timer1->isActive());   // nine failed ticks: still running
+        EXPECT_TRUE(w.bIdentifying);
+        w.Timer1Timer();
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_FALSE(w.bIdentifying);
+        EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+        EXPECT_EQ(w.ListBox1->item(w.ListBox1->count() - 1)->text().toStdString().rfind("Timer1Timer() :", 0),
+                  std::string::npos);
+        bool said = false;
+        for (const std::string& l : rec.pane_lines())
+            said = said || l.find(motor_wizard::Failed_Ticks_Stop_Text(10)) != std::string::npos;
+        EXPECT_TRUE(said);
+    });
+}
+
+TEST_F(MotorWizardRun, CloseDuringTheRunSwitchesTheServoOffAndPutsTheRequestBack)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        ident.progress = {0, 101};   // past 100 completes too
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        Run_To_Identification(w);
+        w.Timer1Timer();
+        EXPECT_TRUE(w.bIdentifying);
+    });
+    EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+    EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
+}
+
+TEST_F(MotorWizardRun, ProgressAboveHundredCompletesTheRun)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        ident.progress = {0, 99, 101};
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        Run_To_Identification(w);
+        for (int tick = 0; tick < 3; ++tick) w.Timer1Timer();
+        EXPECT_TRUE(w.bIdentified);
+        EXPECT_FALSE(w.Timer1->isActive());
+        EXPECT_EQ(w.lbIdentifiedStatus->text(), "101 %");
+    });
+}
+
+TEST_F(MotorWizard, BrokenPmcFromStepZeroIsNeverWritten)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    const std::string broken = (prog / "broken.pmc").string();
+    std::ofstream(broken) << "<?xml version=\"1.0\"?><MotorProfile><FileCode>0x6E30</FileCode><PM_SIZE>3</PM_SIZE>"
+                             "<PM000>zero</PM000></MotorProfile>";
+    const int32_t pm28 = pm(28);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        prompts.expect_open_file(QString::fromStdString(broken));
+        w.btnOpenFromFile->click();
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages.back().rfind("Failed to load the file! \n\n", 0), 0u) << rec.messages.back();
+        EXPECT_FALSE(w.palFile->isHidden());
+        rec.messages.clear();
+        w.bbtnWriteToServo->click();
+        EXPECT_EQ(rec.messages, std::vector<std::string>{"The data is not ready! :"});
+
+        // A missing file: its text, nothing loaded.
+        prompts.expect_open_file(QString::fromStdString((prog / "none.pmc").string()));
+        w.btnOpenFromFile->click();
+        EXPECT_EQ(rec.messages.back(), "File is not exists.");
+    });
+    EXPECT_EQ(pm(28), pm28);
+}
+
+TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    const std::string good = (prog / "good.pmc").string();
+    {
+        MotorProfile_PMC src;
+        ASSERT_TRUE(src.Read_Paras_From_Device(dev, 0, 2)) << ErrMsg::Last_Err_Text.get();
+        ASSERT_TRUE(src.Save_As_PMC_File(good)) << ErrMsg::Last_Err_Text.get();
+    }
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(kSt, -3, 28, 12);   // changed after the save
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        prompts.expect_open_file(QString::fromStdString(good));
+        w.btnOpenFromFile->click();
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+        EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 6);
+        EXPECT_EQ(w.nStep, 0);   // the step stays as it was
+        EXPECT_FALSE(w.Panel1->isVisible());
+        EXPECT_FALSE(w.btnNextStep->isVisible());
+        EXPECT_FALSE(w.btnPrevStep->isVisible());
+        EXPECT_TRUE(w.btnExit->isVisible());
+        EXPECT_TRUE(w.palFile->isVisible());
+        EXPECT_TRUE(w.PMC.Is_Target_Ready());
+        w.bbtnWriteToServo->click();
+        // The texts of the shipped language file, section "ParaList_F".
+        const std::string ok = IniCfg::Get_Msg("ParaList_F", 28, "Write Parameters to Device OK !") + "\n\n" +
+                               IniCfg::Get_Msg("ParaList_F", 250, "Suggest to Reboot the driver! ");
+        EXPECT_EQ(rec.messages, std::vector<std::string>{ok});
+        // The motor group's writable parameters of a rotary motor: PM.000..PM.024 and
+        // PM.028..PM.038 (this drive's PM.040 is not writable), below the heading.
+        EXPECT_EQ(w.strgParaList->rowCount(), 1 + 25 + 11);
+        ASSERT_NE(w.strgParaList->item(26, 0), nullptr);
+        EXPECT_EQ(w.strgParaList->item(26, 1)->text(), "---");   // no "Before" read from step 0
+        EXPECT_EQ(w.strgParaList->item(26, 2)->text(), "8");     // PM.028 of the file
+    });
+    EXPECT_EQ(pm(28), 8);   // the file's value is on the drive again
+    EXPECT_EQ(pm001_writes(), std::vector<int32_t>{0});   // the file's PM.001: no identification asked for
+}
+
+TEST_F(MotorWizard, KipDriveWithoutAChosenAxisRefusesTheMotorKind)
+{
+    auto* dev = new Device;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 18, 0);   // the Kip family
+    dev->SetDevInf(inf);
+    dev->Support_SPM = true;
+    currentProject->DevVector.push_back(dev);
+    ASSERT_NE(Qt_Form_Registry::Of(dev), nullptr);
+    prompts.expect_dialog("MotorSettingWizard_F", [&](QDialog& d) {
+        auto& w = static_cast<TMotorSettingWizard_F&>(d);
+        w.FormActivate();
+        EXPECT_TRUE(w.palHead->isVisible());
+        EXPECT_EQ(w.cmbAxisSta->currentIndex(), -1);
+        w.bbRotateMotor->click();
+        EXPECT_EQ(w.nStep, 0);
+        EXPECT_EQ(rec.error_boxes, std::vector<std::string>{"Please select an axis to action!"});
+        w.btnExit->click();
+    });
+    Qt_Form_Registry::Of(dev)->Open(Device_Form_Kind::MotorSettingWizard);
+}
+
+class MotorWizardPictures : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        // Only the reached-step box: the other three pictures are missing.
+        std::filesystem::create_directories(prog / "icons");
+        QImage blue(24, 24, QImage::Format_RGB32);
+        blue.fill(QColor(0, 0, 255));
+        ASSERT_TRUE(blue.save(QString::fromStdString((prog / "icons/blueButton.bmp").string()), "BMP"));
+    }
+};
+
+TEST_F(MotorWizardPictures, TheStepIndicatorShowsThePicturesThatExist)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        EXPECT_FALSE(w.picCurrent.isNull());
+        EXPECT_TRUE(w.picNext.isNull());   // missing: empty, no error
+        EXPECT_TRUE(rec.messages.empty());
+        auto centre = [](QWidget* l) { return l->grab().toImage().pixelColor(l->width() / 2, l->height() / 2); };
+        EXPECT_EQ(centre(w.imgMotorTypeSelect), QColor(0, 0, 255));
+        EXPECT_NE(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // the next step, no picture
+        w.bbRotateMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // reached
+    });
+}
+
+class MotorWizardLibrary : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        const auto lin = prog / "Data/MotorProfile/Linear/LSeries";
+        std::filesystem::create_directories(lin);
+        std::ofstream(lin / "l1.xml") << "<?xml version=\"1.0\"?>\n<NorvikKVRMotorSpec><LinearMotor>"
+                                         "<ModelName>LIN-1</ModelName>"
+                                         "<ContinuousCurrent Unit=\"1\">4.2426406871192848</ContinuousCurrent>"
+                                         "<PeakCurrent Unit=\"1\">12</PeakCurrent><MaxSpeed>2000</MaxSpeed>"
+                                         "<PitchHole>32</PitchHole><ForceConstant Unit=\"0\">50</ForceConstant>"
+                                         "</LinearMotor></NorvikKVRMotorSpec>\n";
+        std::ofstream(lin / "broken.xml") << "<NorvikKVRMotorSpec><LinearMotor>";
+    }
+};
+
+TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        ident.progress = {50, 100};
+    }
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbLinearMotor->click();
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabLinearParameter);
+        w.rbMotorParameterFromDB->click();
+        EXPECT_TRUE(w.pnlFromDB->isVisible());
+        EXPECT_FALSE(w.edPM_046->isEnabled());   // library data is not typed
+        EXPECT_TRUE(w.edPM_028->isEnabled());
+        ASSERT_EQ(w.cmbMotorSeries->count(), 1);
+        EXPECT_EQ(w.cmbMotorSeries->itemText(0), "LSeries");
+        ASSERT_EQ(w.cmbMotorModel->count(), 1);   // the broken file is left out
+        EXPECT_FALSE(w.gbxLinearPara->isVisible());
+        w.cmbMotorModel->setCurrentIndex(0);
+        w.cmbMotorModelChange();
+        EXPECT_TRUE(w.gbxLinearPara->isVisible());
+        EXPECT_EQ(w.cmbPM_046_Unit->currentIndex(), 1);   // Ampere peak
+        EXPECT_EQ(w.edPM_048->text(), "2000");
+        EXPECT_EQ(w.edPM_045->text(), "32");
+        w.rbNoTemperatureDetect->click();
+        w.btnWriteLinearParametersClick();
+        ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(pm(46), 3);   // 4.24 A peak is 3 A rms
+        EXPECT_EQ(pm(48), 2000);
+        EXPECT_EQ(pm(49), 50);
+
+        w.btnNextStep->click();
+        w.rbCN5->click();
+        w.rbNoHallSensor->click();
+        w.btnWriteSignalParametersClick();
+        ASSERT_TRUE(w.bFeedbackWritten);
+        w.btnNextStep->click();
+        ASSERT_EQ(w.nStep, 3);
+        EXPECT_TRUE(w.panPM45->isVisible());   // a linear motor's pole pitch
+        EXPECT_EQ(w.lbBits->text(), "um/pulse");
+        EXPECT_EQ(w.lbPM_004_Unit->text(), "0.001um/pulse");   // CN5
+        EXPECT_EQ(w.edPM04_relatedValue->text(), "2.5");   // 2500 / 1000
+        w.edPM_004->clear();
+        w.edEncoderResolutionChange(w.edPM_004);
+        EXPECT_EQ(w.edPM04_relatedValue->text(), "---???");
+        EXPECT_TRUE(rec.messages.empty());   // a pane line, no box
+        w.edPM_004->setText("5000");
+        w.edPM_045->setText("30");
+        w.btnWriteEncoderResolutionClick();
+        ASSERT_TRUE(w.bResolutionWritten) << (rec.messages.empty() ? "" : rec.messages.back());
+        EXPECT_EQ(pm(4), 5000);
+        EXPECT_EQ(pm(45), 30);
+        w.btnNextStep->click();
+        prompts.expect_message(QMessageBox::Yes);
+        w.btnStartIdentify->click();
+        w.Timer1Timer();
+        w.Timer1Timer();
+        EXPECT_TRUE(w.bIdentified);
+        w.btnNextStep->click();
+        EXPECT_EQ(w.nStep, 6);
+    });
+    EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
+    EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
+}
+
+TEST_F(MotorWizard, AnswerNoToTheServoQuestionLeavesTheDriveUntouched)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        w.bbRotateMotor->click();
+        Type_Rotary(w);
+        w.btnWriteRotateParametersClick();
+        w.btnNextStep->click();
+        w.rbCN5->click();
+        w.btnWriteSignalParametersClick();
+        w.btnNextStep->click();
+        if (w.btnWriteEncoderResolution->isVisible()) w.btnWriteEncoderResolutionClick();
+        w.btnNextStep->click();
+        ASSERT_EQ(w.nStep, 4);
+        prompts.expect_message(QMessageBox::No);
+        w.btnStartIdentify->click();
+        EXPECT_FALSE(w.bIdentifying);
+        EXPECT_FALSE(w.Timer1->isActive());
+    });
+    EXPECT_TRUE(p2030_writes().empty());
+}
