@@ -7,6 +7,7 @@
 #include "app/Qt_UI_Service.h"
 #include "main/App_Start.h"
 #include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
 #include "param/TParaM_Setting_F.h"
@@ -53,6 +54,9 @@ protected:
         // The supported-device list: the add-device window made at start offers its series.
         fs::copy_file(bin / "SupportDevices.ini", prog / "SupportDevices.ini");
         Prepare_Files();
+        // The tree's selection-change flag is the program's global: a test that clicked the
+        // tree must not leave the next test's program thinking a change has just finished.
+        treeChangeDone = false;
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
@@ -71,6 +75,7 @@ protected:
         App_Start::Free_Auto_Forms();
         platform::set_ui(nullptr);
         IniCfg::LangSW = 0;
+        treeChangeDone = false;
     }
     // Runs before the program starts, with the shipped files in place.
     virtual void Prepare_Files() {}
