@@ -317,6 +317,7 @@ void TECAM_F::Build()
     Timer2->Set_Interval(800);
     Timer2->Set_Enabled(false);
     connect(Timer2, &Vcl_Timer::Timer, this, [this] { Timer2Timer(); });
+    Build_Way_Pages();
 }
 
 void TECAM_F::Build_Setting_Area(QWidget* parent)
@@ -373,19 +374,7 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
         v->addWidget(paTable);
     }
     tsProfile1 = page("tsProfile1");
-    {
-        auto* v = new QVBoxLayout(tsProfile1);
-        ed_nS = make(new QLineEdit("0", tsProfile1), "TEdit", "ed_nS");
-        v->addWidget(ed_nS);
-        v->addStretch();
-    }
     tsCutting = page("tsCutting");
-    {
-        auto* v = new QVBoxLayout(tsCutting);
-        edNNS = make(new QLineEdit("0", tsCutting), "TEdit", "edNNS");
-        v->addWidget(edNNS);
-        v->addStretch();
-    }
     tsCubic = page("tsCubic");
     tbCutPrint = page("tbCutPrint");
     tsStep2 = page("tsStep2");
@@ -975,6 +964,7 @@ void TECAM_F::cbCreateTableChange()
         if (way == 3) edAreaNo->setText("7");
         if (way == 4) edAreaNo->setText("200");
         if (way == 6) edAreaNo->setText("60");
+        Lay_Out_Way(way);
         nWizardStep = 1;
         Show_Step(1);
     } catch (const std::exception& e) {
@@ -999,6 +989,7 @@ void TECAM_F::Show_Step(int n)
         case 2: {
             QWidget* pages[] = {tsTable, tsProfile1, tsCutting, tsCutting, tsCutting, tsCubic, tbCutPrint, tsCubic};
             if (way >= 0 && way <= 7) pcSetting->setCurrentWidget(pages[way]);
+            Show_Way_Tab(way);
             palRAM_act->show();
             bbDraw->show();
             text = cbCreateTable->currentText();
