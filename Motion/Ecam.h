@@ -30,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class QTabBar;
@@ -235,6 +236,21 @@ public:
     int nP3SelCol = -1, nP3SelRow = -1;
     bool bDragFailShown = false;
 
+
+    // ---- array reads, password and information pages (Ecam_Pages.cpp) ----
+    void Build_Load_Group();
+    void bbRAryClick();
+    bool Read_Capture_Array();
+    bool Read_Data_Array();
+    void edFromAreaNoChange();
+    void tbPWClick();
+    void btInfReflashClick();
+    QWidget* gbLoadFromTable = nullptr;
+    QRadioButton *rbLoadFromAryAdr = nullptr, *rbLoadFromCap = nullptr;
+    QLineEdit *edAdr = nullptr, *edSize = nullptr, *edFromAreaNo = nullptr;
+    QPushButton* bbRAry = nullptr;
+    QLabel* stCAPinf = nullptr;
+
     // ---- controls ----
     QToolBar* ToolBar1 = nullptr;
     QToolButton *tbOpen = nullptr, *tbSave = nullptr, *tbNewEdit = nullptr, *tbReadDrv = nullptr;
@@ -337,6 +353,9 @@ private:
     QString Cell_Of(QTableWidget* t, int col, int row) const;
     void Set_Cell_Of(QTableWidget* t, int col, int row, const QString& text);
     void Draw_P3_Marker();
+    // The window's array reads: the values of the data array from `start` on, through the
+    // address register and the data registers, each access asked once.
+    bool Read_Array_Into_Table(int axis, int32_t start, int n);
     QImage icons[3];
     int nCurAxis = 0;
 };

@@ -442,6 +442,7 @@ void TECAM_F::Build_Way_Pages()
         cbCutPtrModifyY->setText("Cutter Printer use modify Y-Curve");
     }
     connect(edAreaNo, &QLineEdit::textChanged, this, [this] { edAreaNoChange(); });
+    Build_Load_Group();
     connect(ActUnMark, &QAction::triggered, this, [this] { ActUnMarkExecute(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     edProfile1_S1Change();
@@ -459,6 +460,7 @@ void TECAM_F::Lay_Out_Way(int way)
     edP519->setReadOnly(false);
     edP584->setEnabled(way != 6);
     bbCreatTable->setVisible(way == 0);
+    gbLoadFromTable->setVisible(way == 0);
     edAreaNo->setReadOnly(way == 2 || way == 3);
     edAreaNo->setEnabled(way != 5 && way != 7);
     edPS2->setReadOnly(way == 4);

@@ -8,7 +8,9 @@
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam.h"
+#include "Motion/Ecam_Edit_Rules.h"
 #include "Motion/Ecam_creator_ds.h"
+#include "param/TParaM_Form_F.h"
 #include "Motion/Ecam_fastinput.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "platform/AppPaths.h"
@@ -1340,4 +1342,104 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     w->Button1->click();
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 48), "Cutter: Input error, check again please!'' is no");
+}
+
+TEST_F(EcamDownload, ArrayReadsFillThePointTable)
+{
+    {
+        std::lock_guard lk(serial->lock());
+        for (int i = 0; i < 64; ++i) cmds.data_array[size_t(i)] = 100 * i - 50;
+    }
+    // Seven points from address 10: the address, three pair reads and one single read.
+    w->edFromAreaNo->setText("6");
+    EXPECT_EQ(w->edSize->text(), "7");
+    w->edAdr->setText("10");
+    serial->clear_log();
+    click(w->bbRAry);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"950", "1050", "1150", "1250", "1350", "1450", "1550"}));
+    EXPECT_EQ(w->edP581->text(), "10");
+    EXPECT_EQ(w->edAreaNo->text(), "6");
+    std::vector<std::pair<int, int>> window;   // (address, words) of the data register accesses
+    for (const auto& r : serial->requests())
+        if (r.pdu.size() >= 6 && r.pdu[1] == 0x03 && (r.pdu[2] << 8 | r.pdu[3]) == 0x0518)
+            window.push_back({0x0518, r.pdu[4] << 8 | r.pdu[5]});
+    EXPECT_EQ(window, (std::vector<std::pair<int, int>>{{0x0518, 4}, {0x0518, 4}, {0x0518, 4}, {0x0518, 2}}));
+    EXPECT_EQ(writes(), (std::vector<int>{0x0516}));
+
+    // From the last capture: its start and count in P5-36 and P5-38.
+    set_p5(36, 20);
+    set_p5(38, 7);
+    w->rbLoadFromCap->setChecked(true);
+    click(w->bbRAry);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(w->stCAPinf->text(), "CAP array start addr.=20,  CAP array size=7");
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1950", "2050", "2150", "2250", "2350", "2450", "2550"}));
+
+    // Refusals, each before the address is written.
+    struct Case {
+        bool capture;
+        const char* areas;
+        const char* adr;
+        int cap_count;
+        const char* text;
+    } cases[] = {{true, "6", "0", 6, "The CAP array size is 0, it can't be loaded!"},
+                 {false, "4", "0", 7, "Data size  must be 6~721!"},
+                 {false, "6", "58", 7, "The size for reading from array is out of data array size!"},
+                 {false, "6", "-3", 7, "The size for reading from array is out of data array size!"}};
+    for (const Case& c : cases) {
+        (c.capture ? w->rbLoadFromCap : w->rbLoadFromAryAdr)->setChecked(true);
+        w->edFromAreaNo->setText(c.areas);
+        w->edAdr->setText(c.adr);
+        set_p5(38, c.cap_count);
+        serial->clear_log();
+        rec.messages.clear();
+        click(w->bbRAry);
+        ASSERT_EQ(rec.messages.size(), 1u) << c.text;
+        EXPECT_EQ(rec.messages[0], c.text);
+        EXPECT_TRUE(writes().empty()) << c.text;
+    }
+    // An area count outside 5..720 shows the range and still sets the point size.
+    w->edFromAreaNo->setText("4");
+    EXPECT_EQ(w->stSizeHint->text(), "Area size out of range! Must in 5~720.");
+    EXPECT_EQ(w->edSize->text(), "5");
+    w->edFromAreaNo->setText("5");
+    EXPECT_TRUE(w->stSizeHint->text().isEmpty());
+}
+
+TEST_F(EcamDownload, PasswordAndInformationPages)
+{
+    ASSERT_NE(ParaM_Form_F, nullptr);
+    dev->Get_ECAM_DS()->Cutter[0].dMinL = 0.07;
+    dev->Get_ECAM_DS()->Cutter[0].dMaxL = 2.5;
+    Scripted_Prompt sp;
+    QString page, lmin, lmax;
+    sp.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+        auto& f = static_cast<TParaM_Form_F&>(d);
+        page = f.pcType->currentWidget()->objectName();
+        lmin = f.edL_min->text();
+        lmax = f.edL_max->text();
+        f.reject();
+    });
+    click(w->tbPW);
+    EXPECT_EQ(lmin, "0.07");
+    EXPECT_EQ(lmax, "2.5");
+    EXPECT_EQ(page, "tsSetPw");
+    // A device without E-CAM support is refused before the dialog.
+    dev->SW_ECAM_NODE = false;
+    rec.messages.clear();
+    click(w->tbPW);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "The connected device is NOT Vadoz-Tav device!");
+    dev->SW_ECAM_NODE = true;
+
+    click(w->bbDraw);
+    const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
+    w->btInfReflashClick();
+    EXPECT_EQ(cell(w->sgInf, 0, 10).toStdString(), "TblInf.nArea, nTot_Point_N=5,6");
+    EXPECT_EQ(cell(w->sgInf, 0, 11).toStdString(), "nDetailY_No, nTotDetailNo=145," + std::to_string(t.nCurvePoints));
+    EXPECT_EQ(cell(w->sgInf, 0, 2).toStdString(),
+              "TblInf.cY.main_pos, SetX=" + ecam_edit::Number_Text(t.curPos.dScaleX * (t.curPos.nLast - t.curPos.nFirst)) + "," +
+                  std::to_string(t.curPos.nLast));
+    EXPECT_EQ(cell(w->sgInf, 0, 3).toStdString().substr(0, 12), "TblInf.cY.d_");
 }
