@@ -205,9 +205,12 @@ TECAM_F::TECAM_F(QWidget* owner, DEVICE_APP* device)
     Fill_PR_Choices();
     tbNewEditClick();
     nP3Row = 1;
-    icons[0] = make_icon(Curve_Colour(0));
-    icons[1] = make_icon(Curve_Colour(1));
-    icons[2] = make_icon(Curve_Colour(2));
+    Make_Icons();
+}
+
+void TECAM_F::Make_Icons()
+{
+    for (int i = 0; i < 3; ++i) icons[i] = make_icon(Curve_Colour(i));
 }
 
 TECAM_F::~TECAM_F() = default;
@@ -736,6 +739,7 @@ bool TECAM_F::CheckECAM(int a)
         } catch (const std::exception& e) {
             Add_Msg_Time(std::string("<CL#5572>: ") + e.what());
         }
+        Check_Way_Inputs(a, pECAM->nCreateType[a], label);
         CECAMTABLE& t = pECAM->Tables[a];
         if (!Cell(1, 2).trimmed().isEmpty()) {
             if (!t.Check_Area_Size(p.nP5_82 + 1)) throw platform::app_error(t.strErr);
@@ -792,6 +796,10 @@ bool TECAM_F::ShowECAM(int axis)
         gbK->setVisible(way == 2 || way == 3);
         const CECAMTABLE& t = pECAM->Tables[a];
         // The table as the store holds it, kept through the grid's rebuild.
+        const std::vector<int32_t> stored = t.bArray ? t.pPos : std::vector<int32_t>{};
+        Show_Way_Inputs(a, way);
+        pECAM->Tables[a].pPos = stored.empty() ? pECAM->Tables[a].pPos : stored;
+        pECAM->Tables[a].bArray = !stored.empty() || pECAM->Tables[a].bArray;
         const std::vector<int32_t> kept = t.bArray ? t.pPos : std::vector<int32_t>{};
         if (way == 0) {
             sgCAMtable->setColumnCount(1);

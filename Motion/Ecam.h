@@ -133,6 +133,10 @@ public:
 
     // ---- creation ways (Ecam_Ways.cpp) ----
     void Lay_Out_Way(int way);
+    // The chosen way's inputs into the axis's generator, and back with the table made
+    // again; `label` names the field being read when a reading raises.
+    void Check_Way_Inputs(int axis, int way, std::string& label);
+    void Show_Way_Inputs(int axis, int way);
     void Show_Way_Tab(int way);
     // speed areas
     void edProfile1_S1Change();
@@ -239,6 +243,9 @@ public:
 
     // ---- array reads, password and information pages (Ecam_Pages.cpp) ----
     void Build_Load_Group();
+    void paPosLineClick(QWidget* panel);
+    void Panel6Click();
+    QWidget* Panel6 = nullptr;
     void bbRAryClick();
     bool Read_Capture_Array();
     bool Read_Data_Array();
@@ -353,6 +360,11 @@ private:
     QString Cell_Of(QTableWidget* t, int col, int row) const;
     void Set_Cell_Of(QTableWidget* t, int col, int row, const QString& text);
     void Draw_P3_Marker();
+    void Make_Icons();
+    void Place_Shared_Editors(int way);
+    int nStep2Row583 = -1, nStep2Row584 = -1;
+    // The colour panels and Panel6 take their clicks here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // The window's array reads: the values of the data array from `start` on, through the
     // address register and the data registers, each access asked once.
     bool Read_Array_Into_Table(int axis, int32_t start, int n);

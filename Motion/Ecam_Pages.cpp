@@ -16,7 +16,12 @@
 #include "param/TParaM_Form_F.h"
 #include "platform/Error.h"
 
+#include "app/Modal_Prompt.h"
+
+#include <QColorDialog>
+#include <QEvent>
 #include <QGridLayout>
+#include <QPainter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -25,6 +30,7 @@
 #include <QVBoxLayout>
 
 #include <charconv>
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -81,6 +87,64 @@ void TECAM_F::Build_Load_Group()
     connect(edFromAreaNo, &QLineEdit::textChanged, this, [this] { edFromAreaNoChange(); });
     connect(tbPW, &QToolButton::clicked, this, [this] { tbPWClick(); });
     connect(btInfReflash, &QPushButton::clicked, this, [this] { btInfReflashClick(); });
+    for (QWidget* p : {paPosLine, paPosY1Line, paPosY2Line, paPosY1_0Line}) p->installEventFilter(this);
+    Panel6 = new QWidget(tsCircuitPic);
+    vcl::tag(Panel6, "TPanel", "Panel6");
+    Panel6->setFixedSize(12, 12);
+    tsCircuitPic->layout()->addWidget(Panel6);
+    Panel6->installEventFilter(this);
+}
+
+bool TECAM_F::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        if (watched == Panel6) {
+            Panel6Click();
+            return true;
+        }
+        for (QWidget* p : {paPosLine, paPosY1Line, paPosY2Line, paPosY1_0Line})
+            if (watched == p) {
+                paPosLineClick(p);
+                return true;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TECAM_F::paPosLineClick(QWidget* panel)
+{
+    QColorDialog dlg(panel->palette().color(QPalette::Window), this);
+    dlg.setObjectName("ColorDialog1");
+    dlg.setOption(QColorDialog::DontUseNativeDialog);
+    if (prompt().exec_dialog(dlg) != mr::Ok) return;
+    QPalette p = panel->palette();
+    p.setColor(QPalette::Window, dlg.currentColor());
+    panel->setPalette(p);
+    Make_Icons();
+    // The V0 colour shows at the next drawing.
+    if (panel != paPosY1_0Line) bbDrawClick();
+}
+
+void TECAM_F::Panel6Click()
+{
+    // A test pie in the circuit view: from the radial through (75, 75) counter-clockwise
+    // to the one through (100, 100), of the ellipse in (0, 0, 50, 100).
+    const QRectF box(0, 0, 50, 100);
+    const QPointF c = box.center();
+    // The painter's pie angles are those of the stretched circle, so the radial's point is
+    // taken into its frame first.
+    auto angle = [&](double x, double y) {
+        return std::atan2(-(y - c.y()) / (box.height() / 2), (x - c.x()) / (box.width() / 2)) * 180 / 3.141592653589793;
+    };
+    const double a0 = angle(75, 75), a1 = angle(100, 100);
+    double span = a1 - a0;
+    if (span <= 0) span += 360;
+    QPainter p(&imgCircuit_bmp);
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawPie(box, int(a0 * 16), int(span * 16));
+    p.end();
+    imgCircuit->update();
 }
 
 void TECAM_F::edFromAreaNoChange()

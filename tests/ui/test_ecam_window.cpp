@@ -31,6 +31,8 @@
 #include "tests/support/Scripted_Prompt.h"
 
 #include <QAction>
+#include <QColorDialog>
+#include <QTest>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -1442,4 +1444,132 @@ TEST_F(EcamDownload, PasswordAndInformationPages)
               "TblInf.cY.main_pos, SetX=" + ecam_edit::Number_Text(t.curPos.dScaleX * (t.curPos.nLast - t.curPos.nFirst)) + "," +
                   std::to_string(t.curPos.nLast));
     EXPECT_EQ(cell(w->sgInf, 0, 3).toStdString().substr(0, 12), "TblInf.cY.d_");
+}
+
+TEST_F(EcamWindow, ColourPanelsAndTheTestPie)
+{
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    w->Set_Position_Texts({"0", "300", "100", "500", "200", "0"});
+    for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
+    click(w->bbDraw);
+    auto count = [&](QColor c) {
+        const QImage& img = w->Chart_Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (img.pixelColor(x, y) == c) ++n;
+        return n;
+    };
+    const QColor orange(250, 120, 10);
+    EXPECT_EQ(count(orange), 0);
+    {
+        Scripted_Prompt sp;
+        sp.expect_dialog("ColorDialog1", [&](QDialog& d) {
+            static_cast<QColorDialog&>(d).setCurrentColor(orange);
+            d.accept();
+        });
+        QTest::mouseClick(w->paPosLine, Qt::LeftButton);
+    }
+    // The position curve is drawn again in the chosen colour.
+    EXPECT_EQ(w->paPosLine->palette().color(QPalette::Window), orange);
+    EXPECT_GT(count(orange), 100);
+    // A cancelled dialog keeps the colour.
+    {
+        Scripted_Prompt sp;
+        sp.expect_dialog("ColorDialog1", [](QDialog& d) {
+            static_cast<QColorDialog&>(d).setCurrentColor(Qt::green);
+            d.reject();
+        });
+        QTest::mouseClick(w->paPosLine, Qt::LeftButton);
+    }
+    EXPECT_EQ(w->paPosLine->palette().color(QPalette::Window), orange);
+
+    // The test pie covers the left of its ellipse and leaves its thin wedge.
+    EXPECT_NE(w->Circuit_Image().pixelColor(5, 50), QColor(Qt::white));
+    QTest::mouseClick(w->Panel6, Qt::LeftButton);
+    EXPECT_EQ(w->Circuit_Image().pixelColor(5, 50), QColor(Qt::white));
+    EXPECT_NE(w->Circuit_Image().pixelColor(48, 62), QColor(Qt::white));
+}
+
+TEST_F(EcamWindow, SharedEditorsMoveWithTheWay)
+{
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int way;
+        QWidget* p583;
+        QWidget* area;
+        QWidget* table_on;
+    } cases[] = {{0, w->tsStep2, w->paTable, w->tsTable},           {1, w->paTable, w->paTable, w->tsTableInProfile1},
+                 {2, w->paTable, w->paTable, w->tsTableInCutter},   {4, w->paTable, w->tsCuttingIV, w->tsTableInCutter},
+                 {5, w->tsStep2, w->paTable, w->tsCubicSampTBL},    {6, w->paTable, w->paTable, w->tsCutPtrTbl},
+                 {0, w->tsStep2, w->paTable, w->tsTable}};
+    for (const Case& c : cases) {
+        choose_way(w, c.way);
+        EXPECT_EQ(w->edP583->parentWidget(), c.p583) << c.way;
+        EXPECT_EQ(w->edP584->parentWidget(), c.p583) << c.way;
+        EXPECT_EQ(w->edAreaNo->parentWidget(), c.area) << c.way;
+        EXPECT_EQ(w->paTable->parentWidget(), c.table_on) << c.way;
+        EXPECT_EQ(w->gbLoadFromTable->isHidden(), c.way != 0) << c.way;
+    }
+}
+
+TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
+{
+    DEV_INF vez;
+    vez.Set_Dev_ID(3, 6, 0);
+    dev->SetDevInf(vez);
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->tcAxis->isHidden());
+    // Axis 1: speed areas of 40 areas; axis 2: a rotary cutter II; axis 3: a cubic curve.
+    choose_way(w, 1);
+    click(w->bbNext);
+    w->edAreaNo->setText("40");
+    w->ed_nS->setText("3");
+    w->edLead->setText("90000");
+    click(w->bbCreateProfileTB);
+    const auto axis1 = row_texts(w->sgCAMtable, 2);
+    emit w->tcAxis->tabBarClicked(1);
+    ASSERT_EQ(w->Current_Axis(), 1);
+    choose_way(w, 3);
+    click(w->bbNext);
+    w->edBigL->setText("1500");
+    click(w->bbCutterOk);
+    const auto axis2 = row_texts(w->sgCAMtable, 2);
+    ASSERT_EQ(axis2.size(), 8u);
+    emit w->tcAxis->tabBarClicked(2);
+    choose_way(w, 5);
+    click(w->bbNext);
+    click(w->bbCreateCubic);
+    // The shared fields typed on this axis do not leak into the others.
+    w->edBigL->setText("1800");
+    w->edLead->setText("50000");
+    const auto axis3 = row_texts(w->sgCAMtable, 2);
+    ASSERT_EQ(axis3.size(), 73u);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    ECAM_DS& s = *dev->Get_ECAM_DS();
+    struct Case {
+        int axis, way;
+        QWidget* page;
+        const std::vector<std::string>* row;
+    } cases[] = {{0, 1, w->tsProfile1, &axis1}, {1, 3, w->tsCutting, &axis2}, {2, 5, w->tsCubic, &axis3},
+                 {1, 3, w->tsCutting, &axis2}};
+    for (const Case& c : cases) {
+        emit w->tcAxis->tabBarClicked(c.axis);
+        ASSERT_EQ(w->Current_Axis(), c.axis);
+        EXPECT_EQ(w->cbCreateTable->currentIndex(), c.way) << c.axis;
+        EXPECT_EQ(w->pcSetting->currentWidget(), c.page) << c.axis;
+        EXPECT_EQ(row_texts(w->sgCAMtable, 2), *c.row) << c.axis;
+        EXPECT_EQ(s.nCreateType[c.axis], c.way);
+    }
+    EXPECT_EQ(w->edBigL->text(), "1500");
+    EXPECT_EQ(s.Cutter[1].dBigL, 1500);
+    emit w->tcAxis->tabBarClicked(0);
+    EXPECT_EQ(w->edLead->text(), "90000");
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), axis1);
+    EXPECT_EQ(s.SpeedSec[0].nTotN, 41);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }
