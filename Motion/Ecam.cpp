@@ -1502,6 +1502,13 @@ void TECAM_F::bbDownloadStep2Click()
         }
         const int32_t v85[3] = {parse("P5-85:", edP585), parse("P5-86:", edP586), parse("P5-87:", edP587)};
         const int32_t v90[2] = {parse("P5-90:", edP590), parse("P5-91:", edP591)};
+        // Each value within its parameter's range when the data set knows the parameter
+        // (32 bits otherwise, which the reading already holds), before anything is written.
+        const std::pair<int, int32_t> ranged[] = {{85, v85[0]}, {86, v85[1]}, {87, v85[2]}, {90, v90[0]}, {91, v90[1]}};
+        for (const auto& [index, value] : ranged)
+            if (!pDevice->PARA_Check_Value_In_Range_Sync_DS(a, 5, index, value))
+                throw platform::app_error("P5-" + std::to_string(index) + ": " + std::to_string(value) +
+                                          " is out of the parameter's range!");
         double p519 = 0;
         try {
             p519 = MyStrToFloat(edP519->text().toStdString());

@@ -10,6 +10,9 @@
 #include "Motion/Ecam.h"
 #include "Motion/Ecam_Edit_Rules.h"
 #include "Motion/Ecam_creator_ds.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "param/TParaM_Form_F.h"
 #include "Motion/Ecam_fastinput.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -1572,4 +1575,96 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), axis1);
     EXPECT_EQ(s.SpeedSec[0].nTotN, 41);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+}
+
+// A data set that knows P1-44, P1-45 and P5-85..P5-91 with their ranges.
+class EcamRanges : public EcamDownload {
+protected:
+    // The step-3 fields as a new edit leaves them.
+    void tbNewEdit_defaults()
+    {
+        for (QLineEdit* e : {w->edP585, w->edP586, w->edP587, w->edP590}) e->setText("0");
+        w->edP591->setText("1");
+    }
+    void SetUp() override
+    {
+        EcamDownload::SetUp();
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(6, 0);
+        for (int g = 0; g < 6; ++g) u->Setup_Group_Capacity(g, 100);
+        uint16_t words[16] = {};
+        struct Range {
+            int g, i;
+            int64_t max, min;
+        } ranges[] = {{1, 44, 536870911, 1}, {1, 45, 2147483647, 1}, {5, 85, 720, 0}, {5, 86, 100000, -100000},
+                      {5, 87, 65535, 0},     {5, 90, 100, 0},        {5, 91, 9, 0}};
+        for (const Range& r : ranges) {
+            CParaM_Item* it = u->Get_Para_By_GPID(r.g, r.i);
+            ASSERT_NE(it, nullptr);
+            it->Set_Config(r.g, r.i, 2, words);
+            it->Update_Cofig(r.max, r.min, r.min);
+        }
+        ds.ModuleList.push_back(u);
+        before = dev->Get_ParaM_Worker();
+        dev->Set_ParaM_Worker(&ds);
+    }
+    void TearDown() override
+    {
+        dev->Set_ParaM_Worker(before);
+        EcamDownload::TearDown();
+    }
+    CParaM_Worker ds;
+    CParaM_Worker* before = nullptr;
+};
+
+TEST_F(EcamRanges, ParameterDownloadRefusesValuesOutOfTheirRanges)
+{
+    step_to(3);
+    struct Case {
+        QLineEdit* field;
+        const char* text;
+        const char* refusal;   // empty: written
+    } cases[] = {{w->edP585, "721", "P5-85: 721 is out of the parameter's range!"},
+                 {w->edP586, "-100001", "P5-86: -100001 is out of the parameter's range!"},
+                 {w->edP587, "65536", "P5-87: 65536 is out of the parameter's range!"},
+                 {w->edP590, "101", "P5-90: 101 is out of the parameter's range!"},
+                 {w->edP591, "10", "P5-91: 10 is out of the parameter's range!"},
+                 {w->edP591, "9", ""}};
+    for (const Case& c : cases) {
+        tbNewEdit_defaults();
+        c.field->setText(c.text);
+        serial->clear_log();
+        rec.messages.clear();
+        click(w->bbDownloadStep2);
+        ASSERT_EQ(rec.messages.size(), 1u) << c.text;
+        if (*c.refusal) {
+            EXPECT_EQ(rec.messages[0], std::string("Download Failed! : \n") + c.refusal);
+            EXPECT_TRUE(writes().empty()) << c.text;
+        } else {
+            EXPECT_EQ(rec.messages[0].substr(0, 12), "Download OK!") << rec.messages[0];
+            EXPECT_EQ(p5(91), 9);
+        }
+    }
+}
+
+TEST_F(EcamRanges, GearWriteRefusesValuesOutOfTheirRanges)
+{
+    Scripted_Prompt sp;
+    sp.expect_dialog("ECAM_FastInput_F", [&](QDialog& d) {
+        auto& f = static_cast<TECAM_FastInput_F&>(d);
+        f.edP144->setText("536870912");
+        f.edP145->setText("10");
+        serial->clear_log();
+        click(f.bbWrite);
+        EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 is out of the parameter's range!");
+        EXPECT_TRUE(writes().empty());
+        f.edP144->setText("536870911");
+        click(f.bbWrite);
+        EXPECT_EQ(writes().size(), 1u);
+        click(f.BitBtn1);
+    });
+    TECAM_FastInput_F::Show_Page(dev.get(), TECAM_FastInput_F::PuEdit, "PUU");
+    std::lock_guard lk(serial->lock());
+    EXPECT_EQ(serial->model().param(3, 1, 44), 536870911);
 }
