@@ -1714,10 +1714,29 @@ bool TECAM_F::DrawCurve(int first, int last)
         const int m = last - first + 1;
         QPainter p(&imgCAM_bmp);
         p.setRenderHint(QPainter::Antialiasing, false);
+        // Samples that fall into one pixel column join by vertical steps, so the column's
+        // first, lowest, highest and last points draw the same pixels as all of them: a
+        // table of 100,000 samples costs a few points per column.
         auto poly = [&](CURVEINF& c, QColor colour) {
-            QPolygon pts(m);
-            for (int k = 0; k < m; ++k)
-                pts[k] = QPoint(pixel(nLeft + k * c.dScaleX), pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop));
+            QPolygon pts;
+            pts.reserve(4 * 600);
+            int col = INT32_MIN, lo = 0, hi = 0, last = 0;
+            auto flush = [&] {
+                if (col == INT32_MIN) return;
+                pts << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, last);
+            };
+            for (int k = 0; k < m; ++k) {
+                const int x = pixel(nLeft + k * c.dScaleX);
+                const int y = pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop);
+                if (x != col) {
+                    flush();
+                    pts << QPoint(x, y);
+                    col = x, lo = hi = last = y;
+                    continue;
+                }
+                lo = std::min(lo, y), hi = std::max(hi, y), last = y;
+            }
+            flush();
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
@@ -1882,13 +1901,16 @@ bool TECAM_F::DrawCircuit()
         const double M = y.dMax > 0 ? y.dMax : 1;
         const double k = ecam::Fdiv((rcCircuit[3] - rcCircuit[1]) / 2.0, M + o);
         const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
-        const int n = t->nCurvePoints;
-        QPolygon pts(n);
+        int n = t->nCurvePoints;
+        // Repeated pixels add nothing to a polyline; the first and last points stay.
+        QPolygon pts;
         for (int j = 0; j < n; ++j) {
             const double a = j * 360.0 / (n - 1) * kPi / 180;
             const double v = (y.pValue[size_t(j)] + o) * k;
-            pts[j] = QPoint(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            const QPoint q(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            if (pts.isEmpty() || pts.back() != q || j == n - 1) pts << q;
         }
+        n = int(pts.size());
         QPainter p(&imgCircuit_bmp);
         p.setPen(QPen(Curve_Colour(0), 1, Qt::SolidLine));
         p.drawPolyline(pts);

@@ -42,6 +42,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
@@ -1667,4 +1668,46 @@ TEST_F(EcamRanges, GearWriteRefusesValuesOutOfTheirRanges)
     TECAM_FastInput_F::Show_Page(dev.get(), TECAM_FastInput_F::PuEdit, "PUU");
     std::lock_guard lk(serial->lock());
     EXPECT_EQ(serial->model().param(3, 1, 44), 536870911);
+}
+
+TEST_F(EcamWindow, DenseCurveDrawsTheSamePixelsAsAllItsSamples)
+{
+    // 60 areas at detail 145: about 150 samples per pixel column.
+    TECAM_F* w = manual_table(60);
+    ASSERT_NE(w, nullptr);
+    std::vector<std::string> pos;
+    for (int i = 0; i <= 60; ++i) pos.push_back(std::to_string(int(5000 * std::sin(i * 0.3)) + (i % 7) * 900));
+    w->Set_Position_Texts(pos);
+    for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
+    w->ed_nDetailY_No->setText("145");
+    click(w->bbDraw);
+    ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
+    const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
+    const CURVEINF& c = t.curPos;
+    ASSERT_GT(c.pValue.size(), 8000u);
+    // Every sample through one polyline, as a reference.
+    QImage ref(w->Chart_Image().size(), QImage::Format_RGB32);
+    ref.fill(Qt::white);
+    {
+        QPolygon all;
+        for (size_t k = 0; k < c.pValue.size(); ++k)
+            all << QPoint(int(std::trunc(w->nLeft + double(k) * c.dScaleX)),
+                          int(std::trunc((c.dMax - c.pValue[k]) * c.dScaleY + w->nTop)));
+        QPainter p(&ref);
+        p.setPen(QPen(QColor(0, 0, 255), 1, Qt::SolidLine));
+        p.drawPolyline(all);
+    }
+    const QImage& img = w->Chart_Image();
+    const QColor y = w->paPosLine->palette().color(QPalette::Window);
+    int compared = 0;
+    for (int py = w->nTop; py <= w->nBottom; ++py)
+        for (int px = w->nLeft; px <= w->nRight; ++px) {
+            // The marker lies over the curve, drawn by XOR.
+            if (std::abs(px - (c.nIconX + 4)) <= 5 && std::abs(py - (c.nIconY + 4)) <= 5) continue;
+            const bool drawn = img.pixelColor(px, py) == y;
+            const bool want = ref.pixelColor(px, py) == QColor(0, 0, 255);
+            EXPECT_EQ(drawn, want) << px << "," << py;
+            compared += want;
+        }
+    EXPECT_GT(compared, 468);
 }
