@@ -1005,6 +1005,9 @@ void TECAM_F::Show_Step(int n)
         }
         case 3:
             pcSetting->setCurrentWidget(tsStep2);
+            // The cubic ways scale their samples by the P5-19 list's item.
+            if (way == 5 || way == 7)
+                edP519->setText(QString::fromStdString(ecam_edit::Number_Text(std::pow(10.0, -std::max(0, cbP519->currentIndex())))));
             text = msg(51, "Parameter Setting");
             break;
         case 4:

@@ -1271,6 +1271,12 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "HMI P5-19 only supports 1, 0.1 and 0.01!");
     EXPECT_EQ(w->pcPoly3Rlt->currentWidget(), w->tsCubicSampTBL);
+    // Step 3 of a cubic way shows the list's scale as P5-19.
+    choose_way(w, 5);
+    w->cbP519->setCurrentIndex(2);
+    click(w->bbNext);
+    click(w->bbNext);
+    EXPECT_EQ(w->edP519->text(), "0.01");
 }
 
 TEST_F(EcamWindow, CubicChartDragMovesThePoint)
