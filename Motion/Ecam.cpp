@@ -909,7 +909,8 @@ void TECAM_F::tbReadDrvClick()
         if (!ECAM_Read_From_Drive(pECAM, -1)) return MyShowMessage(pECAM->strLastErr, "");
         for (int a = 0; a < ECAM_DS::kAxes; ++a)
             if (pECAM->nCreateType[a] < 0) pECAM->nCreateType[a] = 0;
-        if (!ShowECAM(Current_Axis())) MyShowMessage(strErrMsg, "");
+        if (!ShowECAM(Current_Axis())) return MyShowMessage(strErrMsg, "");
+        MyShowMessage(smsg(70, "Read from Servo Drive OK! Please Reset."), "");
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }

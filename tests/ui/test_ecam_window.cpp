@@ -927,7 +927,8 @@ TEST_F(EcamDownload, ReadFromTheDriveShowsItsTable)
         for (int i = 0; i < 6; ++i) cmds.data_array[size_t(8 + i)] = 1000 * i - 7;
     }
     click(w->tbReadDrv);
-    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Read from Servo Drive OK! Please Reset.");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"-7", "993", "1993", "2993", "3993", "4993"}));
     EXPECT_EQ(w->edP581->text(), "8");
     EXPECT_EQ(w->edP583->text(), "2");
@@ -1716,4 +1717,58 @@ TEST_F(EcamWindow, DenseCurveDrawsTheSamePixelsAsAllItsSamples)
             compared += want;
         }
     EXPECT_GT(compared, 468);
+}
+
+TEST_F(EcamWindow, ReadFromAThreeAxisDriveShowsEachAxisTable)
+{
+    serial = std::make_unique<sim::Sim_Drive>(sim::Mode::RTU, 3);
+    serial->model().hook = &cmds;
+    cmds.pw_state_in_p5_005 = true;
+    cmds.array_size_in_p5_010 = true;
+    {
+        std::lock_guard lk(serial->lock());
+        sim::apply_profile(serial->model(), sim::Profile::Vez, 3);
+        for (int a = 0; a < 3; ++a) {
+            sim::set_axis_param(serial->model(), 3, a, 5, 81, 0);
+            sim::set_axis_param(serial->model(), 3, a, 5, 82, 5);
+            sim::set_axis_param(serial->model(), 3, a, 5, 83, 1);
+            sim::set_axis_param(serial->model(), 3, a, 5, 84, 3600 * (a + 1));
+        }
+        cmds.data_array = {0, 1, 2, 3, 4, 5};
+        cmds.axis_data_arrays[1] = {10, 11, 12, 13, 14, 15};
+        cmds.axis_data_arrays[2] = {-20, -21, -22, -23, -24, -25};
+    }
+    ASSERT_TRUE(serial->start());
+    platform::register_port_path(kPort, serial->path());
+    DEV_INF vez;
+    vez.Set_Dev_ID(3, 6, 0);
+    dev->SetDevInf(vez);
+    dev->ComInf.nCOMM_Type = 1;
+    dev->ComInf.nPort = kPort;
+    dev->ComInf.nBaud = 5;
+    dev->ComInf.nPtrl = 6;
+    dev->ComInf.nStat = 3;
+    ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+    dev->SW_ECAM_NODE = true;
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    ASSERT_FALSE(w->tcAxis->isHidden());
+    click(w->tbReadDrv);
+    ASSERT_EQ(rec.messages.size(), 1u) << rec.messages.front();
+    EXPECT_EQ(rec.messages[0], "Read from Servo Drive OK! Please Reset.");
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
+    struct Case {
+        int axis;
+        std::vector<std::string> row;
+        const char* p584;
+    } cases[] = {{2, {"-20", "-21", "-22", "-23", "-24", "-25"}, "10800"},
+                 {1, {"10", "11", "12", "13", "14", "15"}, "7200"},
+                 {0, {"0", "1", "2", "3", "4", "5"}, "3600"}};
+    for (const Case& c : cases) {
+        emit w->tcAxis->tabBarClicked(c.axis);
+        ASSERT_EQ(w->Current_Axis(), c.axis);
+        EXPECT_EQ(row_texts(w->sgCAMtable, 2), c.row) << c.axis;
+        EXPECT_EQ(w->edP584->text(), c.p584) << c.axis;
+        EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[c.axis], 0);
+    }
 }
