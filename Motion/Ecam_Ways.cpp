@@ -1468,9 +1468,8 @@ void TECAM_F::Delete1Click()
 void TECAM_F::bbSampToTblClick()
 {
     if (!Check_P519_Scale()) return MyShowMessage(strErrMsg, "");
-    DrawCamBackground(-1);
-    DrawCircuitBackground();
     Reset_P519_Edit();
+    // A failed sampling leaves the table and the chart as they were.
     if (!SampleFromPoly()) {
         // During a drag the failure goes to the message pane, once per drag.
         if (bP3Drag) {
@@ -1481,6 +1480,8 @@ void TECAM_F::bbSampToTblClick()
         }
         return;
     }
+    DrawCamBackground(-1);
+    DrawCircuitBackground();
     bbDrawClick();
 }
 

@@ -1221,11 +1221,13 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     w->cbP519->setCurrentIndex(0);
     // A point past 360 degrees fails the sampling with its segment; the table stays.
     const auto kept = row_texts(w->sgCAMtable, 2);
+    const QImage chart = w->Chart_Image().copy();
     w->sgM->item(3, 1)->setText("400");
     click(w->bbCreateCubic);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 35), "SampleFromPoly() failed! :\n at i=1 ");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept);
+    EXPECT_EQ(w->Chart_Image(), chart);
     w->sgM->item(3, 1)->setText("360");
 
     // Type changes fill the directions; insert and delete keep the first and last points.
@@ -1347,6 +1349,29 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_TRUE(rec.pane.empty());
     EXPECT_FALSE(cell(w->sgCAMtable, 21, 3).isEmpty());
     EXPECT_TRUE(std::filesystem::exists(folder / "S_SPD.ini"));
+    // The cubic way compares rows 1 and 2 with a fresh node list: equal, then a list
+    // sampled at another angle, shorter than the grid, which ends at its first missing
+    // node with a box and neither a summary line nor a report.
+    choose_way(w, 5);
+    click(w->bbNext);
+    click(w->bbCreateCubic);
+    rec.pane.clear();
+    rec.messages.clear();
+    w->Button1->click();
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    ASSERT_EQ(rec.pane.size(), 1u);
+    EXPECT_NE(rec.pane[0].find(" Compare result, the size of differences: 0"), std::string::npos) << rec.pane[0];
+    EXPECT_TRUE(std::filesystem::exists(folder / "S_Cubic.ini"));
+    std::filesystem::remove(folder / "S_Cubic.ini");
+    w->edSapRate->setText("6");
+    rec.pane.clear();
+    w->Button1->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].find("out of bounds"), std::string::npos) << rec.messages[0];
+    ASSERT_FALSE(rec.pane.empty());
+    EXPECT_NE(rec.pane[0].find("The nTotN is not the same!"), std::string::npos) << rec.pane[0];
+    for (const std::string& l : rec.pane) EXPECT_EQ(l.find("Compare result"), std::string::npos) << l;
+    EXPECT_FALSE(std::filesystem::exists(folder / "S_Cubic.ini"));
     // An empty gear: the cutter's input error and the conversion's text, in a box.
     choose_way(w, 2);
     click(w->bbNext);
