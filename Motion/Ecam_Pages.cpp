@@ -93,10 +93,29 @@ void TECAM_F::Build_Load_Group()
     Panel6->setFixedSize(12, 12);
     tsCircuitPic->layout()->addWidget(Panel6);
     Panel6->installEventFilter(this);
+    for (QLineEdit* e : {edD1, edLd1, edD2, edLd2, edPS1, edPS2, edPS3, edPSS, edAreaNo}) e->installEventFilter(this);
 }
 
 bool TECAM_F::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn) {
+        // The typed one of a diameter and its circumference is white, its derived partner tinted.
+        const std::pair<QLineEdit*, QLineEdit*> pairs[] = {{edD1, edLd1}, {edLd1, edD1}, {edD2, edLd2}, {edLd2, edD2}};
+        for (const auto& [typed, partner] : pairs)
+            if (watched == typed) {
+                for (auto [e, c] : {std::pair{typed, QColor(Qt::white)}, std::pair{partner, QColor(0xDA, 0xED, 0xDB)}}) {
+                    QPalette p = e->palette();
+                    p.setColor(QPalette::Base, c);
+                    e->setPalette(p);
+                }
+            }
+        // Typing degrees (or the dynamic-sync way's area count) derives the point counts.
+        const bool degree = watched == edPS1 || watched == edPS2 || watched == edPS3 || watched == edPSS;
+        if (degree || (watched == edAreaNo && cbCreateTable->currentIndex() == 4)) {
+            edAreaNo->setEnabled(true);
+            for (QLineEdit* e : {edNN1, edNN2, edNN3, edNNS}) e->setEnabled(false);
+        }
+    }
     if (event->type() == QEvent::MouseButtonRelease) {
         if (watched == Panel6) {
             Panel6Click();

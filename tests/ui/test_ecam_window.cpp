@@ -39,6 +39,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -1047,7 +1048,12 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
         EXPECT_EQ(w->edAreaNo->text(), way == 2 ? "6" : "7");
         EXPECT_TRUE(w->edAreaNo->isReadOnly());
         EXPECT_TRUE(w->edP519->isReadOnly());
-        // The knife roller: diameter and circumference follow each other.
+        // The knife roller: diameter and circumference follow each other; the typed one
+        // is white, its partner tinted.
+        QFocusEvent in(QEvent::FocusIn);
+        QCoreApplication::sendEvent(w->edLd1, &in);
+        EXPECT_EQ(w->edLd1->palette().color(QPalette::Base), QColor(Qt::white));
+        EXPECT_EQ(w->edD1->palette().color(QPalette::Base), QColor(0xDA, 0xED, 0xDB));
         w->edD1->setText("600");
         EXPECT_EQ(w->edLd1->text(), "1884.956");
         w->edLd2->setText("1570.796");
@@ -1114,6 +1120,10 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
     EXPECT_TRUE(w->bbCutterOk->isHidden());
     EXPECT_EQ(w->edPS2->text(), "70");
     EXPECT_EQ(w->stPS5->text(), "60");
+    QFocusEvent in(QEvent::FocusIn);
+    QCoreApplication::sendEvent(w->edPS1, &in);
+    EXPECT_FALSE(w->edNN1->isEnabled());
+    EXPECT_TRUE(w->edAreaNo->isEnabled());
     {
         CCUTTER ref;
         CSLAVEINF si;
