@@ -205,9 +205,12 @@ TECAM_F::TECAM_F(QWidget* owner, DEVICE_APP* device)
     Fill_PR_Choices();
     tbNewEditClick();
     nP3Row = 1;
-    icons[0] = make_icon(Curve_Colour(0));
-    icons[1] = make_icon(Curve_Colour(1));
-    icons[2] = make_icon(Curve_Colour(2));
+    Make_Icons();
+}
+
+void TECAM_F::Make_Icons()
+{
+    for (int i = 0; i < 3; ++i) icons[i] = make_icon(Curve_Colour(i));
 }
 
 TECAM_F::~TECAM_F() = default;
@@ -317,6 +320,7 @@ void TECAM_F::Build()
     Timer2->Set_Interval(800);
     Timer2->Set_Enabled(false);
     connect(Timer2, &Vcl_Timer::Timer, this, [this] { Timer2Timer(); });
+    Build_Way_Pages();
 }
 
 void TECAM_F::Build_Setting_Area(QWidget* parent)
@@ -373,19 +377,7 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
         v->addWidget(paTable);
     }
     tsProfile1 = page("tsProfile1");
-    {
-        auto* v = new QVBoxLayout(tsProfile1);
-        ed_nS = make(new QLineEdit("0", tsProfile1), "TEdit", "ed_nS");
-        v->addWidget(ed_nS);
-        v->addStretch();
-    }
     tsCutting = page("tsCutting");
-    {
-        auto* v = new QVBoxLayout(tsCutting);
-        edNNS = make(new QLineEdit("0", tsCutting), "TEdit", "edNNS");
-        v->addWidget(edNNS);
-        v->addStretch();
-    }
     tsCubic = page("tsCubic");
     tbCutPrint = page("tbCutPrint");
     tsStep2 = page("tsStep2");
@@ -747,6 +739,7 @@ bool TECAM_F::CheckECAM(int a)
         } catch (const std::exception& e) {
             Add_Msg_Time(std::string("<CL#5572>: ") + e.what());
         }
+        Check_Way_Inputs(a, pECAM->nCreateType[a], label);
         CECAMTABLE& t = pECAM->Tables[a];
         if (!Cell(1, 2).trimmed().isEmpty()) {
             if (!t.Check_Area_Size(p.nP5_82 + 1)) throw platform::app_error(t.strErr);
@@ -803,6 +796,10 @@ bool TECAM_F::ShowECAM(int axis)
         gbK->setVisible(way == 2 || way == 3);
         const CECAMTABLE& t = pECAM->Tables[a];
         // The table as the store holds it, kept through the grid's rebuild.
+        const std::vector<int32_t> stored = t.bArray ? t.pPos : std::vector<int32_t>{};
+        Show_Way_Inputs(a, way);
+        pECAM->Tables[a].pPos = stored.empty() ? pECAM->Tables[a].pPos : stored;
+        pECAM->Tables[a].bArray = !stored.empty() || pECAM->Tables[a].bArray;
         const std::vector<int32_t> kept = t.bArray ? t.pPos : std::vector<int32_t>{};
         if (way == 0) {
             sgCAMtable->setColumnCount(1);
@@ -912,7 +909,8 @@ void TECAM_F::tbReadDrvClick()
         if (!ECAM_Read_From_Drive(pECAM, -1)) return MyShowMessage(pECAM->strLastErr, "");
         for (int a = 0; a < ECAM_DS::kAxes; ++a)
             if (pECAM->nCreateType[a] < 0) pECAM->nCreateType[a] = 0;
-        if (!ShowECAM(Current_Axis())) MyShowMessage(strErrMsg, "");
+        if (!ShowECAM(Current_Axis())) return MyShowMessage(strErrMsg, "");
+        MyShowMessage(smsg(70, "Read from Servo Drive OK! Please Reset."), "");
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }
@@ -975,6 +973,7 @@ void TECAM_F::cbCreateTableChange()
         if (way == 3) edAreaNo->setText("7");
         if (way == 4) edAreaNo->setText("200");
         if (way == 6) edAreaNo->setText("60");
+        Lay_Out_Way(way);
         nWizardStep = 1;
         Show_Step(1);
     } catch (const std::exception& e) {
@@ -999,6 +998,7 @@ void TECAM_F::Show_Step(int n)
         case 2: {
             QWidget* pages[] = {tsTable, tsProfile1, tsCutting, tsCutting, tsCutting, tsCubic, tbCutPrint, tsCubic};
             if (way >= 0 && way <= 7) pcSetting->setCurrentWidget(pages[way]);
+            Show_Way_Tab(way);
             palRAM_act->show();
             bbDraw->show();
             text = cbCreateTable->currentText();
@@ -1006,6 +1006,9 @@ void TECAM_F::Show_Step(int n)
         }
         case 3:
             pcSetting->setCurrentWidget(tsStep2);
+            // The cubic ways scale their samples by the P5-19 list's item.
+            if (way == 5 || way == 7)
+                edP519->setText(QString::fromStdString(ecam_edit::Number_Text(std::pow(10.0, -std::max(0, cbP519->currentIndex())))));
             text = msg(51, "Parameter Setting");
             break;
         case 4:
@@ -1503,6 +1506,13 @@ void TECAM_F::bbDownloadStep2Click()
         }
         const int32_t v85[3] = {parse("P5-85:", edP585), parse("P5-86:", edP586), parse("P5-87:", edP587)};
         const int32_t v90[2] = {parse("P5-90:", edP590), parse("P5-91:", edP591)};
+        // Each value within its parameter's range when the data set knows the parameter
+        // (32 bits otherwise, which the reading already holds), before anything is written.
+        const std::pair<int, int32_t> ranged[] = {{85, v85[0]}, {86, v85[1]}, {87, v85[2]}, {90, v90[0]}, {91, v90[1]}};
+        for (const auto& [index, value] : ranged)
+            if (!pDevice->PARA_Check_Value_In_Range_Sync_DS(a, 5, index, value))
+                throw platform::app_error("P5-" + std::to_string(index) + ": " + std::to_string(value) +
+                                          " is out of the parameter's range!");
         double p519 = 0;
         try {
             p519 = MyStrToFloat(edP519->text().toStdString());
@@ -1708,10 +1718,29 @@ bool TECAM_F::DrawCurve(int first, int last)
         const int m = last - first + 1;
         QPainter p(&imgCAM_bmp);
         p.setRenderHint(QPainter::Antialiasing, false);
+        // Samples that fall into one pixel column join by vertical steps, so the column's
+        // first, lowest, highest and last points draw the same pixels as all of them: a
+        // table of 100,000 samples costs a few points per column.
         auto poly = [&](CURVEINF& c, QColor colour) {
-            QPolygon pts(m);
-            for (int k = 0; k < m; ++k)
-                pts[k] = QPoint(pixel(nLeft + k * c.dScaleX), pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop));
+            QPolygon pts;
+            pts.reserve(4 * 600);
+            int col = INT32_MIN, lo = 0, hi = 0, last = 0;
+            auto flush = [&] {
+                if (col == INT32_MIN) return;
+                pts << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, last);
+            };
+            for (int k = 0; k < m; ++k) {
+                const int x = pixel(nLeft + k * c.dScaleX);
+                const int y = pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop);
+                if (x != col) {
+                    flush();
+                    pts << QPoint(x, y);
+                    col = x, lo = hi = last = y;
+                    continue;
+                }
+                lo = std::min(lo, y), hi = std::max(hi, y), last = y;
+            }
+            flush();
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
@@ -1876,13 +1905,16 @@ bool TECAM_F::DrawCircuit()
         const double M = y.dMax > 0 ? y.dMax : 1;
         const double k = ecam::Fdiv((rcCircuit[3] - rcCircuit[1]) / 2.0, M + o);
         const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
-        const int n = t->nCurvePoints;
-        QPolygon pts(n);
+        int n = t->nCurvePoints;
+        // Repeated pixels add nothing to a polyline; the first and last points stay.
+        QPolygon pts;
         for (int j = 0; j < n; ++j) {
             const double a = j * 360.0 / (n - 1) * kPi / 180;
             const double v = (y.pValue[size_t(j)] + o) * k;
-            pts[j] = QPoint(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            const QPoint q(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            if (pts.isEmpty() || pts.back() != q || j == n - 1) pts << q;
         }
+        n = int(pts.size());
         QPainter p(&imgCircuit_bmp);
         p.setPen(QPen(Curve_Colour(0), 1, Qt::SolidLine));
         p.drawPolyline(pts);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+class CCUTTER;
 class CECAMTABLE;
 class DEVICE_APP;
 class ECAM_DS;
@@ -29,6 +30,7 @@ class QLineEdit;
 class QMenu;
 class QProgressBar;
 class QPushButton;
+class QRadioButton;
 class QSlider;
 class QStackedWidget;
 class QTabBar;
@@ -128,6 +130,134 @@ public:
     void cbP588_U_0Click();
     void cbP588_U_1Click(QCheckBox* clicked);
 
+
+    // ---- creation ways (Ecam_Ways.cpp) ----
+    void Lay_Out_Way(int way);
+    // The chosen way's inputs into the axis's generator, and back with the table made
+    // again; `label` names the field being read when a reading raises.
+    void Check_Way_Inputs(int axis, int way, std::string& label);
+    void Show_Way_Inputs(int axis, int way);
+    void Show_Way_Tab(int way);
+    // speed areas
+    void edProfile1_S1Change();
+    void edPoints_S1Change();
+    void edAreaNoChange();
+    void bbCreateProfileTBClick();
+    void edUnitChange();
+    void cbPulseMClick();
+    void edMaster_VChange();
+    void edPulseSChange();
+    // rotary cutter
+    void edD1Change();
+    void edLd1Change();
+    void edD2Change();
+    void edLd2Change();
+    void edBigLChange();
+    void edUnitInCutterChange();
+    void cbHaveP584Click();
+    void edP584Change();
+    void bbSetPuClick();
+    void bbCutterOkClick();
+    bool Create_Cutter_I();
+    bool Create_Cutter_II();
+    void Show_Cutter_Result(bool two);
+    void tbKChange();
+    // dynamic sync and printer
+    bool Check_AdjSyn_Degrees(CCUTTER& cut);
+    void edPS1Change();
+    void bbCreateCutIVClick();
+    void bbCuterPrinterClick();
+    bool Create_Cutter_III();
+    bool Create_Cutter_IV();
+    void veCutPtrKeyUp();
+    // cubic curve
+    void InitCubicVCL();
+    void DrawCubicBackgrd();
+    void DrawCubic();
+    void bbCreateCubicClick();
+    void cbAssignCMNClick();
+    void sgMSelectCell(int col, int row);
+    void cbPoly2CurveChange();
+    void imgP3MouseDown();
+    void imgP3MouseMove(int x, int y);
+    void imgP3MouseUp();
+    void pmInsertClick();
+    void Delete1Click();
+    void bbSampToTblClick();
+    bool SampleFromPoly();
+    void ActUnMarkExecute();
+    bool Check_P519_Scale();
+    void Lock_Sample_Angle(bool lock);
+    const QImage& Cubic_Image() const { return imgP3_bmp; }
+    // the developer's generator test
+    void Button1Click();
+
+    // speed-area page
+    QLineEdit *edProfile1_S[5] = {}, *edPoints_S[5] = {};
+    QLineEdit* edLead = nullptr;
+    QComboBox* cbAutoMatchWay = nullptr;
+    QPushButton* bbCreateProfileTB = nullptr;
+    QLabel* stACCrlt = nullptr;
+    QTabWidget* PageControl4 = nullptr;
+    QWidget* tsTableInProfile1 = nullptr;
+    QCheckBox *CheckBox2 = nullptr, *cbPulseM = nullptr;
+    QLabel *lbMaster_V2_Unit = nullptr, *lbY2_Unit = nullptr, *lbV2_Unit = nullptr;
+    // cutter page
+    QLineEdit *edUnitInCutter = nullptr, *edGearA = nullptr, *edGearB = nullptr, *edKnifeNo = nullptr;
+    QLineEdit *edD1 = nullptr, *edLd1 = nullptr, *edD2 = nullptr, *edLd2 = nullptr, *edEncoderPs = nullptr;
+    QLineEdit *edPu = nullptr, *edBigL = nullptr, *edVcp = nullptr, *edK = nullptr;
+    QLabel *stVcp = nullptr, *stLrange = nullptr, *stKmin = nullptr, *stKmax = nullptr, *Label12 = nullptr, *Label13 = nullptr;
+    QCheckBox* cbHaveP584 = nullptr;
+    QPushButton *bbSetPu = nullptr, *bbCutterOk = nullptr, *bbCreateCutIV = nullptr;
+    QTabWidget* PageControl3 = nullptr;
+    QWidget *tsTableInCutter = nullptr, *tsCuttingIV = nullptr;
+    QLineEdit *edPS1 = nullptr, *edPS2 = nullptr, *edPS3 = nullptr, *edPSS = nullptr;
+    QLineEdit *edNN1 = nullptr, *edNN2 = nullptr, *edNN3 = nullptr;
+    QLabel *stPS4 = nullptr, *stPS5 = nullptr, *stCutIVinf = nullptr;
+    // printer page
+    QTabWidget* pcCuPrt = nullptr;
+    QWidget *tsCutPrtSketch = nullptr, *tsCutPtrTbl = nullptr, *tsCutPrtAdv = nullptr;
+    QTableWidget *veCutPtr = nullptr, *veCutPtrAdv = nullptr;
+    QPushButton* bbCuterPrinter = nullptr;
+    // cubic page
+    QTabWidget* pcPoly3Rlt = nullptr;
+    QWidget *tsCubic_SGA = nullptr, *tsCubic_SGB = nullptr, *tsCubicImg = nullptr, *tsCubicSampTBL = nullptr;
+    QTableWidget *sgM = nullptr, *sgM2 = nullptr;
+    QComboBox* cbPoly2Curve = nullptr;
+    QWidget* imgP3 = nullptr;
+    QLineEdit *edMaxV = nullptr, *edMinV = nullptr, *edAssignCMN = nullptr, *edSapRate = nullptr;
+    QCheckBox* cbAssignCMN = nullptr;
+    QPushButton *bbCreateCubic = nullptr, *bbSampToTbl = nullptr;
+    QWidget *tsPolyProp = nullptr, *StaticText20 = nullptr;
+
+    bool bCutterBusy = false;
+    bool bDiaLock = false;
+    bool bP3Drag = false;
+    bool bP3Marked = false;
+    int nP3Point = 0;
+    int nP3Marked = 0;
+    double dP3Angle = 0, dP3Pos = 0;
+    int nP3SelCol = -1, nP3SelRow = -1;
+    bool bDragFailShown = false;
+
+
+    // ---- array reads, password and information pages (Ecam_Pages.cpp) ----
+    void Build_Load_Group();
+    void paPosLineClick(QWidget* panel);
+    void Panel6Click();
+    QWidget* Panel6 = nullptr;
+    void bbRAryClick();
+    bool Read_Capture_Array();
+    bool Read_Data_Array();
+    void edFromAreaNoChange();
+    void tbPWClick();
+    void btInfReflashClick();
+    QWidget* gbLoadFromTable = nullptr;
+    QRadioButton *rbLoadFromAryAdr = nullptr, *rbLoadFromCap = nullptr;
+    QLineEdit *edAdr = nullptr, *edSize = nullptr, *edFromAreaNo = nullptr;
+    QPushButton* bbRAry = nullptr;
+    QLabel* stCAPinf = nullptr;
+
     // ---- controls ----
     QToolBar* ToolBar1 = nullptr;
     QToolButton *tbOpen = nullptr, *tbSave = nullptr, *tbNewEdit = nullptr, *tbReadDrv = nullptr;
@@ -223,6 +353,21 @@ private:
 
     QImage imgCAM_bmp;
     QImage imgCircuit_bmp;
+    QImage imgP3_bmp;
+    QPoint ptP3Marker{-100, -100};
+    void Build_Way_Pages();
+    void Place_Table(QWidget* holder);
+    QString Cell_Of(QTableWidget* t, int col, int row) const;
+    void Set_Cell_Of(QTableWidget* t, int col, int row, const QString& text);
+    void Draw_P3_Marker();
+    void Make_Icons();
+    void Place_Shared_Editors(int way);
+    int nStep2Row583 = -1, nStep2Row584 = -1;
+    // The colour panels and Panel6 take their clicks here.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // The window's array reads: the values of the data array from `start` on, through the
+    // address register and the data registers, each access asked once.
+    bool Read_Array_Into_Table(int axis, int32_t start, int n);
     QImage icons[3];
     int nCurAxis = 0;
 };

@@ -1,11 +1,13 @@
 #include "Motion/Ecam_Edit_Rules.h"
 
 #include "Motion/ECAM_DS.h"
+#include "Motion/Ecam_creator_ds.h"
 #include "Motion/Ecam_util.h"
 #include "app/IniCfg.h"
 #include "app/Str_Utils.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -331,6 +333,222 @@ bool Reference_Level(double master_v2, double pulse_s, double dck, double& level
         return true;
     } catch (const std::exception&) {
         level = 0;
+        return false;
+    }
+}
+
+// ---- speed areas ----
+Area_Split Percent_To_Points(const double (&pct)[4], int areas)
+{
+    Area_Split s;
+    double rest = 100;
+    int used = 0;
+    for (int i = 0; i < 4; ++i) {
+        s.pct[i] = pct[i];
+        rest -= pct[i];
+        s.points[i] = ecam::Trunc32(ecam::Fchk(pct[i] * areas / 100.0 + 0.5));
+        used += s.points[i];
+    }
+    s.pct[4] = rest;
+    s.points[4] = areas - used;
+    s.negative = rest < 0;
+    return s;
+}
+
+Area_Split Points_To_Percent(const int (&points)[4], int areas)
+{
+    Area_Split s;
+    double rest = 100;
+    int used = 0;
+    for (int i = 0; i < 4; ++i) {
+        s.points[i] = points[i];
+        used += points[i];
+        s.pct[i] = ecam::Fdiv(points[i] * 100.0, areas);
+        rest -= s.pct[i];
+    }
+    s.points[4] = areas - used;
+    s.pct[4] = rest;
+    s.negative = s.points[4] < 0;
+    return s;
+}
+
+// ---- cutter synchronisation degrees ----
+double Adj_Syn_Acc_Degree(double wait, double sync, double scurve)
+{
+    return ecam::Fchk((360 - 2 * wait - sync - scurve) / 2);
+}
+
+bool Adj_Syn_Max_L(int areas, int scurve, int acc, int sync, double& max_l)
+{
+    const double n = areas;
+    const int a = ecam::Trunc32(scurve * n / 360 + 0.5);
+    const int b = ecam::Trunc32(acc * n / 360 + 0.5);
+    const int s = ecam::Trunc32(double(sync + scurve) * n / 360 + 0.5);
+    const int d = ecam::Trunc32((n - s - 2.0 * b - a) / 2 + 0.5);
+    const int e = areas - 2 * (b + d) - s;
+    if (d <= 0 || b <= 0 || s <= 0 || e <= 0) return false;
+    max_l = n / (s + b + 1);
+    return true;
+}
+
+namespace {
+int clamp_vcp(double v)
+{
+    const int r = ecam::Trunc32(ecam::Fchk(v));
+    return std::clamp(r, 0, 50);
+}
+} // namespace
+
+int Vcp_Range(double max_l, double cut_l, double circumference, int knives)
+{
+    const double q = ecam::Fchk(ecam::Fdiv(cut_l, circumference) * knives);
+    return clamp_vcp(ecam::Fdiv(max_l, q) * 100 - 100);
+}
+
+int Vcp_Range_Of_L(double cut_l, double circumference, int knives)
+{
+    return clamp_vcp(ecam::Fdiv(ecam::Fdiv(1.886, knives), ecam::Fdiv(cut_l, circumference)) * 100 - 100);
+}
+
+Printer_Counts Printer_Point_Counts(int areas, double deg1, double degS, double degA, int pl, double d2)
+{
+    constexpr double kPi = 3.141592653589793;
+    const double n = areas;
+    const double dr2 = kPi * d2;
+    Printer_Counts c;
+    c.nsS = ecam::Trunc32(ecam::Fchk(n * degS / 360 + 0.5));
+    c.ns1 = ecam::Trunc32(ecam::Fchk(n * deg1 / 360 + 0.5));
+    c.ns3 = ecam::Trunc32(ecam::Fchk(n * (ecam::Fdiv(pl, dr2) * 360 + degS + degA) / 360 + 0.5));
+    c.ns2 = ecam::Idiv(areas - 2 * c.ns1 - c.ns3 - c.nsS, 2);
+    c.nsS = areas - 2 * (c.ns1 + c.ns2) - c.ns3;
+    return c;
+}
+
+// ---- cubic curve sampling ----
+bool Calc_Segment_Coef(double x0, double y0, double x1, double y1, int type, int a, int b, Segment_Coef& c,
+                       std::string& err)
+{
+    constexpr double kRad = 3.141592653589793 / 180;
+    const double dx = x1 - x0, dy = y1 - y0;
+    if (x0 >= x1) return err = "INPUT_X_ERROR", false;
+    try {
+        if (type == 1) {
+            c = {ecam::Fdiv(dy, dx), 0, 0};
+            return true;
+        }
+        if (type == 2) {
+            const double c1 = std::tan(a * kRad);
+            c = {c1, ecam::Fdiv(ecam::Fchk(dy - dx * c1), dx * dx), 0};
+            return true;
+        }
+        if (a < -89 || a > 89) return err = "INPUT_START_ANGLE_ERROR", false;
+        if (b < -89 || b > 89) return err = "INPUT_END_ANGLE_ERROR", false;
+        const double c1 = std::tan(a * kRad);
+        const double u = ecam::Fchk(dy - dx * c1);
+        const double v = ecam::Fchk(dx * (std::tan(b * kRad) - c1));
+        c = {c1, ecam::Fdiv(3 * u - v, dx * dx), ecam::Fdiv(v - 2 * u, dx * dx * dx)};
+        return true;
+    } catch (const std::exception& e) {
+        err = e.what();
+        return false;
+    }
+}
+
+namespace {
+
+// 10^k of the P5-19 list's item k.
+int32_t scale_of(int k)
+{
+    if (k < 0 || k > 6) throw platform::app_error("The P5-19 item is out of range!");
+    int32_t g = 1;
+    for (int i = 0; i < k; ++i) g *= 10;
+    return g;
+}
+
+int32_t scaled(int32_t g, double v)
+{
+    const int64_t p = int64_t(g) * int64_t(ecam::Trunc32(v));
+    if (p < INT32_MIN || p > INT32_MAX) throw platform::app_error("The scaled cam position exceeds 32 bits!");
+    return int32_t(p);
+}
+
+const char* const kBeyond = "A sample lies beyond the last point of the table!";
+
+} // namespace
+
+bool Sample_Cubic(CCUBIC& cubic, int sample_deg, int k, std::vector<int32_t>& row, int& segment, std::string& err)
+{
+    segment = 0;
+    try {
+        const int32_t g = scale_of(k);
+        const int32_t S = sample_deg;
+        if (S < 1) throw platform::app_error("The sample angle must be at least 1!");
+        const int32_t N = 360 / S;
+        if (cubic.nTotN < 2 || size_t(cubic.nTotN) > cubic.pNodeA.size())
+            throw platform::app_error("The cubic curve needs at least two points!");
+        std::vector<int32_t> out(size_t(N) + 1, 0);
+        for (size_t i = 0; i < out.size() && i < row.size(); ++i) out[i] = row[i];
+        const CUBIC_NODE& last = cubic.pNodeA[size_t(cubic.nTotN) - 1];
+        for (int32_t i = 0; i + 1 < cubic.nTotN; ++i) {
+            segment = i;
+            const int32_t t0 = ecam::Trunc32(cubic.pNodeA[size_t(i)].dThea);
+            const int32_t t1 = ecam::Trunc32(cubic.pNodeA[size_t(i) + 1].dThea);
+            int32_t first = t0 / S + (t0 % S != 0 && t0 > 0 ? 1 : 0);
+            int32_t end = t1 / S;
+            if (t1 % S == 0 || t1 < 0) --end;
+            const int32_t m = std::max(1, end - first + 1);
+            for (int32_t j = first; j <= end; ++j) {
+                if (j < 0 || j > N) throw platform::app_error(kBeyond);
+                out[size_t(j)] = scaled(g, cubic.Segment_Value(i, m, j - first));
+            }
+            out[size_t(N)] = scaled(g, last.dRpos);
+        }
+        row = std::move(out);
+        return true;
+    } catch (const std::exception& e) {
+        err = e.what();
+        return false;
+    }
+}
+
+bool Sample_Cubic_Ecm(const CCUBIC& cubic, int k, std::vector<int32_t>& row, int& segment, std::string& err)
+{
+    segment = 0;
+    try {
+        const int32_t g = scale_of(k);
+        const int n = cubic.nTotN;
+        if (n < 2 || size_t(n) > cubic.pNodeA.size()) throw platform::app_error("The cubic curve needs at least two points!");
+        auto A = [&](int i) { return ecam::Trunc32(cubic.pNodeA[size_t(i)].dThea); };
+        auto R = [&](int i) { return cubic.pNodeA[size_t(i)].dRpos; };
+        if (A(0) != 0) throw platform::app_error("The first point must lie at 0 degrees!");
+        if (A(n - 1) != 360) throw platform::app_error(kBeyond);
+        constexpr int N = 360;
+        std::vector<int32_t> out(N + 1, 0);
+        Segment_Coef c;
+        int i = 0;
+        for (int h = 0; h <= N; ++h) {
+            if (h == A(n - 1)) {
+                out[size_t(h)] = scaled(g, R(n - 1));
+                break;
+            }
+            if (i < n - 1 && h == A(i)) {
+                segment = i;
+                out[size_t(h)] = ecam::Trunc32(ecam::Fchk(g * R(i)));
+                const CUBIC_NODE& p = cubic.pNodeA[size_t(i)];
+                std::string e;
+                if (!Calc_Segment_Coef(A(i), g * R(i), A(i + 1), g * R(i + 1), p.nType,
+                                       ecam::Trunc32(90 - p.dOtD), ecam::Trunc32(270 - p.dInD), c, e))
+                    throw platform::app_error(e);
+                ++i;
+            } else {
+                const double d = h - A(i - 1);
+                out[size_t(h)] = ecam::Trunc32(ecam::Fchk(c.c3 * d * d * d + c.c2 * d * d + c.c1 * d + g * R(i - 1)));
+            }
+        }
+        row = std::move(out);
+        return true;
+    } catch (const std::exception& e) {
+        err = e.what();
         return false;
     }
 }

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+class CCUBIC;
 class CECAMTABLE;
 struct ECAM_PARA;
 
@@ -90,5 +91,56 @@ double Velocity_Factor(double master_v, double areas, double p583, double detail
 // The reference level of the Y' curve: master speed x slave pulses / dCK; false when it
 // cannot be computed (the chart then shows "--" and uses 0).
 bool Reference_Level(double master_v2, double pulse_s, double dck, double& level);
+
+// ---- speed areas: shares in percent and in points ----
+// The five areas (IDLE1, ACC, CONST, DEC, IDLE2) of an N-area table. The fifth share is
+// what the first four leave; `negative` tells that it fell below 0.
+struct Area_Split {
+    double pct[5] = {0, 0, 0, 0, 0};
+    int points[5] = {0, 0, 0, 0, 0};
+    bool negative = false;
+};
+// Points from the first four percent shares: trunc(p x N / 100 + 0.5) each.
+Area_Split Percent_To_Points(const double (&pct)[4], int areas);
+// Percent shares from the first four point counts; an area count of 0 raises the
+// floating-point division text.
+Area_Split Points_To_Percent(const int (&points)[4], int areas);
+
+// ---- cutter synchronisation degrees ----
+// The acceleration degree that the wait, synchronous and S-curve degrees leave of 360.
+double Adj_Syn_Acc_Degree(double wait, double sync, double scurve);
+// The cut-length bound of the dynamic-sync way in knife pitches: N / (s + b + 1) from the
+// degrees read as integers; false when one of the areas gets no point.
+bool Adj_Syn_Max_L(int areas, int scurve, int acc, int sync, double& max_l);
+// The speed compensation range in percent, limited to 0..50: from the cut-length bound
+// (L over the knife-roller circumference times the knife count), and from L alone with
+// the way's fixed bound 1.886.
+int Vcp_Range(double max_l, double cut_l, double circumference, int knives);
+int Vcp_Range_Of_L(double cut_l, double circumference, int knives);
+// The point counts of the printer way; the S-curve count takes what the others leave, so
+// the counts fill the table exactly.
+struct Printer_Counts {
+    int ns1 = 0, ns2 = 0, ns3 = 0, nsS = 0;
+};
+Printer_Counts Printer_Point_Counts(int areas, double deg1, double degS, double degA, int pl, double d2);
+
+// ---- cubic curve sampling ----
+// Cubic coefficients of one segment from (x0, y0) to (x1, y1) with the start and end
+// directions a and b in whole degrees: type 1 a line, type 2 constant acceleration from
+// the start direction, any other a cubic meeting both directions. False with
+// "INPUT_X_ERROR", "INPUT_START_ANGLE_ERROR" or "INPUT_END_ANGLE_ERROR".
+struct Segment_Coef {
+    double c1 = 0, c2 = 0, c3 = 0;
+};
+bool Calc_Segment_Coef(double x0, double y0, double x1, double y1, int type, int a, int b, Segment_Coef& c,
+                       std::string& err);
+// The cam table of N = 360 / S areas sampled from the user points, each position scaled
+// by 10^k: by the generator's own segment formulas (the "3-Polynomial" way, whose dense
+// curve must have been computed), or by the segments of Calc_Segment_Coef at every whole
+// degree (the way of the binary cam file, which needs a first point at 0 and a last at
+// 360). A failed segment, or a sample that would lie past point N, fails the whole
+// sampling with the segment's index in `segment`; `row` is then left as it was.
+bool Sample_Cubic(CCUBIC& cubic, int sample_deg, int k, std::vector<int32_t>& row, int& segment, std::string& err);
+bool Sample_Cubic_Ecm(const CCUBIC& cubic, int k, std::vector<int32_t>& row, int& segment, std::string& err);
 
 } // namespace ecam_edit

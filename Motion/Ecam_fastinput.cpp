@@ -246,6 +246,11 @@ void TECAM_FastInput_F::bbWriteClick()
                              "");
     }
     const int32_t gear[2] = {int32_t(p144), int32_t(p145)};
+    for (int i = 0; i < 2; ++i)
+        if (!pDevice->PARA_Check_Value_In_Range_Sync_DS(0, 1, 44 + i, gear[i]))
+            return MyShowMessage(std::string("Wrtie P1-44, P1-45 failed! \n") + (i ? "P1-45" : "P1-44") +
+                                     " is out of the parameter's range!",
+                                 "");
     if (!pDevice->CMD_write_para_N(0, 1, 44, 2, gear))
         return MyShowMessage("Wrtie P1-44, P1-45 failed! \n" + pDevice->Get_Last_Error(), "");
 }

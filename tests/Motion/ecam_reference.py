@@ -9,7 +9,11 @@
 #   ecd-read FILE    a .ecd file read by configparser, section by section
 #   ecd-write FILE   a 0x1002 .ecd file written by configparser
 #   report-spd IN OUT  the speed-area report formatted with Python's % (C printf rules)
+#   sample-ecm IN OUT  a cubic curve's points sampled at every degree by the segment
+#                    formulas (tangents of the directions, cubic through both ends)
+#   sample-line IN OUT a line through (0, 0) and (X, Y) sampled at S degrees before X
 import configparser
+import math
 import struct
 import sys
 
@@ -223,6 +227,45 @@ def report_spd(inp, out):
     open(out, 'wb').write(text.encode('ascii'))
 
 
+def sample_ecm(inp, out):
+    # IN: "k n" then n lines "angle position type out_dir in_dir".
+    rows = open(inp).read().split()
+    k, n = int(rows[0]), int(rows[1])
+    pts = [tuple(float(x) for x in rows[2 + 5 * i:7 + 5 * i]) for i in range(n)]
+    g = 10 ** k
+    rad = 3.141592653589793 / 180
+    table = np.zeros(361, dtype=np.int64)
+    for i in range(n - 1):
+        x0, y0, t, od, idr = pts[i]
+        x1, y1 = pts[i + 1][0], pts[i + 1][1]
+        x0, x1, y0, y1 = int(x0), int(x1), g * y0, g * y1
+        dx, dy = x1 - x0, y1 - y0
+        a, b = math.trunc(90 - od), math.trunc(270 - idr)
+        if t == 1:
+            c1, c2, c3 = dy / dx, 0.0, 0.0
+        elif t == 2:
+            c1 = math.tan(a * rad)
+            c2, c3 = (dy - dx * c1) / (dx * dx), 0.0
+        else:
+            c1 = math.tan(a * rad)
+            u = dy - dx * c1
+            v = dx * (math.tan(b * rad) - c1)
+            c2, c3 = (3 * u - v) / (dx * dx), (v - 2 * u) / (dx * dx * dx)
+        d = np.arange(0, dx, dtype=np.float64)
+        vals = c3 * d * d * d + c2 * d * d + c1 * d + y0
+        table[x0:x1] = np.trunc(vals).astype(np.int64)
+        table[x0] = math.trunc(y0)
+    table[360] = g * math.trunc(pts[-1][1])
+    open(out, 'w').write(' '.join(str(v) for v in table))
+
+
+def sample_line(inp, out):
+    x, y, s = (int(v) for v in open(inp).read().split())
+    m = len(np.arange(0, x, s))
+    vals = np.arange(m) * (y / m)
+    open(out, 'w').write(' '.join(str(int(v)) for v in np.trunc(vals)))
+
+
 if __name__ == '__main__':
     m = sys.argv[1]
     if m == 'curve':
@@ -241,5 +284,9 @@ if __name__ == '__main__':
         ecd_write(sys.argv[2])
     elif m == 'report-spd':
         report_spd(sys.argv[2], sys.argv[3])
+    elif m == 'sample-ecm':
+        sample_ecm(sys.argv[2], sys.argv[3])
+    elif m == 'sample-line':
+        sample_line(sys.argv[2], sys.argv[3])
     else:
         sys.exit('unknown mode ' + m)

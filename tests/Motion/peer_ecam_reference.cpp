@@ -3,14 +3,18 @@
 // cubic Hermite spline and numpy's cumulative sums, the speed-area generator against
 // numpy on random valid inputs, the binary cam file against a struct reader and writer,
 // the settings file against configparser both ways, and the speed-area report against
-// Python's % formatting.
+// Python's % formatting, and the cubic curve's samples against numpy.
 #include "Motion/ECAM_DS.h"
+#include "Motion/Ecam_Edit_Rules.h"
+#include "Motion/Ecam_creator_ds.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
@@ -322,6 +326,80 @@ TEST(EcamReferencePeer, SpeedAreaReportMatchesPercentFormatting)
     }
     py({"report-spd", (dir / "in.txt").string(), (dir / "want.ini").string()});
     EXPECT_EQ(testsupport::read_bytes(f), testsupport::read_bytes(dir / "want.ini"));
+}
+
+} // namespace
+
+namespace {
+
+std::vector<int64_t> read_ints(const std::filesystem::path& p)
+{
+    std::ifstream in(p);
+    std::vector<int64_t> v;
+    for (int64_t x; in >> x;) v.push_back(x);
+    return v;
+}
+
+TEST(EcamReferencePeer, CubicSamplesMatchTheSegmentFormulas)
+{
+    testsupport::Temp_Dir dir;
+    std::mt19937 rng(11);
+    for (int run = 0; run < 20; ++run) {
+        // Whole-degree points from 0 to 360, each segment a line, a constant acceleration
+        // or a cubic with directions inside the allowed angles.
+        std::vector<int> angles{0};
+        while (angles.back() < 330) angles.push_back(angles.back() + std::uniform_int_distribution<int>(5, 90)(rng));
+        angles.back() = 360;
+        CCUBIC c;
+        c.Init_NodeA(int32_t(angles.size()));
+        for (size_t i = 0; i < angles.size(); ++i) {
+            CUBIC_NODE& n = c.pNodeA[i];
+            n.dThea = angles[i];
+            n.dRpos = std::uniform_int_distribution<int>(-20000, 20000)(rng);
+            n.nType = std::uniform_int_distribution<int>(1, 3)(rng);
+            n.dOtD = std::uniform_int_distribution<int>(1, 179)(rng);
+            n.dInD = std::uniform_int_distribution<int>(181, 359)(rng);
+        }
+        const int k = run % 3;
+        std::vector<int32_t> row;
+        int seg = -1;
+        std::string err;
+        ASSERT_TRUE(ecam_edit::Sample_Cubic_Ecm(c, k, row, seg, err)) << err;
+        {
+            std::ofstream in(dir / "in.txt");
+            in << k << " " << c.nTotN << "\n";
+            for (const CUBIC_NODE& n : c.pNodeA) in << n.dThea << " " << n.dRpos << " " << n.nType << " " << n.dOtD << " " << n.dInD << "\n";
+        }
+        py({"sample-ecm", (dir / "in.txt").string(), (dir / "out.txt").string()});
+        const std::vector<int64_t> want = read_ints(dir / "out.txt");
+        ASSERT_EQ(want.size(), row.size());
+        for (size_t h = 0; h < row.size(); ++h) EXPECT_LE(std::llabs(row[h] - want[h]), 1) << run << " at " << h;
+    }
+
+    // The line example of the fixed-angle sampling, against numpy's steps.
+    struct Case {
+        int x, y, s;
+    } lines[] = {{90, 9000, 5}, {120, 7000, 7}, {45, -3000, 1}};
+    for (const Case& l : lines) {
+        CCUBIC c;
+        c.Init_NodeA(3);
+        c.pNodeA[0] = {0, 0, 0, 0, 0, 0, 1};
+        c.pNodeA[1] = {double(l.x), double(l.y), 0, 0, 0, 0, 1};
+        c.pNodeA[2] = {360, double(l.y), 0, 0, 0, 0, 1};
+        ASSERT_TRUE(c.CalePointB_Type());
+        std::vector<int32_t> row;
+        int seg = -1;
+        std::string err;
+        ASSERT_TRUE(ecam_edit::Sample_Cubic(c, l.s, 0, row, seg, err)) << err;
+        {
+            std::ofstream in(dir / "line.txt");
+            in << l.x << " " << l.y << " " << l.s << "\n";
+        }
+        py({"sample-line", (dir / "line.txt").string(), (dir / "line_out.txt").string()});
+        const std::vector<int64_t> want = read_ints(dir / "line_out.txt");
+        ASSERT_FALSE(want.empty());
+        for (size_t j = 0; j < want.size(); ++j) EXPECT_EQ(row[j], want[j]) << l.x << " " << j;
+    }
 }
 
 } // namespace

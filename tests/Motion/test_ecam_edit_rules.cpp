@@ -4,6 +4,7 @@
 // row texts and the chart's velocity factor.
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
+#include "Motion/Ecam_creator_ds.h"
 
 #include <gtest/gtest.h>
 
@@ -254,6 +255,169 @@ TEST(EcamEditRules, ScaleListRowTextsAndVelocityFactor)
     EXPECT_EQ(r, 0);
     EXPECT_EQ(Number_Text(0.1), "0.1");
     EXPECT_EQ(Number_Text(-3), "-3");
+}
+
+} // namespace
+
+namespace {
+
+TEST(EcamEditRules, SpeedAreaPercentAndPoints)
+{
+    // Percent shares into points: trunc(p x N / 100 + 0.5), the fifth what is left.
+    Area_Split s = Percent_To_Points({8, 27, 30, 13}, 200);
+    EXPECT_EQ((std::vector<int>(s.points, s.points + 5)), (std::vector<int>{16, 54, 60, 26, 44}));
+    EXPECT_DOUBLE_EQ(s.pct[4], 22);
+    EXPECT_FALSE(s.negative);
+    s = Percent_To_Points({60, 30, 20, 0}, 200);
+    EXPECT_DOUBLE_EQ(s.pct[4], -10);
+    EXPECT_EQ(s.points[4], -20);
+    EXPECT_TRUE(s.negative);
+    // Rounding at the half: 2.5 % of 7 areas is 0.175 points, 50 % 3.5 points.
+    s = Percent_To_Points({2.5, 50, 0, 0}, 7);
+    EXPECT_EQ(s.points[0], 0);
+    EXPECT_EQ(s.points[1], 4);
+
+    s = Points_To_Percent({10, 20, 30, 40}, 200);
+    EXPECT_EQ((std::vector<double>(s.pct, s.pct + 5)), (std::vector<double>{5, 10, 15, 20, 50}));
+    EXPECT_EQ(s.points[4], 100);
+    s = Points_To_Percent({100, 100, 10, 0}, 200);
+    EXPECT_TRUE(s.negative);
+    EXPECT_THROW(Points_To_Percent({1, 1, 1, 1}, 0), std::exception);
+}
+
+TEST(EcamEditRules, CutterDegreesAndCounts)
+{
+    EXPECT_DOUBLE_EQ(Adj_Syn_Acc_Degree(60, 80, 20), 70);
+
+    // 200 areas, S-curve 20, acceleration 70, sync 80: a 11, b 39, s 56, d 28, e 10.
+    double max_l = 0;
+    ASSERT_TRUE(Adj_Syn_Max_L(200, 20, 70, 80, max_l));
+    EXPECT_DOUBLE_EQ(max_l, 200.0 / (56 + 39 + 1));
+    // Degrees that leave the deceleration wait without a point are refused.
+    EXPECT_FALSE(Adj_Syn_Max_L(200, 20, 140, 60, max_l));
+    EXPECT_FALSE(Adj_Syn_Max_L(200, 20, 0, 80, max_l));
+
+    // The speed compensation range is limited to 0..50 %.
+    struct Case {
+        double max_l, l, circ;
+        int knives, v;
+    } cases[] = {{2.0, 1000, 1000, 1, 50}, {1.25, 1000, 1000, 1, 25}, {0.5, 1000, 1000, 1, 0}, {1.25, 500, 1000, 2, 25}};
+    for (const Case& c : cases) EXPECT_EQ(Vcp_Range(c.max_l, c.l, c.circ, c.knives), c.v) << c.max_l;
+    EXPECT_EQ(Vcp_Range_Of_L(1000, 1000, 1), 50);
+    EXPECT_EQ(Vcp_Range_Of_L(1700, 1000, 1), 10);   // 1.886 / 1.7 = 1.109
+    EXPECT_THROW(Vcp_Range_Of_L(1000, 1000, 0), std::exception);
+
+    // The printer defaults: 60 areas, PL 200, d2 100, DegS 20, Deg1 0, DegA 5.
+    const Printer_Counts p = Printer_Point_Counts(60, 0, 20, 5, 200, 100);
+    EXPECT_EQ(p.ns1, 0);
+    EXPECT_EQ(p.ns3, 42);
+    EXPECT_EQ(p.ns2, 7);
+    EXPECT_EQ(p.nsS, 4);
+    EXPECT_EQ(2 * (p.ns1 + p.ns2) + p.ns3 + p.nsS, 60);
+}
+
+TEST(EcamEditRules, SegmentCoefficients)
+{
+    Segment_Coef c;
+    std::string err;
+    ASSERT_TRUE(Calc_Segment_Coef(0, 0, 90, 9000, 1, 0, 0, c, err));
+    EXPECT_DOUBLE_EQ(c.c1, 100);
+    EXPECT_EQ(c.c2, 0);
+    // Constant acceleration from a level start reaches the end point.
+    ASSERT_TRUE(Calc_Segment_Coef(0, 0, 100, 5000, 2, 0, 0, c, err));
+    EXPECT_NEAR(c.c2 * 100 * 100 + c.c1 * 100, 5000, 1e-9);
+    // A cubic meets both directions: start 45 degrees, end level.
+    ASSERT_TRUE(Calc_Segment_Coef(10, 0, 110, 1000, 3, 45, 0, c, err));
+    EXPECT_NEAR(c.c1, 1, 1e-12);
+    EXPECT_NEAR(c.c3 * 1e6 + c.c2 * 1e4 + c.c1 * 100, 1000, 1e-9);
+    EXPECT_NEAR(3 * c.c3 * 1e4 + 2 * c.c2 * 100 + c.c1, 0, 1e-9);
+
+    struct Case {
+        double x1;
+        int type, a, b;
+        const char* err;
+    } cases[] = {{0, 1, 0, 0, "INPUT_X_ERROR"},        {-5, 3, 0, 0, "INPUT_X_ERROR"},
+                 {90, 3, 90, 0, "INPUT_START_ANGLE_ERROR"}, {90, 3, -90, 0, "INPUT_START_ANGLE_ERROR"},
+                 {90, 3, 0, 90, "INPUT_END_ANGLE_ERROR"}};
+    for (const Case& k : cases) {
+        Segment_Coef keep{1, 2, 3};
+        EXPECT_FALSE(Calc_Segment_Coef(0, 0, k.x1, 100, k.type, k.a, k.b, keep, err));
+        EXPECT_EQ(err, k.err);
+        EXPECT_EQ(keep.c3, 3);
+    }
+}
+
+CCUBIC line_cubic(std::vector<std::pair<double, double>> pts, int type = 1)
+{
+    CCUBIC c;
+    c.Init_NodeA(int32_t(pts.size()));
+    for (size_t i = 0; i < pts.size(); ++i) {
+        c.pNodeA[i].dThea = pts[i].first;
+        c.pNodeA[i].dRpos = pts[i].second;
+        c.pNodeA[i].nType = type;
+        c.pNodeA[i].dOtD = 90;
+        c.pNodeA[i].dInD = 270;
+    }
+    return c;
+}
+
+TEST(EcamEditRules, CubicSamplingIntoTheTable)
+{
+    // A line from (0, 0) to (90, 9000) at 5 degrees: 0, 500, ... 8500, then the next
+    // segment starts at the point at 90 degrees.
+    CCUBIC c = line_cubic({{0, 0}, {90, 9000}, {360, 9000}});
+    ASSERT_TRUE(c.CalePointB_Type());
+    std::vector<int32_t> row;
+    int seg = -1;
+    std::string err;
+    ASSERT_TRUE(Sample_Cubic(c, 5, 0, row, seg, err)) << err;
+    ASSERT_EQ(row.size(), 73u);
+    for (int j = 0; j < 18; ++j) EXPECT_EQ(row[size_t(j)], 500 * j) << j;
+    EXPECT_EQ(row[18], 9000);
+    EXPECT_EQ(row[72], 9000);
+    // Item "0.01" multiplies every position by 100; 7 degrees give 51 areas.
+    ASSERT_TRUE(Sample_Cubic(c, 5, 2, row, seg, err));
+    EXPECT_EQ(row[1], 50000);
+    ASSERT_TRUE(Sample_Cubic(c, 7, 0, row, seg, err));
+    EXPECT_EQ(row.size(), 52u);
+
+    // A point past 360 degrees would sample past the table: refused, the row kept.
+    CCUBIC far = line_cubic({{0, 0}, {180, 100}, {400, 200}});
+    ASSERT_TRUE(far.CalePointB_Type());
+    std::vector<int32_t> kept{1, 2, 3};
+    EXPECT_FALSE(Sample_Cubic(far, 5, 0, kept, seg, err));
+    EXPECT_EQ(seg, 1);
+    EXPECT_EQ(kept, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(Sample_Cubic(c, 0, 0, kept, seg, err));
+}
+
+TEST(EcamEditRules, EcmSamplingAtEveryDegree)
+{
+    CCUBIC c = line_cubic({{0, 0}, {90, 9000}, {360, 9000}});
+    std::vector<int32_t> row;
+    int seg = -1;
+    std::string err;
+    ASSERT_TRUE(Sample_Cubic_Ecm(c, 1, row, seg, err)) << err;
+    ASSERT_EQ(row.size(), 361u);
+    EXPECT_EQ(row[45], 45000);
+    EXPECT_EQ(row[90], 90000);
+    EXPECT_EQ(row[200], 90000);
+
+    // A cubic point with an out direction of 0 degrees (start angle 90) fails the
+    // sampling at its own segment, not at segment 0.
+    CCUBIC bad = line_cubic({{0, 0}, {90, 9000}, {180, 0}, {360, 0}});
+    bad.pNodeA[2].nType = 3;
+    bad.pNodeA[2].dOtD = 0;
+    row = {7};
+    EXPECT_FALSE(Sample_Cubic_Ecm(bad, 0, row, seg, err));
+    EXPECT_EQ(err, "INPUT_START_ANGLE_ERROR");
+    EXPECT_EQ(seg, 2);
+    EXPECT_EQ(row, (std::vector<int32_t>{7}));
+    // The first point must be at 0, the last at 360.
+    EXPECT_FALSE(Sample_Cubic_Ecm(line_cubic({{10, 0}, {360, 10}}), 0, row, seg, err));
+    EXPECT_FALSE(Sample_Cubic_Ecm(line_cubic({{0, 0}, {350, 10}}), 0, row, seg, err));
+    EXPECT_FALSE(Sample_Cubic_Ecm(line_cubic({{0, 0}, {0, 5}, {360, 10}}), 0, row, seg, err));
+    EXPECT_EQ(err, "INPUT_X_ERROR");
 }
 
 } // namespace
