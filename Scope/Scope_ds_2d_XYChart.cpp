@@ -16,7 +16,7 @@
 namespace {
 
 // The samples a channel's queue holds; 0 without a channel or a buffer.
-int32_t Sample_Count(const CSCP_CHITEM_II* ch)
+int32_t XY_Sample_Count(const CSCP_CHITEM_II* ch)
 {
     if (!ch || !ch->DataQue->bAllocated || ch->DataQue->nSize <= 0) return 0;
     return ch->DataQue->nCount.load(std::memory_order_acquire);
@@ -30,7 +30,7 @@ std::string Fixed6(double v)
     return std::string(buf, r.ptr);
 }
 
-void Report(const char* op, const std::exception& e) { Add_Msg_Time(std::string(op) + "() failed! :" + e.what()); }
+void XY_Report(const char* op, const std::exception& e) { Add_Msg_Time(std::string(op) + "() failed! :" + e.what()); }
 
 } // namespace
 
@@ -70,7 +70,7 @@ bool CCXYCHART::Set_StartEnd_by_ms(CSCP_CHITEM_II* ch, const char* missing, doub
     if (!CSCOPE_MANAGER::Spec_Rate_HZ(ch->ScpType, rate)) throw std::runtime_error("Get scope rate HZ failed!");
     first = Scope_Trunc(rate * start_ms / 1000);
     last = Scope_Trunc(rate * end_ms / 1000);
-    const int32_t count = Sample_Count(ch);
+    const int32_t count = XY_Sample_Count(ch);
     if (first < 0) first = 0;
     if (last >= count) last = count - 1;
     if (last < 0) last = 0;
@@ -82,7 +82,7 @@ bool CCXYCHART::Set_X_StartEnd_by_ms(double start_ms, double end_ms)
     try {
         return Set_StartEnd_by_ms(pCH_X, "CH-X is NULL!", start_ms, end_ms, x_start, x_end);
     } catch (const std::exception& e) {
-        Report("Set_X_StartEnd_by_ms", e);
+        XY_Report("Set_X_StartEnd_by_ms", e);
         return false;
     }
 }
@@ -92,7 +92,7 @@ bool CCXYCHART::Set_Y_StartEnd_by_ms(double start_ms, double end_ms)
     try {
         return Set_StartEnd_by_ms(pCH_Y, "CH-Y is NULL!", start_ms, end_ms, y_start, y_end);
     } catch (const std::exception& e) {
-        Report("Set_Y_StartEnd_by_ms", e);
+        XY_Report("Set_Y_StartEnd_by_ms", e);
         return false;
     }
 }
@@ -100,7 +100,7 @@ bool CCXYCHART::Set_Y_StartEnd_by_ms(double start_ms, double end_ms)
 bool CCXYCHART::FindMaxMin(bool square)
 {
     try {
-        const int32_t nx = Sample_Count(pCH_X), ny = Sample_Count(pCH_Y);
+        const int32_t nx = XY_Sample_Count(pCH_X), ny = XY_Sample_Count(pCH_Y);
         if (!Is_CH_Data_Ready() || x_start < 0 || x_start >= nx || y_start < 0 || y_start >= ny) {
             dMaxX = 1.0;
             dMinX = 0;
@@ -129,7 +129,7 @@ bool CCXYCHART::FindMaxMin(bool square)
         }
         return true;
     } catch (const std::exception& e) {
-        Report("FindMaxMin", e);
+        XY_Report("FindMaxMin", e);
         return false;
     }
 }
@@ -159,7 +159,7 @@ bool CCXYCHART::Get_Fisrt_Draw_Pos(int32_t& x, int32_t& y)
     bDrawn = false;
     try {
         if (!Is_CH_Data_Ready()) throw std::runtime_error("CH is NULL!");
-        const int32_t nx = Sample_Count(pCH_X), ny = Sample_Count(pCH_Y);
+        const int32_t nx = XY_Sample_Count(pCH_X), ny = XY_Sample_Count(pCH_Y);
         if (x_start < 0 || x_start >= nx || y_start < 0 || y_start >= ny)
             throw std::runtime_error("Data index is out of range!");
         uint8_t tag = 0;
@@ -173,7 +173,7 @@ bool CCXYCHART::Get_Fisrt_Draw_Pos(int32_t& x, int32_t& y)
         y = std::clamp(Pixel_Y(vy), std::min(rcDraw.T, rcDraw.B), std::max(rcDraw.T, rcDraw.B));
         return true;
     } catch (const std::exception& e) {
-        Report("Get_Fisrt_Draw_Pos", e);
+        XY_Report("Get_Fisrt_Draw_Pos", e);
         return false;
     }
 }
@@ -183,8 +183,8 @@ bool CCXYCHART::Get_Next_Draw_Pos(int32_t& x, int32_t& y)
     if (!Is_CH_Data_Ready()) return false;
     ++nDrawIdxX;
     ++nDrawIdxY;
-    if (nDrawIdxX > x_end || nDrawIdxY > y_end || nDrawIdxX >= Sample_Count(pCH_X) ||
-        nDrawIdxY >= Sample_Count(pCH_Y)) {
+    if (nDrawIdxX > x_end || nDrawIdxY > y_end || nDrawIdxX >= XY_Sample_Count(pCH_X) ||
+        nDrawIdxY >= XY_Sample_Count(pCH_Y)) {
         bDrawn = true;
         return false;
     }
@@ -221,7 +221,7 @@ bool CCXYCHART::Calc_Draw_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
                      Fixed6(dMaxX) + ", " + Fixed6(dMinX) + "), Y(" + Fixed6(dMaxY) + ", " + Fixed6(dMinY) + ")");
         return true;
     } catch (const std::exception& e) {
-        Report("Calc_Draw_Area", e);
+        XY_Report("Calc_Draw_Area", e);
         return false;
     }
 }

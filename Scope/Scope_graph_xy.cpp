@@ -20,7 +20,7 @@ namespace {
 
 constexpr int32_t kArrowGreen = 0x008000;
 constexpr int32_t kArrowRed = 0x0000FF;
-constexpr double kPi = 3.141596;   // the arrow heads' angles were laid out with this value
+constexpr double kArrowPi = 3.141596;   // the arrow heads' angles were laid out with this value
 
 // A number as "%.15g" writes it, without the user's locale.
 std::string General15(double v)
@@ -220,7 +220,7 @@ bool CSCOPE_GRAPH_XY::Draw_Arrow()
         if (!pImage) return true;
         pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
         pImage->Draw(0, 0, *pBackBmp);
-        const double half = 30 * kPi / 180;
+        const double half = 30 * kArrowPi / 180;
         const double length = std::fabs(15.0 / std::cos(half));
         pImage->Set_Pen_Color(kArrowGreen);
         pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
@@ -242,7 +242,7 @@ bool CSCOPE_GRAPH_XY::Draw_Arc_Arrow(double X1, double Y1, double X2, double Y2)
     try {
         if (!pImage) return true;
         const double angle = std::atan2(Y2 - Y1, X2 - X1);
-        const double half = 20 * kPi / 180;
+        const double half = 20 * kArrowPi / 180;
         const double length = std::fabs(20.0 / std::cos(half));
         pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
         pImage->Set_Pen_Color(kArrowGreen);

@@ -23,7 +23,7 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 
-namespace {
+namespace xy_plot_tests {
 
 // A line as the recording canvas writes it.
 std::string line(int x1, int y1, int x2, int y2, int32_t colour, const char* style = "solid")
@@ -613,4 +613,4 @@ TEST(ContourWorker, SetsReadinessAndTheMarkerPosition)
     EXPECT_EQ(w.XYChart1.pCH_X, nullptr);
 }
 
-} // namespace
+} // namespace xy_plot_tests
