@@ -167,7 +167,7 @@ private:
     // The magnified drawing offsets of an offset (dx, dy) at distance r; 0, 0 at distance 0.
     void Magnify(double dx, double dy, double r, double& u, double& v) const;
     // Reads n pairs from index first of both queues into their bounding box.
-    void Bounding_Box_Center(int32_t first_x, int32_t first_y, int32_t n);
+    void Bounding_Box_Center(int32_t first_x, int32_t first_y, int64_t n);
 };
 
 class SCOPE_CONTOUR_DIFF {

@@ -93,18 +93,18 @@ void CCBALLBAR::Magnify(double dx, double dy, double r, double& u, double& v) co
     v = k * dy;
 }
 
-void CCBALLBAR::Bounding_Box_Center(int32_t first_x, int32_t first_y, int32_t n)
+void CCBALLBAR::Bounding_Box_Center(int32_t first_x, int32_t first_y, int64_t n)
 {
     const int32_t nx = Ballbar_Sample_Count(pCH_X), ny = Ballbar_Sample_Count(pCH_Y);
     if (first_x < 0 || first_y < 0) return;
-    n = std::min({n, nx - first_x, ny - first_y});
+    n = std::min<int64_t>({n, int64_t(nx) - first_x, int64_t(ny) - first_y});
     if (n <= 0) return;
     CQueue_Short& qx = *pCH_X->DataQue;
     CQueue_Short& qy = *pCH_Y->DataQue;
     qx.Seek(first_x);
     qy.Seek(first_y);
     double max_x = qx.Read_Next(), min_x = max_x, max_y = qy.Read_Next(), min_y = max_y;
-    for (int32_t i = 1; i < n; ++i) {
+    for (int64_t i = 1; i < n; ++i) {
         const double x = qx.Read_Next(), y = qy.Read_Next();
         max_x = std::max(max_x, x);
         min_x = std::min(min_x, x);
@@ -120,10 +120,10 @@ bool CCBALLBAR::FindCircleCenter()
     try {
         switch (nFindCenterType) {
         case 1:
-            if (pCH_X && pCH_Y) Bounding_Box_Center(pCH_X->start, pCH_Y->start, pCH_X->end - pCH_X->start);
+            if (pCH_X && pCH_Y) Bounding_Box_Center(pCH_X->start, pCH_Y->start, int64_t(pCH_X->end) - pCH_X->start);
             break;
         case 2:
-            if (pCH_X && pCH_Y) Bounding_Box_Center(nStart, nStart, nEnd - nStart);
+            if (pCH_X && pCH_Y) Bounding_Box_Center(nStart, nStart, int64_t(nEnd) - nStart);
             break;
         case 4: {
             const int32_t nx = Ballbar_Sample_Count(pCH_X), ny = Ballbar_Sample_Count(pCH_Y);
