@@ -342,5 +342,3 @@ void CSCOPE_GRAPH_Base::DrawMaxMinScale(Scope_PointF)
 int32_t CSCOPE_GRAPH_Base::Hit_Test_CH_Marker(Scope_Point) { return -1; }
 
 void CSCOPE_GRAPH_Base::Set_Value_Axis_Format(int32_t fmt) { nValueAxisFmt = fmt; }
-
-int32_t CSCOPE_GRAPH_Ball::OnMouseMove(int32_t, int32_t) { return 0; }

@@ -88,9 +88,3 @@ protected:
     // shown_only) spans fewer than ten whole units.
     int32_t Value_Divisions(bool shown_only) const;
 };
-
-// The ball-bar plot: the base plot without hover values or drag reports.
-class CSCOPE_GRAPH_Ball final : public CSCOPE_GRAPH_Base {
-public:
-    int32_t OnMouseMove(int32_t X, int32_t Y) override;
-};

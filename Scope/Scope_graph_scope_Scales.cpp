@@ -15,7 +15,7 @@
 
 namespace {
 
-locale_t c_numeric_locale()
+locale_t scale_numeric_locale()
 {
     static locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
     return loc;
@@ -26,7 +26,7 @@ template <class... A>
 std::string Label(const char* format, A... args)
 {
     char buf[128];
-    locale_t old = uselocale(c_numeric_locale());
+    locale_t old = uselocale(scale_numeric_locale());
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
 #pragma GCC diagnostic ignored "-Wformat-security"

@@ -1,17 +1,22 @@
 // The plots on a canvas that draws nothing: fuzzed samples (any bit pattern, NaN and
 // infinities among them), tags, views, bounds, formats, picture sizes and a sequence of
-// plot operations. Nothing may be undefined or read outside the samples held, and every
-// call must end.
+// operations of the time, base and X-Y plots, the X-Y chart sets, the ball-bar set and the
+// contour. Nothing may be undefined or read outside the samples held, and every call must
+// end.
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_Canvas.h"
 #include "Scope/Scope_ds_2d.h"
 #include "Scope/Scope_graph_scope.h"
+#include "Scope/Scope_graph_xy.h"
 #include "fuzz/fuzz_reader.h"
 #include "platform/Clock.h"
 
 #include <cstring>
 #include <memory>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -43,17 +48,25 @@ public:
     int32_t Top() const override { return 0; }
 };
 
+class Frames : public IScope_XY_Chart_Frame, public IScope_XY_Set_UI_Frame {
+public:
+    void UI_Show_Set_Values(int32_t, int32_t, int32_t) override {}
+    void UI_Show_XY_Values(int32_t, int32_t) override {}
+};
+
 class Form : public IScope_UI_Form_Class {
 public:
     CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_CONTOUR_WORKER* contour = nullptr;
+    Frames frames;
     CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
     void UI_Show_Progress(int32_t) override {}
     void UI_Show_CH_Values(int32_t) override {}
     CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
     void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return contour; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return &frames; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return &frames; }
     int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
 };
 
@@ -89,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Set_Scope_Canvas_Factory([] { return std::make_unique<Null_Canvas>(); });
     Fuzz_Reader in(data, size);
     CSCOPE_WORKER w;
-    const int n = in.small(1, 4);
+    const int n = in.small(2, 5);
     w.InitCH(int16_t(n));
     for (int i = 0; i < n; ++i) {
         CSCP_CHITEM_II& ch = *w.Get_CH(i);
@@ -107,11 +120,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ch.end = index(in);
         ch.nCurIndex = index(in);
         ch.asFormat = in.text();
+        ch.ScpType = in.flag() ? 202 : int32_t(in.u32());
+        ch.nSampleHZK = int16_t(in.small(-2, 40));
     }
     w.nGridDiv = in.small(-1, 25);
     w.GapDrawOpt = {in.flag(), in.small(-1, 3), int32_t(in.u32())};
+    CSCOPE_CONTOUR_WORKER contour;
     Form form;
     form.worker = &w;
+    form.contour = &contour;
     Null_Canvas image;
     image.w = in.small(0, 40) * 50;
     image.h = in.small(0, 40) * 30;
@@ -121,12 +138,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     base.Attach(&form);
     plot.pImage = &image;
     base.pImage = &image;
+    CSCOPE_GRAPH_XY xy;
+    xy.Attach(&form);
+    xy.pImage = &image;
     plot.Do_Resize();
     base.Do_Resize();
-    SCOPE_CONTOUR_DIFF contour;
+    xy.Do_Resize();
+    const auto channel = [&](Fuzz_Reader& r) { return r.small(0, 7) == 0 ? nullptr : w.Get_CH(r.small(0, n - 1)); };
+    for (int i = 0; i < 2; ++i) {
+        CCXYCHART& set = *contour.Get_XY_Chart(i);
+        set.pCH_X = channel(in);
+        set.pCH_Y = channel(in);
+        set.bLinked = in.flag();
+        set.bShow = in.flag();
+    }
+    CCBALLBAR ball;
+    ball.pCH_X = channel(in);
+    ball.pCH_Y = channel(in);
+    SCOPE_CONTOUR_DIFF& diff = contour.Contour;
     for (int step = 0; step < 40 && size > 0; ++step) {
-        CSCOPE_GRAPH_Base& g = in.flag() ? static_cast<CSCOPE_GRAPH_Base&>(plot) : base;
-        switch (in.small(0, 19)) {
+        CSCOPE_GRAPH_Base& g = in.flag() ? static_cast<CSCOPE_GRAPH_Base&>(plot) : in.flag() ? base : xy;
+        CCXYCHART& set = *contour.Get_XY_Chart(in.small(0, 1));
+        switch (in.small(0, 31)) {
         case 0: g.ClearCanvas(); break;
         case 1: g.DrawBackGridLine(); break;
         case 2: g.DrawTimeScale({value(in), value(in)}); break;
@@ -150,21 +183,111 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             break;
         }
         case 15: {
-            contour.Create_Arrays(in.small(-1, 60));
-            for (int i = 0; i < contour.nPointCount; ++i) contour.Set_Point(index(in), value(in), value(in), value(in), value(in));
+            diff.Create_Arrays(in.small(-1, 60));
+            for (int i = 0; i < diff.nPointCount; ++i) diff.Set_Point(index(in), value(in), value(in), value(in), value(in));
             break;
         }
-        case 16: contour.Calc_Diff(value(in), index(in)); contour.Find_Max_Min(in.flag()); break;
+        case 16: diff.Calc_Diff(value(in), index(in)); diff.Find_Max_Min(in.flag()); break;
         case 17: {
-            contour.Calculate_d_X_d_Y(index(in), index(in), index(in), index(in));
+            diff.Calculate_d_X_d_Y(index(in), index(in), index(in), index(in));
             int32_t x = 0, y = 0;
-            contour.nDrawStart = index(in);
-            contour.nDrawEnd = index(in);
-            for (bool more = contour.Get_Fisrt_Draw_Pos(x, y); more; more = contour.Get_Next_Draw_Pos(x, y)) {}
+            diff.nDrawStart = index(in);
+            diff.nDrawEnd = index(in);
+            for (bool more = diff.Get_Fisrt_Draw_Pos(x, y); more; more = diff.Get_Next_Draw_Pos(x, y)) {}
             break;
         }
-        case 18: contour.Calc_Draw_Area(index(in), index(in), index(in), index(in)); contour.Calc_ZoomIn_Area(); break;
-        default: image.w = in.small(0, 40) * 50; plot.Do_Resize(); base.Do_Resize(); break;
+        case 18: diff.Calc_Draw_Area(index(in), index(in), index(in), index(in)); diff.Calc_ZoomIn_Area(); break;
+        case 19: {
+            set.Set_X_StartEnd_by_ms(value(in), value(in));
+            set.Set_Y_StartEnd_by_ms(value(in), value(in));
+            if (in.flag()) {
+                set.x_start = index(in);
+                set.y_start = index(in);
+                set.x_end = index(in);
+                set.y_end = index(in);
+            }
+            set.FindMaxMin(in.flag());
+            break;
+        }
+        case 20:
+            set.Set_Max_Min(value(in), value(in), value(in), value(in));
+            set.Calculate_d_X_d_Y(index(in), index(in), index(in), index(in), index(in), index(in));
+            break;
+        case 21: xy.Draw_XY_Chart(); xy.Draw_XY_Contour(); xy.DrawXYchartScale(); xy.DrawBackGridLine(); break;
+        case 22: {
+            for (int k = in.small(0, 60); k > 0; --k) {
+                CSCP_CHITEM_II& ch = *w.Get_CH(in.small(0, n - 1));
+                if (ch.DataQue->bAllocated) ch.DataQue->Push(value(in));
+            }
+            if (in.flag()) set.Auto_Adjust_Online_Range(index(in), index(in), index(in), index(in), index(in), index(in));
+            if (in.flag()) set.nQueAbsPos = index(in);
+            xy.Draw_Dynamic_Area(index(in));
+            break;
+        }
+        case 23: {
+            int32_t vx = 0, vy = 0;
+            set.Get_Value_By_Pos(index(in), index(in), vx, vy);
+            set.Calc_Draw_Area(index(in), index(in), index(in), index(in));
+            set.Calc_ZoomIn_Area();
+            set.Has_New_Points(index(in));
+            break;
+        }
+        case 24: {
+            CSCP_CHITEM_II& ch = *w.Get_CH(in.small(0, n - 1));
+            ch.nCurIndex = index(in);
+            contour.Set_Load_File_Ok(in.flag());
+            contour.nF1_CH_A = contour.nF1_CH_B = contour.nF2_CH_A = contour.nF2_CH_B = in.small(-1, 1);
+            xy.Draw_Contour_Marker(in.flag());
+            try {
+                xy.Draw_XY_Cursor_Line(index(in));
+            } catch (const std::exception&) {
+            }
+            break;
+        }
+        case 25: xy.Draw_Angle_Line(index(in), index(in)); xy.Draw_Arc_Arrow(value(in), value(in), value(in), value(in)); break;
+        case 26:
+            ball.nFindCenterType = in.small(-1, 5);
+            ball.dDiffRatioType = in.small(-1, 3);
+            ball.dDiffZoomRatio = value(in);
+            ball.nRateHz = index(in);
+            ball.nStart = index(in);
+            ball.nEnd = index(in);
+            if (in.flag()) ball.Set_Center_Radius(value(in), value(in), value(in));
+            ball.CalcBallBar();
+            break;
+        case 27: {
+            ball.Calc_dx_dy(index(in), index(in), index(in), index(in), index(in), index(in));
+            int32_t x = 0, y = 0;
+            for (bool more = ball.Get_Fisrt_Draw_Pos(x, y); more; more = ball.Get_Next_Draw_Pos(x, y)) {}
+            double dx = 0, dy = 0;
+            ball.Get_Origin_Draw_Pos(dx, dy);
+            ball.Get_Radius_Draw_Pos(value(in), in.small(0, 3), dx, dy);
+            ball.Get_Draw_Pos_By_Degree(value(in), x, y);
+            break;
+        }
+        case 28:
+            ball.Calc_Zoom_Area(index(in), index(in), index(in), index(in));
+            ball.Calc_Move_Range(index(in), index(in));
+            ball.Calc_DblClick_Zoom();
+            ball.Show_All();
+            ball.Calc_Max_Zoom_Ratio();
+            break;
+        case 29: {
+            std::vector<int32_t> found;
+            ball.Find_Matched_Degree_Data(value(in), found);
+            ball.Calc_Circle_Round();
+            ball.dPUU_per_um = value(in);
+            ball.Get_Roundness_Text(in.small(0, 3));
+            break;
+        }
+        case 30: {
+            ball.Setup_Online_Draw(value(in), value(in), value(in), index(in), index(in), index(in), index(in),
+                                   index(in), index(in));
+            double px = 0, py = 0;
+            ball.Online_calc_draw_pos(value(in), value(in), px, py);
+            break;
+        }
+        default: image.w = in.small(0, 40) * 50; plot.Do_Resize(); base.Do_Resize(); xy.Do_Resize(); break;
         }
         clock.advance(uint32_t(in.small(0, 200)));
     }

@@ -136,9 +136,27 @@ public:
     }
 };
 
+// The X-Y chart frame and the settings frames of its two sets: they record what the plot
+// shows, as "set x y".
+class Fake_XY_Frames : public IScope_XY_Chart_Frame {
+public:
+    struct Set_Frame : IScope_XY_Set_UI_Frame {
+        std::vector<std::string> shown;
+        void UI_Show_XY_Values(int32_t x, int32_t y) override { shown.push_back(std::to_string(x) + " " + std::to_string(y)); }
+    };
+    std::vector<std::string> shown;
+    Set_Frame sets[2];
+    void UI_Show_Set_Values(int32_t set, int32_t x, int32_t y) override
+    {
+        shown.push_back(std::to_string(set) + " " + std::to_string(x) + " " + std::to_string(y));
+    }
+};
+
 class Fake_Form : public IScope_UI_Form_Class {
 public:
     CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_CONTOUR_WORKER* contour = nullptr;
+    Fake_XY_Frames* xy_frames = nullptr;
     std::vector<int32_t> progress;
     std::vector<int32_t> shown_values;
     CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
@@ -146,9 +164,12 @@ public:
     void UI_Show_CH_Values(int32_t ch) override { shown_values.push_back(ch); }
     CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
     void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return contour; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return xy_frames; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t n) override
+    {
+        return xy_frames && n >= 0 && n < 2 ? &xy_frames->sets[n] : nullptr;
+    }
     int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
 };
 

@@ -3,6 +3,7 @@
 // value divisions of the grid and value scale, the caption columns and formats, and the
 // ball-bar plot's silent mouse.
 #include "Scope/Scope_graph_base.h"
+#include "Scope/Scope_graph_ball.h"
 #include "app/ErrMsg.h"
 #include "tests/Scope/plot_rig.h"
 

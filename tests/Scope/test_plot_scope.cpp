@@ -4,7 +4,9 @@
 // ways, ranges cut to the samples held, and a property check of every routine on a
 // generated capture (each column that holds a sample has a pixel in the channel's colour,
 // and nothing lies outside the y range its samples and their neighbours allow).
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/Scope_graph_scope.h"
+#include "Scope/Scope_graph_xy.h"
 #include "app/ErrMsg.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/plot_rig.h"
@@ -585,13 +587,31 @@ TEST_F(TimePlotScales, GridRowsAreHitNearTheLeftEdgeOnly)
 
 namespace {
 
-// Live scrolling while a producer thread appends to eight queues at stream rate: the plot
-// reads only what each queue has published (run under ThreadSanitizer by make test).
+// Live scrolling and the X-Y plot's on-line drawing while a producer thread appends to
+// eight queues at stream rate: the plots read only what each queue has published (run
+// under ThreadSanitizer by make test).
 TEST_F(TimePlot, LiveScrollingReadsOnlyPublishedSamplesWhileAProducerAppends)
 {
     constexpr int kChannels = 8, kBlocks = 400, kBlock = 50;
     worker = worker_with(kChannels, kBlocks * kBlock + 1000);   // more than the test appends
     auto g = attached(1000, 600);
+    CSCOPE_CONTOUR_WORKER contour;
+    form.contour = &contour;
+    CSCOPE_GRAPH_XY xy;
+    xy.Attach(&form);
+    Recording_Canvas xy_image;
+    xy_image.w = xy_image.h = 400;
+    xy.pImage = &xy_image;
+    xy.Do_Resize();
+    for (int i = 0; i < 2; ++i) {
+        CCXYCHART& set = *contour.Get_XY_Chart(i);
+        // Set 1's Y queue is appended before its X queue, set 2's after it (it lags).
+        set.pCH_X = worker->Get_CH(i == 0 ? 1 : 2);
+        set.pCH_Y = worker->Get_CH(i == 0 ? 0 : 3);
+        set.bShow = true;
+        set.Setup_Online_Draw(xy.nPlotWidth, xy.nPlotHeight, xy.SCRLOC.L, xy.SCRLOC.T, xy.SCRLOC.R, xy.SCRLOC.B, 1000,
+                              -1000, 1000, -1000);
+    }
     for (int i = 0; i < kChannels; ++i) {
         CSCP_CHITEM_II& ch = *worker->Get_CH(i);
         ch.Used = true;
@@ -614,7 +634,9 @@ TEST_F(TimePlot, LiveScrollingReadsOnlyPublishedSamplesWhileAProducerAppends)
     int calls = 0;
     while (!done.load() || calls < 2) {
         g->Draw_Dynamic_Area(kBlock, nullptr);
+        xy.Draw_Dynamic_Area(kBlock);
         image.ops.clear();
+        xy_image.ops.clear();
         ++calls;
     }
     producer.join();
@@ -622,6 +644,16 @@ TEST_F(TimePlot, LiveScrollingReadsOnlyPublishedSamplesWhileAProducerAppends)
     // The newest value of the last block, read back kBlock - 1 steps from the newest.
     EXPECT_DOUBLE_EQ(worker->Get_CH(7)->dCurValue, double((kBlocks * kBlock - kBlock) % 2000 - 1000));
     EXPECT_EQ(form.shown_values.size(), size_t(calls + 1) * kChannels);
+    // The X-Y plot catches up with what is left and ends on the newest pair of each set.
+    for (int i = 0; i < 2; ++i) {
+        CCXYCHART& set = *contour.Get_XY_Chart(i);
+        contour.Get_XY_Chart(1 - i)->bShow = false;
+        set.bShow = true;
+        const int32_t left = set.pCH_X->DataQue->Distance(set.nQueAbsPos, set.pCH_X->DataQue->nWrite.load());
+        if (left > 0) xy.Draw_Dynamic_Area(left);
+        EXPECT_EQ(set.nQueAbsPos, kBlocks * kBlock + 1) << i;
+        EXPECT_EQ(set.dLastX, double((kBlocks * kBlock - 1) % 2000 - 1000)) << i;
+    }
 }
 
 } // namespace

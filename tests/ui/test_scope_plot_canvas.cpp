@@ -4,12 +4,15 @@
 // pictures of whole plots, compared pixel for pixel with PNGs under
 // tests/fixtures/Scope/plots/. Regenerate them with
 //   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopePlot*'
+// (every scene: the time plot's, the base square plot and the X-Y plot)
 // and look at every changed picture before committing it.
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_graph_base.h"
 #include "Scope/Scope_graph_scope.h"
+#include "Scope/Scope_graph_xy.h"
 #include "platform/DateTime.h"
 #include "tests/support/Recording_Ui.h"
 #include "platform/AppPaths.h"
@@ -184,16 +187,17 @@ TEST(ScopePlotCanvas, SelfCopyScrollsAndTextPaintsItsCellFirst)
     EXPECT_GT(white, 10);
 }
 
-// The scope window as far as the base plot asks it.
+// The scope window as far as the plots ask it.
 class Form : public IScope_UI_Form_Class {
 public:
     CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_CONTOUR_WORKER* contour = nullptr;
     CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
     void UI_Show_Progress(int32_t) override {}
     void UI_Show_CH_Values(int32_t) override {}
     CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
     void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return contour; }
     IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
     IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
     int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
@@ -371,6 +375,76 @@ TEST_F(ScopePlotTime, LiveScrollingAfterTwoNotifications)
         g->Draw_Dynamic_Area(40, nullptr);
     }
     expect_golden(image.Image(), "time_live.png");
+}
+
+// The X-Y chart frame's picture: two sets (a command path and the path followed), the
+// enlarged contour between them, the grid and scale labels, one on-line step with its
+// arrow head, then the angle line and an arc arrow over the back buffer.
+TEST_F(ScopePlotGolden, XYPlotWithTwoSetsContourScaleArrowsAndAngleLine)
+{
+    CSCOPE_WORKER w;
+    w.InitCH(4);
+    for (int i = 0; i < 4; ++i) w.Get_CH(i)->DataQue->Create_Buffer(500);
+    CSCOPE_CONTOUR_WORKER contour;
+    Form form;
+    form.worker = &w;
+    form.contour = &contour;
+    Scope_Qt_Canvas image;
+    image.Set_Size(400, 400);
+    CSCOPE_GRAPH_XY g;
+    g.Attach(&form);
+    g.pImage = &image;
+    g.Do_Resize();
+    // A circle of radius 1000 commanded; the feedback runs 3 % outside it, shaking.
+    const int n = 300;
+    ASSERT_TRUE(contour.Contour.Create_Arrays(n));
+    for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * k / 320;
+        const double r = 1000 * (1.03 + 0.01 * std::sin(9 * a));
+        const double ax = 1000 * std::cos(a), ay = 1000 * std::sin(a), bx = r * std::cos(a), by = r * std::sin(a);
+        w.Get_CH(0)->DataQue->Push(ax);
+        w.Get_CH(1)->DataQue->Push(ay);
+        w.Get_CH(2)->DataQue->Push(bx);
+        w.Get_CH(3)->DataQue->Push(by);
+        contour.Contour.Set_Point(k, ax, bx, ay, by);
+    }
+    ASSERT_TRUE(contour.Contour.Calc_Diff(3, 1));
+    const int32_t colours[2] = {0x00FFFF, 0xFF00FF};
+    for (int i = 0; i < 2; ++i) {
+        CCXYCHART& set = *contour.Get_XY_Chart(i);
+        set.pCH_X = w.Get_CH(2 * i);
+        set.pCH_Y = w.Get_CH(2 * i + 1);
+        set.bLinked = set.bShow = true;
+        set.clrLine = colours[i];
+        set.x_end = set.y_end = n - 1;
+        set.Set_Max_Min(1500, -1500, 1500, -1500);
+    }
+    contour.Contour.Set_Max_Min(1500, -1500, 1500, -1500);
+    g.ClearCanvas();
+    ASSERT_TRUE(g.DrawBackGridLine());
+    g.Draw_XY_Contour();
+    g.Draw_XY_Chart();
+    g.DrawXYchartScale();
+    g.Save_Background();
+    EXPECT_TRUE(contour.Contour.bDrawn);
+    // One on-line step of ten samples on set 1: the segment is saved, the arrow head not.
+    CCXYCHART& set = contour.XYChart1;
+    set.nQueAbsPos = w.Get_CH(0)->DataQue->nWrite.load();
+    set.ptLast = {set.Pixel_X(1000 * std::cos(2 * M_PI * (n - 1) / 320)), set.Pixel_Y(1000 * std::sin(2 * M_PI * (n - 1) / 320))};
+    set.bFirstDrawPT = false;
+    contour.XYChart2.bShow = false;
+    for (int k = n; k < n + 10; ++k) {
+        w.Get_CH(0)->DataQue->Push(1000 * std::cos(2 * M_PI * k / 320));
+        w.Get_CH(1)->DataQue->Push(1000 * std::sin(2 * M_PI * k / 320));
+    }
+    g.Draw_Dynamic_Area(10);
+    ASSERT_EQ(g.vArrows.size(), 1u);
+    const QImage& back = static_cast<const Scope_Qt_Canvas&>(*g.pBackBmp).Image();
+    EXPECT_NE(image.Image(), back);
+    contour.XYChart2.bShow = true;
+    g.Draw_Angle_Line(300, 120);
+    g.Draw_Arc_Arrow(60, 200, 80, 330);
+    expect_golden(image.Image(), "xy_plot.png");
 }
 
 } // namespace
