@@ -14,6 +14,7 @@
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
+#include "tools/TDIO_F.h"
 #include "tools/TMonState_F.h"
 
 #include <QDialog>
@@ -135,6 +136,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_ECAM_Form();
     Register_CapCmp_Form();
     Register_MonState_Form();
+    Register_DIO_Form();
 }
 
 // ---------------- one device ----------------
