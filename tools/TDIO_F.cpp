@@ -46,6 +46,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QPainter>
+#include <QStyledItemDelegate>
 
 #include <cstdio>
 
@@ -369,18 +371,98 @@ QWidget* TDIO_F::Build_DIO_Page()
     return page;
 }
 
+namespace {
+// A mapping cell lists one "Axis[a]-DI#kk" per line: its text is cut at every comma.
+class Dio_Mapping_Delegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opt, const QModelIndex& ix) const override
+    {
+        const QString text = ix.data().toString();
+        if (ix.column() != 1 || !text.contains(',')) return QStyledItemDelegate::paint(p, opt, ix);
+        try {
+            p->fillRect(opt.rect, opt.palette.base());
+            const auto* grid = qobject_cast<const QTableWidget*>(opt.widget);
+            const int step = grid ? grid->verticalHeader()->defaultSectionSize() : 20;
+            const QStringList parts = text.split(',');
+            for (int i = 0; i < parts.size(); ++i)
+                p->drawText(opt.rect.left() + 5, opt.rect.top() + 2 + i * step + opt.fontMetrics.ascent(),
+                            parts[i].trimmed());
+        } catch (const std::exception& e) {
+            Add_Msg_Time(e.what());
+        }
+    }
+};
+} // namespace
+
 QWidget* TDIO_F::Build_Physical_Page()
 {
     auto* page = dio_named(new QWidget, "tabPhysical", "TTabSheet");
-    auto* h = new QHBoxLayout(page);
-    for (auto** g : {&sgPhyDI, &sgPhyDO}) {
-        *g = new QTableWidget(0, 2, page);
-        (*g)->setObjectName(g == &sgPhyDI ? "sgPhyDI" : "sgPhyDO");
+    auto* v = new QVBoxLayout(page);
+    btnFreshPhyDIO = dio_button(page, "btnFreshPhyDIO", "Fresh Physical DI/DO");
+    v->addWidget(btnFreshPhyDIO, 0, Qt::AlignLeft);
+    auto* h = new QHBoxLayout;
+    for (auto** g : {&strdPhysicalDI_List, &strdPhysicalDO_List}) {
+        *g = new QTableWidget(1, 2, page);
+        (*g)->setObjectName(g == &strdPhysicalDI_List ? "strdPhysicalDI_List" : "strdPhysicalDO_List");
+        (*g)->horizontalHeader()->hide();
         (*g)->verticalHeader()->hide();
+        (*g)->horizontalHeader()->setDefaultSectionSize(100);
+        (*g)->verticalHeader()->setDefaultSectionSize(20);
+        (*g)->verticalHeader()->setMinimumSectionSize(1);
         (*g)->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        (*g)->setSelectionMode(QAbstractItemView::SingleSelection);
+        (*g)->setItemDelegate(new Dio_Mapping_Delegate(*g));
+        connect(*g, &QTableWidget::cellClicked, this, [this] { Clear_Physical_Selection(); });
         h->addWidget(*g);
     }
+    v->addLayout(h, 1);
+    connect(btnFreshPhyDIO, &QPushButton::clicked, this, [this] { guarded("btnFreshPhyDIOClick", [this] { btnFreshPhyDIOClick(); }); });
     return page;
+}
+
+void TDIO_F::Clear_Physical_Selection()
+{
+    for (QTableWidget* g : {strdPhysicalDI_List, strdPhysicalDO_List}) {
+        g->clearSelection();
+        g->setCurrentCell(-1, -1);
+    }
+}
+
+void TDIO_F::btnFreshPhyDIOClick()
+{
+    C_DIO_DS_CAN all;
+    if (!all.Reload_DIO(pDev)) Add_Msg_Time("Failed to read DI/O items!");
+    auto fill = [&](QTableWidget* g, bool di, int n) {
+        g->setRowCount(n + 1);
+        g->setColumnWidth(1, 600);
+        const int step = g->verticalHeader()->defaultSectionSize();
+        for (int r = 1; r <= n; ++r) {
+            char name[40];
+            std::snprintf(name, sizeof name, di ? "Physical DI#%02d" : "Physical DO#%02d", r);
+            std::string text;
+            int count = 0;
+            for (int a = 0; a < all.Get_Count(); ++a) {
+                C_DIO_DS* ds = all.Get_DIO(a);
+                if (!ds) continue;
+                const auto& words = di ? ds->pDI_Value : ds->pDO_Value;
+                const int items = di ? ds->nDI_Size : ds->nDO_Size;
+                for (int k = 0; k < items && size_t(k) < words.size(); ++k) {
+                    if ((uint32_t(words[size_t(k)]) >> 16) != uint32_t(r)) continue;
+                    char entry[48];
+                    std::snprintf(entry, sizeof entry, di ? "Axis[%d]-DI#%02d, " : "Axis[%d]-DO#%02d, ", a + 1, k + 1);
+                    text += entry;
+                    ++count;
+                }
+            }
+            g->setItem(r, 0, new QTableWidgetItem(name));
+            g->setItem(r, 1, new QTableWidgetItem(dio_qs(text)));
+            g->setRowHeight(r, step * std::max(1, count));
+        }
+    };
+    fill(strdPhysicalDI_List, true, pDev->HWC_Get_Max_DI_Count());
+    fill(strdPhysicalDO_List, false, pDev->HWC_Get_Max_DO_Count());
+    Clear_Physical_Selection();
 }
 
 bool TDIO_F::Init_Form()

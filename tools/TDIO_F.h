@@ -116,6 +116,10 @@ public:
     void cmbAxisStaChange();
     void btnUpdateAxesClick();
 
+    // ---- physical DI/DO table (Kip family) ----
+    void btnFreshPhyDIOClick();
+    void Clear_Physical_Selection();
+
     // ---- controls ----
     QCheckBox* cbEditDIO = nullptr;
     QLabel* stServoOnStatus = nullptr;
@@ -139,7 +143,8 @@ public:
     QPushButton *bbJogP = nullptr, *bbJogN = nullptr, *bbtSetServoOFF = nullptr, *bbtSetServoON = nullptr;
     QCheckBox *cbKeepDIO = nullptr, *cbEnableDO = nullptr;
     QLabel *StatusBar1[3] = {nullptr, nullptr, nullptr};
-    QTableWidget *sgPhyDI = nullptr, *sgPhyDO = nullptr;
+    QTableWidget *strdPhysicalDI_List = nullptr, *strdPhysicalDO_List = nullptr;
+    QPushButton* btnFreshPhyDIO = nullptr;
     QTimer *tmr1 = nullptr, *jogTimeoutTimer = nullptr, *correctedToStoptTimer = nullptr, *heartbeatTimer = nullptr;
 
     // ---- state ----

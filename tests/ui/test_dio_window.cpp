@@ -7,6 +7,7 @@
 // function write whose duplicate is answered No, and what closing restores.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Settings.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
@@ -506,4 +507,56 @@ TEST_F(DioWindow, AFailedRestoreStepDoesNotSkipTheOthers)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(writes(), (Lines{"a0 P4-7=0", "a0 P3-6=0", "a0 P2-8=400"}));
     EXPECT_TRUE(pane_has("P4-7 = 0 failed"));
+}
+
+TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
+{
+    Attach(sim::Profile::Kip);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::add_kip_axes(drive.model(), 3);
+        for (int a = 1; a <= 3; ++a) {
+            sim::set_dio_settings(drive.model(), uint8_t(a), 0, di_params, {0x101, 0x102, 0x103});
+            sim::set_dio_settings(drive.model(), uint8_t(a), 0, do_params, {0x201, 0x202, 0x203, 0x204, 0x205});
+        }
+        drive.model().set_param(1, 2, 19, 0x00030101);   // axis 1 DO 2 on output 3
+        drive.model().set_param(2, 2, 19, 0x00030102);   // axis 2 DO 2 on output 3
+        drive.model().set_param(3, 2, 22, 0x00030105);   // axis 3 DO 5 on output 3
+        drive.model().set_param(3, 2, 10, 0x01010101);   // module bits set: no physical input
+    }
+    auto cm = std::make_unique<Module_Base>();
+    cm->moduleID = 1;
+    cm->modelName = "KC24";
+    dev.HWC().moduleList.push_back(std::move(cm));
+    auto dm = std::make_unique<Module_Base>();
+    dm->moduleID = 3;
+    dm->modelName = "KD3";
+    dm->unitCount = 3;
+    dm->InitialUnitList(3);
+    for (int i = 0; i < 3; ++i) {
+        dm->unitList[size_t(i)]->stationID = i + 1;
+        dm->unitList[size_t(i)]->tableID = i;
+    }
+    dev.HWC().moduleList.push_back(std::move(dm));
+    open();
+    ASSERT_TRUE(w->pgcMainDIO->isTabVisible(w->pgcMainDIO->indexOf(w->tabPhysical)));
+    w->pgcMainDIO->setCurrentWidget(w->tabPhysical);
+    click(w->btnFreshPhyDIO);
+    QTableWidget* dout = w->strdPhysicalDO_List;
+    ASSERT_EQ(dout->rowCount(), dev.HWC_Get_Max_DO_Count() + 1);
+    EXPECT_EQ(dout->item(3, 0)->text(), "Physical DO#03");
+    EXPECT_EQ(dout->item(3, 1)->text(), "Axis[1]-DO#02, Axis[2]-DO#02, Axis[3]-DO#05, ");
+    EXPECT_EQ(dout->rowHeight(3), 3 * dout->verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(dout->item(1, 1)->text(), "");
+    EXPECT_EQ(dout->rowHeight(1), dout->verticalHeader()->defaultSectionSize());
+    // The DI with module bits set lands on no physical input.
+    QTableWidget* din = w->strdPhysicalDI_List;
+    for (int r = 1; r < din->rowCount(); ++r) EXPECT_EQ(din->item(r, 1)->text(), "") << r;
+    // A second fill gives the same table, and writes nothing.
+    drive.clear_log();
+    click(w->btnFreshPhyDIO);
+    EXPECT_EQ(dout->item(3, 1)->text(), "Axis[1]-DO#02, Axis[2]-DO#02, Axis[3]-DO#05, ");
+    Lines wr = writes();
+    std::erase(wr, "a0 P2-8=1");
+    EXPECT_TRUE(wr.empty());
 }
