@@ -560,3 +560,24 @@ TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
     std::erase(wr, "a0 P2-8=1");
     EXPECT_TRUE(wr.empty());
 }
+
+TEST_F(DioWindow, TheSoftwareInputCodeIsASettingThatCannotTakeTheOutputModes)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    const int built_in = Comm_Settings::Soft_Input_Code();
+    struct Case {
+        const char* setting;
+        int written;
+    };
+    for (const Case& c : {Case{"4321", 4321}, Case{"406", built_in}, Case{"400", built_in}, Case{"501", built_in},
+                          Case{"x", built_in}}) {
+        SCOPED_TRACE(c.setting);
+        IniCfg::pAppIni->WriteString("Comm_Secret", "SoftInputCode", c.setting);
+        drive.clear_log();
+        QTest::mouseClick(w->vDI_Frames[5]->cbxSWControl, Qt::LeftButton);
+        const Lines wr = writes();
+        ASSERT_FALSE(wr.empty());
+        EXPECT_EQ(wr.front(), P208(c.written));
+    }
+}
