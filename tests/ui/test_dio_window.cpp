@@ -581,3 +581,60 @@ TEST_F(DioWindow, TheSoftwareInputCodeIsASettingThatCannotTakeTheOutputModes)
         EXPECT_EQ(wr.front(), P208(c.written));
     }
 }
+
+TEST_F(DioWindow, JogSpeedIsCheckedAgainstTheDrivesLimit)
+{
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 1, 55, 3000);
+    }
+    open();
+    struct Case {
+        const char* typed;
+        int32_t speed;   // what the jog then runs at
+        const char* shown;
+    };
+    const std::string range = "The jog speed is out of range (1 ~ P1-55)!";
+    for (const Case& c : {Case{"3000", 3000, nullptr}, Case{"0", 3000, range.c_str()}, Case{"-5", 3000, range.c_str()},
+                          Case{"3001", 3000, range.c_str()}, Case{" 250 ", 250, nullptr},
+                          Case{"fast", 250, "fast is Not a Correct Speed !"}}) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        w->edJogSpd->setText(c.typed);
+        w->edJogSpd_NOExit();
+        EXPECT_EQ(w->JogDS.nJogSpeed, c.speed);
+        if (c.shown) {
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.back(), c.shown);
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+    }
+}
+
+TEST_F(DioWindow, TheRefreshShowsTheCaptureAndCompareNotices)
+{
+    Attach(sim::Profile::Tav);
+    dev.SW_CAPCMP_NODE = 1;   // capture supported
+    open();
+    EXPECT_TRUE(w->stDI7Mask->isHidden());
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 5, 39, 1);
+    }
+    tick();
+    EXPECT_FALSE(w->stDI7Mask->isHidden());
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 5, 39, 0);
+    }
+    tick();
+    EXPECT_TRUE(w->stDI7Mask->isHidden());
+    // The link gone: monitoring stops and the state reads "---".
+    dev.Get_Comm()->CloseCom();
+    tick();
+    EXPECT_FALSE(w->bMonitoring);
+    EXPECT_EQ(w->stServoOnStatus->text(), "---");
+    EXPECT_EQ(w->bbStart->property("ImageIndex").toInt(), 8);
+}

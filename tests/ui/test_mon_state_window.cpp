@@ -486,3 +486,55 @@ TEST_F(MonStateWindow, SetIntervalTakesOnlyTwoNumbers)
     EXPECT_EQ(t.nRoundInterval.load(), 0);
     EXPECT_EQ(t.nItemInterval.load(), 0);
 }
+
+TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    {
+        SCOPED_TRACE("nothing chosen: the select texts");
+        click(w->btnQuickDelete);
+        EXPECT_EQ(ui.messages.back(), "Please select a quick setup to delete!");
+        click(w->btnQuickModify);
+        EXPECT_EQ(ui.messages.back(), "No quick setup is not selected! \n\nPlease use 'Add' button!");
+    }
+    ui.input_result = 1;
+    ui.input_answer = "B";
+    click(w->btnQuickAdd);
+    ui.input_answer = "A";
+    click(w->btnQuickAdd);
+    ASSERT_EQ(w->cbxMonQuickList->count(), 2);
+    ASSERT_EQ(w->cbxMonQuickList->currentText(), "A");   // the new setup is chosen, wherever it stands
+    {
+        SCOPED_TRACE("modify answered Yes stores the rows' ticks");
+        w->vNormalFrames[3]->Set_Selected(false);
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        click(w->btnQuickModify);
+        EXPECT_EQ(ui.messages.back(), "OK!");
+        std::vector<Mon_QS_Entry> entries;
+        std::string err;
+        ASSERT_TRUE(CMonQuickSetupManager::Read_File(w->MonQuickSetupMgr.strFolder / "A.MQS", entries, err)) << err;
+        auto it = std::find_if(entries.begin(), entries.end(), [](const Mon_QS_Entry& e) { return e.ItemID == 3; });
+        ASSERT_NE(it, entries.end());
+        EXPECT_FALSE(it->Show);
+    }
+    {
+        SCOPED_TRACE("delete answered No keeps the list and its choice");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        click(w->btnQuickDelete);
+        EXPECT_EQ(w->cbxMonQuickList->count(), 2);
+        EXPECT_EQ(w->cbxMonQuickList->currentText(), "A");
+    }
+    {
+        SCOPED_TRACE("delete answered Yes: the file goes and nothing is chosen");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        click(w->btnQuickDelete);
+        EXPECT_EQ(ui.messages.back(), "OK!");
+        EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "A.MQS"));
+        EXPECT_EQ(w->cbxMonQuickList->count(), 1);
+        EXPECT_EQ(w->cbxMonQuickList->currentIndex(), -1);
+    }
+}
