@@ -1,6 +1,6 @@
 // The digital I/O window: construction, rows, activation and closing; software switching
-// and monitoring; the refresh tick, jog and servo; function assignment; control status,
-// the function editor and the station.
+// and monitoring; function assignment; control status, the function editor, the station
+// and the physical table. The refresh tick, jog and servo are in TDIO_F_Jog.cpp.
 #include "tools/TDIO_F.h"
 
 #include "Communication/BASE_COMM.h"
@@ -51,67 +51,7 @@
 
 #include <cstdio>
 
-namespace {
-const char* const DIO_SECTION = "DIO_F";
-constexpr int32_t kDioVezDev01 = 0x30006;
-constexpr int32_t kDioHuxDev01 = 0x30005;
-constexpr int kDoForcedMode = 406;   // P2-08: outputs follow P4-06
-constexpr int kDoNormalMode = 400;   // P2-08: outputs follow their functions
-constexpr int kJogHeartbeatMs = 100;
-
-QString dio_qs(const std::string& s) { return QString::fromStdString(s); }
-std::string dio_msg(int id, const char* def) { return IniCfg::Get_Msg(DIO_SECTION, id, def); }
-
-template <class W>
-W* dio_named(W* w, const char* name, const char* vcl_class)
-{
-    w->setObjectName(name);
-    vcl::tag(w, vcl_class, name);
-    return w;
-}
-QPushButton* dio_button(QWidget* parent, const char* name, const QString& text)
-{
-    return dio_named(new QPushButton(text, parent), name, "TBitBtn");
-}
-QCheckBox* dio_check(QWidget* parent, const char* name, const QString& text)
-{
-    return dio_named(new QCheckBox(text, parent), name, "TCheckBox");
-}
-QLabel* dio_label(QWidget* parent, const char* name, const QString& text)
-{
-    return dio_named(new QLabel(text, parent), name, "TStaticText");
-}
-void dio_status(QLabel* l, const QString& text, const QColor& back, const QColor& fore)
-{
-    l->setText(text);
-    l->setAutoFillBackground(true);
-    QPalette p = l->palette();
-    p.setColor(QPalette::Window, back);
-    p.setColor(QPalette::WindowText, fore);
-    l->setPalette(p);
-}
-const QColor kOnColour(Qt::yellow);
-const QColor kOffColour(0x5A, 0x68, 0x42);   // 0x0042685A as 0x00BBGGRR
-const QColor kNavy(0, 0, 128), kAqua(0, 255, 255);
-} // namespace
-
-template <class F>
-bool TDIO_F::guarded(const char* where, F&& f)
-{
-    try {
-        if (!Device_Alive()) {
-            close();
-            return false;
-        }
-        f();
-        return true;
-    } catch (const std::exception& e) {
-        strLastFailure = e.what();
-        ErrMsg::Log_Err(400, e.what(), std::string("TDIO_F::") + where, "", 0);
-        Add_Msg_Time(e.what());
-        return false;
-    }
-}
+#include "tools/TDIO_F_Shared.h"
 
 // ---------------- construction ----------------
 TDIO_F::TDIO_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window), pDev(device)
@@ -245,7 +185,7 @@ void TDIO_F::Build()
     correctedToStoptTimer->setInterval(1000);
     connect(correctedToStoptTimer, &QTimer::timeout, this, [this] { correctedToStoptTimerTimer(); });
     heartbeatTimer = new QTimer(this);
-    heartbeatTimer->setInterval(kJogHeartbeatMs);
+    heartbeatTimer->setInterval(kDioJogHeartbeatMs);
     connect(heartbeatTimer, &QTimer::timeout, this, [this] {
         if (bJogHeld && Device_Alive()) pDev->Stamp_Clear_Timeout_Heartbeat();
     });
@@ -701,7 +641,7 @@ void TDIO_F::FormClose()
             restore(4, 7, 0);
             restore(3, 6, 0);
         }
-        if (pDev->DevInf.Is_Not_Gen1() && Is_On_Line()) restore(2, 8, kDoNormalMode);
+        if (pDev->DevInf.Is_Not_Gen1() && Is_On_Line()) restore(2, 8, kDioNormalMode);
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(400, e.what(), "TDIO_F::FormClose", "", 0);
         Add_Msg_Time(e.what());
@@ -850,13 +790,13 @@ bool TDIO_F::Stop_DIO_Monitoring()
     bMonitoring = false;
     bbStart->setText(dio_qs(dio_msg(67, "Start")));
     for (auto* r : vDI_Frames) {
-        dio_status(r->stStatus, "- - -", kNavy, kAqua);
+        dio_status(r->stStatus, "- - -", kDioNavy, kDioAqua);
         r->stStatus->setEnabled(false);
         r->cbxSWControl->setEnabled(false);
         r->btnSWControl->setEnabled(false);
         r->stDIHW->setText("- - -");
     }
-    for (auto* r : vDO_Frames) dio_status(r->stStatus, "- - -", kNavy, kAqua);
+    for (auto* r : vDO_Frames) dio_status(r->stStatus, "- - -", kDioNavy, kDioAqua);
     Set_Images(8);
     return true;
 }
@@ -877,282 +817,6 @@ bool TDIO_F::UI_Fresh_VCL_Caption()
         if (!QString(e.what()).trimmed().isEmpty()) MyShowMessage(std::string("UI_Fresh_VCL_Caption() Failed!:\n") + e.what(), "");
         return false;
     }
-}
-
-// ---------------- refresh, jog, servo ----------------
-void TDIO_F::tmr1Timer()
-{
-    const bool ok = guarded("tmr1Timer", [this] {
-        if (!Is_On_Line()) {
-            Stop_DIO_Monitoring();
-            dio_status(stServoOnStatus, "---", Qt::white, Qt::black);
-            Set_Images(8);
-            return;
-        }
-        Set_Images((nImageIndex + 1) % 8);
-        ++nTmr1_Cnt;
-        if (bSWClickBusy) return;
-        bool on = false;
-        if (!pDev->CMD_is_servo_on(nStation, on)) ++nCOMM_Err_Cnt;
-        else dio_status(stServoOnStatus, on ? "Servo ON" : "Servo OFF", on ? Qt::green : Qt::red, Qt::white);
-        if (!bMonitoring) throw platform::app_error("Stop Timer");
-        setWindowTitle(dio_qs(IniCfg::Get_Caption(DIO_SECTION, "Cap", "DIO") + " : " + pDev->DevInf.Get_Product_Name()));
-        if (nReadCnt % 40 == 0) {
-            nReadCnt = 0;
-            if (!pDIO_DS->Read_DIO_Items()) throw platform::app_error("Failed to read all DIO item parameters");
-            UI_Fresh_VCL_Caption();
-            ++nReadCnt;
-        }
-        if (!pDIO_DS->Read_DIO_Control_Paras()) {
-            ++nCOMM_Err_Cnt;
-            throw platform::app_error("Failed to read all DIO control parameters");
-        }
-        auto mask = [this](bool supported, int index, QLabel* note, const char* name) {
-            if (!supported) return;
-            int32_t v = 0;
-            if (!pDev->CMD_read_para_N(nStation, 5, index, 1, &v)) {
-                ++nCOMM_Err_Cnt;
-                Add_Msg_Time(std::string("Reading ") + name + " status failed! :" + ErrMsg::Last_Msg_Text.get());
-                v = 0;
-            }
-            note->setVisible(v & 1);
-            if (v & 1) note->raise();
-        };
-        mask(pDev->Is_Support_Capture(), 39, stDI7Mask, "P5-39");
-        mask(pDev->Is_Support_Compare(), 59, stDO4Mask, "P5-59");
-        UI_Show_DIO_Control_Status();
-        bStatusShown = true;
-    });
-    if (!ok && !bClosed) {
-        Set_Images(9);
-        Stop_DIO_Monitoring();
-        Set_Images(9);
-    }
-}
-
-bool TDIO_F::edJogSpd_NOExit()
-{
-    return guarded("edJogSpd_NOExit", [this] {
-        try {
-            int v = 0;
-            if (!platform::parse_int_text(edJogSpd->text().trimmed().toStdString(), v))
-                throw platform::app_error(edJogSpd->text().toStdString() + dio_msg(50, " is Not a Correct Speed !"));
-            int32_t lim = 0;
-            if (!pDev->CMD_read_para(nStation, 1, 55, lim)) throw platform::app_error(pDev->Get_Last_Error());
-            const bool linear = pDev->Support_LPM && pDev->DEV_Get_Motor_Type_By_AXID(nStation) == 2;
-            const int64_t top = linear ? int64_t(lim) * 100 : lim;
-            if (v < 1 || v > top) throw platform::app_error(dio_msg(49, "The jog speed is out of range (1 ~ P1-55)!"));
-            JogDS.nJogSpeed = v;
-        } catch (const std::exception& e) {
-            MyShowMessage(e.what(), "");
-            edJogSpd->setFocus();
-            throw;
-        }
-    });
-}
-
-bool TDIO_F::Jog_Enter_Mode()
-{
-    // The keep-alive reads only while this window stamps it, so the drive's own
-    // time-out stops the motor when the user interface stops.
-    pDev->Stamp_Clear_Timeout_Heartbeat();
-    pDev->Run_Clear_Timeout_Thread_Heartbeat(Handle());
-    heartbeatTimer->start();
-    JogDS.nTMO_Fail_Count = 0;
-    if (!JogDS.TMO_Read_Backup_Paras() || !JogDS.TMO_Write_Enable_Paras()) {
-        ErrMsg::Last_Msg_Text = JogDS.Get_Err_Text();
-        return false;
-    }
-    jogTimeoutTimer->start();
-    return true;
-}
-
-bool TDIO_F::Jog_Leave_Mode()
-{
-    if (!JogDS.Jog_Write_Cmd_Stop() || !JogDS.TMO_Write_Restore_Paras()) {
-        ErrMsg::Last_Msg_Text = JogDS.Get_Err_Text();
-        return false;
-    }
-    Jog_End_Watch();
-    return true;
-}
-
-bool TDIO_F::Jog_End_Watch()
-{
-    jogTimeoutTimer->stop();
-    heartbeatTimer->stop();
-    pDev->Pause_Clear_Timeout_Thread();
-    return true;
-}
-
-void TDIO_F::bbJogMouseDown(int direction)
-{
-    const char* name = direction == 1 ? "bbJogPMouseDown" : "bbJogNMouseDown";
-    bJogHeld = true;
-    const bool ok = guarded(name, [this, direction] {
-        if (!Jog_Enter_Mode()) {
-            // A failed set-up leaves no reader keeping the link busy for a motor that
-            // may already move: the corrective stop takes over.
-            heartbeatTimer->stop();
-            pDev->Pause_Clear_Timeout_Thread();
-            throw platform::app_error(ErrMsg::Last_Msg_Text.get());
-        }
-        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01 && !UI_MAA_Get_All_Axis_Checked_Status())
-            throw platform::app_error("Checking selections for all axes of Lur failed!");
-        bool on = false;
-        if (!JogDS.Check_Is_Servo_On(on)) throw platform::app_error(JogDS.Get_Err_Text());
-        if (!on) throw platform::app_error(dio_msg(56, "You have enable Servo On to run JOG!"));
-        if (!JogDS.Jog_Write_Cmd_Start(direction, JogDS.bJogINV, JogDS.nJogSpeed))
-            throw platform::app_error(JogDS.Get_Err_Text());
-    });
-    if (!ok && !bClosed) {
-        bJogHeld = false;
-        heartbeatTimer->stop();
-        correctedToStoptTimer->start();
-        MyShowMessage(pDev->Get_MB_Funt_Err() == 40 ? dio_msg(56, "You have enable Servo On to run JOG!")
-                                                    : strLastFailure,
-                      "");
-    }
-}
-
-void TDIO_F::bbJogMouseUp() { End_Jog("bbJogMouseUp"); }
-
-void TDIO_F::End_Jog(const char* why)
-{
-    if (!bJogHeld) return;
-    bJogHeld = false;
-    heartbeatTimer->stop();
-    const bool ok = guarded(why, [this] {
-        if (!Jog_Leave_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
-    });
-    if (!ok && !bClosed) {
-        correctedToStoptTimer->start();
-        if (pDev->Get_MB_Funt_Err() != 40) MyShowMessage(strLastFailure, "");
-    }
-}
-
-bool TDIO_F::eventFilter(QObject* o, QEvent* e)
-{
-    if ((o == bbJogP || o == bbJogN) && bJogHeld &&
-        (e->type() == QEvent::FocusOut || e->type() == QEvent::UngrabMouse || e->type() == QEvent::Hide))
-        End_Jog("bbJogMouseUp");
-    return QWidget::eventFilter(o, e);
-}
-
-void TDIO_F::jogTimeoutTimerTimer()
-{
-    try {
-        if (!Device_Alive()) return;
-        int32_t code = 0;
-        if (!pDev->CMD_read_alarm_code(JogDS.nAXID, code)) {
-            ++JogDS.nTMO_Fail_Count;
-            return;
-        }
-        if (code == 0x20) {
-            jogTimeoutTimer->stop();
-            correctedToStoptTimer->start();
-        }
-    } catch (...) {
-    }
-}
-
-void TDIO_F::correctedToStoptTimerTimer()
-{
-    try {
-        if (!Device_Alive()) return;
-        if (!Is_On_Line()) {
-            Set_Images(9);
-            return;
-        }
-        if (!Jog_Leave_Mode()) {
-            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get());
-            return;
-        }
-        bool no_alarm = true;
-        if (!JogDS.Check_Alarm_Status(no_alarm)) {
-            no_alarm = false;
-            Add_Msg_Time(JogDS.Get_Err_Text());
-        }
-        if (no_alarm) correctedToStoptTimer->stop();
-    } catch (...) {
-    }
-}
-
-bool TDIO_F::UI_MAA_Is_Checked(int axis, bool& ticked)
-{
-    return guarded("UI_MAA_Is_Checked", [this, axis, &ticked] {
-        auto* box = findChild<QCheckBox*>("cbCH" + QString::number(axis + 1));
-        if (!box) throw platform::app_error("Error!  Axis[" + std::to_string(axis + 1) + "] is not found!");
-        ticked = box->isChecked();
-    });
-}
-
-bool TDIO_F::UI_MAA_Get_All_Axis_Checked_Status()
-{
-    for (int i = 0; i < 4; ++i) {
-        bool t = false;
-        if (!UI_MAA_Is_Checked(i, t)) return false;
-        JogDS.bAxis_Sel[i] = t;
-    }
-    return true;
-}
-
-void TDIO_F::bbtSetServoONClick()
-{
-    const bool ok = guarded("bbtSetServoONClick", [this] {
-        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
-            std::string text;
-            for (int i = 0; i < 4; ++i) {
-                bool t = false;
-                if (!UI_MAA_Is_Checked(i, t)) {
-                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
-                    continue;
-                }
-                if (t && !pDev->CMD_set_servo_on(i))
-                    text += "Failed to set SERVO ON for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
-            }
-            if (!text.empty()) throw platform::app_error(text);
-        } else if (!pDev->CMD_set_servo_on(nStation)) {
-            throw platform::app_error("Set Servo-On failed! :" + pDev->Get_Last_Error());
-        }
-        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
-    });
-    (void)ok;
-}
-
-void TDIO_F::bbtSetServoOFFClick()
-{
-    guarded("bbtSetServoOFFClick", [this] {
-        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
-            std::string text;
-            for (int i = 0; i < 4; ++i) {
-                bool t = false;
-                if (!UI_MAA_Is_Checked(i, t)) {
-                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
-                    continue;
-                }
-                if (t && !pDev->CMD_set_servo_off(i))
-                    text += "Failed to set SERVO OFF for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
-            }
-            if (!text.empty()) throw platform::app_error(text);
-        } else if (!pDev->CMD_set_servo_off(nStation)) {
-            throw platform::app_error("Set Servo-Off failed! :" + pDev->Get_Last_Error());
-        }
-        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
-    });
-}
-
-bool TDIO_F::Check_PW_Status()
-{
-    return guarded("Check_PW_Status", [this] {
-        const bool pw = Is_On_Line() && pDev->CMD_Is_PW_Protected_Enabled();
-        stPWStatus->setVisible(pw);
-        cbEditDIO->setEnabled(!pw);
-        cbEnableDO->setEnabled(!pw);
-        if (pw) grpbxJog->hide();
-        else if (pDev->FW_GAIN_JOG) grpbxJog->show();
-        if (pw) cbEditDIO->setToolTip(dio_qs(IniCfg::Get_Caption(DIO_SECTION, "stPWStatus", "Parameter password is enabled!")));
-    });
 }
 
 // ---------------- function assignment ----------------
@@ -1305,11 +969,11 @@ void TDIO_F::cbEnableDOClick()
     for (auto* r : vDO_Frames) r->btnSWControl->setEnabled(t);
     const size_t tab = size_t(Axis_Tab());
     if (t) {
-        if (!pDev->CMD_write_para(nStation, 2, 8, kDoForcedMode)) throw platform::app_error(pDev->Get_Last_Error());
+        if (!pDev->CMD_write_para(nStation, 2, 8, kDioForcedMode)) throw platform::app_error(pDev->Get_Last_Error());
         bDOEnabled[tab] = true;
     } else {
         bDOEnabled[tab] = false;
-        if (!pDev->CMD_write_para(nStation, 2, 8, kDoNormalMode)) throw platform::app_error(pDev->Get_Last_Error());
+        if (!pDev->CMD_write_para(nStation, 2, 8, kDioNormalMode)) throw platform::app_error(pDev->Get_Last_Error());
     }
 }
 
@@ -1381,7 +1045,7 @@ bool TDIO_F::UI_Show_DIO_Control_Status()
         for (int i = 0; i < pDIO_DS->nDI_Size && size_t(i) < vDI_Frames.size(); ++i) {
             auto* r = vDI_Frames[size_t(i)];
             const bool on = pDIO_DS->Get_DI_P407_Bit(uint8_t(i));
-            dio_status(r->stStatus, on ? "ON" : "Off", on ? kOnColour : kOffColour, on ? QColor(Qt::red) : kAqua);
+            dio_status(r->stStatus, on ? "ON" : "Off", on ? kDioOnColour : kDioOffColour, on ? QColor(Qt::red) : kDioAqua);
             const bool sw = pDIO_DS->Is_DI_P306_Bit_On(uint8_t(i));
             r->btnSWControl->setEnabled(sw);
             {
@@ -1400,7 +1064,7 @@ bool TDIO_F::UI_Show_DIO_Control_Status()
         for (int j = 0; j < pDIO_DS->nDO_Size && size_t(j) < vDO_Frames.size(); ++j) {
             auto* r = vDO_Frames[size_t(j)];
             const bool on = pDIO_DS->Is_DO_P409_Bit_On(uint8_t(j));
-            dio_status(r->stStatus, on ? "ON" : "Off", on ? kOnColour : kOffColour, on ? QColor(Qt::red) : kAqua);
+            dio_status(r->stStatus, on ? "ON" : "Off", on ? kDioOnColour : kDioOffColour, on ? QColor(Qt::red) : kDioAqua);
             r->btnSWControl->setEnabled(bDOEnabled[size_t(Axis_Tab())]);
         }
     });
