@@ -11,6 +11,7 @@
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
+#include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
@@ -637,4 +638,23 @@ TEST_F(DioWindow, TheRefreshShowsTheCaptureAndCompareNotices)
     EXPECT_FALSE(w->bMonitoring);
     EXPECT_EQ(w->stServoOnStatus->text(), "---");
     EXPECT_EQ(w->bbStart->property("ImageIndex").toInt(), 8);
+}
+
+TEST_F(DioWindow, AWindowWhoseDeviceIsGoneClosesWithoutTouchingTheDrive)
+{
+    Attach(sim::Profile::Tav);
+    Project project;
+    project.DevVector.push_back(&dev);
+    Project* const before = currentProject;
+    currentProject = &project;
+    open();
+    set_words({.p3_006 = 0x1, .p4_007 = 0x1});
+    tick();
+    project.DevVector.clear();   // the device has left the project
+    drive.clear_log();
+    w->tmr1Timer();   // the next tick finds it gone
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(drive.requests().empty());   // no restore write, no read
+    currentProject = before;
 }
