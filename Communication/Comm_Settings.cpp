@@ -132,6 +132,22 @@ uint16_t Comm_Settings::Switch_Code()
 bool Comm_Settings::Is_Switch_Code(uint32_t v) { return v == Switch_Code(); }
 
 namespace {
+constexpr uint16_t kDefaultSoftInputCode = 402;
+} // namespace
+
+uint16_t Comm_Settings::Soft_Input_Code()
+{
+    if (!IniCfg::pAppIni) return kDefaultSoftInputCode;
+    int v = 0;
+    if (!platform::parse_int_text(IniCfg::pAppIni->ReadString(kSection, "SoftInputCode", ""), v))
+        return kDefaultSoftInputCode;
+    if (v <= 0 || v > 0xFFFF || Is_Protection_Code(uint32_t(v)) || Is_Table_Code(uint32_t(v)) ||
+        Is_Switch_Code(uint32_t(v)) || Is_Public_Code(uint32_t(v)) || v == 400 || v == 406)   // the DO modes
+        return kDefaultSoftInputCode;
+    return uint16_t(v);
+}
+
+namespace {
 // Encoder-access code 1, code 2, the barcode area's unlock word, the unlock mask.
 constexpr std::array<uint16_t, 4> kDefaultEncoderCodes = {6217, 6342, 0x4D3A, 0x0C30};
 } // namespace

@@ -16,6 +16,8 @@
 #include "platform/Error.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
 #include "tools/motor/TMotorSettingWizard_F.h"
+#include "tools/TDIO_F.h"
+#include "tools/TMonState_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -137,6 +139,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_CapCmp_Form();
     Register_MotorBarCodeRW_Form();
     Register_MotorSettingWizard_Form();
+    Register_MonState_Form();
+    Register_DIO_Form();
 }
 
 // ---------------- one device ----------------

@@ -1,0 +1,660 @@
+// The digital I/O window on an offscreen display, opened through the device's tree node
+// handler, against the simulated drive on a pseudo-terminal: the rows, "Force" with its
+// question and the order of its writes, On/Off of inputs and outputs, the refresh of the
+// control words, the forced-output tick across an axis change, the jog pressed and
+// released as the user does (and ended by a deactivation, refused with the servo off,
+// stopped again after a lost link), the servo of the ticked axes of a Vez drive, a
+// function write whose duplicate is answered No, and what closing restores.
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Settings.h"
+#include "HWconfig/HWconfig_Worker.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "device/TClearTimeoutThread.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageTarget.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_DIO.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Jog.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
+#include "tools/TDIO_F.h"
+#include "tools/TDIO_Item_Frame_Frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kDioPort = 979;
+using Lines = std::vector<std::string>;
+
+// DI 1..8 are P2-10..P2-17, DO 1..17 P2-18..P2-34.
+constexpr int kDiCount = 8, kDoCount = 17;
+
+const char* const kDiTexts = R"([Vel_DI_Function]
+1.0=[1] SON
+2.0=[2] ARST
+3.0=[3] GAINUP
+)";
+
+class DioWindow : public ::testing::Test {
+protected:
+    void Attach(sim::Profile profile)
+    {
+        jog.next = &cmds;
+        drive.model().hook = &jog;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, profile, 1);
+            sim::set_di_level_support(cmds, false);
+            std::vector<int32_t> di, dout;
+            for (int i = 0; i < kDiCount; ++i) di.push_back(0x100 + i + 1);
+            for (int j = 0; j < kDoCount; ++j) dout.push_back(0x100 + j + 1);
+            for (int a = 0; a < axes(profile); ++a) {
+                sim::set_dio_settings(drive.model(), 1, a, di_params, di);
+                sim::set_dio_settings(drive.model(), 1, a, do_params, dout);
+                sim::set_jog_registers(drive.model(), 1, a, {});
+            }
+            if (profile == sim::Profile::Vez) jog.axes = 3;
+        }
+        std::filesystem::create_directories(folders.prog / "Data");
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", folders.prog / "Data" / "PFDD",
+                              std::filesystem::copy_options::recursive);
+        std::filesystem::create_directories(folders.prog / "Language");
+        std::ofstream(folders.prog / "Language" / "SysMessage.ini") << kDiTexts;
+        IniCfg::Create_Locks();
+        ASSERT_TRUE(IniCfg::Init_INI_File());
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kDioPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kDioPort;
+        ASSERT_TRUE(link.InitCom(kDioPort, 5, 6));
+        DEV_INF inf;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+        dev.DevInf = inf;
+        dev.ReadDevInf = inf;
+        for (int n = 0; n < kDiCount; ++n) dev.DI_Para_List.push_back({n, 2, 10 + n, "DI"});
+        for (int n = 0; n < kDoCount; ++n) dev.DO_Para_List.push_back({n, 2, 18 + n, "DO"});
+        dev.DI_Lang_Section_Name = "Vel_DI_Function";
+        dev.DO_Lang_Section_Name = "Vel_DO_Function";
+        dev.SW_DIO_JOG_PANEL = true;
+        dev.FW_GAIN_JOG = true;
+    }
+    static int axes(sim::Profile p) { return p == sim::Profile::Vez ? 3 : 1; }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Pause_Clear_Timeout_Thread();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kDioPort);
+        IniCfg::Free_INI_File();
+    }
+    // Opened as the project tree's node opens it, answering the jog notice, then activated.
+    void open()
+    {
+        DEVICE_APP::DIONodeClick(&dev);
+        w = TDIO_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->show();
+        w->FormActivate();
+        QApplication::processEvents();
+        w->tmr1->stop();   // the test ticks the refresh itself
+        tick();
+        drive.clear_log();
+    }
+    // One refresh tick, as the window's timer gives it.
+    void tick()
+    {
+        w->nReadCnt = w->nReadCnt;   // unchanged: the first tick after activation re-reads the settings
+        w->tmr1Timer();
+        w->tmr1->stop();
+    }
+    // The parameter writes since the last call, as "a<axis> P<g>-<i>=<v>".
+    Lines writes()
+    {
+        Lines out;
+        for (const auto& r : drive.requests()) {
+            const auto& p = r.pdu;
+            if (p.size() < 11 || p[1] != 0x10) continue;
+            const int reg = p[2] << 8 | p[3];
+            const int32_t v = int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16);
+            out.push_back("a" + std::to_string(reg >> 13) + " P" + std::to_string((reg >> 8) & 0x1F) + "-" +
+                          std::to_string((reg & 0xFF) / 2) + "=" + std::to_string(v));
+        }
+        drive.clear_log();
+        return out;
+    }
+    void set_words(const sim::Dio_Words& words, int axis = 0)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_dio_words(drive.model(), 1, axis, words);
+    }
+    bool pane_has(const std::string& text)
+    {
+        for (const auto& l : ui.pane_lines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    std::string P208(int v) { return "a0 P2-8=" + std::to_string(v); }
+
+    ui_test::Temp_Program_Folders folders;
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Jog jog;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TDIO_F> w;
+    const std::vector<sim::Dio_Param> di_params = [] {
+        std::vector<sim::Dio_Param> v;
+        for (int n = 0; n < kDiCount; ++n) v.push_back({2, 10 + n});
+        return v;
+    }();
+    const std::vector<sim::Dio_Param> do_params = [] {
+        std::vector<sim::Dio_Param> v;
+        for (int n = 0; n < kDoCount; ++n) v.push_back({2, 18 + n});
+        return v;
+    }();
+};
+
+} // namespace
+
+TEST_F(DioWindow, RowsShowTheDrivesFunctionsAndControlWords)
+{
+    Attach(sim::Profile::Tav);
+    set_words({.p3_006 = 0x1, .p4_007 = 0x5, .p4_009 = 0x2});
+    open();
+    ASSERT_EQ(w->vDI_Frames.size(), size_t(kDiCount));
+    ASSERT_EQ(w->vDO_Frames.size(), size_t(kDoCount));
+    EXPECT_EQ(w->vDI_Frames[0]->height(), 22);
+    EXPECT_EQ(w->palDI->height(), 22 * kDiCount + w->pDI_Header->height() + 8);
+    EXPECT_EQ(w->vDI_Frames[1]->stCaption->text(), "[2] ARST");
+    EXPECT_EQ(w->vDI_Frames[1]->stContact->text(), "A");
+    EXPECT_EQ(w->vDI_Frames[0]->stStatus->text(), "ON");
+    EXPECT_EQ(w->vDI_Frames[1]->stStatus->text(), "Off");
+    EXPECT_TRUE(w->vDI_Frames[0]->cbxSWControl->isChecked());
+    EXPECT_TRUE(w->vDI_Frames[0]->btnSWControl->isEnabled());
+    EXPECT_FALSE(w->vDI_Frames[1]->btnSWControl->isEnabled());
+    EXPECT_EQ(w->vDO_Frames[1]->stStatus->text(), "ON");
+    EXPECT_EQ(w->stServoOnStatus->text(), "Servo ON");
+    // Stop: the statuses show "- - -" and nothing reaches the drive.
+    click(w->bbStart);
+    EXPECT_FALSE(w->bMonitoring);
+    EXPECT_EQ(w->vDI_Frames[0]->stStatus->text(), "- - -");
+    EXPECT_TRUE(writes().empty());
+}
+
+TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
+{
+    Attach(sim::Profile::Tav);
+    set_words({.p4_007 = 0x4});   // DI3 on
+    open();
+    const std::string code = std::to_string(Comm_Settings::Soft_Input_Code());
+    struct Case {
+        const char* name;
+        QMessageBox::StandardButton answer;
+        Lines expect;
+    };
+    for (const Case& c : {Case{"Yes turns DI3 off", QMessageBox::Yes, {"a0 P2-8=" + code, "a0 P4-7=0", "a0 P3-6=4"}},
+                          Case{"No keeps it on", QMessageBox::No, {"a0 P2-8=" + code, "a0 P4-7=4", "a0 P3-6=4"}}}) {
+        SCOPED_TRACE(c.name);
+        set_words({.p4_007 = 0x4});
+        tick();
+        drive.clear_log();
+        Scripted_Prompt script;
+        script.expect_message(c.answer);
+        QTest::mouseClick(w->vDI_Frames[2]->cbxSWControl, Qt::LeftButton);
+        EXPECT_EQ(writes(), c.expect);
+        EXPECT_FALSE(w->bSWClickBusy);
+        set_words({});
+        tick();
+        drive.clear_log();
+    }
+    {
+        SCOPED_TRACE("a refused write leaves the refresh running");
+        set_words({});
+        tick();
+        drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 4, .index = 7});
+        QTest::mouseClick(w->vDI_Frames[4]->cbxSWControl, Qt::LeftButton);
+        EXPECT_FALSE(w->bSWClickBusy);
+    }
+}
+
+TEST_F(DioWindow, OnOffWritesOnlyTheStateWordAndForcedOutputsFollowTheAxis)
+{
+    Attach(sim::Profile::Vez);
+    set_words({.p3_006 = 0x2, .p4_007 = 0x0});
+    open();
+    {
+        SCOPED_TRACE("DI2 under software control: On/Off toggles its bit of P4-07 only");
+        click(w->vDI_Frames[1]->btnSWControl);
+        EXPECT_EQ(writes(), (Lines{"a0 P4-7=2"}));
+    }
+    {
+        SCOPED_TRACE("forced outputs: P2-08 = 406, then DO3's bit of P4-06");
+        click(w->cbEnableDO);
+        EXPECT_EQ(writes(), (Lines{P208(406)}));
+        tick();
+        drive.clear_log();
+        ASSERT_TRUE(w->vDO_Frames[2]->btnSWControl->isEnabled());
+        click(w->vDO_Frames[2]->btnSWControl);
+        EXPECT_EQ(writes(), (Lines{"a0 P4-6=4"}));
+    }
+    {
+        SCOPED_TRACE("DO17 has no bit in P4-06: refused, nothing written");
+        w->vDO_Frames[16]->btnSWControl->setEnabled(true);
+        click(w->vDO_Frames[16]->btnSWControl);
+        EXPECT_TRUE(writes().empty());
+        EXPECT_TRUE(pane_has("DO17 cannot be forced"));
+    }
+    {
+        SCOPED_TRACE("axis Y has no forcing: the tick follows it and the mode is left there");
+        w->tcDIO_ValueAxis->setCurrentIndex(1);
+        QApplication::processEvents();
+        EXPECT_FALSE(w->cbEnableDO->isChecked());
+        EXPECT_EQ(w->nStation, 1);
+        const Lines wr = writes();
+        ASSERT_FALSE(wr.empty());
+        EXPECT_EQ(wr.back(), "a1 P2-8=400");
+        w->tcDIO_ValueAxis->setCurrentIndex(0);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->cbEnableDO->isChecked());
+        EXPECT_EQ(writes().back(), P208(406));
+    }
+}
+
+TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    auto jog_writes = [&] {
+        std::lock_guard lk(drive.lock());
+        Lines out;
+        for (const auto& j : jog.writes)
+            out.push_back("P" + std::to_string(j.group) + "-" + std::to_string(j.index) + "=" + std::to_string(j.value));
+        jog.writes.clear();
+        return out;
+    };
+    jog_writes();
+    {
+        SCOPED_TRACE("press, then release");
+        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        EXPECT_TRUE(w->Is_Jogging());
+        EXPECT_TRUE(w->heartbeatTimer->isActive());
+        EXPECT_TRUE(w->jogTimeoutTimer->isActive());
+        const Lines start = jog_writes();
+        ASSERT_GE(start.size(), 2u);
+        EXPECT_EQ(start[start.size() - 2], "P4-5=100");
+        EXPECT_EQ(start.back(), "P4-5=4998");
+        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        EXPECT_FALSE(w->Is_Jogging());
+        EXPECT_FALSE(w->heartbeatTimer->isActive());
+        const Lines stop = jog_writes();
+        ASSERT_GE(stop.size(), 2u);
+        EXPECT_EQ(stop.front(), "P4-5=0");
+        EXPECT_NE(std::find(stop.begin(), stop.end(), "P3-4=0"), stop.end());
+        EXPECT_FALSE(w->JogDS.bTMO_Backup_Valid);
+    }
+    {
+        SCOPED_TRACE("inverted, pressed, then the window is deactivated");
+        w->ckJogINV->setChecked(true);
+        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        EXPECT_EQ(jog_writes().back(), "P4-5=4999");
+        w->FormDeactivate();
+        EXPECT_FALSE(w->Is_Jogging());
+        EXPECT_EQ(jog_writes().front(), "P4-5=0");
+        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        EXPECT_TRUE(jog_writes().empty());   // the release finds the jog already ended
+    }
+}
+
+TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    {
+        SCOPED_TRACE("servo off: message 56, no motion, the corrective stop restores");
+        {
+            std::lock_guard lk(drive.lock());
+            sim::set_jog_registers(drive.model(), 1, 0, {.servo_on = false, .tmo_p3_003 = 7});
+            jog.writes.clear();
+        }
+        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
+        EXPECT_TRUE(w->correctedToStoptTimer->isActive());
+        EXPECT_TRUE(w->JogDS.bTMO_Backup_Valid);
+        {
+            std::lock_guard lk(drive.lock());
+            for (const auto& j : jog.writes) EXPECT_FALSE(j.group == 4 && j.index == 5 && j.value == 4998);
+        }
+        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        w->correctedToStoptTimerTimer();
+        EXPECT_FALSE(w->correctedToStoptTimer->isActive());
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(sim::axis_param(drive.model(), 1, 0, 3, 3), 7);
+        EXPECT_EQ(sim::axis_param(drive.model(), 1, 0, 3, 4), 0);
+    }
+    {
+        SCOPED_TRACE("link lost while jogging: the stop repeats until the alarm clears");
+        {
+            std::lock_guard lk(drive.lock());
+            sim::set_jog_registers(drive.model(), 1, 0, {});
+        }
+        QTest::mousePress(w->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(w->Is_Jogging());
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms[0] = 0x20;
+        }
+        platform::post(w->Handle(), WM_CLEAR_TIMEOUT_FAILED, 1, 0);
+        QApplication::processEvents();
+        ASSERT_TRUE(w->correctedToStoptTimer->isActive());
+        w->correctedToStoptTimerTimer();
+        EXPECT_TRUE(w->correctedToStoptTimer->isActive());   // AL020 still there
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms.clear();
+            EXPECT_EQ(sim::axis_param(drive.model(), 1, 0, 4, 5), 0);
+        }
+        w->correctedToStoptTimerTimer();
+        EXPECT_FALSE(w->correctedToStoptTimer->isActive());
+        QTest::mouseRelease(w->bbJogN, Qt::LeftButton);
+    }
+}
+
+TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
+{
+    Attach(sim::Profile::Vez);
+    open();
+    w->cbCH1->setChecked(true);
+    w->cbCH3->setChecked(true);
+    {
+        std::lock_guard lk(drive.lock());
+        jog.fail_write(2, 2, 30, 1);
+        jog.writes.clear();
+    }
+    click(w->bbtSetServoON);
+    {
+        std::lock_guard lk(drive.lock());
+        std::vector<std::pair<int, bool>> taken;
+        for (const auto& j : jog.writes)
+            if (j.group == 2 && j.index == 30) taken.push_back({j.axis, j.refused});
+        EXPECT_EQ(taken, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
+    }
+    EXPECT_TRUE(pane_has("Failed to set SERVO ON for Axis[3]!"));
+}
+
+TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
+{
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());   // function 3 is nobody's
+        sim::set_dio_settings(drive.model(), 1, 0, di_params, {0x101, 0x102, 0x10A});
+    }
+    open();
+    // The duplicate check reads every axis's settings (with the drive's function query,
+    // P2-08 = 1); only the setting writes count here.
+    auto setting_writes = [&] {
+        Lines out = writes();
+        std::erase(out, "a0 P2-8=1");
+        return out;
+    };
+    click(w->cbEditDIO);
+    ASSERT_TRUE(w->palEditor->isVisible());
+    ASSERT_EQ(w->pEditFrame, w->vDI_Frames[0]);
+    EXPECT_EQ(w->cbDIOItem->currentText(), "[1] SON");
+    EXPECT_TRUE(w->rbA->isChecked());
+    // DI2 already has function 2.
+    const int two = w->cbDIOItem->findText("[2] ARST");
+    ASSERT_GE(two, 0);
+    w->cbDIOItem->setCurrentIndex(two);
+    drive.clear_log();
+    {
+        Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.done(7); });
+        click(w->bbWrite);
+    }
+    EXPECT_TRUE(setting_writes().empty());
+    EXPECT_EQ(w->vDI_Frames[0]->stCaption->text(), "[1] SON");
+    {
+        SCOPED_TRACE("function 3 is free: written with contact B");
+        w->cbDIOItem->setCurrentIndex(w->cbDIOItem->findText("[3] GAINUP"));
+        w->rbB->setChecked(true);
+        click(w->bbWrite);
+        EXPECT_EQ(setting_writes(), (Lines{"a0 P2-10=3"}));
+        EXPECT_EQ(w->DIO_DS.pDI_Value[0], 3);
+    }
+}
+
+namespace {
+struct Dio_Close_Case {
+    const char* name;
+    bool keep;
+    Lines expect;
+};
+} // namespace
+
+class DioClose : public DioWindow, public ::testing::WithParamInterface<Dio_Close_Case> {};
+
+TEST_P(DioClose, RestoresTheInputsUnlessKeptAndAlwaysLeavesForcedOutputs)
+{
+    const Dio_Close_Case& c = GetParam();
+    Attach(sim::Profile::Tav);
+    set_words({.p3_006 = 0x3, .p4_007 = 0x1});
+    open();
+    if (w->cbKeepDIO->isChecked() != c.keep) click(w->cbKeepDIO);
+    drive.clear_log();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(writes(), c.expect);
+    // The tick is kept in APP.ini, as Python's configparser reads it.
+    const char* reader = R"(import configparser, sys
+cp = configparser.ConfigParser(interpolation=None, strict=False)
+cp.optionxform = str
+cp.read(sys.argv[1], encoding='utf-8-sig')
+print(cp.get('DIO', 'KeepDIO', raw=True))
+)";
+    const auto r = testsupport::run_program(
+        {"/usr/bin/python3", "-c", reader, (platform::AppPaths::user_dir() / "APP.ini").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.describe;
+    EXPECT_EQ(r.out, c.keep ? "1\n" : "0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(KeepDIO, DioClose,
+                         ::testing::Values(Dio_Close_Case{"not_kept", false, {"a0 P4-7=0", "a0 P3-6=0", "a0 P2-8=400"}},
+                                           Dio_Close_Case{"kept", true, {"a0 P2-8=400"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(DioWindow, AFailedRestoreStepDoesNotSkipTheOthers)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 4, .index = 7});
+    drive.clear_log();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(writes(), (Lines{"a0 P4-7=0", "a0 P3-6=0", "a0 P2-8=400"}));
+    EXPECT_TRUE(pane_has("P4-7 = 0 failed"));
+}
+
+TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
+{
+    Attach(sim::Profile::Kip);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::add_kip_axes(drive.model(), 3);
+        for (int a = 1; a <= 3; ++a) {
+            sim::set_dio_settings(drive.model(), uint8_t(a), 0, di_params, {0x101, 0x102, 0x103});
+            sim::set_dio_settings(drive.model(), uint8_t(a), 0, do_params, {0x201, 0x202, 0x203, 0x204, 0x205});
+        }
+        drive.model().set_param(1, 2, 19, 0x00030101);   // axis 1 DO 2 on output 3
+        drive.model().set_param(2, 2, 19, 0x00030102);   // axis 2 DO 2 on output 3
+        drive.model().set_param(3, 2, 22, 0x00030105);   // axis 3 DO 5 on output 3
+        drive.model().set_param(3, 2, 10, 0x01010101);   // module bits set: no physical input
+    }
+    auto cm = std::make_unique<Module_Base>();
+    cm->moduleID = 1;
+    cm->modelName = "KC24";
+    dev.HWC().moduleList.push_back(std::move(cm));
+    auto dm = std::make_unique<Module_Base>();
+    dm->moduleID = 3;
+    dm->modelName = "KD3";
+    dm->unitCount = 3;
+    dm->InitialUnitList(3);
+    for (int i = 0; i < 3; ++i) {
+        dm->unitList[size_t(i)]->stationID = i + 1;
+        dm->unitList[size_t(i)]->tableID = i;
+    }
+    dev.HWC().moduleList.push_back(std::move(dm));
+    open();
+    ASSERT_TRUE(w->pgcMainDIO->isTabVisible(w->pgcMainDIO->indexOf(w->tabPhysical)));
+    w->pgcMainDIO->setCurrentWidget(w->tabPhysical);
+    click(w->btnFreshPhyDIO);
+    QTableWidget* dout = w->strdPhysicalDO_List;
+    ASSERT_EQ(dout->rowCount(), dev.HWC_Get_Max_DO_Count() + 1);
+    EXPECT_EQ(dout->item(3, 0)->text(), "Physical DO#03");
+    EXPECT_EQ(dout->item(3, 1)->text(), "Axis[1]-DO#02, Axis[2]-DO#02, Axis[3]-DO#05, ");
+    EXPECT_EQ(dout->rowHeight(3), 3 * dout->verticalHeader()->defaultSectionSize());
+    EXPECT_EQ(dout->item(1, 1)->text(), "");
+    EXPECT_EQ(dout->rowHeight(1), dout->verticalHeader()->defaultSectionSize());
+    // The DI with module bits set lands on no physical input.
+    QTableWidget* din = w->strdPhysicalDI_List;
+    for (int r = 1; r < din->rowCount(); ++r) EXPECT_EQ(din->item(r, 1)->text(), "") << r;
+    // A second fill gives the same table, and writes nothing.
+    drive.clear_log();
+    click(w->btnFreshPhyDIO);
+    EXPECT_EQ(dout->item(3, 1)->text(), "Axis[1]-DO#02, Axis[2]-DO#02, Axis[3]-DO#05, ");
+    Lines wr = writes();
+    std::erase(wr, "a0 P2-8=1");
+    EXPECT_TRUE(wr.empty());
+}
+
+TEST_F(DioWindow, TheSoftwareInputCodeIsASettingThatCannotTakeTheOutputModes)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    const int built_in = Comm_Settings::Soft_Input_Code();
+    struct Case {
+        const char* setting;
+        int written;
+    };
+    for (const Case& c : {Case{"4321", 4321}, Case{"406", built_in}, Case{"400", built_in}, Case{"501", built_in},
+                          Case{"x", built_in}}) {
+        SCOPED_TRACE(c.setting);
+        IniCfg::pAppIni->WriteString("Comm_Secret", "SoftInputCode", c.setting);
+        drive.clear_log();
+        QTest::mouseClick(w->vDI_Frames[5]->cbxSWControl, Qt::LeftButton);
+        const Lines wr = writes();
+        ASSERT_FALSE(wr.empty());
+        EXPECT_EQ(wr.front(), P208(c.written));
+    }
+}
+
+TEST_F(DioWindow, JogSpeedIsCheckedAgainstTheDrivesLimit)
+{
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 1, 55, 3000);
+    }
+    open();
+    struct Case {
+        const char* typed;
+        int32_t speed;   // what the jog then runs at
+        const char* shown;
+    };
+    const std::string range = "The jog speed is out of range (1 ~ P1-55)!";
+    for (const Case& c : {Case{"3000", 3000, nullptr}, Case{"0", 3000, range.c_str()}, Case{"-5", 3000, range.c_str()},
+                          Case{"3001", 3000, range.c_str()}, Case{" 250 ", 250, nullptr},
+                          Case{"fast", 250, "fast is Not a Correct Speed !"}}) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        w->edJogSpd->setText(c.typed);
+        w->edJogSpd_NOExit();
+        EXPECT_EQ(w->JogDS.nJogSpeed, c.speed);
+        if (c.shown) {
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.back(), c.shown);
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+    }
+}
+
+TEST_F(DioWindow, TheRefreshShowsTheCaptureAndCompareNotices)
+{
+    Attach(sim::Profile::Tav);
+    dev.SW_CAPCMP_NODE = 1;   // capture supported
+    open();
+    EXPECT_TRUE(w->stDI7Mask->isHidden());
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 5, 39, 1);
+    }
+    tick();
+    EXPECT_FALSE(w->stDI7Mask->isHidden());
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 5, 39, 0);
+    }
+    tick();
+    EXPECT_TRUE(w->stDI7Mask->isHidden());
+    // The link gone: monitoring stops and the state reads "---".
+    dev.Get_Comm()->CloseCom();
+    tick();
+    EXPECT_FALSE(w->bMonitoring);
+    EXPECT_EQ(w->stServoOnStatus->text(), "---");
+    EXPECT_EQ(w->bbStart->property("ImageIndex").toInt(), 8);
+}
+
+TEST_F(DioWindow, AWindowWhoseDeviceIsGoneClosesWithoutTouchingTheDrive)
+{
+    Attach(sim::Profile::Tav);
+    Project project;
+    project.DevVector.push_back(&dev);
+    Project* const before = currentProject;
+    currentProject = &project;
+    open();
+    set_words({.p3_006 = 0x1, .p4_007 = 0x1});
+    tick();
+    project.DevVector.clear();   // the device has left the project
+    drive.clear_log();
+    w->tmr1Timer();   // the next tick finds it gone
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(drive.requests().empty());   // no restore write, no read
+    currentProject = before;
+}

@@ -1,0 +1,540 @@
+// The status monitor window on an offscreen display, opened through the device's monitor
+// node handler, against the simulated drive on a pseudo-terminal: the selection page's
+// panel heights and the grid's columns, the drive's values drawn by the running monitor
+// thread, the posted values with their markers and hexadecimal column, the scope's
+// notice, deactivation, Apply into APP.ini (read back by Python's configparser), the
+// mapping and status writes that write nothing when a row fails, and quick setups picked
+// and answered Yes or No.
+#include "Communication/BASE_COMM.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/MessageTarget.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
+#include "tools/TMonState_F.h"
+#include "tools/TMonThread.h"
+#include "tools/TMon_Item_Frames.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kMonPort = 978;
+
+struct Mon_Write {
+    int index;   // group 0
+    int32_t value;
+    bool operator==(const Mon_Write&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Mon_Write& w) { return o << "{P0-" << w.index << " = " << w.value << "}"; }
+
+class MonStateWindow : public ::testing::Test {
+protected:
+    void Attach(sim::Profile profile)
+    {
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, profile, 1);
+            drive.model().set_param(1, -2, 1, 0x0304);   // four visible groups
+            cmds.group_capacity = {{0, 90}, {1, 80}, {2, 70}, {3, 60}};
+        }
+        // The shipped field descriptions: the status rows' list of monitor items.
+        std::filesystem::create_directories(folders.prog / "Data");
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", folders.prog / "Data" / "PFDD",
+                              std::filesystem::copy_options::recursive);
+        IniCfg::Create_Locks();
+        ASSERT_TRUE(IniCfg::Init_INI_File());
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kMonPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kMonPort;
+        ASSERT_TRUE(link.InitCom(kMonPort, 5, 6));
+        DEV_INF inf;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+        dev.DevInf = inf;
+        for (auto& e : Mon_Item_Table()) e.bUsed = false;
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (auto* t = dev.Get_Mon_Thread()) {
+            t->Set_Run_State(TMonThread::kStop);
+            t->wait_idle(5000);
+        }
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kMonPort);
+        IniCfg::Free_INI_File();
+        for (size_t i = 0; i < Mon_Item_Table().size(); ++i) Mon_Item_Table()[i].bUsed = i < MON_DEFAULT_ITEMS;
+        TMonState_F::nLastMarkerRow = -1;
+    }
+    // Opened as the project tree's monitor node opens it, then activated.
+    void open()
+    {
+        DEVICE_APP::MonitorNodeClick(&dev);
+        w = TMonState_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->FormActivate();
+        // The user works on the selection page; the value grid is read as it stands.
+        w->pcMonSet->setCurrentWidget(w->tsSelItem);
+        QApplication::processEvents();
+        drive.clear_log();
+    }
+    // The group-0 parameter writes of axis 0 the drive has seen since the last call.
+    std::vector<Mon_Write> writes()
+    {
+        std::vector<Mon_Write> out;
+        for (const auto& r : drive.requests()) {
+            const auto& p = r.pdu;
+            if (p.size() >= 11 && p[1] == 0x10) {
+                const int reg = p[2] << 8 | p[3];
+                const int32_t v = int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16);
+                if (reg < 0x100) out.push_back({reg / 2, v});
+            }
+        }
+        drive.clear_log();
+        return out;
+    }
+    void set_para(int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, 0, index, v);
+    }
+    int32_t para(int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 1, 0, 0, index);
+    }
+    QString cell(int r, int c) const
+    {
+        auto* it = w->sgMon->item(r, c);
+        return it ? it->text() : QString();
+    }
+    void post(int kind, int axis, int position, int32_t value)
+    {
+        platform::post(w->Handle(), WM_MON_THREAD, uintptr_t(kind) << 16 | uintptr_t(axis) << 8 | uintptr_t(position),
+                       intptr_t(value));
+    }
+    // Only the given plain rows ticked and applied.
+    void apply_only(std::initializer_list<int> rows)
+    {
+        click(w->cbCanAll);
+        for (auto* f : w->vNormalFrames) f->Set_Selected(false);
+        for (int r : rows) w->vNormalFrames[size_t(r)]->Set_Selected(true);
+        click(w->btOkChange);
+    }
+    bool pane_has(const std::string& text)
+    {
+        for (const auto& l : ui.pane_lines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TMonState_F> w;
+};
+
+} // namespace
+
+namespace {
+struct Mon_Layout_Case {
+    sim::Profile profile;
+    double scale;
+    int plain, mapping, status, columns;
+    const char* last_heading;
+};
+} // namespace
+
+// The panels' heights follow the display scale (fractions dropped); one decimal and one
+// hexadecimal column per axis.
+class MonStateLayout : public MonStateWindow, public ::testing::WithParamInterface<Mon_Layout_Case> {};
+
+TEST_P(MonStateLayout, PanelHeightsFollowTheScaleAndTheGridHasTwoColumnsPerAxis)
+{
+    const Mon_Layout_Case& c = GetParam();
+    ui.scale = c.scale;
+    Attach(c.profile);
+    open();
+    EXPECT_EQ(w->vNormalFrames.size(), 21u);
+    EXPECT_EQ(w->vMapParFrames.size(), 8u);
+    EXPECT_EQ(w->vMonParFrames.size(), 5u);
+    EXPECT_EQ(w->CategoryPanel1->height(), c.plain);
+    EXPECT_EQ(w->CategoryPanel2->height(), c.mapping);
+    EXPECT_EQ(w->CategoryPanel3->height(), c.status);
+    EXPECT_EQ(w->sgMon->columnCount(), c.columns);
+    EXPECT_EQ(cell(0, c.columns - 1).toStdString(), c.last_heading);
+    // The 21 plain items are ticked at first; with nothing ticked, the header and one
+    // empty row.
+    EXPECT_EQ(w->sgMon->rowCount(), 23);
+    click(w->cbCanAll);
+    click(w->btOkChange);
+    EXPECT_EQ(w->sgMon->rowCount(), 2);
+    // The mapping rows choose among the drive's visible groups.
+    EXPECT_EQ(w->vMapParFrames[0]->cmbGID_H->count(), 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(ScaleAndAxes, MonStateLayout,
+                         ::testing::Values(Mon_Layout_Case{sim::Profile::Tav, 1.0, 513, 242, 173, 4, "[X] Hexadecimal"},
+                                           Mon_Layout_Case{sim::Profile::Vez, 1.5, 769, 363, 259, 8, "[Z] Hexadecimal"}));
+
+TEST_F(MonStateWindow, RunDrawsTheDrivesValuesUntilStop)
+{
+    Attach(sim::Profile::Tav);
+    const CMonItemSel& item0 = Mon_Item_Table()[0];
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.axis_monitor[{1, 0}] = {{item0.nIdx, 12345}};
+    }
+    open();
+    apply_only({0});
+    ASSERT_EQ(w->sgMon->rowCount(), 3);
+    EXPECT_EQ(cell(1, 1).toStdString(), w->MonInf.Get_Item_Text(0, 0));
+    click(w->bbStop);
+    EXPECT_EQ(w->bbStop->text(), "Stop");
+    ASSERT_TRUE(ui_test::until([&] { return !cell(1, 2).isEmpty(); }));
+    char expect[64];
+    std::snprintf(expect, sizeof expect, item0.strFormat.c_str(), 12345.0 * double(item0.fScale));
+    EXPECT_EQ(cell(1, 2).toStdString(), expect);
+    EXPECT_EQ(cell(1, 3), "0x00003039");
+    click(w->bbStop);
+    ASSERT_TRUE(ui_test::until([&] { return w->bbStop->text() == "Run"; }));
+    EXPECT_TRUE(pane_has("MON_WH_STOP: (1)"));
+    EXPECT_TRUE(pane_has("MON_WH_STOP: (2)"));
+    EXPECT_EQ(w->nLampColour, 0x00FFFFu);
+    EXPECT_EQ(w->bbStop->property("ImageIndex").toInt(), 8);
+}
+
+TEST_F(MonStateWindow, PostedValuesLandInPostOrderWithMarkersAndHex)
+{
+    Attach(sim::Profile::Vez);
+    open();
+    apply_only({0, 7});
+    ASSERT_EQ(w->sgMon->rowCount(), 4);
+    // Three axes of item 7, then item 0 on axis 0; handled in post order.
+    post(MON_WH_ITEM, 0, 7, 10);
+    post(MON_WH_ITEM, 1, 7, -1);
+    post(MON_WH_ITEM, 2, 7, 0x7FFFFFFF);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(2, 5), "0xFFFFFFFF");
+    EXPECT_EQ(cell(2, 7), "0x7FFFFFFF");
+    EXPECT_EQ(cell(2, 3), "0x0000000A");
+    EXPECT_EQ(cell(2, 0), "#");   // the third value of the same row ends with "#"
+    EXPECT_EQ(w->nLampColour, 0x00FF00u);   // odd position
+    post(MON_WH_ITEM, 0, 0, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(1, 0), "V");
+    EXPECT_EQ(cell(2, 0), "#");
+    EXPECT_EQ(w->nLampColour, 0x00FF80u);
+    EXPECT_EQ(w->bbStop->property("ImageIndex").toInt(), 4);   // 8 -> 1, 2, 3, 4
+    // A failure marks the first axis's column; an unticked item only reaches the pane.
+    post(MON_WH_ITEM_ER, 0, 7, 0);
+    post(MON_WH_ITEM_ER, 0, 3, 0);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(2, 2), "- - -");
+    EXPECT_EQ(cell(3, 2), "");
+    // A value of an unticked item draws nothing.
+    post(MON_WH_ITEM, 0, 3, 99);
+    QApplication::processEvents();
+    EXPECT_EQ(cell(3, 0), "");
+    // An activation empties the values; the layout keeps the rows.
+    w->FormActivate();
+    EXPECT_EQ(cell(2, 3), "");
+    EXPECT_EQ(w->sgMon->rowCount(), 4);
+}
+
+TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    apply_only({0});
+    TMonThread& t = *dev.Get_Mon_Thread();
+    auto start = [&] {
+        if (!t.suspended()) return;
+        click(w->bbStop);
+        ASSERT_FALSE(t.suspended());
+    };
+    auto stopped = [&] { return ui_test::until([&] { return t.suspended() && w->bbStop->text() == "Run"; }); };
+    {
+        SCOPED_TRACE("notice 801 without a capture: only the line");
+        start();
+        platform::post(w->Handle(), WM_TOOL_FORMS_NOTIFY, NOTIFY_SCOPE_CAPTURE_STARTED, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(pane_has("TMonState_F Got NOTIFY"));
+        EXPECT_FALSE(pane_has("MMMON (2) stop!"));
+        EXPECT_FALSE(t.suspended());
+    }
+    {
+        SCOPED_TRACE("notice 801 while the scope runs");
+        dev.Scp_Spec_COMM_Mute = 1;
+        dev.Get_Comm()->nScopeRun = 1;
+        platform::post(w->Handle(), WM_TOOL_FORMS_NOTIFY, NOTIFY_SCOPE_CAPTURE_STARTED, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(pane_has("MMMON (2) stop!"));
+        EXPECT_TRUE(stopped());
+        // Run is refused while the capture runs.
+        click(w->bbStop);
+        EXPECT_EQ(ui.messages.back(), "Backgroun monitor is not enabled due to Scope is running!");
+        EXPECT_TRUE(t.suspended());
+        dev.Get_Comm()->nScopeRun = 0;
+        dev.Scp_Spec_COMM_Mute = 0;
+    }
+    {
+        SCOPED_TRACE("deactivated with background monitoring");
+        start();
+        w->cbxKeepBkgrdRun->setChecked(true);
+        w->FormDeactivate();
+        EXPECT_FALSE(t.suspended());
+        EXPECT_FALSE(pane_has("MMMON (1) stop!"));
+    }
+    {
+        SCOPED_TRACE("deactivated without it");
+        w->cbxKeepBkgrdRun->setChecked(false);
+        w->FormDeactivate();
+        EXPECT_TRUE(pane_has("MMMON (1) stop!"));
+        EXPECT_TRUE(stopped());
+    }
+    {
+        SCOPED_TRACE("closed while running: the thread stops and lets go of the window");
+        start();
+        w->close();
+        EXPECT_TRUE(t.suspended());
+        EXPECT_EQ(t.pMonInf.load(), nullptr);
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(w.isNull());
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::MonState));
+    }
+}
+
+TEST_F(MonStateWindow, ApplyStoresTheTicksInAppIniAndSelectsTheItems)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    click(w->cbCanAll);
+    w->vNormalFrames[2]->Set_Selected(true);
+    w->vMapParFrames[1]->Set_Selected(true);
+    w->vMonParFrames[4]->Set_Selected(true);
+    click(w->btOkChange);
+    EXPECT_EQ(w->sgMon->rowCount(), 5);
+    for (size_t i = 0; i < Mon_Item_Table().size(); ++i)
+        EXPECT_EQ(Mon_Item_Table()[i].bUsed.load(), i == 2 || i == 22 || i == 33) << i;
+    EXPECT_TRUE(writes().empty());   // Apply never touches the drive
+
+    const char* reader = R"(import configparser, sys
+cp = configparser.ConfigParser(interpolation=None, strict=False)
+cp.optionxform = str
+cp.read(sys.argv[1], encoding='utf-8-sig')
+print(' '.join(k + '=' + v for k, v in cp.items('MON Item', raw=True)))
+)";
+    const auto r = testsupport::run_program(
+        {"/usr/bin/python3", "-c", reader, (platform::AppPaths::user_dir() / "APP.ini").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.describe;
+    std::string expect;
+    for (int i = 0; i < 21; ++i) expect += std::to_string(i) + (i == 2 ? "=1 " : "=0 ");
+    for (int j = 0; j < 8; ++j) expect += std::to_string(200 + j) + (j == 1 ? "=1 " : "=0 ");
+    for (int k = 0; k < 5; ++k) expect += std::to_string(300 + k) + (k == 4 ? "=1" : "=0") + (k < 4 ? " " : "");
+    EXPECT_EQ(r.out, expect + "\n");
+}
+
+TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
+{
+    Attach(sim::Profile::Tav);
+    for (int k = 0; k < 8; ++k) set_para(35 + k, 0x01020300 + k);
+    open();
+    {
+        SCOPED_TRACE("read all mappings: the rows show axis 0's targets");
+        click(w->btnReadAllMapPar);
+        int32_t v = 0;
+        ASSERT_TRUE(w->vMapParFrames[0]->Get_Value(v));
+        EXPECT_EQ(v, 0x01020300);
+    }
+    {
+        SCOPED_TRACE("change selected mappings: the ticked rows in order");
+        w->vMapParFrames[1]->Set_Selected(true);
+        w->vMapParFrames[6]->Set_Selected(true);
+        w->vMapParFrames[6]->Set_Value(0x01010101);   // P1-01 in both halves: 32 bits
+        EXPECT_TRUE(w->vMapParFrames[6]->ckb32Bit->isChecked());
+        click(w->btnWirteSelectedMapPar);
+        EXPECT_EQ(writes(), (std::vector<Mon_Write>{{36, 0x01020301}, {41, 0x01010101}}));
+        EXPECT_EQ(w->MonInf.pMapTarget[0][6], 0x01010101);
+    }
+    {
+        SCOPED_TRACE("change all mappings with row 3 out of range: nothing written");
+        w->vMapParFrames[3]->cmbPID_L->setEditText("60");   // group 3 has 60 parameters
+        click(w->bbUpdateMap);
+        EXPECT_TRUE(writes().empty());
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), "MAP#4 out of the range of parameter index!");
+        EXPECT_EQ(para(35), 0x01020300);
+    }
+    {
+        SCOPED_TRACE("change all items with a refused write: the model keeps the old selection");
+        drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 0, .index = 19});
+        const int32_t before = w->MonInf.pMonSelect[0][2];
+        for (auto* f : w->vMonParFrames) f->cbxMonIteList->setCurrentIndex(1);
+        click(w->bbWriteP017s);
+        const auto wr = writes();
+        // P0-17 and P0-18 were taken, P0-19 refused, P0-20 and P0-21 never sent.
+        ASSERT_EQ(wr.size(), 3u);
+        EXPECT_EQ(wr[0].index, 17);
+        EXPECT_EQ(wr[2].index, 19);
+        EXPECT_EQ(w->MonInf.pMonSelect[0][2], before);
+        EXPECT_EQ(ui.messages.back(), dev.Get_Last_Error());
+    }
+}
+
+TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    // The setup: plain row 4, mapping row 0 naming P1-02 / P3-04, status row 2 ticked.
+    click(w->cbCanAll);
+    w->vNormalFrames[4]->Set_Selected(true);
+    w->vMapParFrames[0]->Set_Selected(true);
+    w->vMapParFrames[0]->Set_Value(0x01020304);
+    w->vMonParFrames[2]->Set_Selected(true);
+    w->vMonParFrames[2]->cbxMonIteList->setCurrentIndex(3);
+    int32_t code = 0;
+    ASSERT_TRUE(w->vMonParFrames[2]->Get_Value(code));
+    ui.input_result = 1;
+    ui.input_answer = "  Setup A ";
+    click(w->btnQuickAdd);
+    ASSERT_EQ(w->cbxMonQuickList->currentText(), "Setup A");
+    EXPECT_TRUE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "Setup A.MQS"));
+
+    click(w->cbSelAll);   // the rows change; the pick brings the setup back
+    w->vMapParFrames[0]->Set_Value(0);
+    {
+        SCOPED_TRACE("answered No: applied, nothing written");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        emit w->cbxMonQuickList->activated(0);
+        EXPECT_TRUE(writes().empty());
+        EXPECT_TRUE(Mon_Item_Table()[4].bUsed);
+        EXPECT_FALSE(Mon_Item_Table()[5].bUsed);
+        EXPECT_TRUE(Mon_Item_Table()[21].bUsed);
+        EXPECT_TRUE(pane_has("Show_MQS_Setup_To_UI() time="));
+    }
+    {
+        SCOPED_TRACE("answered Yes: P0-35..42 and P0-17..21 of axis 0, then applied");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        emit w->cbxMonQuickList->activated(0);
+        const auto wr = writes();
+        ASSERT_EQ(wr.size(), 13u);
+        for (int j = 0; j < 8; ++j) EXPECT_EQ(wr[size_t(j)].index, 35 + j);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(wr[size_t(8 + k)].index, 17 + k);
+        EXPECT_EQ(wr[0].value, 0x01020304);
+        EXPECT_EQ(wr[10].value, code);
+        EXPECT_EQ(para(35), 0x01020304);
+        EXPECT_EQ(w->sgMon->rowCount(), 2 + 3);
+    }
+    {
+        SCOPED_TRACE("a name that leaves the folder is refused");
+        ui.input_answer = "../evil";
+        click(w->btnQuickAdd);
+        EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder.parent_path() / "evil.MQS"));
+        EXPECT_EQ(w->cbxMonQuickList->count(), 1);
+    }
+}
+
+TEST_F(MonStateWindow, SetIntervalTakesOnlyTwoNumbers)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    TMonThread& t = *dev.Get_Mon_Thread();
+    w->Edit1->setText("20");
+    w->Edit2->setText("x");
+    click(w->btnSetTimer);
+    EXPECT_EQ(t.nRoundInterval.load(), 10);
+    EXPECT_EQ(t.nItemInterval.load(), 10);
+    w->Edit1->setText(" 0 ");
+    w->Edit2->setText("0");
+    click(w->btnSetTimer);
+    EXPECT_EQ(t.nRoundInterval.load(), 0);
+    EXPECT_EQ(t.nItemInterval.load(), 0);
+}
+
+TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    {
+        SCOPED_TRACE("nothing chosen: the select texts");
+        click(w->btnQuickDelete);
+        EXPECT_EQ(ui.messages.back(), "Please select a quick setup to delete!");
+        click(w->btnQuickModify);
+        EXPECT_EQ(ui.messages.back(), "No quick setup is not selected! \n\nPlease use 'Add' button!");
+    }
+    ui.input_result = 1;
+    ui.input_answer = "B";
+    click(w->btnQuickAdd);
+    ui.input_answer = "A";
+    click(w->btnQuickAdd);
+    ASSERT_EQ(w->cbxMonQuickList->count(), 2);
+    ASSERT_EQ(w->cbxMonQuickList->currentText(), "A");   // the new setup is chosen, wherever it stands
+    {
+        SCOPED_TRACE("modify answered Yes stores the rows' ticks");
+        w->vNormalFrames[3]->Set_Selected(false);
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        click(w->btnQuickModify);
+        EXPECT_EQ(ui.messages.back(), "OK!");
+        std::vector<Mon_QS_Entry> entries;
+        std::string err;
+        ASSERT_TRUE(CMonQuickSetupManager::Read_File(w->MonQuickSetupMgr.strFolder / "A.MQS", entries, err)) << err;
+        auto it = std::find_if(entries.begin(), entries.end(), [](const Mon_QS_Entry& e) { return e.ItemID == 3; });
+        ASSERT_NE(it, entries.end());
+        EXPECT_FALSE(it->Show);
+    }
+    {
+        SCOPED_TRACE("delete answered No keeps the list and its choice");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        click(w->btnQuickDelete);
+        EXPECT_EQ(w->cbxMonQuickList->count(), 2);
+        EXPECT_EQ(w->cbxMonQuickList->currentText(), "A");
+    }
+    {
+        SCOPED_TRACE("delete answered Yes: the file goes and nothing is chosen");
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        click(w->btnQuickDelete);
+        EXPECT_EQ(ui.messages.back(), "OK!");
+        EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "A.MQS"));
+        EXPECT_EQ(w->cbxMonQuickList->count(), 1);
+        EXPECT_EQ(w->cbxMonQuickList->currentIndex(), -1);
+    }
+}

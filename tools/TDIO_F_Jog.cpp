@@ -1,0 +1,330 @@
+// The digital I/O window's live side: the refresh tick, the jog under the drive's
+// communication time-out stop, the corrective stop, servo switching and the password
+// warning.
+#include "tools/TDIO_F.h"
+#include "tools/TDIO_F_Shared.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Settings.h"
+#include "app/App_Dialogs.h"
+#include "app/CAPP_BG_Thread.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/C_DIO_DS_CAN.h"
+#include "device/DEVICE_APP.h"
+#include "device/Device.h"
+#include "device/TClearTimeoutThread.h"
+#include "param/CParaM_Item.h"
+#include "main/Help_Topics.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/MessageTarget.h"
+#include "platform/Qt_Message_Target.h"
+#include "platform/UiService.h"
+#include "tools/Mon_Codec.h"
+#include "tools/TDIO_Item_Frame_Frame.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QPainter>
+#include <QStyledItemDelegate>
+
+#include <cstdio>
+
+// ---------------- refresh, jog, servo ----------------
+void TDIO_F::tmr1Timer()
+{
+    const bool ok = guarded("tmr1Timer", [this] {
+        if (!Is_On_Line()) {
+            Stop_DIO_Monitoring();
+            dio_status(stServoOnStatus, "---", Qt::white, Qt::black);
+            Set_Images(8);
+            return;
+        }
+        Set_Images((nImageIndex + 1) % 8);
+        ++nTmr1_Cnt;
+        if (bSWClickBusy) return;
+        bool on = false;
+        if (!pDev->CMD_is_servo_on(nStation, on)) ++nCOMM_Err_Cnt;
+        else dio_status(stServoOnStatus, on ? "Servo ON" : "Servo OFF", on ? Qt::green : Qt::red, Qt::white);
+        if (!bMonitoring) throw platform::app_error("Stop Timer");
+        setWindowTitle(dio_qs(IniCfg::Get_Caption(DIO_SECTION, "Cap", "DIO") + " : " + pDev->DevInf.Get_Product_Name()));
+        if (nReadCnt % 40 == 0) {
+            nReadCnt = 0;
+            if (!pDIO_DS->Read_DIO_Items()) throw platform::app_error("Failed to read all DIO item parameters");
+            UI_Fresh_VCL_Caption();
+            ++nReadCnt;
+        }
+        if (!pDIO_DS->Read_DIO_Control_Paras()) {
+            ++nCOMM_Err_Cnt;
+            throw platform::app_error("Failed to read all DIO control parameters");
+        }
+        auto mask = [this](bool supported, int index, QLabel* note, const char* name) {
+            if (!supported) return;
+            int32_t v = 0;
+            if (!pDev->CMD_read_para_N(nStation, 5, index, 1, &v)) {
+                ++nCOMM_Err_Cnt;
+                Add_Msg_Time(std::string("Reading ") + name + " status failed! :" + ErrMsg::Last_Msg_Text.get());
+                v = 0;
+            }
+            note->setVisible(v & 1);
+            if (v & 1) note->raise();
+        };
+        mask(pDev->Is_Support_Capture(), 39, stDI7Mask, "P5-39");
+        mask(pDev->Is_Support_Compare(), 59, stDO4Mask, "P5-59");
+        UI_Show_DIO_Control_Status();
+        bStatusShown = true;
+    });
+    if (!ok && !bClosed) {
+        Set_Images(9);
+        Stop_DIO_Monitoring();
+        Set_Images(9);
+    }
+}
+
+bool TDIO_F::edJogSpd_NOExit()
+{
+    return guarded("edJogSpd_NOExit", [this] {
+        try {
+            int v = 0;
+            if (!platform::parse_int_text(edJogSpd->text().trimmed().toStdString(), v))
+                throw platform::app_error(edJogSpd->text().toStdString() + dio_msg(50, " is Not a Correct Speed !"));
+            int32_t lim = 0;
+            if (!pDev->CMD_read_para(nStation, 1, 55, lim)) throw platform::app_error(pDev->Get_Last_Error());
+            const bool linear = pDev->Support_LPM && pDev->DEV_Get_Motor_Type_By_AXID(nStation) == 2;
+            const int64_t top = linear ? int64_t(lim) * 100 : lim;
+            if (v < 1 || v > top) throw platform::app_error(dio_msg(49, "The jog speed is out of range (1 ~ P1-55)!"));
+            JogDS.nJogSpeed = v;
+        } catch (const std::exception& e) {
+            MyShowMessage(e.what(), "");
+            edJogSpd->setFocus();
+            throw;
+        }
+    });
+}
+
+bool TDIO_F::Jog_Enter_Mode()
+{
+    // The keep-alive reads only while this window stamps it, so the drive's own
+    // time-out stops the motor when the user interface stops.
+    pDev->Stamp_Clear_Timeout_Heartbeat();
+    pDev->Run_Clear_Timeout_Thread_Heartbeat(Handle());
+    heartbeatTimer->start();
+    JogDS.nTMO_Fail_Count = 0;
+    if (!JogDS.TMO_Read_Backup_Paras() || !JogDS.TMO_Write_Enable_Paras()) {
+        ErrMsg::Last_Msg_Text = JogDS.Get_Err_Text();
+        return false;
+    }
+    jogTimeoutTimer->start();
+    return true;
+}
+
+bool TDIO_F::Jog_Leave_Mode()
+{
+    if (!JogDS.Jog_Write_Cmd_Stop() || !JogDS.TMO_Write_Restore_Paras()) {
+        ErrMsg::Last_Msg_Text = JogDS.Get_Err_Text();
+        return false;
+    }
+    Jog_End_Watch();
+    return true;
+}
+
+bool TDIO_F::Jog_End_Watch()
+{
+    jogTimeoutTimer->stop();
+    heartbeatTimer->stop();
+    pDev->Pause_Clear_Timeout_Thread();
+    return true;
+}
+
+void TDIO_F::bbJogMouseDown(int direction)
+{
+    const char* name = direction == 1 ? "bbJogPMouseDown" : "bbJogNMouseDown";
+    bJogHeld = true;
+    const bool ok = guarded(name, [this, direction] {
+        if (!Jog_Enter_Mode()) {
+            // A failed set-up leaves no reader keeping the link busy for a motor that
+            // may already move: the corrective stop takes over.
+            heartbeatTimer->stop();
+            pDev->Pause_Clear_Timeout_Thread();
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        }
+        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01 && !UI_MAA_Get_All_Axis_Checked_Status())
+            throw platform::app_error("Checking selections for all axes of Lur failed!");
+        bool on = false;
+        if (!JogDS.Check_Is_Servo_On(on)) throw platform::app_error(JogDS.Get_Err_Text());
+        if (!on) throw platform::app_error(dio_msg(56, "You have enable Servo On to run JOG!"));
+        if (!JogDS.Jog_Write_Cmd_Start(direction, JogDS.bJogINV, JogDS.nJogSpeed))
+            throw platform::app_error(JogDS.Get_Err_Text());
+    });
+    if (!ok && !bClosed) {
+        bJogHeld = false;
+        heartbeatTimer->stop();
+        correctedToStoptTimer->start();
+        MyShowMessage(pDev->Get_MB_Funt_Err() == 40 ? dio_msg(56, "You have enable Servo On to run JOG!")
+                                                    : strLastFailure,
+                      "");
+    }
+}
+
+void TDIO_F::bbJogMouseUp() { End_Jog("bbJogMouseUp"); }
+
+void TDIO_F::End_Jog(const char* why)
+{
+    if (!bJogHeld) return;
+    bJogHeld = false;
+    heartbeatTimer->stop();
+    const bool ok = guarded(why, [this] {
+        if (!Jog_Leave_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+    });
+    if (!ok && !bClosed) {
+        correctedToStoptTimer->start();
+        if (pDev->Get_MB_Funt_Err() != 40) MyShowMessage(strLastFailure, "");
+    }
+}
+
+bool TDIO_F::eventFilter(QObject* o, QEvent* e)
+{
+    if ((o == bbJogP || o == bbJogN) && bJogHeld &&
+        (e->type() == QEvent::FocusOut || e->type() == QEvent::UngrabMouse || e->type() == QEvent::Hide))
+        End_Jog("bbJogMouseUp");
+    return QWidget::eventFilter(o, e);
+}
+
+void TDIO_F::jogTimeoutTimerTimer()
+{
+    try {
+        if (!Device_Alive()) return;
+        int32_t code = 0;
+        if (!pDev->CMD_read_alarm_code(JogDS.nAXID, code)) {
+            ++JogDS.nTMO_Fail_Count;
+            return;
+        }
+        if (code == 0x20) {
+            jogTimeoutTimer->stop();
+            correctedToStoptTimer->start();
+        }
+    } catch (...) {
+    }
+}
+
+void TDIO_F::correctedToStoptTimerTimer()
+{
+    try {
+        if (!Device_Alive()) return;
+        if (!Is_On_Line()) {
+            Set_Images(9);
+            return;
+        }
+        if (!Jog_Leave_Mode()) {
+            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get());
+            return;
+        }
+        bool no_alarm = true;
+        if (!JogDS.Check_Alarm_Status(no_alarm)) {
+            no_alarm = false;
+            Add_Msg_Time(JogDS.Get_Err_Text());
+        }
+        if (no_alarm) correctedToStoptTimer->stop();
+    } catch (...) {
+    }
+}
+
+bool TDIO_F::UI_MAA_Is_Checked(int axis, bool& ticked)
+{
+    return guarded("UI_MAA_Is_Checked", [this, axis, &ticked] {
+        auto* box = findChild<QCheckBox*>("cbCH" + QString::number(axis + 1));
+        if (!box) throw platform::app_error("Error!  Axis[" + std::to_string(axis + 1) + "] is not found!");
+        ticked = box->isChecked();
+    });
+}
+
+bool TDIO_F::UI_MAA_Get_All_Axis_Checked_Status()
+{
+    for (int i = 0; i < 4; ++i) {
+        bool t = false;
+        if (!UI_MAA_Is_Checked(i, t)) return false;
+        JogDS.bAxis_Sel[i] = t;
+    }
+    return true;
+}
+
+void TDIO_F::bbtSetServoONClick()
+{
+    const bool ok = guarded("bbtSetServoONClick", [this] {
+        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
+            std::string text;
+            for (int i = 0; i < 4; ++i) {
+                bool t = false;
+                if (!UI_MAA_Is_Checked(i, t)) {
+                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
+                    continue;
+                }
+                if (t && !pDev->CMD_set_servo_on(i))
+                    text += "Failed to set SERVO ON for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
+            }
+            if (!text.empty()) throw platform::app_error(text);
+        } else if (!pDev->CMD_set_servo_on(nStation)) {
+            throw platform::app_error("Set Servo-On failed! :" + pDev->Get_Last_Error());
+        }
+        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
+    });
+    (void)ok;
+}
+
+void TDIO_F::bbtSetServoOFFClick()
+{
+    guarded("bbtSetServoOFFClick", [this] {
+        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
+            std::string text;
+            for (int i = 0; i < 4; ++i) {
+                bool t = false;
+                if (!UI_MAA_Is_Checked(i, t)) {
+                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
+                    continue;
+                }
+                if (t && !pDev->CMD_set_servo_off(i))
+                    text += "Failed to set SERVO OFF for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
+            }
+            if (!text.empty()) throw platform::app_error(text);
+        } else if (!pDev->CMD_set_servo_off(nStation)) {
+            throw platform::app_error("Set Servo-Off failed! :" + pDev->Get_Last_Error());
+        }
+        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
+    });
+}
+
+bool TDIO_F::Check_PW_Status()
+{
+    return guarded("Check_PW_Status", [this] {
+        const bool pw = Is_On_Line() && pDev->CMD_Is_PW_Protected_Enabled();
+        stPWStatus->setVisible(pw);
+        cbEditDIO->setEnabled(!pw);
+        cbEnableDO->setEnabled(!pw);
+        if (pw) grpbxJog->hide();
+        else if (pDev->FW_GAIN_JOG) grpbxJog->show();
+        if (pw) cbEditDIO->setToolTip(dio_qs(IniCfg::Get_Caption(DIO_SECTION, "stPWStatus", "Parameter password is enabled!")));
+    });
+}
+
