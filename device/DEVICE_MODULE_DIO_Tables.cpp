@@ -54,7 +54,10 @@ bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const
         if (!worker->Get_PFDD_Tabl_List(table, codes)) Mod_Fail(method, worker->Get_Last_Error(), __LINE__);
         for (int32_t c : codes) {
             const std::string name = IniCfg::Get_SysMsg(section, c, std::to_string(c));
-            list.push_back(numbered ? "[" + std::to_string(c) + "] " + name : name);
+            // The windows that choose a DI or DO function read the code back from the
+            // "[code]" in front of the text; a language text that carries it is kept as it is.
+            const bool keep = !numbered || (!name.empty() && name[0] == '[');
+            list.push_back(keep ? name : "[" + std::to_string(c) + "] " + name);
         }
         return true;
     } catch (const std::exception& e) {
@@ -64,12 +67,12 @@ bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const
 
 bool DEVICE_MODULE::Get_DI_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_DI_Item_List", "DI_TBL", "Vel_DI_Function", false, list);
+    return Table_Item_List("Get_DI_Item_List", "DI_TBL", "Vel_DI_Function", true, list);
 }
 
 bool DEVICE_MODULE::Get_DO_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_DO_Item_List", "DO_TBL", "Vel_DO_Function", false, list);
+    return Table_Item_List("Get_DO_Item_List", "DO_TBL", "Vel_DO_Function", true, list);
 }
 
 bool DEVICE_MODULE::Get_MON_Item_List(std::vector<std::string>& list)
