@@ -45,6 +45,11 @@ int data_code_bytes(int code);
 // start of the stream, lost packets included). Every typed value below derives from it;
 // it changes sign and crosses the 16-bit range so signedness and width show.
 int64_t scope_base_value(int ch, int64_t index);
+// A sample source in place of the streams' own known functions: given the monitor item
+// that selects a channel (a serial selector's value, a configuration row's item), the
+// sample index and the stream's sample rate, true with the value when it supplies that
+// item's sample; false leaves the sample to the stream's own function.
+using Sample_Hook = std::function<bool(int32_t item, int64_t index, int rate_hz, int64_t& value)>;
 // The value of a channel at a sample index as a reader that honours the data type gets
 // it, as a double (unsigned 64-bit values over their full range).
 double scope_value(int code, int ch, int64_t index);
