@@ -118,7 +118,8 @@ bool CSysDist_Worker::Scope_Setup_CH_Kip(int round)
         link.Set_Scope_Decoder(ScpWorker_SysDist.pDecoder);
         Trace("Scope_Setup_CH_Kip", "Set the scope decoder of the link OK", __LINE__);
         ScpWorker_SysDist.Set_Notify_Window(DEVICE_APP::Main_Window_Handle, kMainNotifyMsg);
-        if (!dev->FTP_Upload_File(file, "MyScopeConfig.csv"))
+        // The drive reads its scope configuration from the folder of its own files.
+        if (!dev->FTP_Upload_File(file, "/lua/MyScopeConfig.csv"))
             Raise("Upload CSV via FTP failed! :" + dev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {

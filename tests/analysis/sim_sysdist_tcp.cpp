@@ -13,6 +13,8 @@
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
 #include "tests/analysis/analysis_test_util.h"
 #include "tests/sim/Sim_Commands.h"
@@ -27,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,13 +95,15 @@ protected:
         ASSERT_TRUE(w.Setup_Round1()) << w.Get_Axis_Error_Text();
         ASSERT_TRUE(w.Assign_Scp_HWND_MSG(target.handle(), WM_COMM_SCOPE_MSG));
         ASSERT_TRUE(w.Do_Enter_SysDist_Mode()) << w.Get_Axis_Error_Text();
-        ASSERT_TRUE(dev.CMD_set_servo_on(0)) << dev.Get_Last_Error();
+        ASSERT_TRUE(dev.CMD_set_servo_on(w.nAxis)) << dev.Get_Last_Error();
         ASSERT_TRUE(w.Do_Start_SysDist_Scan(1)) << w.Get_Axis_Error_Text();
         EXPECT_TRUE(w.bScopeRunning);
         const CQueue_Short& q = *w.ScpWorker_SysDist.Get_CH(0)->DataQue;
-        while (q.nCount.load() < w.BodeA.nCatchPoints) {
+        // Bounded: notices of samples that never reach channel 0 end the wait too.
+        for (int notices = 0; q.nCount.load() < w.BodeA.nCatchPoints; ++notices) {
             platform::Message m;
             ASSERT_TRUE(target.take(m, 5000)) << "no data notice at " << q.nCount.load() << " samples";
+            ASSERT_LT(notices, 64 + w.BodeA.nCatchPoints / 64) << "channel 0 holds " << q.nCount.load() << " samples";
         }
         ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
         EXPECT_FALSE(w.bScopeRunning);
@@ -143,14 +148,14 @@ protected:
         EXPECT_EQ(wrong, 0);
     }
 
-    // The values written to P3.008 of station 1, in order.
-    std::vector<int32_t> p308_writes()
+    // The values written to P3.008 of a station, in order.
+    std::vector<int32_t> p308_writes(uint8_t station)
     {
         std::vector<int32_t> out;
         const uint16_t reg = sim::axis_param_reg(0, 3, 8);
         for (const auto& r : drive.requests()) {
             const auto& p = r.pdu;
-            if (r.function == 0x10 && p.size() >= 11 && uint16_t(p[2] << 8 | p[3]) == reg)
+            if (r.function == 0x10 && p.size() >= 11 && p[0] == station && uint16_t(p[2] << 8 | p[3]) == reg)
                 out.push_back(int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16));
         }
         return out;
@@ -179,9 +184,64 @@ TEST_F(SysDistTcp, VelEpRoundStreamsInTheStreamingTwinType)
     EXPECT_EQ(w.ScpWorker_SysDist.ScpType, 534);
     EXPECT_EQ(std::make_tuple(w.BodeA.nCH1_idx, w.BodeA.nCH2_idx), std::make_tuple(0x7A, 0x79));
     // The ordinary run code of the line (rate type 0), then the stop.
-    EXPECT_EQ(p308_writes(), (std::vector<int32_t>{5, 0}));
+    EXPECT_EQ(p308_writes(1), (std::vector<int32_t>{5, 0}));
     EXPECT_TRUE(w.BodeA.bReady);
     ASSERT_NO_FATAL_FAILURE(expect_sweep_in_queues(20000));
+}
+
+// The program's FTP settings pointing at the test's server, for one test.
+class Ftp_Settings {
+public:
+    explicit Ftp_Settings(uint16_t port) : ini_(dir_.path() / "APP.ini"), saved_(IniCfg::pAppIni)
+    {
+        ini_.WriteInteger("Drive_FTP", "Port", port);
+        ini_.WriteString("Drive_FTP", "User", "tester");
+        ini_.WriteString("Drive_FTP", "Password", "s3cret");
+        IniCfg::pAppIni = &ini_;
+    }
+    ~Ftp_Settings() { IniCfg::pAppIni = saved_; }
+
+private:
+    testsupport::Temp_Dir dir_;
+    platform::IniFile ini_;
+    platform::IniFile* saved_;
+};
+
+TEST_F(SysDistTcp, KipRoundStreamsWhatTheUploadedConfigurationNames)
+{
+    testsupport::Temp_Dir root;
+    std::filesystem::create_directories(root / "lua");
+    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "normal"});
+    ASSERT_TRUE(server.started());
+    Ftp_Settings settings(uint16_t(server.port()));
+    const auto uploaded = root / "lua" / "MyScopeConfig.csv";
+    // The drive streams only what reached its FTP area.
+    scope.kip_config_file = uploaded.string();
+    // The model's scope catalogues, which the configuration file's rows are read against.
+    const auto catalogues = platform::AppPaths::program_dir() / "Data" / "ScopeMonItems";
+    std::filesystem::create_directories(catalogues);
+    for (const char* f : {"Scope.xml", "Scope_Kip.xml"})
+        std::filesystem::copy_file(std::filesystem::path(VADOZ_SOURCE_DIR) / "data/Data/ScopeMonItems" / f,
+                                   catalogues / f, std::filesystem::copy_options::overwrite_existing);
+    ASSERT_NO_FATAL_FAILURE(start(sim::Profile::Kip, {}));
+    ASSERT_TRUE(dev.DevInf.Is_Kip_Family());
+    // The Kip family's axes answer at their own stations: the first axis at 1.
+    worker->Set_Axis(1);
+    {
+        // The control module answers the rate type: the 16 kHz rates.
+        std::lock_guard lk(drive.lock());
+        cmds.station_monitor[200][-143] = 1;
+    }
+    CSysDist_Worker& w = *worker;
+    ASSERT_NO_FATAL_FAILURE(sweep_round());
+    // Round 1's file: 16 kHz (0x25), the two analysis items of the axis as 32-bit rows.
+    EXPECT_EQ(testsupport::read_bytes(uploaded), "16, 2, 0x25, 16\r\n1,nor,1,0x7A,int32\r\n2,nor,1,0x79,int32\r\n");
+    EXPECT_EQ(testsupport::read_bytes(CSysDist_Worker::Kip_CSV_File(1)), testsupport::read_bytes(uploaded));
+    // The streaming run and its stop on the control module; no ordinary run code.
+    EXPECT_EQ(p308_writes(200), (std::vector<int32_t>{0xFFFF, 0}));
+    EXPECT_TRUE(p308_writes(1).empty());
+    EXPECT_TRUE(w.BodeA.bReady);
+    ASSERT_NO_FATAL_FAILURE(expect_sweep_in_queues(16000));
 }
 
 } // namespace
