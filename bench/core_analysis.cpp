@@ -9,7 +9,9 @@
 //   computations, merge) against the line's and the data set's own computations alone;
 // - the peak resident memory of the analysis' channel set-up (eight queues of the round's
 //   6,400,000 samples) against the bytes of the queues' samples and tags
-//   ("peak_to_sample_bytes"; the kernel's high-water mark, reset before each set-up).
+//   ("peak_to_sample_bytes"; the kernel's high-water mark, reset before each set-up), and
+//   the address space it reserves against the same bytes ("reserved_to_sample_bytes"):
+//   the queues are reserved whole but become resident only as a capture fills them.
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "analysis/BODE_DS.h"
@@ -326,7 +328,7 @@ void BM_Setup_Peak_Memory(benchmark::State& state)
         state.SkipWithError("no link");
         return;
     }
-    double peak_ratio = 0;
+    double peak_ratio = 0, reserved_ratio = 0;
     const int channels = 8;
     int samples = 0;
     for (auto _ : state) {
@@ -336,6 +338,7 @@ void BM_Setup_Peak_Memory(benchmark::State& state)
         samples = w->nQueue_Samples;
         reset_peak();
         const long before = status_kb("VmRSS");
+        const long size_before = status_kb("VmSize");
         state.ResumeTiming();
         const bool ok = w->Scope_Setup_CH(channels, samples);
         state.PauseTiming();
@@ -345,11 +348,13 @@ void BM_Setup_Peak_Memory(benchmark::State& state)
         }
         const double sample_bytes = double(channels) * samples * (sizeof(double) + sizeof(uint8_t));
         peak_ratio = std::max(peak_ratio, double(status_kb("VmHWM") - before) * 1024.0 / sample_bytes);
+        reserved_ratio = std::max(reserved_ratio, double(status_kb("VmSize") - size_before) * 1024.0 / sample_bytes);
         w.reset();
         state.ResumeTiming();
     }
     dev.FreeComm();
     state.counters["peak_to_sample_bytes"] = peak_ratio;
+    state.counters["reserved_to_sample_bytes"] = reserved_ratio;
     state.counters["queue_samples"] = samples;
 }
 BENCHMARK(BM_Setup_Peak_Memory)->Unit(benchmark::kMillisecond)->Iterations(2);
