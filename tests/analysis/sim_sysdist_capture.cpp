@@ -10,6 +10,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <mutex>
+#include <optional>
 
 using namespace analysis_test;
 
@@ -164,8 +166,13 @@ TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
     }
     drive.clear_log();
     {
-        Racing_Tick_Clock clock;
+        std::optional<Racing_Tick_Clock> clock;
+        clock.emplace();
         EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
+        // The drive's hooks read the program clock under the drive's lock: the clock goes
+        // only when no hook can be reading it.
+        std::lock_guard lk(drive.lock());
+        clock.reset();
     }
     EXPECT_EQ(w.strErrMsg, "Axis0 : Servo is Off! Please set Servo On to execute this function!");
     EXPECT_FALSE(w.bScopeRunning);

@@ -123,7 +123,7 @@ bool Sim_SysDist::sample(int32_t item, int64_t index, int rate_hz, int64_t& valu
         made_for_ = sweep_id_;
         made_rate_ = rate_hz;
     }
-    if (alarm_after >= 0 && index >= alarm_after) {
+    if (const int64_t trip = alarm_after.load(); trip >= 0 && index >= trip) {
         // The drive trips: the sweep ends here and the alarm shows with the next request.
         phase_ = Phase::Ended;
         armed_ = false;

@@ -59,12 +59,12 @@ public:
 
     Model_Hook* next;   // not owned; the hook behind this one
 
-    // ---- how the drive sweeps ----
+    // ---- how the drive sweeps (set before the scope starts; alarm_after at any time) ----
     Plant_Model plant;
     double amplitude_per_percent = 10000.0;
     int32_t excitation_item = 0x79;   // the monitor items of the two channels
     int32_t response_item = 0x7A;
-    int64_t alarm_after = -1;          // samples of a sweep before the alarm; -1: none
+    std::atomic<int64_t> alarm_after{-1};   // samples of a sweep before the alarm; -1: none
     int32_t alarm_code = 0x22;
 
     enum class Phase { Idle, Set, Armed, Ended };
