@@ -223,6 +223,9 @@ private:
     // Refuses a load of skip + count samples from queues that hold fewer (the ring would
     // be read round).
     void Check_Capture(int count, int skip) const;
+    // The capture runs: bScopeRunning and the channels' monitor codes on the active line
+    // (throws platform::app_error without channels or a line).
+    bool Scope_Started();
     // The worker's error convention at an operation's boundary.
     bool Fail(const char* method, const std::string& text, int line);
     void Trace(const char* method, const std::string& text, int line) const;

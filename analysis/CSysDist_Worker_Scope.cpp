@@ -1,6 +1,7 @@
 // The analysis' own scope capture: the scope type for the drive, the channel set-up of
-// each drive family (the Kip family's configuration file uploaded by FTP, Vel-EP's four
-// channels paired to 32 bits, everyone else's N channels with their own queues), the
+// each drive family (the Kip family's configuration file uploaded by FTP and its streaming
+// capture, Vel-EP's four channels paired to 32 bits in the streaming twin of the type,
+// everyone else's N channels with their own queues), the
 // start and stop of the capture and the scope file of a finished capture.
 //
 // Between Scope_To_Run and Scope_To_Stop the link's receive thread writes the channel
@@ -117,7 +118,8 @@ bool CSysDist_Worker::Scope_Setup_CH_Kip(int round)
         link.Set_Scope_Decoder(ScpWorker_SysDist.pDecoder);
         Trace("Scope_Setup_CH_Kip", "Set the scope decoder of the link OK", __LINE__);
         ScpWorker_SysDist.Set_Notify_Window(DEVICE_APP::Main_Window_Handle, kMainNotifyMsg);
-        if (!dev->FTP_Upload_File(file, "MyScopeConfig.csv"))
+        // The drive reads its scope configuration from the folder of its own files.
+        if (!dev->FTP_Upload_File(file, "/lua/MyScopeConfig.csv"))
             Raise("Upload CSV via FTP failed! :" + dev->Get_Last_Error());
         return true;
     } catch (const platform::app_error& e) {
@@ -141,10 +143,10 @@ bool CSysDist_Worker::Scope_Setup_CH_Vel_EP(int)
         w.Decide_All_CH_32bit_By_MonItem_Set();
         if (!w.Reset_Decoder()) Raise("Reset Scope Decoder Error!");
         Link_Of(dev).Set_Scope_Decoder(w.pDecoder);
-        // The Vel-EP stream needs the worker's configuration rows of this set-up, which
-        // only the scope worker's own conversion builds; without it the capture would
-        // decode nothing, so the set-up is refused rather than run blind.
-        Raise("Reset Scope Decoder of Vel-EP Error!");
+        // The Vel-EP drive streams these channels in the streaming twin of the type; the
+        // scope worker switches the capture to it and sizes the decoder's frames.
+        if (!w.Convert_Setting_To_CSV()) Raise("Reset Scope Decoder of Vel-EP Error!");
+        return true;
     } catch (const platform::app_error& e) {
         return Fail("Scope_Setup_CH_Vel_EP", e.what(), __LINE__);
     }
@@ -196,9 +198,9 @@ bool CSysDist_Worker::Scope_To_Run()
         link.Reset_Scope_Stream();
         dev->Set_Scope_Ignore_Packet_Num(0);
         if (DevInf.Is_Kip_Family()) {
-            // The Kip family streams through the scope worker's own streaming capture,
-            // which this build's capture controller does not offer yet.
-            Raise("The streaming capture of the Kip family is not available!");
+            // The drive streams what the uploaded configuration names.
+            if (!w.Run_Scope_HLLT()) Raise(w.asLastErr);
+            return Scope_Started();
         }
         if (!w.Reset_Decoder()) Raise("Reset Scope Decoder Error!");
         if (!w.Write_CH_Cmd()) Raise("Write CH CMD failed!");
@@ -210,13 +212,20 @@ bool CSysDist_Worker::Scope_To_Run()
             Raise("Write P3-08 CMD failed!: " + Module_Function.Get_Last_Error());
         Trace("Scope_To_Run", "  nP308=" + std::to_string(p308) + ", Scope Type=" + std::to_string(w.ScpType),
               __LINE__);
-        bScopeRunning = true;
-        pBodeWork->nCH1_idx = w.Get_CH(0)->Get_MonCmd();
-        pBodeWork->nCH2_idx = w.Get_CH(1)->Get_MonCmd();
-        return true;
+        return Scope_Started();
     } catch (const platform::app_error& e) {
         return Fail("Scope_To_Run", e.what(), __LINE__);
     }
+}
+
+bool CSysDist_Worker::Scope_Started()
+{
+    CSCOPE_WORKER& w = ScpWorker_SysDist;
+    if (!pBodeWork || !w.Get_CH(0) || !w.Get_CH(1)) Raise("Setup CH failed!: no channels");
+    bScopeRunning = true;
+    pBodeWork->nCH1_idx = w.Get_CH(0)->Get_MonCmd();
+    pBodeWork->nCH2_idx = w.Get_CH(1)->Get_MonCmd();
+    return true;
 }
 
 bool CSysDist_Worker::Scope_To_Stop()
@@ -226,8 +235,9 @@ bool CSysDist_Worker::Scope_To_Stop()
     bool ok = true;
     try {
         if (!dev) Raise("No device for the system analysis!");
-        if (DevInf.Is_Kip_Family()) Raise("The streaming capture of the Kip family is not available!");
-        if (!dev->CMD_write_scope_run_cmd(0, 0))
+        if (DevInf.Is_Kip_Family()) {
+            if (!ScpWorker_SysDist.Stop_Scope_HLLT()) Raise(ScpWorker_SysDist.asLastErr);
+        } else if (!dev->CMD_write_scope_run_cmd(0, 0))
             Raise("[Error]:Stop scope running failed! :" + dev->Get_Last_Error());
     } catch (const platform::app_error& e) {
         ok = Fail("Scope_To_Stop", e.what(), __LINE__);

@@ -6,7 +6,12 @@
 // - DoSmoothMag and Find_Margins against plain loops of the same additions;
 // - the .dit save and open of 65,536-point rounds against fwrite and fread of the bytes;
 // - the run controller's completion of a 65,536-sample round (loads, conversion, both
-//   computations, merge) against the line's and the data set's own computations alone.
+//   computations, merge) against the line's and the data set's own computations alone;
+// - the peak resident memory of the analysis' channel set-up (eight queues of the round's
+//   6,400,000 samples) against the bytes of the queues' samples and tags
+//   ("peak_to_sample_bytes"; the kernel's high-water mark, reset before each set-up), and
+//   the address space it reserves against the same bytes ("reserved_to_sample_bytes"):
+//   the queues are reserved whole but become resident only as a capture fills them.
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "analysis/BODE_DS.h"
@@ -15,6 +20,7 @@
 #include "analysis/CurveFit_CurveFitting.h"
 #include "analysis/FindGainAndPhsMargin.h"
 #include "app/Num_Utils.h"
+#include "device/Device.h"
 #include "bench/bench_folders.h"
 
 #include <benchmark/benchmark.h>
@@ -23,6 +29,9 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
 #include <random>
 #include <vector>
 
@@ -291,5 +300,63 @@ void BM_Round_Completion(benchmark::State& state)
     report(state, ours, plain);
 }
 BENCHMARK(BM_Round_Completion)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A field of /proc/self/status in kB.
+long status_kb(const char* key)
+{
+    std::ifstream in("/proc/self/status");
+    std::string line;
+    const std::string k = std::string(key) + ":";
+    while (std::getline(in, line))
+        if (line.rfind(k, 0) == 0) return std::stol(line.substr(k.size()));
+    return -1;
+}
+
+// Resets the peak resident size to the current one (Linux 4.0 and later).
+void reset_peak()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+void BM_Setup_Peak_Memory(benchmark::State& state)
+{
+    Device dev;   // a link object, not connected: the set-up only binds the queues to it
+    if (!dev.CreateComm(5)) {
+        state.SkipWithError("no link");
+        return;
+    }
+    double peak_ratio = 0, reserved_ratio = 0;
+    const int channels = 8;
+    int samples = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<CSysDist_Worker>();
+        w->Set_Device(&dev);
+        samples = w->nQueue_Samples;
+        reset_peak();
+        const long before = status_kb("VmRSS");
+        const long size_before = status_kb("VmSize");
+        state.ResumeTiming();
+        const bool ok = w->Scope_Setup_CH(channels, samples);
+        state.PauseTiming();
+        if (!ok) {
+            state.SkipWithError(w->strErrMsg.c_str());
+            break;
+        }
+        const double sample_bytes = double(channels) * samples * (sizeof(double) + sizeof(uint8_t));
+        peak_ratio = std::max(peak_ratio, double(status_kb("VmHWM") - before) * 1024.0 / sample_bytes);
+        reserved_ratio = std::max(reserved_ratio, double(status_kb("VmSize") - size_before) * 1024.0 / sample_bytes);
+        w.reset();
+        state.ResumeTiming();
+    }
+    dev.FreeComm();
+    state.counters["peak_to_sample_bytes"] = peak_ratio;
+    state.counters["reserved_to_sample_bytes"] = reserved_ratio;
+    state.counters["queue_samples"] = samples;
+}
+BENCHMARK(BM_Setup_Peak_Memory)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 } // namespace

@@ -556,12 +556,65 @@ def onetouch(folder):
     open(os.path.join(folder, "v1001.onetouch"), "wb").write(bytes(data))
 
 
+# ---- the simulated drive's sweep ----
+
+def read_plant(path):
+    """The fixture plant: "b ...", "a ..." and "warm_periods N" lines, '#' comments."""
+    rows = {}
+    for line in open(path):
+        words = line.split("#", 1)[0].split()
+        if words:
+            rows[words[0]] = [float(v) for v in words[1:]]
+    b, a = np.array(rows["b"]), np.array(rows["a"])
+    return b / a[0], a / a[0], int(rows.get("warm_periods", [0])[0])
+
+
+def sweep(folder, plant):
+    """The drive's two channels are scipy's chirp and its lfilter through the plant (in
+    the periodic steady state), and the line shows freqz of the plant at its frequencies."""
+    b, a, warm = read_plant(plant)
+    f0, f1, n, fs, amp = f64(folder, "setup")
+    n, fs = int(n), int(fs)
+    x = amp * signal.chirp(np.arange(n) / fs, f0, n / fs, f1, method="linear")
+    y = signal.lfilter(b, a, np.tile(x, warm + 1))[-n:]
+    ch1, ch2 = f64(folder, "ch1"), f64(folder, "ch2")
+    # The capture starts somewhere in the sweep's period: find where from the excitation.
+    xq = np.round(x)
+    shifts = [k for k in range(n) if np.allclose(ch2[:32], xq[(k + np.arange(32)) % n], atol=1)]
+    if len(shifts) != 1:
+        raise AssertionError(f"sweep: the excitation {ch2[:4]} is not the chirp {xq[:4]} ({len(shifts)} places match)")
+    at = (shifts[0] + np.arange(len(ch2))) % n
+    check_close("excitation", ch2, x[at], atol=0.5 + 1e-6)
+    check_close("response", ch1, y[at], atol=0.5 + 1e-6)
+
+    frq, mag, phs = f64(folder, "frq"), f64(folder, "mag"), f64(folder, "phs")
+    check_close("axis", frq, np.arange(n) * fs / n, atol=1e-9)
+    band = (frq >= f0) & (frq <= f1)
+    _, h = signal.freqz(b, a, worN=frq[band], fs=fs)
+    check_close("magnitude", mag[band], 20 * np.log10(np.abs(h)), atol=0.05)
+    dphs = (phs[band] - np.degrees(np.angle(h)) + 180) % 360 - 180
+    check_close("phase", dphs, np.zeros_like(dphs), atol=0.5)
+
+    # The resonance and the anti-resonance of the plant, as scipy finds them on its curve,
+    # are among the line's vibration peaks and valleys (found on the smoothed curve).
+    true_mag = 20 * np.log10(np.abs(h))
+    fb = frq[band]
+    peaks, _ = signal.find_peaks(true_mag, prominence=6)
+    valleys, _ = signal.find_peaks(-true_mag, prominence=6)
+    if len(peaks) != 1 or len(valleys) != 1:
+        raise AssertionError(f"sweep: the plant shows {len(peaks)} peaks and {len(valleys)} valleys")
+    f_peak, f_valley = fb[peaks[0]], fb[valleys[0]]
+    for what, got, want in (("peak", f64(folder, "peaks"), f_peak), ("valley", f64(folder, "valleys"), f_valley)):
+        if not np.any(np.abs(got - want) <= 0.03 * want):
+            raise AssertionError(f"vibration {what}: the line's {got} miss scipy's {want} Hz")
+
+
 CHECKS = {
     "transforms": transforms, "unwrap": unwrap, "smoothing": smoothing, "resonances": resonances,
     "gain": gain, "chain": chain, "margins_input": margins_input, "dit_ours": dit_ours,
     "dit_theirs": dit_theirs, "onetouch": onetouch, "export": export, "older": older, "bridge_inputs": bridge_inputs,
 }
-WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check}
+WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check, "sweep": sweep}
 
 if __name__ == "__main__":
     name, folder = sys.argv[1], sys.argv[2]

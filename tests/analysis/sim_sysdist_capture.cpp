@@ -2,103 +2,20 @@
 // serial link (a pseudo-terminal): the channel set-up of 504, the start with the active
 // line's run code, the channel queues filled with the drive's 32-bit pairs, the stop
 // that takes decoder and queues away from the link, and a refused stop.
-#include "Communication/BASE_COMM.h"
-#include "Communication/Comm_Defs.h"
-#include "Scope/CQueue_Short.h"
-#include "Scope/CSCP_CHITEM_II.h"
-#include "Scope/Scope_spec_factory.h"
-#include "analysis/CSysDist_Worker.h"
-#include "device/DEVICE_CMD_Settings.h"
-#include "device/Device.h"
-#include "platform/AppPaths.h"
-#include "platform/Clock.h"
-#include "platform/MessageTarget.h"
-#include "platform/SerialPort.h"
-#include "tests/Scope/worker_rig.h"
-#include "tests/analysis/analysis_test_util.h"
-#include "tests/sim/Sim_Commands.h"
-#include "tests/sim/Sim_Drive.h"
-#include "tests/sim/Sim_Profiles.h"
-#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/analysis/sysdist_stream_rig.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <condition_variable>
 #include <map>
-#include <functional>
-#include <memory>
-#include <thread>
-#include <tuple>
+#include <mutex>
+#include <optional>
+
+using namespace analysis_test;
 
 namespace {
-
-constexpr int kPort = 963;
-constexpr int kQueue = 60000;
-
-class SysDistCapture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            drive.model().hook = &cmds;
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
-        worker = std::make_unique<CSysDist_Worker>();
-        worker->Set_Device(&dev);
-        worker->Set_Axis(0);
-        ASSERT_TRUE(worker->Read_Check_Dev_FW_Support()) << worker->strErrMsg;
-        worker->BodeA.devInf = worker->DevInf;
-        worker->BodeA.nScpRateType = 0;
-    }
-    void TearDown() override
-    {
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        worker.reset();
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-    }
-    // The P3-08 values the drive took since the log was cleared.
-    std::vector<int32_t> p308_writes()
-    {
-        std::vector<int32_t> out;
-        const int reg = dev.Get_Para_Addr(0, 3, 8).reg;
-        for (const auto& r : drive.requests())
-            if (auto w = worker_rig::write_of(r); w && w->reg == reg) out.push_back(w->value);
-        return out;
-    }
-    // Takes the link's data notices until channel 0 holds n samples.
-    void wait_samples(int n)
-    {
-        const CQueue_Short& q = *worker->ScpWorker_SysDist.Get_CH(0)->DataQue;
-        while (q.nCount.load() < n) {
-            platform::Message m;
-            ASSERT_TRUE(target.take(m, 5000)) << "no data notice";
-        }
-    }
-
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    platform::QueueTarget target;
-    std::unique_ptr<CSysDist_Worker> worker;   // before the device goes
-};
 
 TEST_F(SysDistCapture, SweepSignalsArriveAsPairedChannelsUntilTheStop)
 {
@@ -176,73 +93,6 @@ TEST_F(SysDistCapture, RefusedRunCommandLeavesTheCaptureStopped)
 
 // The parameter writes of axis 0 the drive took, as (group, index, value), without the
 // command register's protected-mode codes.
-std::vector<std::tuple<int, int, int32_t>> para_writes(sim::Sim_Drive& drive)
-{
-    std::vector<std::tuple<int, int, int32_t>> out;
-    for (const auto& r : drive.requests()) {
-        auto w = worker_rig::write_of(r);
-        if (!w) continue;
-        const int group = int8_t(w->reg >> 8), index = (w->reg & 0xFF) / 2;
-        if (group == 2 && index == 8 && w->value != DEVICE_CMD_Settings::Switch_Code()) continue;
-        out.emplace_back(group, index, w->value);
-    }
-    return out;
-}
-
-// A test clock whose ticks run 500 ms on with every reading by the test's thread, so a
-// wait bounded by the tick count ends after a few requests; everything else (pauses,
-// the link's own waits) keeps the real clock.
-class Racing_Tick_Clock : public platform::Clock {
-public:
-    Racing_Tick_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Racing_Tick_Clock() override { platform::set_clock(nullptr); }
-    uint32_t tick_count() override
-    {
-        if (std::this_thread::get_id() != me_) return prev_.tick_count();
-        return extra_ += 500, prev_.tick_count() + extra_;
-    }
-    void sleep_ms(uint32_t ms) override { prev_.sleep_ms(ms); }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return prev_.wait_until_done(cv, lk, ms, done);
-    }
-
-private:
-    platform::Clock& prev_;
-    std::thread::id me_;
-    uint32_t extra_ = 0;
-};
-
-class SysDistRun : public SysDistCapture {
-protected:
-    void SetUp() override
-    {
-        ASSERT_NO_FATAL_FAILURE(SysDistCapture::SetUp());
-        worker->nQueue_Samples = kQueue;
-        std::lock_guard lk(drive.lock());
-        for (int i : {23, 24, 43, 44, 45, 46, 95, 96, 97, 98, 99, 100, 101, 102, 103})
-            drive.model().set_param(1, 2, i, 500 + i);
-        drive.model().set_param(1, 1, 1, 0x0102);
-        drive.model().set_param(1, 2, 47, 0x0013);
-        drive.model().set_param(1, -3, 0, 0);    // rotary motor
-        drive.model().set_param(1, -3, 33, 330);
-        drive.model().set_param(1, -3, 34, 340);
-        drive.model().set_param(1, 1, 37, 137);
-        drive.model().set_param(1, -1, 0, 1000);
-        drive.model().set_param(1, -1, 1, 1001);
-        drive.model().set_param(1, 0, 46, 2);   // servo on
-    }
-    void prepare_and_enter()
-    {
-        CSysDist_Worker& w = *worker;
-        ASSERT_TRUE(w.Do_Prepare_Setup()) << w.Get_Axis_Error_Text();
-        ASSERT_TRUE(w.Setup_Round1()) << w.Get_Axis_Error_Text();
-        ASSERT_TRUE(w.Assign_Scp_HWND_MSG(target.handle(), WM_COMM_SCOPE_MSG));
-        ASSERT_TRUE(w.Do_Enter_SysDist_Mode()) << w.Get_Axis_Error_Text();
-    }
-};
-
 TEST_F(SysDistRun, PlainSweepPreparesEntersAndStartsInTheFixedOrder)
 {
     CSysDist_Worker& w = *worker;
@@ -316,8 +166,13 @@ TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
     }
     drive.clear_log();
     {
-        Racing_Tick_Clock clock;
+        std::optional<Racing_Tick_Clock> clock;
+        clock.emplace();
         EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
+        // The drive's hooks read the program clock under the drive's lock: the clock goes
+        // only when no hook can be reading it.
+        std::lock_guard lk(drive.lock());
+        clock.reset();
     }
     EXPECT_EQ(w.strErrMsg, "Axis0 : Servo is Off! Please set Servo On to execute this function!");
     EXPECT_FALSE(w.bScopeRunning);
@@ -622,6 +477,110 @@ TEST_F(SysDistRun, LatePacketsAfterTheStopLoadNothing)
     EXPECT_GT(scope->late_sent(), 0);
     EXPECT_EQ(w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load(), held);
     ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+}
+
+// The drive's sweep command takes its commands in order only: a first command, then an
+// arm with the servo on; 8 ends and 0 clears from anywhere. A refused command changes
+// nothing on the drive.
+TEST_F(SysDistRun, DriveTakesSweepCommandsInTheirOrderOnly)
+{
+    using Phase = sim::Sim_SysDist::Phase;
+    struct Step {
+        int32_t cmd;
+        bool accepted;
+        Phase after;
+    };
+    struct Row {
+        const char* name;
+        bool servo_on;
+        std::vector<Step> steps;
+    };
+    const std::vector<Row> rows = {
+        {"round one", true, {{1, true, Phase::Set}, {7, true, Phase::Armed}, {8, true, Phase::Ended}, {0, true, Phase::Idle}}},
+        {"low-frequency round", true, {{65, true, Phase::Set}, {3, true, Phase::Armed}, {0, true, Phase::Idle}}},
+        {"arm without a first command", true, {{3, false, Phase::Idle}, {7, false, Phase::Idle}}},
+        {"first command while armed", true, {{1, true, Phase::Set}, {3, true, Phase::Armed}, {65, false, Phase::Armed}, {3, false, Phase::Armed}}},
+        {"unknown commands", true, {{2, false, Phase::Idle}, {-1, false, Phase::Idle}, {1, true, Phase::Set}, {9, false, Phase::Set}}},
+        {"servo off", false, {{1, true, Phase::Set}, {7, false, Phase::Set}}},
+        {"end and clear from rest", true, {{8, true, Phase::Idle}, {0, true, Phase::Idle}}},
+        {"again after the end", true, {{1, true, Phase::Set}, {7, true, Phase::Armed}, {8, true, Phase::Ended}, {1, true, Phase::Set}}},
+    };
+    ASSERT_TRUE(dev.CMD_enable_hidden_par(0)) << dev.Get_Last_Error();
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        ASSERT_TRUE(dev.CMD_write_para(0, -2, 28, 0));
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().set_param(1, 0, 46, r.servo_on ? 2 : 0);
+        }
+        for (const Step& st : r.steps) {
+            SCOPED_TRACE(st.cmd);
+            const int32_t before = param_of(-2, 28);
+            EXPECT_EQ(dev.CMD_write_para(0, -2, 28, st.cmd), st.accepted);
+            EXPECT_EQ(sweep.phase(), st.after);
+            EXPECT_EQ(sweep.armed(), st.after == Phase::Armed);
+            EXPECT_EQ(param_of(-2, 28), st.accepted ? st.cmd : before);
+        }
+    }
+}
+
+// The analysis mode takes effect on the drive (the control-mode switch of the two-point
+// motion, parameter writes to RAM only) and the recovery puts both back.
+TEST_F(SysDistRun, AnalysisModeTakesEffectOnTheDriveAndRecoveryUndoesIt)
+{
+    CSysDist_Worker& w = *worker;
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.motions[1].mode = 0x0102;
+    }
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    EXPECT_EQ(drive_mode(), 0x0104);
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_TRUE(sweep.ram_only);
+    }
+    ASSERT_NO_FATAL_FAILURE(start_sweep());
+    EXPECT_TRUE(sweep.armed());
+    EXPECT_EQ(sweep.sweep().arm_cmd, 3);   // the machine may not move
+    ASSERT_NO_FATAL_FAILURE(wait_samples(1024));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(sweep.phase(), sim::Sim_SysDist::Phase::Ended);
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(drive_mode(), 0x0102);
+    EXPECT_EQ(sweep.phase(), sim::Sim_SysDist::Phase::Idle);
+    std::lock_guard lk(drive.lock());
+    EXPECT_FALSE(sweep.ram_only);
+    EXPECT_EQ(sweep.refused, 0);
+}
+
+// The drive trips mid-sweep: the stop reports the alarm, the short capture is refused by
+// the completion instead of being read round the ring, and the emergency stop and the
+// recovery still run every step.
+TEST_F(SysDistRun, AlarmMidSweepFailsTheRoundWithTheAlarmAndTheShortCapture)
+{
+    CSysDist_Worker& w = *worker;
+    w.HzRange = {true, 1, 2000, 4096, 100, 12, 4096};
+    sweep.alarm_after = 2048;
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_NO_FATAL_FAILURE(start_sweep());
+    // The data notices until the sweep has ended (the stream then falls silent).
+    while (sweep.phase() != sim::Sim_SysDist::Phase::Ended) {
+        platform::Message m;
+        ASSERT_TRUE(target.take(m, 5000)) << "no data notice";
+    }
+    EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
+    EXPECT_EQ(w.strErrMsg, "\n[Error]: Got alarm during identify. Alarm code: AL022");
+    const int held = w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();
+    EXPECT_LE(held, 2048);
+    EXPECT_FALSE(w.Process_Dist_Normal_Done());
+    EXPECT_NE(w.Get_Axis_Error_Text().find("The capture holds " + std::to_string(held) +
+                                           " samples of channel 1, the round needs 4096!"),
+              std::string::npos)
+        << w.Get_Axis_Error_Text();
+    EXPECT_FALSE(w.BodeA.bReady);
+    ASSERT_TRUE(w.Emergecy_Stop()) << w.strErrMsg;
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+    EXPECT_EQ(sweep.phase(), sim::Sim_SysDist::Phase::Idle);
 }
 
 } // namespace

@@ -190,6 +190,7 @@ bool parse_scope_config(const std::string& text, Hllt_Config& out)
         Stream_Channel ch;
         ch.code = data_code_of(f[4]);
         if (ch.code < 0) return false;
+        if (!to_int(f[3], ch.item)) ch.item = 0;
         if (f.size() >= 6 && !to_int(f[5], ch.khz)) return false;
         c.channels.push_back(ch);
     }
@@ -249,6 +250,19 @@ bool serial_carries(const Serial_Kind& k, int c)
 }
 
 // ---------------------------------------------------------------- sources
+int Hllt_Source::put_value(size_t ch, int64_t index, uint8_t* out) const
+{
+    const Stream_Channel& c = cfg.channels[ch];
+    int64_t v = 0;
+    if (hook && c.item != 0 && c.code != DC_FLOAT32 && c.code != DC_FLOAT64 &&
+        hook(c.item, index, cfg.rate_hz, v)) {
+        const int n = data_code_bytes(c.code);
+        for (int i = 0; i < n; ++i) out[i] = uint8_t(uint64_t(v) >> (8 * i));
+        return n;
+    }
+    return put_scope_value(c.code, int(ch), index, out);
+}
+
 std::vector<uint8_t> Hllt_Source::frame(uint8_t s, int64_t first_row) const
 {
     const int rows = cfg.rows_per_frame();
@@ -258,7 +272,7 @@ std::vector<uint8_t> Hllt_Source::frame(uint8_t s, int64_t first_row) const
     for (int r = 0; r < rows; ++r)
         for (size_t c = 0; c < cfg.channels.size(); ++c)
             for (int j = 0, n = cfg.values_per_row(c); j < n; ++j)
-                p += put_scope_value(cfg.channels[c].code, int(c), index_of(c, first_row + r, j), p);
+                p += put_value(c, index_of(c, first_row + r, j), p);
     f.push_back(0xFF);
     f.push_back(0x00);
     return f;
@@ -637,14 +651,18 @@ bool Tcp_Scope::gate()
         if (cmd == 0) cmd = m.param(200, 3, 8);
         vel_ep = m.id_words[0] == 3 && m.id_words[1] == 7 && m.id_words[2] == 5;
     }
-    Hllt_Config want;
-    if ((cmd & 0xFFFF) == 0xFFFF) want = kip;
-    else if (vel_ep && cmd >= 2 && cmd <= 5) want = Hllt_Config::vel_ep(cmd, vel_ep_codes);
-    else {
+    const bool kip_run = (cmd & 0xFFFF) == 0xFFFF;
+    const bool vel_run = !kip_run && vel_ep && cmd >= 2 && cmd <= 5;
+    if ((!kip_run && !vel_run) || (also_gate && !also_gate())) {
         running_cmd_ = 0;
         return false;
     }
     if (cmd != running_cmd_) {
+        Hllt_Config want = kip_run ? kip : Hllt_Config::vel_ep(cmd, vel_ep_codes);
+        if (kip_run && !kip_config_file.empty() && !load_scope_config_file(kip_config_file, want)) return false;
+        if (vel_run)
+            for (size_t c = 0; c < want.channels.size() && c < vel_ep_items.size(); ++c)
+                want.channels[c].item = vel_ep_items[c];
         std::lock_guard lk(cfg_m_);
         src_.cfg = want;
         src_.restart();
@@ -657,6 +675,7 @@ void Tcp_Scope::start()
 {
     stop();
     running_cmd_ = 0;
+    src_.hook = sample_hook;
     player_ = std::make_unique<Stream_Player>(
         src_, [this](const std::vector<uint8_t>& b) { drive_.send_raw(b); }, [this] { drive_.close_client(); });
     player_->gate = [this] { return gate(); };

@@ -45,6 +45,11 @@ int data_code_bytes(int code);
 // start of the stream, lost packets included). Every typed value below derives from it;
 // it changes sign and crosses the 16-bit range so signedness and width show.
 int64_t scope_base_value(int ch, int64_t index);
+// A sample source in place of the streams' own known functions: given the monitor item
+// that selects a channel (a serial selector's value, a configuration row's item), the
+// sample index and the stream's sample rate, true with the value when it supplies that
+// item's sample; false leaves the sample to the stream's own function.
+using Sample_Hook = std::function<bool(int32_t item, int64_t index, int rate_hz, int64_t& value)>;
 // The value of a channel at a sample index as a reader that honours the data type gets
 // it, as a double (unsigned 64-bit values over their full range).
 double scope_value(int code, int ch, int64_t index);
@@ -55,6 +60,7 @@ int put_scope_value(int code, int ch, int64_t index, uint8_t* out);
 struct Stream_Channel {
     int code = DC_INT16;
     int khz = 0;   // the channel's own rate, kind 48 only
+    int32_t item = 0;   // the monitor item it carries (a configuration row's 0xITEM)
 };
 
 // What one packed-row stream carries.
@@ -126,12 +132,17 @@ class Hllt_Source : public Frame_Source {
 public:
     explicit Hllt_Source(Hllt_Config c) : cfg(std::move(c)) {}
     Hllt_Config cfg;
+    // Asked for each value of a channel with an item (the stream's rate as the rate);
+    // empty, or false from it: scope_base_value of the channel.
+    Sample_Hook hook;
     uint8_t seq = 0;   // of the next frame
     // The frame of a sequence number whose first row has a row index.
     std::vector<uint8_t> frame(uint8_t s, int64_t first_row) const;
     std::vector<uint8_t> next() override;
     void corrupt(std::vector<uint8_t>& f) const override;
     void restart() override { seq = 0; frames = 0; }
+    // Writes the value of channel ch at a sample index in its code's width; the bytes.
+    int put_value(size_t ch, int64_t index, uint8_t* out) const;
     // The sample index of value j of channel ch in row r.
     int64_t index_of(size_t ch, int64_t row, int j) const { return row * cfg.values_per_row(ch) + j; }
 };
@@ -234,7 +245,15 @@ public:
     explicit Tcp_Scope(Sim_Tcp_Drive& drive);
     ~Tcp_Scope();
     Hllt_Config kip;
+    // When set, each Kip start streams the configuration of this file instead (what was
+    // uploaded to the drive as "/lua/MyScopeConfig.csv"); an unreadable file streams nothing.
+    std::string kip_config_file;
     std::vector<int> vel_ep_codes;
+    std::vector<int32_t> vel_ep_items;   // the monitor item of each Vel-EP column (optional)
+    // Settings of the stream's source and gate (set while stopped): the values of items
+    // (Hllt_Source::hook), and a further condition of streaming (empty: none).
+    Sample_Hook sample_hook;
+    std::function<bool()> also_gate;
     std::map<int64_t, Stream_Fault> faults;
     int period_us = 1000;   // from one frame to the next (the drive's 16 ms frames, made faster)
     int64_t limit = -1;     // frames of one run (-1: until stopped)

@@ -69,11 +69,26 @@ uint16_t serial_scope_set_word(const std::vector<int32_t>& sel, int w, int64_t s
 // ---------------------------------------------------------------- the packets of a run
 class Sim_Serial_Scope::Source : public Frame_Source {
 public:
-    Source(const Serial_Kind& k, std::vector<int32_t> sel, bool bzip2) : kind(k), sel(std::move(sel)), bzip2(bzip2) {}
+    Source(const Serial_Kind& k, std::vector<int32_t> sel, bool bzip2, Sample_Hook hook, int rate_hz)
+        : kind(k), sel(std::move(sel)), bzip2(bzip2), hook(std::move(hook)), rate_hz(rate_hz)
+    {
+    }
     Serial_Kind kind;
     std::vector<int32_t> sel;
     bool bzip2;
+    Sample_Hook hook;
+    int rate_hz;
     uint8_t seq = 0;
+
+    uint16_t word(int w, int64_t sample) const
+    {
+        const auto at = [&](int i) { return i >= 0 && size_t(i) < sel.size() ? sel[size_t(i)] : 0; };
+        const int lo = w & ~1, hi = w | 1;
+        int64_t v = 0;
+        if (hook && at(lo) == at(hi) && hook(at(lo), sample, rate_hz, v))
+            return uint16_t(w == lo ? uint32_t(v) : uint32_t(v) >> 16);
+        return serial_scope_set_word(sel, w, sample);
+    }
 
     std::vector<uint8_t> next() override
     {
@@ -85,7 +100,7 @@ public:
             for (int c = 0; c < 8; ++c) {
                 if (!serial_carries(kind, c)) continue;
                 const int at = serial_place(kind, c);
-                const uint16_t v = serial_scope_set_word(sel, at / kind.width, sample);
+                const uint16_t v = word(at / kind.width, sample);
                 set[at] = uint8_t(v);
                 set[at + 1] = uint8_t(v >> 8);
             }
@@ -176,7 +191,8 @@ void Sim_Serial_Scope::taken()
         type_ = t;
         period_ = period;
         values_ = sel;
-        src_ = std::make_unique<Source>(*k, std::move(sel), drive_.bzip2.load());
+        const int rate = t->low_rate ? 1000 / std::max(period, 1) : t->rate_hz;
+        src_ = std::make_unique<Source>(*k, std::move(sel), drive_.bzip2.load(), sample_hook, rate);
         phase_ = Phase::Running;
         ++run_id_;
         made_ = late_sent_ = 0;
@@ -216,7 +232,11 @@ bool Sim_Serial_Scope::send_one(uint64_t id)
         std::lock_guard lk(m_);
         if (stop_ || run_id_ != id || phase_ == Phase::Idle || !src_) return false;
         const auto it = faults.find(src_->frames);
-        w = play(*src_, it == faults.end() ? Stream_Fault::None : it->second);
+        if (phase_ == Phase::Running && gate && !gate()) {
+            w = {};   // nothing made: the run waits
+        } else {
+            w = play(*src_, it == faults.end() ? Stream_Fault::None : it->second);
+        }
         made_ = src_->frames;
         if (phase_ == Phase::Late) {
             ++late_sent_;

@@ -24,6 +24,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -82,6 +83,13 @@ public:
     int late_packets = 0;     // packets sent after P3.008 left the run command
     // Faults by packet of a run (from 0). Close_Mid writes half the packet and closes nothing.
     std::map<int64_t, Stream_Fault> faults;
+    // The source of a pair's 32-bit value (called with the pair's selector value as the
+    // item); empty, or false from it: serial_scope_long.
+    Sample_Hook sample_hook;
+    // Asked before every packet of a run (not the late ones): false makes and sends
+    // nothing for the packet's time (the run's samples and sequence numbers wait).
+    // Empty: always open.
+    std::function<bool()> gate;
 
     // Watches the drive's P3.008 from now on (a value already there starts nothing).
     void start();

@@ -1,5 +1,9 @@
 // The Bode chart frame of the analysis window: what it draws into its two images (read
-// back pixel by pixel) and how it answers the mouse, the context menu and its boxes.
+// back pixel by pixel) and how it answers the mouse, the context menu and its boxes; and
+// golden pictures of the whole frame (grab()), compared pixel for pixel with PNGs under
+// tests/fixtures/analysis/chart/. Regenerate them with
+//   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='SysDistChartGolden*'
+// and look at every changed picture before committing it.
 #include "analysis/TSysDist_Chart_F.h"
 
 #include "analysis/BODE_DS.h"
@@ -9,6 +13,7 @@
 #include "param/TParaM_Form_F.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/sim/Sim_SysDist.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,6 +27,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 namespace {
@@ -356,4 +362,85 @@ TEST(SysDistChart, MarginsAndColourPanels)
     }
     EXPECT_EQ(r.frame.Panel_Color(r.frame.paBKColor), 0xFF0000u);
     EXPECT_EQ(r.mag().pixel(2, 185), 0xFF0000FF);
+}
+
+namespace {
+
+// The picture against its golden PNG, or the PNG rewritten when asked to.
+void Expect_Golden(const QImage& picture, const std::string& name)
+{
+    const QImage got = picture.convertToFormat(QImage::Format_RGB32);
+    const auto path = std::filesystem::path(VADOZ_SOURCE_DIR) / "tests/fixtures/analysis/chart" / name;
+    if (std::getenv("VADOZ_UPDATE_GOLDEN")) {
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    }
+    QImage want(QString::fromStdString(path.string()));
+    ASSERT_FALSE(want.isNull()) << path;
+    want = want.convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(want.size(), got.size()) << name;
+    int differ = 0;
+    for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+            if ((got.pixel(x, y) & 0xFFFFFF) != (want.pixel(x, y) & 0xFFFFFF)) ++differ;
+    EXPECT_EQ(differ, 0) << name << ": pixels differ";
+}
+
+// Line A as a round of the simulated drive makes it: one period of the drive's sweep
+// (20 to 2000 Hz over 4096 samples at 20 kHz) and its response through the fixture plant,
+// completed into a curve with its smoothing and vibration points.
+void Simulated_Round(CSysDist_Worker& w)
+{
+    sim::Plant_Model plant;
+    ASSERT_TRUE(plant.load(std::string(VADOZ_SOURCE_DIR) + "/tests/fixtures/analysis/two_mass_model.txt"));
+    const int n = 4096;
+    const std::vector<double> x = sim::sweep_chirp(20, 2000, n, 20000, 600000);
+    const std::vector<double> y = plant.steady_response(x);
+    BODE_DS& a = w.BodeA;
+    ASSERT_TRUE(a.InitDataArray(n));
+    a.nLineID = 1;
+    a.nSampleFrq = 20000;
+    a.nHzE = 2000;
+    for (int i = 0; i < n; ++i) {
+        a.px_re[i] = double(std::llround(y[size_t(i)]));
+        a.py_re[i] = double(std::llround(x[size_t(i)]));
+        a.px_im[i] = a.py_im[i] = 0;
+    }
+    ASSERT_TRUE(a.Calc_Bode());
+    ASSERT_TRUE(a.Find_StartEnd());
+    a.Find_Resonance3();
+    a.DoSmoothMag(w.FineAdjust.nSmoothMagLevel);
+    ASSERT_TRUE(a.DoFindVibration(w.FineAdjust.nVibHigh, w.FineAdjust.nVibLow));
+    ASSERT_GT(a.vibPoints.nCount, 0);
+    w.nType = 2;   // the vibration points are shown for the speed loop's plant
+}
+
+} // namespace
+
+TEST(SysDistChartGolden, TwoLinesWithTheGrid)
+{
+    Chart_Rig r;
+    Fill_Line(r.worker.BodeA, 1, 1024, 0);
+    Fill_Line(r.worker.BodeB, 2, 1024, -12);
+    QTest::mouseClick(r.frame.cbShowBline, Qt::LeftButton);
+    ASSERT_TRUE(r.frame.DrawBodeImage());
+    Expect_Golden(r.frame.grab().toImage(), "two_lines.png");
+    // Line B in front, without the grid.
+    r.frame.SetBLinetofront2->trigger();
+    r.frame.cbGridLine->setChecked(false);
+    ASSERT_TRUE(r.frame.DrawBodeImage());
+    Expect_Golden(r.frame.grab().toImage(), "two_lines_b_front_no_grid.png");
+}
+
+TEST(SysDistChartGolden, SimulatedRoundWithItsVibrationPoints)
+{
+    Chart_Rig r;
+    ASSERT_NO_FATAL_FAILURE(Simulated_Round(r.worker));
+    ASSERT_TRUE(r.frame.DrawBodeImage());
+    Expect_Golden(r.frame.grab().toImage(), "simulated_round.png");
+    // Zoomed by a band from 100 Hz to 1000 Hz on the magnitude chart.
+    const BODE_DS& a = r.worker.BodeA;
+    auto x_of = [&](double hz) { return int(r.frame.PlotRect.Left + (std::log10(hz) - a.dMinFrqLog) * a.dScaleFrqLog); };
+    r.Drag(x_of(100), r.frame.PlotRect.Top + 5, x_of(1000), r.frame.PlotRect.Bottom - 5);
+    Expect_Golden(r.frame.grab().toImage(), "simulated_round_zoomed.png");
 }
