@@ -403,7 +403,10 @@ public:
 
 protected:
     bool Mod_Fail(const std::string& method, const std::string& text, int line);
-    bool Table_Item_List(const char* method, const char* table, const char* section, bool numbered,
+    // How a table list shows each code's text: as the language gives it, always behind
+    // "[code] ", or behind "[code] " only when the language has a text for the code.
+    enum class Item_Numbering { None, Always, Language_Texts };
+    bool Table_Item_List(const char* method, const char* table, const char* section, Item_Numbering numbering,
                          std::vector<std::string>& list);
     bool Field_Item_List(const char* method, const char* field, std::vector<std::string>& list, int32_t axis,
                          bool with_values);

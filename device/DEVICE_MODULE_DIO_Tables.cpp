@@ -43,7 +43,7 @@ int32_t to_int(const std::string& text)
 
 } // namespace
 
-bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const char* section, bool numbered,
+bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const char* section, Item_Numbering numbering,
                                     std::vector<std::string>& list)
 {
     try {
@@ -53,11 +53,18 @@ bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const
         std::vector<int32_t> codes;
         if (!worker->Get_PFDD_Tabl_List(table, codes)) Mod_Fail(method, worker->Get_Last_Error(), __LINE__);
         for (int32_t c : codes) {
-            const std::string name = IniCfg::Get_SysMsg(section, c, std::to_string(c));
-            // The windows that choose a DI or DO function read the code back from the
-            // "[code]" in front of the text; a language text that carries it is kept as it is.
-            const bool keep = !numbered || (!name.empty() && name[0] == '[');
-            list.push_back(keep ? name : "[" + std::to_string(c) + "] " + name);
+            // The windows that choose from a list read the code back from the "[code]" in
+            // front of a language text; a text that carries it is kept as it is. A code the
+            // language file lacks shows as its number alone, which names no function.
+            static const std::string missing(1, '\x01');
+            const std::string text = IniCfg::Get_SysMsg(section, c, missing);
+            if (text == missing)
+                list.push_back(numbering == Item_Numbering::Always ? "[" + std::to_string(c) + "] " + std::to_string(c)
+                                                                   : std::to_string(c));
+            else if (numbering == Item_Numbering::None || (!text.empty() && text[0] == '['))
+                list.push_back(text);
+            else
+                list.push_back("[" + std::to_string(c) + "] " + text);
         }
         return true;
     } catch (const std::exception& e) {
@@ -67,22 +74,22 @@ bool DEVICE_MODULE::Table_Item_List(const char* method, const char* table, const
 
 bool DEVICE_MODULE::Get_DI_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_DI_Item_List", "DI_TBL", "Vel_DI_Function", true, list);
+    return Table_Item_List("Get_DI_Item_List", "DI_TBL", "Vel_DI_Function", Item_Numbering::Language_Texts, list);
 }
 
 bool DEVICE_MODULE::Get_DO_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_DO_Item_List", "DO_TBL", "Vel_DO_Function", true, list);
+    return Table_Item_List("Get_DO_Item_List", "DO_TBL", "Vel_DO_Function", Item_Numbering::Language_Texts, list);
 }
 
 bool DEVICE_MODULE::Get_MON_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_MON_Item_List", "MON_TBL", "MonDesc_GVel", true, list);
+    return Table_Item_List("Get_MON_Item_List", "MON_TBL", "MonDesc_GVel", Item_Numbering::Always, list);
 }
 
 bool DEVICE_MODULE::Get_CTRL_Item_List(std::vector<std::string>& list)
 {
-    return Table_Item_List("Get_CTRL_Item_List", "CTRL_TBL", "Vel_P101_Control_Mode", false, list);
+    return Table_Item_List("Get_CTRL_Item_List", "CTRL_TBL", "Vel_P101_Control_Mode", Item_Numbering::None, list);
 }
 
 bool DEVICE_MODULE::Field_Item_List(const char* method, const char* field, std::vector<std::string>& list,

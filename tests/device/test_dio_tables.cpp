@@ -67,10 +67,10 @@ TEST_F(DioTables, TableListsNameEachCode)
         int lang;
         Texts want;
     } cases[] = {
-        {"DI", &DEVICE_MODULE::Get_DI_Item_List, 0, {"[0] 0", "[1] Servo On", "[2] Alarm reset", "[3] 3", "[35] 35", "[47] 47"}},
+        {"DI", &DEVICE_MODULE::Get_DI_Item_List, 0, {"0", "[1] Servo On", "[2] Alarm reset", "3", "35", "47"}},
         {"DI language 1", &DEVICE_MODULE::Get_DI_Item_List, 1,
-         {"[0] 0", "[1] Servo On (1)", "[2] Alarm reset", "[3] Only in language 1", "[35] 35", "[47] 47"}},
-        {"DO", &DEVICE_MODULE::Get_DO_Item_List, 0, {"[17] Ready", "[17] Ready", "[0] 0"}},
+         {"0", "[1] Servo On (1)", "[2] Alarm reset", "[3] Only in language 1", "35", "47"}},
+        {"DO", &DEVICE_MODULE::Get_DO_Item_List, 0, {"[17] Ready", "[17] Ready", "0"}},
         {"MON", &DEVICE_MODULE::Get_MON_Item_List, 0, {"[12] Motor speed", "[7] 7"}},
         {"CTRL (empty table)", &DEVICE_MODULE::Get_CTRL_Item_List, 0, {}},
     };
