@@ -1,0 +1,389 @@
+// The scope window on an offscreen display, opened through the device's tree nodes,
+// against the simulated Vel drive on its streaming serial link (link type 4 on a
+// pseudo-terminal): the frames and the rate list, the channel settings in the settings
+// file, the capture run as the drive sees it (selectors, P3.008, 0 at the stop), the live
+// drawing of the samples, the link's notices, and the runs refused before anything is sent.
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_spec_factory.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/Qt_Message_Target.h"
+#include "platform/SerialPort.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kPort = 974;
+constexpr uint32_t TEAL = 0x808000;
+
+fs::path source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+class ScopeWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The catalogues and the pictures the window and its frames load.
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data" / "ScopeMonItems");
+        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
+            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
+                          fs::copy_options::overwrite_existing);
+        fs::copy(source_dir() / "data" / "icons", prog / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            // The drive offers the list of 503 and 504.
+            cmds.monitor[-143] = 0;
+            cmds.station_monitor[1][-143] = 0;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
+        dev.SetDevInf(dev.DevInf);
+        ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
+        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+        scope->start();
+    }
+    void TearDown() override
+    {
+        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+        if (scope) scope->stop();
+        scope.reset();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // Opened as the project tree's scope node opens it, then activated.
+    void open()
+    {
+        DEVICE_APP::ScopeNodeClick(&dev);
+        w = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        w->FormActivate();
+        QApplication::processEvents();
+        drive.clear_log();
+    }
+    TCH_Frame* frame(int i) const { return w->CH_Frames().at(size_t(i)); }
+    // Picks the n-th entry of a frame's item list as the user does.
+    static void pick(QComboBox* box, int n)
+    {
+        box->setCurrentIndex(n);
+        emit box->activated(n);
+    }
+
+    // Every write the drive took since the log was cleared, as (register, value).
+    std::vector<std::pair<int, int32_t>> writes()
+    {
+        std::vector<std::pair<int, int32_t>> out;
+        for (const auto& r : drive.requests())
+            if (const auto x = worker_rig::write_of(r)) out.emplace_back(x->reg, x->value);
+        return out;
+    }
+    int reg_of(int group, int index) const { return dev.Get_Para_Addr(0, group, index).reg; }
+    // The writes of a capture's start: the eight selectors and P3.008 (the identity reads
+    // before them write the command register).
+    std::vector<std::pair<int, int32_t>> scope_writes()
+    {
+        const std::vector<int> regs = {reg_of(0, 4),  reg_of(0, 6),  reg_of(0, 5),  reg_of(0, 7), reg_of(0, 65),
+                                       reg_of(0, 67), reg_of(0, 66), reg_of(0, 68), reg_of(3, 8)};
+        std::vector<std::pair<int, int32_t>> out;
+        for (const auto& x : writes())
+            if (std::find(regs.begin(), regs.end(), x.first) != regs.end()) out.push_back(x);
+        return out;
+    }
+
+    // Runs the event loop until the window has taken n samples per channel (a safety net
+    // of some seconds, never a measured time).
+    bool wait_samples(int n)
+    {
+        for (int k = 0; k < 2000; ++k) {
+            QApplication::processEvents();
+            if (w->Got_Data_Size() >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Pixels of the plot area in a colour (0x00BBGGRR).
+    int count_color(const QImage& img, int32_t c) const
+    {
+        const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+        return n;
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    std::unique_ptr<sim::Sim_Serial_Scope> scope;
+    QPointer<TScopeVel_F> w;
+};
+
+TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    DEVICE_APP::ScopeNodeClick(&dev);
+    EXPECT_EQ(TScopeVel_F::Of_Device(&dev), w.data());
+    EXPECT_EQ(w->windowTitle().toStdString().rfind("Scope" + dev.Get_Dev_Title_Text(), 0), 0u);
+    EXPECT_EQ(w->Form_Mode(), 1);
+
+    // Eight stacked frames, four in the bottom panel side by side, four on CH5~CH8.
+    ASSERT_EQ(w->CH_Frames().size(), 8u);
+    const int W = frame(0)->width();
+    EXPECT_EQ(W, 193);
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frame(i)->objectName(), QString("CH_UI_%1").arg(i));
+        EXPECT_EQ(frame(i)->cbxCH_Show->text(), QString("CH%1").arg(i + 1));
+        EXPECT_EQ(frame(i)->parentWidget(), (i < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
+        if (i < 4) EXPECT_EQ(frame(i)->pos(), QPoint((W + 3) * i, 1));
+        EXPECT_FALSE(frame(i)->Icon().isNull());
+        // The Vel model pairs 16-bit channels: the tick, no data-type list, no axis.
+        EXPECT_FALSE(frame(i)->cbxCH_32Bit->isHidden());
+        EXPECT_TRUE(frame(i)->cmbxChItemDS->isHidden());
+        EXPECT_GT(frame(i)->cmbMonItem->count(), 0);
+    }
+    EXPECT_EQ(frame(0)->cmbMonType->itemText(0).left(5), "[NOR]");
+
+    // The rates the drive offers, and the channel count each decides.
+    ASSERT_EQ(w->cmbSampleRate->count(), 2);
+    EXPECT_EQ(w->cmbSampleRate->itemText(0), "10K");
+    EXPECT_EQ(w->cmbSampleRate->itemText(1), "20K");
+    const int ch58 = w->PageControl2->indexOf(w->tsCH5_8);
+    EXPECT_TRUE(w->PageControl2->isTabVisible(ch58));
+    pick(w->cmbSampleRate, 1);
+    EXPECT_FALSE(w->PageControl2->isTabVisible(ch58));
+    // CH4 is the high half of CH2 once CH2 records 32 bits.
+    frame(1)->cbxCH_32Bit->click();
+    EXPECT_TRUE(frame(3)->Is_32Bit_Checked());
+    EXPECT_FALSE(frame(3)->cmbMonType->isEnabled());
+    pick(w->cmbSampleRate, 0);
+    EXPECT_TRUE(w->PageControl2->isTabVisible(ch58));
+    EXPECT_EQ(w->PageControl2->currentWidget(), w->tsCH5_8);
+
+    // The contour node opens a second window of its own.
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    EXPECT_NE(contour.data(), w.data());
+    EXPECT_EQ(contour->objectName(), "Scope_Contour_FF");
+    contour->FormActivate();
+    EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    contour->close();
+}
+
+TEST_F(ScopeWindow, ChannelSettingsAreStoredAtCloseAndShownAtTheNextOpen)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    // CH2: a parameter channel P1.044; CH3: the second Normal item.
+    frame(1)->cmbMonType->setCurrentIndex(3);
+    emit frame(1)->cmbMonType->activated(3);
+    frame(1)->cmbPara_GID->setEditText("1");
+    frame(1)->cmbPara_PID->setEditText("44");
+    pick(frame(2)->cmbMonItem, 1);
+    // The hand-over writes the frames' choices into the items, as before a run.
+    ASSERT_TRUE(w->UISettingToScpInf()) << ErrMsg::Last_Msg_Text.get_own();
+    const int32_t code3 = w->Get_Scope_Worker()->Get_CH(2)->nMonCmdRaw;
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w.isNull());
+    EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "CH2_Type", -1), 3);
+    EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "CH2_Index", -1), 0x12C);
+    EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "CH3_Index", -1), code3);
+    EXPECT_FALSE(app_ini.ValueExists("ScopePVel", "CH2Alias"));
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(frame(1)->Get_Mon_Type_ID(), 3);
+    EXPECT_EQ(frame(1)->cmbPara_GID->currentText(), "1");
+    EXPECT_EQ(frame(1)->cmbPara_PID->currentText(), "44");
+    EXPECT_EQ(frame(2)->cmbMonItem->currentIndex(), 1);
+}
+
+TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    pick(frame(0)->cmbMonItem, 1);
+    const int32_t color = frame(0)->Get_CH()->nColor;
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(w->bbRun->text(), "Stop");
+
+    // The selectors of the eight slots, then the run command of 503.
+    const std::vector<int> selectors = {reg_of(0, 4), reg_of(0, 6), reg_of(0, 5), reg_of(0, 7),
+                                        reg_of(0, 65), reg_of(0, 67), reg_of(0, 66), reg_of(0, 68)};
+    const auto started = scope_writes();
+    ASSERT_EQ(started.size(), 9u);
+    for (size_t i = 0; i < 8; ++i) EXPECT_EQ(started[i].first, selectors[i]) << i;
+    EXPECT_EQ(started[0].second, w->Get_Scope_Worker()->Get_CH(0)->nMonCmdRipe);
+    EXPECT_EQ(started.back(), std::make_pair(reg_of(3, 8), int32_t(4)));
+
+    // The curve of CH1 grows from grab to grab.
+    ASSERT_TRUE(wait_samples(200));
+    const int first = count_color(w->Plot_Image(), color);
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1500));
+    const int later = count_color(w->Plot_Image(), color);
+    EXPECT_GT(later, first);
+    EXPECT_GT(w->Run_Image_Index(), -1);
+    EXPECT_LT(w->Run_Image_Index(), 8);
+
+    // Stop: P3.008 = 0, "Run", teal, and the whole capture drawn.
+    drive.clear_log();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(w->bbRun->text(), "Run");
+    EXPECT_EQ(w->State_Color(), TEAL);
+    const auto stopped = scope_writes();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(stopped.back(), std::make_pair(reg_of(3, 8), int32_t(0)));
+    EXPECT_GT(count_color(w->Plot_Image(), color), 0);
+}
+
+TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(wait_samples(1));
+    // Lost packets add up whichever sender counts them.
+    const int lost0 = w->Lost_Size();
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_LOST, 3);
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, 34878, 2);
+    // No data for 3 s: the warning and the missing-data pictures.
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_NO_DATA, 0);
+    QApplication::sendPostedEvents(nullptr, platform::Qt_Message_Target::event_type());
+    EXPECT_EQ(w->Lost_Size(), lost0 + 5);
+    EXPECT_TRUE(w->panWarn->isVisibleTo(w));
+    EXPECT_EQ(w->panWarnText->text(), "No Scope data coming over 3 seconds!");
+    EXPECT_GE(w->Run_Image_Index(), 11);
+    EXPECT_LE(w->Run_Image_Index(), 14);
+    // The next data hides the warning again.
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1));
+    EXPECT_FALSE(w->panWarn->isVisibleTo(w));
+
+    // The link went off-line: the capture ends, teal, "Run".
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_OFFLINE, 0);
+    QApplication::sendPostedEvents(nullptr, platform::Qt_Message_Target::event_type());
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(w->bbRun->text(), "Run");
+    EXPECT_EQ(w->State_Color(), TEAL);
+    // Notices that come after the stop change nothing.
+    const int got = w->Got_Data_Size();
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_SAMPLES, 100);
+    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_LOST, 9);
+    QApplication::sendPostedEvents(nullptr, platform::Qt_Message_Target::event_type());
+    EXPECT_EQ(w->Got_Data_Size(), got);
+    EXPECT_EQ(w->Lost_Size(), lost0 + 5);
+    // The drive still streams: stop it as the next run would.
+    ASSERT_TRUE(w->Get_Scope_Worker()->Close_ScpCmd());
+}
+
+TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    struct Case {
+        const char* what;
+        std::function<void()> set;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"a group beyond 255",
+         [&] {
+             frame(0)->cmbMonType->setCurrentIndex(3);
+             emit frame(0)->cmbMonType->activated(3);
+             frame(0)->cmbPara_GID->setEditText("300");
+             frame(0)->cmbPara_PID->setEditText("1");
+         },
+         "CH1:CH1 Group Num out of Index!"},
+        {"no item chosen", [&] { frame(0)->cmbMonType->setCurrentIndex(0); emit frame(0)->cmbMonType->activated(0);
+                                 frame(0)->cmbMonItem->setCurrentIndex(-1); },
+         "CH1:CH1 : Select one channel item!"},
+        {"a type of no known mark",
+         [&] {
+             frame(0)->cmbMonType->addItem("Something else");
+             frame(0)->cmbMonType->setCurrentIndex(frame(0)->cmbMonType->count() - 1);
+         },
+         "CH1:Unknown CH type!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        drive.clear_log();
+        ui.messages.clear();
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        EXPECT_TRUE(scope_writes().empty());
+        ASSERT_FALSE(ui.details.empty());
+        EXPECT_NE(ui.details.back().find(c.message), std::string::npos) << ui.details.back();
+        EXPECT_EQ(w->bbRun->text(), "Run");
+    }
+
+    // Off-line: text 105, nothing sent.
+    dev.Get_Comm()->CloseCom();
+    drive.clear_log();
+    ui.messages.clear();
+    w->bbRun->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+} // namespace
