@@ -10,6 +10,7 @@
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_spec_factory.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
@@ -54,6 +55,49 @@ fs::path source_dir()
 {
     const char* src = std::getenv("VADOZ_SOURCE_DIR");
     return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+// The plot's host as a test plays it: the window's worker, nothing else.
+class Plot_Host : public IScope_UI_Form_Class {
+public:
+    CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
+    void UI_Show_Progress(int32_t) override {}
+    void UI_Show_CH_Values(int32_t) override {}
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
+    void UI_Reserved() override {}
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
+};
+
+// The whole redraw's steps run on a plot of its own with the window's worker, size and
+// colours (grid lines on).
+QImage redraw_alone(CSCOPE_WORKER* worker, QSize size, int32_t bk, int32_t img, int32_t grid)
+{
+    Plot_Host host;
+    host.worker = worker;
+    Scope_Qt_Canvas image;
+    image.Set_Size(size.width(), size.height());
+    CSCOPE_GRAPH_SCOPE g;
+    g.Attach(&host);
+    g.pImage = &image;
+    g.clrBK = bk;
+    g.clrIMG = img;
+    g.clrGrid = grid;
+    g.Do_Resize();
+    g.ClearCanvas();
+    worker->Calc_Draw_Range(g.SCRLOC.L, g.SCRLOC.T, g.SCRLOC.R, g.SCRLOC.B);
+    g.DrawBackGridLine();
+    g.DrawDSPData_VCH();
+    g.DrawDSPData_StdContinue_modify_By_ScopeWorker(worker);
+    g.DrawTimeScale({0, 0});
+    g.DrawMaxMinScale({0, 0});
+    g.Draw_Zero_Line();
+    g.Save_Background();
+    g.Draw_CH_Marker();
+    return image.Image();
 }
 
 class ScopeWindow : public ::testing::Test {
@@ -295,6 +339,9 @@ TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive
     ASSERT_FALSE(stopped.empty());
     EXPECT_EQ(stopped.back(), std::make_pair(reg_of(3, 8), int32_t(0)));
     EXPECT_GT(count_color(w->Plot_Image(), color), 0);
+    // The picture after the stop is the plot's whole redraw, pixel for pixel.
+    const QImage alone = redraw_alone(w->Get_Scope_Worker(), w->Plot_Image().size(), 0, 0, 0xC0C0C0);
+    EXPECT_TRUE(alone == w->Plot_Image());
 }
 
 TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
@@ -384,6 +431,52 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
     EXPECT_TRUE(drive.requests().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLinkClean)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ui.messages.clear();
+    EXPECT_FALSE(w->close());
+    ASSERT_FALSE(w.isNull());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Please Stop The Scope before Exit !");
+    EXPECT_NE(w->Get_Scope_Worker(), nullptr);
+    EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), w->Get_Scope_Worker()->pDecoder);
+
+    // The registry frees its windows even after a refused close: the link no longer holds
+    // the freed worker's decoder.
+    const CScope_Decoder* dec = w->Get_Scope_Worker()->pDecoder;
+    registry.Close_All();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_NE(dev.Get_Comm()->Get_Scope_Decoder(), dec);
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Scope));
+}
+
+TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const struct {
+        int32_t step;
+        const char* shown;
+        bool visible;
+    } rows[] = {{-2, "0", true}, {80, "80", true}, {10, "30", true}, {-1, "29", false}, {-2, "0", true}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.step);
+        w->UI_Show_Progress(r.step);
+        EXPECT_EQ(w->ProgressBar1->text(), r.shown);
+        EXPECT_EQ(w->Panel1->isVisibleTo(w), r.visible);
+    }
+    EXPECT_EQ(w->Get_MDS_Scope_Worker(1), nullptr);
+    EXPECT_EQ(w->Get_XY_Chart_Frame(), nullptr);
+    EXPECT_EQ(w->Get_Contour_Worker(), nullptr);
+    EXPECT_EQ(w->Get_XY_Chart_Color(0), 0xFFFFFF);
 }
 
 } // namespace
