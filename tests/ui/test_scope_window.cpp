@@ -480,3 +480,82 @@ TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ScopeWindow, AMetStopConditionStopsTheCaptureOnTheDrive)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    SCOPE_STOP_CONDITION_DS& stop = w->Get_Scope_Worker()->StopCond;
+    stop = SCOPE_STOP_CONDITION_DS{};
+    stop.bEnable = true;
+    stop.nSrcCH = 0;
+    stop.nOp = 0;
+    stop.dRawValue = -40000.0;   // every sample meets it: the stop comes 300 samples on
+    stop.nLastPoints = 300;
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    drive.clear_log();
+    for (int k = 0; k < 2000 && dev.Is_Comm_Scope_Running(); ++k) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    const auto pane = ui.pane_lines();
+    EXPECT_TRUE(std::any_of(pane.begin(), pane.end(), [](const std::string& l) {
+        return l.find("Scope Stop Condition Reached!") != std::string::npos;
+    }));
+    const auto stopped = scope_writes();
+    ASSERT_FALSE(stopped.empty());
+    EXPECT_EQ(stopped.back(), std::make_pair(reg_of(3, 8), int32_t(0)));
+    EXPECT_EQ(w->bbRun->text(), "Run");
+    EXPECT_GE(w->Got_Data_Size(), 300);
+}
+
+// The window's dotted grid: ten rows, or the smallest whole range below ten of a used
+// integer channel; a float channel never counts; the last row closes at the plot's bottom.
+TEST_F(ScopeWindow, TheGridOverlayRowsFollowTheNarrowestIntegerRange)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const struct {
+        const char* what;
+        double max;
+        int16_t type;
+        int rows;
+    } cases[] = {
+        {"range 0..1", 1.0, SCP_DS_16BIT, 1},
+        {"range 0..20", 20.0, SCP_DS_16BIT, 10},
+        {"range 0..3", 3.0, SCP_DS_16BIT, 3},
+        {"a float channel of range 0..1", 1.0, SCP_DS_FLOAT32, 10},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 0; i < sw->Get_CH_Count(); ++i) sw->Get_CH(i)->Used = false;
+        CSCP_CHITEM_II& ch = *sw->Get_CH(0);
+        ch.Used = true;
+        ch.min = 0.0;
+        ch.Max = c.max;
+        ch.nDataType = c.type;
+        ASSERT_TRUE(w->Draw_Grid_Overlay());
+        const QImage& g = w->Grid_Image();
+        // The plot's left edge is the first column with a dot; the rows' dots sit on every
+        // other pixel from there, so column L + 2 meets only the horizontal lines.
+        int L = g.width();
+        for (int y = 0; y < g.height(); ++y)
+            for (int x = 0; x < L; ++x)
+                if (qAlpha(g.pixel(x, y)) != 0) L = x;
+        ASSERT_LT(L, g.width());
+        L += 2;
+        std::vector<int> ys;
+        for (int y = 0; y < g.height(); ++y)
+            if (qAlpha(g.pixel(L, y)) != 0) ys.push_back(y);
+        ASSERT_EQ(int(ys.size()), c.rows + 1);
+        const int h = ys[1] - ys[0];
+        for (size_t i = 1; i + 1 < ys.size(); ++i) EXPECT_EQ(ys[i] - ys[i - 1], h);
+        EXPECT_GE(ys.back() - ys[ys.size() - 2], h);   // the last row may be taller
+        EXPECT_EQ(qAlpha(g.pixel(L + 1, ys[0])), 0);   // dotted
+    }
+}
+
+} // namespace
