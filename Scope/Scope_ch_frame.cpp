@@ -369,17 +369,20 @@ bool TCH_Frame::UI_Show_Normal_MonItem_List(int32_t code, int32_t motor_type, in
         const auto* set = pScpWorker ? pScpWorker->Get_MonItem_List_By_Type(ext, motor_type) : nullptr;
         if (!set) throw platform::app_error("The CH Normal item list is null!");
         const std::string section = pScpWorker->asContinueScpName.empty() ? "Vel Scope Continue" : pScpWorker->asContinueScpName;
-        const int lang = IniCfg::Get_LangSW();
         for (size_t p = 0; p < set->Items.size(); ++p) {
             const ScopeItemParserDLL::MonItem& it = set->Items[p];
             std::string text = it.Name;
             if (!ext) {
+                // The user's language, else language 0, else the catalogue's name; for motor
+                // type 2 the linear or conversion variant's text where there is one.
                 const std::string key = std::to_string(it.MonIndex);
-                text = IniCfg::Get_SysMsg_By_Key(section, key + "." + std::to_string(lang),
-                                                 IniCfg::Get_SysMsg_By_Key(section, key + ".0", it.Name));
-                if (motor_type == 2)
-                    text = IniCfg::Get_SysMsg_By_Key(
-                        section, it.CVT <= 0 ? key + "_L" : key + "_CVT" + std::to_string(it.CVT), text);
+                const std::string own = IniCfg::Get_SysMsg_By_Key(section, key, "");
+                if (!own.empty()) text = own;
+                if (motor_type == 2) {
+                    const std::string v = IniCfg::Get_SysMsg_By_Key(
+                        section, it.CVT <= 0 ? key + "_L" : key + "_CVT" + std::to_string(it.CVT), "");
+                    if (!v.empty()) text = v;
+                }
             }
             cmbMonItem->addItem(qs(text));
             if (it.MonIndex == code && it.CVT == cvt) found = int(p);

@@ -559,3 +559,59 @@ TEST_F(ScopeWindow, TheGridOverlayRowsFollowTheNarrowestIntegerRange)
 }
 
 } // namespace
+
+namespace {
+
+// The Normal item list's texts: the user's language, else language 0, else the
+// catalogue's name; a motor of type 2 takes its linear variant's text where there is one.
+TEST_F(ScopeWindow, ItemListsTakeTheirTextsFromTheLanguageFileWithFallBacks)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const auto* set = sw->Get_MonItem_List_By_Type(false, 0);
+    ASSERT_NE(set, nullptr);
+    ASSERT_GE(set->Items.size(), 3u);
+    const std::string a = std::to_string(set->Items[0].MonIndex);
+    const std::string b = std::to_string(set->Items[1].MonIndex);
+    platform::IniFile texts{platform::AppPaths::program_dir() / "SysMessage_fixture.ini"};
+    texts.WriteString("Vel Scope Continue", a + ".0", "Speed (English)");
+    texts.WriteString("Vel Scope Continue", a + ".1", "Speed (Language 1)");
+    texts.WriteString("Vel Scope Continue", b + ".0", "Torque (English)");
+    texts.WriteString("Vel Scope Continue", a + "_L.0", "Linear speed");
+    platform::IniFile* saved = IniCfg::pSysMessageIni;
+    const int lang = IniCfg::LangSW;
+    IniCfg::pSysMessageIni = &texts;
+    struct Row {
+        int lang;
+        int motor;
+        std::string first, second, third;
+    };
+    const Row rows[] = {
+        {0, 0, "Speed (English)", "Torque (English)", set->Items[2].Name},
+        {1, 0, "Speed (Language 1)", "Torque (English)", set->Items[2].Name},
+        {0, 2, "Linear speed", "", ""},   // the linear set's other items differ
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.lang) + "/" + std::to_string(r.motor));
+        IniCfg::LangSW = r.lang;
+        // Motor type 2 has its own set in the catalogue; the texts follow the set shown.
+        const auto* shown = sw->Get_MonItem_List_By_Type(false, r.motor);
+        ASSERT_NE(shown, nullptr);
+        ASSERT_GE(shown->Items.size(), 3u);
+        ASSERT_EQ(shown->Items[0].MonIndex, set->Items[0].MonIndex);
+        ASSERT_LE(shown->Items[0].CVT, 0);
+        ASSERT_TRUE(frame(0)->UI_Show_Normal_MonItem_List(set->Items[1].MonIndex, r.motor, 0, false));
+        EXPECT_EQ(frame(0)->cmbMonItem->itemText(0).toStdString(), r.first);
+        if (!r.second.empty()) EXPECT_EQ(frame(0)->cmbMonItem->itemText(1).toStdString(), r.second);
+        if (!r.third.empty()) EXPECT_EQ(frame(0)->cmbMonItem->itemText(2).toStdString(), r.third);
+        EXPECT_EQ(frame(0)->palCH_Color->text(), r.motor == 2 ? "L" : "R");
+    }
+    // A code no item carries selects nothing.
+    IniCfg::LangSW = 0;
+    ASSERT_TRUE(frame(0)->UI_Show_Normal_MonItem_List(-12345, 0, 0, false));
+    EXPECT_EQ(frame(0)->cmbMonItem->currentIndex(), -1);
+    IniCfg::LangSW = lang;
+    IniCfg::pSysMessageIni = saved;
+}
+
+} // namespace
