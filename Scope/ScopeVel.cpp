@@ -20,6 +20,7 @@
 #include "main/Image_Lists.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
+#include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 
@@ -192,6 +193,10 @@ void TScopeVel_F::Init_Graph()
 
 void TScopeVel_F::Init_UI_Layout()
 {
+    // The long-term capture's folder and name: a setting, by default under the user data
+    // folder.
+    const std::string lt_default = (platform::AppPaths::user_dir() / "LT" / "9" / "T9").string();
+    edLTSCP_Dir->setText(qs(IniCfg::pAppIni ? IniCfg::pAppIni->ReadString("Scope", "LTSCP_Path", lt_default) : lt_default));
     if (nForm_Mode == 1) {
         Adjust_UI_Layout_Normal_Mode();
         if (pDevice && pDevice->ComInf.nCOMM_Type == 1) PageControl2->setCurrentWidget(tbProper);

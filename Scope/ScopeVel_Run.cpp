@@ -27,6 +27,7 @@
 #include <QToolButton>
 
 #include <cstdio>
+#include <filesystem>
 
 using namespace scopevel;
 
@@ -269,7 +270,13 @@ bool TScopeVel_F::UISettingToLTSCP()
         if (!platform::parse_int_text(t, seconds)) fail_with("'" + t + "' is not a valid integer value");
         if (!pScope_Worker->LTSCP_Enable_Long_Scp(cbxEnableLTSCP->isChecked(), seconds))
             fail_with("Enable the Long Term Scope failed!");
-        pScope_Worker->LTSCP_Set_File_Path(edLTSCP_Dir->text().toStdString());
+        const std::string path = edLTSCP_Dir->text().toStdString();
+        pScope_Worker->LTSCP_Set_File_Path(path);
+        if (cbxEnableLTSCP->isChecked() && !pScope_Worker->LTSCP.asDir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(pScope_Worker->LTSCP.asDir, ec);
+            if (ec) fail_with("Can't make the folder " + pScope_Worker->LTSCP.asDir + ": " + ec.message());
+        }
         return true;
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");

@@ -615,3 +615,39 @@ TEST_F(ScopeWindow, ItemListsTakeTheirTextsFromTheLanguageFileWithFallBacks)
 }
 
 } // namespace
+
+namespace {
+
+// While a capture runs the queues stay as the link holds them: the queue factor and the
+// screen-time items change nothing. The long-term folder is the setting's, made at a run
+// with long-term capture on.
+TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtTheRun)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const fs::path lt = platform::AppPaths::user_dir() / "LT" / "9" / "T9";
+    EXPECT_EQ(w->edLTSCP_Dir->text().toStdString(), lt.string());
+    EXPECT_FALSE(fs::exists(lt.parent_path()));
+    w->cbxEnableLTSCP->setChecked(true);
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    EXPECT_TRUE(fs::is_directory(lt.parent_path()));
+    ASSERT_TRUE(wait_samples(1));
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const CQueue_Short* q = sw->Get_CH(0)->DataQue.get();
+    const int32_t size = q->nSize;
+    const int16_t sec = sw->ScpSec;
+    w->edScpQueFactor->setText("3");
+    w->Button4->click();
+    w->muMonitorSecClick(2);
+    EXPECT_EQ(sw->ScpSec, sec);
+    EXPECT_EQ(q->nSize, size);
+    // The samples still arrive in the same queues.
+    const int before = q->nCount.load();
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 100));
+    EXPECT_GT(q->nCount.load(), before);
+    w->cbxEnableLTSCP->setChecked(false);
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+}
+
+} // namespace
