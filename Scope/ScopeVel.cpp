@@ -199,6 +199,11 @@ void TScopeVel_F::Init_UI_Layout()
     edLTSCP_Dir->setText(qs(IniCfg::pAppIni ? IniCfg::pAppIni->ReadString("Scope", "LTSCP_Path", lt_default) : lt_default));
     if (nForm_Mode == 1) {
         Adjust_UI_Layout_Normal_Mode();
+        // The hint on the value display, shown once near the plot and hidden by its timer.
+        hint_->setText(qs(msg(300, "Double click to display value in bits  HEX")));
+        hint_->move(mapToGlobal(QPoint(20, 20)));
+        hint_->show();
+        hint_timer_->start(5000);
         if (pDevice && pDevice->ComInf.nCOMM_Type == 1) PageControl2->setCurrentWidget(tbProper);
         cbScopeSaveOptionFlag->setChecked(IniCfg::pAppIni &&
                                           IniCfg::pAppIni->ReadInteger("ScopePVel", "AskScopeSaveOption", 1) != 0);

@@ -651,3 +651,23 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
 }
 
 } // namespace
+
+namespace {
+
+// A view-history item names its slot between the brackets: slot 12 is restored, not 1.
+TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const int32_t slot12[4] = {10, 500, 90, -500};
+    const int32_t slot1[4] = {1, 2, 3, 4};
+    std::copy(std::begin(slot12), std::end(slot12), sw->ViewRecords[12]);
+    std::copy(std::begin(slot1), std::end(slot1), sw->ViewRecords[1]);
+    QAction* item = w->pmBackNext->addAction("[12] Max=500");
+    item->trigger();
+    const CSCP_CHITEM_II& ch = *sw->Get_CH(0);
+    EXPECT_EQ(ch.Max, 500.0);
+    EXPECT_EQ(ch.min, -500.0);
+}
+
+} // namespace
