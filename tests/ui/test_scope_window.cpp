@@ -12,6 +12,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_spec_factory.h"
+#include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -24,6 +25,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -668,6 +670,110 @@ TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
     const CSCP_CHITEM_II& ch = *sw->Get_CH(0);
     EXPECT_EQ(ch.Max, 500.0);
     EXPECT_EQ(ch.min, -500.0);
+}
+
+} // namespace
+
+namespace {
+
+// A Kip drive on the loopback stream link (type 10): its frames take a data type and an
+// axis number, its settings live under "ScopePKip", and its run, which takes the HLLT
+// page this window does not host yet, is refused with a message before P3.008.
+class ScopeWindowKip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data" / "ScopeMonItems");
+        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
+            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
+                          fs::copy_options::overwrite_existing);
+        fs::copy(source_dir() / "data" / "icons", prog / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Kip, 1);
+        }
+        ASSERT_TRUE(drive.start());
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        DEV_INF kip;
+        kip.Set_Dev_ID(3, 18, 0);
+        dev.SetDevInf(kip);
+        dev.ComInf.nCOMM_Type = 10;
+        dev.ComInf.tcp_ip = "127.0.0.1";
+        dev.ComInf.nPort = drive.port();
+        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TScopeVel_F> w;
+};
+
+TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    ASSERT_FALSE(w->CH_Frames().empty());
+    TCH_Frame* f = w->CH_Frames()[0];
+    EXPECT_TRUE(f->cbxCH_32Bit->isHidden());
+    EXPECT_FALSE(f->cmbxChItemDS->isHidden());
+    EXPECT_FALSE(f->cmbAxis->isHidden());
+    EXPECT_TRUE(f->cmbAxis->isEditable());
+    // Every slot is editable whatever the rate: the channels choose their own type.
+    for (TCH_Frame* x : w->CH_Frames()) EXPECT_FALSE(x->Is_Readonly());
+    EXPECT_TRUE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
+
+    f->cmbxChItemDS->setCurrentText("float");
+    f->cmbAxis->setEditText("2");
+    ASSERT_TRUE(w->UISettingToScpInf()) << ErrMsg::Last_Msg_Text.get_own();
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nDataType, SCP_DS_FLOAT32);
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nAxis, 2);
+
+    // The HLLT path is not hosted yet: a message, and the drive hears no run command.
+    const size_t seen = drive.requests().size();
+    ui.messages.clear();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().rfind("Start Scope failed!", 0), 0u) << ui.messages.back();
+    const auto log = drive.requests();
+    for (size_t i = seen; i < log.size(); ++i) {
+        const auto& r = log[i];
+        if (r.function == 0x10 || r.function == 0x06) {
+            EXPECT_NE(r.pdu[2] << 8 | r.pdu[3], 0x0310);
+        }
+    }
+
+    w->Get_Scope_Worker()->Get_CH(0)->m_strDataType = "float";
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(app_ini.ValueExists("ScopePKip", "CH1_Type"));
+    EXPECT_EQ(app_ini.ReadString("ScopePKip", "CH1_DataType", ""), "float");
+    EXPECT_FALSE(app_ini.ValueExists("ScopePVel", "CH1_Type"));
 }
 
 } // namespace
