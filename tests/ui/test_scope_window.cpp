@@ -777,3 +777,37 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
 }
 
 } // namespace
+
+namespace {
+
+// The drive pauses its stream for more than three seconds while P3.008 keeps the run
+// command: the link's no-data notice shows the warning with message 131 and the missing-
+// data pictures until the next data hides it again.
+TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData)
+{
+    scope->stop();
+    scope->pause_after = 40;
+    scope->pause_ms = 3800;
+    scope->start();
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    bool warned = false;
+    for (int k = 0; k < 3000 && !warned; ++k) {
+        QApplication::processEvents();
+        warned = w->panWarn->isVisibleTo(w);
+        if (!warned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(warned);
+    EXPECT_EQ(w->panWarnText->text(), "No Scope data coming over 3 seconds!");
+    EXPECT_GE(w->Run_Image_Index(), 11);
+    EXPECT_FALSE(w->lbNoDataTime->text().isEmpty());
+    // The stream comes back: the next data notice hides the warning.
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1));
+    EXPECT_FALSE(w->panWarn->isVisibleTo(w));
+    EXPECT_LT(w->Run_Image_Index(), 8);
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+}
+
+} // namespace
