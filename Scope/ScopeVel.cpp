@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -54,9 +55,24 @@ QWidget* sheet(QTabWidget* tabs, const char* name, const char* caption)
     tabs->addTab(w, caption);
     return w;
 }
-QLabel* color_panel(QWidget* p, const char* name, int32_t color)
+// A colour panel of the Color tab: a click opens the colour dialog for it.
+class Color_Panel : public QLabel {
+public:
+    Color_Panel(QWidget* p, TScopeVel_F* w) : QLabel(p), w_(w) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) w_->paColorClick(this);
+    }
+
+private:
+    TScopeVel_F* w_;
+};
+
+QLabel* color_panel(QWidget* p, TScopeVel_F* w, const char* name, int32_t color)
 {
-    auto* l = named(new QLabel(p), "TPanel", name);
+    auto* l = named(new Color_Panel(p, w), "TPanel", name);
     l->setFixedSize(40, 18);
     l->setAutoFillBackground(true);
     l->setProperty("color", color);
@@ -450,9 +466,9 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     for (QWidget* w : std::initializer_list<QWidget*>{cbxUse25K, stState, edTitle, lbScpStatInf}) p2->addWidget(w);
     TabSheet1 = sheet(PageControl1, "TabSheet1", "Color");
     auto* cl = new QHBoxLayout(TabSheet1);
-    paBKclr = color_panel(TabSheet1, "paBKclr", 0x000000);
-    paIMGclr = color_panel(TabSheet1, "paIMGclr", 0x000000);
-    paGridLine = color_panel(TabSheet1, "paGridLine", 0xC0C0C0);
+    paBKclr = color_panel(TabSheet1, this, "paBKclr", 0x000000);
+    paIMGclr = color_panel(TabSheet1, this, "paIMGclr", 0x000000);
+    paGridLine = color_panel(TabSheet1, this, "paGridLine", 0xC0C0C0);
     cbShowGridLine = named(new QCheckBox("Show Grid Line", TabSheet1), "TCheckBox", "cbShowGridLine");
     cbShowGridLine->setChecked(true);
     connect(cbShowGridLine, &QCheckBox::clicked, this, [this] { cbShowGridLineClick(); });

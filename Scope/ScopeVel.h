@@ -164,6 +164,8 @@ public:
     bool DrawBackGridLine();
     bool Draw_Grid_Overlay();
     void Apply_Panel_Color(QLabel* panel);
+    // paBKclrClick, paIMGclrClick and paGridLineClick: the colour dialog for the panel.
+    void paColorClick(QLabel* panel);
     void cbShowGridLineClick();
     // The plot's picture as shown.
     const QImage& Plot_Image() const;

@@ -11,9 +11,11 @@
 #include "Scope/Scope_spec.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QLabel>
 #include <QPixmap>
 
@@ -158,6 +160,17 @@ void TScopeVel_F::Apply_Panel_Color(QLabel* panel)
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
     }
+}
+
+void TScopeVel_F::paColorClick(QLabel* panel)
+{
+    const int32_t c = panel->property("color").toInt();
+    QColorDialog dlg(QColor(rgb_of(c)), this);
+    dlg.setObjectName("ColorDialog1");
+    if (prompt().exec_dialog(dlg) != QDialog::Accepted) return;
+    const QColor x = dlg.currentColor();
+    panel->setProperty("color", x.red() | x.green() << 8 | x.blue() << 16);
+    Apply_Panel_Color(panel);
 }
 
 void TScopeVel_F::cbShowGridLineClick()

@@ -31,6 +31,8 @@
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
+#include <QColorDialog>
+#include <QTest>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -808,6 +810,42 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     EXPECT_LT(w->Run_Image_Index(), 8);
     w->bbRun->click();
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+}
+
+} // namespace
+
+namespace {
+
+// Colours are chosen in the colour dialog: a panel's colour becomes the plot's and is
+// stored at once (also when it is the colour the panel had); a channel's swatch colours
+// its item and its curve.
+TEST_F(ScopeWindow, ColoursChosenInTheDialogReachThePlotAndTheSettings)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto choose = [](QColor c) {
+        return [c](QDialog& d) {
+            static_cast<QColorDialog&>(d).setCurrentColor(c);
+            d.accept();
+        };
+    };
+    testsupport::Scripted_Prompt script;
+    script.expect_dialog("ColorDialog1", choose(QColor(0, 0, 255)));
+    script.expect_dialog("ColorDialog1", choose(QColor(0, 0, 0)));
+    script.expect_dialog("ColorDialog1", choose(QColor(255, 128, 0)));
+    QTest::mouseClick(w->paBKclr, Qt::LeftButton);
+    EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paBKclr", -1), 0xFF0000);
+    // Without samples the plot shows the colour at its next redraw.
+    w->cbShowGridLine->click();
+    w->cbShowGridLine->click();
+    EXPECT_GT(count_color(w->Plot_Image(), 0xFF0000), 1000);
+    // The colour the panel already has is stored too.
+    app_ini.WriteInteger("ScopePVel", "paIMGclr", 77);
+    QTest::mouseClick(w->paIMGclr, Qt::LeftButton);
+    EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paIMGclr", -1), 0);
+    // CH1's swatch.
+    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    EXPECT_EQ(frame(0)->Get_CH()->nColor, 0x0080FF);
+    EXPECT_TRUE(script.all_answered());
 }
 
 } // namespace
