@@ -195,6 +195,7 @@ CSCP_CHITEM_II& CSCP_CHITEM_II::operator=(const CSCP_CHITEM_II& src)
     asChName = src.asChName;
     asFormat = src.asFormat;
     asMemo = src.asMemo;
+    asAddrAlias = src.asAddrAlias;
     FloatType = src.FloatType;
     CvtType = src.CvtType;
     nColor = src.nColor;

@@ -78,6 +78,7 @@ public:
     std::string asFormat = "%10.0f";
     std::string asMonItemSection;
     std::string asMemo;
+    std::string asAddrAlias;                 // the linker-map symbol of an address channel
     const ScopeItemParserDLL::SCOPE_MONITEM_SET_DS* pMonItemList = nullptr;   // not owned
     int32_t nColor = 0;
     double dBaseValue = 0.0;

@@ -1,7 +1,8 @@
 // The time plot's curves on the QImage canvas: DrawDSPData_StdContinue_modify_By_ScopeWorker
 // over 16 channels x 2,400,001 samples against a plain scan that reads and sums every
 // sample and tag of the same rings (goal: at most twice the scan), the point-to-point
-// routine, and the window's full redraw. The pauses between drawing steps (1 ms each)
+// routine, the window's full redraw, and one data notice's live drawing (the newest block
+// of Calc_Notify_Point_Size samples of every channel) against a plain scan of that block. The pauses between drawing steps (1 ms each)
 // are skipped by a manual clock, so only the drawing is measured. The marker icon is the
 // one laid beside the program with the runtime data.
 #include "Scope/CSCOPE_WORKER.h"
@@ -132,6 +133,40 @@ void BM_FullRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+// One notice of a 16-channel capture: the block the decoder gathers between two notices.
+void BM_LiveNoticeScan(benchmark::State& state)
+{
+    Rig& r = rig();
+    const int n = r.w.Calc_Notify_Point_Size();
+    for (auto _ : state) {
+        double sum = 0;
+        unsigned tags = 0;
+        for (int i = 0; i < kChannels; ++i) {
+            const CQueue_Short& q = *r.w.Get_CH(i)->DataQue;
+            const int held = q.nCount.load(std::memory_order_acquire);
+            for (int k = held - n; k < held; ++k) {
+                sum += q.pData[k];
+                tags += q.pTag[k];
+            }
+        }
+        benchmark::DoNotOptimize(sum);
+        benchmark::DoNotOptimize(tags);
+    }
+    state.counters["samples_per_channel"] = n;
+    state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * n);
+}
+BENCHMARK(BM_LiveNoticeScan)->Unit(benchmark::kMicrosecond);
+
+void BM_LiveNoticeDraw(benchmark::State& state)
+{
+    Rig& r = rig();
+    const int n = r.w.Calc_Notify_Point_Size();
+    for (auto _ : state) r.g->Draw_Dynamic_Area(n, nullptr);
+    state.counters["samples_per_channel"] = n;
+    state.SetItemsProcessed(state.iterations() * int64_t(kChannels) * n);
+}
+BENCHMARK(BM_LiveNoticeDraw)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

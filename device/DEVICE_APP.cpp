@@ -149,6 +149,10 @@ bool DEVICE_APP::FreeComm()
 void DEVICE_APP::Release_Link_Users()
 {
     if (pClearTimeoutThread) pClearTimeoutThread->Set_Link(nullptr);
+    // The scope windows' low-rate pollers read the link on every poll.
+    if (pForms)
+        for (auto k : {Device_Form_Kind::Scope, Device_Form_Kind::ScopeContour})
+            if (pForms->Is_Open(k)) pForms->Request(k, Form_Request::Scope_Release_Link);
 }
 
 void DEVICE_APP::FormupCom()

@@ -72,6 +72,7 @@ const char* Request_Name(Form_Request r)
     case Form_Request::Scope_Inertia_Page_Open: return "Scope_Inertia_Page_Open";
     case Form_Request::Scope_Setup_Sample_Rate_List: return "Scope_Setup_Sample_Rate_List";
     case Form_Request::Scope_Run_Stop_Click: return "Scope_Run_Stop_Click";
+    case Form_Request::Scope_Release_Link: return "Scope_Release_Link";
     case Form_Request::Scope_Show_XY_Chart_Page: return "Scope_Show_XY_Chart_Page";
     case Form_Request::Gain_Read_Status_Paras: return "Gain_Read_Status_Paras";
     case Form_Request::Gain_Set_JL_Text: return "Gain_Set_JL_Text";

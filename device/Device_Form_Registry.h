@@ -49,6 +49,8 @@ enum class Form_Request {
     Scope_Setup_Sample_Rate_List,
     Scope_Run_Stop_Click,      // presses the scope's Run/Stop button
     Scope_Show_XY_Chart_Page,  // the X-Y chart page with "Enable XY-Chart" and "Enable Ballbar" ticked
+    // The device's link is about to be freed or replaced: the scope's poller lets go of it.
+    Scope_Release_Link,
     Gain_Read_Status_Paras,
     // The gain window takes the inertia estimate text from the device's open inertia panel.
     Gain_Set_JL_Text,

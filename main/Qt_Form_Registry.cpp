@@ -1,5 +1,7 @@
 #include "main/Qt_Form_Registry.h"
 
+#include "Scope/ScopeVel.h"
+
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
 #include "Motion/TCapCmp_F.h"
@@ -141,6 +143,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MotorSettingWizard_Form();
     Register_MonState_Form();
     Register_DIO_Form();
+    TScopeVel_F::Register_Forms();
 }
 
 // ---------------- one device ----------------

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -282,3 +283,29 @@ TEST(AliasWindow, AnotherThreadCannotMoveTheWindowDuringTheTransfer)
 }
 
 } // namespace
+
+// Freeing or replacing the link first asks each open scope window, of both kinds, to let
+// go of it (their low-rate pollers read it on every poll); no scope window, no request.
+TEST(LinkLifetime, TheScopeWindowsLetGoOfTheLinkBeforeItIsFreed)
+{
+    device_test::temp_root();
+    const struct {
+        std::vector<Device_Form_Kind> open;
+        size_t requests;
+    } cases[] = {
+        {{Device_Form_Kind::Scope, Device_Form_Kind::ScopeContour}, 2},
+        {{Device_Form_Kind::ScopeContour}, 1},
+        {{Device_Form_Kind::DIO}, 0},
+    };
+    for (const auto& c : cases) {
+        device_test::Recording_Forms forms;
+        Test_Device dev;
+        for (auto k : c.open) forms.Open(k);
+        dev.Set_Form_Registry(&forms);
+        BASE_COMM* before = dev.Get_Comm();
+        ASSERT_NE(before, nullptr);
+        EXPECT_TRUE(dev.FreeComm());
+        EXPECT_EQ(size_t(std::count(forms.calls.begin(), forms.calls.end(), "Scope_Release_Link")), c.requests);
+        dev.Set_Form_Registry(nullptr);
+    }
+}

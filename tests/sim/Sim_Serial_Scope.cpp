@@ -249,6 +249,8 @@ bool Sim_Serial_Scope::send_one(uint64_t id)
             due_ += period;
             if (due_ + period < now) due_ = now;   // far behind: go on from now, no burst
         }
+        if (pause_after >= 0 && made_ == pause_after && phase_ == Phase::Running)
+            due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(pause_ms);
     }
     // Written without the lock, so a reader that falls behind only slows the stream.
     for (size_t i = 0; i < w.parts.size() && !cancel_; ++i) {

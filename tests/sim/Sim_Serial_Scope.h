@@ -81,6 +81,10 @@ public:
     std::vector<Param_Ref> selectors = serial_scope_selectors();
     double speed = 1.0;       // packets come this many times faster than the type's rate; 0: unpaced
     int late_packets = 0;     // packets sent after P3.008 left the run command
+    // A pause in the stream while P3.008 keeps the run command: after this many packets of
+    // a run (-1: none) the next one comes pause_ms later.
+    int64_t pause_after = -1;
+    int pause_ms = 0;
     // Faults by packet of a run (from 0). Close_Mid writes half the packet and closes nothing.
     std::map<int64_t, Stream_Fault> faults;
     // The source of a pair's 32-bit value (called with the pair's selector value as the

@@ -391,8 +391,9 @@ TEST_F(ProjectTree, NodesOfWindowsWithoutRegistrationAreDisabledFoldersAndTheDev
     Tree_Device* d = add();
     d->SW_PAR_MAIN_NODE = d->SW_TUNE_MAIN_NODE = d->SW_GAIN_AUTO_NODE = true;
     d->SW_PAR_MODE = 1;
-    // The program registers its wizard; here it stands for a window without one.
+    // The program registers its wizard and its scope; here they stand for windows without one.
     Qt_Form_Registry::Unregister(K::GainAutoTuning);
+    Qt_Form_Registry::Unregister(K::Scope);
     rebuild();
     MyTreeNode* dn = device_node(0);
     EXPECT_FALSE(dn->isDisabled());

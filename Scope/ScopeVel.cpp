@@ -1,0 +1,662 @@
+// The scope window: construction and set-up, the form's controls, activation, closing and
+// destruction, its registrations with the device's window registry, and the service
+// interface its plots use.
+#include "Scope/ScopeVel.h"
+
+#include "Scope/ScopeVel_Helpers.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_VCH_Convert.h"
+#include "Scope/Scope_CH_Settings.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/TLowScopeThread.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
+#include "device/Device.h"
+#include "main/Image_Lists.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/Qt_Message_Target.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+using namespace scopevel;
+
+namespace {
+
+QWidget* sheet(QTabWidget* tabs, const char* name, const char* caption)
+{
+    auto* w = named(new QWidget(tabs), "TTabSheet", name);
+    tabs->addTab(w, caption);
+    return w;
+}
+// A colour panel of the Color tab: a click opens the colour dialog for it.
+class Color_Panel : public QLabel {
+public:
+    Color_Panel(QWidget* p, TScopeVel_F* w) : QLabel(p), w_(w) {}
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton) w_->paColorClick(this);
+    }
+
+private:
+    TScopeVel_F* w_;
+};
+
+QLabel* color_panel(QWidget* p, TScopeVel_F* w, const char* name, int32_t color)
+{
+    auto* l = named(new Color_Panel(p, w), "TPanel", name);
+    l->setFixedSize(40, 18);
+    l->setAutoFillBackground(true);
+    l->setProperty("color", color);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    l->setPalette(pal);
+    return l;
+}
+// A scroll box: its inner widget holds the frames at the places the lists give them.
+QScrollArea* scroll_box(QWidget* p, const char* name)
+{
+    auto* s = named(new QScrollArea(p), "TScrollBox", name);
+    auto* inner = new QWidget(s);
+    inner->setObjectName(QString(name) + "_Inner");
+    s->setWidget(inner);
+    s->setWidgetResizable(false);
+    return s;
+}
+} // namespace
+
+// The view-history menu as the capture controller sees it: the items of pmBackNext.
+class TScopeVel_F::Rec_Menu : public IScope_View_Rec_Menu {
+public:
+    explicit Rec_Menu(QMenu* m) : menu_(m) {}
+    void Clear_Items() override { menu_->clear(); }
+    void Add_Item(const std::string& caption) override { menu_->addAction(qs(caption)); }
+
+private:
+    QMenu* menu_;
+};
+
+// ---------------- construction ----------------
+TScopeVel_F::TScopeVel_F(QWidget* owner) : TScopeVel_F(owner, 1, nullptr) {}
+
+TScopeVel_F::TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device) : QWidget(owner, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    vcl::tag_form(this, "TScopeVel_F", "ScopeVel_F");
+    setWindowTitle("ScopeVel_F");
+    target_ = std::make_unique<platform::Qt_Message_Target>([this](const platform::Message& m) { return Dispatch(m); });
+    Build_Form();
+    Init_Members();
+    nForm_Mode = form_mode;
+    pDevice = device;
+    nDevSerial = device ? device->Get_Serial_No() : 0;
+    try {
+        Init_Scope_Form();
+        if (nForm_Mode == 1) {
+            UI_Setup_Sample_Rate_List();
+            UI_Show_Scope_Settings();
+        }
+        Init_UI_Layout();
+    } catch (const std::exception& e) {
+        // A set-up that failed this far leaves no usable window: the opener shows the text
+        // and keeps nothing.
+        Free_CH_UI_Frame();
+        Free_VCH_UI_Frame();
+        pScope_Worker.reset();
+        throw platform::app_error(std::string("Scope form init fail!\n Error = ") + e.what());
+    }
+}
+
+TScopeVel_F::~TScopeVel_F()
+{
+    // A window freed after a refused close (the registry frees its windows anyway) still
+    // holds its poller, frames and worker: the poller goes first, then what it fills.
+    if (pLowScopeThread) {
+        pLowScopeThread->Set_State(3);
+        pLowScopeThread->join();
+        delete pLowScopeThread;
+        pLowScopeThread = nullptr;
+    }
+    Free_CH_UI_Frame();
+    Free_VCH_UI_Frame();
+    if (BASE_COMM* link = Link()) {
+        // The link drops the decoder only while it is this window's worker's; the
+        // worker's own destructor gives the device's decoder back.
+        if (pScope_Worker && link->Get_Scope_Decoder() == pScope_Worker->pDecoder) link->Set_Scope_Decoder(nullptr);
+    }
+    pScope_Worker.reset();
+}
+
+void TScopeVel_F::Init_Members()
+{
+    bDashboard_First_Show = true;
+    bEnable_Draw = true;
+    nLoaded_LangSW = -1;
+    nForm_Mode = 1;
+    nDraw_Flags = 0;
+    nRun_Click_Tick = 0;
+    strCaption.clear();
+    pDevice = nullptr;
+    pMDS_Worker = nullptr;
+    pLowScopeThread = nullptr;
+}
+
+Device* TScopeVel_F::Dev() const { return dynamic_cast<Device*>(pDevice); }
+
+BASE_COMM* TScopeVel_F::Link() const { return pDevice ? pDevice->Get_Comm() : nullptr; }
+
+std::string TScopeVel_F::Section() const { return pDevice ? Scope_Settings_Section(pDevice->DevInf) : "ScopePVel"; }
+
+void TScopeVel_F::Init_Scope_Form()
+{
+    try {
+        pScope_Worker = std::make_unique<CSCOPE_WORKER>();
+        if (!pScope_Worker->Setup_default_with_Device(Dev())) MyShowMessage("Failed to setup default Scope !", "");
+        if (nForm_Mode == 2) {
+            if (!pScope_Worker->Load_From_MyScopeConfig(pDevice ? &pDevice->DevInf : nullptr, Get_MyScopeConfig_Path()))
+                MyShowMessage("Loading new settings error! :" + pScope_Worker->asLastErr, "");
+        } else {
+            rec_menu_ = std::make_unique<Rec_Menu>(pmBackNext);
+            pScope_Worker->pViewRecMenu = rec_menu_.get();
+            // No linker map is read yet: the map box stays hidden.
+            cbMemMap->setVisible(Addr_Map.bMapLoaded);
+            cbMemMap->setChecked(Addr_Map.bMapLoaded);
+            UI_Create_CH_Frame_List_Vertically();
+            Prop_Read_Colors();
+            Prop_Read_CH_Settings();
+        }
+        Init_Graph();
+    } catch (const std::exception& e) {
+        MyShowMessage(std::string("Scope Form initial failed:  ") + e.what(), "");
+    }
+}
+
+void TScopeVel_F::Init_Graph()
+{
+    canvas_ = std::make_unique<Scope_Qt_Canvas>();
+    Graph_Scope.Attach(this);
+    Graph_Scope.pImage = canvas_.get();
+    UI_Resize_Draw_Area();
+}
+
+void TScopeVel_F::Init_UI_Layout()
+{
+    // The long-term capture's folder and name: a setting, by default under the user data
+    // folder.
+    const std::string lt_default = (platform::AppPaths::user_dir() / "LT" / "9" / "T9").string();
+    edLTSCP_Dir->setText(qs(IniCfg::pAppIni ? IniCfg::pAppIni->ReadString("Scope", "LTSCP_Path", lt_default) : lt_default));
+    if (nForm_Mode == 1) {
+        Adjust_UI_Layout_Normal_Mode();
+        // The hint on the value display, shown once near the plot and hidden by its timer.
+        hint_->setText(qs(msg(300, "Double click to display value in bits  HEX")));
+        hint_->move(mapToGlobal(QPoint(20, 20)));
+        hint_->show();
+        hint_timer_->start(5000);
+        if (pDevice && pDevice->ComInf.nCOMM_Type == 1) PageControl2->setCurrentWidget(tbProper);
+        cbScopeSaveOptionFlag->setChecked(IniCfg::pAppIni &&
+                                          IniCfg::pAppIni->ReadInteger("ScopePVel", "AskScopeSaveOption", 1) != 0);
+    } else {
+        // The contour layout comes with the contour page.
+        nForm_Mode = 2;
+    }
+    move(10, 10);
+    PageControl2->setTabVisible(PageControl2->indexOf(tabBufferScp), false);
+    PageControl1->setCurrentWidget(tabLTScp);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabLTScp), true);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabLongBuffer), false);
+    PageControl1->setTabVisible(PageControl1->indexOf(tabProp2), false);
+    ChangeUiChNo();
+    resize(width() + 1, height());
+}
+
+void TScopeVel_F::Adjust_UI_Layout_Normal_Mode()
+{
+    nForm_Mode = 1;
+    auto tab = [](QTabWidget* t, QWidget* p, bool on) { t->setTabVisible(t->indexOf(p), on); };
+    for (QWidget* p : {tbsContour, tbMsg, tabDebug, tabMap}) tab(PageControl2, p, false);
+    tab(PageControl3, tbsCH_UI_List, false);
+    tbXY_Chart->setVisible(false);
+    for (QWidget* p : {tsCH5_8, tbTrigSetting, tbFineTune, tbProper, tsXYChart}) tab(PageControl2, p, true);
+    tab(PageControl3, tbsVCH_UI_List, false);
+    tab(PageControl3, tbsCH_F1, false);
+    PageControl3->setCurrentWidget(tbsCH_F1);
+    tab(PageControl4, TabSheet6, false);
+    PageControl4->setCurrentWidget(TabSheet6);
+    tab(PageControl2, tabSPFunt, false);
+    tab(PageControl2, tbsHLLT, false);
+    PageControl2->setCurrentWidget(tsCH5_8);
+}
+
+// ---------------- the form ----------------
+void TScopeVel_F::Build_Form()
+{
+    auto* top = new QVBoxLayout(this);
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+
+    ToolBar1 = named(new QToolBar(this), "TToolBar", "ToolBar1");
+    pmBackNext = named(new QMenu(this), "TPopupMenu", "pmBackNext");
+    connect(pmBackNext, &QMenu::triggered, this, [this](QAction* a) { Show_Draw_Record_Click(a->text().toStdString()); });
+    ToolButton1 = named(new QToolButton(ToolBar1), "TToolButton", "ToolButton1");
+    ToolButton1->setMenu(pmBackNext);
+    ToolButton1->setPopupMode(QToolButton::InstantPopup);
+    ToolBar1->addWidget(ToolButton1);
+    auto act = [this](const char* name, const char* text) {
+        QAction* a = ToolBar1->addAction(text);
+        a->setObjectName(name);
+        vcl::tag(a, "TToolButton", name);
+        return a;
+    };
+    tbOpen = act("tbOpen", "Open");
+    tbSave = act("tbSave", "Save");
+    tbZoomIn = act("tbZoomIn", "Zoom In");
+    tbZoomOut = act("tbZoomOut", "Zoom Out");
+    tbShiftUp = act("tbShiftUp", "Up");
+    tbShiftDown = act("tbShiftDown", "Down");
+    tbShiftLeft = act("tbShiftLeft", "Left");
+    tbShiftRight = act("tbShiftRight", "Right");
+    tbPrivous = act("tbPrivous", "Previous");
+    tbShowALL = act("tbShowALL", "Show All");
+    tbShowALLAdjust = act("tbShowALLAdjust", "Show All Adjust");
+    tbAdjustYScale = act("tbAdjustYScale", "Adjust Y");
+    tbClear = act("tbClear", "Clear");
+    tbPrinter = act("tbPrinter", "Print");
+    tbHelp = act("tbHelp", "Help");
+    popmuMonitorSec = named(new QMenu(this), "TPopupMenu", "popmuMonitorSec");
+    auto* secs = new QActionGroup(popmuMonitorSec);
+    for (int tag = 1; tag <= 6; ++tag) {
+        QAction* a = popmuMonitorSec->addAction(QString("%1 sec").arg(tag * 20));
+        a->setObjectName(QString("mu%1Sec").arg(tag * 20));
+        a->setCheckable(true);
+        a->setChecked(tag == 1);
+        secs->addAction(a);
+        connect(a, &QAction::triggered, this, [this, tag] { muMonitorSecClick(tag); });
+    }
+    tbSecBuff = named(new QToolButton(ToolBar1), "TToolButton", "tbSecBuff");
+    tbSecBuff->setMenu(popmuMonitorSec);
+    tbSecBuff->setPopupMode(QToolButton::InstantPopup);
+    tbSecBuff->setText("Sec");
+    ToolBar1->addWidget(tbSecBuff);
+    tbXY_Chart = act("tbXY_Chart", "XY");
+    tbCHSetting = act("tbCHSetting", "CH");
+    cmbSampleRate = named(new QComboBox(ToolBar1), "TComboBox", "cmbSampleRate");
+    cmbSampleRate->addItems({"10K", "20K"});
+    cmbSampleRate->setCurrentIndex(0);
+    ToolBar1->addWidget(cmbSampleRate);
+    connect(cmbSampleRate, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSampleRateChange(); });
+    bbRun = named(new QToolButton(ToolBar1), "TBitBtn", "bbRun");
+    bbRun->setText("Run");
+    bbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    bbRun->setShortcut(QKeySequence("Alt+R"));
+    ToolBar1->addWidget(bbRun);
+    connect(bbRun, &QToolButton::clicked, this, [this] { bbRunClick(); });
+    Set_Run_Image(8);
+    connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
+    connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
+    connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
+    connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(cbKeepSameSize->isChecked()); DrawDSPData(DRAW_ALL); });
+    top->addWidget(ToolBar1);
+
+    auto* split = new QSplitter(Qt::Horizontal, this);
+    paScreen = named(new QWidget(split), "TPanel", "paScreen");
+    auto* screen = new QHBoxLayout(paScreen);
+    screen->setContentsMargins(0, 0, 0, 0);
+    paLeft = named(new QWidget(paScreen), "TPanel", "paLeft");
+    auto* left = new QVBoxLayout(paLeft);
+    left->setContentsMargins(0, 0, 0, 0);
+    paImg = named(new QWidget(paLeft), "TPanel", "paImg");
+    paImg->setMinimumSize(400, 240);
+    imgScope = named(new QLabel(paImg), "TImage", "imgScope");
+    imgGrid = named(new QLabel(paImg), "TImage", "imgGrid");
+    imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
+    imgGrid->hide();
+    cbSCP = named(new QCheckBox(paImg), "TCheckBox", "cbSCP");
+    cbSCP->setChecked(true);
+    cbSCP->hide();
+    left->addWidget(paImg, 1);
+    screen->addWidget(paLeft, 1);
+    paRight = named(new QWidget(paScreen), "TPanel", "paRight");
+    paRight->hide();
+    screen->addWidget(paRight);
+    Panel1 = named(new QFrame(paScreen), "TPanel", "Panel1");
+    Panel1->setFrameShape(QFrame::Box);
+    auto* p1 = new QVBoxLayout(Panel1);
+    p1->addWidget(new QLabel("Processing......", Panel1));
+    ProgressBar1 = named(new QLabel("0", Panel1), "TProgressBar", "ProgressBar1");
+    p1->addWidget(ProgressBar1);
+    Panel1->hide();
+
+    auto* side = named(new QWidget(split), "TPanel", "paSCPfnt");
+    auto* side_l = new QVBoxLayout(side);
+    side_l->setContentsMargins(0, 0, 0, 0);
+    PageControl2 = named(new QTabWidget(side), "TPageControl", "PageControl2");
+    side_l->addWidget(PageControl2);
+    tsCH5_8 = sheet(PageControl2, "tsCH5_8", "CH5~CH8");
+    PageControl4 = named(new QTabWidget(tsCH5_8), "TPageControl", "PageControl4");
+    TabSheet6 = sheet(PageControl4, "TabSheet6", "");
+    ScrollBox_CH_Frame_P2 = scroll_box(TabSheet6, "ScrollBox_CH_Frame_P2");
+    (new QVBoxLayout(TabSheet6))->addWidget(ScrollBox_CH_Frame_P2);
+    (new QVBoxLayout(tsCH5_8))->addWidget(PageControl4);
+    tbTrigSetting = sheet(PageControl2, "tbTrigSetting", "Condition");
+    tsRep = sheet(PageControl2, "tsRep", "補差點設定");
+    tbMsg = sheet(PageControl2, "tbMsg", "Message");
+    Memo1 = named(new QPlainTextEdit(tbMsg), "TMemo", "Memo1");
+    (new QVBoxLayout(tbMsg))->addWidget(Memo1);
+    tbFineTune = sheet(PageControl2, "tbFineTune", "Fine Tunning");
+    tbProper = sheet(PageControl2, "tbProper", "Properties");
+    tbsContour = sheet(PageControl2, "tbsContour", "Contour");
+    tsXYChart = sheet(PageControl2, "tsXYChart", "X-Y Chart");
+    tabMap = sheet(PageControl2, "tabMap", "Map");
+    tabDebug = sheet(PageControl2, "tabDebug", "Debug");
+    tbsHLLT = sheet(PageControl2, "tbsHLLT", "HLLT SCOPE");
+    tabSPFunt = sheet(PageControl2, "tabSPFunt", "SP Funct");
+    tabDashboard = sheet(PageControl2, "tabDashboard", "Dashboard");
+    tabSCPMDS = sheet(PageControl2, "tabSCPMDS", "Multi-Scope");
+    tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
+    Build_Properties_Page();
+    split->addWidget(paScreen);
+    split->addWidget(side);
+    split->setStretchFactor(0, 1);
+    top->addWidget(split, 1);
+
+    auto* bottom = named(new QWidget(this), "TPanel", "paButton");
+    auto* bottom_l = new QVBoxLayout(bottom);
+    bottom_l->setContentsMargins(0, 0, 0, 0);
+    PageControl3 = named(new QTabWidget(bottom), "TPageControl", "PageControl3");
+    tbsCH_UI_List = sheet(PageControl3, "tbsCH_UI_List", "CH VCL");
+    cbMemMap = named(new QCheckBox("Map", tbsCH_UI_List), "TCheckBox", "cbMemMap");
+    tbsCH_F1 = sheet(PageControl3, "tbsCH_F1", "File1 : CH");
+    ScrollBox_CH_Frame_P1 = scroll_box(tbsCH_F1, "ScrollBox_CH_Frame_P1");
+    (new QVBoxLayout(tbsCH_F1))->addWidget(ScrollBox_CH_Frame_P1);
+    tbsVCH_UI_List = sheet(PageControl3, "tbsVCH_UI_List", "VCH");
+    ScrollBox_VCH_Frame_P1 = scroll_box(tbsVCH_UI_List, "ScrollBox_VCH_Frame_P1");
+    (new QVBoxLayout(tbsVCH_UI_List))->addWidget(ScrollBox_VCH_Frame_P1);
+    bottom_l->addWidget(PageControl3);
+    btnCHSettings = named(new QPushButton("CH Setting", bottom), "TButton", "btnCHSettings");
+    btnCHSettings->hide();
+    bottom->setMinimumHeight(200);
+    top->addWidget(bottom);
+
+    panWarn = named(new QFrame(this), "TPanel", "panWarn");
+    auto* warn = new QHBoxLayout(panWarn);
+    panWarnText = new QLabel("No data coming over 3 seconds", panWarn);
+    lbNoDataTime = named(new QLabel(panWarn), "TLabel", "lbNoDataTime");
+    Button1 = named(new QPushButton("X", panWarn), "TButton", "Button1");
+    connect(Button1, &QPushButton::clicked, this, [this] { UI_Show_Warn_Panel(false, ""); });
+    warn->addWidget(panWarnText);
+    warn->addWidget(lbNoDataTime);
+    warn->addWidget(Button1);
+    panWarn->hide();
+    top->addWidget(panWarn);
+
+    StatusBar_Scope = named(new QStatusBar(this), "TStatusBar", "StatusBar_Scope");
+    for (QLabel*& p : StatusPanel) {
+        p = new QLabel(StatusBar_Scope);
+        StatusBar_Scope->addWidget(p, 1);
+    }
+    top->addWidget(StatusBar_Scope);
+
+    hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    hint_->setObjectName("BalloonHint3");
+    hint_timer_ = new QTimer(this);
+    hint_timer_->setSingleShot(true);
+    connect(hint_timer_, &QTimer::timeout, hint_, &QWidget::hide);
+}
+
+QWidget* TScopeVel_F::Build_Properties_Page()
+{
+    auto* l = new QVBoxLayout(tbProper);
+    cbKeepSameSize = named(new QCheckBox("Keep current Max/Min, while running", tbProper), "TCheckBox", "cbKeepSameSize");
+    cbImgRamge = named(new QCheckBox("Auto adjust Scope range", tbProper), "TCheckBox", "cbImgRamge");
+    cbImgRamge->setChecked(true);
+    cbScopeSaveOptionFlag = named(new QCheckBox("Ask save option", tbProper), "TCheckBox", "cbScopeSaveOptionFlag");
+    ckbShowInPCtime = named(new QCheckBox("Show time-axis in PC time", tbProper), "TCheckBox", "ckbShowInPCtime");
+    for (QWidget* w : std::initializer_list<QWidget*>{cbKeepSameSize, cbImgRamge, cbScopeSaveOptionFlag, ckbShowInPCtime})
+        l->addWidget(w);
+    PageControl1 = named(new QTabWidget(tbProper), "TPageControl", "PageControl1");
+    l->addWidget(PageControl1);
+    tabLongBuffer = sheet(PageControl1, "tabLongBuffer", "Long Buffer");
+    auto* lb = new QHBoxLayout(tabLongBuffer);
+    edScpQueFactor = named(new QLineEdit("1", tabLongBuffer), "TEdit", "edScpQueFactor");
+    Button4 = named(new QPushButton("*20sec", tabLongBuffer), "TButton", "Button4");
+    connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    lb->addWidget(edScpQueFactor);
+    lb->addWidget(Button4);
+    tabLTScp = sheet(PageControl1, "tabLTScp", "Long Term");
+    auto* lt = new QVBoxLayout(tabLTScp);
+    cbxEnableLTSCP = named(new QCheckBox("Enable", tabLTScp), "TCheckBox", "cbxEnableLTSCP");
+    edLTSCP_Time = named(new QLineEdit("120", tabLTScp), "TEdit", "edLTSCP_Time");
+    edLTSCP_Dir = named(new QLineEdit(tabLTScp), "TEdit", "edLTSCP_Dir");
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxEnableLTSCP, edLTSCP_Time, edLTSCP_Dir}) lt->addWidget(w);
+    tabProp2 = sheet(PageControl1, "tabProp2", "Properties 2");
+    auto* p2 = new QVBoxLayout(tabProp2);
+    cbxUse25K = named(new QCheckBox("SP Use 25K", tabProp2), "TCheckBox", "cbxUse25K");
+    stState = named(new QLabel("0", tabProp2), "TStaticText", "stState");
+    stState->setAutoFillBackground(true);
+    edTitle = named(new QLineEdit(tabProp2), "TEdit", "edTitle");
+    lbScpStatInf = named(new QLabel(tabProp2), "TLabel", "lbScpStatInf");
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxUse25K, stState, edTitle, lbScpStatInf}) p2->addWidget(w);
+    TabSheet1 = sheet(PageControl1, "TabSheet1", "Color");
+    auto* cl = new QHBoxLayout(TabSheet1);
+    paBKclr = color_panel(TabSheet1, this, "paBKclr", 0x000000);
+    paIMGclr = color_panel(TabSheet1, this, "paIMGclr", 0x000000);
+    paGridLine = color_panel(TabSheet1, this, "paGridLine", 0xC0C0C0);
+    cbShowGridLine = named(new QCheckBox("Show Grid Line", TabSheet1), "TCheckBox", "cbShowGridLine");
+    cbShowGridLine->setChecked(true);
+    connect(cbShowGridLine, &QCheckBox::clicked, this, [this] { cbShowGridLineClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{paBKclr, paIMGclr, paGridLine, cbShowGridLine}) cl->addWidget(w);
+    l->addStretch(1);
+    return tbProper;
+}
+
+// ---------------- activation and closing ----------------
+platform::MsgHandle TScopeVel_F::Handle() const { return target_->handle(); }
+
+intptr_t TScopeVel_F::Dispatch(const platform::Message& m)
+{
+    if (m.msg == WM_COMM_SCOPE_MSG) MsgHdlr_ScopeCom(int32_t(m.wparam), int32_t(m.lparam));
+    return 0;
+}
+
+void TScopeVel_F::FormActivate()
+{
+    try {
+        if (pDevice) selectedDevice = pDevice;
+        StatusPanel[2]->setText(" (Graph)");
+        UI_Load_Hints();
+        if (Is_Scope_Running()) bbRun->setText(qs(msg(208, "Stop")));
+        UI_Show_Progress(-1);
+        UI_Adjust_CH_Frame_Pos();
+        UI_Reload_Captions();
+        const std::string title = pDevice ? pDevice->Get_Dev_Title_Text() : std::string();
+        if (nForm_Mode == 2) {
+            strCaption = IniCfg::Get_Caption(SECTION, "Contour_Cap", "Scope Contour") + title;
+            setWindowTitle(qs(strCaption));
+        } else {
+            strCaption = IniCfg::Get_Caption(SECTION, "Cap", "Scope") + title;
+            setWindowTitle(qs(strCaption + "  " + (pScope_Worker ? pScope_Worker->asTitle : std::string())));
+        }
+        if (pDevice) {
+            const int32_t code = pDevice->DevInf.Get_Dev12_Code();
+            PageControl2->setTabVisible(PageControl2->indexOf(tabDashboard), code != 0x100003 && code != 0x180003);
+        }
+    } catch (const std::exception& e) {
+        MyShowMessage(std::string("Scope Vel Contine Error in OnActivate()\n") + e.what(), "");
+    }
+}
+
+void TScopeVel_F::FormDeactivate() { hint_->hide(); }
+
+bool TScopeVel_F::UI_Reload_Captions()
+{
+    if (IniCfg::Get_LangSW() == nLoaded_LangSW) return true;
+    nLoaded_LangSW = IniCfg::Get_LangSW();
+    IniCfg_Caption::LoadCaption(this, SECTION);
+    return true;
+}
+
+void TScopeVel_F::UI_Load_Hints()
+{
+    const struct {
+        QAction* a;
+        int id;
+        const char* def;
+    } hints[] = {
+        {tbOpen, 101, "Open a SCP file"}, {tbSave, 102, "Save as a SCP file"},
+        {tbShowALL, 103, "Show All Screen with same coordinate"},
+        {tbShowALLAdjust, 115, "Show All Screen with different coordinate"},
+        {tbAdjustYScale, 140, "Optimize the current view"}, {tbZoomIn, 104, "Zoom in"}, {tbZoomOut, 105, "Zoom out"},
+        {tbPrivous, 106, "Privous Screen"}, {tbShiftLeft, 107, "Shift Left"}, {tbShiftRight, 108, "Shift Right"},
+        {tbShiftUp, 109, "Shift Up"}, {tbShiftDown, 110, "Shift Down"}, {tbPrinter, 111, "Print Screen"},
+        {tbClear, 113, "Clear Sreen"}, {tbHelp, 114, "Help"},
+    };
+    for (const auto& h : hints) h.a->setToolTip(qs(msg(h.id, h.def)));
+    tbSecBuff->setToolTip(qs(msg(112, "Max. Duration")));
+}
+
+bool TScopeVel_F::Is_Scope_Running() const { return pDevice && pDevice->Is_Comm_Scope_Running(); }
+
+bool TScopeVel_F::FormClose()
+{
+    Add_Msg_Time("Enter TScopeVel_F::FormClose():#L" + std::to_string(__LINE__));
+    ErrMsg::Log_Err(200, "Enter", "TScopeVel_F::FormClose", "", __LINE__);
+    if (Is_Scope_Running()) {
+        MyShowMessage(msg(3, "Please Stop The Scope before Exit !"), "");
+        return false;
+    }
+    try {
+        if (pLowScopeThread) {
+            pLowScopeThread->Set_State(3);
+            pLowScopeThread->join();
+            delete pLowScopeThread;
+            pLowScopeThread = nullptr;
+        }
+        if (nForm_Mode == 1) Prop_Save_CH_Settings();
+        Free_CH_UI_Frame();
+        Free_VCH_UI_Frame();
+        if (BASE_COMM* link = Link())
+            if (pScope_Worker && link->Get_Scope_Decoder() == pScope_Worker->pDecoder) link->Set_Scope_Decoder(nullptr);
+        pScope_Worker.reset();
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("TScopeVel_F::FormClose() exception: ") + e.what());
+    }
+    if (pDevice) pDevice->Remove_Form(nForm_Mode == 2 ? Device_Form_Kind::ScopeContour : Device_Form_Kind::Scope);
+    return true;
+}
+
+void TScopeVel_F::closeEvent(QCloseEvent* e)
+{
+    if (!FormClose()) {
+        e->ignore();
+        return;
+    }
+    e->accept();
+}
+
+void TScopeVel_F::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    StatusPanel[2]->setFixedWidth(200);
+    UI_Adjust_CH_Frame_Pos();
+}
+
+void TScopeVel_F::Release_Link()
+{
+    // The poller reads the device's link on every poll: it is parked before the link goes.
+    if (pLowScopeThread) {
+        pLowScopeThread->Set_State(2);
+        pLowScopeThread->wait_idle(5000);
+    }
+}
+
+// ---------------- the service interface ----------------
+CSCOPE_WORKER* TScopeVel_F::Get_Scope_Worker() { return pScope_Worker.get(); }
+// The contour worker lives in the X-Y chart frame, which this window does not make yet.
+CSCOPE_CONTOUR_WORKER* TScopeVel_F::Get_Contour_Worker() { return nullptr; }
+IScope_XY_Chart_Frame* TScopeVel_F::Get_XY_Chart_Frame() { return nullptr; }
+IScope_XY_Set_UI_Frame* TScopeVel_F::Get_XY_Set_UI_Frame(int32_t) { return nullptr; }
+void TScopeVel_F::UI_Reserved() {}
+int32_t TScopeVel_F::Get_XY_Chart_Color(int32_t) { return 0xFFFFFF; }
+CSCOPE_WORKER* TScopeVel_F::Get_MDS_Scope_Worker(int32_t) { return nullptr; }
+void TScopeVel_F::UI_Show_CH_Values(int32_t) {}
+
+void TScopeVel_F::UI_Show_Progress(int32_t n)
+{
+    if (n == -2) {
+        Panel1->move((paScreen->width() - Panel1->width()) / 2, paImg->height() / 2);
+        nProgressMax = 100 * (pScope_Worker ? pScope_Worker->Get_CH_Count() : 0);
+        nProgress = 0;
+        Panel1->show();
+        Panel1->raise();
+    } else if (n == -1) {
+        Panel1->hide();
+    }
+    nProgress = std::clamp(nProgress + n, 0, std::max(0, nProgressMax));
+    if (nProgress >= 85) nProgress = 30;
+    ProgressBar1->setText(QString::number(nProgress));
+    Panel1->repaint();
+}
+
+// ---------------- registration ----------------
+TScopeVel_F* TScopeVel_F::Of_Device(const DEVICE_APP* device, int32_t form_mode)
+{
+    return qobject_cast<TScopeVel_F*>(Qt_Form_Registry::Window_Of(
+        device, form_mode == 2 ? Device_Form_Kind::ScopeContour : Device_Form_Kind::Scope));
+}
+
+void TScopeVel_F::Register_Forms()
+{
+    for (const int mode : {1, 2}) {
+        Form_Registration r;
+        r.create = [mode](DEVICE_APP& d, QWidget* owner) -> QWidget* {
+            auto* w = new TScopeVel_F(owner, mode, &d);
+            if (mode == 2) w->setObjectName("Scope_Contour_FF");
+            return w;
+        };
+        r.activate = [](QWidget* w) { static_cast<TScopeVel_F*>(w)->FormActivate(); };
+        r.message_target = [](QWidget* w) { return static_cast<TScopeVel_F*>(w)->Handle(); };
+        r.requests[Form_Request::Scope_Release_Link] = [](QWidget* w) {
+            static_cast<TScopeVel_F*>(w)->Release_Link();
+            return true;
+        };
+        if (mode == 1) {
+            r.requests[Form_Request::Scope_Setup_Sample_Rate_List] = [](QWidget* w) {
+                static_cast<TScopeVel_F*>(w)->UI_Setup_Sample_Rate_List();
+                return true;
+            };
+            r.requests[Form_Request::Scope_Run_Stop_Click] = [](QWidget* w) {
+                static_cast<TScopeVel_F*>(w)->bbRunClick();
+                return true;
+            };
+        }
+        Qt_Form_Registry::Register(mode == 2 ? Device_Form_Kind::ScopeContour : Device_Form_Kind::Scope, std::move(r));
+    }
+}

@@ -1,0 +1,330 @@
+// The scope window of one device: its capture controller's channels in channel frames,
+// the sample-rate box, Run/Stop, the time plot drawn live while the link delivers samples,
+// and the side panel of tool pages. The device's window registry keeps at most one per
+// device in normal mode (kind Scope) and one in contour mode (kind ScopeContour); the
+// window frees itself when closed.
+//
+// Threads: everything here runs on the user-interface thread. The link's receive thread,
+// the decoder and the low-rate poller reach the window only by posting WM_COMM_SCOPE_MSG to
+// its message target; the window reads the channel queues only under a
+// Scope_Queue_Read_Guard and never holds it across a drive request.
+//
+// The definitions are spread by theme: ScopeVel.cpp (construction, activation, closing,
+// registration, the service interface), ScopeVel_Settings.cpp (channel settings, the rate
+// list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages) and
+// ScopeVel_Draw.cpp (redraw, grid, colours).
+#pragma once
+#include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/IScope_View_Rec_Menu.h"
+#include "Scope/Scope_Addr_Map_Hash.h"
+#include "Scope/Scope_graph_scope.h"
+#include "platform/MessageTarget.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class BASE_COMM;
+class CSCOPE_WORKER;
+class CSCP_VCH_Convert;
+class DEVICE_APP;
+class Device;
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QScrollArea;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class Scope_Qt_Canvas;
+class TCH_Frame;
+class TLowScopeThread;
+namespace platform {
+class Qt_Message_Target;
+struct Message;
+}
+
+// Codes of WM_COMM_SCOPE_MSG that no link sends but the window handles (an error report,
+// a link to reopen, a stop request).
+constexpr int COMM_SCOPE_ERROR = 0;
+constexpr int COMM_SCOPE_REOPEN = 11;
+constexpr int COMM_SCOPE_STOP_REQUEST = 104;
+
+// Redraw flags of DrawDSPData.
+constexpr int32_t DRAW_ALL = 0;
+constexpr int32_t DRAW_TIME_PLOT = 0x02;
+constexpr int32_t DRAW_XY_CHART = 0x04;
+constexpr int32_t DRAW_VCH = 0x10;
+
+// How a running low-rate capture is polled.
+constexpr int32_t LOW_SCOPE_TIMER_MODE = 1;
+constexpr int32_t LOW_SCOPE_THREAD_MODE = 2;
+
+class TScopeVel_F : public QWidget, public IScope_UI_Form_Class {
+    Q_OBJECT
+public:
+    TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device);
+    explicit TScopeVel_F(QWidget* owner);
+    ~TScopeVel_F() override;
+    static TScopeVel_F* Of_Device(const DEVICE_APP* device, int32_t form_mode = 1);
+    static void Register_Forms();
+
+    // ---- IScope_UI_Form_Class, in the window's own order ----
+    CSCOPE_WORKER* Get_Scope_Worker() override;
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override;
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override;
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t n) override;
+    void UI_Show_Progress(int32_t n) override;
+    void UI_Show_CH_Values(int32_t n) override;
+    void UI_Reserved() override;
+    int32_t Get_XY_Chart_Color(int32_t n) override;
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t n) override;
+
+    // ---- lifecycle ----
+    Q_INVOKABLE void FormActivate();
+    void FormDeactivate();
+    // false when the close was refused (a capture runs).
+    bool FormClose();
+    bool UI_Reload_Captions();
+    void UI_Load_Hints();
+    void Adjust_UI_Layout_Normal_Mode();
+    platform::MsgHandle Handle() const;
+    intptr_t Dispatch(const platform::Message& m);
+    // The device's link is about to be freed or replaced: the poller is parked and the
+    // low-rate timer stopped.
+    void Release_Link();
+
+    // ---- channel settings and hand-over (ScopeVel_Settings.cpp) ----
+    void Prop_Read_Colors();
+    void Prop_Read_CH_Settings();
+    void Prop_Save_CH_Settings();
+    bool UISettingToScpInf();
+    bool UI_Get_Scope_Type(int32_t& type);
+    bool UI_Apply_CH_Merge();
+    bool UI_Show_Scope_Settings();
+    bool UI_Show_CH_Settings_To_VCL();
+    bool UI_Refresh_CH_Normal_Item_Lists();
+    void UI_Setup_Sample_Rate_List();
+    void ChangeUiChNo();
+    void cmbSampleRateChange();
+    void UI_Show_CH5_8_Page();
+    void UI_Hide_CH5_8_Page();
+    bool UI_Create_CH_Frame_List_Vertically();
+    bool UI_Show_CH_Frame_List(const std::vector<int32_t>& channels);
+    bool UI_Show_VCH_Frame_List();
+    void Free_CH_UI_Frame();
+    void Free_VCH_UI_Frame();
+    void UI_Adjust_CH_Frame_Pos();
+    // The frame bound to channel i, or null.
+    TCH_Frame* Frame_Of_CH(int32_t i) const;
+    void Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d);
+    void Notify_XY_Chart_Action(int32_t a, int32_t type);
+    CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
+    bool Is_Mem_Map_Ticked() const;
+    // Restores the recorded view that a pmBackNext item's caption ("[k] Max=...") names.
+    void Show_Draw_Record_Click(const std::string& caption);
+
+    // ---- run and stop, link messages (ScopeVel_Run.cpp) ----
+    void bbRunClick();
+    bool Run_Scope();
+    bool Stop_Scope();
+    bool Switch_To_Scope_Run();
+    bool Switch_To_Scope_Stop();
+    bool StopScope();
+    bool UISettingToLTSCP();
+    void UI_Show_Warn_Panel(bool show, const std::string& text);
+    void MsgHdlr_ScopeCom(int32_t code, int32_t value);
+    bool Is_MDS_Mode() const { return false; }
+    bool Is_XY_Chart_Enabled() const { return false; }
+    bool Is_Scope_Running() const;
+    void Button4Click();
+    void muMonitorSecClick(int32_t tag);
+    bool Clear_Scope(bool keep_max_min);
+    void tbShowALLClick();
+    void tbShowALLAdjustClick();
+    void tbAdjustYScaleClick();
+
+    // ---- drawing (ScopeVel_Draw.cpp) ----
+    void DrawDSPData(int32_t flags);
+    void UI_Adjust_Draw_Area();
+    void UI_Resize_Draw_Area();
+    bool DrawBackGridLine();
+    bool Draw_Grid_Overlay();
+    void Apply_Panel_Color(QLabel* panel);
+    // paBKclrClick, paIMGclrClick and paGridLineClick: the colour dialog for the panel.
+    void paColorClick(QLabel* panel);
+    void cbShowGridLineClick();
+    // The plot's picture as shown.
+    const QImage& Plot_Image() const;
+    const QImage& Grid_Image() const { return grid_img_; }
+
+    // ---- controls (names of the form) ----
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton* ToolButton1 = nullptr;
+    QAction* tbOpen = nullptr;
+    QAction* tbSave = nullptr;
+    QAction* tbZoomIn = nullptr;
+    QAction* tbZoomOut = nullptr;
+    QAction* tbShiftUp = nullptr;
+    QAction* tbShiftDown = nullptr;
+    QAction* tbShiftLeft = nullptr;
+    QAction* tbShiftRight = nullptr;
+    QAction* tbPrivous = nullptr;
+    QAction* tbShowALL = nullptr;
+    QAction* tbShowALLAdjust = nullptr;
+    QAction* tbAdjustYScale = nullptr;
+    QAction* tbClear = nullptr;
+    QAction* tbPrinter = nullptr;
+    QAction* tbHelp = nullptr;
+    QToolButton* tbSecBuff = nullptr;
+    QAction* tbXY_Chart = nullptr;
+    QAction* tbCHSetting = nullptr;
+    QComboBox* cmbSampleRate = nullptr;
+    QToolButton* bbRun = nullptr;
+    QMenu* pmBackNext = nullptr;
+    QMenu* popmuMonitorSec = nullptr;
+    QWidget* paScreen = nullptr;
+    QWidget* paLeft = nullptr;
+    QWidget* paImg = nullptr;
+    QLabel* imgScope = nullptr;
+    QLabel* imgGrid = nullptr;
+    QCheckBox* cbSCP = nullptr;
+    QWidget* paRight = nullptr;
+    QFrame* Panel1 = nullptr;
+    QLabel* ProgressBar1 = nullptr;   // the bar's position in its text
+    QTabWidget* PageControl3 = nullptr;
+    QWidget* tbsCH_UI_List = nullptr;
+    QWidget* tbsCH_F1 = nullptr;
+    QWidget* tbsVCH_UI_List = nullptr;
+    QScrollArea* ScrollBox_CH_Frame_P1 = nullptr;
+    QScrollArea* ScrollBox_VCH_Frame_P1 = nullptr;
+    QCheckBox* cbMemMap = nullptr;
+    QPushButton* btnCHSettings = nullptr;
+    QTabWidget* PageControl2 = nullptr;
+    QWidget* tsCH5_8 = nullptr;
+    QTabWidget* PageControl4 = nullptr;
+    QWidget* TabSheet6 = nullptr;
+    QScrollArea* ScrollBox_CH_Frame_P2 = nullptr;
+    QWidget* tbTrigSetting = nullptr;
+    QWidget* tsRep = nullptr;
+    QWidget* tbMsg = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QWidget* tbFineTune = nullptr;
+    QWidget* tbProper = nullptr;
+    QWidget* tbsContour = nullptr;
+    QWidget* tsXYChart = nullptr;
+    QWidget* tabMap = nullptr;
+    QWidget* tabDebug = nullptr;
+    QWidget* tbsHLLT = nullptr;
+    QWidget* tabSPFunt = nullptr;
+    QWidget* tabDashboard = nullptr;
+    QWidget* tabSCPMDS = nullptr;
+    QWidget* tabBufferScp = nullptr;
+    QCheckBox* cbKeepSameSize = nullptr;
+    QCheckBox* cbImgRamge = nullptr;
+    QCheckBox* cbScopeSaveOptionFlag = nullptr;
+    QCheckBox* ckbShowInPCtime = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* tabLongBuffer = nullptr;
+    QLineEdit* edScpQueFactor = nullptr;
+    QPushButton* Button4 = nullptr;
+    QWidget* tabLTScp = nullptr;
+    QCheckBox* cbxEnableLTSCP = nullptr;
+    QLineEdit* edLTSCP_Time = nullptr;
+    QLineEdit* edLTSCP_Dir = nullptr;
+    QWidget* tabProp2 = nullptr;
+    QCheckBox* cbxUse25K = nullptr;
+    QLabel* stState = nullptr;
+    QLineEdit* edTitle = nullptr;
+    QWidget* TabSheet1 = nullptr;
+    QLabel* paBKclr = nullptr;
+    QLabel* paIMGclr = nullptr;
+    QLabel* paGridLine = nullptr;
+    QCheckBox* cbShowGridLine = nullptr;
+    QStatusBar* StatusBar_Scope = nullptr;
+    QLabel* StatusPanel[3] = {};
+    QFrame* panWarn = nullptr;
+    QLabel* panWarnText = nullptr;
+    QLabel* lbNoDataTime = nullptr;
+    QPushButton* Button1 = nullptr;
+    QLabel* lbScpStatInf = nullptr;   // the capture statistics, one line per counter
+
+    // ---- state the tests and the pages read ----
+    int32_t Form_Mode() const { return nForm_Mode; }
+    const std::vector<TCH_Frame*>& CH_Frames() const { return vCH_Frame_List; }
+    int32_t Lost_Size() const { return nPckLostSize; }
+    int32_t Got_Data_Size() const { return nGotDataSize; }
+    std::string Caption_Text() const { return strCaption; }
+    DEVICE_APP* Get_Device() const { return pDevice; }
+    // The run button's picture index (data/icons/ScopeVel_ImageList1).
+    int32_t Run_Image_Index() const { return nRunImage; }
+    uint32_t State_Color() const { return nStateColor; }
+    int32_t Low_Scope_Mode() const { return nLow_Scope_Mode; }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    class Rec_Menu;
+    void Build_Form();
+    QWidget* Build_Properties_Page();
+    void Init_Members();
+    void Init_Scope_Form();
+    void Init_Graph();
+    void Init_UI_Layout();
+    void Set_Run_Caption(bool running);
+    void Set_Run_Image(int32_t index);
+    void Set_State_Color(uint32_t color);
+    void Show_Plot();
+    BASE_COMM* Link() const;
+    std::string Section() const;
+    Device* Dev() const;
+
+    bool bDashboard_First_Show = true;
+    bool bEnable_Draw = true;
+    int32_t nLoaded_LangSW = -1;
+    int32_t nForm_Mode = 1;
+    int32_t nDraw_Flags = 0;
+    uint32_t nRun_Click_Tick = 0;
+    std::string strCaption;
+    DEVICE_APP* pDevice = nullptr;
+    uint64_t nDevSerial = 0;
+    std::unique_ptr<CSCOPE_WORKER> pScope_Worker;
+    void* pMDS_Worker = nullptr;
+    TLowScopeThread* pLowScopeThread = nullptr;
+    CSCOPE_GRAPH_SCOPE Graph_Scope;
+    std::unique_ptr<CSCP_VCH_Convert> VCH_Convert;
+    CSCP_ADDR_MAP Addr_Map;
+    std::vector<TCH_Frame*> vCH_Frame_List;
+    std::vector<TCH_Frame*> vVCH_Frame_List;
+    int32_t nPckLostSize = 0;
+    int32_t nRun_Counter = 0;
+    int32_t nGotDataSize = 0;
+    int32_t nGotPackSize = 0;
+    uint32_t nScope_Run_Tick = 0;
+    int32_t nLow_Scope_Mode = LOW_SCOPE_THREAD_MODE;
+    int32_t nRunImage = 8;
+    uint32_t nStateColor = 0;
+    int32_t nProgress = 0;
+    int32_t nProgressMax = 100;
+    std::unique_ptr<Scope_Qt_Canvas> canvas_;
+    QImage grid_img_;
+    std::unique_ptr<Rec_Menu> rec_menu_;
+    std::unique_ptr<platform::Qt_Message_Target> target_;
+    QTimer* hint_timer_ = nullptr;
+    QLabel* hint_ = nullptr;
+};

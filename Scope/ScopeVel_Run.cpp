@@ -1,0 +1,440 @@
+// The scope window's capture run: the Run/Stop button, the checks before a run, the run
+// paths by link, the stop paths, the long-term settings, and the handler of the link's,
+// the decoder's and the poller's notices with its live drawing.
+#include "Scope/ScopeVel.h"
+
+#include "Scope/ScopeVel_Helpers.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/Scope_Queue_Read_Guard.h"
+#include "Scope/Scope_ch_frame.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "device/DEVICE_APP.h"
+#include "main/Image_Lists.h"
+#include "platform/Clock.h"
+#include "platform/DateTime.h"
+#include "platform/Error.h"
+#include "tools/TMonThread.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <cstdio>
+#include <filesystem>
+
+using namespace scopevel;
+
+namespace {
+
+std::string log_line(const char* file, const char* method, int line)
+{
+    char buf[256];
+    std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", "", file, method, line);
+    return buf;
+}
+std::string general(double v)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%g", v);
+    return buf;
+}
+
+// Shared by all scope windows of the program: the ticks of the last and of the first data
+// notice.
+uint32_t nLast_Data_Tick = 0xFFFFFFFFu;
+uint32_t nFirst_Data_Tick = 0;
+bool bFirst_Data_Seen = false;
+
+constexpr uint32_t RED = 0x0000FF, LIME = 0x00FF00, FUCHSIA = 0xFF00FF, TEAL = 0x808000;
+constexpr uint32_t WM_COMM_SCOPE_STOP_CONDITION_REACHED = 34875;
+constexpr uint32_t WM_COMM_SCOPE_LOST_PACKETS = 34878;
+} // namespace
+
+// ---------------- small display steps ----------------
+void TScopeVel_F::Set_Run_Caption(bool running) { bbRun->setText(running ? "Stop" : "Run"); }
+
+void TScopeVel_F::Set_Run_Image(int32_t index)
+{
+    nRunImage = index;
+    bbRun->setIcon(Image_Lists::Picture("ScopeVel_ImageList1", index));
+}
+
+void TScopeVel_F::Set_State_Color(uint32_t color)
+{
+    nStateColor = color;
+    QPalette p = stState->palette();
+    p.setColor(QPalette::Window, QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF));
+    stState->setPalette(p);
+}
+
+void TScopeVel_F::UI_Show_Warn_Panel(bool show, const std::string& text)
+{
+    panWarnText->setText(qs(text));
+    panWarn->setVisible(show);
+}
+
+// ---------------- Run/Stop ----------------
+void TScopeVel_F::bbRunClick()
+{
+    try {
+        UI_Show_Warn_Panel(false, "");
+        if (Is_Scope_Running()) {
+            Stop_Scope();
+            if (pScope_Worker && pScope_Worker->LTSCP.bEnableLongTerm) {
+                CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH();
+                for (int n = 1; n <= 6 && base && base->DataQue->Get_Unread_Count() > 0; ++n) {
+                    ErrMsg::Log_Trace("DD_LT Go save nLCnt=" + std::to_string(n));
+                    Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
+                    pScope_Worker->LTSCP_Save_One_Term();
+                }
+            }
+            Notify_XY_Chart_Action(-1, 11);
+        } else {
+            Run_Scope();
+        }
+        nRun_Click_Tick = platform::tick_count();
+        if (Is_Scope_Running()) {
+            Set_Run_Caption(true);
+            if (pDevice) pDevice->Notify_Tool_Forms(801);
+        } else {
+            Set_Run_Caption(false);
+            Set_Run_Image(8);
+        }
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+
+bool TScopeVel_F::Run_Scope()
+{
+    try {
+        BASE_COMM* link = Link();
+        if (!link || !link->Is_Open()) {
+            MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"), "");
+            return false;
+        }
+        if (!pDevice->COMM_Can_Run_Scope()) {
+            const bool baud = pDevice->ComInf.nCOMM_Type == 1 && pDevice->ComInf.nBaud != 5;
+            MyShowMessage(IniCfg::Get_Global_Value_Text(
+                              111, "It doesn't support the Scope function for the currently connected COM port!"),
+                          baud ? "Baud must be 115200!" : "");
+            return false;
+        }
+        nPckLostSize = nRun_Counter = nGotDataSize = nGotPackSize = 0;
+        nScope_Run_Tick = platform::tick_count();
+        setWindowTitle(qs(IniCfg::Get_Caption(SECTION, "Cap", "Scope")));
+        const int32_t motor = pScope_Worker->DevInf_Scp.nRL;
+        pScope_Worker->Bind_Device(Dev());
+        if (!pDevice->Read_Dev_ID_Ver_Motor(pScope_Worker->DevInf_Scp)) fail_with(pDevice->Get_Last_Error());
+        StatusPanel[0]->setText(qs(msg(125, "Firmware Version:") + pScope_Worker->DevInf_Scp.Get_Full_Text()));
+        Clear_Scope(cbKeepSameSize->isChecked());
+        if (motor != pScope_Worker->DevInf_Scp.nRL) {
+            Add_Msg_Time("The CH Normal item list of Motor type is not matched! Switch to the matched type!");
+            UI_Refresh_CH_Normal_Item_Lists();
+        }
+        if (pDevice->DevInf.Is_Kip_Family()) {
+            // The HLLT path runs through its tool page, which this window does not host yet.
+            fail_with("The HLLT Scope page is not available!");
+        }
+        if (pDevice->Is_RS485_Low_Scope()) {
+            PageControl2->setCurrentWidget(tbProper);
+            fail_with(msg(66, "You must check the Low-Rate Scope to run Scope!"));
+        }
+        // The path shows its own failure; the result tells the caller whether it ran.
+        return Switch_To_Scope_Run();
+    } catch (const std::exception& e) {
+        MyShowMessage(std::string("Start Scope failed! \n") + e.what(), "");
+        Notify_XY_Chart_Action(-1, 11);
+        Set_Run_Caption(Is_Scope_Running());
+    }
+    return false;
+}
+
+bool TScopeVel_F::Switch_To_Scope_Run()
+{
+    try {
+        BASE_COMM* link = Link();
+        link->Set_Max_Retry(3);
+        if (TMonThread* mon = pDevice->Get_Mon_Thread(); mon && !mon->suspended()) mon->Set_Run_State(TMonThread::kStop);
+        StatusPanel[1]->setText("");
+        if (!pDevice->CMD_Read_DEV_INF(0, pScope_Worker->DevInf_Scp)) fail_with(ErrMsg::Last_Msg_Text.get_own());
+        const int page = PageControl2->currentIndex();
+        UI_Setup_Sample_Rate_List();
+        PageControl2->setCurrentIndex(page);
+        int32_t type = -1;
+        if (!UI_Get_Scope_Type(type)) fail_with("Please a correct Scope type !");
+        pScope_Worker->ScpType = int16_t(type);
+        pScope_Worker->DevInf_Scp = pDevice->DevInf;
+        if (!pScope_Worker->InitScp(pScope_Worker->DevInf_Scp, int16_t(type), -1)) fail_with(ErrMsg::Last_Msg_Text.get_own());
+        if (!UISettingToScpInf()) fail_with(ErrMsg::Last_Msg_Text.get_own());
+        pDevice->Set_Link_Receiver(Handle(), WM_COMM_SCOPE_MSG);
+        link->Set_Scope_Decoder(pScope_Worker->pDecoder);
+        pScope_Worker->Set_Notify_Window(DEVICE_APP::Main_Window_Handle, WM_COMM_MAIN_MSG);
+        pScope_Worker->Set_Data_Notify_Window(Handle(), WM_COMM_SCOPE_MSG);
+        if (pDevice->DevInf.Get_Dev12_Code() == 0x70005 && !pScope_Worker->Convert_Setting_To_CSV())
+            fail_with("Reset Scope Decoder of Vel-EP Error!");
+        if (!cbKeepSameSize->isChecked()) pScope_Worker->SetCH_DefMaxMin(false);
+        pScope_Worker->SetCH_DefStartEnd();
+        if (!cbKeepSameSize->isChecked()) pScope_Worker->Setup_All_CH_Full_Scale_MaxMin(false);
+        if (!UISettingToLTSCP()) pScope_Worker->LTSCP_Enable_Long_Scp(false, 0);
+        if (pScope_Worker->LTSCP.bEnableLongTerm && pScope_Worker->LTSCP_Calc_Data_Size_From_Freq() < 0)
+            fail_with("Setting Long term scope failed!!");
+        pDevice->Set_Scope_Interpolation(false, 1, 0.0);
+        if (cbShowGridLine->isChecked()) imgGrid->show();
+        UI_Adjust_Draw_Area();
+        Graph_Scope.DrawTimeScale({0, 0});
+        Graph_Scope.DrawMaxMinScale({0, 0});
+        const Scope_Rect& rc = Graph_Scope.SCRLOC;
+        pScope_Worker->Calc_Draw_Range(rc.L, rc.T, rc.R, rc.B);
+        if (!pScope_Worker->Set_Scope_Run(Graph_Scope.nPlotWidth)) fail_with(pScope_Worker->asLastErr);
+        nScope_Run_Tick = platform::tick_count();
+        Set_Run_Caption(true);
+        Show_Plot();
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage("Run Scope faled!",
+                      std::string(e.what()) + "<br>" + log_line("ScopeVel_Run.cpp", "TScopeVel_F::Switch_To_Scope_Run", __LINE__));
+    }
+    return false;
+}
+
+bool TScopeVel_F::Stop_Scope()
+{
+    try {
+        BASE_COMM* link = Link();
+        if (!link || !link->Is_Open()) {
+            MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"), "");
+            return false;
+        }
+        if (pDevice->DevInf.Is_Kip_Family()) fail_with("The HLLT Scope page is not available!");
+        return Switch_To_Scope_Stop();
+    } catch (const std::exception& e) {
+        MyShowMessage(std::string("Stop scope failed! \n") + e.what(), "");
+        Set_Run_Caption(Is_Scope_Running());
+    }
+    return false;
+}
+
+bool TScopeVel_F::Switch_To_Scope_Stop()
+{
+    try {
+        Link()->Set_Max_Retry(3);
+        if (!StopScope()) fail_with(ErrMsg::Last_Msg_Text.get_own());
+        Set_Run_Caption(false);
+        Set_State_Color(TEAL);
+        if (!cbKeepSameSize->isChecked()) pScope_Worker->SetCH_DefMaxMin(false);
+        pScope_Worker->SetCH_DefStartEnd();
+        imgGrid->hide();
+        UI_Resize_Draw_Area();
+        pScope_Worker->Setup_Show_All_But_Keep_MaxMin();
+        DrawDSPData(DRAW_ALL);
+        UI_Show_Warn_Panel(false, "");
+        return true;
+    } catch (const std::exception& e) {
+        const std::string t = std::string("Switch to Scope Stop Mode failed! :") + e.what();
+        ErrMsg::Last_Msg_Text = t;
+        ErrMsg::Log_Err(404, t, "TScopeVel_F::Switch_To_Scope_Stop", "", __LINE__);
+        MyShowMessage(t, "");
+    }
+    return false;
+}
+
+bool TScopeVel_F::StopScope()
+{
+    try {
+        BASE_COMM* link = Link();
+        link->Set_Scope_Run(0);
+        Set_Run_Caption(false);
+        link->Set_Scope_Run(0);
+        if (link->Is_Open() && !pScope_Worker->Close_ScpCmd()) fail_with(pScope_Worker->asLastErr);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+        ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::StopScope", "", __LINE__);
+    }
+    return false;
+}
+
+bool TScopeVel_F::UISettingToLTSCP()
+{
+    try {
+        int seconds = 0;
+        const std::string t = edLTSCP_Time->text().trimmed().toStdString();
+        if (!platform::parse_int_text(t, seconds)) fail_with("'" + t + "' is not a valid integer value");
+        if (!pScope_Worker->LTSCP_Enable_Long_Scp(cbxEnableLTSCP->isChecked(), seconds))
+            fail_with("Enable the Long Term Scope failed!");
+        const std::string path = edLTSCP_Dir->text().toStdString();
+        pScope_Worker->LTSCP_Set_File_Path(path);
+        if (cbxEnableLTSCP->isChecked() && !pScope_Worker->LTSCP.asDir.empty()) {
+            std::error_code ec;
+            std::filesystem::create_directories(pScope_Worker->LTSCP.asDir, ec);
+            if (ec) fail_with("Can't make the folder " + pScope_Worker->LTSCP.asDir + ": " + ec.message());
+        }
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+    return false;
+}
+
+// ---------------- options on a running or idle capture ----------------
+void TScopeVel_F::Button4Click()
+{
+    // The queues cannot be re-sized under a running capture: the link holds them.
+    if (Is_Scope_Running()) return;
+    int factor = 0;
+    const std::string t = edScpQueFactor->text().trimmed().toStdString();
+    if (!platform::parse_int_text(t, factor)) {
+        MyShowMessage("Error:   '" + t + "' is not a valid integer value", "");
+        return;
+    }
+    if (!pScope_Worker->Setup_Sec_Factor(int16_t(factor))) MyShowMessage("Error:   " + pScope_Worker->asLastErr, "");
+}
+
+void TScopeVel_F::muMonitorSecClick(int32_t tag)
+{
+    if (Is_Scope_Running() || !pScope_Worker || tag == pScope_Worker->ScpSec) return;
+    if (!pScope_Worker->Setup_Sec_Factor(int16_t(tag))) return;
+    if (cbShowGridLine->isChecked()) DrawBackGridLine();
+    Graph_Scope.DrawMaxMinScale({0, 0});
+    Graph_Scope.DrawTimeScale({0, 0});
+    Show_Plot();
+}
+
+bool TScopeVel_F::Clear_Scope(bool keep_max_min)
+{
+    if (Is_Scope_Running() || !pScope_Worker) return false;
+    return pScope_Worker->Reset_All_CH_View(keep_max_min);
+}
+
+// The common steps of a navigation action: nothing while a capture runs, then the view
+// and a whole redraw.
+void TScopeVel_F::tbShowALLClick()
+{
+    if (Is_Scope_Running() || !pScope_Worker) return;
+    pScope_Worker->Setup_Show_All();
+    DrawDSPData(DRAW_ALL);
+}
+
+void TScopeVel_F::tbShowALLAdjustClick()
+{
+    if (Is_Scope_Running() || !pScope_Worker) return;
+    pScope_Worker->Setup_Show_All_Adjust();
+    DrawDSPData(DRAW_ALL);
+}
+
+void TScopeVel_F::tbAdjustYScaleClick()
+{
+    if (Is_Scope_Running() || !pScope_Worker) return;
+    pScope_Worker->Setup_Show_All_CurrentRage();
+    DrawDSPData(DRAW_ALL);
+}
+
+// ---------------- the link's notices ----------------
+void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
+{
+    if (code == COMM_SCOPE_FIRST_PKT) return;
+    if (code == COMM_SCOPE_REPLY) {
+        ++nRun_Counter;
+        edTitle->setText(QString::number(nRun_Counter));
+    }
+    if (!Is_Scope_Running() || !pScope_Worker) return;
+    switch (code) {
+    case COMM_SCOPE_STOP_REQUEST:
+        bbRunClick();
+        Set_State_Color(RED);
+        return;
+    case COMM_SCOPE_PKT_KIND: return;
+    case COMM_SCOPE_OFFLINE:
+        Set_State_Color(FUCHSIA);
+        Link()->Set_Scope_Run(0);
+        Set_Run_Caption(false);
+        Link()->Set_Scope_Run(0);
+        Set_State_Color(TEAL);
+        imgGrid->hide();
+        DrawDSPData(DRAW_ALL);
+        return;
+    case int(WM_COMM_SCOPE_STOP_CONDITION_REACHED): Add_Msg_Time("Got COMM_WMSG_STOP_CONDITION_REACHED"); return;
+    case COMM_SCOPE_LOST:
+    case int(WM_COMM_SCOPE_LOST_PACKETS):
+        nPckLostSize += value;
+        lbScpStatInf->setText(QString("Lost Size=%1").arg(nPckLostSize));
+        return;
+    case COMM_SCOPE_ERROR:
+        Set_State_Color(RED);
+        stState->setText(QString("Err:%1").arg(value));
+        StatusPanel[1]->setText(qs("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get_own()));
+        return;
+    case COMM_SCOPE_REOPEN:
+        Link()->Set_Scope_Run(0);
+        MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+        Link()->ReOpen();
+        return;
+    default: Set_State_Color(LIME); break;
+    }
+    if (code == COMM_SCOPE_NO_DATA) {
+        Set_Run_Image((nRunImage + 1) % 4 + 11);
+        int y = 0, mo = 0, d = 0, h = 0, mi = 0, sec = 0, ms = 0;
+        platform::Decode_DateTime(platform::clock().wall_now(), y, mo, d, h, mi, sec, ms);
+        char when[64];
+        std::snprintf(when, sizeof when, "%04d/%02d/%02d %02d:%02d:%02d : %lu", y, mo, d, h, mi, sec,
+                      static_cast<unsigned long>(uint32_t(platform::tick_count() - nLast_Data_Tick)));
+        lbNoDataTime->setText(when);
+        UI_Show_Warn_Panel(true, msg(131, "No Scope data coming over 3 seconds!"));
+    }
+    if (code != COMM_SCOPE_SAMPLES) return;
+    const int32_t n = value;
+    nLast_Data_Tick = platform::tick_count();
+    Set_Run_Image((nRunImage + 1) % 8);
+    stState->setText(qs(general((nLast_Data_Tick - nRun_Click_Tick) / 1000.0)));
+    if (n >= 1) UI_Show_Warn_Panel(false, "");
+    if (!bFirst_Data_Seen) {
+        nFirst_Data_Tick = platform::tick_count();
+        bFirst_Data_Seen = true;
+    }
+    const uint32_t now = platform::tick_count();
+    nGotDataSize += n;
+    nGotPackSize += 1;
+    bool met = false;
+    {
+        // Statistics, the stop condition and the live drawing read the queues under the
+        // guard; the stop below sends a request, so it comes after the guard's scope.
+        Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
+        const CSCP_CHITEM_II* ch0 = pScope_Worker->Get_CH(0);
+        lbScpStatInf->setText(
+            QString("Lost Size=%1\nin size=%2, Total Size=%3\nduring=%4, Past Ttime=%5\nnGotDataSize=%6,  (%7ms)\n"
+                    "nGotPackSize=%8, nPckLostSize=%9")
+                .arg(nPckLostSize)
+                .arg(n)
+                .arg(ch0 ? ch0->DataQue->nCount.load() : 0)
+                .arg(now - nFirst_Data_Tick)
+                .arg(now - nScope_Run_Tick)
+                .arg(nGotDataSize)
+                .arg(qs(general(pScope_Worker->Convert_Point_Index_To_TMS(0, nGotDataSize))))
+                .arg(nGotPackSize)
+                .arg(nPckLostSize));
+        met = pScope_Worker->Exam_Stop_Condtion(n);
+        if (!met && pScope_Worker->nMDS_Role != 2) {
+            Graph_Scope.Draw_Dynamic_Area(n, nullptr);
+            Show_Plot();
+        }
+        if (!met && pScope_Worker->LTSCP.bEnableLongTerm) {
+            CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH();
+            if (base && base->DataQue->Get_Unread_Count() > pScope_Worker->LTSCP.size_period) {
+                ErrMsg::Log_Trace("DD_LT Go save");
+                pScope_Worker->LTSCP_Save_One_Term();
+            }
+        }
+    }
+    if (met) {
+        Add_Msg_Time(msg(130, "Scope Stop Condition Reached!"));
+        if (!Stop_Scope()) Add_Msg_Time("Unable to stop Scope while stop condition is reached!");
+    }
+}

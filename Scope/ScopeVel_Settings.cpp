@@ -1,0 +1,430 @@
+// The scope window's channel settings: the settings file, the hand-over of the frames'
+// choices to the capture controller, the sample-rate list and the channel count it
+// decides, the channel frame lists and their places, and the frames' notifications.
+#include "Scope/ScopeVel.h"
+
+#include "Scope/ScopeVel_Helpers.h"
+
+#include "Scope/CSCOPE_MANAGER.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/Scope_CH_Settings.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_spec.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "device/DEVICE_APP.h"
+#include "platform/Error.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTabWidget>
+
+using namespace scopevel;
+
+namespace {
+int32_t panel_color(const QLabel* p) { return p->property("color").toInt(); }
+} // namespace
+
+// ---------------- the settings file ----------------
+void TScopeVel_F::Prop_Read_Colors()
+{
+    try {
+        if (!IniCfg::pAppIni) return;
+        for (QLabel* p : {paGridLine, paBKclr, paIMGclr}) {
+            const int32_t c = IniCfg::pAppIni->ReadInteger(Section(), p->objectName().toStdString(), panel_color(p));
+            p->setProperty("color", c & 0xFFFFFF);
+            Apply_Panel_Color(p);
+        }
+    } catch (const std::exception&) {
+    }
+}
+
+void TScopeVel_F::Prop_Read_CH_Settings()
+{
+    try {
+        if (IniCfg::pAppIni && pScope_Worker) Scope_Read_CH_Settings(*IniCfg::pAppIni, Section(), *pScope_Worker);
+    } catch (const std::exception& e) {
+        Dlg_Msg_Detail_Info("Show CH default setting failed!", std::string(e.what()) + " TScopeVel_F::Prop_Read_CH_Settings");
+    }
+}
+
+void TScopeVel_F::Prop_Save_CH_Settings()
+{
+    try {
+        if (IniCfg::pAppIni && pScope_Worker)
+            Scope_Save_CH_Settings(*IniCfg::pAppIni, Section(), *pScope_Worker, Is_Mem_Map_Ticked());
+    } catch (const std::exception&) {
+    }
+}
+
+bool TScopeVel_F::Is_Mem_Map_Ticked() const { return cbMemMap->isChecked(); }
+
+// ---------------- hand-over to the capture controller ----------------
+bool TScopeVel_F::UI_Get_Scope_Type(int32_t& type)
+{
+    try {
+        if (cbxUse25K->isChecked()) {
+            type = 507;
+            return true;
+        }
+        if (pScope_Worker->pScpSpec && pScope_Worker->pScpSpec->nSpecType == 8) {
+            type = 825;
+            return true;
+        }
+        int32_t list_type = 0;
+        const std::vector<int32_t>& list = pScope_Worker->Read_Sample_Rate_List(list_type);
+        int i = cmbSampleRate->currentIndex();
+        if (i < 0) {
+            i = 0;
+            cmbSampleRate->setCurrentIndex(0);
+        }
+        if (size_t(i) < list.size()) {
+            type = list[size_t(i)];
+            return true;
+        }
+        fail_with("Please select a Scope Sample Rate!");
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+    return false;
+}
+
+TCH_Frame* TScopeVel_F::Frame_Of_CH(int32_t i) const
+{
+    for (TCH_Frame* f : vCH_Frame_List)
+        if (f && f->Get_CH_Index() == i) return f;
+    return nullptr;
+}
+
+bool TScopeVel_F::UISettingToScpInf()
+{
+    try {
+        int32_t type = -1;
+        if (!UI_Get_Scope_Type(type)) fail_with("Please a correct Scope type !");
+        pScope_Worker->SetScpType(int16_t(type));
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            if (!ch) continue;
+            ch->nCH_Idx = i;
+            ch->ScpType = type;
+            ch->DataQue->Reset();
+            ch->Set_CH_Flag(0);
+            if (ch->Used) {
+                // The frame bound to this channel, wherever its place in the list; a channel
+                // without a frame keeps its item.
+                if (TCH_Frame* f = Frame_Of_CH(i))
+                    if (!f->UI_Get_CH_Settings(ch)) fail_with(f->Get_Last_Error_Text());
+            } else {
+                ch->Show = false;
+            }
+        }
+        if (!UI_Apply_CH_Merge()) fail_with(ErrMsg::Last_Msg_Text.get_own());
+        if (!pScope_Worker->Check_CH_Settings_For_PWA()) fail_with(pScope_Worker->asLastErr);
+        pScope_Worker->bShowInPCtime = ckbShowInPCtime->isChecked();
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what()) + "<br><br>:" + "LogMsg:  in [ScopeVel_Settings.cpp]::" +
+                                "TScopeVel_F::UISettingToScpInf #Line" + std::to_string(__LINE__);
+    }
+    return false;
+}
+
+bool TScopeVel_F::UI_Apply_CH_Merge()
+{
+    try {
+        if (!pScope_Worker->Process_CH_Merged()) fail_with(pScope_Worker->asLastErr);
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            TCH_Frame* f = Frame_Of_CH(i);
+            if (!f) continue;
+            const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            if (ch && ch->Is_32bit()) f->cbxCH_32Bit->setChecked(true);
+            f->UI_Set_Readonly(!pScope_Worker->Is_CH_Selectable(i));
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+    return false;
+}
+
+bool TScopeVel_F::UI_Show_CH_Settings_To_VCL()
+{
+    for (int32_t i = 0; pScope_Worker && i < pScope_Worker->Get_CH_Count(); ++i)
+        if (TCH_Frame* f = Frame_Of_CH(i)) f->UI_Show_CH_Settings_Fully(pScope_Worker->Get_CH(i));
+    return true;
+}
+
+bool TScopeVel_F::UI_Show_Scope_Settings()
+{
+    try {
+        UI_Show_CH_Settings_To_VCL();
+        UI_Show_VCH_Frame_List();
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+    return false;
+}
+
+bool TScopeVel_F::UI_Refresh_CH_Normal_Item_Lists()
+{
+    try {
+        const int32_t motor = pScope_Worker->DevInf_Scp.nRL;
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            TCH_Frame* f = Frame_Of_CH(i);
+            if (!ch || !f) continue;
+            if (!f->UI_Show_Normal_MonItem_List(ch->nMonCmdRaw, motor, ch->CvtType, ch->Is_EXT()))
+                Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
+        }
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+    return false;
+}
+
+// ---------------- the sample-rate list ----------------
+void TScopeVel_F::UI_Setup_Sample_Rate_List()
+{
+    try {
+        if (!pScope_Worker) return;
+        int32_t list_type = 0;
+        const std::vector<int32_t> list = pScope_Worker->Read_Sample_Rate_List(list_type);
+        pScope_Worker->nRateListType = list_type;
+        const int keep = cmbSampleRate->currentIndex();
+        cmbSampleRate->clear();
+        for (int32_t t : list) {
+            const SCOPE_RATE_TYPE_ITEM* item = CSCOPE_MANAGER::Get_Rate_Type_Item(t);
+            if (!item) fail_with("Get scope rate HZ failed!");
+            cmbSampleRate->addItem(qs(item->Name));
+        }
+        cmbSampleRate->setCurrentIndex(keep < cmbSampleRate->count() ? keep : -1);
+        ChangeUiChNo();
+    } catch (const std::exception& e) {
+        Add_Msg_Time(e.what());
+    }
+}
+
+void TScopeVel_F::cmbSampleRateChange() { ChangeUiChNo(); }
+
+void TScopeVel_F::UI_Show_CH5_8_Page()
+{
+    tsCH5_8->setVisible(true);
+    PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);
+    PageControl2->setCurrentWidget(tsCH5_8);
+}
+
+void TScopeVel_F::UI_Hide_CH5_8_Page()
+{
+    tsCH5_8->setVisible(false);
+    PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), false);
+}
+
+void TScopeVel_F::ChangeUiChNo()
+{
+    try {
+        if (!pScope_Worker) return;
+        if (pScope_Worker->Is_32bit_By_CH()) {
+            UI_Show_CH5_8_Page();
+            for (TCH_Frame* f : vCH_Frame_List) f->UI_Set_Readonly(false);
+        } else {
+            const int i = cmbSampleRate->currentIndex();
+            if (i < 0) fail_with("Scope Sample rate is not selected!");
+            int32_t list_type = 0;
+            const std::vector<int32_t>& list = pScope_Worker->Read_Sample_Rate_List(list_type);
+            if (size_t(i) >= list.size()) fail_with("Scope Sample rate is not selected! (2)");
+            int32_t n = 0;
+            if (!CSCOPE_MANAGER::Spec_Support_CH_Size(list[size_t(i)], n)) fail_with("Get scope rate HZ failed!");
+            // "CH2" and "CH4" are the places 1 and 3 of the list.
+            TCH_Frame* ch2 = vCH_Frame_List.size() > 1 ? vCH_Frame_List[1] : nullptr;
+            TCH_Frame* ch4 = vCH_Frame_List.size() > 3 ? vCH_Frame_List[3] : nullptr;
+            if (n == 2) {
+                if (ch2) ch2->UI_Set_Readonly(true);
+                if (ch4) ch4->UI_Set_Readonly(true);
+                UI_Hide_CH5_8_Page();
+            } else {
+                if (ch2) ch2->UI_Set_Readonly(false);
+                if (ch4) ch4->UI_Set_Readonly(ch2 && ch2->Is_32Bit_Checked());
+                if (n >= 5) UI_Show_CH5_8_Page();
+                else UI_Hide_CH5_8_Page();
+            }
+        }
+        cbShowGridLineClick();
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("ChangeUiChNo() Exception :") + e.what());
+    }
+}
+
+// ---------------- the channel frame lists ----------------
+bool TScopeVel_F::UI_Create_CH_Frame_List_Vertically()
+{
+    PageControl3->setCurrentWidget(tbsCH_F1);
+    const CSOPCE_SPEC* spec = pScope_Worker ? pScope_Worker->pScpSpec : nullptr;
+    Free_CH_UI_Frame();
+    TCH_Frame* f = nullptr;
+    try {
+        for (int32_t n = 0; n < 8; ++n) {
+            QScrollArea* box = n < 4 ? ScrollBox_CH_Frame_P1 : ScrollBox_CH_Frame_P2;
+            f = new TCH_Frame(box->widget());
+            f->setObjectName(QString("CH_UI_%1").arg(n));
+            f->UI_Show_Scope_CH_Spec(spec);
+            f->UI_Set_CH_Color(int32_t(Get_Default_CH_Color(n)));
+            if (!f->Setup_CH(this, pScope_Worker.get(), n)) fail_with(f->Get_Last_Error_Text());
+            f->Layout_Vertical_Type();
+            vCH_Frame_List.push_back(f);
+            f = nullptr;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        // The frame under construction is not in the list: it goes, so its name is free.
+        delete f;
+        Dlg_Msg_Detail_Info("UI_Create_CH_Frame_List_Vertically() failed!", e.what());
+    }
+    return false;
+}
+
+bool TScopeVel_F::UI_Show_CH_Frame_List(const std::vector<int32_t>& channels)
+{
+    PageControl3->setCurrentWidget(tbsCH_F1);
+    const CSOPCE_SPEC* spec = pScope_Worker ? pScope_Worker->pScpSpec : nullptr;
+    Free_CH_UI_Frame();
+    TCH_Frame* f = nullptr;
+    try {
+        for (int32_t n : channels) {
+            const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(n);
+            if (!ch || !ch->Used) continue;
+            QScrollArea* box = n < 4 ? ScrollBox_CH_Frame_P1 : ScrollBox_CH_Frame_P2;
+            f = new TCH_Frame(box->widget());
+            f->setObjectName(QString("CH_UI_%1").arg(n));
+            f->UI_Show_Scope_CH_Spec(spec);
+            f->UI_Set_CH_Color(int32_t(Get_Default_CH_Color(n)));
+            if (!f->Setup_CH(this, pScope_Worker.get(), n)) fail_with(f->Get_Last_Error_Text());
+            f->Layout_Vertical_Type();
+            vCH_Frame_List.push_back(f);
+            f = nullptr;
+        }
+        UI_Adjust_CH_Frame_Pos();
+        return true;
+    } catch (const std::exception& e) {
+        delete f;
+        Dlg_Msg_Detail_Info("UI_Show_CH_Frame_List() failed!", e.what());
+    }
+    return false;
+}
+
+bool TScopeVel_F::UI_Show_VCH_Frame_List()
+{
+    Free_VCH_UI_Frame();
+    if (!pScope_Worker || pScope_Worker->Get_VCH_Count() == 0) return true;
+    PageControl3->setTabVisible(PageControl3->indexOf(tbsVCH_UI_List), true);
+    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_F1), true);
+    TCH_Frame* f = nullptr;
+    try {
+        int y = 0;
+        for (uint32_t j = 0; j < pScope_Worker->Get_VCH_Count(); ++j) {
+            f = new TCH_Frame(ScrollBox_VCH_Frame_P1->widget());
+            f->setObjectName(QString("VCH_UI_%1").arg(j));
+            f->move(5, y);
+            y += f->height();
+            if (!f->Setup_CH(this, pScope_Worker.get(), -int32_t(j) - 1)) fail_with(f->Get_Last_Error_Text());
+            f->UI_Set_CH_Color(pScope_Worker->Get_VCH(int32_t(j))->nColor);
+            f->UI_Set_Readonly(true);
+            vVCH_Frame_List.push_back(f);
+            f = nullptr;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        delete f;
+        Dlg_Msg_Detail_Info("UI_Show_VCH_Frame_List() failed!", e.what());
+    }
+    return false;
+}
+
+void TScopeVel_F::Free_CH_UI_Frame()
+{
+    for (TCH_Frame*& f : vCH_Frame_List) {
+        delete f;
+        f = nullptr;
+    }
+    vCH_Frame_List.clear();
+}
+
+void TScopeVel_F::Free_VCH_UI_Frame()
+{
+    for (TCH_Frame*& f : vVCH_Frame_List) {
+        delete f;
+        f = nullptr;
+    }
+    vVCH_Frame_List.clear();
+}
+
+void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
+{
+    try {
+        if (nForm_Mode == 2 || vCH_Frame_List.empty()) return;
+        const int W = vCH_Frame_List[0]->width();
+        const int H = vCH_Frame_List[0]->height();
+        for (size_t p = 0; p < vCH_Frame_List.size() && p < 4; ++p) vCH_Frame_List[p]->move((W + 3) * int(p), 1);
+        ScrollBox_CH_Frame_P1->widget()->resize(4 * W + 12, H + 2);
+        if (vCH_Frame_List.size() > 4) {
+            for (size_t p = 4; p < vCH_Frame_List.size(); ++p) vCH_Frame_List[p]->move(1, int(p - 4) * H);
+            ScrollBox_CH_Frame_P2->widget()->resize(W + 2, std::max<int>(4 * H, int(vCH_Frame_List.size() - 4) * H));
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::UI_Adjust_CH_Frame_Pos", "", __LINE__);
+        Add_Msg_Time(e.what());
+    }
+}
+
+// ---------------- notifications of the frames ----------------
+void TScopeVel_F::Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    try {
+        if (type == 1) {
+            // A colour or show tick changed: the plot shows it at once unless a capture
+            // draws it live.
+            if ((a == 101 || a == 102) && !Is_Scope_Running()) DrawDSPData(DRAW_ALL);
+        } else if (type == 4) {
+            // A 16/32-bit switch: both halves of the pair follow, each from its partner.
+            TCH_Frame* low = nullptr;
+            TCH_Frame* high = nullptr;
+            for (TCH_Frame* f : vCH_Frame_List) {
+                if (f->Get_CH_Index() == a) low = f;
+                if (f->Get_CH_Index() == b) high = f;
+            }
+            (void)d;
+            if (low) low->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(high ? high : low, c);
+            if (high) high->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(low ? low : high, c);
+            ChangeUiChNo();
+        }
+    } catch (const std::exception& e) {
+        Add_Msg_Time(e.what());
+    }
+}
+
+void TScopeVel_F::Notify_XY_Chart_Action(int32_t, int32_t) {}
+
+void TScopeVel_F::Show_Draw_Record_Click(const std::string& caption)
+{
+    const size_t a = caption.find('[');
+    const size_t b = caption.find(']', a == std::string::npos ? 0 : a);
+    if (a == std::string::npos || b == std::string::npos || !pScope_Worker) return;
+    int k = 0;
+    if (!platform::parse_int_text(caption.substr(a + 1, b - a - 1), k) || k < 0 || k >= 21) return;
+    int32_t rec[32];
+    std::copy(std::begin(pScope_Worker->ViewRecords[k]), std::end(pScope_Worker->ViewRecords[k]), rec);
+    // A record holds eight channels; the channels past the eighth keep their view.
+    for (int32_t i = 0; i < pScope_Worker->Get_CH_Count() && i < 8; ++i) {
+        CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+        if (!ch) continue;
+        ch->start = rec[4 * i];
+        ch->Max = rec[4 * i + 1];
+        ch->end = rec[4 * i + 2];
+        ch->min = rec[4 * i + 3];
+    }
+    DrawDSPData(DRAW_ALL);
+}

@@ -1,0 +1,114 @@
+// The frame that shows and edits one scope channel (or virtual channel) of the scope
+// window: show tick, 16/32-bit tick or data type, colour swatch, axis, monitor type and
+// item (or group and index), and the value at the cursor. It is bound to a channel item
+// of a capture controller by controller and index and never owns the item; what its
+// controls stand for is resolved by Scope_Resolve_CH_Choice (Scope/Scope_CH_Choice.h).
+// It reports to its window through Notify_Form.
+#pragma once
+#include "Scope/Scope_CH_Choice.h"
+
+#include <QFrame>
+#include <QPixmap>
+
+#include <cstdint>
+#include <string>
+
+class CSCOPE_WORKER;
+class CSCP_CHITEM_II;
+class CSOPCE_SPEC;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+class TScopeVel_F;
+
+class TCH_Frame : public QFrame {
+    Q_OBJECT
+public:
+    explicit TCH_Frame(QWidget* owner);
+    ~TCH_Frame() override;
+
+    bool Setup_CH(TScopeVel_F* form, CSCOPE_WORKER* worker, int32_t index);
+    bool UI_Show_CH_Settings_Fully(CSCP_CHITEM_II* item);
+    bool UI_Show_CH_Mon_Settings(CSCP_CHITEM_II* item, int32_t type);
+    bool UI_Get_CH_Settings(CSCP_CHITEM_II* target);
+    bool UI_Set_CH_Color(int32_t color);
+    bool UI_Set_Readonly(bool locked);
+    bool UI_Set_Readonly_For_16_32_Bit_Mode(bool locked);
+    bool UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(TCH_Frame* source, int32_t ticked);
+    bool UI_Set_CH_Show_With_Trig_Redraw(bool show, bool trigger);
+    bool UI_Show_Scope_CH_Spec(const CSOPCE_SPEC* spec);
+    bool UI_Show_Normal_MonItem_List(int32_t code, int32_t motor_type, int32_t cvt, bool ext);
+    bool Is_32Bit_Checked() const;
+    CSCP_CHITEM_II* Get_CH() const;
+    int32_t Get_CH_Index() const { return nCH_Idx; }
+    std::string Get_CH_Name() const;
+    std::string Get_Last_Error_Text() const;
+    int32_t Get_Axis_Value();
+    int32_t UI_Get_Current_Motor_Type();
+    int32_t Get_Mon_Type_ID();
+    bool Record_Selected_Item();
+    void Notify_Form(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d);
+    void UI_Layout_Bit_Panel();
+    void UI_Show_Value_Label(bool float_type);
+    void Layout_Vertical_Type();
+    bool Is_VCH() const { return bVCH; }
+    bool Is_Readonly() const { return bReadonly; }
+    // The icon of the channel (pos1 to pos8 by channel), loaded by Setup_CH.
+    const QPixmap& Icon() const { return bmpCH_Icon; }
+
+    // ---- event handlers ----
+    void palCH_ColorClick();
+    void cbxCH_32BitClick();
+    void cbxCH_ShowClick();
+    void cmbMonTypeChange();
+    void cmbAxisChange();
+
+    // ---- controls (names of the form) ----
+    QWidget* palRow1 = nullptr;
+    QWidget* palRow2 = nullptr;
+    QWidget* palRow3 = nullptr;
+    QWidget* palRow4 = nullptr;
+    QWidget* palRow5 = nullptr;
+    QCheckBox* cbxCH_Show = nullptr;
+    QCheckBox* cbxCH_32Bit = nullptr;
+    QLabel* palCH_Color = nullptr;
+    QComboBox* cmbxChItemDS = nullptr;
+    QComboBox* cmbAxis = nullptr;
+    QComboBox* cmbMonType = nullptr;
+    QComboBox* cmbMonItem = nullptr;
+    QLabel* stMonItemRange = nullptr;
+    QLabel* stPara_GID = nullptr;
+    QComboBox* cmbPara_GID = nullptr;
+    QLabel* stPara_PID = nullptr;
+    QComboBox* cmbPara_PID = nullptr;
+    QLabel* lbVal = nullptr;
+    QLabel* stVal = nullptr;
+    QLineEdit* edMemo = nullptr;
+
+private:
+    // The frame's failure idiom: error record (404), message-pane line, last-error text.
+    void Fail(const char* op, const std::string& text, int line);
+    // The texts and states of the controls, for the resolution.
+    Scope_CH_Choice Choice();
+    void Set_Tick_Quietly(QCheckBox* box, bool on);
+    void Set_Item_Editable(bool editable);
+    void Paint_Color(int32_t color);
+
+    int32_t nLayoutType = 0;
+    bool bVCH = false;
+    CSCOPE_WORKER* pScpWorker = nullptr;
+    int32_t nCH_Idx = 0;
+    TScopeVel_F* pScopeForm = nullptr;
+    bool bReadonly = false;
+    bool bEXT = false;
+    bool bTrigRedraw = true;
+    int32_t nValShowMode = 0;
+    int32_t nRecMonType = 0;
+    int32_t nRecMonCmd = 0;
+    int32_t nSelMonIndex = 0;
+    int32_t nColor = 0;
+    bool bQuiet = false;   // a programmatic tick change: the click handler stays out
+    QPixmap bmpCH_Icon;
+};
