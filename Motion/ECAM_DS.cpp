@@ -10,6 +10,7 @@
 #include "platform/Error.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -50,6 +51,53 @@ struct Extremes {
         }
     }
 };
+// The largest and smallest of a curve's first n samples. Two interleaved runs keep the
+// comparisons from waiting on each other; without NaNs (the samples come from whole
+// positions) the result is the same as one run in order.
+void Put_Extremes(CURVEINF& c, int32_t n)
+{
+    const double* x = c.pValue.data();
+    if (n < 1) return;
+    double mx0 = x[0], mn0 = x[0], mx1 = x[0], mn1 = x[0];
+    int32_t k = 1;
+    for (; k + 1 < n; k += 2) {
+        if (x[k] > mx0) mx0 = x[k];
+        if (x[k] < mn0) mn0 = x[k];
+        if (x[k + 1] > mx1) mx1 = x[k + 1];
+        if (x[k + 1] < mn1) mn1 = x[k + 1];
+    }
+    for (; k < n; ++k) {
+        if (x[k] > mx0) mx0 = x[k];
+        if (x[k] < mn0) mn0 = x[k];
+    }
+    c.dMax = mx1 > mx0 ? mx1 : mx0;
+    c.dMin = mn1 < mn0 ? mn1 : mn0;
+}
+
+// Samples 1 .. detail - 1 of one segment, two lanes at a time.
+typedef double Lanes __attribute__((vector_size(16)));
+void Fill_Segment(const Segment& s, int32_t detail, double* p, double* v, double* q)
+{
+    const Lanes g = {s.g, s.g}, c1 = {s.c1, s.c1}, c2 = {s.c2, s.c2}, c3 = {s.c3, s.c3};
+    const Lanes h2 = c2 / Lanes{2, 2}, h3 = c3 / Lanes{3, 3}, two = {2, 2};
+    int32_t j = 1;
+    for (; j + 1 < detail; j += 2) {
+        const Lanes t = {double(j), double(j + 1)};
+        const Lanes pos = g + c1 * t + h2 * t * t + h3 * t * t * t;
+        const Lanes vel = c1 + c2 * t + c3 * t * t;
+        const Lanes acc = c2 + two * c3 * t;
+        std::memcpy(p + j, &pos, sizeof pos);
+        std::memcpy(v + j, &vel, sizeof vel);
+        std::memcpy(q + j, &acc, sizeof acc);
+    }
+    for (; j < detail; ++j) {
+        const double t = j;
+        p[j] = s.pos(t);
+        v[j] = s.vel(t);
+        q[j] = s.acc(t);
+    }
+}
+
 } // namespace
 
 // ---- curves ----
@@ -58,8 +106,12 @@ bool CURVEINF::SetSize(int32_t n)
 {
     try {
         if (n < 0) ecam::Raise("CURVEINF::SetSize() nPname=" + std::to_string(nPname) + " Failed :\nnegative size");
-        pValue.clear();
-        pValue.shrink_to_fit();
+        // The storage is kept for a curve drawn again at a like size (every Draw sizes
+        // the curves again); it is given back when it would be mostly unused.
+        if (pValue.capacity() / 2 > size_t(n)) {
+            pValue.clear();
+            pValue.shrink_to_fit();
+        }
         pValue.assign(size_t(n), 0.0);
         nSize = n;
         return true;
@@ -192,12 +244,23 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
         const int32_t A = nAreas;
         const int32_t M = A * detail + 1;
         nCurvePoints = M;
-        Size_Curves(M);
+        // Every sample of the four curves is written below, so curves already of this
+        // size (a Draw again) need no clearing.
+        for (CURVEINF* c : {&curPos, &curVel, &curV0, &curAcc}) {
+            if (c->pValue.size() == size_t(M)) c->nSize = M;
+            else if (!c->SetSize(M)) ecam::Raise(c->strErr);
+        }
         const int64_t S = int64_t(pPos[size_t(nPoints) - 1]) - pPos[0];
         curPos.nSpan = curVel.nSpan = curAcc.nSpan = int32_t(uint32_t(uint64_t(S)));
         curV0.nSpan = 0;
         const double H = detail;
-        Extremes ep, ev, ea;
+        // The samples go through plain pointers, two at a time: each lane does the very
+        // operations of Segment::pos, vel and acc in their order, so every sample is the
+        // same number as one computed alone. The extremes follow in one pass in sample
+        // order, with the rule of Extremes.
+        double* const P = curPos.pValue.data();
+        double* const V = curVel.pValue.data();
+        double* const Q = curAcc.pValue.data();
         for (int32_t i = 0; i < nPoints; ++i) {
             double v[6];
             for (int k = 0; k < 6; ++k) {
@@ -219,24 +282,12 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
             }
             const Segment sg(v[0], v[1], v[2], v[3], v[4], v[5], H);
             const size_t f = size_t(i) * size_t(detail);
-            curPos.pValue[f] = pPos[size_t(i)];
-            curVel.pValue[f] = sg.c1;
-            curAcc.pValue[f] = sg.c2;
-            ep.put(curPos, curPos.pValue[f]);
-            ev.put(curVel, curVel.pValue[f]);
-            ea.put(curAcc, curAcc.pValue[f]);
-            ep.first = ev.first = ea.first = false;
-            if (i < A)
-                for (int32_t j = 1; j < detail; ++j) {
-                    const double t = j;
-                    curPos.pValue[f + size_t(j)] = sg.pos(t);
-                    curVel.pValue[f + size_t(j)] = sg.vel(t);
-                    curAcc.pValue[f + size_t(j)] = sg.acc(t);
-                    ep.put(curPos, curPos.pValue[f + size_t(j)]);
-                    ev.put(curVel, curVel.pValue[f + size_t(j)]);
-                    ea.put(curAcc, curAcc.pValue[f + size_t(j)]);
-                }
+            P[f] = pPos[size_t(i)];
+            V[f] = sg.c1;
+            Q[f] = sg.c2;
+            if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f);
         }
+        for (CURVEINF* c : {&curPos, &curVel, &curAcc}) Put_Extremes(*c, M);
         Calc_V0(nAvgAreas * detail, M);
         Widen_Flat();
         return true;

@@ -974,6 +974,8 @@ void TECAM_F::cbCreateTableChange()
         if (way == 4) edAreaNo->setText("200");
         if (way == 6) edAreaNo->setText("60");
         Lay_Out_Way(way);
+        stMark->setVisible(way == 1 || way == 2 || way == 3 || way == 4 || way == 6);
+        Show_Way_Figure(way);
         nWizardStep = 1;
         Show_Step(1);
     } catch (const std::exception& e) {

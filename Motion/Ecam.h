@@ -189,6 +189,18 @@ public:
     bool Check_P519_Scale();
     void Lock_Sample_Angle(bool lock);
     const QImage& Cubic_Image() const { return imgP3_bmp; }
+    // The developer's segment table builder: straight segments from the start position,
+    // each to its target over its count of points, into the point table.
+    void BitBtn7Click();
+    // The cubic grid's hint panel follows the mouse over the direction columns.
+    void sgMMouseMove(int x, int y);
+    void sgMExit();
+    // The step-1 page shows the figure of the chosen way only.
+    void Show_Way_Figure(int way);
+    void Panel8Resize();
+    void cbAutoMatchWayDropDown();
+    void cbAutoMatchWayCloseUp();
+    void cbAutoMatchWayMouseEnter();
     // the developer's generator test
     void Button1Click();
 
@@ -229,6 +241,14 @@ public:
     QCheckBox* cbAssignCMN = nullptr;
     QPushButton *bbCreateCubic = nullptr, *bbSampToTbl = nullptr;
     QWidget *tsPolyProp = nullptr, *StaticText20 = nullptr;
+    QLineEdit* edInitPos = nullptr;
+    QTableWidget* sgPolyProp = nullptr;
+    QPushButton* BitBtn7 = nullptr;
+    QWidget* paHint = nullptr;
+    QWidget* cbProfile1 = nullptr;
+    QWidget* Panel8 = nullptr;
+    QLabel* stMark = nullptr;
+    QLabel *imgSpdFig = nullptr, *imgCutterFig = nullptr, *imgCubic = nullptr, *imgCutPtr = nullptr;
 
     bool bCutterBusy = false;
     bool bDiaLock = false;

@@ -64,7 +64,9 @@ bool Points_To_Table(const std::vector<std::string>& angles, const std::vector<s
     std::vector<double> deg(n);
     std::vector<int32_t> pos(n);
     for (size_t r = 0; r < n; ++r) {
-        const std::string head = "Point " + std::to_string(r) + " : " + msg(11, "Input error, check again please!");
+        // The message is looked up only when a point fails: a lookup per point costs more
+        // than reading the whole table.
+        auto head = [r] { return "Point " + std::to_string(r) + " : " + msg(11, "Input error, check again please!"); };
         double p = 0, d = 0;
         std::string a = trimmed(angles[r]);
         if (!deg_sign.empty()) {
@@ -80,16 +82,16 @@ bool Points_To_Table(const std::vector<std::string>& angles, const std::vector<s
             }
         }
         if (!ok) {
-            err = head;
+            err = head();
             return false;
         }
         deg[r] = d;
-        // Above every earlier angle, not only the previous one.
-        for (size_t k = 0; k < r; ++k)
-            if (!(deg[r] > deg[k])) {
-                err = head + "Point " + std::to_string(r) + msg(14, "can't large thna previous points!");
-                return false;
-            }
+        // Above every earlier angle: the angles read so far rise strictly (all finite), so
+        // the previous one is the largest of them.
+        if (r > 0 && !(deg[r] > deg[r - 1])) {
+            err = head() + "Point " + std::to_string(r) + msg(14, "can't large thna previous points!");
+            return false;
+        }
     }
     if (!table.InitTableArray(int32_t(n))) {
         err = table.strErr;

@@ -23,6 +23,7 @@
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -119,6 +120,73 @@ QLineEdit* field(QGridLayout* g, QWidget* parent, int row, int col, QLineEdit*& 
     return e;
 }
 
+// A list that tells the window when it opens, closes and when the mouse enters it.
+class Hooked_List : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> on_open, on_close, on_enter;
+    void showPopup() override
+    {
+        if (on_open) on_open();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (on_close) on_close();
+    }
+
+protected:
+    void enterEvent(QEnterEvent* e) override
+    {
+        if (on_enter) on_enter();
+        QComboBox::enterEvent(e);
+    }
+};
+
+// Hands the events of a watched object to a function; true eats the event.
+class Event_Hook : public QObject {
+public:
+    Event_Hook(QObject* watched, std::function<bool(QEvent*)> f) : QObject(watched), f_(std::move(f))
+    {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* e) override { return f_(e); }
+
+private:
+    std::function<bool(QEvent*)> f_;
+};
+
+// The small figures of the step-1 page: a sketch of what each way builds.
+QPixmap way_figure(int kind)
+{
+    QPixmap pm(220, 110);
+    pm.fill(Qt::white);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(Qt::darkBlue, 2));
+    switch (kind) {
+    case 0: // speed areas: idle, accelerate, constant, decelerate, idle
+        p.drawPolyline(QPolygon({{10, 95}, {40, 95}, {80, 25}, {140, 25}, {175, 95}, {210, 95}}));
+        break;
+    case 1: // knife roller over the fed material
+        p.drawEllipse(QPoint(110, 40), 30, 30);
+        p.drawLine(110, 70, 110, 82);
+        p.drawLine(10, 90, 210, 90);
+        break;
+    case 2: // a smooth curve through points
+        p.drawPolyline(QPolygon({{10, 95}, {60, 80}, {110, 45}, {160, 20}, {210, 15}}));
+        for (const QPoint& q : {QPoint(10, 95), QPoint(110, 45), QPoint(210, 15)}) p.drawEllipse(q, 3, 3);
+        break;
+    default: // printer: print marks passing under the knife
+        p.drawLine(10, 90, 210, 90);
+        for (int x = 20; x < 210; x += 40) p.drawRect(x, 78, 20, 8);
+        p.drawLine(110, 20, 110, 70);
+        break;
+    }
+    return pm;
+}
+
 // The cubic chart's image, handing the mouse to the window.
 class P3_View : public QWidget {
 public:
@@ -187,7 +255,9 @@ void TECAM_F::Build_Way_Pages()
 {
     // Speed areas.
     {
-        auto* g = new QGridLayout(tsProfile1);
+        cbProfile1 = make(new QWidget(tsProfile1), "TCategoryPanel", "cbProfile1");
+        (new QVBoxLayout(tsProfile1))->addWidget(cbProfile1);
+        auto* g = new QGridLayout(cbProfile1);
         const char* names[] = {"IDLE1", "ACC", "CONST", "DEC", "IDLE2"};
         const char* pct[] = {"8", "27", "30", "13", "22"};
         for (int i = 0; i < 5; ++i) {
@@ -204,7 +274,11 @@ void TECAM_F::Build_Way_Pages()
         edPoints_S[4]->setReadOnly(true);
         field(g, tsProfile1, 5, 0, edLead, "edLead", "Lead", "100000");
         field(g, tsProfile1, 6, 0, ed_nS, "ed_nS", "S curve", "10");
-        cbAutoMatchWay = make(new QComboBox(tsProfile1), "TComboBox", "cbAutoMatchWay");
+        auto* match = new Hooked_List(tsProfile1);
+        match->on_open = [this] { cbAutoMatchWayDropDown(); };
+        match->on_close = [this] { cbAutoMatchWayCloseUp(); };
+        match->on_enter = [this] { cbAutoMatchWayMouseEnter(); };
+        cbAutoMatchWay = make<QComboBox>(match, "TComboBox", "cbAutoMatchWay");
         cbAutoMatchWay->addItems({"NONE", "Auto Match P5-84", "Auto Match Lead"});
         cbAutoMatchWay->setCurrentIndex(0);
         g->addWidget(cbAutoMatchWay, 7, 0, 1, 2);
@@ -362,6 +436,28 @@ void TECAM_F::Build_Way_Pages()
         for (const char* t : kTypeItems) cbPoly2Curve->addItem(t);
         cbPoly2Curve->hide();
         connect(sgM, &QTableWidget::currentCellChanged, this, [this](int r, int c) { sgMSelectCell(c, r); });
+        auto* hint = make(new QLabel("Out: the direction leaving the point\nIn: the direction arriving at the point\n(degrees)",
+                                     tsCubic_SGA),
+                          "TPanel", "paHint");
+        hint->setFrameShape(QFrame::Box);
+        hint->setAutoFillBackground(true);
+        hint->adjustSize();
+        hint->hide();
+        paHint = hint;
+        sgM->viewport()->setMouseTracking(true);
+        new Event_Hook(sgM->viewport(), [this](QEvent* e) {
+            if (e->type() == QEvent::MouseMove) {
+                const QPoint q = static_cast<QMouseEvent*>(e)->position().toPoint();
+                sgMMouseMove(q.x(), q.y());
+            } else if (e->type() == QEvent::Leave) {
+                sgMExit();
+            }
+            return false;
+        });
+        new Event_Hook(sgM, [this](QEvent* e) {
+            if (e->type() == QEvent::FocusOut || e->type() == QEvent::Leave) sgMExit();
+            return false;
+        });
         connect(cbPoly2Curve, &QComboBox::activated, this, [this] { cbPoly2CurveChange(); });
         pcPoly3Rlt->addTab(tsCubic_SGA, "Points");
         tsCubic_SGB = make(new QWidget, "TTabSheet", "tsCubic_SGB");
@@ -397,6 +493,22 @@ void TECAM_F::Build_Way_Pages()
         st->addLayout(row);
         pcPoly3Rlt->addTab(tsCubicSampTBL, "Table");
         tsPolyProp = make(new QWidget, "TTabSheet", "tsPolyProp");
+        {
+            auto* pg = new QGridLayout(tsPolyProp);
+            pg->addWidget(new QLabel("Init Pos", tsPolyProp), 0, 0);
+            edInitPos = make(new QLineEdit("0", tsPolyProp), "TEdit", "edInitPos");
+            pg->addWidget(edInitPos, 0, 1);
+            BitBtn7 = make(new QPushButton(">>>>", tsPolyProp), "TBitBtn", "BitBtn7");
+            pg->addWidget(BitBtn7, 0, 2);
+            sgPolyProp = make(new QTableWidget(11, 5, tsPolyProp), "TStringGrid", "sgPolyProp");
+            sgPolyProp->horizontalHeader()->hide();
+            sgPolyProp->verticalHeader()->hide();
+            const char* heads[] = {"No.", "Segment", "Target", "Points", "Type"};
+            for (int c = 0; c < 5; ++c) sgPolyProp->setItem(0, c, new QTableWidgetItem(heads[c]));
+            for (int r = 1; r < sgPolyProp->rowCount(); ++r) sgPolyProp->setItem(r, 0, new QTableWidgetItem(QString::number(r)));
+            pg->addWidget(sgPolyProp, 1, 0, 1, 3);
+            connect(BitBtn7, &QPushButton::clicked, this, [this] { BitBtn7Click(); });
+        }
         pcPoly3Rlt->addTab(tsPolyProp, "Segments");
         pcPoly3Rlt->setTabVisible(pcPoly3Rlt->indexOf(tsPolyProp), false);
         g->addWidget(pcPoly3Rlt, 0, 0, 1, 4);
@@ -442,6 +554,34 @@ void TECAM_F::Build_Way_Pages()
         cbCutPtrModifyY->setText("Cutter Printer use modify Y-Curve");
     }
     connect(edAreaNo, &QLineEdit::textChanged, this, [this] { edAreaNoChange(); });
+    // The remark of the step-3 page, on its own panel that sets its width.
+    {
+        auto* g = static_cast<QGridLayout*>(tsStep2->layout());
+        Panel8 = make(new QWidget(tsStep2), "TPanel", "Panel8");
+        Panel8->setMinimumHeight(48);
+        stMark = make(new QLabel(Panel8), "TStaticText", "stMark");
+        stMark->setWordWrap(true);
+        stMark->setText("P5-83 and P5-84 of the generated ways are set on the table page.");
+        stMark->move(9, 4);
+        stMark->hide();
+        g->addWidget(Panel8, g->rowCount(), 0, 1, 2);
+        new Event_Hook(Panel8, [this](QEvent* e) {
+            if (e->type() == QEvent::Resize) Panel8Resize();
+            return false;
+        });
+    }
+    // The figures of the step-1 page, none shown until a way is chosen.
+    {
+        auto* v = static_cast<QVBoxLayout*>(tsBlank->layout());
+        QLabel** figs[] = {&imgSpdFig, &imgCutterFig, &imgCubic, &imgCutPtr};
+        const char* names[] = {"imgSpdFig", "imgCutterFig", "imgCubic", "imgCutPtr"};
+        for (int i = 0; i < 4; ++i) {
+            *figs[i] = make(new QLabel(tsBlank), "TImage", names[i]);
+            (*figs[i])->setPixmap(way_figure(i));
+            (*figs[i])->hide();
+            v->insertWidget(v->count() - 1, *figs[i]);
+        }
+    }
     Build_Load_Group();
     connect(ActUnMark, &QAction::triggered, this, [this] { ActUnMarkExecute(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
@@ -1525,6 +1665,85 @@ void TECAM_F::ActUnMarkExecute()
                                                        paPosY1_0Line})
         w->setVisible(!w->isVisible());
 }
+
+void TECAM_F::BitBtn7Click()
+{
+    struct Seg {
+        double target;
+        int count;
+    };
+    std::vector<Seg> segs;
+    double start = 0;
+    try {
+        start = read_as("Init Pos: " + input_error(), [this] { return rval(edInitPos); });
+        for (int r = 1; r < sgPolyProp->rowCount(); ++r) {
+            if (Cell_Of(sgPolyProp, 1, r).trimmed().isEmpty()) break;
+            const std::string head = "Segment " + std::to_string(r) + ": ";
+            const int type = read_as(head + "Type " + input_error(), [&] { return int_text(Cell_Of(sgPolyProp, 4, r)); });
+            // Only straight segments have a defined shape here; a curve's slopes would
+            // have to be guessed, so such a row is refused instead.
+            if (type == 2 || type == 3)
+                throw platform::app_error(head + "type " + std::to_string(type) +
+                                          " (curve) cannot be built here; only type 1 (line) segments can.");
+            if (type != 1) throw platform::app_error(head + "Type " + input_error());
+            const double target = read_as(head + "Target " + input_error(), [&] {
+                return MyStrToFloat(Cell_Of(sgPolyProp, 2, r).trimmed().toStdString());
+            });
+            const int count = read_as(head + "Points " + input_error(), [&] { return int_text(Cell_Of(sgPolyProp, 3, r)); });
+            if (count < 1 || count > 720) throw platform::app_error(head + "Points " + input_error());
+            segs.push_back({target, count});
+        }
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+        return;
+    }
+    // Point 0 is the start; each segment adds its points, the last at its target.
+    std::vector<double> pos{start};
+    double p = start;
+    for (const Seg& g : segs) {
+        for (int j = 1; j <= g.count; ++j) pos.push_back(p + j * (g.target - p) / g.count);
+        p = g.target;
+    }
+    edAreaNo->setText(QString::number(pos.size() - 1));
+    Reset_P519_Edit();
+    if (!Init_Table_Grid(Current_Axis())) {
+        MyShowMessage(strErrMsg, "");
+        return;
+    }
+    for (size_t i = 0; i < pos.size(); ++i) Set_Cell_Of(sgCAMtable, int(i) + 1, 2, QString::number(qint64(std::trunc(pos[i]))));
+}
+
+void TECAM_F::sgMMouseMove(int x, int y)
+{
+    int edge = sgM->columnWidth(0) + 1;
+    for (int c = 1; c <= 3 && c < sgM->columnCount(); ++c)
+        if (!sgM->isColumnHidden(c)) edge += sgM->columnWidth(c) + 1;
+    if (x <= edge) return sgMExit();
+    paHint->move(sgM->viewport()->mapTo(paHint->parentWidget(), QPoint(x + 20, y + 30)));
+    paHint->raise();
+    paHint->show();
+}
+
+void TECAM_F::sgMExit() { paHint->hide(); }
+
+void TECAM_F::Show_Way_Figure(int way)
+{
+    imgSpdFig->setVisible(way == 1);
+    imgCutterFig->setVisible(way == 2 || way == 3 || way == 4);
+    imgCubic->setVisible(way == 5 || way == 7);
+    imgCutPtr->setVisible(way == 6);
+}
+
+void TECAM_F::Panel8Resize() { stMark->setFixedWidth(std::max(0, Panel8->width() - 18)); }
+
+void TECAM_F::cbAutoMatchWayDropDown()
+{
+    if (cbAutoMatchWay->width() < 400) cbAutoMatchWay->setFixedWidth(400);
+}
+
+void TECAM_F::cbAutoMatchWayCloseUp() { cbAutoMatchWay->setFixedWidth(std::max(0, cbProfile1->width() - 15)); }
+
+void TECAM_F::cbAutoMatchWayMouseEnter() { cbAutoMatchWay->setToolTip(cbAutoMatchWay->currentText()); }
 
 // ---------------- generator test ----------------
 void TECAM_F::Button1Click()

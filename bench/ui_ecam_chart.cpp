@@ -1,7 +1,8 @@
 // The E-CAM editor's chart: a Draw of a 720-area table at detail 145 (104,401 samples per
 // curve: curves computed, background, the three curves, labels and the polar view) against
 // a plain scan that takes the minimum and maximum of the same samples per pixel column and
-// draws one vertical line per column (counter "ratio", aim: at most 2); and a mouse move,
+// draws one vertical line per column (counter "ratio", aim: at most 2; "grid_s" and
+// "calc_s" time the table read and the curve computation of a Draw); and a mouse move,
 // which repaints only the XOR markers, against the same Draw (counter "move_per_draw", aim:
 // at most 1/50).
 #include "Motion/ECAM_DS.h"
@@ -78,9 +79,9 @@ void plain_scan(QImage& img, const std::vector<double>& v)
 void BM_Ecam_Draw_Against_Plain_Scan(benchmark::State& state)
 {
     Chart_Setup s;
-    const CECAMTABLE& t = s.dev.Get_ECAM_DS()->Tables[0];
+    CECAMTABLE& t = s.dev.Get_ECAM_DS()->Tables[0];
     QImage img(600, 265, QImage::Format_RGB32);
-    double draw_s = 0, plain_s = 0;
+    double draw_s = 0, plain_s = 0, calc_s = 0, grid_s = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         s.w->bbDrawClick();
@@ -93,17 +94,23 @@ void BM_Ecam_Draw_Against_Plain_Scan(benchmark::State& state)
         state.SetIterationTime(d);
         draw_s += d;
         plain_s += p;
-    }
-    state.counters["samples"] = benchmark::Counter(double(t.curPos.pValue.size()));
-    {
-        CECAMTABLE copy = t;
-        auto t0 = std::chrono::steady_clock::now();
-        copy.CalcCurve(kDetail);
-        state.counters["calc_s"] = benchmark::Counter(seconds_since(t0));
+        // The two parts of a Draw that read the table and compute the curves, each as a
+        // Draw runs it: on the window's own table, after a Draw of the same size.
         t0 = std::chrono::steady_clock::now();
         s.w->Get_Table_From_Grid();
-        state.counters["grid_s"] = benchmark::Counter(seconds_since(t0));
+        grid_s += seconds_since(t0);
         t0 = std::chrono::steady_clock::now();
+        t.CalcCurve(kDetail);
+        calc_s += seconds_since(t0);
+        benchmark::DoNotOptimize(t.curPos.dMax);
+    }
+    const double runs = double(state.iterations());
+    state.counters["samples"] = benchmark::Counter(double(t.curPos.pValue.size()));
+    state.counters["calc_s"] = benchmark::Counter(calc_s / runs);
+    state.counters["grid_s"] = benchmark::Counter(grid_s / runs);
+    state.counters["plain_s"] = benchmark::Counter(plain_s / runs);
+    {
+        auto t0 = std::chrono::steady_clock::now();
         s.w->DrawCamBackground(-1);
         state.counters["bg_s"] = benchmark::Counter(seconds_since(t0));
     }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -88,6 +89,35 @@ TEST(EcamCurves, LinearTableGivesConstantVelocity)
     EXPECT_EQ(t.nCurvePoints, 10 * 6 + 1);
     EXPECT_FALSE(t.CalcCurve(0));
     EXPECT_FALSE(t.CalcCurve(1001));
+}
+
+// A Draw computes the curves again into the storage of the previous run: what it gives
+// for a changed table, at the same and at another detail, is what a fresh table gives,
+// sample for sample and with its own extremes.
+TEST(EcamCurves, ComputedAgainEqualsAFreshTable)
+{
+    const std::vector<int32_t> first{0, 900, 4000, 3000, 8000, 9000, 12000};
+    const std::vector<int32_t> second{0, -200, -50, 700, 400, 300, 100};
+    CECAMTABLE again = table(first);
+    ASSERT_TRUE(again.CalcCurve(9));
+    again.pPos = second;
+    for (int detail : {9, 4, 145}) {
+        ASSERT_TRUE(again.CalcCurve(detail)) << again.strErr;
+        CECAMTABLE fresh = table(second);
+        ASSERT_TRUE(fresh.CalcCurve(detail)) << fresh.strErr;
+        ASSERT_EQ(again.nCurvePoints, fresh.nCurvePoints);
+        const CURVEINF* a[] = {&again.curPos, &again.curVel, &again.curAcc, &again.curV0};
+        const CURVEINF* f[] = {&fresh.curPos, &fresh.curVel, &fresh.curAcc, &fresh.curV0};
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(a[c]->pValue, f[c]->pValue) << detail << " curve " << c;
+            if (c < 3) {
+                EXPECT_EQ(a[c]->dMax, f[c]->dMax) << detail << " curve " << c;
+                EXPECT_EQ(a[c]->dMin, f[c]->dMin) << detail << " curve " << c;
+            }
+        }
+        EXPECT_EQ(again.curPos.dMin, *std::min_element(fresh.curPos.pValue.begin(), fresh.curPos.pValue.end()));
+        EXPECT_EQ(again.curPos.dMax, *std::max_element(fresh.curPos.pValue.begin(), fresh.curPos.pValue.end()));
+    }
 }
 
 TEST(EcamCurves, WrappedSlopesAndAveraging)

@@ -1807,3 +1807,142 @@ TEST_F(EcamWindow, ReadFromAThreeAxisDriveShowsEachAxisTable)
         EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[c.axis], 0);
     }
 }
+
+// The developer's segment builder (Ctrl+D shows its tab): line segments from the start
+// position into the point table; a curve row, a bad field or too many points is refused
+// with a message and leaves the table as it was.
+TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
+{
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    choose_way(w, 5);
+    click(w->bbNext);
+    const int tab = w->pcPoly3Rlt->indexOf(w->tsPolyProp);
+    EXPECT_FALSE(w->pcPoly3Rlt->isTabVisible(tab));
+    w->ActUnMark->trigger();
+    ASSERT_TRUE(w->pcPoly3Rlt->isTabVisible(tab));
+    w->pcPoly3Rlt->setCurrentWidget(w->tsPolyProp);
+
+    auto set_rows = [w](const std::vector<std::vector<const char*>>& rows) {
+        for (int r = 1; r < w->sgPolyProp->rowCount(); ++r)
+            for (int c = 1; c <= 4; ++c) {
+                const char* t = size_t(r - 1) < rows.size() ? rows[size_t(r - 1)][size_t(c - 1)] : "";
+                w->sgPolyProp->setItem(r, c, new QTableWidgetItem(t));
+            }
+    };
+    w->edInitPos->setText("1000");
+    w->edP519->setText("0.010");
+    set_rows({{"up", "4000", "3", "1"}, {"down", "1000", "3", "1"}, {"", "9", "9", "2"}});
+    click(w->BitBtn7);
+    ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(w->edAreaNo->text(), "6");
+    EXPECT_EQ(w->edP519->text(), "1.000");
+    EXPECT_EQ(row_texts(w->sgCAMtable, 2),
+              (std::vector<std::string>{"1000", "2000", "3000", "4000", "3000", "2000", "1000"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "60", "120", "180", "240", "300", "360"}));
+    EXPECT_EQ(row_texts(w->sgCAMtable, 0), numbers(0, 6));
+    // The built table draws.
+    click(w->bbDraw);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].pPos[3], 4000);
+
+    const std::vector<std::string> kept = row_texts(w->sgCAMtable, 2);
+    struct Case {
+        std::vector<std::vector<const char*>> rows;
+        const char* init;
+        const char* shown;
+    };
+    const Case refused[] = {
+        {{{"a", "5000", "5", "1"}, {"b", "0", "5", "2"}}, "0", "Segment 2: type 2 (curve) cannot be built here"},
+        {{{"a", "5000", "5", "3"}}, "0", "Segment 1: type 3 (curve) cannot be built here"},
+        {{{"a", "5000", "5", "4"}}, "0", "Segment 1: Type Input error"},
+        {{{"a", "5x", "5", "1"}}, "0", "Segment 1: Target Input error"},
+        {{{"a", "5000", "0", "1"}}, "0", "Segment 1: Points Input error"},
+        {{{"a", "5000", "5", "1"}}, "abc", "Init Pos: Input error"},
+        {{{"a", "5000", "400", "1"}, {"b", "0", "400", "1"}}, "0", "Area size out of range! Must in 5~720."},
+    };
+    for (const Case& c : refused) {
+        rec.messages.clear();
+        w->edInitPos->setText(c.init);
+        set_rows(c.rows);
+        click(w->BitBtn7);
+        ASSERT_EQ(rec.messages.size(), 1u) << c.shown;
+        EXPECT_NE(rec.messages[0].find(c.shown), std::string::npos) << rec.messages[0];
+        EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept) << c.shown;
+    }
+}
+
+// The smaller parts of the wizard as the user meets them: the step-1 figure of the chosen
+// way, the step-3 remark and its width, the matching list's width and hint, and the cubic
+// grid's hint panel over the direction columns.
+TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
+{
+    TECAM_F* w = open();
+    ASSERT_NE(w, nullptr);
+    for (QWidget* f : {(QWidget*)w->imgSpdFig, (QWidget*)w->imgCutterFig, (QWidget*)w->imgCubic, (QWidget*)w->imgCutPtr})
+        EXPECT_FALSE(f->isVisible());
+    struct Way {
+        int way;
+        QLabel* figure;
+        bool remark;
+    };
+    const Way ways[] = {{0, nullptr, false}, {1, w->imgSpdFig, true},  {2, w->imgCutterFig, true}, {3, w->imgCutterFig, true},
+                        {4, w->imgCutterFig, true}, {5, w->imgCubic, false}, {6, w->imgCutPtr, true},   {7, w->imgCubic, false}};
+    for (const Way& c : ways) {
+        choose_way(w, c.way);
+        for (QLabel* f : {w->imgSpdFig, w->imgCutterFig, w->imgCubic, w->imgCutPtr})
+            EXPECT_EQ(f->isVisible(), f == c.figure) << c.way << " " << f->objectName().toStdString();
+        click(w->bbNext);
+        click(w->bbNext);
+        ASSERT_EQ(w->pcSetting->currentWidget(), w->tsStep2);
+        EXPECT_EQ(w->stMark->isVisible(), c.remark) << c.way;
+    }
+    // The remark keeps 18 pixels inside its panel as the window changes size.
+    for (int width : {1036, 1300}) {
+        w->resize(width, 720);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->stMark->width(), w->Panel8->width() - 18) << width;
+    }
+
+    // The matching list: wide while open, the panel's width less 15 after, its text as hint.
+    choose_way(w, 1);
+    click(w->bbNext);
+    QCoreApplication::processEvents();
+    ASSERT_LT(w->cbAutoMatchWay->width(), 400);
+    w->cbAutoMatchWay->showPopup();
+    EXPECT_EQ(w->cbAutoMatchWay->width(), 400);
+    w->cbAutoMatchWay->hidePopup();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->cbAutoMatchWay->width(), w->cbProfile1->width() - 15);
+    w->cbAutoMatchWay->setCurrentIndex(2);
+    {
+        QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w->cbAutoMatchWay->mapToGlobal(QPointF(5, 5)));
+        QCoreApplication::sendEvent(w->cbAutoMatchWay, &enter);
+    }
+    EXPECT_EQ(w->cbAutoMatchWay->toolTip(), "Auto Match Lead");
+
+    // The cubic grid: the hint follows the mouse right of the type column and hides left
+    // of it and when the mouse leaves the grid.
+    choose_way(w, 5);
+    click(w->bbNext);
+    w->pcPoly3Rlt->setCurrentWidget(w->tsCubic_SGA);
+    QCoreApplication::processEvents();
+    QWidget* vp = w->sgM->viewport();
+    auto move = [vp](int x, int y) {
+        QMouseEvent e(QEvent::MouseMove, QPointF(x, y), vp->mapToGlobal(QPointF(x, y)), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+        QCoreApplication::sendEvent(vp, &e);
+    };
+    int edge = 0;
+    for (int c = 0; c <= 3; ++c) edge += w->sgM->columnWidth(c) + 1;
+    move(edge + 5, 12);
+    ASSERT_TRUE(w->paHint->isVisible());
+    EXPECT_EQ(w->paHint->pos(), vp->mapTo(w->paHint->parentWidget(), QPoint(edge + 25, 42)));
+    move(edge - 5, 12);
+    EXPECT_FALSE(w->paHint->isVisible());
+    move(edge + 5, 12);
+    ASSERT_TRUE(w->paHint->isVisible());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(vp, &leave);
+    EXPECT_FALSE(w->paHint->isVisible());
+}
