@@ -3,6 +3,7 @@
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
 #include "Motion/TCapCmp_F.h"
+#include "Motion/TPrMode_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -133,6 +134,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_Setting_Pages();
     Register_ECAM_Form();
     Register_CapCmp_Form();
+    Register_PrMode_Form();
 }
 
 // ---------------- one device ----------------

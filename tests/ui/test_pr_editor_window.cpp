@@ -1,0 +1,301 @@
+// The PR editor on an offscreen display, opened from the project tree's node for a Vel
+// device on the simulated drive over RTU, after the parameter editor read the whole set:
+// the path buttons, every path decoded on the panel of its type, navigation, the whole
+// read on the editor's worker thread behind the wait window (success and failure), and
+// one path and all paths written to the drive.
+#include "Editor_Drive_Fixture.h"
+
+#include "Motion/PR_Path.h"
+#include "Motion/Pr_Category_Buttons.h"
+#include "Motion/TPrMode_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/ParaM_Messages.h"
+#include "platform/MessageTarget.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QToolButton>
+
+namespace {
+
+using testsupport::Scripted_Prompt;
+
+// The drive's path words: group 6 and 7 hold the 99 paths, group 5 the tables.
+class PrEditorWindow : public editor_test::Editor_Drive_Fixture {
+protected:
+    int Port() const override { return 1067; }
+    void SetUp() override
+    {
+        Editor_Drive_Fixture::SetUp();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+            table.special[{3, 1}].value = 3;
+            table.special[{3, 2}].value = 6;
+            for (auto& g : table.groups)
+                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
+            sim::install_param_table(drive.model(), cmds, 3, table);
+            // The path words and the tables are 32-bit parameters of the full range.
+            for (int g = 5; g <= 7; ++g)
+                for (int i = 0; i < 100; ++i) {
+                    auto& rec = cmds.cfg[uint16_t(g * 256 + i)];
+                    rec[0] = 0x7FFF, rec[1] = 0xFFFF, rec[2] = 0x8000, rec[3] = 0x0000;
+                    rec[6] = uint16_t(rec[6] | 0x2000);
+                }
+        }
+        // The tables the time texts and the lists show.
+        for (int j = 0; j < 16; ++j) {
+            put(5, 20 + j, 100 + j);
+            put(5, 40 + j, 200 + j);
+            put(5, 60 + j, 3000 + j);
+        }
+        put_path(1, 0x00000201, 1500);          // speed, ACC 2
+        put_path(2, 0x00000007, 5);             // jump to PR#05
+        put_path(3, 0x00543212, -20000);        // position: CMD ABS, ACC 2, DEC 3, SPD 4, DLY 5, INS
+        put_path(50, 0x00000003, 777);          // position, next: P7.000/P7.001
+    }
+    void put(int g, int i, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
+    }
+    int32_t at_drive(int g, int i)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 3, 0, g, i);
+    }
+    void put_path(int path, uint32_t def, int32_t data)
+    {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(path, g, i);
+        put(g, i, int32_t(def));
+        put(g, i + 1, data);
+    }
+    TPrMode_F* Open_Pr()
+    {
+        EXPECT_NE(Open_And_Read(), nullptr);
+        DEVICE_APP::PRModeNodeClick(dev);
+        TPrMode_F* w = TPrMode_F::Of_Device(dev);
+        if (w) w->FormActivate();
+        QApplication::processEvents();
+        return w;
+    }
+    static void Show_Path(TPrMode_F* w, int path)
+    {
+        w->cbMain->Select(3, path - 1);
+        QApplication::processEvents();
+    }
+    // The whole read on the editor's thread: the wait window stays until its result.
+    void Read_All(TPrMode_F* w, int* wait_windows)
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("MSG_F", [wait_windows](QDialog& d) {
+            ++*wait_windows;
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        w->tbLoadFromDrv->click();
+    }
+};
+
+TEST_F(PrEditorWindow, OpensFromTheTreeWithOneButtonPerPathAndShowsEachPathOnItsPanel)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    const int n = dev->PR_Path_Max_Size;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(w->cbMain->Button_Count(3), std::max(63, n));
+    EXPECT_EQ(w->cbPr_Path->count(), n + 1);
+    EXPECT_EQ(w->cbPr_Path->itemText(0), "PR#00");
+    // The node again brings the same window.
+    DEVICE_APP::PRModeNodeClick(dev);
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), w);
+
+    struct Case {
+        int path;
+        QString type_prefix;
+        std::vector<QFrame*> shown, hidden;
+    };
+    Show_Path(w, 1);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[1]")) << w->cbPathType->currentText().toStdString();
+    EXPECT_EQ(w->edPr_Data->text(), "1500");
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_ACC->itemText(2), "AC02 : 102 (P5.022)");
+    EXPECT_EQ(w->cbPr_DLY->itemText(15), "DLY15 : 215 (P5.055)");
+    EXPECT_FALSE(w->CatePal_Data->isHidden());
+    EXPECT_TRUE(w->CatePal_C->isHidden());
+    EXPECT_TRUE(w->palSPD->isHidden()) << "a speed path has no speed table";
+    EXPECT_TRUE(w->stNowPr->text().contains("=1500")) << w->stNowPr->text().toStdString();
+    EXPECT_TRUE(w->bbPre->isHidden());
+    EXPECT_FALSE(w->bbNext->isHidden());
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:1")) << w->cbMain->Button_Caption(3, 0).toStdString();
+
+    Show_Path(w, 2);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[7]"));
+    EXPECT_EQ(w->cbPr_Path->currentIndex(), 5);
+    EXPECT_FALSE(w->cbPr_Path->isHidden());
+    EXPECT_TRUE(w->edPr_Data->isHidden());
+    EXPECT_TRUE(w->palACC->isHidden());
+    EXPECT_FALSE(w->palDLY->isHidden());
+
+    Show_Path(w, 3);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
+    EXPECT_EQ(w->rgOPT_INS->ItemIndex(), 1);
+    EXPECT_EQ(w->rgOPT_INC_CAP->ItemIndex(), 0);
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_DEC->currentIndex(), 3);
+    EXPECT_EQ(w->cbPr_SPD->currentIndex(), 4);
+    EXPECT_EQ(w->cbPr_DLY->currentIndex(), 5);
+    EXPECT_EQ(w->edPr_Data->text(), "-20000");
+    EXPECT_FALSE(w->palSPD->isHidden());
+    EXPECT_FALSE(w->ckOptBit24->isHidden());
+    // ACC x SPD / 3000 in ms.
+    EXPECT_EQ(w->stAccT->text(), QString::asprintf("Time=%0.3f ms", 102.0 * (3004.0 / 3000.0)));
+
+    Show_Path(w, 50);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[3]"));
+    EXPECT_EQ(w->edPr_Data->text(), "777");
+    EXPECT_TRUE(w->stNowPr->text().contains("P7.000")) << w->stNowPr->text().toStdString();
+}
+
+TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    w->edPr_Data->setText("2500");
+    w->edPr_Data->textEdited("2500");
+    w->bbNext->click();
+    EXPECT_EQ(w->nPathNo, 2);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 1);
+    EXPECT_FALSE(w->bbPre->isHidden());
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        const CParaM_Item* data = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(6, 3);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Get_Value(), 2500);
+        EXPECT_TRUE(data->Is_Modified());
+    }
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).endsWith(" *")) << w->cbMain->Button_Caption(3, 0).toStdString();
+    EXPECT_EQ(at_drive(6, 3), 1500) << "folding writes nothing";
+    w->bbPre->click();
+    EXPECT_EQ(w->nPathNo, 1);
+    EXPECT_EQ(w->edPr_Data->text(), "2500");
+    EXPECT_TRUE(w->bbPre->isHidden());
+}
+
+TEST_F(PrEditorWindow, AWrongEntryKeepsThePathSelected)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    w->edPr_Data->setText("fast");
+    Show_Path(w, 2);
+    EXPECT_EQ(w->nPathNo, 1);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 0);
+    ASSERT_FALSE(rec.messages.empty());
+    w->edPr_Data->setText("10");
+    Show_Path(w, 2);
+    EXPECT_EQ(w->nPathNo, 2);
+}
+
+TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("4321");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(6, 7), 4321);
+    EXPECT_EQ(uint32_t(at_drive(6, 6)), 0x00543212u);
+    // One block of the two words.
+    int blocks = 0;
+    for (const auto& r : drive.requests())
+        if (r.pdu.size() > 5 && r.pdu[1] == 0x10 && ((r.pdu[2] << 8 | r.pdu[3]) & 0x1FFF) == 0x600 + 12) ++blocks;
+    EXPECT_EQ(blocks, 1);
+    EXPECT_FALSE(w->cbMain->Button_Caption(3, 2).endsWith(" *"));
+
+    Show_Path(w, 50);
+    w->edPr_Data->setText("-9");
+    w->bbDownloadAllPr->click();
+    EXPECT_EQ(at_drive(7, 1), -9);
+    EXPECT_EQ(at_drive(6, 7), 4321);
+    EXPECT_EQ(at_drive(6, 5), 5);
+
+    // Off line nothing is written and the user is told.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->edPr_Data->setText("-8");
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(7, 1), -9);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+TEST_F(PrEditorWindow, ReadAllRunsOnTheWorkerBehindTheWaitWindowAndShowsTheNewPaths)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    put_path(1, 0x00000302, 123456);
+    int waits = 0;
+    Read_All(w, &waits);
+    EXPECT_EQ(waits, 1);
+    // The shown path is drawn again from the new set.
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
+    EXPECT_EQ(w->edPr_Data->text(), "123456");
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 3);
+    EXPECT_TRUE(Main_F->StatusPanel[2]->text().startsWith("[PrMode] ParaThread Message:"));
+    for (const std::string& m : rec.messages) EXPECT_EQ(m.find("failed"), std::string::npos) << m;
+    // A late progress note opens no window.
+    platform::post(w->Handle(), WM_PARA_THREAD_NOTIFY, PARA_MSG_PROGRESS, 50);
+    QApplication::processEvents();
+
+    // Off line: nothing reaches the thread and no wait window opens.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->tbLoadFromDrv->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+TEST_F(PrEditorWindow, AFailedReadAllShowsOneBoxAndClosesTheWaitWindow)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        fault.fail_at(3, 0x0600 + 4);
+    }
+    rec.messages.clear();
+    int waits = 0;
+    Read_All(w, &waits);
+    EXPECT_EQ(waits, 1);
+    int failed = 0;
+    for (const std::string& m : rec.messages)
+        if (m.rfind("Reading all parameters from the drive failed! \nReading failed! :", 0) == 0) ++failed;
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(PrEditorWindow, ClosingEndsTheThreadAndLeavesTheRegistry)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    QPointer<TPrMode_F> p(w);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), nullptr);
+}
+
+} // namespace
