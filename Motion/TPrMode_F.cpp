@@ -6,6 +6,8 @@
 #include "Motion/PR_Path.h"
 #include "Motion/PrMode_Rules.h"
 #include "Motion/Pr_Category_Buttons.h"
+#include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/PrMode_Drive.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -490,6 +492,7 @@ bool TPrMode_F::Init_Form()
             cbPr_Path->addItem(PrWin_Path_Text(i + 1));
         }
         bCateModified = {};
+        Open_Page_Form(11);
         InitialStep();
         nPathNo = 1;
         bUpdatingUI = false;
@@ -557,7 +560,56 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
     tcAxis->setVisible(dev.DevInf.Is_Vez_Family());
     cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
     for (int i = 0; i < cbMain->Button_Count(kPrWinPaths) && i < nPathCount; ++i) SetItemChangedMark_T(kPrWinPaths, i, -1);
+    if (pPageADSD) {
+        pPageADSD->Set_Owner(this, &dev);
+        pPageADSD->UI_Show_ADSD();
+        pPageADSD->UI_Fresh_ADSD_Caption();
+    }
     ShowPrPars(1);
+    return true;
+}
+
+bool TPrMode_F::Open_Page_Form(int code)
+{
+    if (code != 11) return false;
+    if (!pPageADSD) {
+        pPageADSD = new TPrMode_Page_ADSD_F(tsSPD_TIME);
+        auto* scroll = new QScrollArea(tsSPD_TIME);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(pPageADSD);
+        (new QVBoxLayout(tsSPD_TIME))->addWidget(scroll);
+    }
+    pPageADSD->Set_Owner(this, Dev());
+    return true;
+}
+
+void TPrMode_F::Set_Button_Mark(int category, int item, bool marked)
+{
+    if (category < 0 || category >= kPrWinPaths || item < 0 || item >= cbMain->Button_Count(category)) return;
+    static const char* const defaults[3][4] = {{"ACC/DEC Time", "Delay Time", "Target Speed", ""},
+                                               {"E-Gear Ratio", "Software Limit", "P5-03", "P5-98, P5-99"},
+                                               {"Homing Speed", "Homing Mode", "Homing Definition", ""}};
+    const std::string key = "cbMain.Category" + std::to_string(category) + ".Button" + std::to_string(item);
+    QString caption = QString::fromStdString(IniCfg::Get_Caption(kPrWinSection, key, defaults[category][item]));
+    if (marked) caption += " *";
+    cbMain->Set_Button_Caption(category, item, caption);
+}
+
+bool TPrMode_F::Write_ADSD(int axis)
+{
+    DEVICE_APP& dev = Need_Dev();
+    if (axis == pr_mode::PR_NO_STATION) throw platform::app_error(pr_mode::PR_NO_STATION_TEXT);
+    CParaM_DS_Guard guard(dev.Get_ParaM_Worker());
+    if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+    for (int first : {20, 40, 60})
+        if (!dev.PARA_Write_DS_To_Device(axis, 5, first, 16)) {
+            ErrMsg::Last_Msg_Text = IniCfg::Get_Caption("ParaForm_F", "cbPrWriteTime",
+                                                        "Write Speed,Time Setting Paramters Error!") +
+                                    "\n" + dev.Get_Last_Error();
+            return false;
+        }
+    guard.Release();
+    for (int b = 0; b < 3; ++b) Set_Button_Mark(0, b, false);
     return true;
 }
 
@@ -629,7 +681,16 @@ void TPrMode_F::cbMainSelectedItemChange(int category, int item)
     const bool was = bUpdatingUI;
     bUpdatingUI = true;
     try {
-        // Leaving a path folds it first; a refused entry keeps the user on it.
+        // Leaving a page or a path takes its entries first; a refused entry keeps the
+        // user on it.
+        if (Active_Setting_Category() == 0 && pPageADSD && category != 0 && !pPageADSD->UI_Check_Input_ADSD()) {
+            MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+            cbMain->OnSelectedItemChange = nullptr;
+            cbMain->Select(0, 0);
+            cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
+            bUpdatingUI = was;
+            return;
+        }
         if (Active_Setting_Category() == kPrWinPaths && pcSet->isTabVisible(pcSet->indexOf(tsPrMode)) &&
             !(category == kPrWinPaths && item == nPathNo - 1)) {
             if (!CheckInput_PRmode()) {
@@ -675,6 +736,7 @@ void TPrMode_F::pcSetChange()
     try {
         bbDownload->setText(PrWin_Cap("bbDownload", "Download"));
         const int cat = Active_Setting_Category();
+        if (cat == 0 && pPageADSD) pPageADSD->UI_Show_ADSD();
         if (cat == kPrWinPaths) {
             const bool was = bUpdatingUI;
             bUpdatingUI = true;
@@ -690,8 +752,8 @@ void TPrMode_F::pcSetChange()
                 if (t < 0) throw platform::app_error("The Pr-Path Type is not correct!");
                 download = t != PR_TYPE_STATEMENT;
             }
-            // The pages of the tables, the global settings and homing write with their pages.
-            bbDownload->setVisible(download && cat == kPrWinPaths);
+            // The global and homing pages come with their own writers.
+            bbDownload->setVisible(download && (cat == kPrWinPaths || cat == 0));
         } else {
             bbDownloadAllPr->hide();
             bbDownload->hide();

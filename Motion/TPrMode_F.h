@@ -27,6 +27,7 @@ class CParaM_Worker;
 class DEVICE_APP;
 class KvrStatements;
 class Pr_Category_Buttons;
+class TPrMode_Page_ADSD_F;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -87,6 +88,12 @@ public:
     void bbPreClick();
     void bbNextClick();
     void SetItemChangedMark_T(int category, int item, int type);
+    // A button of the tables, global or homing categories with its caption, marked " *".
+    void Set_Button_Mark(int category, int item, bool marked);
+    // Docks the page of the code (11 speed/time) into its tab.
+    bool Open_Page_Form(int code);
+    // Writes the tables P5.020, P5.040 and P5.060 (16 each) of the data set to the drive.
+    bool Write_ADSD(int axis);
     // Folds the shown path into its two words in the data set; false with the reason in
     // the shared last-error text.
     bool CheckInput_PRmode();
@@ -143,6 +150,7 @@ public:
     QLabel* stMarkSize = nullptr;
     QCheckBox *cbEnablePrMon = nullptr, *ckForceSvOn = nullptr;
     QPushButton* bbPrIdxPosWizard = nullptr;
+    TPrMode_Page_ADSD_F* pPageADSD = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;

@@ -8,6 +8,7 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/PrMode_Unit.h"
 #include "Motion/Pr_Category_Buttons.h"
+#include "Motion/TPrMode_Page_ADSD_F.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -683,6 +684,12 @@ void TPrMode_F::bbDownloadClick()
         DEVICE_APP& dev = Need_Dev();
         if (!dev.Is_Online())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (pcSet->currentWidget() == tsSPD_TIME && pPageADSD) {
+            if (!pPageADSD->UI_Check_Input_ADSD() || !Write_ADSD(nAxisSta))
+                throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+            stMsg->setText(PrPath_Q(PrPath_Msg(15, "Write to Servo OK!")));
+            return;
+        }
         if (!CheckInput_PRmode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         std::string failure;
         {
@@ -691,7 +698,7 @@ void TPrMode_F::bbDownloadClick()
             if (!pr_mode::Write_Path(dev, nAxisSta, nPathNo, failure)) throw platform::app_error(failure);
         }
         SetItemChangedMark_T(kPrPathCat, nPathNo - 1, -1);
-        stMsg->setText(PrPath_Q(PrPath_Msg(12, "Write to Servo OK!")));
+        stMsg->setText(PrPath_Q(PrPath_Msg(15, "Write to Servo OK!")));
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }
@@ -718,7 +725,7 @@ void TPrMode_F::bbDownloadAllPrClick()
         }
         for (int i = 0; i < nPathCount; ++i) SetItemChangedMark_T(kPrPathCat, i, -1);
         bCateModified[3] = false;
-        stMsg->setText(PrPath_Q(PrPath_Msg(12, "Write to Servo OK!")));
+        stMsg->setText(PrPath_Q(PrPath_Msg(15, "Write all PR to Servo OK!")));
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
     }

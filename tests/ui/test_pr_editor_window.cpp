@@ -8,6 +8,7 @@
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
+#include "Motion/TPrMode_Page_ADSD_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
@@ -296,6 +297,47 @@ TEST_F(PrEditorWindow, ClosingEndsTheThreadAndLeavesTheRegistry)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(p.isNull());
     EXPECT_EQ(TPrMode_F::Of_Device(dev), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(0, 0);
+    ASSERT_NE(w->pPageADSD, nullptr);
+    auto& rows = w->pPageADSD->Rows;
+    EXPECT_EQ(w->pPageADSD->Row_Height(), 22);
+    EXPECT_EQ(rows[2][7].label->text(), "POV07");
+    EXPECT_EQ(rows[0][3].edit->text(), "103");
+    EXPECT_EQ(rows[1][15].edit->text(), "215");
+    EXPECT_EQ(rows[2][0].edit->text(), "3000");
+    EXPECT_TRUE(rows[2][4].info->text().startsWith("(rpm)  (P5.064)")) << rows[2][4].info->text().toStdString();
+
+    // An entry that is no number stops the page with nothing taken.
+    rows[0][0].edit->setText("55");
+    EXPECT_TRUE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
+    rows[1][3].edit->setText("abc");
+    rec.messages.clear();
+    w->cbMain->Select(1, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsSPD_TIME) << "the page stays";
+    EXPECT_EQ(rec.messages.size(), 1u);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(5, 20)->Get_Value(), 100);
+    }
+    rows[1][3].edit->setText("7");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(5, 20), 55);
+    EXPECT_EQ(at_drive(5, 43), 7);
+    EXPECT_EQ(at_drive(5, 75), 3015);
+    EXPECT_FALSE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
 }
 
 } // namespace
