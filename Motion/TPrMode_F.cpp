@@ -272,13 +272,31 @@ void TPrMode_F::Build()
     ckForceSvOn = new QCheckBox("Forced Srv ON", this);
     vcl::tag(ckForceSvOn, "TCheckBox", "ckForceSvOn");
     ckForceSvOn->hide();
+    edP507 = pw_edit(this, "edP507");
+    edP507->setText("1");
+    edP507->setFixedWidth(60);
+    bbP507Start = pw_button(this, "bbP507Start", "Run Pr. Path");
+    bbP507Stop = pw_button(this, "bbP507Stop", "Stop");
+    bbReadPrPath = pw_button(this, "bbReadPrPath", "Read Pr Path");
+    stNowPrId = pw_label(this, "stNowPrId", "0");
     bottom->addWidget(cbEnablePrMon);
+    bottom->addWidget(stNowPrId);
+    bottom->addWidget(edP507);
+    bottom->addWidget(bbP507Start);
+    bottom->addWidget(bbP507Stop);
+    bottom->addWidget(bbReadPrPath);
     bottom->addWidget(bbPrIdxPosWizard);
     bottom->addWidget(ckForceSvOn);
     bottom->addStretch(1);
     root->addLayout(bottom);
-    // The monitor comes with the drive actions.
-    cbEnablePrMon->setEnabled(false);
+    Panel4 = new QFrame(cbMain);
+    vcl::tag(Panel4, "TPanel", "Panel4");
+    Panel4->setStyleSheet("background: red;");
+    Panel4->setGeometry(2, 0, 8, 8);
+    Panel4->hide();
+    TimerMonPr = new QTimer(this);
+    TimerMonPr->setObjectName("TimerMonPr");
+    TimerMonPr->setInterval(int(pr_mode::Pr_Monitor::PERIOD_MS));
     resize(1000, 700);
 }
 
@@ -443,6 +461,17 @@ void TPrMode_F::Bind_Events()
     connect(bbNext, &QPushButton::clicked, this, [this] { bbNextClick(); });
     connect(bbDownload, &QPushButton::clicked, this, [this] { bbDownloadClick(); });
     connect(bbDownloadAllPr, &QPushButton::clicked, this, [this] { bbDownloadAllPrClick(); });
+    connect(tbWriteToDrv, &QToolButton::clicked, this, [this] { tbWriteToDrvClick(); });
+    connect(tbPW, &QToolButton::clicked, this, [this] { tbPWClick(); });
+    connect(bbP507Start, &QPushButton::clicked, this, [this] { bbP507StartClick(); });
+    connect(bbP507Stop, &QPushButton::clicked, this, [this] { bbP507StopClick(); });
+    connect(bbReadPrPath, &QPushButton::clicked, this, [this] { bbReadPrPathClick(); });
+    connect(cbEnablePrMon, &QCheckBox::toggled, this, [this] { cbEnablePrMonClick(); });
+    connect(TimerMonPr, &QTimer::timeout, this, [this] { TimerMonPrTimer(); });
+    cbMain->First_Visible_Told = [this](int top, int first) {
+        nCursorTop = top;
+        nCursorFirst = first;
+    };
     connect(tcAxis, &QTabBar::currentChanged, this, [this] {
         if (bUpdatingUI) return;
         try {
@@ -769,7 +798,10 @@ void TPrMode_F::MsgHdlr_Notify_Function(int code)
 {
     if (code != 801) return;
     DEVICE_APP* d = Dev();
-    if (d && d->Is_Scope_Running() && cbEnablePrMon->isChecked()) cbEnablePrMon->setChecked(false);
+    if (d && d->Is_Scope_Running() && cbEnablePrMon->isChecked()) {
+        cbEnablePrMon->setChecked(false);
+        TimerMonPr->stop();
+    }
 }
 
 // ---------------- the worker thread ----------------
@@ -875,6 +907,7 @@ void TPrMode_F::FormClose()
     if (bClosed) return;
     bClosed = true;
     try {
+        TimerMonPr->stop();
         if (pParaThread) {
             pParaThread->Resume_Action(CParaM_Thread::ACT_END, nullptr);
             pParaThread.reset();
@@ -896,5 +929,9 @@ void Register_PrMode_Form()
     r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TPrMode_F(owner, &d); };
     r.activate = [](QWidget* w) { static_cast<TPrMode_F*>(w)->FormActivate(); };
     r.message_target = [](QWidget* w) { return static_cast<TPrMode_F*>(w)->Handle(); };
+    r.link_dropped = [](QWidget* w) {
+        auto* f = static_cast<TPrMode_F*>(w);
+        if (f->cbEnablePrMon->isChecked()) f->cbEnablePrMon->setChecked(false);
+    };
     Qt_Form_Registry::Register(Device_Form_Kind::PrMode, std::move(r));
 }

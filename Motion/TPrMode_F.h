@@ -10,7 +10,9 @@
 // The device's window registry keeps at most one per device (kind PrMode); the window
 // frees itself when closed.
 #pragma once
+#include "Motion/PrMode_Drive.h"
 #include "Motion/Pr_Editor_Lists.h"
+#include "param/ParaM_Action_Options.h"
 #include "platform/MessageTarget.h"
 
 #include <QWidget>
@@ -36,6 +38,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
+class QTimer;
 class QTabBar;
 class QTabWidget;
 class QToolBar;
@@ -105,6 +108,18 @@ public:
     void tbLoadFromDrvClick();
     void bbDownloadClick();
     void bbDownloadAllPrClick();
+    // The option record of the parameter dialog's pages: the device, its data set and the
+    // layout id of the active unit.
+    ST_PARA_DLG_OPT Get_ParaDlg_Opt() const;
+    bool Write_Global(int axis);
+    bool Write_Homing(int axis);
+    void tbWriteToDrvClick();
+    void tbPWClick();
+    void bbReadPrPathClick();
+    void bbP507StartClick();
+    void bbP507StopClick();
+    void cbEnablePrMonClick();
+    void TimerMonPrTimer();
 
     // ---- controls (object names as the captions know them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -151,6 +166,11 @@ public:
     QCheckBox *cbEnablePrMon = nullptr, *ckForceSvOn = nullptr;
     QPushButton* bbPrIdxPosWizard = nullptr;
     TPrMode_Page_ADSD_F* pPageADSD = nullptr;
+    QLineEdit* edP507 = nullptr;
+    QPushButton *bbP507Start = nullptr, *bbP507Stop = nullptr, *bbReadPrPath = nullptr;
+    QLabel* stNowPrId = nullptr;
+    QFrame* Panel4 = nullptr;   // the running-path cursor beside the path buttons
+    QTimer* TimerMonPr = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;
@@ -196,6 +216,8 @@ private:
     std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
     std::unique_ptr<CParaM_Thread> pParaThread;
     bool bWaitShown = false;
+    bool bMonClickBusy = false;
+    pr_mode::Pr_Monitor Monitor;
     bool bClosed = false;
 };
 

@@ -15,7 +15,10 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/ParaM_Messages.h"
+#include "platform/Clock.h"
 #include "platform/MessageTarget.h"
+#include "param/TParaM_Form_F.h"
+#include "tests/sim/Sim_PR_Trigger.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -32,6 +35,7 @@ using testsupport::Scripted_Prompt;
 // The drive's path words: group 6 and 7 hold the 99 paths, group 5 the tables.
 class PrEditorWindow : public editor_test::Editor_Drive_Fixture {
 protected:
+    sim::Sim_PR_Trigger trigger;
     int Port() const override { return 1067; }
     void SetUp() override
     {
@@ -52,6 +56,12 @@ protected:
                     rec[6] = uint16_t(rec[6] | 0x2000);
                 }
         }
+        {
+            std::lock_guard lk(drive.lock());
+            trigger.next = &fault;
+            drive.model().hook = &trigger;
+        }
+        servo(false);
         // The tables the time texts and the lists show.
         for (int j = 0; j < 16; ++j) {
             put(5, 20 + j, 100 + j);
@@ -62,6 +72,30 @@ protected:
         put_path(2, 0x00000007, 5);             // jump to PR#05
         put_path(3, 0x00543212, -20000);        // position: CMD ABS, ACC 2, DEC 3, SPD 4, DLY 5, INS
         put_path(50, 0x00000003, 777);          // position, next: P7.000/P7.001
+    }
+    void TearDown() override
+    {
+        platform::set_clock(nullptr);
+        Editor_Drive_Fixture::TearDown();
+    }
+    void servo(bool on) { put(0, 46, on ? 2 : 0); }
+    std::vector<int32_t> triggers()
+    {
+        std::lock_guard lk(drive.lock());
+        return trigger.triggers[3];
+    }
+    // Writes of PR settings (groups 1, 5, 6, 7; first register) since the log was last
+    // cleared; the password and servo queries' own registers are left out.
+    std::vector<int> written_registers()
+    {
+        std::vector<int> out;
+        for (const auto& r : drive.requests()) {
+            if (r.pdu.size() <= 5 || (r.pdu[1] != 0x10 && r.pdu[1] != 0x06)) continue;
+            const int reg = (r.pdu[2] << 8 | r.pdu[3]) & 0x1FFF;
+            const int group = reg >> 8;
+            if (group == 1 || group >= 5) out.push_back(reg);
+        }
+        return out;
     }
     void put(int g, int i, int32_t v)
     {
@@ -338,6 +372,97 @@ TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
     EXPECT_EQ(at_drive(5, 43), 7);
     EXPECT_EQ(at_drive(5, 75), 3015);
     EXPECT_FALSE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunningPath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    // Servo off: the user is asked to switch it on and nothing is written.
+    rec.messages.clear();
+    w->edP507->setText("5");
+    w->bbP507Start->click();
+    EXPECT_TRUE(triggers().empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "To trigger Position Command, you have set Servo on firstly!");
+
+    servo(true);
+    platform::ManualClock clock(1000);
+    platform::set_clock(&clock);
+    {
+        std::lock_guard lk(drive.lock());
+        trigger.busy_reads = 1;
+    }
+    w->bbP507Start->click();
+    EXPECT_EQ(triggers(), (std::vector<int32_t>{5}));
+    w->cbEnablePrMon->setChecked(true);
+    EXPECT_FALSE(w->Panel4->isHidden());
+    w->cbMain->grab();   // the painting records where the path buttons stand
+    const int top = w->nCursorTop, first = w->nCursorFirst;
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "10005");
+    EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
+    const QRect pr5 = w->cbMain->Button_Rect(3, 4);
+    EXPECT_TRUE(pr5.top() <= w->Panel4->geometry().center().y() && w->Panel4->geometry().center().y() <= pr5.bottom())
+        << "beside PR#5's button";
+    // Within 300 ms nothing is asked.
+    drive.clear_log();
+    clock.advance(299);
+    w->TimerMonPrTimer();
+    EXPECT_TRUE(drive.requests().empty());
+    clock.advance(1);
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "5");
+    EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
+    w->edP507->setText("3");
+    w->bbP507Start->click();
+    clock.advance(300);
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "10003");
+    EXPECT_EQ(w->Panel4->y(), (3 - first) * 24 + top - 15);
+
+    w->bbP507Stop->click();
+    EXPECT_EQ(triggers(), (std::vector<int32_t>{5, 3, 1000}));
+
+    // A poll that finds the link closed switches the monitor off.
+    dev->Get_Comm()->CloseCom();
+    clock.advance(300);
+    w->TimerMonPrTimer();
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    EXPECT_TRUE(w->Panel4->isHidden());
+}
+
+TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheServoIsOn)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    servo(true);
+    drive.clear_log();
+    rec.messages.clear();
+    w->tbWriteToDrv->click();
+    EXPECT_TRUE(written_registers().empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Some parameters can't be written when Servo On!\n P1.044, P1.045", 0), 0u)
+        << rec.messages[0];
+
+    servo(false);
+    drive.clear_log();
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            f.cbPrWriteAll->setChecked(false);
+            f.cbPrWriteHome->setChecked(true);
+            f.Button4->click();
+        });
+        w->tbWriteToDrv->click();
+    }
+    EXPECT_EQ(written_registers(), (std::vector<int>{0x0500 + 2 * 4, 0x0600}));
+    EXPECT_EQ(rec.messages.back(), "Write to Servo OK!");
 }
 
 } // namespace
