@@ -207,6 +207,12 @@ void Pr_Category_Buttons::keyPressEvent(QKeyEvent* e)
     QWidget::keyPressEvent(e);
 }
 
+void Pr_Category_Buttons::keyReleaseEvent(QKeyEvent* e)
+{
+    if (OnKeyUp && !e->isAutoRepeat()) OnKeyUp(e->key(), e->modifiers());
+    QWidget::keyReleaseEvent(e);
+}
+
 void Pr_Category_Buttons::contextMenuEvent(QContextMenuEvent* e)
 {
     if (PopupMenu1 && !PopupMenu1->isEmpty()) PopupMenu1->popup(e->globalPos());

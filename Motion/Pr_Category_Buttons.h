@@ -55,6 +55,9 @@ public:
     // Reported after the user opened or closed a category.
     std::function<void(int category)> OnCategoryCollapase;
 
+    // A key released over the list (the list edits' keys).
+    std::function<void(int key, Qt::KeyboardModifiers modifiers)> OnKeyUp;
+
     QMenu* PopupMenu1 = nullptr;
 
     QSize sizeHint() const override;
@@ -63,6 +66,7 @@ protected:
     void paintEvent(QPaintEvent* e) override;
     void mousePressEvent(class QMouseEvent* e) override;
     void keyPressEvent(class QKeyEvent* e) override;
+    void keyReleaseEvent(class QKeyEvent* e) override;
     void contextMenuEvent(class QContextMenuEvent* e) override;
     bool event(QEvent* e) override;
 

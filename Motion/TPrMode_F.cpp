@@ -35,6 +35,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -218,9 +219,14 @@ void TPrMode_F::Build()
     cbMain->Add_Category("Homing", {"Homing Speed", "Homing Mode", "Homing Definition"});
     cbMain->Add_Category("PR. Mode", {});
     cbMain->Ensure_Buttons(kPrWinPaths, 63);
-    for (const char* t : {"copy", "paste", "delete", "insert", "move up", "move down", "Collap All", "Collap this",
-                          "Expand All", "Expand this"})
-        cbMain->PopupMenu1->addAction(t);
+    const char* menu_names[] = {"copy1", "paste1", "delete1", "insert1", "moveup1", "movedown1", "CollapAll1",
+                                "Collapthis1", "ExpandAll1", "Expandthis1"};
+    const char* menu_texts[] = {"copy", "paste", "delete", "insert", "move up", "move down", "Collap All",
+                                "Collap this", "Expand All", "Expand this"};
+    for (int k = 0; k < 10; ++k) {
+        QAction* a = cbMain->PopupMenu1->addAction(menu_texts[k]);
+        vcl::tag(a, "TMenuItem", menu_names[k]);
+    }
     left->setWidget(cbMain);
     middle->addWidget(left);
 
@@ -468,6 +474,14 @@ void TPrMode_F::Bind_Events()
     connect(bbReadPrPath, &QPushButton::clicked, this, [this] { bbReadPrPathClick(); });
     connect(cbEnablePrMon, &QCheckBox::toggled, this, [this] { cbEnablePrMonClick(); });
     connect(TimerMonPr, &QTimer::timeout, this, [this] { TimerMonPrTimer(); });
+    const QList<QAction*> menu = cbMain->PopupMenu1->actions();
+    connect(menu[0], &QAction::triggered, this, [this] { copy1Click(); });
+    connect(menu[1], &QAction::triggered, this, [this] { paste1Click(); });
+    connect(menu[2], &QAction::triggered, this, [this] { delete1Click(); });
+    connect(menu[3], &QAction::triggered, this, [this] { insert1Click(); });
+    connect(menu[4], &QAction::triggered, this, [this] { moveup1Click(); });
+    connect(menu[5], &QAction::triggered, this, [this] { movedown1Click(); });
+    cbMain->OnKeyUp = [this](int key, Qt::KeyboardModifiers m) { cbMainKeyUp(key, m); };
     cbMain->First_Visible_Told = [this](int top, int first) {
         nCursorTop = top;
         nCursorFirst = first;

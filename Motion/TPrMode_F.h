@@ -11,6 +11,7 @@
 // frees itself when closed.
 #pragma once
 #include "Motion/PrMode_Drive.h"
+#include "Motion/PrMode_Unit.h"
 #include "Motion/Pr_Editor_Lists.h"
 #include "param/ParaM_Action_Options.h"
 #include "platform/MessageTarget.h"
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -121,6 +123,15 @@ public:
     void cbEnablePrMonClick();
     void TimerMonPrTimer();
 
+    // ---- list edits of the path buttons ----
+    void copy1Click();
+    void paste1Click();
+    void delete1Click();
+    void insert1Click();
+    void moveup1Click();
+    void movedown1Click();
+    void cbMainKeyUp(int key, Qt::KeyboardModifiers modifiers);
+
     // ---- controls (object names as the captions know them) ----
     QToolBar* ToolBar1 = nullptr;
     QToolButton *tbSave = nullptr, *tbOpen = nullptr, *tbNewEdit = nullptr, *tbLoadFromDrv = nullptr,
@@ -218,6 +229,12 @@ private:
     bool bWaitShown = false;
     bool bMonClickBusy = false;
     pr_mode::Pr_Monitor Monitor;
+    pr_mode::Path_Copy CopyBuffer;
+    // Runs a list edit on the active unit under the guard; false (and a box) when the path's
+    // parameters are missing or the set is busy.
+    bool List_Edit(const std::function<bool(CParaM_MUnit&, KvrStatements*)>& edit);
+    void Report_Remap(const pr_mode::List_Edit_Result& r);
+    void Select_Path_Button(int path);
     bool bClosed = false;
 };
 
