@@ -23,6 +23,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"
 #include "param/CParaM_Worker.h"
+#include "param/Para_Wizard_Rules.h"
 #include "param/ParaM_Messages.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -206,6 +207,17 @@ void TPrMode_F::Build()
     cbRLopt = pw_combo(ToolBar1, "cbRLopt", {"Rotary", "Linear"});
     ToolBar1->addWidget(cbRLopt);
     root->addWidget(ToolBar1);
+    palHead = new QWidget(this);
+    vcl::tag(palHead, "TPanel", "palHead");
+    auto* head = new QHBoxLayout(palHead);
+    head->setContentsMargins(0, 0, 0, 0);
+    cmbAxisSta = pw_combo(palHead, "cmbAxisSta");
+    Button6 = pw_button(palHead, "Button6", "Read all PR parameters of this axis");
+    head->addWidget(cmbAxisSta);
+    head->addWidget(Button6);
+    head->addStretch(1);
+    palHead->hide();
+    root->addWidget(palHead);
 
     auto* middle = new QHBoxLayout;
     root->addLayout(middle, 1);
@@ -453,6 +465,8 @@ void TPrMode_F::Bind_Events()
         if (!bUpdatingUI) pcSetChange();
     });
     connect(tbLoadFromDrv, &QToolButton::clicked, this, [this] { tbLoadFromDrvClick(); });
+    connect(cmbAxisSta, &QComboBox::activated, this, [this] { cmbAxisStaChange(); });
+    connect(Button6, &QPushButton::clicked, this, [this] { Button6Click(); });
     connect(cbPathType, &QComboBox::activated, this, [this] { cbPathTypeChange(); });
     for (QComboBox* c : {cbPr_ACC, cbPr_DEC, cbPr_SPD, cbPr_DLY, cbPr_Path})
         connect(c, &QComboBox::activated, this, [this] { cbPr_ACCChange(); });
@@ -517,9 +531,11 @@ bool TPrMode_F::Init_Form()
 {
     try {
         DEVICE_APP& dev = Need_Dev();
-        // The station selector of the modular drives comes with their axis work; the
-        // first drive unit's station stands meanwhile.
         nAxisSta = 0;
+        if (dev.DevInf.Is_Kip_Family()) {
+            palHead->show();
+            Show_AxisStationList();
+        }
         Select_Active_Unit();
         pcSet->setTabVisible(pcSet->indexOf(TabSheet1), false);
         bUpdatingUI = true;
@@ -571,9 +587,85 @@ void TPrMode_F::InitialStep()
 
 bool TPrMode_F::Select_Active_Unit()
 {
-    DEVICE_APP& dev = Need_Dev();
-    if (dev.DevInf.Is_Vez_Family()) nAxisSta = tcAxis->currentIndex() < 0 ? 0 : tcAxis->currentIndex();
+    Get_AxisStation();
     return Fetch_PrStatements();
+}
+
+int TPrMode_F::Show_AxisStationList()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        const bool was = bUpdatingUI;
+        bUpdatingUI = true;
+        cmbAxisSta->clear();
+        std::vector<std::string> axes;
+        dev.HWC_Get_All_DM_Axis_Text_List(axes, false, true);
+        for (const std::string& a : axes) cmbAxisSta->addItem(QString::fromStdString(a));
+        const int tree = dev.Get_Selected_Tree_Axis() - 1;
+        cmbAxisSta->setCurrentIndex(tree >= 0 && tree < cmbAxisSta->count() ? tree : (cmbAxisSta->count() ? 0 : -1));
+        bUpdatingUI = was;
+        return 1;
+    } catch (const std::exception&) {
+        MyShowMessage("Showing device station failed!", "");
+        return 0;
+    }
+}
+
+int TPrMode_F::Get_AxisStation()
+{
+    DEVICE_APP& dev = Need_Dev();
+    try {
+        if (dev.DevInf.Is_Vez_Family())
+            nAxisSta = tcAxis->currentIndex() < 0 ? 0 : tcAxis->currentIndex();
+        else if (dev.DevInf.Is_Kip_Family())
+            nAxisSta = para_wizard::Parse_Station_Text(cmbAxisSta->currentText().toStdString());
+        else
+            nAxisSta = 0;
+    } catch (const std::exception&) {
+        // Every drive and data-set access refuses while no station is known.
+        nAxisSta = pr_mode::PR_NO_STATION;
+        MyShowMessage(pr_mode::PR_NO_STATION_TEXT, "");
+    }
+    return nAxisSta;
+}
+
+void TPrMode_F::cmbAxisStaChange()
+{
+    if (bUpdatingUI) return;
+    try {
+        Select_Active_Unit();
+        Show_Active_ParaM_Unit();
+        if (nAxisSta != pr_mode::PR_NO_STATION) Need_Dev().Select_Axis_In_Tree(nAxisSta);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cmbAxisStaChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::Button6Click()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        if (nAxisSta == pr_mode::PR_NO_STATION) throw platform::app_error(pr_mode::PR_NO_STATION_TEXT);
+        if (!dev.Is_Online())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        struct Run {
+            int group, index, count;
+        };
+        const Run runs[] = {{5, 20, 16}, {5, 40, 16}, {5, 60, 16}, {1, 44, 2}, {5, 8, 2}, {5, 3, 1},  {5, 98, 2},
+                            {5, 4, 3},   {6, 0, 1},   {6, 2, 98},  {7, 0, 100}, {2, 52, 1}, {-3, 0, 1}};
+        {
+            CParaM_DS_Guard guard(dev.Get_ParaM_Worker());
+            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+            std::vector<int32_t> buffer(100);
+            for (const Run& r : runs)
+                if (!dev.PARA_Read_Sync_DS(nAxisSta, r.group, r.index, buffer.data(), r.count))
+                    throw platform::app_error(dev.Get_Last_Error());
+        }
+        Show_Active_ParaM_Unit();
+        Add_Msg_Time("OK!");
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }
 
 bool TPrMode_F::Fetch_PrStatements()

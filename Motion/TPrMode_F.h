@@ -69,6 +69,14 @@ public:
     bool Init_Form();
     void InitialStep();
     bool Select_Active_Unit();
+    // The station selector of the Kip family: one entry per drive-module axis.
+    int Show_AxisStationList();
+    // The active axis or station: the Vez family's axis tab, the Kip family's selected
+    // station, else 0; PR_NO_STATION (a box) when the selector's entry names none.
+    int Get_AxisStation();
+    void cmbAxisStaChange();
+    // Reads the PR parameters of the active station from the drive into the data set.
+    void Button6Click();
     bool Fetch_PrStatements();
     bool Show_Active_ParaM_Unit();
     void Process_Disassemble();
@@ -139,6 +147,9 @@ public:
     QLabel* stVer = nullptr;
     QTabBar* tcAxis = nullptr;
     QComboBox* cbRLopt = nullptr;
+    QWidget* palHead = nullptr;
+    QComboBox* cmbAxisSta = nullptr;
+    QPushButton* Button6 = nullptr;
     Pr_Category_Buttons* cbMain = nullptr;
     QTabWidget* pcSet = nullptr;
     QWidget *tsSPD_TIME = nullptr, *tsGlobal = nullptr, *tsHome = nullptr, *tsPrMode = nullptr, *tabChart = nullptr,
