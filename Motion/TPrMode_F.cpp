@@ -7,6 +7,7 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/PrMode_Drive.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -552,6 +553,7 @@ bool TPrMode_F::Init_Form()
         }
         bCateModified = {};
         Open_Page_Form(11);
+        Open_Page_Form(12);
         InitialStep();
         nPathNo = 1;
         bUpdatingUI = false;
@@ -700,12 +702,27 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
         pPageADSD->UI_Show_ADSD();
         pPageADSD->UI_Fresh_ADSD_Caption();
     }
+    if (pPageGlobal) {
+        pPageGlobal->Set_Owner(this, &dev);
+        pPageGlobal->UI_Show_Global();
+    }
     ShowPrPars(1);
     return true;
 }
 
 bool TPrMode_F::Open_Page_Form(int code)
 {
+    if (code == 12) {
+        if (!pPageGlobal) {
+            pPageGlobal = new TPrMode_Page_Global_F(tsGlobal);
+            auto* scroll = new QScrollArea(tsGlobal);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(pPageGlobal);
+            (new QVBoxLayout(tsGlobal))->addWidget(scroll);
+        }
+        pPageGlobal->Set_Owner(this, Dev());
+        return true;
+    }
     if (code != 11) return false;
     if (!pPageADSD) {
         pPageADSD = new TPrMode_Page_ADSD_F(tsSPD_TIME);
@@ -818,10 +835,13 @@ void TPrMode_F::cbMainSelectedItemChange(int category, int item)
     try {
         // Leaving a page or a path takes its entries first; a refused entry keeps the
         // user on it.
-        if (Active_Setting_Category() == 0 && pPageADSD && category != 0 && !pPageADSD->UI_Check_Input_ADSD()) {
+        const int leaving = Active_Setting_Category();
+        const bool refused = (leaving == 0 && pPageADSD && category != 0 && !pPageADSD->UI_Check_Input_ADSD()) ||
+                             (leaving == 1 && pPageGlobal && category != 1 && !pPageGlobal->UI_Check_Global());
+        if (refused) {
             MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
             cbMain->OnSelectedItemChange = nullptr;
-            cbMain->Select(0, 0);
+            cbMain->Select(leaving, 0);
             cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
             bUpdatingUI = was;
             return;
@@ -872,6 +892,7 @@ void TPrMode_F::pcSetChange()
         bbDownload->setText(PrWin_Cap("bbDownload", "Download"));
         const int cat = Active_Setting_Category();
         if (cat == 0 && pPageADSD) pPageADSD->UI_Show_ADSD();
+        if (cat == 1 && pPageGlobal) pPageGlobal->UI_Show_Global();
         if (cat == kPrWinPaths) {
             const bool was = bUpdatingUI;
             bUpdatingUI = true;
@@ -887,8 +908,8 @@ void TPrMode_F::pcSetChange()
                 if (t < 0) throw platform::app_error("The Pr-Path Type is not correct!");
                 download = t != PR_TYPE_STATEMENT;
             }
-            // The global and homing pages come with their own writers.
-            bbDownload->setVisible(download && (cat == kPrWinPaths || cat == 0));
+            // The homing page comes with its own writer.
+            bbDownload->setVisible(download && cat != 2);
         } else {
             bbDownloadAllPr->hide();
             bbDownload->hide();

@@ -32,6 +32,7 @@ class DEVICE_APP;
 class KvrStatements;
 class Pr_Category_Buttons;
 class TPrMode_Page_ADSD_F;
+class TPrMode_Page_Global_F;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -103,7 +104,7 @@ public:
     void SetItemChangedMark_T(int category, int item, int type);
     // A button of the tables, global or homing categories with its caption, marked " *".
     void Set_Button_Mark(int category, int item, bool marked);
-    // Docks the page of the code (11 speed/time) into its tab.
+    // Docks the page of the code (11 speed/time, 12 global) into its tab.
     bool Open_Page_Form(int code);
     // Writes the tables P5.020, P5.040 and P5.060 (16 each) of the data set to the drive.
     bool Write_ADSD(int axis);
@@ -188,6 +189,7 @@ public:
     QCheckBox *cbEnablePrMon = nullptr, *ckForceSvOn = nullptr;
     QPushButton* bbPrIdxPosWizard = nullptr;
     TPrMode_Page_ADSD_F* pPageADSD = nullptr;
+    TPrMode_Page_Global_F* pPageGlobal = nullptr;
     QLineEdit* edP507 = nullptr;
     QPushButton *bbP507Start = nullptr, *bbP507Stop = nullptr, *bbReadPrPath = nullptr;
     QLabel* stNowPrId = nullptr;

@@ -9,6 +9,7 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Global_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_APP.h"
@@ -114,11 +115,12 @@ void TPrMode_F::tbWriteToDrvClick()
         const bool global = ParaM_Form_F->cbPrWriteGlobal->isChecked();
         const bool home = ParaM_Form_F->cbPrWriteHome->isChecked();
         const bool path = ParaM_Form_F->cbPrWritePath->isChecked();
-        // The global and homing settings are written as the data set holds them.
+        // The homing settings are written as the data set holds them.
         const Area areas[] = {
             {time, "Check Time, speed setting error! \n",
              [this] { return !pPageADSD || pPageADSD->UI_Check_Input_ADSD(); }, [this] { return Write_ADSD(nAxisSta); }},
-            {global, "Check global parameter error! \n", [] { return true; }, [this] { return Write_Global(nAxisSta); }},
+            {global, "Check global parameter error! \n",
+             [this] { return !pPageGlobal || pPageGlobal->UI_Check_Global(); }, [this] { return Write_Global(nAxisSta); }},
             {home, "Check Homing setting error! \n", [] { return true; }, [this] { return Write_Homing(nAxisSta); }},
             {path, "Check PR mode setting error! \n", [this] { return CheckInput_PRmode(); },
              [this] {

@@ -9,6 +9,7 @@
 #include "Motion/PrMode_Unit.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Global_F.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -684,6 +685,12 @@ void TPrMode_F::bbDownloadClick()
         DEVICE_APP& dev = Need_Dev();
         if (!dev.Is_Online())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (pcSet->currentWidget() == tsGlobal && pPageGlobal) {
+            if (!pPageGlobal->UI_Check_Global() || !Write_Global(nAxisSta))
+                throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+            stMsg->setText(PrPath_Q(PrPath_Msg(15, "Write to Servo OK!")));
+            return;
+        }
         if (pcSet->currentWidget() == tsSPD_TIME && pPageADSD) {
             if (!pPageADSD->UI_Check_Input_ADSD() || !Write_ADSD(nAxisSta))
                 throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());

@@ -9,6 +9,7 @@
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Global_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
@@ -575,6 +576,59 @@ TEST_F(PrEditorLists, CopyPasteAndDelete)
     EXPECT_EQ(held(2).def, 7u);
     EXPECT_EQ(held(2).data, 5);
     EXPECT_EQ(at_drive(6, 10), 610) << "nothing reaches the drive";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits)
+{
+    put(5, 3, int32_t(0x0AB12345));
+    put(5, 98, 0x0D01);
+    put(5, 8, 2147483647);
+    put(1, 44, 16);
+    put(1, 45, 10);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(1, 0);
+    TPrMode_Page_Global_F* g = w->pPageGlobal;
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal);
+    std::vector<int> shown;
+    for (QComboBox* c : g->cbP5_03) shown.push_back(c->currentIndex());
+    EXPECT_EQ(shown, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(g->cbP5_03[0]->count(), 16);
+    EXPECT_EQ(g->cbP5_98[0]->currentText(), "PR #51 ");
+    EXPECT_EQ(g->cbP5_98[1]->currentText(), "Do nothing ");
+    EXPECT_EQ(g->cbP5_98[2]->currentText(), "PR #63");
+    EXPECT_FALSE(g->edP5_08->isEnabled()) << "the limit is not enabled";
+    EXPECT_EQ(g->edP1_44->text(), "16");
+    EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *")) << "showing marks nothing";
+
+    // STP 8 is a word above 2^31; bits 20-27, which the page does not edit, stay.
+    g->cbP5_03[5]->setCurrentIndex(8);
+    EXPECT_TRUE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
+    g->edP1_45->setText("ten");
+    rec.messages.clear();
+    w->cbMain->Select(0, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal) << "a wrong entry keeps the page";
+    ASSERT_EQ(rec.messages.size(), 1u);
+    auto held = [&](int gid, int i) {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        return uint32_t(ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(gid, i)->Get_Value());
+    };
+    EXPECT_EQ(held(5, 3), 0x0AB12345u) << "nothing is taken from a page with a wrong entry";
+
+    g->edP1_45->setText("5");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(held(5, 3), 0x8AB12345u);
+    EXPECT_EQ(uint32_t(at_drive(5, 3)), 0x8AB12345u);
+    EXPECT_EQ(at_drive(1, 45), 5);
+    EXPECT_EQ(at_drive(5, 98), 0x0D01);
+    EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
 }
 
 } // namespace
