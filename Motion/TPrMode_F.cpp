@@ -40,6 +40,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
+#include <QTextCursor>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QTabBar>
@@ -511,8 +513,29 @@ void TPrMode_F::Bind_Events()
         }
     });
     connect(edMark, &QPlainTextEdit::textChanged, this, [this] {
+        const QString text = edMark->toPlainText();
+        if (text.size() > pr_mode::PR_MEMO_MAX) {
+            // The comment holds at most 140 characters; what is typed beyond is dropped.
+            QSignalBlocker block(edMark);
+            edMark->setPlainText(text.left(pr_mode::PR_MEMO_MAX));
+            edMark->moveCursor(QTextCursor::End);
+        }
+        if (!bUpdatingUI && !bMemoEmpty) bCateModified[3] = true;
         stMarkSize->setText(QString::fromStdString(pr_mode::Memo_Size_Text(edMark->toPlainText().toStdString())));
     });
+    edMark->installEventFilter(this);
+}
+
+bool TPrMode_F::eventFilter(QObject* o, QEvent* e)
+{
+    // Entering the comment box takes the placeholder away.
+    if (o == edMark && e->type() == QEvent::FocusIn && bMemoEmpty) {
+        bMemoEmpty = false;
+        QSignalBlocker block(edMark);
+        edMark->clear();
+        edMark->setStyleSheet("color: black;");
+    }
+    return QWidget::eventFilter(o, e);
 }
 
 // ---------------- Pr_Editor_Lists ----------------

@@ -211,6 +211,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     // The window's device while it is in the project; null once it has left.

@@ -394,7 +394,12 @@ void TPrMode_F::ShowPrPars(int path)
                            dat->Get_Value_Text() + "\n"));
         const std::string memo = unit->Get_PR_Memo(path);
         bMemoEmpty = memo.empty();
-        edMark->setPlainText(bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo));
+        {
+            const bool filling = bUpdatingUI;
+            bUpdatingUI = true;
+            edMark->setPlainText(bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo));
+            bUpdatingUI = filling;
+        }
         edMark->setStyleSheet(bMemoEmpty ? "color: #808080;" : "color: black;");
         SetItemChangedMark_T(kPrPathCat, path - 1, int(words.def & 0xF));
         bbPre->setVisible(path > 1);
@@ -668,7 +673,7 @@ bool TPrMode_F::CheckInput_PRmode()
         const pr_mode::PrFolded folded = pr_mode::Fold_Path_Fields(p, held.def, held.data, ctx);
         if (!pr_mode::Store_Folded_Path(*unit, nPathNo, folded, pr_mode::Is_Three_Axis_Drive(dev)))
             throw platform::app_error("The path's parameters are not in the data set!");
-        if (!bMemoEmpty || edMark->toPlainText() != PrPath_Q(PrPath_Msg(26, "Add note here!")))
+        if (!bMemoEmpty)
             unit->Set_PR_Memo(nPathNo, edMark->toPlainText().left(pr_mode::PR_MEMO_MAX).toStdString());
         guard.Release();
         SetItemChangedMark_T(kPrPathCat, nPathNo - 1, -1);

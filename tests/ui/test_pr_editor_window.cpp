@@ -27,7 +27,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QPointer>
+#include <QFocusEvent>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -629,6 +631,35 @@ TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits
     EXPECT_EQ(at_drive(1, 45), 5);
     EXPECT_EQ(at_drive(5, 98), 0x0D01);
     EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheCommentBoxKeepsAtMost140CharactersAndIsStoredWithThePath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), "Add note here!");
+    EXPECT_TRUE(w->bMemoEmpty);
+    // Leaving a path whose box still shows the placeholder stores no comment.
+    Show_Path(w, 3);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), "Add note here!");
+
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(w->edMark, &enter);
+    EXPECT_TRUE(w->edMark->toPlainText().isEmpty());
+    w->edMark->setPlainText(QString(150, QChar(0x00E9)));   // 150 characters, 300 bytes
+    EXPECT_EQ(w->edMark->toPlainText().size(), 140);
+    EXPECT_EQ(w->stMarkSize->text(), "(140/140)");
+    EXPECT_TRUE(w->bCateModified[3]);
+    Show_Path(w, 3);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), QString(140, QChar(0x00E9)));
+    EXPECT_FALSE(w->bMemoEmpty);
 }
 
 } // namespace
