@@ -663,3 +663,29 @@ TEST_F(PrEditorWindow, TheCommentBoxKeepsAtMost140CharactersAndIsStoredWithThePa
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, AStartedScopeSwitchesTheMonitorOffAndKeepsItOff)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbEnablePrMon->setChecked(true);
+    ASSERT_TRUE(w->cbEnablePrMon->isChecked());
+    // The device's scope starts a capture and tells its tool windows.
+    dev->Scp_Spec_COMM_Mute = 1;
+    dev->Get_Comm()->Set_Scope_Run(1);
+    dev->Notify_Tool_Forms(801);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    EXPECT_TRUE(w->Panel4->isHidden());
+    // While it runs the monitor cannot be switched on.
+    rec.messages.clear();
+    w->cbEnablePrMon->setChecked(true);
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Scope is Running!");
+    dev->Get_Comm()->Set_Scope_Run(0);
+}
+
+} // namespace
