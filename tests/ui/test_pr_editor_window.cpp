@@ -689,3 +689,43 @@ TEST_F(PrEditorWindow, AStartedScopeSwitchesTheMonitorOffAndKeepsItOff)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenThePathIsLeft)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    const int position = w->cbPathType->findText("[2]", Qt::MatchStartsWith);
+    ASSERT_GE(position, 0);
+    w->cbPathType->setCurrentIndex(position);
+    emit w->cbPathType->activated(position);
+    EXPECT_FALSE(w->palSPD->isHidden());
+    EXPECT_FALSE(w->rgOPT_INC_CAP->isHidden());
+    EXPECT_TRUE(w->rgOPT_UNIT->isHidden());
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:2"));
+    w->cbPr_SPD->setCurrentIndex(6);
+    w->bbNext->click();
+    int g = 0, i = 0;
+    CVT_PathNo_To_GPID(1, g, i);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* def = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i);
+        EXPECT_EQ(uint32_t(def->Get_Value()) & 0xF000Fu, 0x60002u) << std::hex << def->Get_Value();
+        EXPECT_TRUE(def->Is_Modified());
+    }
+
+    // An entry without brackets is refused with its text; the word stays.
+    Show_Path(w, 1);
+    w->cbPathType->addItem("N/A");
+    rec.messages.clear();
+    w->cbPathType->setCurrentIndex(w->cbPathType->count() - 1);
+    emit w->cbPathType->activated(w->cbPathType->count() - 1);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "TPrMode_F::cbPathTypeChange():'N/A' is not a valid integer value");
+    EXPECT_FALSE(w->palSPD->isHidden()) << "the previous panel stays";
+}
+
+} // namespace
