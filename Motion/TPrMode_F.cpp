@@ -8,6 +8,7 @@
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "Motion/PrMode_Drive.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -484,6 +485,7 @@ void TPrMode_F::Bind_Events()
     connect(bbNext, &QPushButton::clicked, this, [this] { bbNextClick(); });
     connect(bbDownload, &QPushButton::clicked, this, [this] { bbDownloadClick(); });
     connect(bbDownloadAllPr, &QPushButton::clicked, this, [this] { bbDownloadAllPrClick(); });
+    connect(btnReadHome, &QPushButton::clicked, this, [this] { btnReadHomeClick(); });
     connect(tbWriteToDrv, &QToolButton::clicked, this, [this] { tbWriteToDrvClick(); });
     connect(tbPW, &QToolButton::clicked, this, [this] { tbPWClick(); });
     connect(bbP507Start, &QPushButton::clicked, this, [this] { bbP507StartClick(); });
@@ -577,6 +579,7 @@ bool TPrMode_F::Init_Form()
         bCateModified = {};
         Open_Page_Form(11);
         Open_Page_Form(12);
+        Open_Page_Form(13);
         InitialStep();
         nPathNo = 1;
         bUpdatingUI = false;
@@ -729,12 +732,30 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
         pPageGlobal->Set_Owner(this, &dev);
         pPageGlobal->UI_Show_Global();
     }
+    if (pPageHome) {
+        pPageHome->Set_Owner(this, &dev);
+        pPageHome->Set_Station(nAxisSta);
+        pPageHome->UI_Show_Homming_Values(false, 0);
+    }
     ShowPrPars(1);
     return true;
 }
 
 bool TPrMode_F::Open_Page_Form(int code)
 {
+    if (code == 13) {
+        if (!pPageHome) {
+            pPageHome = new TPrMode_Page_Home_F(tsHome);
+            auto* scroll = new QScrollArea(tsHome);
+            scroll->setWidgetResizable(true);
+            scroll->setWidget(pPageHome);
+            (new QVBoxLayout(tsHome))->addWidget(scroll);
+        }
+        pPageHome->Set_Owner(this, Dev());
+        pPageHome->Set_Station(nAxisSta);
+        pPageHome->Setup_Homming_Spec();
+        return true;
+    }
     if (code == 12) {
         if (!pPageGlobal) {
             pPageGlobal = new TPrMode_Page_Global_F(tsGlobal);
@@ -756,6 +777,34 @@ bool TPrMode_F::Open_Page_Form(int code)
     }
     pPageADSD->Set_Owner(this, Dev());
     return true;
+}
+
+void TPrMode_F::Fresh_Modify_Status()
+{
+    if (bUpdatingUI) return;
+    DEVICE_APP* d = Dev();
+    CParaM_Worker* ds = d ? d->Get_ParaM_Worker() : nullptr;
+    CParaM_DS_Guard guard(ds);
+    const CParaM_MUnit* u = guard && ds ? ds->Get_MUnit_By_StationID(nAxisSta) : nullptr;
+    auto modified = [&](int g, int i) {
+        const CParaM_Item* it = u ? u->Get_Para_By_GPID(g, i) : nullptr;
+        return it && it->Is_Modified();
+    };
+    const bool marks[3] = {modified(5, 4), modified(5, 5) || modified(5, 6), modified(6, 0) || modified(6, 1)};
+    guard.Release();
+    for (int b = 0; b < 3; ++b) Set_Button_Mark(2, b, marks[b]);
+}
+
+void TPrMode_F::btnReadHomeClick()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        if (!dev.Is_Online())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (pPageHome && !pPageHome->UI_Show_Homming_Values(false, 2)) throw platform::app_error(pPageHome->sPageErrText);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }
 
 void TPrMode_F::Set_Button_Mark(int category, int item, bool marked)
@@ -860,7 +909,8 @@ void TPrMode_F::cbMainSelectedItemChange(int category, int item)
         // user on it.
         const int leaving = Active_Setting_Category();
         const bool refused = (leaving == 0 && pPageADSD && category != 0 && !pPageADSD->UI_Check_Input_ADSD()) ||
-                             (leaving == 1 && pPageGlobal && category != 1 && !pPageGlobal->UI_Check_Global());
+                             (leaving == 1 && pPageGlobal && category != 1 && !pPageGlobal->UI_Check_Global()) ||
+                             (leaving == 2 && pPageHome && category != 2 && !pPageHome->UI_Check_Homming());
         if (refused) {
             MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
             cbMain->OnSelectedItemChange = nullptr;
@@ -916,6 +966,7 @@ void TPrMode_F::pcSetChange()
         const int cat = Active_Setting_Category();
         if (cat == 0 && pPageADSD) pPageADSD->UI_Show_ADSD();
         if (cat == 1 && pPageGlobal) pPageGlobal->UI_Show_Global();
+        if (cat == 2 && pPageHome) pPageHome->UI_Show_Homming_Values(true, 0);
         if (cat == kPrWinPaths) {
             const bool was = bUpdatingUI;
             bUpdatingUI = true;
@@ -931,8 +982,7 @@ void TPrMode_F::pcSetChange()
                 if (t < 0) throw platform::app_error("The Pr-Path Type is not correct!");
                 download = t != PR_TYPE_STATEMENT;
             }
-            // The homing page comes with its own writer.
-            bbDownload->setVisible(download && cat != 2);
+            bbDownload->setVisible(download);
         } else {
             bbDownloadAllPr->hide();
             bbDownload->hide();

@@ -33,6 +33,7 @@ class KvrStatements;
 class Pr_Category_Buttons;
 class TPrMode_Page_ADSD_F;
 class TPrMode_Page_Global_F;
+class TPrMode_Page_Home_F;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -104,7 +105,7 @@ public:
     void SetItemChangedMark_T(int category, int item, int type);
     // A button of the tables, global or homing categories with its caption, marked " *".
     void Set_Button_Mark(int category, int item, bool marked);
-    // Docks the page of the code (11 speed/time, 12 global) into its tab.
+    // Docks the page of the code (11 speed/time, 12 global, 13 homing) into its tab.
     bool Open_Page_Form(int code);
     // Writes the tables P5.020, P5.040 and P5.060 (16 each) of the data set to the drive.
     bool Write_ADSD(int axis);
@@ -124,6 +125,9 @@ public:
     ST_PARA_DLG_OPT Get_ParaDlg_Opt() const;
     bool Write_Global(int axis);
     bool Write_Homing(int axis);
+    // The homing buttons' marks from the data set's modified flags.
+    void Fresh_Modify_Status();
+    void btnReadHomeClick();
     void tbWriteToDrvClick();
     void tbPWClick();
     void bbReadPrPathClick();
@@ -190,6 +194,7 @@ public:
     QPushButton* bbPrIdxPosWizard = nullptr;
     TPrMode_Page_ADSD_F* pPageADSD = nullptr;
     TPrMode_Page_Global_F* pPageGlobal = nullptr;
+    TPrMode_Page_Home_F* pPageHome = nullptr;
     QLineEdit* edP507 = nullptr;
     QPushButton *bbP507Start = nullptr, *bbP507Stop = nullptr, *bbReadPrPath = nullptr;
     QLabel* stNowPrId = nullptr;

@@ -10,6 +10,7 @@
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_APP.h"
@@ -115,13 +116,13 @@ void TPrMode_F::tbWriteToDrvClick()
         const bool global = ParaM_Form_F->cbPrWriteGlobal->isChecked();
         const bool home = ParaM_Form_F->cbPrWriteHome->isChecked();
         const bool path = ParaM_Form_F->cbPrWritePath->isChecked();
-        // The homing settings are written as the data set holds them.
         const Area areas[] = {
             {time, "Check Time, speed setting error! \n",
              [this] { return !pPageADSD || pPageADSD->UI_Check_Input_ADSD(); }, [this] { return Write_ADSD(nAxisSta); }},
             {global, "Check global parameter error! \n",
              [this] { return !pPageGlobal || pPageGlobal->UI_Check_Global(); }, [this] { return Write_Global(nAxisSta); }},
-            {home, "Check Homing setting error! \n", [] { return true; }, [this] { return Write_Homing(nAxisSta); }},
+            {home, "Check Homing setting error! \n", [this] { return !pPageHome || pPageHome->UI_Check_Homming(); },
+             [this] { return Write_Homing(nAxisSta); }},
             {path, "Check PR mode setting error! \n", [this] { return CheckInput_PRmode(); },
              [this] {
                  std::string failure;

@@ -10,6 +10,7 @@
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -690,6 +691,13 @@ void TPrMode_F::bbDownloadClick()
         DEVICE_APP& dev = Need_Dev();
         if (!dev.Is_Online())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (pcSet->currentWidget() == tsHome && pPageHome) {
+            if (!pPageHome->UI_Check_Homming() || !Write_Homing(nAxisSta))
+                throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+            Fresh_Modify_Status();
+            stMsg->setText(PrPath_Q(PrPath_Msg(15, "Write to Servo OK!")));
+            return;
+        }
         if (pcSet->currentWidget() == tsGlobal && pPageGlobal) {
             if (!pPageGlobal->UI_Check_Global() || !Write_Global(nAxisSta))
                 throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());

@@ -10,6 +10,7 @@
 #include "Motion/TPrMode_F.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
@@ -726,6 +727,76 @@ TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenTh
     ASSERT_FALSE(rec.messages.empty());
     EXPECT_EQ(rec.messages.back(), "TPrMode_F::cbPathTypeChange():'N/A' is not a valid integer value");
     EXPECT_FALSE(w->palSPD->isHidden()) << "the previous panel stays";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoItsOwnBits)
+{
+    put(5, 4, 0x0102);              // X 2, Y 0, Z 1
+    put(5, 5, 40);
+    put(6, 0, int32_t(0x1A543207)); // path 7, ACC 2, DEC1 3, DEC2 4, DLY 5, nibble C A, boot 1
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(2, 0);
+    TPrMode_Page_Home_F* h = w->pPageHome;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsHome);
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 2);
+    EXPECT_EQ(h->cbP5_04_Y->currentIndex(), 0);
+    EXPECT_EQ(h->cbP5_04_Z->currentIndex(), 1);
+    EXPECT_EQ(h->cbP6_00_Path->currentText(), "PR#07");
+    EXPECT_EQ(h->cbP6_00_Dly->currentIndex(), 5);
+    EXPECT_EQ(h->rgP6_00_Boot->ItemIndex(), 1);
+    EXPECT_EQ(h->edP5_05->text(), "40");
+    auto held = [&](int g, int i) {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i);
+        return std::pair<uint32_t, bool>{uint32_t(it->Get_Value()), it->Is_Modified()};
+    };
+    EXPECT_FALSE(held(5, 4).second) << "showing stores nothing";
+    EXPECT_FALSE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+
+    // Method 4 needs no Y: the list goes off and the word takes 0 there.
+    h->cbP5_04_X->setCurrentIndex(4);
+    emit h->cbP5_04_X->activated(4);
+    EXPECT_FALSE(h->cbP5_04_Y->isEnabled());
+    EXPECT_TRUE(h->cbP5_04_Z->isEnabled());
+    EXPECT_EQ(held(5, 4), (std::pair<uint32_t, bool>{0x0104u, true}));
+    EXPECT_TRUE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+    h->cbP6_00_Path->setCurrentIndex(9);
+    emit h->cbP6_00_Path->activated(9);
+    EXPECT_EQ(held(6, 0).first, 0x1A543209u) << "nibble C stays";
+
+    // A wrong entry keeps the page and stores nothing of it.
+    h->edP5_05->setText("slow");
+    h->edP6_01->setText("123");
+    rec.messages.clear();
+    w->cbMain->Select(0, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsHome);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(held(6, 1).first, 123u);
+
+    h->edP5_05->setText("55");
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(5, 4), 0x0104);
+    EXPECT_EQ(at_drive(5, 5), 55);
+    EXPECT_EQ(uint32_t(at_drive(6, 0)), 0x1A543209u);
+    EXPECT_EQ(at_drive(6, 1), 123);
+    EXPECT_FALSE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+
+    // "Read Home parameters" fetches them from the drive.
+    put(5, 6, 321);
+    w->btnReadHome->click();
+    EXPECT_EQ(h->edP5_06->text(), "321");
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->btnReadHome->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
 }
 
 } // namespace
