@@ -145,6 +145,8 @@ TPrMode_Page_Home_F::TPrMode_Page_Home_F(QWidget* owner) : TPrMode_Page_Base_F(o
         v->addWidget(w);
     v->addStretch(1);
 
+    connect(btnReadHome, &QPushButton::clicked, this, [this] { btnReadHomeClick(); });
+    connect(bbDownload, &QPushButton::clicked, this, [this] { bbDownloadClick(); });
     connect(cbP5_04_X, &QComboBox::activated, this, [this] { cbP5_04_XChange(); });
     connect(cbP5_04_Y, &QComboBox::activated, this, [this] { cbP5_04_YChange(); });
     connect(cbP5_04_Z, &QComboBox::activated, this, [this] { cbP5_04_YChange(); });
@@ -432,4 +434,32 @@ void TPrMode_Page_Home_F::cbP6_00_PathChange()
 {
     if (!UI_Check_P6_00()) return MyShowMessage(sPageErrText, "");
     Mark_Unsaved();
+}
+
+void TPrMode_Page_Home_F::btnReadHomeClick()
+{
+    try {
+        if (!pDevice) throw platform::app_error("Failed to get the ParaM objects!");
+        if (!pDevice->Is_Online())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (!UI_Show_Homming_Values(false, 2)) throw platform::app_error(sPageErrText);
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TPrMode_Page_Home_F::bbDownloadClick()
+{
+    try {
+        if (!pDevice) throw platform::app_error("Failed to get the ParaM objects!");
+        if (!pDevice->Is_Online())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (!UI_Check_Homming()) throw platform::app_error(sPageErrText);
+        CParaM_DS_Guard guard(pDevice->Get_ParaM_Worker());
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+        if (!pDevice->PARA_Write_DS_To_Device(nAxisSta, 5, 4, 3) || !pDevice->PARA_Write_DS_To_Device(nAxisSta, 6, 0, 2))
+            throw platform::app_error(pDevice->Get_Last_Error());
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }

@@ -28,6 +28,9 @@ public:
     bool UI_Check_P6_00();
     void ReconsturctP504Y();
     void UI_Show_Single_Buttons();
+    // The page's own buttons, for a host without an editor.
+    void btnReadHomeClick();
+    void bbDownloadClick();
     void Show_Page();
 
     QFrame *CatePal_Home_P5004 = nullptr, *CatePal_Home_P5005 = nullptr, *CatePal_Home_P6000 = nullptr;

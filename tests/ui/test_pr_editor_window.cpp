@@ -20,6 +20,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageTarget.h"
 #include "param/TParaM_Form_F.h"
+#include "param/TPara_Field_View_F.h"
 #include "tests/sim/Sim_PR_Trigger.h"
 
 #include <QComboBox>
@@ -797,6 +798,43 @@ TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoIt
     w->btnReadHome->click();
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationWithoutAnEditor)
+{
+    put(5, 4, 0x0003);
+    put(6, 0, 0x00000004);
+    ASSERT_NE(Open_And_Read(), nullptr);
+    ASSERT_FALSE(Para_Field_View_F.isNull());
+    // The window's device and axis, as a parameter shown there leaves them.
+    ASSERT_TRUE(Para_Field_View_F->Show_Device_List(dev));
+    Para_Field_View_F->edAXID->setText("0");
+    EXPECT_EQ(Para_Field_View_F->pHomePage, nullptr);
+    EXPECT_FALSE(Para_Field_View_F->PageControl1->Visible_Tabs().contains("Homming")) << "no view shows it";
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
+    TPrMode_Page_Home_F* h = Para_Field_View_F->pHomePage;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->pPrEditor, nullptr);
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), nullptr) << "no PR editor is opened or touched";
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 3);
+    EXPECT_EQ(h->cbP6_00_Path->currentText(), "PR#04");
+    EXPECT_FALSE(h->bbDownload->isHidden());
+    // Its own buttons read and write the drive.
+    h->cbP6_00_Path->setCurrentIndex(8);
+    emit h->cbP6_00_Path->activated(8);
+    h->bbDownload->click();
+    EXPECT_EQ(at_drive(6, 0), 8);
+    put(5, 4, 0x0005);
+    h->btnReadHome->click();
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 5);
+    // Activating it again keeps the page.
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tbsEditor);
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
+    EXPECT_EQ(Para_Field_View_F->pHomePage, h);
 }
 
 } // namespace
