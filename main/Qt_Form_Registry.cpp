@@ -5,6 +5,7 @@
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
 #include "Motion/TCapCmp_F.h"
+#include "Motion/TPrMode_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -144,6 +145,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MonState_Form();
     Register_DIO_Form();
     TScopeVel_F::Register_Forms();
+    Register_PrMode_Form();
 }
 
 // ---------------- one device ----------------

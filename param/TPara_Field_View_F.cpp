@@ -1,5 +1,6 @@
 #include "param/TPara_Field_View_F.h"
 
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "app/ErrMsg.h"
 #include "app/Help_Service.h"
 #include "app/IniCfg_Caption.h"
@@ -131,7 +132,10 @@ Para_View_Page_Control::Para_View_Page_Control(QWidget* parent) : QWidget(parent
     lay->addWidget(pStack, 1);
     connect(pTabs, &QTabBar::currentChanged, this, [this](int tab) {
         if (bRefreshing || tab < 0) return;
-        if (auto* page = pTabs->tabData(tab).value<QWidget*>()) pStack->setCurrentWidget(page);
+        if (auto* page = pTabs->tabData(tab).value<QWidget*>()) {
+            pStack->setCurrentWidget(page);
+            if (OnPageActivated) OnPageActivated(page);
+        }
     });
 }
 
@@ -164,6 +168,7 @@ void Para_View_Page_Control::Set_Active_Page(QWidget* page)
 {
     pStack->setCurrentWidget(page);
     Refresh_Tabs();
+    if (OnPageActivated) OnPageActivated(page);
 }
 
 QWidget* Para_View_Page_Control::Active_Page() const { return pStack->currentWidget(); }
@@ -239,6 +244,9 @@ void TPara_Field_View_F::Build()
     TabSheet4 = PageControl1->Add_Page("TabSheet4", "TabSheet4");
     tabSPPage = PageControl1->Add_Page("SP pages", "tabSPPage");
     tabHomming = PageControl1->Add_Page("Homming", "tabHomming");
+    PageControl1->OnPageActivated = [this](QWidget* page) {
+        if (page == tabHomming) tabHommingShow();
+    };
     left->addWidget(PageControl1, 1);
 
     // The value bar.
@@ -941,6 +949,30 @@ void TPara_Field_View_F::Apply_View()
     PageControl1->Set_Tab_Visible(tbsEditor, false);
     PageControl1->Set_Tab_Visible(tabHomming, false);
     palTool->setVisible(developer);
+}
+
+void TPara_Field_View_F::tabHommingShow()
+{
+    if (pHomePage) return;
+    try {
+        Device* d = Get_Selected_Device();
+        int32_t axis = 0;
+        try {
+            axis = str_to_int(edAXID->text().trimmed());
+        } catch (const platform::app_error&) {
+            axis = 0;
+        }
+        pHomePage = new TPrMode_Page_Home_F(tabHomming);
+        if (!tabHomming->layout()) new QVBoxLayout(tabHomming);
+        tabHomming->layout()->addWidget(pHomePage);
+        // No editor: the page reads and writes through its own buttons.
+        pHomePage->Set_Owner(nullptr, d);
+        pHomePage->Set_Station(axis);
+        pHomePage->Setup_Homming_Spec();
+        pHomePage->Show_Page();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }
 
 void TPara_Field_View_F::btnFreshDevClick() { Show_Device_List(nullptr); }

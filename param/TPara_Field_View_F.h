@@ -18,6 +18,7 @@
 // a box or another window. The shared mapping-parameter page docked into the window is
 // handed back before the window frees its frames or itself.
 #pragma once
+#include <functional>
 #include "app/Vcl_Dialog.h"
 #include "param/CPARA_FIELD.h"
 
@@ -63,6 +64,8 @@ public:
     QStringList Visible_Tabs() const;
     void Refresh_Tabs();
     QTabBar* Tab_Bar() const { return pTabs; }
+    // Told each time a page becomes the active one (by its tab or by Set_Active_Page).
+    std::function<void(QWidget* page)> OnPageActivated;
 
 private:
     struct Page {
@@ -156,6 +159,9 @@ public:
     QWidget* TabSheet4 = nullptr;
     QWidget* tabSPPage = nullptr;
     QWidget* tabHomming = nullptr;
+    // The PR editor's homing page, made on the first activation of "Homming".
+    class TPrMode_Page_Home_F* pHomePage = nullptr;
+    void tabHommingShow();
     QTextBrowser* WebBrowser1 = nullptr;
     QWidget* Splitter1 = nullptr;
     QWidget* Splitter2 = nullptr;

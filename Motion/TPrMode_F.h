@@ -1,0 +1,261 @@
+// The PR editor of one device: the category buttons (tables, global settings, homing, one
+// button per PR path), the tabs with the path panels of "Pr. Mode", the whole read on the
+// window's own parameter worker thread behind the wait window, and the path writes. The
+// window works on the device's own parameter data set, under the data-set guard, and
+// keeps its device by serial number: once the device has left the project every drive
+// and data-set access is refused. The rules of the paths are core functions
+// (Motion/PrMode_Rules, PrMode_Unit, PrMode_Drive); the window only moves texts and item
+// indexes between its controls and them.
+//
+// The device's window registry keeps at most one per device (kind PrMode); the window
+// frees itself when closed.
+#pragma once
+#include "Motion/PrMode_Drive.h"
+#include "Motion/PrMode_Unit.h"
+#include "Motion/Pr_Editor_Lists.h"
+#include "param/ParaM_Action_Options.h"
+#include "platform/MessageTarget.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CParaM_MUnit;
+class CParaM_Thread;
+class CParaM_Worker;
+class DEVICE_APP;
+class KvrStatements;
+class Pr_Category_Buttons;
+class TPrMode_Page_ADSD_F;
+class TPrMode_Page_Global_F;
+class TPrMode_Page_Home_F;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QScrollArea;
+class QTimer;
+class QTabBar;
+class QTabWidget;
+class QToolBar;
+class QToolButton;
+class Vcl_Radio_Group;
+namespace platform {
+class Qt_Message_Target;
+struct Message;
+}
+
+class TPrMode_F : public QWidget, public Pr_Editor_Lists {
+    Q_OBJECT
+public:
+    // Raises platform::app_error "The device has no DM modules!" for a device without
+    // axes and "Failed to initialize the form !" when the set-up fails.
+    TPrMode_F(QWidget* owner, DEVICE_APP* device);
+    ~TPrMode_F() override;
+    static TPrMode_F* Of_Device(const DEVICE_APP* device);
+
+    // ---- Pr_Editor_Lists ----
+    std::vector<std::string> Pr_List_Items(List which) const override;
+
+    // ---- window ----
+    Q_INVOKABLE void FormActivate();
+    void Load_Captions();
+    bool Init_Form();
+    void InitialStep();
+    bool Select_Active_Unit();
+    // The station selector of the Kip family: one entry per drive-module axis.
+    int Show_AxisStationList();
+    // The active axis or station: the Vez family's axis tab, the Kip family's selected
+    // station, else 0; PR_NO_STATION (a box) when the selector's entry names none.
+    int Get_AxisStation();
+    void cmbAxisStaChange();
+    // Reads the PR parameters of the active station from the drive into the data set.
+    void Button6Click();
+    bool Fetch_PrStatements();
+    bool Show_Active_ParaM_Unit();
+    void Process_Disassemble();
+    void cbMainSelectedItemChange(int category, int item);
+    void cbMainCategoryCollapase(int category);
+    void pcSetChange();
+    void MsgHdlr_Notify_Function(int code);
+    platform::MsgHandle Handle() const;
+
+    // ---- path type list and panels ----
+    void UI_Show_PathType();
+    int UI_Fetch_PathType_Value() const;
+    void PR_InitializeUI();
+    void cbPathTypeChange();
+    void Relayout_CategoryPanels();
+
+    // ---- path display ----
+    void ShowPrPars(int path);
+    void cbPr_ACCChange();
+    void edPr_IDX1Change();
+    void rgOPT_INSClick();
+    void bbPreClick();
+    void bbNextClick();
+    void SetItemChangedMark_T(int category, int item, int type);
+    // A button of the tables, global or homing categories with its caption, marked " *".
+    void Set_Button_Mark(int category, int item, bool marked);
+    // Docks the page of the code (11 speed/time, 12 global, 13 homing) into its tab.
+    bool Open_Page_Form(int code);
+    // Writes the tables P5.020, P5.040 and P5.060 (16 each) of the data set to the drive.
+    bool Write_ADSD(int axis);
+    // Folds the shown path into its two words in the data set; false with the reason in
+    // the shared last-error text.
+    bool CheckInput_PRmode();
+
+    // ---- drive ----
+    bool Thrd_Resume(int action);
+    bool Show_Wait_MSG(bool on);
+    void MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam);
+    void tbLoadFromDrvClick();
+    void bbDownloadClick();
+    void bbDownloadAllPrClick();
+    // The option record of the parameter dialog's pages: the device, its data set and the
+    // layout id of the active unit.
+    ST_PARA_DLG_OPT Get_ParaDlg_Opt() const;
+    bool Write_Global(int axis);
+    bool Write_Homing(int axis);
+    // The homing buttons' marks from the data set's modified flags.
+    void Fresh_Modify_Status();
+    void btnReadHomeClick();
+    void tbWriteToDrvClick();
+    void tbPWClick();
+    void bbReadPrPathClick();
+    void bbP507StartClick();
+    void bbP507StopClick();
+    void cbEnablePrMonClick();
+    void TimerMonPrTimer();
+
+    // ---- list edits of the path buttons ----
+    void copy1Click();
+    void paste1Click();
+    void delete1Click();
+    void insert1Click();
+    void moveup1Click();
+    void movedown1Click();
+    void cbMainKeyUp(int key, Qt::KeyboardModifiers modifiers);
+
+    // ---- controls (object names as the captions know them) ----
+    QToolBar* ToolBar1 = nullptr;
+    QToolButton *tbSave = nullptr, *tbOpen = nullptr, *tbNewEdit = nullptr, *tbLoadFromDrv = nullptr,
+                *tbWriteToDrv = nullptr, *tbHelp = nullptr, *tbPW = nullptr, *tbStop = nullptr;
+    QLabel* stVer = nullptr;
+    QTabBar* tcAxis = nullptr;
+    QComboBox* cbRLopt = nullptr;
+    QWidget* palHead = nullptr;
+    QComboBox* cmbAxisSta = nullptr;
+    QPushButton* Button6 = nullptr;
+    Pr_Category_Buttons* cbMain = nullptr;
+    QTabWidget* pcSet = nullptr;
+    QWidget *tsSPD_TIME = nullptr, *tsGlobal = nullptr, *tsHome = nullptr, *tsPrMode = nullptr, *tabChart = nullptr,
+            *tabStatements = nullptr, *tabUserArray = nullptr, *tabDebug = nullptr, *TabSheet1 = nullptr;
+    QScrollArea* CategoryPanelGroup1 = nullptr;
+    // The eight category panels of "Pr. Mode" in their order.
+    QFrame *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
+           *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,
+           *CatePal_Statement = nullptr;
+    QLabel* stNowPr = nullptr;
+    QComboBox* cbPathType = nullptr;
+    Vcl_Radio_Group *rgOPT_INS = nullptr, *rgOPT_AUTO = nullptr, *rgOPT_UNIT = nullptr, *rgOPT_INC = nullptr,
+                    *rgOPT_INC_CAP = nullptr, *rgOPT_DIR = nullptr, *rgOPT2_SLOW = nullptr, *rgOPT2_AUTO = nullptr;
+    QWidget *palACC = nullptr, *palDEC = nullptr, *palSPD = nullptr, *palDLY = nullptr;
+    QLabel *lbACC = nullptr, *lbDEC = nullptr, *lbSPD = nullptr, *lbDLY = nullptr, *stAccT = nullptr, *stDecT = nullptr;
+    QComboBox *cbPr_ACC = nullptr, *cbPr_DEC = nullptr, *cbPr_SPD = nullptr, *cbPr_DLY = nullptr;
+    QCheckBox* ckOptBit24 = nullptr;
+    QLabel *lbOVLP_C = nullptr, *lbSEL_D = nullptr;
+    QComboBox *cbOVLP = nullptr, *cbSEL = nullptr, *cbFatTableFile = nullptr;
+    QComboBox *cbDestType = nullptr, *cbPR_GP = nullptr, *cbPR_IX = nullptr;
+    QLabel *lbDestP = nullptr, *lbDestDot = nullptr, *stParDesc_Dest = nullptr;
+    QLabel *lbData = nullptr, *lbData2 = nullptr, *lbData2_2 = nullptr, *lbData3 = nullptr, *lbData4 = nullptr;
+    QLabel *stRange = nullptr, *stRange2 = nullptr, *stRange3 = nullptr, *stRange4 = nullptr;
+    QLineEdit *edPr_Data = nullptr, *edPr_Data2 = nullptr, *edPr_Data2_2 = nullptr, *edPr_Data3 = nullptr,
+              *edPr_Data4 = nullptr;
+    QComboBox* cbPr_Path = nullptr;
+    QComboBox* cbSourType = nullptr;
+    QWidget* palParSrc = nullptr;
+    QComboBox *cbPR_GP_S = nullptr, *cbPR_IX_S = nullptr, *cbSourceMon = nullptr;
+    QPushButton *bbPre = nullptr, *bbNext = nullptr, *bbDownload = nullptr, *bbDownloadAllPr = nullptr,
+                *btnReadHome = nullptr;
+    QLabel* stMsg = nullptr;
+    QWidget* Panel8 = nullptr;
+    QPlainTextEdit* edMark = nullptr;
+    QLabel* stMarkSize = nullptr;
+    QCheckBox *cbEnablePrMon = nullptr, *ckForceSvOn = nullptr;
+    QPushButton* bbPrIdxPosWizard = nullptr;
+    TPrMode_Page_ADSD_F* pPageADSD = nullptr;
+    TPrMode_Page_Global_F* pPageGlobal = nullptr;
+    TPrMode_Page_Home_F* pPageHome = nullptr;
+    QLineEdit* edP507 = nullptr;
+    QPushButton *bbP507Start = nullptr, *bbP507Stop = nullptr, *bbReadPrPath = nullptr;
+    QLabel* stNowPrId = nullptr;
+    QFrame* Panel4 = nullptr;   // the running-path cursor beside the path buttons
+    QTimer* TimerMonPr = nullptr;
+
+    // ---- state ----
+    int nAxisSta = 0;
+    int nPathNo = 1, nPrevPathNo = 1, nPathGID = 6, nPathPID = 2;
+    int nPathType = 0, nNewPathType = 0;
+    int nPathCount = 0;
+    bool bUpdatingUI = false, bTypeChanging = false, bMemoEmpty = false, bStatementUIBusy = false;
+    std::array<bool, 4> bCateModified{};
+    int nLangIndex = -1;
+    std::vector<int> pPathMap;
+    std::vector<std::string> pMonItemList;
+    int nHotPath = -1;
+    int nCursorTop = 10000, nCursorFirst = 0;
+
+protected:
+    void closeEvent(class QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // The window's device while it is in the project; null once it has left.
+    DEVICE_APP* Dev() const;
+    // The device, or platform::app_error with the text of a device that has gone (and
+    // "Getting device station failed!" after a failed station look-up).
+    DEVICE_APP& Need_Dev() const;
+    CParaM_Worker* Data_Set() const;
+    void Build();
+    QWidget* Build_Pr_Tab();
+    void Bind_Events();
+    void Show_Setting_Tab(QWidget* tab);
+    int Active_Setting_Category() const;
+    // The panel of the shown path as the core folds it.
+    struct Panel_Record;
+    void Fill_Table_Combos(const CParaM_MUnit& unit);
+    void Show_Type_Panel(int type);
+    void Show_Write_Param_Desc();
+    bool Is_Linear_Motor() const;
+    void Report(const char* method, const std::string& text, int line) const;
+    void FormClose();
+
+    DEVICE_APP* pDevice = nullptr;   // compared only, reached through Dev()
+    uint64_t nDevSerial = 0;
+    CParaM_MUnit* pParaUnit = nullptr;   // valid under a guard only
+    KvrStatements* pStatements = nullptr;
+    std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
+    std::unique_ptr<CParaM_Thread> pParaThread;
+    bool bWaitShown = false;
+    bool bMonClickBusy = false;
+    pr_mode::Pr_Monitor Monitor;
+    pr_mode::Path_Copy CopyBuffer;
+    // Runs a list edit on the active unit under the guard; false (and a box) when the path's
+    // parameters are missing or the set is busy.
+    bool List_Edit(const std::function<bool(CParaM_MUnit&, KvrStatements*)>& edit);
+    void Report_Remap(const pr_mode::List_Edit_Result& r);
+    void Select_Path_Button(int path);
+    bool bClosed = false;
+};
+
+// Registers the window as the PrMode kind of the devices' window registries.
+void Register_PrMode_Form();

@@ -1,0 +1,840 @@
+// The PR editor on an offscreen display, opened from the project tree's node for a Vel
+// device on the simulated drive over RTU, after the parameter editor read the whole set:
+// the path buttons, every path decoded on the panel of its type, navigation, the whole
+// read on the editor's worker thread behind the wait window (success and failure), and
+// one path and all paths written to the drive.
+#include "Editor_Drive_Fixture.h"
+
+#include "Motion/PR_Path.h"
+#include "Motion/Pr_Category_Buttons.h"
+#include "Motion/TPrMode_F.h"
+#include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/ParaM_Messages.h"
+#include "platform/Clock.h"
+#include "platform/MessageTarget.h"
+#include "param/TParaM_Form_F.h"
+#include "param/TPara_Field_View_F.h"
+#include "tests/sim/Sim_PR_Trigger.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QPointer>
+#include <QFocusEvent>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QToolButton>
+
+namespace {
+
+using testsupport::Scripted_Prompt;
+
+// The drive's path words: group 6 and 7 hold the 99 paths, group 5 the tables.
+class PrEditorWindow : public editor_test::Editor_Drive_Fixture {
+protected:
+    sim::Sim_PR_Trigger trigger;
+    int Port() const override { return 1067; }
+    void SetUp() override
+    {
+        Editor_Drive_Fixture::SetUp();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+            table.special[{3, 1}].value = 3;
+            table.special[{3, 2}].value = 6;
+            for (auto& g : table.groups)
+                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
+            sim::install_param_table(drive.model(), cmds, 3, table);
+            // The path words and the tables are 32-bit parameters of the full range.
+            for (int g = 5; g <= 7; ++g)
+                for (int i = 0; i < 100; ++i) {
+                    auto& rec = cmds.cfg[uint16_t(g * 256 + i)];
+                    rec[0] = 0x7FFF, rec[1] = 0xFFFF, rec[2] = 0x8000, rec[3] = 0x0000;
+                    rec[6] = uint16_t(rec[6] | 0x2000);
+                }
+        }
+        {
+            std::lock_guard lk(drive.lock());
+            trigger.next = &fault;
+            drive.model().hook = &trigger;
+        }
+        servo(false);
+        // The tables the time texts and the lists show.
+        for (int j = 0; j < 16; ++j) {
+            put(5, 20 + j, 100 + j);
+            put(5, 40 + j, 200 + j);
+            put(5, 60 + j, 3000 + j);
+        }
+        put_path(1, 0x00000201, 1500);          // speed, ACC 2
+        put_path(2, 0x00000007, 5);             // jump to PR#05
+        put_path(3, 0x00543212, -20000);        // position: CMD ABS, ACC 2, DEC 3, SPD 4, DLY 5, INS
+        put_path(50, 0x00000003, 777);          // position, next: P7.000/P7.001
+    }
+    void TearDown() override
+    {
+        platform::set_clock(nullptr);
+        Editor_Drive_Fixture::TearDown();
+    }
+    void servo(bool on) { put(0, 46, on ? 2 : 0); }
+    std::vector<int32_t> triggers()
+    {
+        std::lock_guard lk(drive.lock());
+        return trigger.triggers[3];
+    }
+    // Writes of PR settings (groups 1, 5, 6, 7; first register) since the log was last
+    // cleared; the password and servo queries' own registers are left out.
+    std::vector<int> written_registers()
+    {
+        std::vector<int> out;
+        for (const auto& r : drive.requests()) {
+            if (r.pdu.size() <= 5 || (r.pdu[1] != 0x10 && r.pdu[1] != 0x06)) continue;
+            const int reg = (r.pdu[2] << 8 | r.pdu[3]) & 0x1FFF;
+            const int group = reg >> 8;
+            if (group == 1 || group >= 5) out.push_back(reg);
+        }
+        return out;
+    }
+    void put(int g, int i, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
+    }
+    int32_t at_drive(int g, int i)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 3, 0, g, i);
+    }
+    void put_path(int path, uint32_t def, int32_t data)
+    {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(path, g, i);
+        put(g, i, int32_t(def));
+        put(g, i + 1, data);
+    }
+    TPrMode_F* Open_Pr()
+    {
+        EXPECT_NE(Open_And_Read(), nullptr);
+        DEVICE_APP::PRModeNodeClick(dev);
+        TPrMode_F* w = TPrMode_F::Of_Device(dev);
+        if (w) w->FormActivate();
+        QApplication::processEvents();
+        return w;
+    }
+    static void Show_Path(TPrMode_F* w, int path)
+    {
+        w->cbMain->Select(3, path - 1);
+        QApplication::processEvents();
+    }
+    // The whole read on the editor's thread: the wait window stays until its result.
+    void Read_All(TPrMode_F* w, int* wait_windows)
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("MSG_F", [wait_windows](QDialog& d) {
+            ++*wait_windows;
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        w->tbLoadFromDrv->click();
+    }
+};
+
+TEST_F(PrEditorWindow, OpensFromTheTreeWithOneButtonPerPathAndShowsEachPathOnItsPanel)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    const int n = dev->PR_Path_Max_Size;
+    ASSERT_GT(n, 0);
+    EXPECT_EQ(w->cbMain->Button_Count(3), std::max(63, n));
+    EXPECT_EQ(w->cbPr_Path->count(), n + 1);
+    EXPECT_EQ(w->cbPr_Path->itemText(0), "PR#00");
+    // The node again brings the same window.
+    DEVICE_APP::PRModeNodeClick(dev);
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), w);
+
+    struct Case {
+        int path;
+        QString type_prefix;
+        std::vector<QFrame*> shown, hidden;
+    };
+    Show_Path(w, 1);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[1]")) << w->cbPathType->currentText().toStdString();
+    EXPECT_EQ(w->edPr_Data->text(), "1500");
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_ACC->itemText(2), "AC02 : 102 (P5.022)");
+    EXPECT_EQ(w->cbPr_DLY->itemText(15), "DLY15 : 215 (P5.055)");
+    EXPECT_FALSE(w->CatePal_Data->isHidden());
+    EXPECT_TRUE(w->CatePal_C->isHidden());
+    EXPECT_TRUE(w->palSPD->isHidden()) << "a speed path has no speed table";
+    EXPECT_TRUE(w->stNowPr->text().contains("=1500")) << w->stNowPr->text().toStdString();
+    EXPECT_TRUE(w->bbPre->isHidden());
+    EXPECT_FALSE(w->bbNext->isHidden());
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:1")) << w->cbMain->Button_Caption(3, 0).toStdString();
+
+    Show_Path(w, 2);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[7]"));
+    EXPECT_EQ(w->cbPr_Path->currentIndex(), 5);
+    EXPECT_FALSE(w->cbPr_Path->isHidden());
+    EXPECT_TRUE(w->edPr_Data->isHidden());
+    EXPECT_TRUE(w->palACC->isHidden());
+    EXPECT_FALSE(w->palDLY->isHidden());
+
+    Show_Path(w, 3);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
+    EXPECT_EQ(w->rgOPT_INS->ItemIndex(), 1);
+    EXPECT_EQ(w->rgOPT_INC_CAP->ItemIndex(), 0);
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_DEC->currentIndex(), 3);
+    EXPECT_EQ(w->cbPr_SPD->currentIndex(), 4);
+    EXPECT_EQ(w->cbPr_DLY->currentIndex(), 5);
+    EXPECT_EQ(w->edPr_Data->text(), "-20000");
+    EXPECT_FALSE(w->palSPD->isHidden());
+    EXPECT_FALSE(w->ckOptBit24->isHidden());
+    // ACC x SPD / 3000 in ms.
+    EXPECT_EQ(w->stAccT->text(), QString::asprintf("Time=%0.3f ms", 102.0 * (3004.0 / 3000.0)));
+
+    Show_Path(w, 50);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[3]"));
+    EXPECT_EQ(w->edPr_Data->text(), "777");
+    EXPECT_TRUE(w->stNowPr->text().contains("P7.000")) << w->stNowPr->text().toStdString();
+}
+
+TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    w->edPr_Data->setText("2500");
+    w->edPr_Data->textEdited("2500");
+    w->bbNext->click();
+    EXPECT_EQ(w->nPathNo, 2);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 1);
+    EXPECT_FALSE(w->bbPre->isHidden());
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        const CParaM_Item* data = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(6, 3);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Get_Value(), 2500);
+        EXPECT_TRUE(data->Is_Modified());
+    }
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).endsWith(" *")) << w->cbMain->Button_Caption(3, 0).toStdString();
+    EXPECT_EQ(at_drive(6, 3), 1500) << "folding writes nothing";
+    w->bbPre->click();
+    EXPECT_EQ(w->nPathNo, 1);
+    EXPECT_EQ(w->edPr_Data->text(), "2500");
+    EXPECT_TRUE(w->bbPre->isHidden());
+}
+
+TEST_F(PrEditorWindow, AWrongEntryKeepsThePathSelected)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    w->edPr_Data->setText("fast");
+    Show_Path(w, 2);
+    EXPECT_EQ(w->nPathNo, 1);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 0);
+    ASSERT_FALSE(rec.messages.empty());
+    w->edPr_Data->setText("10");
+    Show_Path(w, 2);
+    EXPECT_EQ(w->nPathNo, 2);
+}
+
+TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("4321");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(6, 7), 4321);
+    EXPECT_EQ(uint32_t(at_drive(6, 6)), 0x00543212u);
+    // One block of the two words.
+    int blocks = 0;
+    for (const auto& r : drive.requests())
+        if (r.pdu.size() > 5 && r.pdu[1] == 0x10 && ((r.pdu[2] << 8 | r.pdu[3]) & 0x1FFF) == 0x600 + 12) ++blocks;
+    EXPECT_EQ(blocks, 1);
+    EXPECT_FALSE(w->cbMain->Button_Caption(3, 2).endsWith(" *"));
+
+    Show_Path(w, 50);
+    w->edPr_Data->setText("-9");
+    w->bbDownloadAllPr->click();
+    EXPECT_EQ(at_drive(7, 1), -9);
+    EXPECT_EQ(at_drive(6, 7), 4321);
+    EXPECT_EQ(at_drive(6, 5), 5);
+
+    // Off line nothing is written and the user is told.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->edPr_Data->setText("-8");
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(7, 1), -9);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+TEST_F(PrEditorWindow, ReadAllRunsOnTheWorkerBehindTheWaitWindowAndShowsTheNewPaths)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    put_path(1, 0x00000302, 123456);
+    int waits = 0;
+    Read_All(w, &waits);
+    EXPECT_EQ(waits, 1);
+    // The shown path is drawn again from the new set.
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
+    EXPECT_EQ(w->edPr_Data->text(), "123456");
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 3);
+    EXPECT_TRUE(Main_F->StatusPanel[2]->text().startsWith("[PrMode] ParaThread Message:"));
+    for (const std::string& m : rec.messages) EXPECT_EQ(m.find("failed"), std::string::npos) << m;
+    // A late progress note opens no window.
+    platform::post(w->Handle(), WM_PARA_THREAD_NOTIFY, PARA_MSG_PROGRESS, 50);
+    QApplication::processEvents();
+
+    // Off line: nothing reaches the thread and no wait window opens.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->tbLoadFromDrv->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+TEST_F(PrEditorWindow, AFailedReadAllShowsOneBoxAndClosesTheWaitWindow)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        fault.fail_at(3, 0x0600 + 4);
+    }
+    rec.messages.clear();
+    int waits = 0;
+    Read_All(w, &waits);
+    EXPECT_EQ(waits, 1);
+    int failed = 0;
+    for (const std::string& m : rec.messages)
+        if (m.rfind("Reading all parameters from the drive failed! \nReading failed! :", 0) == 0) ++failed;
+    EXPECT_EQ(failed, 1);
+}
+
+TEST_F(PrEditorWindow, ClosingEndsTheThreadAndLeavesTheRegistry)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    QPointer<TPrMode_F> p(w);
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(0, 0);
+    ASSERT_NE(w->pPageADSD, nullptr);
+    auto& rows = w->pPageADSD->Rows;
+    EXPECT_EQ(w->pPageADSD->Row_Height(), 22);
+    EXPECT_EQ(rows[2][7].label->text(), "POV07");
+    EXPECT_EQ(rows[0][3].edit->text(), "103");
+    EXPECT_EQ(rows[1][15].edit->text(), "215");
+    EXPECT_EQ(rows[2][0].edit->text(), "3000");
+    EXPECT_TRUE(rows[2][4].info->text().startsWith("(rpm)  (P5.064)")) << rows[2][4].info->text().toStdString();
+
+    // An entry that is no number stops the page with nothing taken.
+    rows[0][0].edit->setText("55");
+    EXPECT_TRUE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
+    rows[1][3].edit->setText("abc");
+    rec.messages.clear();
+    w->cbMain->Select(1, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsSPD_TIME) << "the page stays";
+    EXPECT_EQ(rec.messages.size(), 1u);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(5, 20)->Get_Value(), 100);
+    }
+    rows[1][3].edit->setText("7");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(5, 20), 55);
+    EXPECT_EQ(at_drive(5, 43), 7);
+    EXPECT_EQ(at_drive(5, 75), 3015);
+    EXPECT_FALSE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunningPath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    // Servo off: the user is asked to switch it on and nothing is written.
+    rec.messages.clear();
+    w->edP507->setText("5");
+    w->bbP507Start->click();
+    EXPECT_TRUE(triggers().empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "To trigger Position Command, you have set Servo on firstly!");
+
+    servo(true);
+    platform::ManualClock clock(1000);
+    platform::set_clock(&clock);
+    {
+        std::lock_guard lk(drive.lock());
+        trigger.busy_reads = 1;
+    }
+    w->bbP507Start->click();
+    EXPECT_EQ(triggers(), (std::vector<int32_t>{5}));
+    w->cbEnablePrMon->setChecked(true);
+    EXPECT_FALSE(w->Panel4->isHidden());
+    w->cbMain->grab();   // the painting records where the path buttons stand
+    const int top = w->nCursorTop, first = w->nCursorFirst;
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "10005");
+    EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
+    const QRect pr5 = w->cbMain->Button_Rect(3, 4);
+    EXPECT_TRUE(pr5.top() <= w->Panel4->geometry().center().y() && w->Panel4->geometry().center().y() <= pr5.bottom())
+        << "beside PR#5's button";
+    // Within 300 ms nothing is asked.
+    drive.clear_log();
+    clock.advance(299);
+    w->TimerMonPrTimer();
+    EXPECT_TRUE(drive.requests().empty());
+    clock.advance(1);
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "5");
+    EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
+    w->edP507->setText("3");
+    w->bbP507Start->click();
+    clock.advance(300);
+    w->TimerMonPrTimer();
+    EXPECT_EQ(w->stNowPrId->text(), "10003");
+    EXPECT_EQ(w->Panel4->y(), (3 - first) * 24 + top - 15);
+
+    w->bbP507Stop->click();
+    EXPECT_EQ(triggers(), (std::vector<int32_t>{5, 3, 1000}));
+
+    // A poll that finds the link closed switches the monitor off.
+    dev->Get_Comm()->CloseCom();
+    clock.advance(300);
+    w->TimerMonPrTimer();
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    EXPECT_TRUE(w->Panel4->isHidden());
+}
+
+TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheServoIsOn)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    servo(true);
+    drive.clear_log();
+    rec.messages.clear();
+    w->tbWriteToDrv->click();
+    EXPECT_TRUE(written_registers().empty());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Some parameters can't be written when Servo On!\n P1.044, P1.045", 0), 0u)
+        << rec.messages[0];
+
+    servo(false);
+    drive.clear_log();
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            f.cbPrWriteAll->setChecked(false);
+            f.cbPrWriteHome->setChecked(true);
+            f.Button4->click();
+        });
+        w->tbWriteToDrv->click();
+    }
+    EXPECT_EQ(written_registers(), (std::vector<int>{0x0500 + 2 * 4, 0x0600}));
+    EXPECT_EQ(rec.messages.back(), "Write to Servo OK!");
+}
+
+} // namespace
+
+namespace {
+
+class PrEditorLists : public PrEditorWindow {
+protected:
+    // Path n's two words in the data set, and whether both are marked modified.
+    struct Held {
+        uint32_t def;
+        int32_t data;
+        bool marked;
+    };
+    Held held(int path)
+    {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(path, g, i);
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        EXPECT_TRUE(guard);
+        const CParaM_MUnit* u = ds->Get_MUnit_By_StationID(0);
+        const CParaM_Item* d = u->Get_Para_By_GPID(g, i);
+        const CParaM_Item* v = u->Get_Para_By_GPID(g, i + 1);
+        return {uint32_t(d->Get_Value()), int32_t(v->Get_Value()), d->Is_Modified() && v->Is_Modified()};
+    }
+    static void key(TPrMode_F* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    {
+        QTest::keyClick(w->cbMain, Qt::Key(k), m);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(PrEditorLists, InsertMovesTheLaterPathsDownAndRenumbersTheirJumps)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    put_path(4, 0x00000007, 1);   // a jump to PR#1, which does not move
+    // (read again so the set holds it)
+    int waits = 0;
+    Read_All(w, &waits);
+    Show_Path(w, 2);
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        key(w, Qt::Key_Insert);
+    }
+    EXPECT_EQ(held(2).def, 0u);
+    EXPECT_TRUE(held(2).marked);
+    // The jump of path 2 (to PR#5) is now path 3 and jumps to PR#6; path 3 is path 4.
+    EXPECT_EQ(held(3).def, 7u);
+    EXPECT_EQ(held(3).data, 6);
+    EXPECT_TRUE(held(3).marked);
+    EXPECT_EQ(held(4).def, 0x00543212u);
+    EXPECT_EQ(held(5).data, 1) << "a jump to a path before the insert keeps its target";
+    EXPECT_EQ(w->cbMain->Button_Caption(3, 2), "[PR#03]    T:7   *");
+
+    // A No inserts nothing.
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::No);
+        w->insert1Click();
+    }
+    EXPECT_EQ(held(3).def, 7u);
+}
+
+TEST_F(PrEditorLists, MovingAPathSwapsItWithItsNeighbourAcrossThePageBoundary)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 50);
+    w->moveup1Click();
+    EXPECT_EQ(w->nPathNo, 49);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 48);
+    EXPECT_EQ(held(49).def, 3u);
+    EXPECT_EQ(held(49).data, 777);
+    EXPECT_EQ(held(50).def, 698u) << "the words path 49 had (the table's plain value)";
+    EXPECT_EQ(w->edPr_Data->text(), "777");
+    // Ctrl+Down moves it back; the selection follows the path.
+    key(w, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(w->nPathNo, 50);
+    EXPECT_EQ(w->cbMain->Selected_Item(), 49);
+    EXPECT_EQ(held(50).data, 777);
+
+    // Moving the jump's target renumbers the jump (path 2 jumps to PR#5).
+    Show_Path(w, 5);
+    w->movedown1Click();
+    EXPECT_EQ(held(2).data, 6);
+    EXPECT_TRUE(held(2).marked);
+}
+
+TEST_F(PrEditorLists, CopyPasteAndDelete)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 3);
+    w->copy1Click();
+    Show_Path(w, 10);
+    w->paste1Click();
+    EXPECT_EQ(held(10).def, 0x00543212u);
+    EXPECT_EQ(held(10).data, -20000);
+    EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
+    // Deleting the jump's target leaves the jump pointing at the empty path.
+    Show_Path(w, 5);
+    key(w, Qt::Key_Delete);
+    EXPECT_EQ(held(5).def, 0u);
+    EXPECT_TRUE(held(5).marked);
+    EXPECT_EQ(held(2).def, 7u);
+    EXPECT_EQ(held(2).data, 5);
+    EXPECT_EQ(at_drive(6, 10), 610) << "nothing reaches the drive";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits)
+{
+    put(5, 3, int32_t(0x0AB12345));
+    put(5, 98, 0x0D01);
+    put(5, 8, 2147483647);
+    put(1, 44, 16);
+    put(1, 45, 10);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(1, 0);
+    TPrMode_Page_Global_F* g = w->pPageGlobal;
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal);
+    std::vector<int> shown;
+    for (QComboBox* c : g->cbP5_03) shown.push_back(c->currentIndex());
+    EXPECT_EQ(shown, (std::vector<int>{5, 4, 3, 2, 1, 0}));
+    EXPECT_EQ(g->cbP5_03[0]->count(), 16);
+    EXPECT_EQ(g->cbP5_98[0]->currentText(), "PR #51 ");
+    EXPECT_EQ(g->cbP5_98[1]->currentText(), "Do nothing ");
+    EXPECT_EQ(g->cbP5_98[2]->currentText(), "PR #63");
+    EXPECT_FALSE(g->edP5_08->isEnabled()) << "the limit is not enabled";
+    EXPECT_EQ(g->edP1_44->text(), "16");
+    EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *")) << "showing marks nothing";
+
+    // STP 8 is a word above 2^31; bits 20-27, which the page does not edit, stay.
+    g->cbP5_03[5]->setCurrentIndex(8);
+    EXPECT_TRUE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
+    g->edP1_45->setText("ten");
+    rec.messages.clear();
+    w->cbMain->Select(0, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal) << "a wrong entry keeps the page";
+    ASSERT_EQ(rec.messages.size(), 1u);
+    auto held = [&](int gid, int i) {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        return uint32_t(ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(gid, i)->Get_Value());
+    };
+    EXPECT_EQ(held(5, 3), 0x0AB12345u) << "nothing is taken from a page with a wrong entry";
+
+    g->edP1_45->setText("5");
+    drive.clear_log();
+    w->bbDownload->click();
+    EXPECT_EQ(held(5, 3), 0x8AB12345u);
+    EXPECT_EQ(uint32_t(at_drive(5, 3)), 0x8AB12345u);
+    EXPECT_EQ(at_drive(1, 45), 5);
+    EXPECT_EQ(at_drive(5, 98), 0x0D01);
+    EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheCommentBoxKeepsAtMost140CharactersAndIsStoredWithThePath)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), "Add note here!");
+    EXPECT_TRUE(w->bMemoEmpty);
+    // Leaving a path whose box still shows the placeholder stores no comment.
+    Show_Path(w, 3);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), "Add note here!");
+
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(w->edMark, &enter);
+    EXPECT_TRUE(w->edMark->toPlainText().isEmpty());
+    w->edMark->setPlainText(QString(150, QChar(0x00E9)));   // 150 characters, 300 bytes
+    EXPECT_EQ(w->edMark->toPlainText().size(), 140);
+    EXPECT_EQ(w->stMarkSize->text(), "(140/140)");
+    EXPECT_TRUE(w->bCateModified[3]);
+    Show_Path(w, 3);
+    Show_Path(w, 2);
+    EXPECT_EQ(w->edMark->toPlainText(), QString(140, QChar(0x00E9)));
+    EXPECT_FALSE(w->bMemoEmpty);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, AStartedScopeSwitchesTheMonitorOffAndKeepsItOff)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbEnablePrMon->setChecked(true);
+    ASSERT_TRUE(w->cbEnablePrMon->isChecked());
+    // The device's scope starts a capture and tells its tool windows.
+    dev->Scp_Spec_COMM_Mute = 1;
+    dev->Get_Comm()->Set_Scope_Run(1);
+    dev->Notify_Tool_Forms(801);
+    QApplication::processEvents();
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    EXPECT_TRUE(w->Panel4->isHidden());
+    // While it runs the monitor cannot be switched on.
+    rec.messages.clear();
+    w->cbEnablePrMon->setChecked(true);
+    EXPECT_FALSE(w->cbEnablePrMon->isChecked());
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "Scope is Running!");
+    dev->Get_Comm()->Set_Scope_Run(0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenThePathIsLeft)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);
+    const int position = w->cbPathType->findText("[2]", Qt::MatchStartsWith);
+    ASSERT_GE(position, 0);
+    w->cbPathType->setCurrentIndex(position);
+    emit w->cbPathType->activated(position);
+    EXPECT_FALSE(w->palSPD->isHidden());
+    EXPECT_FALSE(w->rgOPT_INC_CAP->isHidden());
+    EXPECT_TRUE(w->rgOPT_UNIT->isHidden());
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:2"));
+    w->cbPr_SPD->setCurrentIndex(6);
+    w->bbNext->click();
+    int g = 0, i = 0;
+    CVT_PathNo_To_GPID(1, g, i);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* def = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i);
+        EXPECT_EQ(uint32_t(def->Get_Value()) & 0xF000Fu, 0x60002u) << std::hex << def->Get_Value();
+        EXPECT_TRUE(def->Is_Modified());
+    }
+
+    // An entry without brackets is refused with its text; the word stays.
+    Show_Path(w, 1);
+    w->cbPathType->addItem("N/A");
+    rec.messages.clear();
+    w->cbPathType->setCurrentIndex(w->cbPathType->count() - 1);
+    emit w->cbPathType->activated(w->cbPathType->count() - 1);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "TPrMode_F::cbPathTypeChange():'N/A' is not a valid integer value");
+    EXPECT_FALSE(w->palSPD->isHidden()) << "the previous panel stays";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoItsOwnBits)
+{
+    put(5, 4, 0x0102);              // X 2, Y 0, Z 1
+    put(5, 5, 40);
+    put(6, 0, int32_t(0x1A543207)); // path 7, ACC 2, DEC1 3, DEC2 4, DLY 5, nibble C A, boot 1
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Select(2, 0);
+    TPrMode_Page_Home_F* h = w->pPageHome;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsHome);
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 2);
+    EXPECT_EQ(h->cbP5_04_Y->currentIndex(), 0);
+    EXPECT_EQ(h->cbP5_04_Z->currentIndex(), 1);
+    EXPECT_EQ(h->cbP6_00_Path->currentText(), "PR#07");
+    EXPECT_EQ(h->cbP6_00_Dly->currentIndex(), 5);
+    EXPECT_EQ(h->rgP6_00_Boot->ItemIndex(), 1);
+    EXPECT_EQ(h->edP5_05->text(), "40");
+    auto held = [&](int g, int i) {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i);
+        return std::pair<uint32_t, bool>{uint32_t(it->Get_Value()), it->Is_Modified()};
+    };
+    EXPECT_FALSE(held(5, 4).second) << "showing stores nothing";
+    EXPECT_FALSE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+
+    // Method 4 needs no Y: the list goes off and the word takes 0 there.
+    h->cbP5_04_X->setCurrentIndex(4);
+    emit h->cbP5_04_X->activated(4);
+    EXPECT_FALSE(h->cbP5_04_Y->isEnabled());
+    EXPECT_TRUE(h->cbP5_04_Z->isEnabled());
+    EXPECT_EQ(held(5, 4), (std::pair<uint32_t, bool>{0x0104u, true}));
+    EXPECT_TRUE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+    h->cbP6_00_Path->setCurrentIndex(9);
+    emit h->cbP6_00_Path->activated(9);
+    EXPECT_EQ(held(6, 0).first, 0x1A543209u) << "nibble C stays";
+
+    // A wrong entry keeps the page and stores nothing of it.
+    h->edP5_05->setText("slow");
+    h->edP6_01->setText("123");
+    rec.messages.clear();
+    w->cbMain->Select(0, 0);
+    EXPECT_EQ(w->pcSet->currentWidget(), w->tsHome);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(held(6, 1).first, 123u);
+
+    h->edP5_05->setText("55");
+    w->bbDownload->click();
+    EXPECT_EQ(at_drive(5, 4), 0x0104);
+    EXPECT_EQ(at_drive(5, 5), 55);
+    EXPECT_EQ(uint32_t(at_drive(6, 0)), 0x1A543209u);
+    EXPECT_EQ(at_drive(6, 1), 123);
+    EXPECT_FALSE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
+
+    // "Read Home parameters" fetches them from the drive.
+    put(5, 6, 321);
+    w->btnReadHome->click();
+    EXPECT_EQ(h->edP5_06->text(), "321");
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    w->btnReadHome->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationWithoutAnEditor)
+{
+    put(5, 4, 0x0003);
+    put(6, 0, 0x00000004);
+    ASSERT_NE(Open_And_Read(), nullptr);
+    ASSERT_FALSE(Para_Field_View_F.isNull());
+    // The window's device and axis, as a parameter shown there leaves them.
+    ASSERT_TRUE(Para_Field_View_F->Show_Device_List(dev));
+    Para_Field_View_F->edAXID->setText("0");
+    EXPECT_EQ(Para_Field_View_F->pHomePage, nullptr);
+    EXPECT_FALSE(Para_Field_View_F->PageControl1->Visible_Tabs().contains("Homming")) << "no view shows it";
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
+    TPrMode_Page_Home_F* h = Para_Field_View_F->pHomePage;
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->pPrEditor, nullptr);
+    EXPECT_EQ(TPrMode_F::Of_Device(dev), nullptr) << "no PR editor is opened or touched";
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 3);
+    EXPECT_EQ(h->cbP6_00_Path->currentText(), "PR#04");
+    EXPECT_FALSE(h->bbDownload->isHidden());
+    // Its own buttons read and write the drive.
+    h->cbP6_00_Path->setCurrentIndex(8);
+    emit h->cbP6_00_Path->activated(8);
+    h->bbDownload->click();
+    EXPECT_EQ(at_drive(6, 0), 8);
+    put(5, 4, 0x0005);
+    h->btnReadHome->click();
+    EXPECT_EQ(h->cbP5_04_X->currentIndex(), 5);
+    // Activating it again keeps the page.
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tbsEditor);
+    Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
+    EXPECT_EQ(Para_Field_View_F->pHomePage, h);
+}
+
+} // namespace
