@@ -14,6 +14,7 @@
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "platform/Error.h"
+#include "tools/regen/TRegenerative_Resistor_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -133,6 +134,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_Setting_Pages();
     Register_ECAM_Form();
     Register_CapCmp_Form();
+    TRegenerative_Resistor_F::Register_Form();
 }
 
 // ---------------- one device ----------------

@@ -14,9 +14,7 @@
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
-#include "tests/param/fv2_test_sets.h"
-#include "tests/param/param_test_util.h"
-#include "tests/Scope/scpfile_v1_rig.h"
+#include "tests/tools/regen_archives.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
@@ -36,6 +34,7 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using namespace regen_test;
 
 namespace {
 
@@ -219,16 +218,6 @@ std::string samples_text(const std::vector<double>& v)
     return s;
 }
 
-std::vector<double> run(int n, std::initializer_list<std::pair<int, double>> segments, double rest = 0)
-{
-    std::vector<double> v(size_t(n), rest);
-    int at = 0;
-    for (auto [len, val] : segments) {
-        for (int i = 0; i < len && at < n; ++i) v[size_t(at++)] = val;
-    }
-    return v;
-}
-
 using EnergyCalc = Regen_Test;
 
 TEST_F(EnergyCalc, MatchesTheNumpyReference)
@@ -360,99 +349,8 @@ TEST_F(EnergyCalc, FailuresLeaveTheirLines)
 }
 
 // ---------------------------------------------------------------- the flow on archives
-struct Chan {
-    int code, axis;
-    std::vector<double> samples;
-};
-struct Axis_Para {
-    int axis;
-    int pm000 = 0;
-    int kt_raw = 100;   // PM.033 (PM.049 for a linear motor), two decimal places
-};
-struct Archive {
-    std::vector<Chan> chans;
-    std::vector<Axis_Para> axes;
-    int vp_val = 60, vp_min = 40, vp_max = 1000;
-    // The modular drive's configuration (the parameter file gives its units their stations
-    // through it): a DMK41A-2 module (EC 6.08) for two axes, else DMK42A-3 modules (EC
-    // 12.17) of three axes each.
-    bool hwc = true;
-    int16_t scope_type = 503;
-};
-
-// A decimal format-3 record with its own limits and decimal places.
-void set_item(CParaM_MUnit* u, int gid, int pid, int64_t value, int32_t min, int32_t max, int decimals = 0)
-{
-    auto r = param_test::record23(uint32_t(max), uint32_t(min), uint32_t(value), uint16_t(0x0001 | decimals << 4));
-    ASSERT_TRUE(u->Import_Config(gid, pid, 3, 16, r.data(), false));
-    u->Get_Para_By_GPID(gid, pid)->Set_Value_Raw(value, 0);
-}
-
 class RegenFlow : public Regen_Test {
 protected:
-    // Writes the archive's two parts with our writers and packs them as "<name>.parscp".
-    std::string write_archive(const std::string& name, const Archive& a)
-    {
-        const fs::path src = dir / ("src_" + name);
-        fs::create_directories(src);
-        auto w = scpfile_v1::capture(a.scope_type);
-        EXPECT_GE(w->Get_CH_Count(), int(a.chans.size()));
-        for (size_t i = 0; i < a.chans.size(); ++i) {
-            CSCP_CHITEM_II& ch = scpfile_v1::fill(*w, int(i), a.chans[i].samples);
-            ch.Setup_Mon_Item_Short(int16_t(a.chans[i].axis), 0, a.chans[i].code);
-        }
-        Scope_File_FV1 scp;
-        EXPECT_TRUE(scp.Save_Scope_Data_V1002(w.get(), (src / "scpTemp.scp").string())) << scp.strLastErr;
-
-        CParaM_Worker ds;
-        ds.DevInf.nDev0 = 3;
-        ds.DevInf.nDev1 = 26;
-        ds.DevInf.nDev2 = 2;
-        ds.DevInf.nVer = 2011;
-        ds.DevInf.nSubVer = 3;
-        ds.Free_Pr_Statements();
-        if (a.hwc) {
-            std::vector<sim::HWC_Module> modules = {{1, 0x100, "0x0001002000080000", {{200, 0x101, 0}}},
-                                                    {2, 0x200, "0x0002002000000000", {{100, 0x201, 0}}}};
-            const bool two = a.axes.size() <= 2;
-            for (size_t i = 0; i < a.axes.size(); ++i) {
-                if (i % (two ? 2 : 3) == 0)
-                    modules.push_back({3, int(0x1000 + i), two ? "0x0003004100000100" : "0x0003004200000200", {}});
-                const int axis = a.axes[i].axis;
-                modules.back().units.push_back({axis, 0x300 + axis, axis - 1});
-            }
-            fv2_test::set_kip_hwc(ds, modules);
-        }
-        param_test::Unit_Spec pm;
-        pm.station = 100;
-        pm.mid = 2;
-        pm.lid = 0x201;
-        pm.normal = {53};
-        CParaM_MUnit* power = param_test::add_unit(ds, pm);
-        set_item(power, 0, 52, a.vp_val, a.vp_min, a.vp_max);
-        for (const auto& ax : a.axes) {
-            param_test::Unit_Spec s;
-            s.station = ax.axis;
-            s.mid = 3;
-            s.tid = ax.axis - 1;
-            s.lid = 0x300 + ax.axis;
-            s.normal = {1};
-            s.negative = {1, 1, 50};
-            CParaM_MUnit* u = param_test::add_unit(ds, s);
-            set_item(u, -3, 0, ax.pm000, 0, 10);
-            set_item(u, -3, 33, ax.pm000 == 2 ? 1 : ax.kt_raw, 0, 100000, 2);
-            set_item(u, -3, 49, ax.pm000 == 2 ? ax.kt_raw : 1, 0, 100000, 2);
-        }
-        CParaM_File_FV2 par;
-        EXPECT_TRUE(par.Save_Para_File(ds, (src / "parTemp.par").string())) << par.strLastErr;
-        CParaM_Function fn;
-        const fs::path out = dir / (name + ".parscp");
-        EXPECT_TRUE(fn.Save_As_ParScp_Files((src / "parTemp.par").string(), (src / "scpTemp.scp").string(),
-                                            out.string()))
-            << fn.Get_Last_Error();
-        return out.string();
-    }
-
     // Runs the flow as the window does.
     bool calc(Regenerative_Worker& w, const std::vector<std::string>& files)
     {
@@ -466,15 +364,6 @@ protected:
     Device device;
 };
 
-// One axis's three channels: a command that starts moving at `start`, a current and a
-// speed that brake (negative power) from there.
-std::vector<Chan> axis_chans(int axis, int n, int start, int cmd_code = 1, double cur = 50, double spd = -2000)
-{
-    return {{cmd_code, axis, run(n, {{start, 0}}, 7)},
-            {55, axis, run(n, {{start, 0}}, cur)},
-            {51, axis, run(n, {{start, 0}}, spd)}};
-}
-
 TEST_F(RegenFlow, ArchivesGiveTheSuggestedResistor)
 {
     // One archive of two axes with the hardware configuration (Ec = 6.08).
@@ -484,7 +373,7 @@ TEST_F(RegenFlow, ArchivesGiveTheSuggestedResistor)
     one.chans[3].code = 0;   // the second axis's command is only a channel of another kind
     one.axes = {{1, 0, 123}, {2, 2, 250}};
     one.hwc = true;
-    const std::string f1 = write_archive("one", one);
+    const std::string f1 = write_archive(dir.path(), "one", one);
 
     Regenerative_Worker w;
     ASSERT_TRUE(calc(w, {f1})) << w.sLastError;
@@ -525,7 +414,7 @@ TEST_F(RegenFlow, ArchivesGiveTheSuggestedResistor)
         }
         for (int axis = 1; axis <= 9; ++axis) a.axes.push_back({axis});
         a.vp_val = 60 - 10 * f;
-        files.push_back(write_archive("part" + std::to_string(f), a));
+        files.push_back(write_archive(dir.path(), "part" + std::to_string(f), a));
     }
     ASSERT_TRUE(calc(w, files)) << w.sLastError;
     ASSERT_EQ(w.RegeScpAxisInfList.size(), 9u);
@@ -569,7 +458,7 @@ TEST_F(RegenFlow, RefusedRecordingsFailWithTheirMessages)
     split_b.chans = {{1, 1, run(100, {{5, 0}}, 1)}, {51, 2, run(100, {}, -2)}};
     split_a.axes = split_b.axes = {{1}, {2}};
 
-    const std::string good = write_archive("good", two_axes(5));
+    const std::string good = write_archive(dir.path(), "good", two_axes(5));
     struct Case {
         const char* name;
         std::vector<std::string> files;
@@ -577,14 +466,14 @@ TEST_F(RegenFlow, RefusedRecordingsFailWithTheirMessages)
     } cases[] = {
         {"no file", {}, "Scope are not loaded!"},
         {"a missing file second", {good, (dir / "nothing.parscp").string()}, "Loading SCP files failed! :"},
-        {"no command channel", {write_archive("nocmd", no_cmd)}, "The CMD ch is not found in the 1st file!"},
-        {"duplicate current channel", {write_archive("dup", dup_cur)}, "The same motor current CH exists!:"},
-        {"differing periods", {good, write_archive("period", other_period)}, "All SCP tms are not the same!"},
+        {"no command channel", {write_archive(dir.path(), "nocmd", no_cmd)}, "The CMD ch is not found in the 1st file!"},
+        {"duplicate current channel", {write_archive(dir.path(), "dup", dup_cur)}, "The same motor current CH exists!:"},
+        {"differing periods", {good, write_archive(dir.path(), "period", other_period)}, "All SCP tms are not the same!"},
         // Without a configuration the file gives its units no stations: VP0.052 of the
         // power module (station 100) cannot be found.
-        {"no hardware configuration", {write_archive("nohwc", no_hwc)}, "The axis doesn't exist!"},
-        {"an axis beyond any drive is skipped", {write_archive("far", far_axis)}, ""},
-        {"channels split over archives", {write_archive("split_a", split_a), write_archive("split_b", split_b)}, ""},
+        {"no hardware configuration", {write_archive(dir.path(), "nohwc", no_hwc)}, "The axis doesn't exist!"},
+        {"an axis beyond any drive is skipped", {write_archive(dir.path(), "far", far_axis)}, ""},
+        {"channels split over archives", {write_archive(dir.path(), "split_a", split_a), write_archive(dir.path(), "split_b", split_b)}, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -603,9 +492,9 @@ TEST_F(RegenFlow, RefusedRecordingsFailWithTheirMessages)
     }
     // What the accepted cases made of the odd axes.
     Regenerative_Worker w;
-    ASSERT_TRUE(calc(w, {write_archive("far2", far_axis)}));
+    ASSERT_TRUE(calc(w, {write_archive(dir.path(), "far2", far_axis)}));
     EXPECT_EQ(w.RegeScpAxisInfList.size(), 1u);   // no records up to axis 120
-    ASSERT_TRUE(calc(w, {write_archive("split_a2", split_a), write_archive("split_b2", split_b)}));
+    ASSERT_TRUE(calc(w, {write_archive(dir.path(), "split_a2", split_a), write_archive(dir.path(), "split_b2", split_b)}));
     ASSERT_EQ(w.RegeScpAxisInfList.size(), 2u);
     EXPECT_TRUE(w.RegeScpAxisInfList[0]->bActived);
     EXPECT_FALSE(w.RegeScpAxisInfList[1]->bActived);   // current and speed in two archives

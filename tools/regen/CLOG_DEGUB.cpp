@@ -19,14 +19,14 @@ int32_t g_same_tick = 0;
 
 // One line of the INI file: a line break inside a text would start a new line that is no
 // key of the section, so breaks become blanks.
-std::string one_line(std::string s)
+std::string log_one_line(std::string s)
 {
     for (char& c : s)
         if (c == '\r' || c == '\n') c = ' ';
     return s;
 }
 
-bool write_all(int fd, const std::string& bytes)
+bool log_write_all(int fd, const std::string& bytes)
 {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -86,8 +86,8 @@ void CLOG_DEGUB::Write_Log(const std::string& text)
         }
         bytes += "[" + sSection + "]\n";
     }
-    bytes += key + "=" + one_line(text) + "\n";
-    if (!write_all(fd_, bytes)) throw platform::app_error("Unable to write to " + sFilePath);
+    bytes += key + "=" + log_one_line(text) + "\n";
+    if (!log_write_all(fd_, bytes)) throw platform::app_error("Unable to write to " + sFilePath);
     header_written_ = true;
     ::fdatasync(fd_);   // a failed flush is not reported: the entry has reached the system
     g_last_tick = platform::tick_count();

@@ -24,15 +24,15 @@ constexpr int32_t kMonSpdCmd = 9;
 constexpr int32_t kMonMotorSpeed = 51;
 constexpr int32_t kMonMotorCurrent = 55;
 
-[[noreturn]] void Fail(const std::string& message) { throw platform::app_error(message); }
+[[noreturn]] void Rege_Fail(const std::string& message) { throw platform::app_error(message); }
 
-int32_t Sample_Count(const CSCP_CHITEM_II* ch)
+int32_t Rege_Sample_Count(const CSCP_CHITEM_II* ch)
 {
     return ch && ch->DataQue && ch->DataQue->pData ? ch->DataQue->nCount.load() : 0;
 }
 
 // The shortest text that reads back as the same double; "inf" and "nan" for the others.
-std::string Shortest(double v)
+std::string Rege_Shortest(double v)
 {
     if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
     if (std::isnan(v)) return "nan";
@@ -43,11 +43,11 @@ std::string Shortest(double v)
 
 // The parameter of a set, or the lookup's failure ("The axis doesn't exist!" for a
 // missing unit, a text naming the parameter for a missing item).
-CParaM_Item* Need_Para(CParaM_Worker& set, int32_t station, int32_t gid, int32_t pid, const char* name)
+CParaM_Item* Rege_Need_Para(CParaM_Worker& set, int32_t station, int32_t gid, int32_t pid, const char* name)
 {
-    if (!set.Get_MUnit_By_StationID(station)) Fail("The axis doesn't exist!");
+    if (!set.Get_MUnit_By_StationID(station)) Rege_Fail("The axis doesn't exist!");
     CParaM_Item* item = set.Get_Para_By_GPID(station, gid, pid);
-    if (!item) Fail(std::string("The parameter ") + name + " doesn't exist in station " + std::to_string(station) + "!");
+    if (!item) Rege_Fail(std::string("The parameter ") + name + " doesn't exist in station " + std::to_string(station) + "!");
     return item;
 }
 
@@ -59,7 +59,7 @@ bool Regenerative_Worker::Parse_Scope_CH()
     static const char* const kName = "Regenerative_Worker::Parse_Scope_CH";
     try {
         Rege_Trace(std::string("Enter:") + kName);
-        if (ScpList.empty()) Fail("Scope are not loaded!");
+        if (ScpList.empty()) Rege_Fail("Scope are not loaded!");
 
         std::vector<REGE_SCP_FILE_INFO_DS> files;
         int32_t nMax_Axid = -1;
@@ -69,7 +69,7 @@ bool Regenerative_Worker::Parse_Scope_CH()
             f.nFile_idx = int32_t(i);
             const CSCP_CHITEM_II* base = scp->Find_Base_CH();
             // A capture without a base channel has no sample period to compare.
-            if (!base) Fail("The SCP base channel is not found in File#" + std::to_string(i + 1) + "!");
+            if (!base) Rege_Fail("The SCP base channel is not found in File#" + std::to_string(i + 1) + "!");
             f.dFreq_tms = base->dHZ_Tms;
             for (int32_t c = 0; c < scp->Get_CH_Count(); ++c) {
                 const CSCP_CHITEM_II* ch = scp->Get_CH(c);
@@ -88,10 +88,10 @@ bool Regenerative_Worker::Parse_Scope_CH()
         }
 
         const REGE_SCP_FILE_INFO_DS& first = files[0];
-        if (first.dFreq_tms < 0.0) Fail("SCP freq_tms of File#1 <0!");
+        if (first.dFreq_tms < 0.0) Rege_Fail("SCP freq_tms of File#1 <0!");
         bool use_pos = first.nCmdPos_CH_idx != -1 && first.nCmdPos_Axis != -1;
         bool use_spd = first.nCmdSpd_CH_idx != -1 && first.nCmdSpd_Axis != -1;
-        if (!use_pos && !use_spd) Fail("The CMD ch is not found in the 1st file!");
+        if (!use_pos && !use_spd) Rege_Fail("The CMD ch is not found in the 1st file!");
         bool same_tms = true;
         for (size_t j = 1; j < files.size(); ++j) {
             const REGE_SCP_FILE_INFO_DS& f = files[j];
@@ -102,14 +102,14 @@ bool Regenerative_Worker::Parse_Scope_CH()
             if (f.nCmdPos_CH_idx == -1 || f.nCmdPos_Axis != first.nCmdPos_Axis) use_pos = false;
             if (f.nCmdSpd_CH_idx == -1 || f.nCmdSpd_Axis != first.nCmdSpd_Axis) use_spd = false;
         }
-        if (!same_tms) Fail("All SCP tms are not the same!");
-        if (!use_pos && !use_spd) Fail("The CMD ch in each file is not the same!");
+        if (!same_tms) Rege_Fail("All SCP tms are not the same!");
+        if (!use_pos && !use_spd) Rege_Fail("The CMD ch in each file is not the same!");
         Rege_Trace(use_pos && use_spd ? "  Use CMD POS CH. (POS and SPD are all in.)"
                    : use_pos          ? "  Use CMD POS CH."
                                       : "  Use CMD SPD CH.");
 
         Rege_Trace("  nMax_Axid=" + std::to_string(nMax_Axid));
-        if (nMax_Axid < 1) Fail("The max axis is not correct!");
+        if (nMax_Axid < 1) Rege_Fail("The max axis is not correct!");
         Free_Axis_Infos();
         for (int32_t n = 1; n <= nMax_Axid; ++n) {
             auto* rec = new REGE_SCP_AXIS_INFO_DS;
@@ -135,7 +135,7 @@ bool Regenerative_Worker::Parse_Scope_CH()
                 if (!rec) continue;
                 REGE_CH_LINK_DS& link = code == kMonMotorCurrent ? rec->CH_Volt : rec->CH_Spd;
                 if (link.nCH_idx != -1)
-                    Fail(code == kMonMotorCurrent ? "The same motor current CH exists!:"
+                    Rege_Fail(code == kMonMotorCurrent ? "The same motor current CH exists!:"
                                                   : "The same motor speed CH  exists!:");
                 link.nFile_idx = int32_t(i);
                 link.nCH_idx = c;
@@ -177,8 +177,8 @@ bool Regenerative_Worker::Parse_Device_Attributes()
             Rege_Trace("   Enter open para file :" + std::to_string(i) + ":" + kName);
             sets.push_back(std::make_unique<CParaM_Worker>());
             CParaM_Worker& set = *sets.back();
-            if (!fn.API_Load_Para_From_File(&set, FileList[i])) Fail(fn.Get_Last_Error());
-            CParaM_Item* vp = Need_Para(set, 100, 0, 52, "VP0.052");
+            if (!fn.API_Load_Para_From_File(&set, FileList[i])) Rege_Fail(fn.Get_Last_Error());
+            CParaM_Item* vp = Rege_Need_Para(set, 100, 0, 52, "VP0.052");
             vals.push_back(int32_t(vp->Get_Value_Raw()));
             mins.push_back(int32_t(vp->Get_Min()));
             maxs.push_back(int32_t(vp->Get_Max()));
@@ -192,7 +192,7 @@ bool Regenerative_Worker::Parse_Device_Attributes()
                 }
             }
         }
-        Rege_Trace("   final dSum_Of_DM_EC=" + Shortest(dSum_Of_DM_EC) + ":" + kName);
+        Rege_Trace("   final dSum_Of_DM_EC=" + Rege_Shortest(dSum_Of_DM_EC) + ":" + kName);
         // Ec taken as 0 errs on the safe side (a resistor for any regeneration), but the
         // user should see that the first archive gave no configuration to read it from.
         if (!FileList.empty() && !first_has_hwc)
@@ -219,9 +219,9 @@ bool Regenerative_Worker::Parse_Device_Attributes()
             const int32_t f = rec->CH_Cmd.nFile_idx;
             if (f < 0 || f >= int32_t(sets.size())) continue;
             CParaM_Worker& set = *sets[size_t(f)];
-            const int64_t type = Need_Para(set, rec->nAxis_idx, -3, 0, "PM.000")->Get_Value_Raw();
-            rec->dKT = double(type == 2 ? Need_Para(set, rec->nAxis_idx, -3, 49, "PM.049")->Get_Value_Real()
-                                        : Need_Para(set, rec->nAxis_idx, -3, 33, "PM.033")->Get_Value_Real());
+            const int64_t type = Rege_Need_Para(set, rec->nAxis_idx, -3, 0, "PM.000")->Get_Value_Raw();
+            rec->dKT = double(type == 2 ? Rege_Need_Para(set, rec->nAxis_idx, -3, 49, "PM.049")->Get_Value_Real()
+                                        : Rege_Need_Para(set, rec->nAxis_idx, -3, 33, "PM.033")->Get_Value_Real());
             if (set.mptr_HWC) rec->dEC = set.mptr_HWC->Get_DM_Model_EC_By_AXID(rec->nAxis_idx);
         }
         Rege_Trace(std::string("Leave OK:") + kName);
@@ -245,7 +245,7 @@ bool Regenerative_Worker::Align_CH_Data()
             if (!rec->bActived) continue;
             rec->CH_Cmd.nAlignPos_S = -1;
             CSCP_CHITEM_II* cmd = rec->CH_Cmd.plkCH;
-            const int32_t count = Sample_Count(cmd);
+            const int32_t count = Rege_Sample_Count(cmd);
             int32_t found = 0;
             if (count > 0) {
                 CQueue_Short& q = *cmd->DataQue;
@@ -263,7 +263,7 @@ bool Regenerative_Worker::Align_CH_Data()
             int32_t now = 0;
             for (REGE_CH_LINK_DS* l : {&rec->CH_Cmd, &rec->CH_Volt, &rec->CH_Spd}) {
                 l->nAlignPos_S = found;
-                const int32_t n = Sample_Count(l->plkCH);
+                const int32_t n = Rege_Sample_Count(l->plkCH);
                 if (n > 0) l->plkCH->DataQue->Seek(found);
                 now = n - found;
                 if (nMinTrimSize == -1 || nMinTrimSize > now) nMinTrimSize = now;
@@ -271,7 +271,7 @@ bool Regenerative_Worker::Align_CH_Data()
             Rege_Trace(Str_Printf("  REGE_AX[%d], found pos=%d, nNowSize=%d, nMinTrimSize=%d,   ", int(i), found, now,
                                   nMinTrimSize));
         }
-        if (nMinTrimSize < 1) Fail("The data queue min size error!");
+        if (nMinTrimSize < 1) Rege_Fail("The data queue min size error!");
         for (REGE_SCP_AXIS_INFO_DS* rec : RegeScpAxisInfList) {
             if (!rec->bActived) continue;
             const int32_t end = rec->CH_Cmd.nAlignPos_S + nMinTrimSize - 1;
@@ -294,10 +294,10 @@ bool Regenerative_Worker::Check_Setup_Ready_Before_Calc()
         Rege_Trace(std::string("Enter:") + kName);
         for (size_t i = 0; i < RegeScpAxisInfList.size(); ++i) {
             REGE_SCP_AXIS_INFO_DS* rec = RegeScpAxisInfList[i];
-            if (rec->bActived && !rec->Check_Setup_OK()) Fail("Axis#" + std::to_string(i + 1) + " is not ready!");
+            if (rec->bActived && !rec->Check_Setup_OK()) Rege_Fail("Axis#" + std::to_string(i + 1) + " is not ready!");
         }
-        if (VP0052_Val < 0 || VP0052_Min < 0 || VP0052_Max < 0) Fail("VP0.052 is not setup!");
-        if (dSum_Of_DM_EC < 0.0) Fail("DM EC is not setup!");
+        if (VP0052_Val < 0 || VP0052_Min < 0 || VP0052_Max < 0) Rege_Fail("VP0.052 is not setup!");
+        if (dSum_Of_DM_EC < 0.0) Rege_Fail("DM EC is not setup!");
         Rege_Trace(std::string("Leave OK:") + kName);
         return true;
     } catch (const platform::app_error& e) {
@@ -325,7 +325,7 @@ int32_t Regenerative_Worker::Create_Sum_Joules_Array()
                 n = rec->DataRangeSize;
                 break;
             }
-        if (n < 1) Fail("Failed to create sum array of Joules!");
+        if (n < 1) Rege_Fail("Failed to create sum array of Joules!");
         pSum_Joules = new double[size_t(n)]();
         return n;
     } catch (const platform::app_error& e) {
@@ -342,7 +342,7 @@ int Regenerative_Worker::Calc_Regenerative()
         Rege_Trace("Before Calc: ======================");
         Dump_Worker_Info(" Rege worker info:    ");
         const int32_t n = Create_Sum_Joules_Array();
-        if (n < 1) Fail(sLastError);
+        if (n < 1) Rege_Fail(sLastError);
         Rege_Trace("# Calc p (rege. energe curve)");
         double first_tms = 0.0;
         bool have_first = false;
@@ -363,7 +363,7 @@ int Regenerative_Worker::Calc_Regenerative()
             // The alignment made every range fit its queues; a shorter range than the sum
             // array (not made by this flow) only adds what it has.
             const int32_t m = std::min(rec->DataRangeSize, n);
-            if (m > 0 && Sample_Count(rec->CH_Volt.plkCH) > 0 && Sample_Count(rec->CH_Spd.plkCH) > 0) {
+            if (m > 0 && Rege_Sample_Count(rec->CH_Volt.plkCH) > 0 && Rege_Sample_Count(rec->CH_Spd.plkCH) > 0) {
                 cur.Seek(rec->CH_Volt.nAlignPos_S);
                 spd.Seek(rec->CH_Spd.nAlignPos_S);
                 for (int32_t i = 0; i < m; ++i) {
@@ -400,7 +400,7 @@ int Regenerative_Worker::Calc_Regenerative()
             }
         }
         Rege_Trace("Merged J zone size=" + std::to_string(zones.size()));
-        if (zones.empty()) Fail("No p-curve zone found!");
+        if (zones.empty()) Rege_Fail("No p-curve zone found!");
         size_t best = 0;
         for (size_t z = 1; z < zones.size(); ++z)
             if (zones[z].dSumVal < zones[best].dSumVal) best = z;
@@ -428,10 +428,10 @@ int Regenerative_Worker::Calc_Regenerative()
                                     dE_re, Ec));
         } else {
             dSuggest_R_Max = dSuggest_R_Min = 0.0;
-            Rege_Trace(" (E_re< Ec)  (" + Shortest(dE_re) + " < " + Shortest(Ec) + ")");
+            Rege_Trace(" (E_re< Ec)  (" + Rege_Shortest(dE_re) + " < " + Rege_Shortest(Ec) + ")");
             Add_Rlt_Info(Str_Printf("  (E_re< Ec)  (%f < %f)", dE_re, Ec));
         }
-        const std::string rege_text = std::isfinite(dRege) ? Str_Printf("%f", dRege) : Shortest(dRege);
+        const std::string rege_text = std::isfinite(dRege) ? Str_Printf("%f", dRege) : Rege_Shortest(dRege);
         Rege_Trace("  Calc rlt: " + Str_Printf("dE_re=%f, dSum_tms=%f, dW_R=%f, dRege=", dE_re, dSum_tms, dW_R) +
                    rege_text +
                    Str_Printf(", dSum_Of_DM_EC=%f,   nMaxZoneSize=%d, VP0052_Val=%d, VP0052_Min=%d, VP0052_Max=%d, ",
