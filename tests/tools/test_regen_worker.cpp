@@ -505,6 +505,68 @@ TEST_F(RegenFlow, RefusedRecordingsFailWithTheirMessages)
     EXPECT_EQ(m.ScpList.size(), 1u);
 }
 
+TEST_F(RegenFlow, AlignmentCutsEveryAxisToTheShortestRange)
+{
+    // Queues of their own per axis: command, current, speed.
+    struct Axis {
+        std::vector<double> cmd, cur, spd;
+    };
+    auto align = [](const std::vector<Axis>& axes, Regenerative_Worker& w,
+                    std::vector<std::unique_ptr<CSCP_CHITEM_II>>& items) {
+        for (size_t a = 0; a < axes.size(); ++a) {
+            REGE_SCP_AXIS_INFO_DS* rec = w.Get_Axis_Info(int32_t(a + 1));
+            const std::vector<double>* v[3] = {&axes[a].cmd, &axes[a].cur, &axes[a].spd};
+            REGE_CH_LINK_DS* l[3] = {&rec->CH_Cmd, &rec->CH_Volt, &rec->CH_Spd};
+            for (int k = 0; k < 3; ++k) {
+                auto& ch = items.emplace_back(std::make_unique<CSCP_CHITEM_II>());
+                ch->DataQue->Create_Buffer(std::max<int>(1, int(v[k]->size())));
+                if (!v[k]->empty()) ch->DataQue->Push_Array(v[k]->data(), int(v[k]->size()));
+                *l[k] = {0, k, ch.get(), -1, -1};
+            }
+            rec->bActived = true;
+        }
+        return w.Align_CH_Data();
+    };
+    const double nan = std::nan("");
+    {
+        // 1000 samples moving from 100 and 800 moving from 50: 900 and 750 left, both get 750.
+        Regenerative_Worker w;
+        std::vector<std::unique_ptr<CSCP_CHITEM_II>> items;
+        ASSERT_TRUE(align({{run(1000, {{100, 0}}, 1), run(1000, {}, 2), run(1000, {}, 3)},
+                           {run(800, {{50, 4}}, 5), run(800, {}, 2), run(800, {}, 3)}},
+                          w, items));
+        EXPECT_EQ(w.RegeScpAxisInfList[0]->CH_Spd.nAlignPos_S, 100);
+        EXPECT_EQ(w.RegeScpAxisInfList[0]->CH_Spd.nAlignPos_E, 849);
+        EXPECT_EQ(w.RegeScpAxisInfList[1]->CH_Volt.nAlignPos_E, 799);
+        EXPECT_EQ(w.RegeScpAxisInfList[1]->DataRangeSize, 750);
+    }
+    {
+        // A NaN first command sample makes sample 1 the start; a constant command keeps it all.
+        Regenerative_Worker w;
+        std::vector<std::unique_ptr<CSCP_CHITEM_II>> items;
+        std::vector<double> c = run(10, {}, 1);
+        c[0] = nan;
+        ASSERT_TRUE(align({{c, run(10, {}, 1), run(10, {}, 1)}, {run(12, {}, 3), run(12, {}, 1), run(12, {}, 1)}}, w,
+                          items));
+        EXPECT_EQ(w.RegeScpAxisInfList[0]->CH_Cmd.nAlignPos_S, 1);
+        EXPECT_EQ(w.RegeScpAxisInfList[1]->CH_Cmd.nAlignPos_S, 0);
+        EXPECT_EQ(w.RegeScpAxisInfList[1]->DataRangeSize, 9);
+    }
+    // A channel that ends before its command moves leaves it no sample: the step fails,
+    // also when a longer channel comes after it.
+    for (const Axis& bad : {Axis{run(100, {{20, 0}}, 1), run(10, {}, 1), run(100, {}, 1)},
+                            Axis{run(100, {}, 1), {}, run(100, {}, 1)}}) {
+        Regenerative_Worker w;
+        std::vector<std::unique_ptr<CSCP_CHITEM_II>> items;
+        EXPECT_FALSE(align({bad}, w, items));
+        EXPECT_EQ(w.sLastError, "The data queue min size error!");
+        EXPECT_EQ(w.RegeScpAxisInfList[0]->DataRangeSize, 0);
+    }
+    Regenerative_Worker none;
+    EXPECT_FALSE(none.Align_CH_Data());
+    EXPECT_EQ(none.sLastError, "The data queue min size error!");
+}
+
 TEST_F(RegenFlow, AxisRecordsAndReadiness)
 {
     Regenerative_Worker w;

@@ -240,6 +240,10 @@ bool Regenerative_Worker::Align_CH_Data()
     try {
         Rege_Trace(std::string("Enter:") + kName);
         int32_t nMinTrimSize = -1;
+        // Whether a size has been taken yet: -1 alone cannot tell, as a channel shorter
+        // than its axis's start gives a negative size, and a later longer channel must not
+        // replace it as if none had been seen.
+        bool sized = false;
         for (size_t i = 0; i < RegeScpAxisInfList.size(); ++i) {
             REGE_SCP_AXIS_INFO_DS* rec = RegeScpAxisInfList[i];
             if (!rec->bActived) continue;
@@ -264,9 +268,12 @@ bool Regenerative_Worker::Align_CH_Data()
             for (REGE_CH_LINK_DS* l : {&rec->CH_Cmd, &rec->CH_Volt, &rec->CH_Spd}) {
                 l->nAlignPos_S = found;
                 const int32_t n = Rege_Sample_Count(l->plkCH);
-                if (n > 0) l->plkCH->DataQue->Seek(found);
+                // A channel shorter than the command's start has nothing to seek to; its
+                // size below 1 fails the step after this pass.
+                if (found < n) l->plkCH->DataQue->Seek(found);
                 now = n - found;
-                if (nMinTrimSize == -1 || nMinTrimSize > now) nMinTrimSize = now;
+                if (!sized || nMinTrimSize > now) nMinTrimSize = now;
+                sized = true;
             }
             Rege_Trace(Str_Printf("  REGE_AX[%d], found pos=%d, nNowSize=%d, nMinTrimSize=%d,   ", int(i), found, now,
                                   nMinTrimSize));
