@@ -327,6 +327,34 @@ TEST_F(EnergyCalc, TheWorkedExampleTracesItsFiguresAndTheBelowMinimumRangeIsFlat
     EXPECT_NE(text.find("dW_R=0.000000, dRege=inf,"), std::string::npos);
 }
 
+TEST_F(EnergyCalc, SamplesAreReadAcrossTheRingsWrap)
+{
+    // Rings of 10 and 7 slots that have taken more samples than they hold: the oldest kept
+    // sample sits in the middle of each, so the aligned range wraps at different places.
+    CSCP_CHITEM_II cur, spd;
+    cur.DataQue->Create_Buffer(10);
+    spd.DataQue->Create_Buffer(7);
+    for (int i = 0; i < 16; ++i) cur.DataQue->Push(-(i + 1.0));   // keeps -7 .. -16
+    for (int i = 0; i < 12; ++i) spd.DataQue->Push(100.0 * (i + 1));   // keeps 600 .. 1200
+    Regenerative_Worker w;
+    REGE_SCP_AXIS_INFO_DS* rec = w.Get_Axis_Info(1);
+    rec->CH_Volt = {0, 0, &cur, 2, 6};
+    rec->CH_Spd = {0, 1, &spd, 1, 5};
+    rec->bActived = true;
+    rec->dKT = 60;
+    rec->dFreq_tms = 1000.0 / 3.14156;   // a factor of 1e-3 up to rounding
+    rec->Alloc_Data_Range(5);
+    w.dSum_Of_DM_EC = 0;
+    w.VP0052_Min = 1;
+    w.VP0052_Max = 2;
+    ASSERT_EQ(w.Calc_Regenerative(), 1) << w.sLastError;
+    const double f = rec->dFreq_tms * 60 * 3.14156 / 60 / 1000 / 1000;
+    for (int i = 0; i < 5; ++i) EXPECT_DOUBLE_EQ(rec->pDataRange[i], -(9.0 + i) * 100.0 * (7 + i) * f) << i;
+    // The cursors are left after the last sample read.
+    EXPECT_EQ(cur.DataQue->Read_Next(), -14.0);
+    EXPECT_EQ(spd.DataQue->Read_Next(), 1200.0);
+}
+
 TEST_F(EnergyCalc, FailuresLeaveTheirLines)
 {
     {

@@ -13,6 +13,7 @@
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <memory>
@@ -49,6 +50,36 @@ CParaM_Item* Rege_Need_Para(CParaM_Worker& set, int32_t station, int32_t gid, in
     CParaM_Item* item = set.Get_Para_By_GPID(station, gid, pid);
     if (!item) Rege_Fail(std::string("The parameter ") + name + " doesn't exist in station " + std::to_string(station) + "!");
     return item;
+}
+
+// The energy of n aligned samples, current from `start_c` and speed from `start_s`
+// (counted from each queue's oldest), as Seek and n Read_Next calls on each would read
+// them, but over the rings' contiguous runs; each read cursor is left after its last
+// sample. Each sample's energy goes to `joules` and is added to `sum`.
+void Rege_Energy(CQueue_Short& cur, int32_t start_c, CQueue_Short& spd, int32_t start_s, int32_t n, double factor,
+                 double* joules, double* sum)
+{
+    cur.Seek(start_c);
+    spd.Seek(start_s);
+    int32_t sc = cur.nRead, ss = spd.nRead;
+    int32_t done = 0;
+    while (done < n) {
+        const int32_t run = std::min({n - done, cur.nSize - sc, spd.nSize - ss});
+        const double* c = cur.pData + sc;
+        const double* v = spd.pData + ss;
+        double* j = joules + done;
+        double* t = sum + done;
+        for (int32_t i = 0; i < run; ++i) {
+            const double e = c[i] * v[i] * factor;
+            j[i] = e;
+            t[i] += e;
+        }
+        done += run;
+        sc = (sc + run) % cur.nSize;
+        ss = (ss + run) % spd.nSize;
+    }
+    cur.nRead = sc;
+    spd.nRead = ss;
 }
 
 } // namespace
@@ -367,19 +398,14 @@ int Regenerative_Worker::Calc_Regenerative()
                                          rec->dFreq_tms));
             CQueue_Short& cur = *rec->CH_Volt.plkCH->DataQue;
             CQueue_Short& spd = *rec->CH_Spd.plkCH->DataQue;
-            // The alignment made every range fit its queues; a shorter range than the sum
-            // array (not made by this flow) only adds what it has.
-            const int32_t m = std::min(rec->DataRangeSize, n);
-            if (m > 0 && Rege_Sample_Count(rec->CH_Volt.plkCH) > 0 && Rege_Sample_Count(rec->CH_Spd.plkCH) > 0) {
-                cur.Seek(rec->CH_Volt.nAlignPos_S);
-                spd.Seek(rec->CH_Spd.nAlignPos_S);
-                for (int32_t i = 0; i < m; ++i) {
-                    const double c = cur.Read_Next();
-                    const double s = spd.Read_Next();
-                    const double e = c * s * dFactor;
-                    rec->pDataRange[i] = e;
-                    pSum_Joules[i] += e;
-                }
+            // The alignment made every range fit its queues; a range that does not (not
+            // made by this flow) only adds what its queues hold.
+            const int32_t m = std::min({rec->DataRangeSize, n,
+                                        Rege_Sample_Count(rec->CH_Volt.plkCH) - rec->CH_Volt.nAlignPos_S,
+                                        Rege_Sample_Count(rec->CH_Spd.plkCH) - rec->CH_Spd.nAlignPos_S});
+            if (m > 0 && rec->CH_Volt.nAlignPos_S >= 0 && rec->CH_Spd.nAlignPos_S >= 0) {
+                Rege_Energy(cur, rec->CH_Volt.nAlignPos_S, spd, rec->CH_Spd.nAlignPos_S, m, dFactor,
+                            rec->pDataRange, pSum_Joules);
             }
         }
 
