@@ -8,6 +8,7 @@
 #include "device/Device.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
 #include "platform/IniFile.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -83,6 +84,7 @@ protected:
         IniCfg::pAppIni = app_.get();
         platform::set_ui(&ui);
         saved_project_ = currentProject;
+        saved_selected_ = selectedDevice;
         currentProject = &project;
         dev = new Device;
         project.DevVector.push_back(dev);
@@ -96,6 +98,8 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         dev->Set_Form_Registry(nullptr);
         registry.reset();
+        // The window made its device the program's active one; it goes with the project.
+        selectedDevice = saved_selected_;
         currentProject = saved_project_;
         platform::set_ui(nullptr);
         IniCfg::pAppIni = saved_app_;
@@ -138,6 +142,7 @@ protected:
     platform::IniFile* saved_app_ = nullptr;
     Project project;
     Project* saved_project_ = nullptr;
+    DEVICE_APP* saved_selected_ = nullptr;
     Device* dev = nullptr;   // owned by the project
     std::unique_ptr<Qt_Form_Registry> registry;
     QPointer<TRegenerative_Resistor_F> w;
