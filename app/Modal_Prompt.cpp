@@ -39,6 +39,12 @@ QString Qt_Modal_Prompt::open_file_name(QWidget* parent, const QString& caption,
     return QFileDialog::getOpenFileName(parent, caption, dir, filter);
 }
 
+QStringList Qt_Modal_Prompt::open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                             const QString& filter)
+{
+    return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+}
+
 QString Qt_Modal_Prompt::save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                         const QString& filter)
 {

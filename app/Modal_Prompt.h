@@ -5,6 +5,7 @@
 #pragma once
 #include <QMessageBox>
 #include <QString>
+#include <QStringList>
 
 class QDialog;
 class QWidget;
@@ -34,6 +35,14 @@ public:
     virtual QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                                    const QString& filter) = 0;
     virtual QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    // An open dialog that allows several files: the chosen names in the dialog's order,
+    // none when cancelled. Without an override it is the single-file dialog.
+    virtual QStringList open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                        const QString& filter)
+    {
+        const QString one = open_file_name(parent, caption, dir, filter);
+        return one.isEmpty() ? QStringList() : QStringList{one};
+    }
     // A save dialog that does not ask about an existing file itself, for a caller that asks
     // its own question: the chosen name, existing or not. Without an override it is the
     // plain save dialog.
@@ -61,6 +70,8 @@ public:
     QString save_file_name(QWidget* parent, const QString& caption, const QString& dir,
                            const QString& filter) override;
     QString existing_directory(QWidget* parent, const QString& caption, const QString& dir) override;
+    QStringList open_file_names(QWidget* parent, const QString& caption, const QString& dir,
+                                const QString& filter) override;
     QString save_file_name_unconfirmed(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter) override;
 };

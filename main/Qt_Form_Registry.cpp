@@ -21,6 +21,7 @@
 #include "tools/motor/TMotorSettingWizard_F.h"
 #include "tools/TDIO_F.h"
 #include "tools/TMonState_F.h"
+#include "tools/regen/TRegenerative_Resistor_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -146,6 +147,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_DIO_Form();
     TScopeVel_F::Register_Forms();
     Register_PrMode_Form();
+    TRegenerative_Resistor_F::Register_Form();
 }
 
 // ---------------- one device ----------------

@@ -51,6 +51,8 @@ public:
     }
     // File dialogs, answered with a name (empty: cancelled).
     void expect_open_file(const QString& answer) { steps_.push_back(file_step("open_file", answer)); }
+    // A multi-file open dialog answered with these names (none: cancelled).
+    void expect_open_files(const QStringList& answer) { steps_.push_back(file_step("open_files", answer.join('\n'))); }
     void expect_save_file(const QString& answer) { steps_.push_back(file_step("save_file", answer)); }
     void expect_directory(const QString& answer) { steps_.push_back(file_step("directory", answer)); }
 
@@ -105,6 +107,11 @@ public:
     QString existing_directory(QWidget*, const QString& caption, const QString&) override
     {
         return file("directory", caption);
+    }
+    QStringList open_file_names(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        const QString answer = file("open_files", caption);
+        return answer.isEmpty() ? QStringList() : answer.split('\n');
     }
     // Answered as a save dialog (expect_save_file); seen with the name "unconfirmed".
     QString save_file_name_unconfirmed(QWidget*, const QString& caption, const QString&, const QString&) override

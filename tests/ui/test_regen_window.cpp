@@ -1,0 +1,252 @@
+// The regenerative-resistor calculator window on an offscreen display, opened from the
+// device's tree node after the access code: archives chosen in the multi-file dialog
+// (through the modal seam), rows deleted and renumbered, Go on archives written by our own
+// writers with the result header and memo, a failed run with its box and marks, and a debug
+// log that cannot be written, which never stops the calculation.
+#include "app/IniCfg.h"
+#include "app/Modal_Prompt.h"
+#include "device/Device.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
+#include "platform/IniFile.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+#include "tests/tools/regen_archives.h"
+#include "tests/ui/Test_Log_Folder.h"
+#include "tools/regen/TRegenerative_Resistor_F.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using testsupport::click;
+using testsupport::Scripted_Prompt;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> rows(const TRegenerative_Resistor_F& w)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < w.strgFiles->rowCount(); ++r) {
+        std::string line;
+        for (int c = 0; c < 3; ++c) {
+            const QTableWidgetItem* it = w.strgFiles->item(r, c);
+            line += (c ? "|" : "") + (it ? it->text().toStdString() : std::string());
+        }
+        out.push_back(line);
+    }
+    return out;
+}
+
+std::vector<std::string> memo(const TRegenerative_Resistor_F& w)
+{
+    std::vector<std::string> out;
+    for (const QString& l : w.Memo_Rlt->toPlainText().split('\n')) out.push_back(l.toStdString());
+    return out;
+}
+
+// Clicks the grid's cell as the mouse does: the cell becomes current and is clicked.
+void click_cell(QTableWidget* g, int row, int col)
+{
+    g->setCurrentCell(row, col);
+    emit g->cellClicked(row, col);
+}
+
+class RegenWindow : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        static testsupport::Temp_Dir root;
+        const fs::path run = root / "run";
+        fs::create_directories(run);
+        fs::permissions(run, fs::perms::owner_all, fs::perm_options::replace);
+        ::setenv("XDG_RUNTIME_DIR", run.c_str(), 1);
+    }
+    void SetUp() override
+    {
+        testsupport::write_bytes(prog / "APP.ini", "[Access]\nRegeCalc_Code=abcd\n");
+        app_ = std::make_unique<platform::IniFile>(prog / "APP.ini");
+        saved_app_ = IniCfg::pAppIni;
+        IniCfg::pAppIni = app_.get();
+        platform::set_ui(&ui);
+        saved_project_ = currentProject;
+        saved_selected_ = selectedDevice;
+        currentProject = &project;
+        dev = new Device;
+        project.DevVector.push_back(dev);
+        TRegenerative_Resistor_F::Register_Form();
+        registry = std::make_unique<Qt_Form_Registry>(*dev);
+        dev->Set_Form_Registry(registry.get());
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev->Set_Form_Registry(nullptr);
+        registry.reset();
+        // The window made its device the program's active one; it goes with the project.
+        selectedDevice = saved_selected_;
+        currentProject = saved_project_;
+        platform::set_ui(nullptr);
+        IniCfg::pAppIni = saved_app_;
+    }
+    // The tree node's handler asks for the access code first.
+    void open(const std::string& code = "abcd")
+    {
+        ui.input_result = 1;
+        ui.input_answer = code;
+        DEVICE_APP::RegeCalcNodeClick(dev);
+        w = TRegenerative_Resistor_F::Of_Device(dev);
+        if (w) {
+            w->FormActivate();
+            QApplication::processEvents();
+        }
+    }
+    void add_files(const QStringList& files)
+    {
+        Scripted_Prompt script;
+        script.expect_open_files(files);
+        click(w->btnAddFile);
+        EXPECT_TRUE(script.all_answered());
+    }
+    // One axis braking for 10,000 samples of 0.1 ms (1 s): E_re = 218.338 J, Ec 6.08 of
+    // the module, 212.26 W; 136900 / 212.26 ohm is above VP0.052's maximum of 100.
+    std::string braking_archive(const std::string& name)
+    {
+        regen_test::Archive a;
+        a.chans = regen_test::axis_chans(1, 10050, 50, 1, 1390, -3000);
+        a.axes = {{1, 0, 100}};
+        a.vp_min = 40;
+        a.vp_max = 100;
+        return regen_test::write_archive(prog.path(), name, a);
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    const testsupport::Temp_Dir& prog = folders.prog;
+    testsupport::Recording_Ui ui;
+    std::unique_ptr<platform::IniFile> app_;
+    platform::IniFile* saved_app_ = nullptr;
+    Project project;
+    Project* saved_project_ = nullptr;
+    DEVICE_APP* saved_selected_ = nullptr;
+    Device* dev = nullptr;   // owned by the project
+    std::unique_ptr<Qt_Form_Registry> registry;
+    QPointer<TRegenerative_Resistor_F> w;
+};
+
+TEST_F(RegenWindow, AWrongAccessCodeOpensNothing)
+{
+    open("nope");
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Input error!"});
+    open();
+    ASSERT_FALSE(w.isNull());
+    EXPECT_EQ(w->windowTitle(), "Regenerative Resistor Calculator");
+    EXPECT_FALSE(w->CategoryPanel2->isChecked());   // the result panel starts collapsed
+    EXPECT_TRUE(w->Button2->isHidden());
+    EXPECT_TRUE(w->Button3->isHidden());
+    EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete", "||"}));
+}
+
+TEST_F(RegenWindow, FilesAreListedDeletedAndRenumbered)
+{
+    open();
+    ASSERT_FALSE(w.isNull());
+    add_files({"/a/one.parscp", "/a/two.parscp", "/a/three.parscp"});
+    EXPECT_EQ(w->nFileCnt, 3);
+    EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete", "#1|/a/one.parscp|-", "#2|/a/two.parscp|-",
+                                                  "#3|/a/three.parscp|-"}));
+    add_files({});   // cancelled: nothing changes
+    EXPECT_EQ(w->nFileCnt, 3);
+    for (auto [r, c] : {std::pair{2, 0}, {2, 1}, {0, 2}, {2, 3}}) click_cell(w->strgFiles, r, c);
+    EXPECT_EQ(w->nFileCnt, 3);
+    click_cell(w->strgFiles, 2, 2);
+    EXPECT_EQ(w->nFileCnt, 2);
+    EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete", "#1|/a/one.parscp|-", "#2|/a/three.parscp|-"}));
+
+    click(w->btnClearFiles);
+    EXPECT_EQ(w->nFileCnt, 0);
+    EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete", "||"}));
+    click_cell(w->strgFiles, 1, 2);   // the empty row left by the clearing goes the same way
+    EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete"}));
+    w->Button2Click();
+    EXPECT_NE(ui.pane_lines().back().find("nFileCnt=0"), std::string::npos);
+}
+
+TEST_F(RegenWindow, GoShowsTheSuggestedResistorAndTheCalculationLines)
+{
+    open();
+    ASSERT_FALSE(w.isNull());
+    app_->WriteString("RegeCalc", "Debug_Log", "trace/rc.ini");
+    fs::create_directories(prog / "trace");
+    add_files({QString::fromStdString(braking_archive("brake"))});
+    click(w->btnGo);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(w->CategoryPanel2->isChecked());
+    EXPECT_FALSE(w->Image_Done->isHidden());
+    EXPECT_TRUE(w->Image_Fail->isHidden());
+    const std::string head = "Regenerative resistor :40 ~ 100 ohm  \nRegenerative resistor watt :213 W";
+    EXPECT_EQ(w->stRltInf->text().toStdString(), head);
+    const auto m = memo(*w);
+    ASSERT_GE(m.size(), 5u);
+    EXPECT_EQ(m[0], "The suggested Regenerative resistor value :");
+    EXPECT_EQ(m[1], "      Regenerative resistor :40 ~ 100 ohm  ");
+    EXPECT_EQ(m[2], "Regenerative resistor watt :213 W");
+    EXPECT_EQ(m[3], std::string(53, '='));
+    EXPECT_EQ(m.back().rfind("  suggested range 40.000000~100.000000, (E_re=218.33", 0), 0u) << m.back();
+    // The run's trace reached the log set in APP.ini.
+    const std::string log = testsupport::read_bytes(prog / "trace/rc.ini");
+    EXPECT_NE(log.find("=Enter:Regenerative_Worker::Start_Calc_Action"), std::string::npos);
+    EXPECT_NE(log.find("=Leave:Regenerative_Worker::Start_Calc_Action"), std::string::npos);
+
+    // A log that cannot be written is reported once in the pane; the result still shows.
+    app_->WriteString("RegeCalc", "Debug_Log", "no/such/folder/rc.ini");
+    click(w->btnGo);
+    EXPECT_EQ(w->stRltInf->text().toStdString(), head);
+    const std::string unable = "Unable to write to " + (prog / "no/such/folder/rc.ini").string();
+    const auto pane = ui.pane_lines();
+    EXPECT_EQ(std::count_if(pane.begin(), pane.end(),
+                            [&](const std::string& l) { return l.find(unable) != std::string::npos; }),
+              1);
+}
+
+TEST_F(RegenWindow, AFailedRunShowsItsReasonAndTheFailureMark)
+{
+    open();
+    ASSERT_FALSE(w.isNull());
+    click(w->btnGo);   // one empty row: one empty file name
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Loading SCP files failed! :", 0), 0u) << ui.messages[0];
+    EXPECT_TRUE(w->Image_Done->isHidden());
+    EXPECT_FALSE(w->Image_Fail->isHidden());
+    EXPECT_EQ(w->stRltInf->text().toStdString(), "Failed to calculate Regenerative resistor value!!");
+    const auto m = memo(*w);
+    ASSERT_EQ(m.size(), 5u);
+    EXPECT_EQ(m[1], "      Failed to calculate Regenerative resistor value!!");
+    EXPECT_EQ(m[3], "ERR: " + ui.messages[0]);
+    EXPECT_EQ(m[4], m[3]);
+
+    // The device has left the project: Go hands the worker none.
+    ui.messages.clear();
+    add_files({QString::fromStdString(braking_archive("gone"))});
+    project.DevVector.clear();
+    click(w->btnGo);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"No device is set!"});
+    project.DevVector.push_back(dev);
+}
+
+} // namespace
