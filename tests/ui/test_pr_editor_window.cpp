@@ -3,6 +3,7 @@
 // the path buttons, every path decoded on the panel of its type, navigation, the whole
 // read on the editor's worker thread behind the wait window (success and failure), and
 // one path and all paths written to the drive.
+#include "Communication/BASE_COMM.h"
 #include "Editor_Drive_Fixture.h"
 
 #include "Motion/PR_Path.h"
