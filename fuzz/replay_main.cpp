@@ -8,6 +8,9 @@
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+// Defined by the targets that prepare something before their first input, as libFuzzer
+// calls it.
+extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int* argc, char*** argv);
 
 static void run_file(const std::filesystem::path& p)
 {
@@ -18,6 +21,7 @@ static void run_file(const std::filesystem::path& p)
 
 int main(int argc, char** argv)
 {
+    if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
     int n = 0;
     for (int i = 1; i < argc; ++i) {
         std::filesystem::path p(argv[i]);
