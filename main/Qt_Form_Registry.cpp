@@ -16,6 +16,7 @@
 #include "platform/Error.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
 #include "tools/motor/TMotorSettingWizard_F.h"
+#include "tools/ecat/TEtherCAT_Diagnosis_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -137,6 +138,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_CapCmp_Form();
     Register_MotorBarCodeRW_Form();
     Register_MotorSettingWizard_Form();
+    Register_EtherCAT_Diagnosis_Form();
 }
 
 // ---------------- one device ----------------
