@@ -17,6 +17,7 @@
 #include "tools/motor/TMotorBarCodeRW_F.h"
 #include "tools/motor/TMotorSettingWizard_F.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
+#include "tools/eds/TEDS_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -139,6 +140,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MotorBarCodeRW_Form();
     Register_MotorSettingWizard_Form();
     Register_EtherCAT_Diagnosis_Form();
+    Register_EDS_Form();
 }
 
 // ---------------- one device ----------------
