@@ -309,6 +309,7 @@ TEST_F(EcatDiagnosisWindow, DetailListsOfRows)
         EXPECT_EQ(w->Cell_Picture(w->strgDetail, r, 1), r <= 4 ? &w->Bmp_Bit_On : nullptr);
     }
     EXPECT_EQ(value(w->strgDetail, 8, 2), "Fault reset");
+    EXPECT_EQ(value(w->strgDetail, 0, 2), "Control word : 15");   // the row's label from the captions
     // Any column of PDO rows 2 and 3 opens the TxPDO entries.
     select(w->strgPDO, 3, 2);
     EXPECT_EQ(w->pglDetail->currentWidget(), w->tbsPDO);
