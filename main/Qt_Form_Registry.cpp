@@ -22,6 +22,8 @@
 #include "tools/TDIO_F.h"
 #include "tools/TMonState_F.h"
 #include "tools/regen/TRegenerative_Resistor_F.h"
+#include "tools/ecat/TEtherCAT_Diagnosis_F.h"
+#include "tools/eds/TEDS_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -148,6 +150,8 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     TScopeVel_F::Register_Forms();
     Register_PrMode_Form();
     TRegenerative_Resistor_F::Register_Form();
+    Register_EtherCAT_Diagnosis_Form();
+    Register_EDS_Form();
 }
 
 // ---------------- one device ----------------

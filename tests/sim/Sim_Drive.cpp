@@ -121,8 +121,21 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
     std::vector<uint8_t> a{me, fc};
     auto exc = [&](uint8_t code) { return exception_for(me, fc, code); };
     switch (fc) {
-    case 0x03:
-    case 0xFE: {
+    case 0xFE:
+        if (auto sp = ecat.find(me); sp != ecat.end()) {
+            if (q.size() < 6) return exc(3);
+            uint16_t start = get16(q, 2), n = get16(q, 4);
+            if (n == 0 || n > 125) return exc(3);
+            if (sp->second.refuses(start, n)) return exc(2);
+            a.push_back(uint8_t(2 * n));
+            for (uint16_t i = 0; i < n; ++i) {
+                auto r = sp->second.regs.find(uint16_t(start + i));
+                put16(a, r == sp->second.regs.end() ? 0 : r->second);
+            }
+            return a;
+        }
+        [[fallthrough]];
+    case 0x03: {
         if (q.size() < 6) return exc(3);
         uint16_t start = get16(q, 2), n = get16(q, 4);
         if (n == 0 || n > 125) return exc(3);
@@ -232,6 +245,23 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
     }
     default: return exc(1);
     }
+}
+
+uint32_t Drive_Model::Ecat_Space::item(uint16_t addr) const
+{
+    auto word = [&](uint16_t a) {
+        auto r = regs.find(a);
+        return r == regs.end() ? 0u : uint32_t(r->second);
+    };
+    return word(addr) | word(uint16_t(addr + 1)) << 16;
+}
+
+bool Drive_Model::Ecat_Space::refuses(uint16_t start, uint16_t count) const
+{
+    const unsigned first = start, last = unsigned(start) + count - 1;
+    auto touches = [&](unsigned lo, unsigned hi) { return first <= hi && last >= lo; };
+    return (refuse_gp0 && touches(0x0000, 0x0037)) || (refuse_sm && touches(0x0038, 0x003F)) ||
+           (refuse_fmmu && touches(0x0040, 0x0057)) || (refuse_020c && touches(0x020C, 0x0211));
 }
 
 std::vector<uint8_t> Drive_Model::refuse(const std::vector<uint8_t>& q, uint8_t code) const

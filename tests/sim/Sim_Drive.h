@@ -123,6 +123,26 @@ public:
     };
     std::map<std::array<uint16_t, 3>, Qip_4820_Answer> qip_4820;
 
+    // A station's EtherCAT diagnosis space, which the F-E read (function 0xFE) answers
+    // from instead of the parameter registers once the station has one: 16-bit registers,
+    // 32-bit items low register first. Each block can be made to refuse its reads (a read
+    // touching the block's addresses gets exception 2).
+    struct Ecat_Space {
+        std::map<uint16_t, uint16_t> regs;
+        bool refuse_gp0 = false;     // 0x0000 ... 0x0037
+        bool refuse_020c = false;    // 0x020C ... 0x0211, the optional motion values
+        bool refuse_sm = false;      // 0x0038 ... 0x003F
+        bool refuse_fmmu = false;    // 0x0040 ... 0x0057
+        void set_item(uint16_t addr, uint32_t v)
+        {
+            regs[addr] = uint16_t(v);
+            regs[uint16_t(addr + 1)] = uint16_t(v >> 16);
+        }
+        uint32_t item(uint16_t addr) const;
+        bool refuses(uint16_t start, uint16_t count) const;
+    };
+    std::map<uint8_t, Ecat_Space> ecat;   // by station
+
     // The answer PDU to a request PDU (station, function, data); empty: no answer.
     std::vector<uint8_t> answer(const std::vector<uint8_t>& req);
     // The exception answer with `code` to a request, from the station that would answer

@@ -197,7 +197,7 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegister
     });
     w.Update_Window_Items();
     EXPECT_TRUE(w.COMMTool1->isEnabled());
-    EXPECT_FALSE(w.LogTool1->isEnabled());   // other kinds stay unregistered
+    EXPECT_TRUE(w.LogTool1->isEnabled());   // the log tool is registered at start
     w.COMMTool1->trigger();
     EXPECT_EQ(made, 1);
     EXPECT_EQ(owner, &w);
