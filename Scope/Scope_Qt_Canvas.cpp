@@ -113,8 +113,17 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     if (!inside && !Clip_Segment(x1, y1, x2, y2, lo_x, lo_y, hx, hy)) return;
     // QPainter gets whole pixels: its integer lines are exact, and a clipped end lies on
     // the box, far outside the picture.
-    const QPoint a(int(std::lround(x1)), int(std::lround(y1))), b(int(std::lround(x2)), int(std::lround(y2)));
+    const QPoint a = inside ? QPoint(int(x1), int(y1)) : QPoint(int(std::lround(x1)), int(std::lround(y1)));
+    const QPoint b = inside ? QPoint(int(x2), int(y2)) : QPoint(int(std::lround(x2)), int(std::lround(y2)));
     if (a == b) return;   // a line to its own start paints nothing
+    if (style_ == Scope_Pen_Style::Solid && (a.x() == b.x() || a.y() == b.y())) {
+        // A live curve is mostly runs of short upright strokes; a QPainter for each of
+        // them costs far more than the few pixels. An upright or level solid line covers
+        // exactly the pixels from its start to its end, less the end pixel, so they are
+        // written straight into the picture.
+        Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
+        return;
+    }
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
@@ -134,6 +143,32 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     p.drawLine(a, b);
     p.end();
     if (end_inside) img_.setPixel(b, end_was);
+}
+
+void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const auto u = uint32_t(pen_);
+    const QRgb colour = qRgb(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+    const int32_t w = img_.width(), h = img_.height();
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= w) return;
+        // The pixels y1 .. y2 without y2, in whichever direction the line runs.
+        int32_t lo = y1 < y2 ? y1 : y2 + 1, hi = y1 < y2 ? y2 - 1 : y1;
+        lo = std::max(lo, 0);
+        hi = std::min(hi, h - 1);
+        if (lo > hi) return;
+        const qsizetype stride = img_.bytesPerLine();
+        uchar* at = img_.bits() + lo * stride + qsizetype(x1) * sizeof(QRgb);
+        for (int32_t y = lo; y <= hi; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        return;
+    }
+    if (y1 < 0 || y1 >= h) return;
+    int32_t lo = x1 < x2 ? x1 : x2 + 1, hi = x1 < x2 ? x2 - 1 : x1;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, w - 1);
+    if (lo > hi) return;
+    QRgb* row = reinterpret_cast<QRgb*>(img_.scanLine(y1));
+    std::fill(row + lo, row + hi + 1, colour);
 }
 
 void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)

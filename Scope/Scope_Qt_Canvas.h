@@ -48,6 +48,8 @@ public:
     static void Install_Factory();
 
 private:
+    void Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
     QImage img_;
     QFont font_;
     int32_t pen_ = 0;
