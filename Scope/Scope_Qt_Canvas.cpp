@@ -73,6 +73,7 @@ void Scope_Qt_Canvas::Install_Factory()
 
 void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 {
+    column_.valid = false;
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == img_.width() && h == img_.height()) return;
@@ -88,6 +89,7 @@ void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 
 bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
 {
+    column_.valid = false;
     QImage loaded;
     if (!loaded.load(QString::fromStdString(path))) return false;
     img_ = loaded.convertToFormat(QImage::Format_RGB32);
@@ -124,6 +126,7 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
         Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
         return;
     }
+    column_.valid = false;
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
@@ -157,11 +160,30 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
         lo = std::max(lo, 0);
         hi = std::min(hi, h - 1);
         if (lo > hi) return;
-        const qsizetype stride = img_.bytesPerLine();
-        uchar* at = img_.bits() + lo * stride + qsizetype(x1) * sizeof(QRgb);
-        for (int32_t y = lo; y <= hi; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        // A curve's strokes in one column overlap; the part of the column this run has
+        // already painted in this colour, with nothing painted since, needs no second write.
+        int32_t from = lo, to = hi;
+        const bool joins = column_.valid && column_.x == x1 && column_.colour == colour && lo <= column_.hi + 1 &&
+                           hi >= column_.lo - 1;
+        if (joins) {
+            // A stroke past both ends of the run is written whole.
+            if (lo >= column_.lo) from = std::max(lo, column_.hi + 1);
+            else if (hi <= column_.hi) to = column_.lo - 1;
+        }
+        if (from <= to) {
+            const qsizetype stride = img_.bytesPerLine();
+            uchar* at = img_.bits() + from * stride + qsizetype(x1) * sizeof(QRgb);
+            for (int32_t y = from; y <= to; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        }
+        if (joins) {
+            column_.lo = std::min(column_.lo, lo);
+            column_.hi = std::max(column_.hi, hi);
+        } else {
+            column_ = {true, x1, lo, hi, colour};
+        }
         return;
     }
+    column_.valid = false;
     if (y1 < 0 || y1 >= h) return;
     int32_t lo = x1 < x2 ? x1 : x2 + 1, hi = x1 < x2 ? x2 - 1 : x1;
     lo = std::max(lo, 0);
@@ -173,6 +195,7 @@ void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, in
 
 void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 {
+    column_.valid = false;
     const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
     const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
     if (rr <= l || b <= t) return;
@@ -182,6 +205,7 @@ void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 
 void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const QString s = QString::fromStdString(text);
     const QFontMetrics fm(font_);
@@ -202,6 +226,7 @@ int32_t Scope_Qt_Canvas::Text_Height(const std::string&)
 
 void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 {
+    column_.valid = false;
     const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
     if (!q || q->img_.isNull() || img_.isNull()) return;
     QPainter p(&img_);
@@ -212,6 +237,7 @@ void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 
 void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
     const QRect d(dst.L, dst.T, dst.R - dst.L, dst.B - dst.T);
@@ -224,6 +250,7 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 
 void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 {
+    column_.valid = false;
     // Every other pixel of the outline inverted (NOT destination); each pixel is visited
     // once, so a second call restores the picture.
     if (r.R <= r.L || r.B <= r.T) return;
@@ -247,6 +274,7 @@ void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                           int32_t y4)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
     // Angles counter-clockwise on the screen (y grows downward).
@@ -256,6 +284,7 @@ void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     if (span == 0.0) span = 360.0;
     const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(double(x2) - x1) - 1, std::abs(double(y2) - y1) - 1);
     if (box.width() > 1e6 || box.height() > 1e6 || box.width() < 0 || box.height() < 0) return;
+    column_.valid = false;
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
