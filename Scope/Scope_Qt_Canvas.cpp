@@ -73,6 +73,7 @@ void Scope_Qt_Canvas::Install_Factory()
 
 void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 {
+    column_.valid = false;
     w = std::max(0, w);
     h = std::max(0, h);
     if (w == img_.width() && h == img_.height()) return;
@@ -88,6 +89,7 @@ void Scope_Qt_Canvas::Set_Size(int32_t w, int32_t h)
 
 bool Scope_Qt_Canvas::Load_From_File(const std::string& path)
 {
+    column_.valid = false;
     QImage loaded;
     if (!loaded.load(QString::fromStdString(path))) return false;
     img_ = loaded.convertToFormat(QImage::Format_RGB32);
@@ -113,8 +115,18 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     if (!inside && !Clip_Segment(x1, y1, x2, y2, lo_x, lo_y, hx, hy)) return;
     // QPainter gets whole pixels: its integer lines are exact, and a clipped end lies on
     // the box, far outside the picture.
-    const QPoint a(int(std::lround(x1)), int(std::lround(y1))), b(int(std::lround(x2)), int(std::lround(y2)));
+    const QPoint a = inside ? QPoint(int(x1), int(y1)) : QPoint(int(std::lround(x1)), int(std::lround(y1)));
+    const QPoint b = inside ? QPoint(int(x2), int(y2)) : QPoint(int(std::lround(x2)), int(std::lround(y2)));
     if (a == b) return;   // a line to its own start paints nothing
+    if (style_ == Scope_Pen_Style::Solid && (a.x() == b.x() || a.y() == b.y())) {
+        // A live curve is mostly runs of short upright strokes; a QPainter for each of
+        // them costs far more than the few pixels. An upright or level solid line covers
+        // exactly the pixels from its start to its end, less the end pixel, so they are
+        // written straight into the picture.
+        Solid_Straight_Line(a.x(), a.y(), b.x(), b.y());
+        return;
+    }
+    column_.valid = false;
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
@@ -136,8 +148,54 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     if (end_inside) img_.setPixel(b, end_was);
 }
 
+void Scope_Qt_Canvas::Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
+{
+    const auto u = uint32_t(pen_);
+    const QRgb colour = qRgb(int(u & 0xFF), int((u >> 8) & 0xFF), int((u >> 16) & 0xFF));
+    const int32_t w = img_.width(), h = img_.height();
+    if (x1 == x2) {
+        if (x1 < 0 || x1 >= w) return;
+        // The pixels y1 .. y2 without y2, in whichever direction the line runs.
+        int32_t lo = y1 < y2 ? y1 : y2 + 1, hi = y1 < y2 ? y2 - 1 : y1;
+        lo = std::max(lo, 0);
+        hi = std::min(hi, h - 1);
+        if (lo > hi) return;
+        // A curve's strokes in one column overlap; the part of the column this run has
+        // already painted in this colour, with nothing painted since, needs no second write.
+        int32_t from = lo, to = hi;
+        const bool joins = column_.valid && column_.x == x1 && column_.colour == colour && lo <= column_.hi + 1 &&
+                           hi >= column_.lo - 1;
+        if (joins) {
+            // A stroke past both ends of the run is written whole.
+            if (lo >= column_.lo) from = std::max(lo, column_.hi + 1);
+            else if (hi <= column_.hi) to = column_.lo - 1;
+        }
+        if (from <= to) {
+            const qsizetype stride = img_.bytesPerLine();
+            uchar* at = img_.bits() + from * stride + qsizetype(x1) * sizeof(QRgb);
+            for (int32_t y = from; y <= to; ++y, at += stride) *reinterpret_cast<QRgb*>(at) = colour;
+        }
+        if (joins) {
+            column_.lo = std::min(column_.lo, lo);
+            column_.hi = std::max(column_.hi, hi);
+        } else {
+            column_ = {true, x1, lo, hi, colour};
+        }
+        return;
+    }
+    column_.valid = false;
+    if (y1 < 0 || y1 >= h) return;
+    int32_t lo = x1 < x2 ? x1 : x2 + 1, hi = x1 < x2 ? x2 - 1 : x1;
+    lo = std::max(lo, 0);
+    hi = std::min(hi, w - 1);
+    if (lo > hi) return;
+    QRgb* row = reinterpret_cast<QRgb*>(img_.scanLine(y1));
+    std::fill(row + lo, row + hi + 1, colour);
+}
+
 void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 {
+    column_.valid = false;
     const int64_t l = std::max<int64_t>(r.L, 0), t = std::max<int64_t>(r.T, 0);
     const int64_t rr = std::min<int64_t>(r.R, img_.width()), b = std::min<int64_t>(r.B, img_.height());
     if (rr <= l || b <= t) return;
@@ -147,6 +205,7 @@ void Scope_Qt_Canvas::Fill_Rect(const Scope_Rect& r)
 
 void Scope_Qt_Canvas::Text_Out(int32_t x, int32_t y, const std::string& text)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const QString s = QString::fromStdString(text);
     const QFontMetrics fm(font_);
@@ -167,6 +226,7 @@ int32_t Scope_Qt_Canvas::Text_Height(const std::string&)
 
 void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 {
+    column_.valid = false;
     const auto* q = dynamic_cast<const Scope_Qt_Canvas*>(&src);
     if (!q || q->img_.isNull() || img_.isNull()) return;
     QPainter p(&img_);
@@ -177,6 +237,7 @@ void Scope_Qt_Canvas::Draw(int32_t x, int32_t y, const IScope_Canvas& src)
 
 void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
     const QRect d(dst.L, dst.T, dst.R - dst.L, dst.B - dst.T);
@@ -189,6 +250,7 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
 
 void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 {
+    column_.valid = false;
     // Every other pixel of the outline inverted (NOT destination); each pixel is visited
     // once, so a second call restores the picture.
     if (r.R <= r.L || r.B <= r.T) return;
@@ -212,6 +274,7 @@ void Scope_Qt_Canvas::Draw_Focus_Rect(const Scope_Rect& r)
 void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4,
                           int32_t y4)
 {
+    column_.valid = false;
     if (img_.isNull()) return;
     const double cx = (double(x1) + x2) / 2.0, cy = (double(y1) + y2) / 2.0;
     // Angles counter-clockwise on the screen (y grows downward).
@@ -221,6 +284,7 @@ void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     if (span == 0.0) span = 360.0;
     const QRectF box(std::min(x1, x2), std::min(y1, y2), std::abs(double(x2) - x1) - 1, std::abs(double(y2) - y1) - 1);
     if (box.width() > 1e6 || box.height() > 1e6 || box.width() < 0 || box.height() < 0) return;
+    column_.valid = false;
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));

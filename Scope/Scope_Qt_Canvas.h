@@ -48,7 +48,18 @@ public:
     static void Install_Factory();
 
 private:
+    void Solid_Straight_Line(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+
+    // The pixels lo .. hi of column x that upright strokes of one colour have painted, with
+    // nothing else painted since (any other drawing forgets it).
+    struct Column_Run {
+        bool valid = false;
+        int32_t x = 0, lo = 0, hi = -1;
+        QRgb colour = 0;
+    };
+
     QImage img_;
+    Column_Run column_;
     QFont font_;
     int32_t pen_ = 0;
     Scope_Pen_Style style_ = Scope_Pen_Style::Solid;

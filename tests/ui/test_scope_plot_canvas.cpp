@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 
 #include <QImage>
+#include <QPainter>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,68 @@ TEST(ScopePlotCanvas, LinesLeaveOutTheirEndPixelAndAreClippedInDouble)
     far.Move_To(std::numeric_limits<int32_t>::min(), 15);
     far.Line_To(std::numeric_limits<int32_t>::max(), 15);
     EXPECT_EQ(painted(far.Image()), 6 + 20);
+}
+
+// Upright and level solid lines are written into the picture without QPainter, and a run
+// of upright strokes in one column writes only what it has not painted yet; they must give
+// the very pixels QPainter paints for them (cosmetic pen, both ends, end pixel given back),
+// in both directions, over a painted background, partly or wholly off the picture, and
+// after another colour, a crossing line or a fill has painted over the column.
+TEST(ScopePlotCanvas, StraightSolidLinesMatchQPainterPixelForPixel)
+{
+    struct Seg { int x1, y1, x2, y2; int32_t colour; bool fill = false; };
+    const Seg segs[] = {
+        // one column's chained strokes: inside, below, above, past both ends
+        {4, 5, 4, 9, 0x00FF00},   {4, 9, 4, 3, 0x00FF00},   {4, 3, 4, 12, 0x00FF00}, {4, 12, 4, 11, 0x00FF00},
+        {4, 11, 4, 6, 0x00FF00},  {4, 1, 4, 15, 0x00FF00},  {4, 16, 4, 18, 0x00FF00}, {4, 19, 4, 17, 0x00FF00},
+        // another colour, then the first again over it
+        {4, 6, 4, 9, 0x0000FF},   {4, 2, 4, 14, 0x00FF00},
+        // a level line and a fill across the column, then the column's strokes again
+        {0, 8, 10, 8, 0xFF0000},  {4, 3, 4, 12, 0x00FF00},  {2, 10, 7, 13, 0x404040, true}, {4, 12, 4, 9, 0x00FF00},
+        // a sloping line through the column, then the column again
+        {2, 2, 7, 16, 0xFFFFFF},  {4, 1, 4, 17, 0x00FF00},  {4, 17, 4, 1, 0x00FF00},
+        // a neighbouring column of the same colour is its own run
+        {5, 4, 5, 10, 0x00FF00},  {4, 4, 4, 10, 0x0000FF},  {5, 2, 5, 12, 0x00FF00},
+        {3, 2, 3, 17, 0x00FF00},  {3, 17, 3, 2, 0xFF0000},   {0, 0, 0, 19, 0x123456},  {19, 19, 19, 0, 0x0000FF},
+        {2, 4, 17, 4, 0xFFFFFF},  {17, 6, 2, 6, 0x808000},   {-30, 8, 40, 8, 0x00FFFF}, {40, 9, -30, 9, 0xFF00FF},
+        {7, -50, 7, 60, 0x404040}, {8, 60, 8, -50, 0xC0C0C0}, {-5, 3, 5, 3, 0x0080FF},  {12, 25, 12, 15, 0xFFFF00},
+        {25, 5, 25, 15, 0x00FF80}, {5, -3, 15, -3, 0x8000FF}, {10, 10, 11, 10, 0xABCDEF}, {10, 12, 10, 11, 0x654321},
+        {19, 1, 20, 1, 0x112233},  {1, 19, 1, 20, 0x332211},
+    };
+    auto c = canvas(20, 20);
+    c.Set_Brush_Color(0x202020);
+    c.Fill_Rect({0, 0, 20, 20});
+    QImage want = c.Image().copy();
+    for (const Seg& s : segs) {
+        if (s.fill) {
+            c.Set_Brush_Color(s.colour);
+            c.Fill_Rect({s.x1, s.y1, s.x2, s.y2});
+            QPainter p(&want);
+            p.fillRect(QRect(QPoint(s.x1, s.y1), QPoint(s.x2 - 1, s.y2 - 1)),
+                       QColor(s.colour & 0xFF, (s.colour >> 8) & 0xFF, (s.colour >> 16) & 0xFF));
+            continue;
+        }
+        c.Set_Pen_Color(s.colour);
+        c.Move_To(s.x1, s.y1);
+        c.Line_To(s.x2, s.y2);
+        QPainter p(&want);
+        p.setRenderHint(QPainter::Antialiasing, false);
+        QPen pen(QColor(s.colour & 0xFF, (s.colour >> 8) & 0xFF, (s.colour >> 16) & 0xFF));
+        pen.setWidth(0);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        const QPoint b(s.x2, s.y2);
+        const bool end_inside = want.rect().contains(b);
+        const QRgb end_was = end_inside ? want.pixel(b) : 0;
+        p.drawLine(QPoint(s.x1, s.y1), b);
+        p.end();
+        if (end_inside) want.setPixel(b, end_was);
+        int differ = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                if (c.Image().pixel(x, y) != want.pixel(x, y)) ++differ;
+        EXPECT_EQ(differ, 0) << s.x1 << "," << s.y1 << "-" << s.x2 << "," << s.y2;
+    }
 }
 
 TEST(ScopePlotCanvas, FocusRectangleInvertsAndASecondCallRestores)
