@@ -3,6 +3,7 @@
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
 #include "Motion/TCapCmp_F.h"
+#include "analysis/TSysDist_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -141,6 +142,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MotorSettingWizard_Form();
     Register_MonState_Form();
     Register_DIO_Form();
+    TSysDist_F::Register_Form();
 }
 
 // ---------------- one device ----------------
