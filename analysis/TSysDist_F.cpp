@@ -238,6 +238,7 @@ void TSysDist_F::Build()
     dbg->addRow("H2-33鑑別點數Inc", edHzInc);
     dbg->addRow("H2-34大小增減量Offset", edHzOffset);
     dbg->addRow("鑑別點數要2的密次(1~16)", edPower);
+    connect(edPower, &QLineEdit::textChanged, this, [this] { edPowerChange(); });
     dbg->addRow("Catch Points", edCatchPoints);
     cbAllowMoveMac = named(new QCheckBox("H2-28 Flag允許機台移動", tsDebug), "cbAllowMoveMac");
     dbg->addRow(cbAllowMoveMac);
@@ -380,8 +381,31 @@ void TSysDist_F::On_Message(const platform::Message&)
     // changes nothing.
 }
 
+void TSysDist_F::edPowerChange()
+{
+    if (bShowingRange) return;
+    try {
+        const int32_t n = Whole_Number(edPower->text());
+        if (n <= 0 || n > 16) MyShowMessage("鑑別點數要2的密次(1~16)", "");
+        // No power of two below 2 is a sweep: the counts stay as they are.
+        if (n <= 0) return;
+        // Capped before the power is taken, so a large n never overflows.
+        const int32_t v = n >= 22 ? 4194304 : int32_t(1) << n;
+        edHzInc->setText(QString::number(v));
+        edCatchPoints->setText(QString::number(v));
+    } catch (const platform::app_error& e) {
+        Fail("edPowerChange", e.what());
+        MyShowMessage("輸入錯誤!", "");
+    }
+}
+
 void TSysDist_F::UI_Show_Hz_Range()
 {
+    bShowingRange = true;
+    struct Done {
+        bool& flag;
+        ~Done() { flag = false; }
+    } done{bShowingRange};
     try {
         const ST_HZ_RANGE& r = Worker->HzRange;
         ckbMannual->setChecked(r.bManual);

@@ -39,6 +39,7 @@ public:
     void Notify_Offline();
     static void Set_Axis(TSysDist_F* w, int axis);
 
+    void edPowerChange();
     void UI_Show_Hz_Range();
     void UI_Get_Hz_Range();
     bool UI_Get_Attribute_Input();
@@ -102,5 +103,6 @@ private:
 
     uint64_t nDevSerial = 0;
     bool bClosed = false;
+    bool bShowingRange = false;   // the edits show the controller's range, no user input
     std::unique_ptr<platform::Qt_Message_Target> target_;
 };

@@ -182,6 +182,45 @@ TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReadin
               (std::vector<QString>{"2", "1500", "16384", "90", "14", "16384"}));
 }
 
+// The power edit sets both point counts; a power of 0 or less, or no number, leaves them.
+TEST_F(SysDistWindow, PowerOfTwoSetsThePointCountsCappedAndRefusesNoPower)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    const std::string range = "鑑別點數要2的密次(1~16)";
+    struct Case {
+        const char* typed;
+        std::vector<std::string> boxes;
+        const char* counts;   // both count edits after the change
+    };
+    const Case cases[] = {
+        {"12", {}, "4096"},
+        {" 16 ", {}, "65536"},
+        {"20", {range}, "1048576"},
+        {"23", {range}, "4194304"},
+        {"40", {range}, "4194304"},
+        {"0", {range}, "4194304"},
+        {"-3", {range}, "4194304"},
+        {"", {"輸入錯誤!"}, "4194304"},
+        {"1", {}, "2"},
+        {"x1", {"輸入錯誤!"}, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        f.edPower->setText(c.typed);
+        EXPECT_EQ(ui.messages, c.boxes);
+        EXPECT_EQ(f.edHzInc->text(), c.counts);
+        EXPECT_EQ(f.edCatchPoints->text(), c.counts);
+    }
+    // The manual range then takes the count and its power.
+    f.ckbMannual->setChecked(true);
+    f.edPower->setText("13");
+    f.UI_Get_Hz_Range();
+    EXPECT_EQ(std::make_tuple(f.Worker->HzRange.nHzInc, f.Worker->HzRange.nCatchPoint, f.Worker->HzRange.nPower),
+              std::make_tuple(8192, 8192, 13));
+}
+
 TEST_F(SysDistWindow, AttributeInputsConvertAsTypedAndAFailureSaysUnknown)
 {
     ASSERT_NO_FATAL_FAILURE(open());
