@@ -6,6 +6,7 @@
 #include "HWconfig/HWC_Forms.h"
 #include "Motion/TCapCmp_F.h"
 #include "Motion/TPrMode_F.h"
+#include "analysis/TSysDist_F.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -152,6 +153,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     TRegenerative_Resistor_F::Register_Form();
     Register_EtherCAT_Diagnosis_Form();
     Register_EDS_Form();
+    TSysDist_F::Register_Form();
 }
 
 // ---------------- one device ----------------

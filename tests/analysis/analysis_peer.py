@@ -609,10 +609,49 @@ def sweep(folder, plant):
             raise AssertionError(f"vibration {what}: the line's {got} miss scipy's {want} Hz")
 
 
+def shown_numbers(folder):
+    """RoundDecimals is numpy's trunc(t x + 0.5) / t, t = 10^n; the scaled text is the
+    shortest text of RoundDecimals(x 10^6, 3) (numpy's shortest positional text, or its
+    scientific one outside 1e-4..1e15) and "*10^-6"."""
+    xs = f64(folder, "xs")
+    want = np.array([np.trunc(10.0 ** n * x + 0.5) / 10.0 ** n for x in xs for n in (1, 3, 5)])
+    check_close("RoundDecimals", f64(folder, "rounded"), want)
+    texts = open(os.path.join(folder, "texts.txt")).read().split("\n")[:-1]
+    for x, got in zip(xs, texts):
+        v = float(np.trunc(1000.0 * (x * 1e6) + 0.5) / 1000.0)
+        if v != 0 and (abs(v) >= 1e15 or abs(v) < 1e-4):
+            t = np.format_float_scientific(v, trim="-")
+        else:
+            t = np.format_float_positional(v, trim="-")
+        if got != t + "*10^-6":
+            raise AssertionError(f"Format_Scaled({x!r}): {got!r} != {t + '*10^-6'!r}")
+
+
+def rigid_body(folder):
+    """The prediction's two captures are a rigid body's torque and speed: numpy's least
+    squares of the speed's change against the torque gives the total inertia, and so the
+    ratio the drive was given; an estimate the prediction reports as found (result 0) must
+    be that ratio."""
+    fs, jm, ratio, estimate, result = f64(folder, "setup")
+    found = []
+    for name, rate in (("high", fs), ("low", fs / 2)):
+        torque, speed = f64(folder, "torque_" + name), f64(folder, "speed_" + name)
+        accel = np.diff(speed) * rate
+        # The low capture keeps every second sample: its torque is the mean of the two.
+        push = torque[1:] if name == "high" else 0.5 * (torque[1:] + torque[:-1])
+        inv_j, *_ = np.linalg.lstsq(push[:, None], accel, rcond=None)
+        found.append(1.0 / (inv_j[0] * jm) - 1.0)
+    check_close("numpy's ratio of the high capture", found[0], ratio, rtol=1e-4)
+    check_close("numpy's ratio of the low capture", found[1], ratio, rtol=1e-3)
+    if result == 0:
+        check_close("the prediction's inertia ratio", estimate, ratio, rtol=0.05)
+
+
 CHECKS = {
     "transforms": transforms, "unwrap": unwrap, "smoothing": smoothing, "resonances": resonances,
     "gain": gain, "chain": chain, "margins_input": margins_input, "dit_ours": dit_ours,
     "dit_theirs": dit_theirs, "onetouch": onetouch, "export": export, "older": older, "bridge_inputs": bridge_inputs,
+    "rigid_body": rigid_body, "shown_numbers": shown_numbers,
 }
 WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check, "sweep": sweep}
 

@@ -8,6 +8,7 @@
 #include "analysis/CSysPrediction_Bridge.h"
 #include "analysis/CurveFit_CurveFitting.h"
 #include "analysis/FindGainAndPhsMargin.h"
+#include "analysis/SysDist_Format.h"
 #include "analysis_test_util.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -354,6 +355,31 @@ TEST(AnalysisPeer, BridgeAgainstTunecalcThroughCtypes)
     put(dir, "bridge_pp", b.pPredictPhs);
     put(dir, "bridge_f", b.Bode_Frequency(), size_t(b.Bode_Frequency_Length()));
     python("bridge_check", dir, TUNECALC_LIBRARY);
+}
+
+// The shown fit values: RoundDecimals at the three precisions the window uses and the
+// scaled text, against numpy's trunc of the same products and Python's shortest repr.
+TEST(AnalysisPeer, ShownRoundingAndScaledTextAgainstNumpy)
+{
+    const std::vector<double> xs = {0.0001234, -0.0001234, 1.25, -1.25, 2.0005, 0.123456789, 123456.789, -7.77777,
+                                    1e-9, 3.5e-7, 0.0, 99.99995, -0.00049, 12.5e-3, 4.2e3, 5e9, 1e-11};
+    std::vector<double> rounded;
+    std::string texts;
+    for (double x : xs) {
+        for (int n : {1, 3, 5}) rounded.push_back(RoundDecimals(x, n));
+        texts += Format_Scaled(x) + "\n";
+    }
+    testsupport::Temp_Dir dir;
+    put(dir, "xs", xs);
+    put(dir, "rounded", rounded);
+    std::ofstream(dir / "texts.txt") << texts;
+    EXPECT_EQ(Format_Scaled(0.0001234), "123.4*10^-6");
+    // Nothing that is not a number gets a text.
+    for (double bad : {std::nan(""), double(INFINITY), -double(INFINITY), 1e303}) EXPECT_EQ(Format_Scaled(bad), "") << bad;
+    EXPECT_EQ(Shortest_Text(std::nan("")), "");
+    EXPECT_EQ(Shortest_Text(100.0), "100");
+    EXPECT_EQ(Shortest_Text(1e21), "1e+21");
+    python("shown_numbers", dir);
 }
 
 } // namespace

@@ -3,6 +3,10 @@
 // queues, must be scipy.signal.chirp and lfilter of the same model, and the round's line
 // must show scipy.signal.freqz's magnitude and phase of that model at its frequencies,
 // and vibration points at the resonance and anti-resonance scipy finds on that curve.
+// A one-touch prediction run on the drive's rigid body: numpy finds the body's inertia
+// ratio again in the two captures as the prediction scaled them (torque and speed, with
+// the motor inertia the prediction took), and an estimate the library reports as found
+// must be that ratio.
 #include "tests/analysis/sysdist_stream_rig.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Temp_Dir.h"
@@ -66,6 +70,55 @@ TEST_F(SysDistRun, SweptLineMatchesScipyOfThePlantModel)
     put_f64(dir, "valleys", array_values(v.dValleyFrq.get(), v.nCount));
     const auto r = testsupport::run_program(
         {"/usr/bin/python3", kSweepScript, "sweep", dir.path().string(), SysDistRun::plant_file()});
+    ASSERT_EQ(r.exit_code, 0) << r.describe << "\n" << r.out << r.err;
+}
+
+// The one-touch prediction as its window runs it: a low-frequency run in prediction mode
+// on a rigid body of motor inertia x 4 (ratio 3), then the prediction with level 2.
+TEST_F(SysDistRun, OneTouchCapturesCarryTheRigidBodysInertiaRatio)
+{
+    CSysDist_Worker& w = *worker;
+    const double ratio = 3.0, jm = 1e-4, kt = 0.8;
+    sweep.rigid = {ratio, jm, kt, 2097152.0};
+    {
+        std::lock_guard lk(drive.lock());
+        // This drive gives its motor data in the PM group: PM-34 jm (1e-7 kg m^2), PM-33 kt
+        // (1e-3 Nm/A).
+        drive.model().set_param(1, -3, 34, 1000);
+        drive.model().set_param(1, -3, 33, 800);
+    }
+    w.bPredictionMode = true;
+    w.bLowFreq = true;
+    w.nQueue_Samples = 70000;   // the prediction's own range: 65536 points, then 32768
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    ASSERT_NO_FATAL_FAILURE(start_sweep());
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.BodeA.nCatchPoints + w.SpecSysDist.nLowFreqSkip));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Process_Round1_Done_of_LowFreq()) << w.Get_Axis_Error_Text();
+    ASSERT_NO_FATAL_FAILURE(wait_samples(w.bode_2nd.nCatchPoints + w.SpecSysDist.nLowFreqSkip));
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Process_Round2_Done_of_LowFreq()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+
+    CSysPrediction_Bridge& br = w.Process_Final_PredictionControl(2, 1);
+    const Cal_para& cal = br.stCalPara;
+    // The library's time-domain estimate wants slow motion and its frequency fallback an
+    // anti-resonance: a swept rigid body gives neither, so it may refuse (21 to 25, its
+    // inertia refusals), but never report another ratio as found.
+    EXPECT_TRUE(br.nResult == 0 || (br.nResult >= 21 && br.nResult <= 25)) << br.nResult << " " << br.strErrMsg;
+    EXPECT_DOUBLE_EQ(cal.motor_inertia, jm);
+    EXPECT_EQ(cal.sample_frequency, w.BodeA.nSampleFrq);
+    ASSERT_EQ(cal.high_length, 65536);
+    ASSERT_EQ(cal.low_length, 16384);
+
+    testsupport::Temp_Dir dir;
+    put_f64(dir, "setup", {double(cal.sample_frequency), cal.motor_inertia, ratio,
+                           double(cal.inertia_ratio_estimate) / 10, double(br.nResult)});
+    put_f64(dir, "torque_high", br.pTorqueHigh);
+    put_f64(dir, "speed_high", br.pSpeedHigh);
+    put_f64(dir, "torque_low", br.pTorqueLow);
+    put_f64(dir, "speed_low", br.pSpeedLow);
+    const auto r = testsupport::run_program({"/usr/bin/python3", kSweepScript, "rigid_body", dir.path().string()});
     ASSERT_EQ(r.exit_code, 0) << r.describe << "\n" << r.out << r.err;
 }
 

@@ -66,6 +66,24 @@ std::vector<double> Plant_Model::steady_response(const std::vector<double>& x) c
     return y;
 }
 
+std::vector<double> Rigid_Body::speed(const std::vector<double>& current, int rate_hz) const
+{
+    std::vector<double> v(current.size(), 0.0);
+    if (current.empty() || rate_hz <= 0) return v;
+    // omega[k] = omega[k-1] + torque[k] / (J rate): the body's speed one sample on.
+    const double per_raw = torque_constant / 524288.0 / std::sqrt(3.0) /
+                           (motor_inertia * (1.0 + inertia_ratio) * double(rate_hz));
+    double w = 0, sum = 0;
+    for (size_t k = 0; k < current.size(); ++k) {
+        w += per_raw * current[k];
+        v[k] = w;
+        sum += w;
+    }
+    const double mean = sum / double(v.size());
+    for (double& x : v) x = (x - mean) * speed_divisor;
+    return v;
+}
+
 std::vector<double> sweep_chirp(double f0, double f1, int n, int rate_hz, double amplitude)
 {
     std::vector<double> x(size_t(std::max(n, 0)));
@@ -111,9 +129,19 @@ bool Sim_SysDist::sample(int32_t item, int64_t index, int rate_hz, int64_t& valu
     }
     if (phase_ != Phase::Armed || sweep_.points <= 0 || rate_hz <= 0 || index < 0) return false;
     if (made_for_ != sweep_id_ || made_rate_ != rate_hz) {
-        const std::vector<double> x =
+        std::vector<double> x =
             sweep_chirp(sweep_.f0, sweep_.f1, sweep_.points, rate_hz, amplitude_per_percent * sweep_.level);
-        const std::vector<double> y = plant.steady_response(x);
+        std::vector<double> y;
+        if (rigid.on()) {
+            // A periodic speed needs a current of zero mean over the period.
+            double mean = 0;
+            for (double v : x) mean += v;
+            mean /= double(std::max<size_t>(x.size(), 1));
+            for (double& v : x) v -= mean;
+            y = rigid.speed(x, rate_hz);
+        } else {
+            y = plant.steady_response(x);
+        }
         x_.assign(x.size(), 0);
         y_.assign(y.size(), 0);
         for (size_t k = 0; k < x.size(); ++k) {

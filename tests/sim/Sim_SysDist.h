@@ -19,6 +19,12 @@
 //   sends nothing.
 // - P2.030 = 5 puts the drive's parameter writes to RAM only, -5 ends that; -7 (emergency
 //   stop) ends the sweep.
+// - With a rigid body set (the one-touch prediction's captures), the excitation item is the
+//   drive's current (the chirp less its mean) and the response item the speed of a rigid
+//   body of motor inertia times (1 + inertia ratio) driven by that current, in the units
+//   the prediction scales them from: torque = K (current / 2^19) / sqrt 3, speed = omega
+//   times the speed divisor. The speed is the periodic integral (its mean removed), made
+//   at the stream's rate, so a round at half the rate sees the same body.
 // - Fault on demand: after `alarm_after` samples of a sweep the drive raises
 //   `alarm_code` in P0.001 (taken with its next request) and ends the sweep.
 //
@@ -49,6 +55,18 @@ struct Plant_Model {
     std::vector<double> steady_response(const std::vector<double>& x) const;
 };
 
+// A rigid body in place of the plant model.
+struct Rigid_Body {
+    double inertia_ratio = -1;        // load over motor inertia; below 0 the plant model answers
+    double motor_inertia = 1e-4;      // kg m^2
+    double torque_constant = 1.0;     // Nm per unit of rated current
+    double speed_divisor = 2097152.0; // raw speed per rad/s
+    bool on() const { return inertia_ratio >= 0; }
+    // One period of the speed (raw) of the body under one period of current (raw, zero
+    // mean) sampled at rate_hz.
+    std::vector<double> speed(const std::vector<double>& current, int rate_hz) const;
+};
+
 // One period of the sweep's excitation: cos(2 pi (f0 t + (f1 - f0) t^2 / (2 T))) times
 // amplitude, t = k / rate, T = n / rate (scipy.signal.chirp's linear method).
 std::vector<double> sweep_chirp(double f0, double f1, int n, int rate_hz, double amplitude);
@@ -61,6 +79,7 @@ public:
 
     // ---- how the drive sweeps (set before the scope starts; alarm_after at any time) ----
     Plant_Model plant;
+    Rigid_Body rigid;   // when on, answers in place of the plant
     double amplitude_per_percent = 10000.0;
     int32_t excitation_item = 0x79;   // the monitor items of the two channels
     int32_t response_item = 0x7A;

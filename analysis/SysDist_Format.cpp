@@ -1,0 +1,30 @@
+#include "analysis/SysDist_Format.h"
+
+#include <charconv>
+#include <cmath>
+
+double RoundDecimals(double x, int n)
+{
+    const double t = std::trunc(std::pow(10.0, n));
+    return std::trunc(t * x + 0.5) / t;
+}
+
+std::string Shortest_Text(double x)
+{
+    if (!std::isfinite(x)) return {};
+    // Plain digits from 1e-4 up to 1e15, the exponent form outside: each with the fewest
+    // digits that read back as x.
+    char buf[400];
+    const double a = std::fabs(x);
+    const bool exponent = a != 0 && (a >= 1e15 || a < 1e-4);
+    const auto r = std::to_chars(buf, buf + sizeof buf, x,
+                                 exponent ? std::chars_format::scientific : std::chars_format::fixed);
+    return std::string(buf, r.ptr);
+}
+
+std::string Format_Scaled(double x)
+{
+    const double v = RoundDecimals(x * 1e6, 3);
+    if (!std::isfinite(v)) return {};
+    return Shortest_Text(v) + "*10^-6";
+}

@@ -1,0 +1,108 @@
+// The system analysis window: one per device, shown by the registry's SysDist family. It
+// owns the run controller, embeds the Bode chart frame and reads the user's analysis
+// inputs into the controller; it keeps its device by serial number and does nothing once
+// the device has left the project.
+#pragma once
+#include "analysis/CSysDist_Worker.h"
+#include "platform/MessageTarget.h"
+
+#include <QWidget>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class DEVICE_APP;
+class TSysDist_Chart_F;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QStatusBar;
+class QTabWidget;
+namespace platform {
+class Qt_Message_Target;
+struct Message;
+}
+
+class TSysDist_F : public QWidget {
+    Q_OBJECT
+public:
+    TSysDist_F(QWidget* owner, DEVICE_APP* device);
+    ~TSysDist_F() override;
+    static TSysDist_F* Of_Device(const DEVICE_APP* device);
+    static void Register_Form();
+    platform::MsgHandle Handle() const;
+
+    void FormActivate();
+    void FormClose();
+    void Notify_Offline();
+    static void Set_Axis(TSysDist_F* w, int axis);
+
+    void edPowerChange();
+    void UI_Show_Hz_Range();
+    void UI_Get_Hz_Range();
+    bool UI_Get_Attribute_Input();
+    bool UI_Get_Vibrations_Input();
+    void Init_Vibration_Groups();
+    void UI_Show_Paras_A(const BODE_DS& line);
+    void UI_Show_Paras_B(const BODE_DS& line);
+
+    // ---- state ----
+    DEVICE_APP* pDev = nullptr;
+    uint32_t Pack_Cnt = 0;
+    uint32_t run_cnt = 0;
+    uint32_t nStop_SysDist_Retry_Cnt = 0;
+    std::string sLastErr;
+    struct Vib_Group {
+        QCheckBox* enable = nullptr;
+        QLineEdit *db_high = nullptr, *db_low = nullptr, *hz_high = nullptr, *hz_low = nullptr;
+    };
+    Vib_Group Vib_Groups[3];
+    // The run controller; made after the controls (the members below it), gone before them.
+    std::unique_ptr<CSysDist_Worker> Worker;
+    BODE_DS* pBodeA = nullptr;
+    BODE_DS* pBodeB = nullptr;
+    CSysPrediction_Bridge* pPrediction = nullptr;
+    CurveFit_CurveFitting* pCurveFit = nullptr;
+    CurveFit_JtotalCurve* pJtotal = nullptr;
+    CurveFit_PhysicalParameterCalSpectrum* pPhysical = nullptr;
+
+    // ---- controls ----
+    QTabWidget *PageControl1 = nullptr, *PageControl2 = nullptr;
+    QWidget *tsBode = nullptr, *tsDebug = nullptr, *tsDebugPara = nullptr, *tsParaData = nullptr,
+            *tsCurveFit = nullptr, *tsVibElim = nullptr, *tsSysDiag = nullptr, *tbDebug2 = nullptr;
+    TSysDist_Chart_F* SysDist_Chart_F1 = nullptr;
+    QWidget* PanelProgress = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QLabel* StatusPanel[4] = {};
+    QComboBox *cbAnaType = nullptr, *cmbControlLevel = nullptr;
+    QLineEdit *edRatedCurrent = nullptr, *edHzS = nullptr, *edHzE = nullptr, *edHzInc = nullptr,
+              *edHzOffset = nullptr, *edPower = nullptr, *edCatchPoints = nullptr, *edSmoothLevel = nullptr,
+              *edHigh = nullptr, *edLow = nullptr;
+    QCheckBox *cbEnableLowFreq = nullptr, *ckbMannual = nullptr, *cbAllowMoveMac = nullptr,
+              *cbSystemModelToOpenLoop = nullptr, *cbFirstGroup = nullptr, *cbSecondGroup = nullptr,
+              *cbThirdGroup = nullptr;
+    QLineEdit *edDBHighA = nullptr, *edDBLowA = nullptr, *edHzHighA = nullptr, *edHzLowA = nullptr;
+    QLineEdit *edDBHighB = nullptr, *edDBLowB = nullptr, *edHzHighB = nullptr, *edHzLowB = nullptr;
+    QLineEdit *edDBHighC = nullptr, *edDBLowC = nullptr, *edHzHighC = nullptr, *edHzLowC = nullptr;
+    // The parameter snapshots: line A's value labels, and line B's (the same names + "_B").
+    static constexpr int kParaRows = 28;
+    QLabel* stParaA[kParaRows] = {};
+    QLabel* stParaB[kParaRows] = {};
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void Build();
+    bool Device_Alive() const;
+    void Fail(const std::string& where, const std::string& text);
+    void Show_Paras(const BODE_DS& line, QLabel* const* to);
+    void On_Message(const platform::Message& m);
+
+    uint64_t nDevSerial = 0;
+    bool bClosed = false;
+    bool bShowingRange = false;   // the edits show the controller's range, no user input
+    std::unique_ptr<platform::Qt_Message_Target> target_;
+};

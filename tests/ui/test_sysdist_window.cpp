@@ -1,0 +1,313 @@
+// The system analysis window on an offscreen display, opened through the device's
+// system-analysis node against the simulated drive on a pseudo-terminal: the user view
+// and the defaults its inputs give the run controller, the sweep range, attribute and
+// resonance-group readings with their refusals, the parameter snapshots, the off-line
+// notice, and a close that frees the window and its controller.
+#include "analysis/CSysDist_Worker.h"
+#include "analysis/TSysDist_Chart_F.h"
+#include "analysis/TSysDist_F.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+using testsupport::Scripted_Prompt;
+
+namespace {
+
+constexpr int kSysDistPort = 964;
+
+class SysDistWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+        }
+        IniCfg::Create_Locks();
+        ASSERT_TRUE(IniCfg::Init_INI_File());
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kSysDistPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kSysDistPort;
+        ASSERT_TRUE(link.InitCom(kSysDistPort, 5, 6));
+        DEV_INF inf;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+        dev.SetDevInf(inf);
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kSysDistPort);
+        IniCfg::Free_INI_File();
+    }
+    // Opened as the project tree's system-analysis node opens it, then activated.
+    void open()
+    {
+        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        w = TSysDist_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->FormActivate();
+        QApplication::processEvents();
+    }
+    bool pane_has(const std::string& text)
+    {
+        for (const auto& l : ui.pane_lines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    bool tab_shown(QTabWidget* pages, QWidget* page) const { return pages->isTabVisible(pages->indexOf(page)); }
+
+    ui_test::Temp_Program_Folders folders;
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TSysDist_F> w;
+};
+
+TEST_F(SysDistWindow, OpensInTheUserViewWithItsControllerBoundAndCloseFreesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_TRUE(f.windowTitle().startsWith("System Analysis ")) << f.windowTitle().toStdString();
+    EXPECT_EQ(f.Worker->Get_Device(), &dev);
+    EXPECT_EQ(f.PageControl1->currentWidget(), f.tsBode);
+    EXPECT_EQ(f.PageControl2->currentWidget(), f.tsParaData);
+    for (QWidget* p : {f.tsDebug, f.tsDebugPara, f.tbDebug2}) EXPECT_FALSE(tab_shown(f.PageControl1, p));
+    for (QWidget* p : {f.tsSysDiag, f.tsVibElim}) EXPECT_FALSE(tab_shown(f.PageControl2, p));
+    EXPECT_TRUE(tab_shown(f.PageControl2, f.tsCurveFit));
+    EXPECT_EQ(f.cmbControlLevel->currentText(), "3");
+    EXPECT_FALSE(f.edHzInc->isEnabled());
+    EXPECT_FALSE(f.cbSystemModelToOpenLoop->isEnabled());
+    EXPECT_FALSE(f.PanelProgress->isVisible());
+
+    // The inputs' defaults are the controller's own.
+    CSysDist_Worker& c = *f.Worker;
+    c.nType = c.nRatedCurrent = c.FineAdjust.nSmoothMagLevel = c.FineAdjust.nVibHigh = c.FineAdjust.nVibLow = -1;
+    c.bLowFreq = c.bAllowMoveMac = true;
+    ASSERT_TRUE(f.UI_Get_Attribute_Input());
+    const CSysDist_Worker fresh;
+    EXPECT_EQ(std::make_tuple(c.nType, c.nRatedCurrent, c.bLowFreq, c.bAllowMoveMac, c.FineAdjust.nSmoothMagLevel,
+                              c.FineAdjust.nVibHigh, c.FineAdjust.nVibLow),
+              std::make_tuple(fresh.nType, fresh.nRatedCurrent, fresh.bLowFreq, fresh.bAllowMoveMac,
+                              fresh.FineAdjust.nSmoothMagLevel, fresh.FineAdjust.nVibHigh, fresh.FineAdjust.nVibLow));
+
+    // The link drops: the notice reaches the window, which has no run to cancel.
+    drive.clear_log();
+    registry.Link_Dropped(Device_Form_Kind::SysDist);
+    QApplication::processEvents();
+    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_FALSE(w.isNull());
+
+    // A close frees the window and its controller; the node makes a fresh one.
+    f.Worker->nRatedCurrent = 77;
+    f.close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::SysDist));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(w->Worker->nRatedCurrent, 50);
+}
+
+TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReading)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    ST_HZ_RANGE& r = f.Worker->HzRange;
+    struct Case {
+        const char* what;
+        bool manual;
+        const char *hz_s, *hz_e, *inc;
+        bool box;
+        ST_HZ_RANGE want;
+    };
+    const ST_HZ_RANGE before{false, 7, 8, 9, 10, 11, 12};
+    const Case cases[] = {
+        {"automatic: the edits are ignored", false, "5", "3000", "4096", false, {false, 7, 8, 9, 10, 11, 12}},
+        {"manual", true, " 5 ", "3000", "32768", false, {true, 5, 3000, 32768, 100, 15, 32768}},
+        {"manual, a count that is no power of two", true, "5", "3000", "5000", false, {true, 5, 3000, 5000, 100, 12, 5000}},
+        {"letters in the stop frequency", true, "5", "3k", "32768", true, {true, 5, 8, 9, 10, 11, 12}},
+        {"a single point", true, "5", "3000", "1", true, {true, 5, 3000, 9, 10, 11, 12}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        r = before;
+        f.ckbMannual->setChecked(c.manual);
+        f.edHzS->setText(c.hz_s);
+        f.edHzE->setText(c.hz_e);
+        f.edHzInc->setText(c.inc);
+        ui.messages.clear();
+        f.UI_Get_Hz_Range();
+        EXPECT_EQ(ui.messages, c.box ? std::vector<std::string>{"Hz Ranges' value error!"} : std::vector<std::string>{});
+        EXPECT_EQ(std::make_tuple(r.bManual, r.nHzS, r.nHzE, r.nHzInc, r.nHzOffset, r.nPower, r.nCatchPoint),
+                  std::make_tuple(c.want.bManual, c.want.nHzS, c.want.nHzE, c.want.nHzInc, c.want.nHzOffset,
+                                  c.want.nPower, c.want.nCatchPoint));
+    }
+    // Showing writes the controller's range back into the edits.
+    r = {true, 2, 1500, 16384, 90, 14, 16384};
+    f.UI_Show_Hz_Range();
+    EXPECT_TRUE(f.ckbMannual->isChecked());
+    EXPECT_EQ((std::vector<QString>{f.edHzS->text(), f.edHzE->text(), f.edHzInc->text(), f.edHzOffset->text(),
+                                    f.edPower->text(), f.edCatchPoints->text()}),
+              (std::vector<QString>{"2", "1500", "16384", "90", "14", "16384"}));
+}
+
+// The power edit sets both point counts; a power of 0 or less, or no number, leaves them.
+TEST_F(SysDistWindow, PowerOfTwoSetsThePointCountsCappedAndRefusesNoPower)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    const std::string range = "鑑別點數要2的密次(1~16)";
+    struct Case {
+        const char* typed;
+        std::vector<std::string> boxes;
+        const char* counts;   // both count edits after the change
+    };
+    const Case cases[] = {
+        {"12", {}, "4096"},
+        {" 16 ", {}, "65536"},
+        {"20", {range}, "1048576"},
+        {"23", {range}, "4194304"},
+        {"40", {range}, "4194304"},
+        {"0", {range}, "4194304"},
+        {"-3", {range}, "4194304"},
+        {"", {"輸入錯誤!"}, "4194304"},
+        {"1", {}, "2"},
+        {"x1", {"輸入錯誤!"}, "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        ui.messages.clear();
+        f.edPower->setText(c.typed);
+        EXPECT_EQ(ui.messages, c.boxes);
+        EXPECT_EQ(f.edHzInc->text(), c.counts);
+        EXPECT_EQ(f.edCatchPoints->text(), c.counts);
+    }
+    // The manual range then takes the count and its power.
+    f.ckbMannual->setChecked(true);
+    f.edPower->setText("13");
+    f.UI_Get_Hz_Range();
+    EXPECT_EQ(std::make_tuple(f.Worker->HzRange.nHzInc, f.Worker->HzRange.nCatchPoint, f.Worker->HzRange.nPower),
+              std::make_tuple(8192, 8192, 13));
+}
+
+TEST_F(SysDistWindow, AttributeInputsConvertAsTypedAndAFailureSaysUnknown)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    CSysDist_Worker& c = *f.Worker;
+    struct Case {
+        const char* what;
+        int type_index;
+        const char *rated, *smooth, *high, *low;
+        bool ok;
+        int32_t type, rated_v, smooth_v, high_v, low_v;
+    };
+    const Case cases[] = {
+        {"close loop, blanks round the current", 1, " 30 ", "3", "12.9", "-3.7", true, 2, 30, 3, 12, -3},
+        {"a percent sign in the current", 0, "30%", "3", "9", "6", false, 1, 30, 3, 12, -3},
+        {"a blank before the smoothing level", 0, "40", " 4", "9", "6", false, 1, 40, 3, 12, -3},
+        {"the high level no number", 0, "40", "4", "x", "6", false, 1, 40, 4, 12, -3},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        f.cbAnaType->setCurrentIndex(k.type_index);
+        f.edRatedCurrent->setText(k.rated);
+        f.edSmoothLevel->setText(k.smooth);
+        f.edHigh->setText(k.high);
+        f.edLow->setText(k.low);
+        ui.pane.clear();
+        ui.messages.clear();
+        EXPECT_EQ(f.UI_Get_Attribute_Input(), k.ok);
+        EXPECT_TRUE(ui.messages.empty());   // no box: the run start reports it
+        EXPECT_EQ(pane_has("Unknown"), !k.ok);
+        // The fields read before a failure keep their new values.
+        EXPECT_EQ(std::make_tuple(c.nType, c.nRatedCurrent, c.FineAdjust.nSmoothMagLevel, c.FineAdjust.nVibHigh,
+                                  c.FineAdjust.nVibLow),
+                  std::make_tuple(k.type, k.rated_v, k.smooth_v, k.high_v, k.low_v));
+    }
+}
+
+TEST_F(SysDistWindow, CheckedResonanceGroupsFillLineAsPointsInGroupOrder)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    const VibrationPoints& v = f.Worker->BodeA.vibPoints;
+    f.edHzLowA->setText("100"), f.edDBLowA->setText("-20"), f.edHzHighA->setText("150"), f.edDBHighA->setText("10");
+    f.edHzLowB->setText("200"), f.edDBLowB->setText("-21"), f.edHzHighB->setText("250"), f.edDBHighB->setText("11");
+    f.edHzLowC->setText("300"), f.edDBLowC->setText("-22"), f.edHzHighC->setText("350"), f.edDBHighC->setText("12.5");
+
+    f.cbSecondGroup->setChecked(false);
+    ASSERT_TRUE(f.UI_Get_Vibrations_Input());
+    ASSERT_EQ(v.nCount, 2);
+    EXPECT_EQ((std::vector<double>{v.dValleyFrq[0], v.dValleyMag[0], v.dPeakFrq[0], v.dPeakMag[0], v.dValleyFrq[1],
+                                   v.dValleyMag[1], v.dPeakFrq[1], v.dPeakMag[1]}),
+              (std::vector<double>{100, -20, 150, 10, 300, -22, 350, 12.5}));
+
+    for (QCheckBox* b : {f.cbFirstGroup, f.cbThirdGroup}) b->setChecked(false);
+    ASSERT_TRUE(f.UI_Get_Vibrations_Input());
+    EXPECT_EQ(v.nCount, 0);
+
+    f.cbFirstGroup->setChecked(true);
+    f.edHzLowA->setText("abc");
+    ui.messages.clear();
+    EXPECT_FALSE(f.UI_Get_Vibrations_Input());
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"Check Virbration Input Error!"});
+    EXPECT_EQ(v.nCount, 1);   // the new size stays
+}
+
+TEST_F(SysDistWindow, ParameterSnapshotsShowEachValueInItsFormat)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TSysDist_F& f = *w;
+    auto label = [&](const char* name) { return f.findChild<QLabel*>(name)->text().toStdString(); };
+    BODE_DS& a = f.Worker->BodeA;
+    a.nP137 = 125, a.nP225 = 120, a.nP249 = 37, a.nP294 = 4660, a.nP2101 = 1500, a.nP194 = 9;
+    f.UI_Show_Paras_A(a);
+    EXPECT_EQ(std::make_tuple(label("stR137"), label("stR225"), label("stR249"), label("stR294"), label("stR2101"),
+                              label("stR194")),
+              std::make_tuple("12.5", "12", "3.7", "0x1234", "1500", "9"));
+
+    // Line B without data leaves its column as it was; with data it shows.
+    BODE_DS& b = f.Worker->BodeB;
+    b.nP294 = 0x00AB;
+    b.bReady = false;
+    f.UI_Show_Paras_B(b);
+    EXPECT_EQ(label("stR294_B"), "");
+    b.bReady = true;
+    f.UI_Show_Paras_B(b);
+    EXPECT_EQ(label("stR294_B"), "0x00AB");
+    EXPECT_EQ(label("stR294"), "0x1234");
+}
+
+} // namespace
