@@ -1,6 +1,7 @@
 // Dump texts of link frames for traces and error texts. A frame that writes a secret
-// (the password registers P5.095/P5.096 of any axis, a protection or table code into the
-// command register P2.008, or any value into the table keep register H1.042) shows "**" in place of the secret bytes and of the check
+// (the password registers P5.095/P5.096 of any axis, a protection, table, switch,
+// software-input or encoder-access code into the command register P2.008, or any value
+// into the table keep register H1.042) shows "**" in place of the secret bytes and of the check
 // codes that cover them, which would otherwise give the value away.
 //
 // The secret sits at a different place in each link's frames, so the mask follows the

@@ -147,6 +147,8 @@ uint16_t Comm_Settings::Soft_Input_Code()
     return uint16_t(v);
 }
 
+bool Comm_Settings::Is_Soft_Input_Code(uint32_t v) { return v == Soft_Input_Code(); }
+
 namespace {
 // Encoder-access code 1, code 2, the barcode area's unlock word, the unlock mask.
 constexpr std::array<uint16_t, 4> kDefaultEncoderCodes = {6217, 6342, 0x4D3A, 0x0C30};

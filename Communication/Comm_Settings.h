@@ -52,8 +52,10 @@ public:
     // The code written to P2.008 before the digital I/O window changes the drive's
     // software-controlled inputs (P4.007, P3.006). "SoftInputCode" of [Comm_Secret] serves
     // when it is a non-zero 16-bit value that is none of the codes above nor another
-    // public code; otherwise the built-in one. Never logged.
+    // public code; otherwise the built-in one. A secret like the codes above: never
+    // logged, and hidden in the frame dumps of its writes to P2.008.
     static uint16_t Soft_Input_Code();
+    static bool Is_Soft_Input_Code(uint32_t v);
     // The four values of the motor encoder's register window, in the order encoder-access
     // code 1 and code 2 (to P2.008), the unlock word of the encoder's barcode area (written
     // as data to the encoder's S_CMD address and as the operand of the unlock command), and

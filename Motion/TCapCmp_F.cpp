@@ -428,10 +428,8 @@ void TCapCmp_F::Build()
     pcPage->addTab(TabSheet1, "TabSheet1");
 
     // The balloon over a start-address edit whose value leaves the data array.
-    BalloonHint1 = new QLabel(this, Qt::ToolTip);
+    BalloonHint1 = new Balloon_Hint(this);
     BalloonHint1->setObjectName("BalloonHint1");
-    BalloonHint1->setStyleSheet("QLabel { background: #ffffe1; border: 1px solid black; padding: 4px; }");
-    BalloonHint1->hide();
 
     tmrUpgrade = new QTimer(this);
     tmrUpgrade->setObjectName("tmrUpgrade");

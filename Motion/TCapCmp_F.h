@@ -8,6 +8,8 @@
 // Qt carries no exception out of a handler: every handler catches at its boundary and
 // reports on the status line or in a message box.
 #pragma once
+#include "app/Vcl_Balloon_Hint.h"
+
 #include <QWidget>
 
 #include <cstdint>
@@ -206,7 +208,7 @@ public:
 
     QTimer* tmrUpgrade = nullptr;
     QTimer* Timer2 = nullptr;
-    QLabel* BalloonHint1 = nullptr;
+    Balloon_Hint* BalloonHint1 = nullptr;
 
     // The hidden page: the field frames of the data array's parameters, P5-59's field
     // container and the font test.

@@ -196,10 +196,7 @@ int TCapCmp_F::Start_Address_Index(const QLineEdit* e) const
 
 void TCapCmp_F::Show_Balloon(QLineEdit* e, const std::string& text)
 {
-    BalloonHint1->setText(QString::fromStdString(text));
-    BalloonHint1->adjustSize();
-    BalloonHint1->move(e->mapToGlobal(QPoint(0, e->height())));
-    BalloonHint1->show();
+    BalloonHint1->Show_Below(e, QString::fromStdString(text));
 }
 
 namespace {

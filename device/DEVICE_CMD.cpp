@@ -151,7 +151,8 @@ std::string DEVICE_CMD::Value_Text(int group, int index, int32_t value)
     const bool secret = (group == 5 && (index == 95 || index == 96)) || (group == -1 && index == 42) ||
                         (group == 2 && index == 8 &&
                          (DEVICE_CMD_Settings::Is_Protection_Code(value) || DEVICE_CMD_Settings::Is_Table_Code(value) ||
-                          DEVICE_CMD_Settings::Is_Switch_Code(value))) ||
+                          DEVICE_CMD_Settings::Is_Switch_Code(value) ||
+                          DEVICE_CMD_Settings::Is_Soft_Input_Code(value))) ||
                         DEVICE_CMD_Settings::Is_Encoder_Secret(group, index, value);
     return secret ? std::string("****") : std::to_string(value);
 }

@@ -39,6 +39,11 @@ bool DEVICE_CMD_Settings::Is_Switch_Code(int64_t v)
     return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Switch_Code(uint32_t(v));
 }
 
+bool DEVICE_CMD_Settings::Is_Soft_Input_Code(int64_t v)
+{
+    return v >= 0 && v <= 0xFFFF && Comm_Settings::Is_Soft_Input_Code(uint32_t(v));
+}
+
 Encoder_Reg_Codes DEVICE_CMD_Settings::Encoder_Codes()
 {
     const auto c = Comm_Settings::Encoder_Codes();

@@ -52,6 +52,8 @@ public:
     // Comm_Settings::Switch_Code decides it ("SwitchCode" of [Comm_Secret], else 501).
     static int32_t Switch_Code();
     static bool Is_Switch_Code(int64_t v);
+    // The digital I/O window's software-input code (also a secret).
+    static bool Is_Soft_Input_Code(int64_t v);
     // The encoder window's values as Comm_Settings::Encoder_Codes decides them
     // ("EncoderCodes" of [Comm_Secret], else the built-in ones); secrets like the codes
     // above.

@@ -8,6 +8,7 @@
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
+#include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -47,6 +48,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QPainter>
+#include <QStandardItemModel>
 #include <QStyledItemDelegate>
 
 #include <cstdio>
@@ -174,6 +176,9 @@ void TDIO_F::Build()
         sbl->addWidget(StatusBar1[i]);
     }
     root->addWidget(sb);
+    for (int i = 0; i < 3; ++i) StatusBar1[i]->setObjectName(QString("StatusBar1_%1").arg(i));
+    BalloonHint1 = new Balloon_Hint(this);
+    BalloonHint1->setObjectName("BalloonHint1");
 
     tmr1 = new QTimer(this);
     tmr1->setInterval(250);
@@ -192,13 +197,32 @@ void TDIO_F::Build()
     resize(1010, 533);
 }
 
+namespace {
+// The physical-terminal chooser is narrow in the editor row; its names ("DI-12 in CN1")
+// need room only while its list is open, so it widens to 200 for that and settles at 50.
+class Dio_Terminal_Combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    void showPopup() override
+    {
+        setFixedWidth(200);
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        setFixedWidth(50);
+    }
+};
+} // namespace
+
 QWidget* TDIO_F::Build_DIO_Page()
 {
     auto* page = dio_named(new QWidget, "tabDIO", "TTabSheet");
     auto* outer = new QVBoxLayout(page);
-    auto* scroll = new QScrollArea(page);
+    auto* scroll = sbDIO = new QScrollArea(page);
     scroll->setWidgetResizable(true);
-    auto* body = new QWidget;
+    auto* body = palDIOBody = new QWidget;
     auto* h = new QHBoxLayout(body);
     palDI = dio_named(new QWidget(body), "palDI", "TPanel");
     palDI->setMinimumWidth(480);
@@ -216,6 +240,9 @@ QWidget* TDIO_F::Build_DIO_Page()
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
+    HeaderControlDI = dio_named(new QHeaderView(Qt::Horizontal, palDI), "HeaderControlDI", "THeaderControl");
+    HeaderControlDI->setModel(new QStandardItemModel(0, 4, HeaderControlDI));
+    HeaderControlDI->hide();
     stDI7Mask = dio_label(palDI, "stDI7Mask", "  DI7 : Only for CAP Signal function (CAP is Enabled)");
     stDI7Mask->hide();
     stDO4Mask = dio_label(palDO, "stDO4Mask", "  DO4 : HSCMP(High Speed Compare function) only");
@@ -233,7 +260,8 @@ QWidget* TDIO_F::Build_DIO_Page()
     cbxDIO_DC = dio_named(new QComboBox(palHiWord), "cbxDIO_DC", "TComboBox");
     cbxDIO_DC->addItem("CM");
     cbxDIO_DC->setCurrentIndex(0);
-    cbxDIO_BA = dio_named(new QComboBox(palHiWord), "cbxDIO_BA", "TComboBox");
+    cbxDIO_BA = dio_named(new Dio_Terminal_Combo(palHiWord), "cbxDIO_BA", "TComboBox");
+    cbxDIO_BA->setFixedWidth(35);
     hw->addWidget(cbxDIO_DC);
     hw->addWidget(cbxDIO_BA);
     cbDIOItem = dio_named(new QComboBox(palEditor), "cbDIOItem", "TComboBox");
@@ -710,6 +738,9 @@ void TDIO_F::ckDIClick(TDIO_Item_Frame_Frame* row)
             throw platform::app_error("Switch DI P3-06 failed!");
         bool on = false;
         if (!pDIO_DS->Is_DI_P407_Bit_On(uint8_t(i), on)) throw platform::app_error("Checking DI P4-07 failed!");
+        if (bDetailDebug)
+            StatusBar1[2]->setText(QString::asprintf("CHK[%d], P3.06=%d, P4.07=%d", i, int(int32_t(pDIO_DS->nP306)),
+                                                     int(int32_t(pDIO_DS->nP407))));
         if (on && bStatusShown &&
             Dlg_YesNo_Box("DI" + std::to_string(i + 1) + " " + dio_msg(100, " is ON. Turn off?")) == 6) {
             if (!pDIO_DS->Switch_DI_P407_Bit(uint8_t(i), false)) throw platform::app_error("Checking DI P4-07 failed!");
@@ -810,6 +841,11 @@ bool TDIO_F::UI_Fresh_VCL_Caption()
         UI_Fresh_DO_VCL();
         bCaptionReady = true;
         lbJogUnit->setText(pDev->Is_Linear_Motor_Axis(nStation) ? "0.01mm/s" : "rpm");
+        // The page scrolls down to 20 pixels below the jog group (and never cuts off the
+        // DI rows, which may reach further).
+        palDIOBody->layout()->activate();
+        const int jog_bottom = grpbxJog->mapTo(palDIOBody, QPoint(0, 0)).y() + grpbxJog->height();
+        palDIOBody->setMinimumHeight(std::max(jog_bottom + 20, palDIOBody->layout()->minimumSize().height()));
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(400, e.what(), "TDIO_F::UI_Fresh_VCL_Caption", "", 0);

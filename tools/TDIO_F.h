@@ -15,6 +15,7 @@
 // Every handler catches at its boundary: logged with code 400 under "TDIO_F::<name>" and
 // shown in the message pane (or a box, as each says).
 #pragma once
+#include "app/Vcl_Balloon_Hint.h"
 #include "device/C_DIO_DS.h"
 #include "device/C_JOG_FUNCT_DS.h"
 #include "platform/MessageTarget.h"
@@ -31,7 +32,9 @@ class DEVICE_APP;
 class Device;
 class QCheckBox;
 class QComboBox;
+class QHeaderView;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -146,6 +149,14 @@ public:
     QTableWidget *strdPhysicalDI_List = nullptr, *strdPhysicalDO_List = nullptr;
     QPushButton* btnFreshPhyDIO = nullptr;
     QTimer *tmr1 = nullptr, *jogTimeoutTimer = nullptr, *correctedToStoptTimer = nullptr, *heartbeatTimer = nullptr;
+    // Hidden, as in the form: its section 3 carries the device and control-mode caption
+    // that the refresh sets once per start.
+    QHeaderView* HeaderControlDI = nullptr;
+    // The DIO page's scroll area; its range reaches 20 pixels below the jog group.
+    QScrollArea* sbDIO = nullptr;
+    QWidget* palDIOBody = nullptr;
+    // The password notice shown over the Edit box.
+    Balloon_Hint* BalloonHint1 = nullptr;
 
     // ---- state ----
     DEVICE_APP* pDev = nullptr;

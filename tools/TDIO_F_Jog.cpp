@@ -9,6 +9,7 @@
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
+#include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -65,6 +66,14 @@ void TDIO_F::tmr1Timer()
         Set_Images((nImageIndex + 1) % 8);
         ++nTmr1_Cnt;
         if (bSWClickBusy) return;
+        if (bDetailDebug) {
+            static int lines = 0;   // counts the lines of every such window in the run
+            StatusBar1[1]->setText(QString::asprintf(
+                "AX[%d],cnt=%d/nReadCnt=%d,[DI] P3.06=0x%X, P4.07=0x%X; [DO] P4.06=0x%X, P4.09=0x%X, nTmr1_Cnt=%d, "
+                "nCOMM_Err_Cnt=%d",
+                nStation, lines++, int(nReadCnt), unsigned(pDIO_DS->nP306), unsigned(pDIO_DS->nP407),
+                unsigned(pDIO_DS->nP406), unsigned(pDIO_DS->nP409), nTmr1_Cnt, nCOMM_Err_Cnt));
+        }
         bool on = false;
         if (!pDev->CMD_is_servo_on(nStation, on)) ++nCOMM_Err_Cnt;
         else dio_status(stServoOnStatus, on ? "Servo ON" : "Servo OFF", on ? Qt::green : Qt::red, Qt::white);
@@ -75,6 +84,10 @@ void TDIO_F::tmr1Timer()
             if (!pDIO_DS->Read_DIO_Items()) throw platform::app_error("Failed to read all DIO item parameters");
             UI_Fresh_VCL_Caption();
             ++nReadCnt;
+            HeaderControlDI->model()->setHeaderData(
+                3, Qt::Horizontal,
+                dio_qs(IniCfg::Get_Caption(DIO_SECTION, "cbDIO.Category0", "DIO") + " : " +
+                       pDev->DevInf.Get_Product_Name() + ":" + pDIO_DS->Get_ContrlMode_Name()));
         }
         if (!pDIO_DS->Read_DIO_Control_Paras()) {
             ++nCOMM_Err_Cnt;
@@ -324,7 +337,12 @@ bool TDIO_F::Check_PW_Status()
         cbEnableDO->setEnabled(!pw);
         if (pw) grpbxJog->hide();
         else if (pDev->FW_GAIN_JOG) grpbxJog->show();
-        if (pw) cbEditDIO->setToolTip(dio_qs(IniCfg::Get_Caption(DIO_SECTION, "stPWStatus", "Parameter password is enabled!")));
+        if (pw)
+            BalloonHint1->Show_Over(
+                cbEditDIO, dio_qs(IniCfg::Get_Caption(DIO_SECTION, "stPWStatus", "Parameter password is enabled!")), 10,
+                5000);
+        else
+            BalloonHint1->Hide();
     });
 }
 

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 using device_test::Fake_Device;
 using device_test::Req;
 
@@ -343,6 +345,57 @@ TEST_F(DeviceOps, SwitchCodeComesFromTheSettingsAndIsNeverShown)
         f.push_back(uint8_t(crc >> 8));
         const std::vector<bool> m = Comm_Secret_Mask(f.data(), f.size(), Comm_Frame_Layout::RTU);
         EXPECT_EQ(m[7] && m[8], hidden) << reg << "=" << value;
+    }
+}
+
+// The digital I/O window's software-input code is a setting and a secret like the switch
+// code: a dump or a trace of its write to P2.008 (any axis, any link layout) shows no
+// trace of it, while the other values written there stay readable.
+TEST_F(DeviceOps, SoftwareInputCodeWritesAreHiddenInDumps)
+{
+    testsupport::Temp_Dir dir;
+    platform::IniFile ini(dir.path() / "APP.ini");
+    platform::IniFile* const saved_ini = IniCfg::pAppIni;
+    IniCfg::pAppIni = &ini;
+    struct Restore {
+        platform::IniFile* ini;
+        ~Restore() { IniCfg::pAppIni = ini; }
+    } restore{saved_ini};
+    auto rtu_write = [](uint16_t reg, uint16_t value) {
+        std::vector<uint8_t> f{1, 0x10, uint8_t(reg >> 8), uint8_t(reg), 0, 2, 4, uint8_t(value >> 8), uint8_t(value), 0, 0};
+        const uint16_t crc = sim::crc16(f.data(), f.size());
+        f.push_back(uint8_t(crc));
+        f.push_back(uint8_t(crc >> 8));
+        return f;
+    };
+    auto hex = [](uint16_t v) {
+        char t[8];
+        std::snprintf(t, sizeof t, "%02X %02X", v >> 8, v & 0xFF);
+        return std::string(t);
+    };
+    struct Case {
+        const char* setting;
+        uint16_t reg, value;
+        bool hidden;
+    };
+    const Case cases[] = {
+        {"4321", 0x0210, 4321, true},   // the configured code, axis 0
+        {"4321", 0x4210, 4321, true},   // the same at axis 2
+        {"4321", 0x0210, 402, false},   // the built-in code is not the secret then
+        {"4321", 0x0212, 4321, false},  // another register
+        {"4321", 0x0210, 400, false},   // the output modes stay readable
+        {"", 0x0210, 402, true},        // nothing configured: the built-in code
+        {"406", 0x0210, 406, false},    // unusable setting: the built-in code serves
+        {"406", 0x0210, 402, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + std::to_string(c.reg) + "=" + std::to_string(c.value));
+        ini.WriteString("Comm_Secret", "SoftInputCode", c.setting);
+        const std::vector<uint8_t> f = rtu_write(c.reg, c.value);
+        const std::string dump = Comm_Dump_Hex(f.data(), f.size(), Comm_Frame_Layout::RTU);
+        EXPECT_EQ(dump.find(hex(c.value)) == std::string::npos, c.hidden) << dump;
+        EXPECT_EQ(dump.find("**") != std::string::npos, c.hidden) << dump;
+        if (c.reg == 0x0210) EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, c.value) == "****", c.hidden);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Settings.h"
 #include "HWconfig/HWconfig_Worker.h"
+#include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
@@ -31,11 +32,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +113,25 @@ protected:
         dev.DO_Lang_Section_Name = "Vel_DO_Function";
         dev.SW_DIO_JOG_PANEL = true;
         dev.FW_GAIN_JOG = true;
+    }
+    // The hardware configuration of a Kip drive: a control module and a three-axis drive
+    // module at stations 1..3.
+    void Add_Kip_Modules()
+    {
+        auto cm = std::make_unique<Module_Base>();
+        cm->moduleID = 1;
+        cm->modelName = "KC24";
+        dev.HWC().moduleList.push_back(std::move(cm));
+        auto dm = std::make_unique<Module_Base>();
+        dm->moduleID = 3;
+        dm->modelName = "KD3";
+        dm->unitCount = 3;
+        dm->InitialUnitList(3);
+        for (int i = 0; i < 3; ++i) {
+            dm->unitList[size_t(i)]->stationID = i + 1;
+            dm->unitList[size_t(i)]->tableID = i;
+        }
+        dev.HWC().moduleList.push_back(std::move(dm));
     }
     static int axes(sim::Profile p) { return p == sim::Profile::Vez ? 3 : 1; }
     void TearDown() override
@@ -525,20 +550,7 @@ TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
         drive.model().set_param(3, 2, 22, 0x00030105);   // axis 3 DO 5 on output 3
         drive.model().set_param(3, 2, 10, 0x01010101);   // module bits set: no physical input
     }
-    auto cm = std::make_unique<Module_Base>();
-    cm->moduleID = 1;
-    cm->modelName = "KC24";
-    dev.HWC().moduleList.push_back(std::move(cm));
-    auto dm = std::make_unique<Module_Base>();
-    dm->moduleID = 3;
-    dm->modelName = "KD3";
-    dm->unitCount = 3;
-    dm->InitialUnitList(3);
-    for (int i = 0; i < 3; ++i) {
-        dm->unitList[size_t(i)]->stationID = i + 1;
-        dm->unitList[size_t(i)]->tableID = i;
-    }
-    dev.HWC().moduleList.push_back(std::move(dm));
+    Add_Kip_Modules();
     open();
     ASSERT_TRUE(w->pgcMainDIO->isTabVisible(w->pgcMainDIO->indexOf(w->tabPhysical)));
     w->pgcMainDIO->setCurrentWidget(w->tabPhysical);
@@ -657,4 +669,142 @@ TEST_F(DioWindow, AWindowWhoseDeviceIsGoneClosesWithoutTouchingTheDrive)
     EXPECT_TRUE(w.isNull());
     EXPECT_TRUE(drive.requests().empty());   // no restore write, no read
     currentProject = before;
+}
+
+// The developer switch "enable COM debug print" puts the window's control words into its
+// status bar: the refresh's line in the second panel (with a count that runs on across
+// ticks) and a Force click's line in the third; with the switch off both stay empty.
+TEST_F(DioWindow, DeveloperDebugLinesShowTheControlWordsOnlyWhileTheSwitchIsOn)
+{
+    Attach(sim::Profile::Tav);
+    set_words({.p3_006 = 0x1, .p4_007 = 0x5, .p4_009 = 0x2});
+    struct Switch_Off {
+        ~Switch_Off() { bDetailDebug = false; }
+    } restore;
+    bDetailDebug = false;
+    open();
+    tick();
+    click(w->vDI_Frames[1]->cbxSWControl);
+    EXPECT_EQ(w->StatusBar1[1]->text(), "");
+    EXPECT_EQ(w->StatusBar1[2]->text(), "");
+
+    bDetailDebug = true;
+    const QRegularExpression line(R"(^AX\[0\],cnt=(\d+)/nReadCnt=1,\[DI\] P3\.06=0x3, P4\.07=0x5; \[DO\] )"
+                                  R"(P4\.06=0x0, P4\.09=0x2, nTmr1_Cnt=(\d+), nCOMM_Err_Cnt=0$)");
+    tick();
+    const auto first = line.match(w->StatusBar1[1]->text());
+    ASSERT_TRUE(first.hasMatch()) << w->StatusBar1[1]->text().toStdString();
+    EXPECT_EQ(first.captured(2).toInt(), w->nTmr1_Cnt);
+    tick();
+    const auto second = line.match(w->StatusBar1[1]->text());
+    ASSERT_TRUE(second.hasMatch()) << w->StatusBar1[1]->text().toStdString();
+    EXPECT_EQ(second.captured(1).toInt(), first.captured(1).toInt() + 1);
+    // Unticking Force on DI2 clears its software-control bit; DI2 is off, so no question.
+    click(w->vDI_Frames[1]->cbxSWControl);
+    EXPECT_EQ(w->StatusBar1[2]->text(), "CHK[1], P3.06=1, P4.07=5");
+}
+
+// The hidden DI header control's caption section names the device and the drive's control
+// mode as read at the start of monitoring; a new start reads the mode again.
+TEST_F(DioWindow, TheDiHeaderCaptionNamesTheDeviceAndItsControlMode)
+{
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 1, 1, 2);   // S mode
+    }
+    open();
+    ASSERT_NE(w->HeaderControlDI, nullptr);
+    EXPECT_FALSE(w->HeaderControlDI->isVisible());
+    auto section3 = [&] { return w->HeaderControlDI->model()->headerData(3, Qt::Horizontal).toString().toStdString(); };
+    const std::string product = dev.DevInf.Get_Product_Name();
+    EXPECT_EQ(section3(), "DIO : " + product + ":S  Mode");
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 1, 1, 3);   // T mode
+    }
+    tick();
+    EXPECT_EQ(section3(), "DIO : " + product + ":S  Mode");   // read once per start
+    click(w->bbStart);   // stop
+    click(w->bbStart);   // start again
+    w->tmr1->stop();
+    tick();
+    EXPECT_EQ(section3(), "DIO : " + product + ":T  Mode");
+}
+
+// The physical-terminal chooser of the function editor (Kip family) is wide only while
+// its list is open.
+TEST_F(DioWindow, TerminalListWidensWhileOpen)
+{
+    Attach(sim::Profile::Kip);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::add_kip_axes(drive.model(), 3);
+        for (int a = 1; a <= 3; ++a) sim::set_dio_settings(drive.model(), uint8_t(a), 0, di_params, {0x101, 0x102, 0x103});
+    }
+    Add_Kip_Modules();
+    open();
+    click(w->cbEditDIO);
+    ASSERT_TRUE(w->palHiWord->isVisible());
+    QComboBox* ba = w->cbxDIO_BA;
+    EXPECT_EQ(ba->width(), 35);
+    QTest::mouseClick(ba, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::until([&] { return ba->view()->isVisible(); }));
+    EXPECT_EQ(ba->width(), 200);
+    QTest::keyClick(ba->view(), Qt::Key_Escape);
+    ASSERT_TRUE(ui_test::until([&] { return !ba->view()->isVisible(); }));
+    EXPECT_EQ(ba->width(), 50);
+}
+
+// The DIO page scrolls down to 20 pixels below the jog group.
+TEST_F(DioWindow, ThePageScrollsToBelowTheJogGroup)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    // A short window: scrolled to the end, the jog group ends 20 pixels above the bottom
+    // (unless the DI rows reach further down).
+    w->resize(w->width(), 300);
+    QApplication::processEvents();
+    QScrollBar* bar = w->sbDIO->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    QApplication::processEvents();
+    QWidget* view = w->sbDIO->viewport();
+    const int jog_bottom = w->grpbxJog->mapTo(view, QPoint(0, w->grpbxJog->height())).y();
+    const int di_bottom = w->palDI->mapTo(view, QPoint(0, w->palDI->height())).y();
+    if (jog_bottom >= di_bottom) EXPECT_EQ(view->height() - jog_bottom, 20);
+    else EXPECT_GE(view->height() - jog_bottom, 20);
+}
+
+// A drive with its parameter password set locks editing, forced outputs and jog, and a
+// balloon (not a tool tip) over the Edit box says why; a later activation with the
+// password removed unlocks them and hides it.
+TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
+{
+    Attach(sim::Profile::Tav);
+    open();
+    EXPECT_FALSE(w->BalloonHint1->isVisible());
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.pw_protected = true;
+    }
+    w->FormActivate();
+    ASSERT_TRUE(ui_test::until([&] { return w->BalloonHint1->isVisible(); }));
+    EXPECT_EQ(w->BalloonHint1->text(), "Parameter password is enabled!");
+    EXPECT_EQ(w->BalloonHint1->pos(), w->cbEditDIO->mapToGlobal(QPoint(0, 0)));
+    EXPECT_TRUE(w->BalloonHint1->isWindow());
+    EXPECT_TRUE(w->cbEditDIO->toolTip().isEmpty());
+    EXPECT_FALSE(w->cbEditDIO->isEnabled());
+    EXPECT_FALSE(w->cbEnableDO->isEnabled());
+    EXPECT_FALSE(w->grpbxJog->isVisible());
+    EXPECT_TRUE(w->stPWStatus->isVisible());
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.pw_protected = false;
+    }
+    w->FormActivate();
+    EXPECT_FALSE(w->BalloonHint1->isVisible());
+    EXPECT_FALSE(w->BalloonHint1->Pending());
+    EXPECT_TRUE(w->cbEditDIO->isEnabled());
+    EXPECT_TRUE(w->grpbxJog->isVisible());
 }

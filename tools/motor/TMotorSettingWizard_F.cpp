@@ -225,12 +225,8 @@ void TMotorSettingWizard_F::Build()
     Timer1->setInterval(100);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
 
-    BalloonHint1 = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    BalloonHint1 = new Balloon_Hint(this);
     BalloonHint1->setObjectName("BalloonHint1");
-    BalloonHint1->setTextFormat(Qt::PlainText);
-    BalloonHint1->setFrameShape(QFrame::Box);
-    BalloonHint1->setStyleSheet("background: #ffffe1; padding: 4px;");
-    BalloonHint1->hide();
 
     connect(btnNextStep, &QPushButton::clicked, this, [this] { btnNextStepClick(); });
     connect(btnPrevStep, &QPushButton::clicked, this, [this] { btnPrevStepClick(); });
@@ -1278,14 +1274,11 @@ bool TMotorSettingWizard_F::Parse_Real(QLineEdit* ed, const char* name, double& 
 void TMotorSettingWizard_F::Show_Bound_Hint(QLineEdit* ed, const std::string& text)
 {
     const std::string title = IniCfg::Get_Global_Value_Text(110, "Warning");
-    BalloonHint1->setText(qs(title + "\n" + IniCfg::Get_Global_Value_Text(200, "the input value is out of bound!!") +
-                             "\n" + text + "\n"));
     BalloonHint1->setProperty("title", qs(title));
-    BalloonHint1->adjustSize();
-    const QRect r(ed->mapToGlobal(QPoint(0, 0)), ed->size());
-    BalloonHint1->move(r.bottomLeft());
-    BalloonHint1->show();
-    QTimer::singleShot(3000, BalloonHint1, [b = BalloonHint1] { b->hide(); });
+    BalloonHint1->Show_Below(ed,
+                             qs(title + "\n" + IniCfg::Get_Global_Value_Text(200, "the input value is out of bound!!") +
+                                "\n" + text + "\n"),
+                             0, 3000);
 }
 
 void TMotorSettingWizard_F::Show_Range_Hint(QLineEdit* ed, const std::string& min, const std::string& max)

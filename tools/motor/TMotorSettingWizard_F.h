@@ -8,6 +8,7 @@
 // the user-interface thread, the identification polled by Timer1 (100 ms). What the steps
 // decide without widgets is motor_wizard (core).
 #pragma once
+#include "app/Vcl_Balloon_Hint.h"
 #include "tools/motor/Motor_Wizard_Rules.h"
 #include "tools/motor/MotorProfile_PMC.h"
 
@@ -128,7 +129,7 @@ public:
     QStackedWidget* pageCtrlSettingStep = nullptr;
     QWidget* tabs[7] = {};
     QTimer* Timer1 = nullptr;
-    QLabel* BalloonHint1 = nullptr;
+    Balloon_Hint* BalloonHint1 = nullptr;
 
     // step 0
     QWidget* palHead = nullptr;
