@@ -92,10 +92,14 @@ int int_of(const QLineEdit* e)
     return v;
 }
 
+// Truncated toward zero and held within +-1e6; not a number and infinities give 0. The
+// in-range test comes first: the charts call this for every sample, and a conversion is
+// far cheaper than a call to trunc.
 int pixel(double v)
 {
+    if (v >= -1.0e6 && v <= 1.0e6) return int(v);
     if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::trunc(v), -1.0e6, 1.0e6));
+    return v > 0 ? 1000000 : -1000000;
 }
 
 std::string fmt(const char* f, double v) { return ecam::C_Fmt(f, v); }
