@@ -1841,7 +1841,6 @@ bool TECAM_F::DrawCamLabels()
 
 void TECAM_F::DrawCircuitBackground()
 {
-    QPainter p(&imgCircuit_bmp);
     const int W = imgCircuit_bmp.width(), H = imgCircuit_bmp.height();
     const int R = std::min(W, H) / 2 - 15;
     rcCircuit[0] = W / 2 - R;
@@ -1850,25 +1849,38 @@ void TECAM_F::DrawCircuitBackground()
     rcCircuit[3] = H / 2 + R;
     const QRect rc(rcCircuit[0], rcCircuit[1], 2 * R, 2 * R);
     const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
-    p.fillRect(imgCircuit_bmp.rect(), kCircuitBack);
-    p.setPen(QPen(kSilver, 1, Qt::DotLine));
-    p.setBrush(kDisc);
-    p.drawEllipse(rc);
     const int areas = pCurTable && pCurTable->nAreas > 0 ? pCurTable->nAreas : 0;
-    for (int i = 1; i <= areas; ++i) {
-        const bool last_odd = i == areas && areas % 2 == 1;
-        const QColor fill = last_odd ? kSectorLast : (i % 2 ? kBandOdd : kBandEven);
-        const QColor rim = last_odd ? kRimLast : (i % 2 ? kRimOdd : kRimEven);
-        // Clockwise from 12 o'clock; Qt counts counter-clockwise from 3 o'clock in 1/16 degrees.
-        const double a0 = 360.0 / areas * (i - 1);
-        const double start = (90.0 - a0) * 16, span = -360.0 / areas * 16;
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPie(rc, int(start), int(span));
-        p.setPen(QPen(rim, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(rc, int(start), int(span));
+    // The sectors cover the whole image from a plain fill on, so a kept copy of the same
+    // size and number of areas is the same picture.
+    if (areas == nCircuitSectorsAreas && imgCircuitSectors.size() == imgCircuit_bmp.size() &&
+        imgCircuitSectors.format() == imgCircuit_bmp.format() &&
+        imgCircuitSectors.devicePixelRatio() == imgCircuit_bmp.devicePixelRatio()) {
+        imgCircuit_bmp = imgCircuitSectors;
+    } else {
+        QPainter p(&imgCircuit_bmp);
+        p.fillRect(imgCircuit_bmp.rect(), kCircuitBack);
+        p.setPen(QPen(kSilver, 1, Qt::DotLine));
+        p.setBrush(kDisc);
+        p.drawEllipse(rc);
+        for (int i = 1; i <= areas; ++i) {
+            const bool last_odd = i == areas && areas % 2 == 1;
+            const QColor fill = last_odd ? kSectorLast : (i % 2 ? kBandOdd : kBandEven);
+            const QColor rim = last_odd ? kRimLast : (i % 2 ? kRimOdd : kRimEven);
+            // Clockwise from 12 o'clock; Qt counts counter-clockwise from 3 o'clock in 1/16 degrees.
+            const double a0 = 360.0 / areas * (i - 1);
+            const double start = (90.0 - a0) * 16, span = -360.0 / areas * 16;
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPie(rc, int(start), int(span));
+            p.setPen(QPen(rim, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(rc, int(start), int(span));
+        }
+        p.end();
+        imgCircuitSectors = imgCircuit_bmp.copy();
+        nCircuitSectorsAreas = areas;
     }
+    QPainter p(&imgCircuit_bmp);
     if (cbSecLine->isChecked() && pCurTable) {
         p.setPen(QPen(kSection, 1, Qt::DotLine));
         for (int i = 0; i <= pCurTable->nPoints; ++i) {
@@ -1912,12 +1924,22 @@ bool TECAM_F::DrawCircuit()
         const double k = ecam::Fdiv((rcCircuit[3] - rcCircuit[1]) / 2.0, M + o);
         const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
         int n = t->nCurvePoints;
+        // The angles depend on the number of samples only, so their sines and cosines are
+        // worked out again only when that number changes.
+        if (vPolarSin.size() != size_t(std::max(n, 0))) {
+            vPolarSin.resize(size_t(std::max(n, 0)));
+            vPolarCos.resize(vPolarSin.size());
+            for (int j = 0; j < n; ++j) {
+                const double a = j * 360.0 / (n - 1) * kPi / 180;
+                vPolarSin[size_t(j)] = std::sin(a);
+                vPolarCos[size_t(j)] = std::cos(a);
+            }
+        }
         // Repeated pixels add nothing to a polyline; the first and last points stay.
         QPolygon pts;
         for (int j = 0; j < n; ++j) {
-            const double a = j * 360.0 / (n - 1) * kPi / 180;
             const double v = (y.pValue[size_t(j)] + o) * k;
-            const QPoint q(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            const QPoint q(pixel(cx + vPolarSin[size_t(j)] * v), pixel(cy - vPolarCos[size_t(j)] * v));
             if (pts.isEmpty() || pts.back() != q || j == n - 1) pts << q;
         }
         n = int(pts.size());

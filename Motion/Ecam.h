@@ -373,6 +373,13 @@ private:
 
     QImage imgCAM_bmp;
     QImage imgCircuit_bmp;
+    // The polar view's disc with its sectors, painted once per image size and number of
+    // areas: hundreds of pies and arcs that would otherwise be painted on every Draw.
+    QImage imgCircuitSectors;
+    int nCircuitSectorsAreas = -1;
+    // The polar view's sine and cosine of every sample's angle, kept while the number of
+    // samples stays.
+    std::vector<double> vPolarSin, vPolarCos;
     QImage imgP3_bmp;
     QPoint ptP3Marker{-100, -100};
     void Build_Way_Pages();
