@@ -1730,23 +1730,33 @@ bool TECAM_F::DrawCurve(int first, int last)
         auto poly = [&](CURVEINF& c, QColor colour) {
             QPolygon pts;
             pts.reserve(4 * 600);
-            int col = INT32_MIN, lo = 0, hi = 0, last = 0;
-            auto flush = [&] {
-                if (col == INT32_MIN) return;
-                pts << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, last);
-            };
-            for (int k = 0; k < m; ++k) {
-                const int x = pixel(nLeft + k * c.dScaleX);
-                const int y = pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop);
-                if (x != col) {
-                    flush();
-                    pts << QPoint(x, y);
-                    col = x, lo = hi = last = y;
-                    continue;
+            const double* v = c.pValue.data() + first;
+            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+            auto column = [&](int k) { return pixel(nLeft + k * sx); };
+            // The column's samples run from k up to the first one of another column. The
+            // columns rise with k when the scale is positive; the jump is estimated, then
+            // set exactly by the same sum the column uses, so no sample changes column.
+            const bool rising = sx > 0 && std::isfinite(sx);
+            for (int k = 0; k < m;) {
+                const int col = column(k);
+                int end = k + 1;
+                if (rising) {
+                    const double guess = std::ceil((col + 1 - nLeft) / sx);
+                    end = guess > k + 1 && guess < m ? int(guess) : k + 1;
+                    while (end > k + 1 && column(end - 1) != col) --end;
+                    while (end < m && column(end) == col) ++end;
+                } else {
+                    while (end < m && column(end) == col) ++end;
                 }
-                lo = std::min(lo, y), hi = std::max(hi, y), last = y;
+                const int y0 = pixel((top - v[k]) * sy + nTop);
+                int lo = y0, hi = y0, y = y0;
+                for (int j = k + 1; j < end; ++j) {
+                    y = pixel((top - v[j]) * sy + nTop);
+                    lo = std::min(lo, y), hi = std::max(hi, y);
+                }
+                pts << QPoint(col, y0) << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, y);
+                k = end;
             }
-            flush();
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
