@@ -1946,3 +1946,44 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
     QCoreApplication::sendEvent(vp, &leave);
     EXPECT_FALSE(w->paHint->isVisible());
 }
+
+TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
+{
+    // The same window drawn through tables of other sizes and details shows each one as a
+    // window that draws it first: nothing of an earlier table stays in either view.
+    struct Case {
+        int areas, detail;
+        bool sections;
+    } cases[] = {{10, 20, false}, {12, 20, true}, {12, 7, false}, {10, 20, false}, {9, 33, true}};
+    auto draw = [&](TECAM_F* w, const Case& c) {
+        w->edAreaNo->setText(QString::number(c.areas));
+        click(w->bbCreatTable);
+        std::vector<std::string> pos;
+        for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(4000 * std::sin(i * 0.7)) + 300 * i + c.detail));
+        w->Set_Position_Texts(pos);
+        w->cbSecLine->setChecked(c.sections);
+        w->ed_nDetailY_No->setText(QString::number(c.detail));
+        // The grid's division follows the span of the table drawn before, so the second
+        // Draw is the one compared.
+        click(w->bbDraw);
+        click(w->bbDraw);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+        rec.messages.clear();
+        return std::pair{w->Chart_Image().copy(), w->Circuit_Image().copy()};
+    };
+    std::vector<std::pair<QImage, QImage>> first;
+    for (const Case& c : cases) {
+        TECAM_F* w = manual_table(5);
+        ASSERT_NE(w, nullptr);
+        first.push_back(draw(w, c));
+        delete w;
+    }
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto [chart, circuit] = draw(w, cases[i]);
+        EXPECT_EQ(chart, first[i].first) << i;
+        EXPECT_EQ(circuit, first[i].second) << i;
+    }
+    EXPECT_NE(first[0].second, first[1].second);
+}
