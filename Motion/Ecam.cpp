@@ -1680,6 +1680,22 @@ void TECAM_F::Repaint_Images()
 bool TECAM_F::DrawCamBackground(int)
 {
     try {
+        double spanY = pCurTable ? pCurTable->curPos.dMax - pCurTable->curPos.dMin : 0;
+        nGridDiv = int(std::clamp(std::isfinite(spanY) ? std::trunc(spanY) : 4.0, 4.0, 10.0));
+        const bool marks = pCurTable && pCurTable->bArray;
+        const size_t points = marks ? std::min(size_t(std::max(pCurTable->nPoints, 0)), pCurTable->pDeg.size()) : 0;
+        // The background covers the whole image from a plain fill on: the same marks and
+        // grid give the same picture, which is kept rather than painted again.
+        if (marks == bBackgroundMarks && nGridDiv == nBackgroundGridDiv &&
+            imgCAMBackground.size() == imgCAM_bmp.size() && imgCAMBackground.format() == imgCAM_bmp.format() &&
+            imgCAMBackground.devicePixelRatio() == imgCAM_bmp.devicePixelRatio() &&
+            (!marks || std::equal(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points),
+                                  vBackgroundDegs.begin(), vBackgroundDegs.end()))) {
+            imgCAM_bmp = imgCAMBackground;
+            bDrawn = false;
+            imgCAM->update();
+            return true;
+        }
         QPainter p(&imgCAM_bmp);
         p.fillRect(imgCAM_bmp.rect(), kBackground);
         for (int i = 0; i < 36; ++i) {
@@ -1701,13 +1717,17 @@ bool TECAM_F::DrawCamBackground(int)
                 p.drawPolygon(tri, 3);
             }
         }
-        double spanY = pCurTable ? pCurTable->curPos.dMax - pCurTable->curPos.dMin : 0;
-        nGridDiv = int(std::clamp(std::isfinite(spanY) ? std::trunc(spanY) : 4.0, 4.0, 10.0));
         p.setPen(QPen(kGray, 1, Qt::DotLine));
         for (int i = 1; i < nGridDiv; ++i) {
             const int y = nTop + (220 / nGridDiv) * i;
             p.drawLine(nLeft, y, nRight, y);
         }
+        p.end();
+        imgCAMBackground = imgCAM_bmp.copy();
+        bBackgroundMarks = marks;
+        nBackgroundGridDiv = nGridDiv;
+        if (marks) vBackgroundDegs.assign(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points));
+        else vBackgroundDegs.clear();
         bDrawn = false;
         imgCAM->update();
         return true;

@@ -1954,12 +1954,14 @@ TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
     struct Case {
         int areas, detail;
         bool sections;
-    } cases[] = {{10, 20, false}, {12, 20, true}, {12, 7, false}, {10, 20, false}, {9, 33, true}};
+        int amplitude, step;  // of the positions; a small span gives fewer grid lines
+    } cases[] = {{10, 20, false, 4000, 300}, {12, 20, true, 4000, 300}, {12, 7, false, 4000, 300},
+                 {10, 20, false, 4000, 300}, {10, 20, false, 3, 0}, {9, 33, true, 4000, 300}};
     auto draw = [&](TECAM_F* w, const Case& c) {
         w->edAreaNo->setText(QString::number(c.areas));
         click(w->bbCreatTable);
         std::vector<std::string> pos;
-        for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(4000 * std::sin(i * 0.7)) + 300 * i + c.detail));
+        for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(c.amplitude * std::sin(i * 0.7)) + c.step * i));
         w->Set_Position_Texts(pos);
         w->cbSecLine->setChecked(c.sections);
         w->ed_nDetailY_No->setText(QString::number(c.detail));
@@ -1984,6 +1986,13 @@ TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
         const auto [chart, circuit] = draw(w, cases[i]);
         EXPECT_EQ(chart, first[i].first) << i;
         EXPECT_EQ(circuit, first[i].second) << i;
+        // The first dotted grid line lies where this table's division puts it.
+        const int gy = w->nTop + 220 / w->nGridDiv;
+        int grey = 0;
+        for (int x = w->nLeft + 1; x < w->nRight; ++x)
+            grey += (x - w->nLeft) % 39 != 0 && chart.pixelColor(x, gy) == QColor(128, 128, 128);
+        EXPECT_GT(grey, 100) << i;
     }
     EXPECT_NE(first[0].second, first[1].second);
+    EXPECT_NE(first[3].first, first[4].first);
 }
