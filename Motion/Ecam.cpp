@@ -92,10 +92,14 @@ int int_of(const QLineEdit* e)
     return v;
 }
 
+// Truncated toward zero and held within +-1e6; not a number and infinities give 0. The
+// in-range test comes first: the charts call this for every sample, and a conversion is
+// far cheaper than a call to trunc.
 int pixel(double v)
 {
+    if (v >= -1.0e6 && v <= 1.0e6) return int(v);
     if (!std::isfinite(v)) return 0;
-    return int(std::clamp(std::trunc(v), -1.0e6, 1.0e6));
+    return v > 0 ? 1000000 : -1000000;
 }
 
 std::string fmt(const char* f, double v) { return ecam::C_Fmt(f, v); }
@@ -1676,6 +1680,22 @@ void TECAM_F::Repaint_Images()
 bool TECAM_F::DrawCamBackground(int)
 {
     try {
+        double spanY = pCurTable ? pCurTable->curPos.dMax - pCurTable->curPos.dMin : 0;
+        nGridDiv = int(std::clamp(std::isfinite(spanY) ? std::trunc(spanY) : 4.0, 4.0, 10.0));
+        const bool marks = pCurTable && pCurTable->bArray;
+        const size_t points = marks ? std::min(size_t(std::max(pCurTable->nPoints, 0)), pCurTable->pDeg.size()) : 0;
+        // The background covers the whole image from a plain fill on: the same marks and
+        // grid give the same picture, which is kept rather than painted again.
+        if (marks == bBackgroundMarks && nGridDiv == nBackgroundGridDiv &&
+            imgCAMBackground.size() == imgCAM_bmp.size() && imgCAMBackground.format() == imgCAM_bmp.format() &&
+            imgCAMBackground.devicePixelRatio() == imgCAM_bmp.devicePixelRatio() &&
+            (!marks || std::equal(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points),
+                                  vBackgroundDegs.begin(), vBackgroundDegs.end()))) {
+            imgCAM_bmp = imgCAMBackground;
+            bDrawn = false;
+            imgCAM->update();
+            return true;
+        }
         QPainter p(&imgCAM_bmp);
         p.fillRect(imgCAM_bmp.rect(), kBackground);
         for (int i = 0; i < 36; ++i) {
@@ -1697,13 +1717,17 @@ bool TECAM_F::DrawCamBackground(int)
                 p.drawPolygon(tri, 3);
             }
         }
-        double spanY = pCurTable ? pCurTable->curPos.dMax - pCurTable->curPos.dMin : 0;
-        nGridDiv = int(std::clamp(std::isfinite(spanY) ? std::trunc(spanY) : 4.0, 4.0, 10.0));
         p.setPen(QPen(kGray, 1, Qt::DotLine));
         for (int i = 1; i < nGridDiv; ++i) {
             const int y = nTop + (220 / nGridDiv) * i;
             p.drawLine(nLeft, y, nRight, y);
         }
+        p.end();
+        imgCAMBackground = imgCAM_bmp.copy();
+        bBackgroundMarks = marks;
+        nBackgroundGridDiv = nGridDiv;
+        if (marks) vBackgroundDegs.assign(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points));
+        else vBackgroundDegs.clear();
         bDrawn = false;
         imgCAM->update();
         return true;
@@ -1726,23 +1750,33 @@ bool TECAM_F::DrawCurve(int first, int last)
         auto poly = [&](CURVEINF& c, QColor colour) {
             QPolygon pts;
             pts.reserve(4 * 600);
-            int col = INT32_MIN, lo = 0, hi = 0, last = 0;
-            auto flush = [&] {
-                if (col == INT32_MIN) return;
-                pts << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, last);
-            };
-            for (int k = 0; k < m; ++k) {
-                const int x = pixel(nLeft + k * c.dScaleX);
-                const int y = pixel((c.dMax - c.pValue[size_t(first + k)]) * c.dScaleY + nTop);
-                if (x != col) {
-                    flush();
-                    pts << QPoint(x, y);
-                    col = x, lo = hi = last = y;
-                    continue;
+            const double* v = c.pValue.data() + first;
+            const double top = c.dMax, sy = c.dScaleY, sx = c.dScaleX;
+            auto column = [&](int k) { return pixel(nLeft + k * sx); };
+            // The column's samples run from k up to the first one of another column. The
+            // columns rise with k when the scale is positive; the jump is estimated, then
+            // set exactly by the same sum the column uses, so no sample changes column.
+            const bool rising = sx > 0 && std::isfinite(sx);
+            for (int k = 0; k < m;) {
+                const int col = column(k);
+                int end = k + 1;
+                if (rising) {
+                    const double guess = std::ceil((col + 1 - nLeft) / sx);
+                    end = guess > k + 1 && guess < m ? int(guess) : k + 1;
+                    while (end > k + 1 && column(end - 1) != col) --end;
+                    while (end < m && column(end) == col) ++end;
+                } else {
+                    while (end < m && column(end) == col) ++end;
                 }
-                lo = std::min(lo, y), hi = std::max(hi, y), last = y;
+                const int y0 = pixel((top - v[k]) * sy + nTop);
+                int lo = y0, hi = y0, y = y0;
+                for (int j = k + 1; j < end; ++j) {
+                    y = pixel((top - v[j]) * sy + nTop);
+                    lo = std::min(lo, y), hi = std::max(hi, y);
+                }
+                pts << QPoint(col, y0) << QPoint(col, lo) << QPoint(col, hi) << QPoint(col, y);
+                k = end;
             }
-            flush();
             p.setPen(QPen(colour, 1, Qt::SolidLine));
             p.drawPolyline(pts);
         };
@@ -1837,7 +1871,6 @@ bool TECAM_F::DrawCamLabels()
 
 void TECAM_F::DrawCircuitBackground()
 {
-    QPainter p(&imgCircuit_bmp);
     const int W = imgCircuit_bmp.width(), H = imgCircuit_bmp.height();
     const int R = std::min(W, H) / 2 - 15;
     rcCircuit[0] = W / 2 - R;
@@ -1846,25 +1879,38 @@ void TECAM_F::DrawCircuitBackground()
     rcCircuit[3] = H / 2 + R;
     const QRect rc(rcCircuit[0], rcCircuit[1], 2 * R, 2 * R);
     const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
-    p.fillRect(imgCircuit_bmp.rect(), kCircuitBack);
-    p.setPen(QPen(kSilver, 1, Qt::DotLine));
-    p.setBrush(kDisc);
-    p.drawEllipse(rc);
     const int areas = pCurTable && pCurTable->nAreas > 0 ? pCurTable->nAreas : 0;
-    for (int i = 1; i <= areas; ++i) {
-        const bool last_odd = i == areas && areas % 2 == 1;
-        const QColor fill = last_odd ? kSectorLast : (i % 2 ? kBandOdd : kBandEven);
-        const QColor rim = last_odd ? kRimLast : (i % 2 ? kRimOdd : kRimEven);
-        // Clockwise from 12 o'clock; Qt counts counter-clockwise from 3 o'clock in 1/16 degrees.
-        const double a0 = 360.0 / areas * (i - 1);
-        const double start = (90.0 - a0) * 16, span = -360.0 / areas * 16;
-        p.setPen(Qt::NoPen);
-        p.setBrush(fill);
-        p.drawPie(rc, int(start), int(span));
-        p.setPen(QPen(rim, 3));
-        p.setBrush(Qt::NoBrush);
-        p.drawArc(rc, int(start), int(span));
+    // The sectors cover the whole image from a plain fill on, so a kept copy of the same
+    // size and number of areas is the same picture.
+    if (areas == nCircuitSectorsAreas && imgCircuitSectors.size() == imgCircuit_bmp.size() &&
+        imgCircuitSectors.format() == imgCircuit_bmp.format() &&
+        imgCircuitSectors.devicePixelRatio() == imgCircuit_bmp.devicePixelRatio()) {
+        imgCircuit_bmp = imgCircuitSectors;
+    } else {
+        QPainter p(&imgCircuit_bmp);
+        p.fillRect(imgCircuit_bmp.rect(), kCircuitBack);
+        p.setPen(QPen(kSilver, 1, Qt::DotLine));
+        p.setBrush(kDisc);
+        p.drawEllipse(rc);
+        for (int i = 1; i <= areas; ++i) {
+            const bool last_odd = i == areas && areas % 2 == 1;
+            const QColor fill = last_odd ? kSectorLast : (i % 2 ? kBandOdd : kBandEven);
+            const QColor rim = last_odd ? kRimLast : (i % 2 ? kRimOdd : kRimEven);
+            // Clockwise from 12 o'clock; Qt counts counter-clockwise from 3 o'clock in 1/16 degrees.
+            const double a0 = 360.0 / areas * (i - 1);
+            const double start = (90.0 - a0) * 16, span = -360.0 / areas * 16;
+            p.setPen(Qt::NoPen);
+            p.setBrush(fill);
+            p.drawPie(rc, int(start), int(span));
+            p.setPen(QPen(rim, 3));
+            p.setBrush(Qt::NoBrush);
+            p.drawArc(rc, int(start), int(span));
+        }
+        p.end();
+        imgCircuitSectors = imgCircuit_bmp.copy();
+        nCircuitSectorsAreas = areas;
     }
+    QPainter p(&imgCircuit_bmp);
     if (cbSecLine->isChecked() && pCurTable) {
         p.setPen(QPen(kSection, 1, Qt::DotLine));
         for (int i = 0; i <= pCurTable->nPoints; ++i) {
@@ -1908,12 +1954,22 @@ bool TECAM_F::DrawCircuit()
         const double k = ecam::Fdiv((rcCircuit[3] - rcCircuit[1]) / 2.0, M + o);
         const int cx = (rcCircuit[0] + rcCircuit[2]) / 2, cy = (rcCircuit[1] + rcCircuit[3]) / 2;
         int n = t->nCurvePoints;
+        // The angles depend on the number of samples only, so their sines and cosines are
+        // worked out again only when that number changes.
+        if (vPolarSin.size() != size_t(std::max(n, 0))) {
+            vPolarSin.resize(size_t(std::max(n, 0)));
+            vPolarCos.resize(vPolarSin.size());
+            for (int j = 0; j < n; ++j) {
+                const double a = j * 360.0 / (n - 1) * kPi / 180;
+                vPolarSin[size_t(j)] = std::sin(a);
+                vPolarCos[size_t(j)] = std::cos(a);
+            }
+        }
         // Repeated pixels add nothing to a polyline; the first and last points stay.
         QPolygon pts;
         for (int j = 0; j < n; ++j) {
-            const double a = j * 360.0 / (n - 1) * kPi / 180;
             const double v = (y.pValue[size_t(j)] + o) * k;
-            const QPoint q(pixel(cx + std::sin(a) * v), pixel(cy - std::cos(a) * v));
+            const QPoint q(pixel(cx + vPolarSin[size_t(j)] * v), pixel(cy - vPolarCos[size_t(j)] * v));
             if (pts.isEmpty() || pts.back() != q || j == n - 1) pts << q;
         }
         n = int(pts.size());

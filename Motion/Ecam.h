@@ -373,6 +373,19 @@ private:
 
     QImage imgCAM_bmp;
     QImage imgCircuit_bmp;
+    // The polar view's disc with its sectors, painted once per image size and number of
+    // areas: hundreds of pies and arcs that would otherwise be painted on every Draw.
+    QImage imgCircuitSectors;
+    // The chart's background as last painted, with what it was painted from: the point
+    // marks (one triangle per point) and the grid's division.
+    QImage imgCAMBackground;
+    std::vector<double> vBackgroundDegs;
+    bool bBackgroundMarks = false;
+    int nBackgroundGridDiv = -1;
+    int nCircuitSectorsAreas = -1;
+    // The polar view's sine and cosine of every sample's angle, kept while the number of
+    // samples stays.
+    std::vector<double> vPolarSin, vPolarCos;
     QImage imgP3_bmp;
     QPoint ptP3Marker{-100, -100};
     void Build_Way_Pages();

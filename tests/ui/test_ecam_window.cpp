@@ -1946,3 +1946,53 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
     QCoreApplication::sendEvent(vp, &leave);
     EXPECT_FALSE(w->paHint->isVisible());
 }
+
+TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
+{
+    // The same window drawn through tables of other sizes and details shows each one as a
+    // window that draws it first: nothing of an earlier table stays in either view.
+    struct Case {
+        int areas, detail;
+        bool sections;
+        int amplitude, step;  // of the positions; a small span gives fewer grid lines
+    } cases[] = {{10, 20, false, 4000, 300}, {12, 20, true, 4000, 300}, {12, 7, false, 4000, 300},
+                 {10, 20, false, 4000, 300}, {10, 20, false, 3, 0}, {9, 33, true, 4000, 300}};
+    auto draw = [&](TECAM_F* w, const Case& c) {
+        w->edAreaNo->setText(QString::number(c.areas));
+        click(w->bbCreatTable);
+        std::vector<std::string> pos;
+        for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(c.amplitude * std::sin(i * 0.7)) + c.step * i));
+        w->Set_Position_Texts(pos);
+        w->cbSecLine->setChecked(c.sections);
+        w->ed_nDetailY_No->setText(QString::number(c.detail));
+        // The grid's division follows the span of the table drawn before, so the second
+        // Draw is the one compared.
+        click(w->bbDraw);
+        click(w->bbDraw);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+        rec.messages.clear();
+        return std::pair{w->Chart_Image().copy(), w->Circuit_Image().copy()};
+    };
+    std::vector<std::pair<QImage, QImage>> first;
+    for (const Case& c : cases) {
+        TECAM_F* w = manual_table(5);
+        ASSERT_NE(w, nullptr);
+        first.push_back(draw(w, c));
+        delete w;
+    }
+    TECAM_F* w = manual_table(5);
+    ASSERT_NE(w, nullptr);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const auto [chart, circuit] = draw(w, cases[i]);
+        EXPECT_EQ(chart, first[i].first) << i;
+        EXPECT_EQ(circuit, first[i].second) << i;
+        // The first dotted grid line lies where this table's division puts it.
+        const int gy = w->nTop + 220 / w->nGridDiv;
+        int grey = 0;
+        for (int x = w->nLeft + 1; x < w->nRight; ++x)
+            grey += (x - w->nLeft) % 39 != 0 && chart.pixelColor(x, gy) == QColor(128, 128, 128);
+        EXPECT_GT(grey, 100) << i;
+    }
+    EXPECT_NE(first[0].second, first[1].second);
+    EXPECT_NE(first[3].first, first[4].first);
+}
