@@ -41,22 +41,22 @@ bool TScope_Page_GainTune_F::bInFreqResInc = false;
 
 namespace {
 
-const char* const kSec = "Gain_Jog_Vel_F";
-const char* const kCls = "TScope_Page_GainTune_F";
-// Drive panel slots the page reads.
-constexpr int kSlotP1_037 = 11, kSlotP2_031 = 17, kSlotP2_047 = 18, kSlotP2_089 = 19, kSlotP2_094 = 25,
-              kSlotP2_032 = 27, kSlotP2_126 = 28, kSlotP2_125 = 29;
+const char* const gt_kSec = "Gain_Jog_Vel_F";
+const char* const gt_kCls = "TScope_Page_GainTune_F";
+// Drive gt_panel slots the page reads.
+constexpr int gt_kSlotP1_037 = 11, gt_kSlotP2_031 = 17, gt_kSlotP2_047 = 18, gt_kSlotP2_089 = 19, gt_kSlotP2_094 = 25,
+              gt_kSlotP2_032 = 27, gt_kSlotP2_126 = 28, gt_kSlotP2_125 = 29;
 
-QString qs(const std::string& s) { return QString::fromStdString(s); }
-std::string ss(const QString& s) { return s.toStdString(); }
-std::string msg(int id, const std::string& def) { return IniCfg::Get_Msg(kSec, id, def); }
+QString gt_qs(const std::string& s) { return QString::fromStdString(s); }
+std::string gt_ss(const QString& s) { return s.toStdString(); }
+std::string gt_msg(int id, const std::string& def) { return IniCfg::Get_Msg(gt_kSec, id, def); }
 
-void log_400(const std::string& text, const char* method)
+void gt_log_400(const std::string& text, const char* method)
 {
-    ErrMsg::Log_Err(400, text, kCls, std::string(kCls) + "::" + method, 0);
+    ErrMsg::Log_Err(400, text, gt_kCls, std::string(gt_kCls) + "::" + method, 0);
 }
 
-void log_trace(const std::string& text, const char* method, int line)
+void gt_log_trace(const std::string& text, const char* method, int line)
 {
     char buf[512];
     std::snprintf(buf, sizeof buf, "LogErr: %s in [%s]::%s #Line%d", text.c_str(), "Dashboard/Scope_Page_GainTune",
@@ -64,19 +64,19 @@ void log_trace(const std::string& text, const char* method, int line)
     ErrMsg::Log_Trace(buf);
 }
 
-void set_last_err(const std::string& text) { ErrMsg::Last_Err_Text = text; }
+void gt_set_last_err(const std::string& text) { ErrMsg::Last_Err_Text = text; }
 
 // The standard integer conversion error.
-std::string not_integer(const QString& text) { return "'" + ss(text) + "' is not a valid integer value"; }
+std::string gt_not_integer(const QString& text) { return "'" + gt_ss(text) + "' is not a valid integer value"; }
 
 template <class W>
-W* named(W* w, const char* name)
+W* gt_named(W* w, const char* name)
 {
     w->setObjectName(name);
     return w;
 }
 
-QLabel* mark(QWidget* parent, const char* name)
+QLabel* gt_mark(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(QString::fromUtf8("\u2714"), parent);
     l->setObjectName(name);
@@ -85,17 +85,17 @@ QLabel* mark(QWidget* parent, const char* name)
     return l;
 }
 
-QWidget* panel(QWidget* parent, const char* name)
+QWidget* gt_panel(QWidget* parent, const char* name)
 {
     auto* w = new QWidget(parent);
     w->setObjectName(name);
     return w;
 }
 
-void colour(QLabel* l, const char* c) { l->setStyleSheet(QString("color: ") + c); }
+void gt_colour(QLabel* l, const char* c) { l->setStyleSheet(QString("color: ") + c); }
 
 // Only digits and backspace reach a digits-only edit.
-class Digits_Filter : public QObject {
+class gt_Digits_Filter : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject*, QEvent* e) override
@@ -174,52 +174,52 @@ TScope_Page_GainTune_F::~TScope_Page_GainTune_F() = default;
 void TScope_Page_GainTune_F::Build_Form()
 {
     auto* top = new QVBoxLayout(this);
-    palAX = panel(this, "palAX");
+    palAX = gt_panel(this, "palAX");
     auto* ax = new QHBoxLayout(palAX);
-    cmbAxisSta = named(new QComboBox(palAX), "cmbAxisSta");
-    stP101Type = named(new QLabel("-", palAX), "stP101Type");
+    cmbAxisSta = gt_named(new QComboBox(palAX), "cmbAxisSta");
+    stP101Type = gt_named(new QLabel("-", palAX), "stP101Type");
     ax->addWidget(cmbAxisSta);
     ax->addWidget(stP101Type);
     top->addWidget(palAX);
     palAX->hide();
 
-    PageControl1 = named(new QTabWidget(this), "PageControl1");
+    PageControl1 = gt_named(new QTabWidget(this), "PageControl1");
     PageControl1->setDocumentMode(true);
     top->addWidget(PageControl1);
 
     // ---- tab "Level adjustment" ----
-    tbsNormal = panel(nullptr, "tbsNormal");
+    tbsNormal = gt_panel(nullptr, "tbsNormal");
     auto* n = new QVBoxLayout(tbsNormal);
     PageControl1->addTab(tbsNormal, "Level adjustment");
-    palP2_94_Dock1 = panel(tbsNormal, "palP2_94_Dock1");
+    palP2_94_Dock1 = gt_panel(tbsNormal, "palP2_94_Dock1");
     new QVBoxLayout(palP2_94_Dock1);
     n->addWidget(palP2_94_Dock1);
 
-    palP2_94 = panel(palP2_94_Dock1, "palP2_94");
+    palP2_94 = gt_panel(palP2_94_Dock1, "palP2_94");
     auto* u = new QGridLayout(palP2_94);
-    lbP294U = named(new QLabel("P2.094.U: 2 Dim Control", palP2_94), "lbP294U");
-    lbP294U_Info = named(new QLabel("Takes effect at once", palP2_94), "lbP294U_Info");
-    rbtP294U_0 = named(new QRadioButton("[0]Disable", palP2_94), "rbtP294U_0");
-    rbtP294U_1 = named(new QRadioButton("[1] Enable", palP2_94), "rbtP294U_1");
+    lbP294U = gt_named(new QLabel("P2.094.U: 2 Dim Control", palP2_94), "lbP294U");
+    lbP294U_Info = gt_named(new QLabel("Takes effect at once", palP2_94), "lbP294U_Info");
+    rbtP294U_0 = gt_named(new QRadioButton("[0]Disable", palP2_94), "rbtP294U_0");
+    rbtP294U_1 = gt_named(new QRadioButton("[1] Enable", palP2_94), "rbtP294U_1");
     u->addWidget(lbP294U, 0, 0);
     u->addWidget(lbP294U_Info, 0, 1);
     u->addWidget(rbtP294U_0, 1, 0);
     u->addWidget(rbtP294U_1, 1, 1);
     palP2_94_Dock1->layout()->addWidget(palP2_94);
 
-    Panel20 = panel(tbsNormal, "Panel20");
+    Panel20 = gt_panel(tbsNormal, "Panel20");
     new QVBoxLayout(Panel20);
     radGrpP232GainMode = new Gain_Radio_Group("P2.032  Gain Adjust Mode", Panel20);
     radGrpP232GainMode->setObjectName("radGrpP232GainMode");
     radGrpP232GainMode->Set_Items({"Manual", "Tuning Mode 1", "Tuning Mode 2", "Tuning Mode 3"});
     Panel20->layout()->addWidget(radGrpP232GainMode);
-    bbChangeMode = named(new QPushButton("Confirm", Panel20), "bbChangeMode");
+    bbChangeMode = gt_named(new QPushButton("Confirm", Panel20), "bbChangeMode");
     bbChangeMode->hide();
-    palRigid = panel(Panel20, "palRigid");
+    palRigid = gt_panel(Panel20, "palRigid");
     auto* rg = new QHBoxLayout(palRigid);
-    lbRigid = named(new QLabel("Rigid", palRigid), "lbRigid");
-    lbRigidRange = named(new QLabel("(0~10)", palRigid), "lbRigidRange");
-    cbxRigid = named(new QComboBox(palRigid), "cbxRigid");
+    lbRigid = gt_named(new QLabel("Rigid", palRigid), "lbRigid");
+    lbRigidRange = gt_named(new QLabel("(0~10)", palRigid), "lbRigidRange");
+    cbxRigid = gt_named(new QComboBox(palRigid), "cbxRigid");
     cbxRigid->setEditable(true);
     cbxRigid->addItems({"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4"});
     cbxRigid->setCurrentText("0.5");
@@ -231,28 +231,28 @@ void TScope_Page_GainTune_F::Build_Form()
     n->addWidget(Panel20);
     Panel20->installEventFilter(this);
 
-    palP1_37_Dock1 = panel(tbsNormal, "palP1_37_Dock1");
+    palP1_37_Dock1 = gt_panel(tbsNormal, "palP1_37_Dock1");
     new QVBoxLayout(palP1_37_Dock1);
     n->addWidget(palP1_37_Dock1);
-    pnlP1_37 = panel(palP1_37_Dock1, "pnlP1_37");
+    pnlP1_37 = gt_panel(palP1_37_Dock1, "pnlP1_37");
     auto* j = new QGridLayout(pnlP1_37);
-    lbJR2 = named(new QLabel("P1-37 Inertia Ratio", pnlP1_37), "lbJR2");
-    edJR = named(new QLineEdit("0", pnlP1_37), "edJR");
-    btnWriteJR = named(new QPushButton("Write", pnlP1_37), "btnWriteJR");
-    imgDnJROk = mark(pnlP1_37, "imgDnJROk");
-    btnOpenCtrlPanel = named(new QPushButton("Inertia Estimation", pnlP1_37), "btnOpenCtrlPanel");
+    lbJR2 = gt_named(new QLabel("P1-37 Inertia Ratio", pnlP1_37), "lbJR2");
+    edJR = gt_named(new QLineEdit("0", pnlP1_37), "edJR");
+    btnWriteJR = gt_named(new QPushButton("Write", pnlP1_37), "btnWriteJR");
+    imgDnJROk = gt_mark(pnlP1_37, "imgDnJROk");
+    btnOpenCtrlPanel = gt_named(new QPushButton("Inertia Estimation", pnlP1_37), "btnOpenCtrlPanel");
     j->addWidget(lbJR2, 0, 0);
     j->addWidget(edJR, 0, 1);
     j->addWidget(btnWriteJR, 0, 2);
     j->addWidget(imgDnJROk, 0, 3);
     j->addWidget(btnOpenCtrlPanel, 0, 4);
-    PanelCalc = panel(pnlP1_37, "PanelCalc");
+    PanelCalc = gt_panel(pnlP1_37, "PanelCalc");
     auto* c = new QHBoxLayout(PanelCalc);
-    lbBW = named(new QLabel("Bandwidth", PanelCalc), "lbBW");
-    edBW = named(new QLineEdit("100", PanelCalc), "edBW");
-    Label1 = named(new QLabel("Hz (1~1300)", PanelCalc), "Label1");
-    bbCompute = named(new QPushButton("Compute", PanelCalc), "bbCompute");
-    edBW->installEventFilter(new Digits_Filter(edBW));
+    lbBW = gt_named(new QLabel("Bandwidth", PanelCalc), "lbBW");
+    edBW = gt_named(new QLineEdit("100", PanelCalc), "edBW");
+    Label1 = gt_named(new QLabel("Hz (1~1300)", PanelCalc), "Label1");
+    bbCompute = gt_named(new QPushButton("Compute", PanelCalc), "bbCompute");
+    edBW->installEventFilter(new gt_Digits_Filter(edBW));
     c->addWidget(lbBW);
     c->addWidget(edBW);
     c->addWidget(Label1);
@@ -260,31 +260,31 @@ void TScope_Page_GainTune_F::Build_Form()
     j->addWidget(PanelCalc, 1, 0, 1, 5);
     palP1_37_Dock1->layout()->addWidget(pnlP1_37);
 
-    pnlP2_31 = panel(tbsNormal, "pnlP2_31");
+    pnlP2_31 = gt_panel(tbsNormal, "pnlP2_31");
     auto* l = new QGridLayout(pnlP2_31);
-    lbLevel = named(new QLabel("P2-31 Response Level", pnlP2_31), "lbLevel");
-    Label3 = named(new QLabel("Takes effect at once", pnlP2_31), "Label3");
-    bbtnFreqResDec = named(new QPushButton("<", pnlP2_31), "bbtnFreqResDec");
-    bbtnFreqResInc = named(new QPushButton(">", pnlP2_31), "bbtnFreqResInc");
-    palBar = panel(pnlP2_31, "palBar");
+    lbLevel = gt_named(new QLabel("P2-31 Response Level", pnlP2_31), "lbLevel");
+    Label3 = gt_named(new QLabel("Takes effect at once", pnlP2_31), "Label3");
+    bbtnFreqResDec = gt_named(new QPushButton("<", pnlP2_31), "bbtnFreqResDec");
+    bbtnFreqResInc = gt_named(new QPushButton(">", pnlP2_31), "bbtnFreqResInc");
+    palBar = gt_panel(pnlP2_31, "palBar");
     palBar->setMinimumSize(220, 40);
-    ProgressBar_GainFrqRes = named(new QProgressBar(palBar), "ProgressBar_GainFrqRes");
+    ProgressBar_GainFrqRes = gt_named(new QProgressBar(palBar), "ProgressBar_GainFrqRes");
     ProgressBar_GainFrqRes->setRange(0, 50);
     ProgressBar_GainFrqRes->setValue(20);
     ProgressBar_GainFrqRes->setTextVisible(false);
     ProgressBar_GainFrqRes->setGeometry(10, 0, 200, 20);
-    parBar = panel(palBar, "parBar");
+    parBar = gt_panel(palBar, "parBar");
     parBar->setGeometry(0, 0, 2, 24);
     parBar->setStyleSheet("background: red");
     parBar->hide();
-    lbFreqResUpLimit = named(new QLabel("50", palBar), "lbFreqResUpLimit");
+    lbFreqResUpLimit = gt_named(new QLabel("50", palBar), "lbFreqResUpLimit");
     lbFreqResUpLimit->hide();
-    StaticText1 = named(new QLabel("1", pnlP2_31), "StaticText1");
-    stGainUpLimit = named(new QLabel("50", pnlP2_31), "stGainUpLimit");
-    stP231_Level_Val = named(new QLabel("-", pnlP2_31), "stP231_Level_Val");
-    ckbP2125_B3 = named(new QCheckBox("P2.125.Bit3 Level Upper Limit", pnlP2_31), "ckbP2125_B3");
+    StaticText1 = gt_named(new QLabel("1", pnlP2_31), "StaticText1");
+    stGainUpLimit = gt_named(new QLabel("50", pnlP2_31), "stGainUpLimit");
+    stP231_Level_Val = gt_named(new QLabel("-", pnlP2_31), "stP231_Level_Val");
+    ckbP2125_B3 = gt_named(new QCheckBox("P2.125.Bit3 Level Upper Limit", pnlP2_31), "ckbP2125_B3");
     ckbP2125_B3->hide();
-    UpDownLevel = named(new QSpinBox(pnlP2_31), "UpDownLevel");
+    UpDownLevel = gt_named(new QSpinBox(pnlP2_31), "UpDownLevel");
     UpDownLevel->hide();
     l->addWidget(lbLevel, 0, 0, 1, 2);
     l->addWidget(Label3, 0, 2, 1, 2);
@@ -297,13 +297,13 @@ void TScope_Page_GainTune_F::Build_Form()
     l->addWidget(ckbP2125_B3, 3, 0, 1, 3);
     n->addWidget(pnlP2_31);
 
-    pnlP2_89 = panel(tbsNormal, "pnlP2_89");
+    pnlP2_89 = gt_panel(tbsNormal, "pnlP2_89");
     auto* p89 = new QHBoxLayout(pnlP2_89);
-    lbCmdResponse = named(new QLabel("P2-89 Command Response Gain", pnlP2_89), "lbCmdResponse");
-    edCmdResponse = named(new QLineEdit("16", pnlP2_89), "edCmdResponse");
-    btnWriteCmdReps = named(new QPushButton("Write", pnlP2_89), "btnWriteCmdReps");
-    imgDnCmdRspOK = mark(pnlP2_89, "imgDnCmdRspOK");
-    edCmdResponse->installEventFilter(new Digits_Filter(edCmdResponse));
+    lbCmdResponse = gt_named(new QLabel("P2-89 Command Response Gain", pnlP2_89), "lbCmdResponse");
+    edCmdResponse = gt_named(new QLineEdit("16", pnlP2_89), "edCmdResponse");
+    btnWriteCmdReps = gt_named(new QPushButton("Write", pnlP2_89), "btnWriteCmdReps");
+    imgDnCmdRspOK = gt_mark(pnlP2_89, "imgDnCmdRspOK");
+    edCmdResponse->installEventFilter(new gt_Digits_Filter(edCmdResponse));
     p89->addWidget(lbCmdResponse);
     p89->addWidget(edCmdResponse);
     p89->addWidget(btnWriteCmdReps);
@@ -312,28 +312,28 @@ void TScope_Page_GainTune_F::Build_Form()
     n->addStretch(1);
 
     // ---- tab "Bandwidth adjustment" ----
-    tbsMode56 = panel(nullptr, "tbsMode56");
+    tbsMode56 = gt_panel(nullptr, "tbsMode56");
     auto* b = new QVBoxLayout(tbsMode56);
     PageControl1->addTab(tbsMode56, "Bandwidth adjustment");
-    palP2_94_Dock2 = panel(tbsMode56, "palP2_94_Dock2");
+    palP2_94_Dock2 = gt_panel(tbsMode56, "palP2_94_Dock2");
     new QVBoxLayout(palP2_94_Dock2);
     b->addWidget(palP2_94_Dock2);
     radgrpP232_Mode56 = new Gain_Radio_Group("P2.032  Gain Adjust Mode", tbsMode56);
     radgrpP232_Mode56->setObjectName("radgrpP232_Mode56");
     radgrpP232_Mode56->Set_Items({"Manual Mode", "Tuning Mode 5", "Tuning Mode 6"});
     b->addWidget(radgrpP232_Mode56);
-    bbChangeMode_Dock2 = named(new QPushButton("Confirm", tbsMode56), "bbChangeMode_Dock2");
+    bbChangeMode_Dock2 = gt_named(new QPushButton("Confirm", tbsMode56), "bbChangeMode_Dock2");
     bbChangeMode_Dock2->hide();
-    palP1_37_Dock2 = panel(tbsMode56, "palP1_37_Dock2");
+    palP1_37_Dock2 = gt_panel(tbsMode56, "palP1_37_Dock2");
     new QVBoxLayout(palP1_37_Dock2);
     b->addWidget(palP1_37_Dock2);
-    pnlP2_126 = panel(tbsMode56, "pnlP2_126");
+    pnlP2_126 = gt_panel(tbsMode56, "pnlP2_126");
     auto* p126 = new QHBoxLayout(pnlP2_126);
-    lbP2_126 = named(new QLabel("P2-126", pnlP2_126), "lbP2_126");
-    edP2_126 = named(new QLineEdit("16", pnlP2_126), "edP2_126");
-    btWrite_P2_126 = named(new QPushButton("Write", pnlP2_126), "btWrite_P2_126");
-    imgP2_126_OK = mark(pnlP2_126, "imgP2_126_OK");
-    edP2_126->installEventFilter(new Digits_Filter(edP2_126));
+    lbP2_126 = gt_named(new QLabel("P2-126", pnlP2_126), "lbP2_126");
+    edP2_126 = gt_named(new QLineEdit("16", pnlP2_126), "edP2_126");
+    btWrite_P2_126 = gt_named(new QPushButton("Write", pnlP2_126), "btWrite_P2_126");
+    imgP2_126_OK = gt_mark(pnlP2_126, "imgP2_126_OK");
+    edP2_126->installEventFilter(new gt_Digits_Filter(edP2_126));
     p126->addWidget(lbP2_126);
     p126->addWidget(edP2_126);
     p126->addWidget(btWrite_P2_126);
@@ -432,7 +432,7 @@ bool TScope_Page_GainTune_F::Set_Acive_AXID(int axis)
 {
     nAxis = axis;
     for (int i = 0; i < cmbAxisSta->count(); ++i)
-        if (gaintune::Station_Of_Axis_Text(ss(cmbAxisSta->itemText(i))) == axis) cmbAxisSta->setCurrentIndex(i);
+        if (gaintune::Station_Of_Axis_Text(gt_ss(cmbAxisSta->itemText(i))) == axis) cmbAxisSta->setCurrentIndex(i);
     if (On_Line()) Do_Upload_Pars_To_Control_Panel();
     return true;
 }
@@ -445,7 +445,7 @@ void TScope_Page_GainTune_F::Hide_Axis_Selector()
 
 bool TScope_Page_GainTune_F::Lang_Update()
 {
-    IniCfg_Caption::LoadCaption(this, kSec);
+    IniCfg_Caption::LoadCaption(this, gt_kSec);
     return true;
 }
 
@@ -480,16 +480,16 @@ bool TScope_Page_GainTune_F::Do_Upload_Pars_To_Control_Panel()
 
 void TScope_Page_GainTune_F::UI_Update_Gain_Mode_Items(bool force)
 {
-    const int m = Drive(kSlotP2_032);
+    const int m = Drive(gt_kSlotP2_032);
     if (force || radGrpP232GainMode->Item_Index() != m) {
         auto caption = [](Gain_Radio_Group* g, const char* key, int i) {
-            return qs(IniCfg::Get_Caption(kSec, key + std::to_string(i), ss(g->Base_Caption(i))));
+            return gt_qs(IniCfg::Get_Caption(gt_kSec, key + std::to_string(i), gt_ss(g->Base_Caption(i))));
         };
         for (int i = 0; i < radGrpP232GainMode->Count(); ++i)
             radGrpP232GainMode->Item(i)->setText(caption(radGrpP232GainMode, "radGrpP232GainMode", i));
         for (int i = 0; i < radgrpP232_Mode56->Count(); ++i)
             radgrpP232_Mode56->Item(i)->setText(caption(radgrpP232_Mode56, "radgrpP232_Mode56", i));
-        const QString now = "  " + qs(msg(85, "(Now Mode)"));
+        const QString now = "  " + gt_qs(gt_msg(85, "(Now Mode)"));
         auto marked = [&](Gain_Radio_Group* g, const char* key, int i) {
             if (i < g->Count()) g->Item(i)->setText(caption(g, key, i) + now);
         };
@@ -512,7 +512,7 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
 {
     if (take_lock) pGainJog->Lock();
     try {
-        const int level = Drive(kSlotP2_031);
+        const int level = Drive(gt_kSlotP2_031);
         const int limit = pGainJog->Get_Gain_Up_Limit();
         if (limit > 0) {
             const QRect bar = ProgressBar_GainFrqRes->geometry();
@@ -539,7 +539,7 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
 
 bool TScope_Page_GainTune_F::Refresh_Cmd_Response()
 {
-    if (!edCmdResponse->isEnabled()) edCmdResponse->setText(QString::number(Drive(kSlotP2_089)));
+    if (!edCmdResponse->isEnabled()) edCmdResponse->setText(QString::number(Drive(gt_kSlotP2_089)));
     return true;
 }
 
@@ -553,7 +553,7 @@ void TScope_Page_GainTune_F::Check_P2_94_Editable()
         rbtP294U_0->setEnabled(!on);
         rbtP294U_1->setEnabled(!on);
     } catch (const std::exception& e) {
-        log_trace(e.what(), "Check_P2_94_Editable", __LINE__);
+        gt_log_trace(e.what(), "Check_P2_94_Editable", __LINE__);
         Add_Msg_Time(e.what());
     }
 }
@@ -574,7 +574,7 @@ int TScope_Page_GainTune_F::Get_Selected_AXID()
         nAxis = 0;
         return nAxis;
     }
-    const auto station = gaintune::Station_Of_Axis_Text(ss(cmbAxisSta->currentText()));
+    const auto station = gaintune::Station_Of_Axis_Text(gt_ss(cmbAxisSta->currentText()));
     if (!station) {
         nAxis = -1;
         MyShowMessage("Getting device station failed!", "");
@@ -585,7 +585,7 @@ int TScope_Page_GainTune_F::Get_Selected_AXID()
     if (!pGainJog->Set_Active_Axis(*station)) {
         MyShowMessage(pGainJog->Get_Err_Msg(), "");
         for (int i = 0; i < cmbAxisSta->count(); ++i)
-            if (gaintune::Station_Of_Axis_Text(ss(cmbAxisSta->itemText(i))) == nAxis) cmbAxisSta->setCurrentIndex(i);
+            if (gaintune::Station_Of_Axis_Text(gt_ss(cmbAxisSta->itemText(i))) == nAxis) cmbAxisSta->setCurrentIndex(i);
         return nAxis;
     }
     nAxis = *station;
@@ -618,10 +618,10 @@ void TScope_Page_GainTune_F::UI_Fill_Axis_List()
         std::vector<std::string> list;
         pDevice->HWC_Get_All_DM_Axis_Text_List(list, true, false);
         cmbAxisSta->clear();
-        for (const std::string& t : list) cmbAxisSta->addItem(qs(t));
+        for (const std::string& t : list) cmbAxisSta->addItem(gt_qs(t));
         // The entry whose station is the tree's axis: stations need not be 1..n.
         for (int i = 0; i < cmbAxisSta->count(); ++i)
-            if (gaintune::Station_Of_Axis_Text(ss(cmbAxisSta->itemText(i))) == nAxis) cmbAxisSta->setCurrentIndex(i);
+            if (gaintune::Station_Of_Axis_Text(gt_ss(cmbAxisSta->itemText(i))) == nAxis) cmbAxisSta->setCurrentIndex(i);
         pGainJog->Set_Active_Axis(nAxis);
     } catch (const std::exception&) {
         MyShowMessage("Showing device station failed!", "");
@@ -636,7 +636,7 @@ void TScope_Page_GainTune_F::UI_Tav_Mode_Layout()
     palP2_94_Dock1->hide();
     pnlP2_31->hide();
     pnlP2_89->hide();
-    palRigid->show();   // directly below the mode group in its panel
+    palRigid->show();   // directly below the mode group in its gt_panel
     radGrpP232GainMode->Set_Items({"Mode[0]", "Mode[1]", "Mode[2]"});
 }
 
@@ -670,7 +670,7 @@ void TScope_Page_GainTune_F::UI_Select_Mode_Page()
     const bool mode56 = pGainJog->Is_Support_Mode_5_6();
     if (!mode56) PageControl1->setCurrentWidget(tbsNormal);
     PageControl1->tabBar()->setVisible(mode56);
-    const int m = Drive(kSlotP2_032);
+    const int m = Drive(gt_kSlotP2_032);
     if (m >= 0 && m <= 3)
         PageControl1->setCurrentWidget(tbsNormal);
     else if ((m == 5 || m == 6) && mode56)
@@ -681,25 +681,25 @@ void TScope_Page_GainTune_F::UI_Select_Mode_Page()
 bool TScope_Page_GainTune_F::UI_Show_Drive_Panel()
 {
     if (Main_F) Main_F->UpdateToolBarStatus();
-    stP101Type->setText(qs(pDevice->GetControlModeString(nAxis < 0 ? 0 : nAxis, 0)));
-    const gaintune::Mode_Items items = gaintune::Items_For_Drive_Mode(Drive(kSlotP2_032));
+    stP101Type->setText(gt_qs(pDevice->GetControlModeString(nAxis < 0 ? 0 : nAxis, 0)));
+    const gaintune::Mode_Items items = gaintune::Items_For_Drive_Mode(Drive(gt_kSlotP2_032));
     radGrpP232GainMode->Set_Item_Index(items.normal);
     radgrpP232_Mode56->Set_Item_Index(items.band);
     UI_Update_Gain_Mode_Items(true);
     if (!pGainJog->Is_Tav_Generation()) UI_Select_Mode_Page();
-    edJR->setText(qs(pGainJog->Get_Drive_Panel_Para_Value_String(nAxis, kSlotP1_037)));
+    edJR->setText(gt_qs(pGainJog->Get_Drive_Panel_Para_Value_String(nAxis, gt_kSlotP1_037)));
     if (pGainJog->Is_Tav_Generation()) return true;
-    const int u = gaintune::P294_U_Digit(Drive(kSlotP2_094));
+    const int u = gaintune::P294_U_Digit(Drive(gt_kSlotP2_094));
     Set_Two_Dim_Buttons(u);
     bCmd_Response_Editable = u != 0;
     if (pGainModeUI) pGainModeUI->Show_User_Fields_Of_Mode(radGrpP232GainMode->Item_Index());
     UI_Show_Frequency_Response_Level(true);
-    edCmdResponse->setText(QString::number(Drive(kSlotP2_089)));
-    if (pGainModeUI) pGainModeUI->Take_Drive_P2_047(Drive(kSlotP2_047));
-    edP2_126->setText(QString::number(Drive(kSlotP2_126)));
+    edCmdResponse->setText(QString::number(Drive(gt_kSlotP2_089)));
+    if (pGainModeUI) pGainModeUI->Take_Drive_P2_047(Drive(gt_kSlotP2_047));
+    edP2_126->setText(QString::number(Drive(gt_kSlotP2_126)));
     {
         const QSignalBlocker block(ckbP2125_B3);
-        ckbP2125_B3->setChecked((Drive(kSlotP2_125) & 8) != 0);
+        ckbP2125_B3->setChecked((Drive(gt_kSlotP2_125) & 8) != 0);
     }
     return true;
 }
@@ -765,8 +765,8 @@ void TScope_Page_GainTune_F::UI_Show_2_Dim_Control_Hint()
         BalloonHint1_Timer->stop();
         return;
     }
-    BalloonHint1_Title->setText(qs(IniCfg::Get_Global_Value_Text(112, "Hint!")));
-    BalloonHint1_Text->setText(qs(msg(130, "When the two dimensional control function is turned off, the effect of "
+    BalloonHint1_Title->setText(gt_qs(IniCfg::Get_Global_Value_Text(112, "Hint!")));
+    BalloonHint1_Text->setText(gt_qs(gt_msg(130, "When the two dimensional control function is turned off, the effect of "
                                            "gain adjustment mode 3 is equivalent to gain adjustment mode 2.")));
     const QPoint at = radGrpP232GainMode->mapToGlobal(QPoint(0, 0));
     BalloonHint1->setFixedWidth(300);
@@ -778,8 +778,8 @@ void TScope_Page_GainTune_F::UI_Show_2_Dim_Control_Hint()
 // ---------------- the response level ----------------
 void TScope_Page_GainTune_F::Level_Failure(const std::string& text, const char* method)
 {
-    set_last_err(text);
-    log_400(text, method);
+    gt_set_last_err(text);
+    gt_log_400(text, method);
     Add_Msg_Time(text);
 }
 
@@ -793,21 +793,21 @@ void TScope_Page_GainTune_F::bbtnFreqResDecClick()
         if (On_Line()) {
             const int p = ProgressBar_GainFrqRes->value();
             const int min = ProgressBar_GainFrqRes->minimum();
-            const int32_t old = Drive(kSlotP2_031);
+            const int32_t old = Drive(gt_kSlotP2_031);
             if (p > min) {
-                pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, p - 1);
-                colour(stP231_Level_Val, "green");
+                pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, p - 1);
+                gt_colour(stP231_Level_Val, "green");
                 if (!pGainJog->Write_Para_Of_User_Panel_To_Servo(nAxis, 2, 31, p - 1)) {
-                    // The drive keeps its level: so does the drive panel.
-                    pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, old);
+                    // The drive keeps its level: so does the drive gt_panel.
+                    pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, old);
                     UI_Show_Frequency_Response_Level(false);
                     throw platform::app_error("Write P2-31 Error");
                 }
             } else {
                 ProgressBar_GainFrqRes->setValue(min);
-                pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, min);
+                pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, min);
                 stP231_Level_Val->setText(QString::number(min));
-                colour(stP231_Level_Val, "red");
+                gt_colour(stP231_Level_Val, "red");
             }
         }
         UI_Show_Frequency_Response_Level(false);
@@ -828,23 +828,23 @@ void TScope_Page_GainTune_F::bbtnFreqResIncClick()
     try {
         if (!Axis_Usable()) throw platform::app_error("Getting device station failed!");
         if (On_Line()) {
-            const int level = Drive(kSlotP2_031);
+            const int level = Drive(gt_kSlotP2_031);
             const int limit = pGainJog->Get_Gain_Up_Limit() > 0 ? pGainJog->Get_Gain_Up_Limit() : 50;
             if (level < limit) {
                 ProgressBar_GainFrqRes->setValue(level + 1);
                 ProgressBar_GainFrqRes->repaint();
-                pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, level + 1);
+                pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, level + 1);
                 if (!pGainJog->Write_Para_Of_User_Panel_To_Servo(nAxis, 2, 31, level + 1)) {
-                    pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, level);
+                    pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, level);
                     UI_Show_Frequency_Response_Level(false);
                     throw platform::app_error("Write P2-31 Error");
                 }
-                colour(stP231_Level_Val, "green");
+                gt_colour(stP231_Level_Val, "green");
             } else {
                 ProgressBar_GainFrqRes->setValue(limit);
-                pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_031, limit);
+                pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_031, limit);
                 stP231_Level_Val->setText(QString::number(limit));
-                colour(stP231_Level_Val, "red");
+                gt_colour(stP231_Level_Val, "red");
             }
         }
         UI_Show_Frequency_Response_Level(false);
@@ -881,9 +881,9 @@ void TScope_Page_GainTune_F::ckbP2125_B3Click()
 // ---------------- command response, P2.126, inertia ratio ----------------
 void TScope_Page_GainTune_F::btnWriteCmdRepsClick()
 {
-    const auto v = gaintune::Parse_Int32(ss(edCmdResponse->text()));
+    const auto v = gaintune::Parse_Int32(gt_ss(edCmdResponse->text()));
     if (!v) {
-        MyShowMessage(not_integer(edCmdResponse->text().trimmed()), "");
+        MyShowMessage(gt_not_integer(edCmdResponse->text().trimmed()), "");
         edCmdResponse->setFocus();
         return;
     }
@@ -896,9 +896,9 @@ void TScope_Page_GainTune_F::btnWriteCmdRepsClick()
 
 void TScope_Page_GainTune_F::btWrite_P2_126Click()
 {
-    const auto v = gaintune::Parse_Int32(ss(edP2_126->text()));
+    const auto v = gaintune::Parse_Int32(gt_ss(edP2_126->text()));
     if (!v) {
-        MyShowMessage(not_integer(edP2_126->text().trimmed()), "");
+        MyShowMessage(gt_not_integer(edP2_126->text().trimmed()), "");
         edP2_126->setFocus();
         return;
     }
@@ -912,15 +912,15 @@ void TScope_Page_GainTune_F::btWrite_P2_126Click()
 void TScope_Page_GainTune_F::btnWriteJRClick()
 {
     try {
-        const double x = MyStrToFloat(ss(edJR->text()));
+        const double x = MyStrToFloat(gt_ss(edJR->text()));
         const auto v = gaintune::JR_Write_Tenths(x);
         if (!v) {
-            MyShowMessage(ss(lbJR2->text()) + ": 0~200", "");
+            MyShowMessage(gt_ss(lbJR2->text()) + ": 0~200", "");
             edJR->setFocus();
             return;
         }
         if (!Axis_Usable()) return;
-        pGainJog->Set_User_Panel_Para_Value(nAxis, kSlotP1_037, *v);
+        pGainJog->Set_User_Panel_Para_Value(nAxis, gt_kSlotP1_037, *v);
         if (!pGainJog->Write_Para_Of_User_Panel_To_Servo(nAxis, 1, 37, *v)) throw platform::app_error("Write P1-37 Error");
         imgDnJROk->show();
         edJR->setStyleSheet("color: navy");
@@ -939,7 +939,7 @@ void TScope_Page_GainTune_F::btnOpenCtrlPanelClick()
             MyShowMessage(IniCfg::Get_Msg("ALL", 58, "Please close the Gain Tuning window!"), "");
             return;
         }
-        // The device's own panel (kind 0), so its tree node and the registry see it.
+        // The device's own gt_panel (kind 0), so its tree node and the registry see it.
         const bool was_open = forms->Is_Open(Device_Form_Kind::GainControl);
         if (!was_open && !forms->Open(Device_Form_Kind::GainControl)) return;
         auto* p = TGainControl_F::Of_Device(pDevice);
@@ -975,7 +975,7 @@ void TScope_Page_GainTune_F::rbtP294U_0Click(QObject* sender)
             // A refused change leaves the page on the digit the drive holds, so the choices
             // that follow from it (the download's P2.026 or P2.089) stay the drive's.
             auto back_to_drive = [&] {
-                const int u = gaintune::P294_U_Digit(Drive(kSlotP2_094));
+                const int u = gaintune::P294_U_Digit(Drive(gt_kSlotP2_094));
                 Set_Two_Dim_Buttons(u);
                 radGrpP232GainMode->Item(3)->setEnabled(u != 0);
                 Update_2_Dim_Control_Flags();
@@ -987,14 +987,14 @@ void TScope_Page_GainTune_F::rbtP294U_0Click(QObject* sender)
             if (!pDevice->CMD_Is_ServoON(nAxis, on)) on = false;
             if (on) {
                 back_to_drive();
-                throw platform::app_error(msg(129, "Can't set this parameter when Servo ON!"));
+                throw platform::app_error(gt_msg(129, "Can't set this parameter when Servo ON!"));
             }
             if (!pGainJog->Write_P294_U_Value(nAxis, digit)) {
                 back_to_drive();
                 throw platform::app_error("Wirte P2.94.U failed!");
             }
-            const int32_t p294 = Drive(kSlotP2_094);
-            pGainJog->Set_Drive_Panel_Para_Value(nAxis, kSlotP2_094,
+            const int32_t p294 = Drive(gt_kSlotP2_094);
+            pGainJog->Set_Drive_Panel_Para_Value(nAxis, gt_kSlotP2_094,
                                                  int32_t((uint32_t(p294) & 0x0FFFu) | (uint32_t(digit) << 12)));
         }
         if (pGainModeUI) pGainModeUI->Grey_Status_Shapes();
@@ -1022,7 +1022,7 @@ void TScope_Page_GainTune_F::radGrpP232GainModeClick()
     const int index = radGrpP232GainMode->Item_Index();
     UI_Enable_By_Gain_Mode(index);
     if (pGainModeUI) pGainModeUI->Show_User_Fields_Of_Mode(index);
-    bbChangeMode->setVisible(index != Drive(kSlotP2_032));
+    bbChangeMode->setVisible(index != Drive(gt_kSlotP2_032));
     Place_Confirm(radGrpP232GainMode, bbChangeMode, true);
 }
 
@@ -1032,7 +1032,7 @@ void TScope_Page_GainTune_F::radgrpP232_Mode56Click()
     const int index = gaintune::Band_Item_Index(radgrpP232_Mode56->Item_Index());
     UI_Enable_By_Gain_Mode(index);
     if (pGainModeUI) pGainModeUI->Show_User_Fields_Of_Mode(index);
-    bbChangeMode_Dock2->setVisible(index != Drive(kSlotP2_032));
+    bbChangeMode_Dock2->setVisible(index != Drive(gt_kSlotP2_032));
     Place_Confirm(radgrpP232_Mode56, bbChangeMode_Dock2, false);
 }
 
@@ -1045,7 +1045,7 @@ void TScope_Page_GainTune_F::Change_Mode(int index, bool band_group)
 {
     try {
         if (index < 0 || !Axis_Usable()) return;
-        pGainJog->Set_User_Panel_Para_Value(nAxis, kSlotP2_032, index);
+        pGainJog->Set_User_Panel_Para_Value(nAxis, gt_kSlotP2_032, index);
         if (!pGainJog->Write_Para_Of_User_Panel_To_Servo(nAxis, 2, 32, index))
             throw platform::app_error("Write P2-32 = 0 Error");
         if (band_group) {
@@ -1077,20 +1077,20 @@ bool TScope_Page_GainTune_F::CheckInput_OffLineCompute()
 {
     try {
         if (!pDevice->Get_Read_DevInf().Is_Not_Gen1())
-            throw platform::app_error(msg(36, "This type of Device does NOT support Gain computation!"));
-        const auto bw = gaintune::Parse_Int32(ss(edBW->text()));
+            throw platform::app_error(gt_msg(36, "This type of Device does NOT support Gain computation!"));
+        const auto bw = gaintune::Parse_Int32(gt_ss(edBW->text()));
         if (!bw || !gaintune::Bandwidth_In_Range(*bw)) throw platform::app_error("Bandwidth out of range!");
-        const double jr = MyStrToFloat(ss(edJR->text()));
+        const double jr = MyStrToFloat(gt_ss(edJR->text()));
         if (!gaintune::JR_Compute_In_Range(jr, pDevice->DevInf.Is_Linear_Motor()))
             throw platform::app_error("JR out of range!");
         double rigid = 1.0;
-        if (pGainJog->Is_Tav_Generation()) rigid = MyStrToFloat(ss(cbxRigid->currentText()));
+        if (pGainJog->Is_Tav_Generation()) rigid = MyStrToFloat(gt_ss(cbxRigid->currentText()));
         if (!Axis_Usable()) throw platform::app_error("Getting device station failed!");
         pGainJog->Set_Offline_Compute_Attributes(nAxis, *bw, jr, rigid);
         return true;
     } catch (const std::exception& e) {
-        set_last_err(e.what());
-        log_trace(e.what(), "CheckInput_OffLineCompute", __LINE__);
+        gt_set_last_err(e.what());
+        gt_log_trace(e.what(), "CheckInput_OffLineCompute", __LINE__);
         Add_Msg_Time(e.what());
         return false;
     }
@@ -1120,8 +1120,8 @@ void TScope_Page_GainTune_F::cmbAxisStaChange()
         if (On_Line()) Do_Upload_Pars_To_Control_Panel();
         pDevice->Select_Axis_In_Tree(nAxis);
     } catch (const std::exception& e) {
-        set_last_err(e.what());
-        log_400(e.what(), "cmbAxisStaChange");
+        gt_set_last_err(e.what());
+        gt_log_400(e.what(), "cmbAxisStaChange");
         Add_Msg_Time(e.what());
     }
 }
