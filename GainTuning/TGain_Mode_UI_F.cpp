@@ -2,11 +2,18 @@
 
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/Gain_Area_Rules.h"
 #include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "app/Modal_Prompt.h"
+#include "app/Str_Utils.h"
+#include "Dashboard/GainTune_Rules.h"
+#include "param/ParaM_Action_Options.h"
+#include "param/TParaM_Form_F.h"
+#include "platform/Clock.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "main/Image_Lists.h"
@@ -17,7 +24,9 @@
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -153,7 +162,8 @@ void TGain_Mode_UI_F::Build_Form()
     g1->addWidget(stCalRlt, 0, 1);
     g1->addWidget(stDrvArea, 0, 2);
     for (int i = 0; i < kGainRows; ++i) {
-        g1->addWidget(new QLabel(gw_kRows[i].label, GridPanel1), i + 1, 0);
+        lbGain[i] = new QLabel(gw_kRows[i].label, GridPanel1);
+        g1->addWidget(lbGain[i], i + 1, 0);
         edGain[i] = gw_named(new QLineEdit(GridPanel1), gw_kRows[i].user);
         stGain[i] = gw_named(new QLabel("---", GridPanel1), gw_kRows[i].drive);
         g1->addWidget(edGain[i], i + 1, 1);
@@ -164,7 +174,30 @@ void TGain_Mode_UI_F::Build_Form()
     stBW_C = gw_named(new QLabel("0", GridPanel1), "stBW_C");
     g1->addWidget(stBW_P, kGainRows + 1, 1);
     g1->addWidget(stBW_C, kGainRows + 1, 2);
+    cbP249 = gw_named(new QComboBox(GridPanel1), "cbP249");
+    cbCP249 = gw_named(new QComboBox(GridPanel1), "cbCP249");
+    for (int n = 0; n < gainarea::kP249Items; ++n) {
+        cbP249->addItem(gw_qs(gainarea::P2_049_Item_Text(n)));
+        cbCP249->addItem(gw_qs(gainarea::P2_049_Item_Text(n)));
+    }
+    cbP249->hide();
+    cbCP249->hide();
+    g1->addWidget(cbP249, 8, 1);
+    g1->addWidget(cbCP249, 8, 2);
     off->addWidget(GridPanel1);
+    auto* p247 = new QGridLayout;
+    p247->addWidget(new QLabel("P2.047.X :", tabOff_Line), 0, 0);
+    cbP247 = gw_named(new QComboBox(tabOff_Line), "cbP247");
+    cbP247->addItems({"0: Disable Auto Resonance Suppression Mode",
+                      "1: Auto Resonance Suppression Mode 1[Non-continuous adjustment]", "2"});
+    p247->addWidget(cbP247, 0, 1);
+    lbP247_U = gw_named(new QLabel("P2.047.U :", tabOff_Line), "lbP247_U");
+    cmbxP247_U = gw_named(new QComboBox(tabOff_Line), "cmbxP247_U");
+    cmbxP247_U->addItems({"[0]: Fast automatic resonance suppression, up to five notch filters",
+                          "[2]: Slower but robust resonance suppression, up to two notch filters"});
+    p247->addWidget(lbP247_U, 1, 0);
+    p247->addWidget(cmbxP247_U, 1, 1);
+    off->addLayout(p247);
 
     GridPanel2 = gw_named(new QWidget(tabOff_Line), "GridPanel2");
     auto* g2 = new QVBoxLayout(GridPanel2);
@@ -172,6 +205,9 @@ void TGain_Mode_UI_F::Build_Form()
         palNotch[n] = gw_named(new QWidget(GridPanel2), gw_kNotchRows[n].panel);
         auto* g = new QGridLayout(palNotch[n]);
         const int idx[2] = {gw_kNotchRows[n].freq_index, gw_kNotchRows[n].depth_index};
+        cbManualNF[n] = gw_named(new QCheckBox("Manual", palNotch[n]), "cbManualNF" + QString::number(n + 1));
+        g->addWidget(cbManualNF[n], 0, 3);
+        connect(cbManualNF[n], &QCheckBox::clicked, this, [this, n] { cbManualNFClick(n + 1); });
         for (int k = 0; k < 2; ++k) {
             const QString p = QString("P2_%1").arg(idx[k], 2, 10, QChar('0'));
             edNotch[n][k] = gw_named(new QLineEdit(k == 0 ? "1000" : "0", palNotch[n]), "ed" + p);
@@ -233,6 +269,9 @@ void TGain_Mode_UI_F::Build_Form()
     off->addWidget(grpbxStatusMonitor);
     off->addStretch(1);
 
+    connect(bbDownloadUserArea, &QPushButton::clicked, this, [this] { bbDownloadUserAreaClick(); });
+    connect(bbUploadDriveArea, &QPushButton::clicked, this, [this] { bbUploadDriveAreaClick(); });
+    connect(edGain[3], &QLineEdit::textEdited, this, [this] { edP2_04Change(); });
     TimerServoStatus = new Vcl_Timer(this, 1000, false);
     connect(TimerServoStatus, &Vcl_Timer::Timer, this, [this] { TimerServoStatusTimer(); });
     connect(pgctlMethod, &QTabWidget::currentChanged, this, [this] { pgctlMethodChange(); });
@@ -603,6 +642,7 @@ bool TGain_Mode_UI_F::Show_User_Panel_Pars(C_GAINJOG* model)
     const int ax = pGainTunePage->nAxis;
     for (int i = 0; i < kGainRows; ++i) edGain[i]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kRows[i].slot)));
     stBW_P->setText(QString::number(model->Get_User_Panel_Para_Bandwith(ax)));
+    Show_User_Panel_P249(model);
     for (int n = 0; n < kNotches; ++n) {
         edNotch[n][0]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kNotchRows[n].freq_slot)));
         edNotch[n][1]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kNotchRows[n].depth_slot)));
@@ -612,14 +652,7 @@ bool TGain_Mode_UI_F::Show_User_Panel_Pars(C_GAINJOG* model)
 
 void TGain_Mode_UI_F::Show_User_Fields_Of_Mode(int index) { nLastGainMode = index; }
 
-void TGain_Mode_UI_F::Take_Drive_P2_047(int32_t value)
-{
-    for (int n = 0; n < kNotches; ++n) {
-        const bool manual = (value >> (4 + n)) & 1;
-        edNotch[n][0]->setEnabled(manual);
-        edNotch[n][1]->setEnabled(manual);
-    }
-}
+void TGain_Mode_UI_F::Take_Drive_P2_047(int32_t value) { Show_User_Panel_P247(value); }
 
 void TGain_Mode_UI_F::Show_User_Panel()
 {
@@ -630,4 +663,214 @@ void TGain_Mode_UI_F::Grey_Status_Shapes()
 {
     Set_Status_Image(btnStatusBar, nStatusImage, gw_kImageOff);
     Set_Status_Image(btnStatusBar2, nStatusImage2, gw_kImageOff);
+}
+
+void TGain_Mode_UI_F::Show_User_Panel_P249(C_GAINJOG* model)
+{
+    const int ax = pGainTunePage->nAxis;
+    const bool tav = model->Is_Tav_Generation();
+    cbP249->setVisible(tav);
+    cbCP249->setVisible(tav);
+    edGain[7]->setVisible(!tav);
+    stGain[7]->setVisible(!tav);
+    if (tav)
+        cbP249->setCurrentIndex(int(model->Get_User_Panel_Para_Value(ax, 16)));
+    else
+        edGain[7]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, 16)));
+}
+
+void TGain_Mode_UI_F::Show_User_Panel_P247(int32_t value)
+{
+    const int x = value & 0xF;
+    cbP247->setCurrentIndex(x < cbP247->count() ? x : -1);
+    for (int n = 0; n < kNotches; ++n) {
+        cbManualNF[n]->setChecked((value >> (4 + n)) & 1);
+        cbManualNFClick(n + 1);
+    }
+    cmbxP247_U->setCurrentIndex((value & 0xF000) ? 1 : 0);
+}
+
+void TGain_Mode_UI_F::cbManualNFClick(int tag)
+{
+    if (tag < 1 || tag > kNotches) return;
+    const bool on = cbManualNF[tag - 1]->isChecked();
+    edNotch[tag - 1][0]->setEnabled(on);
+    edNotch[tag - 1][1]->setEnabled(on);
+}
+
+void TGain_Mode_UI_F::edP2_04Change()
+{
+    // No exception leaves a slot: a text that is no integer shows the standard error box.
+    const QString t = edGain[3]->text().trimmed();
+    if (t.isEmpty()) {
+        stBW_P->clear();
+        return;
+    }
+    const auto v = gaintune::Parse_Int32(t.toStdString());
+    if (!v) {
+        MyShowMessage_Dlg("'" + t.toStdString() + "' is not a valid integer value");
+        return;
+    }
+    stBW_P->setText(QString::number(int32_t(*v / 6.28 + 0.5)));
+}
+
+bool TGain_Mode_UI_F::Read_Drive_Panel_Pars()
+{
+    try {
+        C_GAINJOG& m = *pGainTunePage->pGainJog;
+        if (!m.Read_Paras_For_Drive_Panel(pGainTunePage->nAxis))
+            throw platform::app_error("Failed to read parameters from Servo! : <br> " + m.Get_Err_Msg());
+        if (!Show_Drive_Panel_Pars()) throw platform::app_error("Failed to show parameters to the Drive Panel !");
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+        return false;
+    }
+}
+
+bool TGain_Mode_UI_F::Copy_Drive_Panel_Gains_To_User_Panel()
+{
+    if (stGain[0]->text().isEmpty()) return false;
+    for (int i = 0; i < kGainRows; ++i) edGain[i]->setText(stGain[i]->text());
+    cbP249->setCurrentIndex(cbCP249->currentIndex());
+    stBW_P->setText(stBW_C->text());
+    return true;
+}
+
+bool TGain_Mode_UI_F::Copy_Drive_Panel_Notches_To_User_Panel()
+{
+    Show_User_Panel_P247(int32_t(pGainTunePage->pGainJog->Get_Drive_Panel_Para_Value(pGainTunePage->nAxis, 18)));
+    if (stNotch[0][0]->text().isEmpty()) return false;
+    for (int n = 0; n < kNotches; ++n)
+        for (int k = 0; k < 2; ++k) edNotch[n][k]->setText(stNotch[n][k]->text());
+    return true;
+}
+
+void TGain_Mode_UI_F::bbUploadDriveAreaClick()
+{
+    if (!On_Line()) return MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now!"), "");
+    try {
+        Enable_Background_Monitor(false);
+        if (On_Line()) Read_Drive_Panel_Pars();
+        pGainTunePage->pGainJog->Copy_Paras_From_Drive_To_User_Panel(pGainTunePage->nAxis);
+        if (!Copy_Drive_Panel_Gains_To_User_Panel() || !Copy_Drive_Panel_Notches_To_User_Panel())
+            throw platform::app_error(IniCfg::Get_Msg(gw_kSec, 55, "In Drive area is empty!"));
+        Enable_Background_Monitor(true);
+    } catch (const std::exception& e) {
+        Enable_Background_Monitor(true);
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TGain_Mode_UI_F::bbDownloadUserAreaClick()
+{
+    if (!On_Line()) return MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now!"), "");
+    const auto answer = prompt().message_box(this, QMessageBox::Question, windowTitle(),
+                                             gw_qs(IniCfg::Get_Msg(gw_kSec, 14, "Download to Drive?")),
+                                             QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) return;
+    Enable_Background_Monitor(false);
+    Download_User_Panel_Pars();
+    Read_Drive_Panel_Pars();
+    Enable_Background_Monitor(true);
+}
+
+int TGain_Mode_UI_F::CheckInput_User_Panel_Pars(C_GAINJOG* model)
+{
+    const int ax = pGainTunePage->nAxis;
+    struct Value {
+        int group, index, slot;
+        int32_t v;
+    };
+    std::vector<Value> values;
+    // Each value is converted and checked against its parameter's range before any is
+    // stored: a refused field leaves the user panel and the drive as they were.
+    auto refuse = [&](int group, int index) -> int {
+        sInputError = pDevice->Get_Para_Name_Text(group, index) + " (" +
+                      pDevice->PARA_Get_Value_Range_Text(ax, group, index) + ")";
+        ErrMsg::Log_Err(400, sInputError, gw_kCls, "TGain_Mode_UI_F::CheckInput_User_Panel_Pars", 0);
+        return 0;
+    };
+    auto take = [&](int group, int index, int slot, std::optional<int32_t> v) {
+        if (!v || !pDevice->PARA_Check_Value_In_Range_Sync_DS(ax, group, index, *v)) return false;
+        values.push_back({group, index, slot, *v});
+        return true;
+    };
+    auto tenths = [](QLineEdit* e) -> std::optional<int32_t> {
+        try {
+            return gainarea::Tenths(MyStrToFloat(e->text().toStdString()));
+        } catch (const platform::app_error&) {
+            return std::nullopt;
+        }
+    };
+    auto integer = [](QLineEdit* e) { return gaintune::Parse_Int32(e->text().toStdString()); };
+    const bool tav = model->Is_Tav_Generation();
+    const struct {
+        int group, index, slot;
+        bool tenths;
+    } rows[kGainRows] = {{1, 37, 11, true}, {2, 0, 0, false},  {2, 2, 2, false},  {2, 4, 4, false}, {2, 6, 6, false},
+                         {2, 25, 9, true},  {2, 26, 10, false}, {2, 49, 16, true}, {2, 89, 19, false}};
+    for (int i = 0; i < kGainRows; ++i) {
+        const auto& r = rows[i];
+        std::optional<int32_t> v;
+        if (i == 7 && tav) {
+            if (cbP249->currentIndex() >= 0) v = cbP249->currentIndex();
+        } else {
+            v = r.tenths ? tenths(edGain[i]) : integer(edGain[i]);
+        }
+        if (!take(r.group, r.index, r.slot, v)) return refuse(r.group, r.index);
+    }
+    for (int n = 0; n < kNotches; ++n) {
+        const auto& nr = gw_kNotchRows[n];
+        if (!take(2, nr.freq_index, nr.freq_slot, integer(edNotch[n][0]))) return refuse(2, nr.freq_index);
+        if (!take(2, nr.depth_index, nr.depth_slot, integer(edNotch[n][1]))) return refuse(2, nr.depth_index);
+    }
+    bool manual[kNotches];
+    for (int n = 0; n < kNotches; ++n) manual[n] = cbManualNF[n]->isChecked();
+    const bool kip = model->Is_Kip_Drive();
+    int u = 0;
+    if (kip) {
+        const auto d = gaintune::Station_Of_Axis_Text(cmbxP247_U->currentText().toStdString());
+        if (!d) return refuse(2, 47);
+        u = *d;
+    }
+    const int32_t p247 = gainarea::Compose_P2_047(int32_t(model->Get_Drive_Panel_Para_Value(ax, 18)),
+                                                  cbP247->currentIndex(), manual, kip, u);
+    if (!take(2, 47, 18, p247)) return refuse(2, 47);
+    for (const Value& v : values) model->Set_User_Panel_Para_Value(ax, v.slot, v.v);
+    model->Set_User_Panel_Para_Enable(ax, 2, lbGain[2]->isEnabled());
+    model->Set_User_Panel_Para_Enable(ax, 10, lbGain[6]->isEnabled());
+    model->Set_User_Panel_Para_Enable(ax, 19, lbGain[8]->isEnabled());
+    return 1;
+}
+
+bool TGain_Mode_UI_F::Download_User_Panel_Pars()
+{
+    try {
+        C_GAINJOG& m = *pGainTunePage->pGainJog;
+        const int ax = pGainTunePage->nAxis;
+        if (!m.Check_Connected_Servo_Same(pDevice->DevInf))
+            throw platform::app_error(IniCfg::Get_Msg(gw_kSec, 32, "The device is not the same! Can NOT download!") +
+                                      "<br><br>" + IniCfg::Get_Msg(gw_kSec, 33, "The current device :") +
+                                      pDevice->DevInf.Get_Product_Name() + "<br>");
+        if (CheckInput_User_Panel_Pars(&m) != 1)
+            throw platform::app_error(IniCfg::Get_Msg("PrMode_F", 16, "Input Error!") + "<br>" + sInputError);
+        int32_t p232 = 0;
+        if (!m.Read_Para_Of_User_Panel_From_Servo(ax, 2, 32, p232)) throw platform::app_error(m.Get_Err_Msg());
+        const bool gen1 = !pDevice->DevInf.Is_Not_Gen1();
+        const gainarea::Manual_Switch sw = gainarea::Manual_Mode_Switch(p232, gen1);
+        if (sw.needed) {
+            ST_PARA_DLG_OPT opt;
+            if (!ParaM_Form_F || ParaM_Form_F->OpenParaDlg(211, &opt) != mr::Yes)
+                throw platform::app_error(IniCfg::Get_Msg(gw_kSec, 16, "Set Manual to download values!"));
+            if (!m.Write_Para_Of_User_Panel_To_Servo(ax, 2, 32, sw.value)) throw platform::app_error(m.Get_Err_Msg());
+            platform::sleep_ms(gen1 ? 200 : 10);
+        }
+        if (!m.Write_User_Panel_Paras_To_Servo(ax))
+            throw platform::app_error("Failed to write parameter values to the Servo!");
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage(IniCfg::Get_Msg(gw_kSec, 1, "Download Abort !") + "<br><br>" + e.what(), "");
+        return false;
+    }
 }

@@ -14,6 +14,8 @@
 #include <string>
 
 class DEVICE_APP;
+class QCheckBox;
+class QComboBox;
 class QGridLayout;
 class QGroupBox;
 class QLabel;
@@ -63,6 +65,19 @@ public:
     bool Show_Drive_Panel_Pars();
     bool Show_User_Panel_Pars(C_GAINJOG* model);
     void Show_Notch_Range_Labels();
+    void Show_User_Panel_P247(int32_t value);
+    void Show_User_Panel_P249(C_GAINJOG* model);
+    void cbManualNFClick(int tag);
+    bool Read_Drive_Panel_Pars();
+    bool Copy_Drive_Panel_Gains_To_User_Panel();
+    bool Copy_Drive_Panel_Notches_To_User_Panel();
+    void bbUploadDriveAreaClick();
+    void bbDownloadUserAreaClick();
+    bool Download_User_Panel_Pars();
+    // Converts and checks the whole user area for the axis into the model's user panel:
+    // 1, or 0 with nothing stored and the refusal (name and range) in sInputError.
+    int CheckInput_User_Panel_Pars(C_GAINJOG* model);
+    void edP2_04Change();
 
     // ---- Gain_Tune_Host ----
     QWidget* Host_Window() override { return this; }
@@ -115,6 +130,14 @@ public:
     QLineEdit* edNotch[kNotches][2] = {};
     QLabel* stNotch[kNotches][2] = {};
     QLabel* lbNotchRange[kNotches][2] = {};
+    QComboBox* cbP247 = nullptr;
+    QCheckBox* cbManualNF[kNotches] = {};
+    QLabel* lbP247_U = nullptr;
+    QComboBox* cmbxP247_U = nullptr;
+    QComboBox* cbP249 = nullptr;
+    QComboBox* cbCP249 = nullptr;
+    QLabel* lbGain[kGainRows] = {};
+    std::string sInputError;
     QPushButton* bbDownloadUserArea = nullptr;
     QPushButton* bbUploadDriveArea = nullptr;
     QPushButton* bbHelp = nullptr;
