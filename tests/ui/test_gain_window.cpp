@@ -15,6 +15,8 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
+#include "tests/support/Scripted_Prompt.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"
@@ -68,6 +70,7 @@ protected:
             drive.model().hook = &tuning;
             auto& m = drive.model();
             m.set_param(1, 2, 0, 35);
+            m.set_param(1, 2, 6, 100);
             m.set_param(1, 2, 4, 628);
             m.set_param(1, 2, 32, 1);
             m.set_param(1, 1, 37, 40);
@@ -82,6 +85,13 @@ protected:
         u->Setup_Group_Size(7, 0);
         for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 128);
         ds.ModuleList.push_back(u);
+        for (int g = 1; g <= 2; ++g)
+            for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+        u->Get_Para_By_GPID(2, 6)->Update_Cofig(500, 10, 0);
+        if (!ParaM_Form_F) {
+            ParaM_Form_F = new TParaM_Form_F(nullptr);
+            own_form = true;
+        }
         u->Get_Para_By_GPID(2, 0)->Set_Value(21);
         u->Get_Para_By_GPID(2, 4)->Set_Value(314);
         u->Get_Para_By_GPID(1, 37)->Set_Value(55);
@@ -103,6 +113,14 @@ protected:
         link.ComInf.nBaud = 5;
         link.ComInf.nPtrl = 6;
         ASSERT_TRUE(link.InitCom(kGainWindowPort, 5, 6));
+        // The identity the drive reports, so that a download finds the same drive.
+        DEV_INF read;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+        dev.SetDevInf(read);
+        dev.SW_GAIN_TUNE_NODE = 3;
+        dev.Spec_Tune.Notch_Size = 3;
+        ASSERT_TRUE(dev.DevInf.Is_Not_Gen1());
+        drive.clear_log();
     }
     void TearDown() override
     {
@@ -111,6 +129,10 @@ protected:
         dev.Set_Form_Registry(nullptr);
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);
+        if (own_form) {
+            delete ParaM_Form_F;
+            ParaM_Form_F = nullptr;
+        }
         drive.stop();
         platform::unregister_port_path(kGainWindowPort);
         platform::set_clock(nullptr);
@@ -151,6 +173,40 @@ protected:
         drive.model().set_param(1, group, index, v);
     }
     std::string text(QLabel* l) { return l->text().toStdString(); }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+    // The parameters written since the last call, as "g.iii=v" (not the identity check's
+    // command word P2.008).
+    std::vector<std::string> writes()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : drive.requests()) {
+            if (r.function != 0x10 || r.pdu.size() < 8) continue;
+            const int addr = r.pdu[2] << 8 | r.pdu[3];
+            if (addr == 0x0210) continue;
+            const int32_t v = int32_t(uint32_t(r.pdu[9] << 24 | r.pdu[10] << 16 | r.pdu[7] << 8 | r.pdu[8]));
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%d.%03d=%d", addr >> 8, (addr & 0xFF) / 2, int(v));
+            out.push_back(buf);
+        }
+        drive.clear_log();
+        return out;
+    }
+    // Download, answering the question and (when asked) the manual-mode page.
+    void download(bool manual_page, bool yes)
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        if (manual_page)
+            script.expect_dialog("ParaM_Form_F", [yes](QDialog& d) {
+                auto& f = static_cast<TParaM_Form_F&>(d);
+                (yes ? f.bbYes : f.bbNo)->click();
+            });
+        testsupport::click(w->bbDownloadUserArea);
+    }
     QColor background(QWidget* wdg)
     {
         const QImage img = wdg->grab().toImage();
@@ -164,6 +220,7 @@ protected:
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
     CParaM_Worker ds;
+    bool own_form = false;
     Device dev;
     Qt_Form_Registry registry{dev};
     QPointer<TGain_Mode_UI_F> w;
@@ -273,4 +330,80 @@ TEST(GainWindowRules, OvershootInUserUnitsFrom64Bits)
     EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(-10, 3, 2), -15);
     EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(2000000000, 4, 1), 8000000000LL);
     EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(7, 5, 0), 35) << "a 0 read counts as 1";
+}
+
+TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
+{
+    open();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->edGain[1]->text(), "35");
+    EXPECT_EQ(w->stBW_P->text(), "100");
+    struct Case {
+        int row;
+        const char* typed;
+        const char* shown;   // the start of the refusal
+    };
+    const Case refused[] = {
+        {1, "3x", "Download Abort !\n\nInput Error!"},
+        {4, "501", "Download Abort !\n\nInput Error!"},   // P2.006 is 10..500 in the data set
+        {5, "abc", "Download Abort !\n\nInput Error!"},
+        {1, "99999999999", "Download Abort !\n\nInput Error!"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        testsupport::click(w->bbUploadDriveArea);
+        w->edGain[c.row]->setText(c.typed);
+        ui.messages.clear();
+        writes();
+        download(false, false);
+        const auto wr = writes();
+        EXPECT_TRUE(wr.empty()) << "nothing written, P2.032 untouched: " << (wr.empty() ? "" : wr[0]);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        EXPECT_EQ(get(2, 32), 1);
+    }
+    // The drive is in tuning mode 1: declining the manual page writes nothing.
+    testsupport::click(w->bbUploadDriveArea);
+    ui.messages.clear();
+    writes();
+    download(true, false);
+    EXPECT_TRUE(writes().empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0], "Download Abort !\n\nSet Manual to download values!");
+
+    // Accepted: manual first, then the user area in the tuning core's order.
+    w->edGain[5]->setText("2.35");
+    w->edGain[0]->setText("45");
+    ui.messages.clear();
+    download(true, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    const auto wr = writes();
+    ASSERT_GE(wr.size(), 6u);
+    EXPECT_EQ(wr[0], "2.032=0");
+    EXPECT_EQ(wr[1], "1.037=450");
+    EXPECT_EQ(wr[2], "2.000=35");
+    EXPECT_EQ(get(2, 25), 23);
+    EXPECT_EQ(get(2, 32), 0);
+}
+
+TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
+{
+    set(2, 47, 0x2011);
+    open();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->cbP247->currentIndex(), 1);
+    EXPECT_TRUE(w->cbManualNF[0]->isChecked());
+    EXPECT_FALSE(w->cbManualNF[1]->isChecked());
+    EXPECT_TRUE(w->edNotch[0][0]->isEnabled());
+    EXPECT_FALSE(w->edNotch[1][0]->isEnabled());
+    EXPECT_EQ(w->cmbxP247_U->currentIndex(), 1);
+    // A drive X of 5 has no item: the download keeps it, and the U digit off the Kip drive.
+    set(2, 47, 0x2E05);
+    set(2, 32, 0);
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->cbP247->currentIndex(), -1);
+    w->cbManualNF[1]->click();
+    writes();
+    download(false, true);
+    EXPECT_EQ(get(2, 47), 0x2E25);
 }
