@@ -650,7 +650,45 @@ bool TGain_Mode_UI_F::Show_User_Panel_Pars(C_GAINJOG* model)
     return true;
 }
 
-void TGain_Mode_UI_F::Show_User_Fields_Of_Mode(int index) { nLastGainMode = index; }
+void TGain_Mode_UI_F::Show_User_Fields_Of_Mode(int index)
+{
+    nLastGainMode = index;
+    Update_User_Panel_Layout(index);
+}
+
+void TGain_Mode_UI_F::Update_User_Panel_Layout(int mode)
+{
+    if (!pGainTunePage) return;
+    C_GAINJOG& m = *pGainTunePage->pGainJog;
+    if (m.Is_Tav_Generation()) {
+        for (QWidget* c : {static_cast<QWidget*>(lbGain[8]), static_cast<QWidget*>(edGain[8]),
+                           static_cast<QWidget*>(stGain[8]), static_cast<QWidget*>(edGain[7]),
+                           static_cast<QWidget*>(stGain[7])})
+            c->hide();
+    } else {
+        const bool two_dim = pGainTunePage->bTwo_Dim_Control;
+        for (QWidget* c : {static_cast<QWidget*>(lbGain[6]), static_cast<QWidget*>(edGain[6]),
+                           static_cast<QWidget*>(stGain[6])})
+            c->setEnabled(!two_dim);
+        for (QWidget* c : {static_cast<QWidget*>(lbGain[8]), static_cast<QWidget*>(edGain[8]),
+                           static_cast<QWidget*>(stGain[8])})
+            c->setEnabled(two_dim);
+        if (mode >= 0 && mode <= 4) {
+            const bool shown = mode == 0;
+            QList<QWidget*> area = {stCalRlt, bbDownloadUserArea, bbUploadDriveArea, cbP247, stBW_P};
+            for (QCheckBox* b : cbManualNF) area << b;
+            for (QLineEdit* e : edGain) area << e;
+            for (int n = 0; n < kNotches; ++n) area << edNotch[n][0] << edNotch[n][1];
+            for (QWidget* c : area) c->setVisible(shown);
+        }
+        const bool hidden89 = pDevice->Spec_Tune.P2_89_Hidden;
+        lbGain[8]->setVisible(!hidden89);
+        stGain[8]->setVisible(!hidden89);
+        edGain[8]->setVisible(!hidden89 && mode == 0);
+    }
+    lbP247_U->setVisible(m.Is_Kip_Drive());
+    cmbxP247_U->setVisible(m.Is_Kip_Drive());
+}
 
 void TGain_Mode_UI_F::Take_Drive_P2_047(int32_t value) { Show_User_Panel_P247(value); }
 

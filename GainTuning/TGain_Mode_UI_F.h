@@ -78,6 +78,7 @@ public:
     // 1, or 0 with nothing stored and the refusal (name and range) in sInputError.
     int CheckInput_User_Panel_Pars(C_GAINJOG* model);
     void edP2_04Change();
+    void Update_User_Panel_Layout(int mode);
 
     // ---- Gain_Tune_Host ----
     QWidget* Host_Window() override { return this; }

@@ -335,6 +335,9 @@ TEST(GainWindowRules, OvershootInUserUnitsFrom64Bits)
 TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
 {
     open();
+    // The drive tunes in mode 1; the user picks manual on the page (not yet confirmed),
+    // which shows the user area.
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
     testsupport::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->edGain[1]->text(), "35");
     EXPECT_EQ(w->stBW_P->text(), "100");
@@ -390,6 +393,7 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
 {
     set(2, 47, 0x2011);
     open();
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
     testsupport::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), 1);
     EXPECT_TRUE(w->cbManualNF[0]->isChecked());
@@ -406,4 +410,26 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
     writes();
     download(false, true);
     EXPECT_EQ(get(2, 47), 0x2E25);
+}
+
+TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
+{
+    set(2, 32, 0);
+    open();
+    EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
+    EXPECT_FALSE(w->cmbxP247_U->isVisibleTo(w)) << "not a Kip drive";
+    w->pGainTunePage->radGrpP232GainMode->Item(1)->click();
+    for (QWidget* c : {static_cast<QWidget*>(w->bbDownloadUserArea), static_cast<QWidget*>(w->edGain[1]),
+                       static_cast<QWidget*>(w->edNotch[0][0]), static_cast<QWidget*>(w->cbP247)})
+        EXPECT_FALSE(c->isVisibleTo(w)) << c->objectName().toStdString();
+    // The notice after a monitor cycle keeps the chosen mode's layout.
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
+    EXPECT_FALSE(w->bbDownloadUserArea->isVisibleTo(w));
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
+    EXPECT_TRUE(w->edGain[8]->isVisibleTo(w));
+    dev.Spec_Tune.P2_89_Hidden = true;
+    w->Update_User_Panel_Layout(0);
+    EXPECT_FALSE(w->edGain[8]->isVisibleTo(w));
+    EXPECT_FALSE(w->stGain[8]->isVisibleTo(w));
 }
