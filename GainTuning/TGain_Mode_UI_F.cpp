@@ -633,6 +633,13 @@ bool TGain_Mode_UI_F::Show_Drive_Panel_Pars()
         stNotch[n][0]->setText(gw_qs(m.Get_Drive_Panel_Para_Value_String(ax, gw_kNotchRows[n].freq_slot)));
         stNotch[n][1]->setText(gw_qs(m.Get_Drive_Panel_Para_Value_String(ax, gw_kNotchRows[n].depth_slot)));
     }
+    cbCP249->setCurrentIndex(int(m.Get_Drive_Panel_Para_Value(ax, 16)));
+    // The user area follows the drive for every notch filter not set by hand.
+    for (int n = 0; n < kNotches; ++n)
+        if (!cbManualNF[n]->isChecked())
+            for (int k = 0; k < 2; ++k) edNotch[n][k]->setText(stNotch[n][k]->text());
+    if (IniCfg::Is_Decimal_Comma())
+        for (int i : {0, 5, 7}) stGain[i]->setText(stGain[i]->text().replace('.', ','));
     return true;
 }
 
@@ -643,6 +650,8 @@ bool TGain_Mode_UI_F::Show_User_Panel_Pars(C_GAINJOG* model)
     for (int i = 0; i < kGainRows; ++i) edGain[i]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kRows[i].slot)));
     stBW_P->setText(QString::number(model->Get_User_Panel_Para_Bandwith(ax)));
     Show_User_Panel_P249(model);
+    if (IniCfg::Is_Decimal_Comma())
+        for (int i : {0, 5, 7}) edGain[i]->setText(edGain[i]->text().replace('.', ','));
     for (int n = 0; n < kNotches; ++n) {
         edNotch[n][0]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kNotchRows[n].freq_slot)));
         edNotch[n][1]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kNotchRows[n].depth_slot)));
