@@ -17,6 +17,7 @@
 #include "param/TCoggingTable_F.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
 #include "platform/Error.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
 #include "tools/motor/TMotorSettingWizard_F.h"
@@ -136,6 +137,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register(Device_Form_Kind::CoggingTable, std::move(cog));
 
     TGainControl_F::Register_Form();
+    TGain_Mode_UI_F::Register_Form();
     TGainAutoTuning_F::Register_Form();
 
     Register_HWC_Forms();

@@ -1,0 +1,524 @@
+// The gain-tune page on an offscreen display against the simulated drive on a
+// pseudo-terminal: what the drive's gain mode selects and shows, the response level's
+// steps and marker, the inertia ratio's write and range, the off-line computation (a
+// refused input computes nothing), the two-dimensional control digit (a refused change
+// goes back to the drive's digit), the level-limit bit, the mode confirmation and the
+// Tav layout; with a recording host standing in for the gain window, and without one.
+#include "Communication/BASE_COMM.h"
+#include "Dashboard/TScope_Page_GainTune_F.h"
+#include "app/ErrMsg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Item.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kTunePagePort = 981;
+
+// Stands in for the gain window: records what the page asks of it.
+struct Tune_Page_Host : Gain_Tune_Host {
+    QWidget window;
+    std::vector<std::string> calls;
+    QWidget* Host_Window() override { return &window; }
+    void Show_User_Fields_Of_Mode(int index) override { calls.push_back("fields " + std::to_string(index)); }
+    void Take_Drive_P2_047(int32_t v) override { calls.push_back("p2047 " + std::to_string(v)); }
+    void Show_User_Panel() override { calls.push_back("user panel"); }
+    void Use_Monitor_Axis(int axis) override { calls.push_back("axis " + std::to_string(axis)); }
+    void Take_Gain_Mode(int32_t mode) override { calls.push_back("mode " + std::to_string(mode)); }
+    void Grey_Status_Shapes() override { calls.push_back("grey"); }
+    bool saw(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
+};
+
+// The program and log folders of a test, kept until everything else has gone (the device
+// logs as it goes).
+struct Tune_Page_Folders {
+    Tune_Page_Folders()
+    {
+        ErrMsg::EndLog("test");
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~Tune_Page_Folders()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
+    testsupport::Temp_Dir prog;
+};
+
+class GainTunePage : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            fault.next = &tuning;
+            drive.model().hook = &fault;
+            auto& m = drive.model();
+            m.set_param(1, 2, 32, 1);
+            m.set_param(1, 2, 31, 20);
+            m.set_param(1, 1, 37, 40);
+            m.set_param(1, 2, 89, 33);
+            m.set_param(1, 2, 126, 44);
+            m.set_param(1, 2, 125, 0x31);
+            m.set_param(1, 2, 94, 0x1005);
+        }
+        P2_032_Max(6);
+        dev.Cfg_Fmt_Ver = 3;
+        dev.FW_2_DIM_Control = true;
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kTunePagePort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        DEV_INF inf = dev.DevInf;
+        inf.nDev0 = 3;
+        inf.nDev1 = 7;
+        dev.SetDevInf(inf);
+        dev.FW_2_DIM_Control = true;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kTunePagePort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kTunePagePort, 5, 6));
+    }
+    void TearDown() override
+    {
+        page.reset();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kTunePagePort);
+        platform::set_clock(nullptr);
+    }
+    void P2_032_Max(int64_t max)
+    {
+        CParaM_Item item;
+        const uint16_t zero[16] = {};
+        item.Set_Config(2, 32, 3, zero);
+        item.Update_Cofig(max, 0, 0);
+        const uint16_t* w = item.Get_sConfig();
+        std::lock_guard lk(drive.lock());
+        cmds.cfg[0x0220] = std::vector<uint16_t>(w, w + 16);
+    }
+    // As a host docks it: made, linked, shown (the activation reads the drive).
+    void open(bool with_host = true)
+    {
+        page = std::make_unique<TScope_Page_GainTune_F>(nullptr, &dev);
+        page->Setup_Link_Device(with_host ? &host : nullptr, &dev, 400);
+        page->resize(500, 700);
+        page->show();
+        QApplication::processEvents();
+    }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+    void set(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, group, index, v);
+    }
+    // The parameters written since the last call, as "g.iii=v".
+    std::vector<std::string> writes()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : drive.requests()) {
+            if (r.function != 0x10 || r.pdu.size() < 8) continue;
+            const int addr = r.pdu[2] << 8 | r.pdu[3];
+            const int32_t v = int32_t(uint32_t(r.pdu[9] << 24 | r.pdu[10] << 16 | r.pdu[7] << 8 | r.pdu[8]));
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%d.%03d=%d", addr >> 8, (addr & 0xFF) / 2, int(v));
+            out.push_back(buf);
+        }
+        drive.clear_log();
+        return out;
+    }
+    std::string text(QLabel* l) { return l->text().toStdString(); }
+
+    Tune_Page_Folders folders;
+    testsupport::Recording_Ui ui;
+    platform::ManualClock clock{10000};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    sim::Sim_Register_Fault fault;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    Tune_Page_Host host;
+    std::unique_ptr<TScope_Page_GainTune_F> page;
+};
+
+} // namespace
+
+TEST_F(GainTunePage, DriveGainModeSelectsItemsTabAndInputs)
+{
+    open();
+    EXPECT_EQ(page->edJR->text(), "4.0");
+    EXPECT_EQ(page->edCmdResponse->text(), "33");
+    EXPECT_EQ(page->edP2_126->text(), "44");
+    EXPECT_TRUE(page->rbtP294U_1->isChecked());
+    EXPECT_TRUE(host.saw("p2047 0"));
+    struct Case {
+        int mode;
+        bool mode56;
+        int normal, band;
+        QWidget* QTabWidget_page;   // null: the tab stays as it was
+        bool tab_bar;
+    };
+    const Case cases[] = {
+        {0, true, 0, 0, page->tbsNormal, true},      {2, true, 2, -1, page->tbsNormal, true},
+        {6, true, -1, 2, page->tbsMode56, true},     {4, true, -1, -1, nullptr, true},
+        {7, true, -1, -1, nullptr, true},            {5, true, -1, 1, page->tbsMode56, true},
+        {3, true, 3, -1, page->tbsNormal, true},     {5, false, -1, 1, page->tbsNormal, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.mode56 ? " with 5/6" : " without 5/6"));
+        P2_032_Max(c.mode56 ? 6 : 3);
+        set(2, 32, c.mode);
+        QWidget* before = page->PageControl1->currentWidget();
+        ASSERT_TRUE(page->Refresh_Page());
+        EXPECT_EQ(page->radGrpP232GainMode->Item_Index(), c.normal);
+        EXPECT_EQ(page->radgrpP232_Mode56->Item_Index(), c.band);
+        EXPECT_EQ(page->PageControl1->currentWidget(), c.QTabWidget_page ? c.QTabWidget_page : before);
+        EXPECT_EQ(page->PageControl1->tabBar()->isVisibleTo(page.get()), c.tab_bar);
+        // The drive's mode is marked, the confirm button hidden while the choice is it.
+        if (c.normal >= 0) {
+            EXPECT_TRUE(page->radGrpP232GainMode->Item(c.normal)->text().endsWith("  (Now Mode)"));
+            EXPECT_FALSE(page->bbChangeMode->isVisibleTo(page.get()));
+        }
+        // The two movable panels sit on the active tab.
+        const bool band_tab = page->PageControl1->currentWidget() == page->tbsMode56;
+        EXPECT_EQ(page->palP2_94->parentWidget(), band_tab ? page->palP2_94_Dock2 : page->palP2_94_Dock1);
+        EXPECT_EQ(page->pnlP1_37->parentWidget(), band_tab ? page->palP1_37_Dock2 : page->palP1_37_Dock1);
+    }
+    // The inputs of mode 3 with two-dimensional control on.
+    P2_032_Max(6);
+    set(2, 32, 3);
+    ASSERT_TRUE(page->Refresh_Page());
+    EXPECT_TRUE(page->bbtnFreqResInc->isEnabled());
+    EXPECT_TRUE(page->edCmdResponse->isEnabled());
+    EXPECT_FALSE(page->bbCompute->isEnabled());
+    EXPECT_FALSE(page->edP2_126->isEnabled());
+    // A marked caption is not marked twice.
+    page->UI_Update_Gain_Mode_Items(true);
+    EXPECT_EQ(page->radGrpP232GainMode->Item(3)->text(), "Tuning Mode 3  (Now Mode)");
+}
+
+TEST_F(GainTunePage, LevelStepsLimitsAndMarker)
+{
+    open(false);   // the dashboard's page: no host
+    page->ProgressBar_GainFrqRes->setGeometry(10, 0, 200, 20);
+    struct Case {
+        int level, limit;
+        QPushButton* button;
+        std::vector<std::string> written;
+        int shown;
+        const char* colour;
+    };
+    const Case cases[] = {
+        {50, 0, page->bbtnFreqResInc, {}, 50, "red"},
+        {35, 30, page->bbtnFreqResInc, {}, 30, "red"},
+        {20, 30, page->bbtnFreqResInc, {"2.031=21"}, 21, "green"},
+        {0, 0, page->bbtnFreqResDec, {}, 0, "red"},
+        {1, 0, page->bbtnFreqResDec, {"2.031=0"}, 0, "green"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.level) + "/" + std::to_string(c.limit));
+        set(2, 31, c.level);
+        {
+            std::lock_guard lk(drive.lock());
+            cmds.station_monitor[1][-127] = c.limit;
+        }
+        ASSERT_TRUE(page->pGainJog->Read_Frequency_Response_Status(0));   // as the monitor does
+        page->UI_Show_Frequency_Response_Level(true);
+        writes();
+        testsupport::click(c.button);
+        EXPECT_EQ(writes(), c.written);
+        EXPECT_EQ(text(page->stP231_Level_Val), std::to_string(c.shown));
+        EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), c.shown);
+        EXPECT_EQ(page->pGainJog->nDrivePanel[0][17].load(), c.shown);
+        EXPECT_TRUE(page->stP231_Level_Val->styleSheet().contains(c.colour));
+        EXPECT_EQ(page->parBar->isVisibleTo(page.get()), c.limit > 0);
+    }
+    // The marker of a limit of 25 on a bar 200 pixels wide at left 10.
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.station_monitor[1][-127] = 25;
+    }
+    ASSERT_TRUE(page->pGainJog->Read_Frequency_Response_Status(0));
+    page->UI_Show_Frequency_Response_Level(true);
+    EXPECT_EQ(page->parBar->x(), 109);
+    EXPECT_EQ(text(page->lbFreqResUpLimit), "25");
+    EXPECT_TRUE(page->ckbP2125_B3->isVisibleTo(page.get()));
+
+    // A refused write: the drive panel keeps the drive's level, the pane shows why.
+    set(2, 31, 10);
+    page->pGainJog->Read_Frequency_Response_Status(0);
+    page->UI_Show_Frequency_Response_Level(true);
+    fault.fail_at(0x10, 0x0200 + 2 * 31);
+    ui.pane.clear();
+    testsupport::click(page->bbtnFreqResInc);
+    fault.clear();
+    EXPECT_EQ(get(2, 31), 10);
+    EXPECT_EQ(page->pGainJog->nDrivePanel[0][17].load(), 10);
+    EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), 10);
+    ASSERT_FALSE(ui.pane.empty());
+    EXPECT_NE(ui.pane.back().find("Write P2-31 Error"), std::string::npos);
+    EXPECT_FALSE(TScope_Page_GainTune_F::bInFreqResInc);
+    // The lock is free again (the monitor thread would take it).
+    std::thread other([&] {
+        ASSERT_TRUE(page->pGainJog->csLock.try_lock());
+        page->pGainJog->csLock.unlock();
+    });
+    other.join();
+}
+
+TEST_F(GainTunePage, InertiaRatioWriteAndRange)
+{
+    set(2, 32, 2);
+    open();
+    ASSERT_TRUE(page->btnWriteJR->isVisibleTo(page.get()));
+    struct Case {
+        const char* text;
+        const char* written;   // null: refused
+        const char* message;
+    };
+    const Case cases[] = {
+        {"200", "1.037=2000", nullptr},      {"200.05", nullptr, "P1-37 Inertia Ratio: 0~200"},
+        {"0.04", "1.037=0", nullptr},        {"0.05", "1.037=1", nullptr},
+        {"nan", nullptr, "Input error! nan"}, {"-1", nullptr, "P1-37 Inertia Ratio: 0~200"},
+        {"abc", nullptr, "Input error! abc"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        writes();
+        ui.messages.clear();
+        page->edJR->setText(c.text);
+        testsupport::click(page->btnWriteJR);
+        const auto w = writes();
+        if (c.written) {
+            EXPECT_EQ(w, std::vector<std::string>{c.written});
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_TRUE(page->imgDnJROk->isVisibleTo(page.get()));
+        } else {
+            EXPECT_TRUE(w.empty());
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages[0], c.message);
+            EXPECT_FALSE(page->imgDnJROk->isVisibleTo(page.get()));
+        }
+    }
+}
+
+TEST_F(GainTunePage, ComputeProposesOnlyFromAcceptedInputs)
+{
+    set(2, 32, 0);
+    open();
+    ASSERT_TRUE(page->bbCompute->isEnabled());
+    const int32_t before = page->pGainJog->nUserPanel[0][4].load();
+    struct Case {
+        const char* bw;
+        const char* jr;
+        bool linear;
+        const char* message;   // null: computed
+    };
+    const Case cases[] = {
+        {"0", "4", false, "Bandwidth out of range!"},
+        {"1301", "4", false, "Bandwidth out of range!"},
+        {"", "4", false, "Bandwidth out of range!"},
+        {"99999999999", "4", false, "Bandwidth out of range!"},
+        {"100", "201", false, "JR out of range!"},
+        {"100", "nan", false, "Input error! nan"},
+        {"100", "-0.1", false, "JR out of range!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bw) + " " + c.jr);
+        ui.messages.clear();
+        host.calls.clear();
+        page->edBW->setText(c.bw);
+        page->edJR->setText(c.jr);
+        testsupport::click(page->bbCompute);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], c.message);
+        EXPECT_EQ(page->edBW->text(), c.bw) << "the rejected input stays";
+        EXPECT_EQ(page->pGainJog->nUserPanel[0][4].load(), before);
+        EXPECT_FALSE(host.saw("user panel"));
+    }
+    ui.messages.clear();
+    page->edBW->setText("200");
+    page->edJR->setText("3");
+    testsupport::click(page->bbCompute);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_TRUE(host.saw("user panel"));
+    EXPECT_NE(page->pGainJog->nUserPanel[0][4].load(), before);
+    EXPECT_EQ(page->nAxis, 0);
+    EXPECT_EQ(page->pGainJog->nOffline_BW[0], 200);
+    // A linear motor takes a JR of 1000 for the computation, the write refuses it.
+    DEV_INF inf = dev.DevInf;
+    inf.nRL = 2;
+    dev.SetDevInf(inf);
+    ui.messages.clear();
+    page->edJR->setText("1000");
+    testsupport::click(page->bbCompute);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_DOUBLE_EQ(page->pGainJog->dOffline_JR[0], 1000);
+}
+
+TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
+{
+    set(2, 32, 3);
+    set(0, 46, 2);   // servo on
+    open();
+    ASSERT_TRUE(page->rbtP294U_1->isChecked());
+    page->rbtP294U_0->setEnabled(true);
+    writes();
+    ui.messages.clear();
+    page->rbtP294U_0->click();
+    EXPECT_TRUE(writes().empty());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Can't set this parameter when Servo ON!");
+    EXPECT_TRUE(page->rbtP294U_1->isChecked()) << "the drive's digit";
+    EXPECT_TRUE(page->bTwo_Dim_Control);
+    EXPECT_TRUE(page->radGrpP232GainMode->Item(3)->isEnabled());
+
+    set(0, 46, 0);
+    page->Check_P2_94_Editable();
+    ASSERT_TRUE(page->rbtP294U_0->isEnabled());
+    fault.fail_at(0x10, 0x0200 + 2 * 94);
+    ui.messages.clear();
+    page->rbtP294U_0->click();
+    fault.clear();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Wirte P2.94.U failed!");
+    EXPECT_TRUE(page->rbtP294U_1->isChecked());
+    EXPECT_EQ(get(2, 94), 0x1005);
+
+    host.calls.clear();
+    ui.messages.clear();
+    page->rbtP294U_0->click();
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(get(2, 94), 0x0005) << "the other digits kept";
+    EXPECT_FALSE(page->bTwo_Dim_Control);
+    EXPECT_FALSE(page->radGrpP232GainMode->Item(3)->isEnabled());
+    EXPECT_TRUE(host.saw("grey"));
+    EXPECT_TRUE(page->BalloonHint1->isVisible()) << "mode 3 without two-dimensional control";
+}
+
+TEST_F(GainTunePage, LevelLimitBitKeepsOtherBitsAndAFailureRestoresTheBox)
+{
+    set(2, 32, 1);
+    {
+        std::lock_guard lk(drive.lock());
+        cmds.station_monitor[1][-127] = 30;
+    }
+    open();
+    page->pGainJog->Read_Frequency_Response_Status(0);
+    page->UI_Show_Frequency_Response_Level(true);
+    ASSERT_TRUE(page->ckbP2125_B3->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->ckbP2125_B3->isChecked());
+    page->ckbP2125_B3->click();
+    EXPECT_EQ(get(2, 125), 0x39);
+    page->ckbP2125_B3->click();
+    EXPECT_EQ(get(2, 125), 0x31);
+
+    struct Case {
+        uint8_t function;
+        const char* message;
+    };
+    for (const Case& c : {Case{0x03, "Read P2.125 failed! :"}, Case{0x10, "Write P2.125 failed! :"}}) {
+        fault.fail_at(c.function, 0x0200 + 2 * 125);
+        ui.messages.clear();
+        page->ckbP2125_B3->click();
+        fault.clear();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << ui.messages[0];
+        EXPECT_FALSE(page->ckbP2125_B3->isChecked());
+        EXPECT_EQ(get(2, 125), 0x31);
+    }
+}
+
+TEST_F(GainTunePage, ChosenModeIsConfirmedToTheDrive)
+{
+    set(2, 32, 1);
+    open();
+    page->radGrpP232GainMode->Item(2)->click();
+    EXPECT_TRUE(host.saw("fields 2"));
+    ASSERT_TRUE(page->bbChangeMode->isVisibleTo(page.get()));
+    writes();
+    testsupport::click(page->bbChangeMode);
+    EXPECT_EQ(writes(), std::vector<std::string>{"2.032=2"});
+    EXPECT_FALSE(page->bbChangeMode->isVisibleTo(page.get()));
+    EXPECT_TRUE(host.saw("mode 2"));
+    EXPECT_EQ(page->radGrpP232GainMode->Item(2)->text(), "Tuning Mode 2  (Now Mode)");
+    EXPECT_EQ(page->radGrpP232GainMode->Item(1)->text(), "Tuning Mode 1");
+
+    // On the bandwidth tab; a refused write keeps the button.
+    page->PageControl1->setCurrentWidget(page->tbsMode56);
+    page->radgrpP232_Mode56->Item(2)->click();
+    ASSERT_TRUE(page->bbChangeMode_Dock2->isVisibleTo(page.get()));
+    fault.fail_at(0x10, 0x0200 + 2 * 32);
+    ui.messages.clear();
+    testsupport::click(page->bbChangeMode_Dock2);
+    fault.clear();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Write P2-32 = 0 Error");
+    EXPECT_EQ(get(2, 32), 2);
+    testsupport::click(page->bbChangeMode_Dock2);
+    EXPECT_EQ(get(2, 32), 6);
+    EXPECT_EQ(page->radGrpP232GainMode->Item_Index(), -1);
+    EXPECT_TRUE(host.saw("mode 6"));
+}
+
+TEST_F(GainTunePage, TavGenerationLayout)
+{
+    dev.Spec_Tune.nGain_Spec_ID = 110120;
+    set(2, 32, 0);
+    open();
+    EXPECT_EQ(page->radGrpP232GainMode->Count(), 3);
+    EXPECT_TRUE(page->radGrpP232GainMode->Item(0)->text().startsWith("Mode[0]"));
+    EXPECT_FALSE(page->PageControl1->tabBar()->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->pnlP2_31->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->pnlP2_89->isVisibleTo(page.get()));
+    EXPECT_FALSE(page->palP2_94_Dock1->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->palRigid->isVisibleTo(page.get()));
+    EXPECT_TRUE(page->cbxRigid->isEnabled());
+    EXPECT_TRUE(page->bbCompute->isEnabled());
+    page->radGrpP232GainMode->Item(1)->click();
+    EXPECT_FALSE(page->bbCompute->isEnabled());
+    EXPECT_FALSE(page->cbxRigid->isEnabled());
+    EXPECT_TRUE(page->edJR->isEnabled());
+}

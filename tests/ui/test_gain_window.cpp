@@ -1,0 +1,435 @@
+// The gain window on an offscreen display against the simulated drive on a
+// pseudo-terminal, the test's clock installed: opened from the tree's gain node (once per
+// device, only where the drive has the node), the data set's gains in the drive area at
+// opening, a monitor tick through one read cycle of the window's thread into the drive
+// area and the status group, the inertia panel's estimate, the scope's capture notice,
+// the off-line tick, and a close that ends the thread.
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
+#include "app/ErrMsg.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Image_Lists.h"
+#include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace {
+
+constexpr int kGainWindowPort = 982;
+
+struct Gain_Window_Folders {
+    Gain_Window_Folders()
+    {
+        ErrMsg::EndLog("test");
+        platform::AppPaths::set_program_dir(prog.path());
+        platform::AppPaths::set_user_dir(prog.path());
+        ErrMsg::Set_Log_Dir(prog / "Log");
+    }
+    ~Gain_Window_Folders()
+    {
+        ErrMsg::EndLog("test");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_program_dir({});
+        platform::AppPaths::set_user_dir({});
+    }
+    testsupport::Temp_Dir prog;
+};
+
+class GainWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        platform::set_clock(&clock);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.next = &cmds;
+            drive.model().hook = &tuning;
+            auto& m = drive.model();
+            m.set_param(1, 2, 0, 35);
+            m.set_param(1, 2, 6, 100);
+            m.set_param(1, 2, 4, 628);
+            m.set_param(1, 2, 32, 1);
+            m.set_param(1, 1, 37, 40);
+            m.set_param(1, 1, 45, 3);
+            m.set_param(1, 1, 44, 2);
+            cmds.station_monitor[1][-161] = 12;
+        }
+        dev.Cfg_Fmt_Ver = 3;
+        // The data set the window takes its first drive values from.
+        auto* u = new CParaM_MUnit(&ds);
+        u->nStationID = 0;
+        u->Setup_Group_Size(7, 0);
+        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 128);
+        ds.ModuleList.push_back(u);
+        for (int g = 1; g <= 2; ++g)
+            for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+        u->Get_Para_By_GPID(2, 6)->Update_Cofig(500, 10, 0);
+        if (!ParaM_Form_F) {
+            ParaM_Form_F = new TParaM_Form_F(nullptr);
+            own_form = true;
+        }
+        u->Get_Para_By_GPID(2, 0)->Set_Value(21);
+        u->Get_Para_By_GPID(2, 4)->Set_Value(314);
+        u->Get_Para_By_GPID(1, 37)->Set_Value(55);
+        dev.Set_ParaM_Worker(&ds);
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kGainWindowPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        DEV_INF inf = dev.DevInf;
+        inf.nDev0 = 3;
+        inf.nDev1 = 7;
+        dev.SetDevInf(inf);
+        dev.SW_GAIN_TUNE_NODE = 3;
+        dev.Spec_Tune.Notch_Size = 3;
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kGainWindowPort;
+        link.ComInf.nBaud = 5;
+        link.ComInf.nPtrl = 6;
+        ASSERT_TRUE(link.InitCom(kGainWindowPort, 5, 6));
+        // The identity the drive reports, so that a download finds the same drive.
+        DEV_INF read;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+        dev.SetDevInf(read);
+        dev.SW_GAIN_TUNE_NODE = 3;
+        dev.Spec_Tune.Notch_Size = 3;
+        ASSERT_TRUE(dev.DevInf.Is_Not_Gen1());
+        drive.clear_log();
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        dev.Set_ParaM_Worker(nullptr);
+        if (own_form) {
+            delete ParaM_Form_F;
+            ParaM_Form_F = nullptr;
+        }
+        drive.stop();
+        platform::unregister_port_path(kGainWindowPort);
+        platform::set_clock(nullptr);
+    }
+    void open()
+    {
+        DEVICE_APP::GainNodeClick(&dev);
+        w = TGain_Mode_UI_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->pMonThrd->cycle_end_observer = [this] {
+            {
+                std::lock_guard lk(m);
+                ++cycles;
+            }
+            cv.notify_all();
+        };
+        QApplication::processEvents();
+    }
+    // One timer tick and the cycle it asks for, then the notice it posted.
+    void tick()
+    {
+        clock.advance(TGainMonThrd::kPacePeriodMs);   // the pace has run out: no real pause
+        int before = 0;
+        {
+            std::lock_guard lk(m);
+            before = cycles;
+        }
+        w->TimerServoStatusTimer();
+        std::unique_lock lk(m);
+        ASSERT_TRUE(cv.wait_for(lk, std::chrono::seconds(30), [&] { return cycles > before; }))
+            << "no cycle";   // a safety net, never measured
+        lk.unlock();
+        QApplication::processEvents();
+    }
+    void set(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, group, index, v);
+    }
+    std::string text(QLabel* l) { return l->text().toStdString(); }
+    int32_t get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, group, index);
+    }
+    // The parameters written since the last call, as "g.iii=v" (not the identity check's
+    // command word P2.008).
+    std::vector<std::string> writes()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : drive.requests()) {
+            if (r.function != 0x10 || r.pdu.size() < 8) continue;
+            const int addr = r.pdu[2] << 8 | r.pdu[3];
+            if (addr == 0x0210) continue;
+            const int32_t v = int32_t(uint32_t(r.pdu[9] << 24 | r.pdu[10] << 16 | r.pdu[7] << 8 | r.pdu[8]));
+            char buf[48];
+            std::snprintf(buf, sizeof buf, "%d.%03d=%d", addr >> 8, (addr & 0xFF) / 2, int(v));
+            out.push_back(buf);
+        }
+        drive.clear_log();
+        return out;
+    }
+    // Download, answering the question and (when asked) the manual-mode page.
+    void download(bool manual_page, bool yes)
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        if (manual_page)
+            script.expect_dialog("ParaM_Form_F", [yes](QDialog& d) {
+                auto& f = static_cast<TParaM_Form_F&>(d);
+                (yes ? f.bbYes : f.bbNo)->click();
+            });
+        testsupport::click(w->bbDownloadUserArea);
+    }
+    QColor background(QWidget* wdg)
+    {
+        const QImage img = wdg->grab().toImage();
+        return img.pixelColor(1, img.height() / 2);
+    }
+
+    Gain_Window_Folders folders;
+    testsupport::Recording_Ui ui;
+    platform::ManualClock clock{10000};
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    CParaM_Worker ds;
+    bool own_form = false;
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TGain_Mode_UI_F> w;
+    std::mutex m;
+    std::condition_variable cv;
+    int cycles = 0;
+};
+
+} // namespace
+
+TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
+{
+    dev.SW_GAIN_TUNE_NODE = 2;
+    DEVICE_APP::GainNodeClick(&dev);
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Gain_Mode_UI));
+    dev.SW_GAIN_TUNE_NODE = 3;
+    open();
+    TGain_Mode_UI_F* first = w;
+    DEVICE_APP::GainNodeClick(&dev);
+    EXPECT_EQ(TGain_Mode_UI_F::Of_Device(&dev), first);
+    int pages = 0;
+    for (QWidget* c : w->findChildren<QWidget*>()) pages += dynamic_cast<TScope_Page_GainTune_F*>(c) != nullptr;
+    EXPECT_EQ(pages, 1);
+    EXPECT_EQ(w->pGainTunePage->parentWidget(), w->Panel1);
+    EXPECT_FALSE(w->pgctlMethod->isTabVisible(2));
+    EXPECT_FALSE(w->bbHelp->isEnabled());
+    // Three notches on this drive.
+    EXPECT_TRUE(w->palNotch[2]->isVisibleTo(w));
+    EXPECT_FALSE(w->palNotch[3]->isVisibleTo(w));
+    EXPECT_FALSE(w->palNotch[4]->isVisibleTo(w));
+    // Until the first cycle, the drive area shows the data set.
+    EXPECT_EQ(text(w->stGain[1]), "21");
+    EXPECT_EQ(text(w->stGain[0]), "5.5");
+    EXPECT_EQ(text(w->stBW_C), "50");
+    EXPECT_EQ(w->edGain[1]->text(), "") << "the user area shows nothing until asked";
+}
+
+TEST_F(GainWindow, TickReadsOneCycleIntoTheDriveAreaAndStatus)
+{
+    open();
+    w->FormActivate();
+    EXPECT_TRUE(w->TimerServoStatus->Enabled());
+    EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 8);
+    set(0, 46, 2);   // servo on
+    tick();
+    EXPECT_EQ(text(w->stGain[1]), "35");
+    EXPECT_EQ(text(w->stBW_C), "100");   // 628 / 6.28
+    EXPECT_EQ(text(w->stGain[0]), "4.0");
+    EXPECT_EQ(w->edSettingTime->text(), "12");
+    EXPECT_EQ(text(w->stServoStatus), "Servo ON");
+    EXPECT_GT(background(w->stServoStatus).green(), 100);
+    EXPECT_LT(background(w->stServoStatus).red(), 60);
+    EXPECT_LT(Image_Lists::Picture_Index(w->btnStatusBar), 8) << "the notice steps the activity picture";
+
+    set(0, 46, 0);
+    set(2, 0, 77);
+    tick();
+    EXPECT_EQ(text(w->stGain[1]), "77");
+    EXPECT_EQ(text(w->stServoStatus), "Servo OFF");
+    EXPECT_GT(background(w->stServoStatus).red(), 200);
+    EXPECT_LT(background(w->stServoStatus).green(), 60);
+}
+
+TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
+{
+    open();
+    // The inertia panel sends its estimate synchronously as it closes.
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kPanelJLText, 37);
+    EXPECT_EQ(w->edGain[0]->text(), "3.7");
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "3.7");
+    EXPECT_TRUE(w->pGainTunePage->edJR->styleSheet().contains("red"));
+    // The thread's pause notice marks the status picture.
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
+    EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 9);
+
+    w->FormActivate();
+    ASSERT_TRUE(w->TimerServoStatus->Enabled());
+    ui.pane.clear();
+    platform::send(w->Handle(), WM_TOOL_FORMS_NOTIFY, 801, 0);
+    EXPECT_TRUE(w->TimerServoStatus->Enabled()) << "no capture runs";
+    ASSERT_FALSE(ui.pane.empty());
+    EXPECT_NE(ui.pane.back().find("TGain_Mode_UI_F Got NOTIFY"), std::string::npos);
+
+    dev.Get_Comm()->CloseCom();
+    w->TimerServoStatusTimer();
+    EXPECT_EQ(text(w->stServoStatus), "");
+    EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 8);
+    EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar2), 8);
+}
+
+TEST_F(GainWindow, CloseDuringACycleEndsTheThreadFirst)
+{
+    open();
+    w->FormActivate();
+    clock.advance(TGainMonThrd::kPacePeriodMs);
+    w->TimerServoStatusTimer();   // a cycle may be running as the window closes
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+    EXPECT_TRUE(w.isNull());
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Gain_Mode_UI));
+}
+
+TEST(GainWindowRules, OvershootInUserUnitsFrom64Bits)
+{
+    EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(10, 3, 2), 15);
+    EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(-10, 3, 2), -15);
+    EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(2000000000, 4, 1), 8000000000LL);
+    EXPECT_EQ(TGain_Mode_UI_F::Overshoot_PUU(7, 5, 0), 35) << "a 0 read counts as 1";
+}
+
+TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
+{
+    open();
+    // The drive tunes in mode 1; the user picks manual on the page (not yet confirmed),
+    // which shows the user area.
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->edGain[1]->text(), "35");
+    EXPECT_EQ(w->stBW_P->text(), "100");
+    struct Case {
+        int row;
+        const char* typed;
+        const char* shown;   // the start of the refusal
+    };
+    const Case refused[] = {
+        {1, "3x", "Download Abort !\n\nInput Error!"},
+        {4, "501", "Download Abort !\n\nInput Error!"},   // P2.006 is 10..500 in the data set
+        {5, "abc", "Download Abort !\n\nInput Error!"},
+        {1, "99999999999", "Download Abort !\n\nInput Error!"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.typed);
+        testsupport::click(w->bbUploadDriveArea);
+        w->edGain[c.row]->setText(c.typed);
+        ui.messages.clear();
+        writes();
+        download(false, false);
+        const auto wr = writes();
+        EXPECT_TRUE(wr.empty()) << "nothing written, P2.032 untouched: " << (wr.empty() ? "" : wr[0]);
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
+        EXPECT_EQ(get(2, 32), 1);
+    }
+    // The drive is in tuning mode 1: declining the manual page writes nothing.
+    testsupport::click(w->bbUploadDriveArea);
+    ui.messages.clear();
+    writes();
+    download(true, false);
+    EXPECT_TRUE(writes().empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages[0], "Download Abort !\n\nSet Manual to download values!");
+
+    // Accepted: manual first, then the user area in the tuning core's order.
+    w->edGain[5]->setText("2.35");
+    w->edGain[0]->setText("45");
+    ui.messages.clear();
+    download(true, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    const auto wr = writes();
+    ASSERT_GE(wr.size(), 6u);
+    EXPECT_EQ(wr[0], "2.032=0");
+    EXPECT_EQ(wr[1], "1.037=450");
+    EXPECT_EQ(wr[2], "2.000=35");
+    EXPECT_EQ(get(2, 25), 23);
+    EXPECT_EQ(get(2, 32), 0);
+}
+
+TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
+{
+    set(2, 47, 0x2011);
+    open();
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->cbP247->currentIndex(), 1);
+    EXPECT_TRUE(w->cbManualNF[0]->isChecked());
+    EXPECT_FALSE(w->cbManualNF[1]->isChecked());
+    EXPECT_TRUE(w->edNotch[0][0]->isEnabled());
+    EXPECT_FALSE(w->edNotch[1][0]->isEnabled());
+    EXPECT_EQ(w->cmbxP247_U->currentIndex(), 1);
+    // A drive X of 5 has no item: the download keeps it, and the U digit off the Kip drive.
+    set(2, 47, 0x2E05);
+    set(2, 32, 0);
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(w->cbP247->currentIndex(), -1);
+    w->cbManualNF[1]->click();
+    writes();
+    download(false, true);
+    EXPECT_EQ(get(2, 47), 0x2E25);
+}
+
+TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
+{
+    set(2, 32, 0);
+    open();
+    EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
+    EXPECT_FALSE(w->cmbxP247_U->isVisibleTo(w)) << "not a Kip drive";
+    w->pGainTunePage->radGrpP232GainMode->Item(1)->click();
+    for (QWidget* c : {static_cast<QWidget*>(w->bbDownloadUserArea), static_cast<QWidget*>(w->edGain[1]),
+                       static_cast<QWidget*>(w->edNotch[0][0]), static_cast<QWidget*>(w->cbP247)})
+        EXPECT_FALSE(c->isVisibleTo(w)) << c->objectName().toStdString();
+    // The notice after a monitor cycle keeps the chosen mode's layout.
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
+    EXPECT_FALSE(w->bbDownloadUserArea->isVisibleTo(w));
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
+    EXPECT_TRUE(w->edGain[8]->isVisibleTo(w));
+    dev.Spec_Tune.P2_89_Hidden = true;
+    w->Update_User_Panel_Layout(0);
+    EXPECT_FALSE(w->edGain[8]->isVisibleTo(w));
+    EXPECT_FALSE(w->stGain[8]->isVisibleTo(w));
+}
