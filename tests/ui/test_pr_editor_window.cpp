@@ -28,6 +28,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -401,6 +402,37 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
     w->OnDropFiles({"/tmp/a.pr", "/tmp/b.pr", "/tmp/c.pr"});
     ASSERT_EQ(rec.pane_lines().size(), before + 1);
     EXPECT_NE(rec.pane_lines().back().find("a.pr"), std::string::npos);
+}
+
+TEST_F(PrEditorWindow, PathButtonsCarryTheFlowGlyphAndTheCommentHint)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Collapse_All(false);
+    w->cbMain->resize(240, w->cbMain->sizeHint().height());
+    const QImage img = w->cbMain->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    const auto box_origin = [&](int path) {
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        return QPoint(r.left() + int(r.width() * 0.7), r.top() + 2);
+    };
+    // Path 3 (a position path with INS) on the box colour of a defined path with the blue
+    // hook of its entry; path 4 (empty) on the empty path's colour without lines.
+    QPoint o = box_origin(3);
+    ASSERT_TRUE(img.rect().contains(o + QPoint(20, 8)));
+    EXPECT_EQ(img.pixelColor(o + QPoint(1, 1)), QColor(196, 196, 225));
+    EXPECT_EQ(img.pixelColor(o + QPoint(5, 1)), QColor(Qt::blue));
+    o = box_origin(4);
+    EXPECT_EQ(img.pixelColor(o + QPoint(1, 1)), QColor(198, 211, 239));
+    EXPECT_EQ(img.pixelColor(o + QPoint(8, 1)), QColor(198, 211, 239));
+
+    // The hint is the caption and the path's comment.
+    Show_Path(w, 3);
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(w->edMark, &enter);
+    w->edMark->setPlainText("lift up");
+    Show_Path(w, 4);
+    EXPECT_EQ(w->cbMain->Button_Hint(3, 2), w->cbMain->Button_Caption(3, 2) + " : lift up");
 }
 
 TEST_F(PrEditorWindow, ReadAllRunsOnTheWorkerBehindTheWaitWindowAndShowsTheNewPaths)
