@@ -537,3 +537,61 @@ std::string Memo_Size_Text(const std::string& memo)
 }
 
 } // namespace pr_mode
+
+namespace pr_mode {
+
+Path_Glyph Flow_Glyph(uint32_t def, int32_t data, bool modified, int left, int top, int right, int bottom)
+{
+    Path_Glyph g;
+    const int width = right - left + 1;
+    const int x0 = left + int(width * 0.7), y0 = top + 2, x1 = right - 2, y1 = bottom - 2;
+    const int ym = y0 + (y1 - y0) / 2;
+    g.box_left = x0, g.box_top = y0, g.box_right = x1, g.box_bottom = y1;
+    g.star = modified;
+    g.star_x = x0 + 42, g.star_y = y0 + 2;
+    const uint32_t type = def & 0xF;
+    if (type == 0) {
+        g.fill = 0xC6D3EF;   // an empty path: the box alone
+        return g;
+    }
+    g.fill = 0xC4C4E1;
+    const bool ins = (def >> 4) & 1, autorun = (def >> 5) & 1;
+    if (ins)
+        g.lines.push_back({{x0 + 5, y0}, {x0 + 5, y0 + 5}, {x0 + 8, y0 + 5}, {x0 + 8, ym}});
+    else
+        g.lines.push_back({{x0 + 8, y0}, {x0 + 8, ym}});
+    const auto stop = [&] {
+        g.lines.push_back({{x0 + 5, ym}, {x0 + 11, ym}});
+        g.lines.push_back({{x0 + 5, ym + 2}, {x0 + 11, ym + 2}});
+    };
+    const auto go_on = [&] { g.lines.push_back({{x0 + 8, ym}, {x0 + 8, y1}}); };
+    const auto next = [&] { g.lines.push_back({{x0 + 5, y1}, {x0 + 5, y1 - 5}, {x0 + 8, y1 - 5}}); };
+    switch (type) {
+    case 1:
+    case 8:
+        if (autorun) go_on(); else stop();
+        break;
+    case 2:
+        stop();
+        if (autorun) next();
+        break;
+    case 3:
+        go_on();
+        if (autorun) next();
+        break;
+    case 7:
+        g.lines.push_back({{x0 + 8, ym}, {x0 + 8, ym + 5}, {x0 + 13, ym + 5}});
+        g.text = "Pr" + std::to_string(data);
+        g.text_x = x0 + 18, g.text_y = ym - 3;
+        break;
+    case 0xA:
+        if (autorun) next();
+        if ((def >> 26) & 1) go_on(); else stop();
+        break;
+    default:
+        break;
+    }
+    return g;
+}
+
+} // namespace pr_mode

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -198,6 +199,20 @@ RemapResult Remap_Jumps(std::vector<PathWords>& paths, const std::vector<int>& m
 // A path button's caption: "[PR#%02d]    T:%X" + "  " (+ " *" when marked); a statement
 // path shows 1B when the statement version is 1 or there is no statement image.
 std::string Path_Button_Caption(int path, int type, bool type_b_ver1, bool marked);
+
+// The small flow glyph drawn at the right of a path button: a filled box, blue lines, for a
+// jump the target as text, and a star while a word of the path is unsaved. Coordinates are
+// the widget's, from the button's rectangle (left, top, right, bottom inclusive).
+struct Path_Glyph {
+    int box_left = 0, box_top = 0, box_right = 0, box_bottom = 0;
+    uint32_t fill = 0;                                  // 0xRRGGBB
+    std::vector<std::vector<std::pair<int, int>>> lines;   // polylines
+    std::string text;                                   // "Pr" + the jump target, or empty
+    int text_x = 0, text_y = 0;
+    bool star = false;
+    int star_x = 0, star_y = 0;
+};
+Path_Glyph Flow_Glyph(uint32_t def, int32_t data, bool modified, int left, int top, int right, int bottom);
 
 // The monitor's cursor top for a P5.007 value: ((value mod 10000) - first) x 24 + top - 15.
 int Monitor_Cursor_Top(int32_t value, int cursor_first, int cursor_top);

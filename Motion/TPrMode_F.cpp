@@ -21,6 +21,7 @@
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
+#include "main/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"
@@ -41,6 +42,13 @@
 #include <QAction>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPainter>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QUrl>
 #include <QSignalBlocker>
 #include <QTextCursor>
 #include <QPushButton>
@@ -51,6 +59,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -75,6 +84,7 @@ TPrMode_F::TPrMode_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Wi
     nDevSerial = pDevice->Get_Serial_No();
     Build();
     Bind_Events();
+    setAcceptDrops(true);
     pMsgTarget = std::make_unique<platform::Qt_Message_Target>(
         [this](const platform::Message& m) -> intptr_t {
             if (m.msg == WM_PARA_THREAD_NOTIFY) MsgHdlr_ParaThread(intptr_t(m.wparam), intptr_t(m.lparam));
@@ -260,6 +270,16 @@ void TPrMode_F::Build()
     tabDebug = pw_tab(pcSet, "tabDebug", "Debug");
     TabSheet1 = pw_tab(pcSet, "TabSheet1", "TabSheet1");
     (new QVBoxLayout(tsPrMode))->addWidget(Build_Pr_Tab());
+    {
+        auto* debug = new QHBoxLayout(tabDebug);
+        debug->addWidget(pw_label(tabDebug, "lbPrP252", "P2.052"));
+        edPrP252 = pw_edit(tabDebug, "edPrP252");
+        edPrP252->setFixedWidth(100);
+        debug->addWidget(edPrP252);
+        DownP252 = pw_button(tabDebug, "DownP252", "Download P252");
+        debug->addWidget(DownP252);
+        debug->addStretch(1);
+    }
     centre->addWidget(pcSet, 1);
 
     auto* below = new QHBoxLayout;
@@ -285,6 +305,21 @@ void TPrMode_F::Build()
     stMarkSize = pw_label(Panel8, "stMarkSize");
     memo->addWidget(stMarkSize);
     centre->addWidget(Panel8);
+
+    panStatus = new QWidget(this);
+    vcl::tag(panStatus, "TPanel", "panStatus");
+    {
+        auto* status = new QHBoxLayout(panStatus);
+        status->addWidget(pw_label(panStatus, "lbProcessing", "Processing......"));
+        ProgressBar2 = new QProgressBar(panStatus);
+        vcl::tag(ProgressBar2, "TProgressBar", "ProgressBar2");
+        ProgressBar2->setRange(0, 100);
+        status->addWidget(ProgressBar2, 1);
+        stPercent = pw_label(panStatus, "stPercent");
+        status->addWidget(stPercent);
+    }
+    panStatus->hide();
+    centre->addWidget(panStatus);
 
     auto* bottom = new QHBoxLayout;
     cbEnablePrMon = new QCheckBox("Enable Monitor PrPath", this);
@@ -493,6 +528,10 @@ void TPrMode_F::Bind_Events()
     connect(bbReadPrPath, &QPushButton::clicked, this, [this] { bbReadPrPathClick(); });
     connect(cbEnablePrMon, &QCheckBox::toggled, this, [this] { cbEnablePrMonClick(); });
     connect(TimerMonPr, &QTimer::timeout, this, [this] { TimerMonPrTimer(); });
+    connect(tbHelp, &QToolButton::clicked, this, [this] { tbHelpClick(); });
+    connect(tbStop, &QToolButton::clicked, this, [this] { tbStopClick(); });
+    connect(DownP252, &QPushButton::clicked, this, [this] { DownP252Click(); });
+    connect(cbRLopt, &QComboBox::currentIndexChanged, this, [this] { cbRLoptChange(); });
     const QList<QAction*> menu = cbMain->PopupMenu1->actions();
     connect(menu[0], &QAction::triggered, this, [this] { copy1Click(); });
     connect(menu[1], &QAction::triggered, this, [this] { paste1Click(); });
@@ -501,6 +540,9 @@ void TPrMode_F::Bind_Events()
     connect(menu[4], &QAction::triggered, this, [this] { moveup1Click(); });
     connect(menu[5], &QAction::triggered, this, [this] { movedown1Click(); });
     cbMain->OnKeyUp = [this](int key, Qt::KeyboardModifiers m) { cbMainKeyUp(key, m); };
+    cbMain->Paint_Button = [this](QPainter& p, const QRect& r, int category, int item) {
+        cbMainAfterDrawButton(p, r, category, item);
+    };
     cbMain->First_Visible_Told = [this](int top, int first) {
         nCursorTop = top;
         nCursorFirst = first;
@@ -721,7 +763,10 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
     UI_Show_PathType();
     DEVICE_APP& dev = Need_Dev();
     tcAxis->setVisible(dev.DevInf.Is_Vez_Family());
-    cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
+    {
+        const QSignalBlocker quiet(cbRLopt);
+        cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
+    }
     for (int i = 0; i < cbMain->Button_Count(kPrWinPaths) && i < nPathCount; ++i) SetItemChangedMark_T(kPrWinPaths, i, -1);
     if (pPageADSD) {
         pPageADSD->Set_Owner(this, &dev);
@@ -856,7 +901,10 @@ void TPrMode_F::FormActivate()
         bUpdatingUI = true;
         Load_Captions();
         Select_Active_Unit();
-        cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
+        {
+            const QSignalBlocker quiet(cbRLopt);
+            cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
+        }
         UI_Show_PathType();
         bUpdatingUI = was;
         cbRLopt->setVisible(dev.Support_LPM);
@@ -1134,4 +1182,133 @@ void Register_PrMode_Form()
         if (f->cbEnablePrMon->isChecked()) f->cbEnablePrMon->setChecked(false);
     };
     Qt_Form_Registry::Register(Device_Form_Kind::PrMode, std::move(r));
+}
+
+// ---------------- help, stop, drops, motor kind, progress ----------------
+
+int TPrMode_F::nProgress = 0;
+
+void TPrMode_F::tbHelpClick() { Show_Help_Topic(1027); }
+
+void TPrMode_F::tbStopClick()
+{
+    Add_Msg_Time(std::to_string(nAxisSta));
+    StopProgress();
+}
+
+void TPrMode_F::DownP252Click()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        bool ok = false;
+        const int32_t value = edPrP252->text().trimmed().toInt(&ok);
+        if (!ok) throw platform::app_error("'" + edPrP252->text().toStdString() + "' is not a valid integer value");
+        if (!dev.CMD_write_para_N(nAxisSta, 2, 52, 1, &value)) throw platform::app_error(dev.Get_Last_Error());
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::DownP252Click", e.what(), __LINE__);
+        MyShowMessage(e.what(), "");
+    }
+}
+
+void TPrMode_F::OnDropFiles(const std::vector<std::string>& files)
+{
+    if (files.empty()) return;
+    // Opening a dropped file comes with the editor's file work; until then the drop is named.
+    Add_Msg_Time("PR file dropped: " + files.front());
+}
+
+void TPrMode_F::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls()) e->acceptProposedAction();
+}
+
+void TPrMode_F::dropEvent(QDropEvent* e)
+{
+    std::vector<std::string> files;
+    for (const QUrl& u : e->mimeData()->urls())
+        if (u.isLocalFile()) files.push_back(u.toLocalFile().toStdString());
+    OnDropFiles(files);
+    e->acceptProposedAction();
+}
+
+void TPrMode_F::UI_Show_MotorType()
+{
+    cbRLopt->show();
+    {
+        const QSignalBlocker quiet(cbRLopt);
+        cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
+    }
+    cbRLoptChange();
+}
+
+void TPrMode_F::cbRLoptChange()
+{
+    try {
+        const bool linear = cbRLopt->currentIndex() == 1;
+        {
+            CParaM_Worker* ds = Data_Set();
+            CParaM_DS_Guard guard(ds);
+            if (guard && ds && nAxisSta != pr_mode::PR_NO_STATION)
+                if (CParaM_MUnit* u = ds->Get_MUnit_By_StationID(nAxisSta)) u->Set_Motor_Type(linear ? 2 : 0);
+        }
+        if (QRadioButton* first = rgOPT_UNIT->Item(0)) first->setText(linear ? "0：um/s" : "0：0.1 rpm");
+        lbACC->setText(PrWin_Cap(linear ? "cbMode.Category2.Button0_L" : "cbMode.Category2.Button0", "ACC"));
+        lbDEC->setText(PrWin_Cap(linear ? "cbMode.Category2.Button1_L" : "cbMode.Category2.Button1", "DEC"));
+        if (pPageADSD) pPageADSD->UI_Fresh_ADSD_Caption();
+        if (!bUpdatingUI) cbPathTypeChange();
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbRLoptChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::StartProgress()
+{
+    stPercent->setText(QString());
+    panStatus->show();
+    repaint();
+}
+
+void TPrMode_F::StopProgress() { panStatus->hide(); }
+
+void TPrMode_F::Set_Progress(int value, int mode)
+{
+    nProgress = mode == 10 ? value : nProgress + value;
+    stPercent->setText(QString::number(nProgress) + "%");
+    ProgressBar2->setValue(std::clamp(nProgress, 0, 100));
+}
+
+void TPrMode_F::cbMainAfterDrawButton(QPainter& p, const QRect& r, int category, int item)
+{
+    if (category != kPrWinPaths) return;
+    DEVICE_APP* dev = Dev();
+    CParaM_Worker* ds = dev ? dev->Get_ParaM_Worker() : nullptr;
+    // Painting never waits for the set: a busy set leaves the glyph out until the next paint.
+    CParaM_DS_Guard guard(ds);
+    if (!guard || !ds || !ds->Is_Para_Loaded() || nAxisSta == pr_mode::PR_NO_STATION) return;
+    const CParaM_MUnit* u = ds->Get_MUnit_By_StationID(nAxisSta);
+    int g = 0, i = 0;
+    CVT_PathNo_To_GPID(item + 1, g, i);
+    const CParaM_Item* def = u ? u->Get_Para_By_GPID(g, i) : nullptr;
+    const CParaM_Item* data = u ? u->Get_Para_By_GPID(g, i + 1) : nullptr;
+    if (!def || !data) return;
+    const pr_mode::Path_Glyph glyph = pr_mode::Flow_Glyph(uint32_t(def->Get_Value()), data->Get_Value(),
+                                                          def->Is_Modified() || data->Is_Modified(), r.left(),
+                                                          r.top(), r.right(), r.bottom());
+    p.save();
+    p.fillRect(QRect(QPoint(glyph.box_left, glyph.box_top), QPoint(glyph.box_right, glyph.box_bottom)),
+               QColor(QRgb(glyph.fill)));
+    p.setPen(QColor(Qt::blue));
+    for (const auto& line : glyph.lines)
+        for (size_t k = 1; k < line.size(); ++k)
+            p.drawLine(line[k - 1].first, line[k - 1].second, line[k].first, line[k].second);
+    if (!glyph.text.empty()) {
+        QFont f = p.font();
+        f.setPointSize(7);
+        p.setFont(f);
+        p.drawText(glyph.text_x, glyph.text_y + f.pointSize(), QString::fromStdString(glyph.text));
+        f.setPointSize(8);
+        p.setFont(f);
+    }
+    if (glyph.star) p.drawText(glyph.star_x, glyph.star_y + p.fontMetrics().ascent(), "*");
+    p.restore();
 }

@@ -41,6 +41,7 @@ class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QRect;
 class QScrollArea;
 class QTimer;
 class QTabBar;
@@ -135,6 +136,26 @@ public:
     void bbP507StopClick();
     void cbEnablePrMonClick();
     void TimerMonPrTimer();
+    void tbHelpClick();
+    // Names the active station in the message pane and hides the progress panel.
+    void tbStopClick();
+    // Writes the debug tab's P2.052 entry to the active station.
+    void DownP252Click();
+    // The first of the dropped files; the others of the same drop are ignored.
+    void OnDropFiles(const std::vector<std::string>& files);
+
+    // ---- motor kind ----
+    void UI_Show_MotorType();
+    // Stores the chosen kind as the unit's motor type and relabels the units.
+    void cbRLoptChange();
+
+    // ---- progress panel ----
+    void StartProgress();
+    void StopProgress();
+    // Mode 10 sets the value, any other mode adds to it.
+    void Set_Progress(int value, int mode);
+    // One progress value for every PR editor window, kept between actions.
+    static int nProgress;
 
     // ---- list edits of the path buttons ----
     void copy1Click();
@@ -144,6 +165,8 @@ public:
     void moveup1Click();
     void movedown1Click();
     void cbMainKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    // Draws the flow glyph of a path button over it.
+    void cbMainAfterDrawButton(class QPainter& p, const QRect& r, int category, int item);
 
     // ---- controls (object names as the captions know them) ----
     QToolBar* ToolBar1 = nullptr;
@@ -200,6 +223,11 @@ public:
     QLabel* stNowPrId = nullptr;
     QFrame* Panel4 = nullptr;   // the running-path cursor beside the path buttons
     QTimer* TimerMonPr = nullptr;
+    QWidget* panStatus = nullptr;
+    QLabel* stPercent = nullptr;
+    class QProgressBar* ProgressBar2 = nullptr;
+    QLineEdit* edPrP252 = nullptr;
+    QPushButton* DownP252 = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;
@@ -217,6 +245,8 @@ public:
 protected:
     void closeEvent(class QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void dragEnterEvent(class QDragEnterEvent* e) override;
+    void dropEvent(class QDropEvent* e) override;
 
 private:
     // The window's device while it is in the project; null once it has left.

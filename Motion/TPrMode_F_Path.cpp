@@ -74,7 +74,9 @@ void TPrMode_F::UI_Show_PathType()
     DEVICE_APP& dev = Need_Dev();
     std::vector<std::string> entries;
     {
-        ListItemUtil list("PR_Path", dev.DevInf.Get_Model_Text(), true, false);
+        // The entries carry their type code in brackets themselves; a list number in front
+        // would be read as the type.
+        ListItemUtil list("PR_Path", dev.DevInf.Get_Model_Text(), false, false);
         int number = 0;
         for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number)) entries.push_back(t);
     }
@@ -610,8 +612,11 @@ void TPrMode_F::SetItemChangedMark_T(int category, int item, int type)
     if (!def || !data) return;
     if (type < 0) type = int(def->Get_Value() & 0xF);
     const bool ver1 = !ds->mptr_PrStatements;
-    cbMain->Set_Button_Caption(kPrPathCat, item,
-                               PrPath_Q(pr_mode::Path_Button_Caption(item + 1, type, ver1, def->Is_Modified() || data->Is_Modified())));
+    const QString caption =
+        PrPath_Q(pr_mode::Path_Button_Caption(item + 1, type, ver1, def->Is_Modified() || data->Is_Modified()));
+    cbMain->Set_Button_Caption(kPrPathCat, item, caption);
+    // The hint names the path and its comment.
+    cbMain->Set_Button_Hint(kPrPathCat, item, caption + " : " + QString::fromStdString(u->Get_PR_Memo(item + 1)));
 }
 
 // ---------------- folding and writing ----------------

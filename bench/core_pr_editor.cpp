@@ -3,6 +3,9 @@
 // cost (the statement version read and the paths opened, each measured alone, and one
 // block of two words per path), and the time as the ratio to the same number of bare
 // two-parameter block writes through the command layer on the same link ("vs_bare").
+// The monitor's pace on a tick source of its own: a timer firing every 10 ms for three
+// seconds while on and three seconds while off, counting the requests that reached the
+// drive in each span against the most the 300 ms period allows.
 #include "Communication/BASE_COMM.h"
 #include "Motion/PR_Path.h"
 #include "Motion/PrMode_Drive.h"
@@ -96,5 +99,58 @@ void BM_WriteAllPaths(benchmark::State& s)
     platform::unregister_port_path(kPort);
 }
 BENCHMARK(BM_WriteAllPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_MonitorPace(benchmark::State& s)
+{
+    Bench_Folders("pr_editor");
+    sim::Sim_Commands cmds;
+    std::unique_ptr<sim::Sim_Mbtcp_Drive> tcp;
+    std::unique_ptr<sim::Sim_Drive> rtu;
+    DEVICE_MODULE dev;
+    if (!bench_connect_drive(false, tcp, rtu, &cmds, dev, kPort)) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    constexpr uint32_t kStep = 10, kSpan = 3000;
+    uint32_t now = 0;
+    pr_mode::Pr_Monitor mon([&now] { return now; });
+    size_t on_requests = 0, off_requests = 0;
+    for (auto _ : s) {
+        if (!mon.Set_Enabled(dev, true)) {
+            s.SkipWithError("the monitor does not switch on");
+            break;
+        }
+        size_t before = rtu->requests().size();
+        for (uint32_t t = 0; t < kSpan; t += kStep, now += kStep) {
+            pr_mode::Monitor_Poll poll;
+            if (mon.Tick(dev, 0, poll) && !poll.ok) {
+                s.SkipWithError(poll.failure.c_str());
+                break;
+            }
+        }
+        on_requests = rtu->requests().size() - before;
+        mon.Set_Enabled(dev, false);
+        before = rtu->requests().size();
+        for (uint32_t t = 0; t < kSpan; t += kStep, now += kStep) {
+            pr_mode::Monitor_Poll poll;
+            mon.Tick(dev, 0, poll);
+        }
+        off_requests = rtu->requests().size() - before;
+    }
+    // The first poll comes at once, then one per full period.
+    const size_t most = kSpan / pr_mode::Pr_Monitor::PERIOD_MS + 1;
+    if (on_requests > most || off_requests != 0) {
+        const std::string why = "the monitor asked " + std::to_string(on_requests) + " times on (at most " +
+                                std::to_string(most) + ") and " + std::to_string(off_requests) + " times off";
+        s.SkipWithError(why.c_str());
+    }
+    s.counters["requests_on"] = double(on_requests);
+    s.counters["most_on"] = double(most);
+    s.counters["requests_off"] = double(off_requests);
+    dev.FreeComm();
+    rtu->stop();
+    platform::unregister_port_path(kPort);
+}
+BENCHMARK(BM_MonitorPace)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace

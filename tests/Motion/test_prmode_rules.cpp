@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace pr_mode;
@@ -475,6 +476,51 @@ TEST(PrHomingLists, TheMethodDecidesWhichOptionsApplyAndTheMemoryIsShared)
     EXPECT_STREQ(Homing_Y_Section(10), "P5_004_Y_X9_A");
     EXPECT_STREQ(Homing_Y_Section(11), "");
     EXPECT_STREQ(Homing_Y_Section(-1), "");
+}
+
+// The glyph of a button at (0, 0)-(199, 23): box from x0 = 140, y0 = 2 to (197, 21),
+// middle line ym = 11.
+TEST(PrFlowGlyph, LinesByTypeAndFlags)
+{
+    using Line = std::vector<std::pair<int, int>>;
+    const Line entry{{148, 2}, {148, 11}}, hook_in{{145, 2}, {145, 7}, {148, 7}, {148, 11}};
+    const Line bar1{{145, 11}, {151, 11}}, bar2{{145, 13}, {151, 13}};
+    const Line go_on{{148, 11}, {148, 21}}, next{{145, 21}, {145, 16}, {148, 16}};
+    const Line branch{{148, 11}, {148, 16}, {153, 16}};
+    struct Case {
+        uint32_t def;
+        std::vector<Line> lines;
+    } cases[] = {
+        {0x1, {entry, bar1, bar2}},
+        {0x21, {entry, go_on}},
+        {0x28, {entry, go_on}},
+        {0x2, {entry, bar1, bar2}},
+        {0x12, {hook_in, bar1, bar2}},
+        {0x22, {entry, bar1, bar2, next}},
+        {0x3, {entry, go_on}},
+        {0x23, {entry, go_on, next}},
+        {0x7, {entry, branch}},
+        {0xA, {entry, bar1, bar2}},
+        {0x0400002A, {entry, next, go_on}},
+        {0x5, {entry}},
+    };
+    for (const Case& c : cases) {
+        const Path_Glyph g = Flow_Glyph(c.def, 12, false, 0, 0, 199, 23);
+        EXPECT_EQ(g.lines, c.lines) << std::hex << c.def;
+        EXPECT_EQ(g.fill, 0xC4C4E1u) << std::hex << c.def;
+        EXPECT_EQ(std::make_tuple(g.box_left, g.box_top, g.box_right, g.box_bottom), std::make_tuple(140, 2, 197, 21));
+        EXPECT_FALSE(g.star);
+    }
+    // An empty path is the box alone, in its own colour; a jump names its target; an
+    // unsaved path carries the star.
+    const Path_Glyph empty = Flow_Glyph(0x0, 0, false, 0, 0, 199, 23);
+    EXPECT_TRUE(empty.lines.empty());
+    EXPECT_EQ(empty.fill, 0xC6D3EFu);
+    const Path_Glyph jump = Flow_Glyph(0x7, 42, true, 0, 48, 199, 71);
+    EXPECT_EQ(jump.text, "Pr42");
+    EXPECT_EQ(std::make_pair(jump.text_x, jump.text_y), std::make_pair(158, 56));
+    EXPECT_TRUE(jump.star);
+    EXPECT_EQ(std::make_pair(jump.star_x, jump.star_y), std::make_pair(182, 52));
 }
 
 } // namespace

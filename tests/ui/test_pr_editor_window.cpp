@@ -6,6 +6,8 @@
 #include "Communication/BASE_COMM.h"
 #include "Editor_Drive_Fixture.h"
 
+#include "Communication/BASE_COMM.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
@@ -13,6 +15,7 @@
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
 #include "app/Vcl_Radio_Group.h"
+#include "main/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -26,6 +29,7 @@
 
 #include <QComboBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +37,8 @@
 #include <QFocusEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -283,6 +289,151 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     EXPECT_EQ(at_drive(7, 1), -9);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
+// The three-axis drive (Dev01 0x30006) holds one data word per axis for the three-axis path
+// types; the data set's item holds axis 0's only, so the editor must keep axes 1 and 2 apart.
+TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
+{
+    put_path(4, 0x0000000F, 100);   // circular: DATA Y and DATA Z held doubled
+    for (int axis = 1; axis < 3; ++axis) {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 3, axis, 6, 8, 0x0000000F);
+        sim::set_axis_param(drive.model(), 3, axis, 6, 9, axis == 1 ? -40 : 60);
+    }
+    ASSERT_NE(Open_And_Read(), nullptr);
+    DEV_INF inf = dev->DevInf;
+    inf.nDev1 = 6;
+    dev->SetDevInf(inf);
+    // Its three axes as one drive module of the hardware configuration.
+    auto dm = std::make_unique<Module_Base>();
+    dm->moduleID = 3;
+    dm->unitCount = 3;
+    dm->InitialUnitList(3);
+    for (int i = 0; i < 3; ++i) {
+        dm->unitList[size_t(i)]->stationID = i;
+        dm->unitList[size_t(i)]->tableID = i;
+    }
+    dev->HWC().moduleList.push_back(std::move(dm));
+    DEVICE_APP::PRModeNodeClick(dev);
+    TPrMode_F* w = TPrMode_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "
+                          << (rec.pane_lines().empty() ? std::string() : rec.pane_lines().back());
+    w->FormActivate();
+    // Reading the shown path fetches axes 1 and 2's words as well; the display halves the
+    // circular ones.
+    Show_Path(w, 4);
+    rec.messages.clear();
+    w->bbReadPrPath->click();
+    ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(w->edPr_Data->text(), "100");
+    EXPECT_EQ(w->edPr_Data2->text(), "-20");
+    EXPECT_EQ(w->edPr_Data3->text(), "30");
+
+    // An edit of axis 1 is folded into the store when the path is left, the others stay.
+    w->edPr_Data2->setText("-25");
+    w->bbNext->click();
+    ASSERT_EQ(w->nPathNo, 5);
+    {
+        CParaM_DS_Guard guard(dev->Get_ParaM_Worker());
+        ASSERT_TRUE(guard);
+        CParaM_MUnit* unit = dev->Get_ParaM_Worker()->Get_MUnit_By_Index(0);
+        ASSERT_NE(unit, nullptr);
+        EXPECT_EQ(pr_mode::Path_Axis_Words(*unit, 4), (std::array<int32_t, 3>{100, -50, 60}));
+    }
+    Show_Path(w, 4);
+    EXPECT_EQ(w->edPr_Data2->text(), "-25");
+
+    // "Download this path" sends every axis its own data word.
+    drive.clear_log();
+    w->bbDownload->click();
+    const std::array<int32_t, 3> expected{100, -50, 60};
+    for (int axis = 0; axis < 3; ++axis) {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(sim::axis_param(drive.model(), 3, axis, 6, 9), expected[size_t(axis)]) << axis;
+        EXPECT_EQ(sim::axis_param(drive.model(), 3, axis, 6, 8), 0x0F) << axis;
+    }
+}
+
+TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAndDrops)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->tbHelp->click();
+    EXPECT_EQ(rec.helps, (std::vector<std::string>{Help_Topic_Address(1027)}));
+
+    // The progress value is shared and set absolutely by mode 10; "Stop Action" hides the
+    // panel and names the station.
+    w->StartProgress();
+    EXPECT_FALSE(w->panStatus->isHidden());
+    w->Set_Progress(20, 10);
+    w->Set_Progress(5, 0);
+    EXPECT_EQ(w->stPercent->text(), "25%");
+    EXPECT_EQ(w->ProgressBar2->value(), 25);
+    const size_t lines = rec.pane_lines().size();
+    w->tbStop->click();
+    EXPECT_TRUE(w->panStatus->isHidden());
+    ASSERT_EQ(rec.pane_lines().size(), lines + 1);
+    EXPECT_NE(rec.pane_lines().back().find('0'), std::string::npos);
+
+    // "Download P252" writes the trimmed number; a text that is no number writes nothing.
+    put(2, 52, 0);
+    w->edPrP252->setText(" 1234 ");
+    w->DownP252->click();
+    EXPECT_EQ(at_drive(2, 52), 1234);
+    rec.messages.clear();
+    w->edPrP252->setText("12x");
+    w->DownP252->click();
+    EXPECT_EQ(at_drive(2, 52), 1234);
+    EXPECT_EQ(rec.messages.size(), 1u);
+
+    // "Linear" stores the motor type and relabels the unit option; "Rotary" gives it back.
+    w->cbRLopt->setCurrentIndex(1);
+    EXPECT_TRUE(w->rgOPT_UNIT->Item(0)->text().contains("um/s"));
+    {
+        CParaM_DS_Guard guard(dev->Get_ParaM_Worker());
+        ASSERT_TRUE(guard);
+        EXPECT_EQ(dev->Get_ParaM_Worker()->Get_MUnit_By_Index(0)->Get_Motor_Type(), 2);
+    }
+    w->cbRLopt->setCurrentIndex(0);
+    EXPECT_TRUE(w->rgOPT_UNIT->Item(0)->text().contains("0.1 rpm"));
+
+    // Of three dropped files only the first is taken.
+    const size_t before = rec.pane_lines().size();
+    w->OnDropFiles({"/tmp/a.pr", "/tmp/b.pr", "/tmp/c.pr"});
+    ASSERT_EQ(rec.pane_lines().size(), before + 1);
+    EXPECT_NE(rec.pane_lines().back().find("a.pr"), std::string::npos);
+}
+
+TEST_F(PrEditorWindow, PathButtonsCarryTheFlowGlyphAndTheCommentHint)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->cbMain->Collapse_All(false);
+    w->cbMain->resize(240, w->cbMain->sizeHint().height());
+    const QImage img = w->cbMain->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    const auto box_origin = [&](int path) {
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        return QPoint(r.left() + int(r.width() * 0.7), r.top() + 2);
+    };
+    // Path 3 (a position path with INS) on the box colour of a defined path with the blue
+    // hook of its entry; path 4 (empty) on the empty path's colour without lines.
+    QPoint o = box_origin(3);
+    ASSERT_TRUE(img.rect().contains(o + QPoint(20, 8)));
+    EXPECT_EQ(img.pixelColor(o + QPoint(1, 1)), QColor(196, 196, 225));
+    EXPECT_EQ(img.pixelColor(o + QPoint(5, 1)), QColor(Qt::blue));
+    o = box_origin(4);
+    EXPECT_EQ(img.pixelColor(o + QPoint(1, 1)), QColor(198, 211, 239));
+    EXPECT_EQ(img.pixelColor(o + QPoint(8, 1)), QColor(198, 211, 239));
+
+    // The hint is the caption and the path's comment.
+    Show_Path(w, 3);
+    QFocusEvent enter(QEvent::FocusIn);
+    QApplication::sendEvent(w->edMark, &enter);
+    w->edMark->setPlainText("lift up");
+    Show_Path(w, 4);
+    EXPECT_EQ(w->cbMain->Button_Hint(3, 2), w->cbMain->Button_Caption(3, 2) + " : lift up");
 }
 
 TEST_F(PrEditorWindow, ReadAllRunsOnTheWorkerBehindTheWaitWindowAndShowsTheNewPaths)
