@@ -5,6 +5,7 @@
 // one path and all paths written to the drive.
 #include "Editor_Drive_Fixture.h"
 
+#include "Communication/BASE_COMM.h"
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
