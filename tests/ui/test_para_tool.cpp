@@ -441,3 +441,41 @@ TEST_F(ParaTool, TheListingsAndTheCensusWalkTheDataSet)
     EXPECT_EQ(cfg[2].substr(cfg[2].find(':') + 1), "2415919104") << cfg[2];
     EXPECT_EQ(item->Get_sConfig()[6], word6);
 }
+
+// "Write Pure Hidden Group" opens the hidden groups and writes them to the drive; when
+// the opening is refused it logs that alone and writes nothing more.
+TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
+{
+    TPara_Tool_F* t = Open_Tool();
+    ASSERT_NE(t, nullptr);
+    t->Edit2->setText("0");
+    auto* write = t->findChild<QPushButton*>("Button23");
+    auto writes = [this] {
+        int n = 0;
+        for (const sim::Logged_Request& r : drive.requests())
+            if (r.function == 0x06 || r.function == 0x10) ++n;
+        return n;
+    };
+
+    Forget_Output();
+    fault.fail_at(0, 0x0210);   // P2.008, where the access codes go
+    write->click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"List All Reserverd Para : "});
+    EXPECT_EQ(Logged(), std::vector<std::string>{"Enable Hidden failed!"});
+    EXPECT_LE(writes(), 1);   // the refused opening only
+    fault.clear();
+
+    // The set holds hidden items: their writes follow the opening.
+    CParaM_MUnit* u = dev->Get_ParaM_Worker()->Get_MUnit_By_StationID(0);
+    ASSERT_NE(u, nullptr);
+    int hidden = 0;
+    for (int g = 0; g < u->Get_Total_Group_Num(); ++g)
+        for (int j = 0; j < u->Get_Group_Capacity_by_Index(g); ++j)
+            if (const CParaM_Item* it = u->Get_Para_By_Index(g, j); it && it->Get_Name_Text(true, u->nModuleID)[0] == 'H')
+                ++hidden;
+    Forget_Output();
+    write->click();
+    EXPECT_EQ(Logged(), std::vector<std::string>{"Write Hidden OK!"});
+    if (hidden > 0) EXPECT_GT(writes(), 1);
+    else EXPECT_EQ(writes(), 1);
+}
