@@ -14,7 +14,8 @@ constexpr uint16_t kKeepReg = 0x1F54;      // H1.042: every value written there 
 bool is_code(uint32_t v)
 {
     return Comm_Settings::Is_Protection_Code(v) || Comm_Settings::Is_Table_Code(v) || Comm_Settings::Is_Switch_Code(v) ||
-           Comm_Settings::Is_Soft_Input_Code(v) || Comm_Settings::Is_Encoder_Access_Code(v);
+           Comm_Settings::Is_Soft_Input_Code(v) || Comm_Settings::Is_Encoder_Access_Code(v) ||
+           Comm_Settings::Is_Eeprom_Code(v);
 }
 // The encoder window's second operand H2.019 carries the barcode area's unlock word.
 constexpr uint16_t kEncoderOperandReg = 0x1E26;

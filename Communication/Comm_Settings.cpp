@@ -177,6 +177,32 @@ bool Comm_Settings::Is_Encoder_Access_Code(uint32_t v)
 
 bool Comm_Settings::Is_Encoder_Unlock_Word(uint32_t v) { return v == Encoder_Codes()[2]; }
 
+namespace {
+constexpr std::array<uint16_t, 2> kDefaultEepromCodes = {6511, 6522};
+} // namespace
+
+std::array<uint16_t, 2> Comm_Settings::Eeprom_Codes()
+{
+    const std::vector<uint32_t> listed = listed_codes("EepromCodes");
+    if (listed.size() != kDefaultEepromCodes.size()) return kDefaultEepromCodes;
+    const auto enc = Encoder_Codes();
+    for (size_t i = 0; i < listed.size(); ++i) {
+        const uint32_t v = listed[i];
+        if (v == 0 || v > 0xFFFF || Is_Public_Code(v) || Is_Protection_Code(v) || Is_Table_Code(v) ||
+            Is_Switch_Code(v) || std::find(enc.begin(), enc.end(), v) != enc.end())
+            return kDefaultEepromCodes;
+        for (size_t k = 0; k < i; ++k)
+            if (listed[k] == v) return kDefaultEepromCodes;
+    }
+    return {uint16_t(listed[0]), uint16_t(listed[1])};
+}
+
+bool Comm_Settings::Is_Eeprom_Code(uint32_t v)
+{
+    const auto c = Eeprom_Codes();
+    return v == c[0] || v == c[1];
+}
+
 void Comm_Settings::Load_Port_Map()
 {
     if (!IniCfg::pAppIni) return;

@@ -69,6 +69,13 @@ public:
     static bool Is_Encoder_Access_Code(uint32_t v);
     // True when v is the unlock word (a secret when written to the window's H2.019).
     static bool Is_Encoder_Unlock_Word(uint32_t v);
+    // The two codes written to P2.008, one after the other, before the drive's EEPROM is
+    // read through P5.011/P5.012. The "EepromCodes" list of [Comm_Secret] serves when it is
+    // two distinct non-zero 16-bit values apart from the register's public codes, the
+    // protection codes, the table codes, the switch code and the encoder codes; otherwise
+    // the built-in codes serve. Secrets like the codes above.
+    static std::array<uint16_t, 2> Eeprom_Codes();
+    static bool Is_Eeprom_Code(uint32_t v);
     // Registers every "number = path" entry of [PortMap] in APP.ini with the serial-port
     // layer, so those ports open by number.
     static void Load_Port_Map();

@@ -50,10 +50,17 @@ Encoder_Reg_Codes DEVICE_CMD_Settings::Encoder_Codes()
     return {c[0], c[1], c[2], c[3]};
 }
 
+Eeprom_Reg_Codes DEVICE_CMD_Settings::Eeprom_Codes()
+{
+    const auto c = Comm_Settings::Eeprom_Codes();
+    return {c[0], c[1]};
+}
+
 bool DEVICE_CMD_Settings::Is_Encoder_Secret(int group, int index, int64_t v)
 {
     if (v < 0 || v > 0xFFFF) return false;
-    if (group == 2 && index == 8) return Comm_Settings::Is_Encoder_Access_Code(uint32_t(v));
+    if (group == 2 && index == 8)
+        return Comm_Settings::Is_Encoder_Access_Code(uint32_t(v)) || Comm_Settings::Is_Eeprom_Code(uint32_t(v));
     if (group == -2 && index == 19) return Comm_Settings::Is_Encoder_Unlock_Word(uint32_t(v));
     return false;
 }

@@ -34,6 +34,12 @@ struct Encoder_Reg_Codes {
     uint16_t Unlock_Ack_Mask = 0;   // the bits H2.023 must hold after the Vel-type unlock
 };
 
+// The two codes written to P2.008, in this order, before the EEPROM is read.
+struct Eeprom_Reg_Codes {
+    uint16_t Access_1 = 0;
+    uint16_t Access_2 = 0;
+};
+
 class DEVICE_CMD_Settings {
 public:
     // The codes as Comm_Settings::Protection_Codes decides them (the configured
@@ -61,6 +67,10 @@ public:
     // True when a write of v to group.index reveals one of them (P2.008 = an access code,
     // H2.019 = the unlock word).
     static bool Is_Encoder_Secret(int group, int index, int64_t v);
+    // The two codes that open the EEPROM window of P5.011/P5.012, as
+    // Comm_Settings::Eeprom_Codes decides them ("EepromCodes" of [Comm_Secret], else the
+    // built-in ones); secrets like the codes above.
+    static Eeprom_Reg_Codes Eeprom_Codes();
 
 
     // The drives' FTP service: [Drive_FTP] Port (default 21), User and Password (both

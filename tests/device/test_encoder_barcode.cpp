@@ -564,3 +564,68 @@ TEST_F(EncoderBarcode, ConfiguredCodesReachTheDriveAndNoTraceOrFrameDump)
         EXPECT_EQ(m[7] && m[8], hidden);
     }
 }
+
+// The EEPROM window's two codes: the configured list serves only when usable, apart from
+// every other code list; the codes in use are hidden in traces and frame dumps.
+TEST(EepromCodes, ConfiguredCodesServeOnlyWhenUsableAndAreHidden)
+{
+    device_test::temp_root();
+    const Eeprom_Reg_Codes b = DEVICE_CMD_Settings::Eeprom_Codes();
+    const Encoder_Reg_Codes enc = DEVICE_CMD_Settings::Encoder_Codes();
+    for (uint16_t v : {b.Access_1, b.Access_2}) {
+        EXPECT_NE(v, 0);
+        EXPECT_FALSE(DEVICE_CMD_Settings::Is_Public_Code(v));
+        EXPECT_FALSE(DEVICE_CMD_Settings::Is_Protection_Code(v));
+        EXPECT_FALSE(DEVICE_CMD_Settings::Is_Table_Code(v));
+        EXPECT_FALSE(DEVICE_CMD_Settings::Is_Switch_Code(v));
+        EXPECT_NE(v, enc.Access_1);
+        EXPECT_NE(v, enc.Access_2);
+    }
+    EXPECT_NE(b.Access_1, b.Access_2);
+    const Cmd_Reg_Codes prot = DEVICE_CMD_Settings::Codes();
+    const std::pair<std::string, bool> cases[] = {
+        {"7101, 7102", true},
+        {"7101", false},
+        {"7101,7102,7103", false},
+        {"7101,7101", false},
+        {"0,7102", false},
+        {"7101,70000", false},
+        {"7101,999", false},   // a public code
+        {"7101," + std::to_string(prot.Hidden_Groups), false},
+        {"7101," + std::to_string(enc.Access_2), false},
+        {"7101,501", false},   // the switch code
+        {"7101,x", false},
+    };
+    for (const auto& [listed, used] : cases) {
+        SCOPED_TRACE(listed);
+        Scoped_Ini s;
+        s.ini.WriteString("Comm_Secret", "EepromCodes", listed);
+        const Eeprom_Reg_Codes c = DEVICE_CMD_Settings::Eeprom_Codes();
+        const Eeprom_Reg_Codes want = used ? Eeprom_Reg_Codes{7101, 7102} : b;
+        EXPECT_EQ(c.Access_1, want.Access_1);
+        EXPECT_EQ(c.Access_2, want.Access_2);
+    }
+
+    Scoped_Ini s;
+    s.ini.WriteString("Comm_Secret", "EepromCodes", "7101,7102");
+    EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, 7101), "****");
+    EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, 7102), "****");
+    EXPECT_EQ(DEVICE_CMD::Value_Text(5, 11, 7101), "7101");
+    auto frame = [](uint16_t reg_addr, uint16_t lo) {
+        std::vector<uint8_t> f{1, 0x10, uint8_t(reg_addr >> 8), uint8_t(reg_addr), 0, 2, 4, uint8_t(lo >> 8), uint8_t(lo), 0, 0};
+        const uint16_t crc = sim::crc16(f.data(), f.size());
+        f.push_back(uint8_t(crc));
+        f.push_back(uint8_t(crc >> 8));
+        return f;
+    };
+    const std::tuple<const char*, std::vector<uint8_t>, bool> frames[] = {
+        {"code 1 to P2.008", frame(0x0210, 7101), true},
+        {"code 2 to P2.008", frame(0x0210, 7102), true},
+        {"code 1 to P5.011", frame(0x0516, 7101), false},
+    };
+    for (const auto& [name, f, hidden] : frames) {
+        SCOPED_TRACE(name);
+        const std::vector<bool> m = Comm_Secret_Mask(f.data(), f.size(), Comm_Frame_Layout::RTU);
+        EXPECT_EQ(m[7] && m[8], hidden);
+    }
+}

@@ -15,6 +15,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
+#include "tools/engtools/TPara_Tool_F.h"
 #include "tests/param/param_worker_util.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -355,9 +356,16 @@ TEST_F(EditorSearch, DeveloperButtonsStayHiddenAndTheToolButtonWaitsForItsRegist
 {
     EXPECT_TRUE(editor->Button3->isHidden());
     EXPECT_TRUE(editor->Button4->isHidden());
+    // The program registers the tool; an editor made while it has no registration keeps
+    // its button disabled.
+    auto* reg = dynamic_cast<Qt_App_Form_Registry*>(App_Forms());
+    ASSERT_NE(reg, nullptr);
+    reg->Register(App_Form_Kind::Para_Tool, {});
+    Open(7);
     ASSERT_FALSE(App_Forms() && App_Forms()->Is_Registered(App_Form_Kind::Para_Tool));
     EXPECT_FALSE(editor->Button29->isEnabled());
     EXPECT_STREQ(App_Kind_Name(App_Form_Kind::Para_Tool), "Para_Tool_F");
+    Register_Para_Tool_Form(*reg);
 }
 
 class EditorSearchDrive : public editor_test::Editor_Drive_Fixture {
