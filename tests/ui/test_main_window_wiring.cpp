@@ -174,7 +174,7 @@ TEST_F(Wired_Main, ALanguageSwitchReachesTheToolsMenuAndTheWindowTabs)
     currentProject->DevVector.clear();
 }
 
-TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegistered)
+TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnce)
 {
     TMain_F& w = *Main_F;
     ASSERT_NE(app_forms(), nullptr);
@@ -183,9 +183,11 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnlyWhenRegister
     w.LogTool1->setVisible(true);
     w.ToolButton12->setVisible(true);
     w.Update_Window_Items();
-    EXPECT_FALSE(w.COMMTool1->isEnabled());
-    EXPECT_FALSE(w.ToolButton12->isEnabled());
+    // The communication tool is registered at start, like the log tool.
+    EXPECT_TRUE(w.COMMTool1->isEnabled());
+    EXPECT_TRUE(w.ToolButton12->isEnabled());
 
+    // A stand-in in its place: the menu reaches whatever the registry holds, once.
     int made = 0;
     QWidget* owner = nullptr;
     app_forms()->Register(App_Form_Kind::COM_Tool, [&](QWidget* o) -> QWidget* {
