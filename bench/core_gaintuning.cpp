@@ -6,7 +6,12 @@
 // the general two-point jog's entry and leave set against their floor: the waits the
 // sequences make plus their transactions times the round trip;
 // a jog's start and stop while the inertia panel's keep-alive runs, against the same with
-// it paused ("ratio": what sharing the link with the keep-alive costs a jog button).
+// it paused ("ratio": what sharing the link with the keep-alive costs a jog button);
+// a response-level click's wait for the model's lock while a worker runs monitor cycles
+// back to back, against the level read and limit read the cycle holds the lock for
+// ("ratio", the 95th percentile of the waits over the two reads, 1.2 at most: the lock
+// is held for nothing else; the longest wait is shown beside it, as the scheduler of a
+// loaded machine stretches single waits).
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/C_GAINJOG.h"
@@ -23,7 +28,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -175,5 +184,70 @@ void BM_Jog_Start_Stop_With_KeepAlive(benchmark::State& s)
     s.counters["ratio"] = running_ms / paused_ms;
 }
 BENCHMARK(BM_Jog_Start_Stop_With_KeepAlive)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_Level_Click_Lock_Wait(benchmark::State& s)
+{
+    Bench_Drive b;
+    if (!b.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    C_GAINJOG jog;
+    jog.Set_Device(&b.dev);
+    CGainMonItem item;
+    item.Set_Device(&b.dev);
+    const auto since_ms = [](std::chrono::steady_clock::time_point t0) {
+        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    };
+    // The two reads alone, the mean of 20.
+    double held_ms = 0;
+    {
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < 20; ++i)
+            if (!jog.Read_Frequency_Response_Status(0)) {
+                s.SkipWithError("the level reads failed");
+                return;
+            }
+        held_ms = since_ms(t0) / 20;
+    }
+    std::atomic<bool> stop{false};
+    std::atomic<int> cycles{0};
+    std::thread worker([&] {
+        while (!stop) {
+            jog.Read_Paras_For_Status(0);
+            jog.Read_Paras_For_Drive_Panel(0);
+            jog.Read_Frequency_Response_Status(0);
+            item.ReadMonItem();
+            ++cycles;
+        }
+    });
+    std::vector<double> waits;
+    waits.reserve(size_t(s.max_iterations));
+    double total_ms = 0;
+    int clicks = 0;
+    for (auto _ : s) {
+        const auto t0 = std::chrono::steady_clock::now();
+        jog.Lock();
+        const double waited = since_ms(t0);
+        const int32_t level = int32_t(jog.Get_Drive_Panel_Para_Value(0, 17));
+        jog.Set_Drive_Panel_Para_Value(0, 17, level);
+        jog.Unlock();
+        waits.push_back(waited);
+        total_ms += waited;
+        ++clicks;
+        // The next click lands somewhere else in a cycle.
+        std::this_thread::sleep_for(std::chrono::microseconds(700 + 331 * (clicks % 7)));
+    }
+    stop = true;
+    worker.join();
+    s.counters["cycles"] = double(cycles.load());
+    s.counters["held_ms"] = held_ms;
+    s.counters["mean_wait_ms"] = total_ms / std::max(1, clicks);
+    std::sort(waits.begin(), waits.end());
+    const double p95 = waits.empty() ? 0 : waits[std::min(waits.size() - 1, waits.size() * 95 / 100)];
+    s.counters["longest_wait_ms"] = waits.empty() ? 0 : waits.back();
+    s.counters["ratio"] = p95 / held_ms;
+}
+BENCHMARK(BM_Level_Click_Lock_Wait)->Unit(benchmark::kMillisecond)->Iterations(200)->UseRealTime();
 
 } // namespace

@@ -13,13 +13,22 @@
 // and the request to the monitor thread) and the handling of the thread's answer. The
 // wait for the thread's own reads is not counted. `ratio` as above, over the
 // transactions made on the UI thread.
+//
+// BM_Gain_Window_Draw: the gain window (opened from its tree node's handler) taking one
+// monitor notice: the drive area, the status group and the page's level redrawn and
+// painted. `ratio` is that time over one monitor cycle's drive time (the reads its
+// thread makes, timed on the same link), 0.1 at most: the UI thread must not be the
+// slower side of the monitor.
 #include "bench/Summing_Clock.h"
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
+#include "GainTuning/C_GAINJOG.h"
+#include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGainMonThrd.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -242,6 +251,77 @@ void BM_Wizard_Tick(benchmark::State& s)
     s.counters["ratio"] = took_ms / floor_ms;
 }
 BENCHMARK(BM_Wizard_Tick)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_Gain_Window_Draw(benchmark::State& s)
+{
+    Bench_Rig rig;
+    if (!rig.ok) {
+        s.SkipWithError("no simulated drive");
+        return;
+    }
+    // The gain window's drive: a second-generation identity read from the drive, the
+    // gain-tune node and three notches, and a data set holding the gain groups.
+    CParaM_MUnit* u = rig.ds.ModuleList.front();
+    for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 128);
+    for (int g = 1; g <= 2; ++g)
+        for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+    rig.dev.Cfg_Fmt_Ver = 3;
+    DEV_INF read;
+    if (!rig.dev.CMD_Read_DEV_INF(0, read)) {
+        s.SkipWithError(rig.dev.Get_Last_Error().c_str());
+        return;
+    }
+    rig.dev.SetDevInf(read);
+    rig.dev.SW_GAIN_TUNE_NODE = 3;
+    rig.dev.Spec_Tune.Notch_Size = 3;
+    DEVICE_APP::GainNodeClick(&rig.dev);
+    QPointer<TGain_Mode_UI_F> w = TGain_Mode_UI_F::Of_Device(&rig.dev);
+    if (!w) {
+        s.SkipWithError("the gain window did not open");
+        return;
+    }
+    QApplication::processEvents();
+    rig.dev.Pause_Clear_Timeout_Thread();
+
+    // One cycle's reads, as the window's thread makes them, on the same link.
+    C_GAINJOG jog;
+    jog.Set_Device(&rig.dev);
+    CGainMonItem item;
+    item.Set_Device(&rig.dev);
+    item.bReadTuneStatus = true;
+    item.bReadServoGear = true;
+    double cycle_ms = 0;
+    {
+        constexpr int kCycles = 5;
+        const auto t0 = Clock::now();
+        for (int i = 0; i < kCycles; ++i)
+            if (!(jog.Read_Paras_For_Status(0) && jog.Read_Paras_For_Drive_Panel(0) &&
+                  jog.Read_Frequency_Response_Status(0) && item.ReadMonItem())) {
+                s.SkipWithError("a cycle's read failed");
+                w->close();
+                return;
+            }
+        cycle_ms = ms_since(t0) / kCycles;
+    }
+    double draw_ms = 0;
+    rig.drive.clear_log();
+    for (auto _ : s) {
+        const auto t0 = Clock::now();
+        w->MsgHdlr_GainJog(gaintuning::kMonCycleDone, 0);
+        QApplication::processEvents();   // the widgets the notice changed are painted
+        const double t = ms_since(t0);
+        s.SetIterationTime(t / 1000);
+        draw_ms += t;
+    }
+    draw_ms /= double(s.iterations());
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    s.counters["cycle_ms"] = cycle_ms;
+    // Drive transactions a notice made on the UI thread (none expected).
+    s.counters["ui_transactions"] = double(rig.transactions()) / double(s.iterations());
+    s.counters["ratio"] = draw_ms / cycle_ms;
+}
+BENCHMARK(BM_Gain_Window_Draw)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(50);
 
 } // namespace
 

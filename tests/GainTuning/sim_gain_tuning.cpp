@@ -19,6 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+
 namespace {
 
 using V = std::vector<std::string>;
@@ -409,6 +412,62 @@ TEST_F(SimGainMonitor, SettingsChangedWhileCyclesRunAreReadWhole)
     stop = true;
     ui.join();
     EXPECT_EQ(item.nSettlingTime.load(), 12);
+}
+
+// The gain window's side while cycles run: the axis set at random (refused stations
+// included), the drive-area texts and the overshoot the window draws after each notice,
+// and response-level steps taken under the model's lock with their write to the drive.
+// The sanitizer build watches every access; the drive ends on the last level stepped to.
+TEST_F(SimGainMonitor, WindowSideReadsAndLevelStepsRaceTheCycles)
+{
+    set(2, 31, 20);
+    th.pMonItem = &item;
+    th.pGainJog = &jog;
+    std::atomic<bool> stop{false};
+    std::atomic<int> last_level{-1};
+    std::atomic<int> steps{0};
+    std::thread ui([&] {
+        std::mt19937 rng(60);
+        const int stations[] = {0, 0, 0, 16, -1, 99};
+        for (int i = 0; !stop; ++i) {
+            const int station = stations[rng() % std::size(stations)];
+            EXPECT_EQ(item.Set_Axis(station), station == 0);
+            th.Set_Read_Event();
+            EXPECT_EQ(item.nAxis.load(), 0);
+            // What the window shows after a notice.
+            for (int slot = 0; slot < C_GAINJOG::kSlots; ++slot)
+                (void)jog.Get_Drive_Panel_Para_Value_String(0, slot);
+            (void)jog.Get_Drive_Panel_Para_Bandwith(0);
+            (void)jog.Get_Drive_Panel_P294U_2_Dim_Control_Type(0);
+            const int64_t overshoot =
+                int64_t(item.nMaxOvershoot.load()) * item.nP1_045.load() / std::max(1, item.nP1_044.load());
+            EXPECT_GE(overshoot, 0);
+            (void)item.bServoOn.load();
+            // A level step, as the page's buttons take it.
+            if (i % 4 == 0) {
+                jog.Lock();
+                const int32_t level = int32_t(jog.Get_Drive_Panel_Para_Value(0, 17));
+                const int32_t limit = jog.Has_Gain_Up_Limit() ? jog.Get_Gain_Up_Limit() : 50;
+                const int32_t next = (i / 4) % 2 == 0 ? std::min(level + 1, limit) : std::max(level - 1, 0);
+                jog.Set_Drive_Panel_Para_Value(0, 17, next);
+                if (jog.Write_Para_Of_User_Panel_To_Servo(0, 2, 31, next)) last_level = next;
+                else jog.Set_Drive_Panel_Para_Value(0, 17, level);
+                jog.Unlock();
+                ++steps;
+            }
+            std::this_thread::yield();
+        }
+    });
+    for (int i = 0; i < 6; ++i) Cycle(true, i % 2 == 0);
+    stop = true;
+    ui.join();
+    ASSERT_GT(steps.load(), 0);
+    ASSERT_GE(last_level.load(), 0);
+    EXPECT_EQ(get(2, 31), last_level.load());
+    // A cycle after the race reads back what the last step wrote.
+    Cycle(false, false);
+    EXPECT_EQ(int32_t(jog.Get_Drive_Panel_Para_Value(0, 17)), last_level.load());
+    EXPECT_EQ(item.nAxis.load(), 0);
 }
 
 TEST_F(SimGainMonitor, RequestsDuringACycleAreTakenByIt)

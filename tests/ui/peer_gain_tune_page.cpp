@@ -1,0 +1,90 @@
+// The gain-tune page against an independent Modbus RTU server (pymodbus, a separate
+// process on one end of a socat pseudo-terminal pair) holding a drive's registers: the
+// level-limit box changes bit 3 of P2.125 alone and a response-level step writes P2.031,
+// each at holding registers group * 256 + index * 2, low word first.
+#include "Communication/BASE_COMM.h"
+#include "Dashboard/TScope_Page_GainTune_F.h"
+#include "GainTuning/C_GAINJOG.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/SerialPort.h"
+#include "Pymodbus_Rtu_Pair.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/ui/Status_Frame_Test_Util.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QProgressBar>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int32_t Held(Device& dev, int group, int index)
+{
+    uint16_t w[2] = {0xAAAA, 0xAAAA};
+    // A raw read by address, apart from the parameter path that wrote them.
+    EXPECT_TRUE(dev.CMD_Read_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
+    return int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
+}
+
+void Hold(Device& dev, int group, int index, int32_t v)
+{
+    const uint16_t w[2] = {uint16_t(uint32_t(v) & 0xFFFF), uint16_t(uint32_t(v) >> 16)};
+    ASSERT_TRUE(dev.CMD_Write_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
+}
+
+} // namespace
+
+TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServer)
+{
+    constexpr int kPort = 986;
+    status_frame_test::Temp_Folders folders;   // the log and the settings stay out of the build
+    testsupport::Recording_Ui rec;
+    ui_test::Pymodbus_Rtu_Pair pair;
+    ASSERT_TRUE(pair.Start());
+    platform::register_port_path(kPort, pair.Port_End());
+
+    Device dev;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    dev.SetDevInf(inf);
+    dev.Cfg_Fmt_Ver = 3;
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry registry{dev};
+    dev.Set_Form_Registry(&registry);
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    // The drive tunes in mode 1 at level 20; P2.125 has bits the box does not own.
+    Hold(dev, 2, 32, 1);
+    Hold(dev, 2, 31, 20);
+    Hold(dev, 2, 125, 0x10031);
+
+    {
+        auto page = std::make_unique<TScope_Page_GainTune_F>(nullptr, &dev);
+        page->Setup_Link_Device(nullptr, &dev, 400);
+        page->resize(500, 700);
+        page->show();
+        QApplication::processEvents();
+
+        ASSERT_FALSE(page->ckbP2125_B3->isChecked());
+        page->ckbP2125_B3->click();
+        EXPECT_TRUE(page->ckbP2125_B3->isChecked());
+        EXPECT_EQ(Held(dev, 2, 125), 0x10039);
+        page->ckbP2125_B3->click();
+        EXPECT_EQ(Held(dev, 2, 125), 0x10031);
+
+        // One step up from the drive's level (the server holds no limit: the bar's top).
+        ASSERT_TRUE(page->pGainJog->Read_Paras_For_Drive_Panel(0)) << page->pGainJog->Get_Err_Msg();
+        page->bbtnFreqResIncClick();
+        EXPECT_EQ(Held(dev, 2, 31), 21);
+        EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), 21);
+        page->bbtnFreqResDecClick();
+        EXPECT_EQ(Held(dev, 2, 31), 20);
+    }
+    dev.Set_Form_Registry(nullptr);
+    dev.FreeComm();
+    platform::unregister_port_path(kPort);
+}
