@@ -42,6 +42,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -846,8 +847,12 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     ASSERT_EQ(cfg.channels.size(), size_t(worker->TotChNo));
     Scope_HLT_ScopeConfig sent;
     ASSERT_TRUE(sent.load_file(got));
-    for (int i = 0; i < int(worker->HLT_Config.vRows.size()); ++i)
+    QStringList shown;
+    for (int i = 0; i < int(worker->HLT_Config.vRows.size()); ++i) {
         EXPECT_EQ(sent.make_one_line_string(i), worker->HLT_Config.make_one_line_string(i)) << i;
+        shown << QString::fromStdString(worker->HLT_Config.make_one_line_string(i));
+    }
+    EXPECT_EQ(w->HLLT_Page()->Memo4->toPlainText(), shown.join('\n'));
 
     sim::Tcp_Scope stream{drive};
     stream.kip = cfg;
