@@ -894,6 +894,21 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
         q.Get_At(i, v, tag);
         ASSERT_EQ(v, sim::scope_value(cfg.channels[0].code, 0, int64_t(first) * cfg.rows_per_frame() + i)) << i;
     }
+
+    // The drive refuses the run command: the failure is shown, and nothing runs.
+    sim::Fault_Spec refuse;
+    refuse.kind = sim::Fault::Refuse_Write;
+    refuse.group = 3;
+    refuse.index = 8;
+    refuse.station = 200;
+    refuse.code = 3;
+    drive.inject(refuse);
+    ui.messages.clear();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Start Scope failed! :Run_Scope_HLLT() failed! : ", 0), 0u) << ui.messages[0];
+    EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
 }
 
 } // namespace
