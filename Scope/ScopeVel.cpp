@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Pages.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
@@ -44,6 +45,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <cstdio>
 
 using namespace scopevel;
 
@@ -125,6 +128,7 @@ TScopeVel_F::TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device) 
             UI_Show_Scope_Settings();
         }
         Init_UI_Layout();
+        connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
     } catch (const std::exception& e) {
         // A set-up that failed this far leaves no usable window: the opener shows the text
         // and keeps nothing.
@@ -145,6 +149,7 @@ TScopeVel_F::~TScopeVel_F()
         delete pLowScopeThread;
         pLowScopeThread = nullptr;
     }
+    Free_Scope_Tool_Form();
     Free_CH_UI_Frame();
     Free_VCH_UI_Frame();
     if (BASE_COMM* link = Link()) {
@@ -192,6 +197,7 @@ void TScopeVel_F::Init_Scope_Form()
             UI_Create_CH_Frame_List_Vertically();
             Prop_Read_Colors();
             Prop_Read_CH_Settings();
+            Open_Scope_Tool_Form(10);
         }
         Init_Graph();
     } catch (const std::exception& e) {
@@ -659,4 +665,66 @@ void TScopeVel_F::Register_Forms()
         }
         Qt_Form_Registry::Register(mode == 2 ? Device_Form_Kind::ScopeContour : Device_Form_Kind::Scope, std::move(r));
     }
+}
+
+// ---------------- tool pages ----------------
+
+bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
+{
+    // A page is made once, docked to fill its sheet, and bound to the device and this
+    // window: the HLLT page on every call (it reloads its file), the others when made.
+    auto dock = [](TScope_Page_Base_F* page, QWidget* sheet) {
+        auto* l = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(page);
+        page->move(0, 0);
+        page->show();
+    };
+    try {
+        switch (code) {
+        case 5:
+            if (!pPage_HLLT) {
+                auto* page = new TScope_Page_HLLT_F(tbsHLLT);
+                pPage_HLLT = page;
+                dock(page, tbsHLLT);
+            }
+            pPage_HLLT->Setup_Link_Device(pDevice, this);
+            break;
+        case 10:
+            if (!pPage_SP_Funt) {
+                auto* page = new TScope_Page_SP_Funt_F(tabSPFunt);
+                pPage_SP_Funt = page;
+                dock(page, tabSPFunt);
+                page->Setup_Link_Device(pDevice, this);
+            }
+            break;
+        default:
+            // Pages still to come cannot be made yet.
+            if (code >= 1 && code <= 13 && code != 2) fail_with("The tool page " + std::to_string(code) + " is not available!");
+            break;
+        }
+        return true;
+    } catch (const std::exception& e) {
+        char buf[512];
+        std::snprintf(buf, sizeof buf, "LogMsg: %s in [%s]::%s #Line%d", e.what(), "ScopeVel.cpp",
+                      "TScopeVel_F::Open_Scope_Tool_Form", __LINE__);
+        MyShowMessage(buf, "");
+    }
+    return false;
+}
+
+bool TScopeVel_F::Free_Scope_Tool_Form()
+{
+    delete pPage_HLLT;
+    pPage_HLLT = nullptr;
+    delete pPage_SP_Funt;
+    pPage_SP_Funt = nullptr;
+    return true;
+}
+
+void TScopeVel_F::PageControl2Change()
+{
+    QWidget* tab = PageControl2->currentWidget();
+    if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
+    else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
 }

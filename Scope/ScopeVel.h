@@ -52,6 +52,8 @@ class QToolButton;
 class Scope_Qt_Canvas;
 class TCH_Frame;
 class TLowScopeThread;
+class TScope_Page_HLLT_F;
+class TScope_Page_SP_Funt_F;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -134,6 +136,14 @@ public:
     void Notify_XY_Chart_Action(int32_t a, int32_t type);
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
+    // Tool pages by code (5 HLLT, 10 low-rate scope): created once, docked into their tab
+    // sheet, bound to the device and this window. False, with a shown message, when the
+    // page cannot be made.
+    bool Open_Scope_Tool_Form(int32_t code);
+    bool Free_Scope_Tool_Form();
+    void PageControl2Change();
+    TScope_Page_HLLT_F* HLLT_Page() const { return pPage_HLLT; }
+    TScope_Page_SP_Funt_F* SP_Funt_Page() const { return pPage_SP_Funt; }
     // Restores the recorded view that a pmBackNext item's caption ("[k] Max=...") names.
     void Show_Draw_Record_Click(const std::string& caption);
 
@@ -142,6 +152,7 @@ public:
     bool Run_Scope();
     bool Stop_Scope();
     bool Switch_To_Scope_Run();
+    bool Switch_To_Scope_Run_HLLT();
     bool Switch_To_Scope_Stop();
     bool StopScope();
     bool UISettingToLTSCP();
@@ -279,6 +290,7 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    friend class TScope_Page_HLLT_F;
     class Rec_Menu;
     void Build_Form();
     QWidget* Build_Properties_Page();
@@ -310,6 +322,8 @@ private:
     std::unique_ptr<CSCP_VCH_Convert> VCH_Convert;
     CSCP_ADDR_MAP Addr_Map;
     std::vector<TCH_Frame*> vCH_Frame_List;
+    TScope_Page_HLLT_F* pPage_HLLT = nullptr;
+    TScope_Page_SP_Funt_F* pPage_SP_Funt = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;
     int32_t nPckLostSize = 0;
     int32_t nRun_Counter = 0;

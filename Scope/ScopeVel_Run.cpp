@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Pages.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
@@ -140,13 +141,22 @@ bool TScopeVel_F::Run_Scope()
             UI_Refresh_CH_Normal_Item_Lists();
         }
         if (pDevice->DevInf.Is_Kip_Family()) {
-            // The HLLT path runs through its tool page, which this window does not host yet.
-            fail_with("The HLLT Scope page is not available!");
+            if (!UISettingToScpInf()) fail_with("CH settings Error! \n\n" + ErrMsg::Last_Msg_Text.get_own());
+            if (!pScope_Worker->Convert_Setting_To_CSV_Standard())
+                fail_with("Convert to CSV failed!!" + pScope_Worker->asLastErr);
+            PageControl2->setCurrentWidget(tsCH5_8);
+            if (!UISettingToLTSCP()) pScope_Worker->LTSCP_Enable_Long_Scp(false, 0);
+            if (pScope_Worker->LTSCP.bEnableLongTerm && pScope_Worker->LTSCP_Calc_Data_Size_From_Freq() < 0)
+                fail_with("Setting Long term scope failed!!");
+            // The path shows its own failure; the result tells the caller whether it ran.
+            return Switch_To_Scope_Run_HLLT();
         }
         if (pDevice->Is_RS485_Low_Scope()) {
             PageControl2->setCurrentWidget(tbProper);
             fail_with(msg(66, "You must check the Low-Rate Scope to run Scope!"));
         }
+        if (pPage_SP_Funt && pPage_SP_Funt->cbxLowScp->isChecked())
+            fail_with(msg(66, "You must uncheck the Low-Rate Scope to run Scope!"));
         // The path shows its own failure; the result tells the caller whether it ran.
         return Switch_To_Scope_Run();
     } catch (const std::exception& e) {
@@ -205,6 +215,55 @@ bool TScopeVel_F::Switch_To_Scope_Run()
     return false;
 }
 
+bool TScopeVel_F::Switch_To_Scope_Run_HLLT()
+{
+    try {
+        if (Is_Scope_Running()) fail_with("Scope is running!");
+        if (!Open_Scope_Tool_Form(5) || !pPage_HLLT) fail_with("The HLLT Scope page is not available!");
+        // The drive streams what it was given: without its configuration there is no run.
+        if (!pPage_HLLT->UI_Show_Scope_CSV()) fail_with(msg(2, "Show Scope CSV failed!"));
+        std::vector<double> saved_max, saved_min;
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            saved_max.push_back(ch ? ch->Max : 0.0);
+            saved_min.push_back(ch ? ch->min : 0.0);
+        }
+        BASE_COMM* link = Link();
+        pDevice->Set_Link_Receiver(Handle(), WM_COMM_SCOPE_MSG);
+        link->Set_Scope_Decoder(pScope_Worker->pDecoder);
+        pScope_Worker->Set_Data_Notify_Window(Handle(), WM_COMM_SCOPE_MSG);
+        pScope_Worker->Set_Notify_Window(DEVICE_APP::Main_Window_Handle, WM_COMM_MAIN_MSG);
+        if (cbKeepSameSize->isChecked()) {
+            for (int32_t i = 0; i < pScope_Worker->Get_CH_Count() && size_t(i) < saved_max.size(); ++i) {
+                if (CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i)) {
+                    ch->Max = saved_max[size_t(i)];
+                    ch->min = saved_min[size_t(i)];
+                }
+            }
+        } else {
+            pScope_Worker->SetCH_DefMaxMin(false);
+        }
+        pScope_Worker->SetCH_DefStartEnd();
+        if (!cbKeepSameSize->isChecked()) pScope_Worker->Setup_All_CH_Full_Scale_MaxMin(false);
+        if (cbShowGridLine->isChecked()) imgGrid->show();
+        UI_Adjust_Draw_Area();
+        Graph_Scope.DrawTimeScale({0, 0});
+        Graph_Scope.DrawMaxMinScale({0, 0});
+        const Scope_Rect& rc = Graph_Scope.SCRLOC;
+        pScope_Worker->Calc_Draw_Range(rc.L, rc.T, rc.R, rc.B);
+        nPckLostSize = nRun_Counter = nGotDataSize = nGotPackSize = 0;
+        nScope_Run_Tick = platform::tick_count();
+        if (!pScope_Worker->Run_Scope_HLLT())
+            fail_with(std::string("Run_Scope_HLLT() failed! : \n\n") +
+                      "please check the settings of CH, such as axis, address...etc." + "\n\n" + pScope_Worker->asLastErr);
+        Show_Plot();
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage(std::string("Start Scope failed! :") + e.what(), "");
+    }
+    return false;
+}
+
 bool TScopeVel_F::Stop_Scope()
 {
     try {
@@ -213,7 +272,10 @@ bool TScopeVel_F::Stop_Scope()
             MyShowMessage(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"), "");
             return false;
         }
-        if (pDevice->DevInf.Is_Kip_Family()) fail_with("The HLLT Scope page is not available!");
+        if (pDevice->DevInf.Is_Kip_Family()) {
+            if (!Open_Scope_Tool_Form(5) || !pPage_HLLT) return false;
+            return pPage_HLLT->btnStopHLLTScpClick();
+        }
         return Switch_To_Scope_Stop();
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Stop scope failed! \n") + e.what(), "");

@@ -32,7 +32,7 @@
 
 namespace {
 
-const char* const kSection = "SysDist_F";
+const char* const kSysDist_Section = "SysDist_F";
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -111,8 +111,8 @@ QString Show_Value(int32_t v, Shown how)
 
 TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window), pDev(device)
 {
-    setObjectName(kSection);
-    setWindowTitle(kSection);
+    setObjectName(kSysDist_Section);
+    setWindowTitle(kSysDist_Section);
     try {
         if (!pDev) throw platform::app_error("System analysis: the device is null!");
         nDevSerial = pDev->Get_Serial_No();
@@ -339,8 +339,8 @@ void TSysDist_F::FormActivate()
         selectedDevice = pDev;
         if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         PanelProgress->hide();
-        IniCfg_Caption::LoadCaption(this, kSection);
-        setWindowTitle(qs(IniCfg::Get_Caption(kSection, "Cap", "System Analysis ") + pDev->Get_Dev_Title_Text()));
+        IniCfg_Caption::LoadCaption(this, kSysDist_Section);
+        setWindowTitle(qs(IniCfg::Get_Caption(kSysDist_Section, "Cap", "System Analysis ") + pDev->Get_Dev_Title_Text()));
     } catch (const std::exception& e) {
         Fail("FormActivate", e.what());
     }

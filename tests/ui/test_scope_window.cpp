@@ -7,6 +7,8 @@
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
@@ -26,16 +28,21 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/support/Py_Server.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
 #include <QColorDialog>
 #include <QTest>
+#include <QTimer>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -427,6 +434,19 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
         EXPECT_EQ(w->bbRun->text(), "Run");
     }
 
+    // The low-rate scope ticked on its page over a streaming link: refused, nothing sent.
+    ASSERT_NE(w->SP_Funt_Page(), nullptr);
+    w->SP_Funt_Page()->cbxLowScp->setChecked(true);
+    drive.clear_log();
+    ui.messages.clear();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_TRUE(scope_writes().empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_NE(ui.messages.back().find("You must uncheck the Low-Rate Scope to run Scope!"), std::string::npos)
+        << ui.messages.back();
+    w->SP_Funt_Page()->cbxLowScp->setChecked(false);
+
     // Off-line: text 105, nothing sent.
     dev.Get_Comm()->CloseCom();
     drive.clear_log();
@@ -755,18 +775,29 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nDataType, SCP_DS_FLOAT32);
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nAxis, 2);
 
-    // The HLLT path is not hosted yet: a message, and the drive hears no run command.
-    const size_t seen = drive.requests().size();
-    ui.messages.clear();
-    w->bbRun->click();
-    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
-    ASSERT_FALSE(ui.messages.empty());
-    EXPECT_EQ(ui.messages.back().rfind("Start Scope failed!", 0), 0u) << ui.messages.back();
-    const auto log = drive.requests();
-    for (size_t i = seen; i < log.size(); ++i) {
-        const auto& r = log[i];
-        if (r.function == 0x10 || r.function == 0x06) {
-            EXPECT_NE(r.pdu[2] << 8 | r.pdu[3], 0x0310);
+    // The drive's FTP service refuses the logon: the configuration never reaches the
+    // drive, so the run ends before the drive hears a run command.
+    {
+        testsupport::Temp_Dir root;
+        testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "normal"});
+        ASSERT_TRUE(server.started());
+        app_ini.WriteInteger("Drive_FTP", "Port", server.port());
+        const size_t seen = drive.requests().size();
+        ui.messages.clear();
+        ui.details.clear();
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        ASSERT_GE(ui.messages.size(), 2u);
+        EXPECT_EQ(ui.messages[ui.messages.size() - 2], "Show Scope CSV failed!");
+        EXPECT_EQ(ui.messages.back().rfind("Start Scope failed! :", 0), 0u) << ui.messages.back();
+        EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
+        EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
+        const auto log = drive.requests();
+        for (size_t i = seen; i < log.size(); ++i) {
+            const auto& r = log[i];
+            if (r.function == 0x10 || r.function == 0x06) {
+                EXPECT_NE(r.pdu[2] << 8 | r.pdu[3], 0x0310);
+            }
         }
     }
 
@@ -776,6 +807,108 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
     EXPECT_TRUE(app_ini.ValueExists("ScopePKip", "CH1_Type"));
     EXPECT_EQ(app_ini.ReadString("ScopePKip", "CH1_DataType", ""), "float");
     EXPECT_FALSE(app_ini.ValueExists("ScopePVel", "CH1_Type"));
+}
+
+// The Kip drive's capture: Run uploads the frames' configuration to the drive's FTP
+// service (pyftpdlib on loopback), the drive streams the channels of the file it got, the
+// window draws them, and Run again stops the capture with 0 at station 200.
+TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation200)
+{
+    testsupport::Temp_Dir root;
+    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
+    ASSERT_TRUE(server.started());
+    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
+    app_ini.WriteString("Drive_FTP", "User", "anonymous");
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
+    ASSERT_NE(w->SP_Funt_Page(), nullptr);
+    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
+    EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->interval(), 8);
+    EXPECT_EQ(w->HLLT_Page(), nullptr);
+
+    const size_t seen = drive.requests().size();
+    ui.messages.clear();
+    w->bbRun->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " / " << ui.details.front() << " / " << dev.Get_Last_Error();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(w->bbRun->text().toStdString(), "Stop");
+    ASSERT_NE(w->HLLT_Page(), nullptr);
+    EXPECT_EQ(w->HLLT_Page()->parentWidget(), w->tbsHLLT);
+
+    // What the drive got is what the worker streams by: the rows the frames gave.
+    CSCOPE_WORKER* worker = w->Get_Scope_Worker();
+    const fs::path got = root.path() / "MyScopeConfig.csv";
+    ASSERT_TRUE(fs::exists(got));
+    sim::Hllt_Config cfg;
+    ASSERT_TRUE(sim::load_scope_config_file(got.string(), cfg));
+    ASSERT_EQ(cfg.channels.size(), size_t(worker->TotChNo));
+    Scope_HLT_ScopeConfig sent;
+    ASSERT_TRUE(sent.load_file(got));
+    QStringList shown;
+    for (int i = 0; i < int(worker->HLT_Config.vRows.size()); ++i) {
+        EXPECT_EQ(sent.make_one_line_string(i), worker->HLT_Config.make_one_line_string(i)) << i;
+        shown << QString::fromStdString(worker->HLT_Config.make_one_line_string(i));
+    }
+    EXPECT_EQ(w->HLLT_Page()->Memo4->toPlainText(), shown.join('\n'));
+
+    sim::Tcp_Scope stream{drive};
+    stream.kip = cfg;
+    stream.limit = 40;
+    stream.period_us = 500;
+    stream.start();
+    for (int i = 0; i < 400 && worker->Get_CH(0)->DataQue->nCount.load() < 2 * cfg.rows_per_frame(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(worker->Get_CH(0)->DataQue->nCount.load(), 2 * cfg.rows_per_frame());
+    QApplication::processEvents();
+
+    w->bbRun->click();
+    stream.stop();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
+    std::vector<std::pair<int, uint32_t>> writes;
+    const auto log = drive.requests();
+    for (size_t i = seen; i < log.size(); ++i) {
+        const auto& r = log[i];
+        if (r.function != 0x10 && r.function != 0x06) continue;
+        if ((r.pdu[2] << 8 | r.pdu[3]) != 0x0310) continue;
+        writes.emplace_back(r.station, uint32_t(r.pdu[7] << 8 | r.pdu[8]) | uint32_t(r.pdu[9] << 8 | r.pdu[10]) << 16);
+    }
+    EXPECT_EQ(writes, (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
+    // The queues hold the drive's samples of channel 1 from some frame on.
+    const CQueue_Short& q = *worker->Get_CH(0)->DataQue;
+    double v0 = 0.0;
+    uint8_t tag = 0;
+    q.Get_At(0, v0, tag);
+    int first = -1;
+    for (int k = 0; k < 40 && first < 0; ++k)
+        if (v0 == sim::scope_value(cfg.channels[0].code, 0, int64_t(k) * cfg.rows_per_frame())) first = k;
+    ASSERT_GE(first, 0);
+    for (int i = 0; i < q.nCount.load(); ++i) {
+        double v = 0.0;
+        q.Get_At(i, v, tag);
+        ASSERT_EQ(v, sim::scope_value(cfg.channels[0].code, 0, int64_t(first) * cfg.rows_per_frame() + i)) << i;
+    }
+
+    // The drive refuses the run command: the failure is shown, and nothing runs.
+    sim::Fault_Spec refuse;
+    refuse.kind = sim::Fault::Refuse_Write;
+    refuse.group = 3;
+    refuse.index = 8;
+    refuse.station = 200;
+    refuse.code = 3;
+    drive.inject(refuse);
+    ui.messages.clear();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Start Scope failed! :Run_Scope_HLLT() failed! : ", 0), 0u) << ui.messages[0];
+    EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
 }
 
 } // namespace

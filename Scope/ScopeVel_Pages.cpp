@@ -1,0 +1,218 @@
+// The scope window's tool pages: the page base, the HLLT page and the low-rate page.
+#include "Scope/ScopeVel_Pages.h"
+
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Helpers.h"
+
+#include "Scope/CSCOPE_WORKER.h"
+#include "app/ErrMsg.h"
+#include "device/DEVICE_APP.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <fstream>
+
+using namespace scopevel;
+
+namespace {
+
+QWidget* page_sheet(QTabWidget* tabs, const char* name, const char* caption)
+{
+    auto* w = named(new QWidget(tabs), "TTabSheet", name);
+    tabs->addTab(w, caption);
+    return w;
+}
+
+std::string trimmed(const QString& s) { return ss(s.trimmed()); }
+
+} // namespace
+
+// ---------------- page base ----------------
+
+TScope_Page_Base_F::TScope_Page_Base_F(QWidget* owner) : QWidget(owner)
+{
+    setObjectName("Scope_Page_Base_F");
+}
+
+bool TScope_Page_Base_F::Setup_Link_Device(DEVICE_APP* device, TScopeVel_F* form)
+{
+    pDevice = device;
+    pScope_Form = form;
+    pScope_Worker = form ? form->Get_Scope_Worker() : nullptr;
+    return true;
+}
+
+// ---------------- HLLT page ----------------
+
+TScope_Page_HLLT_F::TScope_Page_HLLT_F(QWidget* owner) : TScope_Page_Base_F(owner)
+{
+    setObjectName("Scope_Page_HLLT_F");
+    auto* l = new QVBoxLayout(this);
+    auto* buttons = new QHBoxLayout;
+    btnRunHLLTScp = named(new QPushButton("RUN HLLT Scope", this), "TButton", "btnRunHLLTScp");
+    btnStopHLLTScp = named(new QPushButton("stop HLLT Scope", this), "TButton", "btnStopHLLTScp");
+    btnCHSetting = named(new QPushButton("CH Setting", this), "TButton", "btnCHSetting");
+    CheckBox5 = named(new QCheckBox("CheckBox5", this), "TCheckBox", "CheckBox5");
+    btnCHSetting->hide();
+    CheckBox5->hide();
+    for (QWidget* w : {static_cast<QWidget*>(btnRunHLLTScp), static_cast<QWidget*>(btnStopHLLTScp),
+                       static_cast<QWidget*>(btnCHSetting), static_cast<QWidget*>(CheckBox5)})
+        buttons->addWidget(w);
+    l->addLayout(buttons);
+
+    PageControl1 = named(new QTabWidget(this), "TPageControl", "PageControl1");
+    l->addWidget(PageControl1);
+    QWidget* csv = page_sheet(PageControl1, "TabSheet3", "CSV");
+    auto* cl = new QVBoxLayout(csv);
+    auto* file_row = new QHBoxLayout;
+    Edit4 = named(new QLineEdit(csv), "TEdit", "Edit4");
+    Button8 = named(new QPushButton("File", csv), "TButton", "Button8");
+    Button13 = named(new QPushButton("save", csv), "TButton", "Button13");
+    file_row->addWidget(Edit4);
+    file_row->addWidget(Button8);
+    file_row->addWidget(Button13);
+    cl->addLayout(file_row);
+    chxSendCSVFTP = named(new QCheckBox("Send CSV via FTP", csv), "TCheckBox", "chxSendCSVFTP");
+    chxSendCSVFTP->setChecked(true);
+    cl->addWidget(chxSendCSVFTP);
+    Memo4 = named(new QPlainTextEdit(csv), "TMemo", "Memo4");
+    cl->addWidget(Memo4);
+
+    QWidget* cfg = page_sheet(PageControl1, "TabSheet1", "TabSheet1");
+    auto* gl = new QHBoxLayout(cfg);
+    Edit1 = named(new QLineEdit(qs(Get_MyScopeConfig_Path()), cfg), "TEdit", "Edit1");
+    Button1 = named(new QPushButton("save HLLT cfg as CSV", cfg), "TButton", "Button1");
+    gl->addWidget(Edit1);
+    gl->addWidget(Button1);
+    page_sheet(PageControl1, "TabSheet2", "Advance");
+
+    connect(btnStopHLLTScp, &QPushButton::clicked, this, [this] { btnStopHLLTScpClick(); });
+    connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
+    connect(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
+}
+
+bool TScope_Page_HLLT_F::Setup_Link_Device(DEVICE_APP* device, TScopeVel_F* form)
+{
+    try {
+        TScope_Page_Base_F::Setup_Link_Device(device, form);
+        strCfgPath = Get_MyScopeConfig_Path();
+        Edit4->setText(qs(strCfgPath));
+        return Load_Memo(trimmed(Edit4->text()));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TScope_Page_HLLT_F::Load_Memo(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    QStringList lines;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines << qs(line);
+    }
+    Memo4->setPlainText(lines.join('\n'));
+    return true;
+}
+
+bool TScope_Page_HLLT_F::Save_Memo(const std::string& path) const
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    const QStringList lines = Memo4->toPlainText().split('\n');
+    for (const QString& l : lines) out << ss(l) << "\r\n";
+    out.flush();
+    return bool(out);
+}
+
+void TScope_Page_HLLT_F::Button13Click()
+{
+    if (!Save_Memo(trimmed(Edit4->text()))) MyShowMessage("Failed to save the file!", trimmed(Edit4->text()));
+}
+
+void TScope_Page_HLLT_F::CheckBox5Click()
+{
+    if (!pScope_Form) return;
+    QTabWidget* tabs = pScope_Form->PageControl3;
+    const bool on = CheckBox5->isChecked();
+    pScope_Form->tbsCH_UI_List->setVisible(true);
+    tabs->setTabVisible(tabs->indexOf(pScope_Form->tbsCH_UI_List), on);
+    pScope_Form->tbsCH_F1->setVisible(on);
+    tabs->setTabVisible(tabs->indexOf(pScope_Form->tbsCH_F1), on);
+}
+
+bool TScope_Page_HLLT_F::UI_Show_Scope_CSV()
+{
+    try {
+        if (!pScope_Worker || !pDevice) fail_with("The HLLT page is not bound to a device!");
+        const Scope_HLT_ScopeConfig& rows = pScope_Worker->HLT_Config;
+        QStringList lines;
+        for (int32_t i = 0; i < int32_t(rows.vRows.size()); ++i) lines << qs(rows.make_one_line_string(i));
+        Memo4->setPlainText(lines.join('\n'));
+        const std::string path = trimmed(Edit4->text());
+        if (!Save_Memo(path)) fail_with("Failed to save the file! : " + path);
+        // The drive takes its channels from the uploaded file: a failed upload must end
+        // here, or a capture would run on what the drive had before.
+        if (chxSendCSVFTP->isChecked() && !pDevice->FTP_Upload_File(path, "MyScopeConfig.csv"))
+            fail_with(pDevice->Get_Last_Error());
+        return true;
+    } catch (const std::exception& e) {
+        MyShowMessage(msg(2, "Show Scope CSV failed!"), e.what());
+    }
+    return false;
+}
+
+bool TScope_Page_HLLT_F::btnStopHLLTScpClick()
+{
+    try {
+        if (!pScope_Form || !pScope_Worker) fail_with("The HLLT page is not bound to a device!");
+        pScope_Form->imgGrid->hide();
+        if (!pScope_Worker->Stop_Scope_HLLT()) fail_with("Stop_Scope_HLLT() failed! :" + pScope_Worker->asLastErr);
+        pScope_Form->imgGrid->hide();
+        pScope_Worker->Setup_Show_All_But_Keep_MaxMin();
+        pScope_Form->Set_Run_Caption(false);
+        pScope_Form->DrawDSPData(DRAW_ALL);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), "TScope_Page_HLLT_F::btnStopHLLTScpClick", "", __LINE__);
+        MyShowMessage(e.what(), "");
+    }
+    return false;
+}
+
+// ---------------- low-rate scope page ----------------
+
+TScope_Page_SP_Funt_F::TScope_Page_SP_Funt_F(QWidget* owner) : TScope_Page_Base_F(owner)
+{
+    setObjectName("Scope_Page_SP_Funt_F");
+    auto* l = new QVBoxLayout(this);
+    PageControl1 = named(new QTabWidget(this), "TPageControl", "PageControl1");
+    l->addWidget(PageControl1);
+    QWidget* low = page_sheet(PageControl1, "tabLowScp", "Low-RateScope");
+    auto* ll = new QVBoxLayout(low);
+    cbxLowScp = named(new QCheckBox("Enable Low-Rate Scope ", low), "TCheckBox", "cbxLowScp");
+    ll->addWidget(cbxLowScp);
+    gbxLowScp = named(new QGroupBox("Low Scope Time Unit (ms)", low), "TGroupBox", "gbxLowScp");
+    edLowScp_T = named(new QLineEdit("2", gbxLowScp), "TEdit", "edLowScp_T");
+    (new QHBoxLayout(gbxLowScp))->addWidget(edLowScp_T);
+    ll->addWidget(gbxLowScp);
+    cbxLowScpTimer = named(new QCheckBox("Low Scope Timer Mode", low), "TCheckBox", "cbxLowScpTimer");
+    cbxLowScpTimer->setChecked(true);
+    cbxLowScpTimer->setEnabled(false);
+    ll->addWidget(cbxLowScpTimer);
+    ll->addStretch();
+    Timer_LOW_SCP = new QTimer(this);
+    Timer_LOW_SCP->setObjectName("Timer_LOW_SCP");
+    Timer_LOW_SCP->setInterval(8);
+}
