@@ -13,6 +13,8 @@
 
 namespace {
 
+using grid_kip::Grid_Kip_Fixture;
+
 class PrEditorKip : public Grid_Kip_Fixture {
 protected:
     TPrMode_F* Open()
