@@ -123,6 +123,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
             return 0;
         });
         Build();
+        Build_Results();
         Worker = std::make_unique<CSysDist_Worker>();
         pBodeA = Worker->Get_Bode_A();
         pBodeB = Worker->Get_Bode_B();

@@ -21,6 +21,7 @@ class QLineEdit;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTableWidget;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -56,6 +57,14 @@ public:
     // The scope notices of the run (0x81A2) and the window's own off-line notice.
     void MsgHdlr_ScopeCom(const platform::Message& m);
     bool Run_Under_Way() const;
+
+    // ---- the result ----
+    void UI_Show_Vibration_Points(const VibrationPoints& points);
+    void UI_Show_SysDist_Para_Result();
+    void UI_Clear_SysDist_Para_Result();
+    void UI_Show_Estimate_Inertia();
+    void UI_Show_Physical_Para(bool shown);
+    void UI_Enable_Group_Edits(QCheckBox* box);
     // Notices of code 103 of every analysis window since the program started.
     static uint32_t nBadPackets;
 
@@ -105,6 +114,12 @@ public:
     QLabel *stState = nullptr, *Label12 = nullptr, *Label1 = nullptr, *stGetModInf = nullptr;
     QLineEdit* edJTotalCurve = nullptr;
     QCheckBox* cbxSaveScp = nullptr;
+    QLabel *lbResonance_number = nullptr, *stEstimateInertia = nullptr, *stHint_NoCurveFit = nullptr;
+    QLabel* stJL[6] = {};   // stJL, stJL1..stJL5
+    QLabel* stKf[5] = {};   // stKf, stKf1..stKf4
+    QLabel* stCf[5] = {};
+    QLabel* stP18x[7] = {};   // stP189..stP195
+    QTableWidget* strdFitRlt = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -115,6 +130,8 @@ private:
     void Fail(const std::string& where, const std::string& text);
     void Show_Paras(const BODE_DS& line, QLabel* const* to);
     void On_Message(const platform::Message& m);
+    void Build_Results();
+    void Show_Fit_Results();
     void Run_Failed(const std::string& text);
     void Offline_Cancel();
     void Data_Path(int32_t n);

@@ -2,6 +2,7 @@
 // carry the sweep forward to its completion and result.
 #include "Communication/Comm_Defs.h"
 #include "analysis/FindGainAndPhsMargin.h"
+#include "analysis/SysDist_Format.h"
 #include "analysis/TSysDistDlg_F.h"
 #include "analysis/TSysDist_Chart_F.h"
 #include "analysis/TSysDist_F.h"
@@ -18,9 +19,16 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHeaderView>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTableWidget>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 QString qs(const std::string& s) { return QString::fromStdString(s); }
@@ -276,6 +284,14 @@ void TSysDist_F::Complete_Round2()
     Close_Step_Dialog();
     Show_Margins_Of_A();
     pJtotal->bFitted = false;
+    if (Worker->FineAdjust.bSystemModelToOpenLoop && pBodeA->nBodeType == 2) {
+        // The prediction of the open loop is not part of this window yet.
+        Log(" call for PredictionControl(2, 1);..........", __LINE__);
+    } else if (Worker->Is_CurveFit_Applicable()) {
+        Log(" Is_CanDo_CurveFit=true..........", __LINE__);
+        Show_Fit_Results();
+    }
+    Close_Step_Dialog();
     pBodeA->Find_StartEnd();
     SysDist_Chart_F1->DrawBodeImage();
     std::string warn;
@@ -300,6 +316,10 @@ void TSysDist_F::Complete_Normal()
         MyShowMessage("Process after Normal Round failed!" + Worker->Get_Axis_Error_Text(), "");
     Show_Margins_Of_A();
     pJtotal->bFitted = false;
+    if (Worker->Is_CurveFit_Applicable()) {
+        Log("     Do CurveFit >>>>>>", __LINE__);
+        Show_Fit_Results();
+    }
     Close_Step_Dialog();
     pBodeA->Find_StartEnd();
     SysDist_Chart_F1->DrawBodeImage();
@@ -308,4 +328,198 @@ void TSysDist_F::Complete_Normal()
                           IniCfg::Get_Msg("SysDist", 77, "There was data loss during receiving data!"),
                       "");
     MyShowMessage(IniCfg::Get_Msg("SysDist", 16, "System analysis finished!"), "");
+}
+
+namespace {
+// A fit value as a label shows it: rounded, shortest text; no text when not finite.
+QString Rounded(double x, int n) { return std::isfinite(x) ? qs(Shortest_Text(RoundDecimals(x, n))) : QString(); }
+QString Scaled(double x) { return qs(Format_Scaled(x)); }
+} // namespace
+
+void TSysDist_F::Build_Results()
+{
+    auto* page = tsCurveFit;
+    auto* grid = new QGridLayout;
+    lbResonance_number = new QLabel("Resonance number=", page);
+    lbResonance_number->setObjectName("lbResonance_number");
+    grid->addWidget(lbResonance_number, 0, 0, 1, 3);
+    const auto label = [&](const QString& name, int row, int col) {
+        auto* l = new QLabel(page);
+        l->setObjectName(name);
+        grid->addWidget(l, row, col);
+        return l;
+    };
+    for (int i = 0; i < 6; ++i) stJL[i] = label(i ? QString("stJL%1").arg(i) : QString("stJL"), 1 + i, 0);
+    for (int i = 0; i < 5; ++i) stKf[i] = label(i ? QString("stKf%1").arg(i) : QString("stKf"), 1 + i, 1);
+    for (int i = 0; i < 5; ++i) stCf[i] = label(i ? QString("stCf%1").arg(i) : QString("stCf"), 1 + i, 2);
+    stEstimateInertia = label("stEstimateInertia", 7, 0);
+    stHint_NoCurveFit = label("stHint_NoCurveFit", 8, 0);
+    stHint_NoCurveFit->setText("Linear motors have no curve fitting of the system model.");
+    stHint_NoCurveFit->hide();
+    strdFitRlt = new QTableWidget(4, 4, page);
+    strdFitRlt->setObjectName("strdFitRlt");
+    strdFitRlt->horizontalHeader()->hide();
+    strdFitRlt->verticalHeader()->hide();
+    grid->addWidget(strdFitRlt, 9, 0, 1, 3);
+    if (auto* form = page->layout()) static_cast<QFormLayout*>(form)->addRow(grid);
+    auto* phys = new QGridLayout;
+    for (int i = 0; i < 7; ++i) {
+        stP18x[i] = new QLabel("---", tsDebugPara);
+        stP18x[i]->setObjectName(QString("stP1%1").arg(89 + i));
+        phys->addWidget(new QLabel(QString("P1-%1").arg(89 + i), tsDebugPara), i, 0);
+        phys->addWidget(stP18x[i], i, 1);
+    }
+    if (auto* g = qobject_cast<QGridLayout*>(tsDebugPara->layout())) g->addLayout(phys, 10, 0, 1, 3);
+}
+
+void TSysDist_F::UI_Enable_Group_Edits(QCheckBox* box)
+{
+    for (const Vib_Group& g : Vib_Groups)
+        if (g.enable == box)
+            for (QLineEdit* e : {g.db_high, g.db_low, g.hz_high, g.hz_low}) e->setEnabled(box->isChecked());
+}
+
+void TSysDist_F::UI_Show_Vibration_Points(const VibrationPoints& points)
+{
+    const auto text = [](const std::unique_ptr<double[]>& a, int i) {
+        const double v = a ? a[i] : 0.0;
+        if (!std::isfinite(v)) return QString();
+        QString t = QString::number(RoundDecimals(v, 3), 'f', 3);
+        while (t.contains('.') && (t.endsWith('0') || t.endsWith('.'))) t.chop(1);
+        return t;
+    };
+    for (int g = 0; g < 3; ++g) {
+        const Vib_Group& v = Vib_Groups[g];
+        const bool has = points.nCount > g;
+        const QSignalBlocker quiet(v.enable);   // showing the points starts no fit
+        if (has) {
+            v.hz_low->setText(text(points.dValleyFrq, g));
+            v.db_low->setText(text(points.dValleyMag, g));
+            v.hz_high->setText(text(points.dPeakFrq, g));
+            v.db_high->setText(text(points.dPeakMag, g));
+        } else {
+            for (QLineEdit* e : {v.db_high, v.db_low, v.hz_high, v.hz_low}) e->setText("0");
+        }
+        v.enable->setChecked(has);
+        UI_Enable_Group_Edits(v.enable);
+        if (g < 2) v.enable->setVisible(has);
+        else if (has) v.enable->setVisible(true);
+    }
+}
+
+void TSysDist_F::UI_Clear_SysDist_Para_Result()
+{
+    for (QLabel* l : stJL) l->clear();
+    for (QLabel* l : stKf) l->clear();
+    for (QLabel* l : stCf) l->clear();
+}
+
+void TSysDist_F::UI_Show_SysDist_Para_Result()
+{
+    try {
+        UI_Clear_SysDist_Para_Result();
+        if (!Worker->Is_CurveFit_Applicable()) {
+            stHint_NoCurveFit->setVisible(pBodeA->devInf.Is_Linear_Motor());
+            return;
+        }
+        stHint_NoCurveFit->hide();
+        const int n = pBodeA->vibPoints.nCount;
+        lbResonance_number->setText(QString("Resonance number=%1").arg(n));
+        const double* r = pCurveFit->dParams.get();
+        // The fit's own count bounds every read of its result array.
+        const int m = std::min(n, pCurveFit->nOrder);
+        const auto JL = [&](int k) { return r[k]; };
+        const auto Kf = [&](int k) { return r[m + k]; };
+        const auto Cf = [&](int k) { return r[2 * m + k]; };
+        if (r && m >= 1) {
+            if (n == 1) {
+                stJL[0]->setText(Scaled(JL(0)));
+                stJL[1]->setText(Scaled(JL(1)));
+                stJL[2]->setText("0");
+                stKf[0]->setText(Rounded(Kf(1), 3));
+                stKf[1]->setText("0");
+                stCf[0]->setText(Rounded(Cf(1), 5));
+                stCf[1]->setText("0");
+            } else {
+                const int top = std::min(m, 5);
+                for (int k = 0; k <= top; ++k) stJL[k]->setText(Scaled(JL(k)));
+                for (int k = 1; k <= top; ++k) {
+                    stKf[k - 1]->setText(Rounded(Kf(k), 3));
+                    stCf[k - 1]->setText(Rounded(Cf(k), 5));
+                }
+            }
+        }
+        QTableWidget& t = *strdFitRlt;
+        t.clearContents();
+        t.setRowCount(n + 4);
+        t.setRowHeight(0, 40);
+        const int widths[4] = {70, 80, 80, 80};
+        for (int c = 0; c < 4; ++c) t.setColumnWidth(c, widths[c]);
+        const auto put = [&](int row, int col, const QString& text) { t.setItem(row, col, new QTableWidgetItem(text)); };
+        put(0, 1, qs(IniCfg::Get_Caption("SysDist_F", "stJLTitle", "JL")));
+        put(0, 2, qs(IniCfg::Get_Caption("SysDist_F", "stKfTitle", "Kf")));
+        put(0, 3, qs(IniCfg::Get_Caption("SysDist_F", "stCfTitle", "Cf")));
+        put(1, 0, "Motor JL");
+        put(n + 2, 0, "Sum of JL");
+        put(n + 3, 0, "JL ratio");
+        if (n >= 1 && r && m == n) {
+            put(1, 1, Scaled(JL(0)));
+            double sum = 0;
+            for (int k = 1; k <= n; ++k) {
+                put(k + 1, 0, QString("Set%1").arg(k));
+                put(k + 1, 1, Scaled(JL(k)));
+                put(k + 1, 2, Rounded(Kf(k), 3));
+                put(k + 1, 3, Rounded(Cf(k), 5));
+                sum += JL(k);
+            }
+            put(n + 2, 1, Scaled(sum));
+            put(n + 3, 1, Rounded(sum / (JL(0) == 0 ? 1.0 : JL(0)), 3));
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Err(400, e.what(), "TSysDist_F::UI_Show_SysDist_Para_Result", "", __LINE__);
+        Add_Msg_Time(e.what());
+        Add_Msg_Time(std::string("TSysDist_F::UI_Show_SysDist_Para_Result() error : ") + e.what());
+    }
+}
+
+void TSysDist_F::UI_Show_Estimate_Inertia()
+{
+    const double* r = pCurveFit->dParams.get();
+    if (!r) return;
+    const int m = pCurveFit->nOrder;
+    double sum = 0;
+    for (int k = 0; k <= m; ++k) sum += r[k];
+    stEstimateInertia->setText(r[0] == 0 ? QString("0") : Rounded(sum / r[0], 1));
+}
+
+void TSysDist_F::UI_Show_Physical_Para(bool shown)
+{
+    const PhysicalPara& p = pPhysical->Para;
+    // A value that is not finite or leaves 32 bits shows "---", which the write refuses.
+    const auto S = [](const Fit_List& a, int i, int size, double scale, int digits) {
+        if (!a || i >= size) return QString("---");
+        const double v = std::trunc(std::max(1.0, scale * RoundDecimals(a[i], digits)));
+        if (!std::isfinite(v) || v >= 2147483648.0) return QString("---");
+        return QString::number(int64_t(v));
+    };
+    if (!shown) {
+        for (QLabel* l : stP18x) l->setText("---");
+        return;
+    }
+    stP18x[0]->setText(S(p.JL, 0, p.nSize + 1, 1e6, 6));
+    stP18x[1]->setText(S(p.JL, 1, p.nSize + 1, 1e6, 6));
+    stP18x[2]->setText("10000");
+    stP18x[3]->setText(S(p.Kf, 0, p.nSize, 10, 1));
+    stP18x[4]->setText("10000");
+    stP18x[5]->setText(S(p.Cf, 0, p.nSize, 1e4, 4));
+    stP18x[6]->setText("10000");
+}
+
+void TSysDist_F::Show_Fit_Results()
+{
+    UI_Show_Vibration_Points(pBodeA->vibPoints);
+    UI_Show_SysDist_Para_Result();
+    UI_Show_Estimate_Inertia();
+    UI_Show_Physical_Para(pCurveFit->nOrder >= pPhysical->nPhysOrder);
+    UI_Show_Vibration_Points(pBodeA->vibPoints);
 }

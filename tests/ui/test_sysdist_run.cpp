@@ -20,7 +20,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +72,15 @@ protected:
         return false;
     }
     int32_t p247() { return param_of(2, 47); }
+    // Runs a sweep as the user does: Run, tick the warning, Yes, then wait for the end.
+    void run_sweep()
+    {
+        when_dialog_shows([](TSysDistDlg_F& d) {
+            d.cbxAlreadyReadl->click();
+            d.bbStep1_Yes->click();
+        });
+        w->bbRun->click();
+    }
 
     testsupport::Recording_Ui ui;
     std::unique_ptr<Qt_Form_Registry> registry;
@@ -215,6 +228,45 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheServoIsGivenBackOn
         drive.clear_faults();
         w->edRatedCurrent->setText("50");
     }
+}
+
+TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
+{
+    w->cbAnaType->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(run_sweep());
+    ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    const BODE_DS& a = *w->Worker->Get_Bode_A();
+    ASSERT_EQ(a.nBodeType, 2);
+    const int n = a.vibPoints.nCount;
+    ASSERT_GE(n, 1) << "the two-mass plant has a resonance";
+    EXPECT_EQ(w->lbResonance_number->text(), QString("Resonance number=%1").arg(n));
+    QTableWidget& t = *w->strdFitRlt;
+    ASSERT_EQ(t.rowCount(), n + 4);
+    auto cell = [&](int r, int c) { return t.item(r, c) ? t.item(r, c)->text() : QString(); };
+    EXPECT_EQ(cell(1, 0), "Motor JL");
+    EXPECT_EQ(cell(2, 0), "Set1");
+    EXPECT_EQ(cell(n + 2, 0), "Sum of JL");
+    EXPECT_EQ(cell(n + 3, 0), "JL ratio");
+    // The inertias in millionths with the unit; the ratio to three decimals, by hand.
+    const double* r = w->Worker->CurveFitting.dParams.get();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(cell(1, 1).endsWith("*10^-6")) << cell(1, 1).toStdString();
+    EXPECT_TRUE(w->stJL[0]->text().endsWith("*10^-6"));
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) sum += r[k];
+    const double ratio = std::trunc(1000 * (sum / (r[0] == 0 ? 1 : r[0])) + 0.5) / 1000;
+    EXPECT_NEAR(cell(n + 3, 1).toDouble(), ratio, 1e-9) << cell(n + 3, 1).toStdString();
+    // The first group's edits show the first resonance and are enabled.
+    EXPECT_TRUE(w->cbFirstGroup->isChecked());
+    EXPECT_TRUE(w->edHzHighA->isEnabled());
+    EXPECT_NEAR(w->edHzHighA->text().toDouble(), a.vibPoints.dPeakFrq[0], 1e-3);
+    // The physical parameters are whole numbers of at least 1, or dashes.
+    for (QLabel* l : w->stP18x) {
+        bool ok = false;
+        const long long v = l->text().toLongLong(&ok);
+        EXPECT_TRUE((ok && v >= 1) || l->text() == "---") << l->text().toStdString();
+    }
+    EXPECT_TRUE(dlg->bIdle);
 }
 
 } // namespace
