@@ -193,7 +193,7 @@ TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
 }
 
 // Refusals before the step dialog: the box says why, the dialog never shows.
-TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheServoIsGivenBackOnlyWhenItWasOff)
+TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
 {
     struct Case {
         const char* name;
