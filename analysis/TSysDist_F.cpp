@@ -2,6 +2,7 @@
 
 #include "Communication/Comm_Defs.h"
 #include "analysis/TSysDist_Chart_F.h"
+#include "analysis/TSysDistDlg_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -22,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -121,6 +123,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
             return 0;
         });
         Build();
+        Build_Results();
         Worker = std::make_unique<CSysDist_Worker>();
         pBodeA = Worker->Get_Bode_A();
         pBodeB = Worker->Get_Bode_B();
@@ -205,6 +208,12 @@ void TSysDist_F::Build()
     cmbControlLevel = named(new QComboBox(bar), "cmbControlLevel");
     cmbControlLevel->addItems({"1", "2", "3", "4", "5"});
     bl->addWidget(cmbControlLevel);
+    bbRun = named(new QPushButton("Run", bar), "bbRun");
+    connect(bbRun, &QPushButton::clicked, this, [this] { bbRunClick(); });
+    bl->addWidget(bbRun);
+    stState = named(new QLabel(bar), "stState");
+    stState->hide();
+    bl->addWidget(stState);
     bl->addStretch();
     root->addWidget(bar);
 
@@ -245,6 +254,10 @@ void TSysDist_F::Build()
     cbSystemModelToOpenLoop = named(new QCheckBox("Plant2Speed", tsDebug), "cbSystemModelToOpenLoop");
     cbSystemModelToOpenLoop->setEnabled(false);
     dbg->addRow(cbSystemModelToOpenLoop);
+    cbxSaveScp = named(new QCheckBox("Auto save SCP while running ", tsDebug), "cbxSaveScp");
+    dbg->addRow(cbxSaveScp);
+    stGetModInf = named(new QLabel(tsDebug), "stGetModInf");
+    dbg->addRow(stGetModInf);
     PageControl1->addTab(tsDebug, "Debug");
 
     tsDebugPara = named(new QWidget(PageControl1), "tsDebugPara");
@@ -271,6 +284,12 @@ void TSysDist_F::Build()
         grid->addWidget(stParaA[i], row, 1);
         grid->addWidget(stParaB[i], row, 2);
     }
+    Label12 = named(new QLabel(tsParaData), "Label12");
+    Label1 = named(new QLabel(tsParaData), "Label1");
+    Label12->hide();
+    Label1->hide();
+    pg->addWidget(Label12, kParaRows, 0, 1, 3);
+    pg->addWidget(Label1, kParaRows + 1, 0, 1, 3);
     PageControl2->addTab(tsParaData, "Parameters Data");
 
     tsCurveFit = named(new QWidget(PageControl2), "tsCurveFit");
@@ -281,6 +300,8 @@ void TSysDist_F::Build()
     cf->addRow("Smooth", edSmoothLevel);
     cf->addRow("High", edHigh);
     cf->addRow("Low", edLow);
+    edJTotalCurve = edit(tsCurveFit, "edJTotalCurve", "1");
+    cf->addRow("JTotal", edJTotalCurve);
     cbFirstGroup = named(new QCheckBox("第一組", tsCurveFit), "cbFirstGroup");
     cbSecondGroup = named(new QCheckBox("第二組", tsCurveFit), "cbSecondGroup");
     cbThirdGroup = named(new QCheckBox("第三組", tsCurveFit), "cbThirdGroup");
@@ -339,6 +360,10 @@ void TSysDist_F::FormActivate()
         selectedDevice = pDev;
         if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         PanelProgress->hide();
+        if (TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(pDev, true)) {
+            dlg->pDev = pDev;
+            dlg->Set_Worker(Worker.get());
+        }
         IniCfg_Caption::LoadCaption(this, kSysDist_Section);
         setWindowTitle(qs(IniCfg::Get_Caption(kSysDist_Section, "Cap", "System Analysis ") + pDev->Get_Dev_Title_Text()));
     } catch (const std::exception& e) {
@@ -358,11 +383,18 @@ void TSysDist_F::FormClose()
     if (bClosed) return;
     bClosed = true;
     try {
+        // A run still open ends here: the step dialog's close gives the drive back.
+        Close_Step_Dialog();
         if (Device_Alive() && Of_Device(pDev) == this) pDev->Remove_Form(Device_Form_Kind::SysDist);
+        if (Device_Alive())
+            if (TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(pDev, false); dlg && dlg->pWorker == Worker.get())
+                dlg->Set_Worker(nullptr);
     } catch (const std::exception& e) {
         sLastErr = e.what();
     }
-    deleteLater();
+    // The run start or the notice handler may still be on the stack: they free it.
+    if (nBusy > 0) bFreePending = true;
+    else deleteLater();
 }
 
 void TSysDist_F::Notify_Offline()
@@ -375,10 +407,9 @@ void TSysDist_F::Notify_Offline()
     }
 }
 
-void TSysDist_F::On_Message(const platform::Message&)
+void TSysDist_F::On_Message(const platform::Message& m)
 {
-    // No run of this window is under way: a scope notice, the off-line one included,
-    // changes nothing.
+    if (m.msg == WM_COMM_SCOPE_MSG) MsgHdlr_ScopeCom(m);
 }
 
 void TSysDist_F::edPowerChange()

@@ -18,8 +18,10 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTableWidget;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -47,6 +49,24 @@ public:
     void Init_Vibration_Groups();
     void UI_Show_Paras_A(const BODE_DS& line);
     void UI_Show_Paras_B(const BODE_DS& line);
+
+    // ---- the run ----
+    // Starts a sweep of the worker's axis and shows the step dialog modally; returns when
+    // that dialog closes. Every refusal is shown; nothing leaves it.
+    void bbRunClick();
+    // The scope notices of the run (0x81A2) and the window's own off-line notice.
+    void MsgHdlr_ScopeCom(const platform::Message& m);
+    bool Run_Under_Way() const;
+
+    // ---- the result ----
+    void UI_Show_Vibration_Points(const VibrationPoints& points);
+    void UI_Show_SysDist_Para_Result();
+    void UI_Clear_SysDist_Para_Result();
+    void UI_Show_Estimate_Inertia();
+    void UI_Show_Physical_Para(bool shown);
+    void UI_Enable_Group_Edits(QCheckBox* box);
+    // Notices of code 103 of every analysis window since the program started.
+    static uint32_t nBadPackets;
 
     // ---- state ----
     DEVICE_APP* pDev = nullptr;
@@ -90,6 +110,16 @@ public:
     static constexpr int kParaRows = 28;
     QLabel* stParaA[kParaRows] = {};
     QLabel* stParaB[kParaRows] = {};
+    QPushButton* bbRun = nullptr;
+    QLabel *stState = nullptr, *Label12 = nullptr, *Label1 = nullptr, *stGetModInf = nullptr;
+    QLineEdit* edJTotalCurve = nullptr;
+    QCheckBox* cbxSaveScp = nullptr;
+    QLabel *lbResonance_number = nullptr, *stEstimateInertia = nullptr, *stHint_NoCurveFit = nullptr;
+    QLabel* stJL[6] = {};   // stJL, stJL1..stJL5
+    QLabel* stKf[5] = {};   // stKf, stKf1..stKf4
+    QLabel* stCf[5] = {};
+    QLabel* stP18x[7] = {};   // stP189..stP195
+    QTableWidget* strdFitRlt = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -100,6 +130,25 @@ private:
     void Fail(const std::string& where, const std::string& text);
     void Show_Paras(const BODE_DS& line, QLabel* const* to);
     void On_Message(const platform::Message& m);
+    void Build_Results();
+    void Show_Fit_Results();
+    void Run_Failed(const std::string& text);
+    void Offline_Cancel();
+    void Data_Path(int32_t n);
+    void Complete_Round2();
+    void Complete_Normal();
+    void Show_Margins_Of_A();
+    void Close_Step_Dialog();
+    // The run start and the notice handler nest modal loops; the window is freed only
+    // once the outermost of them has returned.
+    struct Busy {
+        explicit Busy(TSysDist_F* w);
+        ~Busy();
+        TSysDist_F* w;
+    };
+    int nBusy = 0;
+    bool bFreePending = false;
+    bool bCompleting = false;   // a completion runs once, also when a nested loop re-enters
 
     uint64_t nDevSerial = 0;
     bool bClosed = false;

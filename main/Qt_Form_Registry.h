@@ -93,6 +93,10 @@ public:
     // device's window of that kind, without showing it; false when one is open already.
     bool Adopt(Device_Form_Kind kind, QWidget* w);
     DEVICE_APP& Device() const { return dev_; }
+    // The system analysis' step dialog: made by the analysis window, kept here so that it
+    // outlives that window and goes with the device.
+    QWidget* Step_Dialog() const { return step_dialog_.get(); }
+    void Keep_Step_Dialog(std::unique_ptr<QWidget> dlg) { step_dialog_ = std::move(dlg); }
 
     // ---- Device_Form_Registry ----
     bool Is_Registered(Device_Form_Kind kind) const override;
@@ -123,6 +127,7 @@ private:
     mutable std::vector<Entry> open_;   // in opening order
     std::unique_ptr<Para_Editor_Forms> para_;
     std::unique_ptr<QObject> watch_;   // sees the windows' close events
+    std::unique_ptr<QWidget> step_dialog_;
 };
 
 // The program-wide windows: each kind's maker, and the reference to its open window,

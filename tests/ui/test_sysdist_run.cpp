@@ -1,0 +1,273 @@
+// A system analysis run from the analysis window on an offscreen display against the
+// simulated Vel drive sweeping its two-mass plant over the streaming serial link: the Run
+// button, the step dialog as the user answers it, the sweep's notices up to the result on
+// the chart, the refusals before the dialog, and the way out through the step dialog that
+// gives the drive back.
+#include "analysis/FindGainAndPhsMargin.h"
+#include "analysis/TSysDistDlg_F.h"
+#include "analysis/TSysDist_Chart_F.h"
+#include "analysis/TSysDist_F.h"
+#include "app/IniCfg.h"
+#include "main/Qt_Form_Registry.h"
+#include "tests/analysis/sysdist_stream_rig.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The temporary folders come first: the rig's device logs as it is made.
+class SysDistWindowRun : protected ui_test::Temp_Program_Folders, public analysis_test::SysDistRun {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(SysDistRun::SetUp());
+        IniCfg::Create_Locks();
+        ASSERT_TRUE(IniCfg::Init_INI_File());
+        Qt_Form_Registry::Register_Built_In_Forms();
+        registry = std::make_unique<Qt_Form_Registry>(dev);
+        dev.Set_Form_Registry(registry.get());
+        DEVICE_APP::SystemAnalysisNodeClick(&dev);
+        w = TSysDist_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->FormActivate();
+        w->Worker->nQueue_Samples = analysis_test::kQueue;
+        dlg = TSysDistDlg_F::Of_Device(&dev, false);
+        ASSERT_NE(dlg, nullptr);
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        registry.reset();
+        SysDistRun::TearDown();
+        IniCfg::Free_INI_File();
+    }
+    // Answers the step dialog once it shows: `act` runs on it inside its modal loop.
+    void when_dialog_shows(std::function<void(TSysDistDlg_F&)> act)
+    {
+        QTimer::singleShot(0, dlg, [this, act] {
+            if (dlg->isVisible()) act(*dlg);
+        });
+    }
+    bool said(const std::string& text) const
+    {
+        for (const auto& m : ui.messages)
+            if (m.find(text) != std::string::npos) return true;
+        return false;
+    }
+    int32_t p247() { return param_of(2, 47); }
+    // Runs a sweep as the user does: Run, tick the warning, Yes, then wait for the end.
+    void run_sweep()
+    {
+        when_dialog_shows([](TSysDistDlg_F& d) {
+            d.cbxAlreadyReadl->click();
+            d.bbStep1_Yes->click();
+        });
+        w->bbRun->click();
+    }
+
+    testsupport::Recording_Ui ui;
+    std::unique_ptr<Qt_Form_Registry> registry;
+    QPointer<TSysDist_F> w;
+    TSysDistDlg_F* dlg = nullptr;
+};
+
+TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesTheDriveBack)
+{
+    struct Seen {
+        bool warning_page = false, yes_before_tick = true, yes_after_tick = false, yes_after_untick = true, tabs = true;
+        int32_t p247_in_mode = -1;
+    } seen;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        seen.warning_page = d.pcAllStep->currentWidget() == d.tsServoOn;
+        seen.tabs = d.findChildren<QTabBar*>().size() > 0;
+        seen.p247_in_mode = p247();
+        seen.yes_before_tick = d.bbStep1_Yes->isEnabled();
+        d.cbxAlreadyReadl->click();
+        seen.yes_after_tick = d.bbStep1_Yes->isEnabled();
+        d.cbxAlreadyReadl->click();
+        seen.yes_after_untick = d.bbStep1_Yes->isEnabled();
+        d.cbxAlreadyReadl->click();
+        d.bbStep1_Yes->click();
+    });
+    w->bbRun->click();   // returns once the step dialog has closed
+
+    EXPECT_TRUE(seen.warning_page);
+    EXPECT_FALSE(seen.tabs);
+    EXPECT_FALSE(seen.yes_before_tick);
+    EXPECT_TRUE(seen.yes_after_tick);
+    EXPECT_FALSE(seen.yes_after_untick);
+    EXPECT_NE(seen.p247_in_mode, 0x0013);   // the analysis mode had changed the drive
+
+    ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(dlg->bIdle);
+    EXPECT_TRUE(dlg->bRunOK);
+    BODE_DS& a = *w->Worker->Get_Bode_A();
+    EXPECT_TRUE(a.bReady);
+    // The round ends on channel 0's count; the notices' counts may trail it by a packet.
+    EXPECT_GT(a.nNowTotData, 0);
+    EXPECT_EQ(dlg->ProgressBar1->maximum(), a.nCatchPoints);
+    EXPECT_EQ(dlg->ProgressBar1->value(), std::min(a.nNowTotData, a.nCatchPoints));
+    EXPECT_EQ(p247(), 0x0013);   // recovered on the dialog's close
+
+    // Type 1: the chart shows line A's margins as the margin search finds them.
+    ASSERT_EQ(a.nBodeType, 1);
+    FindGainAndPhsMargin m;
+    m.Find_Margins(a.nSize, a.nSampleFrq, a.sys_phs.get(), a.sys_mag.get(), a.sys_frq.get());
+    auto* pm = w->SysDist_Chart_F1->findChild<QLabel*>("stPhsMarginA");
+    auto* gm = w->SysDist_Chart_F1->findChild<QLabel*>("stGainMarginA");
+    ASSERT_TRUE(pm && gm);
+    EXPECT_EQ(pm->text(), m.dPhsMargin == 5555 ? "---" : QString::number(m.dPhsMargin, 'f', 2));
+    EXPECT_EQ(gm->text(), m.dGainMargin == 5555 ? "---" : QString::number(m.dGainMargin, 'f', 2));
+    EXPECT_FALSE(pm->text().isEmpty());
+
+    // Closing the idle dialog's window sends the drive nothing more.
+    drive.clear_log();
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(SysDistWindowRun, CancelOnTheWarningPageRecoversTheDriveOnceAndClearsTheRunFlag)
+{
+    int32_t in_mode = -1;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        in_mode = p247();
+        d.bbStep1_Cancel->click();
+    });
+    w->bbRun->click();
+    EXPECT_NE(in_mode, 0x0013);
+    EXPECT_FALSE(dlg->bRunOK);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(p247(), 0x0013);
+    EXPECT_FALSE(said("System analysis finished!"));
+    // A second close of the idle dialog recovers nothing.
+    drive.clear_log();
+    dlg->reject();
+    EXPECT_TRUE(drive.requests().empty());
+}
+
+TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
+{
+    bool cancel_page = false;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        d.cbxAlreadyReadl->click();
+        d.bbStep1_Yes->click();
+        // The main window posts the off-line notice and closes the link right away.
+        QTimer::singleShot(0, w, [&] {
+            w->Notify_Offline();
+            dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+            dev.FreeComm();
+            QTimer::singleShot(0, &d, [&] {
+                QApplication::processEvents();
+                cancel_page = d.pcAllStep->currentWidget() == d.pcActionCancelInfo;
+                drive.clear_log();
+                d.close();
+            });
+        });
+    });
+    w->bbRun->click();
+    EXPECT_TRUE(said("Communication abnormal!\nThe communication is disconnected!\nReboot Servo again!"));
+    EXPECT_TRUE(cancel_page);
+    EXPECT_EQ(w->Worker->nScanStep, 41);
+    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_FALSE(said("System analysis finished!"));
+}
+
+// Refusals before the step dialog: the box says why, the dialog never shows.
+TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"servo-on refused",
+         [this] {
+             sim::Fault_Spec f;
+             f.kind = sim::Fault::Refuse_Write;
+             f.group = 2;
+             f.index = 30;
+             drive.inject(f);
+         },
+         "Unable to set Servo ON! :"},
+        {"attribute not a number", [this] { w->edRatedCurrent->setText("x"); },
+         "Check attribute inputs error!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        drive.clear_log();
+        c.arrange();
+        bool shown = false;
+        when_dialog_shows([&](TSysDistDlg_F& d) {
+            shown = true;
+            d.reject();
+        });
+        w->bbRun->click();
+        EXPECT_FALSE(shown);
+        EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
+        drive.clear_faults();
+        w->edRatedCurrent->setText("50");
+    }
+}
+
+TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
+{
+    w->cbAnaType->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(run_sweep());
+    ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    const BODE_DS& a = *w->Worker->Get_Bode_A();
+    ASSERT_EQ(a.nBodeType, 2);
+    const int n = a.vibPoints.nCount;
+    ASSERT_GE(n, 1) << "the two-mass plant has a resonance";
+    EXPECT_EQ(w->lbResonance_number->text(), QString("Resonance number=%1").arg(n));
+    QTableWidget& t = *w->strdFitRlt;
+    ASSERT_EQ(t.rowCount(), n + 4);
+    auto cell = [&](int r, int c) { return t.item(r, c) ? t.item(r, c)->text() : QString(); };
+    EXPECT_EQ(cell(1, 0), "Motor JL");
+    EXPECT_EQ(cell(2, 0), "Set1");
+    EXPECT_EQ(cell(n + 2, 0), "Sum of JL");
+    EXPECT_EQ(cell(n + 3, 0), "JL ratio");
+    // The inertias in millionths with the unit; the ratio to three decimals, by hand.
+    const double* r = w->Worker->CurveFitting.dParams.get();
+    ASSERT_NE(r, nullptr);
+    EXPECT_TRUE(cell(1, 1).endsWith("*10^-6")) << cell(1, 1).toStdString();
+    EXPECT_TRUE(w->stJL[0]->text().endsWith("*10^-6"));
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) sum += r[k];
+    const double ratio = std::trunc(1000 * (sum / (r[0] == 0 ? 1 : r[0])) + 0.5) / 1000;
+    EXPECT_NEAR(cell(n + 3, 1).toDouble(), ratio, 1e-9) << cell(n + 3, 1).toStdString();
+    // The first group's edits show the first resonance and are enabled.
+    EXPECT_TRUE(w->cbFirstGroup->isChecked());
+    EXPECT_TRUE(w->edHzHighA->isEnabled());
+    EXPECT_NEAR(w->edHzHighA->text().toDouble(), a.vibPoints.dPeakFrq[0], 1e-3);
+    // The physical parameters are whole numbers of at least 1, or dashes.
+    for (QLabel* l : w->stP18x) {
+        bool ok = false;
+        const long long v = l->text().toLongLong(&ok);
+        EXPECT_TRUE((ok && v >= 1) || l->text() == "---") << l->text().toStdString();
+    }
+    EXPECT_TRUE(dlg->bIdle);
+}
+
+} // namespace
