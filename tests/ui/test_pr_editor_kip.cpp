@@ -13,6 +13,8 @@
 
 namespace {
 
+using namespace grid_kip;
+
 class PrEditorKip : public Grid_Kip_Fixture {
 protected:
     TPrMode_F* Open()
