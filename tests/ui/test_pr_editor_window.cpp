@@ -47,6 +47,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <ostream>
 #include <thread>
 
 namespace {
@@ -734,20 +735,25 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
     EXPECT_EQ(rec.messages.back(), "Write to Servo OK!");
 }
 
+// Each value the progress bar takes, whether the panel showed then, and how many PR
+// settings had reached the drive by then.
+struct Progress_Step {
+    int value;
+    bool shown;
+    size_t written;
+    bool operator==(const Progress_Step&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Progress_Step& s)
+{
+    return o << "{" << s.value << (s.shown ? ", shown, " : ", hidden, ") << s.written << "}";
+}
+
 TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
 {
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     servo(false);
-    // Each value the bar takes, whether the panel showed then, and how many PR settings
-    // had reached the drive by then.
-    struct Step {
-        int value;
-        bool shown;
-        size_t written;
-        bool operator==(const Step&) const = default;
-    };
-    std::vector<Step> steps;
+    std::vector<Progress_Step> steps;
     QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, w, [&](int v) {
         steps.push_back({v, !w->panStatus->isHidden(), written_registers().size()});
     });
@@ -768,7 +774,7 @@ TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
     // Only "Homing" ticked: its two blocks go out between 40 and 60; the panel shows from
     // the dialog's OK to the end.
     write(true);
-    EXPECT_EQ(steps, (std::vector<Step>{{0, false, 0},
+    EXPECT_EQ(steps, (std::vector<Progress_Step>{{0, false, 0},
                                         {2, false, 0},
                                         {20, true, 0},
                                         {40, true, 0},
@@ -780,7 +786,7 @@ TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
 
     // The dialog cancelled: nothing written, the bar goes to 100 and the panel stays hidden.
     write(false);
-    EXPECT_EQ(steps, (std::vector<Step>{{0, false, 0}, {2, false, 0}, {100, false, 0}}));
+    EXPECT_EQ(steps, (std::vector<Progress_Step>{{0, false, 0}, {2, false, 0}, {100, false, 0}}));
     EXPECT_TRUE(w->panStatus->isHidden());
 }
 
