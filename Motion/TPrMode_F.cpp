@@ -13,6 +13,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "app/Modal_Prompt.h"
 #include "app/TMSG_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
@@ -41,6 +42,7 @@
 #include <QLineEdit>
 #include <QAction>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QDragEnterEvent>
@@ -329,6 +331,9 @@ void TPrMode_F::Build()
     ckForceSvOn = new QCheckBox("Forced Srv ON", this);
     vcl::tag(ckForceSvOn, "TCheckBox", "ckForceSvOn");
     ckForceSvOn->hide();
+    // Shown by the debug view only.
+    btnDelPrStatementType = pw_button(this, "btnDelPrStatementType", "Delete the paths of Statment Type  and statements");
+    btnDelPrStatementType->hide();
     edP507 = pw_edit(this, "edP507");
     edP507->setText("1");
     edP507->setFixedWidth(60);
@@ -344,6 +349,7 @@ void TPrMode_F::Build()
     bottom->addWidget(bbReadPrPath);
     bottom->addWidget(bbPrIdxPosWizard);
     bottom->addWidget(ckForceSvOn);
+    bottom->addWidget(btnDelPrStatementType);
     bottom->addStretch(1);
     root->addLayout(bottom);
     Panel4 = new QFrame(cbMain);
@@ -522,6 +528,7 @@ void TPrMode_F::Bind_Events()
     connect(bbDownloadAllPr, &QPushButton::clicked, this, [this] { bbDownloadAllPrClick(); });
     connect(btnReadHome, &QPushButton::clicked, this, [this] { btnReadHomeClick(); });
     connect(tbWriteToDrv, &QToolButton::clicked, this, [this] { tbWriteToDrvClick(); });
+    connect(btnDelPrStatementType, &QPushButton::clicked, this, [this] { btnDelPrStatementTypeClick(); });
     connect(tbPW, &QToolButton::clicked, this, [this] { tbPWClick(); });
     connect(bbP507Start, &QPushButton::clicked, this, [this] { bbP507StartClick(); });
     connect(bbP507Stop, &QPushButton::clicked, this, [this] { bbP507StopClick(); });
@@ -1106,6 +1113,26 @@ void TPrMode_F::tbLoadFromDrvClick()
     }
 }
 
+void TPrMode_F::btnDelPrStatementTypeClick()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        if (prompt().message_box(this, QMessageBox::Question, QString(),
+                                 "Are you sure to delete the paths of Statement Type(0x0B/0x1B) and the statements?",
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+            return;
+        if (!dev.Is_Online())
+            throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
+        if (cbEnablePrMon->isChecked()) cbEnablePrMon->setChecked(false);
+        if (!Thrd_Resume(CParaM_Thread::ACT_DELETE_PR_STATEMENT_PATHS))
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
+        Show_Wait_MSG(true);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::btnDelPrStatementTypeClick", e.what(), __LINE__);
+        MyShowMessage(e.what(), "");
+    }
+}
+
 void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
 {
     try {
@@ -1119,6 +1146,20 @@ void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
         CParaM_Thread::Action_Outputs out;
         if (pParaThread && pParaThread->Take_Outputs(out))
             pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
+        if (lparam == CParaM_Thread::ACT_DELETE_PR_STATEMENT_PATHS) {
+            if (wparam == intptr_t(PARA_MSG_SUCCESS)) {
+                Show_Wait_MSG(false);
+                MyShowMessage("Delete the paths of Statement Type(0x0B/0x1B) and the statements successfully! \n\nPress OK "
+                              "to reload the settings!",
+                              "");
+                // After the wait window's own loop has ended: the reload opens it again.
+                QTimer::singleShot(0, this, [this] { tbLoadFromDrvClick(); });
+            } else {
+                MyShowMessage(out.sErrMsg, "");
+                Show_Wait_MSG(false);
+            }
+            return;
+        }
         if (lparam == CParaM_Thread::ACT_READ_WHOLE) {
             if (wparam == intptr_t(PARA_MSG_SUCCESS)) {
                 Show_Wait_MSG(false);

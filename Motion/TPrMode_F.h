@@ -119,6 +119,9 @@ public:
     bool Show_Wait_MSG(bool on);
     void MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam);
     void tbLoadFromDrvClick();
+    // Has the drive delete its statement-type paths and statements on the worker thread
+    // behind the wait window, then reads everything again.
+    void btnDelPrStatementTypeClick();
     void bbDownloadClick();
     void bbDownloadAllPrClick();
     // The option record of the parameter dialog's pages: the device, its data set and the
@@ -215,6 +218,7 @@ public:
     QLabel* stMarkSize = nullptr;
     QCheckBox *cbEnablePrMon = nullptr, *ckForceSvOn = nullptr;
     QPushButton* bbPrIdxPosWizard = nullptr;
+    QPushButton* btnDelPrStatementType = nullptr;
     TPrMode_Page_ADSD_F* pPageADSD = nullptr;
     TPrMode_Page_Global_F* pPageGlobal = nullptr;
     TPrMode_Page_Home_F* pPageHome = nullptr;

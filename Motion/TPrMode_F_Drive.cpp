@@ -101,16 +101,24 @@ void TPrMode_F::tbWriteToDrvClick()
                           "");
             return;
         }
+        Set_Progress(0, 10);
         if (dev.CMD_Is_PW_Protected_Enabled())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(28, "Password protection has been enabled!") + "\n" +
                                       IniCfg::Get_Global_Value_Text(26, "Written parameters are invalid."));
         if (!ParaM_Form_F) throw platform::app_error("The parameter dialog is not ready!");
+        Set_Progress(2, 10);
         ST_PARA_DLG_OPT opt = Get_ParaDlg_Opt();
-        if (ParaM_Form_F->OpenParaDlg(301, &opt) != 1) return;
+        if (ParaM_Form_F->OpenParaDlg(301, &opt) != 1) {
+            Set_Progress(100, 10);
+            StopProgress();
+            return;
+        }
+        StartProgress();
         struct Area {
             bool ticked;
             const char* fail;
             std::function<bool()> check, write;
+            int progress;   // shown once the area is done, ticked or not
         };
         const bool time = ParaM_Form_F->cbPrWriteTime->isChecked();
         const bool global = ParaM_Form_F->cbPrWriteGlobal->isChecked();
@@ -118,11 +126,11 @@ void TPrMode_F::tbWriteToDrvClick()
         const bool path = ParaM_Form_F->cbPrWritePath->isChecked();
         const Area areas[] = {
             {time, "Check Time, speed setting error! \n",
-             [this] { return !pPageADSD || pPageADSD->UI_Check_Input_ADSD(); }, [this] { return Write_ADSD(nAxisSta); }},
+             [this] { return !pPageADSD || pPageADSD->UI_Check_Input_ADSD(); }, [this] { return Write_ADSD(nAxisSta); }, 20},
             {global, "Check global parameter error! \n",
-             [this] { return !pPageGlobal || pPageGlobal->UI_Check_Global(); }, [this] { return Write_Global(nAxisSta); }},
+             [this] { return !pPageGlobal || pPageGlobal->UI_Check_Global(); }, [this] { return Write_Global(nAxisSta); }, 40},
             {home, "Check Homing setting error! \n", [this] { return !pPageHome || pPageHome->UI_Check_Homming(); },
-             [this] { return Write_Homing(nAxisSta); }},
+             [this] { return Write_Homing(nAxisSta); }, 60},
             {path, "Check PR mode setting error! \n", [this] { return CheckInput_PRmode(); },
              [this] {
                  std::string failure;
@@ -146,17 +154,24 @@ void TPrMode_F::tbWriteToDrvClick()
                  Process_Disassemble();
                  for (int i = 0; i < nPathCount; ++i) SetItemChangedMark_T(3, i, -1);
                  return true;
-             }},
+             },
+             80},
         };
         // Every ticked area is checked before the first write, so a refused entry writes
         // nothing.
         for (const Area& a : areas)
             if (a.ticked && !a.check()) throw platform::app_error(a.fail + ErrMsg::Last_Msg_Text.get_own());
         std::string report;
-        for (const Area& a : areas)
+        for (const Area& a : areas) {
             if (a.ticked && !a.write()) report += "\n" + ErrMsg::Last_Msg_Text.get_own();
+            Set_Progress(a.progress, 10);
+        }
         MyShowMessage(report.empty() ? PrDrive_Msg(15, "Write to Servo OK!") : report, "");
+        StopProgress();
+        Set_Progress(100, 10);
+        StopProgress();
     } catch (const std::exception& e) {
+        StopProgress();
         Report("TPrMode_F::tbWriteToDrvClick", e.what(), __LINE__);
         MyShowMessage(e.what(), "");
     }

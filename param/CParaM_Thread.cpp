@@ -30,6 +30,7 @@ bool has_action(int32_t code)
     case CParaM_Thread::ACT_COPY_BY_AXIS:
     case CParaM_Thread::ACT_READ_BY_OPTION:
     case CParaM_Thread::ACT_LOAD_CONFIG:
+    case CParaM_Thread::ACT_DELETE_PR_STATEMENT_PATHS:
     case CParaM_Thread::ACT_MANUAL_BK_FILE: return true;
     default: return false;
     }
@@ -218,6 +219,7 @@ void CParaM_Thread::Run_Action()
         case ACT_READ_BY_OPTION: Read_Opt_Para_Action(); break;
         case ACT_LOAD_CONFIG: Load_Para_Cfg_SA_Action(); break;
         case ACT_MANUAL_BK_FILE: Generate_Manual_BK_File(); break;
+        case ACT_DELETE_PR_STATEMENT_PATHS: Delete_PR_Statement_Paths(); break;
         case ACT_DOWNLOAD_MANUAL_BK: Download_Manual_BK_File(); break;
         case ACT_DOWNLOAD_CRISIS_BK: Download_Crisis_BK_File(); break;
         default: break;   // 500 and codes without an action
@@ -395,6 +397,22 @@ bool CParaM_Thread::Generate_Manual_BK_File()
         return ok;
     } catch (const platform::app_error& e) {
         Action_Failed("Generate_Manual_BK_File", text_of(e));
+        return false;
+    }
+}
+
+bool CParaM_Thread::Delete_PR_Statement_Paths()
+{
+    try {
+        Test_Point();
+        if (!run_.device) throw platform::app_error("The device is null!");
+        // Up to one read per path: far too long for the user-interface thread.
+        const bool ok = run_.device->PR_Delete_Path_B_Type_Paras_And_Statements();
+        if (!ok) sErrMsg = run_.device->Get_Last_Error();
+        Post_Result(ok ? PARA_MSG_SUCCESS : PARA_MSG_FAILURE, nAction);
+        return ok;
+    } catch (const platform::app_error& e) {
+        Action_Failed("Delete_PR_Statement_Paths", text_of(e));
         return false;
     }
 }

@@ -58,6 +58,8 @@ public:
     static constexpr int32_t ACT_COPY_BY_AXIS = 108;
     static constexpr int32_t ACT_READ_BY_OPTION = 109;
     static constexpr int32_t ACT_LOAD_CONFIG = 110;
+    // Has the drive zero its statement-type paths and clear its statements.
+    static constexpr int32_t ACT_DELETE_PR_STATEMENT_PATHS = 120;
     static constexpr int32_t ACT_MANUAL_BK_FILE = 210;
     static constexpr int32_t ACT_DOWNLOAD_MANUAL_BK = 211;
     static constexpr int32_t ACT_DOWNLOAD_CRISIS_BK = 212;
@@ -174,6 +176,7 @@ private:
     bool Read_Opt_Para_Action();
     bool Load_Para_Cfg_SA_Action();
     bool Generate_Manual_BK_File();
+    bool Delete_PR_Statement_Paths();
     bool Download_Manual_BK_File() { return false; }
     bool Download_Crisis_BK_File() { return false; }
 

@@ -25,6 +25,7 @@
 #include "platform/MessageTarget.h"
 #include "param/TParaM_Form_F.h"
 #include "param/TPara_Field_View_F.h"
+#include "tests/sim/Sim_PR.h"
 #include "tests/sim/Sim_PR_Trigger.h"
 
 #include <QComboBox>
@@ -41,6 +42,13 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <thread>
 
 namespace {
 
@@ -481,6 +489,109 @@ TEST_F(PrEditorWindow, AFailedReadAllShowsOneBoxAndClosesTheWaitWindow)
     EXPECT_EQ(failed, 1);
 }
 
+TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowAndReadsAllAgain)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::put_statement_image(drive.model(), 5, {1, 2, 3, 4});
+        sim::set_pr_path(drive.model(), 3, 4, 0x0B, 0x111);
+        sim::set_pr_path(drive.model(), 3, 60, 0x1B, 0x222);
+    }
+    // Answered No: the drive hears nothing.
+    drive.clear_log();
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::No);
+        w->btnDelPrStatementType->click();
+    }
+    EXPECT_TRUE(drive.requests().empty());
+
+    // The drive holds its first answer until the wait window is up: were the reads made on
+    // the window's own thread, the window could not open before they ended.
+    struct Flags {
+        std::atomic<bool> wait_open{false}, first_taken{false}, open_at_first{false};
+    };
+    const auto flags = std::make_shared<Flags>();   // outlives the test should it stop early
+    std::atomic<bool>& wait_open = flags->wait_open;
+    drive.set_on_taken([flags] {
+        if (flags->first_taken.exchange(true)) return;
+        for (int i = 0; i < 400 && !flags->wait_open; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        flags->open_at_first = flags->wait_open.load();
+    });
+    rec.messages.clear();
+    int waits = 0;
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        for (int k = 0; k < 2; ++k)   // the delete, then the read of everything
+            p.expect_dialog("MSG_F", [&](QDialog& d) {
+                ++waits;
+                wait_open = true;
+                ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+            });
+        w->btnDelPrStatementType->click();
+        ASSERT_TRUE(ui_test::until([&] { return p.all_answered(); }));
+    }
+    drive.set_on_taken(nullptr);
+    EXPECT_TRUE(flags->open_at_first);
+    EXPECT_EQ(waits, 2);
+    {
+        std::lock_guard lk(drive.lock());
+        for (int path : {4, 60}) {
+            EXPECT_EQ(sim::pr_path_word(drive.model(), 3, path, 0), 0) << path;
+            EXPECT_EQ(sim::pr_path_word(drive.model(), 3, path, 1), 0) << path;
+        }
+        EXPECT_EQ(sim::pr_path_word(drive.model(), 3, 3, 0), 0x00543212);
+        EXPECT_EQ(sim::statement_memory(drive.model(), 5), std::vector<uint16_t>(5, 0));
+    }
+    EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(),
+                        "Delete the paths of Statement Type(0x0B/0x1B) and the statements successfully! \n\nPress OK "
+                        "to reload the settings!"),
+              rec.messages.end());
+    // The set was read again: the deleted path shows as empty.
+    EXPECT_TRUE(w->cbMain->Button_Caption(3, 3).contains("T:0")) << w->cbMain->Button_Caption(3, 3).toStdString();
+
+    // A failing drive: its text in one box, the wait window closed, nothing read again.
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_pr_path(drive.model(), 3, 8, 0x0B, 0x333);
+        fault.fail_at(3, 0x0600 + 2 * 10);   // path 5's first word
+    }
+    rec.messages.clear();
+    waits = 0;
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        p.expect_dialog("MSG_F", [&](QDialog& d) {
+            ++waits;
+            ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
+        });
+        w->btnDelPrStatementType->click();
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(waits, 1);
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Check PR#5 failed!", 0), 0u) << rec.messages[0];
+    {
+        std::lock_guard lk(drive.lock());
+        fault.clear();
+        EXPECT_EQ(sim::pr_path_word(drive.model(), 3, 8, 0), 0x0B);
+    }
+
+    // Off line: refused before the thread.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        w->btnDelPrStatementType->click();
+    }
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+}
+
 TEST_F(PrEditorWindow, ClosingEndsTheThreadAndLeavesTheRegistry)
 {
     TPrMode_F* w = Open_Pr();
@@ -622,6 +733,61 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
     }
     EXPECT_EQ(written_registers(), (std::vector<int>{0x0500 + 2 * 4, 0x0600}));
     EXPECT_EQ(rec.messages.back(), "Write to Servo OK!");
+}
+
+// Each value the progress bar takes, whether the panel showed then, and how many PR
+// settings had reached the drive by then.
+struct Progress_Step {
+    int value;
+    bool shown;
+    size_t written;
+    bool operator==(const Progress_Step&) const = default;
+};
+std::ostream& operator<<(std::ostream& o, const Progress_Step& s)
+{
+    return o << "{" << s.value << (s.shown ? ", shown, " : ", hidden, ") << s.written << "}";
+}
+
+TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    servo(false);
+    std::vector<Progress_Step> steps;
+    QObject::connect(w->ProgressBar2, &QProgressBar::valueChanged, w, [&](int v) {
+        steps.push_back({v, !w->panStatus->isHidden(), written_registers().size()});
+    });
+    const auto write = [&](bool ok) {
+        w->Set_Progress(50, 10);   // left over from an earlier action
+        steps.clear();
+        drive.clear_log();
+        Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [ok](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            f.cbPrWriteAll->setChecked(false);
+            f.cbPrWriteHome->setChecked(true);
+            (ok ? f.Button4 : f.Button5)->click();
+        });
+        w->tbWriteToDrv->click();
+    };
+
+    // Only "Homing" ticked: its two blocks go out between 40 and 60; the panel shows from
+    // the dialog's OK to the end.
+    write(true);
+    EXPECT_EQ(steps, (std::vector<Progress_Step>{{0, false, 0},
+                                        {2, false, 0},
+                                        {20, true, 0},
+                                        {40, true, 0},
+                                        {60, true, 2},
+                                        {80, true, 2},
+                                        {100, false, 2}}));
+    EXPECT_TRUE(w->panStatus->isHidden());
+    EXPECT_EQ(w->stPercent->text(), "100%");
+
+    // The dialog cancelled: nothing written, the bar goes to 100 and the panel stays hidden.
+    write(false);
+    EXPECT_EQ(steps, (std::vector<Progress_Step>{{0, false, 0}, {2, false, 0}, {100, false, 0}}));
+    EXPECT_TRUE(w->panStatus->isHidden());
 }
 
 } // namespace
