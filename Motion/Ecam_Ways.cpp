@@ -1188,6 +1188,26 @@ void show_sync_result(TECAM_F& w, CCUTTER& cut, int axis, ECAM_DS& store)
     w.PageControl3->setCurrentWidget(w.tsTableInCutter);
 }
 
+// The inputs of the synchronised cutter (way 4), as its table and the compare read them.
+void read_sync_inputs(TECAM_F& w, CCUTTER& cut)
+{
+    cut.nTotN = ival(w.edAreaNo);
+    if (!w.Check_AdjSyn_Degrees(cut)) throw platform::app_error(w.strErrMsg);
+    cut.dDR1 = rval(w.edLd1);
+    cut.dBigL = rval(w.edBigL);
+    cut.nGA = ival(w.edGearA);
+    cut.nGB = ival(w.edGearB);
+    cut.nKnife = ival(w.edKnifeNo);
+    cut.dPUU = rval(w.edPu);
+    cut.nP584check = w.cbHaveP584->isChecked() ? 1 : 0;
+    cut.nP584_Rlt = ival(w.edP584);
+    if (!cut.nP584check) cut.dENDpls = rval(w.edEncoderPs);
+    cut.dDR2 = rval(w.edLd2);
+    cut.knifeDiameter = rval(w.edD1);
+    cut.encoderDiameter = rval(w.edD2);
+    cut.dVcp = rval(w.edVcp);
+}
+
 } // namespace
 
 bool TECAM_F::Create_Cutter_III()
@@ -1196,21 +1216,7 @@ bool TECAM_F::Create_Cutter_III()
     CCUTTER& cut = pECAM->Cutter[a];
     try {
         pECAM->nCreateType[a] = 4;
-        cut.nTotN = ival(edAreaNo);
-        if (!Check_AdjSyn_Degrees(cut)) throw platform::app_error(strErrMsg);
-        cut.dDR1 = rval(edLd1);
-        cut.dBigL = rval(edBigL);
-        cut.nGA = ival(edGearA);
-        cut.nGB = ival(edGearB);
-        cut.nKnife = ival(edKnifeNo);
-        cut.dPUU = rval(edPu);
-        cut.nP584check = cbHaveP584->isChecked() ? 1 : 0;
-        cut.nP584_Rlt = ival(edP584);
-        if (!cut.nP584check) cut.dENDpls = rval(edEncoderPs);
-        cut.dDR2 = rval(edLd2);
-        cut.knifeDiameter = rval(edD1);
-        cut.encoderDiameter = rval(edD2);
-        cut.dVcp = rval(edVcp);
+        read_sync_inputs(*this, cut);
         if (!cut.Cutting_AdjSyn()) throw platform::app_error(cut.strErrMsg);
         show_sync_result(*this, cut, a, *pECAM);
         return true;
@@ -1824,21 +1830,7 @@ void TECAM_F::Button1Click()
                 }
                 ok = way == 2 ? cut.CalcuateCutterTable_I(true) : cut.CalcuateCutterTable_II(true);
             } else if (way == 4) {
-                cut.nTotN = ival(edAreaNo);
-                if (!Check_AdjSyn_Degrees(cut)) throw platform::app_error(strErrMsg);
-                cut.dDR1 = rval(edLd1);
-                cut.dBigL = rval(edBigL);
-                cut.nGA = ival(edGearA);
-                cut.nGB = ival(edGearB);
-                cut.nKnife = ival(edKnifeNo);
-                cut.dPUU = rval(edPu);
-                cut.nP584check = cbHaveP584->isChecked() ? 1 : 0;
-                cut.nP584_Rlt = ival(edP584);
-                if (!cut.nP584check) cut.dENDpls = rval(edEncoderPs);
-                cut.dDR2 = rval(edLd2);
-                cut.knifeDiameter = rval(edD1);
-                cut.encoderDiameter = rval(edD2);
-                cut.dVcp = rval(edVcp);
+                read_sync_inputs(*this, cut);
                 cut.dMinL = 0.03;
                 cut.dMaxL = 1.88;
                 ok = cut.Cutting_AdjSyn();
