@@ -1007,57 +1007,45 @@ void read_cutter_inputs(TECAM_F& w, CCUTTER& cut)
     }
 }
 
+// Keeps a failed table build's reason and shows it.
+void report_table_failure(TECAM_F& w, const std::exception& e)
+{
+    w.strErrMsg = e.what();
+    Dlg_Msg_Detail_Info(smsg(74, "Creating the table failed!") + " :<br><br>" + w.strErrMsg, "");
+}
+
+// Builds the cutter table of the current axis the first way (two == false) or the
+// second, shows it on its page and draws it; the cutter stays busy meanwhile.
+bool create_cutter_table(TECAM_F& w, bool two)
+{
+    const int a = w.Current_Axis();
+    CCUTTER& cut = w.pECAM->Cutter[a];
+    w.bCutterBusy = true;
+    try {
+        w.Reset_P519_Edit();
+        w.pECAM->nCreateType[a] = two ? 3 : 2;
+        read_cutter_inputs(w, cut);
+        w.edAreaNo->setText(two ? "7" : "6");
+        if (!w.Init_Table_Grid(a)) throw platform::app_error(w.strErrMsg);
+        if (!(two ? cut.CalcuateCutterTable_II(true) : cut.CalcuateCutterTable_I(true)))
+            throw platform::app_error(cut.strErrMsg);
+        w.Show_Cutter_Result(two);
+        w.PageControl3->setCurrentWidget(w.tsTableInCutter);
+        w.bbDrawClick();
+        w.bCutterBusy = false;
+        return true;
+    } catch (const std::exception& e) {
+        w.bCutterBusy = false;
+        report_table_failure(w, e);
+        return false;
+    }
+}
+
 } // namespace
 
-bool TECAM_F::Create_Cutter_I()
-{
-    const int a = Current_Axis();
-    CCUTTER& cut = pECAM->Cutter[a];
-    bCutterBusy = true;
-    try {
-        Reset_P519_Edit();
-        pECAM->nCreateType[a] = 2;
-        read_cutter_inputs(*this, cut);
-        edAreaNo->setText("6");
-        if (!Init_Table_Grid(a)) throw platform::app_error(strErrMsg);
-        if (!cut.CalcuateCutterTable_I(true)) throw platform::app_error(cut.strErrMsg);
-        Show_Cutter_Result(false);
-        PageControl3->setCurrentWidget(tsTableInCutter);
-        bbDrawClick();
-        bCutterBusy = false;
-        return true;
-    } catch (const std::exception& e) {
-        bCutterBusy = false;
-        strErrMsg = e.what();
-        Dlg_Msg_Detail_Info(smsg(74, "Creating the table failed!") + " :<br><br>" + strErrMsg, "");
-        return false;
-    }
-}
+bool TECAM_F::Create_Cutter_I() { return create_cutter_table(*this, false); }
 
-bool TECAM_F::Create_Cutter_II()
-{
-    const int a = Current_Axis();
-    CCUTTER& cut = pECAM->Cutter[a];
-    bCutterBusy = true;
-    try {
-        Reset_P519_Edit();
-        pECAM->nCreateType[a] = 3;
-        read_cutter_inputs(*this, cut);
-        edAreaNo->setText("7");
-        if (!Init_Table_Grid(a)) throw platform::app_error(strErrMsg);
-        if (!cut.CalcuateCutterTable_II(true)) throw platform::app_error(cut.strErrMsg);
-        Show_Cutter_Result(true);
-        PageControl3->setCurrentWidget(tsTableInCutter);
-        bbDrawClick();
-        bCutterBusy = false;
-        return true;
-    } catch (const std::exception& e) {
-        bCutterBusy = false;
-        strErrMsg = e.what();
-        Dlg_Msg_Detail_Info(smsg(74, "Creating the table failed!") + " :<br><br>" + strErrMsg, "");
-        return false;
-    }
-}
+bool TECAM_F::Create_Cutter_II() { return create_cutter_table(*this, true); }
 
 void TECAM_F::Show_Cutter_Result(bool two)
 {
@@ -1200,6 +1188,26 @@ void show_sync_result(TECAM_F& w, CCUTTER& cut, int axis, ECAM_DS& store)
     w.PageControl3->setCurrentWidget(w.tsTableInCutter);
 }
 
+// The inputs of the synchronised cutter (way 4), as its table and the compare read them.
+void read_sync_inputs(TECAM_F& w, CCUTTER& cut)
+{
+    cut.nTotN = ival(w.edAreaNo);
+    if (!w.Check_AdjSyn_Degrees(cut)) throw platform::app_error(w.strErrMsg);
+    cut.dDR1 = rval(w.edLd1);
+    cut.dBigL = rval(w.edBigL);
+    cut.nGA = ival(w.edGearA);
+    cut.nGB = ival(w.edGearB);
+    cut.nKnife = ival(w.edKnifeNo);
+    cut.dPUU = rval(w.edPu);
+    cut.nP584check = w.cbHaveP584->isChecked() ? 1 : 0;
+    cut.nP584_Rlt = ival(w.edP584);
+    if (!cut.nP584check) cut.dENDpls = rval(w.edEncoderPs);
+    cut.dDR2 = rval(w.edLd2);
+    cut.knifeDiameter = rval(w.edD1);
+    cut.encoderDiameter = rval(w.edD2);
+    cut.dVcp = rval(w.edVcp);
+}
+
 } // namespace
 
 bool TECAM_F::Create_Cutter_III()
@@ -1208,27 +1216,12 @@ bool TECAM_F::Create_Cutter_III()
     CCUTTER& cut = pECAM->Cutter[a];
     try {
         pECAM->nCreateType[a] = 4;
-        cut.nTotN = ival(edAreaNo);
-        if (!Check_AdjSyn_Degrees(cut)) throw platform::app_error(strErrMsg);
-        cut.dDR1 = rval(edLd1);
-        cut.dBigL = rval(edBigL);
-        cut.nGA = ival(edGearA);
-        cut.nGB = ival(edGearB);
-        cut.nKnife = ival(edKnifeNo);
-        cut.dPUU = rval(edPu);
-        cut.nP584check = cbHaveP584->isChecked() ? 1 : 0;
-        cut.nP584_Rlt = ival(edP584);
-        if (!cut.nP584check) cut.dENDpls = rval(edEncoderPs);
-        cut.dDR2 = rval(edLd2);
-        cut.knifeDiameter = rval(edD1);
-        cut.encoderDiameter = rval(edD2);
-        cut.dVcp = rval(edVcp);
+        read_sync_inputs(*this, cut);
         if (!cut.Cutting_AdjSyn()) throw platform::app_error(cut.strErrMsg);
         show_sync_result(*this, cut, a, *pECAM);
         return true;
     } catch (const std::exception& e) {
-        strErrMsg = e.what();
-        Dlg_Msg_Detail_Info(smsg(74, "Creating the table failed!") + " :<br><br>" + strErrMsg, "");
+        report_table_failure(*this, e);
         return false;
     }
 }
@@ -1261,8 +1254,7 @@ bool TECAM_F::Create_Cutter_IV()
         show_sync_result(*this, cut, a, *pECAM);
         return true;
     } catch (const std::exception& e) {
-        strErrMsg = e.what();
-        Dlg_Msg_Detail_Info(smsg(74, "Creating the table failed!") + " :<br><br>" + strErrMsg, "");
+        report_table_failure(*this, e);
         return false;
     }
 }
@@ -1838,21 +1830,7 @@ void TECAM_F::Button1Click()
                 }
                 ok = way == 2 ? cut.CalcuateCutterTable_I(true) : cut.CalcuateCutterTable_II(true);
             } else if (way == 4) {
-                cut.nTotN = ival(edAreaNo);
-                if (!Check_AdjSyn_Degrees(cut)) throw platform::app_error(strErrMsg);
-                cut.dDR1 = rval(edLd1);
-                cut.dBigL = rval(edBigL);
-                cut.nGA = ival(edGearA);
-                cut.nGB = ival(edGearB);
-                cut.nKnife = ival(edKnifeNo);
-                cut.dPUU = rval(edPu);
-                cut.nP584check = cbHaveP584->isChecked() ? 1 : 0;
-                cut.nP584_Rlt = ival(edP584);
-                if (!cut.nP584check) cut.dENDpls = rval(edEncoderPs);
-                cut.dDR2 = rval(edLd2);
-                cut.knifeDiameter = rval(edD1);
-                cut.encoderDiameter = rval(edD2);
-                cut.dVcp = rval(edVcp);
+                read_sync_inputs(*this, cut);
                 cut.dMinL = 0.03;
                 cut.dMaxL = 1.88;
                 ok = cut.Cutting_AdjSyn();

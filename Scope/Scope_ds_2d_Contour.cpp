@@ -2,6 +2,8 @@
 // near it, searched along the reference path one millisecond at a time.
 #include "Scope/Scope_ds_2d.h"
 
+#include "Scope/Scope_ds_2d_Zoom.h"
+
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
@@ -218,25 +220,12 @@ bool SCOPE_CONTOUR_DIFF::Get_Next_Draw_Pos(int32_t& x, int32_t& y)
 
 bool SCOPE_CONTOUR_DIFF::Calc_Draw_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
-    double max_x = (double(x2) - rcDraw.L) / d_X + dMinX;
-    const double min_x = (double(x1) - rcDraw.L) / d_X + dMinX;
-    if (max_x <= min_x) max_x = min_x + 5;
-    double max_y = dMaxY - (double(y1) - rcDraw.T) / d_Y;
-    const double min_y = dMaxY - (double(y2) - rcDraw.T) / d_Y;
-    if (max_y <= min_y) max_y = min_y + 5;
-    dMaxX = max_x;
-    dMinX = min_x;
-    dMaxY = max_y;
-    dMinY = min_y;
+    Scope_2d_Zoom_To_Band(*this, x1, y1, x2, y2);
     return true;
 }
 
 bool SCOPE_CONTOUR_DIFF::Calc_ZoomIn_Area()
 {
-    const double wx = dMaxX - dMinX, wy = dMaxY - dMinY;
-    dMinX -= wx;
-    dMaxX += wx;
-    dMinY -= wy;
-    dMaxY += wy;
+    Scope_2d_Zoom_Out(*this);
     return true;
 }

@@ -5,6 +5,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_ds_2d_Zoom.h"
 #include "app/ErrMsg.h"
 
 #include <algorithm>
@@ -207,16 +208,7 @@ bool CCXYCHART::Get_Value_By_Pos(int32_t px, int32_t py, int32_t& vx, int32_t& v
 bool CCXYCHART::Calc_Draw_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 {
     try {
-        double max_x = (double(x2) - rcDraw.L) / d_X + dMinX;
-        const double min_x = (double(x1) - rcDraw.L) / d_X + dMinX;
-        if (max_x <= min_x) max_x = min_x + 5;
-        double max_y = dMaxY - (double(y1) - rcDraw.T) / d_Y;
-        const double min_y = dMaxY - (double(y2) - rcDraw.T) / d_Y;
-        if (max_y <= min_y) max_y = min_y + 5;
-        dMaxX = max_x;
-        dMinX = min_x;
-        dMaxY = max_y;
-        dMinY = min_y;
+        Scope_2d_Zoom_To_Band(*this, x1, y1, x2, y2);
         Add_Msg_Time("CCXYCHART::Calc_Draw_Area():set_id=" + std::to_string(set_id) + ", (dMaxX, dMinX) X=(" +
                      Fixed6(dMaxX) + ", " + Fixed6(dMinX) + "), Y(" + Fixed6(dMaxY) + ", " + Fixed6(dMinY) + ")");
         return true;
@@ -228,11 +220,7 @@ bool CCXYCHART::Calc_Draw_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2)
 
 bool CCXYCHART::Calc_ZoomIn_Area()
 {
-    const double wx = dMaxX - dMinX, wy = dMaxY - dMinY;
-    dMinX -= wx;
-    dMaxX += wx;
-    dMinY -= wy;
-    dMaxY += wy;
+    Scope_2d_Zoom_Out(*this);
     return true;
 }
 

@@ -283,49 +283,44 @@ bool TDIO_F::UI_MAA_Get_All_Axis_Checked_Status()
     return true;
 }
 
+namespace {
+
+// Switches the servo of every ticked axis of a multi-axis drive (on a single-axis drive,
+// of its own station); failures are gathered into one error so that one bad axis does
+// not keep the others from switching.
+void switch_servo(TDIO_F& f, bool on)
+{
+    DEVICE_APP* dev = f.pDev;
+    auto cmd = [dev, on](int axis) { return on ? dev->CMD_set_servo_on(axis) : dev->CMD_set_servo_off(axis); };
+    if (dev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
+        std::string text;
+        for (int i = 0; i < 4; ++i) {
+            bool t = false;
+            if (!f.UI_MAA_Is_Checked(i, t)) {
+                Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
+                continue;
+            }
+            if (t && !cmd(i))
+                text += std::string("Failed to set SERVO ") + (on ? "ON" : "OFF") + " for Axis[" +
+                        std::to_string(i + 1) + "]! :" + dev->Get_Last_Error() + "\n";
+        }
+        if (!text.empty()) throw platform::app_error(text);
+    } else if (!cmd(f.nStation)) {
+        throw platform::app_error(std::string("Set Servo-") + (on ? "On" : "Off") + " failed! :" + dev->Get_Last_Error());
+    }
+    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
+}
+
+} // namespace
+
 void TDIO_F::bbtSetServoONClick()
 {
-    const bool ok = guarded("bbtSetServoONClick", [this] {
-        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
-            std::string text;
-            for (int i = 0; i < 4; ++i) {
-                bool t = false;
-                if (!UI_MAA_Is_Checked(i, t)) {
-                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
-                    continue;
-                }
-                if (t && !pDev->CMD_set_servo_on(i))
-                    text += "Failed to set SERVO ON for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
-            }
-            if (!text.empty()) throw platform::app_error(text);
-        } else if (!pDev->CMD_set_servo_on(nStation)) {
-            throw platform::app_error("Set Servo-On failed! :" + pDev->Get_Last_Error());
-        }
-        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
-    });
-    (void)ok;
+    guarded("bbtSetServoONClick", [this] { switch_servo(*this, true); });
 }
 
 void TDIO_F::bbtSetServoOFFClick()
 {
-    guarded("bbtSetServoOFFClick", [this] {
-        if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01) {
-            std::string text;
-            for (int i = 0; i < 4; ++i) {
-                bool t = false;
-                if (!UI_MAA_Is_Checked(i, t)) {
-                    Add_Msg_Time("Failed to check UI's checkbox for Axis[" + std::to_string(i + 1) + "]   !");
-                    continue;
-                }
-                if (t && !pDev->CMD_set_servo_off(i))
-                    text += "Failed to set SERVO OFF for Axis[" + std::to_string(i + 1) + "]! :" + pDev->Get_Last_Error() + "\n";
-            }
-            if (!text.empty()) throw platform::app_error(text);
-        } else if (!pDev->CMD_set_servo_off(nStation)) {
-            throw platform::app_error("Set Servo-Off failed! :" + pDev->Get_Last_Error());
-        }
-        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_STATUS, 1);
-    });
+    guarded("bbtSetServoOFFClick", [this] { switch_servo(*this, false); });
 }
 
 bool TDIO_F::Check_PW_Status()

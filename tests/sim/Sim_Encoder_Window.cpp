@@ -3,6 +3,7 @@
 #include "device/DEVICE_CMD_Settings.h"
 #include "platform/Clock.h"
 #include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/sim/Sim_Profiles.h"
 
 namespace sim {
@@ -114,13 +115,7 @@ bool Sim_Encoder_Window::answer(Drive_Model& m, const std::vector<uint8_t>& q, s
     const uint8_t st = q[0] == 255 ? m.own_station : q[0];
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
     // The request as the drive's other functions (or the plain register model) answer it.
-    auto pass = [&]() {
-        if (next && next->answer(m, q, a)) return;
-        Model_Hook* self = m.hook;
-        m.hook = nullptr;
-        a = m.answer(q);
-        m.hook = self;
-    };
+    auto pass = [&]() { pass_on(next, m, q, a); };
     if ((fc != 0x03 && fc != 0x06 && fc != 0x10) || q.size() < 6) {
         pass();
         return true;

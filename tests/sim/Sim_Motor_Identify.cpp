@@ -1,5 +1,7 @@
 #include "tests/sim/Sim_Motor_Identify.h"
 
+#include "tests/sim/Sim_Hook_Pass.h"
+
 #include <algorithm>
 
 namespace sim {
@@ -21,13 +23,7 @@ bool Sim_Motor_Identify::answer(Drive_Model& m, const std::vector<uint8_t>& q, s
 {
     const uint8_t st = q[0] == 255 ? m.own_station : q[0];
     const uint8_t fc = q.size() > 1 ? q[1] : 0;
-    auto pass = [&]() {
-        if (next && next->answer(m, q, a)) return;
-        Model_Hook* self = m.hook;
-        m.hook = nullptr;
-        a = m.answer(q);
-        m.hook = self;
-    };
+    auto pass = [&]() { pass_on(next, m, q, a); };
     if ((fc != 0x03 && fc != 0x06 && fc != 0x10) || q.size() < 6) {
         pass();
         return true;
@@ -52,10 +48,7 @@ bool Sim_Motor_Identify::answer(Drive_Model& m, const std::vector<uint8_t>& q, s
                 m.set_param(st, 0, 44, 0);
             }
             // The value register answers what was just put there, not the monitor table.
-            Model_Hook* self = m.hook;
-            m.hook = nullptr;
-            a = m.answer(q);
-            m.hook = self;
+            answer_unhooked(m, q, a);
             return true;
         }
         pass();

@@ -128,13 +128,18 @@ protected:
         w->cbCreateTable->setCurrentIndex(way);
         emit w->cbCreateTable->activated(way);
     }
+    // The way's settings step: the way picked and Next pressed.
+    void go_to_way(TECAM_F* w, int way)
+    {
+        choose_way(w, way);
+        click(w->bbNext);
+    }
     // A manual table of `areas` areas on step 2.
     TECAM_F* manual_table(int areas)
     {
         TECAM_F* w = open();
         if (!w) return nullptr;
-        choose_way(w, 0);
-        click(w->bbNext);
+        go_to_way(w, 0);
         w->edAreaNo->setText(QString::number(areas));
         click(w->bbCreatTable);
         return w;
@@ -971,8 +976,7 @@ TEST_F(EcamWindow, SpeedAreaWayFillsTheTableAsItsGenerator)
 {
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    choose_way(w, 1);
-    click(w->bbNext);
+    go_to_way(w, 1);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsProfile1);
     EXPECT_EQ(w->paTable->parentWidget(), w->tsTableInProfile1);
     // Percent and points follow each other.
@@ -1041,8 +1045,7 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
     for (int way : {2, 3}) {
-        choose_way(w, way);
-        click(w->bbNext);
+        go_to_way(w, way);
         EXPECT_EQ(w->pcSetting->currentWidget(), w->tsCutting);
         EXPECT_EQ(w->paTable->parentWidget(), w->tsTableInCutter);
         EXPECT_EQ(w->edAreaNo->text(), way == 2 ? "6" : "7");
@@ -1113,8 +1116,7 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
 {
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    choose_way(w, 4);
-    click(w->bbNext);
+    go_to_way(w, 4);
     EXPECT_EQ(w->PageControl3->currentWidget(), w->tsCuttingIV);
     EXPECT_EQ(w->edAreaNo->text(), "200");
     EXPECT_TRUE(w->bbCutterOk->isHidden());
@@ -1159,8 +1161,7 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
     w->edPS3->setText("80");
 
     // The printer way with its value lists' defaults.
-    choose_way(w, 6);
-    click(w->bbNext);
+    go_to_way(w, 6);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tbCutPrint);
     EXPECT_EQ(w->edAreaNo->text(), "60");
     EXPECT_EQ(w->paTable->parentWidget(), w->tsCutPtrTbl);
@@ -1202,8 +1203,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     }
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsCubic);
     EXPECT_EQ(w->paTable->parentWidget(), w->tsCubicSampTBL);
     ASSERT_EQ(w->sgM->rowCount(), 4);
@@ -1268,8 +1268,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     EXPECT_EQ(w->sgM->rowCount(), 4);
 
     // The binary file's way samples each degree; it allows only the first three scales.
-    choose_way(w, 7);
-    click(w->bbNext);
+    go_to_way(w, 7);
     EXPECT_EQ(w->edSapRate->text(), "1");
     EXPECT_FALSE(w->edSapRate->isEnabled());
     w->sgM->item(1, 3)->setText("[1]:Constant Line");
@@ -1296,8 +1295,7 @@ TEST_F(EcamWindow, CubicChartDragMovesThePoint)
 {
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     click(w->bbCreateCubic);
     CCUBIC& c = dev->Get_ECAM_DS()->Cubic[0];
     ASSERT_GT(c.dScaleY, 0);
@@ -1333,8 +1331,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     rec.pane.clear();
     w->Button1->click();
     EXPECT_TRUE(rec.pane.empty());
-    choose_way(w, 2);
-    click(w->bbNext);
+    go_to_way(w, 2);
     click(w->bbCutterOk);
     rec.pane.clear();
     w->Button1->click();
@@ -1347,8 +1344,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_NE(rec.pane.back().find("differences: 1, same=6"), std::string::npos) << rec.pane.back();
 
     // The speed areas write row 3 and their report, and no pane line.
-    choose_way(w, 1);
-    click(w->bbNext);
+    go_to_way(w, 1);
     w->edAreaNo->setText("20");
     w->ed_nS->setText("2");
     click(w->bbCreateProfileTB);
@@ -1362,8 +1358,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     // The cubic way compares rows 1 and 2 with a fresh node list: equal, then a list
     // sampled at another angle, shorter than the grid, which ends at its first missing
     // node with a box and neither a summary line nor a report.
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     click(w->bbCreateCubic);
     rec.pane.clear();
     rec.messages.clear();
@@ -1383,8 +1378,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     for (const std::string& l : rec.pane) EXPECT_EQ(l.find("Compare result"), std::string::npos) << l;
     EXPECT_FALSE(std::filesystem::exists(folder / "S_Cubic.ini"));
     // An empty gear: the cutter's input error and the conversion's text, in a box.
-    choose_way(w, 2);
-    click(w->bbNext);
+    go_to_way(w, 2);
     w->edGearA->setText("");
     rec.messages.clear();
     w->Button1->click();
@@ -1570,8 +1564,7 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     ASSERT_NE(w, nullptr);
     ASSERT_FALSE(w->tcAxis->isHidden());
     // Axis 1: speed areas of 40 areas; axis 2: a rotary cutter II; axis 3: a cubic curve.
-    choose_way(w, 1);
-    click(w->bbNext);
+    go_to_way(w, 1);
     w->edAreaNo->setText("40");
     w->ed_nS->setText("3");
     w->edLead->setText("90000");
@@ -1579,15 +1572,13 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     const auto axis1 = row_texts(w->sgCAMtable, 2);
     emit w->tcAxis->tabBarClicked(1);
     ASSERT_EQ(w->Current_Axis(), 1);
-    choose_way(w, 3);
-    click(w->bbNext);
+    go_to_way(w, 3);
     w->edBigL->setText("1500");
     click(w->bbCutterOk);
     const auto axis2 = row_texts(w->sgCAMtable, 2);
     ASSERT_EQ(axis2.size(), 8u);
     emit w->tcAxis->tabBarClicked(2);
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     click(w->bbCreateCubic);
     // The shared fields typed on this axis do not leak into the others.
     w->edBigL->setText("1800");
@@ -1815,8 +1806,7 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
 {
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     const int tab = w->pcPoly3Rlt->indexOf(w->tsPolyProp);
     EXPECT_FALSE(w->pcPoly3Rlt->isTabVisible(tab));
     w->ActUnMark->trigger();
@@ -1905,8 +1895,7 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
     }
 
     // The matching list: wide while open, the panel's width less 15 after, its text as hint.
-    choose_way(w, 1);
-    click(w->bbNext);
+    go_to_way(w, 1);
     QCoreApplication::processEvents();
     ASSERT_LT(w->cbAutoMatchWay->width(), 400);
     w->cbAutoMatchWay->showPopup();
@@ -1923,8 +1912,7 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
 
     // The cubic grid: the hint follows the mouse right of the type column and hides left
     // of it and when the mouse leaves the grid.
-    choose_way(w, 5);
-    click(w->bbNext);
+    go_to_way(w, 5);
     w->pcPoly3Rlt->setCurrentWidget(w->tsCubic_SGA);
     QCoreApplication::processEvents();
     QWidget* vp = w->sgM->viewport();

@@ -4,6 +4,7 @@
 // an encoder that never gets ready (3,000 ms on the injected clock), and an off-line
 // device.
 #include "App_Fixture.h"
+#include "Motor_Tool_Support.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -27,27 +28,12 @@
 #include <QPushButton>
 
 using testsupport::Scripted_Prompt;
+using motor_test::read_text;
+using motor_test::settle;
 
 namespace {
 
 constexpr int kPort = 941;
-
-Scripted_Prompt::Dialog_Act read_text(QString& out)
-{
-    return [&out](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        out = m.stMsgMain->text();
-        m.done(mr::Ok);
-    };
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
 
 QStringList memo_lines(TEncoder_Tool_F* w) { return w->Memo1->toPlainText().split('\n', Qt::SkipEmptyParts); }
 

@@ -7,6 +7,7 @@
 // tabs of the three-axis drive; and the monitor read of a drive that is not of the second
 // generation. The core texts and collection rules are checked beside them as tables.
 #include "App_Fixture.h"
+#include "Motor_Tool_Support.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/God_Switches.h"
@@ -41,38 +42,14 @@
 using namespace std::string_literals;
 
 using testsupport::Scripted_Prompt;
+using motor_test::find_key;
+using motor_test::read_text;
+using motor_test::settle;
 using Kind = sim::Sim_Encoder_Window::Kind;
 
 namespace {
 
 constexpr int kPort = 943;
-
-Scripted_Prompt::Dialog_Act read_text(QString& out)
-{
-    return [&out](QDialog& d) {
-        auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
-        out = m.stMsgMain->text();
-        m.done(mr::Ok);
-    };
-}
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
-}
-
-MyTreeNode* find_key(QTreeWidgetItem* item, const std::string& key)
-{
-    for (int i = 0; i < item->childCount(); ++i) {
-        auto* n = dynamic_cast<MyTreeNode*>(item->child(i));
-        if (n && n->sNodeKey == key) return n;
-        if (MyTreeNode* below = find_key(item->child(i), key)) return below;
-    }
-    return nullptr;
-}
 
 std::vector<uint8_t> bytes_of(const std::string& s) { return {s.begin(), s.end()}; }
 

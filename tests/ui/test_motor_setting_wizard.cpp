@@ -7,6 +7,8 @@
 // during a run, the identification request put back after a failed writer, and a broken
 // .pmc opened from step 0 that is never written.
 #include "App_Fixture.h"
+#include "Motor_Tool_Support.h"
+#include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
@@ -42,21 +44,12 @@
 #include <fstream>
 
 using testsupport::Scripted_Prompt;
+using motor_test::find_key;
 
 namespace {
 
 constexpr int kPort = 944;
 constexpr uint8_t kSt = 3;
-
-MyTreeNode* find_key(QTreeWidgetItem* item, const std::string& key)
-{
-    for (int i = 0; i < item->childCount(); ++i) {
-        auto* n = dynamic_cast<MyTreeNode*>(item->child(i));
-        if (n && n->sNodeKey == key) return n;
-        if (MyTreeNode* below = find_key(item->child(i), key)) return below;
-    }
-    return nullptr;
-}
 
 // A 32-bit configuration record without decimals and with these limits.
 std::vector<uint16_t> cfg_words(int64_t max, int64_t min)
@@ -104,16 +97,7 @@ protected:
         }
         if (!drive.start()) return nullptr;
         IniCfg::pAppIni->WriteString("PortMap", std::to_string(kPort), drive.path());
-        auto* dev = new Device;
-        DEV_INF inf;
-        inf.Set_Dev_ID(3, 7, 0);
-        dev->SetDevInf(inf);
-        dev->Set_Dev_Name("Vel");
-        dev->ComInf.nCOMM_Type = 1;
-        dev->ComInf.nPort = kPort;
-        dev->ComInf.nStat = 255;
-        dev->ComInf.nBaud = 3;
-        dev->ComInf.nPtrl = 6;
+        Device* dev = ui_test::New_Vel_Device(kPort);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
         Main_F->imgOnOffClick();

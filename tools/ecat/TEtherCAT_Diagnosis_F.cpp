@@ -201,6 +201,18 @@ int read_int_or_raise(const QString& text)
     return v;
 }
 
+// Readies the detail grid for a table of four address ranges: three columns at the given
+// widths and a header row naming the two range columns.
+void start_range_grid(QTableWidget* g, const int (&widths)[3], const char* first, const char* second)
+{
+    g->clearContents();
+    g->setColumnCount(3);
+    g->setRowCount(5);
+    for (int c = 0; c < 3; ++c) g->setColumnWidth(c, widths[c]);
+    set_text(g, 0, 1, first);
+    set_text(g, 0, 2, second);
+}
+
 } // namespace
 
 // ---------------- the panel ----------------
@@ -916,13 +928,7 @@ void TEtherCAT_Diagnosis_F::Show_SyncMgr_Detail()
     Bit_Mark_Value = Mode_Mark_Value = -1;
     pglDetail->setCurrentWidget(tsbDetail);
     QTableWidget* g = strgDetail;
-    g->clearContents();
-    g->setColumnCount(3);
-    g->setRowCount(5);
-    const int widths[] = {180, 200, 200};
-    for (int c = 0; c < 3; ++c) g->setColumnWidth(c, widths[c]);
-    set_text(g, 0, 1, "Physical Start Address");
-    set_text(g, 0, 2, "Length");
+    start_range_grid(g, {180, 200, 200}, "Physical Start Address", "Length");
     for (int i = 0; i < 4; ++i) {
         const char* tail = i == 2 ? "] (Master to Slave)" : i == 3 ? "] (Slave to Master)" : "]";
         set_text(g, i + 1, 0, QString("SM[%1").arg(i) + tail);
@@ -948,13 +954,7 @@ void TEtherCAT_Diagnosis_F::Show_FMMU_Detail()
     Bit_Mark_Value = Mode_Mark_Value = -1;
     pglDetail->setCurrentWidget(tsbDetail);
     QTableWidget* g = strgDetail;
-    g->clearContents();
-    g->setColumnCount(3);
-    g->setRowCount(5);
-    const int widths[] = {80, 200, 200};
-    for (int c = 0; c < 3; ++c) g->setColumnWidth(c, widths[c]);
-    set_text(g, 0, 1, "Logical Start Address");
-    set_text(g, 0, 2, "Physical Start Address");
+    start_range_grid(g, {80, 200, 200}, "Logical Start Address", "Physical Start Address");
     const char* names[] = {"1st", "2nd", "3rd", "4th"};
     for (int i = 0; i < 4; ++i) {
         set_text(g, i + 1, 0, QString(names[i]) + " FMMU");

@@ -1324,6 +1324,22 @@ bool TMotorSettingWizard_F::Check_Temperature_Detect()
         }                                                                                                           \
     } while (0)
 
+// A current the motor is rated for: besides its own range, it may not pass the drive's.
+#define CHECK_RATED_CURRENT(ED, NAME, CODE, CONV_BOX)                                                               \
+    do {                                                                                                            \
+        double v = 0;                                                                                               \
+        if (!Parse_Real(ED, NAME, v)) return false;                                                                 \
+        v = motor_wizard::To_Stored(v, CONV_BOX->currentIndex(), motor_wizard::Unit_Kind::Current);                 \
+        if (!motor_wizard::Within_Drive_Current(v, s.Get_Servo_Rated_Current())) {                                  \
+            Show_Bound_Hint(ED, motor_wizard::Drive_Current_Bound_Text(lbServoRatedCurrent->text().toStdString())); \
+            return false;                                                                                           \
+        }                                                                                                           \
+        if (!s.Set_##CODE##_Value(v)) {                                                                             \
+            Show_Range_Hint(ED, s.Get_##CODE##_Min_Text(), s.Get_##CODE##_Max_Text());                              \
+            return false;                                                                                           \
+        }                                                                                                           \
+    } while (0)
+
 bool TMotorSettingWizard_F::Check_Rotate_Paras()
 {
     try {
@@ -1338,17 +1354,7 @@ bool TMotorSettingWizard_F::Check_Rotate_Paras()
             Show_Range_Hint(edPM_028, s.Get_PM028_Min_Text(), s.Get_PM028_Max_Text());
             return false;
         }
-        double v = 0;
-        if (!Parse_Real(edPM_029, "PM.029", v)) return false;
-        v = motor_wizard::To_Stored(v, cmbPM_029_Unit->currentIndex(), motor_wizard::Unit_Kind::Current);
-        if (!motor_wizard::Within_Drive_Current(v, s.Get_Servo_Rated_Current())) {
-            Show_Bound_Hint(edPM_029, motor_wizard::Drive_Current_Bound_Text(lbServoRatedCurrent->text().toStdString()));
-            return false;
-        }
-        if (!s.Set_PM029_Value(v)) {
-            Show_Range_Hint(edPM_029, s.Get_PM029_Min_Text(), s.Get_PM029_Max_Text());
-            return false;
-        }
+        CHECK_RATED_CURRENT(edPM_029, "PM.029", PM029, cmbPM_029_Unit);
         QComboBox* none = nullptr;
         CHECK_REAL(edPM_030, "PM.030", PM030, cmbPM_030_Unit, Current);
         CHECK_REAL(edPM_031, "PM.031", PM031, none, Current);
@@ -1367,17 +1373,7 @@ bool TMotorSettingWizard_F::Check_Linear_Paras()
 {
     try {
         MotorParaSetting& s = *pMotorPara;
-        double v = 0;
-        if (!Parse_Real(edPM_046, "PM.046", v)) return false;
-        v = motor_wizard::To_Stored(v, cmbPM_046_Unit->currentIndex(), motor_wizard::Unit_Kind::Current);
-        if (!motor_wizard::Within_Drive_Current(v, s.Get_Servo_Rated_Current())) {
-            Show_Bound_Hint(edPM_046, motor_wizard::Drive_Current_Bound_Text(lbServoRatedCurrent->text().toStdString()));
-            return false;
-        }
-        if (!s.Set_PM046_Value(v)) {
-            Show_Range_Hint(edPM_046, s.Get_PM046_Min_Text(), s.Get_PM046_Max_Text());
-            return false;
-        }
+        CHECK_RATED_CURRENT(edPM_046, "PM.046", PM046, cmbPM_046_Unit);
         QComboBox* none = nullptr;
         CHECK_REAL(edPM_047, "PM.047", PM047, cmbPM_047_Unit, Current);
         CHECK_REAL(edPM_048, "PM.048", PM048, none, Current);
@@ -1390,6 +1386,7 @@ bool TMotorSettingWizard_F::Check_Linear_Paras()
 }
 
 #undef CHECK_REAL
+#undef CHECK_RATED_CURRENT
 
 void TMotorSettingWizard_F::btnWriteRotateParametersClick()
 {
