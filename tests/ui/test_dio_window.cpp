@@ -425,20 +425,31 @@ TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
     open();
     w->cbCH1->setChecked(true);
     w->cbCH3->setChecked(true);
-    {
+    // Each button writes its own command to P2-30 of the ticked axes: 1 for on, the drive's
+    // servo-off command for off.
+    struct Case {
+        QPushButton* button;
+        int32_t value;
+        const char* failure;
+    } cases[] = {
+        {w->bbtSetServoON, 1, "Failed to set SERVO ON for Axis[3]!"},
+        {w->bbtSetServoOFF, dev.cmd_Servo_Off, "Failed to set SERVO OFF for Axis[3]!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failure);
+        {
+            std::lock_guard lk(drive.lock());
+            jog.fail_write(2, 2, 30, 1);   // the next write to axis 2 is refused
+            jog.writes.clear();
+        }
+        click(c.button);
         std::lock_guard lk(drive.lock());
-        jog.fail_write(2, 2, 30, 1);
-        jog.writes.clear();
-    }
-    click(w->bbtSetServoON);
-    {
-        std::lock_guard lk(drive.lock());
-        std::vector<std::pair<int, bool>> taken;
+        std::vector<std::tuple<int, int32_t, bool>> taken;
         for (const auto& j : jog.writes)
-            if (j.group == 2 && j.index == 30) taken.push_back({j.axis, j.refused});
-        EXPECT_EQ(taken, (std::vector<std::pair<int, bool>>{{0, false}, {2, true}}));
+            if (j.group == 2 && j.index == 30) taken.push_back({j.axis, j.value, j.refused});
+        EXPECT_EQ(taken, (std::vector<std::tuple<int, int32_t, bool>>{{0, c.value, false}, {2, c.value, true}}));
+        EXPECT_TRUE(pane_has(c.failure));
     }
-    EXPECT_TRUE(pane_has("Failed to set SERVO ON for Axis[3]!"));
 }
 
 TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
