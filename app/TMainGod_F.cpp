@@ -204,8 +204,9 @@ TMainGod_F::TMainGod_F(QWidget* owner)
     connect(BitBtn1, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
     // The parameter tool: made once, then shown again (from minimised too) at every click.
     connect(cbxEnableParaRDTool, &QCheckBox::clicked, this, [] { Open_App_Form(App_Form_Kind::Para_RD_Tool); });
-    // CheckBox4 (EEPROM tool) and Button9 (communication tool) open windows of their own
-    // subsystems, wired where those live.
+    // The EEPROM tool: made once, then shown again at every click.
+    connect(CheckBox4, &QCheckBox::clicked, this, [] { Open_App_Form(App_Form_Kind::EEPROM_Tool); });
+    // Button9 (communication tool) opens a window of its own subsystem, wired where it lives.
     resize(520, 520);
 }
 

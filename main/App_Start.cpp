@@ -23,6 +23,7 @@
 #include "param/TParaM_Form_F.h"
 #include "param/TPara_Wizard_Base_F.h"
 #include "tools/logtool/TLog_Tool_F.h"
+#include "tools/engtools/TEEPROM_Tool_F.h"
 #include "tools/engtools/TPara_Tool_F.h"
 #include "tools/motor/TEncoder_Tool_F.h"
 
@@ -61,6 +62,7 @@ void Install_Form_Registries()
     Register_Encoder_Tool_Form(*g_app_forms);
     Register_Log_Tool_Form(*g_app_forms);
     Register_Para_Tool_Form(*g_app_forms);
+    Register_EEPROM_Tool_Form(*g_app_forms);
 }
 
 // Ends the event loop once the main form has closed, whatever other windows still show:

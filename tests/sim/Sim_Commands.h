@@ -3,8 +3,8 @@
 // opened by the configured codes), hidden groups refused until they are opened, the
 // monitor selection P0.045 -> P0.044, the data array (one per axis, its size in P5.010)
 // with its address register P5.011 and window P5.012/P5.013 that moves on by the values
-// (or, after the two EEPROM-access codes, an EEPROM address and its 32-bit value)
-// each access covers, the word at 0x050A (the password state, where a test asks for it),
+// each access covers (after the two EEPROM-access codes, an EEPROM address and its
+// value), the word at 0x050A (the password state, where a test asks for it),
 // the password registers P5.093..P5.097, the PROFINET activation, the parameter file
 // handshake P2.001/P2.002, the mapping parameters P0.025..P0.032 (each presents the
 // parameters its target word in P0.035..P0.042 names: the high half from bits 31..16, the

@@ -13,7 +13,7 @@
 
 namespace {
 
-class PrEditorKip : public Grid_Kip_Fixture {
+class PrEditorKip : public grid_kip::Grid_Kip_Fixture {
 protected:
     TPrMode_F* Open()
     {

@@ -3,6 +3,7 @@
 // and the defaults its inputs give the run controller, the sweep range, attribute and
 // resonance-group readings with their refusals, the parameter snapshots, the off-line
 // notice, and a close that frees the window and its controller.
+#include "Communication/BASE_COMM.h"
 #include "analysis/CSysDist_Worker.h"
 #include "analysis/TSysDist_Chart_F.h"
 #include "analysis/TSysDist_F.h"
