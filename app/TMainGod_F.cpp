@@ -206,7 +206,8 @@ TMainGod_F::TMainGod_F(QWidget* owner)
     connect(cbxEnableParaRDTool, &QCheckBox::clicked, this, [] { Open_App_Form(App_Form_Kind::Para_RD_Tool); });
     // The communication tool: made once with the main window as owner, then shown again.
     connect(Button9, &QPushButton::clicked, this, [] { Open_App_Form(App_Form_Kind::COM_Tool); });
-    // CheckBox4 (EEPROM tool) opens a window of its own subsystem, wired where that lives.
+    // The EEPROM tool: made once, then shown again at every click.
+    connect(CheckBox4, &QCheckBox::clicked, this, [] { Open_App_Form(App_Form_Kind::EEPROM_Tool); });
     resize(520, 520);
 }
 

@@ -19,6 +19,7 @@ const char* App_Kind_Name(App_Form_Kind kind)
     case App_Form_Kind::Log_Tool: return "Log_Tool_F";
     case App_Form_Kind::Para_RD_Tool: return "ParaM_RD_Tool_F";
     case App_Form_Kind::Para_Tool: return "Para_Tool_F";
+    case App_Form_Kind::EEPROM_Tool: return "EEPROM_Tool_F";
     }
     return "?";
 }

@@ -6,8 +6,8 @@
 #pragma once
 
 // Para_Tool: the engineering parameter tool, opened from the parameter editor's debug tab.
-enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool, Para_RD_Tool, Para_Tool };
-constexpr int App_Form_Kind_Count = int(App_Form_Kind::Para_Tool) + 1;
+enum class App_Form_Kind { AddDevice, ScanDevice, Encoder_Tool, COM_Tool, Log_Tool, Para_RD_Tool, Para_Tool, EEPROM_Tool };
+constexpr int App_Form_Kind_Count = int(App_Form_Kind::EEPROM_Tool) + 1;
 
 // The window class, for trace lines.
 const char* App_Kind_Name(App_Form_Kind kind);

@@ -24,6 +24,7 @@
 #include "param/TPara_Wizard_Base_F.h"
 #include "tools/comtool/TCOM_Tool_F.h"
 #include "tools/logtool/TLog_Tool_F.h"
+#include "tools/engtools/TEEPROM_Tool_F.h"
 #include "tools/engtools/TPara_Tool_F.h"
 #include "tools/motor/TEncoder_Tool_F.h"
 
@@ -63,6 +64,7 @@ void Install_Form_Registries()
     Register_Log_Tool_Form(*g_app_forms);
     Register_Para_Tool_Form(*g_app_forms);
     Register_COM_Tool_Form(*g_app_forms);
+    Register_EEPROM_Tool_Form(*g_app_forms);
 }
 
 // Ends the event loop once the main form has closed, whatever other windows still show:

@@ -84,6 +84,21 @@ int32_t& Sim_Commands::window_index(uint8_t st, int axis)
     return axis == 0 ? s.da_index : s.da_axis_index[axis & 7];
 }
 
+void Sim_Commands::set_eeprom_image(int32_t first, const std::vector<int32_t>& values)
+{
+    for (size_t k = 0; k < values.size(); ++k) eeprom[first + int32_t(k)] = values[k];
+}
+
+bool Sim_Commands::eeprom_window(uint8_t st, uint16_t start, uint16_t n)
+{
+    if (!stations[st].eeprom_mode) return false;
+    for (uint16_t i = 0; i < n; ++i) {
+        const uint16_t r = uint16_t(start + i) & kAxisFree;
+        if (r == R_DA_WIN || r == R_DA_WIN + 1) return true;
+    }
+    return false;
+}
+
 int Sim_Commands::window_values(uint16_t start, uint16_t n)
 {
     int lo = 4, hi = -1;
@@ -99,6 +114,10 @@ int Sim_Commands::window_values(uint16_t start, uint16_t n)
 
 uint8_t Sim_Commands::window_check(uint8_t st, uint16_t start, uint16_t n)
 {
+    if (eeprom_window(st, start, n)) {
+        const int32_t at = stations[st].eeprom_addr;
+        return std::find(eeprom_refused.begin(), eeprom_refused.end(), at) != eeprom_refused.end() ? 2 : 0;
+    }
     const int values = window_values(start, n);
     if (values == 0) return 0;
     ++window_accesses;
@@ -184,6 +203,10 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         auto it = group_capacity.find(pair(m, st, uint16_t((addr & ~kAxisFree) | cap)));
         return half(it == group_capacity.end() ? 0 : it->second, (r & 1) != 0);
     }
+    if (s.eeprom_mode && (r == R_DA_WIN || r == R_DA_WIN + 1)) {
+        auto it = eeprom.find(s.eeprom_addr);
+        return half(it == eeprom.end() ? -1 : it->second, r != R_DA_WIN);
+    }
     if (r >= R_DA_WIN && r < R_DA_WIN + 4) {
         const std::vector<int32_t>& arr = array_of(axis);
         const int32_t i = window_index(st, axis) + (r - R_DA_WIN) / 2;
@@ -203,7 +226,9 @@ void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16
     if (covers(start, n, R_FILE_ANS) && s.file_cmd != 0 && s.file_pos + 1 < file_statuses.size()) ++s.file_pos;
     if (s.burn_wait > 0 && covers(start, n, R_CMD) && --s.burn_wait == 0)
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_CMD), 999);
-    if (const int values = window_values(start, n)) {
+    if (eeprom_window(st, start, n)) {
+        ++eeprom_reads;
+    } else if (const int values = window_values(start, n)) {
         int32_t& i = window_index(st, start >> 13);
         i += values;
         set_pair(m, st, uint16_t((start & ~kAxisFree) | R_DA_START), i);
@@ -227,12 +252,13 @@ void Sim_Commands::after_read(Drive_Model& m, uint8_t st, uint16_t start, uint16
 
 void Sim_Commands::after_write(Drive_Model& m, uint8_t st, uint16_t start, uint16_t n)
 {
-    const int values = window_values(start, n);
+    // The EEPROM is read only: a write of P5.012 in the EEPROM mode changes nothing.
+    const int values = eeprom_window(st, start, n) ? 0 : window_values(start, n);
     const int axis = start >> 13;
     for (uint16_t i = 0; i < n; ++i) {
         const uint16_t a = uint16_t(start + i);
         const uint16_t r = a & kAxisFree;
-        if (r >= R_DA_WIN && r < R_DA_WIN + 4 && (r - R_DA_WIN) % 2 == 0 && i + 1 < n) {
+        if (values && r >= R_DA_WIN && r < R_DA_WIN + 4 && (r - R_DA_WIN) % 2 == 0 && i + 1 < n) {
             std::vector<int32_t>& arr = array_of(axis);
             const int32_t k = window_index(st, axis) + (r - R_DA_WIN) / 2;
             if (k >= 0 && size_t(k) < arr.size()) arr[size_t(k)] = pair(m, st, a);
@@ -274,7 +300,10 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     switch (r) {
     case R_MON_SEL: s.monitor_sel = v; return;
     case R_SERVO: servo_switch_written(m, st, a, v); return;
-    case R_DA_START: window_index(st, a >> 13) = v; return;
+    case R_DA_START:
+        if (s.eeprom_mode) s.eeprom_addr = v;
+        else window_index(st, a >> 13) = v;
+        return;
     case R_CTRL: control_writes.push_back(v); return;
     case R_BAUD: serial_writes.push_back({1, v}); return;
     case R_PTRL: serial_writes.push_back({2, v}); return;
@@ -321,7 +350,9 @@ void Sim_Commands::on_param(Drive_Model& m, uint8_t st, uint16_t a, int32_t v)
     const int32_t prev = s.last_code;
     s.last_code = v;
     auto answer_with = [&](int32_t x) { set_pair(m, st, a, x); };
-    if (v == 0) return;
+    const Eeprom_Reg_Codes e = DEVICE_CMD_Settings::Eeprom_Codes();
+    s.eeprom_mode = v == e.Access_2 && prev == e.Access_1;
+    if (v == 0 || v == e.Access_1 || v == e.Access_2) return;
     if (auto q = query_answers.find(v); q != query_answers.end()) {
         answer_with(q->second);
         return;

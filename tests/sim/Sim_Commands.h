@@ -3,7 +3,8 @@
 // opened by the configured codes), hidden groups refused until they are opened, the
 // monitor selection P0.045 -> P0.044, the data array (one per axis, its size in P5.010)
 // with its address register P5.011 and window P5.012/P5.013 that moves on by the values
-// each access covers, the word at 0x050A (the password state, where a test asks for it),
+// each access covers (after the two EEPROM-access codes, an EEPROM address and its
+// value), the word at 0x050A (the password state, where a test asks for it),
 // the password registers P5.093..P5.097, the PROFINET activation, the parameter file
 // handshake P2.001/P2.002, the mapping parameters P0.025..P0.032 (each presents the
 // parameters its target word in P0.035..P0.042 names: the high half from bits 31..16, the
@@ -42,6 +43,8 @@ public:
         int32_t file_cmd = 0;      // the file command under way (P2.001)
         size_t file_pos = 0;       // its place in file_statuses
         int burn_wait = 0;         // busy reads of P2.008 left in the statement store
+        bool eeprom_mode = false;  // the two EEPROM-access codes came in order
+        int32_t eeprom_addr = 0;   // the EEPROM address P5.011 selected in that mode
     };
 
     // ---- how the drive answers ----
@@ -87,6 +90,18 @@ public:
     // While set, an access of the window past the end of its array (or before its
     // start) is answered with exception 2; otherwise it reads 0 and a write is dropped.
     bool window_bounds_checked = false;
+    // The EEPROM mode of a station: the first EEPROM-access code, then the second
+    // (DEVICE_CMD_Settings::Eeprom_Codes) written to P2.008 open it; any other code
+    // closes it. While open, a write of P5.011 selects an EEPROM address instead of a
+    // place of the data array, and a read of P5.012 answers that address's 32-bit
+    // value (low word first) without moving on; an address missing from the image reads
+    // 0xFFFFFFFF, as an erased cell does. A read of a refused address is answered with
+    // exception 2. Outside the mode P5.011/P5.012 stay the data-array window.
+    std::map<int32_t, int32_t> eeprom;   // EEPROM address -> value
+    std::vector<int32_t> eeprom_refused;
+    int eeprom_reads = 0;                // reads of P5.012 served in the mode
+    // Puts a packed image (value k at address first + k) into `eeprom`.
+    void set_eeprom_image(int32_t first, const std::vector<int32_t>& values);
     // Configuration reads (0xF0) of these group * 256 + index addresses are refused.
     std::vector<uint16_t> cfg_refused;
     // The data-array burn (Burn, then Data_Array in P2.008): reads of P2.008 before it
@@ -157,6 +172,9 @@ private:
     static int window_values(uint16_t start, uint16_t n);
     // The exception a window access gets (0: served).
     uint8_t window_check(uint8_t st, uint16_t start, uint16_t n);
+    // Whether a request of n registers from start touches P5.012 while the station is in
+    // its EEPROM mode.
+    bool eeprom_window(uint8_t st, uint16_t start, uint16_t n);
 };
 
 } // namespace sim
