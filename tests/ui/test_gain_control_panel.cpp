@@ -41,6 +41,8 @@
 #include <QTest>
 #include <QThread>
 
+#include "tests/ui/Test_Log_Folder.h"
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -53,23 +55,6 @@ namespace {
 
 constexpr int kPort = 973;
 
-struct Panel_Folders {
-    Panel_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Panel_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
 
 // A gain window stand-in: the message target the panel's close sends to.
 struct Fake_Gain_Window : QWidget {
@@ -189,7 +174,7 @@ protected:
     }
     std::string text(QLabel* l) { return l->text().toStdString(); }
 
-    Panel_Folders folders;
+    ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     platform::ManualClock clock{10000};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

@@ -32,6 +32,8 @@
 #include <QTabBar>
 #include <QTabWidget>
 
+#include "tests/ui/Test_Log_Folder.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -56,25 +58,6 @@ struct Tune_Page_Host : Gain_Tune_Host {
     bool saw(const std::string& c) const { return std::find(calls.begin(), calls.end(), c) != calls.end(); }
 };
 
-// The program and log folders of a test, kept until everything else has gone (the device
-// logs as it goes).
-struct Tune_Page_Folders {
-    Tune_Page_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Tune_Page_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
 
 class GainTunePage : public ::testing::Test {
 protected:
@@ -170,7 +153,7 @@ protected:
     }
     std::string text(QLabel* l) { return l->text().toStdString(); }
 
-    Tune_Page_Folders folders;
+    ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     platform::ManualClock clock{10000};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QPointer>
 
+#include "tests/ui/Test_Log_Folder.h"
+
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -41,23 +43,6 @@ namespace {
 
 constexpr int kGainWindowPort = 982;
 
-struct Gain_Window_Folders {
-    Gain_Window_Folders()
-    {
-        ErrMsg::EndLog("test");
-        platform::AppPaths::set_program_dir(prog.path());
-        platform::AppPaths::set_user_dir(prog.path());
-        ErrMsg::Set_Log_Dir(prog / "Log");
-    }
-    ~Gain_Window_Folders()
-    {
-        ErrMsg::EndLog("test");
-        ErrMsg::Set_Log_Dir({});
-        platform::AppPaths::set_program_dir({});
-        platform::AppPaths::set_user_dir({});
-    }
-    testsupport::Temp_Dir prog;
-};
 
 class GainWindow : public ::testing::Test {
 protected:
@@ -213,7 +198,7 @@ protected:
         return img.pixelColor(1, img.height() / 2);
     }
 
-    Gain_Window_Folders folders;
+    ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     platform::ManualClock clock{10000};
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

@@ -14,6 +14,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/sim/Sim_SysDist.h"
+#include "tests/ui/Test_Log_Folder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +56,7 @@ void Fill_Line(BODE_DS& l, int id, int n, double offset_db)
 }
 
 struct Chart_Rig {
+    ui_test::Test_Log_Folder log;   // the worker traces from its construction on
     testsupport::Recording_Ui ui;
     CSysDist_Worker worker;
     TSysDist_Chart_F frame;
