@@ -221,6 +221,112 @@ TEST_F(ParaTool, TheCommandAndLinkButtonsWriteAndReadTheDrive)
     EXPECT_TRUE(has(logged, dev->Get_Comm()->Get_RX_MB_Text()));
 }
 
+namespace {
+
+// Refuses the requests of one function code with an exception answer; the rest go on.
+struct Refuse_Function : sim::Model_Hook {
+    Refuse_Function(uint8_t f, sim::Model_Hook* n) : function(f), next(n) {}
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& req, std::vector<uint8_t>& ans) override
+    {
+        if (req.size() >= 2 && req[1] == function) {
+            ans = sim::Drive_Model::exception_for(req[0], function, 1);
+            return true;
+        }
+        return next && next->answer(m, req, ans);
+    }
+    uint8_t function;
+    sim::Model_Hook* next;
+};
+
+bool starts(const std::string& s, const std::string& head) { return s.rfind(head, 0) == 0; }
+
+} // namespace
+
+// The identity, the identification object and the raw bytes: each request reaches the
+// drive at the device's station and its answer is shown; a refusal is shown as a failure
+// with the link's own text.
+TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
+{
+    TPara_Tool_F* t = Open_Tool();
+    ASSERT_NE(t, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().id_words[0] = 5;
+        drive.model().id_words[1] = 0x0107;
+        drive.model().id_words[2] = 0x0234;
+        drive.model().id_objects = {{0x00, "VADOZ"}, {0x01, "VEL-7A"}};
+    }
+    auto only_request = [this](uint8_t function) {
+        const std::vector<sim::Logged_Request> reqs = drive.requests();
+        EXPECT_EQ(reqs.size(), 1u);
+        if (reqs.empty()) return sim::Logged_Request{};
+        EXPECT_EQ(reqs[0].function, function);
+        return reqs[0];
+    };
+
+    Forget_Output();
+    t->findChild<QPushButton*>("Button11")->click();
+    EXPECT_EQ(Shown(), std::vector<std::string>{"CMD_Read_DEV_INF OK!:5, 263, 564"});
+    sim::Logged_Request r = only_request(0x67);
+    EXPECT_EQ(r.station, 3);
+
+    // Read device identification, one object (code 4), object 1.
+    t->Edit2->setText("0");
+    t->Edit3->setText("4");
+    t->Edit4->setText("1");
+    Forget_Output();
+    t->findChild<QPushButton*>("Button10")->click();
+    std::vector<std::string> shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(starts(shown[0], "Read_2B0E() =")) << shown[0];
+    EXPECT_NE(shown[0].find("VEL-7A"), std::string::npos) << shown[0];
+    EXPECT_EQ(shown[0].find("VADOZ"), std::string::npos) << shown[0];
+    r = only_request(0x2B);
+    EXPECT_EQ(r.pdu, (std::vector<uint8_t>{3, 0x2B, 0x0E, 4, 1}));
+    // An object the drive lacks is refused: shown as a failure with the link's text.
+    t->Edit4->setText("0x55");
+    Forget_Output();
+    t->findChild<QPushButton*>("Button10")->click();
+    shown = Shown();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "Read_2B0E failed!:" + dev->Get_Comm()->Get_Err_Msg());
+    EXPECT_TRUE(starts(shown[0], "Read_2B0E failed!:CERR#")) << shown[0];
+
+    // A refused identity request.
+    Refuse_Function refuse{0x67, &fault};
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &refuse;
+    }
+    Forget_Output();
+    t->findChild<QPushButton*>("Button11")->click();
+    shown = Shown();
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &fault;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], "CMD_Read_DEV_INF failed!:" + dev->Get_Comm()->Get_Err_Msg());
+    EXPECT_TRUE(starts(shown[0], "CMD_Read_DEV_INF failed!:CERR#")) << shown[0];
+    EXPECT_FALSE(drive.requests().empty());
+
+    // Raw bytes: each token a hexadecimal byte of which the low 8 bits go out ("103" is
+    // 0x03), so the drive reads a plain register read of P0.001 and answers its 9 bytes.
+    t->Edit1->setText("103 03,00 02 00 02 64 29 ");
+    Forget_Output();
+    t->findChild<QPushButton*>("Button31")->click();
+    EXPECT_EQ(Shown(), (std::vector<std::string>{"Send_Raw_Data OK!:", "Recv_Raw_Data OK!: recv=9"}));
+    r = only_request(0x03);
+    EXPECT_EQ(r.pdu, (std::vector<uint8_t>{3, 3, 0, 2, 0, 2}));
+    // A token that is no hexadecimal number is refused in a box before anything is sent.
+    t->Edit1->setText("03 xy");
+    Forget_Output();
+    t->findChild<QPushButton*>("Button31")->click();
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(drive.requests().empty());
+}
+
 // Sizes and lists beyond the working buffers, and actions without a device or a link, are
 // refused in a box before anything is sent.
 TEST_F(ParaTool, RefusalsSendNothing)
@@ -249,6 +355,9 @@ TEST_F(ParaTool, RefusalsSendNothing)
         {"Button3", "2", false, false, "No device is selected!"},
         {"Button34", "2", false, false, "No device is selected!"},
         {"Button4", "1", false, false, "No device is selected!"},
+        {"Button11", "1", false, false, "No device is selected!"},
+        {"Button10", "1", false, false, "No device is selected!"},
+        {"Button31", "1", false, false, "No device is selected!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.button) + " " + c.size + " " + c.box);
@@ -269,10 +378,14 @@ TEST_F(ParaTool, RefusalsSendNothing)
     t->FormActivate();
     Main_F->Disconnect_Device(dev);
     t->Edit6->setText("1");
-    Forget_Output();
-    t->findChild<QPushButton*>("Button3")->click();
-    ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_EQ(rec.messages[0], "It's off-line!");
+    for (const char* b : {"Button3", "Button11", "Button10", "Button31"}) {
+        SCOPED_TRACE(b);
+        Forget_Output();
+        t->findChild<QPushButton*>(b)->click();
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0], "It's off-line!");
+        EXPECT_TRUE(Shown().empty());
+    }
     t->findChild<QPushButton*>("Button33")->click();
     EXPECT_EQ(Shown(), std::vector<std::string>{"IsOnline=0"});
 }

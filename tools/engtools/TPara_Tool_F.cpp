@@ -178,6 +178,8 @@ TPara_Tool_F::TPara_Tool_F(QWidget* owner) : QWidget(owner, Qt::Window)
     connect(button(cmd, row2, "Button14", "read FileRecord 1"), &QPushButton::clicked, this,
             &TPara_Tool_F::Button14Click);
     connect(button(cmd, row2, "Button15", "Read Config"), &QPushButton::clicked, this, &TPara_Tool_F::Button15Click);
+    connect(button(cmd, row2, "Button11", "Read Device"), &QPushButton::clicked, this, &TPara_Tool_F::Button11Click);
+    connect(button(cmd, row2, "Button10", "Read 2B0E"), &QPushButton::clicked, this, &TPara_Tool_F::Button10Click);
     connect(button(cmd, row3, "Button20", "read by addr"), &QPushButton::clicked, this, &TPara_Tool_F::Button20Click);
     connect(button(cmd, row3, "Button21", "write by addr"), &QPushButton::clicked, this,
             &TPara_Tool_F::Button21Click);
@@ -187,6 +189,8 @@ TPara_Tool_F::TPara_Tool_F(QWidget* owner) : QWidget(owner, Qt::Window)
     Edit1 = new QLineEdit("01 03 00 02 00 02 65 CB ", raw);
     vcl::tag(Edit1, "TEdit", "Edit1");
     rl->addWidget(Edit1);
+    connect(button(raw, rl, "Button31", "Send/Recv Raw Data"), &QPushButton::clicked, this,
+            &TPara_Tool_F::Button31Click);
     cl->addWidget(raw);
     cl->addStretch(1);
 
@@ -478,6 +482,66 @@ void TPara_Tool_F::Button15Click()
         }
         show_text("CMD_read_para_config() OK");
         for (int i = 0; i < 16; ++i) show_text("Cfg[" + std::to_string(i) + "]]=" + std::to_string(int16_t(cfg[i])));
+    });
+}
+
+namespace {
+
+// The link's last failure: its error number and the text it left. The number is kept in
+// front because several of the link's failures leave no text of their own.
+std::string link_error(BASE_COMM& link) { return link.Get_Err_Msg(); }
+
+} // namespace
+
+void TPara_Tool_F::Button11Click()
+{
+    Guarded_Action("Button11Click", false, [this] {
+        DEVICE_APP& d = need_device(pDevice);
+        BASE_COMM& link = need_link(pDevice);
+        uint16_t w0 = 0, w1 = 0, w2 = 0;
+        if (!link.Read_DeviceID(uint8_t(d.Get_Station_No()), w0, w1, w2)) {
+            show_text("CMD_Read_DEV_INF failed!:" + link_error(link));
+            return;
+        }
+        char line[64];
+        std::snprintf(line, sizeof line, "%d, %d, %d", int(w0), int(w1), int(w2));
+        show_text(std::string("CMD_Read_DEV_INF OK!:") + line);
+    });
+}
+
+void TPara_Tool_F::Button10Click()
+{
+    Guarded_Action("Button10Click", false, [this] {
+        const int axis = to_int32(Edit2), code = to_int32(Edit3), obj = to_int32(Edit4);
+        DEVICE_APP& d = need_device(pDevice);
+        BASE_COMM& link = need_link(pDevice);
+        std::string text;
+        if (d.CMD_Read_2B0E(uint8_t(axis), uint8_t(code), uint8_t(obj), text))
+            show_text("Read_2B0E() =" + text);
+        else
+            show_text("Read_2B0E failed!:" + link_error(link));
+    });
+}
+
+void TPara_Tool_F::Button31Click()
+{
+    Guarded_Action("Button31Click", false, [this] {
+        // Each token is a hexadecimal byte; only its low 8 bits are sent.
+        std::vector<uint8_t> bytes;
+        for (const QString& tok : split_list(Edit1)) bytes.push_back(uint8_t(to_int("0x" + tok.trimmed())));
+        BASE_COMM& link = need_link(pDevice);
+        if (!link.Send_Raw_Data(int(bytes.size()), bytes.data())) {
+            show_text("Send_Raw_Data failed!:" + link_error(link));
+            return;
+        }
+        show_text("Send_Raw_Data OK!:");
+        constexpr int Raw_Capacity = 3056;
+        std::vector<uint8_t> buf(Raw_Capacity);
+        int count = 0;
+        if (link.Recv_Raw_Data(Raw_Capacity, buf.data(), count))
+            show_text("Recv_Raw_Data OK!: recv=" + std::to_string(count));
+        else
+            show_text("Recv_Raw_Data failed!:" + link_error(link));
     });
 }
 

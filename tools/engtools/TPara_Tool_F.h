@@ -36,6 +36,9 @@ public:
     void Button13Click();  // read FileRecord_N
     void Button14Click();  // read FileRecord 1
     void Button15Click();  // Read Config
+    void Button11Click();  // Read Device
+    void Button10Click();  // Read 2B0E
+    void Button31Click();  // Send/Recv Raw Data
     void Button20Click();  // read by addr
     void Button21Click();  // write by addr
     void Button18Click();
