@@ -188,9 +188,11 @@ QFrame* pw_category_panel(QWidget* parent, const char* name, const QString& capt
     auto* head = new QLabel(caption, f);
     head->setObjectName(QString(name) + "_Caption");
     head->setStyleSheet("font-weight: bold;");
+    v->setSpacing(2);
+    head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     v->addWidget(head);
     body = new QGridLayout;
-    v->addLayout(body);
+    v->addLayout(body, 1);
     return f;
 }
 } // namespace
@@ -372,6 +374,12 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     auto* v = new QVBoxLayout(inner);
     stNowPr = pw_label(inner, "stNowPr");
     v->addWidget(stNowPr);
+    // The category panels are placed by Relayout_CategoryPanels, not by a layout.
+    palCategoryHost = new QWidget(inner);
+    palCategoryHost->setObjectName("palCategoryHost");
+    palCategoryHost->installEventFilter(this);
+    v->addWidget(palCategoryHost, 1);
+    inner = palCategoryHost;
     QGridLayout* g = nullptr;
 
     CatePal_X = pw_category_panel(inner, "CatePal_X", "Type[X]", g);
@@ -388,13 +396,20 @@ QWidget* TPrMode_F::Build_Pr_Tab()
                                     {"0 : Forward", "1 : Backward", "2 : The Shortest Distance"}, CatePal_Y);
     rgOPT2_SLOW = new Vcl_Radio_Group("rgOPT2_SLOW", "S_LOW", {"0 : 0.1 r/min", "1 : 0.01 r/min"}, CatePal_Y);
     rgOPT2_AUTO = new Vcl_Radio_Group("rgOPT2_AUTO", "AUTO", {"0 : NO", "1 : YES"}, CatePal_Y);
-    int col = 0;
+    // The option groups stand one under the other, 5 px apart, as the panel's height counts them.
+    g->setVerticalSpacing(5);
+    int row = 0;
     for (Vcl_Radio_Group* r : {rgOPT_INS, rgOPT_AUTO, rgOPT_UNIT, rgOPT_INC, rgOPT_INC_CAP, rgOPT_DIR, rgOPT2_SLOW,
                                rgOPT2_AUTO})
-        g->addWidget(r, 0, col++);
+    {
+        r->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        g->addWidget(r, row++, 0);
+    }
+    g->setRowStretch(row, 1);
     rgOPT_INC->hide();
 
     CatePal_ZUAB = pw_category_panel(inner, "CatePal_ZUAB", "ACC[Z}、DEC[U]、SPD[A]、DLY[B]", g);
+    g->setVerticalSpacing(0);   // the rows' heights add up to the panel's body
     auto table = [&](const char* pal, const char* lb, const char* text, const char* cb, QWidget*& palOut,
                      QLabel*& lbOut, QComboBox*& cbOut, int row) {
         palOut = new QWidget(CatePal_ZUAB);
@@ -405,6 +420,7 @@ QWidget* TPrMode_F::Build_Pr_Tab()
         cbOut = pw_combo(palOut, cb);
         h->addWidget(lbOut);
         h->addWidget(cbOut, 1);
+        palOut->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
         g->addWidget(palOut, row, 0, 1, 2);
     };
     table("palACC", "lbACC", "ACC", "cbPr_ACC", palACC, lbACC, cbPr_ACC, 0);
@@ -494,11 +510,11 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     CatePal_Express = pw_category_panel(inner, "CatePal_Express", "Expressions", unused);
     CatePal_Procedure = pw_category_panel(inner, "CatePal_Procedure", "Procedure", unused);
     CatePal_Statement = pw_category_panel(inner, "CatePal_Statement", "Statement", unused);
-    for (QFrame* f : {CatePal_X, CatePal_Y, CatePal_ZUAB, CatePal_C, CatePal_Data, CatePal_Express, CatePal_Procedure,
-                      CatePal_Statement})
-        v->addWidget(f);
-    v->addStretch(1);
-    CategoryPanelGroup1->setWidget(inner);
+    // The panels below the options keep the height their controls ask for with all of them shown.
+    for (QFrame* f : {CatePal_C, CatePal_Data, CatePal_Express, CatePal_Procedure, CatePal_Statement})
+        f->resize(f->width(), f->sizeHint().height());
+    CategoryPanelGroup1->setWidget(v->parentWidget());
+    Relayout_CategoryPanels();
     return CategoryPanelGroup1;
 }
 
@@ -579,6 +595,12 @@ void TPrMode_F::Bind_Events()
 
 bool TPrMode_F::eventFilter(QObject* o, QEvent* e)
 {
+    // The category panels take the whole width of their column.
+    if (o == palCategoryHost && e->type() == QEvent::Resize) {
+        for (QFrame* f : {CatePal_X, CatePal_Y, CatePal_ZUAB, CatePal_C, CatePal_Data, CatePal_Express,
+                          CatePal_Procedure, CatePal_Statement})
+            f->resize(palCategoryHost->width(), f->height());
+    }
     // Entering the comment box takes the placeholder away.
     if (o == edMark && e->type() == QEvent::FocusIn && bMemoEmpty) {
         bMemoEmpty = false;

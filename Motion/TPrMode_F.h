@@ -95,6 +95,8 @@ public:
     void PR_InitializeUI();
     void cbPathTypeChange();
     void Relayout_CategoryPanels();
+    // Height of a category panel's header (frame, margin and caption) above its controls.
+    int Category_Header_Height() const;
 
     // ---- path display ----
     void ShowPrPars(int path);
@@ -186,6 +188,7 @@ public:
     QWidget *tsSPD_TIME = nullptr, *tsGlobal = nullptr, *tsHome = nullptr, *tsPrMode = nullptr, *tabChart = nullptr,
             *tabStatements = nullptr, *tabUserArray = nullptr, *tabDebug = nullptr, *TabSheet1 = nullptr;
     QScrollArea* CategoryPanelGroup1 = nullptr;
+    QWidget* palCategoryHost = nullptr;   // the column the category panels are placed in
     // The eight category panels of "Pr. Mode" in their order.
     QFrame *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
            *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,

@@ -21,12 +21,14 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/ListItemUtil.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -117,10 +119,57 @@ bool TPrMode_F::Is_Linear_Motor() const
     return u && u->Get_Motor_Type() == 2;
 }
 
+int TPrMode_F::Category_Header_Height() const
+{
+    const QWidget* head = CatePal_X->findChild<QLabel*>("CatePal_X_Caption");
+    const QLayout* v = CatePal_X->layout();
+    return CatePal_X->frameWidth() + v->contentsMargins().top() + (head ? head->sizeHint().height() : 0) +
+           v->spacing();
+}
+
 void TPrMode_F::Relayout_CategoryPanels()
 {
-    // The panels stand in a column; a hidden one takes no room.
-    if (QWidget* w = CategoryPanelGroup1->widget()) w->adjustSize();
+    // Each step is followed by a short pause of the program's clock, so that the panels
+    // repaint in their new places before the next one moves.
+    auto pause = [] { platform::sleep_ms(2); };
+    // A control whose items were just shown or hidden has not yet heard of it: its layout
+    // is told to forget the height it remembered.
+    auto tall = [](const QWidget* w) {
+        if (QLayout* l = w->layout()) l->invalidate();
+        return w->sizeHint().height();
+    };
+    try {
+        palCategoryHost->ensurePolished();   // the heights asked for depend on the style
+        const int h = Category_Header_Height();
+        const int width = palCategoryHost->width();
+        CatePal_X->setGeometry(CatePal_X->x(), CatePal_X->y(), width, h + tall(cbPathType) + 5);
+        int opt = h;
+        for (const QWidget* r : {static_cast<QWidget*>(rgOPT_INS), static_cast<QWidget*>(rgOPT_AUTO),
+                                 static_cast<QWidget*>(rgOPT_UNIT), static_cast<QWidget*>(rgOPT_INC_CAP),
+                                 static_cast<QWidget*>(rgOPT_DIR), static_cast<QWidget*>(rgOPT2_SLOW),
+                                 static_cast<QWidget*>(rgOPT2_AUTO)})
+            if (!r->isHidden()) opt += tall(r) + 5;
+        CatePal_Y->resize(width, opt);
+        int rows = h;
+        for (const QWidget* r : {palACC, palDEC, palSPD, palDLY})
+            if (!r->isHidden()) rows += tall(r);
+        CatePal_ZUAB->resize(width, rows);
+        pause();
+        int top = CatePal_X->y() + CatePal_X->height();
+        for (QFrame* f : {CatePal_Y, CatePal_ZUAB, CatePal_C, CatePal_Data, CatePal_Express, CatePal_Procedure,
+                          CatePal_Statement}) {
+            if (!f->isHidden()) {
+                f->setGeometry(0, top, width, f->height());
+                top += f->height();
+            }
+            if (f != CatePal_Express) pause();
+        }
+        // The column is as tall as its panels, so the scroll area can reach the last one.
+        palCategoryHost->setMinimumHeight(top);
+        pause();
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::Relayout_CategoryPanels", e.what(), __LINE__);
+    }
 }
 
 void TPrMode_F::Show_Type_Panel(int type)

@@ -27,6 +27,7 @@
 #include "param/TPara_Field_View_F.h"
 #include "tests/sim/Sim_PR.h"
 #include "tests/sim/Sim_PR_Trigger.h"
+#include "tests/support/Step_Clock.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -1046,6 +1047,64 @@ TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenTh
     ASSERT_FALSE(rec.messages.empty());
     EXPECT_EQ(rec.messages.back(), "TPrMode_F::cbPathTypeChange():'N/A' is not a valid integer value");
     EXPECT_FALSE(w->palSPD->isHidden()) << "the previous panel stays";
+}
+
+TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStackedWithoutGaps)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    // Controls are laid out only on a window that is shown; each keeps the height it asks for.
+    w->window()->show();
+    Show_Path(w, 3);   // a position path: option groups and all four table rows
+    QApplication::processEvents();
+    w->Relayout_CategoryPanels();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->CatePal_Y->isVisible());
+    const std::vector<QFrame*> below = {w->CatePal_Y,    w->CatePal_ZUAB,      w->CatePal_C,
+                                        w->CatePal_Data, w->CatePal_Express,   w->CatePal_Procedure,
+                                        w->CatePal_Statement};
+    const int h = w->Category_Header_Height();
+    const QLabel* caption = w->CatePal_X->findChild<QLabel*>("CatePal_X_Caption");
+    ASSERT_NE(caption, nullptr);
+    EXPECT_LE(caption->geometry().bottom(), h) << "the caption lies within the header";
+
+    EXPECT_EQ(w->CatePal_X->height(), h + w->cbPathType->sizeHint().height() + 5);
+    int opt = h, groups = 0;
+    for (QWidget* r : std::initializer_list<QWidget*>{w->rgOPT_INS, w->rgOPT_AUTO, w->rgOPT_UNIT, w->rgOPT_INC_CAP,
+                                                      w->rgOPT_DIR, w->rgOPT2_SLOW, w->rgOPT2_AUTO})
+        if (!r->isHidden()) opt += r->sizeHint().height() + 5, ++groups;
+    EXPECT_GE(groups, 2);
+    EXPECT_TRUE(w->rgOPT_INC->isHidden());
+    EXPECT_EQ(w->CatePal_Y->height(), opt) << "visible groups, each with 5 px below it";
+    int rows = h;
+    for (QWidget* r : {w->palACC, w->palDEC, w->palSPD, w->palDLY}) {
+        EXPECT_FALSE(r->isHidden());
+        rows += r->sizeHint().height();
+    }
+    EXPECT_EQ(w->CatePal_ZUAB->height(), rows);
+    int top = w->CatePal_X->y() + w->CatePal_X->height();
+    for (QFrame* f : below) {
+        EXPECT_EQ(f->width(), w->CatePal_X->width()) << f->objectName().toStdString();
+        if (f->isHidden()) continue;
+        EXPECT_EQ(f->y(), top) << f->objectName().toStdString();
+        top += f->height();
+    }
+
+    // Only the type and the data shown: the data panel follows the type panel at once, the
+    // hidden panels keep their places, and the layout pauses on the program's clock.
+    std::vector<int> tops;
+    for (QFrame* f : below) {
+        f->setVisible(f == w->CatePal_Data);
+        tops.push_back(f->y());
+    }
+    w->CatePal_X->move(0, 7);
+    testsupport::Step_Clock clock;
+    w->Relayout_CategoryPanels();
+    EXPECT_EQ(w->CatePal_X->y(), 7);
+    EXPECT_EQ(w->CatePal_Data->y(), w->CatePal_X->y() + w->CatePal_X->height());
+    for (size_t k = 0; k < below.size(); ++k)
+        if (below[k] != w->CatePal_Data) EXPECT_EQ(below[k]->y(), tops[k]) << below[k]->objectName().toStdString();
+    EXPECT_EQ(clock.sleeps, std::vector<uint32_t>(8, 2));
 }
 
 } // namespace
