@@ -165,15 +165,9 @@ TEST_F(SysDistRun, RefusalsBeforeTheDriveIsChanged)
         drive.model().set_param(1, 0, 46, 0);
     }
     drive.clear_log();
-    {
-        std::optional<Racing_Tick_Clock> clock;
-        clock.emplace();
-        EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
-        // The drive's hooks read the program clock under the drive's lock: the clock goes
-        // only when no hook can be reading it.
-        std::lock_guard lk(drive.lock());
-        clock.reset();
-    }
+    Racing_Tick_Clock::Install();
+    EXPECT_FALSE(w.Do_Start_SysDist_Scan(1));
+    Racing_Tick_Clock::Uninstall();
     EXPECT_EQ(w.strErrMsg, "Axis0 : Servo is Off! Please set Servo On to execute this function!");
     EXPECT_FALSE(w.bScopeRunning);
     EXPECT_TRUE(para_writes(drive).empty());

@@ -31,6 +31,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <atomic>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -116,11 +117,19 @@ inline std::vector<std::tuple<int, int, int32_t>> para_writes(sim::Sim_Drive& dr
 
 // A test clock whose ticks run 500 ms on with every reading by the test's thread, so a
 // wait bounded by the tick count ends after a few requests; everything else (pauses,
-// the link's own waits) keeps the real clock.
+// the link's own waits) keeps the real clock. It is never destroyed: a link's thread may
+// still be inside a reading of it when the test puts the real clock back.
 class Racing_Tick_Clock : public platform::Clock {
 public:
-    Racing_Tick_Clock() : prev_(platform::clock()), me_(std::this_thread::get_id()) { platform::set_clock(this); }
-    ~Racing_Tick_Clock() override { platform::set_clock(nullptr); }
+    // The one clock of the test program, installed until `Uninstall`.
+    static Racing_Tick_Clock& Install()
+    {
+        static Racing_Tick_Clock& c = *new Racing_Tick_Clock;
+        c.me_ = std::this_thread::get_id();
+        platform::set_clock(&c);
+        return c;
+    }
+    static void Uninstall() { platform::set_clock(nullptr); }
     uint32_t tick_count() override
     {
         if (std::this_thread::get_id() != me_) return prev_.tick_count();
@@ -134,8 +143,9 @@ public:
     }
 
 private:
+    Racing_Tick_Clock() : prev_(platform::clock()) {}
     platform::Clock& prev_;
-    std::thread::id me_;
+    std::atomic<std::thread::id> me_{};
     uint32_t extra_ = 0;
 };
 
