@@ -1,5 +1,5 @@
 // The EEPROM tool: reads the EEPROM block of a project device that its model names
-// (start address and size of its specification) through the drive's data window, one
+// (the start address and size its device record gives) through the drive's data window, one
 // address at a time, and shows the values read ("Original Values") and the image they
 // hold ("Formated Values"); both views can be saved as one CSV file. One window for the
 // program, a child of the main window, freed when closed.
