@@ -149,6 +149,7 @@ TScopeVel_F::~TScopeVel_F()
         delete pLowScopeThread;
         pLowScopeThread = nullptr;
     }
+    Free_Motion_Page();
     Free_Scope_Tool_Form();
     Free_CH_UI_Frame();
     Free_VCH_UI_Frame();
@@ -526,6 +527,7 @@ bool TScopeVel_F::UI_Reload_Captions()
     if (IniCfg::Get_LangSW() == nLoaded_LangSW) return true;
     nLoaded_LangSW = IniCfg::Get_LangSW();
     IniCfg_Caption::LoadCaption(this, SECTION);
+    if (pPage_Motion) pPage_Motion->Language_Change();
     return true;
 }
 
@@ -559,6 +561,7 @@ bool TScopeVel_F::FormClose()
         return false;
     }
     try {
+        Free_Motion_Page();
         if (pLowScopeThread) {
             pLowScopeThread->Set_State(3);
             pLowScopeThread->join();
@@ -649,6 +652,10 @@ void TScopeVel_F::Register_Forms()
         };
         r.activate = [](QWidget* w) { static_cast<TScopeVel_F*>(w)->FormActivate(); };
         r.message_target = [](QWidget* w) { return static_cast<TScopeVel_F*>(w)->Handle(); };
+        r.requests[Form_Request::Scope_Inertia_Page_Open] = [](QWidget* w) {
+            IScope_Motion_Page* page = static_cast<TScopeVel_F*>(w)->Motion_Page();
+            return page && page->Has_Sub_Page(4);
+        };
         r.requests[Form_Request::Scope_Release_Link] = [](QWidget* w) {
             static_cast<TScopeVel_F*>(w)->Release_Link();
             return true;
@@ -698,6 +705,23 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 page->Setup_Link_Device(pDevice, this);
             }
             break;
+        case 11:
+            if (!pPage_Motion) {
+                const IScope_Motion_Page::Maker& make = IScope_Motion_Page::Installed_Maker();
+                if (!make) fail_with("The tool page 11 is not available!");
+                IScope_Motion_Page* page = make(this);
+                pPage_Motion = page;
+                QWidget* w = page->Page_Widget();
+                auto* l = tabDashboard->layout() ? tabDashboard->layout() : new QVBoxLayout(tabDashboard);
+                l->setContentsMargins(0, 0, 0, 0);
+                l->addWidget(w);
+                w->move(0, 0);
+                page->Language_Change();
+                w->show();
+                page->Setup_Link_Device(pDevice);
+                page->Language_Change();
+            }
+            break;
         default:
             // Pages still to come cannot be made yet.
             if (code >= 1 && code <= 13 && code != 2) fail_with("The tool page " + std::to_string(code) + " is not available!");
@@ -722,9 +746,30 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
     return true;
 }
 
+void TScopeVel_F::Free_Motion_Page()
+{
+    if (!pPage_Motion) return;
+    // The page's close frees its sub-pages (a held jog stops there) before the page goes.
+    IScope_Motion_Page* page = pPage_Motion;
+    pPage_Motion = nullptr;
+    page->FormClose();
+    delete page->Page_Widget();
+}
+
 void TScopeVel_F::PageControl2Change()
 {
     QWidget* tab = PageControl2->currentWidget();
     if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
     else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
+    else if (tab == tabDashboard) {
+        if (bDashboard_First_Show) {
+            bDashboard_First_Show = false;
+            if (auto* split = qobject_cast<QSplitter*>(PageControl2->parentWidget()->parentWidget())) {
+                QList<int> sizes = split->sizes();
+                const int total = sizes.value(0) + sizes.value(1);
+                if (sizes.size() == 2 && total > 400) split->setSizes({total - 400, 400});
+            }
+        }
+        Open_Scope_Tool_Form(11);
+    }
 }

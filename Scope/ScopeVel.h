@@ -54,6 +54,7 @@ class TCH_Frame;
 class TLowScopeThread;
 class TScope_Page_HLLT_F;
 class TScope_Page_SP_Funt_F;
+class IScope_Motion_Page;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -144,6 +145,9 @@ public:
     void PageControl2Change();
     TScope_Page_HLLT_F* HLLT_Page() const { return pPage_HLLT; }
     TScope_Page_SP_Funt_F* SP_Funt_Page() const { return pPage_SP_Funt; }
+    IScope_Motion_Page* Motion_Page() const { return pPage_Motion; }
+    // Closes and deletes the dashboard's motion page (its sub-pages go with it).
+    void Free_Motion_Page();
     // Restores the recorded view that a pmBackNext item's caption ("[k] Max=...") names.
     void Show_Draw_Record_Click(const std::string& caption);
 
@@ -324,6 +328,7 @@ private:
     std::vector<TCH_Frame*> vCH_Frame_List;
     TScope_Page_HLLT_F* pPage_HLLT = nullptr;
     TScope_Page_SP_Funt_F* pPage_SP_Funt = nullptr;
+    IScope_Motion_Page* pPage_Motion = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;
     int32_t nPckLostSize = 0;
     int32_t nRun_Counter = 0;

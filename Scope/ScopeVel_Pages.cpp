@@ -216,3 +216,15 @@ TScope_Page_SP_Funt_F::TScope_Page_SP_Funt_F(QWidget* owner) : TScope_Page_Base_
     Timer_LOW_SCP->setObjectName("Timer_LOW_SCP");
     Timer_LOW_SCP->setInterval(8);
 }
+
+// ---------------- page 11 ----------------
+namespace {
+IScope_Motion_Page::Maker& motion_page_maker()
+{
+    static IScope_Motion_Page::Maker make;
+    return make;
+}
+} // namespace
+
+void IScope_Motion_Page::Install_Maker(Maker make) { motion_page_maker() = std::move(make); }
+const IScope_Motion_Page::Maker& IScope_Motion_Page::Installed_Maker() { return motion_page_maker(); }

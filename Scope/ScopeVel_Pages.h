@@ -6,6 +6,7 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class CSCOPE_WORKER;
@@ -79,4 +80,24 @@ public:
     QLineEdit* edLowScp_T = nullptr;
     QCheckBox* cbxLowScpTimer = nullptr;
     QTimer* Timer_LOW_SCP = nullptr;
+};
+
+// Tool page 11, the "Dashboard" tab's motion page. Its class lives with the dashboard's
+// pages, which install its maker at start-up; the window reaches it only through this
+// interface, so the scope builds without them (no maker: page 11 cannot be made).
+class IScope_Motion_Page {
+public:
+    virtual ~IScope_Motion_Page() = default;
+    virtual QWidget* Page_Widget() = 0;
+    // Binds the page to the window's device and opens its first tabs.
+    virtual bool Setup_Link_Device(DEVICE_APP* device) = 0;
+    virtual void Language_Change() = 0;
+    // Whether the sub-page of a type exists (4: the inertia-evaluation panel).
+    virtual bool Has_Sub_Page(int type) = 0;
+    // The page's close: frees its sub-pages; the window deletes the page afterwards.
+    virtual void FormClose() = 0;
+
+    using Maker = std::function<IScope_Motion_Page*(QWidget* owner)>;
+    static void Install_Maker(Maker make);
+    static const Maker& Installed_Maker();
 };

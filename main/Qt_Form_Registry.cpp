@@ -17,6 +17,7 @@
 #include "param/TCoggingTable_F.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
+#include "Dashboard/TScope_Page_Motion_F.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "platform/Error.h"
 #include "tools/motor/TMotorBarCodeRW_F.h"
@@ -151,6 +152,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MonState_Form();
     Register_DIO_Form();
     TScopeVel_F::Register_Forms();
+    TScope_Page_Motion_F::Register_Maker();
     Register_PrMode_Form();
     TRegenerative_Resistor_F::Register_Form();
     Register_EtherCAT_Diagnosis_Form();

@@ -1,0 +1,785 @@
+// The scope window's "Dashboard" tab on an offscreen display, opened as the user opens it
+// (the tree's scope node, then the tab), against the simulated Vel drive over Modbus RTU
+// on a pseudo-terminal: the motion page and its sub-pages made on first selection and
+// freed with the scope window, the tab switches of the model, the axis list of a Kip
+// drive, the servo buttons behind the acknowledgement, the inertia panel's close notice,
+// the jog page's press and release as the drive sees them (refusals, alarms, a lost link,
+// a jog ended by focus loss, hiding and closing), and the PR trigger page's writes and
+// monitor.
+#include "Communication/BASE_COMM.h"
+#include "Dashboard/GainTune_Rules.h"
+#include "Dashboard/TDashboard_Page_GainMode_F.h"
+#include "Dashboard/TDashboard_Page_Para_F.h"
+#include "Dashboard/TScope_Page_Motion_F.h"
+#include "Dashboard/TScope_Page_Motion_Jog_F.h"
+#include "Dashboard/TScope_Page_Motion_PR_F.h"
+#include "GainTuning/TGainControl_F.h"
+#include "HWconfig/HWconfig_Worker.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_spec_factory.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/Vcl_Timer.h"
+#include "device/DEVICE_APP.h"
+#include "device/Device.h"
+#include "device/TClearTimeoutThread.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/TMain_F.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/MessageTarget.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Jog.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kDashPort = 981;
+using Lines = std::vector<std::string>;
+
+fs::path dash_source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+int32_t gaintune_station(const std::string& text)
+{
+    const auto v = gaintune::Station_Of_Axis_Text(text);
+    return v ? *v : -99;
+}
+
+class Dashboard : public ::testing::Test {
+public:   // the cases' lambdas play the user on the fixture
+    void SetUp() override
+    {
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data" / "ScopeMonItems");
+        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
+            fs::copy_file(dash_source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
+                          fs::copy_options::overwrite_existing);
+        fs::copy(dash_source_dir() / "data" / "icons", prog / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        old_main = DEVICE_APP::Main_Window_Handle;
+        DEVICE_APP::Main_Window_Handle = main_q.handle();
+    }
+    void Attach(sim::Profile profile)
+    {
+        jog.next = &cmds;
+        drive.model().hook = &jog;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, profile, 1);
+            for (int a = 0; a < (profile == sim::Profile::Vez ? 3 : 1); ++a)
+                sim::set_jog_registers(drive.model(), 1, a, {.tmo_p3_003 = 7, .tmo_p3_004 = 3});
+            drive.model().set_param(1, 1, 55, 50);   // the jog limit
+            if (profile == sim::Profile::Vez) jog.axes = 3;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kDashPort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kDashPort;
+        ASSERT_TRUE(link.InitCom(kDashPort, 5, 6));
+        DEV_INF inf;
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, inf)) << dev.Get_Last_Error();
+        dev.DevInf = inf;
+        dev.ReadDevInf = inf;
+        dev.SW_DIO_JOG_PANEL = true;
+        dev.SW_PR_MODE_NODE = true;
+    }
+    void TearDown() override
+    {
+        if (scope) scope->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Pause_Clear_Timeout_Thread();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kDashPort);
+        DEVICE_APP::Main_Window_Handle = old_main;
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // The tree's scope node, then a click on the scope window's "Dashboard" tab.
+    void open()
+    {
+        DEVICE_APP::ScopeNodeClick(&dev);
+        scope = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(scope.isNull());
+        scope->show();
+        scope->FormActivate();
+        QApplication::processEvents();
+        click_tab(scope->PageControl2, scope->tabDashboard);
+        page = dynamic_cast<TScope_Page_Motion_F*>(scope->Motion_Page());
+        ASSERT_FALSE(page.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+        drive.clear_log();
+    }
+    static void click_tab(QTabWidget* pc, QWidget* tab)
+    {
+        QTabBar* bar = pc->tabBar();
+        const int i = pc->indexOf(tab);
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(pc->isTabVisible(i));
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QApplication::processEvents();
+    }
+    // The jog page as the user reaches it: the Jog Control tab is the one shown after
+    // binding, so it is made when the user comes back to it from another tab.
+    TScope_Page_Motion_Jog_F* open_jog()
+    {
+        click_tab(page->PageControl1, page->tabGainTune);
+        click_tab(page->PageControl1, page->tabJogControl);
+        TScope_Page_Motion_Jog_F* j = page->pJogPage;
+        if (j) {
+            // The test ticks the watchdog and the stop-retry itself; their switches stay live.
+            j->jogTimeoutTimer->Set_Interval(0);
+            j->correctedToStoptTimer->Set_Interval(0);
+        }
+        return j;
+    }
+    Lines jog_writes()
+    {
+        std::lock_guard lk(drive.lock());
+        Lines out;
+        for (const auto& j : jog.writes)
+            out.push_back("a" + std::to_string(j.axis) + " P" + std::to_string(j.group) + "-" +
+                          std::to_string(j.index) + "=" + std::to_string(j.value) + (j.refused ? "!" : ""));
+        jog.writes.clear();
+        return out;
+    }
+    // The parameter writes since the log was cleared, as "a<axis> P<g>-<i>=<v>".
+    Lines writes()
+    {
+        Lines out;
+        for (const auto& r : drive.requests()) {
+            const auto& p = r.pdu;
+            if (p.size() < 11 || p[1] != 0x10) continue;
+            const int reg = p[2] << 8 | p[3];
+            const int32_t v = int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16);
+            out.push_back("a" + std::to_string(reg >> 13) + " P" + std::to_string((reg >> 8) & 0x1F) + "-" +
+                          std::to_string((reg & 0xFF) / 2) + "=" + std::to_string(v));
+        }
+        drive.clear_log();
+        return out;
+    }
+    int32_t param(int group, int index, int axis = 0)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 1, axis, group, index);
+    }
+    void set_param(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, group, index, v);
+    }
+    int pane_count(const std::string& text)
+    {
+        int n = 0;
+        for (const auto& l : ui.pane_lines())
+            if (l.find(text) != std::string::npos) ++n;
+        return n;
+    }
+    size_t main_notices(uintptr_t wparam, intptr_t lparam)
+    {
+        size_t n = 0;
+        platform::Message m;
+        while (main_q.take(m, 0))
+            if (m.msg == WM_DEVICE_LINK_NOTICE && m.wparam == wparam && m.lparam == lparam) ++n;
+        return n;
+    }
+    void add_kip_modules()
+    {
+        // A control module and a three-axis drive module at stations 1..3.
+        auto cm = std::make_unique<Module_Base>();
+        cm->moduleID = 1;
+        cm->modelName = "KC24";
+        cm->unitCount = 1;
+        cm->InitialUnitList(1);
+        cm->unitList[0]->stationID = 200;
+        cm->unitList[0]->tableID = 0;
+        dev.HWC().moduleList.push_back(std::move(cm));
+        auto dm = std::make_unique<Module_Base>();
+        dm->moduleID = 3;
+        dm->modelName = "KD3";
+        dm->unitCount = 3;
+        dm->InitialUnitList(3);
+        for (int i = 0; i < 3; ++i) {
+            dm->unitList[size_t(i)]->stationID = i + 1;
+            dm->unitList[size_t(i)]->tableID = i;
+        }
+        dev.HWC().moduleList.push_back(std::move(dm));
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    platform::QueueTarget main_q;
+    platform::MsgHandle old_main = platform::NO_TARGET;
+    sim::Sim_Commands cmds;
+    sim::Sim_Jog jog;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TScopeVel_F> scope;
+    QPointer<TScope_Page_Motion_F> page;
+};
+
+} // namespace
+
+TEST_F(Dashboard, TheTabDocksOneMotionPageWhoseSubPagesComeOnceAndGoWithTheScope)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(scope->tabDashboard->isAncestorOf(page));
+    // The parameter page is made at binding; the others wait for their tabs.
+    EXPECT_TRUE(page->Has_Sub_Page(5));
+    for (int t : {0, 1, 2, 3, 4, 6}) EXPECT_FALSE(page->Has_Sub_Page(t)) << t;
+    EXPECT_EQ(page->PageControl1->currentWidget(), page->tabJogControl);
+    EXPECT_FALSE(page->PageControl1->isTabVisible(page->PageControl1->indexOf(page->tabFunction)));
+    EXPECT_FALSE(page->PageControl1->isTabVisible(page->PageControl1->indexOf(page->TabDebug)));
+    EXPECT_FALSE(page->palAxisStation->isVisible());   // not a Kip drive
+    EXPECT_EQ(page->cmbAxisSta->count(), 0);
+
+    struct Case {
+        QWidget* tab;
+        int type;
+    } cases[] = {{page->tabPRPath, 2}, {page->tabGainTune, 3}, {page->tabJogControl, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        click_tab(page->PageControl1, c.tab);
+        EXPECT_TRUE(page->Has_Sub_Page(c.type));
+    }
+    QPointer<QWidget> jog_page = page->pJogPage, pr_page = page->pPrPage, gm = page->pGainModePage,
+                      para = page->pParaPage;
+    EXPECT_TRUE(page->tabJogControl->isAncestorOf(jog_page));
+    EXPECT_TRUE(page->tabPara->isAncestorOf(para));
+    // A tab chosen again makes nothing new; a second opening of the tool page neither.
+    click_tab(page->PageControl1, page->tabPRPath);
+    EXPECT_EQ(page->pPrPage, pr_page.data());
+    EXPECT_TRUE(scope->Open_Scope_Tool_Form(11));
+    EXPECT_EQ(scope->Motion_Page(), static_cast<IScope_Motion_Page*>(page.data()));
+
+    scope->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(scope.isNull());
+    EXPECT_TRUE(page.isNull());
+    for (const QPointer<QWidget>& p : {jog_page, pr_page, gm, para}) EXPECT_TRUE(p.isNull());
+    EXPECT_EQ(pane_count("Enter TScope_Page_Motion_F::FormClose()"), 1);
+}
+
+TEST_F(Dashboard, TheModelsSwitchesHideTheJogTabWithTheServoPanelAndThePrTab)
+{
+    Attach(sim::Profile::Vel);
+    struct Case {
+        bool jog, pr;
+    } cases[] = {{true, true}, {false, true}, {true, false}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "jog " << c.jog << " pr " << c.pr);
+        dev.SW_DIO_JOG_PANEL = c.jog;
+        dev.SW_PR_MODE_NODE = c.pr;
+        ASSERT_NO_FATAL_FAILURE(open());
+        QTabWidget* pc = page->PageControl1;
+        EXPECT_EQ(pc->isTabVisible(pc->indexOf(page->tabJogControl)), c.jog);
+        EXPECT_EQ(page->Panel4->isVisible(), c.jog);
+        EXPECT_EQ(pc->isTabVisible(pc->indexOf(page->tabPRPath)), c.pr);
+        for (QWidget* t : {page->tabGainTune, page->tabPara, page->tabGainPR}) EXPECT_TRUE(pc->isTabVisible(pc->indexOf(t)));
+        // Hiding the shown tab made no sub-page.
+        EXPECT_FALSE(page->Has_Sub_Page(1));
+        EXPECT_FALSE(page->Has_Sub_Page(2));
+        scope->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(scope.isNull());
+    }
+}
+
+TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
+{
+    Attach(sim::Profile::Vel);
+    dev.DevInf.nDev1 = 18;   // Kip family
+    add_kip_modules();
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(page->palAxisStation->isVisible());
+    // The last module first: the drive module's three axes, then the control module.
+    ASSERT_EQ(page->cmbAxisSta->count(), 4);
+    EXPECT_EQ(page->cmbAxisSta->itemText(3), "CM");
+    EXPECT_EQ(page->cmbAxisSta->currentIndex(), 1);
+    // The shown entry's station from the start, at binding and for every new sub-page.
+    const auto shown = gaintune_station(page->cmbAxisSta->currentText().toStdString());
+    EXPECT_EQ(page->nAxis, shown);
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->nAxis, shown);
+    EXPECT_EQ(j->JogDS.nAXID, shown);
+    click_tab(page->PageControl1, page->tabPRPath);
+    ASSERT_NE(page->pPrPage, nullptr);
+    EXPECT_EQ(page->pPrPage->nAxis, shown);
+    EXPECT_EQ(page->pPrPage->HeaderControl1->model()->headerData(0, Qt::Horizontal).toString(),
+              QString("AxisSta=%1").arg(shown));
+    j->FormActivate();
+    EXPECT_EQ(j->grpbxJog->title(), QString("Jog: AXID=%1").arg(shown));
+
+    struct Case {
+        int entry;
+        int32_t axis;
+    } cases[] = {{3, 200}, {0, gaintune_station(page->cmbAxisSta->itemText(0).toStdString())}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entry);
+        page->cmbAxisSta->setCurrentIndex(c.entry);
+        emit page->cmbAxisSta->activated(c.entry);
+        EXPECT_EQ(page->nAxis, c.axis);
+        EXPECT_EQ(j->nAxis, c.axis);
+        EXPECT_EQ(page->pPrPage->nAxis, c.axis);
+    }
+    // "PM" names the power module's station.
+    page->cmbAxisSta->addItem("PM");
+    page->cmbAxisSta->setCurrentIndex(4);
+    emit page->cmbAxisSta->activated(4);
+    EXPECT_EQ(page->nAxis, 100);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZero)
+{
+    Attach(sim::Profile::Vel);
+    dev.DevInf.nDev1 = 18;
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_EQ(page->cmbAxisSta->count(), 0);
+    EXPECT_EQ(page->nAxis, 0);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
+TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    main_notices(0, 0);
+    EXPECT_FALSE(page->bbtSetServoON->isEnabled());
+    EXPECT_FALSE(page->bbtSetServoOFF->isEnabled());
+    for (bool tick : {true, false, true}) {
+        SCOPED_TRACE(tick);
+        QTest::mouseClick(page->cbxNoteDanger, Qt::LeftButton);
+        EXPECT_EQ(page->cbxNoteDanger->isChecked(), tick);
+        EXPECT_EQ(page->bbtSetServoON->isEnabled(), tick);
+        EXPECT_EQ(page->bbtSetServoOFF->isEnabled(), tick);
+    }
+    writes();
+    QTest::mouseClick(page->bbtSetServoON, Qt::LeftButton);
+    EXPECT_EQ(writes(), (Lines{"a0 P2-30=1"}));
+    EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
+    QTest::mouseClick(page->bbtSetServoOFF, Qt::LeftButton);
+    EXPECT_EQ(writes(), (Lines{"a0 P2-30=" + std::to_string(dev.cmd_Servo_Off)}));
+    EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
+    // A refused write: told in the pane, no refresh asked of the main window.
+    drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 2, .index = 30});
+    QTest::mouseClick(page->bbtSetServoON, Qt::LeftButton);
+    EXPECT_EQ(pane_count("Set Servo-On failed! :"), 1);
+    EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 0u);
+}
+
+TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_FALSE(dev.Is_Scope_Inertia_Page_Open());
+    click_tab(page->PageControl1, page->tabGainPR);
+    QPointer<TGainControl_F> panel = page->pGainControl;
+    ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_TRUE(page->tabGainPR->isAncestorOf(panel));
+    EXPECT_EQ(page->CategoryPanel5->height(), 350);
+    EXPECT_TRUE(page->Has_Sub_Page(4));
+    EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
+
+    panel->close();   // the panel's own exit: it posts its close notice to the page
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_FALSE(page->Has_Sub_Page(4));
+    EXPECT_EQ(page->Active_Page_Index(), -1);
+    EXPECT_EQ(pane_count("Get MSG: Gain PR form closed!"), 1);
+    EXPECT_FALSE(dev.Is_Scope_Inertia_Page_Open());
+    // The tab clicked again gives a fresh panel.
+    click_tab(page->PageControl1, page->tabGainPR);
+    ASSERT_NE(page->pGainControl, nullptr);
+    EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
+}
+
+// ---------------- jog page ----------------
+
+TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    jog_writes();
+    struct Case {
+        const char* name;
+        QPushButton* button;
+        bool reverse;
+        Qt::MouseButton mouse;
+        const char* code;
+    } cases[] = {
+        {"P", j->bbJogP, false, Qt::LeftButton, "4998"},
+        {"N", j->bbJogN, false, Qt::RightButton, "4999"},
+        {"P reversed", j->bbJogP, true, Qt::MiddleButton, "4999"},
+        {"N reversed", j->bbJogN, true, Qt::LeftButton, "4998"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (j->ckJogINV->isChecked() != c.reverse) j->ckJogINV->click();
+        ASSERT_EQ(j->JogDS.bJogINV, c.reverse);
+        QTest::mousePress(c.button, c.mouse);
+        EXPECT_TRUE(j->Is_Jogging());
+        EXPECT_TRUE(j->jogTimeoutTimer->Enabled());
+        EXPECT_EQ(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
+        // The time-out armed (first generation: P3.003/P3.004 = 1), then speed and direction.
+        const Lines press = jog_writes();
+        ASSERT_GE(press.size(), 4u);
+        EXPECT_EQ(press[press.size() - 2], "a0 P4-5=100");
+        EXPECT_EQ(press.back(), std::string("a0 P4-5=") + c.code);
+        EXPECT_NE(std::find(press.begin(), press.end(), "a0 P3-3=1"), press.end());
+        EXPECT_NE(std::find(press.begin(), press.end(), "a0 P3-4=1"), press.end());
+        QTest::mouseRelease(c.button, c.mouse);
+        EXPECT_FALSE(j->Is_Jogging());
+        EXPECT_FALSE(j->jogTimeoutTimer->Enabled());
+        EXPECT_NE(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
+        EXPECT_EQ(jog_writes(), (Lines{"a0 P4-5=0", "a0 P3-4=0", "a0 P3-3=7"}));
+        // The keep-alive parks after its pass under way; the next press starts it again.
+        ASSERT_TRUE(ui_test::until([&] { return dev.Get_Clear_Timeout_Thread()->suspended(); }));
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
+    }
+}
+
+TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDrive)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    struct Case {
+        const char* name;
+        int group, index, nth;
+        bool servo_on;
+    } cases[] = {
+        {"P3.003 armed", 3, 3, 1, true},  {"P3.004 armed", 3, 4, 1, true}, {"speed", 4, 5, 1, true},
+        {"direction", 4, 5, 2, true},     {"servo off", 0, 0, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::lock_guard lk(drive.lock());
+            sim::set_jog_registers(drive.model(), 1, 0, {.servo_on = c.servo_on, .tmo_p3_003 = 7, .tmo_p3_004 = 3});
+            if (c.nth) jog.fail_write(0, c.group, c.index, c.nth);
+        }
+        jog_writes();
+        ui.messages.clear();
+        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_EQ(ui.messages.size(), 1u);
+        if (!c.servo_on) EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
+        EXPECT_TRUE(j->correctedToStoptTimer->Enabled());
+        EXPECT_NE(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
+        {
+            const Lines w = jog_writes();
+            EXPECT_EQ(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
+        }
+        QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+        j->correctedToStoptTimerTimer();
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
+        EXPECT_EQ(param(4, 5), 0);
+        EXPECT_EQ(param(3, 4), 0);
+        EXPECT_EQ(param(3, 3), 7);
+    }
+}
+
+TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndTheStopWaitsForTheLink)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    {
+        SCOPED_TRACE("a latched time-out alarm");
+        QTest::mousePress(j->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(j->Is_Jogging());
+        j->jogTimeoutTimerTimer();
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());   // no alarm yet
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms[0] = 0x20;
+        }
+        j->jogTimeoutTimerTimer();
+        EXPECT_TRUE(j->correctedToStoptTimer->Enabled());
+        EXPECT_FALSE(j->jogTimeoutTimer->Enabled());
+        j->correctedToStoptTimerTimer();
+        EXPECT_TRUE(j->correctedToStoptTimer->Enabled());   // still there
+        EXPECT_EQ(param(4, 5), 0);
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms.clear();
+        }
+        j->correctedToStoptTimerTimer();
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
+        QTest::mouseRelease(j->bbJogN, Qt::LeftButton);
+    }
+    {
+        SCOPED_TRACE("a hang-up: one failed read forgiven, the second hands over; the stop waits for the link");
+        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(j->Is_Jogging());
+        dev.Get_Comm()->CloseCom();
+        j->jogTimeoutTimerTimer();
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
+        j->jogTimeoutTimerTimer();
+        EXPECT_TRUE(j->correctedToStoptTimer->Enabled());
+        drive.clear_log();
+        j->correctedToStoptTimerTimer();
+        EXPECT_TRUE(drive.requests().empty());
+        EXPECT_TRUE(j->correctedToStoptTimer->Enabled());
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms[0] = 0x20;   // the drive stopped on its time-out meanwhile
+        }
+        ASSERT_TRUE(dev.Get_Comm()->InitCom(kDashPort, 5, 6));
+        {
+            std::lock_guard lk(drive.lock());
+            jog.latched_alarms.clear();
+        }
+        j->correctedToStoptTimerTimer();
+        EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
+        EXPECT_EQ(param(4, 5), 0);
+        EXPECT_EQ(param(3, 3), 7);
+        EXPECT_EQ(param(0, 1), 0);
+        QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+    }
+}
+
+TEST_F(Dashboard, AHeldJogStopsWhenTheButtonLosesFocusThePageHidesOrTheScopeCloses)
+{
+    Attach(sim::Profile::Vel);
+    struct Case {
+        const char* name;
+        std::function<void(Dashboard&, TScope_Page_Motion_Jog_F*)> end;
+    } cases[] = {
+        {"focus", [](Dashboard&, TScope_Page_Motion_Jog_F* j) { j->edJogSpd->setFocus(); }},
+        {"hide", [](Dashboard& t, TScope_Page_Motion_Jog_F*) { t.click_tab(t.page->PageControl1, t.page->tabPara); }},
+        {"scope closed", [](Dashboard& t, TScope_Page_Motion_Jog_F*) { t.scope->close(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        TScope_Page_Motion_Jog_F* j = open_jog();
+        ASSERT_NE(j, nullptr);
+        scope->activateWindow();
+        j->bbJogP->setFocus();
+        QApplication::processEvents();
+        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_EQ(param(4, 5), 4998);
+        ASSERT_EQ(param(3, 4), 1);
+        c.end(*this, j);
+        QApplication::processEvents();
+        EXPECT_EQ(param(4, 5), 0);
+        EXPECT_EQ(param(3, 4), 0);
+        EXPECT_EQ(param(3, 3), 7);
+        EXPECT_NE(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
+        if (scope) scope->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(scope.isNull());
+    }
+}
+
+TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    struct Case {
+        const char* text;
+        bool ok;
+        int32_t speed;   // the jog speed afterwards
+        const char* box;
+    } cases[] = {
+        {"50", true, 50, nullptr},
+        {"51", false, 50, "The jog speed is out of range (1 ~ P1-55)!"},
+        {"0", false, 50, "The jog speed is out of range (1 ~ P1-55)!"},
+        {" 7 ", true, 7, nullptr},
+        {"abc", false, 7, "abc is Not a Correct Speed !"},
+        {"4294967303", false, 7, "4294967303 is Not a Correct Speed !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui.messages.clear();
+        j->edJogSpd->setText(c.text);
+        EXPECT_EQ(j->edJogSpdExit(), c.ok);
+        EXPECT_EQ(j->JogDS.nJogSpeed, c.speed);
+        if (c.box) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages.back(), c.box);
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+    }
+    // The pressed jog runs at the taken speed.
+    jog_writes();
+    QTest::mousePress(j->bbJogP, Qt::LeftButton);
+    const Lines w = jog_writes();
+    ASSERT_GE(w.size(), 2u);
+    EXPECT_EQ(w[w.size() - 2], "a0 P4-5=7");
+    QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+}
+
+TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
+{
+    Attach(sim::Profile::Vez);
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Motion_Jog_F* j = open_jog();
+    ASSERT_NE(j, nullptr);
+    EXPECT_EQ(j->nAxis, 0);
+    EXPECT_TRUE(j->cbCH1->isHidden());
+    jog_writes();
+    QTest::mousePress(j->bbJogP, Qt::LeftButton);
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.back();
+    const Lines w = jog_writes();
+    EXPECT_NE(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
+    for (const auto& x : w) EXPECT_EQ(x.rfind("a0 ", 0), 0u) << x;
+    QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+    EXPECT_EQ(param(4, 5), 0);
+}
+
+// ---------------- PR trigger page ----------------
+
+TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites1000)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    click_tab(page->PageControl1, page->tabPRPath);
+    TScope_Page_Motion_PR_F* pr = page->pPrPage;
+    ASSERT_NE(pr, nullptr);
+    struct Case {
+        const char* text;
+        bool servo_on;
+        Lines expect;
+        const char* box;   // start of the box, none for no box
+    } cases[] = {
+        {"3", true, {"a0 P5-7=3"}, nullptr},
+        {" -5 ", true, {"a0 P5-7=-5"}, nullptr},
+        {"abc", true, {}, "Trigger Position Command  Failed! :\n'abc' is not a valid integer value"},
+        {"4294967296", true, {}, "Trigger Position Command  Failed! :\n"},
+        {"3", false, {}, "To trigger Position Command, you have set Servo on firstly!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        {
+            std::lock_guard lk(drive.lock());
+            sim::set_jog_registers(drive.model(), 1, 0, {.servo_on = c.servo_on});
+        }
+        writes();
+        ui.messages.clear();
+        pr->edP507->setText(c.text);
+        QTest::mouseClick(pr->bbP507Start, Qt::LeftButton);
+        EXPECT_EQ(writes(), c.expect);
+        if (c.box) {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            EXPECT_EQ(ui.messages.back().rfind(c.box, 0), 0u) << ui.messages.back();
+        } else {
+            EXPECT_TRUE(ui.messages.empty());
+        }
+        if (c.servo_on && c.expect.empty()) EXPECT_TRUE(ErrMsg::Last_Msg_Text.get().empty());
+    }
+    // Stop with the servo off still writes 1000.
+    QTest::mouseClick(pr->bbP507Stop, Qt::LeftButton);
+    EXPECT_EQ(writes(), (Lines{"a0 P5-7=1000"}));
+}
+
+TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    click_tab(page->PageControl1, page->tabPRPath);
+    TScope_Page_Motion_PR_F* pr = page->pPrPage;
+    ASSERT_NE(pr, nullptr);
+    pr->TimerMonPr->Set_Interval(0);   // the test ticks
+    auto colour = [pr] { return pr->stNowPrId->palette().color(QPalette::Window); };
+    QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);
+    EXPECT_TRUE(pr->TimerMonPr->Enabled());
+    EXPECT_EQ(colour(), QColor(0, 255, 0));
+    for (int32_t v : {12, -3}) {
+        set_param(5, 7, v);
+        drive.clear_log();
+        pr->TimerMonPrTimer();
+        EXPECT_EQ(drive.requests().size(), 1u);   // one request per tick
+        EXPECT_EQ(pr->stNowPrId->text(), QString::number(v));
+    }
+    {
+        SCOPED_TRACE("the link lost: one line over many ticks, the value kept");
+        dev.Get_Comm()->CloseCom();
+        for (int i = 0; i < 5; ++i) pr->TimerMonPrTimer();
+        EXPECT_EQ(pane_count("TScope_Page_Motion_PR_F::TimerMonPrTimer"), 1);
+        EXPECT_EQ(pr->stNowPrId->text(), "-3");
+        EXPECT_TRUE(pr->TimerMonPr->Enabled());
+        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);   // unticked while off-line
+        EXPECT_FALSE(pr->TimerMonPr->Enabled());
+        EXPECT_EQ(colour(), QColor(0, 128, 128));
+        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);   // ticking off-line is refused
+        EXPECT_FALSE(pr->cbEnablePrMon->isChecked());
+        EXPECT_FALSE(pr->TimerMonPr->Enabled());
+        EXPECT_EQ(colour(), QColor(0, 128, 128));
+    }
+    {
+        SCOPED_TRACE("back on-line: switched on again, a new loss is told again");
+        ASSERT_TRUE(dev.Get_Comm()->InitCom(kDashPort, 5, 6));
+        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);
+        EXPECT_TRUE(pr->TimerMonPr->Enabled());
+        dev.Get_Comm()->CloseCom();
+        pr->TimerMonPrTimer();
+        pr->TimerMonPrTimer();
+        EXPECT_EQ(pane_count("TScope_Page_Motion_PR_F::TimerMonPrTimer"), 2);
+    }
+}
+
+TEST_F(Dashboard, TheGainModeAndParameterSubPagesAreMadeForTheirTabs)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NE(page->pParaPage, nullptr);
+    EXPECT_TRUE(page->tabPara->isAncestorOf(page->pParaPage));
+    click_tab(page->PageControl1, page->tabGainTune);
+    ASSERT_NE(page->pGainModePage, nullptr);
+    EXPECT_TRUE(page->tabGainTune->isAncestorOf(page->pGainModePage));
+    EXPECT_TRUE(page->Has_Sub_Page(3));
+}
