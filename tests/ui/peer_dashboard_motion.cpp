@@ -1,0 +1,75 @@
+// The dashboard's PR trigger page against an independent Modbus RTU server (pymodbus, a
+// separate process on one end of a socat pseudo-terminal pair) holding a drive's
+// registers: "Run Pr. Path" with the servo on writes the typed path number, a negative one
+// included, and "Stop" writes 1000, each into P5.007 at holding register 5 * 256 + 7 * 2,
+// low word first; the monitor shows what the server holds there.
+#include "Communication/BASE_COMM.h"
+#include "Dashboard/TScope_Page_Motion_PR_F.h"
+#include "device/Device.h"
+#include "platform/SerialPort.h"
+#include "Pymodbus_Rtu_Pair.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/ui/Status_Frame_Test_Util.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+int32_t pr_peer_held(Device& dev, int group, int index)
+{
+    uint16_t w[2] = {0xAAAA, 0xAAAA};
+    // A raw read by address, apart from the parameter path that wrote them.
+    EXPECT_TRUE(dev.CMD_Read_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
+    return int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
+}
+
+void pr_peer_hold(Device& dev, int group, int index, int32_t v)
+{
+    const uint16_t w[2] = {uint16_t(uint32_t(v) & 0xFFFF), uint16_t(uint32_t(v) >> 16)};
+    ASSERT_TRUE(dev.CMD_Write_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
+}
+
+} // namespace
+
+TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
+{
+    constexpr int kPrPeerPort = 987;
+    status_frame_test::Temp_Folders folders;
+    testsupport::Recording_Ui rec;
+    ui_test::Pymodbus_Rtu_Pair pair;
+    ASSERT_TRUE(pair.Start());
+    platform::register_port_path(kPrPeerPort, pair.Port_End());
+
+    Device dev;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    dev.SetDevInf(inf);
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPrPeerPort, 5, 6)) << dev.Get_Last_Error();
+    pr_peer_hold(dev, 0, 46, 2);   // servo on
+    {
+        auto page = std::make_unique<TScope_Page_Motion_PR_F>(nullptr, &dev);
+        page->show();
+        QApplication::processEvents();
+        for (int32_t v : {7, -5}) {
+            SCOPED_TRACE(v);
+            page->edP507->setText(QString::number(v));
+            page->bbP507Start->click();
+            EXPECT_EQ(pr_peer_held(dev, 5, 7), v);
+            page->TimerMonPrTimer();
+            EXPECT_EQ(page->stNowPrId->text(), QString::number(v));
+        }
+        page->bbP507Stop->click();
+        EXPECT_EQ(pr_peer_held(dev, 5, 7), 1000);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    }
+    dev.FreeComm();
+    platform::unregister_port_path(kPrPeerPort);
+}
