@@ -424,6 +424,11 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     EXPECT_EQ(page->CategoryPanel5->height(), 350);
     EXPECT_TRUE(page->Has_Sub_Page(4));
     EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
+    // The tree's inertia node refuses a second panel meanwhile.
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().rfind("Inertia estimation form in Scope's dashboard page is opne!", 0), 0u);
 
     panel->close();   // the panel's own exit: it posts its close notice to the page
     QApplication::processEvents();
@@ -437,6 +442,14 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     click_tab(page->PageControl1, page->tabGainPR);
     ASSERT_NE(page->pGainControl, nullptr);
     EXPECT_TRUE(dev.Is_Scope_Inertia_Page_Open());
+    page->pGainControl->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // With the dashboard's panel gone the tree's node opens its own.
+    ASSERT_FALSE(dev.Is_Scope_Inertia_Page_Open());
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
+    registry.Close(Device_Form_Kind::GainControl);
 }
 
 // ---------------- jog page ----------------
