@@ -674,6 +674,18 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     ASSERT_GE(w.size(), 2u);
     EXPECT_EQ(w[w.size() - 2], "a0 P4-5=7");
     QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+
+    // A linear motor on a model that drives them: 100 x P1.055 in 0.01 mm/s.
+    dev.Support_LPM = true;
+    dev.ReadDevInf.nRL = 2;
+    j->Lang_Update();
+    EXPECT_EQ(j->lbJogUnit->text(), "0.01mm/s");
+    for (const auto& [text, ok] : {std::pair{"5000", true}, std::pair{"5001", false}}) {
+        SCOPED_TRACE(text);
+        j->edJogSpd->setText(text);
+        EXPECT_EQ(j->edJogSpdExit(), ok);
+    }
+    EXPECT_EQ(j->JogDS.nJogSpeed, 5000);
 }
 
 TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
