@@ -323,7 +323,6 @@ bool TScope_Page_Motion_F::Open_Form_Page(int type)
                 pJogPage->Set_Acive_AXID(nAxis);
                 Dock(pJogPage, tabJogControl);
                 pJogPage->show();
-                pJogPage->FormActivate();
             }
             break;
         case 2:

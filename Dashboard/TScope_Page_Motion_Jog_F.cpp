@@ -358,3 +358,9 @@ void TScope_Page_Motion_Jog_F::hideEvent(QHideEvent* e)
     End_Jog(nPressDirection == 1 ? "bbJogPMouseUp" : "bbJogNMouseUp");
     QWidget::hideEvent(e);
 }
+
+void TScope_Page_Motion_Jog_F::showEvent(QShowEvent* e)
+{
+    FormActivate();
+    QWidget::showEvent(e);
+}

@@ -79,6 +79,8 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    // Showing the page (its tab chosen) is its activation.
+    void showEvent(QShowEvent* e) override;
 
 private:
     bool Is_On_Line() const;

@@ -351,7 +351,6 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     EXPECT_EQ(page->pPrPage->nAxis, shown);
     EXPECT_EQ(page->pPrPage->HeaderControl1->model()->headerData(0, Qt::Horizontal).toString(),
               QString("AxisSta=%1").arg(shown));
-    j->FormActivate();
     EXPECT_EQ(j->grpbxJog->title(), QString("Jog: AXID=%1").arg(shown));
 
     struct Case {
@@ -366,6 +365,8 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
         EXPECT_EQ(j->nAxis, c.axis);
         EXPECT_EQ(page->pPrPage->nAxis, c.axis);
     }
+    click_tab(page->PageControl1, page->tabJogControl);
+    EXPECT_EQ(j->grpbxJog->title(), "Jog: AXID=" + QString::number(cases[1].axis));
     // "PM" names the power module's station.
     page->cmbAxisSta->addItem("PM");
     page->cmbAxisSta->setCurrentIndex(4);
