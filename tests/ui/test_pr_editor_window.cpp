@@ -1054,12 +1054,13 @@ TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStacked
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     // Controls are laid out only on a window that is shown; each keeps the height it asks for.
+    // The first layout of a path is the one checked: the position path's option group gains
+    // its capture entry just before it, and the panel must count it at once.
     w->window()->show();
+    QApplication::processEvents();
     Show_Path(w, 3);   // a position path: option groups and all four table rows
-    QApplication::processEvents();
-    w->Relayout_CategoryPanels();
-    QApplication::processEvents();
     ASSERT_TRUE(w->CatePal_Y->isVisible());
+    ASSERT_EQ(w->rgOPT_INC_CAP->Count(), 4) << "the capture entry is there";
     const std::vector<QFrame*> below = {w->CatePal_Y,    w->CatePal_ZUAB,      w->CatePal_C,
                                         w->CatePal_Data, w->CatePal_Express,   w->CatePal_Procedure,
                                         w->CatePal_Statement};
@@ -1089,6 +1090,11 @@ TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStacked
         EXPECT_EQ(f->y(), top) << f->objectName().toStdString();
         top += f->height();
     }
+    // Laying the same path out again changes nothing.
+    const int opt_first = w->CatePal_Y->height(), zuab_first = w->CatePal_ZUAB->height();
+    w->Relayout_CategoryPanels();
+    EXPECT_EQ(w->CatePal_Y->height(), opt_first);
+    EXPECT_EQ(w->CatePal_ZUAB->height(), zuab_first);
 
     // Only the type and the data shown: the data panel follows the type panel at once, the
     // hidden panels keep their places, and the layout pauses on the program's clock.
