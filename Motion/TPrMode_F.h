@@ -31,6 +31,7 @@ class CParaM_Worker;
 class DEVICE_APP;
 class KvrStatements;
 class Pr_Category_Buttons;
+class Pr_Category_Panel;
 class TPrMode_Page_ADSD_F;
 class TPrMode_Page_Global_F;
 class TPrMode_Page_Home_F;
@@ -95,6 +96,16 @@ public:
     void PR_InitializeUI();
     void cbPathTypeChange();
     void Relayout_CategoryPanels();
+    // The category panels' collapse handlers: each opens its panel again, so the path
+    // editor's panels always stay open.
+    void CatePal_XCollapse();
+    void CatePal_YCollapse();
+    void CatePal_ZUABCollapse();
+    void CatePal_CCollapse();
+    void CatePal_DataCollapse();
+    void CatePal_ExpressCollapse();
+    void CatePal_ProcedureCollapse();
+    void CatePal_StatementCollapse();
     // Height of a category panel's header (frame, margin and caption) above its controls.
     int Category_Header_Height() const;
 
@@ -190,9 +201,9 @@ public:
     QScrollArea* CategoryPanelGroup1 = nullptr;
     QWidget* palCategoryHost = nullptr;   // the column the category panels are placed in
     // The eight category panels of "Pr. Mode" in their order.
-    QFrame *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
-           *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,
-           *CatePal_Statement = nullptr;
+    Pr_Category_Panel *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
+                      *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,
+                      *CatePal_Statement = nullptr;
     QLabel* stNowPr = nullptr;
     QComboBox* cbPathType = nullptr;
     Vcl_Radio_Group *rgOPT_INS = nullptr, *rgOPT_AUTO = nullptr, *rgOPT_UNIT = nullptr, *rgOPT_INC = nullptr,

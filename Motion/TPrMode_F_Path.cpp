@@ -172,6 +172,16 @@ void TPrMode_F::Relayout_CategoryPanels()
     }
 }
 
+// A collapsed panel would hide controls its path type needs: each opens again at once.
+void TPrMode_F::CatePal_XCollapse() { CatePal_X->Expand(); }
+void TPrMode_F::CatePal_YCollapse() { CatePal_Y->Expand(); }
+void TPrMode_F::CatePal_ZUABCollapse() { CatePal_ZUAB->Expand(); }
+void TPrMode_F::CatePal_CCollapse() { CatePal_C->Expand(); }
+void TPrMode_F::CatePal_DataCollapse() { CatePal_Data->Expand(); }
+void TPrMode_F::CatePal_ExpressCollapse() { CatePal_Express->Expand(); }
+void TPrMode_F::CatePal_ProcedureCollapse() { CatePal_Procedure->Expand(); }
+void TPrMode_F::CatePal_StatementCollapse() { CatePal_Statement->Expand(); }
+
 void TPrMode_F::Show_Type_Panel(int type)
 {
     const bool linear = Is_Linear_Motor();

@@ -1221,3 +1221,65 @@ TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationW
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, EachPageIsDockedOnceInItsTabAndTheHomingPageKeepsWhatItWasGiven)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int code;
+        QWidget* tab;
+        TPrMode_Page_Base_F* page;
+    };
+    const Case cases[] = {{11, w->tsSPD_TIME, w->pPageADSD}, {12, w->tsGlobal, w->pPageGlobal}, {13, w->tsHome, w->pPageHome}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.page, nullptr) << c.code;
+        EXPECT_TRUE(c.tab->isAncestorOf(c.page)) << c.code;
+        EXPECT_FALSE(c.page->isHidden()) << c.code;
+        // Another opening makes no second page; the tables and the global page are given the
+        // editor and the device again, the homing page nothing (the unit display does that).
+        c.page->Set_Owner(nullptr, nullptr);
+        c.page->Set_Station(7);
+        EXPECT_TRUE(w->Open_Page_Form(c.code)) << c.code;
+        EXPECT_EQ(c.tab->findChildren<TPrMode_Page_Base_F*>().size(), 1) << c.code;
+        const bool again = c.code != 13;
+        EXPECT_EQ(c.page->pPrEditor, again ? w : nullptr) << c.code;
+        EXPECT_EQ(c.page->pDevice, again ? static_cast<DEVICE_APP*>(dev) : nullptr) << c.code;
+        EXPECT_EQ(c.page->nAxisSta, 7) << c.code;
+        c.page->Set_Owner(w, dev);
+        c.page->Set_Station(0);
+    }
+    EXPECT_EQ(w->pPageADSD, cases[0].page);
+    EXPECT_EQ(w->pPageHome, cases[2].page);
+    // The chart's code and unknown ones open nothing and succeed.
+    for (int code : {17, 0, 14}) {
+        EXPECT_TRUE(w->Open_Page_Form(code)) << code;
+        EXPECT_FALSE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabChart))) << code;
+        EXPECT_TRUE(w->tabChart->findChildren<QWidget*>().isEmpty()) << code;
+    }
+}
+
+TEST_F(PrEditorWindow, ACategoryPanelOpensAgainWhenItsCaptionIsClicked)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->window()->show();
+    Show_Path(w, 3);
+    for (Pr_Category_Panel* p : {w->CatePal_X, w->CatePal_Y, w->CatePal_ZUAB, w->CatePal_C, w->CatePal_Data,
+                                 w->CatePal_Express, w->CatePal_Procedure, w->CatePal_Statement}) {
+        p->show();
+        const int height = p->height();
+        ASSERT_GT(height, p->Caption()->geometry().bottom() + 1) << p->objectName().toStdString();
+        QTest::mouseClick(p->Caption(), Qt::LeftButton);
+        EXPECT_FALSE(p->Collapsed()) << p->objectName().toStdString();
+        EXPECT_EQ(p->height(), height) << p->objectName().toStdString();
+    }
+    // Without its handler a panel would close to its caption line.
+    w->CatePal_C->OnCollapse = nullptr;
+    QTest::mouseClick(w->CatePal_C->Caption(), Qt::LeftButton);
+    EXPECT_TRUE(w->CatePal_C->Collapsed());
+}
+
+} // namespace
