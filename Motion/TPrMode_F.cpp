@@ -575,12 +575,8 @@ void TPrMode_F::Bind_Events()
     };
     connect(tcAxis, &QTabBar::currentChanged, this, [this] {
         if (bUpdatingUI) return;
-        try {
-            Select_Active_Unit();
-            Show_Active_ParaM_Unit();
-        } catch (const std::exception& e) {
-            MyShowMessage(e.what(), "");
-        }
+        tcAxisChanging();
+        tcAxisChange();
     });
     connect(edMark, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = edMark->toPlainText();
@@ -730,6 +726,42 @@ int TPrMode_F::Get_AxisStation()
         MyShowMessage(pr_mode::PR_NO_STATION_TEXT, "");
     }
     return nAxisSta;
+}
+
+void TPrMode_F::tcAxisChanging()
+{
+    // The tab has moved already, but the active axis is still the one being left: the shown
+    // page's entries go to that axis. A refused entry is told and its button selected
+    // again; the axis changes all the same.
+    const bool was = bUpdatingUI;
+    bUpdatingUI = true;
+    try {
+        const int cat = Active_Setting_Category();
+        bool ok = true;
+        if (cat == 0 && pPageADSD) ok = pPageADSD->UI_Check_Input_ADSD();
+        if (cat == 1 && pPageGlobal) ok = pPageGlobal->UI_Check_Global();
+        if (cat == 2 && pPageHome) ok = pPageHome->UI_Check_Homming();
+        if (cat == kPrWinPaths) ok = CheckInput_PRmode();
+        if (!ok) {
+            MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+            cbMain->OnSelectedItemChange = nullptr;
+            cbMain->Select(cat, cat == kPrWinPaths ? nPathNo - 1 : 0);
+            cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
+        }
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::tcAxisChanging", e.what(), __LINE__);
+    }
+    bUpdatingUI = was;
+}
+
+void TPrMode_F::tcAxisChange()
+{
+    try {
+        Select_Active_Unit();
+        Show_Active_ParaM_Unit();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
 }
 
 void TPrMode_F::cmbAxisStaChange()

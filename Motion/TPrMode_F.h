@@ -79,6 +79,10 @@ public:
     // station, else 0; PR_NO_STATION (a box) when the selector's entry names none.
     int Get_AxisStation();
     void cmbAxisStaChange();
+    // The Vez family's axis tabs: the shown page's entries are checked into the axis being
+    // left, then the chosen axis's unit is shown.
+    void tcAxisChanging();
+    void tcAxisChange();
     // Reads the PR parameters of the active station from the drive into the data set.
     void Button6Click();
     bool Fetch_PrStatements();
@@ -96,6 +100,9 @@ public:
     void PR_InitializeUI();
     void cbPathTypeChange();
     void Relayout_CategoryPanels();
+    // Shows the statement of the shown path on the statement panels; they stay empty until
+    // the statement editor fills them.
+    void DisplayStatement(int mode);
     // The category panels' collapse handlers: each opens its panel again, so the path
     // editor's panels always stay open.
     void CatePal_XCollapse();

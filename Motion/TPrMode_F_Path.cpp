@@ -166,11 +166,14 @@ void TPrMode_F::Relayout_CategoryPanels()
         }
         // The column is as tall as its panels, so the scroll area can reach the last one.
         palCategoryHost->setMinimumHeight(top);
+        DisplayStatement(0);
         pause();
     } catch (const std::exception& e) {
         Report("TPrMode_F::Relayout_CategoryPanels", e.what(), __LINE__);
     }
 }
+
+void TPrMode_F::DisplayStatement(int) {}
 
 // A collapsed panel would hide controls its path type needs: each opens again at once.
 void TPrMode_F::CatePal_XCollapse() { CatePal_X->Expand(); }

@@ -41,6 +41,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -1280,6 +1282,67 @@ TEST_F(PrEditorWindow, ACategoryPanelOpensAgainWhenItsCaptionIsClicked)
     w->CatePal_C->OnCollapse = nullptr;
     QTest::mouseClick(w->CatePal_C->Caption(), Qt::LeftButton);
     EXPECT_TRUE(w->CatePal_C->Collapsed());
+}
+
+} // namespace
+
+namespace {
+
+// The active axis: always 0 on a single-axis drive, whatever the selectors show; the axis
+// tab on a drive of the Vez family, where choosing a tab first takes the shown path's
+// entries into the axis being left.
+TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVezDrive)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    {
+        const QSignalBlocker quiet(w->tcAxis);
+        w->tcAxis->setCurrentIndex(2);
+    }
+    w->cmbAxisSta->addItem("Axis");
+    w->cmbAxisSta->setCurrentIndex(w->cmbAxisSta->count() - 1);
+    rec.messages.clear();
+    EXPECT_EQ(w->Get_AxisStation(), 0);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    DEV_INF inf = dev->DevInf;
+    inf.nDev1 = 6;
+    dev->SetDevInf(inf);
+    {
+        const QSignalBlocker quiet(w->tcAxis);
+        w->tcAxis->setCurrentIndex(0);
+    }
+    ASSERT_EQ(w->Get_AxisStation(), 0);
+    // The shown path's entry goes to the axis being left before the next one is shown.
+    Show_Path(w, 3);
+    w->edPr_Data->setText("1234");
+    auto data_word = [&] {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(3, g, i);
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i + 1);
+        return std::pair<int64_t, bool>{it->Get_Value(), it->Is_Modified()};
+    };
+    for (int tab : {1, 0, 2}) {
+        w->tcAxis->setCurrentIndex(tab);
+        EXPECT_EQ(w->nAxisSta, tab);
+        EXPECT_EQ(w->Get_AxisStation(), tab);
+        if (tab == 1) {
+            EXPECT_EQ(data_word(), (std::pair<int64_t, bool>{1234, true}));
+        }
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    // A wrong entry is told once; the axis changes all the same.
+    w->tcAxis->setCurrentIndex(0);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("far");
+    rec.messages.clear();
+    w->tcAxis->setCurrentIndex(1);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(w->nAxisSta, 1);
+    EXPECT_EQ(data_word().first, 1234);
 }
 
 } // namespace
