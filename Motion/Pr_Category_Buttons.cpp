@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -232,4 +233,45 @@ bool Pr_Category_Buttons::event(QEvent* e)
         return true;
     }
     return QWidget::event(e);
+}
+
+// ---------------- the category panel ----------------
+
+Pr_Category_Panel::Pr_Category_Panel(QWidget* parent, const char* name, const QString& caption) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameShape(QFrame::StyledPanel);
+    caption_ = new QLabel(caption, this);
+    caption_->setObjectName(QString(name) + "_Caption");
+    caption_->setStyleSheet("font-weight: bold;");
+    caption_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void Pr_Category_Panel::Collapse()
+{
+    if (collapsed_) return;
+    collapsed_ = true;
+    expandedHeight_ = height();
+    resize(width(), caption_->geometry().bottom() + 1 + frameWidth());
+    if (OnCollapse) OnCollapse();
+}
+
+void Pr_Category_Panel::Expand()
+{
+    if (!collapsed_) return;
+    collapsed_ = false;
+    resize(width(), expandedHeight_);
+    if (OnExpand) OnExpand();
+}
+
+void Pr_Category_Panel::mousePressEvent(QMouseEvent* e)
+{
+    // The caption takes no clicks itself, so they arrive here.
+    if (e->button() == Qt::LeftButton && caption_->geometry().contains(e->position().toPoint())) {
+        if (collapsed_) Expand();
+        else Collapse();
+        e->accept();
+        return;
+    }
+    QFrame::mousePressEvent(e);
 }

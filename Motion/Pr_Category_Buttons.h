@@ -4,6 +4,7 @@
 // painting reports the top and index of the first visible button of the path category (the
 // running-path cursor is drawn beside it) and asks a hook per button to draw over it.
 #pragma once
+#include <QFrame>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -86,4 +87,30 @@ private:
 
     std::vector<Category> cats_;
     int selCat_ = -1, selItem_ = -1;
+};
+
+// A category panel of the path editor: a caption line over its controls. A click on the
+// caption collapses the panel to that line (or expands it again) and reports the change;
+// the panels are placed by their window, so a collapsed panel only keeps its height aside.
+class Pr_Category_Panel : public QFrame {
+    Q_OBJECT
+public:
+    Pr_Category_Panel(QWidget* parent, const char* name, const QString& caption);
+
+    bool Collapsed() const { return collapsed_; }
+    void Collapse();
+    void Expand();
+    // The line with the caption; a click inside it toggles the panel.
+    class QLabel* Caption() const { return caption_; }
+
+    // Reported after the panel collapsed and after it expanded.
+    std::function<void()> OnCollapse, OnExpand;
+
+protected:
+    void mousePressEvent(class QMouseEvent* e) override;
+
+private:
+    class QLabel* caption_ = nullptr;
+    bool collapsed_ = false;
+    int expandedHeight_ = 0;
 };

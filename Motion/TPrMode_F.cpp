@@ -178,19 +178,14 @@ QWidget* pw_tab(QTabWidget* pc, const char* name, const QString& text)
     return w;
 }
 // A category panel: a header line and a body with a grid for its controls.
-QFrame* pw_category_panel(QWidget* parent, const char* name, const QString& caption, QGridLayout*& body)
+Pr_Category_Panel* pw_category_panel(QWidget* parent, const char* name, const QString& caption, QGridLayout*& body)
 {
-    auto* f = new QFrame(parent);
+    auto* f = new Pr_Category_Panel(parent, name, caption);
     vcl::tag(f, "TCategoryPanel", name);
-    f->setFrameShape(QFrame::StyledPanel);
     auto* v = new QVBoxLayout(f);
     v->setContentsMargins(2, 2, 2, 2);
-    auto* head = new QLabel(caption, f);
-    head->setObjectName(QString(name) + "_Caption");
-    head->setStyleSheet("font-weight: bold;");
     v->setSpacing(2);
-    head->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    v->addWidget(head);
+    v->addWidget(f->Caption());
     body = new QGridLayout;
     v->addLayout(body, 1);
     return f;
@@ -522,6 +517,14 @@ void TPrMode_F::Bind_Events()
 {
     cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
     cbMain->OnCategoryCollapase = [this](int c) { cbMainCategoryCollapase(c); };
+    CatePal_X->OnCollapse = [this] { CatePal_XCollapse(); };
+    CatePal_Y->OnCollapse = [this] { CatePal_YCollapse(); };
+    CatePal_ZUAB->OnCollapse = [this] { CatePal_ZUABCollapse(); };
+    CatePal_C->OnCollapse = [this] { CatePal_CCollapse(); };
+    CatePal_Data->OnCollapse = [this] { CatePal_DataCollapse(); };
+    CatePal_Express->OnCollapse = [this] { CatePal_ExpressCollapse(); };
+    CatePal_Procedure->OnCollapse = [this] { CatePal_ProcedureCollapse(); };
+    CatePal_Statement->OnCollapse = [this] { CatePal_StatementCollapse(); };
     connect(pcSet, &QTabWidget::currentChanged, this, [this] {
         if (!bUpdatingUI) pcSetChange();
     });
@@ -572,12 +575,8 @@ void TPrMode_F::Bind_Events()
     };
     connect(tcAxis, &QTabBar::currentChanged, this, [this] {
         if (bUpdatingUI) return;
-        try {
-            Select_Active_Unit();
-            Show_Active_ParaM_Unit();
-        } catch (const std::exception& e) {
-            MyShowMessage(e.what(), "");
-        }
+        tcAxisChanging();
+        tcAxisChange();
     });
     connect(edMark, &QPlainTextEdit::textChanged, this, [this] {
         const QString text = edMark->toPlainText();
@@ -692,9 +691,9 @@ bool TPrMode_F::Select_Active_Unit()
 
 int TPrMode_F::Show_AxisStationList()
 {
+    const bool was = bUpdatingUI;
     try {
         DEVICE_APP& dev = Need_Dev();
-        const bool was = bUpdatingUI;
         bUpdatingUI = true;
         cmbAxisSta->clear();
         std::vector<std::string> axes;
@@ -705,6 +704,7 @@ int TPrMode_F::Show_AxisStationList()
         bUpdatingUI = was;
         return 1;
     } catch (const std::exception&) {
+        bUpdatingUI = was;
         MyShowMessage("Showing device station failed!", "");
         return 0;
     }
@@ -712,8 +712,8 @@ int TPrMode_F::Show_AxisStationList()
 
 int TPrMode_F::Get_AxisStation()
 {
-    DEVICE_APP& dev = Need_Dev();
     try {
+        DEVICE_APP& dev = Need_Dev();
         if (dev.DevInf.Is_Vez_Family())
             nAxisSta = tcAxis->currentIndex() < 0 ? 0 : tcAxis->currentIndex();
         else if (dev.DevInf.Is_Kip_Family())
@@ -728,15 +728,56 @@ int TPrMode_F::Get_AxisStation()
     return nAxisSta;
 }
 
+void TPrMode_F::tcAxisChanging()
+{
+    // The tab has moved already, but the active axis is still the one being left: the shown
+    // page's entries go to that axis. A refused entry is told and its button selected
+    // again; the axis changes all the same.
+    const bool was = bUpdatingUI;
+    bUpdatingUI = true;
+    try {
+        const int cat = Active_Setting_Category();
+        bool ok = true;
+        if (cat == 0 && pPageADSD) ok = pPageADSD->UI_Check_Input_ADSD();
+        if (cat == 1 && pPageGlobal) ok = pPageGlobal->UI_Check_Global();
+        if (cat == 2 && pPageHome) ok = pPageHome->UI_Check_Homming();
+        if (cat == kPrWinPaths) ok = CheckInput_PRmode();
+        if (!ok) {
+            MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
+            cbMain->OnSelectedItemChange = nullptr;
+            cbMain->Select(cat, cat == kPrWinPaths ? nPathNo - 1 : 0);
+            cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
+        }
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::tcAxisChanging", e.what(), __LINE__);
+    }
+    bUpdatingUI = was;
+}
+
+void TPrMode_F::tcAxisChange()
+{
+    try {
+        Select_Active_Unit();
+        Show_Active_ParaM_Unit();
+    } catch (const std::exception& e) {
+        MyShowMessage(e.what(), "");
+    }
+}
+
 void TPrMode_F::cmbAxisStaChange()
 {
     if (bUpdatingUI) return;
     try {
+        StartProgress();
+        // The unit's selection looks the station up itself; a second look-up would show a
+        // failed one's box twice.
         Select_Active_Unit();
         Show_Active_ParaM_Unit();
+        StopProgress();
+        // A failed look-up names no axis to select in the tree.
         if (nAxisSta != pr_mode::PR_NO_STATION) Need_Dev().Select_Axis_In_Tree(nAxisSta);
-    } catch (const std::exception& e) {
-        Report("TPrMode_F::cmbAxisStaChange", e.what(), __LINE__);
+    } catch (const std::exception&) {
+        StopProgress();
     }
 }
 
@@ -815,42 +856,53 @@ bool TPrMode_F::Show_Active_ParaM_Unit()
     return true;
 }
 
+namespace {
+// Docks a page into its tab sheet, filling the sheet (scrolled when the sheet is smaller).
+template <class Page> Page* PrWin_Dock_Page(QWidget* sheet)
+{
+    auto* page = new Page(sheet);
+    auto* scroll = new QScrollArea(sheet);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(page);
+    (new QVBoxLayout(sheet))->addWidget(scroll);
+    page->show();
+    return page;
+}
+} // namespace
+
 bool TPrMode_F::Open_Page_Form(int code)
 {
-    if (code == 13) {
-        if (!pPageHome) {
-            pPageHome = new TPrMode_Page_Home_F(tsHome);
-            auto* scroll = new QScrollArea(tsHome);
-            scroll->setWidgetResizable(true);
-            scroll->setWidget(pPageHome);
-            (new QVBoxLayout(tsHome))->addWidget(scroll);
+    try {
+        switch (code) {
+        case 11:
+            if (!pPageADSD) pPageADSD = PrWin_Dock_Page<TPrMode_Page_ADSD_F>(tsSPD_TIME);
+            pPageADSD->Set_Owner(this, &Need_Dev());
+            return true;
+        case 12:
+            if (!pPageGlobal) pPageGlobal = PrWin_Dock_Page<TPrMode_Page_Global_F>(tsGlobal);
+            pPageGlobal->Set_Owner(this, &Need_Dev());
+            return true;
+        case 13: {
+            // Made once; later the editor's unit display gives it its station again.
+            if (pPageHome) return true;
+            DEVICE_APP& dev = Need_Dev();
+            pPageHome = PrWin_Dock_Page<TPrMode_Page_Home_F>(tsHome);
+            // The page reaches the data set through the device and the station under the
+            // guard: a whole read rebuilds the units, so it holds no pointer into them.
+            pPageHome->Set_Owner(this, &dev);
+            pPageHome->Set_Station(nAxisSta);
+            pPageHome->Setup_Homming_Spec();
+            return true;
         }
-        pPageHome->Set_Owner(this, Dev());
-        pPageHome->Set_Station(nAxisSta);
-        pPageHome->Setup_Homming_Spec();
-        return true;
-    }
-    if (code == 12) {
-        if (!pPageGlobal) {
-            pPageGlobal = new TPrMode_Page_Global_F(tsGlobal);
-            auto* scroll = new QScrollArea(tsGlobal);
-            scroll->setWidgetResizable(true);
-            scroll->setWidget(pPageGlobal);
-            (new QVBoxLayout(tsGlobal))->addWidget(scroll);
+        default:
+            // The chart page (17) comes with the flow chart; its tab stays hidden.
+            return true;
         }
-        pPageGlobal->Set_Owner(this, Dev());
-        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        ErrMsg::Log_Err(400, e.what(), "", "TPrMode_F::Open_Page_Form", __LINE__);
+        return false;
     }
-    if (code != 11) return false;
-    if (!pPageADSD) {
-        pPageADSD = new TPrMode_Page_ADSD_F(tsSPD_TIME);
-        auto* scroll = new QScrollArea(tsSPD_TIME);
-        scroll->setWidgetResizable(true);
-        scroll->setWidget(pPageADSD);
-        (new QVBoxLayout(tsSPD_TIME))->addWidget(scroll);
-    }
-    pPageADSD->Set_Owner(this, Dev());
-    return true;
 }
 
 void TPrMode_F::Fresh_Modify_Status()

@@ -31,6 +31,7 @@ class CParaM_Worker;
 class DEVICE_APP;
 class KvrStatements;
 class Pr_Category_Buttons;
+class Pr_Category_Panel;
 class TPrMode_Page_ADSD_F;
 class TPrMode_Page_Global_F;
 class TPrMode_Page_Home_F;
@@ -78,6 +79,10 @@ public:
     // station, else 0; PR_NO_STATION (a box) when the selector's entry names none.
     int Get_AxisStation();
     void cmbAxisStaChange();
+    // The Vez family's axis tabs: the shown page's entries are checked into the axis being
+    // left, then the chosen axis's unit is shown.
+    void tcAxisChanging();
+    void tcAxisChange();
     // Reads the PR parameters of the active station from the drive into the data set.
     void Button6Click();
     bool Fetch_PrStatements();
@@ -95,6 +100,19 @@ public:
     void PR_InitializeUI();
     void cbPathTypeChange();
     void Relayout_CategoryPanels();
+    // Shows the statement of the shown path on the statement panels; they stay empty until
+    // the statement editor fills them.
+    void DisplayStatement(int mode);
+    // The category panels' collapse handlers: each opens its panel again, so the path
+    // editor's panels always stay open.
+    void CatePal_XCollapse();
+    void CatePal_YCollapse();
+    void CatePal_ZUABCollapse();
+    void CatePal_CCollapse();
+    void CatePal_DataCollapse();
+    void CatePal_ExpressCollapse();
+    void CatePal_ProcedureCollapse();
+    void CatePal_StatementCollapse();
     // Height of a category panel's header (frame, margin and caption) above its controls.
     int Category_Header_Height() const;
 
@@ -190,9 +208,9 @@ public:
     QScrollArea* CategoryPanelGroup1 = nullptr;
     QWidget* palCategoryHost = nullptr;   // the column the category panels are placed in
     // The eight category panels of "Pr. Mode" in their order.
-    QFrame *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
-           *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,
-           *CatePal_Statement = nullptr;
+    Pr_Category_Panel *CatePal_X = nullptr, *CatePal_Y = nullptr, *CatePal_ZUAB = nullptr, *CatePal_C = nullptr,
+                      *CatePal_Data = nullptr, *CatePal_Express = nullptr, *CatePal_Procedure = nullptr,
+                      *CatePal_Statement = nullptr;
     QLabel* stNowPr = nullptr;
     QComboBox* cbPathType = nullptr;
     Vcl_Radio_Group *rgOPT_INS = nullptr, *rgOPT_AUTO = nullptr, *rgOPT_UNIT = nullptr, *rgOPT_INC = nullptr,

@@ -166,11 +166,24 @@ void TPrMode_F::Relayout_CategoryPanels()
         }
         // The column is as tall as its panels, so the scroll area can reach the last one.
         palCategoryHost->setMinimumHeight(top);
+        DisplayStatement(0);
         pause();
     } catch (const std::exception& e) {
         Report("TPrMode_F::Relayout_CategoryPanels", e.what(), __LINE__);
     }
 }
+
+void TPrMode_F::DisplayStatement(int) {}
+
+// A collapsed panel would hide controls its path type needs: each opens again at once.
+void TPrMode_F::CatePal_XCollapse() { CatePal_X->Expand(); }
+void TPrMode_F::CatePal_YCollapse() { CatePal_Y->Expand(); }
+void TPrMode_F::CatePal_ZUABCollapse() { CatePal_ZUAB->Expand(); }
+void TPrMode_F::CatePal_CCollapse() { CatePal_C->Expand(); }
+void TPrMode_F::CatePal_DataCollapse() { CatePal_Data->Expand(); }
+void TPrMode_F::CatePal_ExpressCollapse() { CatePal_Express->Expand(); }
+void TPrMode_F::CatePal_ProcedureCollapse() { CatePal_Procedure->Expand(); }
+void TPrMode_F::CatePal_StatementCollapse() { CatePal_Statement->Expand(); }
 
 void TPrMode_F::Show_Type_Panel(int type)
 {

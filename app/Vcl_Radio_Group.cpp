@@ -57,6 +57,10 @@ void Vcl_Radio_Group::Insert_Item(int index, const QString& text)
 {
     auto* b = new QRadioButton(text, this);
     layout_->insertWidget(index, b);
+    // A button added to a group on screen would otherwise be shown only by a later pass of
+    // the event loop; until then the group's size hint leaves it out, and a caller that
+    // sizes a panel from it at once gets it one row short.
+    b->show();
     group_->addButton(b);
     Renumber();
 }

@@ -2,7 +2,8 @@
 // on a pseudo-terminal: the requests the drive logged against the least the write can
 // cost (the statement version read and the paths opened, each measured alone, and one
 // block of two words per path), and the time as the ratio to the same number of bare
-// two-parameter block writes through the command layer on the same link ("vs_bare").
+// two-parameter block writes through the command layer on the same link ("vs_bare"), the
+// median over runs that take turns.
 // The monitor's pace on a tick source of its own: a timer firing every 10 ms for three
 // seconds while on and three seconds while off, counting the requests that reached the
 // drive in each span against the most the 300 ms period allows.
@@ -21,8 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -70,35 +73,43 @@ void BM_WriteAllPaths(benchmark::State& s)
     dev.CMD_read_pr_statement_ver(version, data_base, user_base);
     const size_t version_cost = rtu->requests().size() - before;
     const size_t least = version_cost + open_cost + kPaths;
-    double op_seconds = 0;
+    // The write and the same number of bare block writes take turns, and the ratio is the
+    // median of each pair's: on a shared machine one run of either can be doubled by a
+    // neighbour's load, and the ratio of two single runs then tells that load, not the
+    // write's cost.
+    const int32_t words[2] = {2, 100};
+    std::vector<double> ratios;
     size_t requests = 0;
     for (auto _ : s) {
         before = rtu->requests().size();
-        const auto t0 = std::chrono::steady_clock::now();
+        auto t0 = std::chrono::steady_clock::now();
         if (!pr_mode::Write_All_Paths(dev, r, failure)) {
             s.SkipWithError(failure.c_str());
             break;
         }
-        op_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const double op = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         requests = rtu->requests().size() - before;
+        t0 = std::chrono::steady_clock::now();
+        for (size_t k = 0; k < requests; ++k) dev.CMD_write_para_N(0, 6, 2, 2, words);
+        const double bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        if (bare > 0) ratios.push_back(op / bare);
     }
     if (requests != least) {
         const std::string why = "the requests differ from the least: " + std::to_string(requests) + " of " + std::to_string(least);
         s.SkipWithError(why.c_str());
     }
-    const int32_t words[2] = {2, 100};
-    const auto t0 = std::chrono::steady_clock::now();
-    for (size_t k = 0; k < requests; ++k) dev.CMD_write_para_N(0, 6, 2, 2, words);
-    const double bare = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     s.counters["requests"] = double(requests);
     s.counters["least"] = double(least);
-    if (bare > 0) s.counters["vs_bare"] = op_seconds / bare;
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ptrdiff_t(ratios.size() / 2), ratios.end());
+        s.counters["vs_bare"] = ratios[ratios.size() / 2];
+    }
     dev.Set_ParaM_Worker(nullptr);
     dev.FreeComm();
     rtu->stop();
     platform::unregister_port_path(kPort);
 }
-BENCHMARK(BM_WriteAllPaths)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteAllPaths)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_MonitorPace(benchmark::State& s)
 {

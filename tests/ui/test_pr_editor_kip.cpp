@@ -8,6 +8,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 
 #include <QComboBox>
+#include <QWidget>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -69,6 +70,85 @@ TEST_F(PrEditorKip, TheSelectorChoosesTheStationAndAnEntryWithoutOneRefusesEvery
 
     Choose(w, Index_Of(w, "[2]"));
     EXPECT_EQ(w->nAxisSta, 2);
+}
+
+// "Read all PR parameters of this axis" reads the runs of the chosen station in their order
+// into the data set; a run the drive refuses ends the read with the device's text.
+TEST_F(PrEditorKip, ReadingTheAxisFetchesItsPrRunsInOrderAndStopsAtTheFirstRefusal)
+{
+    // Station 5 holds the PR groups in full.
+    CParaM_MUnit* u = Unit(5);
+    u->Setup_Group_Size(8, 3);
+    for (int g = 0; g < 8; ++g) u->Setup_Group_Capacity(g, 100);
+    for (int g = -1; g >= -3; --g) u->Setup_Group_Capacity(g, grid_kip::Hidden_Size);
+    {
+        // The motor group is open, as after the hidden parameters were shown.
+        std::lock_guard lk(drive.lock());
+        cmds.lock_hidden = false;
+    }
+    Set_Drive(5, -3, 0, 250);
+    Set_Drive(5, 7, 50, 4321);
+    Set_Drive(5, 5, 98, 17);
+    int tree_axis = 0;
+    const auto saved = DEVICE_APP::Tree_Set_ActiveAxis;
+    DEVICE_APP::Tree_Set_ActiveAxis = [&](int a) {
+        tree_axis = a;
+        return true;
+    };
+    TPrMode_F* w = Open();
+    ASSERT_NE(w, nullptr);
+    Choose(w, Index_Of(w, "[5]"));
+    ASSERT_EQ(w->nAxisSta, 5);
+    EXPECT_EQ(tree_axis, 5) << "the tree follows the selector";
+    EXPECT_TRUE(w->panStatus->isHidden()) << "the progress panel is gone again";
+    DEVICE_APP::Tree_Set_ActiveAxis = saved;
+
+    const std::vector<std::pair<int, int>> runs = {{5, 20}, {5, 40}, {5, 60}, {1, 44}, {5, 8}, {5, 3},
+                                                   {5, 98}, {5, 4},  {6, 0},  {6, 2},  {7, 0}, {2, 52}};
+    // Where each run's first read stands in the station's requests (-1: never asked).
+    auto positions = [&] {
+        const std::vector<grid_kip::Para_Request> log = Para_Requests_To(5);
+        std::vector<int> at;
+        size_t from = 0;
+        for (const auto& run : runs) {
+            int found = -1;
+            for (size_t k = from; k < log.size(); ++k)
+                if (!log[k].write && log[k].group == run.first && log[k].index == run.second) {
+                    found = int(k);
+                    from = k + 1;
+                    break;
+                }
+            at.push_back(found);
+        }
+        return at;
+    };
+    Clear_Drive_Log();
+    rec.messages.clear();
+    const size_t panes = rec.pane_lines().size();
+    w->Button6->click();
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    for (size_t k = 0; k < runs.size(); ++k)
+        EXPECT_GE(positions()[k], 0) << "P" << runs[k].first << "." << runs[k].second << " in its turn";
+    EXPECT_TRUE(Para_Requests_To(1).empty());
+    EXPECT_EQ(Item(5, 7, 50)->Get_Value(), 4321);
+    EXPECT_EQ(Item(5, -3, 0)->Get_Value(), 250) << "the motor group's first parameter comes last";
+    ASSERT_GT(rec.pane_lines().size(), panes);
+    EXPECT_NE(rec.pane_lines().back().find("OK!"), std::string::npos);
+
+    Refuse(5, 5, 98, sim::Sim_Missing::Read);
+    Set_Drive(5, 7, 50, 99);
+    Clear_Drive_Log();
+    rec.messages.clear();
+    const size_t before = rec.pane_lines().size();
+    w->Button6->click();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0], dev->Get_Last_Error());
+    const std::vector<int> at = positions();
+    for (size_t k = 0; k < runs.size(); ++k)
+        EXPECT_EQ(at[k] >= 0, k <= 6) << "P" << runs[k].first << "." << runs[k].second;
+    EXPECT_EQ(Item(5, 7, 50)->Get_Value(), 4321) << "the runs after the refusal are not read";
+    for (size_t k = before; k < rec.pane_lines().size(); ++k)
+        EXPECT_EQ(rec.pane_lines()[k].find("OK!"), std::string::npos) << rec.pane_lines()[k];
 }
 
 } // namespace

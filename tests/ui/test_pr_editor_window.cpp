@@ -41,6 +41,8 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 
@@ -1054,12 +1056,13 @@ TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStacked
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     // Controls are laid out only on a window that is shown; each keeps the height it asks for.
+    // The first layout of a path is the one checked: the position path's option group gains
+    // its capture entry just before it, and the panel must count it at once.
     w->window()->show();
+    QApplication::processEvents();
     Show_Path(w, 3);   // a position path: option groups and all four table rows
-    QApplication::processEvents();
-    w->Relayout_CategoryPanels();
-    QApplication::processEvents();
     ASSERT_TRUE(w->CatePal_Y->isVisible());
+    ASSERT_EQ(w->rgOPT_INC_CAP->Count(), 4) << "the capture entry is there";
     const std::vector<QFrame*> below = {w->CatePal_Y,    w->CatePal_ZUAB,      w->CatePal_C,
                                         w->CatePal_Data, w->CatePal_Express,   w->CatePal_Procedure,
                                         w->CatePal_Statement};
@@ -1089,6 +1092,11 @@ TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStacked
         EXPECT_EQ(f->y(), top) << f->objectName().toStdString();
         top += f->height();
     }
+    // Laying the same path out again changes nothing.
+    const int opt_first = w->CatePal_Y->height(), zuab_first = w->CatePal_ZUAB->height();
+    w->Relayout_CategoryPanels();
+    EXPECT_EQ(w->CatePal_Y->height(), opt_first);
+    EXPECT_EQ(w->CatePal_ZUAB->height(), zuab_first);
 
     // Only the type and the data shown: the data panel follows the type panel at once, the
     // hidden panels keep their places, and the layout pauses on the program's clock.
@@ -1212,6 +1220,129 @@ TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationW
     Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tbsEditor);
     Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
     EXPECT_EQ(Para_Field_View_F->pHomePage, h);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PrEditorWindow, EachPageIsDockedOnceInItsTabAndTheHomingPageKeepsWhatItWasGiven)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    struct Case {
+        int code;
+        QWidget* tab;
+        TPrMode_Page_Base_F* page;
+    };
+    const Case cases[] = {{11, w->tsSPD_TIME, w->pPageADSD}, {12, w->tsGlobal, w->pPageGlobal}, {13, w->tsHome, w->pPageHome}};
+    for (const Case& c : cases) {
+        ASSERT_NE(c.page, nullptr) << c.code;
+        EXPECT_TRUE(c.tab->isAncestorOf(c.page)) << c.code;
+        EXPECT_FALSE(c.page->isHidden()) << c.code;
+        // Another opening makes no second page; the tables and the global page are given the
+        // editor and the device again, the homing page nothing (the unit display does that).
+        c.page->Set_Owner(nullptr, nullptr);
+        c.page->Set_Station(7);
+        EXPECT_TRUE(w->Open_Page_Form(c.code)) << c.code;
+        EXPECT_EQ(c.tab->findChildren<TPrMode_Page_Base_F*>().size(), 1) << c.code;
+        const bool again = c.code != 13;
+        EXPECT_EQ(c.page->pPrEditor, again ? w : nullptr) << c.code;
+        EXPECT_EQ(c.page->pDevice, again ? static_cast<DEVICE_APP*>(dev) : nullptr) << c.code;
+        EXPECT_EQ(c.page->nAxisSta, 7) << c.code;
+        c.page->Set_Owner(w, dev);
+        c.page->Set_Station(0);
+    }
+    EXPECT_EQ(w->pPageADSD, cases[0].page);
+    EXPECT_EQ(w->pPageHome, cases[2].page);
+    // The chart's code and unknown ones open nothing and succeed.
+    for (int code : {17, 0, 14}) {
+        EXPECT_TRUE(w->Open_Page_Form(code)) << code;
+        EXPECT_FALSE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabChart))) << code;
+        EXPECT_TRUE(w->tabChart->findChildren<QWidget*>().isEmpty()) << code;
+    }
+}
+
+TEST_F(PrEditorWindow, ACategoryPanelOpensAgainWhenItsCaptionIsClicked)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    w->window()->show();
+    Show_Path(w, 3);
+    for (Pr_Category_Panel* p : {w->CatePal_X, w->CatePal_Y, w->CatePal_ZUAB, w->CatePal_C, w->CatePal_Data,
+                                 w->CatePal_Express, w->CatePal_Procedure, w->CatePal_Statement}) {
+        p->show();
+        const int height = p->height();
+        ASSERT_GT(height, p->Caption()->geometry().bottom() + 1) << p->objectName().toStdString();
+        QTest::mouseClick(p->Caption(), Qt::LeftButton);
+        EXPECT_FALSE(p->Collapsed()) << p->objectName().toStdString();
+        EXPECT_EQ(p->height(), height) << p->objectName().toStdString();
+    }
+    // Without its handler a panel would close to its caption line.
+    w->CatePal_C->OnCollapse = nullptr;
+    QTest::mouseClick(w->CatePal_C->Caption(), Qt::LeftButton);
+    EXPECT_TRUE(w->CatePal_C->Collapsed());
+}
+
+} // namespace
+
+namespace {
+
+// The active axis: always 0 on a single-axis drive, whatever the selectors show; the axis
+// tab on a drive of the Vez family, where choosing a tab first takes the shown path's
+// entries into the axis being left.
+TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVezDrive)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    {
+        const QSignalBlocker quiet(w->tcAxis);
+        w->tcAxis->setCurrentIndex(2);
+    }
+    w->cmbAxisSta->addItem("Axis");
+    w->cmbAxisSta->setCurrentIndex(w->cmbAxisSta->count() - 1);
+    rec.messages.clear();
+    EXPECT_EQ(w->Get_AxisStation(), 0);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    DEV_INF inf = dev->DevInf;
+    inf.nDev1 = 6;
+    dev->SetDevInf(inf);
+    {
+        const QSignalBlocker quiet(w->tcAxis);
+        w->tcAxis->setCurrentIndex(0);
+    }
+    ASSERT_EQ(w->Get_AxisStation(), 0);
+    // The shown path's entry goes to the axis being left before the next one is shown.
+    Show_Path(w, 3);
+    w->edPr_Data->setText("1234");
+    auto data_word = [&] {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(3, g, i);
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        const CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i + 1);
+        return std::pair<int64_t, bool>{it->Get_Value(), it->Is_Modified()};
+    };
+    for (int tab : {1, 0, 2}) {
+        w->tcAxis->setCurrentIndex(tab);
+        EXPECT_EQ(w->nAxisSta, tab);
+        EXPECT_EQ(w->Get_AxisStation(), tab);
+        if (tab == 1) {
+            EXPECT_EQ(data_word(), (std::pair<int64_t, bool>{1234, true}));
+        }
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+
+    // A wrong entry is told once; the axis changes all the same.
+    w->tcAxis->setCurrentIndex(0);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("far");
+    rec.messages.clear();
+    w->tcAxis->setCurrentIndex(1);
+    EXPECT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(w->nAxisSta, 1);
+    EXPECT_EQ(data_word().first, 1234);
 }
 
 } // namespace
