@@ -352,9 +352,8 @@ bool TScope_Page_StopCondition_F::UI_Get_Stop_Condition()
             fail_with("Data unit convertion error!");
         rec.dRawValue = raw;
         rec.nLastPoints = samples;
-        if (decoded)
-            decoded->Setup(true, rec.nSrcCH, rec.nOp, MyStrToFloat(ss(edStopCheckVal->text())),
-                           double(integer_of(edLastingTime)));
+        // The decoder compares the typed value and counts the lasting time itself.
+        if (decoded) decoded->Setup(true, rec.nSrcCH, rec.nOp, rec.dValue, double(rec.nLastMs));
         return true;
     } catch (const std::exception& e) {
         // Whatever was accepted before this input, no run stops on it now.

@@ -1276,3 +1276,32 @@ TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
 }
 
 } // namespace
+
+namespace {
+
+// After a language change the next activation captions the window's capture pages from
+// "ScopeVel_F", once; a further activation in the same language leaves them.
+TEST_F(ScopeWindow, ALanguageChangeCaptionsTheCapturePagesAtTheNextActivation)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    platform::IniFile captions{platform::AppPaths::user_dir() / "Caption.ini"};
+    captions.WriteString("ScopeVel_F", "cbFineTune.Cap.1", "Fine one");
+    captions.WriteString("ScopeVel_F", "cbEnableRep.Cap.1", "Patch one");
+    captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop one");
+    platform::IniFile* saved = IniCfg::pCaptionIni;
+    const int lang = IniCfg::LangSW;
+    IniCfg::pCaptionIni = &captions;
+    IniCfg::LangSW = 1;
+    app_ini.WriteInteger("Global", "LangSW", 1);
+    w->FormActivate();
+    EXPECT_EQ(w->FineTune_Page()->cbFineTune->text(), "Fine one");
+    EXPECT_EQ(w->Interpolation_Page()->cbEnableRep->text(), "Patch one");
+    EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
+    captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop again");
+    w->FormActivate();
+    EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
+    IniCfg::LangSW = lang;
+    IniCfg::pCaptionIni = saved;
+}
+
+} // namespace
