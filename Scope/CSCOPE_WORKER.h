@@ -45,6 +45,7 @@ struct SCOPE_STOP_CONDITION_DS {
     int32_t nSrcCH = 0;        // channel slot examined (0 = CH1)
     double dValue = 0.0;       // compare value in display units
     int32_t nLastMs = 0;       // lasting time after the condition is met
+    bool bLastMsSet = false;   // nLastMs was given (the worker starts without one)
     int32_t nOp = 0;           // 0 sample >= value, 1 ==, 2 <=
     double dRawValue = 0.0;    // compare value in the channel's raw units
     int32_t nLastPoints = 5000;
@@ -56,6 +57,13 @@ struct SCOPE_STOP_CONDITION_DS {
     // Feeds one sample of channel c; true once the stop point has been reached.
     bool Examine(int32_t c, double x);
 };
+
+// A stop condition in the source channel's units: lasting samples = lasting_ms / hz_tms
+// and raw = value / scaler + 0.5 (the value itself for a scale of 0), both toward zero.
+// False, with nothing written, when the sample period is not above 0 or a result does not
+// fit 32 bits.
+bool Scope_Stop_Condition_To_Units(double value, int32_t lasting_ms, double hz_tms, double scaler, double& raw,
+                                   int32_t& lasting_samples);
 
 // One channel's settings on the fine-tune page.
 struct DRAW_CH_FINE_TUNE_PROPERTY {

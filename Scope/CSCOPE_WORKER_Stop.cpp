@@ -2,6 +2,25 @@
 // samples, and the source channel's queue is read slot by slot in step with the writer.
 #include "Scope/CSCOPE_WORKER.h"
 
+#include <cmath>
+
+namespace {
+bool fits_32(double x) { return x >= -2147483648.0 && x <= 2147483647.0; }   // false for NaN
+} // namespace
+
+bool Scope_Stop_Condition_To_Units(double value, int32_t lasting_ms, double hz_tms, double scaler, double& raw,
+                                   int32_t& lasting_samples)
+{
+    if (!(hz_tms > 0.0)) return false;
+    const double n = std::trunc(double(lasting_ms) / hz_tms);
+    // The half is added below 0 as well, so -2.6 at a scale of 0.1 gives -25.
+    const double r = scaler != 0.0 ? std::trunc(value / scaler + 0.5) : std::trunc(value);
+    if (!fits_32(n) || !fits_32(r)) return false;
+    raw = r;
+    lasting_samples = int32_t(n);
+    return true;
+}
+
 bool SCOPE_STOP_CONDITION_DS::Examine(int32_t c, double x)
 {
     if (!bEnable || c != nSrcCH) return false;

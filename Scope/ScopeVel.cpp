@@ -187,6 +187,8 @@ void TScopeVel_F::Init_Scope_Form()
         pScope_Worker = std::make_unique<CSCOPE_WORKER>();
         if (!pScope_Worker->Setup_default_with_Device(Dev())) MyShowMessage("Failed to setup default Scope !", "");
         if (nForm_Mode == 2) {
+            Open_Scope_Tool_Form(7);
+            Open_Scope_Tool_Form(9);
             if (!pScope_Worker->Load_From_MyScopeConfig(pDevice ? &pDevice->DevInf : nullptr, Get_MyScopeConfig_Path()))
                 MyShowMessage("Loading new settings error! :" + pScope_Worker->asLastErr, "");
         } else {
@@ -198,7 +200,7 @@ void TScopeVel_F::Init_Scope_Form()
             UI_Create_CH_Frame_List_Vertically();
             Prop_Read_Colors();
             Prop_Read_CH_Settings();
-            Open_Scope_Tool_Form(10);
+            for (const int32_t page : {7, 8, 9, 10}) Open_Scope_Tool_Form(page);
         }
         Init_Graph();
     } catch (const std::exception& e) {
@@ -469,8 +471,7 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     stState = named(new QLabel("0", tabProp2), "TStaticText", "stState");
     stState->setAutoFillBackground(true);
     edTitle = named(new QLineEdit(tabProp2), "TEdit", "edTitle");
-    lbScpStatInf = named(new QLabel(tabProp2), "TLabel", "lbScpStatInf");
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxUse25K, stState, edTitle, lbScpStatInf}) p2->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxUse25K, stState, edTitle}) p2->addWidget(w);
     TabSheet1 = sheet(PageControl1, "TabSheet1", "Color");
     auto* cl = new QHBoxLayout(TabSheet1);
     paBKclr = color_panel(TabSheet1, this, "paBKclr", 0x000000);
@@ -528,6 +529,9 @@ bool TScopeVel_F::UI_Reload_Captions()
     nLoaded_LangSW = IniCfg::Get_LangSW();
     IniCfg_Caption::LoadCaption(this, SECTION);
     if (pPage_Motion) pPage_Motion->Language_Change();
+    // The pages own their controls: each is captioned from the window's section itself.
+    for (QWidget* page : std::initializer_list<QWidget*>{pPage_FineTune, pPage_Interpolation, pPage_StopCondition})
+        if (page) IniCfg_Caption::LoadCaption(page, SECTION);
     return true;
 }
 
@@ -569,6 +573,8 @@ bool TScopeVel_F::FormClose()
             pLowScopeThread = nullptr;
         }
         if (nForm_Mode == 1) Prop_Save_CH_Settings();
+        // The pages keep the worker: they go before it.
+        Free_Scope_Tool_Form();
         Free_CH_UI_Frame();
         Free_VCH_UI_Frame();
         if (BASE_COMM* link = Link())
@@ -697,6 +703,36 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
             }
             pPage_HLLT->Setup_Link_Device(pDevice, this);
             break;
+        case 7:
+            if (!pPage_FineTune) {
+                auto* page = new TScope_Page_FineTune_F(tbFineTune);
+                pPage_FineTune = page;
+                dock(page, tbFineTune);
+                page->Setup_Link_Device(pDevice, this);
+                page->UI_Show_Fine_Tune_CH_CheckBox_Items();
+                page->cbFineTuneClick();
+                IniCfg_Caption::LoadCaption(page, SECTION);
+            }
+            break;
+        case 8:
+            if (!pPage_Interpolation) {
+                auto* page = new TScope_Page_Interpolation_F(tsRep);
+                pPage_Interpolation = page;
+                dock(page, tsRep);
+                page->Setup_Link_Device(pDevice, this);
+                IniCfg_Caption::LoadCaption(page, SECTION);
+            }
+            break;
+        case 9:
+            if (!pPage_StopCondition) {
+                auto* page = new TScope_Page_StopCondition_F(tbTrigSetting);
+                pPage_StopCondition = page;
+                dock(page, tbTrigSetting);
+                page->Setup_Link_Device(pDevice, this);
+                page->UI_Show_Stop_Condition();
+                IniCfg_Caption::LoadCaption(page, SECTION);
+            }
+            break;
         case 10:
             if (!pPage_SP_Funt) {
                 auto* page = new TScope_Page_SP_Funt_F(tabSPFunt);
@@ -739,10 +775,15 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
 
 bool TScopeVel_F::Free_Scope_Tool_Form()
 {
-    delete pPage_HLLT;
-    pPage_HLLT = nullptr;
-    delete pPage_SP_Funt;
-    pPage_SP_Funt = nullptr;
+    auto free_page = [](auto*& page) {
+        delete page;
+        page = nullptr;
+    };
+    free_page(pPage_HLLT);
+    free_page(pPage_FineTune);
+    free_page(pPage_Interpolation);
+    free_page(pPage_StopCondition);
+    free_page(pPage_SP_Funt);
     return true;
 }
 

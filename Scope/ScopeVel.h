@@ -52,9 +52,12 @@ class QToolButton;
 class Scope_Qt_Canvas;
 class TCH_Frame;
 class TLowScopeThread;
+class TScope_Page_FineTune_F;
 class TScope_Page_HLLT_F;
+class TScope_Page_Interpolation_F;
 class TScope_Page_SP_Funt_F;
 class IScope_Motion_Page;
+class TScope_Page_StopCondition_F;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -137,9 +140,9 @@ public:
     void Notify_XY_Chart_Action(int32_t a, int32_t type);
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
-    // Tool pages by code (5 HLLT, 10 low-rate scope): created once, docked into their tab
-    // sheet, bound to the device and this window. False, with a shown message, when the
-    // page cannot be made.
+    // Tool pages by code (5 HLLT, 7 fine tune, 8 gap patching, 9 stop condition, 10
+    // low-rate scope): created once, docked into their tab sheet, bound to the device and
+    // this window. False, with a shown message, when the page cannot be made.
     bool Open_Scope_Tool_Form(int32_t code);
     bool Free_Scope_Tool_Form();
     void PageControl2Change();
@@ -148,6 +151,9 @@ public:
     IScope_Motion_Page* Motion_Page() const { return pPage_Motion; }
     // Closes and deletes the dashboard's motion page (its sub-pages go with it).
     void Free_Motion_Page();
+    TScope_Page_FineTune_F* FineTune_Page() const { return pPage_FineTune; }
+    TScope_Page_Interpolation_F* Interpolation_Page() const { return pPage_Interpolation; }
+    TScope_Page_StopCondition_F* StopCondition_Page() const { return pPage_StopCondition; }
     // Restores the recorded view that a pmBackNext item's caption ("[k] Max=...") names.
     void Show_Draw_Record_Click(const std::string& caption);
 
@@ -275,13 +281,13 @@ public:
     QLabel* panWarnText = nullptr;
     QLabel* lbNoDataTime = nullptr;
     QPushButton* Button1 = nullptr;
-    QLabel* lbScpStatInf = nullptr;   // the capture statistics, one line per counter
 
     // ---- state the tests and the pages read ----
     int32_t Form_Mode() const { return nForm_Mode; }
     const std::vector<TCH_Frame*>& CH_Frames() const { return vCH_Frame_List; }
     int32_t Lost_Size() const { return nPckLostSize; }
     int32_t Got_Data_Size() const { return nGotDataSize; }
+    int32_t Got_Pack_Size() const { return nGotPackSize; }
     std::string Caption_Text() const { return strCaption; }
     DEVICE_APP* Get_Device() const { return pDevice; }
     // The run button's picture index (data/icons/ScopeVel_ImageList1).
@@ -327,6 +333,9 @@ private:
     CSCP_ADDR_MAP Addr_Map;
     std::vector<TCH_Frame*> vCH_Frame_List;
     TScope_Page_HLLT_F* pPage_HLLT = nullptr;
+    TScope_Page_FineTune_F* pPage_FineTune = nullptr;
+    TScope_Page_Interpolation_F* pPage_Interpolation = nullptr;
+    TScope_Page_StopCondition_F* pPage_StopCondition = nullptr;
     TScope_Page_SP_Funt_F* pPage_SP_Funt = nullptr;
     IScope_Motion_Page* pPage_Motion = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;

@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Pages.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
@@ -49,6 +50,7 @@ void TScopeVel_F::DrawDSPData(int32_t flags)
         if (flags == 0 || (flags & DRAW_VCH)) Graph_Scope.DrawDSPData_VCH();
         if (flags == 0 || (flags & DRAW_TIME_PLOT)) {
             Graph_Scope.DrawDSPData_StdContinue_modify_By_ScopeWorker(pScope_Worker.get());
+            if (pPage_FineTune) pPage_FineTune->UI_Show_Fine_Tune_Settings();
             Graph_Scope.DrawTimeScale({0, 0});
             Graph_Scope.DrawMaxMinScale({0, 0});
             if (cbShowGridLine->isChecked()) Graph_Scope.Draw_Zero_Line();

@@ -1,4 +1,5 @@
-// The scope window's tool pages: the page base, the HLLT page and the low-rate page.
+// The scope window's tool pages: the page base, the HLLT page and the low-rate page (the
+// pages that set up a capture are in ScopeVel_Pages_Capture.cpp).
 #include "Scope/ScopeVel_Pages.h"
 
 #include "Scope/ScopeVel.h"
@@ -23,6 +24,8 @@
 
 using namespace scopevel;
 
+QPointer<TScope_Page_SP_Funt_F> Scope_Page_SP_Funt_F;
+
 namespace {
 
 QWidget* page_sheet(QTabWidget* tabs, const char* name, const char* caption)
@@ -40,7 +43,7 @@ std::string trimmed(const QString& s) { return ss(s.trimmed()); }
 
 TScope_Page_Base_F::TScope_Page_Base_F(QWidget* owner) : QWidget(owner)
 {
-    setObjectName("Scope_Page_Base_F");
+    vcl::tag_form(this, "TScope_Page_Base_F", "Scope_Page_Base_F");
 }
 
 bool TScope_Page_Base_F::Setup_Link_Device(DEVICE_APP* device, TScopeVel_F* form)
@@ -55,7 +58,7 @@ bool TScope_Page_Base_F::Setup_Link_Device(DEVICE_APP* device, TScopeVel_F* form
 
 TScope_Page_HLLT_F::TScope_Page_HLLT_F(QWidget* owner) : TScope_Page_Base_F(owner)
 {
-    setObjectName("Scope_Page_HLLT_F");
+    vcl::tag_form(this, "TScope_Page_HLLT_F", "Scope_Page_HLLT_F");
     auto* l = new QVBoxLayout(this);
     auto* buttons = new QHBoxLayout;
     btnRunHLLTScp = named(new QPushButton("RUN HLLT Scope", this), "TButton", "btnRunHLLTScp");
@@ -195,7 +198,7 @@ bool TScope_Page_HLLT_F::btnStopHLLTScpClick()
 
 TScope_Page_SP_Funt_F::TScope_Page_SP_Funt_F(QWidget* owner) : TScope_Page_Base_F(owner)
 {
-    setObjectName("Scope_Page_SP_Funt_F");
+    vcl::tag_form(this, "TScope_Page_SP_Funt_F", "Scope_Page_SP_Funt_F");
     auto* l = new QVBoxLayout(this);
     PageControl1 = named(new QTabWidget(this), "TPageControl", "PageControl1");
     l->addWidget(PageControl1);

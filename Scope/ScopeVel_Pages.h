@@ -4,22 +4,31 @@
 // it (TScopeVel_F::Open_Scope_Tool_Form, Free_Scope_Tool_Form). The links a page keeps
 // are borrowed: a page never frees the window, the device or the controller.
 #pragma once
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
+#include <cstdint>
 #include <string>
 
 class CSCOPE_WORKER;
 class DEVICE_APP;
 class TScopeVel_F;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
+class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
+class QTableWidget;
 class QTabWidget;
 class QTimer;
+class Vcl_Radio_Group;
 
+// Each page is a form of its own: it owns its controls, so the window's caption walk does
+// not enter it, and a page captioned from the window's section is captioned on its own.
 class TScope_Page_Base_F : public QWidget {
 public:
     explicit TScope_Page_Base_F(QWidget* owner);
@@ -101,3 +110,102 @@ public:
     static void Install_Maker(Maker make);
     static const Maker& Installed_Maker();
 };
+// The "Fine Tunning" page: whether zoom and shift act on single channels, which ones, and
+// a grid of every channel's view range. The settings live in the worker's fine-tune
+// record; the page writes only the ticks of its items.
+class TScope_Page_FineTune_F : public TScope_Page_Base_F {
+public:
+    explicit TScope_Page_FineTune_F(QWidget* owner);
+    // The worker's fine-tune switch and ckByValue follow the tick; the channel choice and
+    // the by-time/by-value boxes are usable exactly while it is ticked.
+    void cbFineTuneClick();
+    // One entry "CH" n per channel of the worker; false without a worker.
+    bool UI_Show_Fine_Tune_CH_CheckBox_Items();
+    // The record as the page shows it, its items made as many as the worker's channels,
+    // and the grid of view ranges (ms and display units).
+    bool UI_Show_Fine_Tune_Settings();
+
+    QCheckBox* cbFineTune = nullptr;
+    QLineEdit* edShiftOffset = nullptr;
+    QLineEdit* edZoomMultiple = nullptr;
+    QCheckBox* ckByTime = nullptr;
+    QCheckBox* ckByValue = nullptr;
+    QListWidget* chklistFineTune = nullptr;
+    QPushButton* btTimeTune = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QTableWidget* strgFineTune = nullptr;
+    QPushButton* btnAssignRange1 = nullptr;
+};
+
+// The gap-patching page ("補差點設定"): how the decoder fills the samples of lost packets
+// and how the plot shows them.
+class TScope_Page_Interpolation_F : public TScope_Page_Base_F {
+public:
+    explicit TScope_Page_Interpolation_F(QWidget* owner);
+    // The page into the worker's gap-draw record and the decoder's interpolation: 1 once
+    // handed over, 0 after an error (logged).
+    int32_t UI_Get_Gap_Draw_Info();
+
+    Vcl_Radio_Group* rgRepDrawWay = nullptr;
+    QCheckBox* cbEnableRep = nullptr;
+    Vcl_Radio_Group* rgRep = nullptr;
+    QLineEdit* edRepV = nullptr;
+    QLabel* paClRep = nullptr;        // its colour (0x00BBGGRR) in the property "color"
+    QLabel* lbLostPacket = nullptr;
+    QPushButton* bbFindRepPoint = nullptr;
+    QPlainTextEdit* Memo3 = nullptr;
+    QPushButton* bbMinusPoint = nullptr;
+    QLabel* stMinusInf = nullptr;
+    QPushButton* bbShowPoints = nullptr;
+    QCheckBox* cbNotSendP308 = nullptr;
+};
+
+// The stop-condition page ("Condition"): a capture stops some time after a channel's
+// value meets a comparison. It also carries the capture statistics the window writes and
+// two hidden test aids.
+class TScope_Page_StopCondition_F : public TScope_Page_Base_F {
+public:
+    explicit TScope_Page_StopCondition_F(QWidget* owner);
+    void cbEnableStopModeClick();
+    void btnCondiSetClick();
+    // The page into the worker's stop-condition record and the decoder's stop condition.
+    // A refused input is shown ("Stop Condition Input Error! :") and leaves the condition
+    // off in both, so no run stops on values that were never accepted.
+    bool UI_Get_Stop_Condition();
+    // The record as the page shows it; the lasting time stays the box's until a
+    // condition was set.
+    bool UI_Show_Stop_Condition();
+
+    QCheckBox* cbEnableStopMode = nullptr;
+    QComboBox* cbCH_List = nullptr;
+    Vcl_Radio_Group* rdgpOperation = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QLineEdit* edStopCheckVal = nullptr;
+    QLineEdit* edLastingTime = nullptr;
+    QPushButton* btnCondiSet = nullptr;
+    QPushButton* btnCondiReset = nullptr;
+    QLineEdit* edValue = nullptr;
+    QLabel* lbValue = nullptr;
+    QCheckBox* ckFFT = nullptr;
+    QCheckBox* ckRMS = nullptr;
+    Vcl_Radio_Group* rgbB3B = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet1 = nullptr;     // "Info"
+    QWidget* TabSheet3 = nullptr;     // "Pack Info"
+    QWidget* TabSheet2 = nullptr;     // "Force"
+    QPushButton* Button1 = nullptr;
+    QPushButton* btnLostPack = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* lbDynamicInf = nullptr;
+    QLabel* lbScpDataComInf = nullptr;
+    QLabel* lbDataSize = nullptr;
+    QLabel* lbDynamicInf2 = nullptr;
+    QLineEdit* edForce[4] = {};
+};
+
+// The copies the program makes at its start (each clears itself when freed); the scope
+// windows make and own pages of their own.
+extern QPointer<TScope_Page_FineTune_F> Scope_Page_FineTune_F;
+extern QPointer<TScope_Page_Interpolation_F> Scope_Page_Interpolation_F;
+extern QPointer<TScope_Page_StopCondition_F> Scope_Page_StopCondition_F;
+extern QPointer<TScope_Page_SP_Funt_F> Scope_Page_SP_Funt_F;

@@ -145,6 +145,8 @@ bool TScopeVel_F::Run_Scope()
             if (!pScope_Worker->Convert_Setting_To_CSV_Standard())
                 fail_with("Convert to CSV failed!!" + pScope_Worker->asLastErr);
             PageControl2->setCurrentWidget(tsCH5_8);
+            // A refused condition is shown and left off; the run goes on without it.
+            if (pPage_StopCondition) pPage_StopCondition->UI_Get_Stop_Condition();
             if (!UISettingToLTSCP()) pScope_Worker->LTSCP_Enable_Long_Scp(false, 0);
             if (pScope_Worker->LTSCP.bEnableLongTerm && pScope_Worker->LTSCP_Calc_Data_Size_From_Freq() < 0)
                 fail_with("Setting Long term scope failed!!");
@@ -193,10 +195,13 @@ bool TScopeVel_F::Switch_To_Scope_Run()
         if (!cbKeepSameSize->isChecked()) pScope_Worker->SetCH_DefMaxMin(false);
         pScope_Worker->SetCH_DefStartEnd();
         if (!cbKeepSameSize->isChecked()) pScope_Worker->Setup_All_CH_Full_Scale_MaxMin(false);
+        // A refused condition is shown and left off; the run goes on without it.
+        if (pPage_StopCondition) pPage_StopCondition->UI_Get_Stop_Condition();
         if (!UISettingToLTSCP()) pScope_Worker->LTSCP_Enable_Long_Scp(false, 0);
         if (pScope_Worker->LTSCP.bEnableLongTerm && pScope_Worker->LTSCP_Calc_Data_Size_From_Freq() < 0)
             fail_with("Setting Long term scope failed!!");
-        pDevice->Set_Scope_Interpolation(false, 1, 0.0);
+        if (pPage_Interpolation) pPage_Interpolation->UI_Get_Gap_Draw_Info();
+        else pDevice->Set_Scope_Interpolation(false, 1, 0.0);
         if (cbShowGridLine->isChecked()) imgGrid->show();
         UI_Adjust_Draw_Area();
         Graph_Scope.DrawTimeScale({0, 0});
@@ -427,7 +432,7 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
     case COMM_SCOPE_LOST:
     case int(WM_COMM_SCOPE_LOST_PACKETS):
         nPckLostSize += value;
-        lbScpStatInf->setText(QString("Lost Size=%1").arg(nPckLostSize));
+        if (pPage_StopCondition) pPage_StopCondition->Label4->setText(QString("Lost Size=%1").arg(nPckLostSize));
         return;
     case COMM_SCOPE_ERROR:
         Set_State_Color(RED);
@@ -469,19 +474,17 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
         // Statistics, the stop condition and the live drawing read the queues under the
         // guard; the stop below sends a request, so it comes after the guard's scope.
         Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
-        const CSCP_CHITEM_II* ch0 = pScope_Worker->Get_CH(0);
-        lbScpStatInf->setText(
-            QString("Lost Size=%1\nin size=%2, Total Size=%3\nduring=%4, Past Ttime=%5\nnGotDataSize=%6,  (%7ms)\n"
-                    "nGotPackSize=%8, nPckLostSize=%9")
-                .arg(nPckLostSize)
-                .arg(n)
-                .arg(ch0 ? ch0->DataQue->nCount.load() : 0)
-                .arg(now - nFirst_Data_Tick)
-                .arg(now - nScope_Run_Tick)
-                .arg(nGotDataSize)
-                .arg(qs(general(pScope_Worker->Convert_Point_Index_To_TMS(0, nGotDataSize))))
-                .arg(nGotPackSize)
-                .arg(nPckLostSize));
+        if (TScope_Page_StopCondition_F* p = pPage_StopCondition) {
+            const CSCP_CHITEM_II* ch0 = pScope_Worker->Get_CH(0);
+            p->lbScpDataComInf->setText(
+                QString("in size=%1, Total Size=%2").arg(n).arg(ch0 ? ch0->DataQue->nCount.load() : 0));
+            p->lbDynamicInf->setText(
+                QString("during=%1, Past Ttime=%2").arg(now - nFirst_Data_Tick).arg(int32_t(now - nScope_Run_Tick)));
+            p->lbDataSize->setText(QString("nGotDataSize=%1,  (%2ms)")
+                                       .arg(nGotDataSize)
+                                       .arg(qs(general(pScope_Worker->Convert_Point_Index_To_TMS(0, nGotDataSize)))));
+            p->lbDynamicInf2->setText(QString("nGotPackSize=%1, nPckLostSize=%2").arg(nGotPackSize).arg(nPckLostSize));
+        }
         met = pScope_Worker->Exam_Stop_Condtion(n);
         if (!met && pScope_Worker->nMDS_Role != 2) {
             Graph_Scope.Draw_Dynamic_Area(n, nullptr);

@@ -1,6 +1,8 @@
 #include "main/App_Start.h"
 #include "main/Device_Hooks.h"
 
+#include "Scope/ScopeVel_Pages.h"
+
 #include "app/App_Dialogs.h"
 #include "app/Modal_Prompt.h"
 #include "app/TAPP_About_F.h"
@@ -173,6 +175,19 @@ const std::vector<Auto_Form>& Auto_Forms()
         // Nothing uses the setting pages' base form made here.
         {"TPara_Wizard_Base_F",
          [](const QStringList&) -> QWidget* { return Para_Wizard_Base_F = new TPara_Wizard_Base_F(nullptr); }},
+        // The scope's capture pages; every scope window makes pages of its own.
+        {"TScope_Page_FineTune_F",
+         [](const QStringList&) -> QWidget* { return Scope_Page_FineTune_F = new TScope_Page_FineTune_F(nullptr); }},
+        {"TScope_Page_Interpolation_F",
+         [](const QStringList&) -> QWidget* {
+             return Scope_Page_Interpolation_F = new TScope_Page_Interpolation_F(nullptr);
+         }},
+        {"TScope_Page_StopCondition_F",
+         [](const QStringList&) -> QWidget* {
+             return Scope_Page_StopCondition_F = new TScope_Page_StopCondition_F(nullptr);
+         }},
+        {"TScope_Page_SP_Funt_F",
+         [](const QStringList&) -> QWidget* { return Scope_Page_SP_Funt_F = new TScope_Page_SP_Funt_F(nullptr); }},
         {"TMainGod_F", [](const QStringList&) -> QWidget* { return new TMainGod_F(nullptr); }},
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -112,6 +113,46 @@ TEST(Worker_Stop, ReadPositionBeyondAShrunkQueueStartsOver)
     w.StopCond.nReadPos = 9;
     EXPECT_TRUE(w.Exam_Stop_Condtion(3));
     EXPECT_EQ(w.StopCond.nReadPos, 3);
+}
+
+} // namespace
+
+namespace {
+
+// The page's condition in the source channel's units; a refusal writes nothing.
+TEST(Worker_Stop, ConditionUnitsTruncateTowardZeroAndStayWithin32Bits)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* what;
+        double value;
+        int32_t lasting_ms;
+        double period;
+        double scaler;
+        bool ok;
+        double raw;
+        int32_t samples;
+    } rows[] = {
+        {"2.6 at a scale of 0.1", 2.6, 2000, 0.1, 0.1, true, 26, 20000},
+        {"a scale of 0 takes the value itself", 2.6, 2000, 0.1, 0.0, true, 2, 20000},
+        {"the half is added below 0 as well", -2.6, 2000, 0.1, 0.1, true, -25, 20000},
+        {"lasting samples toward zero", 0.0, 7, 2.0, 1.0, true, 0, 3},
+        {"the largest 32-bit raw value", 2147483647.0, 1, 1.0, 0.0, true, 2147483647.0, 1},
+        {"one beyond it", 2147483648.0, 1, 1.0, 0.0, false, 0, 0},
+        {"a sample period of 0", 1.0, 1, 0.0, 1.0, false, 0, 0},
+        {"a negative sample period", 1.0, 1, -0.1, 1.0, false, 0, 0},
+        {"no sample period", 1.0, 1, nan, 1.0, false, 0, 0},
+        {"lasting samples beyond 32 bits", 1.0, 2000000000, 0.05, 1.0, false, 0, 0},
+        {"a value that is no number", nan, 1, 1.0, 1.0, false, 0, 0},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        double raw = -1.0;
+        int32_t samples = -1;
+        EXPECT_EQ(Scope_Stop_Condition_To_Units(r.value, r.lasting_ms, r.period, r.scaler, raw, samples), r.ok);
+        EXPECT_EQ(raw, r.ok ? r.raw : -1.0);
+        EXPECT_EQ(samples, r.ok ? r.samples : -1);
+    }
 }
 
 } // namespace

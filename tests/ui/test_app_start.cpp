@@ -1,5 +1,7 @@
 #include "App_Fixture.h"
 
+#include "Scope/ScopeVel_Pages.h"
+
 #include "app/CAPP_BG_Thread.h"
 #include "app/IniCfg_Caption.h"
 #include "app/TAPP_About_F.h"
@@ -70,31 +72,51 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     struct Created {
         QString cls;
         bool main, add, base, god, settings, wait, about, setting_dlg, sp_page, view;
+        int scope_pages;   // the scope's capture pages made so far
     };
     std::vector<Created> order;
     App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
         order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, Para_Wizard_Base_F != nullptr,
                          MainGod_F != nullptr, APP_Settings_F != nullptr, MSG_F != nullptr, APP_About_F != nullptr,
-                         ParaM_Form_F != nullptr, !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull()});
+                         ParaM_Form_F != nullptr, !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull(),
+                         int(!Scope_Page_FineTune_F.isNull()) + int(!Scope_Page_Interpolation_F.isNull()) +
+                             int(!Scope_Page_StopCondition_F.isNull()) + int(!Scope_Page_SP_Funt_F.isNull())});
     });
-    ASSERT_EQ(order.size(), 10u);
-    const char* expected[] = {"TMain_F",      "TAddDevice_F",   "TPara_Wizard_Base_F",      "TMainGod_F",
-                              "TAPP_Settings_F", "TMSG_F",      "TAPP_About_F",             "TParaM_Form_F",
-                              "TPara_Field_UI_SP_Page_F", "TPara_Field_View_F"};
+    ASSERT_EQ(order.size(), 14u);
+    const char* expected[] = {"TMain_F",
+                              "TAddDevice_F",
+                              "TPara_Wizard_Base_F",
+                              "TScope_Page_FineTune_F",
+                              "TScope_Page_Interpolation_F",
+                              "TScope_Page_StopCondition_F",
+                              "TScope_Page_SP_Funt_F",
+                              "TMainGod_F",
+                              "TAPP_Settings_F",
+                              "TMSG_F",
+                              "TAPP_About_F",
+                              "TParaM_Form_F",
+                              "TPara_Field_UI_SP_Page_F",
+                              "TPara_Field_View_F"};
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].cls, expected[i]) << i;
     // Each form exists in its variable from its creation on, and the later ones not yet.
     EXPECT_TRUE(order[0].main && !order[0].add);
     EXPECT_TRUE(order[1].add && !order[1].base);
-    EXPECT_TRUE(order[2].base && !order[2].god);
-    EXPECT_TRUE(order[3].god && !order[3].settings);
-    EXPECT_TRUE(order[4].settings && !order[4].wait);
-    EXPECT_TRUE(order[5].wait && !order[5].about);
-    EXPECT_TRUE(order[6].about && !order[6].setting_dlg);
-    EXPECT_TRUE(order[7].setting_dlg && !order[7].sp_page);
-    EXPECT_TRUE(order[8].sp_page && !order[8].view);
-    EXPECT_TRUE(order[9].view);
+    EXPECT_TRUE(order[2].base && order[2].scope_pages == 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(order[size_t(2 + k)].scope_pages, k) << k;
+    EXPECT_TRUE(!order[6].god);
+    EXPECT_TRUE(order[7].god && !order[7].settings);
+    EXPECT_TRUE(order[8].settings && !order[8].wait);
+    EXPECT_TRUE(order[9].wait && !order[9].about);
+    EXPECT_TRUE(order[10].about && !order[10].setting_dlg);
+    EXPECT_TRUE(order[11].setting_dlg && !order[11].sp_page);
+    EXPECT_TRUE(order[12].sp_page && !order[12].view);
+    EXPECT_TRUE(order[13].view);
     EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
-    EXPECT_EQ(App_Start::Auto_Forms().size(), 10u);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 14u);
+    // The pages made at start are bound to nothing and never shown.
+    ASSERT_FALSE(Scope_Page_StopCondition_F.isNull());
+    EXPECT_EQ(Scope_Page_StopCondition_F->pScope_Worker, nullptr);
+    EXPECT_TRUE(Scope_Page_StopCondition_F->isHidden());
     // Made but never shown: nothing uses it.
     EXPECT_TRUE(Para_Wizard_Base_F->isHidden());
     EXPECT_EQ(Para_Wizard_Base_F->pDevice, nullptr);
@@ -105,7 +127,9 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
         QObject::connect(f, &QObject::destroyed, [&destroyed, n = f->objectName()] { destroyed.push_back(n); });
     App_Start::Free_Auto_Forms();
     const std::vector<QString> reverse = {"Para_Field_View_F", "Para_Field_UI_SP_Page_F", "ParaM_Form_F", "APP_About_F", "MSG_F", "APP_Settings_F",
-                                          "MainGod_F", "Para_Wizard_Base_F", "AddDevice_F", "Main_F"};
+                                          "MainGod_F", "Scope_Page_SP_Funt_F", "Scope_Page_StopCondition_F",
+                                          "Scope_Page_Interpolation_F", "Scope_Page_FineTune_F", "Para_Wizard_Base_F",
+                                          "AddDevice_F", "Main_F"};
     EXPECT_EQ(destroyed, reverse);
     EXPECT_EQ(Main_F, nullptr);
     EXPECT_EQ(MainGod_F, nullptr);
@@ -114,6 +138,8 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     EXPECT_EQ(Para_Wizard_Base_F, nullptr);
     EXPECT_TRUE(Para_Field_UI_SP_Page_F.isNull());
     EXPECT_TRUE(Para_Field_View_F.isNull());
+    EXPECT_TRUE(Scope_Page_FineTune_F.isNull());
+    EXPECT_TRUE(Scope_Page_SP_Funt_F.isNull());
     EXPECT_EQ(ParaM_Form_F, nullptr);
     EXPECT_EQ(MainApp_BG_Thrd, nullptr);
     EXPECT_FALSE(ErrMsg::Is_Open());

@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "app/Vcl_Radio_Group.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
@@ -42,7 +43,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTableWidget>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
@@ -281,6 +286,11 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     ASSERT_FALSE(contour.isNull());
     EXPECT_NE(contour.data(), w.data());
     EXPECT_EQ(contour->objectName(), "Scope_Contour_FF");
+    // The contour window makes the fine-tune and stop-condition pages only.
+    EXPECT_NE(contour->FineTune_Page(), nullptr);
+    EXPECT_NE(contour->StopCondition_Page(), nullptr);
+    EXPECT_EQ(contour->Interpolation_Page(), nullptr);
+    EXPECT_EQ(contour->SP_Funt_Page(), nullptr);
     contour->FormActivate();
     EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
     contour->close();
@@ -507,18 +517,28 @@ TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
 
 namespace {
 
+// The condition is set on the "Condition" page as the user sets it: ticked, CH1, ">=", a
+// value every sample meets and 30 ms; the run reads the page, and the capture stops on the
+// drive once the lasting samples have come.
 TEST_F(ScopeWindow, AMetStopConditionStopsTheCaptureOnTheDrive)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    SCOPE_STOP_CONDITION_DS& stop = w->Get_Scope_Worker()->StopCond;
-    stop = SCOPE_STOP_CONDITION_DS{};
-    stop.bEnable = true;
-    stop.nSrcCH = 0;
-    stop.nOp = 0;
-    stop.dRawValue = -40000.0;   // every sample meets it: the stop comes 300 samples on
-    stop.nLastPoints = 300;
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    ASSERT_NE(page, nullptr);
+    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
+    page->cbEnableStopMode->click();
+    page->cbCH_List->setCurrentIndex(0);
+    page->rdgpOperation->Item(0)->click();
+    page->edStopCheckVal->setText("-40000");
+    page->edLastingTime->setText("30");
     w->bbRun->click();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    const SCOPE_STOP_CONDITION_DS& stop = w->Get_Scope_Worker()->StopCond;
+    EXPECT_TRUE(stop.bEnable);
+    const double period = w->Get_Scope_Worker()->Get_CH(0)->dHZ_Tms;
+    ASSERT_GT(period, 0.0);
+    EXPECT_EQ(stop.nLastPoints, int32_t(30 / period));
+    EXPECT_TRUE(w->Get_Scope_Worker()->pDecoder->Get_Stop_Condition().bEnable.load());
     drive.clear_log();
     for (int k = 0; k < 2000 && dev.Is_Comm_Scope_Running(); ++k) {
         QApplication::processEvents();
@@ -533,7 +553,7 @@ TEST_F(ScopeWindow, AMetStopConditionStopsTheCaptureOnTheDrive)
     ASSERT_FALSE(stopped.empty());
     EXPECT_EQ(stopped.back(), std::make_pair(reg_of(3, 8), int32_t(0)));
     EXPECT_EQ(w->bbRun->text(), "Run");
-    EXPECT_GE(w->Got_Data_Size(), 300);
+    EXPECT_GE(w->Got_Data_Size(), stop.nLastPoints);
 }
 
 // The window's dotted grid: ten rows, or the smallest whole range below ten of a used
@@ -829,11 +849,24 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->interval(), 8);
     EXPECT_EQ(w->HLLT_Page(), nullptr);
 
+    // A stop condition far beyond the test's samples, which the run reads from its page.
+    TScope_Page_StopCondition_F* stop_page = w->StopCondition_Page();
+    ASSERT_NE(stop_page, nullptr);
+    stop_page->cbEnableStopMode->click();
+    stop_page->edStopCheckVal->setText("0");
+    stop_page->edLastingTime->setText("100000");
+
     const size_t seen = drive.requests().size();
     ui.messages.clear();
     w->bbRun->click();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " / " << ui.details.front() << " / " << dev.Get_Last_Error();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    {
+        const CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+        EXPECT_TRUE(sw->StopCond.bEnable);
+        ASSERT_GT(sw->Get_CH(0)->dHZ_Tms, 0.0);
+        EXPECT_EQ(sw->StopCond.nLastPoints, int32_t(100000 / sw->Get_CH(0)->dHZ_Tms));
+    }
     EXPECT_EQ(w->bbRun->text().toStdString(), "Stop");
     ASSERT_NE(w->HLLT_Page(), nullptr);
     EXPECT_EQ(w->HLLT_Page()->parentWidget(), w->tbsHLLT);
@@ -979,6 +1012,296 @@ TEST_F(ScopeWindow, ColoursChosenInTheDialogReachThePlotAndTheSettings)
     QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
     EXPECT_EQ(frame(0)->Get_CH()->nColor, 0x0080FF);
     EXPECT_TRUE(script.all_answered());
+}
+
+} // namespace
+
+namespace {
+
+// A normal window makes its capture pages at its set-up: each docked into its sheet, bound
+// to the device, the window and its worker, off until its box is ticked.
+TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const struct {
+        const char* what;
+        TScope_Page_Base_F* page;
+        QWidget* sheet;
+    } pages[] = {{"fine tune", w->FineTune_Page(), w->tbFineTune},
+                 {"gap patching", w->Interpolation_Page(), w->tsRep},
+                 {"stop condition", w->StopCondition_Page(), w->tbTrigSetting},
+                 {"low-rate scope", w->SP_Funt_Page(), w->tabSPFunt}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.what);
+        ASSERT_NE(p.page, nullptr);
+        EXPECT_EQ(p.page->parentWidget(), p.sheet);
+        EXPECT_EQ(p.page->pScope_Worker, sw);
+        EXPECT_EQ(p.page->pScope_Form, w.data());
+        EXPECT_EQ(p.page->pDevice, &dev);
+    }
+
+    // Fine tune: one entry per channel; the box switches the worker and the controls.
+    TScope_Page_FineTune_F* ft = w->FineTune_Page();
+    w->PageControl2->setCurrentWidget(w->tbFineTune);
+    ASSERT_EQ(ft->chklistFineTune->count(), sw->Get_CH_Count());
+    for (int i = 0; i < ft->chklistFineTune->count(); ++i)
+        EXPECT_EQ(ft->chklistFineTune->item(i)->text(), QString("CH%1").arg(i + 1));
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        ft->cbFineTune->click();
+        EXPECT_EQ(sw->bFineTune, on);
+        EXPECT_EQ(ft->ckByValue->isChecked(), on);
+        for (QWidget* c : {static_cast<QWidget*>(ft->ckByTime), static_cast<QWidget*>(ft->ckByValue),
+                           static_cast<QWidget*>(ft->chklistFineTune), static_cast<QWidget*>(ft->btTimeTune)})
+            EXPECT_EQ(c->isEnabled(), on) << c->objectName().toStdString();
+    }
+
+    // Stop condition: the "Info" tab in front, the developer tabs hidden; the box enables
+    // the condition's controls; the lasting time is the box's until a condition was set.
+    TScope_Page_StopCondition_F* st = w->StopCondition_Page();
+    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
+    EXPECT_EQ(st->PageControl1->currentWidget(), st->TabSheet1);
+    EXPECT_FALSE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet3)));
+    EXPECT_FALSE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet2)));
+    EXPECT_EQ(st->edLastingTime->text(), "2000");
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on);
+        st->cbEnableStopMode->click();
+        for (QWidget* c : {static_cast<QWidget*>(st->cbCH_List), static_cast<QWidget*>(st->rdgpOperation),
+                           static_cast<QWidget*>(st->edStopCheckVal), static_cast<QWidget*>(st->btnCondiSet),
+                           static_cast<QWidget*>(st->edLastingTime)})
+            EXPECT_EQ(c->isEnabled(), on) << c->objectName().toStdString();
+    }
+    EXPECT_TRUE(w->Interpolation_Page()->lbLostPacket->text().isEmpty());
+
+    // A redraw shows every channel's view range on the fine-tune grid, in ms and in
+    // display units.
+    CSCP_CHITEM_II& ch = *sw->Get_CH(1);
+    ch.start = 10;
+    ch.end = 200;
+    ch.dHZ_Tms = 0.1;
+    ch.Max = 1000;
+    ch.min = -1000;
+    ch.Scaler = 0.5;
+    sw->FineTune.nMoveOffset = 150;
+    ft->edShiftOffset->setText("1");
+    w->DrawDSPData(DRAW_ALL);
+    ASSERT_EQ(ft->strgFineTune->rowCount(), sw->Get_CH_Count() + 1);
+    auto cell = [&](int r, int c) { return ft->strgFineTune->item(r, c) ? ft->strgFineTune->item(r, c)->text() : QString(); };
+    EXPECT_EQ(cell(0, 1), "start(ms)");
+    EXPECT_EQ(cell(0, 4), "min");
+    EXPECT_EQ(cell(2, 0), "CH2");
+    EXPECT_EQ(QStringList({cell(2, 1), cell(2, 2), cell(2, 3), cell(2, 4)}),
+              QStringList({QString::number(ch.start * 0.1), QString::number(ch.end * 0.1),
+                           QString::number(ch.Max * 0.5), QString::number(ch.min * 0.5)}));
+    EXPECT_EQ(ft->edShiftOffset->text(), "150");
+}
+
+// The page's items follow the worker's channel count both ways, new ones as the defaults.
+TEST(ScopeFineTunePage, ItemsAndEntriesFollowTheChannelCount)
+{
+    CSCOPE_WORKER worker;
+    TScope_Page_FineTune_F page(nullptr);
+    EXPECT_FALSE(page.UI_Show_Fine_Tune_CH_CheckBox_Items());
+    page.pScope_Worker = &worker;
+    worker.FineTune.CH_Props.assign(8, DRAW_CH_FINE_TUNE_PROPERTY{});
+    worker.FineTune.CH_Props[2].bSelected = true;
+    for (const int16_t n : {4, 8}) {
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(worker.InitCH(n));
+        ASSERT_TRUE(page.UI_Show_Fine_Tune_CH_CheckBox_Items());
+        ASSERT_TRUE(page.UI_Show_Fine_Tune_Settings());
+        ASSERT_EQ(page.chklistFineTune->count(), n);
+        EXPECT_EQ(page.chklistFineTune->item(n - 1)->text(), QString("CH%1").arg(n));
+        ASSERT_EQ(worker.FineTune.CH_Props.size(), size_t(n));
+        EXPECT_EQ(page.strgFineTune->rowCount(), n + 1);
+    }
+    // Item 3 kept its tick through the shrink; the ones added back are defaults.
+    EXPECT_TRUE(worker.FineTune.CH_Props[2].bSelected);
+    EXPECT_FALSE(worker.FineTune.CH_Props[7].bSelected);
+    EXPECT_EQ(worker.FineTune.CH_Props[7].Max, 32767.0);
+}
+
+// "Set" on the stop-condition page: the display value and the lasting time in the source
+// channel's units, into the worker and the decoder; a refused input leaves the condition
+// off in both, whatever had been accepted before.
+TEST_F(ScopeWindow, TheStopConditionPageConvertsItsInputOrRefusesIt)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    const CSCOPE_STOP_CONDITION_V2& dec = sw->pDecoder->Get_Stop_Condition();
+    const SCOPE_STOP_CONDITION_DS& rec = sw->StopCond;
+    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
+    page->cbEnableStopMode->click();
+    page->cbCH_List->setCurrentIndex(1);
+    page->rdgpOperation->Item(2)->click();
+    CSCP_CHITEM_II& ch = *sw->Get_CH(1);
+    struct Row {
+        const char* what;
+        const char* value;
+        const char* lasting;
+        double scaler;
+        double period;
+        bool accepted;
+        double raw;
+        int32_t samples;
+        const char* detail;   // for a refusal
+    };
+    const Row rows[] = {
+        {"2.6 at a scale of 0.1", "2.6", "2000", 0.1, 0.1, true, 26, 20000, ""},
+        {"a scale of 0", "2.6", " 2000 ", 0.0, 0.1, true, 2, 20000, ""},
+        {"a negative value also gets the half", "-2.6", "150", 0.1, 0.5, true, -25, 300, ""},
+        {"a value that is no number", "abc", "2000", 0.1, 0.1, false, 0, 0, "Input error!"},
+        {"a lasting time that is no integer", "1", "1.5", 0.1, 0.1, false, 0, 0, "not a valid integer"},
+        {"a sample period of 0", "1", "2000", 0.1, 0.0, false, 0, 0, "Data unit convertion error!"},
+        {"lasting samples beyond 32 bits", "1", "2000000000", 1.0, 0.05, false, 0, 0, "Data unit convertion error!"},
+        {"a raw value beyond 32 bits", "1e12", "10", 1.0, 0.1, false, 0, 0, "Data unit convertion error!"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        // A condition accepted first, so that a refusal has something to switch off.
+        ch.Scaler = 1.0;
+        ch.dHZ_Tms = 1.0;
+        page->edStopCheckVal->setText("5");
+        page->edLastingTime->setText("10");
+        page->btnCondiSet->click();
+        ASSERT_TRUE(rec.bEnable && dec.bEnable.load());
+        ch.Scaler = r.scaler;
+        ch.dHZ_Tms = r.period;
+        page->edStopCheckVal->setText(r.value);
+        page->edLastingTime->setText(r.lasting);
+        ui.messages.clear();
+        page->btnCondiSet->click();
+        EXPECT_EQ(rec.bEnable, r.accepted);
+        EXPECT_EQ(dec.bEnable.load(), r.accepted);
+        if (r.accepted) {
+            EXPECT_TRUE(ui.messages.empty());
+            EXPECT_EQ(rec.nSrcCH, 1);
+            EXPECT_EQ(rec.nOp, 2);
+            EXPECT_EQ(rec.dRawValue, r.raw);
+            EXPECT_EQ(rec.nLastPoints, r.samples);
+            EXPECT_EQ(dec.nSrcCH.load(), 1);
+            EXPECT_EQ(dec.nOp.load(), 2);
+            EXPECT_EQ(dec.dValue.load(), std::stod(r.value));
+            EXPECT_EQ(dec.last_ms.load(), std::stod(r.lasting));
+        } else {
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages.back().rfind("Stop Condition Input Error! :", 0), 0u) << ui.messages.back();
+            EXPECT_NE(ui.messages.back().find(r.detail), std::string::npos) << ui.messages.back();
+        }
+    }
+
+    // Unticked, the page only switches the condition off: the rest stays as it was.
+    ch.Scaler = 0.1;
+    ch.dHZ_Tms = 0.1;
+    page->edStopCheckVal->setText("2.6");
+    page->edLastingTime->setText("2000");
+    page->btnCondiSet->click();
+    ASSERT_TRUE(rec.bEnable);
+    page->cbEnableStopMode->click();
+    page->edLastingTime->setText("10");
+    EXPECT_TRUE(page->UI_Get_Stop_Condition());
+    EXPECT_FALSE(rec.bEnable);
+    EXPECT_FALSE(dec.bEnable.load());
+    EXPECT_EQ(rec.nLastPoints, 20000);
+    EXPECT_EQ(rec.dRawValue, 26);
+    // Shown again, the page holds what the record holds.
+    page->edLastingTime->setText("7");
+    EXPECT_TRUE(page->UI_Show_Stop_Condition());
+    EXPECT_EQ(page->edLastingTime->text(), "2000");
+    EXPECT_EQ(page->edStopCheckVal->text(), "2.6");
+    EXPECT_FALSE(page->edStopCheckVal->isEnabled());
+}
+
+// A packet the drive never sent is filled in as the gap page says (a fixed 77, shown as
+// "Don't Show"), and counted on the stop-condition page.
+TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
+{
+    scope->stop();
+    scope->faults[20] = sim::Stream_Fault::Skip;
+    scope->start();
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_Interpolation_F* gap = w->Interpolation_Page();
+    ASSERT_NE(gap, nullptr);
+    w->PageControl2->setCurrentWidget(w->tsRep);
+    gap->edRepV->setText("77");
+    gap->rgRepDrawWay->Item(2)->click();
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    for (int k = 0; k < 2000 && w->Lost_Size() < 1; ++k) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_EQ(w->Lost_Size(), 1);
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 100));
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    EXPECT_TRUE(sw->GapDrawOpt.bGapFill);
+    EXPECT_EQ(sw->GapDrawOpt.nGapDrawWay, 2);
+    EXPECT_EQ(sw->GapDrawOpt.nGapColor, 0x0000FF);
+    const CQueue_Short& q = *sw->Get_CH(0)->DataQue;
+    int patched = 0, first = -1;
+    for (int i = 0; i < q.nCount.load(); ++i) {
+        double v = 0.0;
+        uint8_t tag = 1;
+        ASSERT_TRUE(q.Get_At(i, v, tag));
+        if (tag != 0) continue;
+        EXPECT_EQ(v, 77.0) << i;
+        if (first < 0) first = i;
+        ++patched;
+    }
+    // One packet's samples, in one stretch.
+    ASSERT_GT(patched, 0);
+    for (int i = first; i < first + patched; ++i) {
+        double v = 0.0;
+        uint8_t tag = 1;
+        q.Get_At(i, v, tag);
+        EXPECT_EQ(tag, 0) << i;
+    }
+    TScope_Page_StopCondition_F* st = w->StopCondition_Page();
+    EXPECT_EQ(st->Label4->text(), "Lost Size=1");
+    EXPECT_EQ(st->lbDynamicInf2->text().toStdString(),
+              "nGotPackSize=" + std::to_string(w->Got_Pack_Size()) + ", nPckLostSize=1");
+    EXPECT_EQ(st->lbScpDataComInf->text().left(8), "in size=");
+
+    // A fixed value that is no number is not handed over.
+    gap->edRepV->setText("seven");
+    EXPECT_EQ(gap->UI_Get_Gap_Draw_Info(), 0);
+    gap->edRepV->setText("7");
+    EXPECT_EQ(gap->UI_Get_Gap_Draw_Info(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// After a language change the next activation captions the window's capture pages from
+// "ScopeVel_F", once; a further activation in the same language leaves them.
+TEST_F(ScopeWindow, ALanguageChangeCaptionsTheCapturePagesAtTheNextActivation)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    platform::IniFile captions{platform::AppPaths::user_dir() / "Caption.ini"};
+    captions.WriteString("ScopeVel_F", "cbFineTune.Cap.1", "Fine one");
+    captions.WriteString("ScopeVel_F", "cbEnableRep.Cap.1", "Patch one");
+    captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop one");
+    platform::IniFile* saved = IniCfg::pCaptionIni;
+    const int lang = IniCfg::LangSW;
+    IniCfg::pCaptionIni = &captions;
+    IniCfg::LangSW = 1;
+    app_ini.WriteInteger("Global", "LangSW", 1);
+    w->FormActivate();
+    EXPECT_EQ(w->FineTune_Page()->cbFineTune->text(), "Fine one");
+    EXPECT_EQ(w->Interpolation_Page()->cbEnableRep->text(), "Patch one");
+    EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
+    captions.WriteString("ScopeVel_F", "cbEnableStopMode.Cap.1", "Stop again");
+    w->FormActivate();
+    EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
+    IniCfg::LangSW = lang;
+    IniCfg::pCaptionIni = saved;
 }
 
 } // namespace
