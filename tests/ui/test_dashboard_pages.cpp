@@ -8,15 +8,20 @@
 // and user folders): the shipped "DASHBOARD" setup seeded into the user's folder and its
 // second group shown and read from the drive, another group drawn from the data set only,
 // no "DASHBOARD" setup, a one-group setup, the captions, a data set held by a running
-// action, and units replaced between handlers.
+// action, and units replaced between handlers. On a Kip drive over loopback Modbus/TCP
+// (stations 1, 2 and 5, PM and CM): the axis list, the station of its entries, and the
+// layouts of the spread box.
+#include "Grid_Kip_Fixture.h"
 #include "Helper_Test_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
+#include "Dashboard/Dashboard_Page_Rules.h"
 #include "Dashboard/GainTune_Rules.h"
 #include "Dashboard/TDashboard_Page_GainMode_F.h"
 #include "Dashboard/TDashboard_Page_Para_F.h"
 #include "app/ErrMsg.h"
 #include "app/Vcl_String_Grid.h"
+#include "HWconfig/HWconfig_Worker.h"
 #include "device/Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CUDG_CONTAINER_T2.h"
@@ -627,6 +632,116 @@ TEST_F(DashParaPage, HeldDataSetIsRefusedAndReplacedUnitsAreFoundAgain)
     EXPECT_TRUE(rec.messages.empty()) << Last_Message();
     EXPECT_EQ(names(), (std::vector<std::string>{"P1.001", "P1.055", "P3.003", "P3.004"}));
     EXPECT_EQ(value(3), "77");
+}
+
+
+// ---------------------------------------------------------------- parameter page, Kip drive
+class DashParaKip : public grid_kip::Grid_Kip_Fixture {
+protected:
+    void SetUp() override
+    {
+        Grid_Kip_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        // The drive's module configuration, as a connect on the program reads it.
+        HWconfig_Worker read;
+        ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
+        ASSERT_TRUE(dev->HWC_Set_Info(&read));
+        // The user's dashboard setup of the drive's plain registers (group 1).
+        CUDG_SETUP s;
+        s.Set_Name("DASHBOARD");
+        for (const auto& paras : {std::vector<int>{1, 2}, std::vector<int>{3, 4}}) {
+            CUDG_GROUP g;
+            g.strGroupCaption = "G" + std::to_string(paras[0]);
+            for (int pid : paras) g.Add_Para({1, pid, "P1.00" + std::to_string(pid)});
+            s.Add_Group(g);
+        }
+        CUDG_CONTAINER_T2 store;
+        std::filesystem::create_directories(store.Folder());
+        ASSERT_TRUE(store.Write_Setup_File(s)) << store.Get_Last_Error();
+        dash.resize(1000, 500);
+        new QVBoxLayout(&dash);
+        dash.show();
+    }
+    void TearDown() override
+    {
+        delete page;
+        page = nullptr;
+        Grid_Kip_Fixture::TearDown();
+    }
+    Vcl_String_Grid* grid() { return page->pParaGridFrame->strgPara; }
+    QStringList header()
+    {
+        QStringList l;
+        for (int c = 0; c < grid()->ColCount(); ++c) l << grid()->Cells(c, 0).trimmed();
+        return l;
+    }
+    void choose_axis(const QString& text)
+    {
+        const int i = page->cbxAxisList->findText(text);
+        ASSERT_GE(i, 0) << text.toStdString();
+        page->cbxAxisList->setCurrentIndex(i);
+        emit page->cbxAxisList->activated(i);
+    }
+
+    QWidget dash;
+    TDashboard_Page_Para_F* page = nullptr;
+};
+
+TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
+{
+    std::vector<std::string> texts;
+    ASSERT_TRUE(dev->HWC_Get_All_DM_Axis_Text_List(texts, false, true));
+    ASSERT_GE(texts.size(), 3u);
+    Set_Drive(dashpage::Station_Of_Axis_Entry(texts[1]).value_or(0), 1, 3, 33);
+    page = new TDashboard_Page_Para_F(&dash);
+    dash.layout()->addWidget(page);
+    page->show();
+    ASSERT_TRUE(page->Setup_Linked_Objects(dev, ds.get()));
+    EXPECT_TRUE(rec.messages.empty()) << Last_Message();
+    EXPECT_TRUE(page->cbxAxisList->isVisibleTo(page));
+    EXPECT_TRUE(page->cbxSpreadAllAx->isVisibleTo(page));
+    ASSERT_EQ(page->cbxAxisList->count(), int(texts.size()));
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_EQ(page->cbxAxisList->itemText(int(i)).toStdString(), texts[i]);
+    // The second entry is the page's station, and its grid was read from that station.
+    EXPECT_EQ(page->cbxAxisList->currentIndex(), 1);
+    const int station = page->nStation;
+    EXPECT_EQ(std::optional<int32_t>(station), dashpage::Station_Of_Axis_Entry(texts[1]));
+    // A drive module's parameters carry its prefix ("VP1.003").
+    EXPECT_TRUE(grid()->Cells(page->pParaGridFrame->nColName, 1).endsWith("P1.003"))
+        << grid()->Cells(page->pParaGridFrame->nColName, 1).toStdString();
+    EXPECT_EQ(grid()->Cells(page->pParaGridFrame->nColValue, 1).toStdString(), "33");
+    // The motion page's axis is only stored: the next display takes the list's.
+    EXPECT_TRUE(page->Set_Acive_AXID(5));
+    EXPECT_EQ(page->nStation, 5);
+
+    struct Case {
+        const char* entry;
+        int32_t station;
+        bool spread;
+        int kind;
+        bool all_axes;   // the grid has a column per drive-module axis
+    };
+    const Case cases[] = {
+        {"CM", 200, false, 1, false}, {"PM", 100, false, 1, false}, {"CM", 200, true, 1, true},
+        {"CM", 200, true, 0, false},  {"Axis[5] ", 5, true, 0, true}, {"Axis[5] ", 5, false, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.entry) + (c.spread ? " spread" : "") + (c.kind ? " user" : " normal"));
+        rec.messages.clear();
+        rec.pane.clear();
+        page->cbxSpreadAllAx->setChecked(c.spread);
+        choose_axis(QString::fromLatin1(c.entry));
+        EXPECT_EQ(page->nStation, c.station);
+        if (c.kind == 0) {
+            page->cbxNormalGrpList->setCurrentIndex(1);
+            page->cbxNormalGrpListChange();
+            EXPECT_TRUE(dash_pane_has(rec.pane, "gid="));
+        } else {
+            page->cbxUDG_GRP_ListChange();
+        }
+        EXPECT_TRUE(rec.messages.empty()) << Last_Message();
+        EXPECT_EQ(header().contains("Axis[5]"), c.all_axes) << header().join("|").toStdString();
+    }
 }
 
 } // namespace
