@@ -574,6 +574,26 @@ TEST_F(DashParaPage, WithoutADashboardSetupNothingIsShown)
     for (const std::string& n : names()) EXPECT_EQ(n, "");
 }
 
+TEST_F(DashParaPage, BrokenDashboardSetupIsReportedAndOffersNoGroup)
+{
+    std::filesystem::create_directories(user.path() / "Data/UDG");
+    { std::ofstream(user.path() / "Data/UDG/DASHBOARD.xml") << "<KVR_UDG_FILE Ver=\"1.0\"><UDG_Setup_List>"; }
+    ASSERT_TRUE(Go_On_Line());
+    bind();
+    EXPECT_EQ(page->cbxUDG_Setup->currentText(), "DASHBOARD");
+    EXPECT_EQ(page->cbxUDG_GRP_List->count(), 0);
+    EXPECT_TRUE(page->UDG_Setup.paraGroupList.empty());
+    // (The refresh at binding then reports the grid that shows nothing.)
+    ASSERT_GE(rec.messages.size(), 2u);
+    EXPECT_EQ(rec.messages[0].rfind("Open the UDG file failed! :", 0), 0u) << rec.messages[0];
+    EXPECT_EQ(rec.messages[1], "Failed to show the parameter group");
+    EXPECT_TRUE(dash_pane_has(rec.pane, "TDashboard_Page_Para_F::cbxUDG_SetupChange():#L"));
+    // The user's file is left for the user to mend.
+    std::ifstream in(user.path() / "Data/UDG/DASHBOARD.xml");
+    std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kept, "<KVR_UDG_FILE Ver=\"1.0\"><UDG_Setup_List>");
+}
+
 TEST_F(DashParaPage, CaptionsComeFromThePagesSections)
 {
     bind();
