@@ -143,7 +143,7 @@ protected:
         for (const auto& r : drive.requests()) {
             if (r.function != 0x10 || r.pdu.size() < 11) continue;
             const int addr = r.pdu[2] << 8 | r.pdu[3];
-            if (addr < 0x100) continue;   // a monitor item's selection, part of each read of one
+            if (addr < 0x100) continue;   // the selection every monitor-item read writes first
             const int32_t v = int32_t(uint32_t(r.pdu[9] << 24 | r.pdu[10] << 16 | r.pdu[7] << 8 | r.pdu[8]));
             char buf[48];
             std::snprintf(buf, sizeof buf, "%d.%03d=%d", addr >> 8, (addr & 0xFF) / 2, int(v));
