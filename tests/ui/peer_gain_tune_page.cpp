@@ -1,8 +1,10 @@
 // The gain-tune page against an independent Modbus RTU server (pymodbus, a separate
 // process on one end of a socat pseudo-terminal pair) holding a drive's registers: the
 // level-limit box changes bit 3 of P2.125 alone and a response-level step writes P2.031,
-// each at holding registers group * 256 + index * 2, low word first.
+// each at holding registers group * 256 + index * 2, low word first; the dashboard's
+// gain-mode page does the same through the device's command layer.
 #include "Communication/BASE_COMM.h"
+#include "Dashboard/TDashboard_Page_GainMode_F.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
 #include "GainTuning/C_GAINJOG.h"
 #include "device/Device.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -85,6 +88,50 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
         EXPECT_EQ(Held(dev, 2, 31), 20);
     }
     dev.Set_Form_Registry(nullptr);
+    dev.FreeComm();
+    platform::unregister_port_path(kPort);
+}
+
+TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPymodbusRtuServer)
+{
+    constexpr int kPort = 987;
+    status_frame_test::Temp_Folders folders;
+    testsupport::Recording_Ui rec;
+    ui_test::Pymodbus_Rtu_Pair pair;
+    ASSERT_TRUE(pair.Start());
+    platform::register_port_path(kPort, pair.Port_End());
+
+    Device dev;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    dev.SetDevInf(inf);
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    Hold(dev, 2, 31, 20);
+    Hold(dev, 2, 89, 33);
+    Hold(dev, 2, 125, 0x10031);
+    {
+        QWidget host;
+        auto* page = new TDashboard_Page_GainMode_F(&host);
+        host.show();
+        page->Set_Device(&dev);
+        ASSERT_TRUE(page->Set_Acive_AXID(0));
+        EXPECT_EQ(page->nP2_031, 20);
+        EXPECT_EQ(page->edCmdResponse->text(), "33");
+
+        page->ckbP2125_B3->click();
+        EXPECT_TRUE(page->ckbP2125_B3->isChecked());
+        EXPECT_EQ(Held(dev, 2, 125), 0x10039);
+        page->ckbP2125_B3->click();
+        EXPECT_EQ(Held(dev, 2, 125), 0x10031);
+
+        page->bbtnFreqResIncClick();
+        EXPECT_EQ(Held(dev, 2, 31), 21);
+        page->bbtnFreqResDecClick();
+        EXPECT_EQ(Held(dev, 2, 31), 20);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    }
     dev.FreeComm();
     platform::unregister_port_path(kPort);
 }
