@@ -543,3 +543,36 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
     w->cbP247->hidePopup();
     EXPECT_EQ(w->cbP247->width(), 290);
 }
+
+TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
+{
+    dev.Spec_Tune.nGain_Spec_ID = 110120;   // the Tav generation: P2.049 is an item of 32
+    set(2, 32, 0);
+    open();
+    struct Case {
+        int32_t drive;
+        bool written;
+    };
+    for (const Case c : {Case{40, false}, Case{-1, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.drive);
+        set(2, 49, c.drive);
+        set(1, 37, 40);
+        testsupport::click(w->bbUploadDriveArea);
+        EXPECT_EQ(w->cbP249->currentIndex(), c.written ? c.drive : -1);
+        w->edGain[0]->setText("45");
+        ui.messages.clear();
+        writes();
+        download(false, true);
+        const auto wr = writes();
+        if (c.written) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+            EXPECT_EQ(get(2, 49), c.drive);
+            EXPECT_EQ(get(1, 37), 450);
+        } else {
+            EXPECT_TRUE(wr.empty()) << wr[0];
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages[0].rfind("Download Abort !\n\nInput Error!", 0), 0u) << ui.messages[0];
+            EXPECT_EQ(get(1, 37), 40);
+        }
+    }
+}
