@@ -8,6 +8,7 @@
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Image_Lists.h"
@@ -22,6 +23,7 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
@@ -575,4 +577,54 @@ TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
             EXPECT_EQ(get(1, 37), 40);
         }
     }
+}
+
+TEST_F(GainWindow, DecimalCommaTextsShowAndDownloadTheSameTenths)
+{
+    struct Comma {
+        Comma() : saved(IniCfg::bDecimalComma) { IniCfg::bDecimalComma = true; }
+        ~Comma() { IniCfg::bDecimalComma = saved; }
+        bool saved;
+    } comma;
+    set(2, 32, 0);
+    set(1, 37, 45);
+    set(2, 25, 23);
+    open();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(text(w->stGain[0]), "4,5");
+    EXPECT_EQ(w->edGain[0]->text(), "4,5");
+    EXPECT_EQ(w->edGain[5]->text(), "2,3");
+    set(1, 37, 7);
+    set(2, 25, 7);
+    ui.messages.clear();
+    download(false, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_EQ(get(1, 37), 45);
+    EXPECT_EQ(get(2, 25), 23);
+}
+
+TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), cmds, sim::Profile::Rud, 1);
+        drive.model().set_param(1, 2, 32, 21);
+    }
+    DEV_INF read;
+    ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+    dev.SetDevInf(read);
+    ASSERT_FALSE(dev.DevInf.Is_Not_Gen1());
+    dev.SW_GAIN_TUNE_NODE = 3;
+    dev.Spec_Tune.Notch_Size = 3;
+    open();
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    ui.messages.clear();
+    writes();
+    download(true, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    const auto wr = writes();
+    ASSERT_FALSE(wr.empty());
+    EXPECT_EQ(wr[0], "2.032=20");
+    EXPECT_EQ(get(2, 32), 20);
 }
