@@ -530,7 +530,6 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
         }
         stP231_Level_Val->setText(QString::number(level));
         ProgressBar_GainFrqRes->setValue(level);
-        ProgressBar_GainFrqRes->repaint();
     } catch (const std::exception& e) {
         Add_Msg_Time(e.what());
     }
@@ -539,7 +538,9 @@ void TScope_Page_GainTune_F::UI_Show_Frequency_Response_Level(bool take_lock)
 
 bool TScope_Page_GainTune_F::Refresh_Cmd_Response()
 {
-    if (!edCmdResponse->isEnabled()) edCmdResponse->setText(QString::number(Drive(gt_kSlotP2_089)));
+    // Set only when it changed: a line edit repaints on every setText.
+    const QString now = QString::number(Drive(gt_kSlotP2_089));
+    if (!edCmdResponse->isEnabled() && edCmdResponse->text() != now) edCmdResponse->setText(now);
     return true;
 }
 
@@ -550,12 +551,17 @@ void TScope_Page_GainTune_F::Check_P2_94_Editable()
         if (On_Line()) {
             if (!pDevice->CMD_is_servo_on(nAxis, on)) on = false;
         }
-        rbtP294U_0->setEnabled(!on);
-        rbtP294U_1->setEnabled(!on);
+        Show_P2_94_Editable(on);
     } catch (const std::exception& e) {
         gt_log_trace(e.what(), "Check_P2_94_Editable", __LINE__);
         Add_Msg_Time(e.what());
     }
+}
+
+void TScope_Page_GainTune_F::Show_P2_94_Editable(bool servo_on)
+{
+    rbtP294U_0->setEnabled(!servo_on);
+    rbtP294U_1->setEnabled(!servo_on);
 }
 
 bool TScope_Page_GainTune_F::Show_JR_Value(int32_t raw)

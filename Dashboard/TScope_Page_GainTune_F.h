@@ -80,7 +80,11 @@ public:
     void UI_Update_Gain_Mode_Items(bool force);
     void UI_Show_Frequency_Response_Level(bool take_lock);
     bool Refresh_Cmd_Response();
+    // The two-dimensional control digit can be changed only while the servo is off:
+    // Check_P2_94_Editable asks the drive, Show_P2_94_Editable takes a servo state
+    // already known (the gain window's monitor records one each cycle).
     void Check_P2_94_Editable();
+    void Show_P2_94_Editable(bool servo_on);
     bool Show_JR_Value(int32_t raw);
     void Set_JR_Text(const QString& text);
     int Get_Selected_AXID();

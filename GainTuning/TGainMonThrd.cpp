@@ -56,6 +56,7 @@ bool CGainMonItem::ReadMonItem()
             bool on = false;
             if (!d->CMD_is_servo_on(axis, on)) throw app_error(d->Get_Last_Error());
             bServoOn.store(on, kRelaxed);
+            nServoAxis.store(axis, std::memory_order_release);
             const int32_t p1_044 = param(1, 44);
             nP1_044.store(p1_044 == 0 ? 1 : p1_044, kRelaxed);
             nP1_045.store(param(1, 45), kRelaxed);

@@ -43,6 +43,8 @@ public:
     std::atomic<bool> bNotchOn{false};
     std::atomic<bool> bVibrationOn{false};
     std::atomic<bool> bServoOn{false};
+    // The axis whose servo state bServoOn holds; -1 until a cycle has read one.
+    std::atomic<int32_t> nServoAxis{-1};
     std::atomic<bool> bReadTuneStatus{false};
     std::atomic<bool> bReadServoGear{false};
 };

@@ -32,19 +32,24 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <cerrno>
+#include <functional>
 #include <cstring>
 
 int32_t TGain_Mode_UI_F::nMsg100_Count = 0;
 int32_t TGain_Mode_UI_F::nMsg101_Count = 0;
 int32_t TGain_Mode_UI_F::nShow_Count = 0;
 int32_t TGain_Mode_UI_F::nTick_Count = 0;
+bool TGain_Mode_UI_F::bUserAreaGreen = false;
+bool TGain_Mode_UI_F::bDriveAreaGreen = false;
 
 namespace {
 
@@ -55,6 +60,23 @@ constexpr int gw_kImageOff = 8;
 constexpr int gw_kImageUnexpected = 9;
 
 QString gw_qs(const std::string& s) { return QString::fromStdString(s); }
+
+const QColor gw_kAreaGreen(0, 128, 0);
+const QColor gw_kAreaBlue(0, 0, 255);
+
+// A line edit repaints on every setText, also of the text it holds: the monitor's
+// refreshes set only what changed.
+void gw_renew_text(QLineEdit* e, const QString& text)
+{
+    if (e->text() != text) e->setText(text);
+}
+
+void gw_set_ink(QWidget* w, QPalette::ColorRole role, const QColor& c)
+{
+    QPalette p = w->palette();
+    p.setColor(role, c);
+    w->setPalette(p);
+}
 
 void gw_log_400(const std::string& text, const char* method)
 {
@@ -81,6 +103,23 @@ struct gw_Notch_Row {
 constexpr gw_Notch_Row gw_kNotchRows[] = {
     {"palNotch1", 23, 7, 24, 8},   {"palNotch2", 43, 12, 44, 13}, {"palNotch3", 45, 14, 46, 15},
     {"palNotch4", 98, 21, 99, 22}, {"palNotch5", 101, 23, 102, 24},
+};
+
+// A drop-down list that tells when its list opens and closes.
+class gw_Drop_Combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> onDropDown, onCloseUp;
+    void showPopup() override
+    {
+        if (onDropDown) onDropDown();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (onCloseUp) onCloseUp();
+    }
 };
 
 template <class W>
@@ -138,7 +177,7 @@ void TGain_Mode_UI_F::Build_Form()
     new QVBoxLayout(Panel1);
     auto* right = new QWidget(Splitter1);
     auto* rv = new QVBoxLayout(right);
-    btnStatusBar = gw_named(new QLabel(right), "btnStatusBar");
+    btnStatusBar = gw_named(new QToolButton(right), "btnStatusBar");
     rv->addWidget(btnStatusBar);
     pgctlMethod = gw_named(new QTabWidget(right), "pgctlMethod");
     rv->addWidget(pgctlMethod);
@@ -187,7 +226,11 @@ void TGain_Mode_UI_F::Build_Form()
     off->addWidget(GridPanel1);
     auto* p247 = new QGridLayout;
     p247->addWidget(new QLabel("P2.047.X :", tabOff_Line), 0, 0);
-    cbP247 = gw_named(new QComboBox(tabOff_Line), "cbP247");
+    auto* p247_list = gw_named(new gw_Drop_Combo(tabOff_Line), "cbP247");
+    p247_list->onDropDown = [this] { cbP247DropDown(); };
+    p247_list->onCloseUp = [this] { cbP247CloseUp(); };
+    cbP247 = p247_list;
+    cbP247CloseUp();
     cbP247->addItems({"0: Disable Auto Resonance Suppression Mode",
                       "1: Auto Resonance Suppression Mode 1[Non-continuous adjustment]", "2"});
     p247->addWidget(cbP247, 0, 1);
@@ -257,7 +300,12 @@ void TGain_Mode_UI_F::Build_Form()
     stServoStatus = gw_named(new QLabel("-----", grpbxStatusMonitor), "stServoStatus");
     stServoStatus->setAutoFillBackground(true);
     s->addWidget(stServoStatus, 4, 1);
-    btnStatusBar2 = gw_named(new QLabel(grpbxStatusMonitor), "btnStatusBar2");
+    btnStatusBar2 = gw_named(new QToolButton(grpbxStatusMonitor), "btnStatusBar2");
+    for (QToolButton* b : {btnStatusBar, btnStatusBar2}) {
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (int i = 0; i < kStatusImages; ++i) imgStatus_[i] = Image_Lists::Picture(gw_kImages, i);
     s->addWidget(btnStatusBar2, 4, 2);
     Label2 = gw_named(new QLabel(grpbxStatusMonitor), "Label2");
     Label6 = gw_named(new QLabel(grpbxStatusMonitor), "Label6");
@@ -315,10 +363,10 @@ bool TGain_Mode_UI_F::On_Line() const
     return link && link->Is_Open();
 }
 
-void TGain_Mode_UI_F::Set_Status_Image(QLabel* button, int& index, int value)
+void TGain_Mode_UI_F::Set_Status_Image(QToolButton* button, int& index, int value)
 {
     index = value;
-    Image_Lists::Set_Picture(button, gw_kImages, value);
+    Image_Lists::Set_Picture(button, value, value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon());
 }
 
 // ---------------- pages ----------------
@@ -494,19 +542,20 @@ void TGain_Mode_UI_F::Show_Thread_Mon_Gain_Data()
         }
         Show_Drive_Panel_Pars();
         if (pGainTunePage) pGainTunePage->Refresh_Cmd_Response();
-        edSettingTime->setText(QString::number(MonItem.nSettlingTime.load()));
-        edMaxOvershoot->setText(
-            QString::number(Overshoot_PUU(MonItem.nMaxOvershoot, MonItem.nP1_045, MonItem.nP1_044)));
-        edMaxMotorCurrent->setText(QString::number(MonItem.nMaxMotorCurrent.load()));
+        gw_renew_text(edSettingTime, QString::number(MonItem.nSettlingTime.load()));
+        gw_renew_text(edMaxOvershoot,
+                      QString::number(Overshoot_PUU(MonItem.nMaxOvershoot, MonItem.nP1_045, MonItem.nP1_044)));
+        gw_renew_text(edMaxMotorCurrent, QString::number(MonItem.nMaxMotorCurrent.load()));
         const int overload = MonItem.nOverloadLevel.load();
         prgBarOverloadLevel->setValue(std::clamp(overload, 0, 100));
         lbBarOverloadLevel->setText(QString::number(overload) + "%");
-        if (MonItem.bServoOn) {
-            stServoStatus->setText("Servo ON");
-            stServoStatus->setStyleSheet("color: white; background-color: green");
-        } else {
-            stServoStatus->setText("Servo OFF");
-            stServoStatus->setStyleSheet("color: white; background-color: red");
+        // A style sheet is costly to apply: only a change of the servo state renews it.
+        const bool on = MonItem.bServoOn;
+        const QString servo = on ? "Servo ON" : "Servo OFF";
+        if (stServoStatus->text() != servo) {
+            stServoStatus->setText(servo);
+            stServoStatus->setStyleSheet(on ? "color: white; background-color: green"
+                                            : "color: white; background-color: red");
         }
         if (pGainTunePage) {
             pGainTunePage->UI_Update_Gain_Mode_Items(false);
@@ -534,7 +583,14 @@ intptr_t TGain_Mode_UI_F::MsgHdlr_GainJog(uintptr_t wparam, intptr_t lparam)
         } else {
             Set_Status_Image(btnStatusBar, nStatusImage, gw_kImageUnexpected);
         }
-        if (pGainTunePage) pGainTunePage->Check_P2_94_Editable();
+        // The servo state the monitor last recorded for the page's axis: a notice comes
+        // once a cycle, and asking the drive here would keep the UI thread on the link.
+        if (pGainTunePage) {
+            if (!On_Line())
+                pGainTunePage->Show_P2_94_Editable(false);
+            else if (MonItem.nServoAxis.load(std::memory_order_acquire) == pGainTunePage->nAxis)
+                pGainTunePage->Show_P2_94_Editable(MonItem.bServoOn.load());
+        }
         Show_User_Fields_Of_Mode(nLastGainMode);
         if (bDetailDebug) {
             Label8->show();
@@ -622,9 +678,28 @@ void TGain_Mode_UI_F::Show_Notch_Range_Labels()
     }
 }
 
+void TGain_Mode_UI_F::Toggle_User_Panel_Color()
+{
+    bUserAreaGreen = !bUserAreaGreen;
+    const QColor& c = bUserAreaGreen ? gw_kAreaGreen : gw_kAreaBlue;
+    for (QLineEdit* e : edGain) gw_set_ink(e, QPalette::Text, c);
+    for (auto& pair : edNotch)
+        for (QLineEdit* e : pair) gw_set_ink(e, QPalette::Text, c);
+}
+
+void TGain_Mode_UI_F::Toggle_Drive_Panel_Color()
+{
+    bDriveAreaGreen = !bDriveAreaGreen;
+    const QColor& c = bDriveAreaGreen ? gw_kAreaGreen : gw_kAreaBlue;
+    for (QLabel* l : stGain) gw_set_ink(l, QPalette::WindowText, c);
+    for (auto& pair : stNotch)
+        for (QLabel* l : pair) gw_set_ink(l, QPalette::WindowText, c);
+}
+
 bool TGain_Mode_UI_F::Show_Drive_Panel_Pars()
 {
     if (!pGainTunePage) return false;
+    Toggle_Drive_Panel_Color();
     C_GAINJOG& m = *pGainTunePage->pGainJog;
     const int ax = pGainTunePage->nAxis;
     for (int i = 0; i < kGainRows; ++i) stGain[i]->setText(gw_qs(m.Get_Drive_Panel_Para_Value_String(ax, gw_kRows[i].slot)));
@@ -637,7 +712,7 @@ bool TGain_Mode_UI_F::Show_Drive_Panel_Pars()
     // The user area follows the drive for every notch filter not set by hand.
     for (int n = 0; n < kNotches; ++n)
         if (!cbManualNF[n]->isChecked())
-            for (int k = 0; k < 2; ++k) edNotch[n][k]->setText(stNotch[n][k]->text());
+            for (int k = 0; k < 2; ++k) gw_renew_text(edNotch[n][k], stNotch[n][k]->text());
     if (IniCfg::Is_Decimal_Comma())
         for (int i : {0, 5, 7}) stGain[i]->setText(stGain[i]->text().replace('.', ','));
     return true;
@@ -646,6 +721,7 @@ bool TGain_Mode_UI_F::Show_Drive_Panel_Pars()
 bool TGain_Mode_UI_F::Show_User_Panel_Pars(C_GAINJOG* model)
 {
     if (!model || !pGainTunePage) return false;
+    Toggle_User_Panel_Color();
     const int ax = pGainTunePage->nAxis;
     for (int i = 0; i < kGainRows; ++i) edGain[i]->setText(gw_qs(model->Get_User_Panel_Para_Value_String(ax, gw_kRows[i].slot)));
     stBW_P->setText(QString::number(model->Get_User_Panel_Para_Bandwith(ax)));
@@ -737,6 +813,11 @@ void TGain_Mode_UI_F::Show_User_Panel_P247(int32_t value)
     cmbxP247_U->setCurrentIndex((value & 0xF000) ? 1 : 0);
 }
 
+// The items' texts are long: the list is wider while it is open.
+void TGain_Mode_UI_F::cbP247DropDown() { cbP247->setFixedWidth(360); }
+
+void TGain_Mode_UI_F::cbP247CloseUp() { cbP247->setFixedWidth(290); }
+
 void TGain_Mode_UI_F::cbManualNFClick(int tag)
 {
     if (tag < 1 || tag > kNotches) return;
@@ -778,6 +859,7 @@ bool TGain_Mode_UI_F::Read_Drive_Panel_Pars()
 bool TGain_Mode_UI_F::Copy_Drive_Panel_Gains_To_User_Panel()
 {
     if (stGain[0]->text().isEmpty()) return false;
+    Toggle_User_Panel_Color();
     for (int i = 0; i < kGainRows; ++i) edGain[i]->setText(stGain[i]->text());
     cbP249->setCurrentIndex(cbCP249->currentIndex());
     stBW_P->setText(stBW_C->text());

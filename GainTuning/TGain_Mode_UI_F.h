@@ -7,6 +7,7 @@
 #include "GainTuning/TGainMonThrd.h"
 #include "platform/MessageTarget.h"
 
+#include <QIcon>
 #include <QWidget>
 
 #include <cstdint>
@@ -24,6 +25,7 @@ class QProgressBar;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
+class QToolButton;
 class TFilter_F;
 class Vcl_Timer;
 namespace platform {
@@ -68,6 +70,8 @@ public:
     void Show_User_Panel_P247(int32_t value);
     void Show_User_Panel_P249(C_GAINJOG* model);
     void cbManualNFClick(int tag);
+    void cbP247DropDown();
+    void cbP247CloseUp();
     bool Read_Drive_Panel_Pars();
     bool Copy_Drive_Panel_Gains_To_User_Panel();
     bool Copy_Drive_Panel_Notches_To_User_Panel();
@@ -79,6 +83,10 @@ public:
     int CheckInput_User_Panel_Pars(C_GAINJOG* model);
     void edP2_04Change();
     void Update_User_Panel_Layout(int mode);
+    // Each refresh of an area swaps the text colour of its nineteen values (the gain rows
+    // and the notch values) between green and blue, so that a renewed area shows it.
+    void Toggle_User_Panel_Color();
+    void Toggle_Drive_Panel_Color();
 
     // ---- Gain_Tune_Host ----
     QWidget* Host_Window() override { return this; }
@@ -104,6 +112,8 @@ public:
     int nStatusImage2 = 0;
     // Shared by all gain windows; only the debug labels show them.
     static int32_t nMsg100_Count, nMsg101_Count, nShow_Count, nTick_Count;
+    // The areas' current colours (green when set, else blue), shared by all gain windows.
+    static bool bUserAreaGreen, bDriveAreaGreen;
 
     // ---- controls ----
     QWidget* Panel1 = nullptr;
@@ -149,8 +159,9 @@ public:
     QProgressBar* prgBarOverloadLevel = nullptr;
     QLabel* lbBarOverloadLevel = nullptr;
     QLabel* stServoStatus = nullptr;
-    QLabel* btnStatusBar = nullptr;
-    QLabel* btnStatusBar2 = nullptr;
+    // The activity pictures: ImageList3's 0..7 stepped, 8 off-line, 9 an unexpected notice.
+    QToolButton* btnStatusBar = nullptr;
+    QToolButton* btnStatusBar2 = nullptr;
     QLabel* Label2 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Label8 = nullptr;
@@ -163,9 +174,12 @@ protected:
 private:
     void Build_Form();
     bool On_Line() const;
-    void Set_Status_Image(QLabel* button, int& index, int value);
+    void Set_Status_Image(QToolButton* button, int& index, int value);
     void Stop_Monitor_Thread();
 
     std::unique_ptr<platform::Qt_Message_Target> target_;
+    // ImageList3, loaded once: the pictures change with every monitor notice.
+    static constexpr int kStatusImages = 10;
+    QIcon imgStatus_[kStatusImages];
     bool bClosed = false;
 };

@@ -16,9 +16,11 @@
 //
 // BM_Gain_Window_Draw: the gain window (opened from its tree node's handler) taking one
 // monitor notice: the drive area, the status group and the page's level redrawn and
-// painted. `ratio` is that time over one monitor cycle's drive time (the reads its
-// thread makes, timed on the same link), 0.1 at most: the UI thread must not be the
-// slower side of the monitor.
+// painted, after a few notices that lay the window out and fill the font caches. `ratio`
+// is that time over one monitor cycle's drive time (the reads its thread makes, timed on
+// the same link), 0.1 at most: the UI thread must not be the slower side of the monitor.
+// A notice asks the drive nothing (`ui_transactions`): the servo state comes from the
+// monitor's record.
 #include "bench/Summing_Clock.h"
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
@@ -302,6 +304,12 @@ void BM_Gain_Window_Draw(benchmark::State& s)
                 return;
             }
         cycle_ms = ms_since(t0) / kCycles;
+    }
+    // The first notices after opening also lay out and fill the font caches: the
+    // measure is of the notices after them.
+    for (int i = 0; i < 5; ++i) {
+        w->MsgHdlr_GainJog(gaintuning::kMonCycleDone, 0);
+        QApplication::processEvents();
     }
     double draw_ms = 0;
     rig.drive.clear_log();

@@ -17,9 +17,13 @@ QIcon Picture(const char* list, int index)
 
 void Set_Picture(QObject* o, const char* list, int index)
 {
+    if (o) Set_Picture(o, index, Picture(list, index));
+}
+
+void Set_Picture(QObject* o, int index, const QIcon& icon)
+{
     if (!o) return;
     o->setProperty("ImageIndex", index);
-    const QIcon icon = Picture(list, index);
     if (auto* b = qobject_cast<QAbstractButton*>(o)) b->setIcon(icon);
     else if (auto* a = qobject_cast<QAction*>(o)) a->setIcon(icon);
 }

@@ -18,6 +18,8 @@ constexpr const char* Status = "ImageList_status";
 QIcon Picture(const char* list, int index);
 // Gives a widget or an action the picture and notes the index; -1 clears both.
 void Set_Picture(QObject* o, const char* list, int index);
+// The same with a picture taken before (a window stepping its pictures often loads them once).
+void Set_Picture(QObject* o, int index, const QIcon& icon);
 int Picture_Index(const QObject* o);
 // "icons/ON.png" or "icons/OFF.png" under the program folder.
 QString On_Off_File(bool on_line);

@@ -1,22 +1,32 @@
-// The gain-tune page against an independent Modbus RTU server (pymodbus, a separate
-// process on one end of a socat pseudo-terminal pair) holding a drive's registers: the
-// level-limit box changes bit 3 of P2.125 alone and a response-level step writes P2.031,
-// each at holding registers group * 256 + index * 2, low word first; the dashboard's
-// gain-mode page does the same through the device's command layer.
+// The gain-tune page and the gain window against an independent Modbus RTU server
+// (pymodbus, a separate process on one end of a socat pseudo-terminal pair) holding a
+// drive's registers: the level-limit box changes bit 3 of P2.125 alone and a
+// response-level step writes P2.031; a download checks the drive's identity (the server
+// answers the identity and configuration requests as a drive does) and writes the user
+// area, each value at holding registers group * 256 + index * 2, low word first; the
+// dashboard's gain-mode page changes the level bit and steps the level through the
+// device's command layer.
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/TDashboard_Page_GainMode_F.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
 #include "GainTuning/C_GAINJOG.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
 #include "platform/SerialPort.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <gtest/gtest.h>
 
@@ -89,6 +99,100 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
     }
     dev.Set_Form_Registry(nullptr);
     dev.FreeComm();
+    platform::unregister_port_path(kPort);
+}
+
+TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegisters)
+{
+    constexpr int kPort = 987;
+    status_frame_test::Temp_Folders folders;
+    testsupport::Recording_Ui rec;
+    ui_test::Pymodbus_Rtu_Pair pair;
+    pair.As_Drive(3, 7, 0);
+    ASSERT_TRUE(pair.Start());
+    platform::register_port_path(kPort, pair.Port_End());
+
+    // The data set the window takes its first drive values and the ranges from.
+    CParaM_Worker ds;
+    auto* u = new CParaM_MUnit(&ds);
+    u->nStationID = 0;
+    u->Setup_Group_Size(7, 0);
+    for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 128);
+    ds.ModuleList.push_back(u);
+    for (int g = 1; g <= 2; ++g)
+        for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+    std::unique_ptr<TParaM_Form_F> own_form;
+    if (!ParaM_Form_F) {
+        own_form = std::make_unique<TParaM_Form_F>(nullptr);
+        ParaM_Form_F = own_form.get();
+    }
+
+    Device dev;
+    DEV_INF inf;
+    inf.Set_Dev_ID(3, 7, 0);
+    dev.SetDevInf(inf);
+    dev.Cfg_Fmt_Ver = 3;
+    dev.Set_ParaM_Worker(&ds);
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry registry{dev};
+    dev.Set_Form_Registry(&registry);
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    DEV_INF read;
+    ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+    EXPECT_EQ(read.Get_Dev12_Code(), inf.Get_Dev12_Code()) << "the server answers the identity request";
+    dev.SW_GAIN_TUNE_NODE = 3;
+    dev.Spec_Tune.Notch_Size = 2;
+    // The drive tunes in mode 1; its P2.047 has an X digit without an item and bits the
+    // window does not show.
+    Hold(dev, 2, 32, 1);
+    Hold(dev, 2, 0, 35);
+    Hold(dev, 2, 47, 0x2E05);
+
+    {
+        DEVICE_APP::GainNodeClick(&dev);
+        QPointer<TGain_Mode_UI_F> w = TGain_Mode_UI_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
+        w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+        testsupport::click(w->bbUploadDriveArea);
+        ASSERT_EQ(w->edGain[1]->text(), "35");
+        w->edGain[0]->setText("45");
+        w->edGain[5]->setText("2.35");
+        w->cbManualNF[1]->click();
+        auto download = [&](bool manual_page) {
+            testsupport::Scripted_Prompt script;
+            script.expect_message(QMessageBox::Yes);
+            if (manual_page)
+                script.expect_dialog("ParaM_Form_F", [](QDialog& d) { static_cast<TParaM_Form_F&>(d).bbYes->click(); });
+            rec.messages.clear();
+            testsupport::click(w->bbDownloadUserArea);
+        };
+        download(true);
+        EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
+        EXPECT_EQ(Held(dev, 2, 32), 0) << "switched to manual first";
+        EXPECT_EQ(Held(dev, 1, 37), 450);
+        EXPECT_EQ(Held(dev, 2, 0), 35);
+        EXPECT_EQ(Held(dev, 2, 25), 23);
+        EXPECT_EQ(Held(dev, 2, 47), 0x2E25) << "the drive's other bits kept, box 2 added";
+
+        // Another drive answers now (its sub-type differs): nothing is written.
+        Hold(dev, 2, 32, 1);
+        Hold(dev, 1, 37, 7);
+        dev.DevInf.nDev2 = 1;
+        download(false);
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages[0].rfind("Download Abort !\n\nThe device is not the same! Can NOT download!", 0), 0u)
+            << rec.messages[0];
+        EXPECT_EQ(Held(dev, 2, 32), 1);
+        EXPECT_EQ(Held(dev, 1, 37), 7);
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    dev.Set_Form_Registry(nullptr);
+    dev.FreeComm();
+    dev.Set_ParaM_Worker(nullptr);
+    if (own_form) ParaM_Form_F = nullptr;
     platform::unregister_port_path(kPort);
 }
 

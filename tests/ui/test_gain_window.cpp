@@ -8,6 +8,7 @@
 #include "GainTuning/GainTuning_Messages.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Image_Lists.h"
@@ -22,6 +23,7 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
@@ -31,12 +33,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QRadioButton>
+#include <QToolButton>
 
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 
 namespace {
@@ -63,6 +68,10 @@ protected:
             m.set_param(1, 1, 44, 2);
             cmds.station_monitor[1][-161] = 12;
         }
+        // The activity pictures the program ships.
+        std::filesystem::create_directories(folders.prog / "icons");
+        std::filesystem::copy(std::string(VADOZ_SOURCE_DIR) + "/data/icons/ImageList3",
+                              folders.prog / "icons" / "ImageList3", std::filesystem::copy_options::recursive);
         dev.Cfg_Fmt_Ver = 3;
         // The data set the window takes its first drive values from.
         auto* u = new CParaM_MUnit(&ds);
@@ -192,6 +201,22 @@ protected:
             });
         testsupport::click(w->bbDownloadUserArea);
     }
+    // The colour the widget's text is drawn in, from its picture: "green", "blue" or
+    // "none" when neither shows.
+    std::string ink(QWidget* wdg)
+    {
+        const QImage img = wdg->grab().toImage();
+        int green = 0, blue = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QColor c = img.pixelColor(x, y);
+                green += c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+                blue += c.blue() > c.red() + 60 && c.blue() > c.green() + 60;
+            }
+        if (green > 0 && blue == 0) return "green";
+        if (blue > 0 && green == 0) return "blue";
+        return "none";
+    }
     QColor background(QWidget* wdg)
     {
         const QImage img = wdg->grab().toImage();
@@ -259,6 +284,8 @@ TEST_F(GainWindow, TickReadsOneCycleIntoTheDriveAreaAndStatus)
     EXPECT_GT(background(w->stServoStatus).green(), 100);
     EXPECT_LT(background(w->stServoStatus).red(), 60);
     EXPECT_LT(Image_Lists::Picture_Index(w->btnStatusBar), 8) << "the notice steps the activity picture";
+    EXPECT_FALSE(w->btnStatusBar->icon().isNull()) << "and shows it";
+    EXPECT_FALSE(w->btnStatusBar2->icon().isNull());
 
     set(0, 46, 0);
     set(2, 0, 77);
@@ -294,6 +321,33 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
     EXPECT_EQ(text(w->stServoStatus), "");
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 8);
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar2), 8);
+}
+
+TEST_F(GainWindow, NoticesTakeTheServoStateTheMonitorRecordedAndAskTheDriveNothing)
+{
+    open();
+    w->FormActivate();
+    QRadioButton* digit = w->pGainTunePage->rbtP294U_0;
+    set(0, 46, 2);   // servo on
+    tick();
+    EXPECT_FALSE(digit->isEnabled()) << "the digit is not changed while the servo is on";
+    // The servo goes off in the drive: until a cycle records it, the notices keep the
+    // recorded state, and none of them makes a drive request.
+    set(0, 46, 0);
+    drive.clear_log();
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kPanelJLText, 37);
+    EXPECT_EQ(drive.requests().size(), 0u);
+    EXPECT_FALSE(digit->isEnabled());
+    tick();
+    EXPECT_TRUE(digit->isEnabled());
+    set(0, 46, 2);
+    tick();
+    ASSERT_FALSE(digit->isEnabled());
+    // Off line there is no servo to guard against.
+    dev.Get_Comm()->CloseCom();
+    platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
+    EXPECT_TRUE(digit->isEnabled());
 }
 
 TEST_F(GainWindow, CloseDuringACycleEndsTheThreadFirst)
@@ -417,4 +471,160 @@ TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
     w->Update_User_Panel_Layout(0);
     EXPECT_FALSE(w->edGain[8]->isVisibleTo(w));
     EXPECT_FALSE(w->stGain[8]->isVisibleTo(w));
+}
+
+TEST_F(GainWindow, EachRefreshOfAnAreaSwapsTheColourOfItsValues)
+{
+    open();
+    w->FormActivate();
+    const auto other = [](const std::string& c) { return c == "green" ? std::string("blue") : std::string("green"); };
+    // The drive area is refreshed after each monitor cycle.
+    tick();
+    const std::string first = ink(w->stGain[1]);
+    ASSERT_TRUE(first == "green" || first == "blue") << first;
+    EXPECT_EQ(ink(w->stNotch[0][0]), first) << "the notch values change with the gains";
+    tick();
+    EXPECT_EQ(ink(w->stGain[1]), other(first));
+    EXPECT_EQ(ink(w->stNotch[0][0]), other(first));
+    tick();
+    EXPECT_EQ(ink(w->stGain[1]), first);
+
+    // The user area changes on its own refreshes only: an upload fills it (and reads the
+    // drive area again), a monitor cycle leaves it.
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    const std::string user = ink(w->edGain[1]);
+    ASSERT_TRUE(user == "green" || user == "blue") << user;
+    EXPECT_EQ(ink(w->stGain[1]), other(first));
+    tick();
+    EXPECT_EQ(ink(w->edGain[1]), user);
+    EXPECT_EQ(ink(w->stGain[1]), first);
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(ink(w->edGain[1]), other(user));
+}
+
+TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
+{
+    set(2, 32, 0);   // manual: the download asks for no mode change
+    open();
+    struct Case {
+        int32_t drive;
+        int x_shown;              // the item the upload selects (-1: none)
+        unsigned manual_shown;    // the Manual boxes ticked, bit n for box n + 1
+        int x_pick;               // the item the user then picks (-1: leaves it)
+        int tick_box;             // the Manual box the user then ticks (0: none)
+        int32_t downloaded;
+    };
+    const Case cases[] = {
+        {0x2011, 1, 0x01, -1, 0, 0x2011},   // the U digit kept off the Kip drive
+        {0x0102, 2, 0x10, -1, 0, 0x0102},
+        {0, 0, 0x00, 1, 2, 33},
+        {0x2E05, -1, 0x00, -1, 2, 0x2E25},  // no item for X = 5: the drive's X kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drive);
+        set(2, 47, c.drive);
+        testsupport::click(w->bbUploadDriveArea);
+        EXPECT_EQ(w->cbP247->currentIndex(), c.x_shown);
+        for (int n = 0; n < TGain_Mode_UI_F::kNotches; ++n) {
+            const bool on = (c.manual_shown >> n) & 1;
+            EXPECT_EQ(w->cbManualNF[n]->isChecked(), on) << "box " << n + 1;
+            EXPECT_EQ(w->edNotch[n][0]->isEnabled(), on) << "box " << n + 1;
+        }
+        if (c.x_pick >= 0) w->cbP247->setCurrentIndex(c.x_pick);
+        if (c.tick_box > 0) w->cbManualNF[c.tick_box - 1]->click();
+        ui.messages.clear();
+        writes();
+        download(false, true);
+        EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+        EXPECT_EQ(get(2, 47), c.downloaded);
+    }
+    // The list is wider while it is open.
+    w->cbP247->showPopup();
+    EXPECT_EQ(w->cbP247->width(), 360);
+    w->cbP247->hidePopup();
+    EXPECT_EQ(w->cbP247->width(), 290);
+}
+
+TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
+{
+    dev.Spec_Tune.nGain_Spec_ID = 110120;   // the Tav generation: P2.049 is an item of 32
+    set(2, 32, 0);
+    open();
+    struct Case {
+        int32_t drive;
+        bool written;
+    };
+    for (const Case c : {Case{40, false}, Case{-1, false}, Case{5, true}}) {
+        SCOPED_TRACE(c.drive);
+        set(2, 49, c.drive);
+        set(1, 37, 40);
+        testsupport::click(w->bbUploadDriveArea);
+        EXPECT_EQ(w->cbP249->currentIndex(), c.written ? c.drive : -1);
+        w->edGain[0]->setText("45");
+        ui.messages.clear();
+        writes();
+        download(false, true);
+        const auto wr = writes();
+        if (c.written) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+            EXPECT_EQ(get(2, 49), c.drive);
+            EXPECT_EQ(get(1, 37), 450);
+        } else {
+            EXPECT_TRUE(wr.empty()) << wr[0];
+            ASSERT_FALSE(ui.messages.empty());
+            EXPECT_EQ(ui.messages[0].rfind("Download Abort !\n\nInput Error!", 0), 0u) << ui.messages[0];
+            EXPECT_EQ(get(1, 37), 40);
+        }
+    }
+}
+
+TEST_F(GainWindow, DecimalCommaTextsShowAndDownloadTheSameTenths)
+{
+    struct Comma {
+        Comma() : saved(IniCfg::bDecimalComma) { IniCfg::bDecimalComma = true; }
+        ~Comma() { IniCfg::bDecimalComma = saved; }
+        bool saved;
+    } comma;
+    set(2, 32, 0);
+    set(1, 37, 45);
+    set(2, 25, 23);
+    open();
+    testsupport::click(w->bbUploadDriveArea);
+    EXPECT_EQ(text(w->stGain[0]), "4,5");
+    EXPECT_EQ(w->edGain[0]->text(), "4,5");
+    EXPECT_EQ(w->edGain[5]->text(), "2,3");
+    set(1, 37, 7);
+    set(2, 25, 7);
+    ui.messages.clear();
+    download(false, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    EXPECT_EQ(get(1, 37), 45);
+    EXPECT_EQ(get(2, 25), 23);
+}
+
+TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), cmds, sim::Profile::Rud, 1);
+        drive.model().set_param(1, 2, 32, 21);
+    }
+    DEV_INF read;
+    ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
+    dev.SetDevInf(read);
+    ASSERT_FALSE(dev.DevInf.Is_Not_Gen1());
+    dev.SW_GAIN_TUNE_NODE = 3;
+    dev.Spec_Tune.Notch_Size = 3;
+    open();
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    ui.messages.clear();
+    writes();
+    download(true, true);
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
+    const auto wr = writes();
+    ASSERT_FALSE(wr.empty());
+    EXPECT_EQ(wr[0], "2.032=20");
+    EXPECT_EQ(get(2, 32), 20);
 }

@@ -1,6 +1,7 @@
 // The gain window on a Kip drive whose axes are stations 1, 2 and 5 (not 1..n), the
 // simulated drive on loopback Modbus/TCP: the page shows the tree's station, not the
-// entry at its position, and the window's monitor follows the station the user picks.
+// entry at its position, and the window's monitor follows the station the user picks;
+// a download writes the U digit of P2.047 the user chose (only the Kip drive has it).
 #include "App_Fixture.h"
 #include "Kip_Link_Device.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
@@ -17,8 +18,11 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +136,41 @@ TEST_F(GainWindowKip, PageShowsTheTreesStationAndTheMonitorFollowsThePick)
     EXPECT_EQ(page->pGainJog->nActiveAxis.load(), 2);
     EXPECT_EQ(tree_axis, 2);
     EXPECT_EQ(page->pGainJog->nDrivePanel[2][27].load(), 0);   // the status read of station 2
+}
+
+TEST_F(GainWindowKip, DownloadWritesTheChosenUDigitOfP2047)
+{
+    // The data set's ranges the download checks against.
+    for (CParaM_MUnit* u : ds.ModuleList)
+        for (int g = 1; g <= 2; ++g)
+            for (int i = 0; i < 128; ++i) u->Get_Para_By_GPID(g, i)->Update_Cofig(100000, -100000, 0);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(5, 2, 32, 0);   // manual: no mode change asked
+        drive.model().set_param(5, 2, 47, 0);
+    }
+    Main_F->show();   // the window's buttons are clicked as the user sees them
+    DEVICE_APP::GainNodeClick(dev);
+    TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
+    ASSERT_EQ(w->pGainTunePage->nAxis, 5);
+    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    testsupport::click(w->bbUploadDriveArea);
+    ASSERT_TRUE(w->cmbxP247_U->isVisibleTo(w)) << "the Kip drive's U digit";
+    ASSERT_EQ(w->cmbxP247_U->currentIndex(), 0);
+    // Box 2, X item 1 and the U item "[2]:": 1 + 32 + 2 * 4096.
+    w->cbP247->setCurrentIndex(1);
+    w->cbManualNF[1]->click();
+    w->cmbxP247_U->setCurrentIndex(1);
+    ASSERT_TRUE(w->cmbxP247_U->currentText().startsWith("[2]:"));
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        testsupport::click(w->bbDownloadUserArea);
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
+    std::lock_guard lk(drive.lock());
+    EXPECT_EQ(drive.model().param(5, 2, 47), 8225);
+    EXPECT_EQ(drive.model().param(1, 2, 47), 0) << "only the window's station";
 }
