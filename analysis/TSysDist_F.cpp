@@ -124,6 +124,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
         });
         Build();
         Build_Results();
+        Build_Commands();
         Worker = std::make_unique<CSysDist_Worker>();
         pBodeA = Worker->Get_Bode_A();
         pBodeB = Worker->Get_Bode_B();
