@@ -104,6 +104,9 @@ public:
     void UI_Show_Jm0(int32_t p137);
     void UI_Hide_JTotal_Group(bool);
     void UI_Enable_Fit_Groups(bool on);
+    // Hints of the tool buttons, the snapshot rows and the chart's colour panels, and the
+    // chart's margin captions; on every activation.
+    void UI_Load_Hints();
 
     // ---- drive writes from the results ----
     void btnWriteViClick();

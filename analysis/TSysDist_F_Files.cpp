@@ -98,10 +98,6 @@ void TSysDist_F::Build_Commands()
     connect(tbSave, &QPushButton::clicked, this, [this] { tbSaveClick(); });
     connect(tbShowALL, &QPushButton::clicked, this, [this] { tbShowALLClick(); });
     connect(tbHelp, &QPushButton::clicked, this, [this] { tbHelpClick(); });
-    tbOpen->setToolTip(files_qs(IniCfg::Get_Msg("SysDist", 13, "Open a DIT file")));
-    tbSave->setToolTip(files_qs(IniCfg::Get_Msg("SysDist", 14, "Save as a DIT file")));
-    tbHelp->setToolTip(files_qs(IniCfg::Get_Msg("SysDist", 15, "Help")));
-    tbShowALL->setToolTip(files_qs(IniCfg::Get_Msg("SysDist", 12, "Show all data in screen, and adjust max/min value automatically")));
 
     actDebug = files_named(new QAction("Debug", this), "actDebug");
     actDebug->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));

@@ -6,10 +6,15 @@
 #include "analysis/TSysDist_F.h"
 #include "analysis/SysDist_Format.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "device/DEVICE_APP.h"
 #include "app/Str_Utils.h"
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QLineEdit>
 #include <QWidget>
 
@@ -166,4 +171,36 @@ void TSysDist_F::btnSetPM34Click()
         Fail("btnSetPM34Click", e.what());
         MyShowMessage(e.what(), "");
     }
+}
+
+void TSysDist_F::UI_Load_Hints()
+{
+    const auto qs = [](const std::string& s) { return QString::fromStdString(s); };
+    tbOpen->setToolTip(qs(IniCfg::Get_Msg("SysDist", 13, "Open a DIT file")));
+    tbSave->setToolTip(qs(IniCfg::Get_Msg("SysDist", 14, "Save as a DIT file")));
+    tbHelp->setToolTip(qs(IniCfg::Get_Msg("SysDist", 15, "Help")));
+    tbShowALL->setToolTip(qs(IniCfg::Get_Msg("SysDist", 12, "Show all data in screen, and adjust max/min value automatically")));
+    // Each snapshot row: its parameter and the parameter's description for the axis. The
+    // value cells are named "stR" + the group's digit + the index ("stR2101": P2-101).
+    const bool alive = Device_Alive();
+    for (int i = 0; i < kParaRows; ++i) {
+        const QString name = stParaA[i]->objectName();
+        const int group = name.mid(3, 1).toInt();
+        const int index = name.mid(4).toInt();
+        const std::string id = "P" + std::to_string(group) + "-" + (index < 10 ? "0" : "") + std::to_string(index);
+        const std::string desc = alive ? pDev->PARA_Get_Desc_Text(Worker->Get_Axis(), group, index) : std::string();
+        const QString hint = qs(id + "  " + desc);
+        stParaA[i]->setToolTip(hint);
+        stParaB[i]->setToolTip(hint);
+        if (group == 1 && index >= 89 && index <= 94) stP18x[index - 89]->setToolTip(hint);
+    }
+    TSysDist_Chart_F& c = *SysDist_Chart_F1;
+    c.paALineColor->setToolTip(qs(IniCfg::Get_Msg("SysDist", 18, "A-Line's Color")));
+    c.paBLineColor->setToolTip(qs(IniCfg::Get_Msg("SysDist", 19, "B-Line's Color")));
+    c.paBKColor->setToolTip(qs(IniCfg::Get_Msg("SysDist", 20, "Background's Color")));
+    c.paImgColor->setToolTip(qs(IniCfg::Get_Msg("SysDist", 21, "Foreground's Color")));
+    c.paLineColor->setToolTip(qs(IniCfg::Get_Msg("SysDist", 22, "Line's Color")));
+    for (QLabel* l : {c.lbGainMarginA, c.lbGainMarginFreqA, c.lbPhsMarginA, c.lbPhsMarginFreqA, c.lbGainMarginB,
+                      c.lbGainMarginFreqB, c.lbPhsMarginB, c.lbPhsMarginFreqB})
+        l->setText(qs(IniCfg::Get_Caption("SysDist_F", l->objectName().toStdString(), l->text().toStdString())));
 }

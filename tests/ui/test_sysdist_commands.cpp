@@ -438,6 +438,60 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     f.bbJtotalCurve->click();
     EXPECT_FALSE(f.pJtotal->bFitted);
     EXPECT_EQ(ui.messages.size(), 1u);
+
+    // The speed close-loop line saved and opened again into line A: the margin captions
+    // hidden, the diagnosis page shown, the model shown again from the file's curve.
+    const auto file = dir / "close.dit";
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(file.string()));
+        f.tbSave->click();
+    }
+    f.lbResonance_number->clear();
+    f.SysDist_Chart_F1->ShowMarginLabels(true);
+    f.cbAnaType->setCurrentIndex(0);
+    ui.messages.clear();
+    {
+        Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString(file.string()));
+        answer_line_page(p, 402, 0);
+        f.tbOpen->click();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(f.cbAnaType->currentIndex(), 1);
+    EXPECT_FALSE(f.SysDist_Chart_F1->lbPhsMarginA->isVisibleTo(f.SysDist_Chart_F1));
+    EXPECT_TRUE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.tsSysDiag)));
+    EXPECT_EQ(f.lbResonance_number->text(), QString("Resonance number=%1").arg(a.vibPoints.nCount));
+    EXPECT_GE(a.vibPoints.nCount, 1);
+    EXPECT_EQ(f.edJTotalCurve->text(), "14.7");   // P1-37 137 as the start of Jm0
+}
+
+// The resonance peaks of line A from -15 dB on, the type's item in the selector, and the
+// hints that name each snapshot row's parameter.
+TEST_F(SysDistCommands, LineInfoShowsPeaksFromMinus15DbAndSelectsOnlyAListedType)
+{
+    TSysDist_F& f = *w;
+    BODE_DS& a = *f.Worker->Get_Bode_A();
+    const double frq[3] = {812.9, 1500.2, 2999.99}, db[3] = {-15.0, -15.1, 7.9};
+    for (int i = 0; i < 3; ++i) a.dResFrq[i] = frq[i], a.dResMag[i] = db[i];
+    struct Case {
+        int type, index_before, index_after;
+    };
+    for (const Case c : {Case{2, 0, 1}, Case{3, 1, 1}, Case{1, 1, 0}}) {
+        SCOPED_TRACE(c.type);
+        f.cbAnaType->setCurrentIndex(c.index_before);
+        a.nBodeType = c.type;
+        f.UI_Show_Line_Info(a);
+        EXPECT_EQ(f.cbAnaType->currentIndex(), c.index_after);
+    }
+    EXPECT_EQ((std::vector<QString>{f.stMaxMag[0]->text(), f.stDB[0]->text(), f.stMaxMag[1]->text(), f.stDB[1]->text(),
+                                    f.stMaxMag[2]->text(), f.stDB[2]->text()}),
+              (std::vector<QString>{"812", "dB=-15", "-", "dB=-", "2999", "dB=7"}));
+    EXPECT_TRUE(f.stParaA[0]->toolTip().startsWith("P1-37  ")) << f.stParaA[0]->toolTip().toStdString();
+    EXPECT_TRUE(f.stParaB[16]->toolTip().startsWith("P2-101  ")) << f.stParaB[16]->toolTip().toStdString();
+    EXPECT_TRUE(f.stP18x[0]->toolTip().startsWith("P1-89  "));
+    EXPECT_EQ(f.tbOpen->toolTip(), "Open a DIT file");
+    EXPECT_EQ(f.SysDist_Chart_F1->paBLineColor->toolTip(), "B-Line's Color");
 }
 
 // The vibration-elimination write as it reaches the drive: P1-89..P1-94 and P2-94's
