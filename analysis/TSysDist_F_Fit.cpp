@@ -71,18 +71,24 @@ void TSysDist_F::cbEnableCurveFitClick()
 
 void TSysDist_F::cbFirstGroupClick(QCheckBox* box)
 {
-    UI_Enable_Group_Edits(box);
-    if (!UI_Get_Vibrations_Input()) return;
-    BODE_DS& a = *pBodeA;
-    const VibrationPoints& v = a.vibPoints;
-    if (!a.sys_frq || a.nSize <= 0) return;
-    pCurveFit->Do_Curve_Fitting(a.nPM00, a.nP137, a.nSize, a.sys_frq.get(), v.nCount, v.dPeakMag.get(), v.dPeakFrq.get(),
-                                v.dValleyMag.get(), v.dValleyFrq.get(), a.Get_Load_Inertia(), a.nP249);
-    UI_Show_SysDist_Para_Result();
-    UI_Show_Estimate_Inertia();
-    pPhysical->Calc_Physical_Para(pCurveFit->dParams.get(), pCurveFit->nOrder, a.nSize, a.sys_frq.get());
-    UI_Show_Physical_Para(pCurveFit->nOrder >= pPhysical->nPhysOrder);
-    Redraw_A();
+    try {
+        UI_Enable_Group_Edits(box);
+        if (!UI_Get_Vibrations_Input()) return;
+        BODE_DS& a = *pBodeA;
+        const VibrationPoints& v = a.vibPoints;
+        if (!a.sys_frq || a.nSize <= 0) return;
+        pCurveFit->Do_Curve_Fitting(a.nPM00, a.nP137, a.nSize, a.sys_frq.get(), v.nCount, v.dPeakMag.get(),
+                                    v.dPeakFrq.get(), v.dValleyMag.get(), v.dValleyFrq.get(), a.Get_Load_Inertia(),
+                                    a.nP249);
+        UI_Show_SysDist_Para_Result();
+        UI_Show_Estimate_Inertia();
+        pPhysical->Calc_Physical_Para(pCurveFit->dParams.get(), pCurveFit->nOrder, a.nSize, a.sys_frq.get());
+        UI_Show_Physical_Para(pCurveFit->nOrder >= pPhysical->nPhysOrder);
+        Redraw_A();
+    } catch (const std::exception& e) {
+        Fail("cbFirstGroupClick", e.what());
+        MyShowMessage(e.what(), "");
+    }
 }
 
 void TSysDist_F::edHzLowAKeyUp(int key)

@@ -226,6 +226,39 @@ TEST_F(SysDistCommands, SavedLineIsReadBackByTheLayoutReaderAndOpensIntoLineB)
     EXPECT_EQ(std::filesystem::file_size(file), size_before);
 }
 
+// A file the Python writer of the layout made (a low-frequency speed close-loop line with
+// two resonance pairs) opens into line A and fills the window from its records.
+TEST_F(SysDistCommands, FileOfTheLayoutWriterOpensIntoLineAWithItsRecords)
+{
+    const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/analysis";
+    const auto r = testsupport::run_program({"/usr/bin/python3", "-c",
+                                             "import sys; sys.path.insert(0, sys.argv[1]); import analysis_peer as p\n"
+                                             "p.dit_theirs(sys.argv[2])\n",
+                                             script, dir.path().string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
+    TSysDist_F& f = *w;
+    f.cbEnableLowFreq->setChecked(false);
+    {
+        Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString((dir / "py.dit").string()));
+        answer_line_page(p, 402, 0);
+        f.tbOpen->click();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const BODE_DS& a = *f.Worker->Get_Bode_A();
+    ASSERT_TRUE(a.bReady);
+    EXPECT_TRUE(f.cbEnableLowFreq->isChecked());
+    EXPECT_EQ(f.cbAnaType->currentIndex(), 1);
+    // The writer's records are 1000 * group + index.
+    EXPECT_EQ(f.stParaA[0]->text(), "103.7");    // P1-37 in tenths
+    EXPECT_EQ(f.stParaA[1]->text(), "2000");     // P2-00
+    EXPECT_EQ(f.stParaA[7]->text(), "202.5");    // P2-25, "0.#"
+    EXPECT_EQ(f.stParaA[21]->text(), "0x082E");  // P2-94 = 2094
+    EXPECT_EQ(f.stParaA[27]->text(), "1094");    // P1-94
+    EXPECT_EQ(f.edHzE->text(), QString::number(a.nHzE));
+    EXPECT_TRUE(f.PageControl2->isTabVisible(f.PageControl2->indexOf(f.tsSysDiag)));
+}
+
 // Every failed open shows two boxes (the open's own, then the window's last error); a
 // cancelled load page changes nothing.
 TEST_F(SysDistCommands, FailedOrCancelledOpensAreShownAndLeaveTheLines)
@@ -426,6 +459,20 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     EXPECT_TRUE(f.cbFirstGroup->isChecked());
     EXPECT_NEAR(f.edHzHighA->text().toDouble(), a.vibPoints.dPeakFrq[0], 1e-3);
     EXPECT_EQ(f.pCurveFit->nOrder, order);
+
+    // Enter in a group edit takes the groups into line A without a refit, but only while
+    // line A has a point.
+    const QString peak = QString::number(a.vibPoints.dPeakFrq[0] + 5, 'f', 3);
+    f.edHzHighA->setText(peak);
+    QTest::keyClick(f.edHzHighA, Qt::Key_Return);
+    EXPECT_NEAR(a.vibPoints.dPeakFrq[0], peak.toDouble(), 1e-9);
+    EXPECT_EQ(f.pCurveFit->nOrder, order);
+    a.vibPoints.Set_Size(0);
+    QTest::keyClick(f.edHzHighA, Qt::Key_Return);
+    EXPECT_EQ(a.vibPoints.nCount, 0);
+    f.cbFirstGroup->click();   // untick and tick again: the fit reads the group back
+    f.cbFirstGroup->click();
+    EXPECT_EQ(a.vibPoints.nCount, 1);
 
     // Set Jm0 rounds the edit to one decimal and makes the total-inertia curve.
     f.edJTotalCurve->setText("14.76");
@@ -635,6 +682,21 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
     ui.messages.clear();
     w->bbRun->click();
     EXPECT_TRUE(said("System analysis finished!\n\nWarning! Voltage Saturation! \n\nThe result of this loop is not reliable!"))
+        << (ui.messages.empty() ? "" : ui.messages.back());
+    // The low-frequency run's second round words it from the message texts; its round of
+    // 65536 points needs queues that hold them.
+    w->Worker->nQueue_Samples = 70000;
+    w->cbEnableLowFreq->setChecked(true);
+    w->cbAnaType->setCurrentIndex(1);
+    QTimer::singleShot(0, dlg, [this] {
+        dlg->cbxAlreadyReadl->click();
+        dlg->bbStep1_Yes->click();
+    });
+    ui.messages.clear();
+    w->bbRun->click();
+    // (the message box shows each "<br>" as a line feed)
+    EXPECT_TRUE(said("System analysis finished!\n\nWarning! Voltage Saturation!\nThe result of this round is not "
+                     "reliable!\nPlease run again!"))
         << (ui.messages.empty() ? "" : ui.messages.back());
 
     dev.Set_Link_Receiver(platform::NO_TARGET, 0);
