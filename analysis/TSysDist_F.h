@@ -107,6 +107,8 @@ public:
     // Hints of the tool buttons, the snapshot rows and the chart's colour panels, and the
     // chart's margin captions; on every activation.
     void UI_Load_Hints();
+    // The description of a parameter for the window's device and the worker's axis.
+    std::string Get_Para_Desc_Text(int group, int index);
 
     // ---- drive writes from the results ----
     void btnWriteViClick();

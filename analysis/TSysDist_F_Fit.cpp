@@ -179,6 +179,11 @@ void TSysDist_F::btnSetPM34Click()
     }
 }
 
+std::string TSysDist_F::Get_Para_Desc_Text(int group, int index)
+{
+    return Device_Alive() ? pDev->PARA_Get_Desc_Text(Worker->Get_Axis(), group, index) : std::string();
+}
+
 void TSysDist_F::UI_Load_Hints()
 {
     const auto qs = [](const std::string& s) { return QString::fromStdString(s); };
@@ -194,7 +199,7 @@ void TSysDist_F::UI_Load_Hints()
         const int group = name.mid(3, 1).toInt();
         const int index = name.mid(4).toInt();
         const std::string id = "P" + std::to_string(group) + "-" + (index < 10 ? "0" : "") + std::to_string(index);
-        const std::string desc = alive ? pDev->PARA_Get_Desc_Text(Worker->Get_Axis(), group, index) : std::string();
+        const std::string desc = alive ? Get_Para_Desc_Text(group, index) : std::string();
         const QString hint = qs(id + "  " + desc);
         stParaA[i]->setToolTip(hint);
         stParaB[i]->setToolTip(hint);

@@ -645,6 +645,22 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     EXPECT_EQ(m.rfind(t42.substr(0, t42.size() - 1) + " ", 0), 0u) << m;
     EXPECT_GT(m.size(), t42.size()) << "the drive's reason follows";
     EXPECT_EQ(uint32_t(param_of(2, 94)) & 0x1300u, 0x1000u);
+    // A refused P2-94 is the command's failure, in the box and the pane.
+    {
+        sim::Fault_Spec r;
+        r.kind = sim::Fault::Refuse_Write;
+        r.group = 2;
+        r.index = 94;
+        drive.inject(r);
+    }
+    ui.messages.clear();
+    const size_t pane = ui.pane_lines().size();
+    f.btnWriteVi->click();
+    drive.clear_faults();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Write Exception : ", 0), 0u) << ui.messages[0];
+    EXPECT_NE(f.sLastErr.find("(2,94)"), std::string::npos) << f.sLastErr;
+    EXPECT_EQ(ui.pane_lines().size(), pane + 1);
 
     // The physical parameters: "---" refuses before anything is written; numbers go as one block.
     for (QLabel* l : f.stP18x) l->setText("---");
