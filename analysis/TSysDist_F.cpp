@@ -124,6 +124,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
         });
         Build();
         Build_Results();
+        Build_Commands();
         Worker = std::make_unique<CSysDist_Worker>();
         pBodeA = Worker->Get_Bode_A();
         pBodeB = Worker->Get_Bode_B();
@@ -364,6 +365,7 @@ void TSysDist_F::FormActivate()
             dlg->pDev = pDev;
             dlg->Set_Worker(Worker.get());
         }
+        UI_Load_Hints();
         IniCfg_Caption::LoadCaption(this, kSysDist_Section);
         setWindowTitle(qs(IniCfg::Get_Caption(kSysDist_Section, "Cap", "System Analysis ") + pDev->Get_Dev_Title_Text()));
     } catch (const std::exception& e) {

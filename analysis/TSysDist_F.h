@@ -19,6 +19,8 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QAction;
+class QRadioButton;
 class QStatusBar;
 class QTabWidget;
 class QTableWidget;
@@ -67,6 +69,52 @@ public:
     void UI_Enable_Group_Edits(QCheckBox* box);
     // Notices of code 103 of every analysis window since the program started.
     static uint32_t nBadPackets;
+
+    // ---- files and tool-bar commands ----
+    void tbOpenClick();
+    void tbSaveClick();
+    // Loads a .dit file into line A or B and refreshes the window; false after a
+    // failure that it has already reported.
+    bool OpenSysDistFile(const std::string& file_name);
+    void UI_Save_As_Dit_Files();
+    void UI_Save_As_OneTouch_Files();
+    void UI_Show_Line_Info(const BODE_DS& line);
+    void UI_Set_View_Mode(int mode);
+    void UI_Show_Type_Tabs(int type);
+    void actDebugExecute();
+    void cbAnaTypeSelect();
+    void bbSetToBaseClick();
+    void tbShowALLClick();
+    void tbHelpClick();
+    void bbSaveTestDataClick();
+    bool Save_Test_Data_As_Text(const std::string& file_name, const BODE_DS& line);
+    // The view of every analysis window since the program started: 1 normal, 2 debug.
+    static int nViewMode;
+
+    // ---- the Curve Fitting page ----
+    void cbEnableCurveFitClick();
+    void cbFirstGroupClick(QCheckBox* box);
+    void bbSmoothLevelClick();
+    void ckShowSmoothMagClick();
+    void bbFindVibrationClick();
+    void edHzLowAKeyUp(int key);
+    void bbJtotalCurveClick();
+    void cbJTotalCurveClick();
+    void btnSetPM34Click();
+    void UI_Show_Jm0(int32_t p137);
+    void UI_Hide_JTotal_Group(bool);
+    void UI_Enable_Fit_Groups(bool on);
+    // Hints of the tool buttons, the snapshot rows and the chart's colour panels, and the
+    // chart's margin captions; on every activation.
+    void UI_Load_Hints();
+    // The description of a parameter for the window's device and the worker's axis.
+    std::string Get_Para_Desc_Text(int group, int index);
+
+    // ---- drive writes from the results ----
+    void btnWriteViClick();
+    void bbWritePhysicalParaToServoClick();
+    // True when the drive reports voltage saturation; false when not or the read fails.
+    bool CheckOverVoltage();
 
     // ---- state ----
     DEVICE_APP* pDev = nullptr;
@@ -121,6 +169,23 @@ public:
     QLabel* stP18x[7] = {};   // stP189..stP195
     QTableWidget* strdFitRlt = nullptr;
 
+    // ---- controls of the commands, the Curve Fitting page and the drive writes ----
+    QWidget* ToolBar2 = nullptr;
+    QPushButton *tbOpen = nullptr, *tbSave = nullptr, *tbShowALL = nullptr, *tbHelp = nullptr;
+    QAction* actDebug = nullptr;
+    QPushButton *bbSetToBase = nullptr, *bbSaveTestData = nullptr;
+    QLabel* stMaxMag[3] = {};   // stMaxMag1..stMaxMag3
+    QLabel* stDB[3] = {};       // stDB1..stDB3
+    QWidget* gbResonancePeaks = nullptr;
+    QLabel* stPos = nullptr;
+    QCheckBox* cbEnableCurveFit = nullptr;
+    QPushButton *bbSmoothLevel = nullptr, *bbFindVibration = nullptr, *bbJtotalCurve = nullptr, *btnSetPM34 = nullptr;
+    QWidget *gbJTotalCurve = nullptr, *GroupBox9 = nullptr;
+    QLineEdit* edPM34 = nullptr;
+    QRadioButton *rbEnableVibrationSuppressionA = nullptr, *rbDisableVibrationSuppressionA = nullptr;
+    QRadioButton *rbEnableVibrationSuppressionB = nullptr, *rbDisableVibrationSuppressionB = nullptr;
+    QPushButton *btnWriteVi = nullptr, *bbWritePhysicalParaToServo = nullptr;
+
 protected:
     void closeEvent(QCloseEvent* e) override;
 
@@ -139,6 +204,12 @@ private:
     void Complete_Normal();
     void Show_Margins_Of_A();
     void Close_Step_Dialog();
+    // Controls and bindings of the commands, the Curve Fitting page and the drive writes.
+    void Build_Commands();
+    void Refresh_From_Line(BODE_DS& line);
+    void Redraw_A();
+    // One vibration-elimination setting: its three values when valid and written.
+    bool Write_Vibration_Setting(int which, bool enabled, int group, int index, std::string& why);
     // The run start and the notice handler nest modal loops; the window is freed only
     // once the outermost of them has returned.
     struct Busy {

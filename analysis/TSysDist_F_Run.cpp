@@ -295,6 +295,10 @@ void TSysDist_F::Complete_Round2()
     pBodeA->Find_StartEnd();
     SysDist_Chart_F1->DrawBodeImage();
     std::string warn;
+    if (CheckOverVoltage())
+        warn = IniCfg::Get_Msg("SysDist", 79, "Warning! Voltage Saturation!") + "<br>" +
+               IniCfg::Get_Msg("SysDist", 80, "The result of this round is not reliable!") + "<br>" +
+               IniCfg::Get_Msg("SysDist", 81, "Please run again!");
     if (static_cast<Device*>(pDev)->Is_Scope_Data_Lost())
         MyShowMessage(IniCfg::Get_Msg("ALL", 56, "Attention!!") + "\n" +
                           IniCfg::Get_Msg("SysDist", 77, "There was data loss during receiving data!"),
@@ -323,11 +327,14 @@ void TSysDist_F::Complete_Normal()
     Close_Step_Dialog();
     pBodeA->Find_StartEnd();
     SysDist_Chart_F1->DrawBodeImage();
+    const std::string warn =
+        CheckOverVoltage() ? "Warning! Voltage Saturation! \n\nThe result of this loop is not reliable!" : "";
     if (static_cast<Device*>(pDev)->Is_Scope_Data_Lost())
         MyShowMessage(IniCfg::Get_Msg("ALL", 56, "Attention!") + "\n" +
                           IniCfg::Get_Msg("SysDist", 77, "There was data loss during receiving data!"),
                       "");
-    MyShowMessage(IniCfg::Get_Msg("SysDist", 16, "System analysis finished!"), "");
+    const std::string done = IniCfg::Get_Msg("SysDist", 16, "System analysis finished!");
+    MyShowMessage(warn.empty() ? done : done + "\n\n" + warn, "");
 }
 
 namespace {
