@@ -18,6 +18,7 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tools/engtools/TEEPROM_Tool_F.h"
@@ -32,8 +33,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <memory>
 #include <thread>
 
@@ -46,12 +49,41 @@ constexpr int kPort = 1122;
 // outside it): its first address, 64 of them.
 const int32_t kFirst = sim::profile_info(sim::Profile::Vel).eeprom_first;
 
-// Packs 16-bit words two to a value, the low half first, as the drive's EEPROM holds them.
+// The independent reader of the image and the export (tests/tools/eeprom_reader.py).
+testsupport::Run_Result eeprom_peer(const std::vector<std::string>& args)
+{
+    std::vector<std::string> cmd = {"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/tools/eeprom_reader.py"};
+    cmd.insert(cmd.end(), args.begin(), args.end());
+    return testsupport::run_program(cmd);
+}
+
+// 16-bit words packed two to a value, the low half first, as the drive's EEPROM holds
+// them: packed by Python's struct module.
 std::vector<int32_t> pack(const std::vector<uint16_t>& words)
 {
-    std::vector<int32_t> v((words.size() + 1) / 2, 0);
-    for (size_t w = 0; w < words.size(); ++w) v[w / 2] |= int32_t(uint32_t(words[w]) << (w % 2 ? 16 : 0));
+    std::vector<std::string> args = {"pack"};
+    for (uint16_t w : words) args.push_back(std::to_string(w));
+    const auto r = eeprom_peer(args);
+    EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
+    std::istringstream in(r.out);
+    std::vector<int32_t> v;
+    for (long long x; in >> x;) v.push_back(int32_t(x));
+    EXPECT_EQ(v.size(), (words.size() + 1) / 2);
     return v;
+}
+
+// The export saved through "Save as csv" and read back by the independent reader: its
+// summary line.
+std::string saved_and_checked(TEEPROM_Tool_F* t, const std::filesystem::path& file)
+{
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(file.string()));
+        t->Button2->click();
+    }
+    const auto r = eeprom_peer({"check", file.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    return r.out.substr(0, r.out.find('\n'));
 }
 
 void settle()
@@ -270,6 +302,8 @@ TEST_F(EepromTool, ErasedImageAndDataCountPastTheValues)
     EXPECT_EQ(t->StringGrid1->Cells(0, 4), "3");
     EXPECT_EQ(t->StringGrid2->RowCount(), 2);
     EXPECT_EQ(t->StringGrid2->Cells(0, 1), "");
+    testsupport::Temp_Dir dir;
+    EXPECT_EQ(saved_and_checked(t, dir / "erased.csv"), "erased values=4 fields=0 first=" + std::to_string(kFirst));
 
     // DATA_NUM 130: words 7..127 are inside the 64 values, DATA[121] on are not.
     std::vector<uint16_t> words = {0x4C47, 2, 3, 4, 5, 6, 130};
@@ -281,6 +315,8 @@ TEST_F(EepromTool, ErasedImageAndDataCountPastTheValues)
     EXPECT_EQ(Row(g2, 8 + 120), (std::vector<QString>{"DATA[120]", "120", "63", "", ""}));
     EXPECT_EQ(Row(g2, 8 + 121), (std::vector<QString>{"DATA[121]", "---", "64", "", ""}));
     EXPECT_EQ(Row(g2, 8 + 130), (std::vector<QString>{"CRC_DATA", "---", "68", "", ""}));
+    // The reader decodes the exported raw values itself and finds the same fields.
+    EXPECT_EQ(saved_and_checked(t, dir / "past.csv"), "valid values=64 fields=138 first=" + std::to_string(kFirst));
 }
 
 // The read runs on its own thread behind the wait window: while the drive holds the
@@ -434,6 +470,9 @@ TEST_F(EepromTool, ExportWritesBothGridsAsCsv)
         EXPECT_EQ(lines[68], "Name,Value,Data Index,,,");
         EXPECT_EQ(lines[80], "CRC_DATA,48879,5,,,");
         for (size_t i = 68; i < lines.size(); ++i) EXPECT_EQ(std::count(lines[i].begin(), lines[i].end(), ','), 5) << i;
+        const auto r = eeprom_peer({"check", (dir / written).string()});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(r.out, "valid values=64 fields=12 first=" + std::to_string(kFirst) + "\n") << written;
     }
 }
 
