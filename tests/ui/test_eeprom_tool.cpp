@@ -52,7 +52,8 @@ const int32_t kFirst = sim::profile_info(sim::Profile::Vel).eeprom_first;
 // The independent reader of the image and the export (tests/tools/eeprom_reader.py).
 testsupport::Run_Result eeprom_peer(const std::vector<std::string>& args)
 {
-    std::vector<std::string> cmd = {"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/tools/eeprom_reader.py"};
+    std::vector<std::string> cmd = {"/usr/bin/python3",
+                                    std::string(VADOZ_SOURCE_DIR) + "/tests/tools/eeprom_reader.py"};
     cmd.insert(cmd.end(), args.begin(), args.end());
     return testsupport::run_program(cmd);
 }

@@ -7,7 +7,7 @@ namespace com_tool {
 
 namespace {
 
-std::string trim(const std::string& s)
+std::string com_list_trim(const std::string& s)
 {
     size_t b = 0, e = s.size();
     while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
@@ -19,7 +19,7 @@ std::string trim(const std::string& s)
 
 long long Parse_Number(const std::string& text)
 {
-    const std::string t = trim(text);
+    const std::string t = com_list_trim(text);
     size_t at = 0;
     int base = 10;
     bool neg = false;
@@ -48,7 +48,8 @@ std::vector<std::string> Split_List(const std::string& text)
     size_t from = 0;
     while (true) {
         const size_t comma = text.find(',', from);
-        const std::string piece = trim(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
+        const size_t len = comma == std::string::npos ? std::string::npos : comma - from;
+        const std::string piece = com_list_trim(text.substr(from, len));
         if (piece.empty()) {
             out.emplace_back();
         } else {
