@@ -89,6 +89,12 @@ void Sim_Commands::set_eeprom_image(int32_t first, const std::vector<int32_t>& v
     for (size_t k = 0; k < values.size(); ++k) eeprom[first + int32_t(k)] = values[k];
 }
 
+bool Sim_Commands::eeprom_address_refused(int32_t addr) const
+{
+    if (eeprom_size >= 0 && (addr < eeprom_first || int64_t(addr) >= int64_t(eeprom_first) + eeprom_size)) return true;
+    return std::find(eeprom_refused.begin(), eeprom_refused.end(), addr) != eeprom_refused.end();
+}
+
 bool Sim_Commands::eeprom_window(uint8_t st, uint16_t start, uint16_t n)
 {
     if (!stations[st].eeprom_mode) return false;
@@ -115,8 +121,7 @@ int Sim_Commands::window_values(uint16_t start, uint16_t n)
 uint8_t Sim_Commands::window_check(uint8_t st, uint16_t start, uint16_t n)
 {
     if (eeprom_window(st, start, n)) {
-        const int32_t at = stations[st].eeprom_addr;
-        return std::find(eeprom_refused.begin(), eeprom_refused.end(), at) != eeprom_refused.end() ? 2 : 0;
+        return eeprom_address_refused(stations[st].eeprom_addr) ? 2 : 0;
     }
     const int values = window_values(start, n);
     if (values == 0) return 0;

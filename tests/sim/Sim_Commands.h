@@ -94,14 +94,24 @@ public:
     // (DEVICE_CMD_Settings::Eeprom_Codes) written to P2.008 open it; any other code
     // closes it. While open, a write of P5.011 selects an EEPROM address instead of a
     // place of the data array, and a read of P5.012 answers that address's 32-bit
-    // value (low word first) without moving on; an address missing from the image reads
-    // 0xFFFFFFFF, as an erased cell does. A read of a refused address is answered with
-    // exception 2. Outside the mode P5.011/P5.012 stay the data-array window.
+    // value (low word first) without moving on; an address of the drive's block missing
+    // from the image reads 0xFFFFFFFF, as an erased cell does. A read of a refused address,
+    // or of one outside the block, is answered with exception 2. Outside the mode
+    // P5.011/P5.012 stay the data-array window.
     std::map<int32_t, int32_t> eeprom;   // EEPROM address -> value
     std::vector<int32_t> eeprom_refused;
+    // The drive's EEPROM block, [eeprom_first, eeprom_first + eeprom_size): the family's, as
+    // apply_profile puts it (size 0: the family has none, every address is refused);
+    // a negative size bounds nothing.
+    int32_t eeprom_first = 0;
+    int32_t eeprom_size = -1;
     int eeprom_reads = 0;                // reads of P5.012 served in the mode
     // Puts a packed image (value k at address first + k) into `eeprom`.
     void set_eeprom_image(int32_t first, const std::vector<int32_t>& values);
+    // The same from the first address of the drive's block.
+    void set_eeprom_image(const std::vector<int32_t>& values) { set_eeprom_image(eeprom_first, values); }
+    // Whether a read of this EEPROM address is refused.
+    bool eeprom_address_refused(int32_t addr) const;
     // Configuration reads (0xF0) of these group * 256 + index addresses are refused.
     std::vector<uint16_t> cfg_refused;
     // The data-array burn (Burn, then Data_Array in P2.008): reads of P2.008 before it

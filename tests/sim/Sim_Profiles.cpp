@@ -24,18 +24,18 @@ const std::vector<Profile_Info>& profiles()
     // generation (series types 1 to 3); Quarn (series type 15) carries the Ethernet
     // communication card, with Vel's firmware words.
     static const std::vector<Profile_Info> list = {
-        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
-        {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}},
-        {Profile::Unknown, "unknown", {3, 99, 9}, 1234, 20001, std::nullopt, {}},
-        {Profile::DovL, "dovl", {3, 16, 3}, 1310, 31002, std::nullopt, info_items(1, 17, 131072)},
-        {Profile::Tav, "tav", {3, 4, 1}, 1026, 5001, std::nullopt, {}},
-        {Profile::Hux, "hux", {3, 5, 2}, 1105, 777, std::nullopt, {}},
-        {Profile::Bry, "bry", {3, 20, 1}, 1420, 22003, 1, info_items(2, 33, 16777216)},
-        {Profile::Mox, "mox", {3, 23, 1}, 1510, 23004, 2, info_items(3, 49, 1048576)},
-        {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144)},
-        {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3},
-        {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}},
-        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608)},
+        {Profile::Vel, "vel", {3, 7, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608), 1, 8056, 64},
+        {Profile::Kip, "kip", {3, 18, 0}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
+        {Profile::Unknown, "unknown", {3, 99, 9}, 1234, 20001, std::nullopt, {}, 1, 8056, 64},
+        {Profile::DovL, "dovl", {3, 16, 3}, 1310, 31002, std::nullopt, info_items(1, 17, 131072), 1, 7608, 0},
+        {Profile::Tav, "tav", {3, 4, 1}, 1026, 5001, std::nullopt, {}, 1, 0, 0},
+        {Profile::Hux, "hux", {3, 5, 2}, 1105, 777, std::nullopt, {}, 1, 0, 0},
+        {Profile::Bry, "bry", {3, 20, 1}, 1420, 22003, 1, info_items(2, 33, 16777216), 1, 8056, 64},
+        {Profile::Mox, "mox", {3, 23, 1}, 1510, 23004, 2, info_items(3, 49, 1048576), 1, 8056, 64},
+        {Profile::CavL, "cavl", {3, 24, 3}, 1630, 24005, std::nullopt, info_items(1, 18, 262144), 1, 7608, 0},
+        {Profile::Vez, "vez", {3, 6, 1}, 1208, 6002, std::nullopt, {}, 3, 8056, 64},
+        {Profile::Rud, "rud", {3, 3, 1}, 1003, 3001, std::nullopt, {}, 1, 8056, 64},
+        {Profile::Quarn, "quarn", {3, 15, 1}, 1234, 20001, std::nullopt, info_items(2, 33, 8388608), 1, 8056, 64},
     };
     return list;
 }
@@ -106,6 +106,8 @@ void apply_profile(Drive_Model& m, Sim_Commands& c, Profile p, uint8_t station)
     for (int32_t item : {-143, -164, -173}) c.monitor.erase(item);
     for (const auto& [item, value] : profile_info(p).monitor) c.monitor[item] = value;
     c.card_reset = p == Profile::Quarn;
+    c.eeprom_first = profile_info(p).eeprom_first;
+    c.eeprom_size = profile_info(p).eeprom_size;
 }
 
 void apply_profile(Sim_Drive& d, Sim_Commands& c, Profile p, uint8_t station)

@@ -34,6 +34,10 @@ struct Profile_Info {
     std::optional<int32_t> p0_080;       // the axis word of the families that have one
     std::map<int32_t, int32_t> monitor;  // monitor item -> value (third-generation drives)
     int axes = 1;                        // axes behind the one Modbus station (Vez family: 3)
+    // The EEPROM block the family's drives read through their data window (first address,
+    // number of addresses; 0: none), as the program's record of the model names it.
+    int32_t eeprom_first = 0;
+    int32_t eeprom_size = 0;
 };
 
 const std::vector<Profile_Info>& profiles();
@@ -53,7 +57,8 @@ int32_t axis_param(const Drive_Model& m, uint8_t st, int axis, int group, int in
 // itself and the control-module station 200 of the multi-axis drives; on a drive of
 // several axes behind one station, every axis).
 void apply_profile(Drive_Model& m, Profile p, uint8_t station);
-// The same, and the monitor items the family answers through the command hook.
+// The same, and the monitor items and the EEPROM block the family answers through the
+// command hook.
 void apply_profile(Drive_Model& m, Sim_Commands& c, Profile p, uint8_t station);
 // The same on a drive on a pseudo-terminal, with the port behaviour of the family: a
 // drive of the Dov-L family (Dov-L, Cav-L) answers its streaming link (CRC-32/BZIP2

@@ -1,9 +1,10 @@
 // The simulated drive's EEPROM mode, driven by the device command layer over Modbus RTU
 // on the drive's pseudo-terminal: the two access codes in P2.008 turn P5.011/P5.012 from
-// the data-array window into an address and a 32-bit EEPROM value.
+// the data-array window into an address and a 32-bit EEPROM value of the family's block.
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/DEVICE_MODULE.h"
+#include "device/Device_spec_factory.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -26,7 +27,7 @@ protected:
             std::lock_guard lk(drive.lock());
             sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
             cmds.data_array = {11, 22, 33, 44};
-            cmds.set_eeprom_image(8056, {0x00014C47, int32_t(0x8000FFFE), 7});
+            cmds.set_eeprom_image({0x00014C47, int32_t(0x8000FFFE), 7});
             cmds.eeprom_refused = {8060};
         }
         ASSERT_TRUE(drive.start());
@@ -64,9 +65,9 @@ TEST_F(SimEeprom, AccessCodesTurnTheWindowIntoEepromReads)
 {
     open_eeprom();
     // Each address gives its own value, the same again when read twice (nothing moves
-    // on); an address outside the image reads as erased.
+    // on); an address of the block outside the image reads as erased.
     const std::vector<std::pair<int32_t, int32_t>> cases = {
-        {8056, 0x00014C47}, {8057, int32_t(0x8000FFFE)}, {8058, 7}, {8058, 7}, {8056, 0x00014C47}, {9000, -1}};
+        {8056, 0x00014C47}, {8057, int32_t(0x8000FFFE)}, {8058, 7}, {8058, 7}, {8056, 0x00014C47}, {8119, -1}};
     for (const auto& [addr, want] : cases) {
         int32_t v = 0;
         ASSERT_TRUE(read_at(addr, v)) << addr;
@@ -87,6 +88,41 @@ TEST_F(SimEeprom, RefusedAddressFailsTheReadAndTheNextAddressStillServes)
     EXPECT_FALSE(dev.CMD_read_para(0, 5, 12, v));
     ASSERT_TRUE(read_at(8057, v));
     EXPECT_EQ(v, int32_t(0x8000FFFE));
+}
+
+// The Vel family's block is 64 addresses from 8056: the addresses around its ends, and a
+// family without a block, where every address is refused.
+TEST_F(SimEeprom, OnlyTheFamilysBlockServes)
+{
+    open_eeprom();
+    const std::vector<std::pair<int32_t, bool>> cases = {
+        {8055, false}, {8056, true}, {8119, true}, {8120, false}, {0, false}, {-1, false}};
+    for (const auto& [addr, served] : cases) {
+        int32_t v = 0;
+        EXPECT_EQ(read_at(addr, v), served) << addr;
+    }
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive, cmds, sim::Profile::DovL, 1);
+    }
+    for (int32_t addr : {7608, 8056}) {
+        int32_t v = 0;
+        EXPECT_FALSE(read_at(addr, v)) << addr;
+    }
+}
+
+// Each family's block is the one the program's record of its model names, so a tool that
+// reads the block its record gives meets no refusal, and one that reads past it does.
+TEST(SimEepromProfiles, EachFamilysBlockIsTheOneItsModelRecordNames)
+{
+    for (const sim::Profile_Info& info : sim::profiles()) {
+        DEV_INF inf;
+        inf.Set_Dev_ID(int16_t(info.id_words[0]), int16_t(info.id_words[1]), int16_t(info.id_words[2]));
+        const DEVICE_SPEC* spec = Get_Device_Spec_By_DevInf(inf);
+        ASSERT_NE(spec, nullptr) << info.name;
+        EXPECT_EQ(info.eeprom_size, spec->FW_VBUS_SIZE) << info.name;
+        if (info.eeprom_size > 0) EXPECT_EQ(info.eeprom_first, spec->FW_VBUS_START_ADDR) << info.name;
+    }
 }
 
 TEST_F(SimEeprom, WithoutBothCodesInOrderP5_011AndP5_012StayTheDataArrayWindow)

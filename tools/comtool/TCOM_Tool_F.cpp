@@ -7,6 +7,7 @@
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
+#include "tools/comtool/Com_Tool_Lists.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -23,19 +24,10 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include <cctype>
 #include <cstdio>
 #include <stdexcept>
 
 namespace {
-
-std::string trim(const std::string& s)
-{
-    size_t b = 0, e = s.size();
-    while (b < e && std::isspace(static_cast<unsigned char>(s[b]))) ++b;
-    while (e > b && std::isspace(static_cast<unsigned char>(s[e - 1]))) --e;
-    return s.substr(b, e - b);
-}
 
 std::string text_of(const QLineEdit* e) { return e->text().toStdString(); }
 
@@ -75,55 +67,9 @@ QGroupBox* Radio_Group(QWidget* parent, const char* name, const char* title, con
 
 } // namespace
 
-long long TCOM_Tool_F::Parse_Number(const std::string& text)
-{
-    const std::string t = trim(text);
-    size_t at = 0;
-    int base = 10;
-    bool neg = false;
-    if (at < t.size() && (t[at] == '-' || t[at] == '+')) neg = t[at++] == '-';
-    if (t.size() - at > 2 && t[at] == '0' && (t[at + 1] == 'x' || t[at + 1] == 'X')) {
-        base = 16;
-        at += 2;
-    }
-    if (at >= t.size()) throw std::invalid_argument("'" + text + "' is not a valid integer value");
-    long long v = 0;
-    for (; at < t.size(); ++at) {
-        const char c = t[at];
-        int d = -1;
-        if (c >= '0' && c <= '9') d = c - '0';
-        else if (base == 16 && std::isxdigit(static_cast<unsigned char>(c))) d = std::tolower(c) - 'a' + 10;
-        // Far beyond every 32-bit value: stop before the sum could overflow.
-        if (d < 0 || v > (1LL << 40)) throw std::invalid_argument("'" + text + "' is not a valid integer value");
-        v = v * base + d;
-    }
-    return neg ? -v : v;
-}
+long long TCOM_Tool_F::Parse_Number(const std::string& text) { return com_tool::Parse_Number(text); }
 
-std::vector<std::string> TCOM_Tool_F::Split_List(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t from = 0;
-    while (true) {
-        const size_t comma = text.find(',', from);
-        const std::string piece = trim(text.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-        if (piece.empty()) {
-            out.emplace_back();
-        } else {
-            size_t i = 0;
-            while (i < piece.size()) {
-                size_t j = i;
-                while (j < piece.size() && !std::isspace(static_cast<unsigned char>(piece[j]))) ++j;
-                out.push_back(piece.substr(i, j - i));
-                while (j < piece.size() && std::isspace(static_cast<unsigned char>(piece[j]))) ++j;
-                i = j;
-            }
-        }
-        if (comma == std::string::npos) break;
-        from = comma + 1;
-    }
-    return out;
-}
+std::vector<std::string> TCOM_Tool_F::Split_List(const std::string& text) { return com_tool::Split_List(text); }
 
 TCOM_Tool_F::TCOM_Tool_F(QWidget* owner) : QWidget(owner, Qt::Window)
 {

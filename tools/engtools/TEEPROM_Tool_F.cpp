@@ -1,19 +1,21 @@
 #include "tools/engtools/TEEPROM_Tool_F.h"
 
-#include "Communication/BASE_COMM.h"
-#include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
+#include "app/TMSG_F.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/App_Form_Registry.h"
-#include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "platform/CodePage.h"
+#include "platform/Qt_Message_Target.h"
 #include "platform/WholeFile.h"
 #include "tools/engtools/EEPROM_Image.h"
+#include "tools/engtools/EEPROM_Reader.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
+#include <QPointer>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -56,6 +58,8 @@ TEEPROM_Tool_F::TEEPROM_Tool_F(QWidget* owner) : QWidget(owner, Qt::Window)
     setObjectName("EEPROM_Tool_F");
     setWindowTitle("EEPROM Tool");
     setAttribute(Qt::WA_DeleteOnClose);   // closing frees it; the registry forgets it
+    pMsgTarget = std::make_unique<platform::Qt_Message_Target>(
+        [this](const platform::Message& m) { return On_Message(m); }, this);
     auto* top = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
     ComboBox1 = new QComboBox(this);
@@ -110,6 +114,18 @@ TEEPROM_Tool_F::TEEPROM_Tool_F(QWidget* owner) : QWidget(owner, Qt::Window)
 
     Init_Grids();
     Show_Original_Values();
+}
+
+TEEPROM_Tool_F::~TEEPROM_Tool_F()
+{
+    Stop_Read();
+    pMsgTarget.reset();   // a late post from the thread is dropped from here on
+}
+
+void TEEPROM_Tool_F::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (e->isAccepted()) Stop_Read();
 }
 
 bool TEEPROM_Tool_F::event(QEvent* e)
@@ -220,56 +236,98 @@ bool TEEPROM_Tool_F::Show_Formated_Values()
     }
 }
 
-void TEEPROM_Tool_F::Read_Image(Device& dev)
+void TEEPROM_Tool_F::Show_Wait(bool on)
 {
-    BASE_COMM* link = dev.Get_Comm();
-    if (!link || !link->Is_Open()) throw std::runtime_error("The selected device is NOT on-line!");
-    lbReaing->setVisible(true);
-    vImage.clear();
-    nStartAddr = dev.FW_VBUS_START_ADDR;
-    nEntries = dev.FW_VBUS_SIZE;
-    if (nEntries <= 0) throw std::runtime_error(dev.DevInf.Get_Series_Type_Text() + " don't support reading EEPROM! ");
-    if (!dev.PARA_Enable_Private_Config(0, true))
-        throw std::runtime_error("Enable private para failed! :" + dev.Get_Last_Error());
-    const Eeprom_Reg_Codes codes = DEVICE_CMD_Settings::Eeprom_Codes();
-    if (!dev.CMD_write_para(0, 2, 8, codes.Access_1) || !dev.CMD_write_para(0, 2, 8, codes.Access_2))
-        throw std::runtime_error("Writing to enable EEPROM failed!!");
-    vImage.reserve(size_t(nEntries));
-    for (int32_t i = 0; i < nEntries; ++i) {
-        const int32_t addr = nStartAddr + i;
-        int32_t v = 0;
-        // No other request of the program may move the address register between the
-        // address and its value.
-        DEVICE_CMD::Data_Window_Session session(dev);
-        if (!dev.CMD_write_para(0, 5, 11, addr))
-            throw std::runtime_error("Writing EEPROM addr=" + std::to_string(addr) + " failed!!");
-        if (!dev.CMD_read_para(0, 5, 12, v))
-            throw std::runtime_error("Reading EEPROM addr=" + std::to_string(addr) + " failed!!");
-        vImage.push_back(v);
+    if (!MSG_F) return;
+    if (on) {
+        bWaitShown = true;
+        MSG_F->Start(4, true);   // modal: returns once the read's end has closed it
+    } else if (bWaitShown) {
+        // Only the wait window this tool opened is closed.
+        bWaitShown = false;
+        MSG_F->Stop();
     }
-    if (!dev.PARA_Enable_Private_Config(0, false))
-        throw std::runtime_error("Enable private para failed! :" + dev.Get_Last_Error());
+}
+
+void TEEPROM_Tool_F::Show_Read_Failure(const std::string& why)
+{
+    vImage.clear();
+    ee_box(this, ee_text(why));
+    Show_Original_Values();
+    lbReaing->setVisible(false);
 }
 
 void TEEPROM_Tool_F::Button1Click()
 {
-    Device* dev = ee_device(ComboBox1->currentIndex());
+    if (pReadThread) return;   // one read at a time
     try {
+        Device* dev = ee_device(ComboBox1->currentIndex());
         if (!dev) throw std::runtime_error("pNowDevice is NULL!");
         nDevice_Serial = dev->Get_Serial_No();
-        Read_Image(*dev);
-        Show_Original_Values();
-        lbReaing->setVisible(false);
-        PageControl1->setCurrentWidget(TabSheet2);
-    } catch (const std::exception& e) {
-        const std::string why = e.what();
-        if (dev && !dev->PARA_Enable_Private_Config(0, false))
-            ErrMsg::Log_Err(404, "EEPROM Tool Error! :<BR>" + why, "TEEPROM_Tool_F", "Button1Click", __LINE__);
+        // Refusals that need no drive access come at once, without the wait window.
+        const std::string refused = eeprom::Check_Readable(*dev);
+        if (!refused.empty()) throw std::runtime_error(refused);
+        lbReaing->setVisible(true);
         vImage.clear();
-        ee_box(this, ee_text(why));
-        Show_Original_Values();
-        lbReaing->setVisible(false);
+        nStartAddr = dev->FW_VBUS_START_ADDR;
+        nEntries = dev->FW_VBUS_SIZE;
+        Button1->setEnabled(false);
+        pReadThread = std::make_unique<eeprom::EEPROM_Read_Thread>(*dev, pMsgTarget->handle());
+        pReadThread->start(false);
+    } catch (const std::exception& e) {
+        Show_Read_Failure(e.what());
+        return;
     }
+    // The tool may be closed, and so freed, while the wait window runs its loop: nothing
+    // of it is touched after this.
+    Show_Wait(true);
+}
+
+intptr_t TEEPROM_Tool_F::On_Message(const platform::Message& m)
+{
+    if (bClosed) return 0;
+    try {
+        if (m.msg == eeprom::WM_EEPROM_READ_PROGRESS) {
+            if (bWaitShown && MSG_F) MSG_F->Set_Progress(int(m.wparam));
+        } else if (m.msg == eeprom::WM_EEPROM_READ_DONE) {
+            Read_Done();
+        }
+    } catch (const std::exception& e) {
+        Show_Wait(false);
+        ee_box(this, e.what());
+    }
+    return 0;
+}
+
+void TEEPROM_Tool_F::Read_Done()
+{
+    if (!pReadThread) return;
+    pReadThread->join();   // it posted the end as its last step
+    eeprom::Read_Result r = pReadThread->Take_Result();
+    pReadThread.reset();
+    Button1->setEnabled(true);
+    Show_Wait(false);
+    nStartAddr = r.start;
+    nEntries = r.entries;
+    if (!r.ok) {
+        Show_Read_Failure(r.error);
+        return;
+    }
+    vImage = std::move(r.values);
+    Show_Original_Values();
+    lbReaing->setVisible(false);
+    PageControl1->setCurrentWidget(TabSheet2);
+}
+
+void TEEPROM_Tool_F::Stop_Read()
+{
+    bClosed = true;
+    Show_Wait(false);
+    if (!pReadThread) return;
+    // Before its next address the thread hides the private parameters again and ends.
+    pReadThread->Stop();
+    pReadThread->join();
+    pReadThread.reset();
 }
 
 void TEEPROM_Tool_F::Button2Click()

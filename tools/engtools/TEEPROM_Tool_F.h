@@ -3,10 +3,15 @@
 // address at a time, and shows the values read ("Original Values") and the image they
 // hold ("Formated Values"); both views can be saved as one CSV file. One window for the
 // program, a child of the main window, freed when closed.
+//
+// The read runs on a thread of its own (eeprom::EEPROM_Read_Thread) behind the wait window,
+// which only the read's end closes; closing the tool during a read stops the thread before
+// its next address and waits for it, so nothing is left reading for a window that is gone.
 #pragma once
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,11 +22,20 @@ class QTabWidget;
 class Qt_App_Form_Registry;
 class Vcl_String_Grid;
 class Device;
+class QCloseEvent;
+namespace eeprom {
+class EEPROM_Read_Thread;
+}
+namespace platform {
+class Qt_Message_Target;
+struct Message;
+}
 
 class TEEPROM_Tool_F : public QWidget {
     Q_OBJECT
 public:
     explicit TEEPROM_Tool_F(QWidget* owner);
+    ~TEEPROM_Tool_F() override;
 
     QComboBox* ComboBox1 = nullptr;
     QLabel* stDeviceName = nullptr;
@@ -47,19 +61,32 @@ public:
     Device* Chosen_Device() const;
     const std::vector<int32_t>& Image() const { return vImage; }
     int32_t Start_Address() const { return nStartAddr; }
+    // Whether a read is under way on its thread.
+    bool Is_Reading() const { return pReadThread != nullptr; }
 
 protected:
     bool event(QEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
-    // The read itself; throws with the text to show.
-    void Read_Image(Device& dev);
     std::string Device_Title() const;
+    intptr_t On_Message(const platform::Message& m);
+    // The read's end, posted by its thread: the wait window closed, the views shown.
+    void Read_Done();
+    // Ends a read under way (the window is going): the thread stopped and joined.
+    void Stop_Read();
+    void Show_Wait(bool on);
+    // A read that never reached its thread, or whose thread failed: the views emptied.
+    void Show_Read_Failure(const std::string& why);
 
     uint64_t nDevice_Serial = 0;   // the chosen device, found again by serial
     int32_t nStartAddr = 0;
     int32_t nEntries = 0;
     std::vector<int32_t> vImage;
+    std::unique_ptr<platform::Qt_Message_Target> pMsgTarget;
+    std::unique_ptr<eeprom::EEPROM_Read_Thread> pReadThread;
+    bool bWaitShown = false;   // the wait window is this tool's
+    bool bClosed = false;
 };
 
 void Register_EEPROM_Tool_Form(Qt_App_Form_Registry& registry);

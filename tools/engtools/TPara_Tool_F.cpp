@@ -17,6 +17,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "tools/engtools/Para_Tool_Texts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -26,7 +27,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -55,38 +55,13 @@ uint32_t tick_ms()
     return uint32_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-// A decimal integer, or a hexadecimal one after "0x"; anything else is a conversion error.
-int64_t to_int(const QString& raw)
-{
-    const QString text = raw.trimmed();
-    bool ok = false;
-    qlonglong v = 0;
-    if (text.startsWith("0x", Qt::CaseInsensitive) || text.startsWith("-0x", Qt::CaseInsensitive)) {
-        const bool neg = text.startsWith('-');
-        v = text.mid(neg ? 3 : 2).toLongLong(&ok, 16);
-        if (neg) v = -v;
-    } else {
-        v = text.toLongLong(&ok, 10);
-    }
-    if (!ok || text.isEmpty()) throw std::runtime_error("'" + raw.toStdString() + "' is not a valid integer value");
-    return v;
-}
+int64_t to_int(const QString& raw) { return para_tool::To_Int(raw); }
 
 int to_int32(const QLineEdit* e) { return int(to_int(e->text())); }
 
-double to_real(const QString& raw)
-{
-    bool ok = false;
-    const double v = raw.trimmed().toDouble(&ok);
-    if (!ok) throw std::runtime_error("'" + raw.toStdString() + "' is not a valid floating point value");
-    return v;
-}
+double to_real(const QString& raw) { return para_tool::To_Real(raw); }
 
-// A list field split at commas and blanks, empty pieces dropped.
-QStringList split_list(const QLineEdit* e)
-{
-    return e->text().split(QRegularExpression("[,\\s]+"), Qt::SkipEmptyParts);
-}
+QStringList split_list(const QLineEdit* e) { return para_tool::Split_List(e->text()); }
 
 std::string val_line(int i, long long v) { return "Val[" + std::to_string(i) + "]]=" + std::to_string(v); }
 
