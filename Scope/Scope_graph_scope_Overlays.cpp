@@ -144,6 +144,9 @@ void CSCOPE_GRAPH_SCOPE::Draw_Dynamic_Area(int32_t n, CSCOPE_WORKER* second)
         const int32_t shift = Scope_Trunc(n * base->dx);
         IScope_Canvas& c = *pImage;
         c.Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
+        // The scales, drawn just before a run, leave the pen dotted; a live curve is a
+        // solid line, as the whole redraw at the stop draws it.
+        c.Set_Pen_Style(Scope_Pen_Style::Solid);
         c.Copy_Rect({SCRLOC.L, SCRLOC.T, Scope_Trunc(double(SCRLOC.L) + nPlotWidth - shift), SCRLOC.B},
                     {Scope_Trunc(double(SCRLOC.L) + shift), SCRLOC.T, SCRLOC.R, SCRLOC.B});
         c.Set_Brush_Color(clrIMG);

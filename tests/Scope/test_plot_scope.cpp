@@ -360,6 +360,8 @@ TEST_F(TimePlotOverlay, LiveScrollingMovesThePlotAndDrawsTheNewestSamples)
     hidden.Show = false;
     g->Draw_Dynamic_Area(0, nullptr);
     EXPECT_TRUE(image.ops.empty());
+    // The scales drawn before a run leave the pen dotted; the live curve is still solid.
+    image.Set_Pen_Style(Scope_Pen_Style::Dot);
     g->Draw_Dynamic_Area(3, nullptr);
     // shift 10; x0 = 318 + 1.75; samples 40, 30, 20 leftwards.
     EXPECT_THAT(image.ops, ElementsAre("copyrect 80,15,308,238 from 90,15,318,238", "fill 308,15,318,238 804000",
