@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 double RoundDecimals(double x, int n)
 {
@@ -27,4 +28,15 @@ std::string Format_Scaled(double x)
     const double v = RoundDecimals(x * 1e6, 3);
     if (!std::isfinite(v)) return {};
     return Shortest_Text(v) + "*10^-6";
+}
+
+std::string Format_One_Decimal(double x)
+{
+    if (!std::isfinite(x)) return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", x);
+    std::string t = buf;
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+    if (t == "-0") t = "0";
+    return t;
 }

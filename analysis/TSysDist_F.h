@@ -68,6 +68,27 @@ public:
     // Notices of code 103 of every analysis window since the program started.
     static uint32_t nBadPackets;
 
+    // ---- prediction mode (TSysDist_F_Prediction.cpp) ----
+    void SystemIdentificationMode(bool on);
+    // The one-touch window's entry: prepares prediction mode and, with run, measures and
+    // calculates; the worker's bridge after a calculation, else null.
+    CSysPrediction_Bridge* Exe_PredictionMode(int rated_current, int mechanism, bool run);
+    // The calculation after a prediction run; never null, throws nothing.
+    CSysPrediction_Bridge* PredictionControl(int level, int mechanism);
+    void Show_Prediction_Parameters(int level);
+    static std::string& Get_Prediction_Error_Text(int code, std::string& text, const CSysPrediction_Bridge* bridge);
+    void cmbControlLevelChange();
+    void btnDownloadPredictionParameterClick();
+    bool Open_SystemPredictionFile();
+    bool Save_SystemPredictionFile();
+    void cbSystemModelToOpenLoopClick();
+    void Button1Click();
+    QWidget *ToolBar1 = nullptr, *ToolBar3 = nullptr;
+    QLabel *stALine = nullptr, *stBLine = nullptr;
+    QPushButton *btnDownloadPredictionParameter = nullptr, *Button1 = nullptr;
+    // The notch rows shown in prediction mode only: the four name labels, then the eight values.
+    QWidget* Prediction_Only[12] = {};
+
     // ---- state ----
     DEVICE_APP* pDev = nullptr;
     uint32_t Pack_Cnt = 0;
@@ -139,6 +160,10 @@ private:
     void Complete_Normal();
     void Show_Margins_Of_A();
     void Close_Step_Dialog();
+    void Build_Prediction();
+    void Reset_Prediction_View();
+    // Gives line A or B the bridge's frequency grid before a curve is copied into it.
+    void Fit_Line_To_Bridge(BODE_DS& line);
     // The run start and the notice handler nest modal loops; the window is freed only
     // once the outermost of them has returned.
     struct Busy {
