@@ -53,6 +53,8 @@ public:
     // without a result or without the device's analysis window.
     void ShowParameter(const CSysPrediction_Bridge* bridge, int level);
     void Update_Detail_Button();
+    // The bridge of the open analysis window after a run of this window; null otherwise.
+    CSysPrediction_Bridge* Result() const;
     void Load_Step_Bitmaps();
     void Free_Step_Bitmaps();
 
@@ -92,8 +94,6 @@ private:
     bool Device_Alive() const;
     // The device's analysis window, when it is open.
     TSysDist_F* Analysis_Window() const;
-    // The bridge of the open analysis window after a run of this window; null otherwise.
-    CSysPrediction_Bridge* Result() const;
     // Makes the device's analysis window when it has none (minimised, hidden).
     TSysDist_F* Prepare_Analysis_Window(bool minimise);
     // Closing: false while the help click refuses one close.
