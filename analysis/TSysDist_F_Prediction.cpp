@@ -146,8 +146,11 @@ void TSysDist_F::Build_Prediction()
     btnDownloadPredictionParameter->setObjectName("btnDownloadPredictionParameter");
     Button1 = new QPushButton("Cvt dit", tbDebug2);
     Button1->setObjectName("Button1");
-    d2->addWidget(btnDownloadPredictionParameter, 1, 0);
-    d2->addWidget(Button1, 1, 1);
+    // The level combo, the download and "Cvt dit" are the debug view's page tools.
+    cmbControlLevel->setParent(tbDebug2);
+    d2->addWidget(cmbControlLevel, 1, 0);
+    d2->addWidget(btnDownloadPredictionParameter, 1, 1);
+    d2->addWidget(Button1, 1, 2);
     connect(btnDownloadPredictionParameter, &QPushButton::clicked, this, [this] { btnDownloadPredictionParameterClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(cmbControlLevel, &QComboBox::activated, this, [this] { cmbControlLevelChange(); });

@@ -746,19 +746,39 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
-        // Help refuses the next close once; Exit then closes.
-        f.bHelpClicked = true;
-        f.btnExit->click();
+        // Help's own modal result is refused as a close; Exit then closes.
+        f.bbHelpClick();
         EXPECT_TRUE(f.isVisible());
+        EXPECT_FALSE(f.bHelpClicked);
         f.btnExit->click();
     });
     script.expect_message(QMessageBox::Yes);
     script.expect_message(QMessageBox::Ok);
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     EXPECT_EQ(p206_after_close, "100(Hz)");
+    EXPECT_EQ(ui.helps.size(), 1u);
     EXPECT_NE(std::find(ui.messages.begin(), ui.messages.end(), "No data to save!"), ui.messages.end());
     ASSERT_EQ(script.seen.size(), 3u);
     EXPECT_EQ(script.seen[1].text, "No data to save!");
+}
+
+// A run the start refuses before its dialog opens leaves no success behind: nothing is
+// calculated from captures this run never made.
+TEST_F(SysDistPrediction, ARunRefusedBeforeItsDialogCalculatesNothing)
+{
+    Tune_Stub::install(w->Worker->Prediction_Bridge);
+    ASSERT_TRUE(dlg->bRunOK);   // as the dialog was made
+    sim::Fault_Spec f;
+    f.kind = sim::Fault::Refuse_Write;
+    f.group = 2;
+    f.index = 30;   // the servo-on write
+    drive.inject(f);
+    const size_t before = traces().size();
+    EXPECT_EQ(w->Exe_PredictionMode(50, 1, true), nullptr);
+    EXPECT_TRUE(traces(before).empty());
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back().rfind("Unable to set Servo ON! :", 0), 0u) << ui.messages.back();
+    EXPECT_FALSE(w->pBodeB->bReady);
 }
 
 } // namespace
