@@ -23,6 +23,7 @@
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -779,6 +780,33 @@ TEST_F(SysDistPrediction, ARunRefusedBeforeItsDialogCalculatesNothing)
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back().rfind("Unable to set Servo ON! :", 0), 0u) << ui.messages.back();
     EXPECT_FALSE(w->pBodeB->bReady);
+}
+
+// "Action" on a link that is gone: the off-line message, no step, nothing sent. The step
+// pictures are the icon files that exist in the program folder; a missing one stays empty.
+TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPictures)
+{
+    std::filesystem::create_directories(prog / "icons");
+    QImage blue(4, 4, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString((prog / "icons" / "blueArrow.bmp").string()), "BMP"));
+    dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+    dev.FreeComm();
+    Scripted_Prompt script;
+    script.expect_dialog("SystemPrediction", [&](QDialog& d) {
+        auto& f = static_cast<TSystemPrediction&>(d);
+        EXPECT_FALSE(f.bmpBlueArrow.isNull());
+        EXPECT_TRUE(f.bmpGrayArrow.isNull());
+        EXPECT_TRUE(f.bmpBlueButton.isNull());
+        drive.clear_log();
+        f.btnStartPrediction->click();
+        EXPECT_EQ(f.PageControl1->currentWidget(), f.tabTuneCondictionSetup);
+        EXPECT_TRUE(f.Image2->pixmap().isNull());   // step 1 was never entered
+        f.btnExit->click();
+    });
+    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"It's offline!"});
+    EXPECT_TRUE(drive.requests().empty());
 }
 
 } // namespace
