@@ -33,8 +33,12 @@ std::string Format_Scaled(double x)
 std::string Format_One_Decimal(double x)
 {
     if (!std::isfinite(x)) return {};
+    // Halves round away from zero at the shown decimal, as the number format does (0.95
+    // shows 1, not the 0.9 its binary value would give).
+    const double tenths = std::round(x * 10);
+    if (!std::isfinite(tenths)) return {};
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.1f", x);
+    std::snprintf(buf, sizeof buf, "%.1f", tenths / 10);
     std::string t = buf;
     if (t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
     if (t == "-0") t = "0";

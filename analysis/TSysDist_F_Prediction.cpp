@@ -151,10 +151,24 @@ void TSysDist_F::Build_Prediction()
     d2->addWidget(cmbControlLevel, 1, 0);
     d2->addWidget(btnDownloadPredictionParameter, 1, 1);
     d2->addWidget(Button1, 1, 2);
+    // These handlers catch nothing themselves; no failure may leave the event loop.
+    const auto guarded = [this](const char* where, void (TSysDist_F::*handler)()) {
+        return [this, where, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& e) {
+                Fail(where, e.what());
+            } catch (...) {
+                Fail(where, "Unknown");
+            }
+        };
+    };
     connect(btnDownloadPredictionParameter, &QPushButton::clicked, this, [this] { btnDownloadPredictionParameterClick(); });
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(cmbControlLevel, &QComboBox::activated, this, [this] { cmbControlLevelChange(); });
-    connect(cbSystemModelToOpenLoop, &QCheckBox::toggled, this, [this] { cbSystemModelToOpenLoopClick(); });
+    connect(Button1, &QPushButton::clicked, this, guarded("Button1Click", &TSysDist_F::Button1Click));
+    connect(cmbControlLevel, &QComboBox::activated, this,
+            guarded("cmbControlLevelChange", &TSysDist_F::cmbControlLevelChange));
+    connect(cbSystemModelToOpenLoop, &QCheckBox::toggled, this,
+            guarded("cbSystemModelToOpenLoopClick", &TSysDist_F::cbSystemModelToOpenLoopClick));
 }
 
 void TSysDist_F::SystemIdentificationMode(bool on)

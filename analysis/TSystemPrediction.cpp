@@ -419,6 +419,17 @@ void TSystemPrediction::StepSwitch(int step)
 
 void TSystemPrediction::btnStartPredictionClick()
 {
+    try {
+        Start_Checked();
+    } catch (const std::exception& e) {
+        OT_Log(404, e.what(), "btnStartPredictionClick");
+    } catch (...) {
+        OT_Log(404, "UNKE", "btnStartPredictionClick");
+    }
+}
+
+void TSystemPrediction::Start_Checked()
+{
     OT_Log(300, "<CLK> SysDist One Touch start", "btnStartPredictionClick");
     if (!Device_Alive()) return;
     auto* d = static_cast<Device*>(pDevice);
@@ -686,8 +697,12 @@ bool TSystemPrediction::FormClose()
     if (bClosing) return true;
     bClosing = true;
     // The analysis window served this window's runs: it goes with it.
-    if (Device_Alive())
-        if (Qt_Form_Registry* reg = Qt_Form_Registry::Of(pDevice)) reg->Close(Device_Form_Kind::SysDist);
+    try {
+        if (Device_Alive())
+            if (Qt_Form_Registry* reg = Qt_Form_Registry::Of(pDevice)) reg->Close(Device_Form_Kind::SysDist);
+    } catch (...) {
+        OT_Log(404, "UNKE", "FormClose");
+    }
     Free_Step_Bitmaps();
     deleteLater();
     return true;

@@ -91,6 +91,8 @@ public:
 
 private:
     void Build();
+    // "Action"'s checks, then step 1.
+    void Start_Checked();
     bool Device_Alive() const;
     // The device's analysis window, when it is open.
     TSysDist_F* Analysis_Window() const;

@@ -809,4 +809,30 @@ TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPic
     EXPECT_TRUE(drive.requests().empty());
 }
 
+// The detail gesture: one double-click on each of the three labels shows the detail
+// button, which shows the analysis window in prediction mode; a further one hides it.
+TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindow)
+{
+    w->hide();
+    Scripted_Prompt script;
+    script.expect_dialog("SystemPrediction", [&](QDialog& d) {
+        auto& f = static_cast<TSystemPrediction&>(d);
+        QTest::mouseDClick(f.lbConditionSetting, Qt::LeftButton);
+        QTest::mouseDClick(f.lbStartTuning, Qt::LeftButton);
+        EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
+        QTest::mouseDClick(f.lbGainLevel, Qt::LeftButton);
+        EXPECT_TRUE(f.btnShowDetail->isVisibleTo(&f));
+        f.btnShowDetail->click();
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->Worker->Is_Prediction_Mode());
+        EXPECT_EQ(w->stALine->text(), "Before");
+        QTest::mouseDClick(f.lbStartTuning, Qt::LeftButton);
+        EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
+        f.btnExit->click();
+    });
+    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());   // closing the one-touch window closes the analysis window
+}
+
 } // namespace
