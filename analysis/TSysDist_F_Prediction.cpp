@@ -502,9 +502,16 @@ bool TSysDist_F::Open_SystemPredictionFile()
         if (!a.DevSetFrq() || !a.Calc_Bode() || !a.Find_StartEnd()) throw platform::app_error(a.errText);
         pBodeB->Copy(a);
         UI_Show_Paras_A(a);
+        // The file keeps no grid: it is rebuilt from the stored record, and the lines
+        // take it before the curves are copied (an unknown record leaves them as read).
+        pPrediction->Rebuild_Bode_Frequency();
+        Fit_Line_To_Bridge(a);
         pPrediction->GetOpenLoopMagPhs(a.sys_mag.get(), a.sys_phs.get(), a.nSize);
         Show_Prediction_Parameters(2);
+        Fit_Line_To_Bridge(*pBodeB);
         pPrediction->GetPredictionMagPhs(2, pBodeB->sys_mag.get(), pBodeB->sys_phs.get(), pBodeB->nSize);
+        a.Find_StartEnd();
+        pBodeB->Find_StartEnd();
         SysDist_Chart_F1->DrawBodeImage();
         return true;
     } catch (const std::exception& e) {

@@ -586,6 +586,45 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
         for (int i = 0; i < a.nSize; ++i) ASSERT_EQ(line->sys_frq[i], br.Bode_Frequency()[i]) << i;
     EXPECT_TRUE(w->pBodeB->bReady);
     EXPECT_LE(a.nE, a.nSize - 1);
+
+    // The .onetouch file keeps no grid: opened again, the grid is rebuilt from the stored
+    // record to the very values the calculation had, and both lines lie on it.
+    const std::vector<double> calculated(br.Bode_Frequency(), br.Bode_Frequency() + br.Bode_Frequency_Length());
+    testsupport::Temp_Dir dir;
+    const QString file = QString::fromStdString((dir / "run.onetouch").string());
+    {
+        Scripted_Prompt script;
+        script.expect_save_file(file);
+        ASSERT_TRUE(w->Save_SystemPredictionFile()) << w->Worker->Get_Axis_Error_Text();
+    }
+    const std::vector<double> open_loop(a.sys_mag.get(), a.sys_mag.get() + a.nSize);
+    // A fresh analysis window: its bridge has never calculated.
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(w.isNull());
+    DEVICE_APP::SystemAnalysisNodeClick(&dev);
+    w = TSysDist_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    w->Exe_PredictionMode(50, 1, false);
+    ASSERT_EQ(w->pPrediction->Bode_Frequency_Length(), 0);
+    {
+        Scripted_Prompt script;
+        script.expect_open_file(file);
+        ASSERT_TRUE(w->Open_SystemPredictionFile()) << (ui.messages.empty() ? "" : ui.messages.back());
+    }
+    const CSysPrediction_Bridge& opened = *w->pPrediction;
+    const BODE_DS& a2 = *w->pBodeA;
+    ASSERT_EQ(opened.Bode_Frequency_Length(), int(calculated.size()));
+    for (size_t i = 0; i < calculated.size(); ++i) ASSERT_EQ(opened.Bode_Frequency()[i], calculated[i]) << i;
+    ASSERT_EQ(a2.nSize, int(calculated.size()));
+    for (const BODE_DS* line : {w->pBodeA, w->pBodeB})
+        for (int i = 0; i < a2.nSize; ++i) ASSERT_EQ(line->sys_frq[i], calculated[size_t(i)]) << i;
+    // The stored open loop, point for point (the library leaves NaN where a point has none).
+    for (int i = 0; i < a2.nSize; ++i)
+        ASSERT_TRUE(a2.sys_mag[i] == open_loop[size_t(i)] ||
+                    (std::isnan(a2.sys_mag[i]) && std::isnan(open_loop[size_t(i)])))
+            << i;
 }
 
 // The one-touch window as the user opens it from the project tree: the title with the
