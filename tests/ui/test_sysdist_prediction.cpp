@@ -645,6 +645,7 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         std::vector<std::vector<QString>> filter_labels;
         QString p294, p225, p129_before, p129_after;
         bool update_shown = false;
+        std::string failure;
     } seen;
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
@@ -694,13 +695,25 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         testsupport::click(f.btnSetting);   // No: nothing written, still open
         EXPECT_TRUE(f.isVisible());
         EXPECT_TRUE(analysis_test::para_writes(drive).empty());
+        sim::Fault_Spec refuse;
+        refuse.kind = sim::Fault::Refuse_Write;
+        refuse.group = 1;
+        refuse.index = 37;
+        drive.inject(refuse);
+        ui.messages.clear();
+        testsupport::click(f.btnSetting);   // Yes, refused by the drive: the failure, still open
+        EXPECT_TRUE(f.isVisible());
+        seen.failure = ui.messages.empty() ? std::string() : ui.messages.back();
+        drive.clear_faults();
         testsupport::click(f.btnSetting);   // Yes: level index 4 written, the window closes
     });
     script.expect_message(QMessageBox::Ok);
     script.expect_message(QMessageBox::No);
     script.expect_message(QMessageBox::Yes);
+    script.expect_message(QMessageBox::Yes);
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     EXPECT_TRUE(script.all_answered());
+    EXPECT_EQ(seen.failure.rfind("Download fail! \n\n a Axis[0]:", 0), 0u) << seen.failure;
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     EXPECT_TRUE(seen.title.endsWith(" (DLL Ver1031)")) << seen.title.toStdString();
