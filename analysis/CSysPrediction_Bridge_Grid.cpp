@@ -4,6 +4,8 @@
 // that each point is the very value the calculation had.
 #include "analysis/CSysPrediction_Bridge.h"
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 bool CSysPrediction_Bridge::Rebuild_Bode_Frequency()
@@ -16,7 +18,9 @@ bool CSysPrediction_Bridge::Rebuild_Bode_Frequency()
     if (c.drive_type == 1) low_decimation = 2, high_freq_divisor = 2;
     else if (c.drive_type == 2) low_decimation = 1, high_freq_divisor = 4;
     else return false;
-    if (c.sample_frequency <= 0 || c.low_length < 1 || c.high_length < 1 || c.bode_length < 1 ||
+    // The record comes from a file: lengths the library would refuse make no grid.
+    const auto power_of_two = [](int32_t n) { return n >= 2 && (n & (n - 1)) == 0; };
+    if (c.sample_frequency <= 0 || !power_of_two(c.low_length) || !power_of_two(c.high_length) || c.bode_length < 1 ||
         c.low_bode_length < 0 || c.low_bode_length > c.bode_length)
         return false;
     const double fs = c.sample_frequency;
@@ -24,14 +28,16 @@ bool CSysPrediction_Bridge::Rebuild_Bode_Frequency()
     const double df_high = fs / c.high_length;
     const int32_t f_max = c.sample_frequency / high_freq_divisor;
     std::vector<double> grid;
-    grid.reserve(size_t(c.bode_length));
     for (int32_t i = 0; i < c.low_length && int32_t(grid.size()) < c.bode_length; ++i) {
         const double f = i * df_low;
         if (f > 100.0) break;
         grid.push_back(f);
     }
     const int32_t low = int32_t(grid.size());
-    for (int32_t k = 0; k < c.high_length && int32_t(grid.size()) < c.bode_length; ++k) {
+    // The high round's bins up to 100 Hz are never taken: start just below them (each
+    // point is still k times the bin width, as the library makes it).
+    const int32_t first = int32_t(std::max(0.0, std::min(double(c.high_length), std::floor(100.0 / df_high) - 1)));
+    for (int32_t k = first; k < c.high_length && int32_t(grid.size()) < c.bode_length; ++k) {
         const double f = k * df_high;
         if (f > f_max) break;
         if (f > 100.0) grid.push_back(f);
