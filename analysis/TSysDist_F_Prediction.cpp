@@ -559,7 +559,8 @@ void TSysDist_F::Button1Click()
 {
     Add_Msg_Time("");
     Add_Msg_Time("");
-    Add_Msg_Time(pBodeA->Debug_Print_Info("BodeA"));
+    // Each dump writes its own lines.
+    pBodeA->Debug_Print_Info("BodeA");
     Add_Msg_Time("");
-    Add_Msg_Time(pBodeB->Debug_Print_Info("BodeB"));
+    pBodeB->Debug_Print_Info("BodeB");
 }

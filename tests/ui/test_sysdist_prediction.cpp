@@ -218,8 +218,31 @@ TEST_F(SysDistPrediction, ErrorTextsFollowTheCodeTableWithTheBridgesOwnTextForMi
 
 TEST_F(SysDistPrediction, PredictionModeIsPreparedWithoutARunAndLeavingItDiscardsTheLines)
 {
-    w->cmbControlLevel->setCurrentIndex(4);
+    // "Plant2Speed" set from code still sets up a low-frequency closed-loop run; unset, it
+    // leaves both as they are.
+    w->cbAnaType->setCurrentIndex(0);
+    w->cbSystemModelToOpenLoop->setChecked(true);
+    EXPECT_TRUE(w->cbEnableLowFreq->isChecked());
+    EXPECT_EQ(w->cbAnaType->currentIndex(), 1);
+    w->cbAnaType->setCurrentIndex(0);
     w->cbEnableLowFreq->setChecked(false);
+    w->cbSystemModelToOpenLoop->setChecked(false);
+    EXPECT_FALSE(w->cbEnableLowFreq->isChecked());
+    EXPECT_EQ(w->cbAnaType->currentIndex(), 0);
+    // "Cvt dit": two empty lines, line A's dump, an empty line, line B's dump.
+    ui.pane.clear();
+    w->Button1->click();
+    const std::vector<std::string> pane = ui.pane_lines();
+    const auto at = [&](const std::string& text) {
+        for (size_t i = 0; i < pane.size(); ++i)
+            if (pane[i].find(text) != std::string::npos) return int(i);
+        return -1;
+    };
+    const int dump_a = at("BODE  INFO  ===>  : BodeA"), dump_b = at("BODE  INFO  ===>  : BodeB");
+    EXPECT_EQ(dump_a, 2);
+    EXPECT_GT(dump_b, dump_a);
+
+    w->cmbControlLevel->setCurrentIndex(4);
     EXPECT_TRUE(w->ToolBar1->isVisible());   // opened from the tree: identification mode
     EXPECT_EQ(w->Exe_PredictionMode(60, 1, false), nullptr);
     EXPECT_TRUE(w->Worker->Is_Prediction_Mode());
