@@ -541,8 +541,9 @@ void TSystemPrediction::btnSaveDitClick()
         TSysDist_F* w = Prepare_Analysis_Window(false);
         if (!w) return;
         w->Exe_PredictionMode(50, 1, false);
-        // The .dit save belongs to the analysis window's file commands.
-        QMetaObject::invokeMethod(w, "UI_Save_As_Dit_Files");
+        // The .dit save belongs to the analysis window's file commands, reached by name.
+        if (!QMetaObject::invokeMethod(w, "UI_Save_As_Dit_Files"))
+            OT_Log(404, "The analysis window has no .dit save!", "btnSaveDitClick");
     } catch (...) {
         OT_Log(404, "UNKE", "btnSaveDitClick");
     }
