@@ -79,6 +79,12 @@ public:
     // stores no grid) and its length.
     const double* Bode_Frequency() const { return pBodeFrequency.empty() ? nullptr : pBodeFrequency.data(); }
     int Bode_Frequency_Length() const { return int(pBodeFrequency.size()); }
+    // Rebuilds the grid an opened .onetouch file does not store from its calculation
+    // record (sampling frequency, drive type, round lengths) by the library's grid rule:
+    // the low round's bins up to 100 Hz, then the high round's above 100 Hz up to its
+    // upper frequency. False, with the grid left empty, when the record does not describe
+    // a grid of its own bode_length and low_bode_length points.
+    bool Rebuild_Bode_Frequency();
 
     bool Save_OneTouch_File(const std::string& file_name, const BODE_DS& line);
     bool Write_OneTouch_File(const std::string& file_name, const BODE_DS& line);

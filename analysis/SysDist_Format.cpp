@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 double RoundDecimals(double x, int n)
 {
@@ -27,4 +28,19 @@ std::string Format_Scaled(double x)
     const double v = RoundDecimals(x * 1e6, 3);
     if (!std::isfinite(v)) return {};
     return Shortest_Text(v) + "*10^-6";
+}
+
+std::string Format_One_Decimal(double x)
+{
+    if (!std::isfinite(x)) return {};
+    // Halves round away from zero at the shown decimal, as the number format does (0.95
+    // shows 1, not the 0.9 its binary value would give).
+    const double tenths = std::round(x * 10);
+    if (!std::isfinite(tenths)) return {};
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.1f", tenths / 10);
+    std::string t = buf;
+    if (t.size() >= 2 && t.compare(t.size() - 2, 2, ".0") == 0) t.resize(t.size() - 2);
+    if (t == "-0") t = "0";
+    return t;
 }

@@ -13,3 +13,7 @@ std::string Shortest_Text(double x);
 // RoundDecimals(x 10^6, 3) as Shortest_Text, then "*10^-6" (0.0001234 gives
 // "123.4*10^-6"); "" when x, or x 10^6, is not finite.
 std::string Format_Scaled(double x);
+// The "0.#" number format: at most one decimal, halves away from zero, none when it
+// rounds to a whole number (12.34 gives "12.3", 30 gives "30", 0.95 gives "1"); "" when x
+// is not finite.
+std::string Format_One_Decimal(double x);

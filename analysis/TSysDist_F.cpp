@@ -125,6 +125,7 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
         Build();
         Build_Results();
         Build_Commands();
+        Build_Prediction();
         Worker = std::make_unique<CSysDist_Worker>();
         pBodeA = Worker->Get_Bode_A();
         pBodeB = Worker->Get_Bode_B();
@@ -172,6 +173,10 @@ void TSysDist_F::Register_Form()
     r.activate = [](QWidget* w) { static_cast<TSysDist_F*>(w)->FormActivate(); };
     r.message_target = [](QWidget* w) { return static_cast<TSysDist_F*>(w)->Handle(); };
     r.link_dropped = [](QWidget* w) { static_cast<TSysDist_F*>(w)->Notify_Offline(); };
+    r.requests[Form_Request::SysDist_Identification_Mode] = [](QWidget* w) {
+        static_cast<TSysDist_F*>(w)->SystemIdentificationMode(true);
+        return true;
+    };
     Qt_Form_Registry::Register(Device_Form_Kind::SysDist, std::move(r));
 }
 

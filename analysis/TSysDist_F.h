@@ -115,6 +115,26 @@ public:
     void bbWritePhysicalParaToServoClick();
     // True when the drive reports voltage saturation; false when not or the read fails.
     bool CheckOverVoltage();
+    // ---- prediction mode (TSysDist_F_Prediction.cpp) ----
+    void SystemIdentificationMode(bool on);
+    // The one-touch window's entry: prepares prediction mode and, with run, measures and
+    // calculates; the worker's bridge after a calculation, else null.
+    CSysPrediction_Bridge* Exe_PredictionMode(int rated_current, int mechanism, bool run);
+    // The calculation after a prediction run; never null, throws nothing.
+    CSysPrediction_Bridge* PredictionControl(int level, int mechanism);
+    void Show_Prediction_Parameters(int level);
+    static std::string& Get_Prediction_Error_Text(int code, std::string& text, const CSysPrediction_Bridge* bridge);
+    void cmbControlLevelChange();
+    void btnDownloadPredictionParameterClick();
+    bool Open_SystemPredictionFile();
+    bool Save_SystemPredictionFile();
+    void cbSystemModelToOpenLoopClick();
+    void Button1Click();
+    QWidget *ToolBar1 = nullptr, *ToolBar3 = nullptr;
+    QLabel *stALine = nullptr, *stBLine = nullptr;
+    QPushButton *btnDownloadPredictionParameter = nullptr, *Button1 = nullptr;
+    // The notch rows shown in prediction mode only: the four name labels, then the eight values.
+    QWidget* Prediction_Only[12] = {};
 
     // ---- state ----
     DEVICE_APP* pDev = nullptr;
@@ -210,6 +230,10 @@ private:
     void Redraw_A();
     // One vibration-elimination setting: its three values when valid and written.
     bool Write_Vibration_Setting(int which, bool enabled, int group, int index, std::string& why);
+    void Build_Prediction();
+    void Reset_Prediction_View();
+    // Gives line A or B the bridge's frequency grid before a curve is copied into it.
+    void Fit_Line_To_Bridge(BODE_DS& line);
     // The run start and the notice handler nest modal loops; the window is freed only
     // once the outermost of them has returned.
     struct Busy {

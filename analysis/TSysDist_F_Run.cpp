@@ -285,8 +285,8 @@ void TSysDist_F::Complete_Round2()
     Show_Margins_Of_A();
     pJtotal->bFitted = false;
     if (Worker->FineAdjust.bSystemModelToOpenLoop && pBodeA->nBodeType == 2) {
-        // The prediction of the open loop is not part of this window yet.
         Log(" call for PredictionControl(2, 1);..........", __LINE__);
+        PredictionControl(2, 1);
     } else if (Worker->Is_CurveFit_Applicable()) {
         Log(" Is_CanDo_CurveFit=true..........", __LINE__);
         Show_Fit_Results();

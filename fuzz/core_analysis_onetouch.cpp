@@ -1,6 +1,7 @@
 // The .onetouch reader on any bytes: true or false with its text (in the bridge and in the
 // program's last-error text), never sizing the line, the rounds or the curves beyond what
-// the file's own bytes could hold, and never a proposal set outside the five.
+// the file's own bytes could hold, and never a proposal set outside the five; the grid
+// rebuilt from a read record has the record's own length or none.
 #include "analysis/BODE_DS.h"
 #include "analysis/CSysPrediction_Bridge.h"
 #include "fuzz_temp_folders.h"
@@ -32,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     double mag[4], phs[4];
     bridge.GetOpenLoopMagPhs(mag, phs, 4);
     bridge.GetPredictionMagPhs(int32_t(size % 7), mag, phs, 4);
+    // The grid the file does not store, from its record: exactly bode_length points when
+    // made, none otherwise, and never more than the record's lengths allow.
+    if (ok) {
+        const bool made = bridge.Rebuild_Bode_Frequency();
+        const int n = bridge.Bode_Frequency_Length();
+        if (made ? n != bridge.stCalPara.bode_length : n != 0) std::abort();
+    }
     return 0;
 }

@@ -7,6 +7,7 @@
 #include "Motion/TCapCmp_F.h"
 #include "Motion/TPrMode_F.h"
 #include "analysis/TSysDist_F.h"
+#include "analysis/TSystemPrediction.h"
 #include "app/ErrMsg.h"
 #include "main/DeviceInfo_Registration.h"
 #include "Motion/Ecam.h"
@@ -158,6 +159,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_EtherCAT_Diagnosis_Form();
     Register_EDS_Form();
     TSysDist_F::Register_Form();
+    TSystemPrediction::Register_Form();
 }
 
 // ---------------- one device ----------------

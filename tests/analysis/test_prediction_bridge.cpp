@@ -406,3 +406,45 @@ TEST(OneTouchFile, MissingCurvesAndFailedWritesLeaveNoFile)
 }
 
 } // namespace
+
+namespace {
+
+// A .onetouch file keeps no grid: rebuilt from the calculation record it is the very
+// grid the real library made; a record of another drive kind or that disagrees with its
+// own lengths gives no grid.
+TEST(PredictionBridge, GridRebuiltFromTheRecordIsTheLibrarysOwn)
+{
+    for (const auto& [fs, high, low] : {std::tuple{16000, 8192, 2048}, std::tuple{20000, 65536, 16384}}) {
+        SCOPED_TRACE(fs);
+        CSysPrediction_Bridge b;
+        std::vector<double> ih(static_cast<size_t>(high)), sh(ih), il(static_cast<size_t>(low)), sl(il);
+        for (int i = 0; i < high; ++i) ih[i] = 5e5 * std::sin(i * 0.37), sh[i] = 2e6 * std::cos(i * 0.11);
+        for (int i = 0; i < low; ++i) il[i] = 5e5 * std::sin(i * 0.05), sl[i] = 2e6 * std::cos(i * 0.02);
+        b.Set_Capture_Lengths(high, low);
+        b.Calc_Plant_And_Inertia({ih.data(), high}, {sh.data(), high}, 2097152, {il.data(), low}, {sl.data(), low},
+                                 1e-4, 1.0, fs, 0, 1);
+        const int n = b.Bode_Frequency_Length();
+        ASSERT_GT(n, 10);
+        ASSERT_GT(b.Bode_Frequency()[n - 1], 100.0) << "the library filled its grid";
+        const std::vector<double> made(b.Bode_Frequency(), b.Bode_Frequency() + n);
+        ASSERT_TRUE(b.Rebuild_Bode_Frequency());
+        ASSERT_EQ(b.Bode_Frequency_Length(), n);
+        for (int i = 0; i < n; ++i) ASSERT_EQ(b.Bode_Frequency()[i], made[size_t(i)]) << i;
+
+        Cal_para& c = b.stCalPara;
+        const Cal_para keep = c;
+        c.drive_type = 3;
+        EXPECT_FALSE(b.Rebuild_Bode_Frequency());
+        EXPECT_EQ(b.Bode_Frequency_Length(), 0);
+        c = keep;
+        c.bode_length += 1;
+        EXPECT_FALSE(b.Rebuild_Bode_Frequency());
+        c = keep;
+        c.low_bode_length += 1;
+        EXPECT_FALSE(b.Rebuild_Bode_Frequency());
+        c = keep;
+        EXPECT_TRUE(b.Rebuild_Bode_Frequency());
+    }
+}
+
+} // namespace

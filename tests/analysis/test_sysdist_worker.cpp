@@ -1,12 +1,14 @@
 // The run controller's object without a drive: the per-model settings by spec type, the
 // active-line choice, the curve-fit test, the round tests and the texts the window shows.
 #include "analysis/CSysDist_Worker.h"
+#include "analysis/SysDist_Format.h"
 #include "device/Device.h"
 #include "platform/AppPaths.h"
 #include "tests/analysis/analysis_test_util.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <tuple>
@@ -430,6 +432,20 @@ TEST(SysDistPrediction, Plant2SpeedKeepsCodeMinusOneAndTheResultApart)
     EXPECT_EQ(std::make_tuple(Pred_Stub::high, Pred_Stub::low), std::make_tuple(1024, 512));
     EXPECT_FALSE(w.BodeB.bReady);
     EXPECT_EQ(w.BodeA.sys_mag[3], -1003);   // the open loop
+}
+
+} // namespace
+
+namespace {
+
+// The "0.#" format of the one-touch texts: at most one decimal, none when it rounds whole.
+TEST(SysDistFormat, OneDecimalTextDropsAWholeNumbersDecimal)
+{
+    const std::pair<double, const char*> cases[] = {
+        {12.34, "12.3"}, {30, "30"},   {2.5, "2.5"},   {3.47, "3.5"},  {0.95, "1"}, {2.25, "2.3"},        {-0.04, "0"},
+        {1234, "1234"},  {-12.5, "-12.5"}, {3.5, "3.5"}, {214748364.7, "214748364.7"}, {std::nan(""), ""},
+    };
+    for (const auto& [x, text] : cases) EXPECT_EQ(Format_One_Decimal(x), text) << x;
 }
 
 } // namespace

@@ -1,0 +1,120 @@
+// TSysDist_F::PredictionControl on a grid of 2,000 points (the tuning library played by a
+// fixed-answer stand-in, so the library's own time is the same on both sides), against
+// the bridge's calls the step makes: the calculation and the copies of the open loop and
+// one predicted loop. The window's extra work is the grid hand-over to both lines, the
+// B column and the chart redraw. The counter "ratio" is the step's time over the calls'.
+#include "analysis/CSysDist_Worker.h"
+#include "analysis/TSysDist_F.h"
+#include "bench/bench_qt_main.h"
+#include "device/Device.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int kLen = 2000;
+
+int32_t info(int32_t s) { return s == 0 ? 0x1031 : 5; }
+int32_t initial(Cal_para*) { return 0; }
+int32_t check(Cal_para* c)
+{
+    c->bode_length = kLen;
+    c->low_bode_length = 300;
+    return 0;
+}
+int32_t plant(const double*, const double*, const double*, const double*, Cal_para*, double*, double*, double* f)
+{
+    for (int i = 0; i < kLen; ++i) f[i] = 0.5 + i * 2.0;
+    return 0;
+}
+int32_t est(const double*, const double*, const double*, const double*, const double*, const double*, Cal_para* c)
+{
+    c->inertia_ratio_estimate = 30;
+    return 0;
+}
+int32_t tune(const double*, const double*, const double*, Cal_para*, sParas*) { return 0; }
+int32_t a_line(const double*, int32_t, const sPara*, const double*, const double*, Cal_para* c, double* m, double* p)
+{
+    for (int i = 0; i < c->bode_length; ++i) m[i] = -20 * std::log10(1.0 + i), p[i] = -90;
+    return 0;
+}
+int32_t all(const double*, int32_t, const sParas*, const double*, const double*, Cal_para* c, double* m, double* p)
+{
+    for (int i = 0; i < 5 * c->bode_length; ++i) m[i] = -20 * std::log10(1.0 + i % kLen), p[i] = -120;
+    return 0;
+}
+
+void install(CSysPrediction_Bridge& b)
+{
+    b.Api.info_func = info;
+    b.Api.one_touch_initial = initial;
+    b.Api.check_bode_length = check;
+    b.Api.plant_bode = plant;
+    b.Api.inertia_estimate = est;
+    b.Api.freq_auto_tune = tune;
+    b.Api.speed_open_loop_mag_phs_A_line = a_line;
+    b.Api.speed_open_loop_mag_phs = all;
+}
+
+// Line A as a run leaves it: its snapshot and the two captures the calculation reads.
+void prepare(BODE_DS& a)
+{
+    a.nH105 = 1000;
+    a.nH107 = 800;
+    a.nP137 = 30;
+    a.nSampleFrq = 20000;
+    a.nHzE = 5000;
+    a.InitDataArray(kLen + 7);
+    for (int i = 0; i < kLen + 7; ++i) a.sys_frq[i] = i, a.sys_mag[i] = a.sys_phs[i] = 0;
+    a.normalFreqData.CreateDataArray(65536);
+    a.lowFreqData.CreateDataArray(16384);
+    for (SysDistData* d : {&a.normalFreqData, &a.lowFreqData})
+        for (int i = 0; i < d->nSize; ++i) d->raw_px[i] = std::sin(i * 0.01) * 2e6, d->raw_py[i] = std::cos(i * 0.01) * 5e5;
+    a.bReady = true;
+}
+
+double seconds_since(std::chrono::steady_clock::time_point t0)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+void BM_PredictionControl_Against_Bridge_Calls(benchmark::State& state)
+{
+    Device dev;
+    TSysDist_F w(nullptr, &dev);
+    w.resize(900, 800);
+    install(w.Worker->Prediction_Bridge);
+    CSysDist_Worker plain;
+    install(plain.Prediction_Bridge);
+    std::vector<double> mag(kLen), phs(kLen);
+    double step_s = 0, calls_s = 0;
+    for (auto _ : state) {
+        prepare(*w.pBodeA);
+        w.pBodeB->InitDataArray(kLen + 7);
+        auto t0 = std::chrono::steady_clock::now();
+        w.PredictionControl(2, 1);
+        const double s = seconds_since(t0);
+        prepare(plain.BodeA);
+        t0 = std::chrono::steady_clock::now();
+        CSysPrediction_Bridge& br = plain.Process_Final_PredictionControl(2, 1);
+        br.GetOpenLoopMagPhs(mag.data(), phs.data(), kLen);
+        br.GetPredictionMagPhs(2, mag.data(), phs.data(), kLen);
+        const double c = seconds_since(t0);
+        benchmark::DoNotOptimize(mag.data());
+        state.SetIterationTime(s);
+        step_s += s;
+        calls_s += c;
+    }
+    state.counters["step_s"] = benchmark::Counter(step_s / double(state.iterations()));
+    state.counters["calls_s"] = benchmark::Counter(calls_s / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(calls_s > 0 ? step_s / calls_s : 0);
+}
+BENCHMARK(BM_PredictionControl_Against_Bridge_Calls)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }
