@@ -1438,6 +1438,25 @@ TEST_F(ScopeWindow, FrameNotificationsRedrawOffLineAndPairOnlyFramesThatExist)
     QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
     EXPECT_GT(count_color(w->Plot_Image(), 0x00FF00), 1000);
     EXPECT_TRUE(script.all_answered());
+
+    // The show tick set from outside: with the trigger the item and the window hear of
+    // it, once and only for a real change; without it neither does.
+    TCH_Frame* f = frame(1);
+    const bool shown = f->Get_CH()->Show;
+    struct Step {
+        bool show, trigger;
+        bool item, redrawn;
+    };
+    int32_t bk = 0x0000F0;
+    for (const Step s : {Step{!shown, true, !shown, true}, Step{shown, false, !shown, false},
+                         Step{shown, true, !shown, false}}) {
+        SCOPED_TRACE(testing::Message() << s.show << s.trigger);
+        set_background(++bk);
+        f->UI_Set_CH_Show_With_Trig_Redraw(s.show, s.trigger);
+        EXPECT_EQ(f->cbxCH_Show->isChecked(), s.show);
+        EXPECT_EQ(f->Get_CH()->Show, s.item);
+        EXPECT_EQ(count_color(w->Plot_Image(), bk) > 1000, s.redrawn);
+    }
 }
 
 // The Properties and Color tabs' options: colour sets stored and drawn, the plot following
