@@ -1587,3 +1587,71 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
 }
 
 } // namespace
+
+namespace {
+
+// The used-channel list that an HLLT capture shows: frames for used channels only,
+// placed by their place in the list; a rebuild frees the old frames before naming the
+// new ones.
+TEST_F(ScopeWindow, TheUsedChannelListPlacesFramesByPlaceAndRebuildsWithoutAClash)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* k = w->Get_Scope_Worker();
+    ASSERT_EQ(k->Get_CH_Count(), 8);
+    for (int i = 0; i < 8; ++i) k->Get_CH(i)->Used = i == 0 || i == 1 || i == 5 || i == 6;
+    const std::vector<int32_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(w->UI_Show_CH_Frame_List(all));
+        QApplication::processEvents();
+        ASSERT_EQ(w->CH_Frames().size(), 4u);
+        const int W = frame(0)->width();
+        const int channel[4] = {0, 1, 5, 6};
+        for (int p = 0; p < 4; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(frame(p)->Get_CH_Index(), channel[p]);
+            EXPECT_EQ(frame(p)->objectName(), QString("CH_UI_%1").arg(channel[p]));
+            EXPECT_EQ(frame(p)->cbxCH_Show->text(), QString("CH%1").arg(channel[p] + 1));
+            EXPECT_EQ(frame(p)->parentWidget(),
+                      (channel[p] < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
+            EXPECT_EQ(frame(p)->pos(), QPoint((W + 3) * p, 1));
+        }
+        EXPECT_EQ(w->findChildren<TCH_Frame*>("CH_UI_0").size(), 1);
+        EXPECT_TRUE(w->findChildren<TCH_Frame*>("CH_UI_2").isEmpty());
+    }
+}
+
+TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    CSCOPE_WORKER* k = w->Get_Scope_Worker();
+    // A configuration of sixteen rows, as an HLLT capture takes it.
+    Scope_HLT_ScopeConfig t;
+    t.load_one_line_string("2,16,0x30,16");
+    for (int i = 1; i <= 16; ++i) t.load_one_line_string(std::to_string(i) + ",MON,1,0x7A,int16,2");
+    ASSERT_TRUE(k->Init_From_MyScopeConfig(&dev.DevInf, &t)) << k->asLastErr;
+    ASSERT_EQ(k->Get_CH_Count(), 16);
+    std::vector<int32_t> all;
+    for (int i = 0; i < 16; ++i) {
+        k->Get_CH(i)->Used = true;
+        all.push_back(i);
+    }
+    ASSERT_TRUE(w->UI_Show_CH_Frame_List(all));
+    QApplication::processEvents();
+    const std::vector<TCH_Frame*>& f = w->CH_Frames();
+    ASSERT_EQ(f.size(), 16u);
+    const int W = f[0]->width();
+    const int H = f[0]->height();
+    for (int p = 0; p < 16; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(f[size_t(p)]->parentWidget(), (p < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
+        EXPECT_EQ(f[size_t(p)]->pos(), p < 4 ? QPoint((W + 3) * p, 1) : QPoint(1, (p - 4) * H));
+    }
+    // Every one of the twelve can be scrolled to.
+    EXPECT_GE(w->ScrollBox_CH_Frame_P2->widget()->height(), 12 * H);
+}
+
+} // namespace
