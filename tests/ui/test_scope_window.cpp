@@ -1643,6 +1643,9 @@ TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
     QApplication::processEvents();
     const std::vector<TCH_Frame*>& f = w->CH_Frames();
     ASSERT_EQ(f.size(), 16u);
+    // CH9 takes the first icon again.
+    EXPECT_EQ(f[8]->Icon().toImage(),
+              QImage(QString::fromStdString((platform::AppPaths::program_dir() / "icons" / "pos1.bmp").string())));
     const int W = f[0]->width();
     const int H = f[0]->height();
     for (int p = 0; p < 16; ++p) {
@@ -1652,6 +1655,91 @@ TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
     }
     // Every one of the twelve can be scrolled to.
     EXPECT_GE(w->ScrollBox_CH_Frame_P2->widget()->height(), 12 * H);
+}
+
+} // namespace
+
+namespace {
+
+// A channel item shown in its frame: each monitor type's code in the controls of that
+// type, the extended type on the Normal entry, and the icons by channel.
+TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCH_Frame* f = frame(1);
+    CSCP_CHITEM_II* ch = f->Get_CH();
+    struct Case {
+        int32_t type, code;
+        const char* item;   // the item box's text, or null
+        const char* gid;    // the group/index boxes' texts, or null
+        const char* pid;
+    };
+    const Case cases[] = {
+        {SCP_MON_ADR, 6699, "0x1A2B", nullptr, nullptr},
+        {SCP_MON_MON, 321, "321", nullptr, nullptr},
+        {SCP_MON_PAR, (5 << 8) | 17, nullptr, "5", "17"},
+        {SCP_MON_CAN, (18 << 16) | 0x2040, nullptr, "0x2040", "18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ch->nMonType = c.type;
+        ch->nMonCmdRaw = c.code;
+        ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+        EXPECT_EQ(f->cmbMonType->currentIndex(), c.type);
+        EXPECT_EQ(f->Get_Mon_Type_ID(), c.type);
+        if (c.item) {
+            EXPECT_TRUE(f->cmbMonItem->isEditable());
+            EXPECT_EQ(f->cmbMonItem->currentText(), c.item);
+        } else {
+            EXPECT_FALSE(f->palRow4->isHidden());
+            EXPECT_EQ(f->cmbPara_GID->currentText(), c.gid);
+            EXPECT_EQ(f->cmbPara_PID->currentText(), c.pid);
+        }
+    }
+    // The extended Normal type stands on the Normal entry.
+    ch->nMonType = SCP_MON_EXT;
+    ch->nMonCmdRaw = 0x0300;
+    ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+    EXPECT_EQ(f->cmbMonType->currentIndex(), 0);
+    EXPECT_EQ(f->Get_Mon_Type_ID(), SCP_MON_EXT);
+
+    // Icons: channel 8 of the window has pos8, the first virtual channel pos2.
+    const fs::path icons = platform::AppPaths::program_dir() / "icons";
+    auto icon = [&](int n) { return QImage(QString::fromStdString((icons / ("pos" + std::to_string(n) + ".bmp")).string())); };
+    ASSERT_FALSE(icon(2).isNull());
+    EXPECT_EQ(frame(7)->Icon().toImage(), icon(8));
+    ASSERT_NE(w->Get_Scope_Worker()->Create_One_VCH(), nullptr);
+    TCH_Frame v(nullptr);
+    ASSERT_TRUE(v.Setup_CH(w, w->Get_Scope_Worker(), -1)) << v.Get_Last_Error_Text();
+    EXPECT_EQ(v.cbxCH_Show->text(), "VCH1");
+    EXPECT_TRUE(v.Is_VCH());
+    EXPECT_EQ(v.Icon().toImage(), icon(2));
+}
+
+// On a Kip drive the axis box shows an axis number (hex for the 0xA3 family) and the
+// data-type list takes the item's type when it knows it.
+TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    TCH_Frame* f = w->CH_Frames().at(0);
+    CSCP_CHITEM_II* ch = f->Get_CH();
+    struct Case {
+        int32_t axis;
+        const char* data_type;
+        const char* axis_text;
+        const char* shown_type;
+    };
+    for (const Case c : {Case{int16_t(0xA301), "float", "0xA301", "float"}, Case{2, "uint32", "2", "uint32"},
+                         Case{-3, "bogus", "-3", "uint32"}}) {
+        SCOPED_TRACE(c.axis_text);
+        ch->nAxis = c.axis;
+        ch->m_strDataType = c.data_type;
+        ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+        EXPECT_EQ(f->cmbAxis->currentText(), c.axis_text);
+        EXPECT_EQ(f->cmbxChItemDS->currentText(), c.shown_type);
+    }
 }
 
 } // namespace
