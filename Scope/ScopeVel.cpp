@@ -858,6 +858,14 @@ void TScopeVel_F::Free_Motion_Page()
     delete page->Page_Widget();
 }
 
+void TScopeVel_F::UI_Set_XY_Chart_Tab_Visible(bool visible)
+{
+    tsXYChart->setVisible(visible);
+    PageControl2->setTabVisible(PageControl2->indexOf(tsXYChart), visible);
+    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_UI_List), visible);
+    if (!visible) PageControl3->setCurrentWidget(tbsCH_UI_List);
+}
+
 void TScopeVel_F::PageControl2Change()
 {
     QWidget* tab = PageControl2->currentWidget();

@@ -155,6 +155,9 @@ public:
     bool Open_Scope_Tool_Form(int32_t code);
     bool Free_Scope_Tool_Form();
     void PageControl2Change();
+    // The X-Y chart sheet with its tab, and the "CH VCL" tab, shown or hidden; hiding
+    // brings "CH VCL" to the front of the bottom panel.
+    void UI_Set_XY_Chart_Tab_Visible(bool visible);
     TScope_Page_HLLT_F* HLLT_Page() const { return pPage_HLLT; }
     TScope_Page_SP_Funt_F* SP_Funt_Page() const { return pPage_SP_Funt; }
     IScope_Motion_Page* Motion_Page() const { return pPage_Motion; }

@@ -1548,6 +1548,14 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     for (QWidget* s : {w->tabDebug, w->tabMap, w->tsXYChart}) EXPECT_FALSE(tab(w->PageControl2, s));
     EXPECT_TRUE(tab(w->PageControl2, w->tbsContour));
 
+    // The X-Y chart tab on and off; off brings "CH VCL" to the front.
+    for (const bool on : {true, false}) {
+        w->UI_Set_XY_Chart_Tab_Visible(on);
+        EXPECT_EQ(tab(w->PageControl2, w->tsXYChart), on);
+        EXPECT_EQ(tab(w->PageControl3, w->tbsCH_UI_List), on);
+    }
+    EXPECT_EQ(w->PageControl3->currentWidget(), w->tbsCH_UI_List);
+
     QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
     for (int i = 0; i < w->PageControl2->count(); ++i) EXPECT_TRUE(w->PageControl2->isTabVisible(i)) << i;
     for (QWidget* s : {w->tabLTScp, w->tabLongBuffer, w->tabProp2}) EXPECT_TRUE(tab(w->PageControl1, s));
