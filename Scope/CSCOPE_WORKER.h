@@ -258,6 +258,8 @@ public:
     bool Is_Normal_CH_Data_Exist() const;
     bool Is_VCH_Data_Exist() const;
     bool Is_CH_Data_Exist() const;
+    // The worker's device has an open link.
+    bool Is_Device_Connected() const;
     void Set_Notify_Window(platform::MsgHandle wnd, uint32_t msg);
     void Set_Data_Notify_Window(platform::MsgHandle wnd, uint32_t msg);
     bool Process_PC_Time_Axis_Base();

@@ -2,6 +2,7 @@
 // whether any channel holds samples, the trigger information of the capture sub-header,
 // the PC time of the first sample and the fine-tune switch.
 #include "Scope/CSCOPE_WORKER.h"
+#include "device/Device.h"
 
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -68,6 +69,8 @@ bool CSCOPE_WORKER::Is_CH_Data_Exist() const
 {
     return Is_Normal_CH_Data_Exist() || Is_VCH_Data_Exist();
 }
+
+bool CSCOPE_WORKER::Is_Device_Connected() const { return pDevice && pDevice->Is_Online(); }
 
 bool CSCOPE_WORKER::Process_PC_Time_Axis_Base()
 {

@@ -17,6 +17,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
 #include "main/Image_Lists.h"
 #include "main/Qt_Form_Registry.h"
@@ -26,6 +27,8 @@
 #include "platform/Qt_Message_Target.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -173,6 +176,7 @@ void TScopeVel_F::Init_Members()
     pDevice = nullptr;
     pMDS_Worker = nullptr;
     pLowScopeThread = nullptr;
+    pClipboard = nullptr;
 }
 
 Device* TScopeVel_F::Dev() const { return dynamic_cast<Device*>(pDevice); }
@@ -194,6 +198,7 @@ void TScopeVel_F::Init_Scope_Form()
         } else {
             rec_menu_ = std::make_unique<Rec_Menu>(pmBackNext);
             pScope_Worker->pViewRecMenu = rec_menu_.get();
+            pClipboard = QGuiApplication::clipboard();
             // No linker map is read yet: the map box stays hidden.
             cbMemMap->setVisible(Addr_Map.bMapLoaded);
             cbMemMap->setChecked(Addr_Map.bMapLoaded);
@@ -328,6 +333,24 @@ void TScopeVel_F::Build_Form()
     ToolBar1->addWidget(bbRun);
     connect(bbRun, &QToolButton::clicked, this, [this] { bbRunClick(); });
     Set_Run_Image(8);
+    // The keys of the navigation actions.
+    const std::pair<QAction*, QKeySequence> keys[] = {
+        {tbZoomIn, QKeySequence(Qt::Key_F5)},          {tbZoomOut, QKeySequence(Qt::Key_F6)},
+        {tbPrivous, QKeySequence(Qt::Key_F7)},         {tbShiftLeft, QKeySequence(Qt::SHIFT | Qt::Key_F5)},
+        {tbShiftRight, QKeySequence(Qt::SHIFT | Qt::Key_F6)}, {tbShiftUp, QKeySequence(Qt::SHIFT | Qt::Key_F7)},
+        {tbShiftDown, QKeySequence(Qt::SHIFT | Qt::Key_F8)}};
+    for (const auto& [a, k] : keys) a->setShortcut(k);
+    // The engineering views, reached only by their keys.
+    actDataInf = new QAction(this);
+    actDataInf->setObjectName("actDataInf");
+    actDataInf->setShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T));
+    connect(actDataInf, &QAction::triggered, this, [this] { actDataInfExecute(); });
+    actDebugFunc = new QAction(this);
+    actDebugFunc->setObjectName("actDebugFunc");
+    actDebugFunc->setShortcut(QKeySequence(Qt::ALT | Qt::Key_D));
+    connect(actDebugFunc, &QAction::triggered, this, [this] { actDebugFuncExecute(); });
+    addAction(actDataInf);
+    addAction(actDebugFunc);
     connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
@@ -350,6 +373,8 @@ void TScopeVel_F::Build_Form()
     cbSCP = named(new QCheckBox(paImg), "TCheckBox", "cbSCP");
     cbSCP->setChecked(true);
     cbSCP->hide();
+    connect(cbSCP, &QCheckBox::clicked, this, [this] { cbSCPClick(); });
+    paImg->installEventFilter(this);
     left->addWidget(paImg, 1);
     screen->addWidget(paLeft, 1);
     paRight = named(new QWidget(paScreen), "TPanel", "paRight");
@@ -448,7 +473,13 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     cbImgRamge->setChecked(true);
     cbScopeSaveOptionFlag = named(new QCheckBox("Ask save option", tbProper), "TCheckBox", "cbScopeSaveOptionFlag");
     ckbShowInPCtime = named(new QCheckBox("Show time-axis in PC time", tbProper), "TCheckBox", "ckbShowInPCtime");
-    for (QWidget* w : std::initializer_list<QWidget*>{cbKeepSameSize, cbImgRamge, cbScopeSaveOptionFlag, ckbShowInPCtime})
+    rdgrpValueAxisOpt = new Vcl_Radio_Group("rdgrpValueAxisOpt", "Format of value axis", {"Format 1", "Format 2"}, tbProper);
+    rdgrpValueAxisOpt->Set_ItemIndex(0);
+    rdgrpValueAxisOpt->OnClick = [this] { rdgrpValueAxisOptClick(); };
+    connect(cbImgRamge, &QCheckBox::clicked, this, [this] { cbImgRamgeClick(); });
+    connect(ckbShowInPCtime, &QCheckBox::clicked, this, [this] { ckbShowInPCtimeClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{cbKeepSameSize, cbImgRamge, cbScopeSaveOptionFlag, rdgrpValueAxisOpt,
+                                                      ckbShowInPCtime})
         l->addWidget(w);
     PageControl1 = named(new QTabWidget(tbProper), "TPageControl", "PageControl1");
     l->addWidget(PageControl1);
@@ -480,7 +511,11 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     cbShowGridLine = named(new QCheckBox("Show Grid Line", TabSheet1), "TCheckBox", "cbShowGridLine");
     cbShowGridLine->setChecked(true);
     connect(cbShowGridLine, &QCheckBox::clicked, this, [this] { cbShowGridLineClick(); });
-    for (QWidget* w : std::initializer_list<QWidget*>{paBKclr, paIMGclr, paGridLine, cbShowGridLine}) cl->addWidget(w);
+    RadioGroup1 = new Vcl_Radio_Group("RadioGroup1", "Color set", {"Dark color set", "Light color set"}, TabSheet1);
+    RadioGroup1->Set_ItemIndex(0);
+    RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
+    for (QWidget* w : std::initializer_list<QWidget*>{paBKclr, paIMGclr, paGridLine, cbShowGridLine, RadioGroup1})
+        cl->addWidget(w);
     l->addStretch(1);
     return tbProper;
 }
@@ -552,6 +587,32 @@ void TScopeVel_F::UI_Load_Hints()
     };
     for (const auto& h : hints) h.a->setToolTip(qs(msg(h.id, h.def)));
     tbSecBuff->setToolTip(qs(msg(112, "Max. Duration")));
+}
+
+void TScopeVel_F::Clipboard_Set_Text(const std::string& text)
+{
+    if (pClipboard) pClipboard->setText(qs(text));
+}
+
+std::string TScopeVel_F::Clipboard_Get_Text() const { return pClipboard ? ss(pClipboard->text()) : std::string(); }
+
+void TScopeVel_F::actDataInfExecute()
+{
+    const bool on = !PageControl2->isTabVisible(PageControl2->indexOf(tabDebug));
+    for (QWidget* t : {tabDebug, tabMap, tsXYChart}) PageControl2->setTabVisible(PageControl2->indexOf(t), on);
+    tabMap->setVisible(on);
+    tbsCH_UI_List->setVisible(true);
+    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_UI_List), true);
+    PageControl2->setTabVisible(PageControl2->indexOf(tbsContour), true);
+}
+
+void TScopeVel_F::actDebugFuncExecute()
+{
+    // What the normal layout hides; pages never opened are skipped.
+    if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
+    for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
+    PageControl1->setVisible(true);
+    for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
 }
 
 bool TScopeVel_F::Is_Scope_Running() const { return pDevice && pDevice->Is_Comm_Scope_Running(); }
@@ -795,6 +856,14 @@ void TScopeVel_F::Free_Motion_Page()
     pPage_Motion = nullptr;
     page->FormClose();
     delete page->Page_Widget();
+}
+
+void TScopeVel_F::UI_Set_XY_Chart_Tab_Visible(bool visible)
+{
+    tsXYChart->setVisible(visible);
+    PageControl2->setTabVisible(PageControl2->indexOf(tsXYChart), visible);
+    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_UI_List), visible);
+    if (!visible) PageControl3->setCurrentWidget(tbsCH_UI_List);
 }
 
 void TScopeVel_F::PageControl2Change()

@@ -35,6 +35,7 @@ class DEVICE_APP;
 class Device;
 class QAction;
 class QCheckBox;
+class QClipboard;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -51,6 +52,7 @@ class QToolBar;
 class QToolButton;
 class Scope_Qt_Canvas;
 class TCH_Frame;
+class Vcl_Radio_Group;
 class TLowScopeThread;
 class TScope_Page_FineTune_F;
 class TScope_Page_HLLT_F;
@@ -107,6 +109,13 @@ public:
     bool UI_Reload_Captions();
     void UI_Load_Hints();
     void Adjust_UI_Layout_Normal_Mode();
+    // The clipboard of the channel frames' copy and paste (a normal window only; a
+    // contour window has none and copies nothing).
+    void Clipboard_Set_Text(const std::string& text);
+    std::string Clipboard_Get_Text() const;
+    // Ctrl+Alt+T: the engineering tabs on or off. Alt+D: every hidden tab and sheet shown.
+    void actDataInfExecute();
+    void actDebugFuncExecute();
     platform::MsgHandle Handle() const;
     intptr_t Dispatch(const platform::Message& m);
     // The device's link is about to be freed or replaced: the poller is parked and the
@@ -146,6 +155,9 @@ public:
     bool Open_Scope_Tool_Form(int32_t code);
     bool Free_Scope_Tool_Form();
     void PageControl2Change();
+    // The X-Y chart sheet with its tab, and the "CH VCL" tab, shown or hidden; hiding
+    // brings "CH VCL" to the front of the bottom panel.
+    void UI_Set_XY_Chart_Tab_Visible(bool visible);
     TScope_Page_HLLT_F* HLLT_Page() const { return pPage_HLLT; }
     TScope_Page_SP_Funt_F* SP_Funt_Page() const { return pPage_SP_Funt; }
     IScope_Motion_Page* Motion_Page() const { return pPage_Motion; }
@@ -188,6 +200,13 @@ public:
     // paBKclrClick, paIMGclrClick and paGridLineClick: the colour dialog for the panel.
     void paColorClick(QLabel* panel);
     void cbShowGridLineClick();
+    // RadioGroup1: the dark or the light colour set for the three colour panels.
+    void RadioGroup1Click();
+    void cbImgRamgeClick();
+    void paImgResize();
+    void rdgrpValueAxisOptClick();
+    void ckbShowInPCtimeClick();
+    void cbSCPClick();
     // The plot's picture as shown.
     const QImage& Plot_Image() const;
     const QImage& Grid_Image() const { return grid_img_; }
@@ -215,6 +234,8 @@ public:
     QAction* tbCHSetting = nullptr;
     QComboBox* cmbSampleRate = nullptr;
     QToolButton* bbRun = nullptr;
+    QAction* actDataInf = nullptr;
+    QAction* actDebugFunc = nullptr;
     QMenu* pmBackNext = nullptr;
     QMenu* popmuMonitorSec = nullptr;
     QWidget* paScreen = nullptr;
@@ -257,6 +278,7 @@ public:
     QCheckBox* cbKeepSameSize = nullptr;
     QCheckBox* cbImgRamge = nullptr;
     QCheckBox* cbScopeSaveOptionFlag = nullptr;
+    Vcl_Radio_Group* rdgrpValueAxisOpt = nullptr;
     QCheckBox* ckbShowInPCtime = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tabLongBuffer = nullptr;
@@ -275,6 +297,7 @@ public:
     QLabel* paIMGclr = nullptr;
     QLabel* paGridLine = nullptr;
     QCheckBox* cbShowGridLine = nullptr;
+    Vcl_Radio_Group* RadioGroup1 = nullptr;
     QStatusBar* StatusBar_Scope = nullptr;
     QLabel* StatusPanel[3] = {};
     QFrame* panWarn = nullptr;
@@ -298,6 +321,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     friend class TScope_Page_HLLT_F;
@@ -328,6 +352,7 @@ private:
     std::unique_ptr<CSCOPE_WORKER> pScope_Worker;
     void* pMDS_Worker = nullptr;
     TLowScopeThread* pLowScopeThread = nullptr;
+    QClipboard* pClipboard = nullptr;   // the application's, not owned
     CSCOPE_GRAPH_SCOPE Graph_Scope;
     std::unique_ptr<CSCP_VCH_Convert> VCH_Convert;
     CSCP_ADDR_MAP Addr_Map;

@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QLabel>
+#include <QEvent>
 #include <QPixmap>
 
 using namespace scopevel;
@@ -188,4 +189,66 @@ void TScopeVel_F::cbShowGridLineClick()
     Graph_Scope.DrawMaxMinScale({0, 0});
     Graph_Scope.DrawTimeScale({0, 0});
     Show_Plot();
+}
+
+void TScopeVel_F::RadioGroup1Click()
+{
+    // Background, plot area and grid of the chosen set, each applied and stored.
+    static constexpr int32_t sets[2][3] = {{0x000000, 0x000000, 0x808080}, {0xFFFFFF, 0xFFFFFF, 0x000000}};
+    const int i = RadioGroup1->ItemIndex();
+    if (i < 0 || i > 1) return;
+    QLabel* const panels[3] = {paBKclr, paIMGclr, paGridLine};
+    for (int k = 0; k < 3; ++k) {
+        panels[k]->setProperty("color", sets[i][k]);
+        Apply_Panel_Color(panels[k]);
+    }
+}
+
+void TScopeVel_F::paImgResize()
+{
+    if (Is_Scope_Running() || !canvas_) return;
+    try {
+        UI_Resize_Draw_Area();
+        DrawDSPData(DRAW_ALL);
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = e.what();
+    }
+}
+
+bool TScopeVel_F::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == paImg && e->type() == QEvent::Resize) paImgResize();
+    return QWidget::eventFilter(o, e);
+}
+
+void TScopeVel_F::cbImgRamgeClick()
+{
+    if (cbImgRamge->isChecked()) {
+        paImgResize();
+        return;
+    }
+    // The fixed plot of the form's first size.
+    Graph_Scope.Do_DefaultSize();
+    DrawDSPData(DRAW_ALL);
+}
+
+void TScopeVel_F::rdgrpValueAxisOptClick()
+{
+    Graph_Scope.Set_Value_Axis_Format(rdgrpValueAxisOpt->ItemIndex());
+    if (!canvas_) return;
+    Graph_Scope.DrawMaxMinScale({0, 0});
+    Show_Plot();
+}
+
+void TScopeVel_F::ckbShowInPCtimeClick()
+{
+    if (!pScope_Worker) return;
+    pScope_Worker->bShowInPCtime = ckbShowInPCtime->isChecked();
+    pScope_Worker->Process_PC_Time_Axis_Base();
+    DrawDSPData(DRAW_ALL);
+}
+
+void TScopeVel_F::cbSCPClick()
+{
+    paRight->setFixedWidth(cbSCP->isChecked() ? int(paScreen->width() * 0.3) : paScreen->width() - 40);
 }

@@ -384,21 +384,38 @@ void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
 void TScopeVel_F::Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d)
 {
     try {
+        if (!pScope_Worker) return;
         if (type == 1) {
-            // A colour or show tick changed: the plot shows it at once unless a capture
-            // draws it live.
-            if ((a == 101 || a == 102) && !Is_Scope_Running()) DrawDSPData(DRAW_ALL);
-        } else if (type == 4) {
-            // A 16/32-bit switch: both halves of the pair follow, each from its partner.
-            TCH_Frame* low = nullptr;
-            TCH_Frame* high = nullptr;
-            for (TCH_Frame* f : vCH_Frame_List) {
-                if (f->Get_CH_Index() == a) low = f;
-                if (f->Get_CH_Index() == b) high = f;
+            if (nForm_Mode == 2) {
+                // The contour window's items take the frames' ticks and colours.
+                for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+                    CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+                    if (TCH_Frame* f = Frame_Of_CH(i); ch && f) {
+                        ch->Show = f->cbxCH_Show->isChecked();
+                        ch->nColor = f->CH_Color();
+                    }
+                }
+                for (size_t j = 0; j < vVCH_Frame_List.size(); ++j) {
+                    if (CSCP_CHITEM_II* v = pScope_Worker->Get_VCH(int32_t(j))) {
+                        v->Show = vVCH_Frame_List[j]->cbxCH_Show->isChecked();
+                        v->nColor = vVCH_Frame_List[j]->CH_Color();
+                    }
+                }
             }
-            (void)d;
-            if (low) low->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(high ? high : low, c);
-            if (high) high->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(low ? low : high, c);
+            // An on-line device's plot is redrawn by its capture.
+            if (!pScope_Worker->Is_Device_Connected()) DrawDSPData(DRAW_ALL);
+        } else if (type == 4) {
+            // The buffered-capture page's frames belong to that page, which this window
+            // does not host yet.
+            if (d == 3) return;
+            // A 16/32-bit switch: both halves of the pair follow, each from its partner;
+            // a pair with a half that has no frame changes nothing.
+            TCH_Frame* low = Frame_Of_CH(a);
+            TCH_Frame* high = Frame_Of_CH(b);
+            if (!low || !high) return;
+            high->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(low, c);
+            low->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(high, c);
+            // The rate's own locks (a two-channel type locks CH2 and CH4) hold on.
             ChangeUiChNo();
         }
     } catch (const std::exception& e) {

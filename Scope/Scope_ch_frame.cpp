@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace scopevel;
@@ -70,11 +71,16 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
 {
     vcl::tag_frame(this, "TCH_Frame", "CH_Frame");
     setFrameShape(QFrame::StyledPanel);
-    auto* flow = new QVBoxLayout(this);
-    flow->setContentsMargins(2, 2, 2, 2);
-    flow->setSpacing(1);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    FlowPanel1 = named(new QWidget(this), "TFlowPanel", "FlowPanel1");
+    outer->addWidget(FlowPanel1);
+    flow_ = new QBoxLayout(QBoxLayout::TopToBottom, FlowPanel1);
+    flow_->setContentsMargins(2, 2, 2, 2);
+    flow_->setSpacing(1);
+    QWidget* const flow = FlowPanel1;
 
-    palRow1 = row(this, "palRow1");
+    palRow1 = row(flow, "palRow1");
     cbxCH_Show = named(new QCheckBox("CH01", palRow1), "TCheckBox", "cbxCH_Show");
     cbxCH_32Bit = named(new QCheckBox("32 bit", palRow1), "TCheckBox", "cbxCH_32Bit");
     palCH_Color = named(new Swatch(palRow1, this), "TPanel", "palCH_Color");
@@ -86,7 +92,7 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     for (QWidget* w : std::initializer_list<QWidget*>{cbxCH_Show, cbxCH_32Bit, palCH_Color, cmbxChItemDS})
         palRow1->layout()->addWidget(w);
 
-    palRow2 = row(this, "palRow2");
+    palRow2 = row(flow, "palRow2");
     cmbAxis = named(new QComboBox(palRow2), "TComboBox", "cmbAxis");
     cmbAxis->addItems({"[X]", "[Y]", "[Z]"});
     cmbMonType = named(new QComboBox(palRow2), "TComboBox", "cmbMonType");
@@ -96,14 +102,14 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     palRow2->layout()->addWidget(cmbAxis);
     palRow2->layout()->addWidget(cmbMonType);
 
-    palRow3 = row(this, "palRow3");
+    palRow3 = row(flow, "palRow3");
     cmbMonItem = named(new QComboBox(palRow3), "TComboBox", "cmbMonItem");
     cmbMonItem->setMinimumWidth(140);
     stMonItemRange = named(new QLabel("(0~127)", palRow3), "TStaticText", "stMonItemRange");
     palRow3->layout()->addWidget(cmbMonItem);
     palRow3->layout()->addWidget(stMonItemRange);
 
-    palRow4 = row(this, "palRow4");
+    palRow4 = row(flow, "palRow4");
     stPara_GID = named(new QLabel("Index", palRow4), "TStaticText", "stPara_GID");
     cmbPara_GID = named(new QComboBox(palRow4), "TComboBox", "cmbPara_GID");
     cmbPara_GID->setEditable(true);
@@ -114,16 +120,20 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     for (QWidget* w : std::initializer_list<QWidget*>{stPara_GID, cmbPara_GID, stPara_PID, cmbPara_PID})
         palRow4->layout()->addWidget(w);
 
-    palRow5 = row(this, "palRow5");
-    lbVal = named(new QLabel("Data : ", palRow5), "TLabel", "lbVal");
-    stVal = named(new QLabel("0", palRow5), "TStaticText", "stVal");
-    palRow5->layout()->addWidget(lbVal);
-    palRow5->layout()->addWidget(stVal);
-    edMemo = named(new QLineEdit(this), "TEdit", "edMemo");
+    palRow5 = row(flow, "palRow5");
+    palValue = row(palRow5, "palValue");
+    palValue->setAutoFillBackground(true);
+    lbVal = named(new QLabel("Data : ", palValue), "TLabel", "lbVal");
+    stVal = named(new QLabel("0", palValue), "TStaticText", "stVal");
+    stVal->setAutoFillBackground(true);
+    palValue->layout()->addWidget(lbVal);
+    palValue->layout()->addWidget(stVal);
+    palRow5->layout()->addWidget(palValue);
+    edMemo = named(new QLineEdit(flow), "TEdit", "edMemo");
     edMemo->hide();
 
-    for (QWidget* r : {palRow1, palRow2, palRow3, palRow4, palRow5}) flow->addWidget(r);
-    flow->addWidget(edMemo);
+    for (QWidget* r : {palRow1, palRow2, palRow3, palRow4, palRow5}) flow_->addWidget(r);
+    flow_->addWidget(edMemo);
 
     connect(cbxCH_Show, &QCheckBox::toggled, this, [this] {
         if (!bQuiet) cbxCH_ShowClick();
@@ -613,11 +623,133 @@ void TCH_Frame::UI_Layout_Bit_Panel() {}
 
 void TCH_Frame::UI_Show_Value_Label(bool float_type) { lbVal->setText(float_type ? "Data(f) : " : "Data : "); }
 
+namespace {
+// Takes back what a one-row or compact layout fixed on a control.
+void unfix(QWidget* w)
+{
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
+void fill(QWidget* w, const QColor& c)
+{
+    w->setAutoFillBackground(true);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+}
+} // namespace
+
+void TCH_Frame::Reset_Layout()
+{
+    flow_->setDirection(QBoxLayout::TopToBottom);
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FlowPanel1, palRow1, palRow2, palRow3, palRow4, palRow5,
+                                                      palValue, stVal, cmbMonType})
+        unfix(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{this, FlowPanel1, palRow5, palValue, stVal}) w->setPalette(QPalette());
+    cbxCH_32Bit->setEnabled(true);
+    cmbxChItemDS->setEnabled(true);
+    palRow2->show();
+    palRow5->show();
+    palCH_Color->show();
+    // The monitor rows follow the monitor type again.
+    const int32_t id = Get_Mon_Type_ID();
+    const bool pair = id == SCP_MON_PAR || id == SCP_MON_CAN || id == SCP_MON_PWA;
+    palRow3->setVisible(!pair);
+    palRow4->setVisible(pair);
+    if (flow_->indexOf(palRow5) == 0) {
+        flow_->removeWidget(palRow5);
+        flow_->insertWidget(4, palRow5);
+    }
+}
+
 void TCH_Frame::Layout_Vertical_Type()
 {
+    Reset_Layout();
     nLayoutType = 0;
     edMemo->hide();
     // The stacked frame keeps the form's width and takes the height of its rows.
     setFixedWidth(193);
     adjustSize();
+}
+
+void TCH_Frame::Layout_Horizontal_Type()
+{
+    try {
+        Reset_Layout();
+        nLayoutType = 1;
+        flow_->setDirection(QBoxLayout::LeftToRight);
+        setFixedSize(1600, 30);
+        FlowPanel1->setFixedSize(1400, 30);
+        palRow1->setFixedHeight(20);
+        for (QWidget* r : {palRow2, palRow3, palRow4, palRow5}) r->setFixedHeight(25);
+        palRow1->setFixedWidth(120);
+        palRow5->setFixedWidth(1200);
+        // The row's own bit panel and hex text do not exist on this frame yet.
+        cbxCH_32BitClick();
+        edMemo->hide();
+        cmbMonType->setFixedWidth(100);
+        if (!cmbAxis->isHidden()) palRow2->setFixedWidth(cmbAxis->sizeHint().width() + 110);
+        else palRow2->setFixedWidth(110);
+    } catch (const std::exception&) {
+        // A layout that cannot be completed leaves the frame as far as it came.
+    }
+}
+
+void TCH_Frame::Layout_Horizontal_With_Memo()
+{
+    Layout_Horizontal_Type();
+    edMemo->show();
+}
+
+int32_t TCH_Frame::Layout_MDS_Type()
+{
+    try {
+        Reset_Layout();
+        nLayoutType = 2;
+        // The tick's left within the row (margin 1, spacing 2) plus its width.
+        palRow1->setFixedWidth(1 + cbxCH_Show->sizeHint().width() + 2 + cbxCH_32Bit->sizeHint().width());
+        cbxCH_32Bit->setEnabled(false);
+        cmbxChItemDS->setEnabled(false);
+        for (QWidget* r : {palRow2, palRow3, palRow4}) r->hide();
+        palRow5->show();
+        const int value_h = palValue->sizeHint().height();
+        const int value_w = stVal->sizeHint().width();
+        palRow5->setFixedSize(value_w, value_h + 10);
+        fill(palRow5, Qt::white);
+        fill(palValue, Qt::white);
+        palValue->setFixedWidth(value_w);
+        stVal->setFixedHeight(value_h + 10);
+        fill(stVal, QColor(0x40, 0x80, 0x80));
+        // The value row comes first.
+        flow_->removeWidget(palRow5);
+        flow_->insertWidget(0, palRow5);
+        edMemo->hide();
+        setFixedSize(palRow1->width() + value_w + 20, std::max(palRow5->height(), palRow1->height()) + 10);
+        fill(FlowPanel1, Qt::white);
+    } catch (const std::exception& e) {
+        Fail("Layout_MDS_Type", e.what(), __LINE__);
+    }
+    return 0;
+}
+
+int32_t TCH_Frame::Layout_BufferScp_Type()
+{
+    Reset_Layout();
+    nLayoutType = 3;
+    flow_->setDirection(QBoxLayout::LeftToRight);
+    // The system's inactive-caption gradient colour.
+    fill(this, QColor(215, 228, 242));
+    setFixedSize(800, 30);
+    FlowPanel1->setFixedSize(800, 30);
+    for (QWidget* r : {palRow1, palRow2, palRow3, palRow4, palRow5}) r->setFixedHeight(25);
+    palCH_Color->hide();
+    edMemo->hide();
+    cmbMonType->setFixedWidth(100);
+    int w1 = cbxCH_Show->sizeHint().width();
+    if (!cbxCH_32Bit->isHidden()) w1 += cbxCH_32Bit->sizeHint().width();
+    if (!cmbxChItemDS->isHidden()) w1 += cmbxChItemDS->sizeHint().width();
+    palRow1->setFixedWidth(w1);
+    palRow2->setFixedWidth((cmbAxis->isHidden() ? 0 : cmbAxis->sizeHint().width()) + 100);
+    palRow5->hide();
+    return 0;
 }

@@ -16,6 +16,7 @@
 class CSCOPE_WORKER;
 class CSCP_CHITEM_II;
 class CSOPCE_SPEC;
+class QBoxLayout;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -52,8 +53,17 @@ public:
     void Notify_Form(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d);
     void UI_Layout_Bit_Panel();
     void UI_Show_Value_Label(bool float_type);
+    // The frame's layouts: 0 rows stacked (the window's lists), 1 one row (with or without
+    // the memo), 2 compact (multi-device channel window), 3 buffered-capture page.
     void Layout_Vertical_Type();
+    void Layout_Horizontal_Type();
+    void Layout_Horizontal_With_Memo();
+    int32_t Layout_MDS_Type();
+    int32_t Layout_BufferScp_Type();
+    int32_t Layout_Type() const { return nLayoutType; }
     bool Is_VCH() const { return bVCH; }
+    // The swatch's colour (0x00BBGGRR).
+    int32_t CH_Color() const { return nColor; }
     bool Is_Readonly() const { return bReadonly; }
     // The icon of the channel (pos1 to pos8 by channel), loaded by Setup_CH.
     const QPixmap& Icon() const { return bmpCH_Icon; }
@@ -66,6 +76,7 @@ public:
     void cmbAxisChange();
 
     // ---- controls (names of the form) ----
+    QWidget* FlowPanel1 = nullptr;
     QWidget* palRow1 = nullptr;
     QWidget* palRow2 = nullptr;
     QWidget* palRow3 = nullptr;
@@ -83,6 +94,7 @@ public:
     QComboBox* cmbPara_GID = nullptr;
     QLabel* stPara_PID = nullptr;
     QComboBox* cmbPara_PID = nullptr;
+    QWidget* palValue = nullptr;
     QLabel* lbVal = nullptr;
     QLabel* stVal = nullptr;
     QLineEdit* edMemo = nullptr;
@@ -95,6 +107,8 @@ private:
     void Set_Tick_Quietly(QCheckBox* box, bool on);
     void Set_Item_Editable(bool editable);
     void Paint_Color(int32_t color);
+    // Undoes the fixed sizes, colours and order a previous layout set.
+    void Reset_Layout();
 
     int32_t nLayoutType = 0;
     bool bVCH = false;
@@ -111,4 +125,5 @@ private:
     int32_t nColor = 0;
     bool bQuiet = false;   // a programmatic tick change: the click handler stays out
     QPixmap bmpCH_Icon;
+    QBoxLayout* flow_ = nullptr;   // the layout of FlowPanel1: rows stacked or in one line
 };

@@ -37,7 +37,10 @@
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QColorDialog>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 #include <QCheckBox>
@@ -1302,6 +1305,449 @@ TEST_F(ScopeWindow, ALanguageChangeCaptionsTheCapturePagesAtTheNextActivation)
     EXPECT_EQ(w->StopCondition_Page()->cbEnableStopMode->text(), "Stop one");
     IniCfg::LangSW = lang;
     IniCfg::pCaptionIni = saved;
+}
+
+} // namespace
+
+namespace {
+
+// The frame's layouts as the window's lists, the multi-device window and the buffered-
+// capture page lay it out: the rows in one line or stacked, the compact value row first,
+// and the 16/32-bit pairing that the layout decides.
+TEST_F(ScopeWindow, FrameLayoutsLineUpTheRowsAndDecideThePairing)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCH_Frame* f = frame(2);
+    auto settle = [f] {
+        QApplication::processEvents();
+        f->layout()->activate();
+        f->FlowPanel1->layout()->activate();
+    };
+
+    // One row: the rows side by side in a frame of 1600 x 30.
+    f->Layout_Horizontal_Type();
+    settle();
+    EXPECT_EQ(f->Layout_Type(), 1);
+    EXPECT_EQ(f->size(), QSize(1600, 30));
+    EXPECT_EQ(f->FlowPanel1->size(), QSize(1400, 30));
+    EXPECT_EQ(f->palRow1->width(), 120);
+    EXPECT_EQ(f->palRow2->width(), 110);   // no axis box on this model
+    EXPECT_EQ(f->cmbMonType->width(), 100);
+    EXPECT_GT(f->palRow2->x(), f->palRow1->x());
+    EXPECT_LE(f->palRow2->geometry().bottom(), 30);
+    EXPECT_TRUE(f->edMemo->isHidden());
+    f->Layout_Horizontal_With_Memo();
+    EXPECT_FALSE(f->edMemo->isHidden());
+
+    // Laying CH3 out in one row re-sends its 32-bit state (layout 1): CH1, its low half,
+    // follows it again.
+    f->cbxCH_32Bit->click();
+    ASSERT_TRUE(frame(0)->Is_32Bit_Checked());
+    frame(0)->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(f, 0);
+    ASSERT_FALSE(frame(0)->Is_32Bit_Checked());
+    f->Layout_Horizontal_Type();
+    EXPECT_TRUE(frame(0)->Is_32Bit_Checked());
+    f->cbxCH_32Bit->click();
+    ASSERT_FALSE(frame(0)->Is_32Bit_Checked());
+
+    // Compact: the value row alone beside the tick row, first, white, the value teal.
+    EXPECT_EQ(f->Layout_MDS_Type(), 0);
+    settle();
+    EXPECT_EQ(f->Layout_Type(), 2);
+    EXPECT_EQ(f->FlowPanel1->layout()->indexOf(f->palRow5), 0);
+    for (QWidget* r : {f->palRow2, f->palRow3, f->palRow4}) EXPECT_TRUE(r->isHidden());
+    EXPECT_FALSE(f->palRow5->isHidden());
+    EXPECT_FALSE(f->cbxCH_32Bit->isEnabled());
+    EXPECT_EQ(f->stVal->palette().color(QPalette::Window), QColor(0x40, 0x80, 0x80));
+    EXPECT_EQ(f->palRow5->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_EQ(f->width(), f->palRow1->width() + f->palValue->width() + 20);
+    EXPECT_EQ(f->height(), std::max(f->palRow5->height(), f->palRow1->height()) + 10);
+
+    // Buffered-capture page: 800 x 30, no swatch, no value row; neighbours pair there.
+    EXPECT_EQ(f->Layout_BufferScp_Type(), 0);
+    settle();
+    EXPECT_EQ(f->Layout_Type(), 3);
+    EXPECT_EQ(f->size(), QSize(800, 30));
+    EXPECT_TRUE(f->palCH_Color->isHidden());
+    EXPECT_TRUE(f->palRow5->isHidden());
+
+    // Stacked again: the form's width, rows one below the other, everything back.
+    f->Layout_Vertical_Type();
+    settle();
+    EXPECT_EQ(f->Layout_Type(), 0);
+    EXPECT_EQ(f->width(), 193);
+    EXPECT_GT(f->palRow2->y(), f->palRow1->y());
+    EXPECT_EQ(f->FlowPanel1->layout()->indexOf(f->palRow5), 4);
+    EXPECT_FALSE(f->palCH_Color->isHidden());
+    EXPECT_FALSE(f->palRow5->isHidden());
+    EXPECT_TRUE(f->cbxCH_32Bit->isEnabled());
+
+    // CH2 (index 1) is a low half on the window and a high half on the buffered-capture
+    // page: only there does a ticked partner lock its monitor choice.
+    struct Case {
+        bool buffered;
+        bool locked;
+    };
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        SCOPED_TRACE(c.buffered);
+        TCH_Frame* g = frame(1);
+        if (c.buffered) g->Layout_BufferScp_Type();
+        else g->Layout_Vertical_Type();
+        ASSERT_TRUE(g->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(frame(0), 1));
+        EXPECT_TRUE(g->Is_32Bit_Checked());
+        EXPECT_EQ(g->cmbMonType->isEnabled(), !c.locked);
+        g->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(frame(0), 0);
+    }
+    // A switch on the buffered-capture page (4, 2, 3, 1, 3) is that page's: the window's
+    // CH3 keeps its tick.
+    frame(3)->Layout_BufferScp_Type();
+    frame(3)->cbxCH_32Bit->click();
+    EXPECT_TRUE(frame(3)->Is_32Bit_Checked());
+    EXPECT_FALSE(frame(2)->Is_32Bit_Checked());
+    EXPECT_FALSE(frame(1)->Is_32Bit_Checked());
+}
+
+// The frames' notifications: a pair with a half that has no frame changes nothing, and a
+// colour change redraws the plot only while the device is off-line.
+TEST_F(ScopeWindow, FrameNotificationsRedrawOffLineAndPairOnlyFramesThatExist)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->Notify_Action(4, 0, 9, 1, 0);
+    EXPECT_FALSE(frame(0)->Is_32Bit_Checked());
+    w->Notify_Action(4, 0, 2, 1, 0);
+    EXPECT_TRUE(frame(0)->Is_32Bit_Checked());
+    EXPECT_TRUE(frame(2)->Is_32Bit_Checked());
+    EXPECT_FALSE(frame(2)->cmbMonType->isEnabled());
+    w->Notify_Action(4, 0, 2, 0, 0);
+    EXPECT_TRUE(frame(2)->cmbMonType->isEnabled());
+
+    // A new background colour without samples waits for the next redraw.
+    auto set_background = [this](int32_t c) {
+        w->paBKclr->setProperty("color", c);
+        w->Apply_Panel_Color(w->paBKclr);
+    };
+    testsupport::Scripted_Prompt script;
+    auto accept = [](QDialog& d) { d.accept(); };
+    script.expect_dialog("ColorDialog1", accept);
+    script.expect_dialog("ColorDialog1", accept);
+    set_background(0x00FF00);
+    const QImage before = w->Plot_Image().copy();
+    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    EXPECT_EQ(w->Plot_Image(), before) << "on-line: the capture redraws, not the frame";
+    dev.FreeComm();
+    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    EXPECT_GT(count_color(w->Plot_Image(), 0x00FF00), 1000);
+    EXPECT_TRUE(script.all_answered());
+
+    // The show tick set from outside: with the trigger the item and the window hear of
+    // it, once and only for a real change; without it neither does.
+    TCH_Frame* f = frame(1);
+    const bool shown = f->Get_CH()->Show;
+    struct Step {
+        bool show, trigger;
+        bool item, redrawn;
+    };
+    int32_t bk = 0x0000F0;
+    for (const Step s : {Step{!shown, true, !shown, true}, Step{shown, false, !shown, false},
+                         Step{shown, true, !shown, false}}) {
+        SCOPED_TRACE(testing::Message() << s.show << s.trigger);
+        set_background(++bk);
+        f->UI_Set_CH_Show_With_Trig_Redraw(s.show, s.trigger);
+        EXPECT_EQ(f->cbxCH_Show->isChecked(), s.show);
+        EXPECT_EQ(f->Get_CH()->Show, s.item);
+        EXPECT_EQ(count_color(w->Plot_Image(), bk) > 1000, s.redrawn);
+    }
+}
+
+// The Properties and Color tabs' options: colour sets stored and drawn, the plot following
+// its panel or keeping the fixed size, the value-axis format and the PC-time axis.
+TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->show();
+    struct Set {
+        int item;
+        int32_t bk, img, grid;
+    };
+    for (const Set s : {Set{1, 0xFFFFFF, 0xFFFFFF, 0x000000}, Set{0, 0x000000, 0x000000, 0x808080}}) {
+        SCOPED_TRACE(s.item);
+        app_ini.WriteInteger("ScopePVel", "paGridLine", 12345);
+        w->RadioGroup1->Item(s.item)->click();
+        EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paBKclr", -1), s.bk);
+        EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paIMGclr", -1), s.img);
+        EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paGridLine", -1), s.grid);
+        const int32_t g = w->paImg->palette().color(QPalette::Window).rgb() & 0xFFFFFF;
+        EXPECT_EQ(g, s.img == 0 ? 0 : 0xFFFFFF);
+    }
+
+    // The plot follows its panel: a larger window gives a larger picture at once.
+    w->resize(1500, 950);
+    QApplication::processEvents();
+    const QSize big = w->Plot_Image().size();
+    EXPECT_EQ(big, w->paImg->size().expandedTo(QSize(400, 240)));
+    ASSERT_GT(big.width(), 800);
+    // The plot area's right edge in the middle row, with a colour of its own.
+    w->paIMGclr->setProperty("color", 0xFF0000);
+    w->Apply_Panel_Color(w->paIMGclr);
+    w->cbShowGridLine->click();   // grid off: only the area is in that colour
+    auto right_edge = [this] {
+        const QImage& img = w->Plot_Image();
+        int last = -1;
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, 100) & 0xFFFFFF) == 0x0000FF) last = x;
+        return last;
+    };
+    const int fitted = right_edge();
+    EXPECT_GT(fitted, 720);
+    w->cbImgRamge->click();   // unticked: the fixed plot 650 wide from left 60
+    EXPECT_LE(right_edge(), 710);
+    EXPECT_GE(right_edge(), 700);
+    w->cbImgRamge->click();
+    EXPECT_EQ(right_edge(), fitted);
+
+    // The value-axis format redraws the value scale its way.
+    const QImage plain = w->Plot_Image().copy();
+    w->rdgrpValueAxisOpt->Item(1)->click();
+    const QImage second = w->Plot_Image().copy();
+    EXPECT_NE(second, plain);
+    w->rdgrpValueAxisOpt->Item(0)->click();
+    EXPECT_NE(w->Plot_Image(), second);
+
+    // A capture's time axis in clock times: the flag reaches the worker, the plot is
+    // redrawn with other time labels, and unticking gives the millisecond plot back.
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(wait_samples(300));
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    w->DrawDSPData(DRAW_ALL);
+    const QImage in_ms = w->Plot_Image().copy();
+    w->ckbShowInPCtime->click();
+    EXPECT_TRUE(w->Get_Scope_Worker()->bShowInPCtime);
+    EXPECT_NE(w->Plot_Image(), in_ms);
+    w->ckbShowInPCtime->click();
+    EXPECT_FALSE(w->Get_Scope_Worker()->bShowInPCtime);
+    EXPECT_EQ(w->Plot_Image(), in_ms);
+}
+
+// The engineering keys, pressed on the active window, and the frames' clipboard.
+TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    auto tab = [](QTabWidget* t, QWidget* s) { return t->isTabVisible(t->indexOf(s)); };
+    ASSERT_FALSE(tab(w->PageControl2, w->tabDebug));
+    ASSERT_FALSE(tab(w->PageControl3, w->tbsCH_UI_List));
+
+    QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    for (QWidget* s : {w->tabDebug, w->tabMap, w->tsXYChart, w->tbsContour}) EXPECT_TRUE(tab(w->PageControl2, s));
+    EXPECT_TRUE(tab(w->PageControl3, w->tbsCH_UI_List));
+    QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    for (QWidget* s : {w->tabDebug, w->tabMap, w->tsXYChart}) EXPECT_FALSE(tab(w->PageControl2, s));
+    EXPECT_TRUE(tab(w->PageControl2, w->tbsContour));
+
+    // The X-Y chart tab on and off; off brings "CH VCL" to the front.
+    for (const bool on : {true, false}) {
+        w->UI_Set_XY_Chart_Tab_Visible(on);
+        EXPECT_EQ(tab(w->PageControl2, w->tsXYChart), on);
+        EXPECT_EQ(tab(w->PageControl3, w->tbsCH_UI_List), on);
+    }
+    EXPECT_EQ(w->PageControl3->currentWidget(), w->tbsCH_UI_List);
+
+    QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
+    for (int i = 0; i < w->PageControl2->count(); ++i) EXPECT_TRUE(w->PageControl2->isTabVisible(i)) << i;
+    for (QWidget* s : {w->tabLTScp, w->tabLongBuffer, w->tabProp2}) EXPECT_TRUE(tab(w->PageControl1, s));
+    ASSERT_NE(w->StopCondition_Page(), nullptr);
+    EXPECT_FALSE(w->StopCondition_Page()->TabSheet3->isHidden());
+
+    // The navigation actions' keys.
+    struct Key {
+        QAction* action;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+    };
+    for (const Key k : {Key{w->tbZoomIn, Qt::Key_F5, {}}, Key{w->tbZoomOut, Qt::Key_F6, {}},
+                        Key{w->tbPrivous, Qt::Key_F7, {}}, Key{w->tbShiftLeft, Qt::Key_F5, Qt::ShiftModifier},
+                        Key{w->tbShiftRight, Qt::Key_F6, Qt::ShiftModifier},
+                        Key{w->tbShiftUp, Qt::Key_F7, Qt::ShiftModifier},
+                        Key{w->tbShiftDown, Qt::Key_F8, Qt::ShiftModifier}}) {
+        SCOPED_TRACE(k.action->objectName().toStdString());
+        QSignalSpy spy(k.action, &QAction::triggered);
+        QTest::keyClick(w, k.key, k.mods);
+        EXPECT_EQ(spy.count(), 1);
+    }
+
+    QClipboard* cb = QGuiApplication::clipboard();
+    w->Clipboard_Set_Text("0x1A2B");
+    EXPECT_EQ(cb->text(), "0x1A2B");
+    cb->setText("P3.008");
+    EXPECT_EQ(w->Clipboard_Get_Text(), "P3.008");
+    // A contour window has no clipboard of its own.
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    contour->Clipboard_Set_Text("lost");
+    EXPECT_EQ(cb->text(), "P3.008");
+    EXPECT_EQ(contour->Clipboard_Get_Text(), "");
+    contour->close();
+}
+
+} // namespace
+
+namespace {
+
+// The used-channel list that an HLLT capture shows: frames for used channels only,
+// placed by their place in the list; a rebuild frees the old frames before naming the
+// new ones.
+TEST_F(ScopeWindow, TheUsedChannelListPlacesFramesByPlaceAndRebuildsWithoutAClash)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* k = w->Get_Scope_Worker();
+    ASSERT_EQ(k->Get_CH_Count(), 8);
+    for (int i = 0; i < 8; ++i) k->Get_CH(i)->Used = i == 0 || i == 1 || i == 5 || i == 6;
+    const std::vector<int32_t> all = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (int build = 0; build < 2; ++build) {
+        SCOPED_TRACE(build);
+        ASSERT_TRUE(w->UI_Show_CH_Frame_List(all));
+        QApplication::processEvents();
+        ASSERT_EQ(w->CH_Frames().size(), 4u);
+        const int W = frame(0)->width();
+        const int channel[4] = {0, 1, 5, 6};
+        for (int p = 0; p < 4; ++p) {
+            SCOPED_TRACE(p);
+            EXPECT_EQ(frame(p)->Get_CH_Index(), channel[p]);
+            EXPECT_EQ(frame(p)->objectName(), QString("CH_UI_%1").arg(channel[p]));
+            EXPECT_EQ(frame(p)->cbxCH_Show->text(), QString("CH%1").arg(channel[p] + 1));
+            EXPECT_EQ(frame(p)->parentWidget(),
+                      (channel[p] < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
+            EXPECT_EQ(frame(p)->pos(), QPoint((W + 3) * p, 1));
+        }
+        EXPECT_EQ(w->findChildren<TCH_Frame*>("CH_UI_0").size(), 1);
+        EXPECT_TRUE(w->findChildren<TCH_Frame*>("CH_UI_2").isEmpty());
+    }
+}
+
+TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    CSCOPE_WORKER* k = w->Get_Scope_Worker();
+    // A configuration of sixteen rows, as an HLLT capture takes it.
+    Scope_HLT_ScopeConfig t;
+    t.load_one_line_string("2,16,0x30,16");
+    for (int i = 1; i <= 16; ++i) t.load_one_line_string(std::to_string(i) + ",MON,1,0x7A,int16,2");
+    ASSERT_TRUE(k->Init_From_MyScopeConfig(&dev.DevInf, &t)) << k->asLastErr;
+    ASSERT_EQ(k->Get_CH_Count(), 16);
+    std::vector<int32_t> all;
+    for (int i = 0; i < 16; ++i) {
+        k->Get_CH(i)->Used = true;
+        all.push_back(i);
+    }
+    ASSERT_TRUE(w->UI_Show_CH_Frame_List(all));
+    QApplication::processEvents();
+    const std::vector<TCH_Frame*>& f = w->CH_Frames();
+    ASSERT_EQ(f.size(), 16u);
+    // CH9 takes the first icon again.
+    EXPECT_EQ(f[8]->Icon().toImage(),
+              QImage(QString::fromStdString((platform::AppPaths::program_dir() / "icons" / "pos1.bmp").string())));
+    const int W = f[0]->width();
+    const int H = f[0]->height();
+    for (int p = 0; p < 16; ++p) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(f[size_t(p)]->parentWidget(), (p < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
+        EXPECT_EQ(f[size_t(p)]->pos(), p < 4 ? QPoint((W + 3) * p, 1) : QPoint(1, (p - 4) * H));
+    }
+    // Every one of the twelve can be scrolled to.
+    EXPECT_GE(w->ScrollBox_CH_Frame_P2->widget()->height(), 12 * H);
+}
+
+} // namespace
+
+namespace {
+
+// A channel item shown in its frame: each monitor type's code in the controls of that
+// type, the extended type on the Normal entry, and the icons by channel.
+TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCH_Frame* f = frame(1);
+    CSCP_CHITEM_II* ch = f->Get_CH();
+    struct Case {
+        int32_t type, code;
+        const char* item;   // the item box's text, or null
+        const char* gid;    // the group/index boxes' texts, or null
+        const char* pid;
+    };
+    const Case cases[] = {
+        {SCP_MON_ADR, 6699, "0x1A2B", nullptr, nullptr},
+        {SCP_MON_MON, 321, "321", nullptr, nullptr},
+        {SCP_MON_PAR, (5 << 8) | 17, nullptr, "5", "17"},
+        {SCP_MON_CAN, (18 << 16) | 0x2040, nullptr, "0x2040", "18"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        ch->nMonType = c.type;
+        ch->nMonCmdRaw = c.code;
+        ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+        EXPECT_EQ(f->cmbMonType->currentIndex(), c.type);
+        EXPECT_EQ(f->Get_Mon_Type_ID(), c.type);
+        if (c.item) {
+            EXPECT_TRUE(f->cmbMonItem->isEditable());
+            EXPECT_EQ(f->cmbMonItem->currentText(), c.item);
+        } else {
+            EXPECT_FALSE(f->palRow4->isHidden());
+            EXPECT_EQ(f->cmbPara_GID->currentText(), c.gid);
+            EXPECT_EQ(f->cmbPara_PID->currentText(), c.pid);
+        }
+    }
+    // The extended Normal type stands on the Normal entry.
+    ch->nMonType = SCP_MON_EXT;
+    ch->nMonCmdRaw = 0x0300;
+    ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+    EXPECT_EQ(f->cmbMonType->currentIndex(), 0);
+    EXPECT_EQ(f->Get_Mon_Type_ID(), SCP_MON_EXT);
+
+    // Icons: channel 8 of the window has pos8, the first virtual channel pos2.
+    const fs::path icons = platform::AppPaths::program_dir() / "icons";
+    auto icon = [&](int n) { return QImage(QString::fromStdString((icons / ("pos" + std::to_string(n) + ".bmp")).string())); };
+    ASSERT_FALSE(icon(2).isNull());
+    EXPECT_EQ(frame(7)->Icon().toImage(), icon(8));
+    ASSERT_NE(w->Get_Scope_Worker()->Create_One_VCH(), nullptr);
+    TCH_Frame v(nullptr);
+    ASSERT_TRUE(v.Setup_CH(w, w->Get_Scope_Worker(), -1)) << v.Get_Last_Error_Text();
+    EXPECT_EQ(v.cbxCH_Show->text(), "VCH1");
+    EXPECT_TRUE(v.Is_VCH());
+    EXPECT_EQ(v.Icon().toImage(), icon(2));
+}
+
+// On a Kip drive the axis box shows an axis number (hex for the 0xA3 family) and the
+// data-type list takes the item's type when it knows it.
+TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    TCH_Frame* f = w->CH_Frames().at(0);
+    CSCP_CHITEM_II* ch = f->Get_CH();
+    struct Case {
+        int32_t axis;
+        const char* data_type;
+        const char* axis_text;
+        const char* shown_type;
+    };
+    for (const Case c : {Case{int16_t(0xA301), "float", "0xA301", "float"}, Case{2, "uint32", "2", "uint32"},
+                         Case{-3, "bogus", "-3", "uint32"}}) {
+        SCOPED_TRACE(c.axis_text);
+        ch->nAxis = c.axis;
+        ch->m_strDataType = c.data_type;
+        ASSERT_TRUE(f->UI_Show_CH_Settings_Fully(ch));
+        EXPECT_EQ(f->cmbAxis->currentText(), c.axis_text);
+        EXPECT_EQ(f->cmbxChItemDS->currentText(), c.shown_type);
+    }
 }
 
 } // namespace
