@@ -7,6 +7,8 @@
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
@@ -220,6 +222,56 @@ TEST_F(GainTunePage, DriveGainModeSelectsItemsTabAndInputs)
     // A marked caption is not marked twice.
     page->UI_Update_Gain_Mode_Items(true);
     EXPECT_EQ(page->radGrpP232GainMode->Item(3)->text(), "Tuning Mode 3  (Now Mode)");
+}
+
+TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
+{
+    testsupport::write_bytes(folders.prog / "Language/Caption.ini",
+                             "[Gain_Jog_Vel_F]\n"
+                             "tbsMode56.Cap.0=Band tab\n"
+                             "lbJR2.Cap.0=Ratio of inertia\n"
+                             "lbLevel.Cap.0=Level of response\n"
+                             "rbtP294U_1.Cap.0=Switched on\n"
+                             "bbCompute.Cap.0=Propose\n"
+                             "btnOpenCtrlPanel.Cap.0=Estimate\n"
+                             "ckbP2125_B3.Cap.0=Level limit bit\n"
+                             "radGrpP232GainMode.Cap.0=Adjust mode\n"
+                             "radGrpP232GainMode1.Cap.0=First mode\n"
+                             "radGrpP232GainMode2.Cap.0=Second mode\n"
+                             "[Host_Form]\n"
+                             "lbLevel.Cap.0=Wrong section\n"
+                             "Label3.Cap.0=Wrong section\n");
+    IniCfg::Create_Locks();
+    ASSERT_TRUE(IniCfg::Init_INI_File());
+    struct Table_Closer {
+        ~Table_Closer() { IniCfg::Free_INI_File(); }
+    } closer;
+    IniCfg::Load_Language();
+
+    open();   // the drive is in mode 1
+    ASSERT_TRUE(page->Lang_Update());
+    EXPECT_EQ(page->PageControl1->tabText(page->PageControl1->indexOf(page->tbsMode56)), "Band tab");
+    EXPECT_EQ(text(page->lbJR2), "Ratio of inertia");
+    EXPECT_EQ(text(page->lbLevel), "Level of response");
+    EXPECT_EQ(page->rbtP294U_1->text(), "Switched on");
+    EXPECT_EQ(page->bbCompute->text(), "Propose");
+    EXPECT_EQ(page->btnOpenCtrlPanel->text(), "Estimate");
+    EXPECT_EQ(page->ckbP2125_B3->text(), "Level limit bit");
+    EXPECT_EQ(page->radGrpP232GainMode->title(), "Adjust mode");
+    // The drive's mode stays marked in the new caption; a control without an entry keeps its text.
+    EXPECT_EQ(page->radGrpP232GainMode->Item(1)->text(), "First mode  (Now Mode)");
+    EXPECT_EQ(page->radGrpP232GainMode->Item(2)->text(), "Second mode");
+    EXPECT_EQ(page->bbChangeMode->text(), "Confirm");
+    EXPECT_EQ(page->edBW->text(), "100");
+
+    // A host captioning itself from its own section leaves the docked page's controls alone.
+    QWidget outer;
+    vcl::tag_form(&outer, "TForm", "Host_Form");
+    page->setParent(&outer);
+    IniCfg_Caption::LoadCaption(&outer, "Host_Form");
+    page->setParent(nullptr);
+    EXPECT_EQ(text(page->lbLevel), "Level of response");
+    EXPECT_EQ(text(page->Label3), "Takes effect at once");
 }
 
 TEST_F(GainTunePage, LevelStepsLimitsAndMarker)
