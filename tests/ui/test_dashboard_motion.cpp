@@ -453,6 +453,36 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     registry.Close(Device_Form_Kind::GainControl);
 }
 
+TEST_F(Dashboard, ADashboardPanelClosedBesideTheTreesPanelLeavesTheTreesPanelInTheRegistry)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    // The tree's panel first (a window of its own, not modal), then the dashboard's tab.
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    QPointer<QWidget> tree_panel = registry.Window(Device_Form_Kind::GainControl);
+    ASSERT_FALSE(tree_panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    click_tab(page->PageControl1, page->tabGainPR);
+    QPointer<TGainControl_F> panel = page->pGainControl;
+    ASSERT_FALSE(panel.isNull());
+    ASSERT_NE(static_cast<QWidget*>(panel.data()), tree_panel.data());
+
+    panel->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_FALSE(page->Has_Sub_Page(4));
+    // The registry still knows the tree's panel: the node shows it instead of a second one,
+    // and its own close is what makes the registry forget it.
+    ASSERT_FALSE(tree_panel.isNull());
+    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
+    registry.Close(Device_Form_Kind::GainControl);
+    QApplication::processEvents();
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
+}
+
 // ---------------- jog page ----------------
 
 TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
