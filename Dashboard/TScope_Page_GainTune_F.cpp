@@ -186,6 +186,9 @@ void TScope_Page_GainTune_F::Build_Form()
     auto* top = new QVBoxLayout(this);
     palAX = gt_panel(this, "palAX");
     auto* ax = new QHBoxLayout(palAX);
+    // The panel's prompt, as a label of its own (a panel shows no caption here).
+    lbAxisStation = gt_named(new QLabel("   Choose the axis to operate", palAX), "TLabel", "lbAxisStation");
+    ax->addWidget(lbAxisStation);
     cmbAxisSta = gt_named(new QComboBox(palAX), "cmbAxisSta");
     stP101Type = gt_named(new QLabel("-", palAX), "TStaticText", "stP101Type");
     ax->addWidget(cmbAxisSta);

@@ -233,6 +233,7 @@ TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
                              "lbLevel.Cap.0=Level of response\n"
                              "rbtP294U_1.Cap.0=Switched on\n"
                              "bbCompute.Cap.0=Propose\n"
+                             "lbAxisStation.Cap.0=Pick the axis\n"
                              "btnOpenCtrlPanel.Cap.0=Estimate\n"
                              "ckbP2125_B3.Cap.0=Level limit bit\n"
                              "radGrpP232GainMode.Cap.0=Adjust mode\n"
@@ -255,6 +256,7 @@ TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
     EXPECT_EQ(text(page->lbLevel), "Level of response");
     EXPECT_EQ(page->rbtP294U_1->text(), "Switched on");
     EXPECT_EQ(page->bbCompute->text(), "Propose");
+    EXPECT_EQ(text(page->lbAxisStation), "Pick the axis");
     EXPECT_EQ(page->btnOpenCtrlPanel->text(), "Estimate");
     EXPECT_EQ(page->ckbP2125_B3->text(), "Level limit bit");
     EXPECT_EQ(page->radGrpP232GainMode->title(), "Adjust mode");

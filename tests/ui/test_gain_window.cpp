@@ -29,6 +29,11 @@
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -627,4 +632,42 @@ TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
     ASSERT_FALSE(wr.empty());
     EXPECT_EQ(wr[0], "2.032=20");
     EXPECT_EQ(get(2, 32), 20);
+}
+
+TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
+{
+    testsupport::write_bytes(folders.prog / "Language/Caption.ini",
+                             "[Gain_Jog_Vel_F]\n"
+                             "Cap.0=Tuning of gains \n"
+                             "tabOff_Line.Cap.0=Computed\n"
+                             "bbDownloadUserArea.Cap.0=To the drive\n"
+                             "grpbxStatusMonitor.Cap.0=Watching\n"
+                             "lbServoStatus.Cap.0=Servo state\n"
+                             "cbManualNF2.Cap.0=By hand\n"
+                             "cmbxP247_U.1.Cap.0=[2]: the robust one\n"
+                             "lbJR2.Cap.0=Ratio of inertia\n");
+    IniCfg::Create_Locks();
+    ASSERT_TRUE(IniCfg::Init_INI_File());
+    struct Table_Closer {
+        ~Table_Closer() { IniCfg::Free_INI_File(); }
+    } closer;
+    IniCfg::Load_Language();
+
+    open();
+    w->FormActivate();
+    EXPECT_TRUE(w->windowTitle().startsWith("Tuning of gains")) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->pgctlMethod->tabText(w->pgctlMethod->indexOf(w->tabOff_Line)), "Computed");
+    EXPECT_EQ(w->bbDownloadUserArea->text(), "To the drive");
+    EXPECT_EQ(w->grpbxStatusMonitor->title(), "Watching");
+    ASSERT_NE(w->findChild<QLabel*>("lbServoStatus"), nullptr);
+    EXPECT_EQ(w->findChild<QLabel*>("lbServoStatus")->text(), "Servo state");
+    EXPECT_EQ(w->cbManualNF[1]->text(), "By hand");
+    EXPECT_EQ(w->cbManualNF[0]->text(), "Manual");
+    // The list keeps its entries and the digit the download takes.
+    ASSERT_EQ(w->cmbxP247_U->count(), 2);
+    EXPECT_EQ(w->cmbxP247_U->itemText(1), "[2]: the robust one");
+    // The servo state shown beside its caption is the monitor's, not a caption.
+    EXPECT_EQ(w->stServoStatus->text(), "-----");
+    // The docked page takes the same section.
+    EXPECT_EQ(w->pGainTunePage->lbJR2->text(), "Ratio of inertia");
 }
