@@ -223,6 +223,24 @@ public:   // the cases' lambdas play the user on the fixture
             if (m.msg == WM_DEVICE_LINK_NOTICE && m.wparam == wparam && m.lparam == lparam) ++n;
         return n;
     }
+    // What the user was told, apart from the parameter page's refusals: bound with the
+    // motion page, that page fails to show its groups here, where the device has no
+    // parameter layouts (and, without a hardware configuration, no station); its own tests
+    // cover both.
+    Lines told_apart_from_para_page() const
+    {
+        Lines out;
+        // Its station lookup fails exactly when its own axis list is empty.
+        const bool para_station_failed = page && page->pParaPage && page->pParaPage->cbxAxisList->count() == 0 &&
+                                         dev.DevInf.Is_Kip_Family();
+        for (const std::string& m : ui.messages) {
+            if (m == "Failed to show the parameter group" || m.find("TParaM_Grid_FrameF::") != std::string::npos)
+                continue;
+            if (m == "Getting device station failed!" && para_station_failed) continue;
+            out.push_back(m);
+        }
+        return out;
+    }
     void add_kip_modules()
     {
         // A control module and a three-axis drive module at stations 1..3.
@@ -372,7 +390,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     page->cmbAxisSta->setCurrentIndex(4);
     emit page->cmbAxisSta->activated(4);
     EXPECT_EQ(page->nAxis, 100);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
 
 TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZero)
@@ -382,7 +400,7 @@ TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZe
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(page->cmbAxisSta->count(), 0);
     EXPECT_EQ(page->nAxis, 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
 
 TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
@@ -729,7 +747,7 @@ TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
     EXPECT_TRUE(j->cbCH1->isHidden());
     jog_writes();
     QTest::mousePress(j->bbJogP, Qt::LeftButton);
-    ASSERT_TRUE(ui.messages.empty()) << ui.messages.back();
+    ASSERT_EQ(told_apart_from_para_page(), Lines{});
     const Lines w = jog_writes();
     EXPECT_NE(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
     for (const auto& x : w) EXPECT_EQ(x.rfind("a0 ", 0), 0u) << x;
