@@ -160,10 +160,12 @@ public:   // the cases' lambdas play the user on the fixture
         QApplication::processEvents();
     }
     // The jog page as the user reaches it: the Jog Control tab is the one shown after
-    // binding, so it is made when the user comes back to it from another tab.
+    // binding, so it is made when the user comes back to it from another tab (the
+    // parameter tab, whose page the binding made: no other sub-page reads the drive, which
+    // answers only its own station, not the other Kip stations).
     TScope_Page_Motion_Jog_F* open_jog()
     {
-        click_tab(page->PageControl1, page->tabGainTune);
+        click_tab(page->PageControl1, page->tabPara);
         click_tab(page->PageControl1, page->tabJogControl);
         TScope_Page_Motion_Jog_F* j = page->pJogPage;
         if (j) {
