@@ -6,6 +6,7 @@
 // the off-line tick, and a close that ends the thread.
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGainControl_F.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -670,4 +671,33 @@ TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
     EXPECT_EQ(w->stServoStatus->text(), "-----");
     // The docked page takes the same section.
     EXPECT_EQ(w->pGainTunePage->lbJR2->text(), "Ratio of inertia");
+}
+
+TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePanelsEstimate)
+{
+    open();
+    w->FormActivate();
+    ASSERT_TRUE(w->TimerServoStatus->Enabled());
+
+    // The auto-tuning wizard's opener stops the status reads that would cross its own.
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Stop_Servo_Status_Timer));
+    EXPECT_FALSE(w->TimerServoStatus->Enabled());
+
+    // A connect has the window read the drive's tuning values again.
+    set(1, 37, 77);
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Read_Status_Paras));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "7.7");
+
+    // The inertia panel's exit hands over its estimate, read from the open panel; without
+    // an open panel nothing changes.
+    EXPECT_FALSE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "7.7");
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    QPointer<TGainControl_F> panel = TGainControl_F::Of_Device(&dev);
+    ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    panel->stJL->setText("12.5");
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");
+    registry.Close(Device_Form_Kind::GainControl);
+    QApplication::processEvents();
 }
