@@ -17,6 +17,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param/TFilter_F.h"
 #include "param/TParaM_Form_F.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "platform/AppPaths.h"
@@ -34,7 +35,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -700,4 +703,46 @@ TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePan
     EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");
     registry.Close(Device_Form_Kind::GainControl);
     QApplication::processEvents();
+}
+
+TEST_F(GainWindow, NotchPanelsFollowTheModelsNotchCountAndEveryRangeLabelTheDataSet)
+{
+    CParaM_MUnit* u = ds.ModuleList[0];
+    u->Get_Para_By_GPID(2, 23)->Update_Cofig(5000, 50, 0);
+    u->Get_Para_By_GPID(2, 24)->Update_Cofig(32, 0, 0);
+    u->Get_Para_By_GPID(2, 101)->Update_Cofig(4000, 100, 0);
+    u->Get_Para_By_GPID(2, 102)->Update_Cofig(40, 1, 0);
+    for (int notches : {2, 5}) {
+        SCOPED_TRACE(notches);
+        dev.Spec_Tune.Notch_Size = notches;
+        open();
+        for (int n = 0; n < 5; ++n) EXPECT_EQ(w->palNotch[n]->isVisibleTo(w), n < notches) << n;
+        // Shown or not, each pair's labels give its parameters' ranges.
+        EXPECT_EQ(w->lbNotchRange[0][0]->text(), "Hz(50 ~ 5000)");
+        EXPECT_EQ(w->lbNotchRange[0][1]->text(), "-dB(0 ~ 32)");
+        EXPECT_EQ(w->lbNotchRange[4][0]->text(), "Hz(100 ~ 4000)");
+        EXPECT_EQ(w->lbNotchRange[4][1]->text(), "-dB(1 ~ 40)");
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    }
+}
+
+TEST_F(GainWindow, TheSettingTabGetsTheFilterPageOnceOnItsFirstSelection)
+{
+    open();
+    EXPECT_EQ(w->pFilterPage, nullptr);
+    QTabBar* bar = w->pgctlMethod->tabBar();
+    const int setting = w->pgctlMethod->indexOf(w->tabSetting);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
+    QApplication::processEvents();
+    ASSERT_NE(w->pFilterPage, nullptr) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_TRUE(w->tabSetting->isAncestorOf(w->pFilterPage));
+    EXPECT_FALSE(w->pFilterPage->isWindow());
+    QWidget* first = w->pFilterPage;
+    const int off_line = w->pgctlMethod->indexOf(w->tabOff_Line);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(off_line).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
+    QApplication::processEvents();
+    EXPECT_EQ(w->pFilterPage, first);
 }
