@@ -33,6 +33,7 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -473,6 +474,16 @@ TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
     EXPECT_FALSE(page->radGrpP232GainMode->Item(3)->isEnabled());
     EXPECT_TRUE(host.saw("grey"));
     EXPECT_TRUE(page->BalloonHint1->isVisible()) << "mode 3 without two-dimensional control";
+    // A frameless tip of its own that goes once its 8 seconds have run out.
+    EXPECT_TRUE(page->BalloonHint1->isWindow());
+    EXPECT_TRUE(page->BalloonHint1->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(page->BalloonHint1->windowType(), Qt::ToolTip);
+    ASSERT_TRUE(page->BalloonHint1_Timer->isActive());
+    EXPECT_EQ(page->BalloonHint1_Timer->interval(), 8000);
+    EXPECT_TRUE(page->BalloonHint1_Timer->isSingleShot());
+    page->BalloonHint1_Timer->setInterval(0);   // the test lets the time run out at once
+    for (int i = 0; i < 100 && page->BalloonHint1->isVisible(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(page->BalloonHint1->isVisible());
 }
 
 TEST_F(GainTunePage, LevelLimitBitKeepsOtherBitsAndAFailureRestoresTheBox)
