@@ -6,9 +6,11 @@
 // Tav layout; with a recording host standing in for the gain window, and without one.
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
+#include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
+#include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
@@ -28,6 +30,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -569,4 +572,38 @@ TEST_F(GainTunePage, TavGenerationLayout)
     EXPECT_FALSE(page->bbCompute->isEnabled());
     EXPECT_FALSE(page->cbxRigid->isEnabled());
     EXPECT_TRUE(page->edJR->isEnabled());
+}
+
+TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestoringIt)
+{
+    set(2, 32, 0);   // manual: the estimation is offered
+    open();
+    ASSERT_TRUE(page->btnOpenCtrlPanel->isEnabled());
+    for (const bool already_open : {false, true}) {
+        SCOPED_TRACE(already_open ? "the tree's panel, minimised" : "no panel yet");
+        QPointer<QWidget> before;
+        if (already_open) {
+            DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+            before = registry.Window(Device_Form_Kind::GainControl);
+            ASSERT_FALSE(before.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+            before->showMinimized();
+        }
+        bool shown = false;
+        {
+            testsupport::Scripted_Prompt script;
+            script.expect_dialog("GainControl_F", [&](QDialog& d) {
+                shown = true;
+                // The registry's kind-0 panel, which the tree's node and Is_Open see.
+                EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), &d);
+                EXPECT_EQ(static_cast<TGainControl_F&>(d).nOpenKind, 0);
+                if (already_open) EXPECT_EQ(&d, before.data());
+                EXPECT_FALSE(d.isMinimized());
+                d.reject();
+            });
+            testsupport::click(page->btnOpenCtrlPanel);
+        }
+        EXPECT_TRUE(shown);
+        QApplication::processEvents();
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl)) << "its close makes the registry forget it";
+    }
 }
