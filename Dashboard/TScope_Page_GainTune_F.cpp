@@ -76,6 +76,14 @@ W* gt_named(W* w, const char* name)
     return w;
 }
 
+// A control the caption loader re-captions from the page's section on a language change.
+template <class W>
+W* gt_named(W* w, const char* vcl_class, const char* name)
+{
+    vcl::tag(w, vcl_class, name);
+    return w;
+}
+
 QLabel* gt_mark(QWidget* parent, const char* name)
 {
     auto* l = new QLabel(QString::fromUtf8("\u2714"), parent);
@@ -157,7 +165,9 @@ void Gain_Radio_Group::Set_Item_Index(int i)
 // ---------------- construction ----------------
 TScope_Page_GainTune_F::TScope_Page_GainTune_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner)
 {
-    setObjectName("Scope_Page_GainTune_F");
+    // The page captions its own controls: the walks of its hosts (other sections) stay out.
+    vcl::tag_form(this, "TScope_Page_GainTune_F", "Scope_Page_GainTune_F");
+    setProperty("captionSection", QString(gt_kSec));
     pDevice = device;
     if (!device) throw platform::app_error("The device is null!");
     Build_Form();
@@ -176,8 +186,11 @@ void TScope_Page_GainTune_F::Build_Form()
     auto* top = new QVBoxLayout(this);
     palAX = gt_panel(this, "palAX");
     auto* ax = new QHBoxLayout(palAX);
+    // The panel's prompt, as a label of its own (a panel shows no caption here).
+    lbAxisStation = gt_named(new QLabel("   Choose the axis to operate", palAX), "TLabel", "lbAxisStation");
+    ax->addWidget(lbAxisStation);
     cmbAxisSta = gt_named(new QComboBox(palAX), "cmbAxisSta");
-    stP101Type = gt_named(new QLabel("-", palAX), "stP101Type");
+    stP101Type = gt_named(new QLabel("-", palAX), "TStaticText", "stP101Type");
     ax->addWidget(cmbAxisSta);
     ax->addWidget(stP101Type);
     top->addWidget(palAX);
@@ -189,6 +202,7 @@ void TScope_Page_GainTune_F::Build_Form()
 
     // ---- tab "Level adjustment" ----
     tbsNormal = gt_panel(nullptr, "tbsNormal");
+    vcl::tag(tbsNormal, "TTabSheet", "tbsNormal");
     auto* n = new QVBoxLayout(tbsNormal);
     PageControl1->addTab(tbsNormal, "Level adjustment");
     palP2_94_Dock1 = gt_panel(tbsNormal, "palP2_94_Dock1");
@@ -197,10 +211,10 @@ void TScope_Page_GainTune_F::Build_Form()
 
     palP2_94 = gt_panel(palP2_94_Dock1, "palP2_94");
     auto* u = new QGridLayout(palP2_94);
-    lbP294U = gt_named(new QLabel("P2.094.U: 2 Dim Control", palP2_94), "lbP294U");
-    lbP294U_Info = gt_named(new QLabel("Takes effect at once", palP2_94), "lbP294U_Info");
-    rbtP294U_0 = gt_named(new QRadioButton("[0]Disable", palP2_94), "rbtP294U_0");
-    rbtP294U_1 = gt_named(new QRadioButton("[1] Enable", palP2_94), "rbtP294U_1");
+    lbP294U = gt_named(new QLabel("P2.094.U: 2 Dim Control", palP2_94), "TLabel", "lbP294U");
+    lbP294U_Info = gt_named(new QLabel("Takes effect at once", palP2_94), "TLabel", "lbP294U_Info");
+    rbtP294U_0 = gt_named(new QRadioButton("[0]Disable", palP2_94), "TRadioButton", "rbtP294U_0");
+    rbtP294U_1 = gt_named(new QRadioButton("[1] Enable", palP2_94), "TRadioButton", "rbtP294U_1");
     u->addWidget(lbP294U, 0, 0);
     u->addWidget(lbP294U_Info, 0, 1);
     u->addWidget(rbtP294U_0, 1, 0);
@@ -210,15 +224,15 @@ void TScope_Page_GainTune_F::Build_Form()
     Panel20 = gt_panel(tbsNormal, "Panel20");
     new QVBoxLayout(Panel20);
     radGrpP232GainMode = new Gain_Radio_Group("P2.032  Gain Adjust Mode", Panel20);
-    radGrpP232GainMode->setObjectName("radGrpP232GainMode");
+    vcl::tag(radGrpP232GainMode, "TRadioGroup", "radGrpP232GainMode");
     radGrpP232GainMode->Set_Items({"Manual", "Tuning Mode 1", "Tuning Mode 2", "Tuning Mode 3"});
     Panel20->layout()->addWidget(radGrpP232GainMode);
-    bbChangeMode = gt_named(new QPushButton("Confirm", Panel20), "bbChangeMode");
+    bbChangeMode = gt_named(new QPushButton("Confirm", Panel20), "TBitBtn", "bbChangeMode");
     bbChangeMode->hide();
     palRigid = gt_panel(Panel20, "palRigid");
     auto* rg = new QHBoxLayout(palRigid);
-    lbRigid = gt_named(new QLabel("Rigid", palRigid), "lbRigid");
-    lbRigidRange = gt_named(new QLabel("(0~10)", palRigid), "lbRigidRange");
+    lbRigid = gt_named(new QLabel("Rigid", palRigid), "TLabel", "lbRigid");
+    lbRigidRange = gt_named(new QLabel("(0~10)", palRigid), "TLabel", "lbRigidRange");
     cbxRigid = gt_named(new QComboBox(palRigid), "cbxRigid");
     cbxRigid->setEditable(true);
     cbxRigid->addItems({"0.5", "1", "1.5", "2", "2.5", "3", "3.5", "4"});
@@ -236,11 +250,11 @@ void TScope_Page_GainTune_F::Build_Form()
     n->addWidget(palP1_37_Dock1);
     pnlP1_37 = gt_panel(palP1_37_Dock1, "pnlP1_37");
     auto* j = new QGridLayout(pnlP1_37);
-    lbJR2 = gt_named(new QLabel("P1-37 Inertia Ratio", pnlP1_37), "lbJR2");
+    lbJR2 = gt_named(new QLabel("P1-37 Inertia Ratio", pnlP1_37), "TLabel", "lbJR2");
     edJR = gt_named(new QLineEdit("0", pnlP1_37), "edJR");
-    btnWriteJR = gt_named(new QPushButton("Write", pnlP1_37), "btnWriteJR");
+    btnWriteJR = gt_named(new QPushButton("Write", pnlP1_37), "TButton", "btnWriteJR");
     imgDnJROk = gt_mark(pnlP1_37, "imgDnJROk");
-    btnOpenCtrlPanel = gt_named(new QPushButton("Inertia Estimation", pnlP1_37), "btnOpenCtrlPanel");
+    btnOpenCtrlPanel = gt_named(new QPushButton("Inertia Estimation", pnlP1_37), "TButton", "btnOpenCtrlPanel");
     j->addWidget(lbJR2, 0, 0);
     j->addWidget(edJR, 0, 1);
     j->addWidget(btnWriteJR, 0, 2);
@@ -248,10 +262,10 @@ void TScope_Page_GainTune_F::Build_Form()
     j->addWidget(btnOpenCtrlPanel, 0, 4);
     PanelCalc = gt_panel(pnlP1_37, "PanelCalc");
     auto* c = new QHBoxLayout(PanelCalc);
-    lbBW = gt_named(new QLabel("Bandwidth", PanelCalc), "lbBW");
+    lbBW = gt_named(new QLabel("Bandwidth", PanelCalc), "TLabel", "lbBW");
     edBW = gt_named(new QLineEdit("100", PanelCalc), "edBW");
-    Label1 = gt_named(new QLabel("Hz (1~1300)", PanelCalc), "Label1");
-    bbCompute = gt_named(new QPushButton("Compute", PanelCalc), "bbCompute");
+    Label1 = gt_named(new QLabel("Hz (1~1300)", PanelCalc), "TLabel", "Label1");
+    bbCompute = gt_named(new QPushButton("Compute", PanelCalc), "TBitBtn", "bbCompute");
     edBW->installEventFilter(new gt_Digits_Filter(edBW));
     c->addWidget(lbBW);
     c->addWidget(edBW);
@@ -262,10 +276,10 @@ void TScope_Page_GainTune_F::Build_Form()
 
     pnlP2_31 = gt_panel(tbsNormal, "pnlP2_31");
     auto* l = new QGridLayout(pnlP2_31);
-    lbLevel = gt_named(new QLabel("P2-31 Response Level", pnlP2_31), "lbLevel");
-    Label3 = gt_named(new QLabel("Takes effect at once", pnlP2_31), "Label3");
-    bbtnFreqResDec = gt_named(new QPushButton("<", pnlP2_31), "bbtnFreqResDec");
-    bbtnFreqResInc = gt_named(new QPushButton(">", pnlP2_31), "bbtnFreqResInc");
+    lbLevel = gt_named(new QLabel("P2-31 Response Level", pnlP2_31), "TLabel", "lbLevel");
+    Label3 = gt_named(new QLabel("Takes effect at once", pnlP2_31), "TLabel", "Label3");
+    bbtnFreqResDec = gt_named(new QPushButton("<", pnlP2_31), "TBitBtn", "bbtnFreqResDec");
+    bbtnFreqResInc = gt_named(new QPushButton(">", pnlP2_31), "TBitBtn", "bbtnFreqResInc");
     palBar = gt_panel(pnlP2_31, "palBar");
     palBar->setMinimumSize(220, 40);
     ProgressBar_GainFrqRes = gt_named(new QProgressBar(palBar), "ProgressBar_GainFrqRes");
@@ -277,12 +291,12 @@ void TScope_Page_GainTune_F::Build_Form()
     parBar->setGeometry(0, 0, 2, 24);
     parBar->setStyleSheet("background: red");
     parBar->hide();
-    lbFreqResUpLimit = gt_named(new QLabel("50", palBar), "lbFreqResUpLimit");
+    lbFreqResUpLimit = gt_named(new QLabel("50", palBar), "TLabel", "lbFreqResUpLimit");
     lbFreqResUpLimit->hide();
-    StaticText1 = gt_named(new QLabel("1", pnlP2_31), "StaticText1");
-    stGainUpLimit = gt_named(new QLabel("50", pnlP2_31), "stGainUpLimit");
-    stP231_Level_Val = gt_named(new QLabel("-", pnlP2_31), "stP231_Level_Val");
-    ckbP2125_B3 = gt_named(new QCheckBox("P2.125.Bit3 Level Upper Limit", pnlP2_31), "ckbP2125_B3");
+    StaticText1 = gt_named(new QLabel("1", pnlP2_31), "TStaticText", "StaticText1");
+    stGainUpLimit = gt_named(new QLabel("50", pnlP2_31), "TStaticText", "stGainUpLimit");
+    stP231_Level_Val = gt_named(new QLabel("-", pnlP2_31), "TStaticText", "stP231_Level_Val");
+    ckbP2125_B3 = gt_named(new QCheckBox("P2.125.Bit3 Level Upper Limit", pnlP2_31), "TCheckBox", "ckbP2125_B3");
     ckbP2125_B3->hide();
     UpDownLevel = gt_named(new QSpinBox(pnlP2_31), "UpDownLevel");
     UpDownLevel->hide();
@@ -299,9 +313,9 @@ void TScope_Page_GainTune_F::Build_Form()
 
     pnlP2_89 = gt_panel(tbsNormal, "pnlP2_89");
     auto* p89 = new QHBoxLayout(pnlP2_89);
-    lbCmdResponse = gt_named(new QLabel("P2-89 Command Response Gain", pnlP2_89), "lbCmdResponse");
+    lbCmdResponse = gt_named(new QLabel("P2-89 Command Response Gain", pnlP2_89), "TLabel", "lbCmdResponse");
     edCmdResponse = gt_named(new QLineEdit("16", pnlP2_89), "edCmdResponse");
-    btnWriteCmdReps = gt_named(new QPushButton("Write", pnlP2_89), "btnWriteCmdReps");
+    btnWriteCmdReps = gt_named(new QPushButton("Write", pnlP2_89), "TButton", "btnWriteCmdReps");
     imgDnCmdRspOK = gt_mark(pnlP2_89, "imgDnCmdRspOK");
     edCmdResponse->installEventFilter(new gt_Digits_Filter(edCmdResponse));
     p89->addWidget(lbCmdResponse);
@@ -313,25 +327,26 @@ void TScope_Page_GainTune_F::Build_Form()
 
     // ---- tab "Bandwidth adjustment" ----
     tbsMode56 = gt_panel(nullptr, "tbsMode56");
+    vcl::tag(tbsMode56, "TTabSheet", "tbsMode56");
     auto* b = new QVBoxLayout(tbsMode56);
     PageControl1->addTab(tbsMode56, "Bandwidth adjustment");
     palP2_94_Dock2 = gt_panel(tbsMode56, "palP2_94_Dock2");
     new QVBoxLayout(palP2_94_Dock2);
     b->addWidget(palP2_94_Dock2);
     radgrpP232_Mode56 = new Gain_Radio_Group("P2.032  Gain Adjust Mode", tbsMode56);
-    radgrpP232_Mode56->setObjectName("radgrpP232_Mode56");
+    vcl::tag(radgrpP232_Mode56, "TRadioGroup", "radgrpP232_Mode56");
     radgrpP232_Mode56->Set_Items({"Manual Mode", "Tuning Mode 5", "Tuning Mode 6"});
     b->addWidget(radgrpP232_Mode56);
-    bbChangeMode_Dock2 = gt_named(new QPushButton("Confirm", tbsMode56), "bbChangeMode_Dock2");
+    bbChangeMode_Dock2 = gt_named(new QPushButton("Confirm", tbsMode56), "TBitBtn", "bbChangeMode_Dock2");
     bbChangeMode_Dock2->hide();
     palP1_37_Dock2 = gt_panel(tbsMode56, "palP1_37_Dock2");
     new QVBoxLayout(palP1_37_Dock2);
     b->addWidget(palP1_37_Dock2);
     pnlP2_126 = gt_panel(tbsMode56, "pnlP2_126");
     auto* p126 = new QHBoxLayout(pnlP2_126);
-    lbP2_126 = gt_named(new QLabel("P2-126", pnlP2_126), "lbP2_126");
+    lbP2_126 = gt_named(new QLabel("P2-126", pnlP2_126), "TLabel", "lbP2_126");
     edP2_126 = gt_named(new QLineEdit("16", pnlP2_126), "edP2_126");
-    btWrite_P2_126 = gt_named(new QPushButton("Write", pnlP2_126), "btWrite_P2_126");
+    btWrite_P2_126 = gt_named(new QPushButton("Write", pnlP2_126), "TButton", "btWrite_P2_126");
     imgP2_126_OK = gt_mark(pnlP2_126, "imgP2_126_OK");
     edP2_126->installEventFilter(new gt_Digits_Filter(edP2_126));
     p126->addWidget(lbP2_126);
@@ -446,6 +461,8 @@ void TScope_Page_GainTune_F::Hide_Axis_Selector()
 bool TScope_Page_GainTune_F::Lang_Update()
 {
     IniCfg_Caption::LoadCaption(this, gt_kSec);
+    // The loader gives the mode items their plain captions: mark the drive's mode again.
+    UI_Update_Gain_Mode_Items(true);
     return true;
 }
 

@@ -135,6 +135,7 @@ public:
     // ---- controls ----
     QWidget* palAX = nullptr;
     QComboBox* cmbAxisSta = nullptr;
+    QLabel* lbAxisStation = nullptr;
     QLabel* stP101Type = nullptr;
     QTabWidget* PageControl1 = nullptr;
     QWidget* tbsNormal = nullptr;

@@ -861,7 +861,9 @@ bool TGainControl_F::FormClose()
         return false;
     }
     ErrMsg::Log_Trace("TGainControl_F::FormClose  in middle");
-    pDev->Remove_Form(Device_Form_Kind::GainControl);
+    // The registry holds the tree's panel; a panel docked in a host (the dashboard's) is
+    // not it and must not make the registry forget a tree panel open beside it.
+    if (Of_Device(pDev) == this) pDev->Remove_Form(Device_Form_Kind::GainControl);
     tmrMonitor->Set_Enabled(false);
     if (pPanelNotify) pPanelNotify->Signal_Event(GainPanelNotify::PANEL_FORM_CLOSE_SUCCESS);
     pJog.reset();

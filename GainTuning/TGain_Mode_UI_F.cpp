@@ -129,12 +129,21 @@ W* gw_named(W* w, const QString& name)
     return w;
 }
 
+// A control the caption loader re-captions from the window's section when it is activated.
+template <class W>
+W* gw_named(W* w, const char* vcl_class, const QString& name)
+{
+    vcl::tag(w, vcl_class, name);
+    return w;
+}
+
 } // namespace
 
 // ---------------- construction ----------------
 TGain_Mode_UI_F::TGain_Mode_UI_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner)
 {
-    setObjectName("Gain_Mode_UI_F");
+    vcl::tag_form(this, "TGain_Mode_UI_F", "Gain_Mode_UI_F");
+    setProperty("captionSection", QString(gw_kSec));
     setAttribute(Qt::WA_DeleteOnClose);
     Build_Form();
     bReady = false;
@@ -184,10 +193,10 @@ void TGain_Mode_UI_F::Build_Form()
     Splitter1->addWidget(Panel1);
     Splitter1->addWidget(right);
 
-    tabOff_Line = gw_named(new QWidget, "tabOff_Line");
-    tabSetting = gw_named(new QWidget, "tabSetting");
+    tabOff_Line = gw_named(new QWidget, "TTabSheet", "tabOff_Line");
+    tabSetting = gw_named(new QWidget, "TTabSheet", "tabSetting");
     new QVBoxLayout(tabSetting);
-    tabTuningResult = gw_named(new QWidget, "tabTuningResult");
+    tabTuningResult = gw_named(new QWidget, "TTabSheet", "tabTuningResult");
     pgctlMethod->addTab(tabOff_Line, "Off - line Computation");
     pgctlMethod->addTab(tabSetting, "Setting");
     pgctlMethod->addTab(tabTuningResult, "Tuning Result");
@@ -196,8 +205,8 @@ void TGain_Mode_UI_F::Build_Form()
     auto* off = new QVBoxLayout(tabOff_Line);
     GridPanel1 = gw_named(new QWidget(tabOff_Line), "GridPanel1");
     auto* g1 = new QGridLayout(GridPanel1);
-    stCalRlt = gw_named(new QLabel("Calculation", GridPanel1), "stCalRlt");
-    stDrvArea = gw_named(new QLabel("In Drive", GridPanel1), "stDrvArea");
+    stCalRlt = gw_named(new QLabel("Calculation", GridPanel1), "TStaticText", "stCalRlt");
+    stDrvArea = gw_named(new QLabel("In Drive", GridPanel1), "TStaticText", "stDrvArea");
     g1->addWidget(stCalRlt, 0, 1);
     g1->addWidget(stDrvArea, 0, 2);
     for (int i = 0; i < kGainRows; ++i) {
@@ -226,7 +235,7 @@ void TGain_Mode_UI_F::Build_Form()
     off->addWidget(GridPanel1);
     auto* p247 = new QGridLayout;
     p247->addWidget(new QLabel("P2.047.X :", tabOff_Line), 0, 0);
-    auto* p247_list = gw_named(new gw_Drop_Combo(tabOff_Line), "cbP247");
+    auto* p247_list = gw_named(new gw_Drop_Combo(tabOff_Line), "TComboBox", "cbP247");
     p247_list->onDropDown = [this] { cbP247DropDown(); };
     p247_list->onCloseUp = [this] { cbP247CloseUp(); };
     cbP247 = p247_list;
@@ -234,8 +243,8 @@ void TGain_Mode_UI_F::Build_Form()
     cbP247->addItems({"0: Disable Auto Resonance Suppression Mode",
                       "1: Auto Resonance Suppression Mode 1[Non-continuous adjustment]", "2"});
     p247->addWidget(cbP247, 0, 1);
-    lbP247_U = gw_named(new QLabel("P2.047.U :", tabOff_Line), "lbP247_U");
-    cmbxP247_U = gw_named(new QComboBox(tabOff_Line), "cmbxP247_U");
+    lbP247_U = gw_named(new QLabel("P2.047.U :", tabOff_Line), "TLabel", "lbP247_U");
+    cmbxP247_U = gw_named(new QComboBox(tabOff_Line), "TComboBox", "cmbxP247_U");
     cmbxP247_U->addItems({"[0]: Fast automatic resonance suppression, up to five notch filters",
                           "[2]: Slower but robust resonance suppression, up to two notch filters"});
     p247->addWidget(lbP247_U, 1, 0);
@@ -248,7 +257,7 @@ void TGain_Mode_UI_F::Build_Form()
         palNotch[n] = gw_named(new QWidget(GridPanel2), gw_kNotchRows[n].panel);
         auto* g = new QGridLayout(palNotch[n]);
         const int idx[2] = {gw_kNotchRows[n].freq_index, gw_kNotchRows[n].depth_index};
-        cbManualNF[n] = gw_named(new QCheckBox("Manual", palNotch[n]), "cbManualNF" + QString::number(n + 1));
+        cbManualNF[n] = gw_named(new QCheckBox("Manual", palNotch[n]), "TCheckBox", "cbManualNF" + QString::number(n + 1));
         g->addWidget(cbManualNF[n], 0, 3);
         connect(cbManualNF[n], &QCheckBox::clicked, this, [this, n] { cbManualNFClick(n + 1); });
         for (int k = 0; k < 2; ++k) {
@@ -267,19 +276,19 @@ void TGain_Mode_UI_F::Build_Form()
     off->addWidget(GridPanel2);
 
     auto* buttons = new QHBoxLayout;
-    bbDownloadUserArea = gw_named(new QPushButton("Download", tabOff_Line), "bbDownloadUserArea");
-    bbUploadDriveArea = gw_named(new QPushButton("Upload", tabOff_Line), "bbUploadDriveArea");
-    bbHelp = gw_named(new QPushButton("HELP", tabOff_Line), "bbHelp");
+    bbDownloadUserArea = gw_named(new QPushButton("Download", tabOff_Line), "TBitBtn", "bbDownloadUserArea");
+    bbUploadDriveArea = gw_named(new QPushButton("Upload", tabOff_Line), "TBitBtn", "bbUploadDriveArea");
+    bbHelp = gw_named(new QPushButton("HELP", tabOff_Line), "TBitBtn", "bbHelp");
     bbHelp->setEnabled(false);
     buttons->addWidget(bbDownloadUserArea);
     buttons->addWidget(bbUploadDriveArea);
     buttons->addWidget(bbHelp);
     off->addLayout(buttons);
 
-    grpbxStatusMonitor = gw_named(new QGroupBox("Status Monitoring", tabOff_Line), "grpbxStatusMonitor");
+    grpbxStatusMonitor = gw_named(new QGroupBox("Status Monitoring", tabOff_Line), "TGroupBox", "grpbxStatusMonitor");
     auto* s = new QGridLayout(grpbxStatusMonitor);
     auto field = [&](int row, const char* label_name, const char* label, const char* unit, const char* name) {
-        s->addWidget(gw_named(new QLabel(label, grpbxStatusMonitor), label_name), row, 0);
+        s->addWidget(gw_named(new QLabel(label, grpbxStatusMonitor), "TLabel", label_name), row, 0);
         auto* e = gw_named(new QLineEdit(grpbxStatusMonitor), name);
         e->setEnabled(false);
         s->addWidget(e, row, 1);
@@ -289,14 +298,14 @@ void TGain_Mode_UI_F::Build_Form()
     edSettingTime = field(0, "lbGainTime", "Settling Time", "ms", "edSettingTime");
     edMaxOvershoot = field(1, "lbMaxExPulse", "Max Overshoot", "PUU", "edMaxOvershoot");
     edMaxMotorCurrent = field(2, "lbMotorMaxCurrent", "Max Motor Current", "%", "edMaxMotorCurrent");
-    s->addWidget(gw_named(new QLabel("Overload", grpbxStatusMonitor), "lbOverLoadFlag"), 3, 0);
+    s->addWidget(gw_named(new QLabel("Overload", grpbxStatusMonitor), "TLabel", "lbOverLoadFlag"), 3, 0);
     prgBarOverloadLevel = gw_named(new QProgressBar(grpbxStatusMonitor), "prgBarOverloadLevel");
     prgBarOverloadLevel->setRange(0, 100);
     prgBarOverloadLevel->setValue(0);
     s->addWidget(prgBarOverloadLevel, 3, 1);
     lbBarOverloadLevel = gw_named(new QLabel("0%", grpbxStatusMonitor), "lbBarOverloadLevel");
     s->addWidget(lbBarOverloadLevel, 3, 2);
-    s->addWidget(gw_named(new QLabel("Servo Status", grpbxStatusMonitor), "lbServoStatus"), 4, 0);
+    s->addWidget(gw_named(new QLabel("Servo Status", grpbxStatusMonitor), "TLabel", "lbServoStatus"), 4, 0);
     stServoStatus = gw_named(new QLabel("-----", grpbxStatusMonitor), "stServoStatus");
     stServoStatus->setAutoFillBackground(true);
     s->addWidget(stServoStatus, 4, 1);

@@ -1,7 +1,12 @@
 // The gain-tune page's parsers from arbitrary text: an axis station, an integer and the
-// inertia ratio. Whatever they accept must be a 32-bit number the text really spells.
+// inertia ratio, and the gain window's tenths of a typed value. Whatever they accept must
+// be a 32-bit number the text really spells.
 #include "Dashboard/GainTune_Rules.h"
+#include "GainTuning/Gain_Area_Rules.h"
+#include "app/Str_Utils.h"
 #include "fuzz/fuzz_reader.h"
+
+#include <cmath>
 
 #include <cstdint>
 #include <cstdlib>
@@ -37,6 +42,17 @@ void check_int(const std::string& text)
     if (!v.has_value() && fits && text.size() <= 20) std::abort();
 }
 
+// The tenths the gain window downloads for a typed value: trunc(x * 10), and only while
+// that fits 32 bits.
+void check_tenths(double x)
+{
+    const auto t = gainarea::Tenths(x);
+    const long double wide = std::isfinite(x) ? std::trunc((long double)(x * 10)) : 0;
+    const bool fits = std::isfinite(x) && wide >= -2147483648.0L && wide <= 2147483647.0L;
+    if (t.has_value() && (!fits || (long double)*t != wide)) std::abort();
+    if (!t.has_value() && fits) std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -58,5 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (const auto t = gaintune::JR_Write_Tenths(x)) {
         if (!(x >= 0 && x <= 200) || *t < 0 || *t > 2000) std::abort();
     }
+    check_tenths(x);
+    const std::string typed = in.text();
+    double value = 0;
+    try {
+        value = MyStrToFloat(typed);
+    } catch (...) {
+        return 0;   // refused as no number: nothing to download
+    }
+    check_tenths(value);
     return 0;
 }

@@ -160,10 +160,12 @@ public:   // the cases' lambdas play the user on the fixture
         QApplication::processEvents();
     }
     // The jog page as the user reaches it: the Jog Control tab is the one shown after
-    // binding, so it is made when the user comes back to it from another tab.
+    // binding, so it is made when the user comes back to it from another tab (the
+    // parameter tab, whose page the binding made: no other sub-page reads the drive, which
+    // answers only its own station, not the other Kip stations).
     TScope_Page_Motion_Jog_F* open_jog()
     {
-        click_tab(page->PageControl1, page->tabGainTune);
+        click_tab(page->PageControl1, page->tabPara);
         click_tab(page->PageControl1, page->tabJogControl);
         TScope_Page_Motion_Jog_F* j = page->pJogPage;
         if (j) {
@@ -222,6 +224,24 @@ public:   // the cases' lambdas play the user on the fixture
         while (main_q.take(m, 0))
             if (m.msg == WM_DEVICE_LINK_NOTICE && m.wparam == wparam && m.lparam == lparam) ++n;
         return n;
+    }
+    // What the user was told, apart from the parameter page's refusals: bound with the
+    // motion page, that page fails to show its groups here, where the device has no
+    // parameter layouts (and, without a hardware configuration, no station); its own tests
+    // cover both.
+    Lines told_apart_from_para_page() const
+    {
+        Lines out;
+        // Its station lookup fails exactly when its own axis list is empty.
+        const bool para_station_failed = page && page->pParaPage && page->pParaPage->cbxAxisList->count() == 0 &&
+                                         dev.DevInf.Is_Kip_Family();
+        for (const std::string& m : ui.messages) {
+            if (m == "Failed to show the parameter group" || m.find("TParaM_Grid_FrameF::") != std::string::npos)
+                continue;
+            if (m == "Getting device station failed!" && para_station_failed) continue;
+            out.push_back(m);
+        }
+        return out;
     }
     void add_kip_modules()
     {
@@ -372,7 +392,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     page->cmbAxisSta->setCurrentIndex(4);
     emit page->cmbAxisSta->activated(4);
     EXPECT_EQ(page->nAxis, 100);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
 
 TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZero)
@@ -382,7 +402,7 @@ TEST_F(Dashboard, AKipDriveWithoutHardwareConfigurationKeepsAnEmptyListAndAxisZe
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_EQ(page->cmbAxisSta->count(), 0);
     EXPECT_EQ(page->nAxis, 0);
-    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
 
 TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
@@ -451,6 +471,36 @@ TEST_F(Dashboard, TheInertiaPanelsCloseFreesItAndLetsTheTreeOpenOneAgain)
     DEVICE_APP::InertiaEvaluationNodeClick(&dev);
     EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
     registry.Close(Device_Form_Kind::GainControl);
+}
+
+TEST_F(Dashboard, ADashboardPanelClosedBesideTheTreesPanelLeavesTheTreesPanelInTheRegistry)
+{
+    Attach(sim::Profile::Vel);
+    ASSERT_NO_FATAL_FAILURE(open());
+    // The tree's panel first (a window of its own, not modal), then the dashboard's tab.
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    QPointer<QWidget> tree_panel = registry.Window(Device_Form_Kind::GainControl);
+    ASSERT_FALSE(tree_panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    click_tab(page->PageControl1, page->tabGainPR);
+    QPointer<TGainControl_F> panel = page->pGainControl;
+    ASSERT_FALSE(panel.isNull());
+    ASSERT_NE(static_cast<QWidget*>(panel.data()), tree_panel.data());
+
+    panel->close();
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(panel.isNull());
+    EXPECT_FALSE(page->Has_Sub_Page(4));
+    // The registry still knows the tree's panel: the node shows it instead of a second one,
+    // and its own close is what makes the registry forget it.
+    ASSERT_FALSE(tree_panel.isNull());
+    EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainControl));
+    EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), tree_panel.data());
+    registry.Close(Device_Form_Kind::GainControl);
+    QApplication::processEvents();
+    EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
 }
 
 // ---------------- jog page ----------------
@@ -699,7 +749,7 @@ TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
     EXPECT_TRUE(j->cbCH1->isHidden());
     jog_writes();
     QTest::mousePress(j->bbJogP, Qt::LeftButton);
-    ASSERT_TRUE(ui.messages.empty()) << ui.messages.back();
+    ASSERT_EQ(told_apart_from_para_page(), Lines{});
     const Lines w = jog_writes();
     EXPECT_NE(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
     for (const auto& x : w) EXPECT_EQ(x.rfind("a0 ", 0), 0u) << x;

@@ -53,7 +53,7 @@ using testsupport::Scripted_Prompt;
 
 namespace {
 
-constexpr int kPort = 973;
+constexpr int kGainPanelPort = 973;
 
 
 // A gain window stand-in: the message target the panel's close sends to.
@@ -94,16 +94,16 @@ protected:
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);
         ASSERT_TRUE(drive.start());
-        platform::register_port_path(kPort, drive.path());
+        platform::register_port_path(kGainPanelPort, drive.path());
         ASSERT_TRUE(dev.CreateComm(1));
         dev.Set_Station(1);
         dev.DevInf.nDev0 = 3;
         dev.DevInf.nDev1 = 7;
         BASE_COMM& link = *dev.Get_Comm();
-        link.ComInf.nPort = kPort;
+        link.ComInf.nPort = kGainPanelPort;
         link.ComInf.nBaud = 5;
         link.ComInf.nPtrl = 6;
-        ASSERT_TRUE(link.InitCom(kPort, 5, 6));
+        ASSERT_TRUE(link.InitCom(kGainPanelPort, 5, 6));
         fixture_params = snapshot();
     }
     void TearDown() override
@@ -119,7 +119,7 @@ protected:
         dev.FreeComm();
         dev.Set_ParaM_Worker(nullptr);
         drive.stop();
-        platform::unregister_port_path(kPort);
+        platform::unregister_port_path(kGainPanelPort);
         platform::set_clock(nullptr);
         delete Dlg_Msg_Detail_F;   // the shared window is made on first use: the next test's is new
     }

@@ -6,7 +6,11 @@
 // Tav layout; with a recording host standing in for the gain window, and without one.
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/TScope_Page_GainTune_F.h"
+#include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
+#include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
@@ -26,11 +30,13 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -220,6 +226,58 @@ TEST_F(GainTunePage, DriveGainModeSelectsItemsTabAndInputs)
     // A marked caption is not marked twice.
     page->UI_Update_Gain_Mode_Items(true);
     EXPECT_EQ(page->radGrpP232GainMode->Item(3)->text(), "Tuning Mode 3  (Now Mode)");
+}
+
+TEST_F(GainTunePage, LanguageChangeRecaptionsThePageFromItsOwnSection)
+{
+    testsupport::write_bytes(folders.prog / "Language/Caption.ini",
+                             "[Gain_Jog_Vel_F]\n"
+                             "tbsMode56.Cap.0=Band tab\n"
+                             "lbJR2.Cap.0=Ratio of inertia\n"
+                             "lbLevel.Cap.0=Level of response\n"
+                             "rbtP294U_1.Cap.0=Switched on\n"
+                             "bbCompute.Cap.0=Propose\n"
+                             "lbAxisStation.Cap.0=Pick the axis\n"
+                             "btnOpenCtrlPanel.Cap.0=Estimate\n"
+                             "ckbP2125_B3.Cap.0=Level limit bit\n"
+                             "radGrpP232GainMode.Cap.0=Adjust mode\n"
+                             "radGrpP232GainMode1.Cap.0=First mode\n"
+                             "radGrpP232GainMode2.Cap.0=Second mode\n"
+                             "[Host_Form]\n"
+                             "lbLevel.Cap.0=Wrong section\n"
+                             "Label3.Cap.0=Wrong section\n");
+    IniCfg::Create_Locks();
+    ASSERT_TRUE(IniCfg::Init_INI_File());
+    struct Table_Closer {
+        ~Table_Closer() { IniCfg::Free_INI_File(); }
+    } closer;
+    IniCfg::Load_Language();
+
+    open();   // the drive is in mode 1
+    ASSERT_TRUE(page->Lang_Update());
+    EXPECT_EQ(page->PageControl1->tabText(page->PageControl1->indexOf(page->tbsMode56)), "Band tab");
+    EXPECT_EQ(text(page->lbJR2), "Ratio of inertia");
+    EXPECT_EQ(text(page->lbLevel), "Level of response");
+    EXPECT_EQ(page->rbtP294U_1->text(), "Switched on");
+    EXPECT_EQ(page->bbCompute->text(), "Propose");
+    EXPECT_EQ(text(page->lbAxisStation), "Pick the axis");
+    EXPECT_EQ(page->btnOpenCtrlPanel->text(), "Estimate");
+    EXPECT_EQ(page->ckbP2125_B3->text(), "Level limit bit");
+    EXPECT_EQ(page->radGrpP232GainMode->title(), "Adjust mode");
+    // The drive's mode stays marked in the new caption; a control without an entry keeps its text.
+    EXPECT_EQ(page->radGrpP232GainMode->Item(1)->text(), "First mode  (Now Mode)");
+    EXPECT_EQ(page->radGrpP232GainMode->Item(2)->text(), "Second mode");
+    EXPECT_EQ(page->bbChangeMode->text(), "Confirm");
+    EXPECT_EQ(page->edBW->text(), "100");
+
+    // A host captioning itself from its own section leaves the docked page's controls alone.
+    QWidget outer;
+    vcl::tag_form(&outer, "TForm", "Host_Form");
+    page->setParent(&outer);
+    IniCfg_Caption::LoadCaption(&outer, "Host_Form");
+    page->setParent(nullptr);
+    EXPECT_EQ(text(page->lbLevel), "Level of response");
+    EXPECT_EQ(text(page->Label3), "Takes effect at once");
 }
 
 TEST_F(GainTunePage, LevelStepsLimitsAndMarker)
@@ -419,6 +477,16 @@ TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
     EXPECT_FALSE(page->radGrpP232GainMode->Item(3)->isEnabled());
     EXPECT_TRUE(host.saw("grey"));
     EXPECT_TRUE(page->BalloonHint1->isVisible()) << "mode 3 without two-dimensional control";
+    // A frameless tip of its own that goes once its 8 seconds have run out.
+    EXPECT_TRUE(page->BalloonHint1->isWindow());
+    EXPECT_TRUE(page->BalloonHint1->windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(page->BalloonHint1->windowType(), Qt::ToolTip);
+    ASSERT_TRUE(page->BalloonHint1_Timer->isActive());
+    EXPECT_EQ(page->BalloonHint1_Timer->interval(), 8000);
+    EXPECT_TRUE(page->BalloonHint1_Timer->isSingleShot());
+    page->BalloonHint1_Timer->setInterval(0);   // the test lets the time run out at once
+    for (int i = 0; i < 100 && page->BalloonHint1->isVisible(); ++i) QApplication::processEvents();
+    EXPECT_FALSE(page->BalloonHint1->isVisible());
 }
 
 TEST_F(GainTunePage, LevelLimitBitKeepsOtherBitsAndAFailureRestoresTheBox)
@@ -504,4 +572,38 @@ TEST_F(GainTunePage, TavGenerationLayout)
     EXPECT_FALSE(page->bbCompute->isEnabled());
     EXPECT_FALSE(page->cbxRigid->isEnabled());
     EXPECT_TRUE(page->edJR->isEnabled());
+}
+
+TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestoringIt)
+{
+    set(2, 32, 0);   // manual: the estimation is offered
+    open();
+    ASSERT_TRUE(page->btnOpenCtrlPanel->isEnabled());
+    for (const bool already_open : {false, true}) {
+        SCOPED_TRACE(already_open ? "the tree's panel, minimised" : "no panel yet");
+        QPointer<QWidget> before;
+        if (already_open) {
+            DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+            before = registry.Window(Device_Form_Kind::GainControl);
+            ASSERT_FALSE(before.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+            before->showMinimized();
+        }
+        bool shown = false;
+        {
+            testsupport::Scripted_Prompt script;
+            script.expect_dialog("GainControl_F", [&](QDialog& d) {
+                shown = true;
+                // The registry's kind-0 panel, which the tree's node and Is_Open see.
+                EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), &d);
+                EXPECT_EQ(static_cast<TGainControl_F&>(d).nOpenKind, 0);
+                if (already_open) EXPECT_EQ(&d, before.data());
+                EXPECT_FALSE(d.isMinimized());
+                d.reject();
+            });
+            testsupport::click(page->btnOpenCtrlPanel);
+        }
+        EXPECT_TRUE(shown);
+        QApplication::processEvents();
+        EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl)) << "its close makes the registry forget it";
+    }
 }

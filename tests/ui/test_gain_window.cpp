@@ -6,6 +6,7 @@
 // the off-line tick, and a close that ends the thread.
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/TGainControl_F.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -16,6 +17,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param/TFilter_F.h"
 #include "param/TParaM_Form_F.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "platform/AppPaths.h"
@@ -29,6 +31,13 @@
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -627,4 +636,113 @@ TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
     ASSERT_FALSE(wr.empty());
     EXPECT_EQ(wr[0], "2.032=20");
     EXPECT_EQ(get(2, 32), 20);
+}
+
+TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
+{
+    testsupport::write_bytes(folders.prog / "Language/Caption.ini",
+                             "[Gain_Jog_Vel_F]\n"
+                             "Cap.0=Tuning of gains \n"
+                             "tabOff_Line.Cap.0=Computed\n"
+                             "bbDownloadUserArea.Cap.0=To the drive\n"
+                             "grpbxStatusMonitor.Cap.0=Watching\n"
+                             "lbServoStatus.Cap.0=Servo state\n"
+                             "cbManualNF2.Cap.0=By hand\n"
+                             "cmbxP247_U.1.Cap.0=[2]: the robust one\n"
+                             "lbJR2.Cap.0=Ratio of inertia\n");
+    IniCfg::Create_Locks();
+    ASSERT_TRUE(IniCfg::Init_INI_File());
+    struct Table_Closer {
+        ~Table_Closer() { IniCfg::Free_INI_File(); }
+    } closer;
+    IniCfg::Load_Language();
+
+    open();
+    w->FormActivate();
+    EXPECT_TRUE(w->windowTitle().startsWith("Tuning of gains")) << w->windowTitle().toStdString();
+    EXPECT_EQ(w->pgctlMethod->tabText(w->pgctlMethod->indexOf(w->tabOff_Line)), "Computed");
+    EXPECT_EQ(w->bbDownloadUserArea->text(), "To the drive");
+    EXPECT_EQ(w->grpbxStatusMonitor->title(), "Watching");
+    ASSERT_NE(w->findChild<QLabel*>("lbServoStatus"), nullptr);
+    EXPECT_EQ(w->findChild<QLabel*>("lbServoStatus")->text(), "Servo state");
+    EXPECT_EQ(w->cbManualNF[1]->text(), "By hand");
+    EXPECT_EQ(w->cbManualNF[0]->text(), "Manual");
+    // The list keeps its entries and the digit the download takes.
+    ASSERT_EQ(w->cmbxP247_U->count(), 2);
+    EXPECT_EQ(w->cmbxP247_U->itemText(1), "[2]: the robust one");
+    // The servo state shown beside its caption is the monitor's, not a caption.
+    EXPECT_EQ(w->stServoStatus->text(), "-----");
+    // The docked page takes the same section.
+    EXPECT_EQ(w->pGainTunePage->lbJR2->text(), "Ratio of inertia");
+}
+
+TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePanelsEstimate)
+{
+    open();
+    w->FormActivate();
+    ASSERT_TRUE(w->TimerServoStatus->Enabled());
+
+    // The auto-tuning wizard's opener stops the status reads that would cross its own.
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Stop_Servo_Status_Timer));
+    EXPECT_FALSE(w->TimerServoStatus->Enabled());
+
+    // A connect has the window read the drive's tuning values again.
+    set(1, 37, 77);
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Read_Status_Paras));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "7.7");
+
+    // The inertia panel's exit hands over its estimate, read from the open panel; without
+    // an open panel nothing changes.
+    EXPECT_FALSE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "7.7");
+    DEVICE_APP::InertiaEvaluationNodeClick(&dev);
+    QPointer<TGainControl_F> panel = TGainControl_F::Of_Device(&dev);
+    ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    panel->stJL->setText("12.5");
+    EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
+    EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");
+    registry.Close(Device_Form_Kind::GainControl);
+    QApplication::processEvents();
+}
+
+TEST_F(GainWindow, NotchPanelsFollowTheModelsNotchCountAndEveryRangeLabelTheDataSet)
+{
+    CParaM_MUnit* u = ds.ModuleList[0];
+    u->Get_Para_By_GPID(2, 23)->Update_Cofig(5000, 50, 0);
+    u->Get_Para_By_GPID(2, 24)->Update_Cofig(32, 0, 0);
+    u->Get_Para_By_GPID(2, 101)->Update_Cofig(4000, 100, 0);
+    u->Get_Para_By_GPID(2, 102)->Update_Cofig(40, 1, 0);
+    for (int notches : {2, 5}) {
+        SCOPED_TRACE(notches);
+        dev.Spec_Tune.Notch_Size = notches;
+        open();
+        for (int n = 0; n < 5; ++n) EXPECT_EQ(w->palNotch[n]->isVisibleTo(w), n < notches) << n;
+        // Shown or not, each pair's labels give its parameters' ranges.
+        EXPECT_EQ(w->lbNotchRange[0][0]->text(), "Hz(50 ~ 5000)");
+        EXPECT_EQ(w->lbNotchRange[0][1]->text(), "-dB(0 ~ 32)");
+        EXPECT_EQ(w->lbNotchRange[4][0]->text(), "Hz(100 ~ 4000)");
+        EXPECT_EQ(w->lbNotchRange[4][1]->text(), "-dB(1 ~ 40)");
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    }
+}
+
+TEST_F(GainWindow, TheSettingTabGetsTheFilterPageOnceOnItsFirstSelection)
+{
+    open();
+    EXPECT_EQ(w->pFilterPage, nullptr);
+    QTabBar* bar = w->pgctlMethod->tabBar();
+    const int setting = w->pgctlMethod->indexOf(w->tabSetting);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
+    QApplication::processEvents();
+    ASSERT_NE(w->pFilterPage, nullptr) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_TRUE(w->tabSetting->isAncestorOf(w->pFilterPage));
+    EXPECT_FALSE(w->pFilterPage->isWindow());
+    QWidget* first = w->pFilterPage;
+    const int off_line = w->pgctlMethod->indexOf(w->tabOff_Line);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(off_line).center());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
+    QApplication::processEvents();
+    EXPECT_EQ(w->pFilterPage, first);
 }
