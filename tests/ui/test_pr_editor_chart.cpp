@@ -213,13 +213,17 @@ TEST_F(PrEditorChart, EachShowingOfTheChartTabRebuildsItFromTheDataSetIntoTheUse
         for (int x = 0; x < shot.width() && !inked; x += 2) inked = qGray(shot.pixel(x, y)) < 128;
     EXPECT_TRUE(inked) << "the chart's lines are drawn";
 
-    // Debian's dot reads the very document the page built.
-    const auto dot_in = platform::AppPaths::user_dir() / "chart_check.gv";
-    std::ofstream(dot_in, std::ios::binary) << first;
-    const auto r = testsupport::run_program({"/usr/bin/dot", "-Tsvg", "-o",
-                                             (platform::AppPaths::user_dir() / "chart_check.svg").string(),
-                                             dot_in.string()});
-    EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
+    // Debian's dot reads the very documents the page builds.
+    const auto dot_accepts = [](const std::string& document) {
+        const auto in = platform::AppPaths::user_dir() / "chart_check.gv";
+        std::ofstream(in, std::ios::binary) << document;
+        return testsupport::run_program(
+            {"/usr/bin/dot", "-Tsvg", "-o", (platform::AppPaths::user_dir() / "chart_check.svg").string(), in.string()});
+    };
+    {
+        const auto r = dot_accepts(first);
+        EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
+    }
 
     // Another tab and back: the chart is built again from the set as it is now; "Detail"
     // alone changes nothing until then.
@@ -231,6 +235,10 @@ TEST_F(PrEditorChart, EachShowingOfTheChartTabRebuildsItFromTheDataSetIntoTheUse
     EXPECT_EQ(w->pPageChart, page) << "made once";
     EXPECT_NE(KvrGraphviz::DotText, first);
     EXPECT_NE(KvrGraphviz::DotText.find("[2] 100.00 ms"), std::string::npos) << "200 ms to 3000 rpm, target 1500 rpm";
+    {
+        const auto r = dot_accepts(KvrGraphviz::DotText);
+        EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
+    }
     EXPECT_NE(read_file(file), std::string()) ;
     EXPECT_TRUE(KvrGraphviz::DisplayDetail);
     // "Refresh" rebuilds as well.
@@ -408,6 +416,11 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
 {
     TPrMode_F* w = Open_Debug();
     ASSERT_NE(w, nullptr);
+    sim::Sim_PR_Faults blocks(&fault);
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = &blocks;
+    }
     struct Case {
         const char* name;
         const char* method;
@@ -417,6 +430,7 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
         std::vector<std::string> lines;     // in the pane, in this order
         bool after;                         // the final size read
         std::vector<uint16_t> memory;       // words 0.. afterwards
+        int refused_block = 0;              // the block request the drive refuses (0: none)
     } cases[] = {
         {"empty program", "3", 0, 0, 0, {"Action canceled!  ByteCodeSize=0"}, false, {0, 7}},
         {"method 2, No", "2", 9, QMessageBox::No, 0, {"  ByteCodeSize=9"}, false, {9, 7}},
@@ -430,6 +444,12 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
          {"start burning..... please wait......",
           "waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done! try times=100"},
          false, {5, 0, 0, 0, 0}},
+        // The first block is refused: the store still runs, then the action fails with the
+        // download's text instead of reporting success.
+        {"method 3, block refused", "3", 9, QMessageBox::Yes, 0,
+         {"dev->Com->DownLoad() [0xF5] PR-Statement fail a ", "start burning..... please wait......",
+          "   check PR-Statements Burn ok!", "dev->Com->DownLoad() [0xF5] PR-Statement fail a "},
+         false, {9, 7}, 2},
         {"no method", "7", 9, 0, 0, {"  ByteCodeSize=9"}, true, {9, 7}},
     };
     for (const Case& c : cases) {
@@ -438,6 +458,7 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
             std::lock_guard lk(drive.lock());
             sim::put_statement_image(drive.model(), c.size, {7, 7, 7, 7, 7});
             cmds.burn_busy_polls = c.busy_polls;
+            blocks.fail_block(c.refused_block);
         }
         w->Edit2->setText(c.method);
         const size_t from = rec.pane_lines().size();
@@ -457,11 +478,14 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
         if (!c.memory.empty()) EXPECT_EQ(memory(c.memory.size()), c.memory);
         if (std::string(c.name) == "method 3")
             EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 3000u), 1);
+        if (c.refused_block) EXPECT_FALSE(pane_has("Burn successfully!", from));
         if (std::string(c.name) == "method 3, store never done") {
             EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 100u), 100);
             EXPECT_FALSE(pane_has("Burn successfully!", from));
         }
     }
+    std::lock_guard lk(drive.lock());
+    drive.model().hook = &fault;
 }
 
 } // namespace
