@@ -7,6 +7,8 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/TPrMode_Page_Chart_F.h"
+#include "app/God_Switches.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
 #include "Motion/PrMode_Drive.h"
@@ -86,6 +88,7 @@ TPrMode_F::TPrMode_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Wi
     nDevSerial = pDevice->Get_Serial_No();
     Build();
     Bind_Events();
+    Build_Debug_View();
     setAcceptDrops(true);
     pMsgTarget = std::make_unique<platform::Qt_Message_Target>(
         [this](const platform::Message& m) -> intptr_t {
@@ -527,6 +530,9 @@ void TPrMode_F::Bind_Events()
     CatePal_Statement->OnCollapse = [this] { CatePal_StatementCollapse(); };
     connect(pcSet, &QTabWidget::currentChanged, this, [this] {
         if (!bUpdatingUI) pcSetChange();
+        // The chart page is made on the first showing of its tab and rebuilt at each one.
+        if (pcSet->currentWidget() == tabChart && Open_Page_Form(17)) pPageChart->DisplayGraphivz();
+        if (bGod_PRByteCode) actPRDebugExecute();
     });
     connect(tbLoadFromDrv, &QToolButton::clicked, this, [this] { tbLoadFromDrvClick(); });
     connect(cmbAxisSta, &QComboBox::activated, this, [this] { cmbAxisStaChange(); });
@@ -661,6 +667,7 @@ bool TPrMode_F::Init_Form()
         nLangIndex = -1;
         // The statement pages, the chart and the debug tab come with the statement editor.
         for (QWidget* t : {tabChart, tabStatements, tabUserArray, tabDebug}) pcSet->setTabVisible(pcSet->indexOf(t), false);
+        pcSet->setTabVisible(pcSet->indexOf(tabChart), true);
         return true;
     } catch (const std::exception& e) {
         bUpdatingUI = false;
@@ -894,8 +901,15 @@ bool TPrMode_F::Open_Page_Form(int code)
             pPageHome->Setup_Homming_Spec();
             return true;
         }
+        case 17:
+            if (!pPageChart) {
+                pPageChart = new TPrMode_Page_Chart_F(tabChart);
+                (new QVBoxLayout(tabChart))->addWidget(pPageChart);
+                pPageChart->Load_Caption();
+            }
+            pPageChart->Set_Owner(this, &Need_Dev());
+            return true;
         default:
-            // The chart page (17) comes with the flow chart; its tab stays hidden.
             return true;
         }
     } catch (const std::exception& e) {
@@ -982,6 +996,7 @@ void TPrMode_F::FormActivate()
         bUpdatingUI = true;
         Load_Captions();
         Select_Active_Unit();
+        if (bGod_PRByteCode) actPRDebugExecute();
         {
             const QSignalBlocker quiet(cbRLopt);
             cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);

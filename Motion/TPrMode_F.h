@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include <array>
+#include <filesystem>
 #include <functional>
 #include <cstdint>
 #include <memory>
@@ -33,8 +34,10 @@ class KvrStatements;
 class Pr_Category_Buttons;
 class Pr_Category_Panel;
 class TPrMode_Page_ADSD_F;
+class TPrMode_Page_Chart_F;
 class TPrMode_Page_Global_F;
 class TPrMode_Page_Home_F;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QFrame;
@@ -126,7 +129,8 @@ public:
     void SetItemChangedMark_T(int category, int item, int type);
     // A button of the tables, global or homing categories with its caption, marked " *".
     void Set_Button_Mark(int category, int item, bool marked);
-    // Docks the page of the code (11 speed/time, 12 global, 13 homing) into its tab.
+    // Docks the page of the code (11 speed/time, 12 global, 13 homing, 17 the flow chart)
+    // into its tab.
     bool Open_Page_Form(int code);
     // Writes the tables P5.020, P5.040 and P5.060 (16 each) of the data set to the drive.
     bool Write_ADSD(int axis);
@@ -191,6 +195,25 @@ public:
     // Draws the flow glyph of a path button over it.
     void cbMainAfterDrawButton(class QPainter& p, const QRect& r, int category, int item);
 
+    // ---- engineering view (TPrMode_F_Debug.cpp) ----
+    // Alt+D: shows the debug tab and the byte-code panel for the rest of the program run.
+    void actPRDebugExecute();
+    void Button1Click();   // the statements as text listings, named in Edit1
+    void Button2Click();   // the image's header values in the message pane
+    void Button3Click();   // the drive's statement version and array bases
+    void Button4Click();   // the drive's statements read into listings
+    void Button7Click();   // a copy of the statements as a listing
+    void Button8Click();   // clears the drive's statements by the method in Edit2
+    void Button9Click();   // the drive's byte-code size
+    // The folders the listings go to: settings, by default under the user data folder.
+    static std::filesystem::path Listing_Folder();
+    static std::filesystem::path Statement_Listing_Folder();
+    QAction* actPRDebug = nullptr;
+    QWidget* pnlStatementByteCode = nullptr;
+    QPushButton *Button1 = nullptr, *Button2 = nullptr, *Button3 = nullptr, *Button4 = nullptr, *Button7 = nullptr,
+                *Button8 = nullptr, *Button9 = nullptr, *Button10 = nullptr, *Button11 = nullptr, *BitBtn3 = nullptr;
+    QLineEdit *Edit1 = nullptr, *Edit2 = nullptr;
+
     // ---- controls (object names as the captions know them) ----
     QToolBar* ToolBar1 = nullptr;
     QToolButton *tbSave = nullptr, *tbOpen = nullptr, *tbNewEdit = nullptr, *tbLoadFromDrv = nullptr,
@@ -243,6 +266,7 @@ public:
     TPrMode_Page_ADSD_F* pPageADSD = nullptr;
     TPrMode_Page_Global_F* pPageGlobal = nullptr;
     TPrMode_Page_Home_F* pPageHome = nullptr;
+    TPrMode_Page_Chart_F* pPageChart = nullptr;
     QLineEdit* edP507 = nullptr;
     QPushButton *bbP507Start = nullptr, *bbP507Stop = nullptr, *bbReadPrPath = nullptr;
     QLabel* stNowPrId = nullptr;
@@ -281,6 +305,7 @@ private:
     DEVICE_APP& Need_Dev() const;
     CParaM_Worker* Data_Set() const;
     void Build();
+    void Build_Debug_View();
     QWidget* Build_Pr_Tab();
     void Bind_Events();
     void Show_Setting_Tab(QWidget* tab);

@@ -5,6 +5,11 @@
 // dot's; the rendering loads and unloads the libraries each time, as the chart page does.
 #include "bench/bench_folders.h"
 #include "Motion/KvrGraphviz.h"
+#include "Motion/PR_Path.h"
+#include "Motion/PrMode_Chart.h"
+#include "PrEncode/KvrStatements.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
 #include "app/ErrMsg.h"
 #include "platform/Process.h"
 #include "tests/Motion/motion_chart_samples.h"
@@ -15,6 +20,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <unistd.h>
 
 namespace {
@@ -64,5 +70,58 @@ void BM_Build_Chart_Document_99_Paths(benchmark::State& s) { run(s, false); }
 void BM_Build_And_Render_Chart_99_Paths(benchmark::State& s) { run(s, true); }
 BENCHMARK(BM_Build_Chart_Document_99_Paths)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Build_And_Render_Chart_99_Paths)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The flow-chart page's whole rebuild: the inputs read from a unit holding the sample
+// program's words and tables, the document, and the rendering, against `dot -Tsvg` on the
+// same document. The goal is a ratio of at most 1.5.
+void BM_Chart_Page_Rebuild_99_Paths(benchmark::State& s)
+{
+    const auto sample = motion_test::full_program(true);
+    CParaM_MUnit unit(nullptr);
+    unit.Setup_Group_Size(8, 0);
+    for (int g = 0; g < 8; ++g) unit.Setup_Group_Capacity(g, 100);
+    auto put = [&](int g, int i, int64_t v) { unit.Get_Para_By_GPID(g, i)->Set_Value_And_Modified(int32_t(v), 0, false); };
+    for (int j = 0; j < 16; ++j) {
+        put(5, 20 + j, 100 + 10 * j);
+        put(5, 40 + j, 5 * j);
+        put(5, 60 + j, 1000 + 100 * j);
+    }
+    put(5, 4, 0x2A);
+    put(5, 98, sample->p5_098);
+    put(5, 99, sample->p5_099);
+    put(6, 0, sample->homingDef);
+    for (int n = 1; n <= 99; ++n) {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(n, g, i);
+        put(g, i, sample->paths[n].def);
+        put(g, i + 1, sample->paths[n].data);
+    }
+    KvrStatements statements(60160, 1152, 64);
+    auto input = std::make_unique<KvrGraphviz::ChartInput>();
+    const auto format = [](int, int, int64_t v, std::string& t) {
+        t = std::to_string(v);
+        return true;
+    };
+    pr_chart::Build_Chart_Input(unit, &statements, 99, true, format, *input);
+    const double dot = dot_seconds(KvrGraphviz::BuildDocument(*input));
+    if (dot <= 0) {
+        s.SkipWithError("dot -Tsvg failed (package graphviz)");
+        return;
+    }
+    const fs::path out = work_dir() / "PR_FlowChart.svg";
+    double ours = 0;
+    for (auto _ : s) {
+        const auto t0 = std::chrono::steady_clock::now();
+        pr_chart::Build_Chart_Input(unit, &statements, 99, true, format, *input);
+        if (!KvrGraphviz::RenderToFile(KvrGraphviz::BuildDocument(*input), out)) {
+            s.SkipWithError("rendering failed");
+            return;
+        }
+        const auto t1 = std::chrono::steady_clock::now();
+        ours += std::chrono::duration<double>(t1 - t0).count();
+    }
+    s.counters["ratio_to_dot"] = ours / double(s.iterations()) / dot;
+}
+BENCHMARK(BM_Chart_Page_Rebuild_99_Paths)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
+#include "Motion/TPrMode_Page_Chart_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "main/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
@@ -1255,11 +1256,16 @@ TEST_F(PrEditorWindow, EachPageIsDockedOnceInItsTabAndTheHomingPageKeepsWhatItWa
     }
     EXPECT_EQ(w->pPageADSD, cases[0].page);
     EXPECT_EQ(w->pPageHome, cases[2].page);
-    // The chart's code and unknown ones open nothing and succeed.
-    for (int code : {17, 0, 14}) {
+    // The chart's page is docked once into the shown "Chart" tab, with the editor and the
+    // device; unknown codes open nothing and succeed.
+    EXPECT_TRUE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabChart)));
+    EXPECT_TRUE(w->tabChart->findChildren<QWidget*>().isEmpty()) << "made on the first showing";
+    for (int code : {17, 17, 0, 14}) {
         EXPECT_TRUE(w->Open_Page_Form(code)) << code;
-        EXPECT_FALSE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabChart))) << code;
-        EXPECT_TRUE(w->tabChart->findChildren<QWidget*>().isEmpty()) << code;
+        ASSERT_NE(w->pPageChart, nullptr) << code;
+        EXPECT_EQ(w->tabChart->findChildren<TPrMode_Page_Base_F*>().size(), 1) << code;
+        EXPECT_EQ(w->pPageChart->pPrEditor, w) << code;
+        EXPECT_EQ(w->pPageChart->pDevice, static_cast<DEVICE_APP*>(dev)) << code;
     }
 }
 
