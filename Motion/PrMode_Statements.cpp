@@ -447,6 +447,18 @@ Statement_View Display_Statement(const KvrStatement& statement)
     return v;
 }
 
+Cell_Fill Expression_Cell_Fill(int row, int column, const Grid_Row& cells, int highlighted_row)
+{
+    if (column == 0 || row == 0 || column == 3) return Cell_Fill::Fixed;
+    if (column < 0 || column > 9) return Cell_Fill::Plain;
+    if (column == 8 && ValueFormat(cells[8], false) == "0" && cells[7] == KIND_CONSTANT &&
+        (cells[6] == "/" || cells[6] == "%"))
+        return Cell_Fill::Zero_Divisor;
+    if (row == highlighted_row) return Cell_Fill::Highlight;
+    if (column == 9) return Cell_Fill::Fixed;
+    return cells[size_t(column)].empty() ? Cell_Fill::Empty : Cell_Fill::Plain;
+}
+
 // ---- byte code, zoom and overview ----
 
 std::vector<std::string> Zoom_Entries(int statement_count)

@@ -148,6 +148,13 @@ struct Statement_View {
 };
 Statement_View Display_Statement(const KvrStatement& statement);
 
+// The fill of an expression grid cell, by the first rule that holds: the number column,
+// the header row and the "=" column; a constant divisor of zero (column 8 reads 0 or is
+// empty, column 7 "Constant", column 6 "/" or "%"), drawn red; the highlighted row; the
+// "Hex" column; an empty cell (drawn without text); any other cell.
+enum class Cell_Fill { Fixed, Zero_Divisor, Highlight, Empty, Plain };
+Cell_Fill Expression_Cell_Fill(int row, int column, const Grid_Row& cells, int highlighted_row);
+
 // ---- byte code, zoom and overview ----
 
 // The zoom chooser's entries: "This", "Total", then "S0" ... one per statement.

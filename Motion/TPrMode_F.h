@@ -135,6 +135,11 @@ public:
     void txtVariableCommentChange();
     void btnDeleteAItemClick();
     void DeleteOperatorRow(int row);
+    // A row dragged by its vertical header, or moved through the "Move" submenu: the
+    // statement's expression moves and the grid is shown again from the statement.
+    void sgOperatorExpressionGridRowMoved(int from, int to);
+    void popExpressionMenuPopup();
+    void popMoveToSubItemClick(int to);
     void cmbIfOpATypeChange();
     void cmbIfPtPvChange();
     void cmbIfMonitorIndexChange();
@@ -286,6 +291,8 @@ public:
     class QTableWidget* sgOperatorExpressionGrid = nullptr;
     QLabel* txtExpressionDescript = nullptr;
     QPushButton* btnDeleteAItem = nullptr;
+    class QMenu *popExpressionMenu = nullptr, *popMoveToSubItem = nullptr;
+    class QAction* Delete2 = nullptr;
     QComboBox *cmbOpA = nullptr, *cmbOpB = nullptr, *cmbOpC = nullptr, *cmbOperator = nullptr, *cmbPt = nullptr,
               *cmbPv = nullptr, *cmbMonitorIndex = nullptr;
     QLineEdit *txtValue = nullptr, *txtVariableComment = nullptr;

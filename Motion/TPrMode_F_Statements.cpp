@@ -20,7 +20,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QAction>
 #include <QHeaderView>
+#include <QMenu>
+#include <QPainter>
+#include <QStyledItemDelegate>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -56,6 +60,36 @@ struct Busy {
     ~Busy() { flag = was; }
 };
 
+// The grid's cell colours: every cell filled by its rule, its text in black 2 pixels in.
+class Expression_Cell_Delegate : public QStyledItemDelegate {
+public:
+    Expression_Cell_Delegate(QTableWidget* grid, const int* highlighted)
+        : QStyledItemDelegate(grid), grid_(grid), highlighted_(highlighted) {}
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        pr_mode::Grid_Row cells;
+        for (int c = 0; c < 10; ++c)
+            if (const QTableWidgetItem* it = grid_->item(index.row(), c)) cells[size_t(c)] = it->text().toStdString();
+        const auto fill = pr_mode::Expression_Cell_Fill(index.row(), index.column(), cells, *highlighted_);
+        QColor colour(Qt::white);
+        switch (fill) {
+        case pr_mode::Cell_Fill::Fixed: colour = QColor(0xC0, 0xDC, 0xC0); break;   // clMoneyGreen
+        case pr_mode::Cell_Fill::Zero_Divisor: colour = QColor(Qt::red); break;
+        case pr_mode::Cell_Fill::Highlight: colour = QColor(0xD7, 0xE4, 0xF2); break;   // clGradientInactiveCaption
+        case pr_mode::Cell_Fill::Empty: colour = QColor(0x80, 0x80, 0x80); break;   // clGray
+        case pr_mode::Cell_Fill::Plain: break;
+        }
+        p->fillRect(option.rect, colour);
+        if (fill == pr_mode::Cell_Fill::Empty) return;
+        p->setPen(Qt::black);
+        p->drawText(option.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, index.data().toString());
+    }
+
+private:
+    QTableWidget* grid_;
+    const int* highlighted_;
+};
+
 } // namespace
 
 void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* procedure, QGridLayout* statement)
@@ -64,12 +98,19 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     sgOperatorExpressionGrid = new QTableWidget(2, 10, CatePal_Express);
     vcl::tag(sgOperatorExpressionGrid, "TStringGrid", "sgOperatorExpressionGrid");
     sgOperatorExpressionGrid->horizontalHeader()->hide();
-    sgOperatorExpressionGrid->verticalHeader()->hide();
+    // Rows are dragged by their vertical header.
+    sgOperatorExpressionGrid->verticalHeader()->setSectionsMovable(true);
+    sgOperatorExpressionGrid->verticalHeader()->setFixedWidth(10);
+    sgOperatorExpressionGrid->setItemDelegate(new Expression_Cell_Delegate(sgOperatorExpressionGrid, &nExprRow));
     sgOperatorExpressionGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     sgOperatorExpressionGrid->verticalHeader()->setDefaultSectionSize(20);
     sgOperatorExpressionGrid->setMinimumHeight(160);
     const int widths[10] = {24, 62, 64, 16, 62, 64, 32, 62, 64, 28};
-    for (int c = 0; c < 10; ++c) sgOperatorExpressionGrid->setColumnWidth(c, widths[c]);
+    int total = 0;
+    for (int c = 0; c < 10; ++c) sgOperatorExpressionGrid->setColumnWidth(c, widths[c]), total += widths[c];
+    // Every column stays reachable: the panel column is at least as wide as the grid's columns.
+    sgOperatorExpressionGrid->setMinimumWidth(total + 14);
+    palCategoryHost->setMinimumWidth(total + 30);
     const char* header[10] = {"", "Type", "Value", "=", "Type", "Value", "Opr", "Type", "Value", "Hex"};
     for (int c = 0; c < 10; ++c) sgOperatorExpressionGrid->setItem(0, c, new QTableWidgetItem(header[c]));
     Set_Cell(1, 3, "=");
@@ -162,11 +203,9 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
             [this](int r, int c) { sgOperatorExpressionGrid_Click(r, c); });
     for (QComboBox* c : {cmbOpA, cmbOpB, cmbOpC, cmbOperator}) {
         connect(c, &QComboBox::textActivated, this, [this, c] { cmbOperation_Change(c); });
-        // A typed text the list does not hold is confirmed by Return only (the list's own
-        // entries come through textActivated).
-        connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, c] {
-            if (c->findText(c->currentText()) < 0) cmbOperation_Change(c);
-        });
+        // A typed text is confirmed by Return, also when it names the entry already chosen
+        // (the chooser itself reports only a change of entry).
+        connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, c] { cmbOperation_Change(c); });
     }
     connect(cmbPt, &QComboBox::activated, this, [this] { cmbPt_Change(); });
     connect(cmbPv, &QComboBox::activated, this, [this] { cmbPtPv_Click(); });
@@ -175,6 +214,28 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     connect(chkHex, &QCheckBox::clicked, this, [this] { chkHexClick(); });
     connect(txtVariableComment, &QLineEdit::textChanged, this, [this] { txtVariableCommentChange(); });
     connect(btnDeleteAItem, &QPushButton::clicked, this, [this] { btnDeleteAItemClick(); });
+    connect(sgOperatorExpressionGrid->verticalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int from, int to) {
+                // The grid is shown again from the statement, so the header's own order is put back first.
+                static bool restoring = false;
+                if (restoring) return;
+                restoring = true;
+                sgOperatorExpressionGrid->verticalHeader()->moveSection(to, from);
+                restoring = false;
+                sgOperatorExpressionGridRowMoved(from, to);
+            });
+    popExpressionMenu = new QMenu(sgOperatorExpressionGrid);
+    popExpressionMenu->setObjectName("popExpressionMenu");
+    Delete2 = popExpressionMenu->addAction("Delete");
+    Delete2->setObjectName("Delete2");
+    popMoveToSubItem = popExpressionMenu->addMenu("Move");
+    popMoveToSubItem->setObjectName("popMoveToSubItem");
+    connect(Delete2, &QAction::triggered, this, [this] { btnDeleteAItemClick(); });
+    connect(popExpressionMenu, &QMenu::aboutToShow, this, [this] { popExpressionMenuPopup(); });
+    sgOperatorExpressionGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(sgOperatorExpressionGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        popExpressionMenu->popup(sgOperatorExpressionGrid->viewport()->mapToGlobal(at));
+    });
     connect(cmbIfOpAType, &QComboBox::textActivated, this, [this] {
         cmbIfOpATypeChange();
         StatementChange(cmbIfOpAType);
@@ -185,9 +246,7 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     });
     // The condition's kinds may be typed; the compiler decides whether it can place them.
     for (QComboBox* c : {cmbIfOpAType, cmbIfOpBType})
-        connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, c] {
-            if (c->findText(c->currentText()) < 0) StatementChange(c);
-        });
+        connect(c->lineEdit(), &QLineEdit::returnPressed, this, [this, c] { StatementChange(c); });
     connect(cmbIfPt, &QComboBox::activated, this, [this] { cmbIfPtPvChange(); });
     connect(cmbIfPv, &QComboBox::activated, this, [this] { cmbIfPtPvChange(); });
     connect(cmbIfMonitorIndex, &QComboBox::textActivated, this, [this] { cmbIfMonitorIndexChange(); });
@@ -669,6 +728,42 @@ void TPrMode_F::btnDeleteAItemClick()
     GuiToStatements();
     DisplayStatement(0);
 }
+
+void TPrMode_F::sgOperatorExpressionGridRowMoved(int from, int to)
+{
+    try {
+        const int last = sgOperatorExpressionGrid->rowCount() - 1;
+        if (from <= 0 || to <= 0) return;   // the header row stays
+        nExprRow = to;
+        if (to >= last) nExprRow = to = last - 1;
+        // The empty row dragged elsewhere stays the last row.
+        if (from >= last || to < 1 || from == to) return;
+        {
+            DEVICE_APP& dev = Need_Dev();
+            CParaM_Worker* ds = dev.Get_ParaM_Worker();
+            CParaM_DS_Guard guard(ds);
+            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+            KvrStatement* st = ds && ds->mptr_PrStatements ? ds->mptr_PrStatements->GetStatement(nPathNo, false) : nullptr;
+            if (!st || !st->MoveOperation(from - 1, to - 1)) return;
+        }
+        CompileStatementsAndMappingToPr();
+        DisplayStatement(0);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::sgOperatorExpressionGridRowMoved", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::popExpressionMenuPopup()
+{
+    popMoveToSubItem->clear();
+    for (int i = 1; i <= sgOperatorExpressionGrid->rowCount() - 2; ++i) {
+        if (i == nExprRow) continue;
+        QAction* a = popMoveToSubItem->addAction(QString::number(i));
+        connect(a, &QAction::triggered, this, [this, i] { popMoveToSubItemClick(i); });
+    }
+}
+
+void TPrMode_F::popMoveToSubItemClick(int to) { sgOperatorExpressionGridRowMoved(nExprRow, to); }
 
 // ---- condition ----
 

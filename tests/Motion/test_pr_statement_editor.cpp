@@ -220,6 +220,37 @@ TEST(PrStatementTexts, TargetTextsMakeTheJumpWordAndComeBackAsListEntries)
     for (size_t i = 0; i < entries.size(); ++i) EXPECT_EQ(size_t(Target_Item(Target_Byte(entries[i]))), i) << entries[i];
 }
 
+TEST(PrStatementTexts, CellFillsMarkAConstantDivisorOfZero)
+{
+    const auto divide = row({"1", "User[*]", "1", "=", "Constant", "5", "/", "Constant", "0", ""});
+    const auto remainder_empty = row({"2", "User[*]", "1", "=", "Constant", "5", "%", "Constant", "", ""});
+    const auto hex_zero = row({"1", "User[*]", "1", "=", "Constant", "5", "/", "Constant", "0x0000", "v"});
+    const auto by_user = row({"1", "User[*]", "1", "=", "Constant", "5", "/", "User[*]", "0", ""});
+    const auto times = row({"1", "User[*]", "1", "=", "Constant", "5", "*", "Constant", "0", ""});
+    struct Case {
+        const char* name;
+        Grid_Row cells;
+        int row, column, highlighted;
+        Cell_Fill want;
+    } cases[] = {
+        {"divisor 0", divide, 1, 8, 0, Cell_Fill::Zero_Divisor},
+        {"empty divisor after %", remainder_empty, 2, 8, 0, Cell_Fill::Zero_Divisor},
+        {"hexadecimal zero", hex_zero, 1, 8, 0, Cell_Fill::Zero_Divisor},
+        {"red before the highlight", divide, 1, 8, 1, Cell_Fill::Zero_Divisor},
+        {"a user variable divisor", by_user, 1, 8, 0, Cell_Fill::Plain},
+        {"multiplied by 0", times, 1, 8, 0, Cell_Fill::Plain},
+        {"another column of the row", divide, 1, 5, 0, Cell_Fill::Plain},
+        {"highlighted row", divide, 1, 5, 1, Cell_Fill::Highlight},
+        {"number column", divide, 1, 0, 1, Cell_Fill::Fixed},
+        {"equals column", divide, 1, 3, 0, Cell_Fill::Fixed},
+        {"header row", divide, 0, 5, 0, Cell_Fill::Fixed},
+        {"hex column", divide, 1, 9, 0, Cell_Fill::Fixed},
+        {"hex column highlighted", divide, 1, 9, 1, Cell_Fill::Highlight},
+        {"empty cell", Empty_Grid_Row(), 2, 5, 0, Cell_Fill::Empty},
+    };
+    for (const auto& c : cases) EXPECT_EQ(Expression_Cell_Fill(c.row, c.column, c.cells, c.highlighted), c.want) << c.name;
+}
+
 class PrStatementEditor : public ::testing::Test {
 protected:
     void SetUp() override

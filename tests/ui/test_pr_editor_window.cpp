@@ -46,6 +46,8 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTableWidget>
+#include <QPainter>
+#include <QStyleOptionViewItem>
 #include <QListWidget>
 #include <QCheckBox>
 #include <QTest>
@@ -1362,6 +1364,9 @@ protected:
     static void Click_Cell(TPrMode_F* w, int row, int column)
     {
         QTableWidget* g = w->sgOperatorExpressionGrid;
+        // The user scrolls the panels until the grid is in sight.
+        w->CategoryPanelGroup1->ensureWidgetVisible(g);
+        QApplication::processEvents();
         const QRect r = g->visualRect(g->model()->index(row, column));
         QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
@@ -1535,6 +1540,79 @@ TEST_F(PrStatementWindow, ARefusedEditLeavesStatementImageAndGridAsTheyWere)
     w->btnDeleteAItem->click();
     EXPECT_EQ(held(4).items.size(), 1u);
     EXPECT_EQ(w->sgOperatorExpressionGrid->rowCount(), 2);
+}
+
+TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZeroIsRed)
+{
+    put_path(4, 0x0B, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    for (int r = 1; r <= 3; ++r) {
+        Click_Cell(w, r, 1);
+        Type_Into(w->cmbOpC, "User[*]");
+        Click_Cell(w, r, 2);
+        Type_Value(w->txtValue, std::to_string(r).c_str());
+        Click_Cell(w, r, 4);
+        Type_Into(w->cmbOpA, "Constant");
+        Click_Cell(w, r, 5);
+        Type_Value(w->txtValue, std::to_string(r * 10).c_str());
+    }
+    Click_Cell(w, 3, 6);
+    Type_Into(w->cmbOperator, "/");
+    Click_Cell(w, 3, 7);
+    Type_Into(w->cmbOpB, "Constant");
+    const auto order = [&] {
+        std::vector<std::string> c;
+        for (const auto& e : held(4).items) c.push_back(e.strOpC);
+        return c;
+    };
+    using V = std::vector<std::string>;
+    ASSERT_EQ(order(), (V{"User[*]@1", "User[*]@2", "User[*]@3"}));
+    EXPECT_EQ(held(4).items[2].strOpB, "Constant@0");
+
+    // The grid's delegate draws the divisor cell red and a plain cell of another row white.
+    QTableWidget* g = w->sgOperatorExpressionGrid;
+    const auto colour_at = [&](int row, int column) {
+        QImage cell(60, 20, QImage::Format_RGB32);
+        cell.fill(Qt::black);
+        QPainter p(&cell);
+        QStyleOptionViewItem option;
+        option.rect = cell.rect();
+        g->itemDelegate()->paint(&p, option, g->model()->index(row, column));
+        p.end();
+        return QColor(cell.pixel(57, 17));
+    };
+    EXPECT_EQ(colour_at(3, 8), QColor(Qt::red));
+    EXPECT_EQ(colour_at(2, 5), QColor(Qt::white));
+
+    // Dragging row 1 below row 3 moves its expression; the grid shows the statement again.
+    g->verticalHeader()->moveSection(1, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(order(), (V{"User[*]@2", "User[*]@3", "User[*]@1"}));
+    EXPECT_EQ(Cell(w, 3, 2), "1");
+    EXPECT_EQ(g->verticalHeader()->logicalIndex(3), 3);
+    EXPECT_EQ(held(4).data_word, held(4).header);
+
+    // "Move" offers every expression row but the highlighted one (3) and moves it there.
+    emit w->popExpressionMenu->aboutToShow();
+    std::vector<std::string> offered;
+    QAction* to_first = nullptr;
+    for (QAction* a : w->popMoveToSubItem->actions()) {
+        offered.push_back(a->text().toStdString());
+        if (a->text() == "1") to_first = a;
+    }
+    EXPECT_EQ(offered, (V{"1", "2"}));
+    ASSERT_NE(to_first, nullptr);
+    to_first->trigger();
+    EXPECT_EQ(order(), (V{"User[*]@1", "User[*]@2", "User[*]@3"}));
+
+    // The empty last row dragged up stays at the end and moves nothing.
+    g->verticalHeader()->moveSection(4, 1);
+    QApplication::processEvents();
+    EXPECT_EQ(order(), (V{"User[*]@1", "User[*]@2", "User[*]@3"}));
+    EXPECT_EQ(Cell(w, 4, 3), "=");
+    EXPECT_EQ(Cell(w, 4, 1), "");
 }
 
 } // namespace
