@@ -147,6 +147,8 @@ public:
     void btnStatementIfNextClick();
     void btnStatementIfStopClick();
     void cmbStatementIndexChange();
+    // Replaces the shown statement's expressions by copies of the chosen one's and compiles.
+    void btnCopyFromStatementIndexClick();
     void txtStatementCommentChange();
 
     // ---- path display ----
@@ -302,7 +304,8 @@ public:
               *cmbIfMonitorIndex = nullptr;
     QLineEdit *txtIfOpA = nullptr, *txtIfOpB = nullptr;
     QPushButton *btnStatementIfNext = nullptr, *btnStatementIfStop = nullptr;
-    QComboBox* cmbStatementIndex = nullptr;
+    QComboBox *cmbStatementIndex = nullptr, *cmbCopyFromStatementIndex = nullptr;
+    QPushButton* btnCopyFromStatementIndex = nullptr;
     QLineEdit *txtBinaryAddress = nullptr, *txtStatementDataLength = nullptr, *txtSpendTime = nullptr,
               *txtStatementComment = nullptr;
     class QListWidget* lstPrNumList = nullptr;
@@ -344,6 +347,9 @@ private:
     void Set_Cell(int row, int column, const std::string& text);
     std::string Cell(int row, int column) const;
     void Describe(const QString& text, bool warn);
+    // The statement panel's lists: the statement numbers (the shown one at `position`, -1
+    // none) and the paths that run the shown statement.
+    void Fill_Statement_Lists(int count, int position, const std::vector<std::string>& paths);
     void Bind_Events();
     void Show_Setting_Tab(QWidget* tab);
     int Active_Setting_Category() const;

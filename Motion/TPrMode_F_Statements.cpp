@@ -177,6 +177,12 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     statement->addWidget(new QLabel("Statement Number :", CatePal_Statement), 0, 0);
     cmbStatementIndex = st_combo(CatePal_Statement, "cmbStatementIndex", {}, false);
     statement->addWidget(cmbStatementIndex, 0, 1);
+    statement->addWidget(new QLabel("from", CatePal_Statement), 0, 2);
+    cmbCopyFromStatementIndex = st_combo(CatePal_Statement, "cmbCopyFromStatementIndex", {}, false);
+    statement->addWidget(cmbCopyFromStatementIndex, 0, 3);
+    btnCopyFromStatementIndex = new QPushButton("Copy", CatePal_Statement);
+    vcl::tag(btnCopyFromStatementIndex, "TButton", "btnCopyFromStatementIndex");
+    statement->addWidget(btnCopyFromStatementIndex, 0, 4);
     const std::pair<const char*, QLineEdit**> fields[] = {{"Address :", &txtBinaryAddress},
                                                           {"Length :", &txtStatementDataLength},
                                                           {"Spend time :", &txtSpendTime}};
@@ -257,6 +263,7 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     connect(btnStatementIfNext, &QPushButton::clicked, this, [this] { btnStatementIfNextClick(); });
     connect(btnStatementIfStop, &QPushButton::clicked, this, [this] { btnStatementIfStopClick(); });
     connect(cmbStatementIndex, &QComboBox::activated, this, [this] { cmbStatementIndexChange(); });
+    connect(btnCopyFromStatementIndex, &QPushButton::clicked, this, [this] { btnCopyFromStatementIndexClick(); });
     connect(txtStatementComment, &QLineEdit::textEdited, this, [this] { txtStatementCommentChange(); });
 }
 
@@ -299,6 +306,21 @@ void TPrMode_F::Hide_Grid_Editors()
         w->hide();
 }
 
+void TPrMode_F::Fill_Statement_Lists(int count, int position, const std::vector<std::string>& paths)
+{
+    const int copy_from = cmbCopyFromStatementIndex->currentIndex();
+    cmbStatementIndex->clear();
+    cmbCopyFromStatementIndex->clear();
+    for (int i = 0; i < count; ++i) {
+        cmbStatementIndex->addItem(QString("S%1").arg(i));
+        cmbCopyFromStatementIndex->addItem(QString("S%1").arg(i));
+    }
+    cmbStatementIndex->setCurrentIndex(position);
+    cmbCopyFromStatementIndex->setCurrentIndex(copy_from < count ? copy_from : -1);
+    lstPrNumList->clear();
+    for (const auto& p : paths) lstPrNumList->addItem(q(p));
+}
+
 void TPrMode_F::Describe(const QString& text, bool warn)
 {
     txtExpressionDescript->setText(text);
@@ -333,9 +355,13 @@ bool TPrMode_F::GuiToStatements()
         }
         const KvrStatement* st = program->GetStatement(nPathNo, false);
         const pr_mode::Statement_View v = pr_mode::Display_Statement(*st);
+        const int count = int(program->statementsList->size());
+        const int position = program->GetStatementIndex(nPathNo);
         guard.Release();
         Busy busy(bStatementUIBusy);
         Set_Grid_Texts(rows);
+        // The first edit of a path may have made its statement.
+        Fill_Statement_Lists(count, position, v.paths);
         txtBinaryAddress->setText(q(v.address));
         txtStatementDataLength->setText(q(v.length));
         txtSpendTime->setText(q(v.time));
@@ -398,9 +424,7 @@ void TPrMode_F::DisplayStatement(int mode)
         const int groups = ds->Get_MUnit_By_StationID(nAxisSta) ? ds->Get_MUnit_By_StationID(nAxisSta)->Get_Normal_Group_Num() : 0;
         guard.Release();
 
-        cmbStatementIndex->clear();
-        for (int i = 0; i < count; ++i) cmbStatementIndex->addItem(QString("S%1").arg(i));
-        cmbStatementIndex->setCurrentIndex(st ? position : -1);
+        Fill_Statement_Lists(count, st ? position : -1, v.paths);
         if (cmbIfPt->count() != groups) {
             cmbIfPt->clear(), cmbPt->clear();
             for (int g = 0; g < groups; ++g) cmbIfPt->addItem(QString("P%1").arg(g)), cmbPt->addItem(QString("P%1").arg(g));
@@ -413,8 +437,6 @@ void TPrMode_F::DisplayStatement(int mode)
                     cmbIfMonitorIndex->addItem(q(m.substr(open + 1, close - open - 1)));
                 }
             }
-        lstPrNumList->clear();
-        for (const auto& p : v.paths) lstPrNumList->addItem(q(p));
         Set_Grid_Texts(v.rows);
         cmbIfPt->hide(), cmbIfPv->hide(), cmbIfMonitorIndex->hide();
         if (v.condition.present) {
@@ -877,6 +899,24 @@ void TPrMode_F::cmbStatementIndexChange()
         if (moved) DisplayStatement(0);
     } catch (const std::exception& e) {
         Report("TPrMode_F::cmbStatementIndexChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::btnCopyFromStatementIndexClick()
+{
+    try {
+        const int from = cmbCopyFromStatementIndex->currentIndex(), to = cmbStatementIndex->currentIndex();
+        if (from < 0 || to < 0) return;
+        {
+            CParaM_Worker* ds = Need_Dev().Get_ParaM_Worker();
+            CParaM_DS_Guard guard(ds);
+            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+            if (!ds || !ds->mptr_PrStatements || !ds->mptr_PrStatements->CopyStatement(from, to)) return;
+        }
+        CompileStatementsAndMappingToPr();
+        DisplayStatement(0);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::btnCopyFromStatementIndexClick", e.what(), __LINE__);
     }
 }
 

@@ -1615,4 +1615,44 @@ TEST_F(PrStatementWindow, RowsMoveByDragAndByTheMoveMenuAndAConstantDivisorOfZer
     EXPECT_EQ(Cell(w, 4, 1), "");
 }
 
+TEST_F(PrStatementWindow, TheStatementPanelMovesThePathToAnotherStatementAndCopiesOneIntoIt)
+{
+    put_path(4, 0x0B, 0);
+    put_path(5, 0x0B, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    for (int path : {4, 5}) {
+        Show_Path(w, path);
+        Click_Cell(w, 1, 1);
+        Type_Into(w->cmbOpC, "Arr[*]");
+        Click_Cell(w, 1, 2);
+        Type_Value(w->txtValue, std::to_string(path).c_str());
+        Click_Cell(w, 1, 4);
+        Type_Into(w->cmbOpA, "Constant");
+    }
+    ASSERT_EQ(held(4).items.size(), 1u);
+    ASSERT_EQ(held(5).items.size(), 1u);
+    EXPECT_EQ(held(5).items[0].strOpC, "Arr[*]@5");
+    EXPECT_EQ(w->cmbStatementIndex->count(), 2);
+    EXPECT_EQ(w->cmbStatementIndex->currentText(), "S1");
+
+    // Copy S0 into the shown statement: its expressions, compiled, the path list kept.
+    w->cmbCopyFromStatementIndex->setCurrentIndex(0);
+    w->btnCopyFromStatementIndex->click();
+    Held h = held(5);
+    ASSERT_EQ(h.items.size(), 1u);
+    EXPECT_EQ(h.items[0].strOpC, "Arr[*]@4");
+    EXPECT_EQ(Cell(w, 1, 2), "4");
+    EXPECT_EQ(h.data_word, h.header);
+    ASSERT_EQ(w->lstPrNumList->count(), 1);
+    EXPECT_EQ(w->lstPrNumList->item(0)->text(), "5");
+
+    // Choosing S0 moves path 5 to the first statement, which then lists both paths.
+    w->cmbStatementIndex->setCurrentIndex(0);
+    emit w->cmbStatementIndex->activated(0);
+    QApplication::processEvents();
+    EXPECT_EQ(w->lstPrNumList->count(), 2);
+    EXPECT_EQ(w->cmbStatementIndex->currentText(), "S0");
+}
+
 } // namespace
