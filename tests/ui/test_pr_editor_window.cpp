@@ -1655,4 +1655,49 @@ TEST_F(PrStatementWindow, TheStatementPanelMovesThePathToAnotherStatementAndCopi
     EXPECT_EQ(w->cmbStatementIndex->currentText(), "S0");
 }
 
+TEST_F(PrStatementWindow, TheConditionPanelSetsTheJumpWordAndMendsItsValues)
+{
+    put_path(4, 0x0B, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    Click_Cell(w, 1, 1);
+    Type_Into(w->cmbOpC, "User[*]");
+    Click_Cell(w, 1, 4);
+    Type_Into(w->cmbOpA, "Constant");
+
+    // Kinds, comparison and targets as the user picks them: true PR#5, false the empty entry.
+    Type_Into(w->cmbIfOpAType, "Arr[*]");
+    EXPECT_EQ(w->txtIfOpA->text(), "0");
+    Type_Into(w->cmbIfOpBType, "Constant");
+    w->cmbCompareOperator->setCurrentIndex(w->cmbCompareOperator->findText(">"));
+    emit w->cmbCompareOperator->activated(w->cmbCompareOperator->currentIndex());
+    w->cmbIfFalseGotoPr->setCurrentIndex(0);
+    emit w->cmbIfFalseGotoPr->activated(0);
+    const int pr5 = w->cmbIfTrueGotoPr->findText("PR#5");
+    w->cmbIfTrueGotoPr->setCurrentIndex(pr5);
+    emit w->cmbIfTrueGotoPr->activated(pr5);
+    Held h = held(4);
+    ASSERT_EQ(h.items.size(), 2u);
+    EXPECT_EQ(h.items[1].strOpC, "if@6405");
+    EXPECT_EQ(h.items[1].strOpA, "Arr[*]@0");
+
+    // "-" is a number being typed: nothing changes; a negative index becomes 0, a text that
+    // is no number "0", an index beyond the array its last element.
+    Type_Value(w->txtIfOpA, "-");
+    EXPECT_EQ(w->txtIfOpA->text(), "-");
+    EXPECT_EQ(held(4).image, h.image);
+    Type_Value(w->txtIfOpA, "-3");
+    EXPECT_EQ(w->txtIfOpA->text(), "0");
+    Type_Value(w->txtIfOpB, "x");
+    EXPECT_EQ(w->txtIfOpB->text(), "0");
+    Type_Value(w->txtIfOpA, "12");
+    EXPECT_EQ(held(4).items[1].strOpA, "Arr[*]@12");
+
+    // "Stop" drops the condition.
+    w->btnStatementIfStop->click();
+    EXPECT_EQ(held(4).items.size(), 1u);
+    EXPECT_TRUE(w->cmbIfOpAType->currentText().isEmpty());
+}
+
 } // namespace
