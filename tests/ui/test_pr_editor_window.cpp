@@ -1700,4 +1700,48 @@ TEST_F(PrStatementWindow, TheConditionPanelSetsTheJumpWordAndMendsItsValues)
     EXPECT_TRUE(w->cmbIfOpAType->currentText().isEmpty());
 }
 
+TEST_F(PrStatementWindow, AParameterIsChosenByGroupAndIndexAndNoStatementWritesP5_007)
+{
+    put_path(4, 0x0B, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    Click_Cell(w, 1, 1);
+    Type_Into(w->cmbOpC, "Px.xxx");
+    EXPECT_EQ(Cell(w, 1, 2), "P0.000");
+    Click_Cell(w, 1, 4);
+    Type_Into(w->cmbOpA, "Px.xxx");
+
+    const auto choose_group = [&](const char* group) {
+        const int i = w->cmbPt->findText(group);
+        ASSERT_GE(i, 0);
+        w->cmbPt->setCurrentIndex(i);
+        emit w->cmbPt->activated(i);
+        QApplication::processEvents();
+    };
+    // The destination's index list of P5 leaves out 7; the source's holds it.
+    Click_Cell(w, 1, 2);
+    ASSERT_FALSE(w->cmbPt->isHidden());
+    ASSERT_FALSE(w->cmbPv->isHidden());
+    choose_group("P5");
+    EXPECT_EQ(w->cmbPv->findText("7"), -1);
+    EXPECT_GE(w->cmbPv->findText("8"), 0);
+    const int twenty = w->cmbPv->findText("20");
+    w->cmbPv->setCurrentIndex(twenty);
+    emit w->cmbPv->activated(twenty);
+    EXPECT_EQ(Cell(w, 1, 2), "P5.020");
+
+    Click_Cell(w, 1, 5);
+    choose_group("P5");
+    const int seven = w->cmbPv->findText("7");
+    ASSERT_GE(seven, 0);
+    w->cmbPv->setCurrentIndex(seven);
+    emit w->cmbPv->activated(seven);
+    EXPECT_EQ(Cell(w, 1, 5), "P5.007");
+    const Held h = held(4);
+    ASSERT_EQ(h.items.size(), 1u);
+    EXPECT_EQ(h.items[0].strOpC, "Px.xxx@P5.020");
+    EXPECT_EQ(h.items[0].strOpA, "Px.xxx@P5.007");
+}
+
 } // namespace
