@@ -504,10 +504,11 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     cbSourceMon->setEditable(true);
     g->addWidget(cbSourceMon, 8, 0, 1, 3);
 
-    QGridLayout* unused = nullptr;
-    CatePal_Express = pw_category_panel(inner, "CatePal_Express", "Expressions", unused);
-    CatePal_Procedure = pw_category_panel(inner, "CatePal_Procedure", "Procedure", unused);
-    CatePal_Statement = pw_category_panel(inner, "CatePal_Statement", "Statement", unused);
+    QGridLayout *express = nullptr, *procedure = nullptr, *statement = nullptr;
+    CatePal_Express = pw_category_panel(inner, "CatePal_Express", "Expressions", express);
+    CatePal_Procedure = pw_category_panel(inner, "CatePal_Procedure", "Procedure", procedure);
+    CatePal_Statement = pw_category_panel(inner, "CatePal_Statement", "Statement", statement);
+    Build_Statement_Panels(express, procedure, statement);
     // The panels below the options keep the height their controls ask for with all of them shown.
     for (QFrame* f : {CatePal_C, CatePal_Data, CatePal_Express, CatePal_Procedure, CatePal_Statement})
         f->resize(f->width(), f->sizeHint().height());

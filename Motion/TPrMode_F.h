@@ -103,8 +103,9 @@ public:
     void PR_InitializeUI();
     void cbPathTypeChange();
     void Relayout_CategoryPanels();
-    // Shows the statement of the shown path on the statement panels; they stay empty until
-    // the statement editor fills them.
+    // Shows the statement of the shown path on the expression grid, the condition panel
+    // and the statement panel; a nonzero mode makes a missing statement first. Without a
+    // statement the grid holds only its empty row and the condition panel is empty.
     void DisplayStatement(int mode);
     // The category panels' collapse handlers: each opens its panel again, so the path
     // editor's panels always stay open.
@@ -118,6 +119,40 @@ public:
     void CatePal_StatementCollapse();
     // Height of a category panel's header (frame, margin and caption) above its controls.
     int Category_Header_Height() const;
+
+    // ---- statement editor (Motion/TPrMode_F_Statements.cpp) ----
+    // Rebuilds the shown path's statement from the grid and the condition panel and
+    // compiles; on failure nothing changes and the reason goes to the message pane.
+    bool GuiToStatements();
+    bool CompileStatementsAndMappingToPr();
+    void ClearIfStatement();
+    // The description line for an operand; false for a monitor number not in the list.
+    bool StatementComment(const std::string& kind, const std::string& value);
+    void sgOperatorExpressionGrid_Click(int row, int column);
+    void cmbOperation_Change(QComboBox* sender);
+    void cmbPt_Change();
+    void cmbPtPv_Click();
+    void cmbMonitorIndexChange();
+    void txtValue_Change();
+    void chkHexClick();
+    void txtVariableCommentChange();
+    void btnDeleteAItemClick();
+    void DeleteOperatorRow(int row);
+    // A row dragged by its vertical header, or moved through the "Move" submenu: the
+    // statement's expression moves and the grid is shown again from the statement.
+    void sgOperatorExpressionGridRowMoved(int from, int to);
+    void popExpressionMenuPopup();
+    void popMoveToSubItemClick(int to);
+    void cmbIfOpATypeChange();
+    void cmbIfPtPvChange();
+    void cmbIfMonitorIndexChange();
+    void StatementChange(QObject* sender);
+    void btnStatementIfNextClick();
+    void btnStatementIfStopClick();
+    void cmbStatementIndexChange();
+    // Replaces the shown statement's expressions by copies of the chosen one's and compiles.
+    void btnCopyFromStatementIndexClick();
+    void txtStatementCommentChange();
 
     // ---- path display ----
     void ShowPrPars(int path);
@@ -277,6 +312,27 @@ public:
     class QProgressBar* ProgressBar2 = nullptr;
     QLineEdit* edPrP252 = nullptr;
     QPushButton* DownP252 = nullptr;
+    // The statement editor: the expression grid (row 0 the header) with the editors laid
+    // over its cells, the condition panel and the statement panel.
+    class QTableWidget* sgOperatorExpressionGrid = nullptr;
+    QLabel* txtExpressionDescript = nullptr;
+    QPushButton* btnDeleteAItem = nullptr;
+    class QMenu *popExpressionMenu = nullptr, *popMoveToSubItem = nullptr;
+    class QAction* Delete2 = nullptr;
+    QComboBox *cmbOpA = nullptr, *cmbOpB = nullptr, *cmbOpC = nullptr, *cmbOperator = nullptr, *cmbPt = nullptr,
+              *cmbPv = nullptr, *cmbMonitorIndex = nullptr;
+    QLineEdit *txtValue = nullptr, *txtVariableComment = nullptr;
+    QCheckBox* chkHex = nullptr;
+    QComboBox *cmbIfOpAType = nullptr, *cmbIfOpBType = nullptr, *cmbCompareOperator = nullptr,
+              *cmbIfTrueGotoPr = nullptr, *cmbIfFalseGotoPr = nullptr, *cmbIfPt = nullptr, *cmbIfPv = nullptr,
+              *cmbIfMonitorIndex = nullptr;
+    QLineEdit *txtIfOpA = nullptr, *txtIfOpB = nullptr;
+    QPushButton *btnStatementIfNext = nullptr, *btnStatementIfStop = nullptr;
+    QComboBox *cmbStatementIndex = nullptr, *cmbCopyFromStatementIndex = nullptr;
+    QPushButton* btnCopyFromStatementIndex = nullptr;
+    QLineEdit *txtBinaryAddress = nullptr, *txtStatementDataLength = nullptr, *txtSpendTime = nullptr,
+              *txtStatementComment = nullptr;
+    class QListWidget* lstPrNumList = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;
@@ -290,6 +346,8 @@ public:
     std::vector<std::string> pMonItemList;
     int nHotPath = -1;
     int nCursorTop = 10000, nCursorFirst = 0;
+    int nExprRow = 0;                 // the highlighted expression row
+    bool bVarCommentByCode = false;   // the editor is filling txtVariableComment
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
@@ -307,6 +365,16 @@ private:
     void Build();
     void Build_Debug_View();
     QWidget* Build_Pr_Tab();
+    void Build_Statement_Panels(class QGridLayout* express, QGridLayout* procedure, QGridLayout* statement);
+    void Hide_Grid_Editors();
+    std::vector<std::array<std::string, 10>> Grid_Texts() const;
+    void Set_Grid_Texts(const std::vector<std::array<std::string, 10>>& rows);
+    void Set_Cell(int row, int column, const std::string& text);
+    std::string Cell(int row, int column) const;
+    void Describe(const QString& text, bool warn);
+    // The statement panel's lists: the statement numbers (the shown one at `position`, -1
+    // none) and the paths that run the shown statement.
+    void Fill_Statement_Lists(int count, int position, const std::vector<std::string>& paths);
     void Bind_Events();
     void Show_Setting_Tab(QWidget* tab);
     int Active_Setting_Category() const;

@@ -173,7 +173,6 @@ void TPrMode_F::Relayout_CategoryPanels()
     }
 }
 
-void TPrMode_F::DisplayStatement(int) {}
 
 // A collapsed panel would hide controls its path type needs: each opens again at once.
 void TPrMode_F::CatePal_XCollapse() { CatePal_X->Expand(); }
@@ -719,6 +718,7 @@ bool TPrMode_F::CheckInput_PRmode()
         p.sourceMon = cbSourceMon->currentText().toStdString();
         p.sourTypeText = cbSourType->currentText().toStdString();
         p.dataCaption = lbData->text().toStdString();
+        p.binaryAddress = txtBinaryAddress->text().toStdString();
 
         pr_mode::PrFoldContext ctx;
         int32_t version = 0, data_base = 0, user_base = 0;

@@ -1,10 +1,14 @@
 // The PR editor's texts and words from arbitrary input: type-list entries, monitor and
 // station texts, a type-8 panel (and every other type) folded over arbitrary held words,
 // the display of arbitrary words folded back, and the jump renumbering over an arbitrary
-// path table and map. Refusals are platform::app_error; nothing else may escape, and a
-// display folded back must give words again.
+// path table and map; the statement editor's value texts, condition values and target
+// texts, and the rebuild of a statement from arbitrary grid and condition texts. Refusals
+// are platform::app_error; nothing else may escape, a display folded back must give words
+// again, and a rebuild either fails leaving the program as it was or gives a program that
+// compiles and disassembles.
 #include "Motion/PR_Path.h"
 #include "Motion/PrMode_Rules.h"
+#include "Motion/PrMode_Statements.h"
 #include "Motion/PrMode_Unit.h"
 #include "PrEncode/KvrStatements.h"
 #include "fuzz_temp_folders.h"
@@ -114,5 +118,59 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     default: pr_mode::Clear_Path(unit, &program, in.small(1, 99)); break;
     }
+
+    // The statement editor's texts.
+    {
+        const std::string t = in.text();
+        (void)pr_mode::ValueFormat(t, in.flag());
+        (void)pr_mode::Read_Typed_Value(t);
+        const auto& kinds = pr_mode::Slot_Entries(pr_mode::Operand_Slot::If_A);
+        (void)pr_mode::Check_Condition_Value(in.flag() ? kinds[size_t(in.small(0, 4))] : in.text(), t,
+                                             in.small(-2, 900), in.small(-2, 70));
+        try {
+            const int b = pr_mode::Target_Byte(in.text());
+            if (b < 0 || b > 255 || (b > 99 && b != 100 && b != 255)) std::abort();
+        } catch (const platform::app_error&) {
+        }
+        int tb = 0, fb = 0;
+        (void)pr_mode::Split_Jump_Operand(in.text(), tb, fb);
+    }
+    // A rebuild over arbitrary cells (mostly the kinds the choosers offer) and condition.
+    const int path = in.small(1, 99);
+    std::vector<pr_mode::Grid_Row> grid(1);
+    const auto cell = [&in](int column) -> std::string {
+        static const char* const kinds[] = {"Constant", "Arr[*]", "User[*]", "Px.xxx", "Mon[*]", ""};
+        static const char* const ops[] = {"+", "-", "*", "/", "%", "&", "|", ""};
+        if (in.flag()) return in.text();
+        if (column == 1 || column == 4 || column == 7) return kinds[in.small(0, 5)];
+        if (column == 6) return ops[in.small(0, 7)];
+        if (column == 9) return in.flag() ? "v" : "";
+        return std::to_string(int32_t(in.u32()) % 1000);
+    };
+    for (int r = in.small(0, 12); r > 0; --r) {
+        pr_mode::Grid_Row row;
+        for (int c = 0; c < 10; ++c) row[size_t(c)] = cell(c);
+        grid.push_back(row);
+    }
+    grid.push_back(pr_mode::Empty_Grid_Row());
+    pr_mode::Condition_Texts cond{cell(4), cell(5), cell(7), cell(8), in.text(), in.text(), in.text()};
+    const auto before_grid = grid;
+    const auto before_image = *program.StatementBinary;
+    const int before_used = program.iCompilerIndex;
+    std::string why;
+    if (pr_mode::Rebuild_Statement(program, &unit, path, 99, grid, cond, why)) {
+        KvrStatements back(60160, 256, 64);
+        back.CopyByteCodeFrom(*program.StatementBinary, program.iCompilerIndex);
+        if (!back.Disassemble() || !back.CompileStatement()) std::abort();
+        const KvrStatement* st = program.GetStatement(path, false);
+        if (!st) std::abort();
+        (void)pr_mode::Display_Statement(*st);
+    } else if (grid != before_grid || *program.StatementBinary != before_image || program.iCompilerIndex != before_used) {
+        std::abort();
+    }
+    (void)pr_mode::Byte_Code_Lines(program, in.text(), program.GetStatement(path, false));
+    std::vector<bool> marks;
+    for (int i = in.small(0, 20); i > 0; --i) marks.push_back(in.flag());
+    (void)pr_mode::Overview_Rows(program, marks);
     return 0;
 }
