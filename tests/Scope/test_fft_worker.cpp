@@ -36,7 +36,7 @@ void fill_fft_capture(CSCOPE_WORKER& w, const std::vector<int>& counts, double (
     }
 }
 
-double index_value(int c, int i) { return 1000.0 * c + i; }
+double fft_index_value(int c, int i) { return 1000.0 * c + i; }
 
 void set_fft_range(CSCOPE_WORKER& w, int first, int last)
 {
@@ -46,7 +46,7 @@ void set_fft_range(CSCOPE_WORKER& w, int first, int last)
     }
 }
 
-bool pane_has(testsupport::Recording_Ui& ui, const std::string& text)
+bool fft_pane_has(testsupport::Recording_Ui& ui, const std::string& text)
 {
     for (const std::string& l : ui.pane_lines())
         if (l.find(text) != std::string::npos) return true;
@@ -72,7 +72,7 @@ TEST(FftWorker, TransformLengthComesFromTheRangeCutToTheRecordedSamples)
     };
     for (const Case& c : cases) {
         CSCOPE_WORKER w;
-        fill_fft_capture(w, {c.count}, index_value);
+        fill_fft_capture(w, {c.count}, fft_index_value);
         set_fft_range(w, c.first, c.last);
         CScopeFFT_Worker f;
         ASSERT_TRUE(f.Init_Array(&w));
@@ -88,7 +88,7 @@ TEST(FftWorker, EachShownChannelCopiesOnlyTheSamplesItHolds)
     CSCOPE_WORKER w;
     // Channel 0 the base (2,000 samples), 1 short, 2 starting beyond its samples, 3 hidden,
     // 4 in a ring that has wrapped (its oldest sample is index 0 of what it holds).
-    fill_fft_capture(w, {2000, 300, 100, 2000, 0}, index_value);
+    fill_fft_capture(w, {2000, 300, 100, 2000, 0}, fft_index_value);
     CQueue_Short& ring = *w.Get_CH(4)->DataQue;
     ASSERT_TRUE(ring.Create_Buffer(700));
     for (int i = 0; i < 1000; ++i) ring.Push(4000.0 + i);   // holds 4300 .. 4999
@@ -128,7 +128,7 @@ TEST(FftWorker, InitRefusesWithoutWorkerOrData)
         EXPECT_STREQ(e.what(), "Scope Worker object is NULL!");
     }
     CSCOPE_WORKER w;
-    fill_fft_capture(w, {0, 0}, index_value);
+    fill_fft_capture(w, {0, 0}, fft_index_value);
     try {
         f.Init_Array(&w);
         FAIL() << "a capture without samples accepted";
@@ -140,7 +140,7 @@ TEST(FftWorker, InitRefusesWithoutWorkerOrData)
     EXPECT_EQ(f.asErrText, "CScopeFFT_Worker::DO_FFT98");
 }
 
-double sine_or_const(int c, int i)
+double fft_sine_or_const(int c, int i)
 {
     // Channel 0: amplitude 3 on bin 16 of 256 plus an offset; 1: a constant; 2: hidden,
     // larger than everything; 3: unused.
@@ -152,7 +152,7 @@ double sine_or_const(int c, int i)
 TEST(FftWorker, MagnitudesRemoveTheMeanAndExtremesSkipHiddenChannels)
 {
     CSCOPE_WORKER w;
-    fill_fft_capture(w, {300, 300, 300, 300}, sine_or_const);
+    fill_fft_capture(w, {300, 300, 300, 300}, fft_sine_or_const);
     set_fft_range(w, 0, 257);   // N = 256
     w.Get_CH(2)->Show = false;
     w.Get_CH(3)->Used = false;
@@ -192,7 +192,7 @@ TEST(FftWorker, RmsRangeIsCutToTheBaseChannelsSamples)
     };
     for (const Case& c : cases) {
         CSCOPE_WORKER w;
-        fill_fft_capture(w, {1000, 5, 1000}, index_value);
+        fill_fft_capture(w, {1000, 5, 1000}, fft_index_value);
         w.Get_CH(1)->Scaler = 0.5;
         w.Get_CH(2)->Show = false;
         CScopeFFT_Worker f;
@@ -220,12 +220,12 @@ TEST(FftWorker, RmsRangeIsCutToTheBaseChannelsSamples)
     }
 }
 
-double ramp_magnitudes(int, int i) { return (i % 2) ? 0.5 : -0.5; }
+double fft_alternating(int, int i) { return (i % 2) ? 0.5 : -0.5; }
 
 TEST(FftWorker, DrawRangeCutsBinsAndValuesAndScalesBothAxes)
 {
     CSCOPE_WORKER w;
-    fill_fft_capture(w, {1100}, ramp_magnitudes);
+    fill_fft_capture(w, {1100}, fft_alternating);
     set_fft_range(w, 0, 1025);   // N = 1024 at 10 kHz: 9.765625 Hz a bin
     CScopeFFT_Worker f;
     f.Set_Draw_Rect(40, 0, 540, 350);
@@ -300,7 +300,7 @@ TEST(FftWorker, FrequencyStepFollowsTheScopeTypeAndFallsBackToOne)
     };
     for (const Case& c : cases) {
         CSCOPE_WORKER w;
-        fill_fft_capture(w, {1100}, index_value);
+        fill_fft_capture(w, {1100}, fft_index_value);
         set_fft_range(w, 0, 1025);
         CScopeFFT_Worker f;
         ASSERT_TRUE(f.Init_Array(&w));
@@ -316,7 +316,7 @@ TEST(FftWorker, PixelConversionsMapTheShownRangeAndFallBackWithoutOne)
 {
     testsupport::Recording_Ui ui;
     CSCOPE_WORKER w;
-    fill_fft_capture(w, {1100}, sine_or_const);
+    fill_fft_capture(w, {1100}, fft_sine_or_const);
     set_fft_range(w, 0, 1025);
     CScopeFFT_Worker f;
     f.Set_Draw_Rect(40, 0, 540, 350);
@@ -334,10 +334,10 @@ TEST(FftWorker, PixelConversionsMapTheShownRangeAndFallBackWithoutOne)
     // A plot of no width or height: the fallbacks, each with its line in the pane.
     f.Set_Draw_Rect(40, 10, 40, 10);
     EXPECT_EQ(f.Pixel_To_Point(300), 0.0);
-    EXPECT_TRUE(pane_has(ui, "Error!  !"));
+    EXPECT_TRUE(fft_pane_has(ui, "Error!  !"));
     EXPECT_EQ(f.Pixel_To_Freq(300), 1.0);
     EXPECT_EQ(f.Pixel_To_Amp(300), 1.0);
-    EXPECT_TRUE(pane_has(ui, "Error! final Freq.=1.0!"));
+    EXPECT_TRUE(fft_pane_has(ui, "Error! final Freq.=1.0!"));
 }
 
 TEST(FftWorker, DebugPrintWritesHugeValuesInFull)
@@ -346,11 +346,11 @@ TEST(FftWorker, DebugPrintWritesHugeValuesInFull)
     CScopeFFT_Worker f;
     f.FFTV_Max = 1e300;   // "%f" of it is over 300 characters
     f.Debug_Print("tag1");
-    EXPECT_TRUE(pane_has(ui, "=== CScopeFFT_Worker ==== strTag=tag1"));
+    EXPECT_TRUE(fft_pane_has(ui, "=== CScopeFFT_Worker ==== strTag=tag1"));
     char full[400];
     std::snprintf(full, sizeof full, "    bUseOriginalScale=0, FFTV_Min=%f, FFTV_Max=%f", 0.0, 1e300);
-    EXPECT_TRUE(pane_has(ui, full));
-    EXPECT_TRUE(pane_has(ui, "  SCALER_UNIT_DS ==== strTagY-Axis"));
+    EXPECT_TRUE(fft_pane_has(ui, full));
+    EXPECT_TRUE(fft_pane_has(ui, "  SCALER_UNIT_DS ==== strTagY-Axis"));
 }
 
 } // namespace
