@@ -8,6 +8,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "tests/Scope/scpfile_write_rig.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Test_Folders.h"
@@ -223,6 +224,62 @@ TEST(ContourWorker, TextTableIsWrittenWhole)
     EXPECT_TRUE(contour_pane_has(ui, "Save_as_Txt_File() exception! :Can't Open for writing file !"));
     EXPECT_EQ(ui.pane_lines().size(), lines_before + 1);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 3);   // no temporary left
+}
+
+TEST(ContourWorker, FilesLoadAsChannelsAndFile2AsVirtualChannels)
+{
+    testsupport::Recording_Ui ui;
+    testsupport::Temp_Dir dir;
+    const auto save = [&](CSCOPE_WORKER& w, const char* name) {
+        const std::string path = (dir.path() / name).string();
+        CScope_File_FV2001 f;
+        EXPECT_TRUE(f.Save_As_Scp_File_FV2001(&w, path)) << f.strLastErr;
+        return path;
+    };
+    auto a = scpw::capture(2, 503);
+    scpw::use(*a, 0, 200, 200);
+    scpw::use(*a, 1, 200, 200);
+    auto b = scpw::capture(3, 503);
+    scpw::use(*b, 1, 150, 150);
+    auto none = scpw::capture(2, 503);
+    scpw::use(*none, 0, 10, 0);   // a used channel without samples
+    const std::string fa = save(*a, "x.scp"), fb = save(*b, "y.scp"), fnone = save(*none, "none.scp");
+
+    CSCOPE_WORKER window;
+    CSCOPE_CONTOUR_WORKER cw;
+    cw.Set_Scope_Worker(&window);
+    ASSERT_TRUE(cw.Load_From_File(fa, fb)) << cw.asErrText;
+    ASSERT_EQ(window.Get_CH(1)->DataQue->nCount.load(), 200);
+    double v = 0;
+    uint8_t tag = 0;
+    window.Get_CH(1)->DataQue->Get_At(199, v, tag);
+    EXPECT_EQ(v, scpw::value_of(1, 199));
+    // Virtual channel n is channel n of file 2.
+    ASSERT_EQ(window.Get_VCH_Count(), uint32_t(cw.pFile2Worker->Get_CH_Count()));
+    EXPECT_EQ(window.Get_VCH(0)->DataQue->nCount.load(), 0);
+    ASSERT_EQ(window.Get_VCH(1)->DataQue->nCount.load(), 150);
+    window.Get_VCH(1)->DataQue->Get_At(149, v, tag);
+    EXPECT_EQ(v, scpw::value_of(1, 149));
+    EXPECT_EQ(cw.pFile2Worker->Get_CH(1)->DataQue->nCount.load(), 150);
+
+    const std::string missing = (dir.path() / "missing.scp").string();
+    const struct {
+        std::string f1, f2;
+        const char* reason;
+    } cases[] = {
+        {missing, fb, "Loading the file for CH-X failed! :"},
+        {fa, missing, "Loading the file for CH-X failed! :"},
+        {fnone, fb, "No data in the File-A!"},
+        {fa, fnone, "No data in the File-B!"},
+    };
+    for (const auto& c : cases) {
+        cw.bCHFound = true;
+        EXPECT_FALSE(cw.Load_From_File(c.f1, c.f2)) << c.reason;
+        EXPECT_EQ(cw.asErrText.rfind(c.reason, 0), 0u) << cw.asErrText;
+        EXPECT_FALSE(cw.Is_Matched_CH_Found());
+        // The window keeps what the last good load gave it.
+        EXPECT_EQ(window.Get_VCH(1)->DataQue->nCount.load(), 150);
+    }
 }
 
 } // namespace
