@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int ring = r.small(0, 300);
         if (ring > 0) {
             ch.DataQue->Create_Buffer(ring);
-            for (int k = r.small(0, 255) * 2; k > 0; --k) ch.DataQue->Push(fft_value(r));
+            for (int k = int(r.byte()) * 2; k > 0; --k) ch.DataQue->Push(fft_value(r));
         }
         ch.Used = r.flag();
         ch.Show = r.flag();
