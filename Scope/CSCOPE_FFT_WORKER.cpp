@@ -336,8 +336,8 @@ bool CScopeFFT_Worker::Set_Draw_Range(int32_t start, int32_t end, double minV, d
     ROD_end = double(e);
     ROD_maxV = maxV;
     ROD_minV = minV;
-    dPixelPerPoint = double(nRight - nLeft) / double(e - s);
-    dPixelPerValue = double(nBottom - nTop) / vspan;
+    dPixelPerPoint = (double(nRight) - double(nLeft)) / double(e - s);
+    dPixelPerValue = (double(nBottom) - double(nTop)) / vspan;
 
     const double xs = Get_Freq_Per_Point();
     double xspan = double(e - s) * xs;
