@@ -19,17 +19,21 @@ constexpr int32_t kFuchsia = 0xFF00FF;
 // trailing zeros.
 std::string Tick_Text(double v) { return Str_Printf("%.15g", v); }
 
+// A pixel offset from another, saturated like every computed pixel (a rectangle may lie
+// anywhere in the 32-bit range).
+int32_t Off(int32_t a, int32_t d) { return Scope_Trunc(double(a) + d); }
+
 } // namespace
 
-void CScope_FFT_Plot::Setup_Rect() { fft.Set_Draw_Rect(kLeft, 0, img.Width(), img.Height() - 50); }
+void CScope_FFT_Plot::Setup_Rect() { fft.Set_Draw_Rect(kLeft, 0, img.Width(), Off(img.Height(), -50)); }
 
 void CScope_FFT_Plot::Clear_Plot()
 {
     const int32_t w = img.Width(), h = img.Height(), bottom = fft.nBottom;
     img.Set_Brush_Color(kBackColor);
-    img.Fill_Rect({kLeft, 0, w, bottom + 1});
+    img.Fill_Rect({kLeft, 0, w, Off(bottom, 1)});
     img.Set_Brush_Color(kBlack);
-    img.Fill_Rect({kLeft, bottom + 1, w, h});
+    img.Fill_Rect({kLeft, Off(bottom, 1), w, h});
     img.Fill_Rect({0, 0, kLeft, h});
 }
 
@@ -71,7 +75,7 @@ void CScope_FFT_Plot::Draw_Ticks()
     const int32_t w = img.Width(), h = img.Height(), bottom = fft.nBottom;
     const double span_px = double(fft.nRight) - double(fft.nLeft);
     img.Set_Brush_Color(kBlack);
-    img.Fill_Rect({0, bottom + 1, w, h});
+    img.Fill_Rect({0, Off(bottom, 1), w, h});
     img.Set_Font_Color(kFuchsia);
     img.Set_Font_Size(10);
     img.Set_Pen_Color(kWhite);
@@ -82,9 +86,9 @@ void CScope_FFT_Plot::Draw_Ticks()
         v += X.dUnitValue;
         if (v < X.dValueS || X.dSpanRange == 0) continue;
         const int32_t px = Scope_Trunc((v - X.dValueS) / X.dSpanRange * span_px + kLeft);
-        img.Move_To(px, bottom + 1);
-        img.Line_To(px, bottom + 9);
-        img.Text_Out(px - 8, bottom + 11, Tick_Text(v));
+        img.Move_To(px, Off(bottom, 1));
+        img.Line_To(px, Off(bottom, 9));
+        img.Text_Out(Off(px, -8), Off(bottom, 11), Tick_Text(v));
     }
     const SCALER_UNIT_DS& Y = fft.Y_Axis;
     v = Y.dBaseGrid;
@@ -176,9 +180,9 @@ bool CScope_FFT_Plot::Read_Out(int32_t x, int32_t y, int32_t& point, std::string
     point = Scope_Trunc(fft.Pixel_To_Point(x) + 0.5);
     text = Str_Printf("X[%d]:%0.1f(HZ), Y: %0.1f(amp) ", point, fft.Pixel_To_Freq(x), fft.Pixel_To_Amp(y));
     img.Set_Brush_Color(kBlack);
-    img.Fill_Rect({kLeft, fft.nBottom + 30, img.Width(), img.Height()});
+    img.Fill_Rect({kLeft, Off(fft.nBottom, 30), img.Width(), img.Height()});
     img.Set_Font_Color(kWhite);
     img.Set_Font_Size(10);
-    img.Text_Out(kLeft, fft.nBottom + 30, text);
+    img.Text_Out(kLeft, Off(fft.nBottom, 30), text);
     return true;
 }

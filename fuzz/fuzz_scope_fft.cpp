@@ -1,7 +1,8 @@
 // The FFT worker on fuzzed captures: channel and sample counts, sample values (float and
 // double bit patterns, NaN, infinities, huge numbers), rings that wrapped, used and shown
 // flags, FFT and RMS ranges, the scope type and period, then a fuzzed sequence of the
-// transform, RMS, draw ranges, pixel conversions and the state listing. Nothing may be
+// transform, RMS, draw ranges, pixel conversions, the state listing and the plot's
+// drawing, tool buttons, band zoom and read-out. Nothing may be
 // undefined (UBSan) or read outside a queue (ASan: every ring is exactly as large as its
 // slots), every copy stays within the samples held, and a draw range that is accepted
 // leaves finite scales.
@@ -9,6 +10,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_FFT_Plot.h"
 #include "fuzz_reader.h"
 #include "fuzz_temp_folders.h"
 #include "platform/Error.h"
@@ -60,6 +62,35 @@ void check_scales(const CScopeFFT_Worker& f)
         std::abort();
 }
 
+// A canvas that paints nothing; the plot's arithmetic is what is fuzzed.
+class Null_Canvas : public IScope_Canvas {
+public:
+    int32_t w = 0, h = 0;
+    int32_t Width() const override { return w; }
+    int32_t Height() const override { return h; }
+    void Set_Size(int32_t nw, int32_t nh) override { w = nw; h = nh; }
+    bool Load_From_File(const std::string&) override { return false; }
+    void Set_Pen_Color(int32_t) override {}
+    void Set_Pen_Style(Scope_Pen_Style) override {}
+    void Set_Brush_Color(int32_t) override {}
+    void Set_Font_Size(int32_t) override {}
+    void Set_Font_Color(int32_t) override {}
+    void Move_To(int32_t, int32_t) override {}
+    void Line_To(int32_t, int32_t) override {}
+    void Fill_Rect(const Scope_Rect&) override {}
+    void Text_Out(int32_t, int32_t, const std::string&) override {}
+    int32_t Text_Height(const std::string&) override { return 12; }
+    void Set_Copy_Mode(Scope_Copy_Mode) override {}
+    void Draw(int32_t, int32_t, const IScope_Canvas&) override {}
+    void Copy_Rect(const Scope_Rect&, const Scope_Rect&) override {}
+    void Draw_Focus_Rect(const Scope_Rect&) override {}
+    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
+    void Set_Show_Hint(bool) override {}
+    bool Show_Hint() const override { return false; }
+    int32_t Left() const override { return 0; }
+    int32_t Top() const override { return 0; }
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,14 +122,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         ch.FFT_end = fft_index(r);
     }
     CScopeFFT_Worker f;
+    Null_Canvas img;
+    CScope_FFT_Plot plot(f, img);
     f.Set_Draw_Rect(fft_index(r), fft_index(r), fft_index(r), fft_index(r));
+    if (r.flag()) {
+        img.w = r.small(0, 200) * 8;
+        img.h = r.small(0, 100) * 8;
+        plot.Setup_Rect();
+    }
     f.bUseOriginalScale = r.flag();
     try {
         f.Init_Array(&w);
     } catch (const platform::app_error&) {
     }
     for (int step = 0; step < 16; ++step) {
-        switch (r.byte() % 7) {
+        switch (r.byte() % 10) {
+        case 7: plot.Draw_FFT(fft_index(r), fft_index(r), fft_value(r), fft_value(r)); break;
+        case 8: {
+            std::string why;
+            plot.Apply_Tool(CScope_FFT_Plot::Tool(r.small(0, 6)), why);
+            break;
+        }
+        case 9: {
+            int32_t point = 0;
+            std::string text;
+            plot.Zoom_To_Band({fft_index(r), fft_index(r), fft_index(r), fft_index(r)});
+            plot.Read_Out(fft_index(r), fft_index(r), point, text);
+            break;
+        }
         case 0: f.DO_FFT(); break;
         case 1: f.Calc_RMS(fft_index(r), fft_index(r)); break;
         case 2: {
