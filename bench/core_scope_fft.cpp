@@ -43,9 +43,9 @@ void BM_RealTransform_Ours_vs_FFTW(benchmark::State& state)
     ours.fwd(out.data(), x.data(), kN);   // tables made before timing, as Init_Array does
 
     float* in = fftwf_alloc_real(kN);
-    fftwf_complex* spec = fftwf_alloc_complex(kN / 2 + 1);
-    fftwf_plan est = fftwf_plan_dft_r2c_1d(kN, in, spec, FFTW_ESTIMATE);
-    fftwf_plan meas = fftwf_plan_dft_r2c_1d(kN, in, spec, FFTW_MEASURE);   // overwrites in
+    fftwf_complex* bins = fftwf_alloc_complex(kN / 2 + 1);
+    fftwf_plan est = fftwf_plan_dft_r2c_1d(kN, in, bins, FFTW_ESTIMATE);
+    fftwf_plan meas = fftwf_plan_dft_r2c_1d(kN, in, bins, FFTW_MEASURE);   // overwrites in
     double t_ours = 0, t_est = 0, t_meas = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
@@ -55,12 +55,12 @@ void BM_RealTransform_Ours_vs_FFTW(benchmark::State& state)
         std::copy(x.begin(), x.end(), in);
         auto t2 = Clock::now();
         fftwf_execute(est);
-        benchmark::DoNotOptimize(spec);
+        benchmark::DoNotOptimize(bins);
         auto t3 = Clock::now();
         std::copy(x.begin(), x.end(), in);
         auto t4 = Clock::now();
         fftwf_execute(meas);
-        benchmark::DoNotOptimize(spec);
+        benchmark::DoNotOptimize(bins);
         auto t5 = Clock::now();
         t_ours += seconds(t1 - t0);
         t_est += seconds(t3 - t2);
@@ -74,7 +74,7 @@ void BM_RealTransform_Ours_vs_FFTW(benchmark::State& state)
     fftwf_destroy_plan(est);
     fftwf_destroy_plan(meas);
     fftwf_free(in);
-    fftwf_free(spec);
+    fftwf_free(bins);
 }
 BENCHMARK(BM_RealTransform_Ours_vs_FFTW)->Unit(benchmark::kMillisecond);
 
