@@ -7,7 +7,9 @@
 #include "app/Str_Utils.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -185,4 +187,70 @@ bool CScope_FFT_Plot::Read_Out(int32_t x, int32_t y, int32_t& point, std::string
     img.Set_Font_Size(10);
     img.Text_Out(kLeft, Off(fft.nBottom, 30), text);
     return true;
+}
+
+std::string Scope_FFT_Caption(bool fft, bool rms, int32_t points)
+{
+    std::string c;
+    if (fft && rms)
+        c = "FFT , RMS";
+    else if (fft)
+        c = "FFT";
+    else if (rms)
+        c = "RMS";
+    return c + " : " + std::to_string(points) + " Points";
+}
+
+std::string Scope_FFT_Format_000(double v)
+{
+    if (!std::isfinite(v)) return "--";
+    const std::string digits = Str_Printf("%07.3f", std::fabs(v));
+    // A value that rounds to zero shows no sign.
+    return v < 0 && digits != "000.000" ? "-" + digits : digits;
+}
+
+std::string Scope_FFT_RMS_Text(const CScopeFFT_Worker& fft, int32_t ch)
+{
+    const CSCOPE_WORKER* w = fft.Get_Scope_Worker();
+    const CSCP_CHITEM_II* item = w ? w->Get_CH(ch) : nullptr;
+    if (!item || !item->Used) return "N/A";
+    if (!item->Show) return "--";
+    return Scope_FFT_Format_000(fft.Get_RMS(ch, true));
+}
+
+namespace {
+
+bool Parse_Int32(const std::string& text, int32_t& out)
+{
+    const size_t a = text.find_first_not_of(" \t");
+    if (a == std::string::npos) return false;
+    const size_t b = text.find_last_not_of(" \t");
+    const std::string t = text.substr(a, b - a + 1);
+    char* end = nullptr;
+    errno = 0;
+    const long long v = std::strtoll(t.c_str(), &end, 10);
+    if (errno != 0 || end != t.c_str() + t.size() || v < INT32_MIN || v > INT32_MAX) return false;
+    out = int32_t(v);
+    return true;
+}
+
+} // namespace
+
+bool Scope_FFT_Parse_Range(const std::string& start, const std::string& end, int32_t& s, int32_t& e)
+{
+    int32_t a = 0, b = 0;
+    if (!Parse_Int32(start, a) || !Parse_Int32(end, b)) return false;
+    s = a;
+    e = b;
+    return true;
+}
+
+void Scope_FFT_Set_Ranges(CSCOPE_WORKER& worker, int32_t s, int32_t e)
+{
+    for (int32_t i = 0; i < worker.Get_CH_Count(); ++i) {
+        CSCP_CHITEM_II* ch = worker.Get_CH(i);
+        if (!ch) continue;
+        ch->FFT_start = ch->RMS_s = s;
+        ch->FFT_end = ch->RMS_e = e;
+    }
 }

@@ -4,7 +4,8 @@
 // (with their "Out of boundaries!" refusals), the zoom to a rubber band and the cursor
 // read-out. It paints through IScope_Canvas; the window owns the canvas and the worker.
 // A value that is not finite is never drawn: its curve is lifted there and goes on at the
-// next finite value.
+// next finite value. Beside it, the window's texts: its caption, the RMS cells and the
+// "On-Line" tab's range.
 #pragma once
 #include "Scope/Scope_Canvas.h"
 
@@ -12,6 +13,22 @@
 #include <string>
 
 class CScopeFFT_Worker;
+class CSCOPE_WORKER;
+
+// The caption after a computation: "FFT", "FFT , RMS" or "RMS" (empty for neither), then
+// " : ", N and " Points".
+std::string Scope_FFT_Caption(bool fft, bool rms, int32_t points);
+// A value in the pattern "000.000": at least three integer digits, three decimals; "--"
+// for a value that is not finite.
+std::string Scope_FFT_Format_000(double v);
+// A channel's RMS cell: "N/A" for a channel that does not exist or is not used, its
+// scaled RMS when it is shown, "--" otherwise.
+std::string Scope_FFT_RMS_Text(const CScopeFFT_Worker& fft, int32_t ch);
+// The "On-Line" tab's Start and End (blanks around them removed) as integers; false
+// unless both are whole decimal numbers within 32 bits.
+bool Scope_FFT_Parse_Range(const std::string& start, const std::string& end, int32_t& s, int32_t& e);
+// Gives every channel the range as its FFT and RMS range.
+void Scope_FFT_Set_Ranges(CSCOPE_WORKER& worker, int32_t s, int32_t e);
 
 class CScope_FFT_Plot {
 public:

@@ -176,4 +176,49 @@ TEST(FftPlot, ReadOutNamesBinFrequencyAndAmplitude)
     EXPECT_EQ(r.img.with("text ").back(), "text 40,380 FFFFFF/000000 10 " + text);
 }
 
+TEST(FftPlot, WindowTextsForCaptionRmsCellsAndRange)
+{
+    EXPECT_EQ(Scope_FFT_Caption(true, false, 1024), "FFT : 1024 Points");
+    EXPECT_EQ(Scope_FFT_Caption(true, true, 512), "FFT , RMS : 512 Points");
+    EXPECT_EQ(Scope_FFT_Caption(false, true, 1), "RMS : 1 Points");
+
+    const struct {
+        double v;
+        const char* text;
+    } values[] = {{5.5, "005.500"},   {0.0, "000.000"},   {1234.5678, "1234.568"}, {-2.25, "-002.250"},
+                  {-0.0001, "000.000"}, {NAN, "--"},     {INFINITY, "--"}};
+    for (const auto& c : values) EXPECT_EQ(Scope_FFT_Format_000(c.v), c.text) << c.v;
+
+    Fft_Plot_Rig r;
+    r.w.Get_CH(1)->Used = false;
+    r.w.Get_CH(0)->Scaler = 2.0;
+    ASSERT_TRUE(r.f.Calc_RMS(0, 127));
+    EXPECT_EQ(Scope_FFT_RMS_Text(r.f, 0), "002.828");   // 2 / sqrt(2), scaled by 2
+    EXPECT_EQ(Scope_FFT_RMS_Text(r.f, 1), "N/A");       // not used
+    EXPECT_EQ(Scope_FFT_RMS_Text(r.f, 2), "--");        // hidden
+    EXPECT_EQ(Scope_FFT_RMS_Text(r.f, 3), "N/A");       // no such channel
+
+    const struct {
+        const char *start, *end;
+        bool ok;
+        int32_t s, e;
+    } ranges[] = {{" 0 ", "32768", true, 0, 32768}, {"-5", " 10\t", true, -5, 10}, {"1.5", "10", false, 0, 0},
+                  {"", "10", false, 0, 0},        {"0", "99999999999", false, 0, 0}, {"12a", "20", false, 0, 0}};
+    for (const auto& c : ranges) {
+        int32_t s = 0, e = 0;
+        ASSERT_EQ(Scope_FFT_Parse_Range(c.start, c.end, s, e), c.ok) << c.start << "/" << c.end;
+        if (!c.ok) continue;
+        EXPECT_EQ(s, c.s);
+        EXPECT_EQ(e, c.e);
+    }
+    Scope_FFT_Set_Ranges(r.w, 100, 1200);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_EQ(r.w.Get_CH(c)->FFT_start, 100);
+        EXPECT_EQ(r.w.Get_CH(c)->RMS_e, 1200);
+    }
+    // A second range recomputes N for it.
+    ASSERT_TRUE(r.f.Init_Array(&r.w));
+    EXPECT_EQ(r.f.nFFT_Point_Size, 16);   // cut to samples 100 .. 129: d = 28
+}
+
 } // namespace
