@@ -10,6 +10,7 @@
 // against the writer's frame period.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
+#include "Scope/CSCOPE_FFT_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CScope_Decoder.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
@@ -152,6 +153,85 @@ TEST(ScopeQueueReadGuard, ReadsUnderTheGuardSeeOnlyTheDrivesSamplesWhileTheRings
         // A measure, not a check: the lock against the time between two notices.
         std::printf("longest guard hold %.3f ms over %d notices\n", longest_ms, notices);
         RecordProperty("longest_guard_hold_us", int(longest_ms * 1000));
+        link->Set_Scope_Run(0);
+        ASSERT_TRUE(w.Close_ScpCmd()) << w.asLastErr;
+        ASSERT_TRUE(scope->wait_idle());
+        dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+    }
+    scope->stop();
+    scope.reset();
+    dev.FreeComm();
+    drive.stop();
+    platform::unregister_port_path(kGuardPort);
+    CSCOPE_SPEC_FACTORY::Free_All_Spec();
+}
+
+// The FFT worker copies a running capture's samples while the receive thread appends:
+// Init_Array and Calc_RMS take the read guard themselves, so every window they copy is a
+// run of the drive's own samples in order, although the rings wrap under them.
+TEST(ScopeQueueReadGuard, FftWorkerCopiesRunsOfTheDrivesSamplesWhileTheStreamRuns)
+{
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    CSCOPE_SPEC_FACTORY::Free_All_Spec();
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+        cmds.monitor[-143] = 0;
+        cmds.station_monitor[1][-143] = 0;
+    }
+    ASSERT_TRUE(drive.start());
+    Device dev;
+    ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kGuardPort, drive.path()));
+    dev.SetDevInf(dev.DevInf);
+    auto scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+    scope->speed = 4.0;
+    scope->start();
+    platform::QueueTarget target;
+    {
+        CSCOPE_WORKER w;
+        ASSERT_TRUE(w.Setup_default_with_Device(&dev)) << w.asLastErr;
+        ASSERT_TRUE(w.InitScp(dev.DevInf, 504, -1)) << w.asLastErr;
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(w.Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(w.Get_CH(i)->DataQue->Create_Buffer(kRing));
+        ASSERT_TRUE(w.SetCH_DefMaxMin(true));
+        ASSERT_TRUE(w.SetCH_DefStartEnd());
+        ASSERT_TRUE(dev.Set_Link_Receiver(target.handle(), WM_COMM_SCOPE_MSG));
+        ASSERT_TRUE(w.Set_Scope_Run(650)) << w.asLastErr;
+        std::vector<int32_t> selectors;
+        for (int i = 0; i < 4; ++i) selectors.push_back(w.Get_CH(i)->nMonCmdRipe);
+        for (int i = 0; i < 4; ++i) w.Get_CH(i)->Show = true;
+
+        CScopeFFT_Worker f;
+        int64_t copied = 0;
+        int notices = 0;
+        for (int k = 0; k < 100000 && notices < 60; ++k) {
+            platform::Message m;
+            ASSERT_TRUE(target.take(m, 5000)) << "no data message";
+            if (m.msg != WM_COMM_SCOPE_MSG || m.wparam != COMM_SCOPE_SAMPLES) continue;
+            ++notices;
+            // A range over the oldest samples, which the next packets overwrite first.
+            for (int i = 0; i < 4; ++i) {
+                w.Get_CH(i)->FFT_start = 0;
+                w.Get_CH(i)->FFT_end = 600;
+            }
+            ASSERT_TRUE(f.Init_Array(&w));
+            if (f.nFFT_Point_Size < 512) continue;   // the rings are still filling
+            for (int c = 0; c < 4; ++c) {
+                const float* in = f.Get_Input(c);
+                std::vector<double> run(in, in + f.nFFT_Point_Size);
+                std::string why;
+                ASSERT_TRUE(is_generated_run(run, selectors[size_t(c)], why)) << "FFT copy of channel " << c << ": " << why;
+                copied += f.nFFT_Point_Size;
+            }
+            ASSERT_TRUE(f.DO_FFT());
+            ASSERT_TRUE(f.Calc_RMS(0, 1 << 30));
+            EXPECT_GT(f.Get_RMS(0, false), 0.0);
+        }
+        EXPECT_EQ(notices, 60);
+        EXPECT_GT(copied, 4 * 512 * 10);
+        BASE_COMM* link = dev.Get_Comm();
         link->Set_Scope_Run(0);
         ASSERT_TRUE(w.Close_ScpCmd()) << w.asLastErr;
         ASSERT_TRUE(scope->wait_idle());
