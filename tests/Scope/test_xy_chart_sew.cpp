@@ -3,7 +3,10 @@
 // captures.
 #include "Scope/Scope_xy_chart_sew.h"
 
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "device/Device.h"
 
 #include <gtest/gtest.h>
 
@@ -248,4 +251,28 @@ TEST(Scope_XY_Chart_Sew, SewStartsFromEachBaseStartAndCutsNothingOnFailure)
     EXPECT_FALSE(still.Sew());
     EXPECT_EQ(count(a, 0), 1000);
     EXPECT_EQ(count(b, 1), 1000);
+}
+
+TEST(Scope_XY_Chart_Sew, NeitherCaptureIsCutWhileEitherRuns)
+{
+    // File 2's device streams a capture; file 1 alone could be cut, but then the pair
+    // would no longer line up.
+    Device dev;
+    ASSERT_TRUE(dev.CreateComm(COM_TYPE_HLLT));
+    dev.Get_Comm()->Set_Scope_Run(1);
+    CSCOPE_WORKER w1, w2;
+    make_capture(w1, plain_pair, 1000, motion_from(100));
+    make_capture(w2, plain_pair, 800, motion_from(50));
+    w2.pDevice = &dev;
+    CScope_XY_Chart_Sew sew;
+    sew.Set_Sources(&w1, &w2);
+    sew.Src[0].base_start = sew.Src[1].base_start = 0;
+    EXPECT_FALSE(sew.Sew());
+    EXPECT_EQ(count(w1, 0), 1000);
+    EXPECT_EQ(count(w2, 0), 800);
+    dev.Get_Comm()->Set_Scope_Run(0);
+    EXPECT_TRUE(sew.Sew());
+    EXPECT_EQ(count(w1, 0), 750);
+    EXPECT_EQ(count(w2, 0), 750);
+    w2.pDevice = nullptr;
 }

@@ -3,6 +3,7 @@
 // their grid rows, the grid's delete and colour cells, "Clear all" with "Cancel", the
 // conversion after "OK" with the window's virtual-channel frames, and a failed conversion's
 // line in the message pane.
+#include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_VCH_Convert.h"
 #include "Scope/ScopeVel.h"
@@ -368,17 +369,41 @@ TEST_F(VchEditor, OkConvertsTheListAndClearAllWithCancelWaitsForTheNextOk)
 
 TEST_F(VchEditor, AFailedConversionSaysWhyInTheMessagePane)
 {
-    testsupport::Scripted_Prompt p;
-    open_editor(p, [&](TScope_UI_VCH_Editor_F& e) {
-        add_formula(e, "ch1+");
-        click(e.btnOK);
-    });
-    const std::string why = w->Get_VCH_Convert()->Last_Failure();
-    ASSERT_FALSE(why.empty());
-    ASSERT_EQ(ui.pane.size(), 1u);
-    const std::string line = ui.pane[0];
-    EXPECT_NE(line.find("]:Convert VCH failed! : " + why), std::string::npos) << line;
-    EXPECT_EQ(line.find('\n'), std::string::npos);
+    struct Case {
+        std::string name;
+        QString formula;
+        bool running;
+        std::string why;   // empty: the formula engine's own text
+    };
+    const Case cases[] = {
+        {"a formula that does not parse", "ch1+", false, ""},
+        // The receive thread writes the queues of a running capture.
+        {"a running capture", "ch1*2", true, "The scope is running!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w->Get_VCH_Convert()->m_settings.clear();
+        ui.pane.clear();
+        const uint32_t vch_before = w->Get_Scope_Worker()->Get_VCH_Count();
+        dev.Get_Comm()->Set_Scope_Run(c.running ? 1 : 0);
+        {
+            testsupport::Scripted_Prompt p;
+            open_editor(p, [&](TScope_UI_VCH_Editor_F& e) {
+                add_formula(e, c.formula);
+                click(e.btnOK);
+            });
+        }
+        dev.Get_Comm()->Set_Scope_Run(0);
+        const std::string why = w->Get_VCH_Convert()->Last_Failure();
+        ASSERT_FALSE(why.empty());
+        if (!c.why.empty()) EXPECT_EQ(why, c.why);
+        ASSERT_EQ(ui.pane.size(), 1u);
+        const std::string line = ui.pane[0];
+        EXPECT_NE(line.find("]:Convert VCH failed! : " + why), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos);
+        // A running capture keeps the channels it had.
+        if (c.running) EXPECT_EQ(w->Get_Scope_Worker()->Get_VCH_Count(), vch_before);
+    }
 }
 
 TEST_F(VchEditor, ShowsTheOperatorHelpAndTheLanguagesCaptions)
