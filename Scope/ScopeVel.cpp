@@ -177,6 +177,7 @@ void TScopeVel_F::Init_Members()
     pMDS_Worker = nullptr;
     pLowScopeThread = nullptr;
     pClipboard = nullptr;
+    if (!VCH_Convert) VCH_Convert = std::make_unique<CSCP_VCH_Convert>();
 }
 
 Device* TScopeVel_F::Dev() const { return dynamic_cast<Device*>(pDevice); }
@@ -354,6 +355,7 @@ void TScopeVel_F::Build_Form()
     connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
+    connect(tbCHSetting, &QAction::triggered, this, [this] { tbCHSettingClick(); });
     connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(cbKeepSameSize->isChecked()); DrawDSPData(DRAW_ALL); });
     top->addWidget(ToolBar1);
 

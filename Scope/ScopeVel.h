@@ -189,6 +189,10 @@ public:
     void tbShowALLClick();
     void tbShowALLAdjustClick();
     void tbAdjustYScaleClick();
+    // The virtual-channel editor on this window's list (ScopeVel_VCH_Editor.cpp); after
+    // "OK" the list is converted and the frames are shown again.
+    void tbCHSettingClick();
+    CSCP_VCH_Convert* Get_VCH_Convert() const { return VCH_Convert.get(); }
 
     // ---- drawing (ScopeVel_Draw.cpp) ----
     void DrawDSPData(int32_t flags);

@@ -2,6 +2,7 @@
 #include "main/Device_Hooks.h"
 
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_ui_vch_editor.h"
 
 #include "app/App_Dialogs.h"
 #include "app/Modal_Prompt.h"
@@ -191,6 +192,9 @@ const std::vector<Auto_Form>& Auto_Forms()
         {"TMainGod_F", [](const QStringList&) -> QWidget* { return new TMainGod_F(nullptr); }},
         {"TAPP_Settings_F", [](const QStringList&) -> QWidget* { return new TAPP_Settings_F(nullptr); }},
         {"TMSG_F", [](const QStringList&) -> QWidget* { return new TMSG_F(nullptr); }},
+        // The virtual-channel editor every scope window shares.
+        {"TScope_UI_VCH_Editor_F",
+         [](const QStringList&) -> QWidget* { return new TScope_UI_VCH_Editor_F(nullptr); }},
         {"TAPP_About_F", [](const QStringList&) -> QWidget* { return new TAPP_About_F(nullptr); }},
         // The generic setting dialog every tool shares.
         {"TParaM_Form_F", [](const QStringList&) -> QWidget* { return new TParaM_Form_F(nullptr); }},

@@ -1,6 +1,7 @@
 #include "App_Fixture.h"
 
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_ui_vch_editor.h"
 
 #include "app/CAPP_BG_Thread.h"
 #include "app/IniCfg_Caption.h"
@@ -71,18 +72,19 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
 
     struct Created {
         QString cls;
-        bool main, add, base, god, settings, wait, about, setting_dlg, sp_page, view;
+        bool main, add, base, god, settings, wait, vch_editor, about, setting_dlg, sp_page, view;
         int scope_pages;   // the scope's capture pages made so far
     };
     std::vector<Created> order;
     App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
         order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, Para_Wizard_Base_F != nullptr,
-                         MainGod_F != nullptr, APP_Settings_F != nullptr, MSG_F != nullptr, APP_About_F != nullptr,
+                         MainGod_F != nullptr, APP_Settings_F != nullptr, MSG_F != nullptr,
+                         !Scope_UI_VCH_Editor_F.isNull(), APP_About_F != nullptr,
                          ParaM_Form_F != nullptr, !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull(),
                          int(!Scope_Page_FineTune_F.isNull()) + int(!Scope_Page_Interpolation_F.isNull()) +
                              int(!Scope_Page_StopCondition_F.isNull()) + int(!Scope_Page_SP_Funt_F.isNull())});
     });
-    ASSERT_EQ(order.size(), 14u);
+    ASSERT_EQ(order.size(), 15u);
     const char* expected[] = {"TMain_F",
                               "TAddDevice_F",
                               "TPara_Wizard_Base_F",
@@ -93,6 +95,7 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
                               "TMainGod_F",
                               "TAPP_Settings_F",
                               "TMSG_F",
+                              "TScope_UI_VCH_Editor_F",
                               "TAPP_About_F",
                               "TParaM_Form_F",
                               "TPara_Field_UI_SP_Page_F",
@@ -106,13 +109,14 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     EXPECT_TRUE(!order[6].god);
     EXPECT_TRUE(order[7].god && !order[7].settings);
     EXPECT_TRUE(order[8].settings && !order[8].wait);
-    EXPECT_TRUE(order[9].wait && !order[9].about);
-    EXPECT_TRUE(order[10].about && !order[10].setting_dlg);
-    EXPECT_TRUE(order[11].setting_dlg && !order[11].sp_page);
-    EXPECT_TRUE(order[12].sp_page && !order[12].view);
-    EXPECT_TRUE(order[13].view);
+    EXPECT_TRUE(order[9].wait && !order[9].vch_editor);
+    EXPECT_TRUE(order[10].vch_editor && !order[10].about);
+    EXPECT_TRUE(order[11].about && !order[11].setting_dlg);
+    EXPECT_TRUE(order[12].setting_dlg && !order[12].sp_page);
+    EXPECT_TRUE(order[13].sp_page && !order[13].view);
+    EXPECT_TRUE(order[14].view);
     EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
-    EXPECT_EQ(App_Start::Auto_Forms().size(), 14u);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 15u);
     // The pages made at start are bound to nothing and never shown.
     ASSERT_FALSE(Scope_Page_StopCondition_F.isNull());
     EXPECT_EQ(Scope_Page_StopCondition_F->pScope_Worker, nullptr);
@@ -126,7 +130,8 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     for (QWidget* f : App_Start::Application_Forms())
         QObject::connect(f, &QObject::destroyed, [&destroyed, n = f->objectName()] { destroyed.push_back(n); });
     App_Start::Free_Auto_Forms();
-    const std::vector<QString> reverse = {"Para_Field_View_F", "Para_Field_UI_SP_Page_F", "ParaM_Form_F", "APP_About_F", "MSG_F", "APP_Settings_F",
+    const std::vector<QString> reverse = {"Para_Field_View_F", "Para_Field_UI_SP_Page_F", "ParaM_Form_F", "APP_About_F",
+                                          "Scope_UI_VCH_Editor_F", "MSG_F", "APP_Settings_F",
                                           "MainGod_F", "Scope_Page_SP_Funt_F", "Scope_Page_StopCondition_F",
                                           "Scope_Page_Interpolation_F", "Scope_Page_FineTune_F", "Para_Wizard_Base_F",
                                           "AddDevice_F", "Main_F"};
