@@ -24,6 +24,7 @@
 #include <functional>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -178,6 +179,9 @@ protected:
         EXPECT_EQ(writes, (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
     }
 
+    // A test's moved-on clock, when it takes one: it outlives the link's thread, which
+    // reads it until the link is freed.
+    std::optional<testsupport::Offset_Clock> clock;
     sim::Sim_Commands cmds;
     sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT, 1};
     sim::Tcp_Scope scope{drive};
@@ -283,7 +287,7 @@ private:
 // comes; the stream then goes on where it stopped, and no sample is lost.
 TEST_F(Hllt_Capture, APausedStreamIsReportedAsMissingDataAndGoesOnWithoutALoss)
 {
-    testsupport::Offset_Clock clock;
+    clock.emplace();
     Notice_Log notices;
     const std::string text = "16,2,0x25,16\r\n1,NOR,0,0x0B,int16\r\n2,NOR,0,0x07,int32\r\n";
     sim::Hllt_Config cfg;
@@ -300,7 +304,7 @@ TEST_F(Hllt_Capture, APausedStreamIsReportedAsMissingDataAndGoesOnWithoutALoss)
         // jump counts from that frame.
         bool told = false;
         for (int k = 0; k < 100 && !told; ++k) {
-            clock.jump(3100);
+            clock->jump(3100);
             told = notices.wait_code(COMM_SCOPE_NO_DATA, 100);
         }
         ASSERT_TRUE(told);

@@ -51,6 +51,8 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -224,6 +226,9 @@ protected:
         return n;
     }
 
+    // A test's moved-on clock, when it takes one: it outlives the link's thread, which
+    // reads it until the link is freed.
+    std::optional<testsupport::Offset_Clock> clock;
     ui_test::Temp_Program_Folders folders;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
@@ -926,16 +931,17 @@ namespace {
 // pictures until the next data hides it again.
 TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData)
 {
-    testsupport::Offset_Clock clock;
-    std::atomic<bool> sending{true};
+    clock.emplace();
+    // Shared with the drive's stream thread, which may ask it until the fixture stops it.
+    auto sending = std::make_shared<std::atomic<bool>>(true);
     scope->stop();
-    scope->gate = [&] { return sending.load(); };
+    scope->gate = [sending] { return sending->load(); };
     scope->start();
     ASSERT_NO_FATAL_FAILURE(open());
     w->bbRun->click();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(200));
-    sending = false;
+    *sending = false;
     // Whatever the drive had sent before the pause is taken first.
     for (int64_t made = -1; made != scope->made();) {
         made = scope->made();
@@ -945,7 +951,7 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     EXPECT_FALSE(w->panWarn->isVisibleTo(w));
     bool warned = false;
     for (int k = 0; k < 3000 && !warned; ++k) {
-        if (k % 200 == 0) clock.jump(3100);
+        if (k % 200 == 0) clock->jump(3100);
         QApplication::processEvents();
         warned = w->panWarn->isVisibleTo(w);
         if (!warned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -959,7 +965,7 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     ASSERT_EQ(when.indexOf(" : "), 19) << when.toStdString();
     EXPECT_GT(when.mid(22).toLongLong(), 3000) << when.toStdString();
     // The stream comes back: the next data notice hides the warning.
-    sending = true;
+    *sending = true;
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1));
     EXPECT_FALSE(w->panWarn->isVisibleTo(w));
     EXPECT_LT(w->Run_Image_Index(), 8);

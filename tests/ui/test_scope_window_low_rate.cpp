@@ -391,25 +391,36 @@ TEST_F(ScopeWindowLowRate, ThePollerIsParkedBeforeTheLinkGoesOrIsDisconnected)
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
-    // The link's off-line notice: parked before the capture is drawn, "Run" and teal.
+    // The link's off-line notice (parked before the capture is drawn, "Run" and teal) and
+    // its reopen notice (parked before the link is opened again).
     ASSERT_NO_FATAL_FAILURE(connect(5));
-    ASSERT_NO_FATAL_FAILURE(run());
-    platform::post(w->Handle(), WM_COMM_SCOPE_MSG, COMM_SCOPE_OFFLINE, 0);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->Low_Scope_Thread()->suspended());
-    EXPECT_EQ(w->bbRun->text(), "Run");
-    EXPECT_EQ(w->State_Color(), TEAL);
-    const int frames = frames_sent();
-    for (int k = 0; k < 20; ++k) QApplication::processEvents();
-    EXPECT_EQ(frames_sent(), frames);
-    w->close();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const int code : {COMM_SCOPE_OFFLINE, COMM_SCOPE_REOPEN}) {
+        SCOPED_TRACE(code);
+        ASSERT_NO_FATAL_FAILURE(run());
+        platform::post(w->Handle(), WM_COMM_SCOPE_MSG, code, 0);
+        QApplication::processEvents();
+        EXPECT_TRUE(w->Low_Scope_Thread()->suspended());
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        if (code == COMM_SCOPE_OFFLINE) {
+            EXPECT_EQ(w->bbRun->text(), "Run");
+            EXPECT_EQ(w->State_Color(), TEAL);
+        } else {
+            EXPECT_EQ(ui.messages.size(), 1u);
+        }
+        const int frames = frames_sent();
+        for (int k = 0; k < 20; ++k) QApplication::processEvents();
+        EXPECT_EQ(frames_sent(), frames);
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     // Timer mode: the page's timer runs in place of the poller and stops with the link.
+    dev.FreeComm();
+    ASSERT_NO_FATAL_FAILURE(connect(5));
     ASSERT_NO_FATAL_FAILURE(open("2"));
     w->SP_Funt_Page()->cbxLowScpTimer->setChecked(true);
     w->bbRun->click();
-    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back() + " / " + ui.details.back());
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
     EXPECT_TRUE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
     EXPECT_EQ(w->Low_Scope_Thread(), nullptr);
