@@ -13,6 +13,7 @@
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/IniCfg.h"
@@ -33,6 +34,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -311,6 +313,23 @@ TEST_F(ScopeWindowLowRate, PeriodsOutsideOneToFifteenAndNonNumbersAreRefusedBefo
         EXPECT_EQ(log[4].value, 6 + 16 * std::stoi(c.period));
         w->bbRun->click();
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    }
+
+    // A frame that cannot resolve its choice: refused at the hand-over, nothing written.
+    {
+        ASSERT_NO_FATAL_FAILURE(open("3"));
+        TCH_Frame* f = w->CH_Frames().at(0);
+        const int keep = f->cmbMonType->currentIndex();
+        f->cmbMonType->addItem("Something else");
+        f->cmbMonType->setCurrentIndex(f->cmbMonType->count() - 1);
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages[0].rfind("Start the low-rate Scope failed!  \n\n", 0), 0u) << ui.messages[0];
+        EXPECT_NE(ui.messages[0].find("CH1:Unknown CH type!"), std::string::npos) << ui.messages[0];
+        EXPECT_EQ(writes_in(scope_log()), 0u);
+        f->cmbMonType->removeItem(f->cmbMonType->count() - 1);
+        f->cmbMonType->setCurrentIndex(keep);
     }
 
     // The low-rate box unticked: the properties page and message 66, nothing written.
