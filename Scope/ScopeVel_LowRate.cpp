@@ -8,15 +8,12 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
 
-#include "Communication/BASE_COMM.h"
-#include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "main/TMain_F.h"
-#include "platform/Clock.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -24,7 +21,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
-#include <QToolButton>
 
 #include <cstdio>
 #include <thread>
