@@ -666,15 +666,6 @@ void TScopeVel_F::resizeEvent(QResizeEvent* e)
     UI_Adjust_CH_Frame_Pos();
 }
 
-void TScopeVel_F::Release_Link()
-{
-    // The poller reads the device's link on every poll: it is parked before the link goes.
-    if (pLowScopeThread) {
-        pLowScopeThread->Set_State(2);
-        pLowScopeThread->wait_idle(5000);
-    }
-}
-
 // ---------------- the service interface ----------------
 CSCOPE_WORKER* TScopeVel_F::Get_Scope_Worker() { return pScope_Worker.get(); }
 // The contour worker lives in the X-Y chart frame, which this window does not make yet.

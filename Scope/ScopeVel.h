@@ -11,8 +11,9 @@
 //
 // The definitions are spread by theme: ScopeVel.cpp (construction, activation, closing,
 // registration, the service interface), ScopeVel_Settings.cpp (channel settings, the rate
-// list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages) and
-// ScopeVel_Draw.cpp (redraw, grid, colours).
+// list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages),
+// ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link) and ScopeVel_Draw.cpp
+// (redraw, grid, colours).
 #pragma once
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/IScope_View_Rec_Menu.h"
@@ -126,7 +127,9 @@ public:
     void Prop_Read_Colors();
     void Prop_Read_CH_Settings();
     void Prop_Save_CH_Settings();
-    bool UISettingToScpInf();
+    // The frames' choices into the worker under the rate box's scope type, or under
+    // forced_type when it is not negative (the low-rate capture has a type of its own).
+    bool UISettingToScpInf(int32_t forced_type = -1);
     bool UI_Get_Scope_Type(int32_t& type);
     bool UI_Apply_CH_Merge();
     bool UI_Show_Scope_Settings();
@@ -176,6 +179,9 @@ public:
     bool Switch_To_Scope_Run();
     bool Switch_To_Scope_Run_HLLT();
     bool Switch_To_Scope_Stop();
+    // The low-rate capture of an RS-485 link (ScopeVel_LowRate.cpp).
+    bool Switch_To_Scope_Run_RS485_Low_SCP();
+    bool Switch_To_Scope_Stop_RS485_Low_SCP();
     bool StopScope();
     bool UISettingToLTSCP();
     void UI_Show_Warn_Panel(bool show, const std::string& text);
@@ -321,6 +327,7 @@ public:
     int32_t Run_Image_Index() const { return nRunImage; }
     uint32_t State_Color() const { return nStateColor; }
     int32_t Low_Scope_Mode() const { return nLow_Scope_Mode; }
+    const TLowScopeThread* Low_Scope_Thread() const { return pLowScopeThread; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -340,6 +347,9 @@ private:
     void Set_Run_Image(int32_t index);
     void Set_State_Color(uint32_t color);
     void Show_Plot();
+    // Stops the low-rate timer and parks the poller: returns once the poller has
+    // suspended itself (it touches neither the link nor the queues from then on).
+    void Park_Low_Scope_Poller();
     BASE_COMM* Link() const;
     std::string Section() const;
     Device* Dev() const;

@@ -154,6 +154,9 @@ bool TScopeVel_F::Run_Scope()
             return Switch_To_Scope_Run_HLLT();
         }
         if (pDevice->Is_RS485_Low_Scope()) {
+            if (pPage_SP_Funt && pPage_SP_Funt->cbxLowScp->isChecked())
+                // The path shows its own failure; the result tells the caller whether it ran.
+                return Switch_To_Scope_Run_RS485_Low_SCP();
             PageControl2->setCurrentWidget(tbProper);
             fail_with(msg(66, "You must check the Low-Rate Scope to run Scope!"));
         }
@@ -281,6 +284,7 @@ bool TScopeVel_F::Stop_Scope()
             if (!Open_Scope_Tool_Form(5) || !pPage_HLLT) return false;
             return pPage_HLLT->btnStopHLLTScpClick();
         }
+        if (pDevice->Is_RS485_Low_Scope()) return Switch_To_Scope_Stop_RS485_Low_SCP();
         return Switch_To_Scope_Stop();
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Stop scope failed! \n") + e.what(), "");
@@ -420,6 +424,8 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
         return;
     case COMM_SCOPE_PKT_KIND: return;
     case COMM_SCOPE_OFFLINE:
+        // The link is gone: the poller stops reading it before the capture is drawn.
+        Park_Low_Scope_Poller();
         Set_State_Color(FUCHSIA);
         Link()->Set_Scope_Run(0);
         Set_Run_Caption(false);
@@ -440,6 +446,7 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
         StatusPanel[1]->setText(qs("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get_own()));
         return;
     case COMM_SCOPE_REOPEN:
+        Park_Low_Scope_Poller();
         Link()->Set_Scope_Run(0);
         MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
         Link()->ReOpen();

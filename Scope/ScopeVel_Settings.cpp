@@ -99,11 +99,11 @@ TCH_Frame* TScopeVel_F::Frame_Of_CH(int32_t i) const
     return nullptr;
 }
 
-bool TScopeVel_F::UISettingToScpInf()
+bool TScopeVel_F::UISettingToScpInf(int32_t forced_type)
 {
     try {
-        int32_t type = -1;
-        if (!UI_Get_Scope_Type(type)) fail_with("Please a correct Scope type !");
+        int32_t type = forced_type;
+        if (type < 0 && !UI_Get_Scope_Type(type)) fail_with("Please a correct Scope type !");
         pScope_Worker->SetScpType(int16_t(type));
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);

@@ -153,6 +153,9 @@ protected:
     }
     void start()
     {
+        // The drive answers the poll only while a run command stands in P3.008 (the
+        // low-rate type's command with a period of 1 ms).
+        ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 6 + 16)) << dev.Get_Last_Error();
         poller = std::make_unique<TLowScopeThread>(true);
         poller->hWin = log.handle();
         poller->dev = &dev;
@@ -442,6 +445,56 @@ TEST(LowScopeThread, MissingWindowDeviceOrControllerEndsTheThreadAtOnce)
         const auto ev = log.events();
         ASSERT_EQ(ev.size(), before + 1);
         EXPECT_EQ(ev.back().text, "dev==NULL ||ScpInf==NULL||hWin==NULL");
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The drive's low-rate scope answers only while a run command that the master wrote over
+// the link stands in P3.008; a value the drive held before, or a written 0, gets
+// exception 4 and costs the source no frame.
+TEST(LowScopeSource, AnswersOnlyWhileAWrittenRunCommandStandsInP3008)
+{
+    sim::Low_Scope_Source source;
+    sim::Drive_Model m(1);
+    m.low_scope_source = &source;
+    const std::vector<uint8_t> poll = {1, 0x64, 0x00, 0x00, 0x41};
+    auto write32 = [&](uint8_t st, int32_t v) {
+        const uint32_t u = uint32_t(v);
+        return m.answer({st, 0x10, 0x03, 0x10, 0x00, 0x02, 0x04, uint8_t(u >> 8), uint8_t(u), uint8_t(u >> 24),
+                         uint8_t(u >> 16)});
+    };
+    auto refused = [](const std::vector<uint8_t>& a) { return a == std::vector<uint8_t>{1, 0xE4, 0x04}; };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool answers;
+    };
+    const std::vector<Step> steps = {
+        {"nothing written", [] {}, false},
+        {"the drive's own value", [&] { m.set_param(1, 3, 8, 22); }, false},
+        {"a run command written", [&] { ASSERT_EQ(write32(1, 22).size(), 6u); }, true},
+        {"another register written", [&] { m.answer({1, 0x06, 0x03, 0x12, 0x00, 0x00}); }, true},
+        {"0 written to the low word", [&] { m.answer({1, 0x06, 0x03, 0x10, 0x00, 0x00}); }, false},
+        {"the run command again", [&] { write32(1, 6 + 16 * 15); }, true},
+        {"0 written", [&] { write32(1, 0); }, false},
+    };
+    int frames = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        const std::vector<uint8_t> a = m.answer(poll);
+        if (s.answers) {
+            ASSERT_EQ(a.size(), 3u + 65u);
+            EXPECT_EQ(a[1], 0x64);
+            EXPECT_EQ(a[3], uint8_t(frames));   // the label counts answered frames only
+            ++frames;
+        } else {
+            EXPECT_TRUE(refused(a)) << a.size();
+        }
+        EXPECT_EQ(source.sets_sent(), uint32_t(8 * frames));
     }
 }
 

@@ -562,3 +562,109 @@ TEST(ScopeQueueReadGuard, LowRatePollerThreadParkedPerNoticeLeavesEverySetInOrde
 }
 
 } // namespace
+
+constexpr int kPollerPort = 965;
+constexpr int kPollerRing = 129;   // samples a queue keeps: two notices' worth
+constexpr int kPollerNotices = 40;
+
+// The same reads against the low-rate poller in thread mode, which writes the queues
+// without the link's lock: per notice the guard parks it, so a read never meets a push.
+// Channel c's words step by 37 + 2c from set to set (sim::Low_Scope_Source::word); a slot
+// overwritten under a read breaks the step. At the end the newest sample of every channel
+// is the drive's word of the last set it sent, so no frame was lost or doubled.
+TEST(ScopeQueueReadGuard, ReadsUnderTheGuardSeeOnlyThePollersSamplesWhileTheRingsWrap)
+{
+    testsupport::Recording_Ui ui;
+    sim::Low_Scope_Source source;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    drive.model().low_scope_source = &source;
+    ASSERT_TRUE(drive.start());
+    platform::register_port_path(kPollerPort, drive.path());
+    DEVICE_CMD dev;
+    ASSERT_TRUE(dev.CreateComm(1));
+    dev.Set_Station(1);
+    BASE_COMM* link = dev.Get_Comm();
+    ASSERT_TRUE(link->InitCom(kPollerPort, 5, 6));
+    // A loaded machine may answer late; a late answer only makes a poll fail.
+    link->Timeouts.read_total_constant = 60000;
+    link->hCom.set_timeouts(link->Timeouts);
+    ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 6 + 16)) << dev.Get_Last_Error();
+    platform::QueueTarget target;
+    {
+        CSCOPE_WORKER w;
+        for (int c = 0; c < 4; ++c) {
+            CSCP_CHITEM_II* ch = w.Get_CH(c);
+            ch->Used = true;
+            ch->Set_32bit(false);
+            ASSERT_TRUE(ch->DataQue->Create_Buffer(kPollerRing));
+        }
+        TLowScopeThread poller(true);
+        poller.hWin = target.handle();
+        poller.dev = &dev;
+        poller.ScpInf = &w;
+        poller.Set_State(TLowScopeThread::Run);
+        poller.resume();
+
+        double longest_ms = 0.0;
+        int64_t read_total = 0, posted = 0;
+        int notices = 0;
+        while (notices < kPollerNotices) {
+            platform::Message m;
+            ASSERT_TRUE(target.take(m, 60000)) << "no data message";
+            if (m.msg != WM_COMM_SCOPE_MSG || m.wparam != LOW_SCOPE_DATA_NOTICE) continue;
+            ++notices;
+            const int n = int(m.lparam);
+            posted += n;
+            const auto t0 = std::chrono::steady_clock::now();
+            {
+                Scope_Queue_Read_Guard guard(&w, link);
+                ASSERT_TRUE(guard.Holds_Link());
+                for (int c = 0; c < 4; ++c) {
+                    const CQueue_Short& q = *w.Get_CH(c)->DataQue;
+                    const int held = q.nCount.load();
+                    const int want = notices % 10 == 0 ? held : std::min(n, held);
+                    double prev = 0.0;
+                    for (int i = held - want; i < held; ++i) {
+                        double v = 0.0;
+                        uint8_t tag = 0;
+                        ASSERT_TRUE(q.Get_At(i, v, tag));
+                        ASSERT_EQ(tag, 1) << "channel " << c << " at " << i;
+                        if (i > held - want)
+                            ASSERT_EQ(uint16_t(uint32_t(v) - uint32_t(prev)), uint16_t(37 + 2 * c))
+                                << "channel " << c << " at " << i;
+                        prev = v;
+                    }
+                    read_total += want;
+                }
+            }
+            longest_ms = std::max(longest_ms, std::chrono::duration<double, std::milli>(
+                                                  std::chrono::steady_clock::now() - t0).count());
+        }
+        poller.Set_State(TLowScopeThread::Suspend);
+        ASSERT_TRUE(poller.wait_idle(60000));
+        const uint32_t sets = [&] {
+            std::lock_guard lk(drive.lock());
+            return source.sets_sent();
+        }();
+        // Every answered frame reached the queues once: the notices count all but the
+        // last notice's remainder, and the newest samples are the drive's last set.
+        EXPECT_GE(int64_t(sets), posted);
+        EXPECT_LT(int64_t(sets), posted + LOW_SCOPE_NOTIFY_POINTS + 8);
+        for (int c = 0; c < 4; ++c) {
+            const CQueue_Short& q = *w.Get_CH(c)->DataQue;
+            double v = 0.0;
+            uint8_t tag = 0;
+            ASSERT_TRUE(q.Get_At(q.nCount.load() - 1, v, tag));
+            EXPECT_EQ(v, double(sim::Low_Scope_Source::word(c, sets - 1))) << c;
+        }
+        // The rings wrapped: more samples went through than a ring holds, several times.
+        EXPECT_GT(read_total, 4 * 4 * kPollerRing);
+        std::printf("longest guard hold with the poller %.3f ms over %d notices\n", longest_ms, notices);
+        RecordProperty("longest_guard_hold_poller_us", int(longest_ms * 1000));
+        poller.Set_State(TLowScopeThread::End);
+        poller.join();
+    }
+    dev.FreeComm();
+    drive.stop();
+    platform::unregister_port_path(kPollerPort);
+}

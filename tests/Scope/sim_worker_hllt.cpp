@@ -5,6 +5,7 @@
 // and writes 0. The drive reads the same configuration file, and every expected sample
 // comes from its sample function, never from the decoder.
 #include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "device/Device.h"
@@ -13,12 +14,17 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Scope_Stream.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Offset_Clock.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <functional>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -92,8 +98,9 @@ protected:
     }
 
     // The run as the scope window will play it, then the stop once the drive has made
-    // its frames and the queues hold every frame the link took.
-    void run_and_stop(const sim::Hllt_Config& cfg)
+    // its frames and the queues hold every frame the link took; `running` runs between
+    // the start and the drive's last frame.
+    void run_and_stop(const sim::Hllt_Config& cfg, const std::function<void()>& running = {})
     {
         scope.kip = cfg;
         scope.limit = kFrames;
@@ -105,6 +112,7 @@ protected:
         log_from = drive.requests().size();
         ASSERT_TRUE(dev.CMD_write_para(dev.Get_Para_Station_No(), 3, 8, 0xFFFF)) << dev.Get_Last_Error();
         link->Set_Scope_Run(1);
+        if (running) ASSERT_NO_FATAL_FAILURE(running());
         ASSERT_TRUE(scope.wait_made(kFrames));
         // The frames that came before the flag was raised are dropped by the link; the
         // first frame loaded tells how many. The rest reach the queues.
@@ -171,6 +179,9 @@ protected:
         EXPECT_EQ(writes, (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
     }
 
+    // A test's moved-on clock, when it takes one: it outlives the link's thread, which
+    // reads it until the link is freed.
+    std::optional<testsupport::Offset_Clock> clock;
     sim::Sim_Commands cmds;
     sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT, 1};
     sim::Tcp_Scope scope{drive};
@@ -238,6 +249,71 @@ TEST_F(Hllt_Capture, TableOfOwnRatesStreamsEachChannelAtItsRate)
     ASSERT_NO_FATAL_FAILURE(run_and_stop(cfg));
     check_queues(cfg);
     check_writes();
+}
+
+// The link's notices to the scope window, as they come.
+class Notice_Log : public platform::MessageTarget {
+public:
+    ~Notice_Log() override { unregister(); }
+    void enqueue(const platform::Message& m) override
+    {
+        {
+            std::lock_guard lk(m_);
+            codes_.push_back(int(m.wparam));
+        }
+        cv_.notify_all();
+    }
+    intptr_t dispatch(const platform::Message& m) override
+    {
+        enqueue(m);
+        return 0;
+    }
+    // Waits at most ms for a notice of this code.
+    bool wait_code(int code, int ms)
+    {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, std::chrono::milliseconds(ms),
+                            [&] { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); });
+    }
+
+private:
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<int> codes_;
+};
+
+// The drive pauses its stream while P3.008 keeps the run command. Over three seconds on
+// the program's clock (moved on, not waited for) the link tells the window that no data
+// comes; the stream then goes on where it stopped, and no sample is lost.
+TEST_F(Hllt_Capture, APausedStreamIsReportedAsMissingDataAndGoesOnWithoutALoss)
+{
+    clock.emplace();
+    Notice_Log notices;
+    const std::string text = "16,2,0x25,16\r\n1,NOR,0,0x0B,int16\r\n2,NOR,0,0x07,int32\r\n";
+    sim::Hllt_Config cfg;
+    ASSERT_TRUE(sim::parse_scope_config(text, cfg));
+    ASSERT_TRUE(w->Setup_default_with_Device(&dev)) << w->asLastErr;
+    ASSERT_TRUE(w->Load_From_MyScopeConfig(&dev.DevInf, config_file("pause.csv", text))) << w->asLastErr;
+    ASSERT_TRUE(dev.Set_Link_Receiver(notices.handle(), WM_COMM_SCOPE_MSG));
+    constexpr int kPauseAfter = 8;
+    scope.pause_after = kPauseAfter;
+    scope.pause_ms = 1500;
+    ASSERT_NO_FATAL_FAILURE(run_and_stop(cfg, [&] {
+        ASSERT_TRUE(scope.wait_made(kPauseAfter));
+        // The link may take the last frame before the pause after a jump: then the next
+        // jump counts from that frame.
+        bool told = false;
+        for (int k = 0; k < 100 && !told; ++k) {
+            clock->jump(3100);
+            told = notices.wait_code(COMM_SCOPE_NO_DATA, 100);
+        }
+        ASSERT_TRUE(told);
+        // The notice came within the pause.
+        EXPECT_EQ(scope.made(), kPauseAfter);
+    }));
+    check_queues(cfg);
+    check_writes();
+    dev.Set_Link_Receiver(platform::NO_TARGET, 0);
 }
 
 } // namespace

@@ -339,6 +339,8 @@ TEST(Unbind_Low_Rate_Poller, ThePollerIsParkedWhileTheWorkerChangesItsQueues)
         return source.requests();
     };
 
+    // The drive answers the poll only while a run command stands in P3.008.
+    ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 6 + 16)) << dev.Get_Last_Error();
     auto w = std::make_unique<CSCOPE_WORKER>();
     ASSERT_TRUE(w->InitScp(w->DevInf_Scp, 504, -1)) << w->asLastErr;
     auto poller = std::make_unique<TLowScopeThread>(true);

@@ -110,6 +110,22 @@ std::vector<uint8_t> Drive_Model::scramble(const std::string& value, uint16_t se
 
 std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
 {
+    std::vector<uint8_t> a = answer_request(q);
+    // The low-rate scope runs on what the master wrote to P3.008, not on what the drive
+    // held before: a taken write that touches P3.008 records the value it left there.
+    if (a.size() >= 2 && !(a[1] & 0x80) && q.size() >= 6 && (q[1] == 0x06 || q[1] == 0x10)) {
+        const uint16_t start = get16(q, 2), n = q[1] == 0x06 ? uint16_t(1) : get16(q, 4);
+        const uint16_t p308 = 3 * 256 + 8 * 2;
+        if (start <= p308 + 1 && start + n > p308) {
+            const uint8_t me = station_of(q[0]);
+            run_cmd_written_[me] = param(me, 3, 8);
+        }
+    }
+    return a;
+}
+
+std::vector<uint8_t> Drive_Model::answer_request(const std::vector<uint8_t>& q)
+{
     if (q.size() < 2 || !serves(q[0])) return {};
     if (hook) {
         std::vector<uint8_t> h;
@@ -238,7 +254,12 @@ std::vector<uint8_t> Drive_Model::answer(const std::vector<uint8_t>& q)
         return a;
     }
     case 0x64: {
-        if (low_scope_source) return low_scope_source->answer(me);
+        if (low_scope_source) {
+            // Frames only while a run command written over the link stands in P3.008.
+            const auto cmd = run_cmd_written_.find(me);
+            if (cmd == run_cmd_written_.end() || cmd->second == 0) return exc(4);
+            return low_scope_source->answer(me);
+        }
         a.push_back(0x41);
         a.insert(a.end(), low_scope.begin(), low_scope.end());
         return a;

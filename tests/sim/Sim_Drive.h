@@ -109,7 +109,9 @@ public:
     std::map<uint16_t, std::map<uint16_t, std::vector<uint16_t>>> file_records;
     // The 65 bytes of the low-rate scope answer.
     std::vector<uint8_t> low_scope = std::vector<uint8_t>(65, 0);
-    // When set, it answers function 0x64 with one frame after another instead (not owned).
+    // When set, it answers function 0x64 with one frame after another instead (not owned),
+    // and only while P3.008 of the station holds a non-zero value that a write over the
+    // link left there (else exception 4).
     Low_Scope_Source* low_scope_source = nullptr;
     // Function 0x48 with the sub-bytes 0x01 0x20 (the Ethernet drive's). What the drive
     // computes from the three request words is not documented, only the reply the link
@@ -162,7 +164,9 @@ private:
     {
         return st == 255 || (any_station && st != own_station && !extra_stations.count(st)) ? own_station : st;
     }
+    std::vector<uint8_t> answer_request(const std::vector<uint8_t>& req);
     std::map<uint32_t, uint16_t> regs_;   // (station << 16) | addr
+    std::map<uint8_t, int32_t> run_cmd_written_;   // P3.008 after the last write over the link, by station
 };
 
 // The drive on a pseudo-terminal: reads requests in its framing and answers them.

@@ -623,7 +623,10 @@ void Stream_Player::run()
         lk.lock();
         made_ = src_.frames;
         cv_.notify_all();
-        if (period_us > 0) {
+        if (pause_after >= 0 && made_ == pause_after) {
+            due = std::chrono::steady_clock::now() + std::chrono::milliseconds(pause_ms);
+            cv_.wait_until(lk, due, [&] { return stop_; });
+        } else if (period_us > 0) {
             const auto period = std::chrono::microseconds(period_us);
             const auto now = std::chrono::steady_clock::now();
             due += period;
@@ -682,6 +685,8 @@ void Tcp_Scope::start()
     player_->hold_writes = [this](const std::function<void()>& fn) { drive_.with_writes_held(fn); };
     player_->period_us = period_us;
     player_->limit = limit;
+    player_->pause_after = pause_after;
+    player_->pause_ms = pause_ms;
     player_->faults = faults;
     player_->start();
 }

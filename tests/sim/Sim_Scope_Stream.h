@@ -215,6 +215,10 @@ public:
     std::function<void(const std::function<void()>&)> hold_writes;
     int period_us = 0;
     int64_t limit = -1;
+    // A pause while the gate stays open: after this many frames since it opened (-1: none)
+    // the next one comes pause_ms later.
+    int64_t pause_after = -1;
+    int pause_ms = 0;
     std::map<int64_t, Stream_Fault> faults;
 
     void start();
@@ -257,6 +261,10 @@ public:
     std::map<int64_t, Stream_Fault> faults;
     int period_us = 1000;   // from one frame to the next (the drive's 16 ms frames, made faster)
     int64_t limit = -1;     // frames of one run (-1: until stopped)
+    // A pause in the stream while P3.008 keeps the run command: after this many frames of
+    // a run (-1: none) the next one comes pause_ms later.
+    int64_t pause_after = -1;
+    int pause_ms = 0;
     void start();
     void stop();
     int64_t made() const;

@@ -30,6 +30,7 @@
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/support/Offset_Clock.h"
 #include "tests/support/Py_Server.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -56,7 +57,10 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -230,6 +234,9 @@ protected:
         return n;
     }
 
+    // A test's moved-on clock, when it takes one: it outlives the link's thread, which
+    // reads it until the link is freed.
+    std::optional<testsupport::Offset_Clock> clock;
     ui_test::Temp_Program_Folders folders;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
     testsupport::Recording_Ui ui;
@@ -858,6 +865,14 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     stop_page->cbEnableStopMode->click();
     stop_page->edStopCheckVal->setText("0");
     stop_page->edLastingTime->setText("100000");
+    // The drive streams, once 0xFFFF reaches P3.008 at station 200, the configuration of
+    // the file its FTP service received.
+    const fs::path got = root.path() / "MyScopeConfig.csv";
+    sim::Tcp_Scope stream{drive};
+    stream.kip_config_file = got.string();
+    stream.limit = 40;
+    stream.period_us = 500;
+    stream.start();
 
     const size_t seen = drive.requests().size();
     ui.messages.clear();
@@ -876,7 +891,6 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
 
     // What the drive got is what the worker streams by: the rows the frames gave.
     CSCOPE_WORKER* worker = w->Get_Scope_Worker();
-    const fs::path got = root.path() / "MyScopeConfig.csv";
     ASSERT_TRUE(fs::exists(got));
     sim::Hllt_Config cfg;
     ASSERT_TRUE(sim::load_scope_config_file(got.string(), cfg));
@@ -890,11 +904,6 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     }
     EXPECT_EQ(w->HLLT_Page()->Memo4->toPlainText(), shown.join('\n'));
 
-    sim::Tcp_Scope stream{drive};
-    stream.kip = cfg;
-    stream.limit = 40;
-    stream.period_us = 500;
-    stream.start();
     for (int i = 0; i < 400 && worker->Get_CH(0)->DataQue->nCount.load() < 2 * cfg.rows_per_frame(); ++i) {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -916,19 +925,19 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
         writes.emplace_back(r.station, uint32_t(r.pdu[7] << 8 | r.pdu[8]) | uint32_t(r.pdu[9] << 8 | r.pdu[10]) << 16);
     }
     EXPECT_EQ(writes, (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
-    // The queues hold the drive's samples of channel 1 from some frame on.
-    const CQueue_Short& q = *worker->Get_CH(0)->DataQue;
-    double v0 = 0.0;
-    uint8_t tag = 0;
-    q.Get_At(0, v0, tag);
-    int first = -1;
-    for (int k = 0; k < 40 && first < 0; ++k)
-        if (v0 == sim::scope_value(cfg.channels[0].code, 0, int64_t(k) * cfg.rows_per_frame())) first = k;
-    ASSERT_GE(first, 0);
-    for (int i = 0; i < q.nCount.load(); ++i) {
-        double v = 0.0;
-        q.Get_At(i, v, tag);
-        ASSERT_EQ(v, sim::scope_value(cfg.channels[0].code, 0, int64_t(first) * cfg.rows_per_frame() + i)) << i;
+    // The stream began with the run command: every channel's queue holds the drive's
+    // samples of its row from the first one on.
+    ASSERT_GT(worker->Get_CH(0)->DataQue->nCount.load(), 0);
+    for (size_t c = 0; c < cfg.channels.size(); ++c) {
+        SCOPED_TRACE(c);
+        const CQueue_Short& q = *worker->Get_CH(int32_t(c))->DataQue;
+        EXPECT_EQ(q.nCount.load(), worker->Get_CH(0)->DataQue->nCount.load());
+        for (int i = 0; i < q.nCount.load(); ++i) {
+            double v = 0.0;
+            uint8_t tag = 0;
+            q.Get_At(i, v, tag);
+            ASSERT_EQ(v, sim::scope_value(cfg.channels[c].code, int(c), i)) << i;
+        }
     }
 
     // The drive refuses the run command: the failure is shown, and nothing runs.
@@ -951,20 +960,33 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
 
 namespace {
 
-// The drive pauses its stream for more than three seconds while P3.008 keeps the run
-// command: the link's no-data notice shows the warning with message 131 and the missing-
-// data pictures until the next data hides it again.
+// The drive pauses its stream while P3.008 keeps the run command, for more than three
+// seconds on the program's clock (moved on, never waited for): the link's no-data notice
+// shows the warning with message 131, the time since the last data and the missing-data
+// pictures until the next data hides it again.
 TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData)
 {
+    clock.emplace();
+    // Shared with the drive's stream thread, which may ask it until the fixture stops it.
+    auto sending = std::make_shared<std::atomic<bool>>(true);
     scope->stop();
-    scope->pause_after = 40;
-    scope->pause_ms = 3800;
+    scope->gate = [sending] { return sending->load(); };
     scope->start();
     ASSERT_NO_FATAL_FAILURE(open());
     w->bbRun->click();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(wait_samples(200));
+    *sending = false;
+    // Whatever the drive had sent before the pause is taken first.
+    for (int64_t made = -1; made != scope->made();) {
+        made = scope->made();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QApplication::processEvents();
+    }
+    EXPECT_FALSE(w->panWarn->isVisibleTo(w));
     bool warned = false;
     for (int k = 0; k < 3000 && !warned; ++k) {
+        if (k % 200 == 0) clock->jump(3100);
         QApplication::processEvents();
         warned = w->panWarn->isVisibleTo(w);
         if (!warned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -972,8 +994,13 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     ASSERT_TRUE(warned);
     EXPECT_EQ(w->panWarnText->text(), "No Scope data coming over 3 seconds!");
     EXPECT_GE(w->Run_Image_Index(), 11);
-    EXPECT_FALSE(w->lbNoDataTime->text().isEmpty());
+    EXPECT_LE(w->Run_Image_Index(), 14);
+    // "yyyy/mm/dd hh:nn:ss : " and the milliseconds since the last data, over three seconds.
+    const QString when = w->lbNoDataTime->text();
+    ASSERT_EQ(when.indexOf(" : "), 19) << when.toStdString();
+    EXPECT_GT(when.mid(22).toLongLong(), 3000) << when.toStdString();
     // The stream comes back: the next data notice hides the warning.
+    *sending = true;
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1));
     EXPECT_FALSE(w->panWarn->isVisibleTo(w));
     EXPECT_LT(w->Run_Image_Index(), 8);
