@@ -43,4 +43,17 @@ public:
     // plot whose rectangle starts at (left, top). False (and a trace line) without data or
     // when a cursor lies outside its samples.
     bool Get_Marker_Pos(int32_t left, int32_t top, int32_t& x, int32_t& y);
+    // The window's capture controller, the worker of the first capture.
+    void Set_Scope_Worker(CSCOPE_WORKER* worker) { pScpWorker = worker; }
+    // The rubber band (pixels) as the new shown ranges of each set with data and of the
+    // computed contour, then one common centred scale; false (logged) on a failure.
+    bool Calc_Draw_Area(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // Three times the shown spans about the same centres, in the same order.
+    bool Calc_ZoomIn_Area();
+    // Both sets' and the contour's ranges widened to one square about their common centre
+    // with a 10 % margin; false (logged) on a failure.
+    bool Adjust_Draw_Center();
+    // The sample under the cursor of file 1's command channel, clamped to the contour's
+    // points, and Ec_sim there; false (logged) before a contour exists.
+    bool Get_Current_Ec_sim_Value(int32_t& index, double& value);
 };
