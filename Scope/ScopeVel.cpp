@@ -624,6 +624,7 @@ void TScopeVel_F::actDebugFuncExecute()
     // What the normal layout hides; pages never opened are skipped.
     if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
+    if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);
     PageControl1->setVisible(true);
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
 }

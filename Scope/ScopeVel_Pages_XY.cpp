@@ -75,6 +75,9 @@ TScope_Page_XYchart_F::TScope_Page_XYchart_F(QWidget* owner) : TScope_Page_Base_
     for (const char* b : {"setup circle", "setup ellipse", "Set Sawtooth Type"})
         sl->addWidget(new QPushButton(b, tsSimulator));
 
+    // An engineering sheet: the window's Alt+D shows it.
+    UI_Show_Simulator_Tab(false);
+
     connect(cbxEnableXY, &QCheckBox::clicked, this, [this] { cbxEnableXYClick(); });
     connect(cbxEnableBallbar, &QCheckBox::clicked, this, [this] { cbxEnableBallbarClick(); });
     connect(bbRrawBallBar, &QPushButton::clicked, this, [this] { bbRrawBallBarClick(); });

@@ -400,7 +400,9 @@ void TScopr_XY_Chart_Frame::cbALL3Click()
 void TScopr_XY_Chart_Frame::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
-    if (pOwner) DrawDSPData(DRAW_ALL);   // paALL2Resize
+    // paALL2Resize. A whole redraw reads every queue: while the link streams, the window's
+    // notices draw the new points (under the queue read guard) and a resize waits for them.
+    if (pOwner && !(pDevice && pDevice->Is_Comm_Scope_Running())) DrawDSPData(DRAW_ALL);
 }
 
 bool TScopr_XY_Chart_Frame::eventFilter(QObject* o, QEvent* e)

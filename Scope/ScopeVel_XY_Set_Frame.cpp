@@ -151,8 +151,8 @@ TScope_XYChart_CH_UI_Frame::TScope_XYChart_CH_UI_Frame(QWidget* owner) : QWidget
     connect(cbxDrawArrow, &QCheckBox::clicked, this, [this] { cbxDrawArrowClick(); });
 
     cbxEnableClick();
+    FlowPanel1->layout()->activate();
     setFixedHeight(btAlignStartEnd->mapTo(this, QPoint(0, 0)).y() + btAlignStartEnd->height() + 3);
-    if (!cbxEnable->isChecked()) setFixedHeight(22);
 }
 
 void TScope_XYChart_CH_UI_Frame::Fail(const char* op, const std::string& text, int line)

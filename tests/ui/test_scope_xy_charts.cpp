@@ -225,6 +225,12 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     EXPECT_EQ(w->XY_Chart_Frame(), frame);
     EXPECT_FALSE(frame->Panel10->isVisible());
 
+    // The simulator sheet shows only after Alt+D.
+    const int sim = page->PageControl1->indexOf(page->tsSimulator);
+    EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
+    w->actDebugFuncExecute();
+    EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
+
     // "Draw BallBar" waits for "Enable Ballbar".
     EXPECT_FALSE(page->bbRrawBallBar->isEnabled());
     page->cbxEnableBallbar->click();
