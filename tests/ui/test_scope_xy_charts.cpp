@@ -533,4 +533,40 @@ TEST_F(ScopeXYCharts, AColourChosenForASetReachesItsChartAtTheNextDraw)
     EXPECT_GT(count_color(w->XY_Chart_Frame()->XY_Image(), 0x563412), 0);
 }
 
+TEST_F(ScopeXYCharts, ADoubleClickWidensTheSetsAroundOneCentreAndEcSimWaitsForAContour)
+{
+    open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(300));
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    f->UI_Show_CH_Source();
+    f->edChartEnd_Y->setText("-1");
+    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    const CCXYCHART* set = &frame->Contour_Worker().XYChart1;
+    const double sx = set->dMaxX - set->dMinX, sy = set->dMaxY - set->dMinY;
+    const double cx = (set->dMaxX + set->dMinX) / 2, cy = (set->dMaxY + set->dMinY) / 2;
+    ASSERT_GT(sx, 0);
+
+    // A mouse-up without a rubber band leaves the ranges alone.
+    const QPoint at(frame->Graph_XY().SCRLOC.L + 5, frame->Graph_XY().SCRLOC.T + 5);
+    QTest::mouseClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_DOUBLE_EQ(set->dMaxX - set->dMinX, sx);
+    EXPECT_FALSE(frame->Graph_XY().bDragging);
+
+    // The double click: three times each span, then one square of the wider with a tenth
+    // more, about the same centre.
+    QTest::mouseDClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    const double half = 3 * std::max(sx, sy) / 2 * 1.1;
+    EXPECT_NEAR(set->dMinX, cx - half, 1e-6);
+    EXPECT_NEAR(set->dMaxX, cx + half, 1e-6);
+    EXPECT_NEAR(set->dMinY, cy - half, 1e-6);
+    EXPECT_NEAR(set->dMaxY, cy + half, 1e-6);
+
+    // No contour yet: the Ec_sim texts stay as they were.
+    EXPECT_TRUE(frame->Calc_Ec_sim_Value());
+    EXPECT_EQ(frame->stContourErrX->text(), "0");
+    EXPECT_EQ(frame->stContourErrY->text(), "0");
+}
+
 } // namespace scope_xy_tests
