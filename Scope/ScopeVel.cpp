@@ -12,6 +12,7 @@
 #include "Scope/CSCP_VCH_Convert.h"
 #include "Scope/Scope_CH_Settings.h"
 #include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
@@ -154,6 +155,9 @@ TScopeVel_F::~TScopeVel_F()
     }
     Free_Motion_Page();
     Free_Scope_Tool_Form();
+    // The X-Y chart frame after the page whose settings frames write into it.
+    delete pXY_Chart_Frame;
+    pXY_Chart_Frame = nullptr;
     Free_CH_UI_Frame();
     Free_VCH_UI_Frame();
     if (BASE_COMM* link = Link()) {
@@ -352,6 +356,15 @@ void TScopeVel_F::Build_Form()
     connect(actDebugFunc, &QAction::triggered, this, [this] { actDebugFuncExecute(); });
     addAction(actDataInf);
     addAction(actDebugFunc);
+    connect(tbXY_Chart, &QAction::triggered, this, [this] {
+        try {
+            UI_Set_XY_Chart_Tab_Visible(false);
+            Open_Scope_Tool_Form(3);
+        } catch (const std::exception& e) {
+            bEnable_Draw = true;
+            Add_Msg_Time(std::string("XY failed! :") + e.what());
+        }
+    });
     connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
@@ -613,6 +626,7 @@ void TScopeVel_F::actDebugFuncExecute()
     // What the normal layout hides; pages never opened are skipped.
     if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
+    if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);
     PageControl1->setVisible(true);
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
 }
@@ -668,12 +682,7 @@ void TScopeVel_F::resizeEvent(QResizeEvent* e)
 
 // ---------------- the service interface ----------------
 CSCOPE_WORKER* TScopeVel_F::Get_Scope_Worker() { return pScope_Worker.get(); }
-// The contour worker lives in the X-Y chart frame, which this window does not make yet.
-CSCOPE_CONTOUR_WORKER* TScopeVel_F::Get_Contour_Worker() { return nullptr; }
-IScope_XY_Chart_Frame* TScopeVel_F::Get_XY_Chart_Frame() { return nullptr; }
-IScope_XY_Set_UI_Frame* TScopeVel_F::Get_XY_Set_UI_Frame(int32_t) { return nullptr; }
 void TScopeVel_F::UI_Reserved() {}
-int32_t TScopeVel_F::Get_XY_Chart_Color(int32_t) { return 0xFFFFFF; }
 CSCOPE_WORKER* TScopeVel_F::Get_MDS_Scope_Worker(int32_t) { return nullptr; }
 void TScopeVel_F::UI_Show_CH_Values(int32_t) {}
 
@@ -716,6 +725,10 @@ void TScopeVel_F::Register_Forms()
             IScope_Motion_Page* page = static_cast<TScopeVel_F*>(w)->Motion_Page();
             return page && page->Has_Sub_Page(4);
         };
+        r.requests[Form_Request::Scope_Show_XY_Chart_Page] = [](QWidget* w) {
+            static_cast<TScopeVel_F*>(w)->UI_Show_XY_Chart_Page(true, true);
+            return true;
+        };
         r.requests[Form_Request::Scope_Release_Link] = [](QWidget* w) {
             static_cast<TScopeVel_F*>(w)->Release_Link();
             return true;
@@ -749,6 +762,15 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
     };
     try {
         switch (code) {
+        case 3:
+            if (!pPage_XYchart) {
+                auto* page = new TScope_Page_XYchart_F(tsXYChart);
+                pPage_XYchart = page;
+                dock(page, tsXYChart);
+                page->Setup_Link_Device(pDevice, this);
+                IniCfg_Caption::LoadCaption(page, SECTION);
+            }
+            break;
         case 5:
             if (!pPage_HLLT) {
                 auto* page = new TScope_Page_HLLT_F(tbsHLLT);
@@ -838,6 +860,7 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
     free_page(pPage_Interpolation);
     free_page(pPage_StopCondition);
     free_page(pPage_SP_Funt);
+    free_page(pPage_XYchart);
     return true;
 }
 
@@ -864,6 +887,7 @@ void TScopeVel_F::PageControl2Change()
     QWidget* tab = PageControl2->currentWidget();
     if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
     else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
+    else if (tab == tsXYChart) Open_Scope_Tool_Form(3);
     else if (tab == tabDashboard) {
         if (bDashboard_First_Show) {
             bDashboard_First_Show = false;

@@ -61,6 +61,8 @@ class TScope_Page_Interpolation_F;
 class TScope_Page_SP_Funt_F;
 class IScope_Motion_Page;
 class TScope_Page_StopCondition_F;
+class TScope_Page_XYchart_F;
+class TScopr_XY_Chart_Frame;
 namespace platform {
 class Qt_Message_Target;
 struct Message;
@@ -149,7 +151,16 @@ public:
     // The frame bound to channel i, or null.
     TCH_Frame* Frame_Of_CH(int32_t i) const;
     void Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d);
+    // Type 1 shows the X-Y chart frame; 11 and 13 (with "Enable XY-Chart" ticked) have the
+    // page fetch every set's settings and redraw the charts. A refused set throws.
     void Notify_XY_Chart_Action(int32_t a, int32_t type);
+    // The X-Y chart frame in the right-hand panel, made on the first call with the given
+    // mode (2 contour, else X-Y charts) and kept; each call binds and clears it again.
+    bool UI_Show_XY_Chart_Frame(int32_t mode);
+    // Opens the X-Y chart page, ticks its boxes on request and brings its tab forward.
+    void UI_Show_XY_Chart_Page(bool enable_xy, bool enable_ballbar);
+    TScope_Page_XYchart_F* XYchart_Page() const { return pPage_XYchart; }
+    TScopr_XY_Chart_Frame* XY_Chart_Frame() const { return pXY_Chart_Frame; }
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
     // Tool pages by code (5 HLLT, 7 fine tune, 8 gap patching, 9 stop condition, 10
@@ -187,7 +198,8 @@ public:
     void UI_Show_Warn_Panel(bool show, const std::string& text);
     void MsgHdlr_ScopeCom(int32_t code, int32_t value);
     bool Is_MDS_Mode() const { return false; }
-    bool Is_XY_Chart_Enabled() const { return false; }
+    bool Is_XY_Chart_Enabled() const;
+    bool Is_Ballbar_Enabled() const;
     bool Is_Scope_Running() const;
     void Button4Click();
     void muMonitorSecClick(int32_t tag);
@@ -376,6 +388,8 @@ private:
     TScope_Page_Interpolation_F* pPage_Interpolation = nullptr;
     TScope_Page_StopCondition_F* pPage_StopCondition = nullptr;
     TScope_Page_SP_Funt_F* pPage_SP_Funt = nullptr;
+    TScope_Page_XYchart_F* pPage_XYchart = nullptr;
+    TScopr_XY_Chart_Frame* pXY_Chart_Frame = nullptr;
     IScope_Motion_Page* pPage_Motion = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;
     int32_t nPckLostSize = 0;

@@ -5,6 +5,7 @@
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_XY.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
@@ -56,6 +57,7 @@ void TScopeVel_F::DrawDSPData(int32_t flags)
             Graph_Scope.DrawMaxMinScale({0, 0});
             if (cbShowGridLine->isChecked()) Graph_Scope.Draw_Zero_Line();
         }
+        if (pXY_Chart_Frame && (flags == 0 || (flags & DRAW_XY_CHART))) pXY_Chart_Frame->DrawDSPData(flags);
         Graph_Scope.Save_Background();
         Graph_Scope.Draw_CH_Marker();
         UI_Show_Progress(-1);
@@ -68,6 +70,7 @@ void TScopeVel_F::DrawDSPData(int32_t flags)
 
 void TScopeVel_F::UI_Adjust_Draw_Area()
 {
+    if (pXY_Chart_Frame) pXY_Chart_Frame->ClearCanvas(nDraw_Flags);
     if (cbSCP->isChecked() && (nDraw_Flags == 0 || (nDraw_Flags & DRAW_TIME_PLOT))) {
         Graph_Scope.ClearCanvas();
         cbSCP->move(imgScope->width() - 20, cbSCP->y());
@@ -82,11 +85,13 @@ void TScopeVel_F::UI_Resize_Draw_Area()
     imgScope->setGeometry(0, 0, sz.width(), sz.height());
     imgGrid->setGeometry(0, 0, sz.width(), sz.height());
     Graph_Scope.Do_Resize();
+    if (pXY_Chart_Frame) pXY_Chart_Frame->Do_Resize();
 }
 
 bool TScopeVel_F::DrawBackGridLine()
 {
     try {
+        if (pXY_Chart_Frame) pXY_Chart_Frame->DrawBackGridLine();
         if (nDraw_Flags == 0 || (nDraw_Flags & DRAW_TIME_PLOT)) {
             Graph_Scope.DrawBackGridLine();
             Draw_Grid_Overlay();

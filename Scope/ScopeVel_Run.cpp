@@ -2,6 +2,7 @@
 // paths by link, the stop paths, the long-term settings, and the handler of the link's,
 // the decoder's and the poller's notices with its live drawing.
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_XY.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
@@ -211,6 +212,8 @@ bool TScopeVel_F::Switch_To_Scope_Run()
         Graph_Scope.DrawMaxMinScale({0, 0});
         const Scope_Rect& rc = Graph_Scope.SCRLOC;
         pScope_Worker->Calc_Draw_Range(rc.L, rc.T, rc.R, rc.B);
+        // The X-Y sets take their pixel scales from the ranges last set, before data flows.
+        if (pXY_Chart_Frame) pXY_Chart_Frame->ResetDraw();
         if (!pScope_Worker->Set_Scope_Run(Graph_Scope.nPlotWidth)) fail_with(pScope_Worker->asLastErr);
         nScope_Run_Tick = platform::tick_count();
         Set_Run_Caption(true);
@@ -259,6 +262,7 @@ bool TScopeVel_F::Switch_To_Scope_Run_HLLT()
         Graph_Scope.DrawMaxMinScale({0, 0});
         const Scope_Rect& rc = Graph_Scope.SCRLOC;
         pScope_Worker->Calc_Draw_Range(rc.L, rc.T, rc.R, rc.B);
+        if (pXY_Chart_Frame) pXY_Chart_Frame->ResetDraw();
         nPckLostSize = nRun_Counter = nGotDataSize = nGotPackSize = 0;
         nScope_Run_Tick = platform::tick_count();
         if (!pScope_Worker->Run_Scope_HLLT())
@@ -496,6 +500,10 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
         if (!met && pScope_Worker->nMDS_Role != 2) {
             Graph_Scope.Draw_Dynamic_Area(n, nullptr);
             Show_Plot();
+            if (Is_XY_Chart_Enabled()) {
+                pPage_XYchart->Show_XYchart_Info();
+                if (pXY_Chart_Frame) pXY_Chart_Frame->DrawXYchart_Dynamic(n);
+            }
         }
         if (!met && pScope_Worker->LTSCP.bEnableLongTerm) {
             CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH();

@@ -423,8 +423,6 @@ void TScopeVel_F::Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, i
     }
 }
 
-void TScopeVel_F::Notify_XY_Chart_Action(int32_t, int32_t) {}
-
 void TScopeVel_F::Show_Draw_Record_Click(const std::string& caption)
 {
     const size_t a = caption.find('[');

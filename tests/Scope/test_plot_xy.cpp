@@ -613,4 +613,50 @@ TEST(ContourWorker, SetsReadinessAndTheMarkerPosition)
     EXPECT_EQ(w.XYChart1.pCH_X, nullptr);
 }
 
+TEST(ContourWorker, ZoomAndBandGiveOneCentredSquareAndEcSimIsReadAtTheClampedCursor)
+{
+    CSCOPE_CONTOUR_WORKER w;
+    auto worker = worker_with(2, 8);
+    w.Set_Scope_Worker(worker.get());
+    // Nothing to zoom or read without chart data.
+    EXPECT_FALSE(w.Calc_ZoomIn_Area());
+    EXPECT_FALSE(w.Calc_Draw_Area(0, 0, 50, 50));
+    int32_t index = -7;
+    double value = -7;
+    EXPECT_FALSE(w.Get_Current_Ec_sim_Value(index, value));
+    EXPECT_EQ(index, -7);
+
+    for (double v : {0.0, 1.0, 2.0}) {
+        worker->Get_CH(0)->DataQue->Push(v);
+        worker->Get_CH(1)->DataQue->Push(v);
+    }
+    w.XYChart1.pCH_X = worker->Get_CH(0);
+    w.XYChart1.pCH_Y = worker->Get_CH(1);
+    // X 10 .. 20 and Y 0 .. 4: zoomed to 0 .. 30 and -4 .. 8, then one square of the
+    // larger span (30) about the centre (15, 2), with a tenth more.
+    w.XYChart1.Set_Max_Min(20, 10, 4, 0);
+    ASSERT_TRUE(w.Calc_ZoomIn_Area());
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMinX, 15 - 16.5);
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMaxX, 15 + 16.5);
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMinY, 2 - 16.5);
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMaxY, 2 + 16.5);
+
+    // Ec_sim at file 1's command cursor, kept inside the contour's points.
+    ASSERT_TRUE(w.Contour.Create_Arrays(3));
+    ASSERT_TRUE(w.Contour.Calc_Diff(1, 1));
+    w.nF1_CH_A = 0;
+    for (int i = 0; i < 3; ++i) w.Contour.Ec_sim[i] = 0.5 + i;
+    struct Case {
+        int32_t cursor, index;
+    };
+    for (const Case c : {Case{1, 1}, Case{-4, 0}, Case{3, 2}, Case{99, 2}}) {
+        worker->Get_CH(0)->nCurIndex = c.cursor;
+        ASSERT_TRUE(w.Get_Current_Ec_sim_Value(index, value)) << c.cursor;
+        EXPECT_EQ(index, c.index) << c.cursor;
+        EXPECT_DOUBLE_EQ(value, 0.5 + c.index) << c.cursor;
+    }
+    w.nF1_CH_A = 5;   // no such channel
+    EXPECT_FALSE(w.Get_Current_Ec_sim_Value(index, value));
+}
+
 } // namespace xy_plot_tests

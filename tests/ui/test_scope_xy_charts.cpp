@@ -1,0 +1,572 @@
+// The scope window's X-Y charts on an offscreen display, against the simulated Vel drive
+// on its streaming serial link: the "X-Y Chart" tab and its page, the two settings frames,
+// the chart frame in the right-hand panel, a capture drawn live on the X-Y plot, and what
+// the settings frames answer to ranges, channels and texts that do not fit.
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_ds_2d.h"
+#include "Scope/Scope_spec_factory.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+namespace scope_xy_tests {
+
+namespace fs = std::filesystem;
+constexpr int kPort = 976;
+
+fs::path source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+int count_color(const QImage& img, int32_t c)
+{
+    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+    return n;
+}
+
+constexpr int32_t kSet1 = 0xFF00FF, kSet2 = 0xFF8000;
+
+class ScopeXYCharts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data" / "ScopeMonItems");
+        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
+            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
+                          fs::copy_options::overwrite_existing);
+        fs::copy(source_dir() / "data" / "icons", prog / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            cmds.monitor[-143] = 0;
+            cmds.station_monitor[1][-143] = 0;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
+        dev.SetDevInf(dev.DevInf);
+        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+        scope->start();
+        DEVICE_APP::ScopeNodeClick(&dev);
+        w = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        w->FormActivate();
+        w->resize(1200, 800);
+        w->show();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+        if (scope) scope->stop();
+        scope.reset();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // The "X-Y Chart" tab as the user brings it forward, and "Enable XY-Chart" ticked.
+    TScope_Page_XYchart_F* open_page_enabled()
+    {
+        w->PageControl2->setCurrentWidget(w->tsXYChart);
+        TScope_Page_XYchart_F* page = w->XYchart_Page();
+        if (page && !page->cbxEnableXY->isChecked()) page->cbxEnableXY->click();
+        return page;
+    }
+    TScope_XYChart_CH_UI_Frame* set_frame(int n) { return w->XYchart_Page()->Get_XY_Set_UI_Frame(n); }
+    static void pick(QComboBox* box, int n)
+    {
+        box->setCurrentIndex(n);
+        emit box->activated(n);
+    }
+    bool wait_samples(int n)
+    {
+        for (int k = 0; k < 2000; ++k) {
+            QApplication::processEvents();
+            if (w->Got_Data_Size() >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    // A short capture of CH1 and CH2 with moving items, stopped again.
+    void capture(int samples)
+    {
+        pick(w->CH_Frames().at(0)->cmbMonItem, 1);
+        pick(w->CH_Frames().at(1)->cmbMonItem, 1);
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+        ASSERT_TRUE(wait_samples(samples));
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    std::unique_ptr<sim::Sim_Serial_Scope> scope;
+    QPointer<TScopeVel_F> w;
+};
+
+std::string error_of(const std::function<void()>& f)
+{
+    try {
+        f();
+    } catch (const platform::app_error& e) {
+        return e.what();
+    }
+    return "(nothing raised)";
+}
+
+TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFrames)
+{
+    ASSERT_EQ(w->XYchart_Page(), nullptr);
+    w->PageControl2->setCurrentWidget(w->tsXYChart);
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(w->tsXYChart->isAncestorOf(page));
+
+    // Before "Enable XY-Chart" there is no set frame and no chart frame.
+    EXPECT_EQ(error_of([&] { page->Get_XY_Set_UI_Frame(0); }), "out of index!");
+    EXPECT_EQ(w->Get_XY_Chart_Color(0), 0xFFFFFF);
+    EXPECT_EQ(w->XY_Chart_Frame(), nullptr);
+    EXPECT_EQ(w->Get_Contour_Worker(), nullptr);
+    ASSERT_TRUE(page->Create_One_XY_Set_UI_Frame(0));
+    EXPECT_EQ(error_of([&] { page->Fetch_All_Settings(); }), "The XY-Chart graph frame is NULL!");
+    page->Free_XY_Set_UI_Frame();
+
+    // Ticked twice (with an untick between): two frames in total, one per "Set#" tab.
+    page->cbxEnableXY->click();
+    page->cbxEnableXY->click();
+    page->cbxEnableXY->click();
+    ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
+    EXPECT_EQ(page->Get_XY_Set_UI_Frame(0)->objectName(), "XYChart_ch_ui_0");
+    EXPECT_EQ(page->Get_XY_Set_UI_Frame(1)->objectName(), "XYChart_ch_ui_1");
+    EXPECT_TRUE(page->tsSet1->isAncestorOf(page->Get_XY_Set_UI_Frame(0)));
+    EXPECT_TRUE(page->tsSet2->isAncestorOf(page->Get_XY_Set_UI_Frame(1)));
+    EXPECT_EQ(error_of([&] { page->Get_XY_Set_UI_Frame(2); }), "out of index!");
+    EXPECT_TRUE(page->Get_XY_Set_UI_Frame(0)->cbxEnable->isChecked());
+    EXPECT_EQ(page->Get_XY_Set_UI_Frame(1)->cbxEnable->text(), "Enable Set[2]");
+    EXPECT_EQ(w->Get_XY_Chart_Color(0), kSet1);
+    EXPECT_EQ(w->Get_XY_Chart_Color(1), kSet2);
+
+    // The chart frame sits in the right-hand panel, shown, its contour read-outs hidden in
+    // the X-Y chart mode, the test panel built but never shown.
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(w->paRight->isVisible());
+    EXPECT_TRUE(w->paRight->isAncestorOf(frame));
+    EXPECT_EQ(w->Get_Contour_Worker(), &frame->Contour_Worker());
+    EXPECT_FALSE(frame->Panel10->isVisible());
+    ASSERT_NE(frame->paTest, nullptr);
+    EXPECT_FALSE(frame->paTest->isVisible());
+    EXPECT_FALSE(frame->paALL3->isVisible());
+
+    // A second request binds the same frame again.
+    w->UI_Show_XY_Chart_Frame(2);
+    EXPECT_EQ(w->XY_Chart_Frame(), frame);
+    EXPECT_FALSE(frame->Panel10->isVisible());
+
+    // The simulator sheet shows only after Alt+D.
+    const int sim = page->PageControl1->indexOf(page->tsSimulator);
+    EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
+    w->actDebugFuncExecute();
+    EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
+
+    // "Draw BallBar" waits for "Enable Ballbar".
+    EXPECT_FALSE(page->bbRrawBallBar->isEnabled());
+    page->cbxEnableBallbar->click();
+    EXPECT_TRUE(page->bbRrawBallBar->isEnabled());
+    EXPECT_TRUE(page->Is_Ballbar_Enabled());
+}
+
+TEST_F(ScopeXYCharts, TheDevicesBallBarRequestOpensThePageWithBothBoxesTicked)
+{
+    ASSERT_TRUE(registry.Request(Device_Form_Kind::Scope, Form_Request::Scope_Show_XY_Chart_Page));
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->cbxEnableXY->isChecked());
+    EXPECT_TRUE(page->cbxEnableBallbar->isChecked());
+    EXPECT_TRUE(page->bbRrawBallBar->isEnabled());
+    EXPECT_EQ(w->PageControl2->currentWidget(), w->tsXYChart);
+    EXPECT_NE(w->XY_Chart_Frame(), nullptr);
+    EXPECT_EQ(page->XY_Set_UI_Frame_Count(), 2);
+}
+
+TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
+{
+    TScope_Page_XYchart_F* page = open_page_enabled();
+    ASSERT_NE(page, nullptr);
+    // Two different moving items: the sets are mirror images, not one line drawn twice.
+    pick(w->CH_Frames().at(0)->cmbMonItem, 1);
+    pick(w->CH_Frames().at(1)->cmbMonItem, 2);
+    page->Get_XY_Set_UI_Frame(1)->cbxEnable->click();
+    // Set 1 is CH1 against CH2, set 2 CH2 against CH1; "Draw" links them, then "set draw"
+    // fixes the whole 16-bit range for the on-line drawing.
+    for (int n = 0; n < 2; ++n) {
+        TScope_XYChart_CH_UI_Frame* f = set_frame(n);
+        f->UI_Show_CH_Source();
+        f->cmbCH_X->setCurrentIndex(n == 0 ? 0 : 1);
+        f->cmbCH_Y->setCurrentIndex(n == 0 ? 1 : 0);
+        f->bbSetXYchatSE->click();
+    }
+    // After every "Draw": a "Draw" fetches all sets again, which would refit the ranges.
+    for (int n = 0; n < 2; ++n) set_frame(n)->btnSetOnlineDraw->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(count_color(frame->XY_Image(), kSet1), 0);
+
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(wait_samples(20));
+    const QImage first = frame->imgALL2->pixmap().toImage();
+    const int first1 = count_color(first, kSet1), first2 = count_color(first, kSet2);
+    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 2000));
+    const QImage later = frame->imgALL2->pixmap().toImage();
+    EXPECT_GT(first1, 0);
+    EXPECT_GT(first2, 0);
+    EXPECT_GT(count_color(later, kSet1), first1);
+    EXPECT_GT(count_color(later, kSet2), first2);
+
+    // The state grid: a header per chart and the on-line counters of each.
+    ASSERT_EQ(page->StringGrid1->columnCount(), 3);
+    ASSERT_EQ(page->StringGrid1->rowCount(), 15);
+    EXPECT_EQ(page->StringGrid1->item(0, 1)->text(), "XY-Chart#1");
+    EXPECT_EQ(page->StringGrid1->item(0, 2)->text(), "XY-Chart#2");
+    EXPECT_EQ(page->StringGrid1->item(2, 0)->text(), "nQueAbsPos");
+    EXPECT_EQ(page->StringGrid1->item(1, 1)->text(), "0");   // bFirstDrawPT cleared by the first point
+    EXPECT_GT(page->StringGrid1->item(2, 1)->text().toInt(), 0);
+    EXPECT_EQ(page->StringGrid1->item(12, 0)->text(), "dMaxY");
+    w->bbRun->click();
+}
+
+TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACapture)
+{
+    TScope_Page_XYchart_F* page = open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(600));
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    f->UI_Show_CH_Source();
+    f->cmbCH_X->setCurrentIndex(0);
+    f->cmbCH_Y->setCurrentIndex(1);
+    f->edChartEnd_Y->setText("-1");   // the whole capture
+    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    ASSERT_GT(count_color(frame->XY_Image(), kSet1), 0);
+
+    // Flags 2 (the time plot only) leave the cleared plot as it is; 0 and 4 redraw it.
+    struct Case {
+        int32_t flags;
+        bool drawn;
+    };
+    for (const Case c : {Case{DRAW_TIME_PLOT, false}, Case{DRAW_ALL, true}, Case{DRAW_XY_CHART, true}}) {
+        ASSERT_TRUE(frame->ClearCanvas(DRAW_XY_CHART));
+        ASSERT_EQ(count_color(frame->XY_Image(), kSet1), 0);
+        EXPECT_TRUE(frame->DrawDSPData(c.flags));
+        EXPECT_EQ(count_color(frame->XY_Image(), kSet1) > 0, c.drawn) << c.flags;
+    }
+    // The window's own redraw of the X-Y charts reaches the frame.
+    frame->ClearCanvas(DRAW_XY_CHART);
+    w->DrawDSPData(DRAW_XY_CHART);
+    EXPECT_GT(count_color(frame->XY_Image(), kSet1), 0);
+
+    // While the link streams, a mouse move over the plot changes nothing; afterwards it
+    // draws the angle line again.
+    const QPoint at(frame->Graph_XY().SCRLOC.L + 30, frame->Graph_XY().SCRLOC.T + 30);
+    frame->DrawDSPData(DRAW_XY_CHART);
+    const QImage before = frame->XY_Image();
+    dev.Get_Comm()->Set_Scope_Run(1);
+    QTest::mouseMove(frame->imgALL2, at);
+    QMouseEvent move(QEvent::MouseMove, at, frame->imgALL2->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(frame->imgALL2, &move);
+    EXPECT_TRUE(frame->XY_Image() == before);
+    dev.Get_Comm()->Set_Scope_Run(0);
+    QApplication::sendEvent(frame->imgALL2, &move);
+    EXPECT_FALSE(frame->XY_Image() == before);
+    (void)page;
+}
+
+TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture)
+{
+    open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(600));
+    CSCOPE_WORKER* worker = w->Get_Scope_Worker();
+    for (int i = 0; i < 2; ++i) {
+        CSCP_CHITEM_II* v = worker->Create_One_VCH();
+        ASSERT_NE(v, nullptr);
+        v->Used = true;
+    }
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    // The lists keep their old entries until they are refilled.
+    EXPECT_EQ(f->cmbCH_Y->findText("VCH[2]"), -1);
+    ASSERT_TRUE(f->UI_Show_CH_Source());
+    struct Entry {
+        const char* text;
+        CSCP_CHITEM_II* item;
+    };
+    for (const Entry e : {Entry{"VCH[2]", worker->Get_VCH(1)}, Entry{"VCH[1]", worker->Get_VCH(0)},
+                          Entry{"CH[2]", worker->Get_CH(1)}}) {
+        const int at = f->cmbCH_Y->findText(e.text);
+        ASSERT_GE(at, 0) << e.text;
+        f->cmbCH_Y->setCurrentIndex(at);
+        EXPECT_EQ(f->UI_Get_CH(1), e.item) << e.text;
+    }
+    EXPECT_EQ(f->UI_Get_CH(2), nullptr);
+
+    // "Draw": the start below 0 becomes 0, the end -1 the capture's length, and both rows
+    // show the second row's range whatever the first held.
+    const double length = worker->Get_CH_Time_Length(-1);
+    ASSERT_GT(length, 0);
+    f->cmbCH_X->setCurrentIndex(0);
+    f->cmbCH_Y->setCurrentIndex(1);
+    f->edChartStart_X->setText("7");
+    f->edChartEnd_X->setText("9");
+    f->edChartStart_Y->setText("-5");
+    f->edChartEnd_Y->setText("-1");
+    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(f->edChartStart_Y->text(), "0");
+    EXPECT_EQ(f->edChartStart_X->text(), "0");
+    EXPECT_DOUBLE_EQ(f->edChartEnd_Y->text().toDouble(), length);
+    EXPECT_EQ(f->edChartEnd_X->text(), f->edChartEnd_Y->text());
+    CCXYCHART* set = w->XYchart_Page()->Get_XY_Set_DS(0);
+    EXPECT_EQ(set->pCH_X, worker->Get_CH(0));
+    EXPECT_EQ(set->pCH_Y, worker->Get_CH(1));
+    EXPECT_EQ(set->x_start, 0);
+    EXPECT_EQ(set->y_start, 0);
+    EXPECT_TRUE(set->bLinked);
+    EXPECT_EQ(set->clrLine, kSet1);
+
+    // Enabling fills end fields that read exactly "0"; "0.0" stays. (With "Enable
+    // XY-Chart" unticked the enable box's notice fetches nothing, which would rewrite
+    // both rows.)
+    w->XYchart_Page()->cbxEnableXY->click();
+    ASSERT_FALSE(w->XYchart_Page()->Is_XY_Chart_Enabled());
+    TScope_XYChart_CH_UI_Frame* g = set_frame(1);
+    g->edChartEnd_X->setText("0");
+    g->edChartEnd_Y->setText("0.0");
+    g->cbxEnable->click();
+    EXPECT_DOUBLE_EQ(g->edChartEnd_X->text().toDouble(), length);
+    EXPECT_EQ(g->edChartEnd_Y->text(), "0.0");
+    EXPECT_EQ(g->height(), 240);
+    g->cbxEnable->click();
+    EXPECT_EQ(g->height(), 22);
+}
+
+TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)
+{
+    open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(300));
+    for (int n = 0; n < 2; ++n) set_frame(n)->UI_Show_CH_Source();
+    struct Case {
+        const char* what;
+        int frame;        // the frame whose entry or field is spoiled
+        int pressed;      // the frame whose "Draw" is pressed
+        std::function<void(TScope_XYChart_CH_UI_Frame*)> spoil;
+        std::vector<std::string> messages, details;
+    };
+    const std::vector<Case> cases = {
+        {"channel gone",
+         0,
+         0,
+         [](TScope_XYChart_CH_UI_Frame* f) {
+             f->cmbCH_X->addItem("CH[9]");
+             f->cmbCH_X->setCurrentIndex(f->cmbCH_X->count() - 1);
+         },
+         {"Find CH-X is NULL!", "Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
+         {"", "CH-X  is NULL", "Fetching XY-Chart[0] setting failed!"}},
+        {"Y channel gone in the other, disabled set",
+         1,
+         0,
+         [](TScope_XYChart_CH_UI_Frame* f) {
+             f->cmbCH_Y->addItem("VCH[5]");
+             f->cmbCH_Y->setCurrentIndex(f->cmbCH_Y->count() - 1);
+         },
+         {"Find CH-X is NULL!", "Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
+         {"", "CH-Y is NULL", "Fetching XY-Chart[1] setting failed!"}},
+        {"range text",
+         0,
+         0,
+         [](TScope_XYChart_CH_UI_Frame* f) { f->edChartEnd_Y->setText("abc"); },
+         {"Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
+         {"CH-Y start/end time error!", "Fetching XY-Chart[0] setting failed!"}},
+        {"hidden first row",
+         1,
+         1,
+         [](TScope_XYChart_CH_UI_Frame* f) { f->edChartStart_X->setText("x1"); },
+         {"Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set1"},
+         {"CH-X start/end time error!", "Fetching XY-Chart[1] setting failed!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int n = 0; n < 2; ++n) {
+            TScope_XYChart_CH_UI_Frame* f = set_frame(n);
+            f->UI_Show_CH_Source();
+            f->cmbCH_X->setCurrentIndex(0);
+            f->cmbCH_Y->setCurrentIndex(1);
+            for (QLineEdit* e : {f->edChartStart_X, f->edChartStart_Y}) e->setText("0");
+            for (QLineEdit* e : {f->edChartEnd_X, f->edChartEnd_Y}) e->setText("-1");
+        }
+        c.spoil(set_frame(c.frame));
+        ui.messages.clear();
+        ui.details.clear();
+        ui.pane.clear();
+        set_frame(c.pressed)->bbSetXYchatSE->click();
+        EXPECT_EQ(ui.messages, c.messages);
+        EXPECT_EQ(ui.details, c.details);
+        EXPECT_FALSE(ui.pane_lines().empty());   // the failure also reached the message pane
+    }
+}
+
+TEST_F(ScopeXYCharts, SetDrawTakesTheOnlineRangeOrRefusesTextThatIsNoNumber)
+{
+    open_page_enabled();
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    CCXYCHART* set = w->XYchart_Page()->Get_XY_Set_DS(0);
+    f->Edit1->setText(" -100 ");
+    f->Edit2->setText("300");
+    f->Edit3->setText("-50");
+    f->Edit4->setText("150");
+    f->cbxDrawArrow->setChecked(false);
+    f->btnSetOnlineDraw->click();
+    EXPECT_TRUE(ui.error_boxes.empty());
+    EXPECT_DOUBLE_EQ(set->dMinX, -100);
+    EXPECT_DOUBLE_EQ(set->dMaxX, 300);
+    EXPECT_DOUBLE_EQ(set->dMinY, -50);
+    EXPECT_DOUBLE_EQ(set->dMaxY, 150);
+    EXPECT_FALSE(set->bDrawArrow);
+    EXPECT_GT(set->d_X, 0);
+
+    // A text that is no number: the error box, and the set as it was.
+    f->Edit1->setText("-1");
+    f->Edit4->setText("abc");
+    f->cbxDrawArrow->setChecked(true);
+    f->btnSetOnlineDraw->click();
+    ASSERT_EQ(ui.error_boxes.size(), 1u);
+    EXPECT_NE(ui.error_boxes[0].find("abc"), std::string::npos);
+    EXPECT_DOUBLE_EQ(set->dMinX, -100);
+    EXPECT_DOUBLE_EQ(set->dMaxY, 150);
+    EXPECT_FALSE(set->bDrawArrow);
+
+    // "Draw arrow" alone reaches the set at once.
+    f->cbxDrawArrow->setChecked(false);
+    f->cbxDrawArrow->click();
+    EXPECT_TRUE(set->bDrawArrow);
+}
+
+TEST_F(ScopeXYCharts, AColourChosenForASetReachesItsChartAtTheNextDraw)
+{
+    open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(300));
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    f->UI_Show_CH_Source();
+    f->edChartEnd_Y->setText("-1");
+    testsupport::Scripted_Prompt prompt;
+    prompt.expect_dialog("ColorDialog1", [](QDialog& d) {
+        static_cast<QColorDialog&>(d).setCurrentColor(QColor(0x12, 0x34, 0x56));
+        d.accept();
+    });
+    QTest::mouseClick(f->paXYChart, Qt::LeftButton);
+    EXPECT_TRUE(prompt.all_answered());
+    EXPECT_EQ(w->Get_XY_Chart_Color(0), 0x563412);
+    // The colour notice fetched the settings and redrew the charts in the new colour.
+    EXPECT_EQ(w->XYchart_Page()->Get_XY_Set_DS(0)->clrLine, 0x563412);
+    EXPECT_GT(count_color(w->XY_Chart_Frame()->XY_Image(), 0x563412), 0);
+}
+
+TEST_F(ScopeXYCharts, ADoubleClickWidensTheSetsAroundOneCentreAndEcSimWaitsForAContour)
+{
+    open_page_enabled();
+    ASSERT_NO_FATAL_FAILURE(capture(300));
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    f->UI_Show_CH_Source();
+    f->edChartEnd_Y->setText("-1");
+    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    const CCXYCHART* set = &frame->Contour_Worker().XYChart1;
+    const double sx = set->dMaxX - set->dMinX, sy = set->dMaxY - set->dMinY;
+    const double cx = (set->dMaxX + set->dMinX) / 2, cy = (set->dMaxY + set->dMinY) / 2;
+    ASSERT_GT(sx, 0);
+
+    // A mouse-up without a rubber band leaves the ranges alone.
+    const QPoint at(frame->Graph_XY().SCRLOC.L + 5, frame->Graph_XY().SCRLOC.T + 5);
+    QTest::mouseClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    EXPECT_DOUBLE_EQ(set->dMaxX - set->dMinX, sx);
+    EXPECT_FALSE(frame->Graph_XY().bDragging);
+
+    // The double click: three times each span, then one square of the wider with a tenth
+    // more, about the same centre.
+    QTest::mouseDClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    const double half = 3 * std::max(sx, sy) / 2 * 1.1;
+    EXPECT_NEAR(set->dMinX, cx - half, 1e-6);
+    EXPECT_NEAR(set->dMaxX, cx + half, 1e-6);
+    EXPECT_NEAR(set->dMinY, cy - half, 1e-6);
+    EXPECT_NEAR(set->dMaxY, cy + half, 1e-6);
+
+    // No contour yet: the Ec_sim texts stay as they were.
+    EXPECT_TRUE(frame->Calc_Ec_sim_Value());
+    EXPECT_EQ(frame->stContourErrX->text(), "0");
+    EXPECT_EQ(frame->stContourErrY->text(), "0");
+}
+
+} // namespace scope_xy_tests
