@@ -2,6 +2,7 @@
 // on its streaming serial link: the "X-Y Chart" tab and its page, the two settings frames,
 // the chart frame in the right-hand panel, a capture drawn live on the X-Y plot, and what
 // the settings frames answer to ranges, channels and texts that do not fit.
+#include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
