@@ -618,9 +618,12 @@ TEST(ContourWorker, ZoomAndBandGiveOneCentredSquareAndEcSimIsReadAtTheClampedCur
     CSCOPE_CONTOUR_WORKER w;
     auto worker = worker_with(2, 8);
     w.Set_Scope_Worker(worker.get());
-    // Nothing to zoom or read without chart data.
-    EXPECT_FALSE(w.Calc_ZoomIn_Area());
-    EXPECT_FALSE(w.Calc_Draw_Area(0, 0, 50, 50));
+    // Without chart data there is nothing to zoom (no failure, nothing changes) and
+    // nothing to read.
+    EXPECT_TRUE(w.Calc_ZoomIn_Area());
+    EXPECT_TRUE(w.Calc_Draw_Area(0, 0, 50, 50));
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMinX, CSCOPE_CONTOUR_WORKER().XYChart1.dMinX);
+    EXPECT_DOUBLE_EQ(w.XYChart1.dMaxY, CSCOPE_CONTOUR_WORKER().XYChart1.dMaxY);
     int32_t index = -7;
     double value = -7;
     EXPECT_FALSE(w.Get_Current_Ec_sim_Value(index, value));
