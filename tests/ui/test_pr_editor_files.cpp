@@ -509,6 +509,27 @@ TEST_F(PrEditorFiles, TheWizardFillsTheRunInTheSetAndWithDownloadInTheDrive)
     } else {
         ADD_FAILURE() << rec.messages.front();
     }
+
+    // The drive refuses path 3's words: paths 1 and 2 stay written, the text names PR#2,
+    // path 4 and P2.052 are not written.
+    put_path(4, 0x00000201, 4444);
+    put(2, 52, 0);
+    fault.fail_at(16, 0x0600 + 2 * 6);
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        Wizard_Answer a;
+        a.start = "1", a.count = "4", a.scale = "400", a.download = true;
+        Answer_Wizard(p, a);
+        w->bbPrIdxPosWizard->click();
+    }
+    fault.clear();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].find("PR#2 was the last path written."), std::string::npos) << rec.messages[0];
+    EXPECT_EQ(uint32_t(at_drive(6, 2)), def);
+    EXPECT_EQ(at_drive(6, 5), 100);
+    EXPECT_EQ(at_drive(6, 9), 4444);
+    EXPECT_EQ(at_drive(2, 52), 0);
 }
 
 TEST_F(PrEditorFiles, TheWizardRefusesBadInputBeforeStoringAnything)
