@@ -382,6 +382,79 @@ TEST_F(PrEditorFiles, AConvertibleFileIsConvertedThroughTheVersionAndResistorPag
     }
 }
 
+// The report's lines by status word, the user-conversion page for the items the conversion
+// left to the user, and "All use Default Value" answering every later one in that report.
+TEST_F(PrEditorFiles, TheConversionReportWritesALinePerStatusAndSettlesWithTheUser)
+{
+    using namespace param_test;
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto source = make_convert_set(SERIES_Vel);
+    source->DevInf = dev->DevInf;
+    source->DevInf.nVer = 1001;
+    ST_PARA_CVT_OPT opt;
+    ASSERT_TRUE(opt.pTargetWorker->Copy_Whole(*make_convert_set(SERIES_Vel)));
+    opt.pTargetWorker->DevInf = dev->DevInf;
+    opt.pTargetWorker->DevInf.nVer = 1002;
+    opt.pSourceWorker = source.get();
+    opt.pDevice = dev;
+    CParaM_MUnit* target = opt.pTargetWorker->Get_MUnit_By_Index(0);
+    for (int p = 0; p < 11; ++p) target->Get_Para_By_GPID(0, p)->Set_Value(500);
+    const int32_t statuses[12] = {0x7001, 0x7002, 0x7004, 0x7008, 0x7010, 0x7020,
+                                  0x7040, 0x7140, 0x72FF, 0x7801, 0x7003, 0};
+    for (int p = 0; p < 12; ++p) target->Get_Para_By_GPID(0, p)->Set_UI_OP(statuses[p]);
+    // A hidden group's parameter and the motor group's, named by their own prefixes.
+    target->Get_Para_By_GPID(-1, 0)->Set_UI_OP(0x7002);
+    target->Get_Para_By_GPID(-3, 5)->Set_UI_OP(0x7008);
+
+    Message_F->MemoMSG->clear();
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            auto& form = static_cast<TParaM_Form_F&>(d);
+            EXPECT_FALSE(form.cbUseDef->isChecked()) << "cleared at the start of the report";
+            form.cbUseDef->setChecked(true);
+            form.done(10);
+        });
+        ASSERT_EQ(w->ParaCVT_Show_Result_Info(opt), 1);
+    }
+    QStringList got = Message_F->MemoMSG->toPlainText().split('\n');
+    std::vector<std::string> lines;
+    for (const QString& l : got) lines.push_back(l.toStdString());
+    const std::vector<std::string> expected = {
+        "====Normal Converttion=============",
+        "Source: " + source->DevInf.Get_Model_Name() + "-" + source->DevInf.Get_Version_Text(),
+        "Target: " + opt.pTargetWorker->DevInf.Get_Model_Name() + "-" + opt.pTargetWorker->DevInf.Get_Version_Text(),
+        " ",
+        "P0.000:[1] A New Parameter !",
+        "       Use Default Value !: assigned by user",
+        "P0.001:[4-2] Read-only parameters!",
+        "       Use Default Value !",
+        "P0.002:[3] Mapping Parameters!",
+        "       Use Default Value !",
+        "P0.003:[4-1] Read-only parameters!",
+        "       Use Default Value !",
+        "P0.004:[6-1] New Version's Hex or Signed attribution of Config changed !",
+        "       Use Default Value !: auto",
+        "P0.005:[6-2] New Version's Hex or Signed attribution of Config changed !",
+        "       Use Default Value !",
+        "P0.006:[7] Value Exceeds the range of New Version Config !",
+        "       Use Default Value !: auto",
+        "P0.007       upgrade by user",
+        "P0.008       upgrade by auto",
+        "P0.009       upgrade error",
+        "H1.000:[4-2] Read-only parameters!",
+        "       Use Default Value !",
+        "PM.005:[4-1] Read-only parameters!",
+        "       Use Default Value !",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(target->Get_Para_By_GPID(0, 0)->Get_Value_Raw(), 500) << "\"Default\" keeps the converted value";
+    EXPECT_NE(target->Get_Para_By_GPID(0, 4)->Get_Value_Raw(), 500) << "settled by \"All use Default Value\"";
+    EXPECT_EQ(target->Get_Para_By_GPID(0, 1)->Get_Value_Raw(), 500) << "no page, no change";
+    EXPECT_EQ(opt.pSourceWorker, source.get());
+}
+
 TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
 {
     TPrMode_F* w = Open_Pr();
