@@ -189,8 +189,14 @@ public:
     int ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT& opt);
     bool Cvt_Set_Value_By_User(ST_PARA_CVT_OPT_II& rec);
 
-    // ---- index-position wizard ----
+    // ---- index-position wizard and the write-parameter controls ----
     void bbPrIdxPosWizardClick();
+    // The destination editor of a write-one-parameter path for the chosen kind (0 a
+    // parameter, 1 a data array, whose ROM option is then off and locked).
+    void cbDestTypeChange();
+    // The source editor for the chosen kind (0 value, 1 parameter, 2 data array, 3 monitor
+    // variable).
+    void cbSourTypeChange();
 
     // ---- motor kind ----
     void UI_Show_MotorType();

@@ -31,6 +31,7 @@
 #include "platform/Error.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QToolButton>
 
 #include <filesystem>
@@ -106,6 +107,8 @@ void TPrMode_F::Bind_File_Events()
     connect(tbOpen, &QToolButton::clicked, this, [this] { tbOpenClick(); });
     connect(tbNewEdit, &QToolButton::clicked, this, [this] { tbNewEditClick(); });
     connect(bbPrIdxPosWizard, &QPushButton::clicked, this, [this] { bbPrIdxPosWizardClick(); });
+    connect(cbDestType, &QComboBox::activated, this, [this] { cbDestTypeChange(); });
+    connect(cbSourType, &QComboBox::activated, this, [this] { cbSourTypeChange(); });
 }
 
 // ---------------- save ----------------

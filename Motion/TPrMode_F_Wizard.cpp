@@ -15,6 +15,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -121,5 +122,62 @@ void TPrMode_F::bbPrIdxPosWizardClick()
     } catch (const std::exception& e) {
         Report("TPrMode_F::bbPrIdxPosWizardClick", e.what(), __LINE__);
         MyShowMessage(e.what(), "");
+    }
+}
+
+// ---------------- write-parameter controls ----------------
+
+namespace {
+QString Pr_Caption(const std::string& key, const char* def)
+{
+    return QString::fromStdString(IniCfg::Get_Caption("PrMode_F", key, def));
+}
+} // namespace
+
+void TPrMode_F::cbDestTypeChange()
+{
+    try {
+        for (QWidget* wdg : std::initializer_list<QWidget*>{lbDestP, lbDestDot, cbPR_IX}) wdg->hide();
+        rgOPT_UNIT->setEnabled(true);
+        if (cbDestType->currentIndex() == 1) {
+            // A data array: its address is typed into the group box.
+            cbPR_GP->setEditable(true);
+            cbPR_GP->setFixedWidth(90);
+            stParDesc_Dest->setText(Pr_Caption("stParDesc_Dest_1", ""));
+            rgOPT_UNIT->Set_ItemIndex(0);
+            rgOPT_UNIT->setEnabled(false);
+        } else {
+            for (QWidget* wdg : std::initializer_list<QWidget*>{lbDestP, lbDestDot, cbPR_IX}) wdg->show();
+            cbPR_GP->setEditable(false);
+            cbPR_GP->setFixedWidth(40);
+        }
+        cbPR_GP->parentWidget()->update();
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbDestTypeChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::cbSourTypeChange()
+{
+    try {
+        for (QWidget* wdg : std::initializer_list<QWidget*>{palParSrc, edPr_Data, stRange, cbSourceMon}) wdg->hide();
+        const int kind = cbSourType->currentIndex();
+        stRange->setText(Pr_Caption("stRange_" + std::to_string(kind), ""));
+        switch (kind) {
+        case 0:
+        case 2:
+            edPr_Data->show();
+            stRange->show();
+            break;
+        case 1:
+            palParSrc->show();
+            stRange->show();
+            break;
+        case 3: cbSourceMon->show(); break;
+        default: break;
+        }
+        edPr_Data->parentWidget()->update();
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbSourTypeChange", e.what(), __LINE__);
     }
 }

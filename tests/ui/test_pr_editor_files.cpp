@@ -502,6 +502,47 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     EXPECT_EQ(ds_value(6, 7), ds_default(6, 7));
 }
 
+// ---------------- write-parameter controls ----------------
+
+TEST_F(PrEditorFiles, TheWriteParameterKindsShowTheirOwnEditors)
+{
+    put_path(6, 0x00000008, 5);   // write one parameter
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    // A data array as destination: the ROM option goes off and is locked; a parameter again
+    // frees it and shows the index.
+    w->rgOPT_UNIT->Set_ItemIndex(1);
+    choose(w->cbDestType, 1);
+    EXPECT_EQ(w->rgOPT_UNIT->ItemIndex(), 0);
+    EXPECT_FALSE(w->rgOPT_UNIT->isEnabled());
+    EXPECT_TRUE(w->cbPR_IX->isHidden());
+    EXPECT_TRUE(w->cbPR_GP->isEditable()) << "the array address is typed";
+    choose(w->cbDestType, 0);
+    EXPECT_TRUE(w->rgOPT_UNIT->isEnabled());
+    EXPECT_FALSE(w->cbPR_IX->isHidden());
+    EXPECT_FALSE(w->cbPR_GP->isEditable());
+
+    struct Source {
+        int kind;
+        bool value, parameter, monitor;
+    };
+    for (const Source c : {Source{3, false, false, true}, Source{1, false, true, false}, Source{2, true, false, false},
+                           Source{0, true, false, false}}) {
+        SCOPED_TRACE(c.kind);
+        choose(w->cbSourType, c.kind);
+        EXPECT_EQ(!w->edPr_Data->isHidden(), c.value);
+        EXPECT_EQ(!w->palParSrc->isHidden(), c.parameter);
+        EXPECT_EQ(!w->cbSourceMon->isHidden(), c.monitor);
+        EXPECT_EQ(!w->stRange->isHidden(), c.value || c.parameter);
+    }
+}
+
 // ---------------- the index wizard ----------------
 
 struct Wizard_Answer {
