@@ -212,8 +212,6 @@ void TPrMode_F::Build()
     tbHelp = pw_tool(ToolBar1, "tbHelp", "Help");
     tbPW = pw_tool(ToolBar1, "tbPW", "Password");
     tbStop = pw_tool(ToolBar1, "tbStop", "Stop Action");
-    // The file commands come with the file work of the editor.
-    for (QToolButton* b : {tbNewEdit, tbOpen, tbSave}) b->setEnabled(false);
     stVer = pw_label(ToolBar1, "stVer");
     ToolBar1->addWidget(stVer);
     tcAxis = new QTabBar(ToolBar1);
@@ -327,7 +325,6 @@ void TPrMode_F::Build()
     cbEnablePrMon = new QCheckBox("Enable Monitor PrPath", this);
     vcl::tag(cbEnablePrMon, "TCheckBox", "cbEnablePrMon");
     bbPrIdxPosWizard = pw_button(this, "bbPrIdxPosWizard", "Rotary Axis Position Setting Wizard");
-    bbPrIdxPosWizard->setEnabled(false);
     ckForceSvOn = new QCheckBox("Forced Srv ON", this);
     vcl::tag(ckForceSvOn, "TCheckBox", "ckForceSvOn");
     ckForceSvOn->hide();
@@ -519,6 +516,7 @@ QWidget* TPrMode_F::Build_Pr_Tab()
 
 void TPrMode_F::Bind_Events()
 {
+    Bind_File_Events();
     cbMain->OnSelectedItemChange = [this](int c, int i) { cbMainSelectedItemChange(c, i); };
     cbMain->OnCategoryCollapase = [this](int c) { cbMainCategoryCollapase(c); };
     CatePal_X->OnCollapse = [this] { CatePal_XCollapse(); };
@@ -1344,8 +1342,7 @@ void TPrMode_F::DownP252Click()
 void TPrMode_F::OnDropFiles(const std::vector<std::string>& files)
 {
     if (files.empty()) return;
-    // Opening a dropped file comes with the editor's file work; until then the drop is named.
-    Add_Msg_Time("PR file dropped: " + files.front());
+    if (!OpenPrModeFile(files.front())) MyShowMessage(ErrMsg::Last_Err_Text.get_own(), "");
 }
 
 void TPrMode_F::dragEnterEvent(QDragEnterEvent* e)

@@ -28,6 +28,9 @@
 
 class CParaM_MUnit;
 class CParaM_Thread;
+class DEV_INF;
+class ST_PARA_CVT_OPT;
+class ST_PARA_CVT_OPT_II;
 class CParaM_Worker;
 class DEVICE_APP;
 class KvrStatements;
@@ -206,6 +209,34 @@ public:
     // The first of the dropped files; the others of the same drop are ignored.
     void OnDropFiles(const std::vector<std::string>& files);
 
+    // ---- files and the conversion of a file of another series ----
+    // Folds every page into the data set and saves the whole set; a page that does not
+    // fold stops the save with its text in a box, and nothing is written.
+    void tbSaveClick();
+    void tbOpenClick();
+    // Puts the PR settings and the statements back to their defaults.
+    void tbNewEditClick();
+    // Loads the file into a set of its own, converts it when it was made for another
+    // series that can be converted, and only then copies it into the device's set. True
+    // when taken, or when refused as of an unsupported series (the refusal was shown);
+    // false after a shown error, which is the shared last-error text.
+    bool OpenPrModeFile(const std::string& file);
+    // The target identity from the parameter dialog's conversion page; false when none
+    // was chosen.
+    bool ParaCVT_Open_Opt_Dlg(int& mode, DEV_INF& target);
+    // The conversion report in the message window; 1 when it ran to its end.
+    int ParaCVT_Show_Result_Info(ST_PARA_CVT_OPT& opt);
+    bool Cvt_Set_Value_By_User(ST_PARA_CVT_OPT_II& rec);
+
+    // ---- index-position wizard and the write-parameter controls ----
+    void bbPrIdxPosWizardClick();
+    // The destination editor of a write-one-parameter path for the chosen kind (0 a
+    // parameter, 1 a data array, whose ROM option is then off and locked).
+    void cbDestTypeChange();
+    // The source editor for the chosen kind (0 value, 1 parameter, 2 data array, 3 monitor
+    // variable).
+    void cbSourTypeChange();
+
     // ---- motor kind ----
     void UI_Show_MotorType();
     // Stores the chosen kind as the unit's motor type and relabels the units.
@@ -376,6 +407,7 @@ private:
     // none) and the paths that run the shown statement.
     void Fill_Statement_Lists(int count, int position, const std::vector<std::string>& paths);
     void Bind_Events();
+    void Bind_File_Events();
     void Show_Setting_Tab(QWidget* tab);
     int Active_Setting_Category() const;
     // The panel of the shown path as the core folds it.

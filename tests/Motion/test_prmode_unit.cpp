@@ -2,6 +2,7 @@
 // per-axis store (copied and cleared with the unit), and a list edit's jump renumbering
 // applied to the unit with its marks.
 #include "Motion/PR_Path.h"
+#include "Motion/PrMode_Setup.h"
 #include "Motion/PrMode_Unit.h"
 #include "motion_test_util.h"
 #include "param/CParaM_Item.h"
@@ -176,6 +177,86 @@ TEST_F(PrUnit, APastedStatementPathRunsACopyOfItsOwn)
     EXPECT_NE((*after)[7], (*after)[3]);
     EXPECT_EQ(item(7, 1).Get_Value(), (*after)[7]);
     EXPECT_EQ(item(7, 0).Get_Value(), 0x0B);
+}
+
+
+// New resets exactly the PR settings: the tables, the gear, the global words and every
+// path word; the neighbours of each run (P5.007 among them) keep the user's values.
+TEST_F(PrUnit, NewResetsThePrSettingsAndNothingBesideThem)
+{
+    for (int g : {1, 5, 6, 7})
+        for (int i = 0; i < 100; ++i) unit.Get_Para_By_GPID(g, i)->Set_Value_And_Modified(77, 0, true);
+    Reset_Pr_Settings(unit);
+    auto value = [&](int g, int i) { return unit.Get_Para_By_GPID(g, i)->Get_Value(); };
+    auto deflt = [&](int g, int i) { return unit.Get_Para_By_GPID(g, i)->Get_Default(); };
+    for (auto [g, i] : std::vector<std::pair<int, int>>{{5, 20}, {5, 35}, {5, 40}, {5, 55}, {5, 60}, {5, 75}, {1, 44},
+                                                        {1, 45}, {5, 3}, {5, 9}, {5, 98}, {5, 99}, {6, 0}, {6, 99}, {7, 0},
+                                                        {7, 99}})
+        EXPECT_EQ(value(g, i), deflt(g, i)) << "P" << g << "." << i;
+    for (auto [g, i] : std::vector<std::pair<int, int>>{{5, 7}, {5, 19}, {5, 36}, {5, 39}, {5, 56}, {5, 76}, {1, 43},
+                                                        {1, 46}, {5, 2}, {5, 10}, {5, 97}})
+        EXPECT_EQ(value(g, i), 77) << "P" << g << "." << i;
+}
+
+// The wizard's run: paths, words and refusals, checked whole before anything is stored.
+TEST(PrIndexWizard, PlansEveryPathOrRefusesTheWholeRun)
+{
+    struct Case {
+        const char* what;
+        Index_Wizard_Input in;
+        int max_path;
+        std::vector<int> paths;
+        std::vector<int32_t> data;   // empty: not checked
+        std::string error;
+    };
+    auto input = [](int start, int count, int64_t scale, bool spaced = false, int interval = 0) {
+        Index_Wizard_Input in;
+        in.start = start, in.count = count, in.scale = scale, in.spaced = spaced, in.interval = interval;
+        return in;
+    };
+    const std::string oom = "Out of max Pr. Path!";
+    const std::vector<Case> cases = {
+        {"ten equal steps", input(1, 10, 1000000000), 99, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+         {0, 100000000, 200000000, 300000000, 400000000, 500000000, 600000000, 700000000, 800000000, 900000000}, ""},
+        {"spacing one path", input(5, 4, 1000, true, 1), 99, {5, 7, 9, 11}, {0, 250, 500, 750}, ""},
+        {"rounded half up", input(1, 3, 1000), 99, {1, 2, 3}, {0, 333, 667}, ""},
+        {"negative scale, cut toward zero after adding one half", input(1, 4, -10), 99, {1, 2, 3, 4}, {0, -2, -4, -7}, ""},
+        {"last path at the limit", input(90, 10, 100), 99, {90, 91, 92, 93, 94, 95, 96, 97, 98, 99}, {}, ""},
+        {"last path beyond the limit", input(90, 20, 100), 99, {}, {}, oom},
+        {"homing path first", input(0, 5, 100), 99, {}, {}, oom},
+        {"no positions", input(1, 0, 100), 99, {}, {}, "The number of positions must be at least 1!"},
+        {"negative count", input(1, -3, 100), 99, {}, {}, "The number of positions must be at least 1!"},
+        {"negative interval", input(1, 3, 100, true, -1), 99, {}, {}, oom},
+        {"interval ignored when not ticked", input(1, 3, 300, false, 5), 99, {1, 2, 3}, {0, 100, 200}, ""},
+    };
+    for (const Case& c : cases) {
+        const Index_Wizard_Plan plan = Plan_Index_Wizard(c.in, c.max_path, oom);
+        EXPECT_EQ(plan.error, c.error) << c.what;
+        std::vector<int> paths;
+        std::vector<int32_t> data;
+        for (const auto& p : plan.paths) paths.push_back(p.path), data.push_back(p.data);
+        EXPECT_EQ(paths, c.paths) << c.what;
+        if (!c.data.empty()) {
+            EXPECT_EQ(data, c.data) << c.what;
+        }
+    }
+    // Paths 49 and 50 straddle the two path groups.
+    const Index_Wizard_Plan across = Plan_Index_Wizard(input(49, 2, 10), 99, oom);
+    ASSERT_EQ(across.paths.size(), 2u);
+    EXPECT_EQ(std::make_pair(across.paths[0].group, across.paths[0].index), std::make_pair(6, 98));
+    EXPECT_EQ(std::make_pair(across.paths[1].group, across.paths[1].index), std::make_pair(7, 0));
+    // A table index outside 0-15 is refused rather than spilling into the next field.
+    Index_Wizard_Input bad = input(1, 2, 10);
+    bad.spd = 16;
+    EXPECT_FALSE(Plan_Index_Wizard(bad, 99, oom).error.empty());
+}
+
+TEST(PrIndexWizard, DefinitionWordPlacesEachOption)
+{
+    Index_Wizard_Input in;
+    EXPECT_EQ(Index_Definition_Word(in), 0x0000000Au);
+    in.ins = 1, in.ovlp = 1, in.dir = 2, in.acc = 3, in.dec = 4, in.spd = 5, in.dly = 6, in.slow = 1, in.auto2 = 1;
+    EXPECT_EQ(Index_Definition_Word(in), 0x056543BAu);   // SLOW in bit 24, AUTO in bit 26
 }
 
 } // namespace

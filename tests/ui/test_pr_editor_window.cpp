@@ -417,11 +417,14 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
     w->cbRLopt->setCurrentIndex(0);
     EXPECT_TRUE(w->rgOPT_UNIT->Item(0)->text().contains("0.1 rpm"));
 
-    // Of three dropped files only the first is taken.
-    const size_t before = rec.pane_lines().size();
-    w->OnDropFiles({"/tmp/a.pr", "/tmp/b.pr", "/tmp/c.pr"});
-    ASSERT_EQ(rec.pane_lines().size(), before + 1);
-    EXPECT_NE(rec.pane_lines().back().find("a.pr"), std::string::npos);
+    // Of three dropped files only the first is tried: a missing one is refused with the
+    // open's boxes, and the other two are never named.
+    rec.messages.clear();
+    rec.pane.clear();
+    w->OnDropFiles({"/tmp/vadoz-missing-a.par", "/tmp/vadoz-missing-b.par", "/tmp/vadoz-missing-c.par"});
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Open file failed!");
+    for (const std::string& l : rec.pane_lines()) EXPECT_EQ(l.find("missing-b"), std::string::npos) << l;
 }
 
 TEST_F(PrEditorWindow, PathButtonsCarryTheFlowGlyphAndTheCommentHint)

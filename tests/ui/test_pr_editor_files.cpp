@@ -1,0 +1,704 @@
+// The PR editor's files and index wizard on an offscreen display, opened from the project
+// tree for a Vel device on the simulated drive over RTU, with scripted prompts: a save read
+// back by the independent Python reader, a save stopped by a page that does not fold, the
+// overwrite question, Open of the same file, of a convertible and of an unsupported series,
+// a drop, New, and the wizard with and without the drive writes.
+#include "Editor_Drive_Fixture.h"
+
+#include "Motion/PR_Path.h"
+#include "Motion/Pr_Category_Buttons.h"
+#include "Motion/TPrMode_F.h"
+#include "PrEncode/KvrStatements.h"
+#include "app/TMessage_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_Function.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
+#include "tests/param/param_convert_util.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using testsupport::Scripted_Prompt;
+
+std::string Read_Bytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class PrEditorFiles : public editor_test::Editor_Drive_Fixture {
+protected:
+    testsupport::Temp_Dir dir;
+    int Port() const override { return 1173; }
+    void SetUp() override
+    {
+        Editor_Drive_Fixture::SetUp();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+            table.special[{3, 1}].value = 3;
+            table.special[{3, 2}].value = 6;
+            for (auto& g : table.groups)
+                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
+            sim::install_param_table(drive.model(), cmds, 3, table);
+            for (int g = 5; g <= 7; ++g)
+                for (int i = 0; i < 100; ++i) {
+                    auto& r = cmds.cfg[uint16_t(g * 256 + i)];
+                    r[0] = 0x7FFF, r[1] = 0xFFFF, r[2] = 0x8000, r[3] = 0x0000;
+                    r[6] = uint16_t(r[6] | 0x2000);
+                }
+        }
+        put(0, 46, 0);   // servo off
+        for (int j = 0; j < 16; ++j) put(5, 20 + j, 100 + j);
+        put_path(1, 0x00000201, 1500);
+        put_path(3, 0x00543212, -20000);
+    }
+    void put(int g, int i, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
+    }
+    int32_t at_drive(int g, int i)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 3, 0, g, i);
+    }
+    void put_path(int path, uint32_t def, int32_t data)
+    {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(path, g, i);
+        put(g, i, int32_t(def));
+        put(g, i + 1, data);
+    }
+    TPrMode_F* Open_Pr()
+    {
+        EXPECT_NE(Open_And_Read(), nullptr);
+        DEVICE_APP::PRModeNodeClick(dev);
+        TPrMode_F* w = TPrMode_F::Of_Device(dev);
+        if (w) w->FormActivate();
+        QApplication::processEvents();
+        rec.messages.clear();
+        return w;
+    }
+    static void Show_Path(TPrMode_F* w, int path)
+    {
+        w->cbMain->Select(3, path - 1);
+        QApplication::processEvents();
+    }
+    // A value of the device's data set (station 0); INT64_MIN when it has none.
+    int64_t ds_value(int g, int i)
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        if (!guard) return INT64_MIN;
+        CParaM_MUnit* u = ds->Get_MUnit_By_StationID(0);
+        const CParaM_Item* it = u ? u->Get_Para_By_GPID(g, i) : nullptr;
+        return it ? it->Get_Value() : INT64_MIN;
+    }
+    int64_t ds_default(int g, int i)
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        if (!guard) return INT64_MIN;
+        const CParaM_Item* it = ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i);
+        return it ? it->Get_Default() : INT64_MIN;
+    }
+    void set_ds_value(int g, int i, int32_t v)
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i)->Set_Value(v);
+    }
+    bool pane_has(const std::string& part)
+    {
+        for (const std::string& l : rec.pane_lines())
+            if (l.find(part) != std::string::npos) return true;
+        return false;
+    }
+    void Save_As(TPrMode_F* w, const fs::path& file)
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(file.string()));
+        w->tbSave->click();
+    }
+    // The independent reader's "key<TAB>value" lines of a saved file.
+    std::map<std::string, std::string> Peer_Read(const fs::path& file)
+    {
+        const auto r = testsupport::run_program(
+            {"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/param/peer_fv2_reader.py", file.string()});
+        EXPECT_EQ(r.exit_code, 0) << r.describe << "\n" << r.err;
+        std::map<std::string, std::string> m;
+        std::istringstream in(r.out);
+        std::string line;
+        while (std::getline(in, line)) {
+            const size_t tab = line.find('\t');
+            if (tab != std::string::npos) m[line.substr(0, tab)] = line.substr(tab + 1);
+        }
+        return m;
+    }
+};
+
+TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->tbSave->isEnabled());
+    Show_Path(w, 3);
+    w->edPr_Data->setText("4321");
+    std::vector<uint16_t> image;
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        ASSERT_TRUE(ds->mptr_PrStatements);
+        ASSERT_TRUE(ds->mptr_PrStatements->StatementBinary);
+        image = *ds->mptr_PrStatements->StatementBinary;
+    }
+    const fs::path file = dir.path() / "setup";   // the default extension is added
+    Save_As(w, file);
+    const fs::path par = dir.path() / "setup.par";
+    ASSERT_TRUE(fs::exists(par)) << "messages: " << rec.messages.size();
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(ds_value(6, 7), 4321) << "the shown path was folded before the save";
+
+    auto fields = Peer_Read(par);
+    const std::string recs = ";" + fields["val.0.recs"] + ";";
+    EXPECT_NE(recs.find(";6:7:4321;"), std::string::npos);
+    EXPECT_NE(recs.find(";6:6:" + std::to_string(0x00543212) + ";"), std::string::npos);
+    EXPECT_NE(recs.find(";6:3:1500;"), std::string::npos);
+    EXPECT_NE(recs.find(";5:20:100;"), std::string::npos);
+    EXPECT_NE(recs.find(";5:35:115;"), std::string::npos);
+    ASSERT_TRUE(fields.count("st.code")) << "the statement section 1028 is in the file";
+    EXPECT_NE(fields["table"].find("1028:"), std::string::npos);
+    std::string held;
+    const size_t n = image.empty() ? 0 : std::min<size_t>(image[0], image.size());
+    for (size_t i = 0; i < n; ++i) held += (i ? "," : "") + std::to_string(image[i]);
+    EXPECT_EQ(fields["st.code"], held);
+
+    // The set changed in memory, then the file opened again: the saved words are back,
+    // nothing went to the drive, and the pane names the file.
+    set_ds_value(6, 7, 1);
+    rec.pane.clear();
+    drive.clear_log();
+    {
+        Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString(par.string()));
+        w->tbOpen->click();
+    }
+    EXPECT_EQ(ds_value(6, 7), 4321);
+    EXPECT_TRUE(pane_has("Open file OK: " + par.string()));
+    EXPECT_TRUE(pane_has("Load time="));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(at_drive(6, 7), -20000);
+    Show_Path(w, 3);
+    EXPECT_EQ(w->edPr_Data->text(), "4321");
+
+    // An existing name: No writes nothing; Yes overwrites.
+    const std::string before = Read_Bytes(par);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("99");
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(par.string()));
+        p.expect_message(QMessageBox::No);
+        w->tbSave->click();
+    }
+    EXPECT_EQ(Read_Bytes(par), before);
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(par.string()));
+        p.expect_message(QMessageBox::Yes);
+        w->tbSave->click();
+    }
+    EXPECT_NE((";" + Peer_Read(par)["val.0.recs"] + ";").find(";6:7:99;"), std::string::npos);
+}
+
+TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("fast");
+    const fs::path par = dir.path() / "bad.par";
+    rec.messages.clear();
+    Save_As(w, par);
+    EXPECT_FALSE(fs::exists(par));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_FALSE(rec.messages[0].empty());
+    EXPECT_EQ(ds_value(6, 7), -20000);
+
+    // A failing fold over an existing file leaves its bytes.
+    w->edPr_Data->setText("5");
+    Save_As(w, par);
+    ASSERT_TRUE(fs::exists(par));
+    const std::string bytes = Read_Bytes(par);
+    w->edPr_Data->setText("fast");
+    {
+        Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(par.string()));
+        p.expect_message(QMessageBox::Yes);
+        w->tbSave->click();
+    }
+    EXPECT_EQ(Read_Bytes(par), bytes);
+
+    // A write that fails is shown in a box, not only in the pane.
+    w->edPr_Data->setText("6");
+    rec.messages.clear();
+    Save_As(w, dir.path() / "no_such_folder" / "x.par");
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
+    EXPECT_TRUE(pane_has("Failed to save as the file!"));
+}
+
+TEST_F(PrEditorFiles, OpenRefusesAnUnsupportedSeriesAndAFileThatDoesNotLoad)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    CParaM_Function fn;
+    auto other = param_test::make_convert_set(1);
+    const fs::path par = dir.path() / "other.par";
+    ASSERT_TRUE(fn.Save_Para_Files(nullptr, other.get(), par.string())) << fn.Get_Last_Error();
+    rec.messages.clear();
+    rec.pane.clear();
+    EXPECT_TRUE(w->OpenPrModeFile(par.string()));
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_EQ(rec.messages[0].rfind("Don't support the different Servo Series Devices! \n", 0), 0u) << rec.messages[0];
+    EXPECT_FALSE(pane_has("Open file OK: "));
+    EXPECT_EQ(ds_value(6, 7), -20000) << "the set is unchanged";
+    EXPECT_TRUE(w->panStatus->isHidden());
+
+    // A file that does not load: its reason, "Open file failed!", and the caller's box.
+    const fs::path junk = dir.path() / "junk.par";
+    std::ofstream(junk) << "not a parameter file";
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString(junk.string()));
+        w->tbOpen->click();
+    }
+    ASSERT_EQ(rec.messages.size(), 3u);
+    EXPECT_EQ(rec.messages[0].rfind("Open file failed! :\n\n", 0), 0u);
+    EXPECT_EQ(rec.messages[1], "Open file failed!");
+    EXPECT_EQ(rec.messages[2], "Open file failed!");
+    EXPECT_EQ(ds_value(6, 7), -20000);
+}
+
+// A file of a series that converts to the device's: the notice, the version page, the
+// report in the message window with its resistor page, and the converted set taken over;
+// a cancelled version page changes nothing.
+TEST_F(PrEditorFiles, AConvertibleFileIsConvertedThroughTheVersionAndResistorPages)
+{
+    using namespace param_test;
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    CParaM_Function fn;
+    const std::vector<int> groups = {43, 98, 95, 12, 1, 100, 100, 100};
+    auto vel = make_convert_set(SERIES_Vel, groups);
+    vel->DevInf = dev->DevInf;
+    vel->DevInf.nVer = 1000;
+    vel->DevInf.nSubVer = 3;
+    ASSERT_TRUE(fn.Config_Save_To_DB(vel.get())) << fn.Get_Last_Error();
+    auto tav = make_convert_set(SERIES_Tav, groups);
+    tav->DevInf.nVer = 500;
+    item(*tav, 1, 52).Set_Value(7);
+    item(*tav, 1, 53).Set_Value(8);
+    item(*tav, 6, 7).Set_Value(2468);
+    const fs::path par = dir.path() / "tav.par";
+    ASSERT_TRUE(fn.Save_Para_Files(nullptr, tav.get(), par.string())) << fn.Get_Last_Error();
+
+    struct Case {
+        const char* what;
+        int version_page, resistor_page;
+        bool taken;
+        int64_t p152;
+    };
+    for (const Case c : {Case{"version page cancelled", mr::Cancel, 0, false, 0},
+                         Case{"resistor closed", mr::Ok, mr::Cancel, true, 7},
+                         Case{"resistor OK", mr::Ok, mr::Ok, true, 50}}) {
+        SCOPED_TRACE(c.what);
+        set_ds_value(6, 7, -20000);
+        Message_F->MemoMSG->clear();
+        rec.messages.clear();
+        bool result = false;
+        {
+            Scripted_Prompt p;
+            p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+                auto& form = static_cast<TParaM_Form_F&>(d);
+                EXPECT_FALSE(form.tsParChgVer->isHidden());
+                form.rdgpCvtVersion->Set_ItemIndex(1);
+                form.cbxVersion->addItem("1000-Sub3");
+                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                form.done(c.version_page);
+            });
+            if (c.resistor_page)
+                p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+                    auto& form = static_cast<TParaM_Form_F&>(d);
+                    form.edP152->setText("50");
+                    form.edP153->setText("60");
+                    form.done(c.resistor_page);
+                });
+            result = w->OpenPrModeFile(par.string());
+        }
+        EXPECT_EQ(result, c.taken);
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_EQ(rec.messages[0].rfind("The parameters in the file are the different from  the current series of Servo !", 0),
+                  0u);
+        if (!c.taken) {
+            EXPECT_EQ(rec.messages.back(), "Get the target device info failed!");
+            EXPECT_EQ(ds_value(6, 7), -20000) << "a cancelled conversion changes nothing";
+            continue;
+        }
+        EXPECT_EQ(ds_value(6, 7), 2468);
+        EXPECT_EQ(ds_value(1, 52), c.p152);
+        const std::string lines = Message_F->MemoMSG->toPlainText().toStdString();
+        EXPECT_EQ(lines.rfind("====Normal Converttion=============\nSource: ", 0), 0u) << lines;
+        EXPECT_NE(lines.find("\nTarget: "), std::string::npos);
+        EXPECT_NE(lines.find("------[SP Convertion]-----"), std::string::npos);
+        EXPECT_NE(lines.find("P1.052 : Upgrade the parameter\n      7 --> " + std::to_string(c.p152)), std::string::npos)
+            << lines;
+        EXPECT_TRUE(pane_has("CVT time="));
+    }
+}
+
+// The report's lines by status word, the user-conversion page for the items the conversion
+// left to the user, and "All use Default Value" answering every later one in that report.
+TEST_F(PrEditorFiles, TheConversionReportWritesALinePerStatusAndSettlesWithTheUser)
+{
+    using namespace param_test;
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto source = make_convert_set(SERIES_Vel);
+    source->DevInf = dev->DevInf;
+    source->DevInf.nVer = 1001;
+    ST_PARA_CVT_OPT opt;
+    ASSERT_TRUE(opt.pTargetWorker->Copy_Whole(*make_convert_set(SERIES_Vel)));
+    opt.pTargetWorker->DevInf = dev->DevInf;
+    opt.pTargetWorker->DevInf.nVer = 1002;
+    opt.pSourceWorker = source.get();
+    opt.pDevice = dev;
+    CParaM_MUnit* target = opt.pTargetWorker->Get_MUnit_By_Index(0);
+    for (int p = 0; p < 11; ++p) target->Get_Para_By_GPID(0, p)->Set_Value(500);
+    const int32_t statuses[12] = {0x7001, 0x7002, 0x7004, 0x7008, 0x7010, 0x7020,
+                                  0x7040, 0x7140, 0x72FF, 0x7801, 0x7003, 0};
+    for (int p = 0; p < 12; ++p) target->Get_Para_By_GPID(0, p)->Set_UI_OP(statuses[p]);
+    // A hidden group's parameter and the motor group's, named by their own prefixes.
+    target->Get_Para_By_GPID(-1, 0)->Set_UI_OP(0x7002);
+    target->Get_Para_By_GPID(-3, 5)->Set_UI_OP(0x7008);
+
+    Message_F->MemoMSG->clear();
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
+            auto& form = static_cast<TParaM_Form_F&>(d);
+            EXPECT_FALSE(form.cbUseDef->isChecked()) << "cleared at the start of the report";
+            form.cbUseDef->setChecked(true);
+            form.done(10);
+        });
+        ASSERT_EQ(w->ParaCVT_Show_Result_Info(opt), 1);
+    }
+    QStringList got = Message_F->MemoMSG->toPlainText().split('\n');
+    std::vector<std::string> lines;
+    for (const QString& l : got) lines.push_back(l.toStdString());
+    const std::vector<std::string> expected = {
+        "====Normal Converttion=============",
+        "Source: " + source->DevInf.Get_Model_Name() + "-" + source->DevInf.Get_Version_Text(),
+        "Target: " + opt.pTargetWorker->DevInf.Get_Model_Name() + "-" + opt.pTargetWorker->DevInf.Get_Version_Text(),
+        " ",
+        "P0.000:[1] A New Parameter !",
+        "       Use Default Value !: assigned by user",
+        "P0.001:[4-2] Read-only parameters!",
+        "       Use Default Value !",
+        "P0.002:[3] Mapping Parameters!",
+        "       Use Default Value !",
+        "P0.003:[4-1] Read-only parameters!",
+        "       Use Default Value !",
+        "P0.004:[6-1] New Version's Hex or Signed attribution of Config changed !",
+        "       Use Default Value !: auto",
+        "P0.005:[6-2] New Version's Hex or Signed attribution of Config changed !",
+        "       Use Default Value !",
+        "P0.006:[7] Value Exceeds the range of New Version Config !",
+        "       Use Default Value !: auto",
+        "P0.007       upgrade by user",
+        "P0.008       upgrade by auto",
+        "P0.009       upgrade error",
+        "H1.000:[4-2] Read-only parameters!",
+        "       Use Default Value !",
+        "PM.005:[4-1] Read-only parameters!",
+        "       Use Default Value !",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(target->Get_Para_By_GPID(0, 0)->Get_Value_Raw(), 500) << "\"Default\" keeps the converted value";
+    EXPECT_NE(target->Get_Para_By_GPID(0, 4)->Get_Value_Raw(), 500) << "settled by \"All use Default Value\"";
+    EXPECT_EQ(target->Get_Para_By_GPID(0, 1)->Get_Value_Raw(), 500) << "no page, no change";
+    EXPECT_EQ(opt.pSourceWorker, source.get());
+}
+
+TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 3);
+    w->edPr_Data->setText("777");
+    const fs::path par = dir.path() / "dropped.par";
+    Save_As(w, par);
+    ASSERT_TRUE(fs::exists(par));
+    set_ds_value(6, 7, 1);
+    rec.pane.clear();
+    w->OnDropFiles({par.string(), (dir.path() / "second.par").string()});
+    EXPECT_EQ(ds_value(6, 7), 777);
+    EXPECT_TRUE(pane_has("Open file OK: " + par.string()));
+    EXPECT_FALSE(pane_has("second.par"));
+
+    // New with unsaved edits asks first; No keeps everything.
+    w->bCateModified[3] = true;
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::No);
+        w->tbNewEdit->click();
+    }
+    EXPECT_EQ(ds_value(6, 7), 777);
+    EXPECT_EQ(ds_value(5, 20), 100);
+    const int64_t p2_52 = ds_value(2, 52);
+    {
+        Scripted_Prompt p;
+        p.expect_message(QMessageBox::Yes);
+        w->tbNewEdit->click();
+    }
+    for (auto [g, i] : std::vector<std::pair<int, int>>{{6, 7}, {6, 6}, {5, 20}, {1, 44}, {7, 99}}) {
+        EXPECT_EQ(ds_value(g, i), ds_default(g, i)) << "P" << g << "." << i;
+        EXPECT_NE(ds_default(g, i), 777);
+    }
+    EXPECT_EQ(ds_value(2, 52), p2_52) << "only the PR settings are reset";
+    EXPECT_TRUE(w->bCateModified[3]) << "New leaves the unsaved flags";
+    // Without unsaved edits no question comes.
+    w->bCateModified = {};
+    set_ds_value(6, 7, 5);
+    {
+        Scripted_Prompt p;
+        w->tbNewEdit->click();
+    }
+    EXPECT_EQ(ds_value(6, 7), ds_default(6, 7));
+}
+
+// ---------------- write-parameter controls ----------------
+
+TEST_F(PrEditorFiles, TheWriteParameterKindsShowTheirOwnEditors)
+{
+    put_path(6, 0x00000008, 5);   // write one parameter
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    // A data array as destination: the ROM option goes off and is locked; a parameter again
+    // frees it and shows the index.
+    w->rgOPT_UNIT->Set_ItemIndex(1);
+    choose(w->cbDestType, 1);
+    EXPECT_EQ(w->rgOPT_UNIT->ItemIndex(), 0);
+    EXPECT_FALSE(w->rgOPT_UNIT->isEnabled());
+    EXPECT_TRUE(w->cbPR_IX->isHidden());
+    EXPECT_TRUE(w->cbPR_GP->isEditable()) << "the array address is typed";
+    choose(w->cbDestType, 0);
+    EXPECT_TRUE(w->rgOPT_UNIT->isEnabled());
+    EXPECT_FALSE(w->cbPR_IX->isHidden());
+    EXPECT_FALSE(w->cbPR_GP->isEditable());
+
+    struct Source {
+        int kind;
+        bool value, parameter, monitor;
+    };
+    for (const Source c : {Source{3, false, false, true}, Source{1, false, true, false}, Source{2, true, false, false},
+                           Source{0, true, false, false}}) {
+        SCOPED_TRACE(c.kind);
+        choose(w->cbSourType, c.kind);
+        EXPECT_EQ(!w->edPr_Data->isHidden(), c.value);
+        EXPECT_EQ(!w->palParSrc->isHidden(), c.parameter);
+        EXPECT_EQ(!w->cbSourceMon->isHidden(), c.monitor);
+        EXPECT_EQ(!w->stRange->isHidden(), c.value || c.parameter);
+    }
+}
+
+// ---------------- the index wizard ----------------
+
+struct Wizard_Answer {
+    QString start = "1", count = "10", scale = "1000000000", interval = "0";
+    bool spaced = false, gear = false, download = false;
+    QString ga = "1", gb = "1";
+    int result = mr::Ok;
+};
+
+void Answer_Wizard(Scripted_Prompt& p, const Wizard_Answer& a)
+{
+    p.expect_dialog("ParaM_Form_F", [a](QDialog& d) {
+        auto& f = static_cast<TParaM_Form_F&>(d);
+        EXPECT_FALSE(f.tsPrIdxPos->isHidden());
+        f.edPrStartPr->setText(a.start);
+        f.edPrKnife->setText(a.count);
+        f.edPrP252->setText(a.scale);
+        f.cbInterval->setChecked(a.spaced);
+        f.edInterval->setText(a.interval);
+        f.cbCaleEgear->setChecked(a.gear);
+        f.edGA->setText(a.ga);
+        f.edGB->setText(a.gb);
+        f.cbDownPars->setChecked(a.download);
+        for (QComboBox* b : {f.cbPr_ACC, f.cbPr_DEC, f.cbPr_DLY}) b->setCurrentIndex(0);
+        f.cbPr_SPD->setCurrentIndex(3);
+        f.done(a.result);
+    });
+}
+
+TEST_F(PrEditorFiles, TheWizardFillsTheRunInTheSetAndWithDownloadInTheDrive)
+{
+    dev->PR_Index_Coord = true;
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(w->bbPrIdxPosWizard->isEnabled());
+    const uint32_t def = 0xA + 3 * 65536;
+    const int64_t data_path6 = ds_value(6, 13);
+    {
+        Scripted_Prompt p;
+        Wizard_Answer a;
+        a.start = "5", a.count = "4", a.scale = "1000", a.spaced = true, a.interval = "1";
+        Answer_Wizard(p, a);
+        drive.clear_log();
+        w->bbPrIdxPosWizard->click();
+    }
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    const std::vector<std::pair<int, int32_t>> run = {{5, 0}, {7, 250}, {9, 500}, {11, 750}};
+    for (auto [path, data] : run) {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(path, g, i);
+        EXPECT_EQ(uint32_t(ds_value(g, i)), def) << path;
+        EXPECT_EQ(ds_value(g, i + 1), data) << path;
+        EXPECT_NE(uint32_t(at_drive(g, i)), def) << "without the download nothing is written";
+    }
+    EXPECT_EQ(ds_value(6, 13), data_path6) << "path 6 lies between two positions";
+    EXPECT_EQ(w->edPrP252->text(), "1000");
+
+    // With the download the run, P2.052 and (when asked) the gear reach the drive.
+    put(2, 52, 0);
+    {
+        Scripted_Prompt p;
+        Wizard_Answer a;
+        // One turn of 2^24 counts with gear B twice gear A: P1.044/P1.045 = 2/1.
+        a.start = "49", a.count = "2", a.scale = "16777216", a.download = true, a.gear = true, a.ga = "1", a.gb = "2";
+        Answer_Wizard(p, a);
+        w->bbPrIdxPosWizard->click();
+    }
+    if (rec.messages.empty()) {
+        EXPECT_EQ(uint32_t(at_drive(6, 98)), def);
+        EXPECT_EQ(at_drive(6, 99), 0);
+        EXPECT_EQ(uint32_t(at_drive(7, 0)), def);
+        EXPECT_EQ(at_drive(7, 1), 8388608);
+        EXPECT_EQ(at_drive(2, 52), 16777216);
+        EXPECT_EQ(at_drive(1, 44), 2);
+        EXPECT_EQ(at_drive(1, 45), 1);
+        EXPECT_EQ(ds_value(1, 44), 2);
+        EXPECT_EQ(ds_value(7, 1), 8388608);
+    } else {
+        ADD_FAILURE() << rec.messages.front();
+    }
+
+    // The drive refuses path 3's words: paths 1 and 2 stay written, the text names PR#2,
+    // path 4 and P2.052 are not written.
+    put_path(4, 0x00000201, 4444);
+    put(2, 52, 0);
+    fault.fail_at(16, 0x0600 + 2 * 6);
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        Wizard_Answer a;
+        a.start = "1", a.count = "4", a.scale = "400", a.download = true;
+        Answer_Wizard(p, a);
+        w->bbPrIdxPosWizard->click();
+    }
+    fault.clear();
+    ASSERT_EQ(rec.messages.size(), 1u);
+    EXPECT_NE(rec.messages[0].find("PR#2 was the last path written."), std::string::npos) << rec.messages[0];
+    EXPECT_EQ(uint32_t(at_drive(6, 2)), def);
+    EXPECT_EQ(at_drive(6, 5), 100);
+    EXPECT_EQ(at_drive(6, 9), 4444);
+    EXPECT_EQ(at_drive(2, 52), 0);
+}
+
+TEST_F(PrEditorFiles, TheWizardRefusesBadInputBeforeStoringAnything)
+{
+    dev->PR_Index_Coord = true;
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    const int max = dev->PR_Path_Max_Size;
+    struct Case {
+        const char* what;
+        Wizard_Answer a;
+        std::string message;
+    };
+    auto answer = [](QString start, QString count, QString scale = "1000") {
+        Wizard_Answer a;
+        a.start = start, a.count = count, a.scale = scale, a.download = true;
+        return a;
+    };
+    Wizard_Answer gear = answer("1", "4");
+    gear.gear = true, gear.ga = "0", gear.gb = "0";
+    const std::vector<Case> cases = {
+        {"past the last path", answer(QString::number(max - 2), "5"), "Out of max Pr. Path!"},
+        {"the homing path", answer("0", "3"), "Out of max Pr. Path!"},
+        {"no positions", answer("1", "0"), "The number of positions must be at least 1!"},
+        {"no number", answer("1", "ten"), "'ten' is not a valid integer value"},
+        {"a gear out of range", gear, "Gear Input error! Not in range!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        put_path(1, 0x00000201, 1500);
+        set_ds_value(6, 2, 0x00000201);
+        put(2, 52, 0);
+        rec.messages.clear();
+        drive.clear_log();
+        {
+            Scripted_Prompt p;
+            Answer_Wizard(p, c.a);
+            w->bbPrIdxPosWizard->click();
+        }
+        EXPECT_EQ(rec.messages, std::vector<std::string>{c.message});
+        EXPECT_EQ(ds_value(6, 2), 0x00000201) << "nothing stored";
+        EXPECT_EQ(at_drive(6, 2), 0x00000201) << "nothing written";
+        EXPECT_EQ(at_drive(2, 52), 0);
+    }
+    // A cancelled page does nothing at all.
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;
+        Wizard_Answer a;
+        a.result = mr::Cancel;
+        Answer_Wizard(p, a);
+        w->bbPrIdxPosWizard->click();
+    }
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(ds_value(6, 2), 0x00000201);
+}
+
+} // namespace
