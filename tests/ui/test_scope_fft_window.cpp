@@ -12,6 +12,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_spec_factory.h"
+#include "Scope/Scope_FFT_Plot.h"
 #include "Scope/TScopeFFT_F.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
@@ -33,6 +34,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -212,6 +214,8 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     f->tbFFTshowAll->click();
     EXPECT_GT(pixels_of(f->Plot_Image(), sw->Get_CH(0)->nColor), 20);
     EXPECT_EQ(pixels_of(f->Plot_Image(), sw->Get_CH(5)->nColor), 0);
+    EXPECT_TRUE(f->imgFFT->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                f->Plot_Image().convertToFormat(QImage::Format_RGB32));
     const int channels = w->Get_Scope_Worker()->Get_CH_Count();
     ASSERT_EQ(f->StringGrid1->rowCount(), channels + 1);
     EXPECT_EQ(f->StringGrid1->item(0, 1)->text(), "RMS");
@@ -266,6 +270,33 @@ TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABit
     f->tbFFTzoomIn->click();   // from the full view the first bin stays 0
     EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
     EXPECT_LT(f->FFT_Worker().ROD_end, f->FFT_Worker().nFFTDataSize - 1);
+
+    // The mouse on the plot: a band of 2 by 2 pixels does not zoom, a larger one does;
+    // without a button held the grid shows the magnitudes under the cursor.
+    const auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(x, y), f->imgFFT->mapToGlobal(QPointF(x, y)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(f->imgFFT, &e);
+    };
+    const auto drag = [&](int x1, int y1, int x2, int y2) {
+        mouse(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
+        mouse(QEvent::MouseMove, x2, y2, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+    };
+    f->tbFFTshowAll->click();
+    const double end_all = f->FFT_Worker().ROD_end;
+    drag(200, 100, 202, 102);
+    EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
+    EXPECT_EQ(f->FFT_Worker().ROD_end, end_all);
+    drag(200, 100, 400, 300);
+    EXPECT_GT(f->FFT_Worker().ROD_start, 0.0);
+    EXPECT_LT(f->FFT_Worker().ROD_end, end_all);
+    f->tbFFTshowAll->click();
+    mouse(QEvent::MouseMove, 300, 100, Qt::NoButton);
+    const int32_t point = int32_t(f->FFT_Worker().Pixel_To_Point(300) + 0.5);
+    ASSERT_NE(f->StringGrid1->item(1, 3), nullptr);
+    EXPECT_EQ(f->StringGrid1->item(1, 3)->text().toStdString(),
+              Scope_FFT_Format_000(double(f->FFT_Worker().Get_Magnitudes(0)[point])));
+    EXPECT_GT(pixels_of(f->Plot_Image(), 0xFFFFFF, QRect(40, f->FFT_Worker().nBottom + 30, 600, 20)), 0);
 
     testsupport::Temp_Dir dir;
     const std::string path = (dir.path() / "spectrum.bmp").string();
