@@ -6,6 +6,7 @@
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_xy_chart_sew.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "param/File_API.h"
@@ -114,6 +115,69 @@ bool CSCOPE_CONTOUR_WORKER::Load_From_File(const std::string& file1, const std::
         asErrText = e.what();
         ErrMsg::Log_Trace("Load_From_File() exception! :" + asErrText);
         bCHFound = false;
+        return false;
+    }
+}
+
+void CSCOPE_CONTOUR_WORKER::Copy_Found_Indices(const CScope_XY_Chart_Sew& sew)
+{
+    nF1_CH_A = sew.Src[0].CH_CmdPUU_Idx;
+    nF1_CH_B = sew.Src[0].CH_FdbPUU_Idx;
+    nF2_CH_A = sew.Src[1].CH_CmdPUU_Idx;
+    nF2_CH_B = sew.Src[1].CH_FdbPUU_Idx;
+}
+
+bool CSCOPE_CONTOUR_WORKER::Auto_Find_CH_Of_PUU()
+{
+    CScope_XY_Chart_Sew sew;
+    sew.Set_Sources(pScpWorker, pFile2Worker.get());
+    sew.Src[0].base_start = sew.Src[1].base_start = 0;
+    // Both sources are searched (and their Show flags set) even when the first one fails.
+    const bool f1 = sew.Find_PUU_CHs_Of_Source(0);
+    const bool f2 = sew.Find_PUU_CHs_Of_Source(1);
+    Copy_Found_Indices(sew);
+    bCHFound = pScpWorker && f1 && f2;
+    if (!bCHFound) asErrText = "It can't find the CH of  Command Position and Feedback Position !";
+    return bCHFound;
+}
+
+bool CSCOPE_CONTOUR_WORKER::Trim_Data(double start1_ms, double start2_ms)
+{
+    try {
+        bLinked = false;
+        if (!pScpWorker) throw platform::app_error("Scope Worker object is NULL!");
+        CScope_XY_Chart_Sew sew;
+        sew.Set_Sources(pScpWorker, pFile2Worker.get());
+        sew.Src[0].base_start = sew.Src[1].base_start = 0;
+        const bool found = sew.Find_PUU_CHs();
+        Copy_Found_Indices(sew);
+        if (!found) throw platform::app_error("Auto_Find_CH_Of_PUU() failed!");
+        // Whole milliseconds; a time that is no number (or no int) finds no start.
+        const auto whole_ms = [](double t) -> int32_t {
+            if (!std::isfinite(t) || std::fabs(t) > 2.0e9) throw platform::app_error("unable to find the alignment points!");
+            return int32_t(std::trunc(t));
+        };
+        if (!sew.Set_Base_Start(0, whole_ms(start1_ms)) || !sew.Set_Base_Start(1, whole_ms(start2_ms)) ||
+            !sew.Find_Align_Pos())
+            throw platform::app_error("unable to find the alignment points!");
+        if (!sew.Sew()) throw platform::app_error("[Error] unable to sew data!");
+        pScpWorker->Free_All_VCH();
+        for (int32_t i = 0; i < pFile2Worker->Get_CH_Count(); ++i) {
+            CSCP_CHITEM_II* ch = pFile2Worker->Get_CH(i);
+            if (!ch) continue;
+            ch->Show = false;
+            pScpWorker->Add_VCH(ch);
+        }
+        for (int32_t i : {nF2_CH_A, nF2_CH_B})
+            if (CSCP_CHITEM_II* v = pScpWorker->Get_VCH(i)) v->Show = true;
+        Bind_Charts();
+        XYChart1.bLinked = XYChart2.bLinked = true;
+        bLinked = true;
+        return true;
+    } catch (const std::exception& e) {
+        asErrText = std::string("CSCOPE_CONTOUR_WORKER::Trim_Data() failed! :") + e.what();
+        Add_Msg_Time(asErrText);
+        ErrMsg::Log_Trace(asErrText);
         return false;
     }
 }

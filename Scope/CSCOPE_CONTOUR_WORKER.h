@@ -15,6 +15,7 @@
 #include <string>
 
 class CSCOPE_WORKER;
+class CScope_XY_Chart_Sew;
 
 class CSCOPE_CONTOUR_WORKER {
 public:
@@ -62,6 +63,15 @@ public:
     // Loads file 1 into the window worker and file 2 into the file 2 worker and the window
     // worker's virtual channels. False with the reason in asErrText (and the log).
     bool Load_From_File(const std::string& file1, const std::string& file2);
+    // Finds the command (code 1) and feedback (code 0) position channels in both files and
+    // shows every used 32-bit channel of those codes, hiding the other used 32-bit ones.
+    // The indices are kept also when the search fails; false with the reason in asErrText.
+    bool Auto_Find_CH_Of_PUU();
+    // Aligns both captures at the first commanded motion after the given starts (whole ms),
+    // cuts them in place to one length, renews file 2 as virtual channels and binds the
+    // chart sets. A second trim works on the data the first one cut. False with the reason
+    // in asErrText, the message pane and the log.
+    bool Trim_Data(double start1_ms, double start2_ms);
     // Binds the four channels to the chart sets without cutting the captures; always true.
     bool Link_CH_Items();
     // Both sets' sample ranges from the times and their common extremes.
@@ -82,4 +92,5 @@ public:
 
 private:
     void Bind_Charts();
+    void Copy_Found_Indices(const CScope_XY_Chart_Sew& sew);
 };

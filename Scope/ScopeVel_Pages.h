@@ -14,6 +14,7 @@
 class CSCOPE_WORKER;
 class DEVICE_APP;
 class TScopeVel_F;
+class TScopeFFT_F;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -166,6 +167,12 @@ public:
 class TScope_Page_StopCondition_F : public TScope_Page_Base_F {
 public:
     explicit TScope_Page_StopCondition_F(QWidget* owner);
+    // Closes the page's on-line FFT window: it reads the worker the page goes with.
+    ~TScope_Page_StopCondition_F() override;
+    // Shows the page's on-line FFT window, made on the first click (an MDI child of the
+    // main window, which owns it).
+    void Button1Click();
+    TScopeFFT_F* Online_FFT_Form() const;
     void cbEnableStopModeClick();
     void btnCondiSetClick();
     // The page into the worker's stop-condition record and the decoder's stop condition.
@@ -201,6 +208,9 @@ public:
     QLabel* lbDataSize = nullptr;
     QLabel* lbDynamicInf2 = nullptr;
     QLineEdit* edForce[4] = {};
+
+private:
+    QPointer<TScopeFFT_F> pFFT_F;   // clears itself when the window is freed
 };
 
 // The copies the program makes at its start (each clears itself when freed); the scope

@@ -6,9 +6,11 @@
 #include "Scope/ScopeVel_Helpers.h"
 
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/TScopeFFT_F.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Radio_Group.h"
+#include "main/TMain_F.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -313,6 +315,35 @@ TScope_Page_StopCondition_F::TScope_Page_StopCondition_F(QWidget* owner) : TScop
 
     connect(cbEnableStopMode, &QCheckBox::clicked, this, [this] { cbEnableStopModeClick(); });
     connect(btnCondiSet, &QPushButton::clicked, this, [this] { btnCondiSetClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+TScope_Page_StopCondition_F::~TScope_Page_StopCondition_F()
+{
+    // The window reads this page's capture: it must not outlive the scope window.
+    if (pFFT_F) {
+        pFFT_F->Set_Scope_Worker(nullptr);
+        pFFT_F->close();
+    }
+}
+
+TScopeFFT_F* TScope_Page_StopCondition_F::Online_FFT_Form() const { return pFFT_F.data(); }
+
+void TScope_Page_StopCondition_F::Button1Click()
+{
+    if (!pFFT_F) {
+        auto* form = new TScopeFFT_F(Main_F);
+        pFFT_F = form;
+        if (!form->Set_Scope_Worker(pScope_Worker)) MyShowMessage("Setup FFT ScopeWorker failed!", "");
+        form->Set_Mode(1);
+    }
+    if (Main_F)
+        Main_F->Show_Tool_Form(pFFT_F);
+    else
+        pFFT_F->show();
+    pFFT_F->setWindowState(Qt::WindowNoState);
+    pFFT_F->setEnabled(true);
+    pFFT_F->show();
 }
 
 void TScope_Page_StopCondition_F::cbEnableStopModeClick()

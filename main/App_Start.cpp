@@ -3,6 +3,7 @@
 
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_ui_vch_editor.h"
+#include "Scope/TScopeFFT_F.h"
 
 #include "app/App_Dialogs.h"
 #include "app/Modal_Prompt.h"
@@ -173,6 +174,8 @@ const std::vector<Auto_Form>& Auto_Forms()
     static const std::vector<Auto_Form> forms = {
         {"TMain_F", [](const QStringList& a) -> QWidget* { return new TMain_F(a); }},
         {"TAddDevice_F", [](const QStringList&) -> QWidget* { return new TAddDevice_F(Main_F); }},
+        // The FFT window the scope windows show modally after a dragged analysis range.
+        {"TScopeFFT_F", [](const QStringList&) -> QWidget* { return ScopeFFT_F = new TScopeFFT_F(Main_F); }},
         // Nothing uses the setting pages' base form made here.
         {"TPara_Wizard_Base_F",
          [](const QStringList&) -> QWidget* { return Para_Wizard_Base_F = new TPara_Wizard_Base_F(nullptr); }},

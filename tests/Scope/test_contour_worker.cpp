@@ -282,4 +282,150 @@ TEST(ContourWorker, FilesLoadAsChannelsAndFile2AsVirtualChannels)
     }
 }
 
+// Channel searches and trims on two captures at 10 kHz: slot codes per file, the commanded
+// position holding at 5 until its motion sample and then climbing by 1 a sample; every
+// other channel counts 1000 * (slot + 1) + index, so a cut shows in each of them.
+struct Trim_Rig {
+    CSCOPE_WORKER window;
+    CSCOPE_CONTOUR_WORKER cw;
+    Trim_Rig(const std::vector<int>& codes1, int n1, int move1, const std::vector<int>& codes2, int n2, int move2)
+    {
+        fill(window, codes1, n1, move1);
+        fill(*cw.pFile2Worker, codes2, n2, move2);
+        for (int i = 0; i < cw.pFile2Worker->Get_CH_Count(); ++i) window.Add_VCH(cw.pFile2Worker->Get_CH(i));
+        cw.Set_Scope_Worker(&window);
+        cw.Set_Load_File_Ok(true);
+    }
+    static void fill(CSCOPE_WORKER& w, const std::vector<int>& codes, int n, int move)
+    {
+        ASSERT_TRUE(w.InitCH(int16_t(codes.size())));
+        for (size_t s = 0; s < codes.size(); ++s) {
+            CSCP_CHITEM_II& ch = *w.Get_CH(int(s));
+            ch.Used = true;
+            ch.Show = true;
+            ch.ScpType = 503;
+            ch.dHZ_Tms = 0.1;
+            ch.Set_32bit(true);
+            ch.Set_MonCmd(codes[s]);
+            ASSERT_TRUE(ch.DataQue->Create_Buffer(n + 10));
+            for (int i = 0; i < n; ++i)
+                ch.DataQue->Push(codes[s] == 1 ? (i < move ? 5.0 : 5.0 + (i - move + 1)) : 1000.0 * (s + 1) + i);
+        }
+    }
+};
+
+int held(const CSCP_CHITEM_II* ch) { return ch->DataQue->nCount.load(); }
+double at(const CSCP_CHITEM_II* ch, int i)
+{
+    double v = 0;
+    uint8_t tag = 0;
+    ch->DataQue->Get_At(i, v, tag);
+    return v;
+}
+
+TEST(ContourWorker, ChannelSearchFindsPositionsShowsThemAndKeepsIndicesOnFailure)
+{
+    struct Case {
+        std::vector<int> codes1, codes2;
+        bool found;
+        int f1a, f1b, f2a, f2b;
+    };
+    const Case cases[] = {
+        {{7, 1, 0}, {0, 1}, true, 1, 2, 1, 0},
+        {{0, 1, 1, 0}, {1, 0}, true, 1, 0, 0, 1},   // the first of each code
+        {{7, 1, 0}, {7, 0}, false, 1, 2, -1, 1},    // file 2 lacks a command position
+        {{7, 7}, {1, 0}, false, -1, -1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        Trim_Rig r(c.codes1, 100, 10, c.codes2, 100, 10);
+        EXPECT_EQ(r.cw.Auto_Find_CH_Of_PUU(), c.found);
+        EXPECT_EQ(r.cw.Is_Matched_CH_Found(), c.found);
+        const int expect[4] = {c.f1a, c.f1b, c.f2a, c.f2b};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(r.cw.Get_CH_Index(i / 2, i % 2), expect[i]) << i;
+        EXPECT_EQ(r.cw.Is_File1_CH_Found(), c.f1a >= 0 && c.f1b >= 0);
+        EXPECT_EQ(r.cw.Is_File2_CH_Found(), c.f2a >= 0 && c.f2b >= 0);
+        if (!c.found)
+            EXPECT_EQ(r.cw.asErrText, "It can't find the CH of  Command Position and Feedback Position !");
+        // Position channels are shown, every other used 32-bit channel hidden.
+        for (size_t s = 0; s < c.codes1.size(); ++s)
+            EXPECT_EQ(r.window.Get_CH(int(s))->Show, c.codes1[s] <= 1) << s;
+        for (size_t s = 0; s < c.codes2.size(); ++s)
+            EXPECT_EQ(r.cw.pFile2Worker->Get_CH(int(s))->Show, c.codes2[s] <= 1) << s;
+    }
+}
+
+TEST(ContourWorker, TrimCutsBothCapturesFromTheirFirstMotionToOneLength)
+{
+    struct Case {
+        double start1, start2;
+        int n1, move1, n2, move2;
+    };
+    const Case cases[] = {
+        {0, 0, 3000, 1200, 3000, 800},    // motion 120 ms and 80 ms after the starts
+        {10, 5, 2500, 1300, 3000, 850},
+        {5.7, 0, 3000, 56, 3000, 30},     // 5.7 ms counts as 5 ms: sample 50, before the motion
+    };
+    for (const Case& c : cases) {
+        testsupport::Recording_Ui ui;
+        Trim_Rig r({7, 1, 0}, c.n1, c.move1, {0, 1}, c.n2, c.move2);
+        ASSERT_TRUE(r.cw.Trim_Data(c.start1, c.start2)) << r.cw.asErrText;
+        const int len = std::min(c.n1 - c.move1, c.n2 - c.move2);
+        CSCOPE_WORKER& w = r.window;
+        for (int s = 0; s < 3; ++s) ASSERT_EQ(held(w.Get_CH(s)), len) << s;
+        EXPECT_EQ(at(w.Get_CH(1), 0), 6.0);   // the first moving command sample
+        EXPECT_EQ(at(w.Get_CH(2), 0), 3000.0 + c.move1);
+        EXPECT_EQ(at(w.Get_CH(0), len - 1), 1000.0 + c.move1 + len - 1);
+        // File 2 is renewed as the virtual channels, only its position channels shown.
+        ASSERT_EQ(w.Get_VCH_Count(), 2u);
+        for (int v = 0; v < 2; ++v) ASSERT_EQ(held(w.Get_VCH(v)), len) << v;
+        EXPECT_EQ(at(w.Get_VCH(1), 0), 6.0);
+        EXPECT_EQ(at(w.Get_VCH(0), 0), 1000.0 + c.move2);
+        EXPECT_TRUE(w.Get_VCH(0)->Show && w.Get_VCH(1)->Show);
+        EXPECT_EQ(held(r.cw.pFile2Worker->Get_CH(0)), len);
+        // The chart sets: set 1 the command path, set 2 the feedback path, both in use.
+        EXPECT_EQ(r.cw.XYChart1.pCH_X, w.Get_CH(1));
+        EXPECT_EQ(r.cw.XYChart1.pCH_Y, w.Get_VCH(1));
+        EXPECT_EQ(r.cw.XYChart2.pCH_X, w.Get_CH(2));
+        EXPECT_EQ(r.cw.XYChart2.pCH_Y, w.Get_VCH(0));
+        EXPECT_TRUE(r.cw.XYChart1.bLinked && r.cw.XYChart2.bLinked);
+        EXPECT_TRUE(r.cw.Is_Data_Trimmed());
+        // A second trim works on the cut data: sample 1 is the next change.
+        ASSERT_TRUE(r.cw.Trim_Data(0, 0));
+        EXPECT_EQ(held(w.Get_CH(1)), len - 1);
+        EXPECT_EQ(at(w.Get_CH(1), 0), 7.0);
+        // The trimmed pair gives a contour over its range.
+        ASSERT_TRUE(r.cw.Calc_Contour(0, 10, 10));
+        EXPECT_EQ(r.cw.Contour.nPointCount, 101);
+    }
+}
+
+TEST(ContourWorker, FailedTrimCutsNothingAndSaysWhy)
+{
+    struct Case {
+        const char* what;
+        std::vector<int> codes2;
+        int move2;
+        double start1;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"no command position in file 2", {0, 7}, 80, 0, "Auto_Find_CH_Of_PUU() failed!"},
+        {"no motion after the start", {0, 1}, 5000, 0, "unable to find the alignment points!"},
+        {"start beyond the samples", {0, 1}, 80, 400, "unable to find the alignment points!"},
+        {"start that is no number", {0, 1}, 80, NAN, "unable to find the alignment points!"},
+    };
+    for (const Case& c : cases) {
+        testsupport::Recording_Ui ui;
+        Trim_Rig r({7, 1, 0}, 3000, 120, c.codes2, 3000, c.move2);
+        r.cw.Link_CH_Items();
+        EXPECT_FALSE(r.cw.Trim_Data(c.start1, 0)) << c.what;
+        const std::string text = std::string("CSCOPE_CONTOUR_WORKER::Trim_Data() failed! :") + c.reason;
+        EXPECT_EQ(r.cw.asErrText, text) << c.what;
+        EXPECT_TRUE(contour_pane_has(ui, text)) << c.what;
+        EXPECT_FALSE(r.cw.Is_Data_Trimmed()) << c.what;
+        EXPECT_EQ(held(r.window.Get_CH(1)), 3000) << c.what;
+        EXPECT_EQ(held(r.cw.pFile2Worker->Get_CH(1)), 3000) << c.what;
+    }
+}
+
 } // namespace

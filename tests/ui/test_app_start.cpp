@@ -13,6 +13,7 @@
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
 #include "main/TAddDevice_F.h"
+#include "Scope/TScopeFFT_F.h"
 #include "param/CPARAM_STORAGE.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
@@ -72,21 +73,22 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
 
     struct Created {
         QString cls;
-        bool main, add, base, god, settings, wait, vch_editor, about, setting_dlg, sp_page, view;
+        bool main, add, fft, base, god, settings, wait, vch_editor, about, setting_dlg, sp_page, view;
         int scope_pages;   // the scope's capture pages made so far
     };
     std::vector<Created> order;
     App_Start::Create_Auto_Forms({}, [&](QWidget* w) {
-        order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, Para_Wizard_Base_F != nullptr,
-                         MainGod_F != nullptr, APP_Settings_F != nullptr, MSG_F != nullptr,
-                         !Scope_UI_VCH_Editor_F.isNull(), APP_About_F != nullptr,
+        order.push_back({vcl::vcl_class(w), Main_F != nullptr, AddDevice_F != nullptr, !ScopeFFT_F.isNull(),
+                         Para_Wizard_Base_F != nullptr, MainGod_F != nullptr, APP_Settings_F != nullptr,
+                         MSG_F != nullptr, !Scope_UI_VCH_Editor_F.isNull(), APP_About_F != nullptr,
                          ParaM_Form_F != nullptr, !Para_Field_UI_SP_Page_F.isNull(), !Para_Field_View_F.isNull(),
                          int(!Scope_Page_FineTune_F.isNull()) + int(!Scope_Page_Interpolation_F.isNull()) +
                              int(!Scope_Page_StopCondition_F.isNull()) + int(!Scope_Page_SP_Funt_F.isNull())});
     });
-    ASSERT_EQ(order.size(), 15u);
+    ASSERT_EQ(order.size(), 16u);
     const char* expected[] = {"TMain_F",
                               "TAddDevice_F",
+                              "TScopeFFT_F",
                               "TPara_Wizard_Base_F",
                               "TScope_Page_FineTune_F",
                               "TScope_Page_Interpolation_F",
@@ -103,20 +105,26 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
     for (size_t i = 0; i < order.size(); ++i) EXPECT_EQ(order[i].cls, expected[i]) << i;
     // Each form exists in its variable from its creation on, and the later ones not yet.
     EXPECT_TRUE(order[0].main && !order[0].add);
-    EXPECT_TRUE(order[1].add && !order[1].base);
-    EXPECT_TRUE(order[2].base && order[2].scope_pages == 0);
-    for (int k = 1; k <= 4; ++k) EXPECT_EQ(order[size_t(2 + k)].scope_pages, k) << k;
-    EXPECT_TRUE(!order[6].god);
-    EXPECT_TRUE(order[7].god && !order[7].settings);
-    EXPECT_TRUE(order[8].settings && !order[8].wait);
-    EXPECT_TRUE(order[9].wait && !order[9].vch_editor);
-    EXPECT_TRUE(order[10].vch_editor && !order[10].about);
-    EXPECT_TRUE(order[11].about && !order[11].setting_dlg);
-    EXPECT_TRUE(order[12].setting_dlg && !order[12].sp_page);
-    EXPECT_TRUE(order[13].sp_page && !order[13].view);
-    EXPECT_TRUE(order[14].view);
+    EXPECT_TRUE(order[1].add && !order[1].fft);
+    EXPECT_TRUE(order[2].fft && !order[2].base);
+    EXPECT_TRUE(order[3].base && order[3].scope_pages == 0);
+    for (int k = 1; k <= 4; ++k) EXPECT_EQ(order[size_t(3 + k)].scope_pages, k) << k;
+    EXPECT_TRUE(!order[7].god);
+    EXPECT_TRUE(order[8].god && !order[8].settings);
+    EXPECT_TRUE(order[9].settings && !order[9].wait);
+    EXPECT_TRUE(order[10].wait && !order[10].vch_editor);
+    EXPECT_TRUE(order[11].vch_editor && !order[11].about);
+    EXPECT_TRUE(order[12].about && !order[12].setting_dlg);
+    EXPECT_TRUE(order[13].setting_dlg && !order[13].sp_page);
+    EXPECT_TRUE(order[14].sp_page && !order[14].view);
+    EXPECT_TRUE(order[15].view);
     EXPECT_EQ(App_Start::Application_Forms().first(), Main_F);
-    EXPECT_EQ(App_Start::Auto_Forms().size(), 15u);
+    EXPECT_EQ(App_Start::Auto_Forms().size(), 16u);
+    // The FFT window made at start is the modal one, owned by the main window, not shown.
+    ASSERT_FALSE(ScopeFFT_F.isNull());
+    EXPECT_EQ(ScopeFFT_F->Mode(), 0);
+    EXPECT_EQ(ScopeFFT_F->parent(), Main_F);
+    EXPECT_TRUE(ScopeFFT_F->isHidden());
     // The pages made at start are bound to nothing and never shown.
     ASSERT_FALSE(Scope_Page_StopCondition_F.isNull());
     EXPECT_EQ(Scope_Page_StopCondition_F->pScope_Worker, nullptr);
@@ -134,12 +142,13 @@ TEST_F(StartUpForms, AreCreatedInTheirOrderAndFreedMainFormLast)
                                           "Scope_UI_VCH_Editor_F", "MSG_F", "APP_Settings_F",
                                           "MainGod_F", "Scope_Page_SP_Funt_F", "Scope_Page_StopCondition_F",
                                           "Scope_Page_Interpolation_F", "Scope_Page_FineTune_F", "Para_Wizard_Base_F",
-                                          "AddDevice_F", "Main_F"};
+                                          "ScopeFFT_F", "AddDevice_F", "Main_F"};
     EXPECT_EQ(destroyed, reverse);
     EXPECT_EQ(Main_F, nullptr);
     EXPECT_EQ(MainGod_F, nullptr);
     EXPECT_EQ(APP_About_F, nullptr);
     EXPECT_EQ(AddDevice_F, nullptr);
+    EXPECT_TRUE(ScopeFFT_F.isNull());
     EXPECT_EQ(Para_Wizard_Base_F, nullptr);
     EXPECT_TRUE(Para_Field_UI_SP_Page_F.isNull());
     EXPECT_TRUE(Para_Field_View_F.isNull());

@@ -1,0 +1,360 @@
+// The FFT window as the user reaches it: the on-line window from the stop-condition page's
+// (hidden) FFT button of a scope window on the simulated drive, "Fetch" and "Calc_RMS" on
+// its "On-Line" tab, its drawing, the RMS column, the bitmap save and the window's end
+// with its scope window; and the modal window of the scope window's analysis, shown
+// through the prompt seam.
+#include "Scope/CQueue_Short.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_spec_factory.h"
+#include "Scope/Scope_FFT_Plot.h"
+#include "Scope/TScopeFFT_F.h"
+#include "app/IniCfg.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+namespace fft_window_test {
+
+namespace fs = std::filesystem;
+constexpr int kFftPort = 981;
+
+fs::path source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+int pixels_of(const QImage& img, int32_t c, const QRect& in = {})
+{
+    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
+    const QRect r = in.isNull() ? img.rect() : in;
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == want) ++n;
+    return n;
+}
+
+bool pane_has(testsupport::Recording_Ui& ui, const std::string& text)
+{
+    for (const std::string& l : ui.pane_lines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class ScopeFftWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const fs::path prog = platform::AppPaths::program_dir();
+        fs::create_directories(prog / "Data" / "ScopeMonItems");
+        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
+            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
+                          fs::copy_options::overwrite_existing);
+        fs::copy(source_dir() / "data" / "icons", prog / "icons",
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            cmds.monitor[-143] = 0;
+            cmds.station_monitor[1][-143] = 0;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kFftPort, drive.path()));
+        dev.SetDevInf(dev.DevInf);
+        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+        scope->start();
+        DEVICE_APP::ScopeNodeClick(&dev);
+        w = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        w->FormActivate();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+        if (scope) scope->stop();
+        scope.reset();
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kFftPort);
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // A capture of CH1 and CH2 from the drive, at least n samples, stopped.
+    void capture(int n)
+    {
+        for (int c = 0; c < 2; ++c) {
+            QComboBox* box = w->CH_Frames().at(size_t(c))->cmbMonItem;
+            box->setCurrentIndex(c + 1);
+            emit box->activated(c + 1);
+        }
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+        bool got = false;
+        for (int k = 0; k < 2000 && !got; ++k) {
+            QApplication::processEvents();
+            got = w->Got_Data_Size() >= n;
+            if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(got);
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    }
+    // RMS of a channel's samples s..e, as the user would work it out.
+    double rms_of(int ch, int s, int e) const
+    {
+        const CQueue_Short& q = *w->Get_Scope_Worker()->Get_CH(ch)->DataQue;
+        double sum = 0;
+        for (int i = s; i <= e; ++i) {
+            double v = 0;
+            uint8_t tag = 0;
+            q.Get_At(i, v, tag);
+            sum += v * v;
+        }
+        return std::sqrt(sum / (e - s + 1));
+    }
+    TScopeFFT_F* open_online()
+    {
+        TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+        EXPECT_NE(page, nullptr);
+        if (!page) return nullptr;
+        page->Button1->click();
+        QApplication::processEvents();
+        return page->Online_FFT_Form();
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    std::unique_ptr<sim::Sim_Serial_Scope> scope;
+    QPointer<TScopeVel_F> w;
+};
+
+TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(3000));
+    QPointer<TScopeFFT_F> f = open_online();
+    ASSERT_FALSE(f.isNull());
+    EXPECT_EQ(f->Mode(), 1);
+    EXPECT_TRUE(f->PageControl1->isTabVisible(f->PageControl1->indexOf(f->TabSheet4)));
+    // A second click shows the same window.
+    EXPECT_EQ(open_online(), f.data());
+
+    // Before any "Fetch" the window has no capture of its own to work on.
+    f->Button3->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Calc_RMS() failed!");
+
+    f->LabeledEdit1->setText(" 100 ");
+    f->LabeledEdit2->setText("1200");
+    f->Button2->click();
+    const int32_t n1 = f->FFT_Worker().nFFT_Point_Size;
+    ASSERT_GT(n1, 1);
+    EXPECT_EQ(f->windowTitle(), QString("FFT : %1 Points").arg(n1));
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->FFT_start, 100);
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(1)->RMS_e, 1200);
+    // The shown channels' curves on the teal plot: CH1 lies under the larger ones until
+    // they are hidden and the whole view is drawn again.
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    EXPECT_GT(pixels_of(f->Plot_Image(), 0x808000), 0);
+    EXPECT_GT(pixels_of(f->Plot_Image(), sw->Get_CH(5)->nColor), 0);
+    for (int c = 1; c < sw->Get_CH_Count(); ++c) sw->Get_CH(c)->Show = false;
+    f->tbFFTshowAll->click();
+    EXPECT_GT(pixels_of(f->Plot_Image(), sw->Get_CH(0)->nColor), 20);
+    EXPECT_EQ(pixels_of(f->Plot_Image(), sw->Get_CH(5)->nColor), 0);
+    EXPECT_TRUE(f->imgFFT->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
+                f->Plot_Image().convertToFormat(QImage::Format_RGB32));
+    const int channels = w->Get_Scope_Worker()->Get_CH_Count();
+    ASSERT_EQ(f->StringGrid1->rowCount(), channels + 1);
+    EXPECT_EQ(f->StringGrid1->item(0, 1)->text(), "RMS");
+    EXPECT_EQ(f->StringGrid1->item(2, 0)->text(), "CH2");
+
+    // A second "Fetch" with another range computes a new spectrum.
+    f->LabeledEdit2->setText("2900");
+    f->Button2->click();
+    EXPECT_GT(f->FFT_Worker().nFFT_Point_Size, n1);
+
+    f->Button3->click();
+    const double expect = rms_of(0, 100, 2900);
+    EXPECT_NEAR(f->FFT_Worker().Get_RMS(0, false), expect, 1e-3 * std::max(1.0, expect));
+    EXPECT_TRUE(pane_has(ui, "CH[1] RMS="));
+    EXPECT_EQ(f->StringGrid1->item(7, 1)->text(), "N/A");   // CH7 records nothing
+    EXPECT_EQ(f->StringGrid1->item(3, 1)->text(), "--");    // CH3 records, hidden
+    EXPECT_EQ(f->LEdtCh[0]->text(), f->StringGrid1->item(1, 1)->text());
+    // The RMS column is painted in the channel's colour.
+    f->resize(900, 700);
+    const QRect cell = f->StringGrid1->visualItemRect(f->StringGrid1->item(1, 1));
+    const QImage grid = f->StringGrid1->viewport()->grab().toImage();
+    EXPECT_GT(pixels_of(grid, w->Get_Scope_Worker()->Get_CH(0)->nColor, cell.adjusted(0, 0, -1, -1)),
+              cell.width() * cell.height() / 2);
+
+    // A typed range that is no integer is shown, nothing recomputed.
+    f->LabeledEdit1->setText("1e3");
+    const int32_t before = f->FFT_Worker().nFFT_Point_Size;
+    f->Button2->click();
+    EXPECT_NE(ui.messages.back().find("not a valid integer"), std::string::npos);
+    EXPECT_EQ(f->FFT_Worker().nFFT_Point_Size, before);
+
+    // The scope window's close takes its on-line FFT window with it.
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(f.isNull());
+}
+
+TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABitmap)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(3000));
+    QPointer<TScopeFFT_F> f = open_online();
+    ASSERT_FALSE(f.isNull());
+    f->LabeledEdit1->setText("0");
+    f->LabeledEdit2->setText("2047");
+    f->Button2->click();
+    ASSERT_TRUE(f->FFT_Worker().Is_FFT_Ready());
+    const double start = f->FFT_Worker().ROD_start;
+    f->tbFFTshiftRight->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Out of boundaries!");
+    EXPECT_EQ(f->FFT_Worker().ROD_start, start);
+    f->tbFFTzoomIn->click();   // from the full view the first bin stays 0
+    EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
+    EXPECT_LT(f->FFT_Worker().ROD_end, f->FFT_Worker().nFFTDataSize - 1);
+
+    // The mouse on the plot: a band of 2 by 2 pixels does not zoom, a larger one does;
+    // without a button held the grid shows the magnitudes under the cursor.
+    const auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons held) {
+        QMouseEvent e(t, QPointF(x, y), f->imgFFT->mapToGlobal(QPointF(x, y)), Qt::LeftButton, held, Qt::NoModifier);
+        QApplication::sendEvent(f->imgFFT, &e);
+    };
+    const auto drag = [&](int x1, int y1, int x2, int y2) {
+        mouse(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
+        mouse(QEvent::MouseMove, x2, y2, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+    };
+    f->tbFFTshowAll->click();
+    const double end_all = f->FFT_Worker().ROD_end;
+    drag(200, 100, 202, 102);
+    EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
+    EXPECT_EQ(f->FFT_Worker().ROD_end, end_all);
+    drag(200, 100, 400, 300);
+    EXPECT_GT(f->FFT_Worker().ROD_start, 0.0);
+    EXPECT_LT(f->FFT_Worker().ROD_end, end_all);
+    f->tbFFTshowAll->click();
+    mouse(QEvent::MouseMove, 300, 100, Qt::NoButton);
+    const int32_t point = int32_t(f->FFT_Worker().Pixel_To_Point(300) + 0.5);
+    ASSERT_NE(f->StringGrid1->item(1, 3), nullptr);
+    EXPECT_EQ(f->StringGrid1->item(1, 3)->text().toStdString(),
+              Scope_FFT_Format_000(double(f->FFT_Worker().Get_Magnitudes(0)[point])));
+    EXPECT_GT(pixels_of(f->Plot_Image(), 0xFFFFFF, QRect(40, f->FFT_Worker().nBottom + 30, 600, 20)), 0);
+
+    testsupport::Temp_Dir dir;
+    const std::string path = (dir.path() / "spectrum.bmp").string();
+    QAction* save = f->popFFT->findChild<QAction*>("muSaveFileBmp");
+    ASSERT_NE(save, nullptr);
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString((dir.path() / "spectrum").string()));
+        save->trigger();
+    }
+    QImage read(QString::fromStdString(path));
+    ASSERT_FALSE(read.isNull());
+    EXPECT_TRUE(read.convertToFormat(QImage::Format_RGB32) == f->Plot_Image().convertToFormat(QImage::Format_RGB32));
+
+    // An existing file is kept when the user says No, replaced on Yes.
+    { std::ofstream(path, std::ios::binary) << "old"; }
+    for (const auto answer : {QMessageBox::No, QMessageBox::Yes}) {
+        testsupport::Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(path));
+        p.expect_message(answer);
+        save->trigger();
+        EXPECT_EQ(fs::file_size(path) == 3, answer == QMessageBox::No);
+    }
+}
+
+TEST_F(ScopeFftWindow, TheModalWindowShowsItsCaptionThroughThePromptSeam)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(2500));
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    for (int c = 0; c < sw->Get_CH_Count(); ++c) {
+        if (!sw->Get_CH(c)) continue;
+        sw->Get_CH(c)->FFT_start = sw->Get_CH(c)->RMS_s = 0;
+        sw->Get_CH(c)->FFT_end = sw->Get_CH(c)->RMS_e = 2047;
+    }
+    TScopeFFT_F form(nullptr);
+    struct Case {
+        bool fft, rms;
+        const char* caption;
+    };
+    const Case cases[] = {{true, true, "FFT , RMS"}, {false, true, "RMS"}, {true, false, "FFT"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(form.Init_Data(sw));
+        testsupport::Scripted_Prompt p;
+        QString seen;
+        bool image = false;
+        p.expect_dialog("ScopeFFT_F", [&](QDialog& d) {
+            seen = d.windowTitle();
+            image = !form.imgFFT->isHidden();
+            d.done(1);
+        });
+        form.Do_FFT_And_Show(c.fft, c.rms);
+        EXPECT_EQ(seen, QString("%1 : %2 Points").arg(c.caption).arg(form.FFT_Worker().nFFT_Point_Size)) << c.caption;
+        EXPECT_EQ(image, c.fft) << c.caption;
+        if (c.rms) EXPECT_NE(form.LEdtCh[0]->text(), "N/A") << c.caption;
+    }
+    // A capture that is gone: the error box, not a spectrum.
+    EXPECT_FALSE(form.Init_Data(nullptr));
+    EXPECT_EQ(ui.messages.back().rfind("FFT Error! \n\n", 0), 0u);
+}
+
+} // namespace fft_window_test
