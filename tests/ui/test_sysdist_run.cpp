@@ -212,6 +212,13 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
          "Unable to set Servo ON! :"},
         {"attribute not a number", [this] { w->edRatedCurrent->setText("x"); },
          "Check attribute inputs error!"},
+        // Last: the link stays closed for the rest of the test.
+        {"off-line",
+         [this] {
+             dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+             dev.FreeComm();
+         },
+         "It's Off-Line now! Please Set it On-Line!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,6 +233,7 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         w->bbRun->click();
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
+        if (!dev.Get_Comm()) EXPECT_TRUE(drive.requests().empty());
         drive.clear_faults();
         w->edRatedCurrent->setText("50");
     }
