@@ -836,61 +836,6 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
             << i;
 }
 
-// The real library on the real sweep: the proposal the window shows in its B column is
-// what the tuning library gives, called through Python's ctypes on the same captures.
-TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
-{
-    w->Exe_PredictionMode(50, 1, false);
-    answer_step_dialog();
-    w->bbRunClick();
-    ASSERT_TRUE(dlg->bRunOK);
-    w->PredictionControl(2, 1);
-    const CSysPrediction_Bridge& br = *w->pPrediction;
-    ASSERT_FALSE(br.pTorqueHigh.empty());
-    testsupport::Temp_Dir dir;
-    const auto put = [&](const char* name, const std::vector<double>& v) {
-        std::ofstream out(dir / (std::string(name) + ".f64"), std::ios::binary);
-        out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(double)));
-    };
-    const Cal_para& c = br.stCalPara;
-    put("cal_in", {double(c.tuning_mode), double(c.drive_type), double(c.P2_49_value), double(c.sample_frequency),
-                   c.motor_inertia, double(c.low_length), double(c.high_length), double(c.estimate_mode)});
-    put("th", br.pTorqueHigh);
-    put("sh", br.pSpeedHigh);
-    put("tl", br.pTorqueLow);
-    put("sl", br.pSpeedLow);
-    const std::string library = (QCoreApplication::applicationDirPath() + "/libtunecalc.so").toStdString();
-    const auto r = testsupport::run_program({"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/analysis/analysis_peer.py",
-                                             "tune_scaled", dir.path().string(), library});
-    ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
-    std::map<std::string, long long> py;
-    std::istringstream in(r.out);
-    std::string key;
-    long long v = 0;
-    while (in >> key >> v) py[key] = v;
-    ASSERT_EQ(py.at("plant"), 0);
-    ASSERT_EQ(py.at("tune"), 0) << r.out;
-    // A real proposal, not the sets' defaults.
-    ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
-    EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
-    // The B column shows level index 2; each level in turn through the level combo.
-    for (int level = 0; level < 5; ++level) {
-        SCOPED_TRACE(level);
-        const std::string k = "_" + std::to_string(level);
-        w->cmbControlLevel->setCurrentIndex(level);
-        w->Show_Prediction_Parameters(level);
-        EXPECT_EQ(label("stR200_B"), std::to_string(py.at("P2_00" + k)));
-        EXPECT_EQ(label("stR204_B"), std::to_string(py.at("P2_04" + k)));
-        EXPECT_EQ(label("stR206_B"), std::to_string(py.at("P2_06" + k)));
-        EXPECT_EQ(label("stR223_B"), std::to_string(py.at("P2_23" + k)));
-        EXPECT_EQ(label("stR189_B"), std::to_string(py.at("P1_89" + k)));
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "0x%04llX", py.at("P2_94" + k));
-        EXPECT_EQ(label("stR294_B"), hex);
-        EXPECT_EQ(br.stParas.para[level].set_status, py.at("set_status" + k));
-    }
-}
-
 // The one-touch window as the user opens it from the project tree: the title with the
 // library's version, Alt+S before a run, "Action" running the sweep through the
 // minimised analysis window, the tables beside the drive's values, the level bar,
@@ -1149,6 +1094,62 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());   // closing the one-touch window closes the analysis window
+}
+
+
+// The real library on the real sweep: the proposal the window shows in its B column is
+// what the tuning library gives, called through Python's ctypes on the same captures.
+TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
+{
+    w->Exe_PredictionMode(50, 1, false);
+    answer_step_dialog();
+    w->bbRunClick();
+    ASSERT_TRUE(dlg->bRunOK);
+    w->PredictionControl(2, 1);
+    const CSysPrediction_Bridge& br = *w->pPrediction;
+    ASSERT_FALSE(br.pTorqueHigh.empty());
+    testsupport::Temp_Dir dir;
+    const auto put = [&](const char* name, const std::vector<double>& v) {
+        std::ofstream out(dir / (std::string(name) + ".f64"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(double)));
+    };
+    const Cal_para& c = br.stCalPara;
+    put("cal_in", {double(c.tuning_mode), double(c.drive_type), double(c.P2_49_value), double(c.sample_frequency),
+                   c.motor_inertia, double(c.low_length), double(c.high_length), double(c.estimate_mode)});
+    put("th", br.pTorqueHigh);
+    put("sh", br.pSpeedHigh);
+    put("tl", br.pTorqueLow);
+    put("sl", br.pSpeedLow);
+    const std::string library = (QCoreApplication::applicationDirPath() + "/libtunecalc.so").toStdString();
+    const auto r = testsupport::run_program({"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/analysis/analysis_peer.py",
+                                             "tune_scaled", dir.path().string(), library});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
+    std::map<std::string, long long> py;
+    std::istringstream in(r.out);
+    std::string key;
+    long long v = 0;
+    while (in >> key >> v) py[key] = v;
+    ASSERT_EQ(py.at("plant"), 0);
+    ASSERT_EQ(py.at("tune"), 0) << r.out;
+    // A real proposal, not the sets' defaults.
+    ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
+    EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    // The B column shows level index 2; each level in turn through the level combo.
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE(level);
+        const std::string k = "_" + std::to_string(level);
+        w->cmbControlLevel->setCurrentIndex(level);
+        w->Show_Prediction_Parameters(level);
+        EXPECT_EQ(label("stR200_B"), std::to_string(py.at("P2_00" + k)));
+        EXPECT_EQ(label("stR204_B"), std::to_string(py.at("P2_04" + k)));
+        EXPECT_EQ(label("stR206_B"), std::to_string(py.at("P2_06" + k)));
+        EXPECT_EQ(label("stR223_B"), std::to_string(py.at("P2_23" + k)));
+        EXPECT_EQ(label("stR189_B"), std::to_string(py.at("P1_89" + k)));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%04llX", py.at("P2_94" + k));
+        EXPECT_EQ(label("stR294_B"), hex);
+        EXPECT_EQ(br.stParas.para[level].set_status, py.at("set_status" + k));
+    }
 }
 
 } // namespace
