@@ -129,6 +129,10 @@ public:
     bool Open_SystemPredictionFile();
     bool Save_SystemPredictionFile();
     void cbSystemModelToOpenLoopClick();
+    // The Disable/Enable radios of vibration setting A and B: the setting's four edits
+    // follow the radio that is checked.
+    void rbDisableVibrationSuppressionAClick();
+    void rbDisableVibrationSuppressionBClick();
     void Button1Click();
     QWidget *ToolBar1 = nullptr, *ToolBar3 = nullptr;
     QLabel *stALine = nullptr, *stBLine = nullptr;

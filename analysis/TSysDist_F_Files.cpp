@@ -183,6 +183,10 @@ void TSysDist_F::Build_Commands()
     };
     radios(0, "A", rbEnableVibrationSuppressionA, rbDisableVibrationSuppressionA);
     radios(1, "B", rbEnableVibrationSuppressionB, rbDisableVibrationSuppressionB);
+    for (QRadioButton* r : {rbEnableVibrationSuppressionA, rbDisableVibrationSuppressionA})
+        connect(r, &QRadioButton::clicked, this, [this] { rbDisableVibrationSuppressionAClick(); });
+    for (QRadioButton* r : {rbEnableVibrationSuppressionB, rbDisableVibrationSuppressionB})
+        connect(r, &QRadioButton::clicked, this, [this] { rbDisableVibrationSuppressionBClick(); });
     btnWriteVi = files_named(new QPushButton("寫入伺服", tsVibElim), "btnWriteVi");
     if (ve) ve->addWidget(btnWriteVi, 2, 4);
     connect(btnWriteVi, &QPushButton::clicked, this, [this] { btnWriteViClick(); });
@@ -201,8 +205,11 @@ void TSysDist_F::tbOpenClick()
 {
     if (bClosed || !Worker) return;
     try {
-        // The prediction mode opens its one-touch files through the prediction commands.
-        if (Worker->Is_Prediction_Mode()) return;
+        // In prediction mode the window's files are the one-touch files.
+        if (Worker->Is_Prediction_Mode()) {
+            Open_SystemPredictionFile();
+            return;
+        }
         const QString name = prompt().open_file_name(this, "Open", {}, "*.dit (*.dit);;ALL (*.*)");
         if (name.isEmpty()) return;
         if (!OpenSysDistFile(files_ss(name))) MyShowMessage(sLastErr, "");
@@ -333,12 +340,16 @@ void TSysDist_F::UI_Save_As_Dit_Files()
 
 void TSysDist_F::UI_Save_As_OneTouch_Files()
 {
+    const char* const where = "UI_Save_As_OneTouch_Files";
     try {
         if (!files_holds_data(pBodeA) && !files_holds_data(pBodeB)) throw platform::app_error(files_no_data_text());
-        // The one-touch file itself is written by the prediction commands.
+        if (Worker->Is_Prediction_Mode()) Save_SystemPredictionFile();
     } catch (const std::exception& e) {
-        Fail("UI_Save_As_OneTouch_Files", e.what());
+        Fail(where, e.what());
         MyShowMessage(std::string("Save as File failed! : \n") + e.what(), "");
+    } catch (...) {
+        Fail(where, "Unknown");
+        MyShowMessage("Save as File failed! : \nUnknown Exception!", "");
     }
 }
 

@@ -501,7 +501,7 @@ bool TSysDist_F::Open_SystemPredictionFile()
         }
         if (!a.DevSetFrq() || !a.Calc_Bode() || !a.Find_StartEnd()) throw platform::app_error(a.errText);
         pBodeB->Copy(a);
-        UI_Show_Paras_A(a);
+        UI_Show_Line_Info(a);
         // The file keeps no grid: it is rebuilt from the stored record, and the lines
         // take it before the curves are copied (an unknown record leaves them as read).
         pPrediction->Rebuild_Bode_Frequency();

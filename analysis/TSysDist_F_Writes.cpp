@@ -137,3 +137,24 @@ bool TSysDist_F::CheckOverVoltage()
         return false;
     }
 }
+
+namespace {
+// Disable checked: the setting's edits are off; otherwise Enable checked: on.
+void writes_follow_radios(const QRadioButton* off, const QRadioButton* on, std::initializer_list<QLineEdit*> edits)
+{
+    if (!off->isChecked() && !on->isChecked()) return;
+    for (QLineEdit* e : edits) e->setEnabled(!off->isChecked());
+}
+} // namespace
+
+void TSysDist_F::rbDisableVibrationSuppressionAClick()
+{
+    writes_follow_radios(rbDisableVibrationSuppressionA, rbEnableVibrationSuppressionA,
+                         {edHzLowA, edHzHighA, edDBLowA, edDBHighA});
+}
+
+void TSysDist_F::rbDisableVibrationSuppressionBClick()
+{
+    writes_follow_radios(rbDisableVibrationSuppressionB, rbEnableVibrationSuppressionB,
+                         {edHzLowB, edHzHighB, edDBLowB, edDBHighB});
+}

@@ -528,8 +528,8 @@ void TSystemPrediction::actSaveExecute()
         TSysDist_F* w = Prepare_Analysis_Window(false);
         if (!w) return;
         w->Exe_PredictionMode(50, 1, false);
-        if (!w->pBodeA->bReady && !w->pBodeB->bReady) return MyShowMessage("No data to save!", "");
-        w->Save_SystemPredictionFile();
+        // In prediction mode the window's save writes the .onetouch file.
+        w->tbSaveClick();
     } catch (...) {
         OT_Log(404, "UNKE", "actSaveExecute");
     }
@@ -541,9 +541,7 @@ void TSystemPrediction::btnSaveDitClick()
         TSysDist_F* w = Prepare_Analysis_Window(false);
         if (!w) return;
         w->Exe_PredictionMode(50, 1, false);
-        // The .dit save belongs to the analysis window's file commands, reached by name.
-        if (!QMetaObject::invokeMethod(w, "UI_Save_As_Dit_Files"))
-            OT_Log(404, "The analysis window has no .dit save!", "btnSaveDitClick");
+        w->UI_Save_As_Dit_Files();
     } catch (...) {
         OT_Log(404, "UNKE", "btnSaveDitClick");
     }

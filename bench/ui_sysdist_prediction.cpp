@@ -3,10 +3,23 @@
 // the bridge's calls the step makes: the calculation and the copies of the open loop and
 // one predicted loop. The window's extra work is the grid hand-over to both lines, the
 // B column and the chart redraw. The counter "ratio" is the step's time over the calls'.
+//
+// Also the analysis window's handler of one data notice of 256 samples while a sweep
+// captures (the step dialog's progress, the state and debug labels, the completion check
+// that finds the capture not yet complete), against the time the drive takes to sample
+// those 256 points at the line's sampling frequency: "ratio" is the handler's share of
+// that interval (the physical limit is 1).
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
 #include "analysis/CSysDist_Worker.h"
+#include "analysis/TSysDistDlg_F.h"
 #include "analysis/TSysDist_F.h"
 #include "bench/bench_qt_main.h"
 #include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/MessageTarget.h"
+
+#include <QProgressBar>
 
 #include <benchmark/benchmark.h>
 
@@ -114,6 +127,57 @@ void BM_PredictionControl_Against_Bridge_Calls(benchmark::State& state)
     state.counters["ratio"] = benchmark::Counter(calls_s > 0 ? step_s / calls_s : 0);
 }
 BENCHMARK(BM_PredictionControl_Against_Bridge_Calls)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+
+void BM_Data_Notice_Against_Sampling_Interval(benchmark::State& state)
+{
+    constexpr int kSamples = 256;
+    Device dev;
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry forms(dev);
+    dev.Set_Form_Registry(&forms);
+    if (!dev.CreateComm(5)) {
+        state.SkipWithError("no link object");
+        return;
+    }
+    // A capture under way as the link reports it; the window's run holds the step dialog.
+    dev.Get_Comm()->Set_Scope_Run(1);
+    double handler_s = 0, interval_s = 0;
+    {
+        TSysDist_F w(nullptr, &dev);
+        w.resize(900, 800);
+        w.Worker->Setup_Round1();
+        w.Worker->bScopeRunning = true;
+        BODE_DS& a = *w.Worker->Get_Active_Bode();
+        a.nCatchPoints = 1 << 30;   // never complete: every notice takes the plain path
+        const int rate = a.nSampleFrq > 0 ? a.nSampleFrq : 16000;
+        TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(&dev, true);
+        if (dlg) dlg->ProgressBar1->setMaximum(1 << 30);
+        platform::Message m;
+        m.msg = WM_COMM_SCOPE_MSG;
+        m.wparam = COMM_SCOPE_SAMPLES;
+        m.lparam = kSamples;
+        constexpr int kNotices = 200;
+        for (auto _ : state) {
+            const auto t0 = std::chrono::steady_clock::now();
+            for (int i = 0; i < kNotices; ++i) w.MsgHdlr_ScopeCom(m);
+            const double s = seconds_since(t0) / kNotices;
+            state.SetIterationTime(s);
+            handler_s += s;
+        }
+        interval_s = double(kSamples) / rate;
+        // Every notice took the data path, not an early return.
+        if (w.Pack_Cnt != uint32_t(state.iterations()) * kNotices) state.SkipWithError("the notices were not handled as data");
+        w.close();
+    }
+    dev.Get_Comm()->Set_Scope_Run(0);
+    dev.Set_Form_Registry(nullptr);
+    const double per = handler_s / double(state.iterations());
+    state.counters["handler_us"] = benchmark::Counter(per * 1e6);
+    state.counters["interval_us"] = benchmark::Counter(interval_s * 1e6);
+    state.counters["ratio"] = benchmark::Counter(interval_s > 0 ? per / interval_s : 0);
+}
+BENCHMARK(BM_Data_Notice_Against_Sampling_Interval)->Iterations(10)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -466,6 +466,48 @@ def bridge_check(folder, library):
     check_close("grid", f64(folder, "bridge_f"), f)
 
 
+def tune_scaled(folder, library):
+    """The tuning library through ctypes on captures already in physical units, with the
+    calculation record's inputs as given; prints each level's result and chosen fields."""
+    lib = C.CDLL(library)
+    mode, drive, p249, fs, jm, n_low, n_high, est_mode = f64(folder, "cal_in")
+    th, sh, tl, sl = (f64(folder, k) for k in ("th", "sh", "tl", "sl"))
+
+    class Cal(C.Structure):
+        _fields_ = [("tuning_mode", C.c_int32), ("drive_type", C.c_int32), ("smooth_rank", C.c_int32),
+                    ("P2_49_value", C.c_int32), ("sample_frequency", C.c_int32), ("motor_inertia", C.c_double),
+                    ("low_length", C.c_int32), ("high_length", C.c_int32), ("estimate_mode", C.c_int32),
+                    ("bode_length", C.c_int32), ("low_bode_length", C.c_int32),
+                    ("inertia_ratio_estimate", C.c_int32), ("inertia_fit_quality", C.c_double)]
+    names = ["set_status", "P2_00", "P2_02", "P2_04", "P2_06", "P2_25", "P2_49", "P2_31", "P2_32", "P2_89",
+             "P2_90", "P2_26", "P2_23", "P2_24", "P2_43", "P2_44", "P2_45", "P2_46", "P2_98", "P2_99",
+             "P2_101", "P2_102", "P2_95", "P2_96", "P2_97", "P2_100", "P2_103", "P2_94", "P1_89", "P1_90",
+             "P1_91", "P1_92", "P1_93", "P1_94", "reserved_1", "reserved_2", "reserved_3", "reserved_4",
+             "reserved_5"]
+    defaults = dict(set_status=5555, P2_02=50, P2_31=10, P2_23=1000, P2_43=1000, P2_45=1000, P2_98=1000,
+                    P2_101=1000, P2_95=5, P2_96=5, P2_97=5, P2_100=5, P2_103=5, P2_94=4112, P1_89=4000,
+                    P1_90=4000, P1_91=10, P1_92=4000, P1_93=4000, P1_94=10, reserved_1=1000, reserved_3=1000)
+
+    class SPara(C.Structure):
+        _fields_ = [(n, C.c_int32) for n in names]
+    dp = lambda a: a.ctypes.data_as(C.POINTER(C.c_double))
+    cal = Cal(tuning_mode=int(mode), drive_type=int(drive), P2_49_value=int(p249), sample_frequency=int(fs),
+              motor_inertia=jm, low_length=int(n_low), high_length=int(n_high), estimate_mode=int(est_mode))
+    assert len(th) == int(n_high) and len(tl) == int(n_low), (len(th), len(tl))
+    assert lib.one_touch_initial(C.byref(cal)) == 0
+    lib.check_bode_length(C.byref(cal))
+    n = cal.bode_length
+    plant, z, f = np.zeros(2 * n), np.zeros(2 * n), np.zeros(n)
+    print("plant", lib.plant_bode(dp(th), dp(sh), dp(tl), dp(sl), C.byref(cal), dp(plant), dp(z), dp(f)))
+    print("inertia_code", lib.inertia_estimate(dp(th), dp(sh), dp(tl), dp(sl), dp(plant), dp(f), C.byref(cal)))
+    print("inertia", cal.inertia_ratio_estimate)
+    sets = (SPara * 5)(*[SPara(**defaults) for _ in range(5)])
+    print("tune", lib.freq_auto_tune(dp(plant), dp(f), dp(z), C.byref(cal), sets))
+    for k, s in enumerate(sets):
+        for name in ("set_status", "P2_00", "P2_04", "P2_06", "P2_23", "P2_94", "P1_89"):
+            print("%s_%d" % (name, k), getattr(s, name))
+
+
 # ---- the .onetouch file ----
 
 SNAPSHOT = ([(1, 37)] + [(2, i) for i in (0, 2, 4, 6, 23, 24, 25, 26, 43, 44, 45, 46, 49, 98, 99, 101, 102,
@@ -653,7 +695,8 @@ CHECKS = {
     "dit_theirs": dit_theirs, "onetouch": onetouch, "export": export, "older": older, "bridge_inputs": bridge_inputs,
     "rigid_body": rigid_body, "shown_numbers": shown_numbers,
 }
-WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check, "sweep": sweep}
+WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check, "sweep": sweep,
+                "tune_scaled": tune_scaled}
 
 if __name__ == "__main__":
     name, folder = sys.argv[1], sys.argv[2]

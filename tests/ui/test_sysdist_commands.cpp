@@ -724,4 +724,47 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
     EXPECT_NE(pane.back().find("Check over voltage failed!"), std::string::npos) << pane.back();
 }
 
+// The Disable/Enable radios of each vibration elimination setting switch that setting's
+// four edits, and only those.
+TEST_F(SysDistCommands, VibrationRadiosSwitchOnlyTheirOwnSettingsEdits)
+{
+    TSysDist_F& f = *w;
+    struct Setting {
+        const char* name;
+        QRadioButton *on, *off;
+        std::vector<QLineEdit*> edits;
+    };
+    const Setting settings[] = {
+        {"A", f.rbEnableVibrationSuppressionA, f.rbDisableVibrationSuppressionA,
+         {f.edHzLowA, f.edHzHighA, f.edDBLowA, f.edDBHighA}},
+        {"B", f.rbEnableVibrationSuppressionB, f.rbDisableVibrationSuppressionB,
+         {f.edHzLowB, f.edHzHighB, f.edDBLowB, f.edDBHighB}},
+    };
+    const auto all = [](const Setting& s, bool on) {
+        for (QLineEdit* e : s.edits)
+            if (e->isEnabled() != on) return false;
+        return true;
+    };
+    for (const Setting& s : settings) {
+        SCOPED_TRACE(s.name);
+        for (const Setting& t : settings)
+            for (QLineEdit* e : t.edits) e->setEnabled(false);
+        const Setting& other = &s == &settings[0] ? settings[1] : settings[0];
+        s.on->click();
+        ASSERT_TRUE(s.on->isChecked());
+        EXPECT_TRUE(all(s, true));
+        EXPECT_TRUE(all(other, false));
+        s.off->click();
+        ASSERT_TRUE(s.off->isChecked());
+        EXPECT_TRUE(all(s, false));
+        // The other setting's edits, enabled, stay so while this one is switched.
+        for (QLineEdit* e : other.edits) e->setEnabled(true);
+        s.on->click();
+        EXPECT_TRUE(all(s, true));
+        EXPECT_TRUE(all(other, true));
+        s.off->click();
+        EXPECT_TRUE(all(other, true));
+    }
+}
+
 } // namespace

@@ -11,12 +11,15 @@
 #include "analysis/TSysDist_Chart_F.h"
 #include "analysis/TSysDist_F.h"
 #include "analysis/TSystemPrediction.h"
+#include "HWconfig/HWConfig_DS.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "param/TParaM_Form_F.h"
 #include "tests/analysis/sysdist_stream_rig.h"
+#include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
@@ -38,7 +41,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <regex>
+#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -187,6 +192,37 @@ protected:
         return {out.begin() + std::ptrdiff_t(from), out.end()};
     }
     std::string label(const char* name) const { return w->findChild<QLabel*>(name)->text().toStdString(); }
+    // Fields of a .onetouch file as the Python struct reader of the layout reads them:
+    // "key value" lines, several values of a key numbered key0, key1, ...
+    static std::map<std::string, double> read_onetouch(const std::filesystem::path& file)
+    {
+        const std::string script = std::string(VADOZ_SOURCE_DIR) + "/tests/analysis";
+        const std::string code =
+            "import sys; sys.path.insert(0, sys.argv[1]); import analysis_peer as p\n"
+            "d = p.read_onetouch(sys.argv[2])\n"
+            "print('n', d['n']); print('points', d['cal'][1]); print('inertia', d['cal'][0])\n"
+            "for k, s in enumerate(d['sets']): print('code%d' % k, s[0]); print('p206_%d' % k, s[1][3])\n"
+            "for i, v in enumerate(d['om']): print('om%d' % i, v)\n"
+            "for i, v in enumerate(d['pm']): print('pm%d' % i, v)\n";
+        const auto r = testsupport::run_program({"/usr/bin/python3", "-c", code, script, file.string()});
+        EXPECT_EQ(r.exit_code, 0) << r.err << r.describe;
+        std::map<std::string, double> out;
+        std::istringstream in(r.out);
+        std::string key;
+        double v = 0;
+        while (in >> key >> v) out[key] = v;
+        return out;
+    }
+    // The setting dialog's save page (401) answered with a line.
+    static void answer_save_page(Scripted_Prompt& p, int line)
+    {
+        p.expect_dialog("ParaM_Form_F", [line](QDialog& d) {
+            auto& f = static_cast<TParaM_Form_F&>(d);
+            EXPECT_EQ(f.Current_Type(), 401);
+            f.rgDistSaveOption->Set_ItemIndex(line);
+            d.done(mr::Ok);
+        });
+    }
 
     testsupport::Recording_Ui ui;
     std::unique_ptr<Qt_Form_Registry> registry;
@@ -576,6 +612,156 @@ TEST_F(SysDistPrediction, OneTouchFilesSaveWithTheOverwriteQuestionAndOpenByThei
     EXPECT_EQ(ui.messages[0].find("older"), std::string::npos);
 }
 
+// In prediction mode the tool bar's save and open are the one-touch file's: the save
+// writes what the calculation left (read back by the layout's struct reader), and the
+// open shows line A's type and parameters with the stored proposal of level index 2.
+TEST_F(SysDistPrediction, ToolBarSaveAndOpenAreTheOneTouchFilesInPredictionMode)
+{
+    ASSERT_NO_FATAL_FAILURE(finished_run_line());
+    Tune_Stub::install(w->Worker->Prediction_Bridge);
+    w->Exe_PredictionMode(50, 1, false);
+    w->PredictionControl(2, 1);
+    ASSERT_EQ(w->pPrediction->nResult, 0) << w->pPrediction->strErrMsg;
+    w->pBodeA->nBodeType = 2;   // as the prediction's speed close-loop run leaves it
+    testsupport::Temp_Dir dir;
+    const std::filesystem::path file = dir / "tool.onetouch";
+    ui.messages.clear();
+    {
+        Scripted_Prompt script;
+        script.expect_save_file(QString::fromStdString(file.string()));
+        w->tbSave->click();
+        EXPECT_TRUE(script.all_answered());
+    }
+    EXPECT_EQ(ui.messages, std::vector<std::string>{"OK"});
+    ASSERT_TRUE(std::filesystem::exists(file));
+    const auto f = read_onetouch(file);
+    ASSERT_EQ(f.at("n"), 10);
+    ASSERT_EQ(f.at("points"), Tune_Stub::kLen);
+    EXPECT_EQ(f.at("inertia"), 35);
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(f.at("code" + std::to_string(k)), k == 4 ? 31 : 0) << k;
+        EXPECT_EQ(f.at("p206_" + std::to_string(k)), 90 + 5 * k) << k;
+        for (int i = 0; i < Tune_Stub::kLen; ++i)
+            EXPECT_EQ(f.at("pm" + std::to_string(k * Tune_Stub::kLen + i)), 100 * k + i) << k << " " << i;
+    }
+    for (int i = 0; i < Tune_Stub::kLen; ++i) EXPECT_EQ(f.at("om" + std::to_string(i)), -1000 - i) << i;
+
+    // Opened through the tool bar: the stored line's analysis type is selected again and
+    // its parameter column shown, the level index 2 proposal beside it.
+    w->cbAnaType->setCurrentIndex(0);
+    for (QLabel* l : w->stParaA) l->setText("?");
+    for (QLabel* l : w->findChildren<QLabel*>("stR206_B")) l->clear();
+    ui.messages.clear();
+    {
+        Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(file.string()));
+        w->tbOpen->click();
+        EXPECT_TRUE(script.all_answered());
+        ASSERT_FALSE(script.seen.empty());
+        EXPECT_EQ(script.seen[0].kind, "open_file");
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(w->pBodeA->nBodeType, 2);
+    EXPECT_EQ(w->cbAnaType->currentIndex(), 1);
+    EXPECT_EQ(w->stParaA[0]->text(), "3.5");   // P1-37 of the stored snapshot, in tenths
+    EXPECT_EQ(label("stR206_B"), "100");
+    EXPECT_EQ(w->pBodeA->sys_mag[0], -1000);
+    EXPECT_EQ(w->pBodeB->sys_mag[0], 200);
+}
+
+// The one-touch window saves through its analysis window: Alt+S writes the .onetouch
+// file, "save as *.dit" the analysis file, each asking for its file name.
+TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
+{
+    std::unique_ptr<TParaM_Form_F> form;
+    if (!ParaM_Form_F) form = std::make_unique<TParaM_Form_F>(nullptr);
+    Tune_Stub::install(w->Worker->Prediction_Bridge);
+    testsupport::Temp_Dir dir;
+    const std::filesystem::path one = dir / "alt.onetouch", dit = dir / "one.dit";
+    Scripted_Prompt script;
+    script.expect_dialog("SystemPrediction", [&](QDialog& d) {
+        auto& f = static_cast<TSystemPrediction&>(d);
+        f.FormActivate();
+        answer_step_dialog();
+        f.btnStartPrediction->click();
+        ASSERT_NE(f.Result(), nullptr);
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+        testsupport::click(f.btnSaveDit);
+        f.btnExit->click();
+    });
+    script.expect_save_file(QString::fromStdString(one.string()));
+    answer_save_page(script, 0);
+    script.expect_save_file(QString::fromStdString(dit.string()));
+    ui.messages.clear();
+    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    EXPECT_TRUE(script.all_answered());
+    EXPECT_EQ(std::count(ui.messages.begin(), ui.messages.end(), "OK"), 2) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(std::filesystem::exists(one));
+    EXPECT_EQ(read_onetouch(one).at("p206_2"), 100);
+    ASSERT_TRUE(std::filesystem::exists(dit));
+    EXPECT_GT(std::filesystem::file_size(dit), 0u);
+}
+
+// A modular drive shows the axis bar with its drive axes and nothing chosen: "Action"
+// without a choice asks for an axis, a chosen axis becomes the window's station.
+TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
+{
+    dev.DevInf.nDev1 = 18;
+    ASSERT_TRUE(dev.DevInf.Is_Kip_Family());
+    const auto module = [](int mid, std::vector<std::pair<int, int>> units) {
+        auto m = std::make_unique<Module_Base>();
+        m->moduleID = mid;
+        m->unitCount = int32_t(units.size());
+        m->InitialUnitList(uint32_t(units.size()));
+        for (size_t i = 0; i < units.size(); ++i) {
+            m->unitList[i]->stationID = units[i].first;
+            m->unitList[i]->tableID = units[i].second;
+        }
+        return m;
+    };
+    // Drive module (axes 1, 2), the control module, drive module (axis 3, and a unit that is no axis).
+    dev.HWC().moduleList.push_back(module(3, {{1, 0}, {2, 1}}));
+    dev.HWC().moduleList.push_back(module(1, {{200, 0}}));
+    dev.HWC().moduleList.push_back(module(3, {{3, 2}, {9, -1}}));
+    QStringList items;
+    int shown_index = 0, before = 0, chosen = 0;
+    bool bar = false, stayed = false;
+    Scripted_Prompt script;
+    script.expect_dialog("SystemPrediction", [&](QDialog& d) {
+        auto& f = static_cast<TSystemPrediction&>(d);
+        f.FormActivate();
+        bar = f.palAxisStation->isVisible();
+        for (int i = 0; i < f.cmbAxisSta->count(); ++i) items << f.cmbAxisSta->itemText(i);
+        shown_index = f.cmbAxisSta->currentIndex();
+        ui.messages.clear();
+        f.btnStartPrediction->click();   // no axis chosen
+        stayed = f.PageControl1->currentWidget() == f.tabTuneCondictionSetup;
+        before = f.nAxisStation;
+        const int third = f.cmbAxisSta->findText("Axis[3]", Qt::MatchStartsWith);
+        ASSERT_GE(third, 0);
+        f.cmbAxisSta->setCurrentIndex(third);
+        emit f.cmbAxisSta->activated(third);
+        chosen = f.nAxisStation;
+        f.btnExit->click();
+    });
+    DEVICE_APP::SystemPredictionNodeClick(&dev);
+    EXPECT_TRUE(script.all_answered());
+    EXPECT_TRUE(bar);
+    ASSERT_EQ(items.size(), 3) << items.join('|').toStdString();
+    EXPECT_TRUE(items[0].startsWith("Axis[3]"));
+    EXPECT_TRUE(items[1].startsWith("Axis[1]"));
+    EXPECT_TRUE(items[2].startsWith("Axis[2]"));
+    EXPECT_EQ(shown_index, -1);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(before, -1);
+    EXPECT_NE(std::find(ui.messages.begin(), ui.messages.end(),
+                        "Please select one axis to operate! \n\nGetting device station failed!"),
+              ui.messages.end());
+    EXPECT_EQ(chosen, 3);
+}
+
 // The real library on the real sweep: the calculation's curves lie on its own grid (the
 // low round's bins up to 100 Hz, then the high round's), which is not line A's axis; the
 // window's copy gives the line that grid, so each point is drawn at its own frequency.
@@ -908,6 +1094,62 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());   // closing the one-touch window closes the analysis window
+}
+
+
+// The real library on the real sweep: the proposal the window shows in its B column is
+// what the tuning library gives, called through Python's ctypes on the same captures.
+TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
+{
+    w->Exe_PredictionMode(50, 1, false);
+    answer_step_dialog();
+    w->bbRunClick();
+    ASSERT_TRUE(dlg->bRunOK);
+    w->PredictionControl(2, 1);
+    const CSysPrediction_Bridge& br = *w->pPrediction;
+    ASSERT_FALSE(br.pTorqueHigh.empty());
+    testsupport::Temp_Dir dir;
+    const auto put = [&](const char* name, const std::vector<double>& v) {
+        std::ofstream out(dir / (std::string(name) + ".f64"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * sizeof(double)));
+    };
+    const Cal_para& c = br.stCalPara;
+    put("cal_in", {double(c.tuning_mode), double(c.drive_type), double(c.P2_49_value), double(c.sample_frequency),
+                   c.motor_inertia, double(c.low_length), double(c.high_length), double(c.estimate_mode)});
+    put("th", br.pTorqueHigh);
+    put("sh", br.pSpeedHigh);
+    put("tl", br.pTorqueLow);
+    put("sl", br.pSpeedLow);
+    const std::string library = (QCoreApplication::applicationDirPath() + "/libtunecalc.so").toStdString();
+    const auto r = testsupport::run_program({"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/analysis/analysis_peer.py",
+                                             "tune_scaled", dir.path().string(), library});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
+    std::map<std::string, long long> py;
+    std::istringstream in(r.out);
+    std::string key;
+    long long v = 0;
+    while (in >> key >> v) py[key] = v;
+    ASSERT_EQ(py.at("plant"), 0);
+    ASSERT_EQ(py.at("tune"), 0) << r.out;
+    // A real proposal, not the sets' defaults.
+    ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
+    EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    // The B column shows level index 2; each level in turn through the level combo.
+    for (int level = 0; level < 5; ++level) {
+        SCOPED_TRACE(level);
+        const std::string k = "_" + std::to_string(level);
+        w->cmbControlLevel->setCurrentIndex(level);
+        w->Show_Prediction_Parameters(level);
+        EXPECT_EQ(label("stR200_B"), std::to_string(py.at("P2_00" + k)));
+        EXPECT_EQ(label("stR204_B"), std::to_string(py.at("P2_04" + k)));
+        EXPECT_EQ(label("stR206_B"), std::to_string(py.at("P2_06" + k)));
+        EXPECT_EQ(label("stR223_B"), std::to_string(py.at("P2_23" + k)));
+        EXPECT_EQ(label("stR189_B"), std::to_string(py.at("P1_89" + k)));
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "0x%04llX", py.at("P2_94" + k));
+        EXPECT_EQ(label("stR294_B"), hex);
+        EXPECT_EQ(br.stParas.para[level].set_status, py.at("set_status" + k));
+    }
 }
 
 } // namespace

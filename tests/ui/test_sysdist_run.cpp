@@ -212,6 +212,14 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
          "Unable to set Servo ON! :"},
         {"attribute not a number", [this] { w->edRatedCurrent->setText("x"); },
          "Check attribute inputs error!"},
+        {"scope running", [this] { dev.Get_Comm()->Set_Scope_Run(1); }, "Scope is Running!"},
+        // Last: the link stays closed for the rest of the test.
+        {"off-line",
+         [this] {
+             dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+             dev.FreeComm();
+         },
+         "It's Off-Line now! Please Set it On-Line!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,6 +234,9 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         w->bbRun->click();
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
+        // The refusals before the set-up ask the drive nothing.
+        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run()) EXPECT_TRUE(drive.requests().empty());
+        if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
         w->edRatedCurrent->setText("50");
     }
