@@ -167,6 +167,17 @@ public:
     void UI_Make_CH_Selected(int32_t n, bool flag);
     const std::vector<TCH_Frame*>& VCH_Frames() const { return vVCH_Frame_List; }
 
+    // ---- the plot's pop-up menu and the trim hints (ScopeVel_Popup.cpp) ----
+    // Before popmuScope opens: the "All VCH" items only with virtual channels, the trim
+    // items only in the contour window.
+    void popmuScopePopup();
+    // The cursor time as the trimmed start of file 1 or 2 of the contour page (nothing
+    // while the window hosts no contour page).
+    void muSetStartOfF1Click();
+    void muSetStartOfF2Click();
+    // The two balloon hints below the plot that point at the trim items.
+    void UI_Show_Trim_Hints();
+
     // ---- plot navigation and cursor (ScopeVel_Navigation.cpp) ----
     // Nothing here acts while a capture streams or before the worker holds samples (the
     // mouse position still shows in the status bar).
@@ -285,6 +296,10 @@ public:
     QAction* muAll_CH_Not_Show = nullptr;
     QAction* muAll_VCH_Show = nullptr;
     QAction* muAll_VCH_Not_Show = nullptr;
+    QAction* muSetStartOfF1 = nullptr;
+    QAction* muSetStartOfF2 = nullptr;
+    QLabel* BalloonHint1 = nullptr;
+    QLabel* BalloonHint2 = nullptr;
     QPushButton* bbtnSetCH_Def_Color = nullptr;
     QPushButton* Button2 = nullptr;
     QWidget* gpbxInfo = nullptr;
@@ -394,6 +409,10 @@ private:
     void Set_All_CH_Show(bool flag);
     TCH_Frame* Frame_Of_VCH(int32_t j) const;
     void Build_Navigation_Controls(QWidget* side);
+    void Build_Popup_Items();
+    // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
+    void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
+    QTimer* trim_hint_timer_[2] = {};
     // A mouse event of imgScope handed to the handlers above; true when it was taken.
     bool Plot_Mouse_Event(QEvent* e);
     bool Navigation_Allowed() const;

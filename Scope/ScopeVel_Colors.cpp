@@ -48,6 +48,7 @@ void TScopeVel_F::Build_Color_Controls()
     muAll_CH_Not_Show = item("muAll_CH_Not_Show", "All CH don't show", &TScopeVel_F::muAll_CH_Not_ShowClick);
     muAll_VCH_Show = item("muAll_VCH_Show", "All VCH show", &TScopeVel_F::muAll_VCH_ShowClick);
     muAll_VCH_Not_Show = item("muAll_VCH_Not_Show", "All VCH don't show", &TScopeVel_F::muAll_VCH_Not_ShowClick);
+    Build_Popup_Items();
     imgScope->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(imgScope, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { popmuScope->popup(imgScope->mapToGlobal(p)); });

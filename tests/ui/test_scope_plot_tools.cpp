@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -554,6 +555,87 @@ TEST_F(ScopePlotTools, NavigationIsInertWhileTheCaptureStreams)
         << w->StatusPanel[1]->text().toStdString();
     EXPECT_TRUE(ui.messages.empty());
     w->bbRun->click();
+}
+
+// A right click on the plot opens its menu: the "All VCH" items only with virtual
+// channels, the trim items only in the contour window, on every opening.
+TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->show();
+    QApplication::processEvents();
+    auto right_click = [](TScopeVel_F* win) {
+        const QPoint p(50, 50);
+        QContextMenuEvent e(QContextMenuEvent::Mouse, p, win->imgScope->mapToGlobal(p));
+        QApplication::sendEvent(win->imgScope, &e);
+        QApplication::processEvents();
+        const bool shown = win->popmuScope->isVisible();
+        win->popmuScope->hide();
+        return shown;
+    };
+    auto visible = [](TScopeVel_F* win, const char* name) {
+        for (QAction* a : win->popmuScope->actions())
+            if (a->objectName() == name) return a->isVisible();
+        ADD_FAILURE() << name;
+        return false;
+    };
+    ASSERT_TRUE(right_click(w));
+    for (const char* n : {"muAll_VCH_Show", "muAll_VCH_Not_Show", "muSetStartOfF1", "muSetStartOfF2"})
+        EXPECT_FALSE(visible(w, n)) << n;
+    for (const char* n : {"muAll_CH_Show", "muAll_CH_Not_Show"}) EXPECT_TRUE(visible(w, n)) << n;
+    w->Button2->click();
+    ASSERT_GT(k->Get_VCH_Count(), 0u);
+    ASSERT_TRUE(right_click(w));
+    EXPECT_TRUE(visible(w, "muAll_VCH_Show"));
+    EXPECT_TRUE(visible(w, "muAll_VCH_Not_Show"));
+    EXPECT_FALSE(visible(w, "muSetStartOfF1"));
+
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    contour->show();
+    QApplication::processEvents();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(right_click(contour));
+        EXPECT_TRUE(visible(contour, "muSetStartOfF1"));
+        EXPECT_TRUE(visible(contour, "muSetStartOfF2"));
+    }
+    contour->close();
+}
+
+// Both trim hints show together below the plot, no nearer the screen's top than 100 and
+// 120 pixels, with the language file's texts.
+TEST_F(ScopePlotTools, BothTrimHintsShowTogetherAndKeepOffTheTop)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->show();
+    struct Case {
+        int top, height;
+        bool clamps;
+    };
+    for (const Case c : {Case{-700, 900, true}, Case{0, 900, false}}) {
+        SCOPED_TRACE(c.top);
+        // The window partly above the screen: its plot panel ends near the top.
+        w->setGeometry(40, c.top, 900, c.height);
+        QApplication::processEvents();
+        const QPoint tl = w->paImg->mapToGlobal(QPoint(0, 0));
+        const int bottom = tl.y() + w->paImg->height();
+        ASSERT_EQ(bottom - 200 < 100, c.clamps) << bottom;
+        w->BalloonHint1->hide();
+        w->BalloonHint2->hide();
+        w->UI_Show_Trim_Hints();
+        for (int i = 0; i < 2000 && !(w->BalloonHint1->isVisible() && w->BalloonHint2->isVisible()); ++i) {
+            QApplication::processEvents();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        ASSERT_TRUE(w->BalloonHint1->isVisible());
+        ASSERT_TRUE(w->BalloonHint2->isVisible());
+        EXPECT_EQ(w->BalloonHint1->text(), "Right click to set the start trim time for File1");
+        EXPECT_EQ(w->BalloonHint2->text(), "Right click to set the start trim time for File2");
+        EXPECT_EQ(w->BalloonHint1->pos(), QPoint(tl.x() + 160, std::max(bottom - 200, 100)));
+        EXPECT_EQ(w->BalloonHint2->pos(), QPoint(tl.x() + 260, std::max(bottom - 180, 120)));
+    }
 }
 
 } // namespace
