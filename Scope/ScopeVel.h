@@ -11,8 +11,11 @@
 //
 // The definitions are spread by theme: ScopeVel.cpp (construction, activation, closing,
 // registration, the service interface), ScopeVel_Settings.cpp (channel settings, the rate
-// list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages) and
-// ScopeVel_Draw.cpp (redraw, grid, colours).
+// list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages),
+// ScopeVel_Draw.cpp (redraw, grid, colours), ScopeVel_Colors.cpp (channel colours and show
+// flags, the arithmetic switch, the contour selection), ScopeVel_Navigation.cpp (mouse and
+// tool-bar navigation, the cursor read-out) and ScopeVel_Popup.cpp (the plot's pop-up menu
+// and the trim hints).
 #pragma once
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/IScope_View_Rec_Menu.h"
