@@ -408,6 +408,7 @@ void TScopeVel_F::Build_Form()
     side_l->setContentsMargins(0, 0, 0, 0);
     PageControl2 = named(new QTabWidget(side), "TPageControl", "PageControl2");
     side_l->addWidget(PageControl2);
+    Build_Navigation_Controls(side);
     tsCH5_8 = sheet(PageControl2, "tsCH5_8", "CH5~CH8");
     PageControl4 = named(new QTabWidget(tsCH5_8), "TPageControl", "PageControl4");
     TabSheet6 = sheet(PageControl4, "TabSheet6", "");
@@ -431,6 +432,7 @@ void TScopeVel_F::Build_Form()
     tabSCPMDS = sheet(PageControl2, "tabSCPMDS", "Multi-Scope");
     tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     Build_Properties_Page();
+    Build_Color_Controls();
     split->addWidget(paScreen);
     split->addWidget(side);
     split->setStretchFactor(0, 1);

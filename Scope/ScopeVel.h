@@ -12,8 +12,11 @@
 // The definitions are spread by theme: ScopeVel.cpp (construction, activation, closing,
 // registration, the service interface), ScopeVel_Settings.cpp (channel settings, the rate
 // list, frame lists), ScopeVel_Run.cpp (run and stop, the link's messages),
-// ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link) and ScopeVel_Draw.cpp
-// (redraw, grid, colours).
+// ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link), ScopeVel_Draw.cpp
+// (redraw, grid, colours), ScopeVel_Colors.cpp (channel colours and show flags, the
+// arithmetic switch, the contour selection), ScopeVel_Navigation.cpp (mouse and tool-bar
+// navigation, the cursor read-out) and ScopeVel_Popup.cpp (the plot's pop-up menu and the
+// trim hints).
 #pragma once
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/IScope_View_Rec_Menu.h"
@@ -161,6 +164,55 @@ public:
     void UI_Show_XY_Chart_Page(bool enable_xy, bool enable_ballbar);
     TScope_Page_XYchart_F* XYchart_Page() const { return pPage_XYchart; }
     TScopr_XY_Chart_Frame* XY_Chart_Frame() const { return pXY_Chart_Frame; }
+
+    // ---- channel colours and show flags (ScopeVel_Colors.cpp) ----
+    // Each of these pairs channel i with the frame bound to channel i (in the used-channel
+    // list the frame's place may differ), so one channel's colour never lands in another.
+    bool UI_Set_CH_Color(int32_t index, int32_t color);
+    bool UI_Apply_Device_CH_Colors(int32_t slot);
+    bool UI_Sync_CH_Colors();
+    bool UI_Sync_CH_Show();
+    void muAll_CH_ShowClick();
+    void muAll_CH_Not_ShowClick();
+    void muAll_VCH_ShowClick();
+    void muAll_VCH_Not_ShowClick();
+    void bbtnSetCH_Def_ColorClick();
+    // "Enable Arithmetic": a fixed bit field and formula converted into virtual channels.
+    void Button2Click();
+    void UI_Make_CH_Selected_By_Contour_Worker();
+    // n >= 0 channel n, n < 0 virtual channel -(n+1); the frame's tick follows quietly.
+    void UI_Make_CH_Selected(int32_t n, bool flag);
+    const std::vector<TCH_Frame*>& VCH_Frames() const { return vVCH_Frame_List; }
+
+    // ---- the plot's pop-up menu and the trim hints (ScopeVel_Popup.cpp) ----
+    // Before popmuScope opens: the "All VCH" items only with virtual channels, the trim
+    // items only in the contour window.
+    void popmuScopePopup();
+    // The cursor time as the trimmed start of file 1 or 2 of the contour page (nothing
+    // while the window hosts no contour page).
+    void muSetStartOfF1Click();
+    void muSetStartOfF2Click();
+    // The two balloon hints below the plot that point at the trim items.
+    void UI_Show_Trim_Hints();
+
+    // ---- plot navigation and cursor (ScopeVel_Navigation.cpp) ----
+    // Nothing here acts while a capture streams or before the worker holds samples (the
+    // mouse position still shows in the status bar).
+    void imgScopeMouseDown(int32_t x, int32_t y);
+    void imgScopeMouseMove(int32_t x, int32_t y);
+    void imgScopeMouseUp();
+    void imgScopeDblClick();
+    void ZoomInExecute();
+    void ZoomOutExecute();
+    void actPriviousExecute();
+    void ShiftLeftExecute();
+    void ShiftRightExecute();
+    void ShiftUpExecute();
+    void ShiftDownExecute();
+    // The interval and frequency between the base line and the cursor.
+    void Refresh_Relative_Info();
+    // The read-out line (time, interval, frequency) on the plot.
+    void UI_Draw_Cursor_Info();
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
     // Tool pages by code (5 HLLT, 7 fine tune, 8 gap patching, 9 stop condition, 10
@@ -260,6 +312,28 @@ public:
     QAction* actDebugFunc = nullptr;
     QMenu* pmBackNext = nullptr;
     QMenu* popmuMonitorSec = nullptr;
+    QMenu* popmuScope = nullptr;
+    QAction* muAll_CH_Show = nullptr;
+    QAction* muAll_CH_Not_Show = nullptr;
+    QAction* muAll_VCH_Show = nullptr;
+    QAction* muAll_VCH_Not_Show = nullptr;
+    QAction* muSetStartOfF1 = nullptr;
+    QAction* muSetStartOfF2 = nullptr;
+    QLabel* BalloonHint1 = nullptr;
+    QLabel* BalloonHint2 = nullptr;
+    QPushButton* bbtnSetCH_Def_Color = nullptr;
+    QPushButton* Button2 = nullptr;
+    QWidget* gpbxInfo = nullptr;
+    QLabel* lbTime = nullptr;
+    QLabel* stTime = nullptr;
+    QLabel* Label1 = nullptr;
+    QLabel* lbInterval = nullptr;
+    QLabel* stInterval = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* lbFrequency = nullptr;
+    QLabel* stFrequency = nullptr;
+    QLabel* Label12 = nullptr;
+    QCheckBox* cbShowInPoint = nullptr;
     QWidget* paScreen = nullptr;
     QWidget* paLeft = nullptr;
     QWidget* paImg = nullptr;
@@ -351,6 +425,27 @@ private:
     class Rec_Menu;
     void Build_Form();
     QWidget* Build_Properties_Page();
+    // The plot's pop-up menu and the colour and arithmetic buttons of the properties page.
+    void Build_Color_Controls();
+    void Set_All_VCH_Show(bool flag);
+    void Set_All_CH_Show(bool flag);
+    TCH_Frame* Frame_Of_VCH(int32_t j) const;
+    void Build_Navigation_Controls(QWidget* side);
+    void Build_Popup_Items();
+    // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
+    void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
+    QTimer* trim_hint_timer_[2] = {};
+    // A mouse event of imgScope handed to the handlers above; true when it was taken.
+    bool Plot_Mouse_Event(QEvent* e);
+    bool Navigation_Allowed() const;
+    // The fine-tune page's zoom and shift settings into the worker (defaults without it).
+    void Read_Fine_Tune_Page();
+    // One tool-bar navigation step with its guard, failure text and error box (kind: the
+    // order of the declarations above, zoom in first).
+    void Navigate(int32_t kind);
+    bool cbFineTuneTicked() const;
+    // A zoom area is for the stop-condition page's spectrum or RMS analysis.
+    bool Stop_Page_Wants_Analysis() const;
     void Init_Members();
     void Init_Scope_Form();
     void Init_Graph();

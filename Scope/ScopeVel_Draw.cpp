@@ -223,6 +223,7 @@ void TScopeVel_F::paImgResize()
 bool TScopeVel_F::eventFilter(QObject* o, QEvent* e)
 {
     if (o == paImg && e->type() == QEvent::Resize) paImgResize();
+    if (o == imgScope && Plot_Mouse_Event(e)) return true;
     return QWidget::eventFilter(o, e);
 }
 

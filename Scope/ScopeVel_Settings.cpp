@@ -402,6 +402,8 @@ void TScopeVel_F::Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, i
                     }
                 }
             }
+            if (a == 101) UI_Sync_CH_Colors();
+            else if (a == 102) UI_Sync_CH_Show();
             // An on-line device's plot is redrawn by its capture.
             if (!pScope_Worker->Is_Device_Connected()) DrawDSPData(DRAW_ALL);
         } else if (type == 4) {

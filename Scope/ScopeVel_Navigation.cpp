@@ -1,0 +1,307 @@
+// The scope window's navigation on a held capture: the mouse on the plot (cursor, base
+// line, rubber-band zoom, double-click zoom), the tool bar's zoom, shift and back actions
+// (F5 to F7, Shift+F5 to Shift+F8), and the read-out of time, interval and frequency in the
+// info group and on the plot. The view arithmetic is the worker's, the rubber band the
+// plot's; this file orders the steps, guards them and reports their failures.
+#include "Scope/ScopeVel.h"
+
+#include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Pages.h"
+
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "app/ErrMsg.h"
+#include "app/IniCfg.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStatusBar>
+
+#include <cstdio>
+#include <exception>
+
+using namespace scopevel;
+
+namespace {
+// One flag for every scope window: a double-click asks the next click to put the base line
+// back where it was before the double-click.
+bool bDblClick_Restore_Base = false;
+
+std::string fmt_8_03(double v)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "%8.03f", v);
+    return b;
+}
+
+enum Nav_Kind : int32_t { NAV_ZOOM_IN, NAV_ZOOM_OUT, NAV_SHIFT_LEFT, NAV_SHIFT_RIGHT, NAV_SHIFT_UP, NAV_SHIFT_DOWN };
+
+struct Nav_Texts {
+    const char* failed;   // raised when the worker's step fails
+    const char* error;    // the head of the shared error text
+};
+constexpr Nav_Texts kNav[] = {
+    {"Calculating Zoom In failed!", "Zoom In Error!"},
+    {"Calculating Zoom Out failed!", "Zoom Out Error!"},
+    {"Setup Shit-Left failed!", "Shift Left Error!"},
+    {"Setup Shit-Right ailed!", "Shift Right Error!"},
+    {"Setup Shit-Up failed!", "Shift Up Error!"},
+    {"Setup Shit-Down failed!", "Shift Down Error!"},
+};
+} // namespace
+
+void TScopeVel_F::Build_Navigation_Controls(QWidget* side)
+{
+    auto* box = named(new QGroupBox("Info", side), "TGroupBox", "gpbxInfo");
+    gpbxInfo = box;
+    auto* g = new QGridLayout(box);
+    auto label = [box](const char* name, const char* text) { return named(new QLabel(text, box), "TLabel", name); };
+    lbTime = label("lbTime", "Time :");
+    stTime = label("stTime", "0");
+    Label1 = label("Label1", "ms");
+    lbInterval = label("lbInterval", "Interval : ");
+    stInterval = label("stInterval", "0");
+    Label2 = label("Label2", "ms");
+    lbFrequency = label("lbFrequency", "Frequency :");
+    stFrequency = label("stFrequency", ".....");
+    Label12 = label("Label12", "Hz");
+    QLabel* row[3][3] = {{lbTime, stTime, Label1}, {lbInterval, stInterval, Label2}, {lbFrequency, stFrequency, Label12}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) g->addWidget(row[r][c], r, c);
+    cbShowInPoint = named(new QCheckBox("Show in Point", box), "TCheckBox", "cbShowInPoint");
+    g->addWidget(cbShowInPoint, 3, 0, 1, 3);
+    if (QLayout* l = side->layout()) l->addWidget(box);
+
+    connect(tbZoomIn, &QAction::triggered, this, [this] { ZoomInExecute(); });
+    connect(tbZoomOut, &QAction::triggered, this, [this] { ZoomOutExecute(); });
+    connect(tbPrivous, &QAction::triggered, this, [this] { actPriviousExecute(); });
+    connect(tbShiftLeft, &QAction::triggered, this, [this] { ShiftLeftExecute(); });
+    connect(tbShiftRight, &QAction::triggered, this, [this] { ShiftRightExecute(); });
+    connect(tbShiftUp, &QAction::triggered, this, [this] { ShiftUpExecute(); });
+    connect(tbShiftDown, &QAction::triggered, this, [this] { ShiftDownExecute(); });
+
+    imgScope->setMouseTracking(true);
+    imgScope->installEventFilter(this);
+}
+
+bool TScopeVel_F::Plot_Mouse_Event(QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) return false;
+        imgScopeMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        // The second press of a double-click: the double-click, then the press.
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() != Qt::LeftButton) return false;
+        imgScopeDblClick();
+        imgScopeMouseDown(m->position().toPoint().x(), m->position().toPoint().y());
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* m = static_cast<QMouseEvent*>(e);
+        imgScopeMouseMove(m->position().toPoint().x(), m->position().toPoint().y());
+        return true;
+    }
+    case QEvent::MouseButtonRelease:
+        if (static_cast<QMouseEvent*>(e)->button() != Qt::LeftButton) return false;
+        imgScopeMouseUp();
+        return true;
+    default: return false;
+    }
+}
+
+bool TScopeVel_F::Navigation_Allowed() const
+{
+    return !Is_Scope_Running() && pScope_Worker && pScope_Worker->Is_CH_Data_Exist();
+}
+
+void TScopeVel_F::imgScopeMouseDown(int32_t x, int32_t y)
+{
+    if (!Navigation_Allowed()) return;
+    try {
+        if (!bDblClick_Restore_Base) pScope_Worker->Backup_Base_Line_Property();
+        Graph_Scope.OnMouseDown(x, y);
+        Show_Plot();
+        Refresh_Relative_Info();
+        UI_Draw_Cursor_Info();
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("IMG MOUSE UP Error:") + e.what());
+    }
+}
+
+void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
+{
+    if (StatusPanel[1])
+        StatusPanel[1]->setText(QString("%1, %2, L=%3").arg(x).arg(y).arg(int64_t(Graph_Scope.SCRLOC.L)));
+    if (!Navigation_Allowed()) return;
+    try {
+        const int32_t r = Graph_Scope.OnMouseMove(x, y);
+        if (r == 2) {
+            Graph_Scope.Do_Drag_Move(x, y);
+            Show_Plot();
+            return;
+        }
+        if (r != 1) return;
+        if (pScope_Worker->Calc_Current_Pos(x)) {
+            QPalette pal = stState->palette();
+            pal.setColor(QPalette::Window, Qt::yellow);
+            stState->setPalette(pal);
+            Graph_Scope.Draw_CH_Marker();
+            stTime->setText(
+                qs(cbFineTuneTicked() ? std::string(".....")
+                                      : pScope_Worker->Get_Time_Text_At_Pos(cbShowInPoint->isChecked())));
+            Refresh_Relative_Info();
+            UI_Draw_Cursor_Info();
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("IMG Scope Move Error:\n") + e.what());
+    }
+}
+
+void TScopeVel_F::imgScopeMouseUp()
+{
+    if (!Navigation_Allowed()) return;
+    try {
+        const bool fft = Stop_Page_Wants_Analysis();
+        const int32_t r = Graph_Scope.OnMouseUp(fft);
+        if (r == 2) {
+            // A zoom area for the spectrum or RMS analysis leaves the plot as it is.
+            if (!fft) DrawDSPData(DRAW_ALL);
+        } else if (r == 1) {
+            if (!pScope_Worker->Record_Base_Line_Value()) Add_Msg_Time("Calc_Base_Line_Value() Error! ");
+            if (bDblClick_Restore_Base) {
+                pScope_Worker->Restore_Base_Line_Property();
+                bDblClick_Restore_Base = false;
+            }
+            Graph_Scope.Draw_CH_Marker();
+            Show_Plot();
+            Refresh_Relative_Info();
+        } else {
+            Show_Plot();
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Trace(std::string("IMG MOUSE UP Error:") + e.what());
+    }
+}
+
+void TScopeVel_F::imgScopeDblClick()
+{
+    if (!Navigation_Allowed()) return;
+    try {
+        bDblClick_Restore_Base = true;
+        if (!pScope_Worker->Calc_Zoom_For_DblClick(Graph_Scope.ptDown.X, Graph_Scope.ptDown.Y))
+            fail_with("Calc_Zoom_For_DblClick() Error!");
+        DrawDSPData(DRAW_TIME_PLOT | DRAW_VCH);
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Err_Text = e.what();
+    }
+}
+
+bool TScopeVel_F::cbFineTuneTicked() const
+{
+    return pPage_FineTune && pPage_FineTune->cbFineTune && pPage_FineTune->cbFineTune->isChecked();
+}
+
+bool TScopeVel_F::Stop_Page_Wants_Analysis() const
+{
+    return pPage_StopCondition && ((pPage_StopCondition->ckFFT && pPage_StopCondition->ckFFT->isChecked()) ||
+                                   (pPage_StopCondition->ckRMS && pPage_StopCondition->ckRMS->isChecked()));
+}
+
+void TScopeVel_F::Read_Fine_Tune_Page()
+{
+    DRAW_FINE_TUNE_PROPERTY& ft = pScope_Worker->FineTune;
+    if (!pPage_FineTune) return;
+    int v = 0;
+    ft.nMoveOffset = platform::parse_int_text(ss(pPage_FineTune->edShiftOffset->text()), v) ? v : 200;
+    if (platform::parse_int_text(ss(pPage_FineTune->edZoomMultiple->text()), v)) ft.nZoomMultiple = v;
+    ft.bOnlyZoomTime = pPage_FineTune->ckByTime->isChecked();
+    ft.bOnlyZoomValue = pPage_FineTune->ckByValue->isChecked();
+}
+
+void TScopeVel_F::Navigate(int32_t kind)
+{
+    if (kind == NAV_ZOOM_IN)
+        Add_Msg_Time(std::string("Enter [") + __FILE__ + "]::TScopeVel_F::ZoomInExecute ");
+    if (!Navigation_Allowed()) return;
+    const Nav_Texts& t = kNav[kind];
+    try {
+        Read_Fine_Tune_Page();
+        bool ok = false;
+        switch (kind) {
+        case NAV_ZOOM_IN: ok = pScope_Worker->Calc_Zoom_In(); break;
+        case NAV_ZOOM_OUT: ok = pScope_Worker->Calc_Zoom_Out(); break;
+        case NAV_SHIFT_LEFT: ok = pScope_Worker->Setup_Show_Shift_Left(0) >= 0; break;
+        case NAV_SHIFT_RIGHT: ok = pScope_Worker->Setup_Show_Shift_Right() >= 0; break;
+        case NAV_SHIFT_UP: ok = pScope_Worker->Setup_Show_Shift_Up() >= 0; break;
+        default: ok = pScope_Worker->Setup_Show_Shift_Down() >= 0; break;
+        }
+        if (!ok) fail_with(t.failed);
+        DrawDSPData(DRAW_ALL);
+    } catch (const std::exception& e) {
+        UI_Show_Progress(-1);
+        ErrMsg::Last_Err_Text = std::string(t.error) + "\n" + e.what();
+        MyShowMessage(ErrMsg::Last_Err_Text.get());
+    }
+}
+
+void TScopeVel_F::ZoomInExecute() { Navigate(NAV_ZOOM_IN); }
+void TScopeVel_F::ZoomOutExecute() { Navigate(NAV_ZOOM_OUT); }
+void TScopeVel_F::ShiftLeftExecute() { Navigate(NAV_SHIFT_LEFT); }
+void TScopeVel_F::ShiftRightExecute() { Navigate(NAV_SHIFT_RIGHT); }
+void TScopeVel_F::ShiftUpExecute() { Navigate(NAV_SHIFT_UP); }
+void TScopeVel_F::ShiftDownExecute() { Navigate(NAV_SHIFT_DOWN); }
+
+void TScopeVel_F::actPriviousExecute()
+{
+    if (Is_Scope_Running() || !pScope_Worker) return;
+    if (pScope_Worker->Setup_Show_Previous_Record()) DrawDSPData(DRAW_ALL);
+}
+
+void TScopeVel_F::Refresh_Relative_Info()
+{
+    try {
+        if (!pScope_Worker) return;
+        const CSCP_CHITEM_II* last = nullptr;
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            if (ch && ch->Show && ch->Used) last = ch;
+        }
+        // No shown used channel: the texts keep what they showed.
+        if (!last) return;
+        const double step = cbShowInPoint->isChecked() ? 1.0 : last->dHZ_Tms;
+        const double interval = double(last->nCurIndex - last->nBaseIndex) * step;
+        if (cbFineTuneTicked()) {
+            stInterval->setText(".....");
+            stFrequency->setText(".....");
+            return;
+        }
+        stInterval->setText(qs(fmt_8_03(interval)));
+        stFrequency->setText(interval == 0.0 ? QString(".....") : qs(fmt_8_03(1000.0 / interval)));
+    } catch (const std::exception&) {
+        // A refresh that cannot be made leaves the texts as they were.
+    }
+}
+
+void TScopeVel_F::UI_Draw_Cursor_Info()
+{
+    const std::string six(6, ' ');
+    const std::string line = ss(lbTime->text()) + ss(stTime->text()) + " " + ss(Label1->text()) + six +
+                             ss(lbInterval->text()) + ss(stInterval->text()) + " " + ss(Label2->text()) + six +
+                             ss(lbFrequency->text()) + " " + ss(stFrequency->text()) + " " + ss(Label12->text());
+    Graph_Scope.Draw_Info_Text(line);
+    Show_Plot();
+}
