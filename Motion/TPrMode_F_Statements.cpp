@@ -6,6 +6,7 @@
 #include "Motion/TPrMode_F.h"
 
 #include "Motion/PrMode_Statements.h"
+#include "Motion/Pr_Category_Buttons.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"

@@ -5,9 +5,11 @@
 #include "Motion/TPrMode_F.h"
 
 #include "Motion/PrMode_Setup.h"
+#include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "param/TParaM_Form_F.h"
