@@ -33,9 +33,7 @@ TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
     DEV_INF inf;
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPrPeerPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPrPeerPort));
     ui_test::Peer_Hold(dev, 0, 46, 2);   // servo on
     {
         auto page = std::make_unique<TScope_Page_Motion_PR_F>(nullptr, &dev);

@@ -50,9 +50,7 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     // The drive tunes in mode 1 at level 20; P2.125 has bits the box does not own.
     ui_test::Peer_Hold(dev, 2, 32, 1);
     ui_test::Peer_Hold(dev, 2, 31, 20);
@@ -119,9 +117,7 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     DEV_INF read;
     ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
     EXPECT_EQ(read.Get_Dev12_Code(), inf.Get_Dev12_Code()) << "the server answers the identity request";
@@ -192,9 +188,7 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
     DEV_INF inf;
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     ui_test::Peer_Hold(dev, 2, 31, 20);
     ui_test::Peer_Hold(dev, 2, 89, 33);
     ui_test::Peer_Hold(dev, 2, 125, 0x10031);

@@ -36,10 +36,7 @@ protected:
         if (!up) return up;
         platform::register_port_path(Port(), pair.Port_End());
         IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), pair.Port_End());
-        if (!dev->CreateComm(1)) return ::testing::AssertionFailure() << "no link";
-        dev->Set_Station(1);
-        if (!dev->Get_Comm()->InitCom(Port(), 5, 6)) return ::testing::AssertionFailure() << dev->Get_Last_Error();
-        return ::testing::AssertionSuccess();
+        return ui_test::Peer_Link(*dev, Port());
     }
     // Parameter group.index as the server holds it, read raw by address.
     uint32_t Held(int group, int index) { return uint32_t(ui_test::Peer_Held(*dev, group, index)); }
