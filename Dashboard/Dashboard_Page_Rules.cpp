@@ -8,14 +8,6 @@ namespace dashpage {
 
 namespace {
 
-std::string trimmed(const std::string& s)
-{
-    const auto b = s.find_first_not_of(" \t\r\n");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t\r\n");
-    return s.substr(b, e - b + 1);
-}
-
 // The integer between the first `open` and the first "." after it, trimmed.
 std::optional<int32_t> number_after(const std::string& text, char open)
 {
@@ -30,7 +22,7 @@ std::optional<int32_t> number_after(const std::string& text, char open)
 
 std::optional<int32_t> Station_Of_Axis_Entry(const std::string& text)
 {
-    const std::string t = trimmed(text);
+    const std::string t = gaintune::Trimmed(text);
     if (t == "CM") return 200;
     if (t == "PM") return 100;
     return gaintune::Station_Of_Axis_Text(t);
@@ -38,7 +30,7 @@ std::optional<int32_t> Station_Of_Axis_Entry(const std::string& text)
 
 std::optional<int32_t> Normal_Group_Of_Caption(const std::string& text)
 {
-    const std::string t = trimmed(text);
+    const std::string t = gaintune::Trimmed(text);
     if (t.empty()) return 0;
     if (t.find("PM") != std::string::npos) return -3;
     if (t.find('H') != std::string::npos) {

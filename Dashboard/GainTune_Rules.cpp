@@ -56,9 +56,7 @@ int Level_Marker_Left(int bar_width, int limit, int bar_left)
 
 int P294_U_Digit(int32_t p2_094) { return int((uint32_t(p2_094) >> 12) & 0xFu); }
 
-namespace {
-
-std::string trimmed(const std::string& s)
+std::string Trimmed(const std::string& s)
 {
     const auto b = s.find_first_not_of(" \t\r\n");
     if (b == std::string::npos) return {};
@@ -66,11 +64,9 @@ std::string trimmed(const std::string& s)
     return s.substr(b, e - b + 1);
 }
 
-} // namespace
-
 std::optional<int32_t> Parse_Int32(const std::string& text)
 {
-    const std::string t = trimmed(text);
+    const std::string t = Trimmed(text);
     if (t.empty() || t.size() > 20) return std::nullopt;
     size_t i = (t[0] == '-' || t[0] == '+') ? 1 : 0;
     if (i == t.size()) return std::nullopt;

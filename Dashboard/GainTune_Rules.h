@@ -43,6 +43,9 @@ int P294_U_Digit(int32_t p2_094);
 // there is no such pair or the text between is no 32-bit integer.
 std::optional<int32_t> Station_Of_Axis_Text(const std::string& text);
 
+// The text without its leading and trailing spaces, tabs and line ends.
+std::string Trimmed(const std::string& text);
+
 // A trimmed decimal integer text (optional sign) that fits 32 bits; none otherwise.
 std::optional<int32_t> Parse_Int32(const std::string& text);
 

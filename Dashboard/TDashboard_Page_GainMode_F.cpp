@@ -5,6 +5,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Dashboard/Dashboard_Page_Rules.h"
+#include "Dashboard/Digits_Only_Filter.h"
 #include "Dashboard/GainTune_Rules.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -47,21 +48,6 @@ W* gm_tag(W* w, const char* vcl_class, const char* name)
 }
 
 void gm_colour(QLabel* l, const char* c) { l->setStyleSheet(QString("color: ") + c); }
-
-// Only digits, backspace and the navigation keys reach a digits-only edit.
-class gm_Digits_Filter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Backspace) return false;
-        const QString t = k->text();
-        if (t.isEmpty()) return false;
-        return !(t.size() == 1 && t[0] >= '0' && t[0] <= '9');
-    }
-};
 
 } // namespace
 
@@ -125,7 +111,7 @@ void TDashboard_Page_GainMode_F::Build_Form()
     auto* p89 = new QHBoxLayout(pnlP2_89);
     lbCmdResponse = gm_tag(new QLabel("P2-89 Command Response Gain", pnlP2_89), "TLabel", "lbCmdResponse");
     edCmdResponse = gm_tag(new QLineEdit("16", pnlP2_89), "TEdit", "edCmdResponse");
-    edCmdResponse->installEventFilter(new gm_Digits_Filter(edCmdResponse));
+    edCmdResponse->installEventFilter(new dashpage::Digits_Only_Filter(edCmdResponse));
     btnWriteCmdReps = gm_tag(new QPushButton("Write", pnlP2_89), "TButton", "btnWriteCmdReps");
     imgDnCmdRspOK = new QLabel(QString::fromUtf8("\u2714"), pnlP2_89);
     imgDnCmdRspOK->setObjectName("imgDnCmdRspOK");

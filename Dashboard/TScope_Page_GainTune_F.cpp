@@ -1,6 +1,7 @@
 #include "Dashboard/TScope_Page_GainTune_F.h"
 
 #include "Communication/BASE_COMM.h"
+#include "Dashboard/Digits_Only_Filter.h"
 #include "Dashboard/GainTune_Rules.h"
 #include "GainTuning/TGainControl_F.h"
 #include "app/ErrMsg.h"
@@ -101,21 +102,6 @@ QWidget* gt_panel(QWidget* parent, const char* name)
 }
 
 void gt_colour(QLabel* l, const char* c) { l->setStyleSheet(QString("color: ") + c); }
-
-// Only digits and backspace reach a digits-only edit.
-class gt_Digits_Filter : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() != QEvent::KeyPress) return false;
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Backspace) return false;
-        const QString t = k->text();
-        if (t.isEmpty()) return false;   // navigation keys
-        return !(t.size() == 1 && t[0] >= '0' && t[0] <= '9');
-    }
-};
 
 } // namespace
 
@@ -266,7 +252,7 @@ void TScope_Page_GainTune_F::Build_Form()
     edBW = gt_named(new QLineEdit("100", PanelCalc), "edBW");
     Label1 = gt_named(new QLabel("Hz (1~1300)", PanelCalc), "TLabel", "Label1");
     bbCompute = gt_named(new QPushButton("Compute", PanelCalc), "TBitBtn", "bbCompute");
-    edBW->installEventFilter(new gt_Digits_Filter(edBW));
+    edBW->installEventFilter(new dashpage::Digits_Only_Filter(edBW));
     c->addWidget(lbBW);
     c->addWidget(edBW);
     c->addWidget(Label1);
@@ -317,7 +303,7 @@ void TScope_Page_GainTune_F::Build_Form()
     edCmdResponse = gt_named(new QLineEdit("16", pnlP2_89), "edCmdResponse");
     btnWriteCmdReps = gt_named(new QPushButton("Write", pnlP2_89), "TButton", "btnWriteCmdReps");
     imgDnCmdRspOK = gt_mark(pnlP2_89, "imgDnCmdRspOK");
-    edCmdResponse->installEventFilter(new gt_Digits_Filter(edCmdResponse));
+    edCmdResponse->installEventFilter(new dashpage::Digits_Only_Filter(edCmdResponse));
     p89->addWidget(lbCmdResponse);
     p89->addWidget(edCmdResponse);
     p89->addWidget(btnWriteCmdReps);
@@ -348,7 +334,7 @@ void TScope_Page_GainTune_F::Build_Form()
     edP2_126 = gt_named(new QLineEdit("16", pnlP2_126), "edP2_126");
     btWrite_P2_126 = gt_named(new QPushButton("Write", pnlP2_126), "TButton", "btWrite_P2_126");
     imgP2_126_OK = gt_mark(pnlP2_126, "imgP2_126_OK");
-    edP2_126->installEventFilter(new gt_Digits_Filter(edP2_126));
+    edP2_126->installEventFilter(new dashpage::Digits_Only_Filter(edP2_126));
     p126->addWidget(lbP2_126);
     p126->addWidget(edP2_126);
     p126->addWidget(btWrite_P2_126);

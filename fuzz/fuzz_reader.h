@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 class Fuzz_Reader {
@@ -23,6 +24,37 @@ public:
     uint64_t u64() { return uint64_t(u32()) << 32 | u32(); }
     int small(int lo, int hi) { return lo + int(byte() % uint8_t(hi - lo + 1)); }
     bool flag() { return byte() & 1; }
+    // A sample of any kind: a 32-bit integer, a float or a double bit pattern (NaN,
+    // infinities and huge numbers among them) or a small signed integer.
+    double any_value()
+    {
+        switch (byte() % 4) {
+        case 0: return double(int32_t(u32()));
+        case 1: {
+            const uint32_t bits = u32();
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            return double(f);
+        }
+        case 2: {
+            const uint64_t bits = u64();
+            double d;
+            std::memcpy(&d, &bits, sizeof d);
+            return d;
+        }
+        default: return double(int8_t(byte()));
+        }
+    }
+    // An index, a count or a pixel: any 32-bit integer, a plausible one from small(lo, hi)
+    // or a 16-bit one.
+    int32_t any_index(int lo, int hi)
+    {
+        switch (byte() % 3) {
+        case 0: return int32_t(u32());
+        case 1: return small(lo, hi);
+        default: return int32_t(int16_t(u32()));
+        }
+    }
     // A text up to the next zero byte (at most 64 characters).
     std::string text()
     {

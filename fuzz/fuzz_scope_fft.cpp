@@ -11,6 +11,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_FFT_Plot.h"
+#include "fuzz_null_canvas.h"
 #include "fuzz_reader.h"
 #include "fuzz_temp_folders.h"
 #include "platform/Error.h"
@@ -23,34 +24,8 @@
 
 namespace {
 
-double fft_value(Fuzz_Reader& r)
-{
-    switch (r.byte() % 4) {
-    case 0: return double(int32_t(r.u32()));
-    case 1: {
-        const uint32_t bits = r.u32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return double(f);
-    }
-    case 2: {
-        const uint64_t bits = r.u64();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    default: return double(int8_t(r.byte()));
-    }
-}
-
-int32_t fft_index(Fuzz_Reader& r)
-{
-    switch (r.byte() % 3) {
-    case 0: return int32_t(r.u32());
-    case 1: return r.small(-5, 300);
-    default: return int32_t(int16_t(r.u32()));
-    }
-}
+// Channels, ranges and pixels: plausible ones up to a little past the largest ring.
+int32_t fft_index(Fuzz_Reader& r) { return r.any_index(-5, 300); }
 
 void check_scales(const CScopeFFT_Worker& f)
 {
@@ -61,35 +36,6 @@ void check_scales(const CScopeFFT_Worker& f)
     if (f.ROD_start < 0 || f.ROD_end > (f.nFFTDataSize > 1 ? f.nFFTDataSize - 1 : 1) || f.ROD_end <= f.ROD_start)
         std::abort();
 }
-
-// A canvas that paints nothing; the plot's arithmetic is what is fuzzed.
-class Null_Canvas : public IScope_Canvas {
-public:
-    int32_t w = 0, h = 0;
-    int32_t Width() const override { return w; }
-    int32_t Height() const override { return h; }
-    void Set_Size(int32_t nw, int32_t nh) override { w = nw; h = nh; }
-    bool Load_From_File(const std::string&) override { return false; }
-    void Set_Pen_Color(int32_t) override {}
-    void Set_Pen_Style(Scope_Pen_Style) override {}
-    void Set_Brush_Color(int32_t) override {}
-    void Set_Font_Size(int32_t) override {}
-    void Set_Font_Color(int32_t) override {}
-    void Move_To(int32_t, int32_t) override {}
-    void Line_To(int32_t, int32_t) override {}
-    void Fill_Rect(const Scope_Rect&) override {}
-    void Text_Out(int32_t, int32_t, const std::string&) override {}
-    int32_t Text_Height(const std::string&) override { return 12; }
-    void Set_Copy_Mode(Scope_Copy_Mode) override {}
-    void Draw(int32_t, int32_t, const IScope_Canvas&) override {}
-    void Copy_Rect(const Scope_Rect&, const Scope_Rect&) override {}
-    void Draw_Focus_Rect(const Scope_Rect&) override {}
-    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void Set_Show_Hint(bool) override {}
-    bool Show_Hint() const override { return false; }
-    int32_t Left() const override { return 0; }
-    int32_t Top() const override { return 0; }
-};
 
 } // namespace
 
@@ -113,16 +59,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const int ring = r.small(0, 300);
         if (ring > 0) {
             ch.DataQue->Create_Buffer(ring);
-            for (int k = int(r.byte()) * 2; k > 0; --k) ch.DataQue->Push(fft_value(r));
+            for (int k = int(r.byte()) * 2; k > 0; --k) ch.DataQue->Push(r.any_value());
         }
         ch.Used = r.flag();
         ch.Show = r.flag();
-        ch.Scaler = fft_value(r);
+        ch.Scaler = r.any_value();
         ch.FFT_start = fft_index(r);
         ch.FFT_end = fft_index(r);
     }
     CScopeFFT_Worker f;
-    Null_Canvas img;
+    Fuzz_Null_Canvas img(false, 12);
     CScope_FFT_Plot plot(f, img);
     f.Set_Draw_Rect(fft_index(r), fft_index(r), fft_index(r), fft_index(r));
     if (r.flag()) {
@@ -137,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int step = 0; step < 16; ++step) {
         switch (r.byte() % 10) {
-        case 7: plot.Draw_FFT(fft_index(r), fft_index(r), fft_value(r), fft_value(r)); break;
+        case 7: plot.Draw_FFT(fft_index(r), fft_index(r), r.any_value(), r.any_value()); break;
         case 8: {
             std::string why;
             plot.Apply_Tool(CScope_FFT_Plot::Tool(r.small(0, 6)), why);
@@ -153,7 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 0: f.DO_FFT(); break;
         case 1: f.Calc_RMS(fft_index(r), fft_index(r)); break;
         case 2: {
-            const bool ok = f.Set_Draw_Range(fft_index(r), fft_index(r), fft_value(r), fft_value(r));
+            const bool ok = f.Set_Draw_Range(fft_index(r), fft_index(r), r.any_value(), r.any_value());
             if (ok) check_scales(f);
             break;
         }

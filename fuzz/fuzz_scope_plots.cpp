@@ -10,6 +10,7 @@
 #include "Scope/Scope_ds_2d.h"
 #include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_graph_xy.h"
+#include "fuzz/fuzz_null_canvas.h"
 #include "fuzz/fuzz_reader.h"
 #include "platform/Clock.h"
 
@@ -19,34 +20,6 @@
 #include <vector>
 
 namespace {
-
-class Null_Canvas : public IScope_Canvas {
-public:
-    int32_t w = 0, h = 0;
-    int32_t Width() const override { return w; }
-    int32_t Height() const override { return h; }
-    void Set_Size(int32_t nw, int32_t nh) override { w = nw; h = nh; }
-    bool Load_From_File(const std::string&) override { return true; }
-    void Set_Pen_Color(int32_t) override {}
-    void Set_Pen_Style(Scope_Pen_Style) override {}
-    void Set_Brush_Color(int32_t) override {}
-    void Set_Font_Size(int32_t) override {}
-    void Set_Font_Color(int32_t) override {}
-    void Move_To(int32_t, int32_t) override {}
-    void Line_To(int32_t, int32_t) override {}
-    void Fill_Rect(const Scope_Rect&) override {}
-    void Text_Out(int32_t, int32_t, const std::string&) override {}
-    int32_t Text_Height(const std::string&) override { return 10; }
-    void Set_Copy_Mode(Scope_Copy_Mode) override {}
-    void Draw(int32_t, int32_t, const IScope_Canvas&) override {}
-    void Copy_Rect(const Scope_Rect&, const Scope_Rect&) override {}
-    void Draw_Focus_Rect(const Scope_Rect&) override {}
-    void Arc(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {}
-    void Set_Show_Hint(bool) override {}
-    bool Show_Hint() const override { return false; }
-    int32_t Left() const override { return 0; }
-    int32_t Top() const override { return 0; }
-};
 
 class Frames : public IScope_XY_Chart_Frame, public IScope_XY_Set_UI_Frame {
 public:
@@ -99,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static platform::ManualClock clock;
     platform::set_clock(&clock);
-    Set_Scope_Canvas_Factory([] { return std::make_unique<Null_Canvas>(); });
+    Set_Scope_Canvas_Factory([] { return std::make_unique<Fuzz_Null_Canvas>(); });
     Fuzz_Reader in(data, size);
     CSCOPE_WORKER w;
     const int n = in.small(2, 5);
@@ -129,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Form form;
     form.worker = &w;
     form.contour = &contour;
-    Null_Canvas image;
+    Fuzz_Null_Canvas image;
     image.w = in.small(0, 40) * 50;
     image.h = in.small(0, 40) * 30;
     CSCOPE_GRAPH_SCOPE plot;

@@ -23,41 +23,15 @@ struct Quiet_Menu : IScope_View_Rec_Menu {
     void Add_Item(const std::string&) override {}
 };
 
-double value(Fuzz_Reader& r)
-{
-    switch (r.byte() % 4) {
-    case 0: return double(int32_t(r.u32()));
-    case 1: {
-        const uint32_t bits = r.u32();
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return double(f);
-    }
-    case 2: {
-        const uint64_t bits = r.u64();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    default: return double(int8_t(r.byte()));
-    }
-}
-
-int32_t pick_index(Fuzz_Reader& r)
-{
-    switch (r.byte() % 3) {
-    case 0: return int32_t(r.u32());
-    case 1: return r.small(-3, 120);
-    default: return int32_t(int16_t(r.u32()));
-    }
-}
+// Indexes, counts and pixels: plausible ones up to a little past the largest queue.
+int32_t pick_index(Fuzz_Reader& r) { return r.any_index(-3, 120); }
 
 void fill_item(Fuzz_Reader& r, CSCP_CHITEM_II& ch)
 {
     const int n = r.small(0, 100);
     if (n > 0) {
         ch.DataQue->Create_Buffer(n);
-        for (int i = 0; i < n; ++i) ch.DataQue->Push(value(r));
+        for (int i = 0; i < n; ++i) ch.DataQue->Push(r.any_value());
     }
     ch.Used = r.flag();
     ch.Show = r.flag();
@@ -65,14 +39,14 @@ void fill_item(Fuzz_Reader& r, CSCP_CHITEM_II& ch)
     ch.Set_32bit(r.flag());
     ch.start = pick_index(r);
     ch.end = pick_index(r);
-    ch.Max = value(r);
-    ch.min = value(r);
-    ch.dx = r.flag() ? value(r) : 0.5;
-    ch.dY = r.flag() ? value(r) : 0.25;
+    ch.Max = r.any_value();
+    ch.min = r.any_value();
+    ch.dx = r.flag() ? r.any_value() : 0.5;
+    ch.dY = r.flag() ? r.any_value() : 0.25;
     ch.nCurIndex = pick_index(r);
     ch.nQueSize = pick_index(r);
     ch.nSampleHZK = int16_t(r.small(-2, 20));
-    ch.dHZ_Tms = r.flag() ? value(r) : 0.1;
+    ch.dHZ_Tms = r.flag() ? r.any_value() : 0.1;
 }
 
 // Every used item whose queue holds samples has its cursor on one of them after an
@@ -116,7 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     w.rcDraw = {pick_index(r), pick_index(r), pick_index(r), pick_index(r)};
     w.bFineTune = r.flag();
     w.bShowInPCtime = r.flag();
-    w.dtPC_TimeBase = value(r);
+    w.dtPC_TimeBase = r.any_value();
     w.FineTune.bEnable = r.flag();
     w.FineTune.bOnlyZoomTime = r.flag();
     w.FineTune.bOnlyZoomValue = r.flag();
@@ -140,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 9: w.Setup_Show_Shift_Left(r.small(0, 2)); break;
         case 10: w.Setup_Show_Shift_Right(); break;
         case 11: r.flag() ? w.Setup_Show_Shift_Up() : w.Setup_Show_Shift_Down(); break;
-        case 12: w.Convert_TMS_To_Point_Index(r.small(-1, 17), value(r)); break;
+        case 12: w.Convert_TMS_To_Point_Index(r.small(-1, 17), r.any_value()); break;
         case 13: w.Convert_Point_Index_To_TMS(r.small(-1, 17), x1); w.Get_CH_Time_Length(r.small(-1, 17)); break;
         case 14: w.Calc_Current_Pos(x1); check_cursors(w); break;
         case 15: w.Record_Base_Line_Value(); check_cursors(w); break;
@@ -161,7 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         default: {
             int32_t s = x1, e = x2;
-            double mx = value(r), mn = value(r);
+            double mx = r.any_value(), mn = r.any_value();
             w.CheckNew_start_end(r.small(-1, 17), s, e);
             w.CheckNew_Max_Min(r.flag(), mx, mn);
             break;

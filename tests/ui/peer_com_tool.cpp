@@ -3,6 +3,7 @@
 // registers, is read back with function 0x03, and the frame texts show the exact bytes
 // with their check codes.
 #include "Communication/BASE_COMM.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -49,9 +50,7 @@ TEST_F(ComToolPeer, WordsWrittenAndReadBackThroughAPymodbusServerWithTheirFrames
     ASSERT_TRUE(pair.Start());
     platform::set_ui(&rec);
     platform::register_port_path(kPeerPort, pair.Port_End());
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPeerPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPeerPort));
     selectedDevice = &dev;
     Main_F->show();
     Main_F->COMMTool1->setVisible(true);

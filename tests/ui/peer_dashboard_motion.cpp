@@ -7,6 +7,7 @@
 #include "Dashboard/TScope_Page_Motion_PR_F.h"
 #include "device/Device.h"
 #include "platform/SerialPort.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
@@ -18,24 +19,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace {
-
-int32_t pr_peer_held(Device& dev, int group, int index)
-{
-    uint16_t w[2] = {0xAAAA, 0xAAAA};
-    // A raw read by address, apart from the parameter path that wrote them.
-    EXPECT_TRUE(dev.CMD_Read_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
-    return int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
-}
-
-void pr_peer_hold(Device& dev, int group, int index, int32_t v)
-{
-    const uint16_t w[2] = {uint16_t(uint32_t(v) & 0xFFFF), uint16_t(uint32_t(v) >> 16)};
-    ASSERT_TRUE(dev.CMD_Write_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
-}
-
-} // namespace
 
 TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
 {
@@ -50,10 +33,8 @@ TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
     DEV_INF inf;
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPrPeerPort, 5, 6)) << dev.Get_Last_Error();
-    pr_peer_hold(dev, 0, 46, 2);   // servo on
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPrPeerPort));
+    ui_test::Peer_Hold(dev, 0, 46, 2);   // servo on
     {
         auto page = std::make_unique<TScope_Page_Motion_PR_F>(nullptr, &dev);
         page->show();
@@ -62,12 +43,12 @@ TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
             SCOPED_TRACE(v);
             page->edP507->setText(QString::number(v));
             page->bbP507Start->click();
-            EXPECT_EQ(pr_peer_held(dev, 5, 7), v);
+            EXPECT_EQ(ui_test::Peer_Held(dev, 5, 7), v);
             page->TimerMonPrTimer();
             EXPECT_EQ(page->stNowPrId->text(), QString::number(v));
         }
         page->bbP507Stop->click();
-        EXPECT_EQ(pr_peer_held(dev, 5, 7), 1000);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 5, 7), 1000);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     }
     dev.FreeComm();

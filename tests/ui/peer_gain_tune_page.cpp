@@ -18,6 +18,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/SerialPort.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -31,24 +32,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-
-namespace {
-
-int32_t Held(Device& dev, int group, int index)
-{
-    uint16_t w[2] = {0xAAAA, 0xAAAA};
-    // A raw read by address, apart from the parameter path that wrote them.
-    EXPECT_TRUE(dev.CMD_Read_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
-    return int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
-}
-
-void Hold(Device& dev, int group, int index, int32_t v)
-{
-    const uint16_t w[2] = {uint16_t(uint32_t(v) & 0xFFFF), uint16_t(uint32_t(v) >> 16)};
-    ASSERT_TRUE(dev.CMD_Write_By_Addr(0, uint16_t(group * 256 + index * 2), 2, w)) << dev.Get_Last_Error();
-}
-
-} // namespace
 
 TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServer)
 {
@@ -67,13 +50,11 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     // The drive tunes in mode 1 at level 20; P2.125 has bits the box does not own.
-    Hold(dev, 2, 32, 1);
-    Hold(dev, 2, 31, 20);
-    Hold(dev, 2, 125, 0x10031);
+    ui_test::Peer_Hold(dev, 2, 32, 1);
+    ui_test::Peer_Hold(dev, 2, 31, 20);
+    ui_test::Peer_Hold(dev, 2, 125, 0x10031);
 
     {
         auto page = std::make_unique<TScope_Page_GainTune_F>(nullptr, &dev);
@@ -85,17 +66,17 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
         ASSERT_FALSE(page->ckbP2125_B3->isChecked());
         page->ckbP2125_B3->click();
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
-        EXPECT_EQ(Held(dev, 2, 125), 0x10039);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);
         page->ckbP2125_B3->click();
-        EXPECT_EQ(Held(dev, 2, 125), 0x10031);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10031);
 
         // One step up from the drive's level (the server holds no limit: the bar's top).
         ASSERT_TRUE(page->pGainJog->Read_Paras_For_Drive_Panel(0)) << page->pGainJog->Get_Err_Msg();
         page->bbtnFreqResIncClick();
-        EXPECT_EQ(Held(dev, 2, 31), 21);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 21);
         EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), 21);
         page->bbtnFreqResDecClick();
-        EXPECT_EQ(Held(dev, 2, 31), 20);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 20);
     }
     dev.Set_Form_Registry(nullptr);
     dev.FreeComm();
@@ -136,9 +117,7 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
     Qt_Form_Registry::Register_Built_In_Forms();
     Qt_Form_Registry registry{dev};
     dev.Set_Form_Registry(&registry);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     DEV_INF read;
     ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, read)) << dev.Get_Last_Error();
     EXPECT_EQ(read.Get_Dev12_Code(), inf.Get_Dev12_Code()) << "the server answers the identity request";
@@ -146,9 +125,9 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
     dev.Spec_Tune.Notch_Size = 2;
     // The drive tunes in mode 1; its P2.047 has an X digit without an item and bits the
     // window does not show.
-    Hold(dev, 2, 32, 1);
-    Hold(dev, 2, 0, 35);
-    Hold(dev, 2, 47, 0x2E05);
+    ui_test::Peer_Hold(dev, 2, 32, 1);
+    ui_test::Peer_Hold(dev, 2, 0, 35);
+    ui_test::Peer_Hold(dev, 2, 47, 0x2E05);
 
     {
         DEVICE_APP::GainNodeClick(&dev);
@@ -170,22 +149,22 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
         };
         download(true);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
-        EXPECT_EQ(Held(dev, 2, 32), 0) << "switched to manual first";
-        EXPECT_EQ(Held(dev, 1, 37), 450);
-        EXPECT_EQ(Held(dev, 2, 0), 35);
-        EXPECT_EQ(Held(dev, 2, 25), 23);
-        EXPECT_EQ(Held(dev, 2, 47), 0x2E25) << "the drive's other bits kept, box 2 added";
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 32), 0) << "switched to manual first";
+        EXPECT_EQ(ui_test::Peer_Held(dev, 1, 37), 450);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 0), 35);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 25), 23);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 47), 0x2E25) << "the drive's other bits kept, box 2 added";
 
         // Another drive answers now (its sub-type differs): nothing is written.
-        Hold(dev, 2, 32, 1);
-        Hold(dev, 1, 37, 7);
+        ui_test::Peer_Hold(dev, 2, 32, 1);
+        ui_test::Peer_Hold(dev, 1, 37, 7);
         dev.DevInf.nDev2 = 1;
         download(false);
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages[0].rfind("Download Abort !\n\nThe device is not the same! Can NOT download!", 0), 0u)
             << rec.messages[0];
-        EXPECT_EQ(Held(dev, 2, 32), 1);
-        EXPECT_EQ(Held(dev, 1, 37), 7);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 32), 1);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 1, 37), 7);
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -209,12 +188,10 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
     DEV_INF inf;
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
-    Hold(dev, 2, 31, 20);
-    Hold(dev, 2, 89, 33);
-    Hold(dev, 2, 125, 0x10031);
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
+    ui_test::Peer_Hold(dev, 2, 31, 20);
+    ui_test::Peer_Hold(dev, 2, 89, 33);
+    ui_test::Peer_Hold(dev, 2, 125, 0x10031);
     {
         QWidget host;
         auto* page = new TDashboard_Page_GainMode_F(&host);
@@ -226,14 +203,14 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
 
         page->ckbP2125_B3->click();
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
-        EXPECT_EQ(Held(dev, 2, 125), 0x10039);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);
         page->ckbP2125_B3->click();
-        EXPECT_EQ(Held(dev, 2, 125), 0x10031);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10031);
 
         page->bbtnFreqResIncClick();
-        EXPECT_EQ(Held(dev, 2, 31), 21);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 21);
         page->bbtnFreqResDecClick();
-        EXPECT_EQ(Held(dev, 2, 31), 20);
+        EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 20);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     }
     dev.FreeComm();

@@ -11,6 +11,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Helper_Page_Notch_F.h"
 #include "platform/SerialPort.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
@@ -64,9 +65,7 @@ TEST(HelperNotchPeer, WriteToServoPutsTheNotchSetIntoTheRegistersOfAPymodbusRtuS
     dev.SetDevInf(inf);
     dev.Spec_Tune.Notch_Size = 0x555;
     dev.Spec_Tune.P2_47_U_Support = true;
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     auto ds = Make_Set();
     dev.Set_ParaM_Worker(ds.get());
     CParaM_MUnit* unit = ds->ModuleList.front();

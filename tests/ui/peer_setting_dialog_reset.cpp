@@ -8,6 +8,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/SerialPort.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -32,9 +33,7 @@ TEST(SettingDialogPeer, ResetWritesTenIntoP2_008OfAPymodbusRtuServer)
     inf.Set_Dev_ID(3, 7, 0);
     dev.SetDevInf(inf);
     dev.FW_ParaProtectdPW = true;
-    ASSERT_TRUE(dev.CreateComm(1));
-    dev.Set_Station(1);
-    ASSERT_TRUE(dev.Get_Comm()->InitCom(kPort, 5, 6)) << dev.Get_Last_Error();
+    ASSERT_TRUE(ui_test::Peer_Link(dev, kPort));
     CParaM_Worker ds;
     auto* unit = new CParaM_MUnit(&ds);
     unit->nLayoutID = 2;

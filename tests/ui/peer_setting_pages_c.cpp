@@ -11,6 +11,7 @@
 #include "param/TFieldBus_F.h"
 #include "param/TGearRatio_F.h"
 #include "platform/IniFile.h"
+#include "Peer_Regs.h"
 #include "Pymodbus_Rtu_Pair.h"
 
 #include <QLineEdit>
@@ -35,18 +36,10 @@ protected:
         if (!up) return up;
         platform::register_port_path(Port(), pair.Port_End());
         IniCfg::pAppIni->WriteString("PortMap", std::to_string(Port()), pair.Port_End());
-        if (!dev->CreateComm(1)) return ::testing::AssertionFailure() << "no link";
-        dev->Set_Station(1);
-        if (!dev->Get_Comm()->InitCom(Port(), 5, 6)) return ::testing::AssertionFailure() << dev->Get_Last_Error();
-        return ::testing::AssertionSuccess();
+        return ui_test::Peer_Link(*dev, Port());
     }
     // Parameter group.index as the server holds it, read raw by address.
-    uint32_t Held(int group, int index)
-    {
-        uint16_t regs[2] = {0xAAAA, 0xAAAA};
-        EXPECT_TRUE(dev->CMD_Read_By_Addr(0, uint16_t(group * 256 + index * 2), 2, regs)) << dev->Get_Last_Error();
-        return uint32_t(regs[0]) | uint32_t(regs[1]) << 16;
-    }
+    uint32_t Held(int group, int index) { return uint32_t(ui_test::Peer_Held(*dev, group, index)); }
 };
 
 TEST_F(SettingPagesPeer, ThePushAndTheGearValuesLandInTheDocumentedRegisters)
