@@ -50,6 +50,8 @@ class QScrollArea;
 class QTimer;
 class QTabBar;
 class QTableWidget;
+class QGridLayout;
+class QListWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -176,6 +178,9 @@ public:
     // Servo on or off for nAxisSta as the box asks. A refused command puts the box back to
     // what the drive last accepted; off line the box is unticked with "It's offline!".
     void ckForceSvOnClick();
+    // The capacity bar and the byte-code list of the zoom choice ("This": the shown path's
+    // statement, never made for it; "Total"; "S" n).
+    void DisplayStatementBinary();
 
     // ---- path display ----
     void ShowPrPars(int path);
@@ -365,6 +370,11 @@ public:
     QLabel* labStatementRowIndex = nullptr;
     QPushButton *btnAdd = nullptr, *btnDelete = nullptr, *btnCopy = nullptr;
     QComboBox *cmbStattementIdA = nullptr, *cmbStattementIdB = nullptr;
+    class QProgressBar* barBinaryCount = nullptr;
+    QLabel *labBinaryCount = nullptr, *labBinaryCapacity = nullptr;
+    QListWidget* lstBinaryCode = nullptr;
+    QComboBox* cmbBinaryCodeZoomIndex = nullptr;
+    QPushButton* Button5 = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;
@@ -401,6 +411,10 @@ private:
     void Build();
     void Build_Debug_View();
     void Build_Statement_Table();
+    void Build_Byte_Code_Count(QGridLayout* statement, int row);
+    void Build_Byte_Code_List(QGridLayout* panel);
+    // The zoom chooser: "This", "Total", then one "S" n per statement; "This" selected.
+    void Fill_Zoom_Entries(int statement_count);
     QWidget* Build_Pr_Tab();
     void Build_Statement_Panels(class QGridLayout* express, QGridLayout* procedure, QGridLayout* statement);
     void Hide_Grid_Editors();

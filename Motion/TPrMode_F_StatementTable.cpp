@@ -23,12 +23,16 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QProgressBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -175,10 +179,11 @@ void TPrMode_F::Show_Statements_Tab()
 
 void TPrMode_F::DisplayAllExpressionStatement(bool select_total)
 {
-    // The byte-code zoom chooser is part of the byte-code panel; without it there is nothing
-    // to select.
-    (void)select_total;
     Table_Flag busy(bStatementUIBusy);
+    if (select_total && cmbBinaryCodeZoomIndex) {
+        const QSignalBlocker quiet(cmbBinaryCodeZoomIndex);
+        cmbBinaryCodeZoomIndex->setCurrentIndex(cmbBinaryCodeZoomIndex->findText("Total"));
+    }
     try {
         chkDisplay->hide();
         cmbStattementIdA->clear();
@@ -489,5 +494,82 @@ void TPrMode_F::ckForceSvOnClick()
         ErrMsg::Last_Msg_Text = std::string(e.what());
         Report("TPrMode_F::ckForceSvOnClick", e.what(), __LINE__);
         MyShowMessage(e.what(), "");
+    }
+}
+
+// ---------------- the byte-code list ----------------
+
+namespace {
+constexpr int kByteCodeBarMaximum = 1150;
+}
+
+void TPrMode_F::Build_Byte_Code_Count(QGridLayout* statement, int row)
+{
+    labBinaryCapacity = new QLabel("Total Capacity :", CatePal_Statement);
+    vcl::tag(labBinaryCapacity, "TLabel", "labBinaryCapacity");
+    barBinaryCount = new QProgressBar(CatePal_Statement);
+    vcl::tag(barBinaryCount, "TProgressBar", "barBinaryCount");
+    barBinaryCount->setRange(1, kByteCodeBarMaximum);
+    barBinaryCount->setTextVisible(false);
+    labBinaryCount = new QLabel("Count / Length", CatePal_Statement);
+    vcl::tag(labBinaryCount, "TLabel", "labBinaryCount");
+    statement->addWidget(labBinaryCapacity, row, 0);
+    statement->addWidget(barBinaryCount, row, 1);
+    statement->addWidget(labBinaryCount, row + 1, 1);
+}
+
+void TPrMode_F::Build_Byte_Code_List(QGridLayout* panel)
+{
+    QWidget* host = pnlStatementByteCode;
+    Button5 = new QPushButton("DisplayStatementBinary", host);
+    vcl::tag(Button5, "TButton", "Button5");
+    cmbBinaryCodeZoomIndex = new QComboBox(host);
+    vcl::tag(cmbBinaryCodeZoomIndex, "TComboBox", "cmbBinaryCodeZoomIndex");
+    lstBinaryCode = new QListWidget(host);
+    vcl::tag(lstBinaryCode, "TListBox", "lstBinaryCode");
+    const int row = panel->rowCount();
+    panel->addWidget(new QLabel("Binary Code :", host), row, 0);
+    panel->addWidget(cmbBinaryCodeZoomIndex, row, 1);
+    panel->addWidget(Button5, row, 2);
+    panel->addWidget(lstBinaryCode, row + 1, 0, 1, 3);
+    Fill_Zoom_Entries(0);
+    connect(Button5, &QPushButton::clicked, this, [this] { DisplayStatementBinary(); });
+    connect(cmbBinaryCodeZoomIndex, &QComboBox::activated, this, [this] { DisplayStatementBinary(); });
+}
+
+void TPrMode_F::Fill_Zoom_Entries(int statement_count)
+{
+    if (!cmbBinaryCodeZoomIndex) return;
+    const QSignalBlocker quiet(cmbBinaryCodeZoomIndex);
+    cmbBinaryCodeZoomIndex->clear();
+    for (const std::string& e : pr_mode::Zoom_Entries(statement_count)) cmbBinaryCodeZoomIndex->addItem(tq(e));
+    cmbBinaryCodeZoomIndex->setCurrentIndex(0);
+}
+
+void TPrMode_F::DisplayStatementBinary()
+{
+    try {
+        std::vector<std::string> lines;
+        std::string count;
+        int used = 0;
+        {
+            CParaM_Worker* ds = Need_Dev().Get_ParaM_Worker();
+            CParaM_DS_Guard guard(ds);
+            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+            KvrStatements* p = ds ? ds->mptr_PrStatements.get() : nullptr;
+            if (!p) return;
+            used = p->iCompilerIndex;
+            count = pr_mode::Byte_Code_Count_Text(*p, kByteCodeBarMaximum);
+            // Looking at the list never makes a statement for the shown path.
+            lines = pr_mode::Byte_Code_Lines(*p, cmbBinaryCodeZoomIndex->currentText().toStdString(),
+                                             p->GetStatement(nPathNo, false));
+        }
+        barBinaryCount->setValue(std::clamp(used, barBinaryCount->minimum(), barBinaryCount->maximum()));
+        labBinaryCount->setText(tq(count));
+        lstBinaryCode->clear();
+        for (const std::string& l : lines) lstBinaryCode->addItem(tq(l));
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        Report("TPrMode_F::DisplayStatementBinary", e.what(), __LINE__);
     }
 }

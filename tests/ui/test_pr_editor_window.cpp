@@ -2043,4 +2043,62 @@ TEST_F(PrStatementTable, ForcedServoOnOffLineUnticksTheBoxAndSaysSo)
     EXPECT_EQ(rec.messages.back(), "It's offline!");
 }
 
+TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
+{
+    TPrMode_F* w = Open_With_Program();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    ASSERT_EQ(w->cmbBinaryCodeZoomIndex->currentText(), "This");
+    ASSERT_EQ(w->cmbBinaryCodeZoomIndex->count(), 4);
+    EXPECT_EQ(w->cmbBinaryCodeZoomIndex->itemText(3), "S1");
+    const Held h = held(4);
+    const KvrStatement s0 = statement(0);
+    const auto line = [&h](int j) {
+        char b[64];
+        std::snprintf(b, sizeof b, "[%d] : 0x%04X (%u)", j, unsigned(h.image[size_t(j)]), unsigned(h.image[size_t(j)]));
+        return std::string(b);
+    };
+    const auto list = [w] {
+        std::vector<std::string> out;
+        for (int k = 0; k < w->lstBinaryCode->count(); ++k) out.push_back(w->lstBinaryCode->item(k)->text().toStdString());
+        return out;
+    };
+
+    // The debug view (Alt+D) shows the panel with the shown path's statement: word 0, then
+    // its words.
+    w->actPRDebug->trigger();
+    QApplication::processEvents();
+    ASSERT_FALSE(w->pnlStatementByteCode->isHidden());
+    std::vector<std::string> expected{line(0)};
+    for (int j = s0.headerAddress; j <= s0.lastAddress; ++j) expected.push_back(line(j));
+    EXPECT_EQ(list(), expected);
+    EXPECT_EQ(w->barBinaryCount->value(), int(h.image.size()));
+    EXPECT_EQ(w->labBinaryCount->text().toStdString(), std::to_string(h.image.size()) + " / 1150");
+
+    // The "Statements" tab selects "Total"; the list follows only Button5 and the chooser.
+    w->pcSet->setCurrentWidget(w->tabStatements);
+    QApplication::processEvents();
+    EXPECT_EQ(w->cmbBinaryCodeZoomIndex->currentText(), "Total");
+    EXPECT_EQ(list(), expected);
+    w->Button5->click();
+    ASSERT_EQ(w->lstBinaryCode->count(), int(h.image.size()));
+    EXPECT_EQ(list().back(), line(int(h.image.size()) - 1));
+
+    // "S1" ends with its end word.
+    const int s1 = w->cmbBinaryCodeZoomIndex->findText("S1");
+    w->cmbBinaryCodeZoomIndex->setCurrentIndex(s1);
+    emit w->cmbBinaryCodeZoomIndex->activated(s1);
+    ASSERT_GT(w->lstBinaryCode->count(), 0);
+    EXPECT_NE(list().back().find("0xA100"), std::string::npos) << list().back();
+    EXPECT_EQ(list().front(), line(s0.lastAddress + 1));
+
+    // "This" on a path without a statement lists word 0 alone and makes no statement.
+    w->pcSet->setCurrentWidget(w->tsPrMode);
+    Show_Path(w, 1);
+    w->cmbBinaryCodeZoomIndex->setCurrentIndex(0);
+    emit w->cmbBinaryCodeZoomIndex->activated(0);
+    EXPECT_EQ(list(), std::vector<std::string>{line(0)});
+    EXPECT_EQ(statement_count(), 2u);
+}
+
 } // namespace
