@@ -181,6 +181,12 @@ public:
     // The capacity bar and the byte-code list of the zoom choice ("This": the shown path's
     // statement, never made for it; "Total"; "S" n).
     void DisplayStatementBinary();
+    // The condition panel's descriptions when an operand is entered or its chooser clicked;
+    // they change no edit.
+    void txtIfOpAEnter();
+    void txtIfOpBEnter();
+    void cmbIfMonitorIndexEnter();
+    void cmbIfPtPvEnter();
 
     // ---- path display ----
     void ShowPrPars(int path);

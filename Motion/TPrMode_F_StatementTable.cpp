@@ -30,7 +30,10 @@
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
+#include <QEvent>
 #include <QVBoxLayout>
+
+#include <functional>
 
 #include <algorithm>
 
@@ -87,6 +90,26 @@ public:
         p->drawText(o.rect.adjusted(2, 2, 0, 0), Qt::AlignLeft | Qt::AlignTop, i.data().toString());
     }
 };
+
+// Runs a handler when its control is entered (and, for a chooser, clicked).
+class Enter_Watch : public QObject {
+public:
+    Enter_Watch(QObject* parent, std::function<void()> f, bool clicks) : QObject(parent), fn(std::move(f)), click(clicks) {}
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn || (click && e->type() == QEvent::MouseButtonPress)) fn();
+        return false;
+    }
+
+private:
+    std::function<void()> fn;
+    bool click;
+};
+
+void on_enter(QWidget* w, std::function<void()> f, bool clicks = false)
+{
+    w->installEventFilter(new Enter_Watch(w, std::move(f), clicks));
+}
 
 } // namespace
 
@@ -158,6 +181,11 @@ void TPrMode_F::Build_Statement_Table()
     connect(gridUserArrayTable, &QTableWidget::cellClicked, this, [this] { gridUserArrayTableClick(); });
     connect(txtUserTableComment, &QLineEdit::textChanged, this, [this] { txtUserTableCommentChange(); });
     connect(ckForceSvOn, &QCheckBox::clicked, this, [this] { ckForceSvOnClick(); });
+    on_enter(txtIfOpA, [this] { txtIfOpAEnter(); });
+    on_enter(txtIfOpB, [this] { txtIfOpBEnter(); });
+    on_enter(cmbIfMonitorIndex, [this] { cmbIfMonitorIndexEnter(); }, true);
+    on_enter(cmbIfPt, [this] { cmbIfPtPvEnter(); });
+    on_enter(cmbIfPv, [this] { cmbIfPtPvEnter(); });
     connect(pcSet, &QTabWidget::currentChanged, this, [this] {
         if (pcSet->currentWidget() == tabStatements) Show_Statements_Tab();
         if (pcSet->currentWidget() == tabUserArray) Show_User_Array_Tab();
@@ -572,4 +600,32 @@ void TPrMode_F::DisplayStatementBinary()
         ErrMsg::Last_Msg_Text = std::string(e.what());
         Report("TPrMode_F::DisplayStatementBinary", e.what(), __LINE__);
     }
+}
+
+// ---------------- the condition panel's descriptions ----------------
+
+namespace {
+bool described_by_entry(const std::string& kind)
+{
+    return kind == "Constant" || kind == "Arr[*]" || kind == "User[*]";
+}
+} // namespace
+
+void TPrMode_F::txtIfOpAEnter()
+{
+    const std::string kind = cmbIfOpAType->currentText().toStdString();
+    if (described_by_entry(kind)) StatementComment(kind, txtIfOpA->text().toStdString());
+}
+
+void TPrMode_F::txtIfOpBEnter()
+{
+    const std::string kind = cmbIfOpBType->currentText().toStdString();
+    if (described_by_entry(kind)) StatementComment(kind, txtIfOpB->text().toStdString());
+}
+
+void TPrMode_F::cmbIfMonitorIndexEnter() { StatementComment("Mon[*]", cmbIfMonitorIndex->currentText().toStdString()); }
+
+void TPrMode_F::cmbIfPtPvEnter()
+{
+    StatementComment("Px.xxx", (cmbIfPt->currentText() + "." + cmbIfPv->currentText()).toStdString());
 }

@@ -2101,4 +2101,40 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
     EXPECT_EQ(statement_count(), 2u);
 }
 
+TEST_F(PrStatementTable, EnteringAConditionOperandDescribesItWithoutChangingAnEdit)
+{
+    TPrMode_F* w = Open_With_Program();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 4);
+    ASSERT_EQ(w->cmbIfOpBType->currentText(), "User[*]");
+    int users = 0;
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        users = ds->mptr_PrStatements->Get_User_Array_Size();
+    }
+    const auto enter = [](QWidget* target) {
+        QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(target, &in);
+        QApplication::processEvents();
+    };
+    const QString value = w->txtValue->text();
+    struct Case {
+        QWidget* target;
+        std::string text;
+    };
+    const Case cases[] = {
+        {w->txtIfOpB, "User[*] = (0~" + std::to_string(users - 1) + ")"},
+        {w->txtIfOpA, "Constant : 32 bit"},
+    };
+    for (const Case& c : cases) {
+        w->txtExpressionDescript->clear();
+        enter(c.target);
+        EXPECT_EQ(w->txtExpressionDescript->text().toStdString(), c.text) << c.target->objectName().toStdString();
+        EXPECT_EQ(w->txtExpressionDescript->palette().color(QPalette::Window), QColor(0xA6, 0xCA, 0xF0));
+    }
+    EXPECT_EQ(w->txtValue->text(), value);
+    EXPECT_EQ(w->txtIfOpB->text(), "3");
+}
+
 } // namespace
