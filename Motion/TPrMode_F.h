@@ -187,6 +187,11 @@ public:
     void txtIfOpBEnter();
     void cmbIfMonitorIndexEnter();
     void cmbIfPtPvEnter();
+    // The PR parameters of the active unit back to their defaults, not modified, in the data
+    // set only: the tables P5.020-035, 040-055, 060-075, P1.044/045, P5.003-009 without
+    // P5.007, P5.099 and P5.098, then every path word of groups 6 and 7. Each block's
+    // failures are shown in one box.
+    void PRParaInitial();
 
     // ---- path display ----
     void ShowPrPars(int path);

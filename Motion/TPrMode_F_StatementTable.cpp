@@ -13,6 +13,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/Error.h"
 
@@ -628,4 +629,42 @@ void TPrMode_F::cmbIfMonitorIndexEnter() { StatementComment("Mon[*]", cmbIfMonit
 void TPrMode_F::cmbIfPtPvEnter()
 {
     StatementComment("Px.xxx", (cmbIfPt->currentText() + "." + cmbIfPv->currentText()).toStdString());
+}
+
+// ---------------- PR parameters back to their defaults ----------------
+
+void TPrMode_F::PRParaInitial()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        int paths6 = 0, paths7 = 0;
+        {
+            CParaM_Worker* ds = dev.Get_ParaM_Worker();
+            CParaM_DS_Guard guard(ds);
+            if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+            const CParaM_MUnit* unit = ds ? ds->Get_MUnit_By_StationID(nAxisSta) : nullptr;
+            if (unit) paths6 = unit->Get_Group_Capacity_by_GID(6), paths7 = unit->Get_Group_Capacity_by_GID(7);
+        }
+        using Block = std::vector<std::pair<int, int>>;
+        const auto range = [](int g, int first, int last) {
+            Block b;
+            for (int i = first; i <= last; ++i) b.emplace_back(g, i);
+            return b;
+        };
+        Block base = range(5, 3, 9);
+        base.erase(std::remove(base.begin(), base.end(), std::pair{5, 7}), base.end());
+        Block paths = range(6, 0, paths6 - 1);
+        for (const auto& p : range(7, 0, paths7 - 1)) paths.push_back(p);
+        const Block blocks[] = {range(5, 20, 35), range(5, 40, 55), range(5, 60, 75), {{1, 44}, {1, 45}},
+                                base,            {{5, 99}, {5, 98}}, paths};
+        for (const Block& block : blocks) {
+            std::string report;
+            for (const auto& [g, i] : block)
+                if (!dev.PARA_Set_Value_As_Def_Sync_DS(nAxisSta, g, i, false)) report += dev.Get_Last_Error() + "\n";
+            if (!report.empty()) MyShowMessage(report, "");
+        }
+    } catch (const std::exception& e) {
+        ErrMsg::Last_Msg_Text = std::string(e.what());
+        Report("TPrMode_F::PRParaInitial", e.what(), __LINE__);
+    }
 }

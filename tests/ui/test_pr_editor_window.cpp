@@ -2137,4 +2137,48 @@ TEST_F(PrStatementTable, EnteringAConditionOperandDescribesItWithoutChangingAnEd
     EXPECT_EQ(w->txtIfOpB->text(), "3");
 }
 
+TEST_F(PrStatementTable, PrParametersGoBackToTheirDefaultsInTheDataSetOnly)
+{
+    TPrMode_F* w = Open_With_Program();
+    ASSERT_NE(w, nullptr);
+    struct Para {
+        int g, i;
+        bool reset;
+    };
+    const Para paras[] = {{5, 20, true}, {5, 35, true}, {5, 55, true}, {5, 75, true}, {1, 44, true}, {1, 45, true},
+                          {5, 3, true},  {5, 7, false}, {5, 9, true},  {5, 98, true}, {5, 99, true}, {6, 2, true},
+                          {7, 99, true}, {5, 36, false}, {5, 19, false}};
+    CParaM_Worker* ds = dev->Get_ParaM_Worker();
+    const auto item = [&](const Para& p) { return ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(p.g, p.i); };
+    std::vector<int64_t> before;
+    {
+        CParaM_DS_Guard guard(ds);
+        for (const Para& p : paras) {
+            CParaM_Item* it = item(p);
+            ASSERT_NE(it, nullptr) << p.g << "." << p.i;
+            // A value other than the default, marked as changed.
+            const int64_t v = it->Get_Default() == 1 ? 2 : 1;
+            it->Set_Value_And_Modified(int32_t(v), 0, true);
+            before.push_back(it->Get_Value());
+        }
+    }
+    drive.clear_log();
+    w->PRParaInitial();
+    {
+        CParaM_DS_Guard guard(ds);
+        for (size_t k = 0; k < std::size(paras); ++k) {
+            const Para& p = paras[k];
+            const CParaM_Item* it = item(p);
+            SCOPED_TRACE(std::to_string(p.g) + "." + std::to_string(p.i));
+            if (p.reset) {
+                EXPECT_EQ(it->Get_Value(), it->Get_Default());
+                EXPECT_FALSE(it->Is_Modified());
+            } else {
+                EXPECT_EQ(it->Get_Value(), before[k]);
+            }
+        }
+    }
+    EXPECT_TRUE(written_registers().empty());
+}
+
 } // namespace
