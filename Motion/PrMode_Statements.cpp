@@ -541,4 +541,22 @@ std::vector<Grid_Row> Overview_Rows(const KvrStatements& program, const std::vec
     return rows;
 }
 
+std::vector<Table_Row> Statement_Table_Rows(const KvrStatements& program)
+{
+    std::vector<Table_Row> rows;
+    if (!program.statementsList) return rows;
+    for (size_t i = 0; i < program.statementsList->size(); ++i) {
+        const KvrStatement& st = *(*program.statementsList)[i];
+        Table_Row row;
+        row[1] = "S" + std::to_string(i);
+        row[3] = std::to_string(st.headerAddress);
+        row[4] = std::to_string(int64_t(st.lastAddress) - st.headerAddress + 1);
+        row[5] = st.GetExecuteSecondText();
+        for (const char c : st.strPrIndex) row[6] += c == '|' ? std::string(", ") : std::string(1, c);
+        row[7] = st.strDescription;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 } // namespace pr_mode

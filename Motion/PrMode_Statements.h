@@ -173,4 +173,14 @@ std::string Byte_Code_Count_Text(const KvrStatements& program, int maximum);
 // per expression, the condition as "IF", its text, "True  ->", target, "False ->", target.
 std::vector<Grid_Row> Overview_Rows(const KvrStatements& program, const std::vector<bool>& shown);
 
+// ---- the statement table ----
+
+// One row of the statement table per statement, in list order: column 1 "S" and the
+// position, 3 the header address, 4 the length (last address - header address + 1), 5 the
+// execution time, 6 the paths that run it (the PR list with every "|" written ", ", empty
+// when none), 7 the comment. Columns 0 (the row number) and 2 (the display mark) are the
+// window's and stay empty.
+using Table_Row = std::array<std::string, 8>;
+std::vector<Table_Row> Statement_Table_Rows(const KvrStatements& program);
+
 } // namespace pr_mode

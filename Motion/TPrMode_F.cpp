@@ -88,6 +88,7 @@ TPrMode_F::TPrMode_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Wi
     nDevSerial = pDevice->Get_Serial_No();
     Build();
     Bind_Events();
+    Build_Statement_Table();
     Build_Debug_View();
     setAcceptDrops(true);
     pMsgTarget = std::make_unique<platform::Qt_Message_Target>(
@@ -327,7 +328,6 @@ void TPrMode_F::Build()
     bbPrIdxPosWizard = pw_button(this, "bbPrIdxPosWizard", "Rotary Axis Position Setting Wizard");
     ckForceSvOn = new QCheckBox("Forced Srv ON", this);
     vcl::tag(ckForceSvOn, "TCheckBox", "ckForceSvOn");
-    ckForceSvOn->hide();
     // Shown by the debug view only.
     btnDelPrStatementType = pw_button(this, "btnDelPrStatementType", "Delete the paths of Statment Type  and statements");
     btnDelPrStatementType->hide();
@@ -1004,6 +1004,10 @@ void TPrMode_F::FormActivate()
         bUpdatingUI = was;
         cbRLopt->setVisible(dev.Support_LPM);
         bbPrIdxPosWizard->setVisible(dev.PR_Index_Coord);
+        // The whole-program tabs only where the drive runs statements (never on the Kip family).
+        const bool statements = dev.PR_Support_Statements && !dev.DevInf.Is_Kip_Family();
+        pcSet->setTabVisible(pcSet->indexOf(tabStatements), statements);
+        pcSet->setTabVisible(pcSet->indexOf(tabUserArray), statements);
         CParaM_Worker* ds = Data_Set();
         bool loaded = false;
         {
@@ -1289,7 +1293,11 @@ void TPrMode_F::FormClose()
             pParaThread->Resume_Action(CParaM_Thread::ACT_END, nullptr);
             pParaThread.reset();
         }
-        if (ckForceSvOn->isVisible() && ckForceSvOn->isChecked()) ckForceSvOn->setChecked(false);
+        // A forced servo-on does not outlive the window.
+        if (ckForceSvOn->isChecked()) {
+            ckForceSvOn->setChecked(false);
+            ckForceSvOnClick();
+        }
         pPathMap.clear();
         if (DEVICE_APP* d = Dev(); d && Of_Device(d) == this) d->Remove_Form(Device_Form_Kind::PrMode);
     } catch (const std::exception& e) {

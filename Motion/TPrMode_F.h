@@ -52,6 +52,9 @@ class QRect;
 class QScrollArea;
 class QTimer;
 class QTabBar;
+class QTableWidget;
+class QGridLayout;
+class QListWidget;
 class QTabWidget;
 class QToolBar;
 class QToolButton;
@@ -156,6 +159,42 @@ public:
     // Replaces the shown statement's expressions by copies of the chosen one's and compiles.
     void btnCopyFromStatementIndexClick();
     void txtStatementCommentChange();
+
+    // ---- statement table, user variables, forced servo-on (TPrMode_F_StatementTable.cpp) ----
+    // Fills the statement table, the two copy lists and the expression overview; with
+    // `select_total` the byte-code zoom chooser also selects "Total".
+    void DisplayAllExpressionStatement(bool select_total);
+    void gridExpressionsInformationClick();
+    void chkDisplayClick();
+    void chkSelectAllClick();
+    void txtStatementTableCommentChange();
+    void btnAddClick();
+    void btnDeleteClick();
+    void btnCopyClick();
+    // The "Statements" and "User Variable" tabs as they are shown: column widths, the
+    // editors hidden, the tables filled.
+    void Show_Statements_Tab();
+    void Show_User_Array_Tab();
+    void tabUserArrayEnter();
+    void gridUserArrayTableClick();
+    void txtUserTableCommentChange();
+    // Servo on or off for nAxisSta as the box asks. A refused command puts the box back to
+    // what the drive last accepted; off line the box is unticked with "It's offline!".
+    void ckForceSvOnClick();
+    // The capacity bar and the byte-code list of the zoom choice ("This": the shown path's
+    // statement, never made for it; "Total"; "S" n).
+    void DisplayStatementBinary();
+    // The condition panel's descriptions when an operand is entered or its chooser clicked;
+    // they change no edit.
+    void txtIfOpAEnter();
+    void txtIfOpBEnter();
+    void cmbIfMonitorIndexEnter();
+    void cmbIfPtPvEnter();
+    // The PR parameters of the active unit back to their defaults, not modified, in the data
+    // set only: the tables P5.020-035, 040-055, 060-075, P1.044/045, P5.003-009 without
+    // P5.007, P5.099 and P5.098, then every path word of groups 6 and 7. Each block's
+    // failures are shown in one box.
+    void PRParaInitial();
 
     // ---- path display ----
     void ShowPrPars(int path);
@@ -364,6 +403,20 @@ public:
     QLineEdit *txtBinaryAddress = nullptr, *txtStatementDataLength = nullptr, *txtSpendTime = nullptr,
               *txtStatementComment = nullptr;
     class QListWidget* lstPrNumList = nullptr;
+    // The "Statements" and "User Variable" tabs (row 0 of the two tables is the header row).
+    QTableWidget *gridExpressionsInformation = nullptr, *gridExpressionsOfStatement = nullptr,
+                 *gridUserArrayTable = nullptr;
+    QCheckBox *chkDisplay = nullptr, *chkSelectAll = nullptr;
+    QLineEdit *txtStatementTableComment = nullptr, *txtUserTableComment = nullptr;
+    QWidget* grpStatementsFunction = nullptr;
+    QLabel* labStatementRowIndex = nullptr;
+    QPushButton *btnAdd = nullptr, *btnDelete = nullptr, *btnCopy = nullptr;
+    QComboBox *cmbStattementIdA = nullptr, *cmbStattementIdB = nullptr;
+    class QProgressBar* barBinaryCount = nullptr;
+    QLabel *labBinaryCount = nullptr, *labBinaryCapacity = nullptr;
+    QListWidget* lstBinaryCode = nullptr;
+    QComboBox* cmbBinaryCodeZoomIndex = nullptr;
+    QPushButton* Button5 = nullptr;
 
     // ---- state ----
     int nAxisSta = 0;
@@ -379,6 +432,10 @@ public:
     int nCursorTop = 10000, nCursorFirst = 0;
     int nExprRow = 0;                 // the highlighted expression row
     bool bVarCommentByCode = false;   // the editor is filling txtVariableComment
+    int nStatementRow = 0;            // the chosen row of the statement table
+    bool bMarkByCode = false;         // the editor is setting chkDisplay's tick
+    bool bCommentByCode = false;      // the editor is filling a table's comment edit
+    bool bServoForced = false;        // what the drive last accepted of "Forced Srv ON"
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
@@ -395,6 +452,11 @@ private:
     CParaM_Worker* Data_Set() const;
     void Build();
     void Build_Debug_View();
+    void Build_Statement_Table();
+    void Build_Byte_Code_Count(QGridLayout* statement, int row);
+    void Build_Byte_Code_List(QGridLayout* panel);
+    // The zoom chooser: "This", "Total", then one "S" n per statement; "This" selected.
+    void Fill_Zoom_Entries(int statement_count);
     QWidget* Build_Pr_Tab();
     void Build_Statement_Panels(class QGridLayout* express, QGridLayout* procedure, QGridLayout* statement);
     void Hide_Grid_Editors();

@@ -147,6 +147,7 @@ void TPrMode_F::Build_Debug_View()
     if (!host) host = new QVBoxLayout(tabStatements);
     host->addWidget(pnlStatementByteCode);
     pnlStatementByteCode->hide();
+    Build_Byte_Code_List(grid);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
@@ -163,6 +164,7 @@ void TPrMode_F::actPRDebugExecute()
     bGod_PRByteCode = true;
     pcSet->setTabVisible(pcSet->indexOf(tabDebug), true);
     pnlStatementByteCode->show();
+    DisplayStatementBinary();
     Button2->show();
     Button3->show();
     btnDelPrStatementType->show();

@@ -204,6 +204,7 @@ void TPrMode_F::Build_Statement_Panels(QGridLayout* express, QGridLayout* proced
     statement->addWidget(new QLabel("Comment :", CatePal_Statement), row, 0);
     txtStatementComment = st_edit(CatePal_Statement, "txtStatementComment");
     statement->addWidget(txtStatementComment, row, 1);
+    Build_Byte_Code_Count(statement, row + 1);
 
     // ---- events ----
     connect(sgOperatorExpressionGrid, &QTableWidget::cellClicked, this,
@@ -320,6 +321,7 @@ void TPrMode_F::Fill_Statement_Lists(int count, int position, const std::vector<
     cmbCopyFromStatementIndex->setCurrentIndex(copy_from < count ? copy_from : -1);
     lstPrNumList->clear();
     for (const auto& p : paths) lstPrNumList->addItem(q(p));
+    Fill_Zoom_Entries(count);
 }
 
 void TPrMode_F::Describe(const QString& text, bool warn)

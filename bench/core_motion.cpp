@@ -1,3 +1,4 @@
+// The statement editor's cell edit on a 60-statement program against the compile alone.
 // The flow chart of a 99-path PR program with every path type: building its document, and
 // building and rendering it to SVG through the Graphviz libraries, each measured against
 // what Graphviz's own dot program takes for the same document (`dot -Tsvg`, started as a
@@ -7,6 +8,7 @@
 #include "Motion/KvrGraphviz.h"
 #include "Motion/PR_Path.h"
 #include "Motion/PrMode_Chart.h"
+#include "Motion/PrMode_Statements.h"
 #include "PrEncode/KvrStatements.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -26,6 +28,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// A condition's jump word: true to the next path, false to stop.
+std::string pr_pathless_jump(int n) { return pr_mode::Jump_Operand(n < 99 ? n + 1 : 255, 100); }
 
 const fs::path& work_dir() { return Bench_Folders("motion"); }
 
@@ -123,5 +128,58 @@ void BM_Chart_Page_Rebuild_99_Paths(benchmark::State& s)
     s.counters["ratio_to_dot"] = ours / double(s.iterations()) / dot;
 }
 BENCHMARK(BM_Chart_Page_Rebuild_99_Paths)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// One cell edit of the statement editor on a 60-statement program (the rebuild of the
+// shown statement from its grid and condition, the compile of every statement and the
+// statement paths' data words), against `KvrStatements::CompileStatement` of the same
+// image alone. The counter "ratio_to_compile" is the edit's time divided by the compile's;
+// the goal is at most 3.
+void BM_Statement_Cell_Edit_60_Statements(benchmark::State& s)
+{
+    KvrStatements program(60160, 1152, 64);
+    CParaM_MUnit unit(nullptr);
+    unit.Setup_Group_Size(8, 0);
+    for (int g = 0; g < 8; ++g) unit.Setup_Group_Capacity(g, 100);
+    for (int n = 1; n <= 60; ++n) {
+        int g = 0, i = 0;
+        CVT_PathNo_To_GPID(n, g, i);
+        unit.Get_Para_By_GPID(g, i)->Set_Value_And_Modified(0x0B, 0, false);
+        KvrStatement* st = program.GetStatement(n, true);
+        // Sized so that the 60 statements fill most of the image's 1150 words.
+        st->AddOperation("User[*]@2", "Constant@" + std::to_string(n), "Arr[*]@" + std::to_string(n), "+", false);
+        st->IfStatement("User[*]@1", "Constant@" + std::to_string(n), pr_pathless_jump(n), ">");
+    }
+    if (!pr_mode::Compile_And_Map(program, &unit, 99)) {
+        s.SkipWithError(("the program does not compile: " + ErrMsg::Last_Err_Text.get()).c_str());
+        return;
+    }
+    const int path = 30;
+    const pr_mode::Statement_View view = pr_mode::Display_Statement(*program.GetStatement(path, false));
+    const auto& targets = pr_mode::Target_Entries();
+    pr_mode::Condition_Texts condition{view.condition.kindA,   view.condition.valueA,
+                                       view.condition.kindB,   view.condition.valueB,
+                                       view.condition.compare, targets[size_t(view.condition.trueItem)],
+                                       targets[size_t(view.condition.falseItem)]};
+    double edit = 0, compile = 0;
+    int value = 0;
+    for (auto _ : s) {
+        std::vector<pr_mode::Grid_Row> grid = view.rows;
+        grid[1][5] = std::to_string(++value % 50);
+        std::string error;
+        const auto t0 = std::chrono::steady_clock::now();
+        const bool done = pr_mode::Rebuild_Statement(program, &unit, path, 99, grid, condition, error);
+        const auto t1 = std::chrono::steady_clock::now();
+        const bool compiled = program.CompileStatement();
+        const auto t2 = std::chrono::steady_clock::now();
+        if (!done || !compiled) {
+            s.SkipWithError(("the edit failed: " + error).c_str());
+            return;
+        }
+        edit += std::chrono::duration<double>(t1 - t0).count();
+        compile += std::chrono::duration<double>(t2 - t1).count();
+    }
+    s.counters["ratio_to_compile"] = compile > 0 ? edit / compile : 0;
+}
+BENCHMARK(BM_Statement_Cell_Edit_60_Statements)->Unit(benchmark::kMicrosecond);
 
 } // namespace

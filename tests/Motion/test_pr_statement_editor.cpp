@@ -576,6 +576,38 @@ TEST(PrStatementDisplay, OverviewShowsTheMarkedStatements)
     EXPECT_TRUE(Overview_Rows(p, {}).empty());
 }
 
+TEST(PrStatementDisplay, StatementTableRowsDescribeEveryStatement)
+{
+    motion_test::temp_root();
+    KvrStatements p(60160, 1152, 64);
+    EXPECT_TRUE(Statement_Table_Rows(p).empty());
+    p.GetStatement(3, true)->AddOperation("Constant@26", "User[*]@1", false);
+    p.GetStatement(5, true);
+    p.GetStatement(3, false)->strDescription = "ramp";
+    // Path 9 runs the first statement too; the third runs no path.
+    (*p.statementsList)[0]->AddPrNum(9);
+    p.AddNewStatement();
+    ASSERT_TRUE(p.CompileStatement());
+    const auto rows = Statement_Table_Rows(p);
+    ASSERT_EQ(rows.size(), 3u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const KvrStatement& st = *(*p.statementsList)[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rows[i][0], "");
+        EXPECT_EQ(rows[i][1], "S" + std::to_string(i));
+        EXPECT_EQ(rows[i][2], "");
+        EXPECT_EQ(rows[i][3], std::to_string(st.headerAddress));
+        EXPECT_EQ(rows[i][4], std::to_string(st.lastAddress - st.headerAddress + 1));
+        EXPECT_EQ(rows[i][5], st.GetExecuteSecondText());
+    }
+    EXPECT_GT(std::stoi(rows[0][4]), std::stoi(rows[2][4]));
+    EXPECT_EQ(rows[0][6], "3, 9, ");
+    EXPECT_EQ(rows[1][6], "5");
+    EXPECT_EQ(rows[2][6], "");
+    EXPECT_EQ(rows[0][7], "ramp");
+    EXPECT_EQ(rows[1][7], "");
+}
+
 // ---- the round trip over generated statements ----
 
 struct Generator {
