@@ -4,6 +4,7 @@
 // from the core (pr_mode::Statement_Table_Rows, Overview_Rows); the statements are only
 // read and changed under the data-set guard.
 #include "Motion/TPrMode_F.h"
+#include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/CUserArray.h"
