@@ -199,7 +199,8 @@ void TScopeVel_F::Init_Scope_Form()
             rec_menu_ = std::make_unique<Rec_Menu>(pmBackNext);
             pScope_Worker->pViewRecMenu = rec_menu_.get();
             pClipboard = QGuiApplication::clipboard();
-            // No linker map is read yet: the map box stays hidden.
+            // The map box shows, ticked, only when a linker map was read.
+            Addr_Map.Construct_Map_Hash();
             cbMemMap->setVisible(Addr_Map.bMapLoaded);
             cbMemMap->setChecked(Addr_Map.bMapLoaded);
             UI_Create_CH_Frame_List_Vertically();
