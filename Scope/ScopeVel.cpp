@@ -14,6 +14,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/TLowScopeThread.h"
+#include "Scope/Scopequicksetup.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -207,6 +208,8 @@ void TScopeVel_F::Init_Scope_Form()
             Prop_Read_Colors();
             Prop_Read_CH_Settings();
             for (const int32_t page : {7, 8, 9, 10}) Open_Scope_Tool_Form(page);
+            pQuickSetupList = std::make_unique<ScopeQuickSetupList>();
+            UI_Show_Quick_Setup_List();
         }
         Init_Graph();
     } catch (const std::exception& e) {
@@ -327,6 +330,7 @@ void TScopeVel_F::Build_Form()
     cmbSampleRate->setCurrentIndex(0);
     ToolBar1->addWidget(cmbSampleRate);
     connect(cmbSampleRate, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSampleRateChange(); });
+    Build_Quick_Setup_Panel();
     bbRun = named(new QToolButton(ToolBar1), "TBitBtn", "bbRun");
     bbRun->setText("Run");
     bbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -540,6 +544,7 @@ void TScopeVel_F::FormActivate()
         UI_Show_Progress(-1);
         UI_Adjust_CH_Frame_Pos();
         UI_Reload_Captions();
+        UI_Show_Quick_Setup_List();
         const std::string title = pDevice ? pDevice->Get_Dev_Title_Text() : std::string();
         if (nForm_Mode == 2) {
             strCaption = IniCfg::Get_Caption(SECTION, "Contour_Cap", "Scope Contour") + title;

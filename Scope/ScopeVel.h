@@ -51,6 +51,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class Scope_Qt_Canvas;
+class ScopeQuickSetupList;
+class ScpQuickSetup;
 class TCH_Frame;
 class Vcl_Radio_Group;
 class TLowScopeThread;
@@ -190,6 +192,27 @@ public:
     void tbShowALLAdjustClick();
     void tbAdjustYScaleClick();
 
+    // ---- quick setups (ScopeVel_QuickSetup.cpp); nothing while the list is null ----
+    void UI_Show_Quick_Setup_List();
+    void Apply_Quick_Setup(ScpQuickSetup* setup);
+    // A new user setup of the window's channels, or null when it cannot be built.
+    ScpQuickSetup* Create_Quick_Setup_From_UI(const std::string& name);
+    void UI_Select_Quick_Setup(const std::string& text);
+    void cmbQuickSetupChange();
+    void btnNewQuickSetupClick();
+    void btnUpdateQuickSetupClick();
+    void btnDeleteQuickSetupClick();
+    void btImportSetupClick();
+    void btExportSetupClick() {}
+    ScopeQuickSetupList* Quick_Setup_List() const { return pQuickSetupList.get(); }
+    QWidget* palQuickSetup = nullptr;
+    QComboBox* cmbQuickSetup = nullptr;
+    QPushButton* btnNewQuickSetup = nullptr;
+    QPushButton* btnUpdateQuickSetup = nullptr;
+    QPushButton* btnDeleteQuickSetup = nullptr;
+    QPushButton* btImportSetup = nullptr;
+    QPushButton* btExportSetup = nullptr;
+
     // ---- drawing (ScopeVel_Draw.cpp) ----
     void DrawDSPData(int32_t flags);
     void UI_Adjust_Draw_Area();
@@ -327,6 +350,9 @@ private:
     friend class TScope_Page_HLLT_F;
     class Rec_Menu;
     void Build_Form();
+    void Build_Quick_Setup_Panel();
+    void Enable_Quick_Setup_Edit(bool on);
+    std::unique_ptr<ScopeQuickSetupList> pQuickSetupList;
     QWidget* Build_Properties_Page();
     void Init_Members();
     void Init_Scope_Form();
