@@ -75,7 +75,7 @@ protected:
                  fs::copy_options::recursive | fs::copy_options::overwrite_existing);
         testsupport::write_bytes(ScopeQuickSetupList::User_Folder() / "mine.xml",
                                  "<OrvaneKvrScopeQuickSetup><UserQuickSetup><Setup Name=\"Mine\" SampleRate=\"8K\">"
-                                 "<CH Name=\"CH3\" MonitorValue=\"2\" Is32bits=\"True\"/><CH Name=\"CH9\" MonitorValue=\"1\"/>"
+                                 "<CH Name=\"CH1\" MonitorValue=\"2\" Is32bits=\"False\"/><CH Name=\"CH9\" MonitorValue=\"1\"/>"
                                  "</Setup></UserQuickSetup></OrvaneKvrScopeQuickSetup>");
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
@@ -180,7 +180,8 @@ TEST_F(ScopeQuickSetups, AChosenSetupSetsTheChannelsTheRunWrites)
     // A user setup at "8K" (scope type 501, the first rate); its channel 9 the worker does
     // not have is skipped; Update and Delete open.
     ASSERT_NO_FATAL_FAILURE(choose("Mine"));
-    EXPECT_EQ(worker->Get_CH(2)->Get_MonCmd(), 2);
+    EXPECT_EQ(worker->Get_CH(0)->Get_MonCmd(), 2);
+    EXPECT_FALSE(worker->Get_CH(0)->Is_32bit());
     EXPECT_EQ(w->cmbSampleRate->currentIndex(), 0);
     EXPECT_TRUE(w->btnUpdateQuickSetup->isEnabled());
     EXPECT_TRUE(w->btnDeleteQuickSetup->isEnabled());
