@@ -295,6 +295,7 @@ void TScopeVel_F::Build_Form()
     };
     tbOpen = act("tbOpen", "Open");
     tbSave = act("tbSave", "Save");
+    connect(tbOpen, &QAction::triggered, this, [this] { tbOpenClick(); });
     tbZoomIn = act("tbZoomIn", "Zoom In");
     tbZoomOut = act("tbZoomOut", "Zoom Out");
     tbShiftUp = act("tbShiftUp", "Up");

@@ -192,6 +192,19 @@ public:
     void tbShowALLAdjustClick();
     void tbAdjustYScaleClick();
 
+    // ---- scope files (ScopeVel_Files.cpp) ----
+    // The channels' look kept across a file load.
+    struct ST_CH_VIEW_BACKUP {
+        std::vector<bool> vShow;
+        std::vector<int32_t> vColor;
+    };
+    void tbOpenClick();
+    // Loads a ".scp" file or ".parscp" archive into the worker and shows it; false after
+    // the error has been shown (the channels then emptied).
+    bool Load_Scope_File(const std::string& name);
+    bool Keep_CH_Show_Colors(CSCOPE_WORKER* worker, ST_CH_VIEW_BACKUP& backup);
+    bool Restore_CH_Show_Colors(CSCOPE_WORKER* worker, const ST_CH_VIEW_BACKUP& backup);
+
     // ---- quick setups (ScopeVel_QuickSetup.cpp); nothing while the list is null ----
     void UI_Show_Quick_Setup_List();
     void Apply_Quick_Setup(ScpQuickSetup* setup);

@@ -1,7 +1,8 @@
 // The scope window's quick setups against the simulated Vel drive on its streaming serial
 // link: the box lists the shipped system setups and the user's, a chosen setup sets the
 // channels that the next run writes to the drive, and the buttons add (asking again for a
-// duplicate name or one that is no plain file name), update, delete and import.
+// duplicate name or one that is no plain file name), update, delete and import. Opening
+// scope files: the channels keep their colours, a damaged file leaves the queues empty.
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
@@ -10,6 +11,8 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/Scopequicksetup.h"
+#include "Scope/CScope_File_FV2001.h"
+#include "Scope/CQueue_Short.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -25,6 +28,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -32,7 +36,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 #include <filesystem>
 
 namespace scope_quick_setup_window_test {
@@ -243,6 +249,50 @@ TEST_F(ScopeQuickSetups, ImportRefusesWhatIsNoXmlAndReloadsTheList)
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(entries().contains("Extra"));
     EXPECT_TRUE(fs::exists(ScopeQuickSetupList::User_Folder() / "extra.xml"));
+}
+
+TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
+{
+    CSCOPE_WORKER* worker = w->Get_Scope_Worker();
+    // A capture from the drive (a safety net of some seconds, never a measured time).
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    for (int k = 0; k < 2000 && w->Got_Data_Size() < 300; ++k) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(worker->Get_CH(0)->Is_Data_Exist());
+    const fs::path dir = platform::AppPaths::user_dir() / "scp";
+    fs::create_directories(dir);
+    const std::string good = (dir / "good.scp").string();
+    {
+        CScope_File_FV2001 f;
+        ASSERT_TRUE(f.Save_As_Scp_File_FV2001(worker, good)) << f.strLastErr;
+    }
+    const std::string bytes = testsupport::read_bytes(good);
+    testsupport::write_bytes(dir / "damaged.scp", bytes.substr(0, bytes.size() * 9 / 10));
+    worker->Get_CH(0)->nColor = 0x123456;
+    worker->Get_CH(1)->nColor = 0x654321;
+    w->Clear_Scope(false);
+
+    testsupport::Scripted_Prompt prompt;
+    prompt.expect_open_file(QString::fromStdString(good));
+    w->tbOpen->trigger();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(worker->Get_CH(0)->Is_Data_Exist());
+    EXPECT_EQ(worker->Get_CH(0)->nColor, 0x123456);
+    EXPECT_EQ(worker->Get_CH(1)->nColor, 0x654321);
+    EXPECT_NE(w->windowTitle().toStdString().find(" : " + good), std::string::npos);
+
+    QString main, detail;
+    prompt.expect_open_file(QString::fromStdString((dir / "damaged.scp").string()));
+    prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+    w->tbOpen->trigger();
+    EXPECT_EQ(main, "Load Scope Data File Error !");
+    EXPECT_TRUE(detail.startsWith("Loading SCP FV2001 failed! :")) << detail.toStdString();
+    for (int i = 0; i < worker->Get_CH_Count(); ++i) EXPECT_FALSE(worker->Get_CH(i)->Is_Data_Exist()) << i;
 }
 
 } // namespace scope_quick_setup_window_test
