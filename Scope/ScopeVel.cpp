@@ -484,6 +484,10 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     rdgrpValueAxisOpt->OnClick = [this] { rdgrpValueAxisOptClick(); };
     connect(cbImgRamge, &QCheckBox::clicked, this, [this] { cbImgRamgeClick(); });
     connect(ckbShowInPCtime, &QCheckBox::clicked, this, [this] { ckbShowInPCtimeClick(); });
+    connect(cbScopeSaveOptionFlag, &QCheckBox::clicked, this, [this] { cbScopeSaveOptionFlagClick(); });
+    btSaveFV1 = named(new QPushButton("save files as V6 version format", tbProper), "TButton", "btSaveFV1");
+    connect(btSaveFV1, &QPushButton::clicked, this, [this] { btSaveFV1Click(); });
+    l->addWidget(btSaveFV1);
     for (QWidget* w : std::initializer_list<QWidget*>{cbKeepSameSize, cbImgRamge, cbScopeSaveOptionFlag, rdgrpValueAxisOpt,
                                                       ckbShowInPCtime})
         l->addWidget(w);

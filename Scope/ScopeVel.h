@@ -204,6 +204,10 @@ public:
     bool Load_Scope_File(const std::string& name);
     bool Keep_CH_Show_Colors(CSCOPE_WORKER* worker, ST_CH_VIEW_BACKUP& backup);
     bool Restore_CH_Show_Colors(CSCOPE_WORKER* worker, const ST_CH_VIEW_BACKUP& backup);
+    // Saves the capture as a scope file of the older version (0x1002).
+    void btSaveFV1Click();
+    void cbScopeSaveOptionFlagClick();
+    QPushButton* btSaveFV1 = nullptr;
 
     // ---- quick setups (ScopeVel_QuickSetup.cpp); nothing while the list is null ----
     void UI_Show_Quick_Setup_List();

@@ -1,5 +1,6 @@
 // The scope window's scope files: opening a ".scp" file or a ".parscp" archive into the
-// window, keeping the channels' look across the load.
+// window, keeping the channels' look across the load; the save in the older version; the
+// tick that asks for the save preference.
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
@@ -9,6 +10,12 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "param/File_API.h"
+#include "Scope/Scope_File_FV1.h"
+#include "platform/IniFile.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <filesystem>
 
 #include <QCheckBox>
 
@@ -92,4 +99,43 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         Dlg_Msg_Detail_Info(msg(2, "Load Scope Data File Error !"), e.what());
     }
     return false;
+}
+
+void TScopeVel_F::cbScopeSaveOptionFlagClick()
+{
+    if (!IniCfg::pAppIni) return;
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", cbScopeSaveOptionFlag->isChecked() ? 1 : 0);
+    IniCfg::pAppIni->UpdateFile();
+}
+
+void TScopeVel_F::btSaveFV1Click()
+{
+    if (Is_Scope_Running() || !pScope_Worker) return;
+    try {
+        const QString file = prompt().save_file_name_unconfirmed(
+            this, QString(), QString(), "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)");
+        if (file.isEmpty()) {
+            UI_Show_Progress(-1);
+            return;
+        }
+        std::error_code ec;
+        if (std::filesystem::exists(ss(file), ec) &&
+            prompt().message_box(this, QMessageBox::Question, QApplication::applicationName(),
+                                 qs(msg(0, "File already Existed ! Overwrite ?")),
+                                 QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes) {
+            UI_Show_Progress(-1);
+            return;
+        }
+        pScope_Worker->asTitle = ss(edTitle->text());
+        Scope_File_FV1 writer;
+        writer.asSoftwarePrefix = "CVT";
+        if (!writer.Save_Scope_Data_V1002(pScope_Worker.get(), ss(file))) {
+            MyShowMessage("Save as SCP FV2001 failed!", "");
+            return;
+        }
+        MyShowMessage(msg(7, "Scope Data File Save OK !"), "");
+    } catch (const std::exception& e) {
+        UI_Show_Progress(-1);
+        Dlg_Msg_Detail_Info("Failed to save the scope file!", e.what());
+    }
 }

@@ -295,4 +295,37 @@ TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
     for (int i = 0; i < worker->Get_CH_Count(); ++i) EXPECT_FALSE(worker->Get_CH(i)->Is_Data_Exist()) << i;
 }
 
+// The older-version save: a 0x1002 file whose header carries the "CVT" prefix, an
+// existing file replaced only after Yes; the save-preference tick writes its setting.
+TEST_F(ScopeQuickSetups, OlderVersionSaveAndTheSavePreferenceTick)
+{
+    const fs::path dir = platform::AppPaths::user_dir() / "fv1";
+    fs::create_directories(dir);
+    const std::string name = (dir / "old.scp").string();
+    testsupport::write_bytes(name, "keep");
+    testsupport::Scripted_Prompt prompt;
+    prompt.expect_save_file(QString::fromStdString(name));
+    prompt.expect_message(QMessageBox::No);
+    w->btSaveFV1->click();
+    EXPECT_EQ(testsupport::read_bytes(name), "keep");
+    EXPECT_TRUE(ui.messages.empty());
+
+    prompt.expect_save_file(QString::fromStdString(name));
+    prompt.expect_message(QMessageBox::Yes);
+    w->btSaveFV1->click();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
+    const std::string bytes = testsupport::read_bytes(name);
+    ASSERT_GE(bytes.size(), 4u);
+    EXPECT_EQ(uint8_t(bytes[0]) | uint8_t(bytes[1]) << 8, 0x6630);
+    EXPECT_EQ(uint8_t(bytes[2]) | uint8_t(bytes[3]) << 8, 0x1002);
+    EXPECT_NE(bytes.find("CVT"), std::string::npos);
+
+    for (const bool tick : {false, true}) {
+        if (w->cbScopeSaveOptionFlag->isChecked() == tick) w->cbScopeSaveOptionFlag->click();
+        w->cbScopeSaveOptionFlag->click();
+        platform::IniFile back{platform::AppPaths::user_dir() / "APP.ini"};
+        EXPECT_EQ(back.ReadInteger("ScopePVel", "AskScopeSaveOption", -1), tick ? 1 : 0);
+    }
+}
+
 } // namespace scope_quick_setup_window_test
