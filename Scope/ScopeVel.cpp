@@ -15,6 +15,7 @@
 #include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/TLowScopeThread.h"
+#include "Scope/Scopequicksetup.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -204,13 +205,16 @@ void TScopeVel_F::Init_Scope_Form()
             rec_menu_ = std::make_unique<Rec_Menu>(pmBackNext);
             pScope_Worker->pViewRecMenu = rec_menu_.get();
             pClipboard = QGuiApplication::clipboard();
-            // No linker map is read yet: the map box stays hidden.
+            // The map box shows, ticked, only when a linker map was read.
+            Addr_Map.Construct_Map_Hash();
             cbMemMap->setVisible(Addr_Map.bMapLoaded);
             cbMemMap->setChecked(Addr_Map.bMapLoaded);
             UI_Create_CH_Frame_List_Vertically();
             Prop_Read_Colors();
             Prop_Read_CH_Settings();
             for (const int32_t page : {7, 8, 9, 10}) Open_Scope_Tool_Form(page);
+            pQuickSetupList = std::make_unique<ScopeQuickSetupList>();
+            UI_Show_Quick_Setup_List();
         }
         Init_Graph();
     } catch (const std::exception& e) {
@@ -296,6 +300,7 @@ void TScopeVel_F::Build_Form()
     };
     tbOpen = act("tbOpen", "Open");
     tbSave = act("tbSave", "Save");
+    connect(tbOpen, &QAction::triggered, this, [this] { tbOpenClick(); });
     tbZoomIn = act("tbZoomIn", "Zoom In");
     tbZoomOut = act("tbZoomOut", "Zoom Out");
     tbShiftUp = act("tbShiftUp", "Up");
@@ -331,6 +336,7 @@ void TScopeVel_F::Build_Form()
     cmbSampleRate->setCurrentIndex(0);
     ToolBar1->addWidget(cmbSampleRate);
     connect(cmbSampleRate, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSampleRateChange(); });
+    Build_Quick_Setup_Panel();
     bbRun = named(new QToolButton(ToolBar1), "TBitBtn", "bbRun");
     bbRun->setText("Run");
     bbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -495,6 +501,10 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     rdgrpValueAxisOpt->OnClick = [this] { rdgrpValueAxisOptClick(); };
     connect(cbImgRamge, &QCheckBox::clicked, this, [this] { cbImgRamgeClick(); });
     connect(ckbShowInPCtime, &QCheckBox::clicked, this, [this] { ckbShowInPCtimeClick(); });
+    connect(cbScopeSaveOptionFlag, &QCheckBox::clicked, this, [this] { cbScopeSaveOptionFlagClick(); });
+    btSaveFV1 = named(new QPushButton("save files as V6 version format", tbProper), "TButton", "btSaveFV1");
+    connect(btSaveFV1, &QPushButton::clicked, this, [this] { btSaveFV1Click(); });
+    l->addWidget(btSaveFV1);
     for (QWidget* w : std::initializer_list<QWidget*>{cbKeepSameSize, cbImgRamge, cbScopeSaveOptionFlag, rdgrpValueAxisOpt,
                                                       ckbShowInPCtime})
         l->addWidget(w);
@@ -556,6 +566,7 @@ void TScopeVel_F::FormActivate()
         UI_Show_Progress(-1);
         UI_Adjust_CH_Frame_Pos();
         UI_Reload_Captions();
+        UI_Show_Quick_Setup_List();
         const std::string title = pDevice ? pDevice->Get_Dev_Title_Text() : std::string();
         if (nForm_Mode == 2) {
             strCaption = IniCfg::Get_Caption(SECTION, "Contour_Cap", "Scope Contour") + title;

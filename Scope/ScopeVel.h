@@ -55,6 +55,8 @@ class QTimer;
 class QToolBar;
 class QToolButton;
 class Scope_Qt_Canvas;
+class ScopeQuickSetupList;
+class ScpQuickSetup;
 class TCH_Frame;
 class Vcl_Radio_Group;
 class TLowScopeThread;
@@ -264,6 +266,44 @@ public:
     void tbCHSettingClick();
     CSCP_VCH_Convert* Get_VCH_Convert() const { return VCH_Convert.get(); }
 
+    // ---- scope files (ScopeVel_Files.cpp) ----
+    // The channels' look kept across a file load.
+    struct ST_CH_VIEW_BACKUP {
+        std::vector<bool> vShow;
+        std::vector<int32_t> vColor;
+    };
+    void tbOpenClick();
+    // Loads a ".scp" file or ".parscp" archive into the worker and shows it; false after
+    // the error has been shown (the channels then emptied).
+    bool Load_Scope_File(const std::string& name);
+    bool Keep_CH_Show_Colors(CSCOPE_WORKER* worker, ST_CH_VIEW_BACKUP& backup);
+    bool Restore_CH_Show_Colors(CSCOPE_WORKER* worker, const ST_CH_VIEW_BACKUP& backup);
+    // Saves the capture as a scope file of the older version (0x1002).
+    void btSaveFV1Click();
+    void cbScopeSaveOptionFlagClick();
+    QPushButton* btSaveFV1 = nullptr;
+
+    // ---- quick setups (ScopeVel_QuickSetup.cpp); nothing while the list is null ----
+    void UI_Show_Quick_Setup_List();
+    void Apply_Quick_Setup(ScpQuickSetup* setup);
+    // A new user setup of the window's channels, or null when it cannot be built.
+    ScpQuickSetup* Create_Quick_Setup_From_UI(const std::string& name);
+    void UI_Select_Quick_Setup(const std::string& text);
+    void cmbQuickSetupChange();
+    void btnNewQuickSetupClick();
+    void btnUpdateQuickSetupClick();
+    void btnDeleteQuickSetupClick();
+    void btImportSetupClick();
+    void btExportSetupClick() {}
+    ScopeQuickSetupList* Quick_Setup_List() const { return pQuickSetupList.get(); }
+    QWidget* palQuickSetup = nullptr;
+    QComboBox* cmbQuickSetup = nullptr;
+    QPushButton* btnNewQuickSetup = nullptr;
+    QPushButton* btnUpdateQuickSetup = nullptr;
+    QPushButton* btnDeleteQuickSetup = nullptr;
+    QPushButton* btImportSetup = nullptr;
+    QPushButton* btExportSetup = nullptr;
+
     // ---- drawing (ScopeVel_Draw.cpp) ----
     void DrawDSPData(int32_t flags);
     void UI_Adjust_Draw_Area();
@@ -424,6 +464,9 @@ private:
     friend class TScope_Page_HLLT_F;
     class Rec_Menu;
     void Build_Form();
+    void Build_Quick_Setup_Panel();
+    void Enable_Quick_Setup_Edit(bool on);
+    std::unique_ptr<ScopeQuickSetupList> pQuickSetupList;
     QWidget* Build_Properties_Page();
     // The plot's pop-up menu and the colour and arithmetic buttons of the properties page.
     void Build_Color_Controls();
