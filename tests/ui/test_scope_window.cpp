@@ -503,6 +503,25 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLin
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Scope));
 }
 
+// Two windows on one link: freeing the one whose decoder the link does not hold leaves the
+// other's decoder bound.
+TEST_F(ScopeWindow, AFreedWindowLeavesTheOtherWindowsDecoderOnTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    const CScope_Decoder* mine = w->Get_Scope_Worker()->pDecoder;
+    const CScope_Decoder* theirs = contour->Get_Scope_Worker()->pDecoder;
+    ASSERT_NE(mine, theirs);
+    // Bind the scope window's decoder, as its run does, then free the contour window.
+    dev.Get_Comm()->Set_Scope_Decoder(w->Get_Scope_Worker()->pDecoder);
+    contour->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(contour.isNull());
+    EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), mine);
+}
+
 TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -704,6 +723,52 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
+// Long-term settings the run cannot take (a period that is no number, a folder that cannot
+// be made) are shown and switch long-term capture off for that run: it does not run on with
+// what the last run had set.
+TEST_F(ScopeWindow, LongTermSettingsARunCannotTakeSwitchLongTermCaptureOffForThatRun)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const fs::path lt = platform::AppPaths::user_dir() / "LT" / "9" / "T9";
+    const fs::path blocker = platform::AppPaths::user_dir() / "not_a_folder";
+    { std::ofstream(blocker) << "x"; }
+    const struct {
+        const char* what;
+        const char* seconds;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"a period that is no number", "abc", lt.string(), "'abc' is not a valid integer value"},
+        {"a folder under a file", "120", (blocker / "LT" / "T9").string(), "Can't make the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A good run first, so that long-term capture is on from the last run.
+        w->cbxEnableLTSCP->setChecked(true);
+        w->edLTSCP_Time->setText("120");
+        w->edLTSCP_Dir->setText(QString::fromStdString(lt.string()));
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        ASSERT_TRUE(sw->LTSCP.bEnableLongTerm);
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+
+        w->edLTSCP_Time->setText(c.seconds);
+        w->edLTSCP_Dir->setText(QString::fromStdString(c.path));
+        ui.messages.clear();
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        EXPECT_FALSE(sw->LTSCP.bEnableLongTerm);
+        EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(), [&](const std::string& m) {
+            return m.find(c.message) != std::string::npos;
+        })) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    }
+    w->cbxEnableLTSCP->setChecked(false);
+}
+
 } // namespace
 
 namespace {
@@ -729,8 +794,7 @@ TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
 namespace {
 
 // A Kip drive on the loopback stream link (type 10): its frames take a data type and an
-// axis number, its settings live under "ScopePKip", and its run, which takes the HLLT
-// page this window does not host yet, is refused with a message before P3.008.
+// axis number, its settings live under "ScopePKip", and its run takes the HLLT path.
 class ScopeWindowKip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -822,6 +886,9 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
         EXPECT_EQ(ui.messages.back().rfind("Start Scope failed! :", 0), 0u) << ui.messages.back();
         EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
         EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
+        // The failed path is the run's result, not a success.
+        EXPECT_FALSE(w->Run_Scope());
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         const auto log = drive.requests();
         for (size_t i = seen; i < log.size(); ++i) {
             const auto& r = log[i];
@@ -1129,6 +1196,28 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 }
 
 // The page's items follow the worker's channel count both ways, new ones as the defaults.
+// The tool pages this window cannot make yet are refused with the log line, never reported
+// as made; the pages it hosts are made once and reused.
+TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const int code : {1, 3, 4, 6, 12, 13}) {
+        SCOPED_TRACE(code);
+        ui.messages.clear();
+        EXPECT_FALSE(w->Open_Scope_Tool_Form(code));
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back().rfind("LogMsg: The tool page " + std::to_string(code) + " is not available!", 0),
+                  0u)
+            << ui.messages.back();
+    }
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    ASSERT_NE(page, nullptr);
+    ui.messages.clear();
+    EXPECT_TRUE(w->Open_Scope_Tool_Form(9));
+    EXPECT_EQ(w->StopCondition_Page(), page);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(ScopeFineTunePage, ItemsAndEntriesFollowTheChannelCount)
 {
     CSCOPE_WORKER worker;
