@@ -631,6 +631,32 @@ TEST_F(ScopeWindow, TheGridOverlayRowsFollowTheNarrowestIntegerRange)
     }
 }
 
+// The dotted grid lies over the plot while a capture runs with grid lines on, showing the
+// overlay the window drew; the stop takes it away, and without grid lines it never shows.
+TEST_F(ScopeWindow, TheGridOverlayShowsOverTheLivePlotOnlyWithGridLines)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid);
+        w->cbShowGridLine->setChecked(grid);
+        EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 200));
+        EXPECT_EQ(w->imgGrid->isVisibleTo(w), grid);
+        if (grid) {
+            EXPECT_EQ(w->imgGrid->geometry(), w->imgScope->geometry());
+            const QImage shown = w->imgGrid->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = w->Grid_Image().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_TRUE(shown == drawn);
+        }
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
+    }
+}
+
 } // namespace
 
 namespace {
