@@ -16,6 +16,7 @@
 #include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_spec_factory.h"
 #include "app/ErrMsg.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -36,6 +37,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -798,6 +800,75 @@ TEST_F(ScopeWindow, LongTermSettingsARunCannotTakeSwitchLongTermCaptureOffForTha
 } // namespace
 
 namespace {
+
+// A worker refilled as a whole (a loaded capture) is shown: caption, title, firmware text,
+// the screen-time item (added when the capture's factor is past the menu's), the rate of
+// its scope type, and an empty view history. A multi-device role changes nothing.
+TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const int menu0 = int(w->popmuMonitorSec->actions().size());
+    ASSERT_EQ(menu0, 6);
+    const struct {
+        int16_t factor;
+        int16_t type;
+        int items;           // in the screen-time menu afterwards
+        const char* ticked;  // the ticked item's caption
+        int rate;            // the rate box's entry, -1 for none
+    } rows[] = {
+        {7, 504, 7, "140sec", 1},
+        {3, 503, 7, "60 sec", 0},   // the added item stays
+        {1, 9999, 7, "20 sec", -1}, // a type the list does not hold: no entry chosen
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ticked);
+        sw->ScpSec = r.factor;
+        sw->ScpType = r.type;
+        sw->asTitle = std::string("title ") + r.ticked;
+        sw->asScpFileName = "capture.scp";
+        sw->nViewRecOldest = 0;
+        sw->nViewRecNext = 3;
+        sw->Update_Draw_Record_Menu();
+        ASSERT_FALSE(w->pmBackNext->actions().isEmpty());
+        ASSERT_TRUE(w->UI_Show_Scope_Settings());
+        const QList<QAction*> items = w->popmuMonitorSec->actions();
+        ASSERT_EQ(int(items.size()), r.items);
+        for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->isChecked(), i == r.factor - 1) << i;
+        EXPECT_EQ(items[r.factor - 1]->text().toStdString(), r.ticked);
+        EXPECT_EQ(w->cmbSampleRate->count(), 2);
+        EXPECT_EQ(w->cmbSampleRate->currentIndex(), r.rate);
+        EXPECT_EQ(w->edTitle->text().toStdString(), sw->asTitle);
+        EXPECT_TRUE(w->windowTitle().endsWith(" : capture.scp")) << w->windowTitle().toStdString();
+        EXPECT_TRUE(w->StatusPanel[0]->text().startsWith("Firmware Version:"));
+        EXPECT_TRUE(w->pmBackNext->actions().isEmpty());
+        EXPECT_EQ(sw->nViewRecNext, 0u);
+    }
+    // The added item sets its screen time as the form's items do.
+    EXPECT_EQ(w->popmuMonitorSec->actions()[6]->data().toInt(), 7);
+
+    // A factor with no item: the error dialog, false.
+    sw->ScpSec = 0;
+    {
+        QString main, detail;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_FALSE(w->UI_Show_Scope_Settings());
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
+        EXPECT_TRUE(detail.contains("List index out of bounds")) << detail.toStdString();
+    }
+
+    // In a multi-device capture the window stays as it was.
+    sw->ScpSec = 7;
+    sw->nMDS_Role = 1;
+    sw->asTitle = "another";
+    w->edTitle->setText("kept");
+    ASSERT_TRUE(w->UI_Show_Scope_Settings());
+    EXPECT_EQ(w->edTitle->text(), "kept");
+    sw->nMDS_Role = 0;
+    sw->ScpSec = 1;
+}
 
 // A view-history item names its slot between the brackets: slot 12 is restored, not 1.
 TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
