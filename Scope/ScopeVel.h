@@ -140,6 +140,8 @@ public:
     bool UI_Get_Scope_Type(int32_t& type);
     bool UI_Apply_CH_Merge();
     bool UI_Show_Scope_Settings();
+    void UI_Show_Screen_Time_Buffer(int32_t factor);
+    void UI_Show_Sample_Rate_Of_Type(int32_t type);
     bool UI_Show_CH_Settings_To_VCL();
     bool UI_Refresh_CH_Normal_Item_Lists();
     void UI_Setup_Sample_Rate_List();

@@ -19,6 +19,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
+#include <QActionGroup>
 #include <QScrollArea>
 #include <QTabWidget>
 
@@ -152,21 +154,75 @@ bool TScopeVel_F::UI_Apply_CH_Merge()
 
 bool TScopeVel_F::UI_Show_CH_Settings_To_VCL()
 {
-    for (int32_t i = 0; pScope_Worker && i < pScope_Worker->Get_CH_Count(); ++i)
-        if (TCH_Frame* f = Frame_Of_CH(i)) f->UI_Show_CH_Settings_Fully(pScope_Worker->Get_CH(i));
+    try {
+        for (int32_t i = 0; pScope_Worker && i < pScope_Worker->Get_CH_Count(); ++i)
+            if (TCH_Frame* f = Frame_Of_CH(i)) f->UI_Show_CH_Settings_Fully(pScope_Worker->Get_CH(i));
+    } catch (const std::exception& e) {
+        // The frames after the failing one keep what they showed.
+        Dlg_Msg_Detail_Info("UI_Show_CH_Settings_To_VCL() failed!", e.what());
+    }
     return true;
 }
 
+// The controls brought into line with a worker refilled as a whole (a loaded file, a
+// quick setup, the window's own set-up). A window in a multi-device capture is refreshed
+// by that capture's window instead.
 bool TScopeVel_F::UI_Show_Scope_Settings()
 {
+    if (!pScope_Worker || pScope_Worker->nMDS_Role != 0) return true;
     try {
+        pScope_Worker->nViewRecOldest = 0;
+        pScope_Worker->nViewRecNext = 0;
+        pScope_Worker->Update_Draw_Record_Menu();
+        setWindowTitle(qs(strCaption + " : " + pScope_Worker->asScpFileName));
+        StatusPanel[0]->setText(qs(msg(125, "Firmware Version:") + pScope_Worker->DevInf_Scp.Get_Full_Text()));
+        edTitle->setText(qs(pScope_Worker->asTitle));
+        UI_Show_Screen_Time_Buffer(pScope_Worker->ScpSec);
+        UI_Show_Sample_Rate_Of_Type(pScope_Worker->ScpType);
         UI_Show_CH_Settings_To_VCL();
         UI_Show_VCH_Frame_List();
+        tbShowALLClick();
         return true;
     } catch (const std::exception& e) {
-        ErrMsg::Last_Msg_Text = e.what();
+        Dlg_Msg_Detail_Info(msg(2, "Load Scope Data File Error !"), e.what());
     }
     return false;
+}
+
+void TScopeVel_F::UI_Show_Screen_Time_Buffer(int32_t factor)
+{
+    // Items past the form's six (a capture saved with a longer screen time) are added
+    // once and stay for the life of the window.
+    const QList<QAction*> have = popmuMonitorSec->actions();
+    QActionGroup* group = have.isEmpty() ? nullptr : have.front()->actionGroup();
+    for (int32_t n = int32_t(popmuMonitorSec->actions().size()) + 1; n <= factor; ++n) {
+        QAction* a = popmuMonitorSec->addAction(QString("%1sec").arg(n * 20));
+        a->setObjectName(QString("mu%1Sec").arg(n * 20));
+        a->setData(n);
+        a->setCheckable(true);
+        if (group) group->addAction(a);
+        connect(a, &QAction::triggered, this, [this, n] { muMonitorSecClick(n); });
+    }
+    const QList<QAction*> items = popmuMonitorSec->actions();
+    if (factor < 1 || factor > items.size())
+        fail_with("List index out of bounds (" + std::to_string(factor - 1) + ")");
+    items[factor - 1]->setChecked(true);
+}
+
+void TScopeVel_F::UI_Show_Sample_Rate_Of_Type(int32_t type)
+{
+    const std::vector<int32_t>& list = pScope_Worker->Get_Sample_Rate_List(type == 501 || type == 502 ? 1 : 0);
+    cmbSampleRate->clear();
+    int chosen = -1;
+    for (int32_t t : list) {
+        const SCOPE_RATE_TYPE_ITEM* item = CSCOPE_MANAGER::Get_Rate_Type_Item(t);
+        if (!item) fail_with("Get scope rate HZ failed!");
+        if (t == type) chosen = cmbSampleRate->count();
+        cmbSampleRate->addItem(qs(item->Name));
+    }
+    // A type the list does not hold leaves no entry chosen; the frames stay as they are.
+    cmbSampleRate->setCurrentIndex(chosen);
+    cmbSampleRateChange();
 }
 
 bool TScopeVel_F::UI_Refresh_CH_Normal_Item_Lists()

@@ -16,6 +16,7 @@
 #include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_spec_factory.h"
 #include "app/ErrMsg.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
@@ -36,6 +37,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -503,6 +505,25 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLin
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::Scope));
 }
 
+// Two windows on one link: freeing the one whose decoder the link does not hold leaves the
+// other's decoder bound.
+TEST_F(ScopeWindow, AFreedWindowLeavesTheOtherWindowsDecoderOnTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    const CScope_Decoder* mine = w->Get_Scope_Worker()->pDecoder;
+    const CScope_Decoder* theirs = contour->Get_Scope_Worker()->pDecoder;
+    ASSERT_NE(mine, theirs);
+    // Bind the scope window's decoder, as its run does, then free the contour window.
+    dev.Get_Comm()->Set_Scope_Decoder(w->Get_Scope_Worker()->pDecoder);
+    contour->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(contour.isNull());
+    EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), mine);
+}
+
 TEST_F(ScopeWindow, TheProgressPanelKeepsItsBarInRange)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -612,6 +633,32 @@ TEST_F(ScopeWindow, TheGridOverlayRowsFollowTheNarrowestIntegerRange)
     }
 }
 
+// The dotted grid lies over the plot while a capture runs with grid lines on, showing the
+// overlay the window drew; the stop takes it away, and without grid lines it never shows.
+TEST_F(ScopeWindow, TheGridOverlayShowsOverTheLivePlotOnlyWithGridLines)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const bool grid : {true, false}) {
+        SCOPED_TRACE(grid);
+        w->cbShowGridLine->setChecked(grid);
+        EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 200));
+        EXPECT_EQ(w->imgGrid->isVisibleTo(w), grid);
+        if (grid) {
+            EXPECT_EQ(w->imgGrid->geometry(), w->imgScope->geometry());
+            const QImage shown = w->imgGrid->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage drawn = w->Grid_Image().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_FALSE(drawn.isNull());
+            EXPECT_TRUE(shown == drawn);
+        }
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
+    }
+}
+
 } // namespace
 
 namespace {
@@ -704,9 +751,124 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
+// Long-term settings the run cannot take (a period that is no number, a folder that cannot
+// be made) are shown and switch long-term capture off for that run: it does not run on with
+// what the last run had set.
+TEST_F(ScopeWindow, LongTermSettingsARunCannotTakeSwitchLongTermCaptureOffForThatRun)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const fs::path lt = platform::AppPaths::user_dir() / "LT" / "9" / "T9";
+    const fs::path blocker = platform::AppPaths::user_dir() / "not_a_folder";
+    { std::ofstream(blocker) << "x"; }
+    const struct {
+        const char* what;
+        const char* seconds;
+        std::string path;
+        std::string message;
+    } cases[] = {
+        {"a period that is no number", "abc", lt.string(), "'abc' is not a valid integer value"},
+        {"a folder under a file", "120", (blocker / "LT" / "T9").string(), "Can't make the folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A good run first, so that long-term capture is on from the last run.
+        w->cbxEnableLTSCP->setChecked(true);
+        w->edLTSCP_Time->setText("120");
+        w->edLTSCP_Dir->setText(QString::fromStdString(lt.string()));
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        ASSERT_TRUE(sw->LTSCP.bEnableLongTerm);
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+
+        w->edLTSCP_Time->setText(c.seconds);
+        w->edLTSCP_Dir->setText(QString::fromStdString(c.path));
+        ui.messages.clear();
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+        EXPECT_FALSE(sw->LTSCP.bEnableLongTerm);
+        EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(), [&](const std::string& m) {
+            return m.find(c.message) != std::string::npos;
+        })) << (ui.messages.empty() ? "" : ui.messages.back());
+        w->bbRun->click();
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    }
+    w->cbxEnableLTSCP->setChecked(false);
+}
+
 } // namespace
 
 namespace {
+
+// A worker refilled as a whole (a loaded capture) is shown: caption, title, firmware text,
+// the screen-time item (added when the capture's factor is past the menu's), the rate of
+// its scope type, and an empty view history. A multi-device role changes nothing.
+TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const int menu0 = int(w->popmuMonitorSec->actions().size());
+    ASSERT_EQ(menu0, 6);
+    const struct {
+        int16_t factor;
+        int16_t type;
+        int items;           // in the screen-time menu afterwards
+        const char* ticked;  // the ticked item's caption
+        int rate;            // the rate box's entry, -1 for none
+    } rows[] = {
+        {7, 504, 7, "140sec", 1},
+        {3, 503, 7, "60 sec", 0},   // the added item stays
+        {1, 9999, 7, "20 sec", -1}, // a type the list does not hold: no entry chosen
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.ticked);
+        sw->ScpSec = r.factor;
+        sw->ScpType = r.type;
+        sw->asTitle = std::string("title ") + r.ticked;
+        sw->asScpFileName = "capture.scp";
+        sw->nViewRecOldest = 0;
+        sw->nViewRecNext = 3;
+        sw->Update_Draw_Record_Menu();
+        ASSERT_FALSE(w->pmBackNext->actions().isEmpty());
+        ASSERT_TRUE(w->UI_Show_Scope_Settings());
+        const QList<QAction*> items = w->popmuMonitorSec->actions();
+        ASSERT_EQ(int(items.size()), r.items);
+        for (int i = 0; i < items.size(); ++i) EXPECT_EQ(items[i]->isChecked(), i == r.factor - 1) << i;
+        EXPECT_EQ(items[r.factor - 1]->text().toStdString(), r.ticked);
+        EXPECT_EQ(w->cmbSampleRate->count(), 2);
+        EXPECT_EQ(w->cmbSampleRate->currentIndex(), r.rate);
+        EXPECT_EQ(w->edTitle->text().toStdString(), sw->asTitle);
+        EXPECT_TRUE(w->windowTitle().endsWith(" : capture.scp")) << w->windowTitle().toStdString();
+        EXPECT_TRUE(w->StatusPanel[0]->text().startsWith("Firmware Version:"));
+        EXPECT_TRUE(w->pmBackNext->actions().isEmpty());
+        EXPECT_EQ(sw->nViewRecNext, 0u);
+    }
+    // The added item sets its screen time as the form's items do.
+    EXPECT_EQ(w->popmuMonitorSec->actions()[6]->data().toInt(), 7);
+
+    // A factor with no item: the error dialog, false.
+    sw->ScpSec = 0;
+    {
+        QString main, detail;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_FALSE(w->UI_Show_Scope_Settings());
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
+        EXPECT_TRUE(detail.contains("List index out of bounds")) << detail.toStdString();
+    }
+
+    // In a multi-device capture the window stays as it was.
+    sw->ScpSec = 7;
+    sw->nMDS_Role = 1;
+    sw->asTitle = "another";
+    w->edTitle->setText("kept");
+    ASSERT_TRUE(w->UI_Show_Scope_Settings());
+    EXPECT_EQ(w->edTitle->text(), "kept");
+    sw->nMDS_Role = 0;
+    sw->ScpSec = 1;
+}
 
 // A view-history item names its slot between the brackets: slot 12 is restored, not 1.
 TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
@@ -729,8 +891,7 @@ TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
 namespace {
 
 // A Kip drive on the loopback stream link (type 10): its frames take a data type and an
-// axis number, its settings live under "ScopePKip", and its run, which takes the HLLT
-// page this window does not host yet, is refused with a message before P3.008.
+// axis number, its settings live under "ScopePKip", and its run takes the HLLT path.
 class ScopeWindowKip : public ::testing::Test {
 protected:
     void SetUp() override
@@ -822,6 +983,9 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
         EXPECT_EQ(ui.messages.back().rfind("Start Scope failed! :", 0), 0u) << ui.messages.back();
         EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
         EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
+        // The failed path is the run's result, not a success.
+        EXPECT_FALSE(w->Run_Scope());
+        EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         const auto log = drive.requests();
         for (size_t i = seen; i < log.size(); ++i) {
             const auto& r = log[i];
@@ -1129,6 +1293,28 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 }
 
 // The page's items follow the worker's channel count both ways, new ones as the defaults.
+// The tool pages this window cannot make yet are refused with the log line, never reported
+// as made; the pages it hosts are made once and reused.
+TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    for (const int code : {1, 3, 4, 6, 12, 13}) {
+        SCOPED_TRACE(code);
+        ui.messages.clear();
+        EXPECT_FALSE(w->Open_Scope_Tool_Form(code));
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back().rfind("LogMsg: The tool page " + std::to_string(code) + " is not available!", 0),
+                  0u)
+            << ui.messages.back();
+    }
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    ASSERT_NE(page, nullptr);
+    ui.messages.clear();
+    EXPECT_TRUE(w->Open_Scope_Tool_Form(9));
+    EXPECT_EQ(w->StopCondition_Page(), page);
+    EXPECT_TRUE(ui.messages.empty());
+}
+
 TEST(ScopeFineTunePage, ItemsAndEntriesFollowTheChannelCount)
 {
     CSCOPE_WORKER worker;
