@@ -23,6 +23,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/When_Shown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -83,8 +84,7 @@ protected:
     void run_sweep(int type_index)
     {
         w->cbAnaType->setCurrentIndex(type_index);
-        QTimer::singleShot(0, dlg, [this] {
-            if (!dlg->isVisible()) return;
+        answer.when_shown(dlg, [this] {
             dlg->cbxAlreadyReadl->click();
             dlg->bbStep1_Yes->click();
         });
@@ -140,6 +140,7 @@ protected:
     std::unique_ptr<TParaM_Form_F> form;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
+    ui_test::Dialog_Answer answer;
     testsupport::Temp_Dir dir;
 };
 
@@ -691,7 +692,7 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
     }
     set_monitor_142(0x20);
     w->cbAnaType->setCurrentIndex(0);
-    QTimer::singleShot(0, dlg, [this] {
+    answer.when_shown(dlg, [this] {
         dlg->cbxAlreadyReadl->click();
         dlg->bbStep1_Yes->click();
     });
@@ -704,7 +705,7 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
     w->Worker->nQueue_Samples = 70000;
     w->cbEnableLowFreq->setChecked(true);
     w->cbAnaType->setCurrentIndex(1);
-    QTimer::singleShot(0, dlg, [this] {
+    answer.when_shown(dlg, [this] {
         dlg->cbxAlreadyReadl->click();
         dlg->bbStep1_Yes->click();
     });

@@ -24,6 +24,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/When_Shown.h"
 
 #include <QApplication>
 #include <QImage>
@@ -155,8 +156,7 @@ protected:
     // Answers the step dialog once it shows: tick the warning, Yes.
     void answer_step_dialog()
     {
-        QTimer::singleShot(0, dlg, [this] {
-            if (!dlg->isVisible()) return;
+        answer.when_shown(dlg, [this] {
             dlg->cbxAlreadyReadl->click();
             dlg->bbStep1_Yes->click();
         });
@@ -228,6 +228,7 @@ protected:
     std::unique_ptr<Qt_Form_Registry> registry;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
+    ui_test::Dialog_Answer answer;
 };
 
 using Traces = std::vector<std::string>;

@@ -12,6 +12,7 @@
 #include "tests/analysis/sysdist_stream_rig.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/When_Shown.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -61,8 +62,8 @@ protected:
     // Answers the step dialog once it shows: `act` runs on it inside its modal loop.
     void when_dialog_shows(std::function<void(TSysDistDlg_F&)> act)
     {
-        QTimer::singleShot(0, dlg, [this, act] {
-            if (dlg->isVisible()) act(*dlg);
+        answer.when_shown(dlg, [this, act] {
+            act(*dlg);
         });
     }
     bool said(const std::string& text) const
@@ -86,6 +87,7 @@ protected:
     std::unique_ptr<Qt_Form_Registry> registry;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
+    ui_test::Dialog_Answer answer;
 };
 
 TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesTheDriveBack)
