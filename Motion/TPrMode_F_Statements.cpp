@@ -5,6 +5,7 @@
 // reaches the statements and the unit under the data-set guard only.
 #include "Motion/TPrMode_F.h"
 
+#include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "PrEncode/KvrStatements.h"

@@ -10,6 +10,7 @@
 #include "app/IniCfg.h"
 #include "main/Qt_Form_Registry.h"
 #include "tests/analysis/sysdist_stream_rig.h"
+#include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
@@ -25,11 +26,31 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
 namespace {
+
+// The window registry with the gain tuning's control panel held open on demand, as the
+// gain tuning window reports it while its panel is active.
+class Gain_Panel_Registry : public Qt_Form_Registry {
+public:
+    using Qt_Form_Registry::Qt_Form_Registry;
+    bool Is_Open(Device_Form_Kind kind) const override
+    {
+        return (kind == Device_Form_Kind::GainControl && gain_panel_active) || Qt_Form_Registry::Is_Open(kind);
+    }
+    bool Request(Device_Form_Kind kind, Form_Request request) override
+    {
+        if (kind == Device_Form_Kind::GainControl && request == Form_Request::Gain_Panel_Active && gain_panel_active)
+            return true;
+        return Qt_Form_Registry::Request(kind, request);
+    }
+    bool gain_panel_active = false;
+};
 
 // The temporary folders come first: the rig's device logs as it is made.
 class SysDistWindowRun : protected ui_test::Temp_Program_Folders, public analysis_test::SysDistRun {
@@ -40,7 +61,7 @@ protected:
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
         Qt_Form_Registry::Register_Built_In_Forms();
-        registry = std::make_unique<Qt_Form_Registry>(dev);
+        registry = std::make_unique<Gain_Panel_Registry>(dev);
         dev.Set_Form_Registry(registry.get());
         DEVICE_APP::SystemAnalysisNodeClick(&dev);
         w = TSysDist_F::Of_Device(&dev);
@@ -84,7 +105,7 @@ protected:
     }
 
     testsupport::Recording_Ui ui;
-    std::unique_ptr<Qt_Form_Registry> registry;
+    std::unique_ptr<Gain_Panel_Registry> registry;
     QPointer<TSysDist_F> w;
     TSysDistDlg_F* dlg = nullptr;
     ui_test::Dialog_Answer answer;
@@ -214,6 +235,8 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
          "Unable to set Servo ON! :"},
         {"attribute not a number", [this] { w->edRatedCurrent->setText("x"); },
          "Check attribute inputs error!"},
+        {"gain panel open", [this] { registry->gain_panel_active = true; },
+         "The Control Panel in Auto Gain Tuning is OPEN! Please close it first!"},
         {"scope running", [this] { dev.Get_Comm()->Set_Scope_Run(1); }, "Scope is Running!"},
         // Last: the link stays closed for the rest of the test.
         {"off-line",
@@ -237,10 +260,139 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
         // The refusals before the set-up ask the drive nothing.
-        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run()) EXPECT_TRUE(drive.requests().empty());
+        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run() || registry->gain_panel_active)
+            EXPECT_TRUE(drive.requests().empty());
         if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
+        registry->gain_panel_active = false;
         w->edRatedCurrent->setText("50");
+    }
+}
+
+// Refuses every read of one register with an exception answer and hands every other
+// request on to the drive's own functions.
+struct Refuse_Read_Hook : sim::Model_Hook {
+    sim::Model_Hook* next = nullptr;
+    int reg = -1;
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        if (q.size() >= 6 && q[1] == 0x03) {
+            const int start = (q[2] << 8) | q[3], n = (q[4] << 8) | q[5];
+            if (start <= reg && reg < start + n) {
+                a = sim::Drive_Model::exception_for(q[0], q[1], 2);
+                return true;
+            }
+        }
+        sim::pass_on(next, m, q, a);
+        return true;
+    }
+};
+
+// Refusals inside the step dialog: the dialog says why (its error page or a box), no sweep
+// starts unless the user stopped it himself, and the close gives the drive back.
+TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDriveBack)
+{
+    Refuse_Read_Hook refuse_p046;
+    refuse_p046.reg = dev.Get_Para_Addr(0, 0, 46).reg;
+    const auto set_alarm = [this](int32_t code) {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 1, code);
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> before_run;       // before Run
+        std::function<void(TSysDistDlg_F&)> in_dialog;   // on the warning page
+        QWidget* TSysDistDlg_F::*page;          // the page the dialog ends on
+        const char* text;                       // on the page or in a box
+        bool sweep_started;
+    };
+    const auto tick_yes = [](TSysDistDlg_F& d) {
+        d.cbxAlreadyReadl->click();
+        d.bbStep1_Yes->click();
+    };
+    const Case cases[] = {
+        {"alarm", [&] { set_alarm(0x0D); }, nullptr, &TSysDistDlg_F::tsErr,
+         "There is Alarm occurred! Please clear alarm and then execute this function!", false},
+        {"servo-on refused",
+         nullptr,
+         [&](TSysDistDlg_F& d) {
+             sim::Fault_Spec f;
+             f.kind = sim::Fault::Refuse_Write;
+             f.group = 2;
+             f.index = 30;
+             drive.inject(f);
+             tick_yes(d);
+         },
+         &TSysDistDlg_F::tsServoOn, "Set Servo-On failed!", false},
+        {"P0-46 read refused",
+         nullptr,
+         [&](TSysDistDlg_F& d) {
+             {
+                 std::lock_guard lk(drive.lock());
+                 refuse_p046.next = drive.model().hook;
+                 drive.model().hook = &refuse_p046;
+             }
+             tick_yes(d);
+         },
+         &TSysDistDlg_F::tsServoOn, "Read P0-46 of Servo On failed!", false},
+        {"emergency stop",
+         nullptr,
+         [&](TSysDistDlg_F& d) {
+             tick_yes(d);
+             d.bbStep3_Stop->click();
+         },
+         &TSysDistDlg_F::tsEmergent, "Emergent Stop !!", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        if (c.before_run) c.before_run();
+        drive.clear_log();
+        struct Seen {
+            bool shown = false;
+            QWidget* page = nullptr;
+            QString page_text;   // the labels of the page the dialog ends on
+            std::vector<std::tuple<int, int, int32_t>> writes;   // while the dialog showed
+            bool run_ok = true;
+        } seen;
+        when_dialog_shows([&](TSysDistDlg_F& d) {
+            seen.shown = true;
+            if (c.in_dialog) c.in_dialog(d);
+            // Undo the drive's fault before the close recovers it.
+            {
+                std::lock_guard lk(drive.lock());
+                if (drive.model().hook == &refuse_p046) drive.model().hook = refuse_p046.next;
+            }
+            drive.clear_faults();
+            seen.page = d.pcAllStep->currentWidget();
+            for (QLabel* l : seen.page->findChildren<QLabel*>()) seen.page_text += l->text() + "\n";
+            seen.writes = analysis_test::para_writes(drive);
+            seen.run_ok = d.bRunOK;
+            d.reject();
+        });
+        w->bbRun->click();
+        set_alarm(0);
+        ASSERT_TRUE(seen.shown);
+        EXPECT_EQ(seen.page, dlg->*c.page);
+        EXPECT_TRUE(said(c.text) || seen.page_text.contains(c.text))
+            << seen.page_text.toStdString() << (ui.messages.empty() ? "" : "\n" + ui.messages.back());
+        // A sweep is started and stopped through H2-28; the emergency stop writes 8, then 0
+        // (the analysis off), and P2-30 = -7 at its end.
+        const auto wrote = [&](int g, int i, int32_t v) {
+            return std::find(seen.writes.begin(), seen.writes.end(), std::make_tuple(g, i, v)) != seen.writes.end();
+        };
+        const bool h228 = std::any_of(seen.writes.begin(), seen.writes.end(),
+                                      [](const auto& t) { return std::get<0>(t) == -2 && std::get<1>(t) == 28; });
+        EXPECT_EQ(h228, c.sweep_started);
+        if (c.sweep_started) {
+            EXPECT_TRUE(wrote(-2, 28, 8));
+            EXPECT_TRUE(wrote(-2, 28, 0));
+            EXPECT_TRUE(wrote(2, 30, -7));
+        }
+        EXPECT_FALSE(seen.run_ok && c.sweep_started);
+        EXPECT_FALSE(said("System analysis finished!"));
+        EXPECT_EQ(p247(), 0x0013);   // given back on the close
+        EXPECT_TRUE(dlg->bIdle);
     }
 }
 
