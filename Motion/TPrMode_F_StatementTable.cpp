@@ -5,6 +5,7 @@
 // read and changed under the data-set guard.
 #include "Motion/TPrMode_F.h"
 #include "Motion/PrMode_Statements.h"
+#include "Motion/Pr_Category_Buttons.h"
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/CUserArray.h"
 #include "PrEncode/KvrStatements.h"
