@@ -168,6 +168,23 @@ QComboBox* pw_combo(QWidget* parent, const char* name, const QStringList& items 
     c->addItems(items);
     return c;
 }
+// A list that tells its window when it opens and closes (the monitor list widens
+// while open).
+class Popup_Combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    std::function<void()> opened, closed;
+    void showPopup() override
+    {
+        if (opened) opened();
+        QComboBox::showPopup();
+    }
+    void hidePopup() override
+    {
+        QComboBox::hidePopup();
+        if (closed) closed();
+    }
+};
 QLineEdit* pw_edit(QWidget* parent, const char* name)
 {
     auto* e = new QLineEdit(parent);
@@ -497,7 +514,13 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     src->addWidget(new QLabel(".", palParSrc));
     src->addWidget(cbPR_IX_S);
     g->addWidget(palParSrc, 7, 0, 1, 3);
-    cbSourceMon = pw_combo(CatePal_Data, "cbSourceMon");
+    {
+        auto* mon = new Popup_Combo(CatePal_Data);
+        vcl::tag(mon, "TComboBox", "cbSourceMon");
+        mon->opened = [this] { cbSourceMonDropDown(); };
+        mon->closed = [this] { cbSourceMonCloseUp(); };
+        cbSourceMon = mon;
+    }
     cbSourceMon->setEditable(true);
     g->addWidget(cbSourceMon, 8, 0, 1, 3);
 

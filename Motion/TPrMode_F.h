@@ -28,6 +28,7 @@
 
 class CParaM_MUnit;
 class CParaM_Thread;
+class FatTableManager;
 class DEV_INF;
 class ST_PARA_CVT_OPT;
 class ST_PARA_CVT_OPT_II;
@@ -275,6 +276,13 @@ public:
     // The source editor for the chosen kind (0 value, 1 parameter, 2 data array, 3 monitor
     // variable).
     void cbSourTypeChange();
+    // The drive's G-code file table into cbFatTableFile.
+    void ReadFatTableAndShow();
+    void FatTableToComboBox(FatTableManager& table);
+    void cbSELChange();
+    void cbOVLPClick();
+    void cbSourceMonDropDown();
+    void cbSourceMonCloseUp();
 
     // ---- motor kind ----
     void UI_Show_MotorType();

@@ -6,7 +6,6 @@
 // user, what the conversion could not decide alone.
 #include "Motion/TPrMode_F.h"
 
-#include "Motion/PrMode_Setup.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
@@ -109,6 +108,8 @@ void TPrMode_F::Bind_File_Events()
     connect(bbPrIdxPosWizard, &QPushButton::clicked, this, [this] { bbPrIdxPosWizardClick(); });
     connect(cbDestType, &QComboBox::activated, this, [this] { cbDestTypeChange(); });
     connect(cbSourType, &QComboBox::activated, this, [this] { cbSourTypeChange(); });
+    connect(cbSEL, &QComboBox::activated, this, [this] { cbSELChange(); });
+    connect(cbOVLP, &QComboBox::activated, this, [this] { cbOVLPClick(); });
 }
 
 // ---------------- save ----------------
@@ -267,11 +268,11 @@ void TPrMode_F::tbNewEditClick()
                                             QString::fromStdString(Pr_Msg(10, "Not yet save, exit?")),
                                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
             return;
+        PRParaInitial();
         {
             CParaM_Worker* ds = dev.Get_ParaM_Worker();
             CParaM_DS_Guard guard(ds);
             if (!guard || !ds) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
-            if (CParaM_MUnit* unit = ds->Get_MUnit_By_StationID(nAxisSta)) pr_mode::Reset_Pr_Settings(*unit);
             if (ds->mptr_PrStatements) ds->mptr_PrStatements->CleanData();
         }
         InitialStep();

@@ -315,6 +315,10 @@ void TPrMode_F::Show_Type_Panel(int type)
         }
         PrPath_Fill_Numbers(cbPR_GP, groups);
         PrPath_Fill_Numbers(cbPR_GP_S, groups);
+        cbSourTypeChange();
+        for (QComboBox* c : {cbDestType, cbSourType, cbPR_GP, cbPR_IX}) c->setCurrentIndex(0);
+        cbSourTypeChange();
+        cbDestTypeChange();
         break;
     }
     case PR_TYPE_INDEX_POSITION:
@@ -341,6 +345,7 @@ void TPrMode_F::Show_Type_Panel(int type)
         lbOVLP_C->show();
         cbOVLP->show();
         cbFatTableFile->show();
+        if (DEVICE_APP* d = Dev(); d && d->Is_Online()) ReadFatTableAndShow();
         data(lbData, edPr_Data, nullptr, "cbMode.Category3.Button0_D", "GDATA");
         break;
     case PR_TYPE_HELICAL:
@@ -508,7 +513,11 @@ void TPrMode_F::ShowPrPars(int path)
         if (f.type == PR_TYPE_WRITE) {
             cbDestType->setCurrentIndex(f.destType);
             cbSourType->setCurrentIndex(f.sourType);
-            cbPR_GP->setEditText(PrPath_Q(f.gp));
+            cbDestTypeChange();
+            cbSourTypeChange();
+            // A parameter destination's group is a plain list: its entry is chosen.
+            if (cbPR_GP->isEditable()) cbPR_GP->setEditText(PrPath_Q(f.gp));
+            else cbPR_GP->setCurrentIndex(cbPR_GP->findText(PrPath_Q(f.gp)));
             cbPR_IX->setEditText(PrPath_Q(f.ix));
             cbPR_GP_S->setEditText(PrPath_Q(f.gpS));
             cbPR_IX_S->setEditText(PrPath_Q(f.ixS));

@@ -6,6 +6,7 @@
 #include "Motion/TPrMode_F.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
+#include "Motion/Pr_Category_Buttons.h"
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/CUserArray.h"
 #include "PrEncode/KvrStatements.h"

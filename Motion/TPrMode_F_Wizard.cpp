@@ -4,6 +4,7 @@
 // drive refusal part-way leaves the earlier paths written and names the last one.
 #include "Motion/TPrMode_F.h"
 
+#include "Motion/PR_Path.h"
 #include "Motion/PrMode_Setup.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_Page_Global_F.h"
@@ -12,6 +13,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
+#include "param/FatTableManager.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/Error.h"
 
@@ -181,5 +183,84 @@ void TPrMode_F::cbSourTypeChange()
         edPr_Data->parentWidget()->update();
     } catch (const std::exception& e) {
         Report("TPrMode_F::cbSourTypeChange", e.what(), __LINE__);
+    }
+}
+
+// The monitor list's names are long in language 7 only: it is widened while open there.
+void TPrMode_F::cbSourceMonDropDown()
+{
+    if (IniCfg::Get_LangSW() == 7) cbSourceMon->setFixedWidth(610);
+}
+
+void TPrMode_F::cbSourceMonCloseUp()
+{
+    if (IniCfg::Get_LangSW() == 7) cbSourceMon->setFixedWidth(470);
+}
+
+// ---------------- G-code file table ----------------
+
+void TPrMode_F::ReadFatTableAndShow()
+{
+    try {
+        DEVICE_APP& dev = Need_Dev();
+        FAT_Table_Words table{};
+        // A failed read lists nothing; the reason goes to the message pane only.
+        if (!dev.Read_FAT_Table(table)) {
+            Add_Msg_Time(dev.Get_Last_Error());
+            table.fill(0);
+        }
+        FatTableManager walk(table);
+        FatTableToComboBox(walk);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::ReadFatTableAndShow", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::FatTableToComboBox(FatTableManager& table)
+{
+    cbFatTableFile->clear();
+    for (int i = 0; i < FatTableManager::Get_Max_Count(); ++i) {
+        std::string name;
+        if (table.Get_Next_Name(name)) cbFatTableFile->addItem(QString::fromStdString(name));
+    }
+}
+
+// ---------------- interpolation options ----------------
+
+void TPrMode_F::cbSELChange()
+{
+    try {
+        if (UI_Fetch_PathType_Value() != PR_TYPE_LINEAR) return;
+        const QString x = Pr_Caption("cbMode.Category3.Button0_4", "DATA X");
+        const QString y = Pr_Caption("cbMode.Category3.Button1_4", "DATA Y");
+        const QString z = Pr_Caption("cbMode.Category3.Button2_4", "DATA Z");
+        const int sel = cbSEL->currentIndex();
+        if (sel == 0) {
+            lbData->setText(x);
+            lbData2->setText(y);
+            lbData3->setText(z);
+            edPr_Data3->show();
+            stRange3->show();
+            return;
+        }
+        if (sel < 1 || sel > 3) return;
+        const QString first[] = {x, y, x};
+        const QString second[] = {y, z, z};
+        lbData->setText(first[sel - 1]);
+        lbData2->setText(second[sel - 1]);
+        lbData3->clear();
+        edPr_Data3->hide();
+        stRange3->hide();
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbSELChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::cbOVLPClick()
+{
+    try {
+        rgOPT_AUTO->Set_ItemIndex(cbOVLP->currentIndex() != 0 ? 1 : 0);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbOVLPClick", e.what(), __LINE__);
     }
 }

@@ -4,6 +4,8 @@
 // overwrite question, Open of the same file, of a convertible and of an unsupported series,
 // a drop, New, and the wizard with and without the drive writes.
 #include "Editor_Drive_Fixture.h"
+#include "tests/sim/Sim_PR.h"
+#include "Communication/BASE_COMM.h"
 
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
@@ -541,6 +543,95 @@ TEST_F(PrEditorFiles, TheWriteParameterKindsShowTheirOwnEditors)
         EXPECT_EQ(!w->cbSourceMon->isHidden(), c.monitor);
         EXPECT_EQ(!w->stRange->isHidden(), c.value || c.parameter);
     }
+}
+
+TEST_F(PrEditorFiles, AShownWriteParameterPathShowsTheEditorsOfItsOwnKinds)
+{
+    // Each path is shown after one of another kind, so nothing is left from before.
+    struct Kind {
+        int path;
+        uint32_t def;
+        bool array_dest, monitor_src;
+    };
+    const Kind kinds[] = {{6, 0x01000008, true, false},   // data array <- value
+                          {7, 0x0C000008, false, true},   // parameter <- monitor variable
+                          {8, 0x0D000008, true, true},
+                          {9, 0x00000008, false, false}};
+    for (const Kind& k : kinds) put_path(k.path, k.def, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    for (const Kind& k : kinds) {
+        SCOPED_TRACE(k.path);
+        Show_Path(w, k.path);
+        EXPECT_EQ(w->cbDestType->currentIndex(), k.array_dest ? 1 : 0);
+        EXPECT_EQ(w->cbPR_IX->isHidden(), k.array_dest);
+        EXPECT_EQ(w->rgOPT_UNIT->isEnabled(), !k.array_dest);
+        EXPECT_EQ(!w->cbSourceMon->isHidden(), k.monitor_src);
+        EXPECT_EQ(!w->edPr_Data->isHidden(), !k.monitor_src);
+    }
+}
+
+// The Vel drive's type list has neither the G-code path nor linear interpolation, so
+// the file list and the axis selection are driven here through the handlers their panels
+// call.
+TEST_F(PrEditorFiles, TheFileListShowsTheDriveFilesUpToTheFirstUnusedEntry)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::put_file_table(drive.model(), {{"CUT_A.NC", 1}, {"CUT_B.NC", 1}, {"OLD.NC", 0}, {"LATE.NC", 1}});
+    }
+    put_path(6, 0x0002000D, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->UI_Fetch_PathType_Value(), 0xD);
+    auto names = [w] {
+        std::vector<std::string> v;
+        for (int i = 0; i < w->cbFatTableFile->count(); ++i) v.push_back(w->cbFatTableFile->itemText(i).toStdString());
+        return v;
+    };
+    w->ReadFatTableAndShow();
+    EXPECT_EQ(names(), (std::vector<std::string>{"CUT_A.NC", "CUT_B.NC"}));
+
+    // A second entry not in use hides the later ones; the list is refilled, not added to.
+    {
+        std::lock_guard lk(drive.lock());
+        sim::put_file_table(drive.model(), {{"ONLY.NC", 1}, {"GAP.NC", 0}, {"AFTER.NC", 1}});
+    }
+    w->ReadFatTableAndShow();
+    EXPECT_EQ(names(), (std::vector<std::string>{"ONLY.NC"}));
+
+    // A read that fails leaves the list empty and says why in the message pane only.
+    dev->Get_Comm()->CloseCom();
+    rec.messages.clear();
+    const size_t lines = rec.pane_lines().size();
+    w->ReadFatTableAndShow();
+    EXPECT_TRUE(names().empty());
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_GT(rec.pane_lines().size(), lines);
+}
+
+TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaitsForALinearPath)
+{
+    put_path(6, 0x00000002, 0);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    for (int code : {1, 0, 2}) {
+        SCOPED_TRACE(code);
+        choose(w->cbOVLP, code);
+        EXPECT_EQ(w->rgOPT_AUTO->ItemIndex(), code != 0 ? 1 : 0);
+    }
+    // On a path other than linear interpolation the selection relabels nothing.
+    const QString first = w->lbData->text(), third = w->lbData3->text();
+    w->cbSEL->addItems({"[0] : XYZ", "[1] : XY", "[2] : YZ"});
+    choose(w->cbSEL, 2);
+    EXPECT_EQ(w->lbData->text(), first);
+    EXPECT_EQ(w->lbData3->text(), third);
 }
 
 // ---------------- the index wizard ----------------
