@@ -40,6 +40,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -79,13 +80,7 @@ class Dashboard : public ::testing::Test {
 public:   // the cases' lambdas play the user on the fixture
     void SetUp() override
     {
-        const fs::path prog = platform::AppPaths::program_dir();
-        fs::create_directories(prog / "Data" / "ScopeMonItems");
-        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
-            fs::copy_file(dash_source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
-                          fs::copy_options::overwrite_existing);
-        fs::copy(dash_source_dir() / "data" / "icons", prog / "icons",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const fs::path prog = ui_test::Copy_Scope_Window_Data(dash_source_dir());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();

@@ -26,6 +26,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -61,13 +62,7 @@ class VchEditor : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path prog = platform::AppPaths::program_dir();
-        fs::create_directories(prog / "Data" / "ScopeMonItems");
-        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
-            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
-                          fs::copy_options::overwrite_existing);
-        fs::copy(source_dir() / "data" / "icons", prog / "icons",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();

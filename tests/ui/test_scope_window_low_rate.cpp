@@ -31,6 +31,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -66,13 +67,7 @@ class ScopeWindowLowRate : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const fs::path prog = platform::AppPaths::program_dir();
-        fs::create_directories(prog / "Data" / "ScopeMonItems");
-        for (const char* f : {"Scope.xml", "Scope_Kip.xml", "Scope_Dov_L.xml"})
-            fs::copy_file(source_dir() / "data" / "Data" / "ScopeMonItems" / f, prog / "Data" / "ScopeMonItems" / f,
-                          fs::copy_options::overwrite_existing);
-        fs::copy(source_dir() / "data" / "icons", prog / "icons",
-                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
         // The Vel drive (series 7, sub-type 1) under the model name the low-rate scope admits.
         std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
         ASSERT_TRUE(SupportDevices_Load_INI());
