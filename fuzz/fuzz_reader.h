@@ -22,7 +22,9 @@ public:
         return v;
     }
     uint64_t u64() { return uint64_t(u32()) << 32 | u32(); }
-    int small(int lo, int hi) { return lo + int(byte() % uint8_t(hi - lo + 1)); }
+    // A span wider than one byte is reached only up to lo + 255; the modulus is taken
+    // unnarrowed, so that a span of exactly 256 (0..255) does not wrap to zero.
+    int small(int lo, int hi) { return lo + int(byte() % unsigned(hi - lo + 1)); }
     bool flag() { return byte() & 1; }
     // A sample of any kind: a 32-bit integer, a float or a double bit pattern (NaN,
     // infinities and huge numbers among them) or a small signed integer.
