@@ -412,6 +412,9 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     EXPECT_FALSE(page->CategoryPanel_Step1->Is_Expanded());
     CSCOPE_WORKER* sw = contour->Get_Scope_Worker();
     EXPECT_EQ(sw->Get_CH(1)->nColor, 0x00FF00);
+    app_ini.WriteInteger("CH_COLOR_CONTOUR", "VCH_Color_1", 0x550000FF);
+    page->Load_CH_Colors();
+    EXPECT_EQ(sw->Get_VCH(0)->nColor, 0x0000FF);
     // The colours were written back for every channel and virtual channel.
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "CH_Color_1", -1), sw->Get_CH(0)->nColor);
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "VCH_Color_2", -1), sw->Get_VCH(1)->nColor);
