@@ -131,7 +131,7 @@ bool TTScope_Page_BufferScp_F::UI_Create_CH_Frames()
             frames_.push_back(f);
             f = nullptr;
         }
-        Panel2->resize(1610, 4 * 31 + 10);
+        Panel2->resize(1610, 4 * frames_.front()->height() + 10);
         return true;
     } catch (const std::exception& e) {
         // The frame under construction is not in the list: it goes, so its name is free.

@@ -11,6 +11,7 @@
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/Scope_ch_frame.h"
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -236,6 +238,17 @@ void TScope_Page_Contour_F::btnOpenContourFileClick()
         std::vector<int32_t> all;
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) all.push_back(i);
         pScope_Form->UI_Show_CH_Frame_List(all);
+        // File 1's frames side by side in the bottom panel, as the row list lays them.
+        const std::vector<TCH_Frame*>& frames = pScope_Form->CH_Frames();
+        if (!frames.empty()) {
+            const int W = frames.front()->width(), H = frames.front()->height();
+            for (size_t p = 0; p < frames.size(); ++p) {
+                frames[p]->setParent(pScope_Form->ScrollBox_CH_Frame_P1->widget());
+                frames[p]->move((W + 3) * int(p), 1);
+                frames[p]->show();
+            }
+            pScope_Form->ScrollBox_CH_Frame_P1->widget()->resize(int(frames.size()) * (W + 3) + 12, H + 2);
+        }
         pScope_Form->UI_Show_VCH_Frame_List();
         pScope_Form->UI_Make_CH_Selected_By_Contour_Worker();
         Set_Window_Drawing(true);

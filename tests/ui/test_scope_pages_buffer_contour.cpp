@@ -418,9 +418,15 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     // The colours were written back for every channel and virtual channel.
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "CH_Color_1", -1), sw->Get_CH(0)->nColor);
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "VCH_Color_2", -1), sw->Get_VCH(1)->nColor);
-    EXPECT_FALSE(contour->CH_Frames().empty());
+    // A frame for each of file 1's channels, side by side.
+    ASSERT_EQ(contour->CH_Frames().size(), 4u);
+    EXPECT_GT(contour->CH_Frames()[1]->x(), contour->CH_Frames()[0]->x() + contour->CH_Frames()[0]->width() - 1);
+    EXPECT_EQ(contour->CH_Frames()[1]->y(), contour->CH_Frames()[0]->y());
     EXPECT_EQ(contour->VCH_Frames().size(), sw->Get_VCH_Count());
 
+    // Search starts before each file's motion (5 ms = sample 50, 10 ms = sample 100).
+    page->edChartStart_X->setText("5");
+    page->edChartStart_Y->setText("10");
     page->btTrimData->click();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
@@ -492,6 +498,23 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0],
               "File2: There are not 'Command Position' and 'Feedback Position' channels in the files!");
+
+    // Skipped instead of trimmed: the range covers file 1 whole, and the Y drive's late
+    // start shows as an error other than the one off the common path.
+    ui.messages.clear();
+    page->edXY_Chart_Y_File->setText(QString::fromStdString(fy));
+    page->btnOpenContourFile->click();
+    ASSERT_TRUE(cw->Is_Matched_CH_Found());
+    EXPECT_FALSE(cw->Is_Data_Trimmed());
+    page->btnSkipStep2->click();
+    EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kSamples - 1) * 0.1, 'g', 15));
+    page->btDrawContour->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_TRUE(cw->Is_Contour_Ready());
+    bool off = false;
+    for (int i = 19; i < cw->Contour.nPointCount; ++i) off = off || std::fabs(std::fabs(cw->Contour.Ec_sim[i]) - kError) > 1;
+    EXPECT_TRUE(off);
 }
 
 // The plot's trim items write the cursor time into one file's start box and keep step 2
