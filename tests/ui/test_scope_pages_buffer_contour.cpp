@@ -274,10 +274,10 @@ TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
 
 const std::string kScopeFileWriter = std::string(VADOZ_SOURCE_DIR) + "/tests/Scope/scope_file_reference.py";
 
-constexpr int kSamples = 3000;
-constexpr double kSpeed = 2.0;       // units a sample along X and along Y
-constexpr double kOffset = 4.0;      // feedback = command + (-4, +4): off the diagonal
-const double kError = 8.0 / std::sqrt(2.0);
+constexpr int kAxisSamples = 3000;
+constexpr double kAxisSpeed = 2.0;       // units a sample along X and along Y
+constexpr double kAxisOffset = 4.0;      // feedback = command + (-4, +4): off the diagonal
+const double kAxisError = 8.0 / std::sqrt(2.0);
 
 std::string hex_bits(double v)
 {
@@ -289,10 +289,10 @@ std::string hex_bits(double v)
 }
 
 // One axis of the motion: the command holds at `base` for `hold` samples, then climbs by
-// kSpeed a sample; the feedback is the command moved by `offset`. CH1 and CH3 record the
+// kAxisSpeed a sample; the feedback is the command moved by `offset`. CH1 and CH3 record the
 // command position (code 1), CH2 and CH4 the feedback position (code 0), each pair one
 // 32-bit value.
-double axis_cmd(int i, double base, int hold) { return base + kSpeed * std::max(0, i - hold + 1); }
+double axis_cmd(int i, double base, int hold) { return base + kAxisSpeed * std::max(0, i - hold + 1); }
 
 std::string axis_file_json(double base, int hold, double offset)
 {
@@ -306,9 +306,9 @@ std::string axis_file_json(double base, int hold, double offset)
         o << (c ? "," : "") << "{\"number\":" << c + 1 << ",\"mon_type\":0,\"axis\":0,\"float\":0,\"ds\":1001,"
           << "\"mon_cmd\":" << (cmd ? 1 : 0) << ",\"flag\":4,\"scaler\":\"" << hex_bits(1.0) << "\",\"cvt\":0,"
           << "\"format\":\"" << testsupport::hex("%10.0f") << "\",\"name\":\""
-          << testsupport::hex(cmd ? "Cmd PUU" : "Fdb PUU") << "\",\"tags\":\"" << std::string(kSamples, '1')
+          << testsupport::hex(cmd ? "Cmd PUU" : "Fdb PUU") << "\",\"tags\":\"" << std::string(kAxisSamples, '1')
           << "\",\"samples\":[";
-        for (int i = 0; i < kSamples; ++i) {
+        for (int i = 0; i < kAxisSamples; ++i) {
             const double v = axis_cmd(i, base, hold) + (cmd ? 0.0 : offset);
             o << (i ? "," : "") << '"' << hex_bits(v) << '"';
         }
@@ -356,8 +356,8 @@ protected:
     {
         ScopePages::SetUp();
         if (HasFatalFailure()) return;
-        fx = write_axis_file(files.path(), "x", kBaseX, kHoldX, -kOffset);
-        fy = write_axis_file(files.path(), "y", kBaseY, kHoldY, kOffset);
+        fx = write_axis_file(files.path(), "x", kBaseX, kHoldX, -kAxisOffset);
+        fy = write_axis_file(files.path(), "y", kBaseY, kHoldY, kAxisOffset);
     }
     // Both files chosen through the two buttons' dialogs, then "open".
     void load(TScope_Page_Contour_F* page, const std::string& f1, const std::string& f2)
@@ -432,25 +432,35 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
     EXPECT_EQ(page->edChartStart_X->text(), "0");
     EXPECT_EQ(page->edChartStart_Y->text(), "0");
-    const int kept = kSamples - kHoldY;   // both cut to the shorter moving part
+    const int kept = kAxisSamples - kHoldY;   // both cut to the shorter moving part
     EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kept - 1) * 0.1, 'g', 15));
 
+    // The contour's colour on the X-Y plot: none before "Draw", its curve after.
+    auto contour_pixels = [this] {
+        const QImage& img = contour->XY_Chart_Frame()->XY_Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0x008000;
+        return n;
+    };
+    EXPECT_EQ(contour_pixels(), 0);
     page->edXY_Contour_Enlarge_R->setText("99.5");
     page->btDrawContour->click();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(cw->Is_Contour_Ready());
+    EXPECT_GT(contour_pixels(), 100);
     EXPECT_TRUE(pane_has("Scope tpype=503.  VCH Scope Type=503"));
 
     const auto rows = save_table(page);
     ASSERT_EQ(int(rows.size()), kept);
     // Columns: X command, X feedback, Y command, Y feedback, enlarged X, enlarged Y, error.
-    EXPECT_EQ(rows[0][0], kBaseX + kSpeed);
-    EXPECT_EQ(rows[0][2], kBaseY + kSpeed);
-    EXPECT_EQ(rows[0][1], kBaseX + kSpeed - kOffset);
-    for (size_t i = 19; i < rows.size(); ++i) ASSERT_NEAR(std::fabs(rows[i][6]), kError, 1e-4) << i;
+    EXPECT_EQ(rows[0][0], kBaseX + kAxisSpeed);
+    EXPECT_EQ(rows[0][2], kBaseY + kAxisSpeed);
+    EXPECT_EQ(rows[0][1], kBaseX + kAxisSpeed - kAxisOffset);
+    for (size_t i = 19; i < rows.size(); ++i) ASSERT_NEAR(std::fabs(rows[i][6]), kAxisError, 1e-4) << i;
     // At each evaluated point (one a millisecond, 10 samples) the feedback is moved 99
     // times its offset from the path (not 99.5).
-    for (size_t i = 19; i < rows.size(); i += 10) ASSERT_NEAR(std::fabs(rows[i][4] - rows[i][1]), 99 * kOffset, 1e-3) << i;
+    for (size_t i = 19; i < rows.size(); i += 10) ASSERT_NEAR(std::fabs(rows[i][4] - rows[i][1]), 99 * kAxisOffset, 1e-3) << i;
 }
 
 // "Draw" before a trim asks; No links the untrimmed data and fills the range, but draws
@@ -472,7 +482,7 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     }
     EXPECT_TRUE(cw->Is_Data_Trimmed());
     EXPECT_FALSE(cw->Contour.bCalculated);
-    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kSamples - 1) * 0.1, 'g', 15));
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
 
     // File 2 missing: its text, and the loaded state stays.
     ui.messages.clear();
@@ -484,7 +494,7 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     EXPECT_TRUE(cw->Is_Matched_CH_Found());
 
     // File 2 without position channels (every channel another code).
-    std::string json = axis_file_json(kBaseY, kHoldY, kOffset);
+    std::string json = axis_file_json(kBaseY, kHoldY, kAxisOffset);
     for (size_t at = 0; (at = json.find("\"mon_cmd\":", at)) != std::string::npos; at += 10)
         json.replace(at + 10, 1, "7");
     const fs::path desc = files.path() / "other.json", other = files.path() / "other.scp";
@@ -508,12 +518,12 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     EXPECT_FALSE(cw->Is_Data_Trimmed());
     page->btnSkipStep2->click();
     EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
-    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kSamples - 1) * 0.1, 'g', 15));
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
     page->btDrawContour->click();
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_TRUE(cw->Is_Contour_Ready());
     bool off = false;
-    for (int i = 19; i < cw->Contour.nPointCount; ++i) off = off || std::fabs(std::fabs(cw->Contour.Ec_sim[i]) - kError) > 1;
+    for (int i = 19; i < cw->Contour.nPointCount; ++i) off = off || std::fabs(std::fabs(cw->Contour.Ec_sim[i]) - kAxisError) > 1;
     EXPECT_TRUE(off);
 }
 
