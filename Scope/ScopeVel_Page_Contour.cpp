@@ -215,6 +215,9 @@ void TScope_Page_Contour_F::btnOpenContourFileClick()
 {
     try {
         if (!pScope_Form || !pScope_Worker) fail_with("The contour page is not bound to a scope!");
+        // The files replace the worker's channels, which a running capture's receive
+        // thread may be filling: like every file action, nothing while the scope runs.
+        if (pScope_Worker->Is_Scope_Running()) fail_with("The scope is running: stop it before loading the files!");
         Progress(-2);
         if (TScopr_XY_Chart_Frame* f = pScope_Form->XY_Chart_Frame()) f->Graph_XY().ClearCanvas();
         const std::string f1 = ss(edXY_Chart_X_File->text()), f2 = ss(edXY_Chart_Y_File->text());

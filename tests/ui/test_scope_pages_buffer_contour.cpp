@@ -484,6 +484,17 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     EXPECT_FALSE(cw->Contour.bCalculated);
     EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
 
+    // Nothing is loaded while the device's capture runs.
+    ui.messages.clear();
+    dev.Get_Comm()->Set_Scope_Run(1);
+    const int32_t held = cw->XYChart1.pCH_X ? cw->XYChart1.pCH_X->DataQue->nCount.load() : -1;
+    page->btnOpenContourFile->click();
+    dev.Get_Comm()->Set_Scope_Run(0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The scope is running: stop it before loading the files!");
+    EXPECT_TRUE(cw->Is_Data_Trimmed());
+    EXPECT_EQ(cw->XYChart1.pCH_X ? cw->XYChart1.pCH_X->DataQue->nCount.load() : -1, held);
+
     // File 2 missing: its text, and the loaded state stays.
     ui.messages.clear();
     page->edXY_Chart_Y_File->setText(QString::fromStdString((files.path() / "none.scp").string()));
