@@ -196,6 +196,20 @@ TEST_F(ScopePages, BufferedGoWritesTheWholeSetUpIntoP0_069ToP0_077)
     const uint32_t want[9] = {1 + 2 * 16 + 5 * 256 + 2 * 0x10000, 0x30000052, uint32_t(-5), 0,
                               par_word(1, 44), par_word(2, 10), par_word(3, 5), par_word(4, 1), 150};
     for (int i = 0; i < 9; ++i) EXPECT_EQ(uint32_t(param_on_drive(69 + i)), want[i]) << "P0.0" << 69 + i;
+
+    // A drive that refuses the write: the user is told, and the drive keeps what it had.
+    sim::Fault_Spec refuse;
+    refuse.kind = sim::Fault::Refuse_Write;
+    refuse.code = 4;
+    refuse.group = 0;
+    refuse.index = 69;
+    drive.inject(refuse);
+    page->edLastingTime->setText("300");
+    page->Button1->click();
+    drive.clear_faults();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Write P.0.69~P0.077 failed! : ", 0), 0u) << ui.messages[0];
+    EXPECT_EQ(param_on_drive(77), 150);
 }
 
 // What the page cannot read is refused before the drive hears anything.
