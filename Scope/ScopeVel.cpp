@@ -5,6 +5,7 @@
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
@@ -155,6 +156,7 @@ TScopeVel_F::~TScopeVel_F()
         pLowScopeThread = nullptr;
     }
     Free_Motion_Page();
+    Free_BufferScp_Page();
     Free_Scope_Tool_Form();
     // The X-Y chart frame after the page whose settings frames write into it.
     delete pXY_Chart_Frame;
@@ -595,6 +597,7 @@ bool TScopeVel_F::UI_Reload_Captions()
     // The pages own their controls: each is captioned from the window's section itself.
     for (QWidget* page : std::initializer_list<QWidget*>{pPage_FineTune, pPage_Interpolation, pPage_StopCondition})
         if (page) IniCfg_Caption::LoadCaption(page, SECTION);
+    if (pPage_Contour) pPage_Contour->Load_Caption();
     return true;
 }
 
@@ -639,6 +642,7 @@ void TScopeVel_F::actDebugFuncExecute()
     // What the normal layout hides; pages never opened are skipped.
     if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
+    if (pPage_Contour) pPage_Contour->btnSaveContourText->setVisible(true);
     if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);
     PageControl1->setVisible(true);
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
@@ -663,7 +667,9 @@ bool TScopeVel_F::FormClose()
             pLowScopeThread = nullptr;
         }
         if (nForm_Mode == 1) Prop_Save_CH_Settings();
+        else if (pPage_Contour) pPage_Contour->Save_CH_Colors();
         // The pages keep the worker: they go before it.
+        Free_BufferScp_Page();
         Free_Scope_Tool_Form();
         Free_CH_UI_Frame();
         Free_VCH_UI_Frame();
@@ -784,6 +790,26 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 IniCfg_Caption::LoadCaption(page, SECTION);
             }
             break;
+        case 4:
+            // Captioned before and after docking, as the form does; bound at every call.
+            if (!pPage_Contour) {
+                auto* page = new TScope_Page_Contour_F(tbsContour);
+                pPage_Contour = page;
+                page->Load_Caption();
+                dock(page, tbsContour);
+                page->Load_Caption();
+            }
+            pPage_Contour->Setup_Link_Device(pDevice, this);
+            break;
+        case 13:
+            if (!pPage_BufferScp) {
+                auto* page = new TTScope_Page_BufferScp_F(tabBufferScp);
+                pPage_BufferScp = page;
+                dock(page, tabBufferScp);
+                page->Setup_Link_Device(pDevice, this);
+                page->UI_Refresh_CH_Frames();
+            }
+            break;
         case 5:
             if (!pPage_HLLT) {
                 auto* page = new TScope_Page_HLLT_F(tbsHLLT);
@@ -868,13 +894,23 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
         delete page;
         page = nullptr;
     };
+    free_page(pPage_Contour);
+    free_page(pPage_XYchart);
     free_page(pPage_HLLT);
     free_page(pPage_FineTune);
     free_page(pPage_Interpolation);
     free_page(pPage_StopCondition);
     free_page(pPage_SP_Funt);
-    free_page(pPage_XYchart);
     return true;
+}
+
+void TScopeVel_F::Free_BufferScp_Page()
+{
+    if (!pPage_BufferScp) return;
+    TTScope_Page_BufferScp_F* page = pPage_BufferScp;
+    pPage_BufferScp = nullptr;
+    page->FormClose();
+    delete page;
 }
 
 void TScopeVel_F::Free_Motion_Page()
@@ -901,6 +937,8 @@ void TScopeVel_F::PageControl2Change()
     if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
     else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
     else if (tab == tsXYChart) Open_Scope_Tool_Form(3);
+    else if (tab == tbsContour) Open_Scope_Tool_Form(4);
+    else if (tab == tabBufferScp) Open_Scope_Tool_Form(13);
     else if (tab == tabDashboard) {
         if (bDashboard_First_Show) {
             bDashboard_First_Show = false;

@@ -60,6 +60,7 @@ class ScpQuickSetup;
 class TCH_Frame;
 class Vcl_Radio_Group;
 class TLowScopeThread;
+class TScope_Page_Contour_F;
 class TScope_Page_FineTune_F;
 class TScope_Page_HLLT_F;
 class TScope_Page_Interpolation_F;
@@ -67,6 +68,7 @@ class TScope_Page_SP_Funt_F;
 class IScope_Motion_Page;
 class TScope_Page_StopCondition_F;
 class TScope_Page_XYchart_F;
+class TTScope_Page_BufferScp_F;
 class TScopr_XY_Chart_Frame;
 namespace platform {
 class Qt_Message_Target;
@@ -219,9 +221,10 @@ public:
     void UI_Draw_Cursor_Info();
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
-    // Tool pages by code (5 HLLT, 7 fine tune, 8 gap patching, 9 stop condition, 10
-    // low-rate scope): created once, docked into their tab sheet, bound to the device and
-    // this window. False, with a shown message, when the page cannot be made.
+    // Tool pages by code (3 X-Y chart, 4 contour, 5 HLLT, 7 fine tune, 8 gap patching, 9
+    // stop condition, 10 low-rate scope, 11 dashboard, 13 buffered capture): created once,
+    // docked into their tab sheet, bound to the device and this window. False, with a
+    // shown message, when the page cannot be made.
     bool Open_Scope_Tool_Form(int32_t code);
     bool Free_Scope_Tool_Form();
     void PageControl2Change();
@@ -229,10 +232,14 @@ public:
     // brings "CH VCL" to the front of the bottom panel.
     void UI_Set_XY_Chart_Tab_Visible(bool visible);
     TScope_Page_HLLT_F* HLLT_Page() const { return pPage_HLLT; }
+    TScope_Page_Contour_F* Contour_Page() const { return pPage_Contour; }
+    TTScope_Page_BufferScp_F* BufferScp_Page() const { return pPage_BufferScp; }
     TScope_Page_SP_Funt_F* SP_Funt_Page() const { return pPage_SP_Funt; }
     IScope_Motion_Page* Motion_Page() const { return pPage_Motion; }
     // Closes and deletes the dashboard's motion page (its sub-pages go with it).
     void Free_Motion_Page();
+    // Closes and deletes the buffered-capture page (its channel frames go with it).
+    void Free_BufferScp_Page();
     TScope_Page_FineTune_F* FineTune_Page() const { return pPage_FineTune; }
     TScope_Page_Interpolation_F* Interpolation_Page() const { return pPage_Interpolation; }
     TScope_Page_StopCondition_F* StopCondition_Page() const { return pPage_StopCondition; }
@@ -464,6 +471,8 @@ protected:
 
 private:
     friend class TScope_Page_HLLT_F;
+    // The contour page holds the plot still while it rebuilds the window's channels.
+    friend class TScope_Page_Contour_F;
     class Rec_Menu;
     void Build_Form();
     void Build_Quick_Setup_Panel();
@@ -529,6 +538,8 @@ private:
     TScope_Page_StopCondition_F* pPage_StopCondition = nullptr;
     TScope_Page_SP_Funt_F* pPage_SP_Funt = nullptr;
     TScope_Page_XYchart_F* pPage_XYchart = nullptr;
+    TScope_Page_Contour_F* pPage_Contour = nullptr;
+    TTScope_Page_BufferScp_F* pPage_BufferScp = nullptr;
     TScopr_XY_Chart_Frame* pXY_Chart_Frame = nullptr;
     IScope_Motion_Page* pPage_Motion = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;

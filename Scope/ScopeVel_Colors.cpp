@@ -6,6 +6,7 @@
 // used-channel list place i may hold another channel, and a frame's colour setter writes
 // into its own item.
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 
@@ -98,8 +99,10 @@ bool TScopeVel_F::UI_Sync_CH_Colors()
     for (int32_t j = 0; j < int32_t(pScope_Worker->Get_VCH_Count()); ++j)
         if (TCH_Frame* f = Frame_Of_VCH(j))
             if (CSCP_CHITEM_II* v = pScope_Worker->Get_VCH(j)) f->UI_Set_CH_Color(v->nColor);
-    // The contour page and the multi-device windows are not hosted by this window yet:
-    // there is nothing further to pass the colours on to.
+    // The contour window keeps its colours in the settings file.
+    if (nForm_Mode == 2 && pPage_Contour) pPage_Contour->Save_CH_Colors();
+    // The multi-device windows are not hosted by this window yet: there is nothing
+    // further to pass the colours on to.
     return true;
 }
 

@@ -3,11 +3,15 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/IniCfg.h"
+#include "app/Modal_Prompt.h"
+#include "app/Str_Utils.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -48,10 +52,24 @@ void TScopeVel_F::popmuScopePopup()
     muSetStartOfF2->setVisible(nForm_Mode == 2);
 }
 
-// The contour page that takes the trimmed start times is not hosted by this window yet;
-// without it the items do nothing.
-void TScopeVel_F::muSetStartOfF1Click() {}
-void TScopeVel_F::muSetStartOfF2Click() {}
+// The cursor time becomes the start of file 1 or 2 in the contour page's trim step, which
+// stays open. The cursor text is no number while it shows the PC time or no cursor: that
+// is shown, and nothing is written.
+static void Set_Trim_Start_From_Cursor(TScopeVel_F* w, int32_t file)
+{
+    TScope_Page_Contour_F* page = w->Contour_Page();
+    if (!page) return;
+    try {
+        const double t = MyStrToFloat(ss(w->stTime->text().trimmed()));
+        page->UI_Set_Trim_Start_Time(file, t);
+        page->UI_Expand_Step(2);
+    } catch (const std::exception& e) {
+        prompt().message_box(w, QMessageBox::Critical, QApplication::applicationName(), qs(e.what()), QMessageBox::Ok);
+    }
+}
+
+void TScopeVel_F::muSetStartOfF1Click() { Set_Trim_Start_From_Cursor(this, 0); }
+void TScopeVel_F::muSetStartOfF2Click() { Set_Trim_Start_From_Cursor(this, 1); }
 
 void TScopeVel_F::Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at)
 {

@@ -2,6 +2,7 @@
 // choices to the capture controller, the sample-rate list and the channel count it
 // decides, the channel frame lists and their places, and the frames' notifications.
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 
@@ -463,9 +464,20 @@ void TScopeVel_F::Notify_Action(int32_t type, int32_t a, int32_t b, int32_t c, i
             // An on-line device's plot is redrawn by its capture.
             if (!pScope_Worker->Is_Device_Connected()) DrawDSPData(DRAW_ALL);
         } else if (type == 4) {
-            // The buffered-capture page's frames belong to that page, which this window
-            // does not host yet.
-            if (d == 3) return;
+            if (d == 3) {
+                // A switch on the buffered-capture page: its frames of the pair follow,
+                // taking the window's frames of the same channels as their sources. A pair
+                // outside the page's four frames, or without window frames, changes nothing.
+                if (!pPage_BufferScp) return;
+                TCH_Frame* page_low = pPage_BufferScp->CH_Frame(a);
+                TCH_Frame* page_high = pPage_BufferScp->CH_Frame(b);
+                TCH_Frame* src_low = Frame_Of_CH(a);
+                TCH_Frame* src_high = Frame_Of_CH(b);
+                if (!page_low || !page_high || !src_low || !src_high) return;
+                page_high->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(src_low, c);
+                page_low->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(src_high, c);
+                return;
+            }
             // A 16/32-bit switch: both halves of the pair follow, each from its partner;
             // a pair with a half that has no frame changes nothing.
             TCH_Frame* low = Frame_Of_CH(a);

@@ -1287,7 +1287,7 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    for (const int code : {1, 4, 6, 12, 13}) {
+    for (const int code : {1, 6, 12}) {
         SCOPED_TRACE(code);
         ui.messages.clear();
         EXPECT_FALSE(w->Open_Scope_Tool_Form(code));
@@ -1296,6 +1296,11 @@ TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
                   0u)
             << ui.messages.back();
     }
+    // The contour and buffered-capture pages are made on demand.
+    EXPECT_TRUE(w->Open_Scope_Tool_Form(4));
+    EXPECT_NE(w->Contour_Page(), nullptr);
+    EXPECT_TRUE(w->Open_Scope_Tool_Form(13));
+    EXPECT_NE(w->BufferScp_Page(), nullptr);
     TScope_Page_StopCondition_F* page = w->StopCondition_Page();
     ASSERT_NE(page, nullptr);
     ui.messages.clear();

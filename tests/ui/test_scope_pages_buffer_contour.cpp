@@ -1,0 +1,581 @@
+// Two option pages of the scope window on an offscreen display, against the simulated Vel
+// drive on its streaming serial link: the buffered-capture page, reached as the user
+// reaches it (Alt+D shows its tab, then the tab), with what "GO" wrote into P0.069 to
+// P0.077 of the drive and the inputs refused before anything is written; and the contour
+// page of the contour window, fed two scope files that the independent Python writer made
+// (an X and a Y drive on one diagonal motion, the feedback a known distance off the path),
+// loaded, trimmed or linked, drawn and saved as the user does, the saved table read back.
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
+#include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_spec_factory.h"
+#include "app/IniCfg.h"
+#include "app/Vcl_Radio_Group.h"
+#include "device/Device.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Hex_Text.h"
+#include "tests/support/Peer_Process.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Ui_Waits.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kPagesPort = 921;
+
+fs::path pages_source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+class ScopePages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ui_test::Copy_Scope_Window_Data(pages_source_dir());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            cmds.monitor[-143] = 0;
+            cmds.station_monitor[1][-143] = 0;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPagesPort, drive.path()));
+        dev.SetDevInf(dev.DevInf);
+    }
+    void TearDown() override
+    {
+        for (QPointer<TScopeVel_F>* p : {&w, &contour})
+            if (!p->isNull()) (*p)->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPagesPort);
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // The scope window, its hidden tabs shown by Alt+D, then the "Bufferer Scope" tab.
+    TTScope_Page_BufferScp_F* open_buffer_page()
+    {
+        DEVICE_APP::ScopeNodeClick(&dev);
+        w = TScopeVel_F::Of_Device(&dev);
+        if (w.isNull()) return nullptr;
+        w->FormActivate();
+        w->actDebugFunc->trigger();
+        w->PageControl2->setCurrentWidget(w->tabBufferScp);
+        QApplication::processEvents();
+        drive.clear_log();
+        return w->BufferScp_Page();
+    }
+    // The contour window from the tree node, its contour page on the "Contour" tab.
+    TScope_Page_Contour_F* open_contour_page()
+    {
+        DEVICE_APP::ScopeContourNodeClick(&dev);
+        contour = TScopeVel_F::Of_Device(&dev, 2);
+        if (contour.isNull()) return nullptr;
+        contour->FormActivate();
+        // The contour layout puts the X-Y chart frame beside the plot; a window without
+        // that layout gets the frame here.
+        if (!contour->XY_Chart_Frame()) contour->UI_Show_XY_Chart_Frame(2);
+        contour->PageControl2->setTabVisible(contour->PageControl2->indexOf(contour->tbsContour), true);
+        contour->PageControl2->setCurrentWidget(contour->tbsContour);
+        QApplication::processEvents();
+        // The contour window's set-up reads the channel configuration, which this user
+        // folder has none of: that notice is not the page's.
+        ui.messages.clear();
+        return contour->Contour_Page();
+    }
+
+    int32_t param_on_drive(int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(1, 0, index);
+    }
+    // A parameter channel (monitor type [PAR]) on a frame, as the user types it.
+    static void choose_parameter(TCH_Frame* f, int group, int index)
+    {
+        f->cmbMonType->setCurrentIndex(3);
+        emit f->cmbMonType->activated(3);
+        f->cmbPara_GID->setEditText(QString::number(group));
+        f->cmbPara_PID->setEditText(QString::number(index));
+    }
+    static void pick(QComboBox* box, int n)
+    {
+        box->setCurrentIndex(n);
+        emit box->activated(n);
+    }
+    size_t writes_taken()
+    {
+        size_t n = 0;
+        for (const auto& r : drive.requests())
+            if (worker_rig::write_of(r)) ++n;
+        return n;
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TScopeVel_F> w;
+    QPointer<TScopeVel_F> contour;
+};
+
+// ------------------------------------------------------------------ buffered capture
+
+// A parameter channel's command word for the drive (type [PAR], no axis group): the code
+// (group * 256 + index) above 0x20002000.
+constexpr uint32_t par_word(int group, int index) { return 0x20002000u + uint32_t(group * 256 + index); }
+
+TEST_F(ScopePages, BufferedGoWritesTheWholeSetUpIntoP0_069ToP0_077)
+{
+    TTScope_Page_BufferScp_F* page = open_buffer_page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->CH_Frame_Count(), 4);
+    const int pars[4][2] = {{1, 44}, {2, 10}, {3, 5}, {4, 1}};
+    for (int n = 0; n < 4; ++n) choose_parameter(page->CH_Frame(n), pars[n][0], pars[n][1]);
+    pick(page->cmbxRate, 1);                  // "20K"
+    page->rdgpOperation->Set_ItemIndex(4);    // "<="
+    page->radgrpOverMode->Set_ItemIndex(1);   // single
+    pick(page->cbCH_List, 2);                 // "CH3"
+    page->edComparedVal->setText("-5");
+    page->edLastingTime->setText(" 150 ");
+    {
+        std::lock_guard lk(drive.lock());
+        for (int i = 69; i <= 77; ++i) drive.model().set_param(1, 0, i, 0x5A5A5A5A);
+    }
+    page->Button1->click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    const uint32_t want[9] = {1 + 2 * 16 + 5 * 256 + 2 * 0x10000, 0x30000052, uint32_t(-5), 0,
+                              par_word(1, 44), par_word(2, 10), par_word(3, 5), par_word(4, 1), 150};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(uint32_t(param_on_drive(69 + i)), want[i]) << "P0.0" << 69 + i;
+
+    // A drive that refuses the write: the user is told, and the drive keeps what it had.
+    sim::Fault_Spec refuse;
+    refuse.kind = sim::Fault::Refuse_Write;
+    refuse.code = 4;
+    refuse.group = 0;
+    refuse.index = 69;
+    drive.inject(refuse);
+    page->edLastingTime->setText("300");
+    page->Button1->click();
+    drive.clear_faults();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0].rfind("Write P.0.69~P0.077 failed! : ", 0), 0u) << ui.messages[0];
+    EXPECT_EQ(param_on_drive(77), 150);
+}
+
+// What the page cannot read is refused before the drive hears anything.
+TEST_F(ScopePages, BufferedGoWritesNothingWhenAFieldCannotBeRead)
+{
+    TTScope_Page_BufferScp_F* page = open_buffer_page();
+    ASSERT_NE(page, nullptr);
+    struct Case {
+        const char* compared;
+        const char* lasting;
+        const char* detail;   // a part of the shown detail
+    };
+    const Case cases[] = {
+        {"0", "1.5", "1.5"},
+        {"0", "abc", "abc"},
+        {"4294967296", "2000", "4294967296"},   // beyond 32 bits: no integer
+        {"", "2000", "edComparedVal"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lasting + std::string("/") + c.compared);
+        page->edComparedVal->setText(c.compared);
+        page->edLastingTime->setText(c.lasting);
+        drive.clear_log();
+        QString main, detail;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        page->Button1->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(main.toStdString(), "Failed to get the settings!");
+        EXPECT_TRUE(detail.contains(c.detail)) << detail.toStdString();
+        EXPECT_EQ(writes_taken(), 0u);
+    }
+}
+
+// A 32-bit channel 1 records one value over the pair: item 2 is item 1 whatever frame 2
+// shows; the frames stay four, by the same names, through a second refresh and a reopened
+// tab; a pair outside the page's frames changes nothing.
+TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
+{
+    TTScope_Page_BufferScp_F* page = open_buffer_page();
+    ASSERT_NE(page, nullptr);
+    choose_parameter(page->CH_Frame(0), 1, 44);
+    page->CH_Frame(0)->cbxCH_32Bit->click();
+    ASSERT_TRUE(page->CH_Frame(0)->Is_32Bit_Checked());
+    EXPECT_TRUE(page->CH_Frame(1)->Is_32Bit_Checked());
+    // The partner's own choice differs; the record takes channel 1's.
+    choose_parameter(page->CH_Frame(1), 2, 10);
+    choose_parameter(page->CH_Frame(2), 3, 5);
+    choose_parameter(page->CH_Frame(3), 4, 1);
+    page->Button1->click();
+    EXPECT_EQ(uint32_t(param_on_drive(73)), par_word(1, 44));
+    EXPECT_EQ(uint32_t(param_on_drive(74)), par_word(1, 44));
+    EXPECT_EQ(uint32_t(param_on_drive(75)), par_word(3, 5));
+    EXPECT_EQ(uint32_t(param_on_drive(76)), par_word(4, 1));
+
+    TCH_Frame* const before = page->CH_Frame(0);
+    w->PageControl2->setCurrentWidget(w->tbProper);
+    w->PageControl2->setCurrentWidget(w->tabBufferScp);
+    EXPECT_EQ(w->BufferScp_Page(), page);
+    EXPECT_EQ(page->CH_Frame(0), before);
+    ASSERT_TRUE(page->UI_Refresh_CH_Frames());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QList<TCH_Frame*> frames = page->Panel2->findChildren<TCH_Frame*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(frames.size(), 4);
+    for (int n = 0; n < 4; ++n) {
+        EXPECT_EQ(page->CH_Frame(n)->objectName(), QString("CH_UI_%1").arg(n));
+        EXPECT_EQ(page->CH_Frame(n)->Layout_Type(), 3);
+        EXPECT_EQ(page->CH_Frame(n)->pos(), QPoint(5, n * 31));
+    }
+    w->Notify_Action(4, 4, 5, 1, 3);
+    w->Notify_Action(4, 2, 9, 1, 3);
+    EXPECT_FALSE(page->CH_Frame(2)->Is_32Bit_Checked());
+}
+
+// ------------------------------------------------------------------ contour
+
+const std::string kScopeFileWriter = std::string(VADOZ_SOURCE_DIR) + "/tests/Scope/scope_file_reference.py";
+
+constexpr int kAxisSamples = 3000;
+constexpr double kAxisSpeed = 2.0;       // units a sample along X and along Y
+constexpr double kAxisOffset = 4.0;      // feedback = command + (-4, +4): off the diagonal
+const double kAxisError = 8.0 / std::sqrt(2.0);
+
+std::string hex_bits(double v)
+{
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    char s[17];
+    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(b));
+    return s;
+}
+
+// One axis of the motion: the command holds at `base` for `hold` samples, then climbs by
+// kAxisSpeed a sample; the feedback is the command moved by `offset`. CH1 and CH3 record the
+// command position (code 1), CH2 and CH4 the feedback position (code 0), each pair one
+// 32-bit value.
+double axis_cmd(int i, double base, int hold) { return base + kAxisSpeed * std::max(0, i - hold + 1); }
+
+std::string axis_file_json(double base, int hold, double offset)
+{
+    std::ostringstream o;
+    o << "{\"version\":\"2001\",\"dev\":[3,7,1],\"software\":\"" << testsupport::hex("V1.0Vadoz_Soft")
+      << "\",\"fw_ver\":100,\"fw_sub\":2,\"motor\":0,\"scope_type\":503,\"scope_sec\":6,\"lt_uni\":-1,\"max_ch\":4,"
+      << "\"start\":[2026,3,4,10,20,30,400,0],\"stop\":[2026,3,4,10,20,36,500,0],\"title\":\""
+      << testsupport::hex("contour") << "\",\"config_lines\":[],\"groups\":[],\"channels\":[";
+    for (int c = 0; c < 4; ++c) {
+        const bool cmd = c % 2 == 0;
+        o << (c ? "," : "") << "{\"number\":" << c + 1 << ",\"mon_type\":0,\"axis\":0,\"float\":0,\"ds\":1001,"
+          << "\"mon_cmd\":" << (cmd ? 1 : 0) << ",\"flag\":4,\"scaler\":\"" << hex_bits(1.0) << "\",\"cvt\":0,"
+          << "\"format\":\"" << testsupport::hex("%10.0f") << "\",\"name\":\""
+          << testsupport::hex(cmd ? "Cmd PUU" : "Fdb PUU") << "\",\"tags\":\"" << std::string(kAxisSamples, '1')
+          << "\",\"samples\":[";
+        for (int i = 0; i < kAxisSamples; ++i) {
+            const double v = axis_cmd(i, base, hold) + (cmd ? 0.0 : offset);
+            o << (i ? "," : "") << '"' << hex_bits(v) << '"';
+        }
+        o << "]}";
+    }
+    o << "]}";
+    return o.str();
+}
+
+std::string write_axis_file(const fs::path& dir, const char* name, double base, int hold, double offset)
+{
+    const fs::path desc = dir / (std::string(name) + ".json"), out = dir / (std::string(name) + ".scp");
+    std::ofstream(desc) << axis_file_json(base, hold, offset);
+    const auto r = testsupport::run_program({"/usr/bin/python3", kScopeFileWriter, "write", desc.string(), out.string()});
+    EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
+    return out.string();
+}
+
+// The saved contour table: one row of numbers per point, after the heading line.
+std::vector<std::vector<double>> read_contour_table(const std::string& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    std::getline(in, line);
+    std::vector<std::vector<double>> rows;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        std::vector<double> row;
+        std::stringstream s(line.substr(line.find(']') + 2));
+        std::string cell;
+        while (std::getline(s, cell, ','))
+            if (cell.find_first_not_of(' ') != std::string::npos) row.push_back(std::stod(cell));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+constexpr int kHoldX = 200, kHoldY = 500;
+constexpr double kBaseX = 1000.0, kBaseY = -3000.0;
+
+class ScopeContourPage : public ScopePages {
+protected:
+    void SetUp() override
+    {
+        ScopePages::SetUp();
+        if (HasFatalFailure()) return;
+        fx = write_axis_file(files.path(), "x", kBaseX, kHoldX, -kAxisOffset);
+        fy = write_axis_file(files.path(), "y", kBaseY, kHoldY, kAxisOffset);
+    }
+    // Both files chosen through the two buttons' dialogs, then "open".
+    void load(TScope_Page_Contour_F* page, const std::string& f1, const std::string& f2)
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(f1));
+        script.expect_open_file(QString::fromStdString(f2));
+        page->btLoad_Scp_For_X->click();
+        page->btLoad_Scp_For_Y->click();
+        page->btnOpenContourFile->click();
+        EXPECT_TRUE(script.all_answered());
+    }
+    // "save contour" (shown by Alt+D) into a file, read back.
+    std::vector<std::vector<double>> save_table(TScope_Page_Contour_F* page)
+    {
+        contour->actDebugFunc->trigger();
+        EXPECT_FALSE(page->btnSaveContourText->isHidden());
+        const fs::path out = files.path() / "contour.txt";
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file(QString::fromStdString(out.string()));
+        page->btnSaveContourText->click();
+        EXPECT_TRUE(script.all_answered());
+        return read_contour_table(out.string());
+    }
+    bool pane_has(const std::string& text)
+    {
+        for (const std::string& l : ui.pane_lines())
+            if (l.find(text) != std::string::npos) return true;
+        return false;
+    }
+    testsupport::Temp_Dir files;
+    std::string fx, fy;
+};
+
+// Load, trim at the first commanded motion of each file, draw with a magnification of
+// 99.5 (used as 99), save: the table starts at both files' first moved samples and holds
+// the known perpendicular error at every evaluated point.
+TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
+{
+    TScope_Page_Contour_F* page = open_contour_page();
+    ASSERT_NE(page, nullptr);
+    // A stored colour with its top byte set is a colour of its low 24 bits.
+    app_ini.WriteInteger("CH_COLOR_CONTOUR", "CH_Color_2", 0x7F00FF00);
+    ASSERT_NO_FATAL_FAILURE(load(page, fx, fy));
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    CSCOPE_CONTOUR_WORKER* cw = contour->Get_Contour_Worker();
+    ASSERT_EQ(page->Contour_Worker(), cw);
+    ASSERT_TRUE(cw->Is_Matched_CH_Found());
+    EXPECT_EQ(cw->Get_CH_Index(0, 0), 0);
+    EXPECT_EQ(cw->Get_CH_Index(0, 1), 1);
+    EXPECT_TRUE(page->CategoryPanel_Step2->Is_Expanded());
+    EXPECT_FALSE(page->CategoryPanel_Step1->Is_Expanded());
+    CSCOPE_WORKER* sw = contour->Get_Scope_Worker();
+    EXPECT_EQ(sw->Get_CH(1)->nColor, 0x00FF00);
+    app_ini.WriteInteger("CH_COLOR_CONTOUR", "VCH_Color_1", 0x550000FF);
+    page->Load_CH_Colors();
+    EXPECT_EQ(sw->Get_VCH(0)->nColor, 0x0000FF);
+    // The colours were written back for every channel and virtual channel.
+    EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "CH_Color_1", -1), sw->Get_CH(0)->nColor);
+    EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "VCH_Color_2", -1), sw->Get_VCH(1)->nColor);
+    // A frame for each of file 1's channels, side by side.
+    ASSERT_EQ(contour->CH_Frames().size(), 4u);
+    EXPECT_GT(contour->CH_Frames()[1]->x(), contour->CH_Frames()[0]->x() + contour->CH_Frames()[0]->width() - 1);
+    EXPECT_EQ(contour->CH_Frames()[1]->y(), contour->CH_Frames()[0]->y());
+    EXPECT_EQ(contour->VCH_Frames().size(), sw->Get_VCH_Count());
+
+    // Search starts before each file's motion (5 ms = sample 50, 10 ms = sample 100).
+    page->edChartStart_X->setText("5");
+    page->edChartStart_Y->setText("10");
+    page->btTrimData->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
+    EXPECT_EQ(page->edChartStart_X->text(), "0");
+    EXPECT_EQ(page->edChartStart_Y->text(), "0");
+    const int kept = kAxisSamples - kHoldY;   // both cut to the shorter moving part
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kept - 1) * 0.1, 'g', 15));
+
+    // The contour's colour on the X-Y plot: none before "Draw", its curve after.
+    auto contour_pixels = [this] {
+        const QImage& img = contour->XY_Chart_Frame()->XY_Image();
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) == 0x008000;
+        return n;
+    };
+    EXPECT_EQ(contour_pixels(), 0);
+    page->edXY_Contour_Enlarge_R->setText("99.5");
+    page->btDrawContour->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_TRUE(cw->Is_Contour_Ready());
+    EXPECT_GT(contour_pixels(), 100);
+    EXPECT_TRUE(pane_has("Scope tpype=503.  VCH Scope Type=503"));
+
+    const auto rows = save_table(page);
+    ASSERT_EQ(int(rows.size()), kept);
+    // Columns: X command, X feedback, Y command, Y feedback, enlarged X, enlarged Y, error.
+    EXPECT_EQ(rows[0][0], kBaseX + kAxisSpeed);
+    EXPECT_EQ(rows[0][2], kBaseY + kAxisSpeed);
+    EXPECT_EQ(rows[0][1], kBaseX + kAxisSpeed - kAxisOffset);
+    for (size_t i = 19; i < rows.size(); ++i) ASSERT_NEAR(std::fabs(rows[i][6]), kAxisError, 1e-4) << i;
+    // At each evaluated point (one a millisecond, 10 samples) the feedback is moved 99
+    // times its offset from the path (not 99.5).
+    for (size_t i = 19; i < rows.size(); i += 10) ASSERT_NEAR(std::fabs(rows[i][4] - rows[i][1]), 99 * kAxisOffset, 1e-3) << i;
+}
+
+// "Draw" before a trim asks; No links the untrimmed data and fills the range, but draws
+// nothing. A missing file and files without position channels are told as the page says.
+TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
+{
+    TScope_Page_Contour_F* page = open_contour_page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(load(page, fx, fy));
+    CSCOPE_CONTOUR_WORKER* cw = page->Contour_Worker();
+    ASSERT_NE(cw, nullptr);
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_message(QMessageBox::No);
+        page->btDrawContour->click();
+        EXPECT_TRUE(script.all_answered());
+        ASSERT_FALSE(script.seen.empty());
+        EXPECT_EQ(script.seen[0].text, "Trim Data?");
+    }
+    EXPECT_TRUE(cw->Is_Data_Trimmed());
+    EXPECT_FALSE(cw->Contour.bCalculated);
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
+
+    // Nothing is loaded while the device's capture runs.
+    ui.messages.clear();
+    dev.Get_Comm()->Set_Scope_Run(1);
+    const int32_t held = cw->XYChart1.pCH_X ? cw->XYChart1.pCH_X->DataQue->nCount.load() : -1;
+    page->btnOpenContourFile->click();
+    dev.Get_Comm()->Set_Scope_Run(0);
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "The scope is running: stop it before loading the files!");
+    EXPECT_TRUE(cw->Is_Data_Trimmed());
+    EXPECT_EQ(cw->XYChart1.pCH_X ? cw->XYChart1.pCH_X->DataQue->nCount.load() : -1, held);
+
+    // File 2 missing: its text, and the loaded state stays.
+    ui.messages.clear();
+    page->edXY_Chart_Y_File->setText(QString::fromStdString((files.path() / "none.scp").string()));
+    page->btnOpenContourFile->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "File 2 : File not Existed ! :");
+    EXPECT_TRUE(pane_has("XY Contour! :File 2 : File not Existed ! :"));
+    EXPECT_TRUE(cw->Is_Matched_CH_Found());
+
+    // File 2 without position channels (every channel another code).
+    std::string json = axis_file_json(kBaseY, kHoldY, kAxisOffset);
+    for (size_t at = 0; (at = json.find("\"mon_cmd\":", at)) != std::string::npos; at += 10)
+        json.replace(at + 10, 1, "7");
+    const fs::path desc = files.path() / "other.json", other = files.path() / "other.scp";
+    std::ofstream(desc) << json;
+    ASSERT_EQ(testsupport::run_program({"/usr/bin/python3", kScopeFileWriter, "write", desc.string(), other.string()})
+                  .exit_code,
+              0);
+    ui.messages.clear();
+    page->edXY_Chart_Y_File->setText(QString::fromStdString(other.string()));
+    page->btnOpenContourFile->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0],
+              "File2: There are not 'Command Position' and 'Feedback Position' channels in the files!");
+
+    // Skipped instead of trimmed: the range covers file 1 whole, and the Y drive's late
+    // start shows as an error other than the one off the common path.
+    ui.messages.clear();
+    page->edXY_Chart_Y_File->setText(QString::fromStdString(fy));
+    page->btnOpenContourFile->click();
+    ASSERT_TRUE(cw->Is_Matched_CH_Found());
+    EXPECT_FALSE(cw->Is_Data_Trimmed());
+    page->btnSkipStep2->click();
+    EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
+    EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
+    page->btDrawContour->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_TRUE(cw->Is_Contour_Ready());
+    bool off = false;
+    for (int i = 19; i < cw->Contour.nPointCount; ++i) off = off || std::fabs(std::fabs(cw->Contour.Ec_sim[i]) - kAxisError) > 1;
+    EXPECT_TRUE(off);
+}
+
+// The plot's trim items write the cursor time into one file's start box and keep step 2
+// open; a cursor text that is no number is shown and writes nothing.
+TEST_F(ScopeContourPage, TrimItemsTakeTheCursorTimeIntoOneBox)
+{
+    TScope_Page_Contour_F* page = open_contour_page();
+    ASSERT_NE(page, nullptr);
+    contour->popmuScopePopup();
+    EXPECT_TRUE(contour->muSetStartOfF1->isVisible());
+    contour->stTime->setText(" 12.5 ");
+    contour->muSetStartOfF2->trigger();
+    EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
+    EXPECT_EQ(page->edChartStart_X->text(), "0");
+    EXPECT_TRUE(page->CategoryPanel_Step2->Is_Expanded());
+    contour->stTime->setText("7");
+    contour->muSetStartOfF1->trigger();
+    EXPECT_EQ(page->edChartStart_X->text(), "7");
+    EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
+
+    contour->stTime->setText(".....");
+    testsupport::Scripted_Prompt script;
+    script.expect_message(QMessageBox::Ok);
+    contour->muSetStartOfF1->trigger();
+    EXPECT_TRUE(script.all_answered());
+    EXPECT_EQ(page->edChartStart_X->text(), "7");
+}
+
+} // namespace
