@@ -98,8 +98,7 @@ bool TScopeVel_F::UI_Sync_CH_Colors()
     for (int32_t j = 0; j < int32_t(pScope_Worker->Get_VCH_Count()); ++j)
         if (TCH_Frame* f = Frame_Of_VCH(j))
             if (CSCP_CHITEM_II* v = pScope_Worker->Get_VCH(j)) f->UI_Set_CH_Color(v->nColor);
-    // The contour page and the multi-device windows are not hosted by this window yet:
-    // there is nothing further to pass the colours on to.
+    MDS_Pass_On_Colors();
     return true;
 }
 
@@ -110,6 +109,7 @@ bool TScopeVel_F::UI_Sync_CH_Show()
         if (f)
             if (CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(f->Get_CH_Index()))
                 f->UI_Set_CH_Show_With_Trig_Redraw(ch->Show, false);
+    MDS_Pass_On_Show();
     return true;
 }
 
