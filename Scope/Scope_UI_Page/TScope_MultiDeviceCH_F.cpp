@@ -42,9 +42,9 @@ bool Title_List_ID(const std::string& title, int& id)
     const size_t hash = title.find('#');
     const size_t close = title.find(']');
     if (hash == std::string::npos || close == std::string::npos || close <= hash + 1) return false;
-    std::string digits;
-    for (size_t i = hash + 1; i < close; ++i)
-        if (title[i] != '[' && title[i] != ' ') digits += title[i];
+    std::string digits = title.substr(hash + 1, close - hash - 1);
+    for (const char ch : digits)
+        if (ch < '0' || ch > '9') return false;
     return platform::parse_int_text(digits, id);
 }
 

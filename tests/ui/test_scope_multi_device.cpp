@@ -8,6 +8,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/CScope_File_FV2001.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
@@ -28,6 +29,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -309,6 +311,121 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
     EXPECT_TRUE(wa->bbRun->isEnabled());
     EXPECT_FALSE(wa->Is_MDS_Mode());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
+}
+
+TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOne)
+{
+    DEVICE_APP::ScopeNodeClick(a.dev);
+    wa = TScopeVel_F::Of_Device(a.dev);
+    ASSERT_FALSE(wa.isNull());
+    wa->PageControl2->setCurrentWidget(wa->tabSCPMDS);
+    page = wa->MultiDeviceCH_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), wa->tabSCPMDS);
+
+    // The operation panel before both windows are open goes back to the device panel.
+    emit page->catePalOp->clicked(true);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Device A/B is not assigned!");
+    EXPECT_TRUE(page->catePalOp->Is_Collapsed());
+    EXPECT_FALSE(page->catePalSink->Is_Collapsed());
+
+    // Texts without digits between "#" and "]": nothing is anchored.
+    page->btnShowDeviceList->click();
+    for (const char* junk : {"no number here", "[Device#] x", "[Device#0x] x"}) {
+        SCOPED_TRACE(junk);
+        ui.messages.clear();
+        page->cbxDevList2->addItem(junk);
+        page->cbxDevList2->setCurrentIndex(page->cbxDevList2->count() - 1);
+        page->btnOpenDeviceForm_B->click();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
+        EXPECT_FALSE(wa->Is_MDS_Mode());
+        EXPECT_EQ(TScopeVel_F::Of_Device(b.dev), nullptr);
+    }
+
+    // Device B listed as number 03 is the project's device 3.
+    b.dev->Set_Dev_No(3);
+    page->btnShowDeviceList->click();
+    ASSERT_EQ(page->cbxDevList2->count(), 1);
+    EXPECT_NE(page->cbxDevList2->itemText(0).indexOf("#03]"), -1) << page->cbxDevList2->itemText(0).toStdString();
+    ui.messages.clear();
+    page->btnOpenDeviceForm_B->click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    wb = TScopeVel_F::Of_Device(b.dev);
+    ASSERT_FALSE(wb.isNull());
+    EXPECT_TRUE(wb->Is_MDS_Mode());
+    EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), wb->Get_Scope_Worker());
+    page->btnUnSink->click();
+    wb->close();
+
+    // A project of one device: Device A listed, Device B's list empty, nothing to choose.
+    if (b.scope) b.scope->stop();
+    b.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
+    project.DeleteDevice(b.dev);
+    b.dev = nullptr;
+    // The device panel folded away at the anchoring; the user opens it again.
+    ASSERT_TRUE(page->catePalSink->Is_Collapsed());
+    emit page->catePalSink->clicked(true);
+    page->btnShowDeviceList->click();
+    EXPECT_EQ(page->cbxDevList1->count(), 1);
+    EXPECT_EQ(page->cbxDevList2->count(), 0);
+    ui.messages.clear();
+    page->btnOpenDeviceForm_B->click();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
+}
+
+TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    page->btnRun_MDS->click();
+    ASSERT_TRUE(a.dev->Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(Wait_Samples(wa, 600));
+    ASSERT_TRUE(Wait_Samples(wb, 600));
+    page->btnStop_MDS->click();
+    ASSERT_FALSE(a.dev->Is_Comm_Scope_Running());
+    ASSERT_FALSE(b.dev->Is_Comm_Scope_Running());
+    CSCOPE_WORKER* aw = wa->Get_Scope_Worker();
+    CSCOPE_WORKER* bw = wb->Get_Scope_Worker();
+    const fs::path dir = platform::AppPaths::user_dir() / "mds";
+    fs::create_directories(dir);
+    const std::string fa = (dir / "a.scp").string(), fb = (dir / "b.scp").string();
+    {
+        CScope_File_FV2001 f;
+        ASSERT_TRUE(f.Save_As_Scp_File_FV2001(aw, fa)) << f.strLastErr;
+        CScope_File_FV2001 g;
+        ASSERT_TRUE(g.Save_As_Scp_File_FV2001(bw, fb)) << g.strLastErr;
+    }
+    const int32_t na = aw->Find_Base_CH()->DataQue->nCount.load();
+    const int32_t nb = bw->Find_Base_CH()->DataQue->nCount.load();
+    ASSERT_NE(na, nb);   // two captures of their own
+
+    // "file..." with no device chosen loads the one file into both windows.
+    EXPECT_EQ(page->ragrpSel->ItemIndex(), -1);
+    {
+        testsupport::Scripted_Prompt prompt;
+        prompt.expect_open_file(QString::fromStdString(fa));
+        page->btnMDS_File->click();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
+
+    // Trim cuts every device at its own view start.
+    aw->Find_Base_CH()->start = 100;
+    bw->Find_Base_CH()->start = 40;
+    page->btnTrimFront->click();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na - 100);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na - 40);
+
+    // The engineering "quick" files come from the settings, one per device.
+    app_ini.WriteString("Scope", "MDS_Quick_File_X", fb);
+    app_ini.WriteString("Scope", "MDS_Quick_File_Y", fa);
+    page->Button1->click();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), nb);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
+    // The master's frames then carry the client colour set.
+    ASSERT_NE(wa->Frame_Of_CH(0), nullptr);
+    EXPECT_EQ(wa->Frame_Of_CH(0)->CH_Color(), Set_Color(8));
 }
 
 } // namespace
