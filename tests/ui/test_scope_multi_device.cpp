@@ -198,6 +198,9 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     EXPECT_EQ(wb->panWarnText->text(), "Slave mode");
     EXPECT_FALSE(wb->tabSCPMDS->isEnabled());
     EXPECT_TRUE(wa->tabSCPMDS->isEnabled());
+    EXPECT_EQ(wb->Get_Time_Plot()->clrBK, 0x808080);
+    EXPECT_EQ(wb->Get_Time_Plot()->clrIMG, 0x808080);
+    EXPECT_NE(wa->Get_Time_Plot()->clrBK, 0x808080);
     EXPECT_EQ(wb->Get_Scope_Worker()->nMDS_Role, MDS_ROLE_CLIENT);
     EXPECT_EQ(wa->Get_Scope_Worker()->nMDS_Role, MDS_ROLE_MASTER);
     EXPECT_FALSE(page->catePalOp->Is_Collapsed());
@@ -257,6 +260,38 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     wa->Get_Scope_Worker()->FineTune.nZoomMultiple = 150;
     wa->ZoomInExecute();
     EXPECT_LT(cw->Get_CH(0)->end, b_end);
+    // A rubber band on the master's plot zooms the client to the same columns.
+    wa->Get_Scope_Worker()->Setup_Show_All();
+    cw->Setup_Show_All();
+    wa->DrawDSPData(DRAW_ALL);
+    const Scope_Rect rc = wa->Get_Time_Plot()->SCRLOC;
+    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + 5, y2 = rc.B - 5;
+    const int32_t before = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
+    wa->imgScopeMouseDown(x1, y1);
+    wa->imgScopeMouseMove(x2, y2);
+    wa->imgScopeMouseUp();
+    EXPECT_LT(cw->Get_CH(0)->end - cw->Get_CH(0)->start, before / 2 + 2);
+    EXPECT_EQ(cw->Get_CH(0)->end - cw->Get_CH(0)->start,
+              wa->Get_Scope_Worker()->Find_Base_CH()->end - wa->Get_Scope_Worker()->Find_Base_CH()->start);
+    // The master's own shift (on the zoomed view) moves the client by the master's step.
+    {
+        const int32_t m0 = wa->Get_Scope_Worker()->Get_CH(0)->start, c0 = cw->Get_CH(0)->start;
+        wa->ShiftLeftExecute();
+        const int32_t moved = wa->Get_Scope_Worker()->Get_CH(0)->start - m0;
+        EXPECT_GT(moved, 0);
+        EXPECT_EQ(cw->Get_CH(0)->start - c0, moved);
+    }
+    // "Select all CH" off: the client's channels hidden, in its window and on the page.
+    page->chbxMDSCheckAll->setChecked(true);
+    page->chbxMDSCheckAll->click();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_FALSE(cw->Get_CH(i)->Show) << i;
+        EXPECT_FALSE(page->CH_Frames()[size_t(i)]->cbxCH_Show->isChecked()) << i;
+        if (TCH_Frame* f = wb->Frame_Of_CH(i)) EXPECT_FALSE(f->cbxCH_Show->isChecked()) << i;
+    }
+    page->chbxMDSCheckAll->click();
+    EXPECT_TRUE(cw->Get_CH(0)->Show);
+
     // A shift of Device B alone leaves the master's view.
     wa->Get_Scope_Worker()->Setup_Show_All();
     cw->Setup_Show_All();
@@ -276,6 +311,22 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     EXPECT_FALSE(wa->Is_MDS_Mode());
     EXPECT_FALSE(wb->Is_MDS_Mode());
     EXPECT_EQ(cw->nMDS_Role, MDS_ROLE_NONE);
+    EXPECT_EQ(wb->Get_Time_Plot()->clrBK, wb->paBKclr->property("color").toInt());
+}
+
+TEST_F(MultiDeviceScope, ClosingTheMastersWindowReleasesTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    ASSERT_TRUE(wb->Is_MDS_Mode());
+    wa->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wa.isNull());
+    // The client no longer refers to the page's coordinator, which went with the page.
+    EXPECT_FALSE(wb->Is_MDS_Mode());
+    EXPECT_TRUE(wb->bbRun->isEnabled());
+    EXPECT_EQ(wb->Get_MDS_Scope_Worker(0), nullptr);
+    wb->ZoomInExecute();
+    wb->DrawDSPData(DRAW_ALL);
 }
 
 TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLetGo)
