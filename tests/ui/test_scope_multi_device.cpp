@@ -205,6 +205,10 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     EXPECT_EQ(wa->Get_Scope_Worker()->nMDS_Role, MDS_ROLE_MASTER);
     EXPECT_FALSE(page->catePalOp->Is_Collapsed());
     EXPECT_TRUE(page->catePalSink->Is_Collapsed());
+    // The client's own Multi-Scope tab makes no page.
+    wb->PageControl2->setCurrentWidget(wb->tabSCPMDS);
+    wb->PageControl2Change();
+    EXPECT_EQ(wb->MultiDeviceCH_Page(), nullptr);
     // Device B's channels as compact frames in colours 8 to 15, stacked in "CH List".
     const int n = wb->Get_Scope_Worker()->Get_CH_Count();
     ASSERT_EQ(int(page->CH_Frames().size()), n);
