@@ -178,7 +178,7 @@ protected:
     CSCP_MDS_WORKER mds;
 };
 
-using Log = std::vector<std::string>;
+using Calls = std::vector<std::string>;
 
 TEST_F(MdsWorker, SlotsAndWorkersAreAddressedBySlotNumber)
 {
@@ -230,7 +230,7 @@ TEST_F(MdsWorker, SetClientReusesSlotOneAndReleasesTheOldClientsWindow)
     mds.Set_Client(b.device);   // the same device again changes nothing
     EXPECT_TRUE(log.empty());
     mds.Set_Client(c.device);
-    EXPECT_EQ(log, (Log{"B release"}));
+    EXPECT_EQ(log, (Calls{"B release"}));
     EXPECT_EQ(mds.Client_Count(), 1);
     EXPECT_EQ(mds.Get_Scope_Worker(1), c.form.worker.get());
 }
@@ -265,7 +265,7 @@ TEST_F(MdsWorker, AnchoringNeedsOpenWindowsAndAClient)
     EXPECT_EQ(a.form.worker->nMDS_Role, MDS_ROLE_MASTER);
     EXPECT_EQ(b.form.worker->nMDS_Role, MDS_ROLE_CLIENT);
     EXPECT_TRUE(mds.Release_Device_Scope());
-    EXPECT_EQ(log, (Log{"B release", "A release"}));
+    EXPECT_EQ(log, (Calls{"B release", "A release"}));
 }
 
 TEST_F(MdsWorker, OpeningFormsOpensTheClientsFirstAndPlacesThem)
@@ -274,7 +274,7 @@ TEST_F(MdsWorker, OpeningFormsOpensTheClientsFirstAndPlacesThem)
     mds.Set_Client(b.device);
     EXPECT_TRUE(mds.Open_Form(-2));
     EXPECT_TRUE(mds.Open_Form(0));
-    EXPECT_EQ(log, (Log{"B open", "B pos 200,200", "A open"}));
+    EXPECT_EQ(log, (Calls{"B open", "B pos 200,200", "A open"}));
     EXPECT_FALSE(mds.Open_Form(-3));
     EXPECT_FALSE(mds.Open_Form(2));
 }
@@ -284,14 +284,14 @@ TEST_F(MdsWorker, StartRunsClientsThenMasterAndStopMasterThenClients)
     ASSERT_NO_FATAL_FAILURE(Anchored());
     EXPECT_TRUE(mds.Start_Run());
     EXPECT_TRUE(mds.Stop_Run());
-    EXPECT_EQ(log, (Log{"B run", "A run", "A stop", "B stop"}));
+    EXPECT_EQ(log, (Calls{"B run", "A run", "A stop", "B stop"}));
 
     // A refused client start leaves the master alone; a failed master stop the clients.
     struct Row {
         const char* what;
         bool client_run, master_stop, client_stop;
         bool start;   // Start_Run, else Stop_Run
-        Log calls;
+        Calls calls;
         const char* err;
     };
     const Row rows[] = {
@@ -372,7 +372,7 @@ TEST_F(MdsWorker, ShiftsTrimsAndFileLoadsActOnTheAddressedDevices)
     log.clear();
     b.form.load_ok = false;
     EXPECT_FALSE(mds.Open_Files(-1, "x.scp"));
-    EXPECT_EQ(log, (Log{"A load x.scp", "B load x.scp"}));
+    EXPECT_EQ(log, (Calls{"A load x.scp", "B load x.scp"}));
     EXPECT_TRUE(mds.Open_Files(0, "y.scp"));
     EXPECT_FALSE(mds.Open_Files(1, "y.scp"));
     a.form.load_ok = false;
@@ -399,7 +399,7 @@ TEST_F(MdsWorker, AClientWithoutWindowIsSkippedAndMakesTheLoopFalse)
     EXPECT_TRUE(log.empty());
     // Releasing skips it and still releases the master.
     EXPECT_TRUE(mds.Release_Device_Scope());
-    EXPECT_EQ(log, (Log{"A release"}));
+    EXPECT_EQ(log, (Calls{"A release"}));
     // The zooms need the master's worker.
     a.reg.open = false;
     b.reg.open = true;
@@ -440,7 +440,7 @@ TEST_F(MdsWorker, ChannelColoursReachItemsAndFramesOfTheAddressedDevices)
     EXPECT_TRUE(mds.Set_CH_Color(-1, 2, 0x123456));
     EXPECT_EQ(a.form.worker->Get_CH(2)->nColor, 0x123456);
     EXPECT_EQ(b.form.worker->Get_CH(2)->nColor, 0x123456);
-    EXPECT_EQ(log, (Log{"A color 2 1193046", "B color 2 1193046"}));
+    EXPECT_EQ(log, (Calls{"A color 2 1193046", "B color 2 1193046"}));
     // A channel a worker lacks changes nothing there and gives false.
     log.clear();
     EXPECT_FALSE(mds.Set_CH_Color(1, 9, 1));
@@ -450,7 +450,7 @@ TEST_F(MdsWorker, ChannelColoursReachItemsAndFramesOfTheAddressedDevices)
     EXPECT_FALSE(mds.Set_CH_Color(-1, 1, 5));
     EXPECT_TRUE(log.empty());
     EXPECT_TRUE(mds.Set_CH_Color(0, 1, 5));
-    EXPECT_EQ(log, (Log{"A color 1 5"}));
+    EXPECT_EQ(log, (Calls{"A color 1 5"}));
 }
 
 TEST_F(MdsWorker, ZoomsCopyTheMastersFineTuneSettingsFirst)

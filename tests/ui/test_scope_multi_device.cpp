@@ -51,7 +51,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kPortA = 981, kPortB = 982;
+constexpr int kMdsPortA = 981, kMdsPortB = 982;
 
 fs::path mds_source_dir()
 {
@@ -61,7 +61,7 @@ fs::path mds_source_dir()
 
 // The colour sets of the devices: slot 0 keys 0 to 7, slot 1 keys 8 to 15, all distinct
 // and unlike anything else the plot paints.
-int32_t Set_Color(int k) { return (0x10 + 8 * k) << 16 | (0x30 + k); }
+int32_t Mds_Color(int k) { return (0x10 + 8 * k) << 16 | (0x30 + k); }
 
 class MultiDeviceScope : public ::testing::Test {
 protected:
@@ -79,12 +79,12 @@ protected:
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();
         IniCfg::pAppIni = &app_ini;
-        for (int k = 0; k < 16; ++k) app_ini.WriteInteger("ColorList", std::to_string(k), Set_Color(k));
+        for (int k = 0; k < 16; ++k) app_ini.WriteInteger("ColorList", std::to_string(k), Mds_Color(k));
         Qt_Form_Registry::Register_Built_In_Forms();
         saved_ = currentProject;
         currentProject = &project;
-        ASSERT_NO_FATAL_FAILURE(Start(a, kPortA, "A"));
-        ASSERT_NO_FATAL_FAILURE(Start(b, kPortB, "B"));
+        ASSERT_NO_FATAL_FAILURE(Start(a, kMdsPortA, "A"));
+        ASSERT_NO_FATAL_FAILURE(Start(b, kMdsPortB, "B"));
     }
     void Start(Drive& d, int port, const char* name)
     {
@@ -123,8 +123,8 @@ protected:
         project.ClearDevices();
         currentProject = saved_;
         for (Drive* d : {&a, &b}) d->drive.stop();
-        platform::unregister_port_path(kPortA);
-        platform::unregister_port_path(kPortB);
+        platform::unregister_port_path(kMdsPortA);
+        platform::unregister_port_path(kMdsPortB);
         IniCfg::pAppIni = nullptr;
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
@@ -216,11 +216,11 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
         SCOPED_TRACE(i);
         TCH_Frame* f = page->CH_Frames()[size_t(i)];
         EXPECT_EQ(f->objectName(), QString("CH_UI_%1").arg(i));
-        EXPECT_EQ(f->CH_Color(), Set_Color(8 + i));
+        EXPECT_EQ(f->CH_Color(), Mds_Color(8 + i));
         EXPECT_EQ(f->pos().y(), i * f->height());
         EXPECT_EQ(f->Layout_Type(), 2);
         // The client window's own frames carry the same set.
-        EXPECT_EQ(wb->Frame_Of_CH(i) ? wb->Frame_Of_CH(i)->CH_Color() : Set_Color(8 + i), Set_Color(8 + i));
+        EXPECT_EQ(wb->Frame_Of_CH(i) ? wb->Frame_Of_CH(i)->CH_Color() : Mds_Color(8 + i), Mds_Color(8 + i));
     }
     EXPECT_EQ(page->CategoryPanel7->height(), n * page->CH_Frames()[0]->height() + 30);
 
@@ -480,7 +480,7 @@ TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDev
     EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
     // The master's frames then carry the client colour set.
     ASSERT_NE(wa->Frame_Of_CH(0), nullptr);
-    EXPECT_EQ(wa->Frame_Of_CH(0)->CH_Color(), Set_Color(8));
+    EXPECT_EQ(wa->Frame_Of_CH(0)->CH_Color(), Mds_Color(8));
 }
 
 } // namespace
