@@ -6,6 +6,7 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/ScopeVel_Page_Buffer_Contour.h"
+#include "Scope/Scope_UI_Page/TScope_MultiDeviceCH_F.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
@@ -594,6 +595,7 @@ bool TScopeVel_F::UI_Reload_Captions()
     nLoaded_LangSW = IniCfg::Get_LangSW();
     IniCfg_Caption::LoadCaption(this, SECTION);
     if (pPage_Motion) pPage_Motion->Language_Change();
+    if (pPage_MultiDeviceCH) pPage_MultiDeviceCH->Load_Caption();
     // The pages own their controls: each is captioned from the window's section itself.
     for (QWidget* page : std::initializer_list<QWidget*>{pPage_FineTune, pPage_Interpolation, pPage_StopCondition})
         if (page) IniCfg_Caption::LoadCaption(page, SECTION);
@@ -702,7 +704,6 @@ void TScopeVel_F::resizeEvent(QResizeEvent* e)
 // ---------------- the service interface ----------------
 CSCOPE_WORKER* TScopeVel_F::Get_Scope_Worker() { return pScope_Worker.get(); }
 void TScopeVel_F::UI_Reserved() {}
-CSCOPE_WORKER* TScopeVel_F::Get_MDS_Scope_Worker(int32_t) { return nullptr; }
 void TScopeVel_F::UI_Show_CH_Values(int32_t) {}
 
 void TScopeVel_F::UI_Show_Progress(int32_t n)
@@ -873,6 +874,19 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
                 page->Language_Change();
             }
             break;
+        case 12:
+            if (!pPage_MultiDeviceCH) {
+                auto* page = new TScope_MultiDeviceCH_F(this, tabSCPMDS);
+                pPage_MultiDeviceCH = page;
+                auto* l = tabSCPMDS->layout() ? tabSCPMDS->layout() : new QVBoxLayout(tabSCPMDS);
+                l->setContentsMargins(0, 0, 0, 0);
+                l->addWidget(page);
+                page->move(0, 0);
+                page->Load_Caption();
+                page->show();
+                page->Set_Device(pDevice);
+            }
+            break;
         default:
             // Pages still to come cannot be made yet.
             if (code >= 1 && code <= 13 && code != 2) fail_with("The tool page " + std::to_string(code) + " is not available!");
@@ -894,6 +908,9 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
         delete page;
         page = nullptr;
     };
+    // The multi-device page first: it takes the windows out of its capture while this
+    // window and its worker are whole.
+    free_page(pPage_MultiDeviceCH);
     free_page(pPage_Contour);
     free_page(pPage_XYchart);
     free_page(pPage_HLLT);
@@ -939,6 +956,10 @@ void TScopeVel_F::PageControl2Change()
     else if (tab == tsXYChart) Open_Scope_Tool_Form(3);
     else if (tab == tbsContour) Open_Scope_Tool_Form(4);
     else if (tab == tabBufferScp) Open_Scope_Tool_Form(13);
+    else if (tab == tabSCPMDS) {
+        // A client's data is run and drawn by its master's page.
+        if (!pScope_Worker || pScope_Worker->nMDS_Role != MDS_ROLE_CLIENT) Open_Scope_Tool_Form(12);
+    }
     else if (tab == tabDashboard) {
         if (bDashboard_First_Show) {
             bDashboard_First_Show = false;

@@ -15,9 +15,10 @@
 // ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link), ScopeVel_Draw.cpp
 // (redraw, grid, colours), ScopeVel_Colors.cpp (channel colours and show flags, the
 // arithmetic switch, the contour selection), ScopeVel_Navigation.cpp (mouse and tool-bar
-// navigation, the cursor read-out) and ScopeVel_Popup.cpp (the plot's pop-up menu and the
-// trim hints).
+// navigation, the cursor read-out), ScopeVel_Popup.cpp (the plot's pop-up menu and the
+// trim hints) and ScopeVel_MDS.cpp (the multi-device mode and its tool page).
 #pragma once
+#include "Scope/CSCP_MDS_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/IScope_View_Rec_Menu.h"
 #include "Scope/Scope_Addr_Map_Hash.h"
@@ -69,6 +70,7 @@ class IScope_Motion_Page;
 class TScope_Page_StopCondition_F;
 class TScope_Page_XYchart_F;
 class TTScope_Page_BufferScp_F;
+class TScope_MultiDeviceCH_F;
 class TScopr_XY_Chart_Frame;
 namespace platform {
 class Qt_Message_Target;
@@ -91,7 +93,7 @@ constexpr int32_t DRAW_VCH = 0x10;
 constexpr int32_t LOW_SCOPE_TIMER_MODE = 1;
 constexpr int32_t LOW_SCOPE_THREAD_MODE = 2;
 
-class TScopeVel_F : public QWidget, public IScope_UI_Form_Class {
+class TScopeVel_F : public QWidget, public IScope_UI_Form_Class, public IMDS_Scope_Form {
     Q_OBJECT
 public:
     TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device);
@@ -174,7 +176,7 @@ public:
     // ---- channel colours and show flags (ScopeVel_Colors.cpp) ----
     // Each of these pairs channel i with the frame bound to channel i (in the used-channel
     // list the frame's place may differ), so one channel's colour never lands in another.
-    bool UI_Set_CH_Color(int32_t index, int32_t color);
+    bool UI_Set_CH_Color(int32_t index, int32_t color) override;
     bool UI_Apply_Device_CH_Colors(int32_t slot);
     bool UI_Sync_CH_Colors();
     bool UI_Sync_CH_Show();
@@ -222,9 +224,9 @@ public:
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
     bool Is_Mem_Map_Ticked() const;
     // Tool pages by code (3 X-Y chart, 4 contour, 5 HLLT, 7 fine tune, 8 gap patching, 9
-    // stop condition, 10 low-rate scope, 11 dashboard, 13 buffered capture): created once,
-    // docked into their tab sheet, bound to the device and this window. False, with a
-    // shown message, when the page cannot be made.
+    // stop condition, 10 low-rate scope, 11 dashboard, 12 multi-device channels, 13 buffered
+    // capture): created once, docked into their tab sheet, bound to the device and this
+    // window. False, with a shown message, when the page cannot be made.
     bool Open_Scope_Tool_Form(int32_t code);
     bool Free_Scope_Tool_Form();
     void PageControl2Change();
@@ -248,8 +250,8 @@ public:
 
     // ---- run and stop, link messages (ScopeVel_Run.cpp) ----
     void bbRunClick();
-    bool Run_Scope();
-    bool Stop_Scope();
+    bool Run_Scope() override;
+    bool Stop_Scope() override;
     bool Switch_To_Scope_Run();
     bool Switch_To_Scope_Run_HLLT();
     bool Switch_To_Scope_Stop();
@@ -260,7 +262,20 @@ public:
     bool UISettingToLTSCP();
     void UI_Show_Warn_Panel(bool show, const std::string& text);
     void MsgHdlr_ScopeCom(int32_t code, int32_t value);
-    bool Is_MDS_Mode() const { return false; }
+    bool Is_MDS_Mode() const { return pMDS_Worker != nullptr; }
+    CSCP_MDS_WORKER* MDS_Worker() const { return pMDS_Worker; }
+
+    // ---- multi-device mode (ScopeVel_MDS.cpp) ----
+    // The coordinator anchors the window as master (1) or client (2): Run stays disabled
+    // (the multi-device page runs the captures); a client greys its plot, disables its
+    // "Multi-Scope" tab, takes colour set 1 and shows "Slave mode". Both always true.
+    bool Set_MDS_Mode(CSCP_MDS_WORKER* worker, int32_t role) override;
+    bool Clear_MDS_Mode() override;
+    CSCOPE_GRAPH_SCOPE* Get_Time_Plot() override { return &Graph_Scope; }
+    void Set_Form_Pos(int32_t left, int32_t top) override;
+    TScope_MultiDeviceCH_F* MultiDeviceCH_Page() const { return pPage_MultiDeviceCH; }
+    // This window drives the other devices (multi-device mode, role 1).
+    bool Is_MDS_Master() const;
     bool Is_XY_Chart_Enabled() const;
     bool Is_Ballbar_Enabled() const;
     bool Is_Scope_Running() const;
@@ -284,7 +299,7 @@ public:
     void tbOpenClick();
     // Loads a ".scp" file or ".parscp" archive into the worker and shows it; false after
     // the error has been shown (the channels then emptied).
-    bool Load_Scope_File(const std::string& name);
+    bool Load_Scope_File(const std::string& name) override;
     bool Keep_CH_Show_Colors(CSCOPE_WORKER* worker, ST_CH_VIEW_BACKUP& backup);
     bool Restore_CH_Show_Colors(CSCOPE_WORKER* worker, const ST_CH_VIEW_BACKUP& backup);
     // Saves the capture as a scope file of the older version (0x1002).
@@ -314,7 +329,7 @@ public:
     QPushButton* btExportSetup = nullptr;
 
     // ---- drawing (ScopeVel_Draw.cpp) ----
-    void DrawDSPData(int32_t flags);
+    void DrawDSPData(int32_t flags) override;
     void UI_Adjust_Draw_Area();
     void UI_Resize_Draw_Area();
     bool DrawBackGridLine();
@@ -473,6 +488,10 @@ private:
     friend class TScope_Page_HLLT_F;
     // The contour page holds the plot still while it rebuilds the window's channels.
     friend class TScope_Page_Contour_F;
+    // The colours and show flags passed on to the multi-device page and the other device's
+    // window (nothing outside the multi-device mode).
+    void MDS_Pass_On_Colors();
+    void MDS_Pass_On_Show();
     class Rec_Menu;
     void Build_Form();
     void Build_Quick_Setup_Panel();
@@ -525,7 +544,8 @@ private:
     DEVICE_APP* pDevice = nullptr;
     uint64_t nDevSerial = 0;
     std::unique_ptr<CSCOPE_WORKER> pScope_Worker;
-    void* pMDS_Worker = nullptr;
+    CSCP_MDS_WORKER* pMDS_Worker = nullptr;   // not owned
+    TScope_MultiDeviceCH_F* pPage_MultiDeviceCH = nullptr;
     TLowScopeThread* pLowScopeThread = nullptr;
     QClipboard* pClipboard = nullptr;   // the application's, not owned
     CSCOPE_GRAPH_SCOPE Graph_Scope;

@@ -101,8 +101,7 @@ bool TScopeVel_F::UI_Sync_CH_Colors()
             if (CSCP_CHITEM_II* v = pScope_Worker->Get_VCH(j)) f->UI_Set_CH_Color(v->nColor);
     // The contour window keeps its colours in the settings file.
     if (nForm_Mode == 2 && pPage_Contour) pPage_Contour->Save_CH_Colors();
-    // The multi-device windows are not hosted by this window yet: there is nothing
-    // further to pass the colours on to.
+    MDS_Pass_On_Colors();
     return true;
 }
 
@@ -113,6 +112,7 @@ bool TScopeVel_F::UI_Sync_CH_Show()
         if (f)
             if (CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(f->Get_CH_Index()))
                 f->UI_Set_CH_Show_With_Trig_Redraw(ch->Show, false);
+    MDS_Pass_On_Show();
     return true;
 }
 

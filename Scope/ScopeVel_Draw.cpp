@@ -52,6 +52,8 @@ void TScopeVel_F::DrawDSPData(int32_t flags)
         if (flags == 0 || (flags & DRAW_VCH)) Graph_Scope.DrawDSPData_VCH();
         if (flags == 0 || (flags & DRAW_TIME_PLOT)) {
             Graph_Scope.DrawDSPData_StdContinue_modify_By_ScopeWorker(pScope_Worker.get());
+            // The master's plot shows the clients' curves at its own pitch.
+            if (Is_MDS_Master()) pMDS_Worker->Draw_Clients_On_Master();
             if (pPage_FineTune) pPage_FineTune->UI_Show_Fine_Tune_Settings();
             Graph_Scope.DrawTimeScale({0, 0});
             Graph_Scope.DrawMaxMinScale({0, 0});

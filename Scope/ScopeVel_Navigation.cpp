@@ -7,6 +7,7 @@
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_UI_Page/TScope_MultiDeviceCH_F.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -48,14 +49,15 @@ enum Nav_Kind : int32_t { NAV_ZOOM_IN, NAV_ZOOM_OUT, NAV_SHIFT_LEFT, NAV_SHIFT_R
 struct Nav_Texts {
     const char* failed;   // raised when the worker's step fails
     const char* error;    // the head of the shared error text
+    const char* other;    // shown when repeating the step on the other devices fails
 };
 constexpr Nav_Texts kNav[] = {
-    {"Calculating Zoom In failed!", "Zoom In Error!"},
-    {"Calculating Zoom Out failed!", "Zoom Out Error!"},
-    {"Setup Shit-Left failed!", "Shift Left Error!"},
-    {"Setup Shit-Right ailed!", "Shift Right Error!"},
-    {"Setup Shit-Up failed!", "Shift Up Error!"},
-    {"Setup Shit-Down failed!", "Shift Down Error!"},
+    {"Calculating Zoom In failed!", "Zoom In Error!", "Calculating B Zoom In failed!"},
+    {"Calculating Zoom Out failed!", "Zoom Out Error!", "Calculating B Zoom Out failed!"},
+    {"Setup Shit-Left failed!", "Shift Left Error!", "Setup B Shit-Left failed!"},
+    {"Setup Shit-Right ailed!", "Shift Right Error!", "Setup B Shit-Right failed!"},
+    {"Setup Shit-Up failed!", "Shift Up Error!", "Setup B Shit-Up failed!  "},
+    {"Setup Shit-Down failed!", "Shift Down Error!", "Setup B Shit-Down failed!"},
 };
 } // namespace
 
@@ -166,6 +168,11 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
             Refresh_Relative_Info();
             UI_Draw_Cursor_Info();
         }
+        // The clients follow the master's cursor, also when placing it failed here.
+        if (Is_MDS_Master()) {
+            if (!pMDS_Worker->Sync_Mouse_Move(x, y)) MyShowMessage("Setup MDS Mouse Move failed!");
+            if (pPage_MultiDeviceCH) pPage_MultiDeviceCH->UI_Show_CH_Values();
+        }
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("IMG Scope Move Error:\n") + e.what());
     }
@@ -178,6 +185,9 @@ void TScopeVel_F::imgScopeMouseUp()
         const bool fft = Stop_Page_Wants_Analysis();
         const int32_t r = Graph_Scope.OnMouseUp(fft);
         if (r == 2) {
+            const Scope_Rect& z = Graph_Scope.rcZoom;
+            if (Is_MDS_Master() && !pMDS_Worker->Sync_Zoom_Area(z.L, z.T, z.R, z.B, fft))
+                MyShowMessage("Calculating B the zoom area failed!");
             // A zoom area for the spectrum or RMS analysis leaves the plot as it is.
             if (!fft) DrawDSPData(DRAW_ALL);
         } else if (r == 1) {
@@ -204,6 +214,8 @@ void TScopeVel_F::imgScopeDblClick()
         bDblClick_Restore_Base = true;
         if (!pScope_Worker->Calc_Zoom_For_DblClick(Graph_Scope.ptDown.X, Graph_Scope.ptDown.Y))
             fail_with("Calc_Zoom_For_DblClick() Error!");
+        if (Is_MDS_Master() && !pMDS_Worker->Sync_DblClick_Zoom(Graph_Scope.ptDown.X, Graph_Scope.ptDown.Y))
+            MyShowMessage("Calc_Zoom_For_DblClick() Error!");
         DrawDSPData(DRAW_TIME_PLOT | DRAW_VCH);
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = e.what();
@@ -250,6 +262,21 @@ void TScopeVel_F::Navigate(int32_t kind)
         default: ok = pScope_Worker->Setup_Show_Shift_Down() >= 0; break;
         }
         if (!ok) fail_with(t.failed);
+        if (Is_MDS_Master()) {
+            // Every client, the master having moved already; the shifts by this window's step.
+            CSCP_MDS_WORKER& m = *pMDS_Worker;
+            const int32_t step = pScope_Worker->FineTune.nMoveOffset, all = CSCP_MDS_WORKER::DIDX_CLIENTS;
+            bool other = true;
+            switch (kind) {
+            case NAV_ZOOM_IN: other = m.Sync_Zoom_In(); break;
+            case NAV_ZOOM_OUT: other = m.Sync_Zoom_Out(); break;
+            case NAV_SHIFT_LEFT: other = m.Sync_Shift_Left(all, step, 0); break;
+            case NAV_SHIFT_RIGHT: other = m.Sync_Shift_Right(all, step, 0); break;
+            case NAV_SHIFT_UP: other = m.Sync_Shift_Up(all, step); break;
+            default: other = m.Sync_Shift_Down(all, step); break;
+            }
+            if (!other) MyShowMessage(t.other);
+        }
         DrawDSPData(DRAW_ALL);
     } catch (const std::exception& e) {
         UI_Show_Progress(-1);

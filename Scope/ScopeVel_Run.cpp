@@ -2,6 +2,8 @@
 // paths by link, the stop paths, the long-term settings, and the handler of the link's,
 // the decoder's and the poller's notices with its live drawing.
 #include "Scope/ScopeVel.h"
+
+#include <optional>
 #include "Scope/ScopeVel_XY.h"
 
 #include "Scope/ScopeVel_Helpers.h"
@@ -395,6 +397,7 @@ void TScopeVel_F::tbShowALLClick()
 {
     if (Is_Scope_Running() || !pScope_Worker) return;
     pScope_Worker->Setup_Show_All();
+    if (Is_MDS_Master() && !pMDS_Worker->Sync_Show_All()) MyShowMessage("Setup show all failed!");
     DrawDSPData(DRAW_ALL);
 }
 
@@ -402,6 +405,7 @@ void TScopeVel_F::tbShowALLAdjustClick()
 {
     if (Is_Scope_Running() || !pScope_Worker) return;
     pScope_Worker->Setup_Show_All_Adjust();
+    if (Is_MDS_Master() && !pMDS_Worker->Sync_Show_All_Adjust()) MyShowMessage("Setup show all failed!");
     DrawDSPData(DRAW_ALL);
 }
 
@@ -409,6 +413,7 @@ void TScopeVel_F::tbAdjustYScaleClick()
 {
     if (Is_Scope_Running() || !pScope_Worker) return;
     pScope_Worker->Setup_Show_All_CurrentRage();
+    if (Is_MDS_Master() && !pMDS_Worker->Sync_Adjust_Y_Scale()) MyShowMessage("Setup show all failed!");
     DrawDSPData(DRAW_ALL);
 }
 
@@ -498,7 +503,14 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
         }
         met = pScope_Worker->Exam_Stop_Condtion(n);
         if (!met && pScope_Worker->nMDS_Role != 2) {
-            Graph_Scope.Draw_Dynamic_Area(n, nullptr);
+            // The first client's newest samples go onto this plot too, read under the
+            // client's own guard (after this window's, as every redraw takes them).
+            CSCOPE_WORKER* second = Is_MDS_Mode() ? Get_MDS_Scope_Worker(1) : nullptr;
+            CMDS_DS* ds = second ? pMDS_Worker->Get_Device_DS(1) : nullptr;
+            DEVICE_APP* other = ds ? ds->Get_Device() : nullptr;
+            std::optional<Scope_Queue_Read_Guard> second_guard;
+            if (second && second != pScope_Worker.get()) second_guard.emplace(second, other ? other->Get_Comm() : nullptr);
+            Graph_Scope.Draw_Dynamic_Area(n, second);
             Show_Plot();
             if (Is_XY_Chart_Enabled()) {
                 pPage_XYchart->Show_XYchart_Info();

@@ -12,6 +12,7 @@
 
 class CParaM_Worker;
 class DEVICE_APP;
+class IMDS_Scope_Form;
 namespace platform {
 class Thread;
 }
@@ -149,6 +150,9 @@ public:
     virtual bool Request(Device_Form_Kind kind, Form_Request request) = 0;
     // The parameter-editor registration; null while the kind is not registered.
     virtual Para_Editor_Forms* Para_Editor() { return nullptr; }
+    // The open scope window (kind Scope) as the multi-device scope drives it; null when
+    // none is open.
+    virtual IMDS_Scope_Form* MDS_Scope_Form() { return nullptr; }
 
     // ---- the requests the device makes ----
     bool Gain_Control_Panel_Active() { return Request(Device_Form_Kind::GainControl, Form_Request::Gain_Panel_Active); }

@@ -384,6 +384,11 @@ Para_Editor_Forms* Qt_Form_Registry::Para_Editor()
     return para_.get();
 }
 
+IMDS_Scope_Form* Qt_Form_Registry::MDS_Scope_Form()
+{
+    return qobject_cast<TScopeVel_F*>(Window(Device_Form_Kind::Scope));
+}
+
 // ---------------- the program-wide windows ----------------
 Qt_App_Form_Registry::Qt_App_Form_Registry(Form_Host host) : host_(std::move(host)) { Set_App_Forms(this); }
 

@@ -111,6 +111,7 @@ public:
     void Refresh(Device_Form_Kind kind) override;
     bool Request(Device_Form_Kind kind, Form_Request request) override;
     Para_Editor_Forms* Para_Editor() override;
+    IMDS_Scope_Form* MDS_Scope_Form() override;
 
 private:
     struct Entry {

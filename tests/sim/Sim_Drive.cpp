@@ -5,6 +5,7 @@
 #include "Communication/Comm_Settings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <utility>
@@ -20,6 +21,12 @@
 #include <unistd.h>
 
 namespace sim {
+
+uint64_t Next_Request_Seq()
+{
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
 
 uint16_t crc16(const uint8_t* p, size_t n) { return Comm_CRC16(p, n); }
 

@@ -61,12 +61,18 @@ struct Port_Line {
     int stop_bits = 0;
 };
 
+// The next number of the process-wide request count: every logged request of every
+// simulated drive takes one, so a test orders the requests of two drives (each drive's
+// rx_ms counts from its own start).
+uint64_t Next_Request_Seq();
+
 struct Logged_Request {
     uint8_t station = 0;
     uint8_t function = 0;
     std::vector<uint8_t> pdu;   // station, function, data (no check code)
     Port_Line line;             // the port's setting when the request came
     int64_t rx_ms = 0;          // when the drive read it: steady-clock ms since the drive started
+    uint64_t seq = Next_Request_Seq();   // taken when the request is logged
 };
 
 class Drive_Model;

@@ -480,4 +480,28 @@ TEST(SimSerialScope, EveryLoggedRequestCarriesItsReceiveTime)
     EXPECT_GE(log[2].rx_ms, log[1].rx_ms);
 }
 
+TEST(SimSerialScope, SequenceNumbersOrderTheRequestsOfTwoDrives)
+{
+    // Each drive's receive times count from its own start; the sequence numbers are one
+    // count for the process, so the order across drives is the order they were heard in.
+    Rig a, b;
+    ASSERT_TRUE(a.start());
+    ASSERT_TRUE(b.start());
+    Frame f;
+    a.reader->write_param(0, 4, 1);
+    ASSERT_TRUE(a.reader->answer(f));
+    b.reader->write_param(0, 4, 2);
+    ASSERT_TRUE(b.reader->answer(f));
+    a.reader->write_param(0, 5, 3);
+    ASSERT_TRUE(a.reader->answer(f));
+    const auto la = a.drive.requests();
+    const auto lb = b.drive.requests();
+    ASSERT_EQ(la.size(), 2u);
+    ASSERT_EQ(lb.size(), 1u);
+    EXPECT_LT(la[0].seq, lb[0].seq);
+    EXPECT_LT(lb[0].seq, la[1].seq);
+    // A copy of the log keeps the numbers it was logged with.
+    EXPECT_EQ(a.drive.requests()[1].seq, la[1].seq);
+}
+
 } // namespace

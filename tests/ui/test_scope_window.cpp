@@ -1287,7 +1287,7 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    for (const int code : {1, 6, 12}) {
+    for (const int code : {1, 6}) {
         SCOPED_TRACE(code);
         ui.messages.clear();
         EXPECT_FALSE(w->Open_Scope_Tool_Form(code));

@@ -1,0 +1,486 @@
+// The multi-device scope on an offscreen display: two simulated Vel drives streaming on
+// two pseudo-terminals (link type 4), two devices of a project. Device A's scope window
+// is opened as the tree opens it, its "Multi-Scope" tab makes the page, the user updates
+// the list, chooses Device B and anchors; Run and Stop reach the drives in the order the
+// coordinator gives (read from the drives' process-wide request numbers), the client's
+// curves appear on the master's plot, zooms and shifts follow, "Close function" restores
+// both windows, and Device B deleted while anchored leaves the master working.
+#include "Communication/BASE_COMM.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/CScope_File_FV2001.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_UI_Page/TScope_MultiDeviceCH_F.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/Scope_spec_factory.h"
+#include "app/IniCfg.h"
+#include "app/Vcl_Radio_Group.h"
+#include "device/Device.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "platform/AppPaths.h"
+#include "platform/IniFile.h"
+#include "platform/SerialPort.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Test_Log_Folder.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kMdsPortA = 981, kMdsPortB = 982;
+
+fs::path mds_source_dir()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
+}
+
+// The colour sets of the devices: slot 0 keys 0 to 7, slot 1 keys 8 to 15, all distinct
+// and unlike anything else the plot paints.
+int32_t Mds_Color(int k) { return (0x10 + 8 * k) << 16 | (0x30 + k); }
+
+class MultiDeviceScope : public ::testing::Test {
+protected:
+    struct Drive {
+        sim::Sim_Commands cmds;
+        sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+        std::unique_ptr<sim::Sim_Serial_Scope> scope;
+        Device* dev = nullptr;
+        std::unique_ptr<Qt_Form_Registry> reg;
+    };
+    void SetUp() override
+    {
+        ui_test::Copy_Scope_Window_Data(mds_source_dir());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        for (int k = 0; k < 16; ++k) app_ini.WriteInteger("ColorList", std::to_string(k), Mds_Color(k));
+        Qt_Form_Registry::Register_Built_In_Forms();
+        saved_ = currentProject;
+        currentProject = &project;
+        ASSERT_NO_FATAL_FAILURE(Start(a, kMdsPortA, "A"));
+        ASSERT_NO_FATAL_FAILURE(Start(b, kMdsPortB, "B"));
+    }
+    void Start(Drive& d, int port, const char* name)
+    {
+        {
+            std::lock_guard lk(d.drive.lock());
+            sim::apply_profile(d.drive, d.cmds, sim::Profile::Vel, 1);
+            d.cmds.monitor[-143] = 0;
+            d.cmds.station_monitor[1][-143] = 0;
+        }
+        ASSERT_TRUE(d.drive.start());
+        d.dev = new Device;
+        d.dev->Set_Dev_Name(name);
+        d.dev->Set_Dev_No(project.Get_Max_Device_List_ID() + 1);
+        project.DevVector.push_back(d.dev);
+        d.reg = std::make_unique<Qt_Form_Registry>(*d.dev);
+        d.dev->Set_Form_Registry(d.reg.get());
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(*d.dev, port, d.drive.path()));
+        d.dev->SetDevInf(d.dev->DevInf);
+        d.scope = std::make_unique<sim::Sim_Serial_Scope>(d.drive);
+        d.scope->start();
+    }
+    void TearDown() override
+    {
+        for (Drive* d : {&a, &b})
+            if (d->dev && d->dev->Get_Comm()) d->dev->Get_Comm()->Set_Scope_Run(0);
+        if (wa) wa->close();
+        if (TScopeVel_F* wb = b.dev ? TScopeVel_F::Of_Device(b.dev) : nullptr) wb->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (Drive* d : {&a, &b}) {
+            if (d->scope) d->scope->stop();
+            if (d->dev) {
+                d->dev->Set_Link_Receiver(platform::NO_TARGET, 0);
+                d->dev->FreeComm();
+            }
+        }
+        project.ClearDevices();
+        currentProject = saved_;
+        for (Drive* d : {&a, &b}) d->drive.stop();
+        platform::unregister_port_path(kMdsPortA);
+        platform::unregister_port_path(kMdsPortB);
+        IniCfg::pAppIni = nullptr;
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // Device A's window from the tree, its Multi-Scope tab, Device B chosen and anchored.
+    void Anchor()
+    {
+        DEVICE_APP::ScopeNodeClick(a.dev);
+        wa = TScopeVel_F::Of_Device(a.dev);
+        ASSERT_FALSE(wa.isNull());
+        wa->FormActivate();
+        wa->PageControl2->setCurrentWidget(wa->tabSCPMDS);
+        page = wa->MultiDeviceCH_Page();
+        ASSERT_NE(page, nullptr);
+        page->btnShowDeviceList->click();
+        ASSERT_EQ(page->cbxDevList1->count(), 2);
+        ASSERT_EQ(page->cbxDevList2->count(), 1);
+        EXPECT_EQ(page->cbxDevList2->itemText(0).toStdString(), b.dev->Get_Dev_Title_Text());
+        page->btnOpenDeviceForm_B->click();
+        wb = TScopeVel_F::Of_Device(b.dev);
+        ASSERT_FALSE(wb.isNull());
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        QApplication::processEvents();
+    }
+    // The request number of the drive's last write of P3.008 with the value.
+    static uint64_t Run_Command_Seq(Drive& d, int32_t value)
+    {
+        const int reg = d.dev->Get_Para_Addr(0, 3, 8).reg;
+        uint64_t seq = 0;
+        for (const auto& r : d.drive.requests())
+            if (const auto x = worker_rig::write_of(r); x && x->reg == reg && x->value == value) seq = r.seq;
+        return seq;
+    }
+    bool Wait_Samples(TScopeVel_F* w, int n)
+    {
+        for (int k = 0; k < 2000; ++k) {
+            QApplication::processEvents();
+            if (w->Got_Data_Size() >= n) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    static int Count_Color(const QImage& img, int32_t c)
+    {
+        const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if ((img.pixel(x, y) & 0xFFFFFF) == (want & 0xFFFFFF)) ++n;
+        return n;
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    Drive a, b;
+    Project project;
+    Project* saved_ = nullptr;
+    QPointer<TScopeVel_F> wa, wb;
+    TScope_MultiDeviceCH_F* page = nullptr;
+};
+
+TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheClientOnTheMaster)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    // Both Run buttons disabled; the client grey with "Slave mode" and its tab disabled.
+    EXPECT_FALSE(wa->bbRun->isEnabled());
+    EXPECT_FALSE(wb->bbRun->isEnabled());
+    EXPECT_TRUE(wb->panWarn->isVisible() || !wb->panWarn->isHidden());
+    EXPECT_EQ(wb->panWarnText->text(), "Slave mode");
+    EXPECT_FALSE(wb->tabSCPMDS->isEnabled());
+    EXPECT_TRUE(wa->tabSCPMDS->isEnabled());
+    EXPECT_EQ(wb->Get_Time_Plot()->clrBK, 0x808080);
+    EXPECT_EQ(wb->Get_Time_Plot()->clrIMG, 0x808080);
+    EXPECT_NE(wa->Get_Time_Plot()->clrBK, 0x808080);
+    EXPECT_EQ(wb->Get_Scope_Worker()->nMDS_Role, MDS_ROLE_CLIENT);
+    EXPECT_EQ(wa->Get_Scope_Worker()->nMDS_Role, MDS_ROLE_MASTER);
+    EXPECT_FALSE(page->catePalOp->Is_Collapsed());
+    EXPECT_TRUE(page->catePalSink->Is_Collapsed());
+    // The client's own Multi-Scope tab makes no page.
+    wb->PageControl2->setCurrentWidget(wb->tabSCPMDS);
+    wb->PageControl2Change();
+    EXPECT_EQ(wb->MultiDeviceCH_Page(), nullptr);
+    // Device B's channels as compact frames in colours 8 to 15, stacked in "CH List".
+    const int n = wb->Get_Scope_Worker()->Get_CH_Count();
+    ASSERT_EQ(int(page->CH_Frames().size()), n);
+    for (int i = 0; i < n; ++i) {
+        SCOPED_TRACE(i);
+        TCH_Frame* f = page->CH_Frames()[size_t(i)];
+        EXPECT_EQ(f->objectName(), QString("CH_UI_%1").arg(i));
+        EXPECT_EQ(f->CH_Color(), Mds_Color(8 + i));
+        EXPECT_EQ(f->pos().y(), i * f->height());
+        EXPECT_EQ(f->Layout_Type(), 2);
+        // The client window's own frames carry the same set.
+        EXPECT_EQ(wb->Frame_Of_CH(i) ? wb->Frame_Of_CH(i)->CH_Color() : Mds_Color(8 + i), Mds_Color(8 + i));
+    }
+    EXPECT_EQ(page->CategoryPanel7->height(), n * page->CH_Frames()[0]->height() + 30);
+
+    // Run: the client's run command before the master's; Stop: the master's first.
+    a.drive.clear_log();
+    b.drive.clear_log();
+    page->btnRun_MDS->click();
+    ASSERT_TRUE(a.dev->Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(b.dev->Is_Comm_Scope_Running());
+    const uint64_t run_a = Run_Command_Seq(a, 4), run_b = Run_Command_Seq(b, 4);
+    ASSERT_NE(run_a, 0u);
+    ASSERT_NE(run_b, 0u);
+    EXPECT_LT(run_b, run_a);
+    // "Run" again while both stream refuses.
+    page->btnRun_MDS->click();
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Scope is running!");
+    ASSERT_TRUE(Wait_Samples(wa, 3000));
+    ASSERT_TRUE(Wait_Samples(wb, 3000));
+    page->btnStop_MDS->click();
+    EXPECT_FALSE(a.dev->Is_Comm_Scope_Running());
+    EXPECT_FALSE(b.dev->Is_Comm_Scope_Running());
+    const uint64_t stop_a = Run_Command_Seq(a, 0), stop_b = Run_Command_Seq(b, 0);
+    ASSERT_NE(stop_a, 0u);
+    ASSERT_NE(stop_b, 0u);
+    EXPECT_LT(stop_a, stop_b);
+
+    // The client's shown curves are on the master's plot, in the client's colours.
+    wa->DrawDSPData(DRAW_ALL);
+    CSCOPE_WORKER* cw = wb->Get_Scope_Worker();
+    int client_pixels = 0;
+    for (int i = 0; i < n; ++i)
+        if (cw->Get_CH(i)->Show && cw->Get_CH(i)->Used) client_pixels += Count_Color(wa->Plot_Image(), cw->Get_CH(i)->nColor);
+    EXPECT_GT(client_pixels, 50);
+    // Its draw rectangle and pitch are the master's.
+    EXPECT_EQ(cw->rcDraw.right, wa->Get_Scope_Worker()->rcDraw.right);
+    EXPECT_DOUBLE_EQ(cw->Get_CH(0)->dx, wa->Get_Scope_Worker()->Find_Base_CH()->dx);
+
+    // Zoom In on the master repeats on the client, with the master's fine-tune settings.
+    const int32_t b_end = cw->Get_CH(0)->end;
+    wa->Get_Scope_Worker()->FineTune.nZoomMultiple = 150;
+    wa->ZoomInExecute();
+    EXPECT_LT(cw->Get_CH(0)->end, b_end);
+    // A rubber band on the master's plot zooms the client to the same columns.
+    wa->Get_Scope_Worker()->Setup_Show_All();
+    cw->Setup_Show_All();
+    wa->DrawDSPData(DRAW_ALL);
+    const Scope_Rect rc = wa->Get_Time_Plot()->SCRLOC;
+    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + 5, y2 = rc.B - 5;
+    const int32_t before = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
+    wa->imgScopeMouseDown(x1, y1);
+    wa->imgScopeMouseMove(x2, y2);
+    wa->imgScopeMouseUp();
+    EXPECT_LT(cw->Get_CH(0)->end - cw->Get_CH(0)->start, before / 2 + 2);
+    EXPECT_EQ(cw->Get_CH(0)->end - cw->Get_CH(0)->start,
+              wa->Get_Scope_Worker()->Find_Base_CH()->end - wa->Get_Scope_Worker()->Find_Base_CH()->start);
+    // The master's own shift (on the zoomed view) moves the client by the master's step.
+    {
+        const int32_t m0 = wa->Get_Scope_Worker()->Get_CH(0)->start, c0 = cw->Get_CH(0)->start;
+        wa->ShiftLeftExecute();
+        const int32_t moved = wa->Get_Scope_Worker()->Get_CH(0)->start - m0;
+        EXPECT_GT(moved, 0);
+        EXPECT_EQ(cw->Get_CH(0)->start - c0, moved);
+    }
+    // "Select all CH" off: the client's channels hidden, in its window and on the page.
+    page->chbxMDSCheckAll->setChecked(true);
+    page->chbxMDSCheckAll->click();
+    for (int i = 0; i < n; ++i) {
+        EXPECT_FALSE(cw->Get_CH(i)->Show) << i;
+        EXPECT_FALSE(page->CH_Frames()[size_t(i)]->cbxCH_Show->isChecked()) << i;
+        if (TCH_Frame* f = wb->Frame_Of_CH(i)) EXPECT_FALSE(f->cbxCH_Show->isChecked()) << i;
+    }
+    page->chbxMDSCheckAll->click();
+    EXPECT_TRUE(cw->Get_CH(0)->Show);
+
+    // A shift of Device B alone leaves the master's view.
+    wa->Get_Scope_Worker()->Setup_Show_All();
+    cw->Setup_Show_All();
+    const int32_t a_start = wa->Get_Scope_Worker()->Get_CH(0)->start, c_start = cw->Get_CH(0)->start;
+    page->ragrpSel->Set_ItemIndex(1);
+    page->edMoveOffset->setText(" 7 ");
+    page->btnMoveLeft->click();
+    EXPECT_EQ(wa->Get_Scope_Worker()->Get_CH(0)->start, a_start);
+    EXPECT_EQ(cw->Get_CH(0)->start, c_start + 7);
+
+    // "Close function": both windows work alone again.
+    page->btnUnSink->click();
+    EXPECT_TRUE(wa->bbRun->isEnabled());
+    EXPECT_TRUE(wb->bbRun->isEnabled());
+    EXPECT_TRUE(wb->tabSCPMDS->isEnabled());
+    EXPECT_TRUE(wb->panWarn->isHidden());
+    EXPECT_FALSE(wa->Is_MDS_Mode());
+    EXPECT_FALSE(wb->Is_MDS_Mode());
+    EXPECT_EQ(cw->nMDS_Role, MDS_ROLE_NONE);
+    EXPECT_EQ(wb->Get_Time_Plot()->clrBK, wb->paBKclr->property("color").toInt());
+}
+
+TEST_F(MultiDeviceScope, ClosingTheMastersWindowReleasesTheClient)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    ASSERT_TRUE(wb->Is_MDS_Mode());
+    wa->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wa.isNull());
+    // The client no longer refers to the page's coordinator, which went with the page.
+    EXPECT_FALSE(wb->Is_MDS_Mode());
+    EXPECT_TRUE(wb->bbRun->isEnabled());
+    EXPECT_EQ(wb->Get_MDS_Scope_Worker(0), nullptr);
+    wb->ZoomInExecute();
+    wb->DrawDSPData(DRAW_ALL);
+}
+
+TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLetGo)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    // Device B off line: its window refuses the run, the master hears no run command.
+    b.dev->Get_Comm()->CloseCom();
+    a.drive.clear_log();
+    ui.messages.clear();
+    page->btnRun_MDS->click();
+    EXPECT_FALSE(a.dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(Run_Command_Seq(a, 4), 0u);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Start failed! \n\nClient start scope failed!");
+
+    // Device B deleted while anchored, and a new device given its number: the master
+    // keeps working, its Close function touches nothing of the new device.
+    const int number_b = b.dev->Get_Dev_No();
+    if (b.scope) b.scope->stop();
+    b.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
+    project.DeleteDevice(b.dev);
+    b.dev = nullptr;
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wb.isNull());
+    EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
+    auto* c = new Device;
+    c->Set_Dev_No(project.Get_Max_Device_List_ID() + 1);
+    EXPECT_EQ(c->Get_Dev_No(), number_b);
+    project.DevVector.push_back(c);
+    wa->ZoomOutExecute();
+    wa->DrawDSPData(DRAW_ALL);
+    page->btnUnSink->click();
+    EXPECT_TRUE(wa->bbRun->isEnabled());
+    EXPECT_FALSE(wa->Is_MDS_Mode());
+    EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
+}
+
+TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOne)
+{
+    DEVICE_APP::ScopeNodeClick(a.dev);
+    wa = TScopeVel_F::Of_Device(a.dev);
+    ASSERT_FALSE(wa.isNull());
+    wa->PageControl2->setCurrentWidget(wa->tabSCPMDS);
+    page = wa->MultiDeviceCH_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->parentWidget(), wa->tabSCPMDS);
+
+    // The operation panel before both windows are open goes back to the device panel.
+    emit page->catePalOp->clicked(true);
+    ASSERT_FALSE(ui.messages.empty());
+    EXPECT_EQ(ui.messages.back(), "Device A/B is not assigned!");
+    EXPECT_TRUE(page->catePalOp->Is_Collapsed());
+    EXPECT_FALSE(page->catePalSink->Is_Collapsed());
+
+    // Texts without digits between "#" and "]": nothing is anchored.
+    page->btnShowDeviceList->click();
+    for (const char* junk : {"no number here", "[Device#] x", "[Device#0x] x"}) {
+        SCOPED_TRACE(junk);
+        ui.messages.clear();
+        page->cbxDevList2->addItem(junk);
+        page->cbxDevList2->setCurrentIndex(page->cbxDevList2->count() - 1);
+        page->btnOpenDeviceForm_B->click();
+        EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
+        EXPECT_FALSE(wa->Is_MDS_Mode());
+        EXPECT_EQ(TScopeVel_F::Of_Device(b.dev), nullptr);
+    }
+
+    // Device B listed as number 03 is the project's device 3.
+    b.dev->Set_Dev_No(3);
+    page->btnShowDeviceList->click();
+    ASSERT_EQ(page->cbxDevList2->count(), 1);
+    EXPECT_NE(page->cbxDevList2->itemText(0).indexOf("#03]"), -1) << page->cbxDevList2->itemText(0).toStdString();
+    ui.messages.clear();
+    page->btnOpenDeviceForm_B->click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    wb = TScopeVel_F::Of_Device(b.dev);
+    ASSERT_FALSE(wb.isNull());
+    EXPECT_TRUE(wb->Is_MDS_Mode());
+    EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), wb->Get_Scope_Worker());
+    page->btnUnSink->click();
+    wb->close();
+
+    // A project of one device: Device A listed, Device B's list empty, nothing to choose.
+    if (b.scope) b.scope->stop();
+    b.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
+    project.DeleteDevice(b.dev);
+    b.dev = nullptr;
+    // The device panel folded away at the anchoring; the user opens it again.
+    ASSERT_TRUE(page->catePalSink->Is_Collapsed());
+    emit page->catePalSink->clicked(true);
+    page->btnShowDeviceList->click();
+    EXPECT_EQ(page->cbxDevList1->count(), 1);
+    EXPECT_EQ(page->cbxDevList2->count(), 0);
+    ui.messages.clear();
+    page->btnOpenDeviceForm_B->click();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
+}
+
+TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDevice)
+{
+    ASSERT_NO_FATAL_FAILURE(Anchor());
+    page->btnRun_MDS->click();
+    ASSERT_TRUE(a.dev->Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(Wait_Samples(wa, 600));
+    ASSERT_TRUE(Wait_Samples(wb, 600));
+    page->btnStop_MDS->click();
+    ASSERT_FALSE(a.dev->Is_Comm_Scope_Running());
+    ASSERT_FALSE(b.dev->Is_Comm_Scope_Running());
+    CSCOPE_WORKER* aw = wa->Get_Scope_Worker();
+    CSCOPE_WORKER* bw = wb->Get_Scope_Worker();
+    const fs::path dir = platform::AppPaths::user_dir() / "mds";
+    fs::create_directories(dir);
+    const std::string fa = (dir / "a.scp").string(), fb = (dir / "b.scp").string();
+    {
+        CScope_File_FV2001 f;
+        ASSERT_TRUE(f.Save_As_Scp_File_FV2001(aw, fa)) << f.strLastErr;
+        CScope_File_FV2001 g;
+        ASSERT_TRUE(g.Save_As_Scp_File_FV2001(bw, fb)) << g.strLastErr;
+    }
+    const int32_t na = aw->Find_Base_CH()->DataQue->nCount.load();
+    const int32_t nb = bw->Find_Base_CH()->DataQue->nCount.load();
+    ASSERT_NE(na, nb);   // two captures of their own
+
+    // "file..." with no device chosen loads the one file into both windows.
+    EXPECT_EQ(page->ragrpSel->ItemIndex(), -1);
+    {
+        testsupport::Scripted_Prompt prompt;
+        prompt.expect_open_file(QString::fromStdString(fa));
+        page->btnMDS_File->click();
+    }
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
+
+    // Trim cuts every device at its own view start.
+    aw->Find_Base_CH()->start = 100;
+    bw->Find_Base_CH()->start = 40;
+    page->btnTrimFront->click();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na - 100);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na - 40);
+
+    // The engineering "quick" files come from the settings, one per device.
+    app_ini.WriteString("Scope", "MDS_Quick_File_X", fb);
+    app_ini.WriteString("Scope", "MDS_Quick_File_Y", fa);
+    page->Button1->click();
+    EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), nb);
+    EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
+    // The master's frames then carry the client colour set.
+    ASSERT_NE(wa->Frame_Of_CH(0), nullptr);
+    EXPECT_EQ(wa->Frame_Of_CH(0)->CH_Color(), Mds_Color(8));
+}
+
+} // namespace
