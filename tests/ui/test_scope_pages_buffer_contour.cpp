@@ -5,6 +5,7 @@
 // page of the contour window, fed two scope files that the independent Python writer made
 // (an X and a Y drive on one diagonal motion, the feedback a known distance off the path),
 // loaded, trimmed or linked, drawn and saved as the user does, the saved table read back.
+#include "Communication/BASE_COMM.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
