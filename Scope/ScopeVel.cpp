@@ -431,6 +431,15 @@ void TScopeVel_F::Build_Form()
     tbsContour = sheet(PageControl2, "tbsContour", "Contour");
     tsXYChart = sheet(PageControl2, "tsXYChart", "X-Y Chart");
     tabMap = sheet(PageControl2, "tabMap", "Map");
+    {
+        auto* ml = new QVBoxLayout(tabMap);
+        BitBtn1 = named(new QPushButton("Open Scope Tool", tabMap), "TBitBtn", "BitBtn1");
+        ml->addWidget(BitBtn1);
+        Panel7 = named(new QWidget(tabMap), "TPanel", "Panel7");
+        Panel7->setToolTip("Container of Scope_UI_Tool_Page");
+        ml->addWidget(Panel7, 1);
+        connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    }
     tabDebug = sheet(PageControl2, "tabDebug", "Debug");
     tbsHLLT = sheet(PageControl2, "tbsHLLT", "HLLT SCOPE");
     tabSPFunt = sheet(PageControl2, "tabSPFunt", "SP Funct");
@@ -775,6 +784,22 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
     };
     try {
         switch (code) {
+        case 1:
+            if (!pPage_MapAdr) {
+                auto* page = new TScope_Page_MapAdr_F(Panel7);
+                pPage_MapAdr = page;
+                dock(page, Panel7);
+            }
+            pPage_MapAdr->Setup_Link_Device(pDevice, this);
+            break;
+        case 6:
+            if (!pPage_Debug) {
+                auto* page = new TScope_Page_Debug_F(tabDebug);
+                pPage_Debug = page;
+                dock(page, tabDebug);
+            }
+            pPage_Debug->Setup_Link_Device(pDevice, this);
+            break;
         case 3:
             if (!pPage_XYchart) {
                 auto* page = new TScope_Page_XYchart_F(tsXYChart);
@@ -869,6 +894,8 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
         page = nullptr;
     };
     free_page(pPage_HLLT);
+    free_page(pPage_MapAdr);
+    free_page(pPage_Debug);
     free_page(pPage_FineTune);
     free_page(pPage_Interpolation);
     free_page(pPage_StopCondition);
@@ -887,6 +914,8 @@ void TScopeVel_F::Free_Motion_Page()
     delete page->Page_Widget();
 }
 
+void TScopeVel_F::BitBtn1Click() { Open_Scope_Tool_Form(1); }
+
 void TScopeVel_F::UI_Set_XY_Chart_Tab_Visible(bool visible)
 {
     tsXYChart->setVisible(visible);
@@ -899,6 +928,8 @@ void TScopeVel_F::PageControl2Change()
 {
     QWidget* tab = PageControl2->currentWidget();
     if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
+    else if (tab == tabMap) Open_Scope_Tool_Form(1);
+    else if (tab == tabDebug) Open_Scope_Tool_Form(6);
     else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
     else if (tab == tsXYChart) Open_Scope_Tool_Form(3);
     else if (tab == tabDashboard) {

@@ -221,15 +221,11 @@ bool TScopeVel_F::Stop_Page_Wants_Analysis() const
                                    (pPage_StopCondition->ckRMS && pPage_StopCondition->ckRMS->isChecked()));
 }
 
-void TScopeVel_F::Read_Fine_Tune_Page()
+void TScopeVel_F::Read_Fine_Tune_Page(bool shift)
 {
-    DRAW_FINE_TUNE_PROPERTY& ft = pScope_Worker->FineTune;
     if (!pPage_FineTune) return;
-    int v = 0;
-    ft.nMoveOffset = platform::parse_int_text(ss(pPage_FineTune->edShiftOffset->text()), v) ? v : 200;
-    if (platform::parse_int_text(ss(pPage_FineTune->edZoomMultiple->text()), v)) ft.nZoomMultiple = v;
-    ft.bOnlyZoomTime = pPage_FineTune->ckByTime->isChecked();
-    ft.bOnlyZoomValue = pPage_FineTune->ckByValue->isChecked();
+    if (shift) pScope_Worker->FineTune.nMoveOffset = pPage_FineTune->UI_Get_Shift_Offset();
+    if (!pPage_FineTune->UI_Get_Fine_Tune_Settings()) fail_with("Getting Fine Tune settings failed!");
 }
 
 void TScopeVel_F::Navigate(int32_t kind)
@@ -239,7 +235,7 @@ void TScopeVel_F::Navigate(int32_t kind)
     if (!Navigation_Allowed()) return;
     const Nav_Texts& t = kNav[kind];
     try {
-        Read_Fine_Tune_Page();
+        Read_Fine_Tune_Page(kind != NAV_ZOOM_IN && kind != NAV_ZOOM_OUT);
         bool ok = false;
         switch (kind) {
         case NAV_ZOOM_IN: ok = pScope_Worker->Calc_Zoom_In(); break;

@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "app/Vcl_Timer.h"
 #include "app/Vcl_Radio_Group.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -1008,8 +1009,8 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     w->FormActivate();
     // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
-    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
-    EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->interval(), 8);
+    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
+    EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->Interval(), 8u);
     EXPECT_EQ(w->HLLT_Page(), nullptr);
 
     // A stop condition far beyond the test's samples, which the run reads from its page.
@@ -1287,7 +1288,7 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    for (const int code : {1, 4, 6, 12, 13}) {
+    for (const int code : {4, 12, 13}) {
         SCOPED_TRACE(code);
         ui.messages.clear();
         EXPECT_FALSE(w->Open_Scope_Tool_Form(code));
