@@ -41,6 +41,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QAction>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -121,6 +122,18 @@ QTableWidget* map_grid(QTabWidget* tabs, const char* sheet, const char* caption,
     g->verticalHeader()->hide();
     (new QVBoxLayout(w))->addWidget(g);
     return g;
+}
+
+// A control on a tool bar is shown and hidden through its action: the bar shows the
+// widget of a visible action again at its next layout.
+void set_tool_control_visible(QToolBar* bar, QWidget* w, bool on)
+{
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == w) {
+            a->setVisible(on);
+            return;
+        }
+    w->setVisible(on);
 }
 
 } // namespace scope_pages_tools
@@ -338,7 +351,7 @@ void TScopeVel_F::UI_Form_View_LowRateScope()
 {
     PageControl2->setCurrentWidget(tbProper);
     UI_Hide_CH5_8_Page();
-    cmbSampleRate->hide();
+    set_tool_control_visible(ToolBar1, cmbSampleRate, false);
     if (pPage_SP_Funt) pPage_SP_Funt->gbxLowScp->show();
 }
 
@@ -349,7 +362,7 @@ void TScopeVel_F::UI_Form_View_None_LowRateScope()
     ErrMsg::Log_Err(200, "Enter ", "TScopeVel_F::UI_Form_View_None_LowRateScope", "", __LINE__);
     tsCH5_8->setVisible(true);
     PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);
-    cmbSampleRate->show();
+    set_tool_control_visible(ToolBar1, cmbSampleRate, true);
     if (pPage_SP_Funt) pPage_SP_Funt->gbxLowScp->hide();
     // One pixel wider, so that the tool bar lays its items out again.
     ToolBar1->resize(ToolBar1->width() + 1, ToolBar1->height());

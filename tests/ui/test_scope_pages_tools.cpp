@@ -43,6 +43,7 @@
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +56,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QToolBar>
 
 #include <gtest/gtest.h>
 
@@ -569,6 +571,243 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
     script.expect_open_file(QString());
     page->Button1->click();
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// ---------------------------------------------------------------- low-rate timer
+
+class ScopeLowRateTimer : public ::testing::Test {
+protected:
+    static constexpr int kPort = 979;
+    void SetUp() override
+    {
+        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
+        // The Vel drive under the model name the low-rate scope admits.
+        std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
+        ASSERT_TRUE(SupportDevices_Load_INI());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        IniCfg::pAppIni = &app_ini;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            drive.model().low_scope_source = &source;
+        }
+        Qt_Form_Registry::Register_Built_In_Forms();
+        dev.Set_Form_Registry(&registry);
+        ASSERT_TRUE(drive.start());
+    }
+    void TearDown() override
+    {
+        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        dev.Set_Form_Registry(nullptr);
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kPort);
+        IniCfg::pAppIni = nullptr;
+        fs::remove(platform::AppPaths::program_dir() / "SupportDevices.ini");
+        SupportDevices_Load_INI();
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+    void connect(int baud)
+    {
+        platform::register_port_path(kPort, drive.path());
+        dev.ComInf.nCOMM_Type = 1;
+        dev.ComInf.nPort = kPort;
+        dev.ComInf.nBaud = baud;
+        dev.ComInf.nPtrl = 6;
+        dev.ComInf.nStat = 1;
+        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+        dev.SetDevInf(dev.DevInf);
+        // A late answer on a loaded machine would fail a read whose frames the test counts.
+        BASE_COMM* link = dev.Get_Comm();
+        link->Timeouts.read_total_constant = 60000;
+        link->hCom.set_timeouts(link->Timeouts);
+    }
+    // Opened from the tree's scope node, "Enable Low-Rate Scope " ticked as the user ticks
+    // it; the timer box stays as the form gives it (ticked).
+    void open()
+    {
+        DEVICE_APP::ScopeNodeClick(&dev);
+        w = TScopeVel_F::Of_Device(&dev);
+        ASSERT_FALSE(w.isNull());
+        w->FormActivate();
+        QApplication::processEvents();
+        page = w->SP_Funt_Page();
+        ASSERT_NE(page, nullptr);
+        w->PageControl2->setCurrentWidget(w->tabSPFunt);
+        page->cbxLowScp->click();
+        page->edLowScp_T->setText("2");
+        ui.messages.clear();
+        ui.pane.clear();
+    }
+    int frames_sent()
+    {
+        std::lock_guard lk(drive.lock());
+        return int(source.sets_sent() / 8);
+    }
+    // Runs the event loop, where the page's timer polls, until pred holds (a safety net of
+    // some seconds, never a measured time).
+    template <class Pred>
+    bool loop_until(Pred pred)
+    {
+        for (int k = 0; k < 4000; ++k) {
+            QApplication::processEvents();
+            if (pred()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    // The rate box sits on the tool bar, which shows it through its action.
+    bool rate_box_shown() const
+    {
+        for (QAction* a : w->ToolBar1->actions())
+            if (w->ToolBar1->widgetForAction(a) == w->cmbSampleRate) return a->isVisible();
+        return false;
+    }
+    std::vector<std::string> loss_lines()
+    {
+        std::vector<std::string> out;
+        for (const std::string& l : ui.pane_lines())
+            if (l.find("Data Packet Lost!") != std::string::npos) out.push_back(l);
+        return out;
+    }
+
+    ui_test::Temp_Program_Folders folders;
+    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
+    testsupport::Recording_Ui ui;
+    sim::Sim_Commands cmds;
+    sim::Low_Scope_Source source;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    Device dev;
+    Qt_Form_Registry registry{dev};
+    QPointer<TScopeVel_F> w;
+    TScope_Page_SP_Funt_F* page = nullptr;
+};
+
+// Timer mode end to end: the page's timer polls the drive on the UI thread; each channel
+// of the first four takes its 16-bit word signed from its own place (channels 3 and 4
+// also with a 32-bit flag), FF FF is -1, and the window is told of the samples whenever
+// they reach the capture's threshold (its state lime). Labels 254, 255, 0, 1 raise no
+// loss line.
+TEST_F(ScopeLowRateTimer, TheTimerPollsTheDriveIntoTheQueuesAndNotifiesTheWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(connect(5));
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(page->cbxLowScpTimer->isChecked());
+    EXPECT_FALSE(page->cbxLowScpTimer->isEnabled());
+    source.set_first_label(254);
+    source.plan(3, sim::Low_Scope_Source::Fault::FF_Set0);
+    Low_Scope_Timer_State.nPrevLabel = 253;
+    Low_Scope_Timer_State.nSampleCount = 0;
+    const int64_t received = Low_Scope_Timer_State.nRecvCount;
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
+    EXPECT_EQ(w->Low_Scope_Thread(), nullptr);
+    ASSERT_TRUE(page->Timer_LOW_SCP->Enabled());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    // CH1 32-bit (its word and CH3's), CH2 16-bit; a 32-bit flag on channels 3 and 4
+    // changes nothing: their four bytes would leave the set.
+    for (int c = 0; c < 4; ++c) {
+        sw->Get_CH(c)->Used = true;
+        if (c == 1)
+            sw->Get_CH(c)->nChFlag &= ~SCP_CH_FLAG_32BIT;
+        else
+            sw->Get_CH(c)->nChFlag |= SCP_CH_FLAG_32BIT;
+    }
+    const int32_t threshold = sw->nLowRateNotifySize;
+    ASSERT_GT(threshold, 0);
+    ASSERT_TRUE(loop_until([&] { return frames_sent() >= 6 && 8 * frames_sent() > 2 * threshold; }));
+    EXPECT_EQ(w->State_Color(), 0x00FF00u);
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_FALSE(page->Timer_LOW_SCP->Enabled());
+
+    const int sets = 8 * frames_sent();
+    EXPECT_EQ(Low_Scope_Timer_State.nRecvCount - received, frames_sent());
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        const CQueue_Short& q = *sw->Get_CH(c)->DataQue;
+        ASSERT_EQ(q.nCount.load(), sets);
+        for (int i = 0; i < sets; ++i) {
+            double v = 0.0;
+            uint8_t tag = 0;
+            q.Get_At(i, v, tag);
+            const uint16_t lo = i == 3 * 8 ? 0xFFFF : sim::Low_Scope_Source::word(c, uint32_t(i));
+            const uint16_t hi = i == 3 * 8 ? 0xFFFF : sim::Low_Scope_Source::word(c + 2, uint32_t(i));
+            const double want = c == 0 ? double(int32_t(uint32_t(lo) | uint32_t(hi) << 16)) : double(int16_t(lo));
+            ASSERT_EQ(v, want) << "sample " << i;
+        }
+    }
+    EXPECT_TRUE(loss_lines().empty()) << loss_lines().front();
+    // The count starts again after each notice, which comes at the first whole frame that
+    // reaches the threshold.
+    const int step = (threshold + 7) / 8 * 8;
+    EXPECT_EQ(Low_Scope_Timer_State.nSampleCount, sets % step);
+}
+
+// A label that skips: one loss line with both labels; a refused poll shows the link's
+// error in the status bar and the poll goes on.
+TEST_F(ScopeLowRateTimer, ASkippedLabelIsReportedOnceAndARefusedPollInTheStatusBar)
+{
+    ASSERT_NO_FATAL_FAILURE(connect(5));
+    ASSERT_NO_FATAL_FAILURE(open());
+    source.set_first_label(254);
+    source.plan(1, sim::Low_Scope_Source::Fault::Skip_Label);
+    source.plan(2, sim::Low_Scope_Source::Fault::Refuse);
+    Low_Scope_Timer_State.nPrevLabel = 253;
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(loop_until([&] { return frames_sent() >= 5; }));
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    const auto lost = loss_lines();
+    ASSERT_EQ(lost.size(), 1u);
+    EXPECT_NE(lost[0].find("Data Packet Lost! Pre_Label=254, Now_Label=0"), std::string::npos) << lost[0];
+    EXPECT_TRUE(w->StatusPanel[1]->text().startsWith("CERR#")) << w->StatusPanel[1]->text().toStdString();
+    // The frames after the refused poll still reached the queue (the lost frame's sets
+    // count among the drive's).
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load(), 8 * (frames_sent() - 1));
+}
+
+// "Enable Low-Rate Scope ": ticked on a link at 115200 baud, the window takes its low-rate
+// layout, and back when unticked; at another baud the box unticks itself and says why.
+TEST_F(ScopeLowRateTimer, TheLowRateBoxSwitchesTheLayoutOnlyOnALinkThatAdmitsIt)
+{
+    ASSERT_NO_FATAL_FAILURE(connect(5));
+    ASSERT_NO_FATAL_FAILURE(open());
+    EXPECT_TRUE(page->cbxLowScp->isChecked());
+    EXPECT_FALSE(page->gbxLowScp->isHidden());
+    EXPECT_EQ(w->PageControl2->currentWidget(), w->tbProper);
+    EXPECT_FALSE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
+    EXPECT_FALSE(rate_box_shown());
+    page->cbxLowScp->click();
+    EXPECT_TRUE(page->gbxLowScp->isHidden());
+    EXPECT_TRUE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
+    EXPECT_TRUE(rate_box_shown());
+    EXPECT_TRUE(ui.messages.empty());
+    w->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    dev.FreeComm();
+    ASSERT_NO_FATAL_FAILURE(connect(3));
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    page = w->SP_Funt_Page();
+    ui.messages.clear();
+    page->cbxLowScp->click();
+    EXPECT_FALSE(page->cbxLowScp->isChecked());
+    EXPECT_TRUE(page->gbxLowScp->isHidden());
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "It doesn't support the Scope function for the currently connected COM port!   \n"
+                              "The Baud of Low-rate Scope must be 115200!");
+    EXPECT_TRUE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
 }
 
 } // namespace scope_pages_tools_test
