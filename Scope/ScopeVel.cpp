@@ -362,15 +362,7 @@ void TScopeVel_F::Build_Form()
     connect(actDebugFunc, &QAction::triggered, this, [this] { actDebugFuncExecute(); });
     addAction(actDataInf);
     addAction(actDebugFunc);
-    connect(tbXY_Chart, &QAction::triggered, this, [this] {
-        try {
-            UI_Set_XY_Chart_Tab_Visible(false);
-            Open_Scope_Tool_Form(3);
-        } catch (const std::exception& e) {
-            bEnable_Draw = true;
-            Add_Msg_Time(std::string("XY failed! :") + e.what());
-        }
-    });
+    connect(tbXY_Chart, &QAction::triggered, this, [this] { tbXY_ChartClick(); });
     connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });

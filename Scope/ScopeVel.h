@@ -242,6 +242,9 @@ public:
     TScope_Page_Debug_F* Debug_Page() const { return pPage_Debug; }
     // "Open Scope Tool" on the "Map" tab: tool page 1.
     void BitBtn1Click();
+    // "XY" tool button: the X-Y chart page, then the parameter dialog's page of X-Y chart
+    // files (ScopeVel_Pages_Tools.cpp).
+    void tbXY_ChartClick();
     // The low-rate layout of the "Enable Low-Rate Scope " box: the properties page in
     // front, the second channel page and the rate box hidden, the time unit shown; and
     // back (ScopeVel_Pages_Tools.cpp).

@@ -26,6 +26,9 @@
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
+#include "device/Device.h"
+#include "param/ParaM_Action_Options.h"
+#include "param/TParaM_Form_F.h"
 #include "platform/Clock.h"
 #include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
@@ -366,6 +369,22 @@ void TScopeVel_F::UI_Form_View_None_LowRateScope()
     if (pPage_SP_Funt) pPage_SP_Funt->gbxLowScp->hide();
     // One pixel wider, so that the tool bar lays its items out again.
     ToolBar1->resize(ToolBar1->width() + 1, ToolBar1->height());
+}
+
+void TScopeVel_F::tbXY_ChartClick()
+{
+    try {
+        UI_Set_XY_Chart_Tab_Visible(false);
+        Open_Scope_Tool_Form(3);
+        if (!ParaM_Form_F) fail_with("The parameter dialog is not ready!");
+        ST_PARA_DLG_OPT opt;
+        opt.pDevice = Dev();
+        // What the dialog's file page answers is its own business; the window goes on.
+        (void)ParaM_Form_F->OpenParaDlg(702, &opt);
+    } catch (const std::exception& e) {
+        bEnable_Draw = true;
+        Add_Msg_Time(std::string("XY failed! :") + e.what());
+    }
 }
 
 // ---------------- address map ----------------

@@ -27,6 +27,7 @@
 #include "device/Device.h"
 #include "device/SupportDevices.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/TParaM_Form_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
@@ -219,6 +220,22 @@ TEST_F(ScopePagesTools, TheFineTunePageIsReadIntoTheWorkerBeforeAZoom)
     ft->edShiftOffset->setText("abc");
     EXPECT_EQ(ft->UI_Get_Shift_Offset(), 200);
     EXPECT_THROW(ft->UI_Get_Fine_Tune_Settings(), std::exception);
+    // The zoom action reads the page first: a box that holds no integer (an integer beyond
+    // 32 bits is none) refuses the zoom and says why; the shift still steps by 200.
+    fill(5000);
+    const struct {
+        const char* text;
+        std::string shown;
+    } refused[] = {{"abc", "Zoom In Error!\n'abc' is not a valid integer value"},
+                   {"4294967296", "Zoom In Error!\n'4294967296' is not a valid integer value"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.text);
+        ft->edShiftOffset->setText(r.text);
+        ui.messages.clear();
+        w->ZoomInExecute();
+        ASSERT_EQ(ui.messages.size(), 1u);
+        EXPECT_EQ(ui.messages[0], r.shown);
+    }
     // A channel list shorter than the worker's channels is an index error.
     delete ft->chklistFineTune->takeItem(ft->chklistFineTune->count() - 1);
     ft->edShiftOffset->setText("10");
@@ -571,6 +588,38 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
     script.expect_open_file(QString());
     page->Button1->click();
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The "XY" tool button: the X-Y chart page made and its tab hidden, then the parameter
+// dialog on its page of X-Y chart files; without that dialog the pane says why.
+TEST_F(ScopePagesTools, TheXYButtonOpensTheChartPageAndTheChartFilesDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_EQ(w->XYchart_Page(), nullptr);
+    TParaM_Form_F* saved = ParaM_Form_F;
+    ParaM_Form_F = nullptr;
+    ui.pane.clear();
+    w->tbXY_Chart->trigger();
+    EXPECT_NE(w->XYchart_Page(), nullptr);
+    EXPECT_FALSE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsXYChart)));
+    const auto pane = ui.pane_lines();
+    ASSERT_FALSE(pane.empty());
+    EXPECT_NE(pane.back().find("XY failed! :The parameter dialog is not ready!"), std::string::npos) << pane.back();
+
+    TParaM_Form_F form(nullptr);
+    ParaM_Form_F = &form;
+    bool shown = false;
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("ParaM_Form_F", [&](QDialog&) {
+            shown = form.pcType->currentWidget() == form.tsXY_Chart_File;
+            form.Button13->click();
+        });
+        w->tbXY_Chart->trigger();
+        EXPECT_TRUE(script.all_answered());
+    }
+    ParaM_Form_F = saved;
+    EXPECT_TRUE(shown);
 }
 
 // ---------------------------------------------------------------- low-rate timer
