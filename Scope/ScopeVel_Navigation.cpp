@@ -7,6 +7,8 @@
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_graph_xy.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -160,6 +162,14 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
             pal.setColor(QPalette::Window, Qt::yellow);
             stState->setPalette(pal);
             Graph_Scope.Draw_CH_Marker();
+            // The X-Y charts follow the cursor: the contour marker, and the cursor line to
+            // set 1's point at the base channel's cursor sample (outside its samples the
+            // plot raises, which ends this move).
+            if (pXY_Chart_Frame) {
+                pXY_Chart_Frame->Graph_XY().Draw_Contour_Marker(false);
+                if (const CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH())
+                    pXY_Chart_Frame->Mouse_Move(base->nCurIndex);
+            }
             stTime->setText(
                 qs(cbFineTuneTicked() ? std::string(".....")
                                       : pScope_Worker->Get_Time_Text_At_Pos(cbShowInPoint->isChecked())));
