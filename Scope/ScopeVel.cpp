@@ -365,15 +365,7 @@ void TScopeVel_F::Build_Form()
     connect(actDebugFunc, &QAction::triggered, this, [this] { actDebugFuncExecute(); });
     addAction(actDataInf);
     addAction(actDebugFunc);
-    connect(tbXY_Chart, &QAction::triggered, this, [this] {
-        try {
-            UI_Set_XY_Chart_Tab_Visible(false);
-            Open_Scope_Tool_Form(3);
-        } catch (const std::exception& e) {
-            bEnable_Draw = true;
-            Add_Msg_Time(std::string("XY failed! :") + e.what());
-        }
-    });
+    connect(tbXY_Chart, &QAction::triggered, this, [this] { tbXY_ChartClick(); });
     connect(tbShowALL, &QAction::triggered, this, [this] { tbShowALLClick(); });
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
@@ -434,6 +426,15 @@ void TScopeVel_F::Build_Form()
     tbsContour = sheet(PageControl2, "tbsContour", "Contour");
     tsXYChart = sheet(PageControl2, "tsXYChart", "X-Y Chart");
     tabMap = sheet(PageControl2, "tabMap", "Map");
+    {
+        auto* ml = new QVBoxLayout(tabMap);
+        BitBtn1 = named(new QPushButton("Open Scope Tool", tabMap), "TBitBtn", "BitBtn1");
+        ml->addWidget(BitBtn1);
+        Panel7 = named(new QWidget(tabMap), "TPanel", "Panel7");
+        Panel7->setToolTip("Container of Scope_UI_Tool_Page");
+        ml->addWidget(Panel7, 1);
+        connect(BitBtn1, &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    }
     tabDebug = sheet(PageControl2, "tabDebug", "Debug");
     tbsHLLT = sheet(PageControl2, "tbsHLLT", "HLLT SCOPE");
     tabSPFunt = sheet(PageControl2, "tabSPFunt", "SP Funct");
@@ -782,6 +783,22 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
     };
     try {
         switch (code) {
+        case 1:
+            if (!pPage_MapAdr) {
+                auto* page = new TScope_Page_MapAdr_F(Panel7);
+                pPage_MapAdr = page;
+                dock(page, Panel7);
+            }
+            pPage_MapAdr->Setup_Link_Device(pDevice, this);
+            break;
+        case 6:
+            if (!pPage_Debug) {
+                auto* page = new TScope_Page_Debug_F(tabDebug);
+                pPage_Debug = page;
+                dock(page, tabDebug);
+            }
+            pPage_Debug->Setup_Link_Device(pDevice, this);
+            break;
         case 3:
             if (!pPage_XYchart) {
                 auto* page = new TScope_Page_XYchart_F(tsXYChart);
@@ -888,8 +905,7 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
             }
             break;
         default:
-            // Pages still to come cannot be made yet.
-            if (code >= 1 && code <= 13 && code != 2) fail_with("The tool page " + std::to_string(code) + " is not available!");
+            // No page has another code.
             break;
         }
         return true;
@@ -914,6 +930,8 @@ bool TScopeVel_F::Free_Scope_Tool_Form()
     free_page(pPage_Contour);
     free_page(pPage_XYchart);
     free_page(pPage_HLLT);
+    free_page(pPage_MapAdr);
+    free_page(pPage_Debug);
     free_page(pPage_FineTune);
     free_page(pPage_Interpolation);
     free_page(pPage_StopCondition);
@@ -940,6 +958,8 @@ void TScopeVel_F::Free_Motion_Page()
     delete page->Page_Widget();
 }
 
+void TScopeVel_F::BitBtn1Click() { Open_Scope_Tool_Form(1); }
+
 void TScopeVel_F::UI_Set_XY_Chart_Tab_Visible(bool visible)
 {
     tsXYChart->setVisible(visible);
@@ -952,6 +972,8 @@ void TScopeVel_F::PageControl2Change()
 {
     QWidget* tab = PageControl2->currentWidget();
     if (tab == tbsHLLT) Open_Scope_Tool_Form(5);
+    else if (tab == tabMap) Open_Scope_Tool_Form(1);
+    else if (tab == tabDebug) Open_Scope_Tool_Form(6);
     else if (tab == tabSPFunt) Open_Scope_Tool_Form(10);
     else if (tab == tsXYChart) Open_Scope_Tool_Form(3);
     else if (tab == tbsContour) Open_Scope_Tool_Form(4);

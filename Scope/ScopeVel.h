@@ -71,6 +71,8 @@ class TScope_Page_StopCondition_F;
 class TScope_Page_XYchart_F;
 class TTScope_Page_BufferScp_F;
 class TScope_MultiDeviceCH_F;
+class TScope_Page_MapAdr_F;
+class TScope_Page_Debug_F;
 class TScopr_XY_Chart_Frame;
 namespace platform {
 class Qt_Message_Target;
@@ -245,6 +247,18 @@ public:
     TScope_Page_FineTune_F* FineTune_Page() const { return pPage_FineTune; }
     TScope_Page_Interpolation_F* Interpolation_Page() const { return pPage_Interpolation; }
     TScope_Page_StopCondition_F* StopCondition_Page() const { return pPage_StopCondition; }
+    TScope_Page_MapAdr_F* MapAdr_Page() const { return pPage_MapAdr; }
+    TScope_Page_Debug_F* Debug_Page() const { return pPage_Debug; }
+    // "Open Scope Tool" on the "Map" tab: tool page 1.
+    void BitBtn1Click();
+    // "XY" tool button: the X-Y chart page, then the parameter dialog's page of X-Y chart
+    // files (ScopeVel_Pages_Tools.cpp).
+    void tbXY_ChartClick();
+    // The low-rate layout of the "Enable Low-Rate Scope " box: the properties page in
+    // front, the second channel page and the rate box hidden, the time unit shown; and
+    // back (ScopeVel_Pages_Tools.cpp).
+    void UI_Form_View_LowRateScope();
+    void UI_Form_View_None_LowRateScope();
     // Restores the recorded view that a pmBackNext item's caption ("[k] Max=...") names.
     void Show_Draw_Record_Click(const std::string& caption);
 
@@ -429,6 +443,8 @@ public:
     QWidget* tbsContour = nullptr;
     QWidget* tsXYChart = nullptr;
     QWidget* tabMap = nullptr;
+    QPushButton* BitBtn1 = nullptr;   // "Open Scope Tool"
+    QWidget* Panel7 = nullptr;        // "Container of Scope_UI_Tool_Page"
     QWidget* tabDebug = nullptr;
     QWidget* tbsHLLT = nullptr;
     QWidget* tabSPFunt = nullptr;
@@ -492,6 +508,7 @@ private:
     // window (nothing outside the multi-device mode).
     void MDS_Pass_On_Colors();
     void MDS_Pass_On_Show();
+    friend class TScope_Page_Debug_F;
     class Rec_Menu;
     void Build_Form();
     void Build_Quick_Setup_Panel();
@@ -512,7 +529,9 @@ private:
     bool Plot_Mouse_Event(QEvent* e);
     bool Navigation_Allowed() const;
     // The fine-tune page's zoom and shift settings into the worker (defaults without it).
-    void Read_Fine_Tune_Page();
+    // The fine-tune page into the worker before a zoom or shift; a shift takes its step
+    // first. A box that holds no integer throws.
+    void Read_Fine_Tune_Page(bool shift);
     // One tool-bar navigation step with its guard, failure text and error box (kind: the
     // order of the declarations above, zoom in first).
     void Navigate(int32_t kind);
@@ -560,6 +579,8 @@ private:
     TScope_Page_XYchart_F* pPage_XYchart = nullptr;
     TScope_Page_Contour_F* pPage_Contour = nullptr;
     TTScope_Page_BufferScp_F* pPage_BufferScp = nullptr;
+    TScope_Page_MapAdr_F* pPage_MapAdr = nullptr;
+    TScope_Page_Debug_F* pPage_Debug = nullptr;
     TScopr_XY_Chart_Frame* pXY_Chart_Frame = nullptr;
     IScope_Motion_Page* pPage_Motion = nullptr;
     std::vector<TCH_Frame*> vVCH_Frame_List;

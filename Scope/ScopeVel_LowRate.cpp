@@ -20,7 +20,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
 
 #include <cstdio>
 #include <thread>
@@ -45,7 +44,7 @@ constexpr int LOW_RATE_PERIOD_MAX = 15;
 
 void TScopeVel_F::Park_Low_Scope_Poller()
 {
-    if (pPage_SP_Funt && pPage_SP_Funt->Timer_LOW_SCP) pPage_SP_Funt->Timer_LOW_SCP->stop();
+    if (pPage_SP_Funt && pPage_SP_Funt->Timer_LOW_SCP) pPage_SP_Funt->Timer_LOW_SCP->Set_Enabled(false);
     if (!pLowScopeThread) return;
     pLowScopeThread->Set_State(TLowScopeThread::Suspend);
     // No limit: a poll ends with its read's own time-out, and whatever comes next (the
@@ -90,7 +89,7 @@ bool TScopeVel_F::Switch_To_Scope_Run_RS485_Low_SCP()
         // the other way and leave this window's poller running.
         nLow_Scope_Mode = pPage_SP_Funt->cbxLowScpTimer->isChecked() ? LOW_SCOPE_TIMER_MODE : LOW_SCOPE_THREAD_MODE;
         if (nLow_Scope_Mode == LOW_SCOPE_TIMER_MODE) {
-            pPage_SP_Funt->Timer_LOW_SCP->start();
+            pPage_SP_Funt->Timer_LOW_SCP->Set_Enabled(true);
         } else {
             if (!pLowScopeThread) pLowScopeThread = new TLowScopeThread(true);
             pLowScopeThread->hWin = Handle();
@@ -115,7 +114,7 @@ bool TScopeVel_F::Switch_To_Scope_Stop_RS485_Low_SCP()
         // The poller is parked before the drive hears the stop and before the queues are
         // drawn: it writes them without a lock.
         if (nLow_Scope_Mode == LOW_SCOPE_TIMER_MODE) {
-            if (pPage_SP_Funt) pPage_SP_Funt->Timer_LOW_SCP->stop();
+            if (pPage_SP_Funt) pPage_SP_Funt->Timer_LOW_SCP->Set_Enabled(false);
         } else {
             Park_Low_Scope_Poller();
         }

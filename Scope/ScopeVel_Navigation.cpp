@@ -8,6 +8,8 @@
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_UI_Page/TScope_MultiDeviceCH_F.h"
+#include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_graph_xy.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -162,6 +164,14 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
             pal.setColor(QPalette::Window, Qt::yellow);
             stState->setPalette(pal);
             Graph_Scope.Draw_CH_Marker();
+            // The X-Y charts follow the cursor: the contour marker, and the cursor line to
+            // set 1's point at the base channel's cursor sample (outside its samples the
+            // plot raises, which ends this move).
+            if (pXY_Chart_Frame) {
+                pXY_Chart_Frame->Graph_XY().Draw_Contour_Marker(false);
+                if (const CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH())
+                    pXY_Chart_Frame->Mouse_Move(base->nCurIndex);
+            }
             stTime->setText(
                 qs(cbFineTuneTicked() ? std::string(".....")
                                       : pScope_Worker->Get_Time_Text_At_Pos(cbShowInPoint->isChecked())));
@@ -233,15 +243,11 @@ bool TScopeVel_F::Stop_Page_Wants_Analysis() const
                                    (pPage_StopCondition->ckRMS && pPage_StopCondition->ckRMS->isChecked()));
 }
 
-void TScopeVel_F::Read_Fine_Tune_Page()
+void TScopeVel_F::Read_Fine_Tune_Page(bool shift)
 {
-    DRAW_FINE_TUNE_PROPERTY& ft = pScope_Worker->FineTune;
     if (!pPage_FineTune) return;
-    int v = 0;
-    ft.nMoveOffset = platform::parse_int_text(ss(pPage_FineTune->edShiftOffset->text()), v) ? v : 200;
-    if (platform::parse_int_text(ss(pPage_FineTune->edZoomMultiple->text()), v)) ft.nZoomMultiple = v;
-    ft.bOnlyZoomTime = pPage_FineTune->ckByTime->isChecked();
-    ft.bOnlyZoomValue = pPage_FineTune->ckByValue->isChecked();
+    if (shift) pScope_Worker->FineTune.nMoveOffset = pPage_FineTune->UI_Get_Shift_Offset();
+    if (!pPage_FineTune->UI_Get_Fine_Tune_Settings()) fail_with("Getting Fine Tune settings failed!");
 }
 
 void TScopeVel_F::Navigate(int32_t kind)
@@ -251,7 +257,7 @@ void TScopeVel_F::Navigate(int32_t kind)
     if (!Navigation_Allowed()) return;
     const Nav_Texts& t = kNav[kind];
     try {
-        Read_Fine_Tune_Page();
+        Read_Fine_Tune_Page(kind != NAV_ZOOM_IN && kind != NAV_ZOOM_OUT);
         bool ok = false;
         switch (kind) {
         case NAV_ZOOM_IN: ok = pScope_Worker->Calc_Zoom_In(); break;

@@ -7,6 +7,8 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
+#include "app/Vcl_Radio_Group.h"
+#include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 
 #include <QCheckBox>
@@ -17,7 +19,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <fstream>
@@ -215,9 +216,24 @@ TScope_Page_SP_Funt_F::TScope_Page_SP_Funt_F(QWidget* owner) : TScope_Page_Base_
     cbxLowScpTimer->setEnabled(false);
     ll->addWidget(cbxLowScpTimer);
     ll->addStretch();
-    Timer_LOW_SCP = new QTimer(this);
+    QWidget* sp = page_sheet(PageControl1, "tabSPFunction", "SP Function");
+    auto* sl = new QVBoxLayout(sp);
+    cbxAutoScpName = named(new QCheckBox("Auto make up file name", sp), "TCheckBox", "cbxAutoScpName");
+    cbxSaveAsIniFile = named(new QCheckBox("Save Scp File as INI Files", sp), "TCheckBox", "cbxSaveAsIniFile");
+    ckbManualScopeType =
+        named(new QCheckBox("forced selection of Scope Type", sp), "TCheckBox", "ckbManualScopeType");
+    rdgManualScopeType = new Vcl_Radio_Group("rdgManualScopeType", "",
+                                             {"GVel_CONTINUE_SCP_8K", "GVel_CONTINUE_SCP_16K",
+                                              "GVel_CONTINUE_SCP_10K", "GVel_CONTINUE_SCP_20K"},
+                                             sp);
+    for (QWidget* w : {static_cast<QWidget*>(cbxAutoScpName), static_cast<QWidget*>(cbxSaveAsIniFile),
+                       static_cast<QWidget*>(ckbManualScopeType), static_cast<QWidget*>(rdgManualScopeType)})
+        sl->addWidget(w);
+    sl->addStretch();
+    Timer_LOW_SCP = new Vcl_Timer(this, 8, false);
     Timer_LOW_SCP->setObjectName("Timer_LOW_SCP");
-    Timer_LOW_SCP->setInterval(8);
+    connect(Timer_LOW_SCP, &Vcl_Timer::Timer, this, [this] { Timer_LOW_SCPTimer(); });
+    connect(cbxLowScp, &QCheckBox::clicked, this, [this] { cbxLowScpClick(); });
 }
 
 // ---------------- page 11 ----------------

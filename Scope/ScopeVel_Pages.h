@@ -27,6 +27,7 @@ class QTableWidget;
 class QTabWidget;
 class QTimer;
 class Vcl_Radio_Group;
+class Vcl_Timer;
 
 // Each page is a form of its own: it owns its controls, so the window's caption walk does
 // not enter it, and a page captioned from the window's section is captioned on its own.
@@ -83,14 +84,38 @@ private:
 class TScope_Page_SP_Funt_F : public TScope_Page_Base_F {
 public:
     explicit TScope_Page_SP_Funt_F(QWidget* owner);
+    // The window's low-rate layout on a link that admits the low-rate scope; otherwise the
+    // box is unticked again and the user told why.
+    void cbxLowScpClick();
+    // One poll of the drive's low-rate scope frame into the first four channel queues, in
+    // timer mode (ScopeVel_Pages_Tools.cpp).
+    void Timer_LOW_SCPTimer();
 
     QTabWidget* PageControl1 = nullptr;
     QCheckBox* cbxLowScp = nullptr;
     QGroupBox* gbxLowScp = nullptr;
     QLineEdit* edLowScp_T = nullptr;
     QCheckBox* cbxLowScpTimer = nullptr;
-    QTimer* Timer_LOW_SCP = nullptr;
+    Vcl_Timer* Timer_LOW_SCP = nullptr;
+    QCheckBox* cbxAutoScpName = nullptr;
+    QCheckBox* cbxSaveAsIniFile = nullptr;
+    QCheckBox* ckbManualScopeType = nullptr;
+    Vcl_Radio_Group* rdgManualScopeType = nullptr;
 };
+
+// The timer poll's state: one record for the whole program, kept between ticks and
+// between captures.
+struct LOW_SCOPE_TIMER_STATE {
+    bool bBusy = false;
+    bool bStamped = false;
+    uint32_t nFirstTick = 0;
+    uint32_t nSecondTick = 0;
+    uint8_t nPrevLabel = 255;   // a first frame labelled 0 follows it
+    int64_t nRecvCount = 0;
+    int32_t nSampleCount = 0;
+    bool bDataStarted = false;
+};
+extern LOW_SCOPE_TIMER_STATE Low_Scope_Timer_State;
 
 // Tool page 11, the "Dashboard" tab's motion page. Its class lives with the dashboard's
 // pages, which install its maker at start-up; the window reaches it only through this
@@ -125,6 +150,17 @@ public:
     // The record as the page shows it, its items made as many as the worker's channels,
     // and the grid of view ranges (ms and display units).
     bool UI_Show_Fine_Tune_Settings();
+    // The page into the worker's fine-tune record (ScopeVel_Pages_Tools.cpp): the switch
+    // and the move offset, and with fine tuning on the zoom multiple, the only-ticks and
+    // the ticks of the channels. A text that is no integer throws.
+    bool UI_Get_Fine_Tune_Settings();
+    // The move offset, 200 when the box holds no integer.
+    int32_t UI_Get_Shift_Offset() const;
+    // "match Time by this CH": every channel takes the first ticked channel's time window.
+    void btTimeTuneClick();
+    // "OK" of "Assign Range": the grid's ranges (ms, display units) into the channels, in
+    // channel order; a refused cell stops there, the channels before it keep theirs.
+    void btnAssignRange1Click();
 
     QCheckBox* cbFineTune = nullptr;
     QLineEdit* edShiftOffset = nullptr;
@@ -146,6 +182,14 @@ public:
     // The page into the worker's gap-draw record and the decoder's interpolation: 1 once
     // handed over, 0 after an error (logged).
     int32_t UI_Get_Gap_Draw_Info();
+    // The draw way handed over and the window redrawn at once.
+    void rgRepDrawWayClick();
+    // The filled-in points of the shown channels 1 to 4, listed in Memo3.
+    void bbFindRepPointClick();
+    // Each used channel's samples replaced by their forward differences; nothing while a
+    // capture runs (the receive thread writes those queues).
+    void bbMinusPointClick();
+    void bbShowPointsClick();
 
     Vcl_Radio_Group* rgRepDrawWay = nullptr;
     QCheckBox* cbEnableRep = nullptr;
@@ -182,6 +226,10 @@ public:
     // The record as the page shows it; the lasting time stays the box's until a
     // condition was set.
     bool UI_Show_Stop_Condition();
+    // "B3B": the worker's scope type 552 for "4K", else 551.
+    void rgbB3BClick();
+    // "lost pack": the decoder drops its next data packet.
+    void btnLostPackClick();
 
     QCheckBox* cbEnableStopMode = nullptr;
     QComboBox* cbCH_List = nullptr;
@@ -211,6 +259,43 @@ public:
 
 private:
     QPointer<TScopeFFT_F> pFFT_F;   // clears itself when the window is freed
+};
+
+// Tool page 1, the "Map" tab's page: the firmware linker map's symbols by name and by
+// address. It lists the window's map (bound in Setup_Link_Device on every opening).
+class CSCP_ADDR_MAP;
+class TScope_Page_MapAdr_F : public TScope_Page_Base_F {
+public:
+    explicit TScope_Page_MapAdr_F(QWidget* owner);
+    bool Setup_Link_Device(DEVICE_APP* device, TScopeVel_F* form) override;
+    // "Show": both grids from the map's two lists; "Not exist the MAP!" without a map.
+    void Button14Click();
+
+    CSCP_ADDR_MAP* pAddr_Map = nullptr;   // the window's, borrowed
+    QPushButton* Button14 = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QTableWidget* strgListByName = nullptr;
+    QTableWidget* strgListByAddr = nullptr;
+    QTableWidget* StrGridPara = nullptr;
+};
+
+// Tool page 6, the "Debug" tab's developer tools: the capture's dump and configuration,
+// clearing the virtual channels, and text dumps of scope files.
+class TScope_Page_Debug_F : public TScope_Page_Base_F {
+public:
+    explicit TScope_Page_Debug_F(QWidget* owner);
+    void Button9Click();    // "Show CH List"
+    void Button12Click();   // "clear all VCH"
+    void Button1Click();    // scope files of version 0x2001 to text
+    void Button3Click();    // scope files of version 0x1002 to text
+
+    QPushButton* Button9 = nullptr;
+    QPushButton* Button12 = nullptr;
+    QPushButton* Button15 = nullptr;
+    QPushButton* Button16 = nullptr;
+    QPushButton* Button1 = nullptr;
+    QPushButton* Button3 = nullptr;
+    QLineEdit* Edit5 = nullptr;
 };
 
 // The copies the program makes at its start (each clears itself when freed); the scope

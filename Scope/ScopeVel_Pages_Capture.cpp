@@ -114,6 +114,8 @@ TScope_Page_FineTune_F::TScope_Page_FineTune_F(QWidget* owner) : TScope_Page_Bas
     gl->addWidget(btnAssignRange1);
     l->addWidget(GroupBox1, 1);
     connect(cbFineTune, &QCheckBox::clicked, this, [this] { cbFineTuneClick(); });
+    connect(btTimeTune, &QPushButton::clicked, this, [this] { btTimeTuneClick(); });
+    connect(btnAssignRange1, &QPushButton::clicked, this, [this] { btnAssignRange1Click(); });
 }
 
 void TScope_Page_FineTune_F::cbFineTuneClick()
@@ -218,6 +220,10 @@ TScope_Page_Interpolation_F::TScope_Page_Interpolation_F(QWidget* owner) : TScop
         l->addWidget(w);
         w->hide();
     }
+    rgRepDrawWay->OnClick = [this] { rgRepDrawWayClick(); };
+    connect(bbFindRepPoint, &QPushButton::clicked, this, [this] { bbFindRepPointClick(); });
+    connect(bbMinusPoint, &QPushButton::clicked, this, [this] { bbMinusPointClick(); });
+    connect(bbShowPoints, &QPushButton::clicked, this, [this] { bbShowPointsClick(); });
 }
 
 int32_t TScope_Page_Interpolation_F::UI_Get_Gap_Draw_Info()
@@ -316,6 +322,8 @@ TScope_Page_StopCondition_F::TScope_Page_StopCondition_F(QWidget* owner) : TScop
     connect(cbEnableStopMode, &QCheckBox::clicked, this, [this] { cbEnableStopModeClick(); });
     connect(btnCondiSet, &QPushButton::clicked, this, [this] { btnCondiSetClick(); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
+    connect(btnLostPack, &QPushButton::clicked, this, [this] { btnLostPackClick(); });
+    rgbB3B->OnClick = [this] { rgbB3BClick(); };
 }
 
 TScope_Page_StopCondition_F::~TScope_Page_StopCondition_F()

@@ -102,6 +102,25 @@ double TLowScopeThread::Sample_Of(const uint8_t* frame, int set, int channel, bo
     return double(uint16_t(p[0] | p[1] << 8));
 }
 
+double TLowScopeThread::Timer_Sample_Of(const uint8_t* frame, int set, int channel, bool b32)
+{
+    const uint8_t* p = frame + 1 + 8 * set + Place_Of(channel);
+    if (b32 && channel < 2)
+        return double(int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24));
+    return double(int16_t(uint16_t(p[0] | p[1] << 8)));
+}
+
+int TLowScopeThread::Unpack_Timer_Frame(const uint8_t* frame, size_t size, const bool used[LOW_SCOPE_CHANNELS],
+                                        const bool b32[LOW_SCOPE_CHANNELS], double* out)
+{
+    if (!frame || size != size_t(LOW_SCOPE_FRAME_SIZE)) return -1;
+    int n = 0;
+    for (int set = 0; set < LOW_SCOPE_SETS; ++set)
+        for (int c = 0; c < LOW_SCOPE_CHANNELS; ++c)
+            if (used[c]) out[n++] = Timer_Sample_Of(frame, set, c, b32[c]);
+    return n;
+}
+
 void TLowScopeThread::execute()
 {
     nPrevLoopTick = platform::tick_count();

@@ -17,6 +17,7 @@
 #include "platform/Thread.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -59,6 +60,16 @@ public:
     static int Place_Of(int channel) { return channel == 0 ? 0 : channel == 1 ? 4 : channel == 2 ? 2 : 6; }
     // The sample of one channel in one set of a 65-byte frame.
     static double Sample_Of(const uint8_t* frame, int set, int channel, bool b32);
+    // The low-rate page's timer reads the same places signed: channels 0 and 1 with their
+    // 32-bit flag a signed 32-bit value, every other channel a signed 16-bit one. Channels
+    // 2 and 3 stay 16-bit whatever their flag: four bytes at their place would overlap the
+    // next channel and, for the last set, run past the frame.
+    static double Timer_Sample_Of(const uint8_t* frame, int set, int channel, bool b32);
+    // A whole frame as the timer pushes it: set by set, channels 0 to 3, used ones only,
+    // into out (room for LOW_SCOPE_SETS * LOW_SCOPE_CHANNELS values). The number of values,
+    // or -1 (nothing read) when size is not the frame's.
+    static int Unpack_Timer_Frame(const uint8_t* frame, size_t size, const bool used[LOW_SCOPE_CHANNELS],
+                                  const bool b32[LOW_SCOPE_CHANNELS], double* out);
 
     // Keeps every poller whose ScpInf is one capture controller parked (suspended by
     // itself, touching neither the link nor the queues) for as long as it lives; then

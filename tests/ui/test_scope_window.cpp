@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "app/Vcl_Timer.h"
 #include "app/Vcl_Radio_Group.h"
 #include "Scope/Scope_HLT_ScopeConfig.h"
 #include "Scope/Scope_MonItem_Factory.h"
@@ -1008,8 +1009,8 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     w->FormActivate();
     // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
-    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
-    EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->interval(), 8);
+    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
+    EXPECT_EQ(w->SP_Funt_Page()->Timer_LOW_SCP->Interval(), 8u);
     EXPECT_EQ(w->HLLT_Page(), nullptr);
 
     // A stop condition far beyond the test's samples, which the run reads from its page.
@@ -1281,25 +1282,17 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
     EXPECT_EQ(ft->edShiftOffset->text(), "150");
 }
 
-// The page's items follow the worker's channel count both ways, new ones as the defaults.
-// The tool pages this window cannot make yet are refused with the log line, never reported
-// as made; the pages it hosts are made once and reused.
-TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
+// Every tool page is made on demand, never refused, and reused by a later opening.
+TEST_F(ScopeWindow, ToolPagesAreMadeOnDemandAndReused)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    for (const int code : {1, 6}) {
+    for (const int code : {1, 3, 4, 5, 6, 7, 8, 9, 10, 12, 13}) {
         SCOPED_TRACE(code);
         ui.messages.clear();
-        EXPECT_FALSE(w->Open_Scope_Tool_Form(code));
-        ASSERT_FALSE(ui.messages.empty());
-        EXPECT_EQ(ui.messages.back().rfind("LogMsg: The tool page " + std::to_string(code) + " is not available!", 0),
-                  0u)
-            << ui.messages.back();
+        EXPECT_TRUE(w->Open_Scope_Tool_Form(code));
+        for (const std::string& m : ui.messages) EXPECT_EQ(m.find("is not available"), std::string::npos) << m;
     }
-    // The contour and buffered-capture pages are made on demand.
-    EXPECT_TRUE(w->Open_Scope_Tool_Form(4));
     EXPECT_NE(w->Contour_Page(), nullptr);
-    EXPECT_TRUE(w->Open_Scope_Tool_Form(13));
     EXPECT_NE(w->BufferScp_Page(), nullptr);
     TScope_Page_StopCondition_F* page = w->StopCondition_Page();
     ASSERT_NE(page, nullptr);
@@ -1309,6 +1302,7 @@ TEST_F(ScopeWindow, ToolPagesThatCannotBeMadeAreRefusedWithTheLogLine)
     EXPECT_TRUE(ui.messages.empty());
 }
 
+// The page's items follow the worker's channel count both ways, new ones as the defaults.
 TEST(ScopeFineTunePage, ItemsAndEntriesFollowTheChannelCount)
 {
     CSCOPE_WORKER worker;

@@ -16,6 +16,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_spec_factory.h"
 #include "Scope/TLowScopeThread.h"
+#include "app/Vcl_Timer.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
@@ -235,7 +236,7 @@ TEST_F(ScopeWindowLowRate, ARunPollsTheDriveIntoTheQueuesAndTheStopParksThePolle
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_THREAD_MODE);
     EXPECT_EQ(w->Get_Scope_Worker()->ScpType, 506);
     ASSERT_NE(w->Low_Scope_Thread(), nullptr);
-    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
+    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
 
     const auto started = scope_log();
     ASSERT_GE(writes_in(started), 5u);
@@ -436,10 +437,10 @@ TEST_F(ScopeWindowLowRate, ThePollerIsParkedBeforeTheLinkGoesOrIsDisconnected)
     w->bbRun->click();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back() + " / " + ui.details.back());
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
-    EXPECT_TRUE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
+    EXPECT_TRUE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
     EXPECT_EQ(w->Low_Scope_Thread(), nullptr);
     dev.FreeComm();
-    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->isActive());
+    EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
 }
 
 } // namespace scope_low_rate_test

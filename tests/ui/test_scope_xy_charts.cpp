@@ -341,6 +341,46 @@ TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACa
     (void)page;
 }
 
+// The time plot's cursor reaches the X-Y charts: a move over the plot of a held capture
+// draws the cursor line to set 1's point at the base channel's cursor sample.
+TEST_F(ScopeXYCharts, TheTimePlotsCursorDrawsTheXYCursorLine)
+{
+    open_page_enabled();
+    // Two different moving items, so that the chart is no straight line the cursor line
+    // could hide in.
+    pick(w->CH_Frames().at(0)->cmbMonItem, 1);
+    pick(w->CH_Frames().at(1)->cmbMonItem, 2);
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(wait_samples(600));
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    w->tbShowALL->trigger();
+    TScope_XYChart_CH_UI_Frame* f = set_frame(0);
+    f->UI_Show_CH_Source();
+    f->cmbCH_X->setCurrentIndex(0);
+    f->cmbCH_Y->setCurrentIndex(1);
+    f->edChartEnd_Y->setText("-1");
+    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
+    ASSERT_NE(frame, nullptr);
+    frame->DrawDSPData(DRAW_XY_CHART);
+    const QImage chart = frame->XY_Image();
+    ASSERT_GT(count_color(chart, kSet1), 0);
+    // The cursor line the frame draws for the base channel's cursor sample is what the
+    // move left on the chart.
+    QTest::mouseMove(w->imgScope, QPoint(w->imgScope->width() / 3, w->imgScope->height() / 2));
+    const QImage moved = frame->XY_Image();
+    EXPECT_FALSE(moved == chart);
+    const CSCP_CHITEM_II* base = w->Get_Scope_Worker()->Find_Base_CH();
+    ASSERT_NE(base, nullptr);
+    ASSERT_GT(base->nCurIndex, 0);
+    frame->Mouse_Move(base->nCurIndex);
+    EXPECT_TRUE(frame->XY_Image() == moved);
+    EXPECT_GT(count_color(moved, kSet1), 0);
+}
+
 TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture)
 {
     open_page_enabled();
