@@ -24,6 +24,8 @@
 #include "main/Image_Lists.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
+#include "param/CParaM_Thread.h"
+#include "param/ParaM_Messages.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -439,6 +441,7 @@ void TScopeVel_F::Build_Form()
     tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     Build_Properties_Page();
     Build_Color_Controls();
+    Build_Save_Print_Items();
     split->addWidget(paScreen);
     split->addWidget(side);
     split->setStretchFactor(0, 1);
@@ -553,6 +556,7 @@ platform::MsgHandle TScopeVel_F::Handle() const { return target_->handle(); }
 intptr_t TScopeVel_F::Dispatch(const platform::Message& m)
 {
     if (m.msg == WM_COMM_SCOPE_MSG) MsgHdlr_ScopeCom(int32_t(m.wparam), int32_t(m.lparam));
+    else if (m.msg == WM_PARA_THREAD_NOTIFY) Para_Thread_Notice(m.wparam, m.lparam);
     return 0;
 }
 
