@@ -601,6 +601,7 @@ private:
     std::unique_ptr<CParaM_Thread> pParaThread;
     bool bParaRead_Done = false;
     bool bParaRead_Ok = false;
+    bool bParaRead_Released = true;   // the thread has let go of the data set it read into
     bool bParaWait_Shown = false;
     std::string strParaRead_Err;
     QEventLoop* para_wait_loop_ = nullptr;

@@ -172,7 +172,10 @@ bool TScopeVel_F::Save_As_ParScp(const std::string& name)
 
     auto ds = std::make_unique<CParaM_Worker>();
     std::string why;
-    if (!Read_Para_Behind_Wait(ds.get(), why)) fail_with(why.empty() ? "Read the parameters failed!" : why);
+    const bool read = Read_Para_Behind_Wait(ds.get(), why);
+    // A set the thread still held when the wait gave up is left to it, never freed under it.
+    if (!bParaRead_Released) (void)ds.release();
+    if (!read) fail_with(why.empty() ? "Read the parameters failed!" : why);
 
     std::string temp_failure;
     {
@@ -206,6 +209,7 @@ bool TScopeVel_F::Read_Para_Behind_Wait(CParaM_Worker* ds, std::string& why)
     if (!pParaThread) pParaThread = std::make_unique<CParaM_Thread>(true);
     bParaRead_Done = false;
     bParaRead_Ok = false;
+    bParaRead_Released = true;
     strParaRead_Err.clear();
     pParaThread->hNotifyWnd = Handle();
     pParaThread->pDevice = pDevice;
@@ -242,10 +246,11 @@ void TScopeVel_F::Para_Thread_Notice(intptr_t wparam, intptr_t lparam)
     CParaM_Thread::Action_Outputs out;
     if (pParaThread->Take_Outputs(out)) {
         // The result comes while the action still holds the set.
-        pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
+        bParaRead_Released = pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
         strParaRead_Err = out.sErrMsg;
     }
-    bParaRead_Ok = wparam == intptr_t(PARA_MSG_SUCCESS);
+    bParaRead_Ok = wparam == intptr_t(PARA_MSG_SUCCESS) && bParaRead_Released;
+    if (!bParaRead_Released) strParaRead_Err = "The parameter read did not end!";
     bParaRead_Done = true;
     if (bParaWait_Shown && MSG_F) MSG_F->Stop();
     if (para_wait_loop_) para_wait_loop_->quit();
