@@ -377,7 +377,8 @@ void TScopeVel_F::Build_Form()
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
     connect(tbCHSetting, &QAction::triggered, this, [this] { tbCHSettingClick(); });
-    connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(cbKeepSameSize->isChecked()); DrawDSPData(DRAW_ALL); });
+    // The tool button clears Max and min too.
+    connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(false); });
     top->addWidget(ToolBar1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);

@@ -47,7 +47,6 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QEventLoop;
-class QPainter;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -305,8 +304,6 @@ public:
     // ---- printing and exports (ScopeVel_Print.cpp) ----
     void tbPrinterClick();
     void Print_Scope();
-    // The page on a printer that has begun (device units of that printer).
-    void Draw_Print_Page(QPainter& p, int32_t W, int32_t H);
     void actSaveBMPExecute();
     void actSaveDataTxtExecute();
     void acSaveDataOnlyNowClick();

@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_XY.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
@@ -76,6 +77,7 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         ST_CH_VIEW_BACKUP backup;
         Keep_CH_Show_Colors(pScope_Worker.get(), backup);
         Clear_Scope(cbKeepSameSize->isChecked());
+        if (pPage_XYchart) pPage_XYchart->Reset_XY_Charts();
         File_API api;
         if (!api.Load_Scope_File(pScope_Worker.get(), name)) fail_with("Loading SCP FV2001 failed! :" + api.strLastErr);
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);

@@ -8,6 +8,7 @@
 // are joined into one vertical span with the lines into and out of it, which covers the
 // same points as the line-per-sample drawing.
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Print.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 
@@ -35,6 +36,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <locale.h>
 #include <vector>
@@ -69,6 +71,21 @@ int coord(double v)
 {
     if (std::isnan(v)) return 0;
     return int(std::clamp(v, -1.0e8, 1.0e8));
+}
+
+// A sample of a float channel as the channel item reads it: cut toward zero (saturating),
+// the low 32 bits taken as an IEEE-754 single.
+double float_view_of(double v)
+{
+    int64_t i = 0;
+    if (v != v) i = 0;
+    else if (v >= 9223372036854775807.0) i = INT64_MAX;
+    else if (v <= -9223372036854775808.0) i = INT64_MIN;
+    else i = int64_t(v);
+    const uint32_t bits = uint32_t(uint64_t(i));
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return double(f);
 }
 
 // Samples of the channel from its view start on (0 for a queue without buffer).
@@ -141,7 +158,7 @@ void TScopeVel_F::Print_Scope()
         if (!painter.begin(&printer)) fail_with("The print job can't begin!");
         {
             Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
-            Draw_Print_Page(painter, page.width(), page.height());
+            Draw_Scope_Print_Page(painter, *pScope_Worker, edTitle->text(), page.width(), page.height());
         }
         if (!painter.end()) fail_with("The print job can't end!");
     } catch (const std::exception& e) {
@@ -154,9 +171,8 @@ void TScopeVel_F::Print_Scope()
     }
 }
 
-void TScopeVel_F::Draw_Print_Page(QPainter& p, int32_t W, int32_t H)
+void Draw_Scope_Print_Page(QPainter& p, CSCOPE_WORKER& wk, const QString& title, int32_t W, int32_t H)
 {
-    CSCOPE_WORKER& wk = *pScope_Worker;
     const int left = 300, top = 150, right = W - 300, bottom = H - 450;
     const int PW = W - 600, PH = H - 600;
     p.fillRect(QRect(left, top, PW, PH), QColor(0xF0, 0xF0, 0xB4));
@@ -183,36 +199,60 @@ void TScopeVel_F::Draw_Print_Page(QPainter& p, int32_t W, int32_t H)
         if (n <= 0) continue;
         const double xs = double(PW) / double(span);
         const double ys = double(PH) / range;
-        ch->DataQue->Seek(ch->start);
-        bool valid = false;
-        const auto y_of = [&](double v) { return coord((ch->Max - v) * ys + top); };
+        CQueue_Short& q = *ch->DataQue;
+        q.Seek(ch->start);
+        const double* const data = q.pData;
+        const int size = q.nSize;
+        int slot = q.nRead;
+        const bool flt = ch->FloatType;
+        const double max = ch->Max;
+        const auto x_of = [&](int64_t k) { return coord(left + double(k) * xs); };
+        const auto y_of = [&](double v) { return coord((max - v) * ys + top); };
         line.clear();
-        // The column under way: its x, the y it was entered at, its lowest and highest y
-        // and the y it was left at.
-        int cx = left, entry = y_of(ch->Get_Next_Data(valid));
-        int lo = entry, hi = entry, last = entry;
-        const auto close_column = [&] {
+        for (int64_t k = 0; k < n;) {
+            // The samples k to k_end - 1 fall on column cx: the end is estimated, then
+            // put right by the same computation as each sample's own position.
+            const int cx = x_of(k);
+            int64_t k_end = std::max<int64_t>(k + 1, int64_t(std::ceil((double(cx) + 1 - left) / xs)));
+            while (k_end > k + 1 && x_of(k_end - 1) != cx) --k_end;
+            while (k_end < n && x_of(k_end) == cx) ++k_end;
+            k_end = std::min(k_end, n);
+            // Their lowest and highest values (a NaN sample stands at 0 as a coordinate),
+            // the first and the last.
+            double lo = HUGE_VAL, hi = -HUGE_VAL, first = 0, last = 0;
+            bool nan = false;
+            for (int64_t j = k; j < k_end; ++j) {
+                double v = data[slot];
+                if (++slot == size) slot = 0;
+                if (flt) v = float_view_of(v);
+                if (j == k) first = v;
+                last = v;
+                if (v != v) {
+                    nan = true;
+                    continue;
+                }
+                lo = v < lo ? v : lo;
+                hi = v > hi ? v : hi;
+            }
+            const int entry = y_of(first), exit = y_of(last);
+            int ymin = std::min(entry, exit), ymax = std::max(entry, exit);
+            if (lo <= hi) {
+                const int a = y_of(lo), b = y_of(hi);
+                ymin = std::min({ymin, a, b});
+                ymax = std::max({ymax, a, b});
+            }
+            if (nan) {
+                ymin = std::min(ymin, 0);
+                ymax = std::max(ymax, 0);
+            }
             line.emplace_back(cx, entry);
-            if (lo != hi) {
-                line.emplace_back(cx, entry <= last ? lo : hi);
-                line.emplace_back(cx, entry <= last ? hi : lo);
+            if (ymin != ymax) {
+                line.emplace_back(cx, entry <= exit ? ymin : ymax);
+                line.emplace_back(cx, entry <= exit ? ymax : ymin);
             }
-            line.emplace_back(cx, last);
-        };
-        for (int64_t k = 1; k < n; ++k) {
-            const int x = coord(left + double(k) * xs);
-            const int y = y_of(ch->Get_Next_Data(valid));
-            if (x != cx) {
-                close_column();
-                cx = x;
-                entry = lo = hi = last = y;
-                continue;
-            }
-            lo = std::min(lo, y);
-            hi = std::max(hi, y);
-            last = y;
+            line.emplace_back(cx, exit);
+            k = k_end;
         }
-        close_column();
         p.drawPolyline(line.data(), int(line.size()));
     }
 
@@ -225,7 +265,7 @@ void TScopeVel_F::Draw_Print_Page(QPainter& p, int32_t W, int32_t H)
     font.setPointSize(10);
     p.setFont(font);
     p.setPen(Qt::black);
-    text_at(p, W / 2 + left, top - 50, edTitle->text());
+    text_at(p, W / 2 + left, top - 50, title);
     for (const CSCP_CHITEM_II* ch : used) {
         if (!ch->Show) continue;
         const int i = index_of(ch);
