@@ -114,8 +114,9 @@ void TScopeVel_F::btSaveFV1Click()
 {
     if (Is_Scope_Running() || !pScope_Worker) return;
     try {
-        const QString file = prompt().save_file_name_unconfirmed(
-            this, QString(), QString(), "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)");
+        // The save dialog keeps this filter for its next use (the spreadsheet export's).
+        const QString file = qs(Ask_Save_Name(
+            "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)", "scp"));
         if (file.isEmpty()) {
             UI_Show_Progress(-1);
             return;

@@ -108,8 +108,10 @@ void Add_Msg_Date_Time(const std::string& label, double t)
 {
     int y = 0, mo = 0, d = 0, h = 0, mi = 0, s = 0, ms = 0;
     platform::Decode_DateTime(t, y, mo, d, h, mi, s, ms);
-    char buf[200];
+    char buf[400];
+    const locale_t old = uselocale(c_locale());
     std::snprintf(buf, sizeof buf, "%d/%d/%d %d:%d:%d.%d (%f)", y, mo, d, h, mi, s, ms, t);
+    uselocale(old);
     Add_Msg_Time(label + ":" + buf);
 }
 

@@ -22,6 +22,7 @@
 #include "param/File_API.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/AppPaths.h"
+#include "platform/DateTime.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/Scope/worker_rig.h"
@@ -648,27 +649,75 @@ TEST_F(ScopeSavePrint, ThePrintedPageFollowsThePrintersUnits)
     EXPECT_EQ(find("[ScpInf->CH1]75.0").size(), 1u);   // 100 - 25: four steps, not ten
     EXPECT_TRUE(find("[ScpInf->CH1]90.0").empty());
 
-    // The plot's fill and the white margins, as pdftoppm draws the page at 36 dots an inch.
-    const auto r = run_program({"/usr/bin/pdftoppm", "-r", "36", "-png", "-singlefile", pdf.string(), (dir / "page").string()});
+    // The plot's fill, the white margins and a curve, as pdftoppm draws the page at 72 dots
+    // an inch.
+    const auto r = run_program({"/usr/bin/pdftoppm", "-r", "72", "-png", "-singlefile", pdf.string(), (dir / "page").string()});
     ASSERT_EQ(r.exit_code, 0) << r.err;
     QImage img((dir / "page.png").string().c_str());
     ASSERT_FALSE(img.isNull());
-    const double s = 36.0 / 72.0;
+    const double s = 1.0;
     const auto px = [&](double x, double y) { return img.pixelColor(int(pt_x(x) * s), int(pt_y(y) * s)); };
     EXPECT_EQ(px(left + 0.25 * (W - 600), top + 0.1 * (H - 600)), QColor(0xF0, 0xF0, 0xB4));
     EXPECT_EQ(px(right - 0.1 * (W - 600), top + 0.5 * (H - 600)), QColor(0xF0, 0xF0, 0xB4));
     EXPECT_EQ(px(left / 2.0, top + 0.375 * (H - 600)), QColor(Qt::white));
     EXPECT_EQ(px(left + 0.5 * (W - 600), bottom + 0.6 * 450), QColor(Qt::white));
+    // Channel 3 holds 5 of 0 to 100: a level line 95 % down the plot, and nothing of it
+    // 10 % higher.
+    const auto darkest_near = [&](double x, double y) {
+        int d = 255;
+        const int cx = int(pt_x(x) * s), cy = int(pt_y(y) * s);
+        for (int yy = cy - 2; yy <= cy + 2; ++yy) d = std::min(d, img.pixelColor(cx, yy).blue());
+        return d;
+    };
+    EXPECT_LT(darkest_near(left + 0.5 * (W - 600), top + 0.95 * (H - 600)), 150);
+    EXPECT_GE(darkest_near(left + 0.5 * (W - 600), top + 0.85 * (H - 600)), 0xB4);
+}
+
+TEST_F(ScopeSavePrint, ClearEmptiesTheViewAndIsRefusedWhileTheCaptureStreams)
+{
+    capture_from_drive();
+    w->edTitle->setText("kept");
+    const QString caption = w->windowTitle();
+    for (int i = 0; i < worker()->Get_CH_Count(); ++i) {
+        worker()->Get_CH(i)->Max = 5;
+        worker()->Get_CH(i)->min = -5;
+    }
+    w->cbKeepSameSize->setChecked(true);
+    // The tool button clears Max and min too, whatever the tick says.
+    w->tbClear->trigger();
+    for (int i = 0; i < worker()->Get_CH_Count(); ++i) {
+        const CSCP_CHITEM_II* ch = worker()->Get_CH(i);
+        EXPECT_FALSE(ch->Is_Data_Exist()) << i;
+        EXPECT_EQ(ch->Max, 32767.0) << i;
+        EXPECT_EQ(ch->min, -32768.0) << i;
+    }
+    EXPECT_EQ(w->windowTitle(), caption);
+    EXPECT_EQ(w->edTitle->text(), "kept");
+
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    QString main, detail;
+    prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+    w->tbClear->trigger();
+    w->bbRun->click();
+    EXPECT_EQ(main, "Clear Scope failed!:");
+    EXPECT_EQ(detail, "Scope is running!");
 }
 
 TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSmall)
 {
     fill({{1, 2, 3}}, 0, 10);
+    ASSERT_TRUE(platform::Encode_DateTime(2026, 3, 4, 10, 20, 30, 400, worker()->dtPC_Start));
+    ASSERT_TRUE(platform::Encode_DateTime(2026, 3, 4, 10, 20, 36, 5, worker()->dtPC_End));
+    worker()->dtPC_TimeBase = 0;
     prompt.expect_print([](QPrinter&) { return false; });
     ui.pane.clear();
     w->tbPrinter->trigger();
     ASSERT_EQ(ui.pane.size(), 3u);
-    EXPECT_NE(ui.pane[1].find("]:stop  time :"), std::string::npos) << ui.pane[1];
+    const auto after_stamp = [&](size_t i) { return ui.pane[i].substr(ui.pane[i].find("]:") + 2); };
+    EXPECT_EQ(after_stamp(0).rfind("start time :2026/3/4 10:20:30.400 (46085.430907", 0), 0u) << ui.pane[0];
+    EXPECT_EQ(after_stamp(1).rfind("stop  time :2026/3/4 10:20:36.5 (", 0), 0u) << ui.pane[1];
+    EXPECT_EQ(after_stamp(2), "baseX0time :1899/12/30 0:0:0.0 (0.000000)");
 
     // A million samples of noise on one page: the samples of each device column are one
     // span, so the job holds thousands of segments, not a million.
