@@ -88,6 +88,22 @@ double float_view_of(double v)
     return double(f);
 }
 
+// The lowest and highest of n values (NaN ones only noted), taken as the channel reads
+// them.
+template <bool Float>
+void scan_values(const double* d, int64_t n, double& lo, double& hi, bool& nan)
+{
+    bool any_nan = false;
+    for (int64_t i = 0; i < n; ++i) {
+        const double v = Float ? float_view_of(d[i]) : d[i];
+        // A NaN compares false: it leaves lo and hi as they are.
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+        any_nan |= v != v;
+    }
+    nan = nan || any_nan;
+}
+
 // Samples of the channel from its view start on (0 for a queue without buffer).
 int64_t held_from_start(const CSCP_CHITEM_II& ch)
 {
@@ -220,21 +236,18 @@ void Draw_Scope_Print_Page(QPainter& p, CSCOPE_WORKER& wk, const QString& title,
             while (k_end < n && x_of(k_end) == cx) ++k_end;
             k_end = std::min(k_end, n);
             // Their lowest and highest values (a NaN sample stands at 0 as a coordinate),
-            // the first and the last.
-            double lo = HUGE_VAL, hi = -HUGE_VAL, first = 0, last = 0;
+            // the first and the last, read in the ring's contiguous runs.
+            double lo = HUGE_VAL, hi = -HUGE_VAL;
             bool nan = false;
-            for (int64_t j = k; j < k_end; ++j) {
-                double v = data[slot];
-                if (++slot == size) slot = 0;
-                if (flt) v = float_view_of(v);
-                if (j == k) first = v;
-                last = v;
-                if (v != v) {
-                    nan = true;
-                    continue;
-                }
-                lo = v < lo ? v : lo;
-                hi = v > hi ? v : hi;
+            const double first = flt ? float_view_of(data[slot]) : data[slot];
+            double last = first;
+            for (int64_t left_over = k_end - k; left_over > 0;) {
+                const int64_t run = std::min<int64_t>(left_over, size - slot);
+                if (flt) scan_values<true>(data + slot, run, lo, hi, nan);
+                else scan_values<false>(data + slot, run, lo, hi, nan);
+                last = flt ? float_view_of(data[slot + run - 1]) : data[slot + run - 1];
+                slot = int(slot + run == size ? 0 : slot + run);
+                left_over -= run;
             }
             const int entry = y_of(first), exit = y_of(last);
             int ymin = std::min(entry, exit), ymax = std::max(entry, exit);

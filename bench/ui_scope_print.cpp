@@ -2,6 +2,8 @@
 // 16 channels x 2,400,001 samples on screen, against a plain scan that reads and sums every
 // sample and tag of the same rings (goal: at most twice the scan). The samples of one
 // device column are joined into one span, so the PDF stays a few MB; its size is reported.
+// The pass over the samples is about as fast as the scan; most of the time goes to the PDF
+// engine writing the page's few hundred thousand path points.
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel_Print.h"
 #include "bench/bench_qt_main.h"

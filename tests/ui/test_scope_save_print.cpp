@@ -302,6 +302,18 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(w->cbScopeSaveOptionFlag->isChecked());
 
+    // A write cut short (the file size limit) fails and leaves the old file whole.
+    fill({std::vector<double>(4000, 3.0)}, 0, 10);
+    prompt.expect_save_file(QString::fromStdString(file.string()));
+    prompt.expect_message(QMessageBox::Yes);
+    {
+        testsupport::File_Size_Limit limit(2048);
+        w->tbSave->trigger();
+    }
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Save as SCP FV2001 failed!"}));
+    EXPECT_EQ(testsupport::read_bytes(file), "old");
+    ui.messages.clear();
+
     // While a capture streams the button does nothing (no prompt at all).
     capture_from_drive();
     w->bbRun->click();
