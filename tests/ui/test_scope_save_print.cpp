@@ -730,6 +730,15 @@ TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSm
     EXPECT_EQ(after_stamp(0).rfind("start time :2026/3/4 10:20:30.400 (46085.430907", 0), 0u) << ui.pane[0];
     EXPECT_EQ(after_stamp(1).rfind("stop  time :2026/3/4 10:20:36.5 (", 0), 0u) << ui.pane[1];
     EXPECT_EQ(after_stamp(2), "baseX0time :1899/12/30 0:0:0.0 (0.000000)");
+    // A printer that cannot begin the job (its file cannot be made): message 62.
+    prompt.expect_print([&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString((dir / "no" / "such" / "x.pdf").string()));
+        return true;
+    });
+    w->tbPrinter->trigger();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Printer Error!"}));
+    ui.messages.clear();
 
     // A million samples of noise on one page: the samples of each device column are one
     // span, so the job holds thousands of segments, not a million.
