@@ -26,6 +26,8 @@
 #include "main/Image_Lists.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
+#include "param/CParaM_Thread.h"
+#include "param/ParaM_Messages.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -370,7 +372,8 @@ void TScopeVel_F::Build_Form()
     connect(tbShowALLAdjust, &QAction::triggered, this, [this] { tbShowALLAdjustClick(); });
     connect(tbAdjustYScale, &QAction::triggered, this, [this] { tbAdjustYScaleClick(); });
     connect(tbCHSetting, &QAction::triggered, this, [this] { tbCHSettingClick(); });
-    connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(cbKeepSameSize->isChecked()); DrawDSPData(DRAW_ALL); });
+    // The tool button clears Max and min too.
+    connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(false); });
     top->addWidget(ToolBar1);
 
     auto* split = new QSplitter(Qt::Horizontal, this);
@@ -443,6 +446,7 @@ void TScopeVel_F::Build_Form()
     tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     Build_Properties_Page();
     Build_Color_Controls();
+    Build_Save_Print_Items();
     split->addWidget(paScreen);
     split->addWidget(side);
     split->setStretchFactor(0, 1);
@@ -557,6 +561,7 @@ platform::MsgHandle TScopeVel_F::Handle() const { return target_->handle(); }
 intptr_t TScopeVel_F::Dispatch(const platform::Message& m)
 {
     if (m.msg == WM_COMM_SCOPE_MSG) MsgHdlr_ScopeCom(int32_t(m.wparam), int32_t(m.lparam));
+    else if (m.msg == WM_PARA_THREAD_NOTIFY) Para_Thread_Notice(m.wparam, m.lparam);
     return 0;
 }
 

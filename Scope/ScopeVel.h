@@ -36,6 +36,8 @@
 class BASE_COMM;
 class CSCOPE_WORKER;
 class CSCP_VCH_Convert;
+class CParaM_Thread;
+class CParaM_Worker;
 class DEVICE_APP;
 class Device;
 class QAction;
@@ -45,6 +47,7 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QEventLoop;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -321,6 +324,31 @@ public:
     void cbScopeSaveOptionFlagClick();
     QPushButton* btSaveFV1 = nullptr;
 
+    // ---- saving (ScopeVel_Save.cpp) ----
+    // Asks for the save preference when the settings say so, then saves the capture under
+    // the chosen name: ".bmp" the plot, ".parscp" with the drive's parameters, anything
+    // else a scope file of the current version.
+    void tbSaveClick();
+    // The combined archive: the drive's whole parameter set is read on the worker thread
+    // behind the wait window, then both parts are written and packed. False when it ended
+    // with a message of its own; other failures throw.
+    bool Save_As_ParScp(const std::string& name);
+    // Reads the device's whole parameter set into ds on the parameter thread while the
+    // wait window shows; false with the reason.
+    bool Read_Para_Behind_Wait(CParaM_Worker* ds, std::string& why);
+
+    // ---- printing and exports (ScopeVel_Print.cpp) ----
+    void tbPrinterClick();
+    void Print_Scope();
+    void actSaveBMPExecute();
+    void actSaveDataTxtExecute();
+    void acSaveDataOnlyNowClick();
+    void SaveasExcel1Click();
+    QAction* pmSaveBMP = nullptr;
+    QAction* mpDataTxt = nullptr;
+    QAction* acSaveDataOnlyNow = nullptr;
+    QAction* SaveasExcel1 = nullptr;
+
     // ---- quick setups (ScopeVel_QuickSetup.cpp); nothing while the list is null ----
     void UI_Show_Quick_Setup_List();
     void Apply_Quick_Setup(ScpQuickSetup* setup);
@@ -522,6 +550,19 @@ private:
     TCH_Frame* Frame_Of_VCH(int32_t j) const;
     void Build_Navigation_Controls(QWidget* side);
     void Build_Popup_Items();
+    // The plot menu's export items and the tool bar's save and print buttons.
+    void Build_Save_Print_Items();
+    // The parameter thread's notices while the combined save waits for its read.
+    void Para_Thread_Notice(intptr_t wparam, intptr_t lparam);
+    // The save dialog's choice (dlgSave): a name with the default extension added when it
+    // has none; empty when cancelled.
+    std::string Ask_Save_Name(const std::string& filter, const std::string& def_ext);
+    // "File already Existed ! Overwrite ?" for an existing file; true to go on.
+    bool Confirm_Overwrite(const std::string& name);
+    // The text exports' dialog (SaveDialog1), preset with its last name cut at its first ".".
+    std::string Ask_Text_Name();
+    // The bitmap of the plot into the file, whole or not at all; throws on failure.
+    void Save_Plot_Bitmap(const std::string& name);
     // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
     void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
     QTimer* trim_hint_timer_[2] = {};
@@ -600,4 +641,17 @@ private:
     std::unique_ptr<platform::Qt_Message_Target> target_;
     QTimer* hint_timer_ = nullptr;
     QLabel* hint_ = nullptr;
+    // The save dialog keeps its filter and default extension from one use to the next;
+    // the text exports' dialog keeps its last name.
+    std::string dlgSave_Filter = "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)";
+    std::string dlgSave_DefExt = "scp";
+    std::string SaveDialog1_FileName;
+    // The combined save's parameter read: the thread (made on first use) and its outcome.
+    std::unique_ptr<CParaM_Thread> pParaThread;
+    bool bParaRead_Done = false;
+    bool bParaRead_Ok = false;
+    bool bParaRead_Released = true;   // the thread has let go of the data set it read into
+    bool bParaWait_Shown = false;
+    std::string strParaRead_Err;
+    QEventLoop* para_wait_loop_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_XY.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
@@ -76,6 +77,7 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         ST_CH_VIEW_BACKUP backup;
         Keep_CH_Show_Colors(pScope_Worker.get(), backup);
         Clear_Scope(cbKeepSameSize->isChecked());
+        if (pPage_XYchart) pPage_XYchart->Reset_XY_Charts();
         File_API api;
         if (!api.Load_Scope_File(pScope_Worker.get(), name)) fail_with("Loading SCP FV2001 failed! :" + api.strLastErr);
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);
@@ -112,8 +114,9 @@ void TScopeVel_F::btSaveFV1Click()
 {
     if (Is_Scope_Running() || !pScope_Worker) return;
     try {
-        const QString file = prompt().save_file_name_unconfirmed(
-            this, QString(), QString(), "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)");
+        // The save dialog keeps this filter for its next use (the spreadsheet export's).
+        const QString file = qs(Ask_Save_Name(
+            "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)", "scp"));
         if (file.isEmpty()) {
             UI_Show_Progress(-1);
             return;

@@ -16,6 +16,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "main/Image_Lists.h"
 #include "platform/Clock.h"
@@ -387,8 +388,20 @@ void TScopeVel_F::muMonitorSecClick(int32_t tag)
 
 bool TScopeVel_F::Clear_Scope(bool keep_max_min)
 {
-    if (Is_Scope_Running() || !pScope_Worker) return false;
-    return pScope_Worker->Reset_All_CH_View(keep_max_min);
+    if (!pScope_Worker) return false;
+    if (Is_Scope_Running()) {
+        Dlg_Msg_Detail_Info("Clear Scope failed!:", "Scope is running!");
+        return false;
+    }
+    try {
+        if (!pScope_Worker->Reset_All_CH_View(keep_max_min)) fail_with(pScope_Worker->asLastErr);
+        // With no samples left the plot is cleared to its grid and scales.
+        cbShowGridLineClick();
+        return true;
+    } catch (const std::exception& e) {
+        Dlg_Msg_Detail_Info("Clear Scope failed!:", e.what());
+        return false;
+    }
 }
 
 // The common steps of a navigation action: nothing while a capture runs, then the view

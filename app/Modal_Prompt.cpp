@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QFileDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 Qt_Modal_Prompt g_plain;
@@ -60,4 +62,11 @@ QString Qt_Modal_Prompt::save_file_name_unconfirmed(QWidget* parent, const QStri
                                                     const QString& filter)
 {
     return QFileDialog::getSaveFileName(parent, caption, dir, filter, nullptr, QFileDialog::DontConfirmOverwrite);
+}
+
+bool Qt_Modal_Prompt::print_dialog(QWidget* parent, QPrinter& printer, bool print_to_file)
+{
+    QPrintDialog dlg(&printer, parent);
+    dlg.setOption(QAbstractPrintDialog::PrintToFile, print_to_file);
+    return dlg.exec() == QDialog::Accepted;
 }

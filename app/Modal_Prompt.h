@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QDialog;
+class QPrinter;
 class QWidget;
 
 // The modal results of the program's windows (the numbers callers compare with).
@@ -51,6 +52,17 @@ public:
     {
         return save_file_name(parent, caption, dir, filter);
     }
+    // The printer dialog on a printer the caller has made: true when the user chose to
+    // print (the printer then holds the choice: device, copies, file), false when
+    // cancelled. print_to_file offers printing into a file, unticked. Without an override
+    // nothing is printed.
+    virtual bool print_dialog(QWidget* parent, QPrinter& printer, bool print_to_file)
+    {
+        (void)parent;
+        (void)printer;
+        (void)print_to_file;
+        return false;
+    }
 };
 
 // The seam in use; without an installed one, the plain Qt implementation.
@@ -74,4 +86,5 @@ public:
                                 const QString& filter) override;
     QString save_file_name_unconfirmed(QWidget* parent, const QString& caption, const QString& dir,
                                        const QString& filter) override;
+    bool print_dialog(QWidget* parent, QPrinter& printer, bool print_to_file) override;
 };

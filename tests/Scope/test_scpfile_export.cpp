@@ -4,6 +4,7 @@
 // refusal of a channel longer than a sheet holds.
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_File_FV1.h"
+#include "Scope/Scope_View_Table.h"
 #include "app/Version_Info.h"
 #include "param/File_API.h"
 #include "platform/AppPaths.h"
@@ -137,6 +138,69 @@ TEST_F(Scpfile_Export, TextTableRowsFollowTheFirstUsedChannel)
         ASSERT_NE(rows_at, std::string::npos) << c.what;
         EXPECT_EQ(text.substr(rows_at + 2), want) << c.what;
     }
+}
+
+// The table of the samples on screen: each channel from its own view start, as many rows
+// as the view of the first used channel holding samples, blanks beyond a channel's own
+// samples (never stale ring slots), and nothing written without such a channel.
+TEST_F(Scpfile_Export, ViewTableStartsAtEachViewAndStopsAtEachChannelsSamples)
+{
+    const std::string b = blank();
+    struct View {
+        int slot, start, end;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Channel> chans;
+        std::vector<View> views;
+        View_Table_Result result;
+        std::string rows;
+    } cases[] = {
+        {"the first used channel empty, a later one shorter",
+         {{0, true, {}}, {1, true, {1, 2, 3, 4, 5}}, {2, true, {6, 7}}},
+         {{0, 0, 9}, {1, 1, 3}, {2, 0, 9}},
+         View_Table_Result::Written,
+         b + "%2%6\r\n" + b + "%3%7\r\n" + b + "%4" + b + "\r\n"},
+        {"a view start past a channel's samples",
+         {{0, true, {1, 2}}, {1, true, {3}}},
+         {{0, 0, 1}, {1, 4, 9}},
+         View_Table_Result::Written,
+         "%1" + b + "\r\n%2" + b + "\r\n"},
+        {"an unused channel with samples", {{0, false, {1, 2}}, {1, true, {}}}, {}, View_Table_Result::No_Data_CH, ""},
+    };
+    for (const auto& c : cases) {
+        std::string want;
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            if (c.rows[i] == '%') {
+                char cell[64];
+                std::snprintf(cell, sizeof cell, "%35f", double(c.rows[++i] - '0'));
+                want += cell;
+            } else {
+                want += c.rows[i];
+            }
+        }
+        auto w = capture(4, c.chans);
+        for (const View& v : c.views) {
+            w->Get_CH(v.slot)->start = v.start;
+            w->Get_CH(v.slot)->end = v.end;
+        }
+        const auto file = dir / "view.txt";
+        std::filesystem::remove(file);
+        std::string why;
+        ASSERT_EQ(Write_Scope_View_Table(w.get(), file.string(), "V1", why), c.result) << c.what << why;
+        if (c.result != View_Table_Result::Written) {
+            EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+            continue;
+        }
+        const std::string text = read_bytes(file);
+        const size_t rows_at = text.find("\r\n", text.find(std::string(32, ' ') + "CH1"));
+        ASSERT_EQ(text.substr(0, 3), "V1\n") << c.what;
+        EXPECT_EQ(text.substr(rows_at + 2), want) << c.what;
+    }
+    // A folder that does not exist: the file cannot be made.
+    auto w = capture(2, {{0, true, {1}}});
+    std::string why;
+    EXPECT_EQ(Write_Scope_View_Table(w.get(), (dir / "no" / "x.txt").string(), "V1", why), View_Table_Result::Cant_Open);
 }
 
 // A failed table (a write past the file size limit) or workbook leaves an existing file

@@ -16,12 +16,17 @@
 #include <string>
 #include <vector>
 
+class QPrinter;
+
 namespace testsupport {
 
 class Scripted_Prompt : public Modal_Prompt {
 public:
     // Plays the user on a shown window; it must end the window (a button, done()).
     using Dialog_Act = std::function<void(QDialog&)>;
+    // Plays the user on the printer dialog: sets what the user chooses on the printer
+    // (format, file name) and returns true for Print, false for Cancel.
+    using Print_Act = std::function<bool(QPrinter&)>;
 
     Scripted_Prompt() { prev_ = set_prompt(this); }
     ~Scripted_Prompt() override
@@ -55,6 +60,14 @@ public:
     void expect_open_files(const QStringList& answer) { steps_.push_back(file_step("open_files", answer.join('\n'))); }
     void expect_save_file(const QString& answer) { steps_.push_back(file_step("save_file", answer)); }
     void expect_directory(const QString& answer) { steps_.push_back(file_step("directory", answer)); }
+    // The printer dialog; seen with the name "to_file" when it offered printing into a file.
+    void expect_print(Print_Act act)
+    {
+        Step s;
+        s.kind = "print";
+        s.print = std::move(act);
+        steps_.push_back(s);
+    }
 
     bool all_answered() const { return steps_.empty(); }
 
@@ -122,10 +135,20 @@ public:
         return answer;
     }
 
+    bool print_dialog(QWidget*, QPrinter& printer, bool print_to_file) override
+    {
+        Step s;
+        if (!take("print", "", s)) return false;
+        const bool ok = s.print ? s.print(printer) : false;
+        seen.push_back({"print", print_to_file ? "to_file" : "", {}, {}, ok ? 1 : 0, {}, false});
+        return ok;
+    }
+
 private:
     struct Step {
         std::string kind, name;
         Dialog_Act act;
+        Print_Act print;
         QMessageBox::StandardButton button = QMessageBox::NoButton;
         QString answer;
     };
