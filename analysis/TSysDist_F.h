@@ -222,6 +222,8 @@ private:
     void Build_Results();
     void Show_Fit_Results();
     void Run_Failed(const std::string& text);
+    // Clears the step dialog's run flag of this window's run.
+    void Mark_Run_Failed();
     void Offline_Cancel();
     void Data_Path(int32_t n);
     void Complete_Round2();
