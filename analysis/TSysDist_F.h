@@ -214,6 +214,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The completion bench times the completion of a round directly.
+    friend struct SysDist_Completion_Probe;
     void Build();
     bool Device_Alive() const;
     void Fail(const std::string& where, const std::string& text);
