@@ -505,15 +505,16 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
         watch = new QTimer(&d);
         watch->setInterval(2);
         auto tries = std::make_shared<int>(30000);   // a safety net, never a measure
-        QObject::connect(watch, &QTimer::timeout, &d, [&, tries] {
-            if (d.pcAllStep->currentWidget() == d.tsErr || said("Process for 2nd Round failed!")) {
-                seen.page_on_failure = d.pcAllStep->currentWidget();
+        const CQueue_Short* ch0 = k.ScpWorker_SysDist.Get_CH(0)->DataQue.get();
+        QObject::connect(watch, &QTimer::timeout, &d, [this, &seen, &watch, hold, tries, ch0, dd = &d] {
+            if (dd->pcAllStep->currentWidget() == dd->tsErr || said("Process for 2nd Round failed!")) {
+                seen.page_on_failure = dd->pcAllStep->currentWidget();
                 watch->stop();
-                d.reject();
+                dd->reject();
                 return;
             }
             if (hold->released) return;
-            const int64_t held = k.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();
+            const int64_t held = ch0->nCount.load();
             const bool taken = held == seen.halt && w->Label1->text().endsWith("/" + QString::number(held));
             if (taken) seen.handled_at_halt = held;
             if (taken || --*tries <= 0) hold->released = true;
@@ -523,7 +524,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
     w->bbRun->click();
     delete watch.data();
 
-    EXPECT_FALSE(said("Process for 2nd Round failed!")) << ui.messages.front();
+    EXPECT_FALSE(said("Process for 2nd Round failed!")) << (ui.messages.empty() ? "" : ui.messages.front());
     EXPECT_EQ(seen.page_on_failure, nullptr);
     // The case: the window took a notice with the catch points reached, but fewer samples
     // than the loads read.
@@ -568,13 +569,13 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
         d.bbStep1_Yes->click();
         watch = new QTimer(&d);
         watch->setInterval(2);
-        QObject::connect(watch, &QTimer::timeout, &d, [&] {
+        QObject::connect(watch, &QTimer::timeout, &d, [this, &seen, &watch, dd = &d] {
             if (!said("Process for 2nd Round failed!")) return;
             watch->stop();
-            seen.page = d.pcAllStep->currentWidget();
-            seen.text = d.stErr->text();
-            seen.run_ok = d.bRunOK;
-            d.reject();
+            seen.page = dd->pcAllStep->currentWidget();
+            seen.text = dd->stErr->text();
+            seen.run_ok = dd->bRunOK;
+            dd->reject();
         });
         watch->start();
     });
