@@ -48,11 +48,8 @@ build: deps configure
 run: build
 	cd $(BUILD)/bin && ./Vadoz_Soft
 
-# The window tests run the simulated drive in real time; on an overloaded machine a
-# frequency sweep can miss its end and wait until the time-out, so a failed test gets
-# one more run of its own.
 test-main: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300 --repeat until-pass:2
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
 
 $(ASAN_BUILD)/build.ninja: | deps
 	$(CLANG) cmake -S . -B $(ASAN_BUILD) $(CMAKE_GEN) -DCMAKE_BUILD_TYPE=Debug -DVADOZ_SANITIZE=ON \

@@ -137,6 +137,10 @@ public:
     bool Is_Prediction_Mode() const { return bPredictionMode; }
     bool Is_Round1_Of_LowFreq() const { return bLowFreq && !bRound2; }
     bool Is_Round2_Of_LowFreq() const { return bLowFreq && bRound2; }
+    // The samples per channel the running round's completion reads: the active line's
+    // catch points, and in either round of a low-frequency analysis also the leading
+    // samples its loads drop. The round's capture is complete once channel 0 holds them.
+    int64_t Round_Capture_Samples() const;
 
     bool init_obj();
 

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <new>
 #include <vector>
 
@@ -29,6 +30,12 @@ bool ST_HZ_RANGE::Set_Auto_Range(int32_t e, int32_t inc, int32_t n)
     nPower = p;
     nCatchPoint = n;
     return true;
+}
+
+int64_t CSysDist_Worker::Round_Capture_Samples() const
+{
+    const int64_t points = pBodeWork ? std::max<int32_t>(pBodeWork->nCatchPoints, 0) : 0;
+    return bLowFreq ? points + std::max<int32_t>(SpecSysDist.nLowFreqSkip, 0) : points;
 }
 
 void CSysDist_Worker::Check_Capture(int count, int skip) const

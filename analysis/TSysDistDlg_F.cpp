@@ -294,6 +294,14 @@ void TSysDistDlg_F::Show_Msg(const std::string& text)
     raise();
 }
 
+void TSysDistDlg_F::Show_Run_Failure(const std::string& text)
+{
+    bRunOK = false;
+    pcAllStep->setCurrentWidget(tsErr);
+    stErr->setText(qs(text));
+    ErrMsg::Log_Err(404, text, "TSysDistDlg_F::Show_Run_Failure", "", __LINE__);
+}
+
 void TSysDistDlg_F::Show_Cancel_Info(TSysDistDlg_F* dlg)
 {
     if (dlg) dlg->pcAllStep->setCurrentWidget(dlg->pcActionCancelInfo);

@@ -29,6 +29,8 @@ public:
     void StepAction(int step);
     void Show_Msg(const std::string& text);
     static void Show_Cancel_Info(TSysDistDlg_F* dlg);
+    // A run that cannot go on: the error page with the text, and the run flag cleared.
+    void Show_Run_Failure(const std::string& text);
     void FormActivate();
     void FormClose();
     void FormResize();

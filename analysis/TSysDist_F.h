@@ -214,6 +214,8 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The completion bench times the completion of a round directly.
+    friend struct SysDist_Completion_Probe;
     void Build();
     bool Device_Alive() const;
     void Fail(const std::string& where, const std::string& text);
@@ -222,6 +224,8 @@ private:
     void Build_Results();
     void Show_Fit_Results();
     void Run_Failed(const std::string& text);
+    // Clears the step dialog's run flag of this window's run.
+    void Mark_Run_Failed();
     void Offline_Cancel();
     void Data_Path(int32_t n);
     void Complete_Round2();

@@ -62,6 +62,14 @@ void TSysDist_F::Close_Step_Dialog()
     if (dlg && dlg->pWorker == Worker.get() && (dlg->isVisible() || !dlg->bIdle)) dlg->reject();
 }
 
+void TSysDist_F::Mark_Run_Failed()
+{
+    // A completion that failed leaves no result: the prediction must not calculate from it.
+    if (!Device_Alive()) return;
+    TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(pDev, false);
+    if (dlg && dlg->pWorker == Worker.get()) dlg->bRunOK = false;
+}
+
 void TSysDist_F::Run_Failed(const std::string& text)
 {
     sLastErr = text;
@@ -232,7 +240,10 @@ void TSysDist_F::Data_Path(int32_t n)
     if (!Worker->bScopeRunning)
         Log("Not running, but got data !" + std::to_string(line->nNowTotData) + "/" + std::to_string(held), __LINE__);
     if (Worker->nScanStep == 41) return Log("Action is canceled by offline-exception! ", __LINE__);
-    if (held < int64_t(line->nCatchPoints)) return;
+    // Complete means holding what the round's completion reads: a low-frequency round's
+    // loads drop leading samples, so a stop at the bare catch points would leave its
+    // completion short of samples.
+    if (held < Worker->Round_Capture_Samples()) return;
     // A completion opens boxes whose loops deliver further notices: it runs once.
     if (bCompleting) return;
     if (nStop_SysDist_Retry_Cnt > 3) {
@@ -258,8 +269,14 @@ void TSysDist_F::Data_Path(int32_t n)
     if (cbxSaveScp->isChecked()) Worker->Save_Scp_As_Files();
     if (Worker->Is_Round1_Of_LowFreq()) {
         Log("Round1 done for enabling Low-Freq. ============", __LINE__);
-        if (!Worker->Process_Round1_Done_of_LowFreq())
-            MyShowMessage("Process for 2nd Round failed!" + Worker->Get_Axis_Error_Text(), "");
+        if (!Worker->Process_Round1_Done_of_LowFreq()) {
+            const std::string t = "Process for 2nd Round failed!" + Worker->Get_Axis_Error_Text();
+            // No round 2 follows: the dialog shows the failure in place of a bar that no
+            // notice moves again, and the run counts as failed.
+            if (TSysDistDlg_F* d = TSysDistDlg_F::Of_Device(pDev, false); d && d->pWorker == Worker.get())
+                d->Show_Run_Failure(t);
+            MyShowMessage(t, "");
+        }
         return;
     }
     bCompleting = true;
@@ -279,8 +296,10 @@ void TSysDist_F::Show_Margins_Of_A()
 void TSysDist_F::Complete_Round2()
 {
     Log("Round2 done for enabling Low-Freq. ============", __LINE__);
-    if (!Worker->Process_Round2_Done_of_LowFreq())
+    if (!Worker->Process_Round2_Done_of_LowFreq()) {
+        Mark_Run_Failed();
         MyShowMessage("Process after 2nd Round failed!" + Worker->Get_Axis_Error_Text(), "");
+    }
     Close_Step_Dialog();
     Show_Margins_Of_A();
     pJtotal->bFitted = false;
@@ -316,8 +335,10 @@ void TSysDist_F::Complete_Round2()
 void TSysDist_F::Complete_Normal()
 {
     Log("Round done for not enabling Low_Freq. ", __LINE__);
-    if (!Worker->Process_Dist_Normal_Done())
+    if (!Worker->Process_Dist_Normal_Done()) {
+        Mark_Run_Failed();
         MyShowMessage("Process after Normal Round failed!" + Worker->Get_Axis_Error_Text(), "");
+    }
     Show_Margins_Of_A();
     pJtotal->bFitted = false;
     if (Worker->Is_CurveFit_Applicable()) {

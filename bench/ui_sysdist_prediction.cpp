@@ -9,17 +9,30 @@
 // that finds the capture not yet complete), against the time the drive takes to sample
 // those 256 points at the line's sampling frequency: "ratio" is the handler's share of
 // that interval (the physical limit is 1).
+//
+// Also the window's completion of a normal round of 32,768 points (the run controller's
+// completion, the margins on the chart for type 1 or the fit display for type 2, the shown
+// range and the chart redraw, the closing box), against the same core calls made directly
+// on a plain run controller with the same capture: the completion, the margin search for
+// type 1, the shown range. "ratio" is the window's time over the calls'.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
+#include "Scope/CQueue_Short.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "analysis/FindGainAndPhsMargin.h"
 #include "analysis/CSysDist_Worker.h"
 #include "analysis/TSysDistDlg_F.h"
+#include "analysis/TSysDist_Chart_F.h"
 #include "analysis/TSysDist_F.h"
+#include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "platform/MessageTarget.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QTableWidget>
 
 #include <benchmark/benchmark.h>
 
@@ -181,4 +194,123 @@ BENCHMARK(BM_Data_Notice_Against_Sampling_Interval)->Iterations(10)->UseManualTi
 
 } // namespace
 
-int main(int argc, char** argv) { return Run_Widget_Benchmarks(argc, argv); }
+// The window's completion of a round, which the window runs from its scope notices once a
+// capture is complete.
+struct SysDist_Completion_Probe {
+    static void Complete_Normal(TSysDist_F& w) { w.Complete_Normal(); }
+};
+
+namespace {
+
+// One period of a linear chirp from 1 Hz to a quarter of the rate, and its response through
+// a lightly damped resonance at 700 Hz: a capture as a sweep of a two-mass axis leaves it.
+void sweep_capture(int n, int rate, std::vector<double>& x, std::vector<double>& y)
+{
+    x.assign(size_t(n), 0);
+    y.assign(size_t(n), 0);
+    const double pi = 3.14159265358979323846, T = double(n) / rate, f0 = 1, f1 = rate / 4.0;
+    const double w0 = 2 * pi * 700 / rate, r = 0.995;
+    const double a1 = -2 * r * std::cos(w0), a2 = r * r;
+    double y1 = 0, y2 = 0;
+    for (int k = 0; k < n; ++k) {
+        const double t = double(k) / rate;
+        x[size_t(k)] = 1e5 * std::cos(2 * pi * (f0 * t + 0.5 * (f1 - f0) / T * t * t));
+        const double v = 0.02 * x[size_t(k)] - a1 * y1 - a2 * y2;
+        y2 = y1, y1 = v;
+        y[size_t(k)] = v + 0.5 * x[size_t(k)];
+    }
+}
+
+// The round as its capture ends: both channels hold it, the line's range and type set.
+void load_round(CSysDist_Worker& k, int type, int n, int rate, const std::vector<double>& x, const std::vector<double>& y)
+{
+    for (int c = 0; c < 2; ++c) {
+        CQueue_Short& q = *k.ScpWorker_SysDist.Get_CH(c)->DataQue;
+        q.Reset();
+        q.Push_Array((c == 0 ? x : y).data(), n);
+    }
+    k.nType = type;
+    k.bLowFreq = false;
+    k.Set_Active_Bode(&k.BodeA);
+    k.BodeA.nCatchPoints = n;
+    k.BodeA.nBodeType = type;
+    k.BodeA.bFreqLow = false;
+    k.BodeA.nSampleFrq = rate;
+    k.BodeA.nHzS = 1;
+    k.BodeA.nHzE = rate / 4;
+    k.BodeA.nP137 = 30;
+    k.BodeA.nH105 = 1000;
+    k.BodeA.nH107 = 800;
+}
+
+void BM_Completion_Against_Core_Calls(benchmark::State& state)
+{
+    constexpr int kPoints = 32768, kRate = 20000;
+    const int type = int(state.range(0));
+    std::vector<double> x, y;
+    sweep_capture(kPoints, kRate, x, y);
+    Device dev;
+    Qt_Form_Registry::Register_Built_In_Forms();
+    Qt_Form_Registry forms(dev);
+    dev.Set_Form_Registry(&forms);
+    double window_s = 0, calls_s = 0;
+    {
+        TSysDist_F w(nullptr, &dev);
+        w.resize(900, 800);
+        CSysDist_Worker plain;
+        for (CSysDist_Worker* k : {w.Worker.get(), &plain}) {
+            k->ScpWorker_SysDist.InitCH(2);
+            for (int c = 0; c < 2; ++c) k->ScpWorker_SysDist.Get_CH(c)->DataQue->Create_Buffer(kPoints);
+        }
+        bool done = true;
+        const auto window_side = [&] {
+            load_round(*w.Worker, type, kPoints, kRate, x, y);
+            const auto t0 = std::chrono::steady_clock::now();
+            SysDist_Completion_Probe::Complete_Normal(w);
+            const double s = seconds_since(t0);
+            // The window showed what the type shows: the fit table, or line A's margins.
+            done = done && w.pBodeA->bReady &&
+                   (type == 2 ? w.strdFitRlt->rowCount() == w.pBodeA->vibPoints.nCount + 4
+                              : !w.SysDist_Chart_F1->stPhsMarginA->text().isEmpty());
+            return s;
+        };
+        const auto calls_side = [&] {
+            load_round(plain, type, kPoints, kRate, x, y);
+            const auto t0 = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(plain.Process_Dist_Normal_Done());
+            BODE_DS& a = plain.BodeA;
+            if (type == 1) {
+                FindGainAndPhsMargin margins;
+                margins.Find_Margins(a.nSize, a.nSampleFrq, a.sys_phs.get(), a.sys_mag.get(), a.sys_frq.get());
+                benchmark::DoNotOptimize(margins.dPhsMargin);
+            }
+            benchmark::DoNotOptimize(a.Find_StartEnd());
+            return seconds_since(t0);
+        };
+        bool window_first = true;   // the sides take turns going first
+        for (auto _ : state) {
+            double s = 0, c = 0;
+            if (window_first) s = window_side(), c = calls_side();
+            else c = calls_side(), s = window_side();
+            window_first = !window_first;
+            state.SetIterationTime(s);
+            window_s += s;
+            calls_s += c;
+        }
+        if (!done) state.SkipWithError("the completion did not show the round");
+        w.close();
+    }
+    dev.Set_Form_Registry(nullptr);
+    state.counters["window_ms"] = benchmark::Counter(window_s * 1e3 / double(state.iterations()));
+    state.counters["calls_ms"] = benchmark::Counter(calls_s * 1e3 / double(state.iterations()));
+    state.counters["ratio"] = benchmark::Counter(calls_s > 0 ? window_s / calls_s : 0);
+}
+BENCHMARK(BM_Completion_Against_Core_Calls)->Arg(1)->Arg(2)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    Bench_Folders("ui_sysdist");   // the windows log and read the program's files there
+    return Run_Widget_Benchmarks(argc, argv);
+}

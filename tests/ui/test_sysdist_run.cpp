@@ -27,7 +27,9 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -433,6 +435,164 @@ TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
         EXPECT_TRUE((ok && v >= 1) || l->text() == "---") << l->text().toStdString();
     }
     EXPECT_TRUE(dlg->bIdle);
+}
+
+// Refuses a write of one value (its low word) to one register with an exception answer and
+// hands every other request on to the drive's own functions.
+struct Refuse_Value_Hook : sim::Model_Hook {
+    sim::Model_Hook* next = nullptr;
+    int reg = -1;
+    int32_t value = 0;
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        const bool single = q.size() >= 6 && q[1] == 0x06, block = q.size() >= 9 && q[1] == 0x10;
+        if (single || block) {
+            const int start = (q[2] << 8) | q[3];
+            const uint16_t low = single ? uint16_t(q[4] << 8 | q[5]) : uint16_t(q[7] << 8 | q[8]);
+            if (start == reg && low == uint16_t(value)) {
+                a = sim::Drive_Model::exception_for(q[0], q[1], 3);
+                return true;
+            }
+        }
+        sim::pass_on(next, m, q, a);
+        return true;
+    }
+};
+
+// A low-frequency round whose loads drop leading samples is complete only once channel 0
+// holds those too. The drive's stream halts with channel 0 a few samples past round 1's
+// catch points, fewer than the drop, until the window has taken the notice of that count:
+// the round must go on (a stop there left its completion short of samples, and the step
+// dialog then waited for a round 2 that never came), and both rounds end in the result.
+TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsDrop)
+{
+    w->Worker->nQueue_Samples = 70000;   // round 2 takes twice the range's points
+    w->cbEnableLowFreq->setChecked(true);
+    struct Hold {
+        std::atomic<int64_t> passed{0};
+        std::atomic<int64_t> limit{INT64_MAX};   // packets of the run before the halt
+        std::atomic<bool> released{false};
+    };
+    auto hold = std::make_shared<Hold>();
+    scope->stop();
+    scope->gate = [this, hold] {
+        if (!sweep.armed()) return false;
+        if (hold->released) return true;
+        if (hold->passed >= hold->limit) return false;
+        ++hold->passed;
+        return true;
+    };
+    scope->start();
+    constexpr int64_t kPacket = 20;   // samples of one packet of the 20 kHz stream
+    constexpr int64_t kDropped = 3;   // packets the link drops at the start of a run
+    struct Seen {
+        int64_t points = 0, skip = 0, halt = 0;   // round 1's catch points, the drop, the halt
+        int64_t handled_at_halt = -1;            // channel 0 when the window took the halt's notice
+        QWidget* page_on_failure = nullptr;
+    } seen;
+    QPointer<QTimer> watch;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        const CSysDist_Worker& k = *w->Worker;
+        seen.points = k.BodeA.nCatchPoints;
+        seen.skip = k.SpecSysDist.nLowFreqSkip;
+        const int64_t packets = (seen.points + kPacket - 1) / kPacket;   // the first at or past the points
+        seen.halt = packets * kPacket;
+        hold->limit = packets + kDropped;
+        d.cbxAlreadyReadl->click();
+        d.bbStep1_Yes->click();
+        // A notice for every packet from now on, so one comes after the halt's last packet.
+        dev.Get_Comm()->nNotifyCnt = 1;
+        watch = new QTimer(&d);
+        watch->setInterval(2);
+        auto tries = std::make_shared<int>(30000);   // a safety net, never a measure
+        const CQueue_Short* ch0 = k.ScpWorker_SysDist.Get_CH(0)->DataQue.get();
+        QObject::connect(watch, &QTimer::timeout, &d, [this, &seen, &watch, hold, tries, ch0, dd = &d] {
+            if (dd->pcAllStep->currentWidget() == dd->tsErr || said("Process for 2nd Round failed!")) {
+                seen.page_on_failure = dd->pcAllStep->currentWidget();
+                watch->stop();
+                dd->reject();
+                return;
+            }
+            if (hold->released) return;
+            const int64_t held = ch0->nCount.load();
+            const bool taken = held == seen.halt && w->Label1->text().endsWith("/" + QString::number(held));
+            if (taken) seen.handled_at_halt = held;
+            if (taken || --*tries <= 0) hold->released = true;
+        });
+        watch->start();
+    });
+    w->bbRun->click();
+    delete watch.data();
+
+    EXPECT_FALSE(said("Process for 2nd Round failed!")) << (ui.messages.empty() ? "" : ui.messages.front());
+    EXPECT_EQ(seen.page_on_failure, nullptr);
+    // The case: the window took a notice with the catch points reached, but fewer samples
+    // than the loads read.
+    ASSERT_EQ(seen.handled_at_halt, seen.halt) << "the stream never halted where the case needs it";
+    ASSERT_GT(seen.skip, 0);
+    EXPECT_GE(seen.halt, seen.points);
+    EXPECT_LT(seen.halt, seen.points + seen.skip);
+    ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
+    {
+        std::lock_guard lk(drive.lock());
+        EXPECT_EQ(sweep.sweeps, 2);   // round 2 ran on the drive
+    }
+    EXPECT_TRUE(dlg->bRunOK);
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(w->Worker->Get_Bode_A()->bReady);
+    EXPECT_EQ(p247(), 0x0013);
+}
+
+// A round 1 whose completion cannot start round 2 (the drive refuses its first command):
+// the box and the dialog's error page say why, so the dialog shows no bar that nothing
+// moves any more; the run counts as failed and the user's close gives the drive back.
+TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheCloseGivesTheDriveBack)
+{
+    w->Worker->nQueue_Samples = 70000;
+    w->cbEnableLowFreq->setChecked(true);
+    Refuse_Value_Hook refuse;
+    refuse.reg = dev.Get_Para_Addr(0, -2, 28).reg;
+    struct Seen {
+        QWidget* page = nullptr;
+        QString text;
+        bool run_ok = true;
+    } seen;
+    QPointer<QTimer> watch;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        {
+            std::lock_guard lk(drive.lock());
+            refuse.value = w->Worker->SpecSysDist.nRound2_H228;
+            refuse.next = drive.model().hook;
+            drive.model().hook = &refuse;
+        }
+        d.cbxAlreadyReadl->click();
+        d.bbStep1_Yes->click();
+        watch = new QTimer(&d);
+        watch->setInterval(2);
+        QObject::connect(watch, &QTimer::timeout, &d, [this, &seen, &watch, dd = &d] {
+            if (!said("Process for 2nd Round failed!")) return;
+            watch->stop();
+            seen.page = dd->pcAllStep->currentWidget();
+            seen.text = dd->stErr->text();
+            seen.run_ok = dd->bRunOK;
+            dd->reject();
+        });
+        watch->start();
+    });
+    w->bbRun->click();
+    delete watch.data();
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().hook = refuse.next;
+        EXPECT_EQ(sweep.sweeps, 1);
+    }
+    ASSERT_TRUE(said("Process for 2nd Round failed!Axis[0]:")) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(seen.page, dlg->tsErr);
+    EXPECT_TRUE(seen.text.startsWith("Process for 2nd Round failed!Axis[0]:")) << seen.text.toStdString();
+    EXPECT_FALSE(seen.run_ok);
+    EXPECT_FALSE(said("System analysis finished!"));
+    EXPECT_TRUE(dlg->bIdle);
+    EXPECT_EQ(p247(), 0x0013);   // given back on the close
 }
 
 } // namespace
