@@ -165,6 +165,7 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
                                       : pScope_Worker->Get_Time_Text_At_Pos(cbShowInPoint->isChecked())));
             Refresh_Relative_Info();
             UI_Draw_Cursor_Info();
+            if (const CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH()) BallBar_Show_Point(base->nCurIndex);
         }
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("IMG Scope Move Error:\n") + e.what());
