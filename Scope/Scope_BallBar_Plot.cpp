@@ -77,8 +77,9 @@ int32_t CBallBar_Plot::Line_Step() const { return Scope_Trunc(15 * dDisplayScale
 
 void CBallBar_Plot::Calc_Draw_Rect(int32_t w, int32_t h)
 {
-    // A picture too small for any square still gets one of a pixel.
-    const int32_t side = std::max(1, std::min(h - 50, w - 100));
+    // A picture too small for any square still gets one of a pixel; no picture is larger
+    // than a million pixels a side.
+    const int32_t side = int32_t(std::clamp<int64_t>(std::min(int64_t(h) - 50, int64_t(w) - 100), 1, 1000000));
     nDrawWidth = nDrawHeight = side;
     rcImage = {0, 0, w, h};
     rcDraw = {20, 20, 20 + side, 20 + side};
@@ -267,7 +268,7 @@ void CBallBar_Plot::DrawBallBar_StandardCircle()
             // one; ticks far off the picture are skipped, not walked.
             int64_t yt = inner;
             if (yt < -40) yt += (-40 - yt) / 20 * 20;
-            const int64_t bottom_limit = int64_t(rcImage.B) + 40;
+            const int64_t bottom_limit = std::min<int64_t>(rcImage.B, 1000000) + 40;
             while (true) {
                 img_.Move_To(Scope_Trunc(double(cx) - 15), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
                 img_.Line_To(Scope_Trunc(double(cx) + 15), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
@@ -278,14 +279,16 @@ void CBallBar_Plot::DrawBallBar_StandardCircle()
             if (h <= 0) continue;
             const double v = (dmax - dmin) * 20 / double(h);
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
-            const int32_t bx = Scope_Trunc(double(cx) + 50), by = rcDraw.B - 30;
-            img_.Move_To(bx, by + 3);
-            img_.Line_To(bx + 10, by + 3);
-            img_.Move_To(bx, by + 23);
-            img_.Line_To(bx + 10, by + 23);
-            img_.Move_To(bx + 5, by + 3);
-            img_.Line_To(bx + 5, by + 23);
-            img_.Text_Out(bx + 10, by + 5, Str_Printf("%0.3f um", v));
+            const double bx = double(cx) + 50;
+            const int32_t by = rcDraw.B - 30;
+            const auto X = [bx](double d) { return Scope_Trunc(bx + d); };
+            img_.Move_To(X(0), by + 3);
+            img_.Line_To(X(10), by + 3);
+            img_.Move_To(X(0), by + 23);
+            img_.Line_To(X(10), by + 23);
+            img_.Move_To(X(5), by + 3);
+            img_.Line_To(X(5), by + 23);
+            img_.Text_Out(X(10), by + 5, Str_Printf("%0.3f um", v));
         }
     } catch (const std::exception& e) {
         ballbar_plot::Log_Failure("DrawBallBar_StandardCircle", e, __LINE__);

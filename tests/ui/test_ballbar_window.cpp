@@ -500,8 +500,11 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     EXPECT_EQ(b->lbMousePos->text(), QString("(%1, %2)").arg(d.R).arg(cy));
     EXPECT_NEAR(p.dCursorDegree, 0.0, 0.5);
     later();
+    const QImage scope_before = w->Plot_Image();
     b->imgBallBarMouseMove(cx + 100, cy - 100);
     EXPECT_NEAR(p.dCursorDegree, 45.0, 1.0);
+    // The three passages are marked on the scope window's time plot.
+    EXPECT_NE(w->Plot_Image(), scope_before);
     ASSERT_EQ(b->StringGrid3->rowCount(), 13) << "three passages, four rows each";
     EXPECT_EQ(b->StringGrid3->item(1, 0)->text(), "#01");
     EXPECT_EQ(b->StringGrid3->item(9, 0)->text(), "#03");
