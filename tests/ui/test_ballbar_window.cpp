@@ -371,6 +371,14 @@ TEST_F(BallBarWindow, ASetWhoseChartIsNotShownIsNeitherComputedNorDrawn)
     EXPECT_TRUE(b->BallBar_Set1.bCalculated);
     EXPECT_FALSE(b->BallBar_Set2.bCalculated);
     EXPECT_EQ(pixels_of(b->Plot_Image(), kLine2), 0);
+
+    // Before a scope file is loaded the sets let go of their points and channels.
+    w->BallBar_Clear_Data();
+    EXPECT_EQ(b->BallBar_Set1.pCH_X, nullptr);
+    EXPECT_EQ(b->BallBar_Set1.nPoints, 0);
+    EXPECT_EQ(b->Get_BallBar_Set(BALLBAR_SET_ANY), nullptr);
+    TBallBar_F lone(nullptr);
+    EXPECT_FALSE(lone.Clear_BallBar_Data());
 }
 
 TEST_F(BallBarWindow, GoldenPictureOfTwoCircles)
@@ -480,7 +488,14 @@ TEST_F(BallBarWindow, TheTrackBarSetsTheMultipleAtMostOnceIn300ms)
 
 TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
 {
+    // The channels in use, so that the time plot shows the capture.
+    for (int c = 0; c < 2; ++c) {
+        QComboBox* box = w->CH_Frames().at(size_t(c))->cmbMonItem;
+        box->setCurrentIndex(c + 1);
+        emit box->activated(c + 1);
+    }
     ASSERT_NO_FATAL_FAILURE(two_circles());
+    w->tbShowALLClick();
     TBallBar_F* b = draw_from_page();
     ASSERT_NE(b, nullptr);
     // Set 1 on the three-turn path too, so that one angle is passed three times.
@@ -504,7 +519,7 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     b->imgBallBarMouseMove(cx + 100, cy - 100);
     EXPECT_NEAR(p.dCursorDegree, 45.0, 1.0);
     // The three passages are marked on the scope window's time plot.
-    EXPECT_NE(w->Plot_Image(), scope_before);
+    EXPECT_GT(pixels_of(w->Plot_Image(), 0x0000FF), pixels_of(scope_before, 0x0000FF));
     ASSERT_EQ(b->StringGrid3->rowCount(), 13) << "three passages, four rows each";
     EXPECT_EQ(b->StringGrid3->item(1, 0)->text(), "#01");
     EXPECT_EQ(b->StringGrid3->item(9, 0)->text(), "#03");
@@ -685,7 +700,14 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     // Every data notice from now on is one on-line step of the window.
     const int64_t count0 = CBallBar_Plot::nOnlineDrawCount;
     const int32_t packs0 = w->Got_Pack_Size();
-    ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1500));
+    // Two turns drawn on line, over two notices at least.
+    bool drawn = false;
+    for (int k = 0; k < 5000 && !drawn; ++k) {
+        QApplication::processEvents();
+        drawn = b->BallBar_Set1.nOnlineQuePos >= 800 && w->Got_Pack_Size() - packs0 >= 2;
+        if (!drawn) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    ASSERT_TRUE(drawn);
     const int32_t packs = w->Got_Pack_Size() - packs0;
     EXPECT_GE(packs, 2);
     EXPECT_EQ(CBallBar_Plot::nOnlineDrawCount - count0, packs);
@@ -693,7 +715,6 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     // What was drawn is the circle: the deviations seen on line are the path's, which X
     // and Y samples of different slots would never give.
     const CCBALLBAR& s = b->BallBar_Set1;
-    EXPECT_GT(s.nOnlineQuePos, 400);
     EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
     EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
