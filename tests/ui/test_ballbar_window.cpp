@@ -554,6 +554,25 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     EXPECT_LT(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before / 5);
     b->tbShowAll->click();
     EXPECT_NEAR(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before, before * 0.3);
+
+    // "Move Left" moves the view by 30 pixels; a drag in mode 2 follows the pointer, and
+    // its release takes the angle hovered before the press as the base.
+    const CCBALLBAR& s1 = b->BallBar_Set1;
+    const double min_x = s1.dMinDrawX;
+    b->tbMoveLeft->click();
+    EXPECT_NEAR(s1.dMinDrawX - min_x, 30 / s1.dScale, 1e-9);
+    later();
+    b->imgBallBarMouseMove(cx + 100, cy - 100);
+    const double hovered = p.dCursorDegree;
+    b->tbDragMove->click();
+    EXPECT_EQ(b->nMouseMode, 2);
+    const double drag_from = s1.dMinDrawX;
+    b->imgBallBarMouseDown(cx, cy);
+    b->imgBallBarMouseMove(cx + 40, cy);
+    EXPECT_NEAR(s1.dMinDrawX - drag_from, -40 / s1.dScale, 1e-9);
+    b->imgBallBarMouseUp(cx + 40, cy);
+    EXPECT_FALSE(b->bMouseDown);
+    EXPECT_DOUBLE_EQ(p.dBaseDegree, hovered);
 }
 
 TEST_F(BallBarWindow, StepButtonsAndTheDataArrayShowSinglePoints)
@@ -718,6 +737,14 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
     EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
+    // While the drive captures, the pointer only shows where it is.
+    const double degree = b->Plot_Core().dCursorDegree;
+    later();
+    b->imgBallBarMouseMove(b->Plot_Core().rcDraw.L + 5, b->Plot_Core().rcDraw.T + 5);
+    EXPECT_EQ(b->lbMousePos->text(), QString("(%1, %2)").arg(b->Plot_Core().rcDraw.L + 5).arg(b->Plot_Core().rcDraw.T + 5));
+    EXPECT_EQ(b->Plot_Core().dCursorDegree, degree);
+    b->imgBallBarMouseDown(100, 100);
+    EXPECT_FALSE(b->bMouseDown);
     w->bbRun->click();
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     QApplication::processEvents();
