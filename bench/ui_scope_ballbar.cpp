@@ -2,7 +2,8 @@
 // data notice of 1,240 samples of a circle (restoring the saved plot, the segments, the
 // legend, two saves and the arrowheads) against one full drawing of the same 1,240-sample
 // capture (grid, circles, ruler, curve, legend). The step is expected to cost no more than
-// the full drawing it saves; the ratio is recorded, no bar is set.
+// the full drawing it saves; the ratio is recorded, no bar is set. On a development
+// machine: 373 us against 602 us, a ratio of about 0.6.
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
