@@ -652,6 +652,7 @@ void TScopeVel_F::actDebugFuncExecute()
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
     if (pPage_Contour) pPage_Contour->btnSaveContourText->setVisible(true);
     if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);
+    BallBar_Show_Debug_Tabs();
     PageControl1->setVisible(true);
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
 }
@@ -662,6 +663,9 @@ bool TScopeVel_F::FormClose()
 {
     Add_Msg_Time("Enter TScopeVel_F::FormClose():#L" + std::to_string(__LINE__));
     ErrMsg::Log_Err(200, "Enter", "TScopeVel_F::FormClose", "", __LINE__);
+    // The ball-bar window reads this window's capture: it goes first, even when the close
+    // is refused below.
+    Close_BallBar_Form();
     if (Is_Scope_Running()) {
         MyShowMessage(msg(3, "Please Stop The Scope before Exit !"), "");
         return false;

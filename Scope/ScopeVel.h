@@ -307,6 +307,18 @@ public:
     void tbCHSettingClick();
     CSCP_VCH_Convert* Get_VCH_Convert() const { return VCH_Convert.get(); }
 
+    // ---- the device's ball-bar window (ScopeVel_BallBar.cpp); nothing without one ----
+    // Marker lines on the time plot at these capture samples (the ball-bar hover).
+    void Draw_BallBar_Markers(const std::vector<int32_t>& samples);
+    void Close_BallBar_Form();
+    void BallBar_Clear_Data();
+    // The n newest samples on the ball-bar plot (inside the queue read guard).
+    void BallBar_Online(int32_t n);
+    // The ball-bar point of the cursor's sample; a sample outside the evaluated range
+    // shows nothing.
+    void BallBar_Show_Point(int32_t sample);
+    void BallBar_Show_Debug_Tabs();
+
     // ---- scope files (ScopeVel_Files.cpp) ----
     // The channels' look kept across a file load.
     struct ST_CH_VIEW_BACKUP {

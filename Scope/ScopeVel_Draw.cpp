@@ -14,6 +14,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
+#include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 
 #include <QCheckBox>

@@ -78,6 +78,7 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         Keep_CH_Show_Colors(pScope_Worker.get(), backup);
         Clear_Scope(cbKeepSameSize->isChecked());
         if (pPage_XYchart) pPage_XYchart->Reset_XY_Charts();
+        BallBar_Clear_Data();
         File_API api;
         if (!api.Load_Scope_File(pScope_Worker.get(), name)) fail_with("Loading SCP FV2001 failed! :" + api.strLastErr);
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);

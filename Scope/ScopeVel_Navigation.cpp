@@ -177,6 +177,7 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
                                       : pScope_Worker->Get_Time_Text_At_Pos(cbShowInPoint->isChecked())));
             Refresh_Relative_Info();
             UI_Draw_Cursor_Info();
+            if (const CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH()) BallBar_Show_Point(base->nCurIndex);
         }
         // The clients follow the master's cursor, also when placing it failed here.
         if (Is_MDS_Master()) {

@@ -4,6 +4,7 @@
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/Scope_ds_2d.h"
+#include "Scope/TBallBar_F.h"
 #include "device/DEVICE_APP.h"
 
 #include <QCheckBox>
@@ -214,8 +215,16 @@ void TScope_Page_XYchart_F::UI_Show_Simulator_Tab(bool shown)
     PageControl1->setTabVisible(PageControl1->indexOf(tsSimulator), shown);
 }
 
-// The ball-bar window draws itself once it exists; until then the device only opens it.
-void TScope_Page_XYchart_F::bbRrawBallBarClick() { DEVICE_APP::BallbarNodeClick(pDevice); }
+// The device's ball-bar window, bound to this scope window's charts, evaluates them.
+void TScope_Page_XYchart_F::bbRrawBallBarClick()
+{
+    DEVICE_APP::BallbarNodeClick(pDevice);
+    TBallBar_F* b = TBallBar_F::Of_Device(pDevice);
+    if (!b) return;
+    b->Setup_LinkObj(pDevice, pScope_Form);
+    b->show();
+    b->bbDrawBallBarClick();
+}
 
 // ---------------- the scope window's side of the X-Y charts ----------------
 
@@ -240,8 +249,10 @@ int32_t TScopeVel_F::Get_XY_Chart_Color(int32_t n)
 
 bool TScopeVel_F::Is_XY_Chart_Enabled() const { return pPage_XYchart && pPage_XYchart->Is_XY_Chart_Enabled(); }
 
-// The ball-bar test needs the device's ball-bar window, which this program does not make yet.
-bool TScopeVel_F::Is_Ballbar_Enabled() const { return false; }
+bool TScopeVel_F::Is_Ballbar_Enabled() const
+{
+    return Is_XY_Chart_Enabled() && TBallBar_F::Of_Device(pDevice) && pPage_XYchart->Is_Ballbar_Enabled();
+}
 
 bool TScopeVel_F::UI_Show_XY_Chart_Frame(int32_t mode)
 {

@@ -528,6 +528,7 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
             if (Is_XY_Chart_Enabled()) {
                 pPage_XYchart->Show_XYchart_Info();
                 if (pXY_Chart_Frame) pXY_Chart_Frame->DrawXYchart_Dynamic(n);
+                if (Is_Ballbar_Enabled()) BallBar_Online(n);
             }
         }
         if (!met && pScope_Worker->LTSCP.bEnableLongTerm) {

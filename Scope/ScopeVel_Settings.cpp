@@ -178,6 +178,7 @@ bool TScopeVel_F::UI_Show_Scope_Settings()
         setWindowTitle(qs(strCaption + " : " + pScope_Worker->asScpFileName));
         StatusPanel[0]->setText(qs(msg(125, "Firmware Version:") + pScope_Worker->DevInf_Scp.Get_Full_Text()));
         edTitle->setText(qs(pScope_Worker->asTitle));
+        Close_BallBar_Form();
         UI_Show_Screen_Time_Buffer(pScope_Worker->ScpSec);
         UI_Show_Sample_Rate_Of_Type(pScope_Worker->ScpType);
         UI_Show_CH_Settings_To_VCL();

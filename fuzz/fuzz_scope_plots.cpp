@@ -6,6 +6,7 @@
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_BallBar_Plot.h"
 #include "Scope/Scope_Canvas.h"
 #include "Scope/Scope_ds_2d.h"
 #include "Scope/Scope_graph_scope.h"
@@ -129,10 +130,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     ball.pCH_X = channel(in);
     ball.pCH_Y = channel(in);
     SCOPE_CONTOUR_DIFF& diff = contour.Contour;
+    // The ball-bar window's picture, its sets bound to the two charts as the window binds them.
+    Fuzz_Null_Canvas ball_image, ball_back;
+    CBallBar_Plot ball_plot(ball_image, ball_back);
+    ball_plot.pScopeForm = in.flag() ? &form : nullptr;
+    for (int i = 0; i < 2; ++i) {
+        CCBALLBAR& b = i == 0 ? ball_plot.BallBar_Set1 : ball_plot.BallBar_Set2;
+        const CCXYCHART& x = *contour.Get_XY_Chart(i);
+        b.pCH_X = x.pCH_X;
+        b.pCH_Y = x.pCH_Y;
+        b.bUsed = in.flag();
+        b.nStart = index(in);
+        b.nEnd = index(in);
+    }
     for (int step = 0; step < 40 && size > 0; ++step) {
         CSCOPE_GRAPH_Base& g = in.flag() ? static_cast<CSCOPE_GRAPH_Base&>(plot) : in.flag() ? base : xy;
         CCXYCHART& set = *contour.Get_XY_Chart(in.small(0, 1));
-        switch (in.small(0, 31)) {
+        switch (in.small(0, 34)) {
         case 0: g.ClearCanvas(); break;
         case 1: g.DrawBackGridLine(); break;
         case 2: g.DrawTimeScale({value(in), value(in)}); break;
@@ -258,6 +272,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    index(in), index(in));
             double px = 0, py = 0;
             ball.Online_calc_draw_pos(value(in), value(in), px, py);
+            break;
+        }
+        case 31: {
+            CCBALLBAR& b = in.flag() ? ball_plot.BallBar_Set1 : ball_plot.BallBar_Set2;
+            b.dDiffZoomRatio = value(in);
+            b.nRateHz = index(in);
+            b.nFindCenterType = in.flag() ? 4 : 0;
+            b.dPUU_per_um = value(in);
+            if (in.flag()) b.Setup_Online_Draw(value(in), value(in), value(in), ball_plot.nDrawWidth,
+                                               ball_plot.nDrawHeight, ball_plot.rcDraw.L, ball_plot.rcDraw.T,
+                                               ball_plot.rcDraw.R, ball_plot.rcDraw.B);
+            b.CalcBallBar();
+            ball_plot.Calc_Common_Draw_Range();
+            ball_plot.Calc_Draw_Rect(index(in), index(in));
+            ball_plot.DrawBallBar();
+            break;
+        }
+        case 32: ball_plot.DrawBallBar_Online(index(in)); break;
+        case 33: {
+            std::vector<int32_t> found;
+            ball_plot.dBaseDegree = value(in);
+            ball_plot.Show_Degree_Points(index(in), index(in), found);
+            ball_plot.Point_Table(found);
+            ball_plot.Point_Table({index(in), index(in)});
+            ball_plot.nCursorIndex = index(in);
+            ball_plot.nBaseIndex = index(in);
+            ball_plot.Draw_Degree_Texts();
+            try {
+                ball_plot.Show_Point(index(in));
+            } catch (const std::exception&) {
+            }
             break;
         }
         default: image.w = in.small(0, 40) * 50; plot.Do_Resize(); base.Do_Resize(); xy.Do_Resize(); break;

@@ -1,6 +1,7 @@
 #include "main/Qt_Form_Registry.h"
 
 #include "Scope/ScopeVel.h"
+#include "Scope/TBallBar_F.h"
 
 #include "Communication/TCommunication_F.h"
 #include "HWconfig/HWC_Forms.h"
@@ -153,6 +154,7 @@ void Qt_Form_Registry::Register_Built_In_Forms()
     Register_MonState_Form();
     Register_DIO_Form();
     TScopeVel_F::Register_Forms();
+    TBallBar_F::Register_Form();
     TScope_Page_Motion_F::Register_Maker();
     Register_PrMode_Form();
     TRegenerative_Resistor_F::Register_Form();

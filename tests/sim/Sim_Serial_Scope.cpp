@@ -69,14 +69,17 @@ uint16_t serial_scope_set_word(const std::vector<int32_t>& sel, int w, int64_t s
 // ---------------------------------------------------------------- the packets of a run
 class Sim_Serial_Scope::Source : public Frame_Source {
 public:
-    Source(const Serial_Kind& k, std::vector<int32_t> sel, bool bzip2, Sample_Hook hook, int rate_hz)
-        : kind(k), sel(std::move(sel)), bzip2(bzip2), hook(std::move(hook)), rate_hz(rate_hz)
+    Source(const Serial_Kind& k, std::vector<int32_t> sel, bool bzip2, Sample_Hook hook, Sample_Hook word_hook,
+           int rate_hz)
+        : kind(k), sel(std::move(sel)), bzip2(bzip2), hook(std::move(hook)), word_hook(std::move(word_hook)),
+          rate_hz(rate_hz)
     {
     }
     Serial_Kind kind;
     std::vector<int32_t> sel;
     bool bzip2;
     Sample_Hook hook;
+    Sample_Hook word_hook;
     int rate_hz;
     uint8_t seq = 0;
 
@@ -87,6 +90,7 @@ public:
         int64_t v = 0;
         if (hook && at(lo) == at(hi) && hook(at(lo), sample, rate_hz, v))
             return uint16_t(w == lo ? uint32_t(v) : uint32_t(v) >> 16);
+        if (word_hook && at(lo) != at(hi) && word_hook(at(w), sample, rate_hz, v)) return uint16_t(v);
         return serial_scope_set_word(sel, w, sample);
     }
 
@@ -192,7 +196,7 @@ void Sim_Serial_Scope::taken()
         period_ = period;
         values_ = sel;
         const int rate = t->low_rate ? 1000 / std::max(period, 1) : t->rate_hz;
-        src_ = std::make_unique<Source>(*k, std::move(sel), drive_.bzip2.load(), sample_hook, rate);
+        src_ = std::make_unique<Source>(*k, std::move(sel), drive_.bzip2.load(), sample_hook, word_hook, rate);
         phase_ = Phase::Running;
         ++run_id_;
         made_ = late_sent_ = 0;

@@ -90,6 +90,9 @@ public:
     // The source of a pair's 32-bit value (called with the pair's selector value as the
     // item); empty, or false from it: serial_scope_long.
     Sample_Hook sample_hook;
+    // The source of a single 16-bit word (called with its selector's value as the item;
+    // the value is cut to 16 bits); empty, or false from it: serial_scope_word.
+    Sample_Hook word_hook;
     // Asked before every packet of a run (not the late ones): false makes and sends
     // nothing for the packet's time (the run's samples and sequence numbers wait).
     // Empty: always open.
