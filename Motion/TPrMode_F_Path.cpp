@@ -8,6 +8,7 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/PrMode_Unit.h"
 #include "Motion/Pr_Category_Buttons.h"
+#include "Motion/Pr_Combo_Items.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
@@ -60,8 +61,9 @@ void PrPath_Set_Item(Vcl_Radio_Group* g, int index)
 void PrPath_Fill_Numbers(QComboBox* c, int n)
 {
     const QString keep = c->currentText();
-    c->clear();
-    for (int k = 0; k < n; ++k) c->addItem(QString::number(k));
+    QStringList numbers;
+    for (int k = 0; k < n; ++k) numbers.push_back(QString::number(k));
+    Pr_Set_Items(c, numbers);
     c->setEditText(keep);
 }
 
@@ -86,8 +88,7 @@ void TPrMode_F::UI_Show_PathType()
     entries = pr_mode::Filter_PathType_List(std::move(entries), uint32_t(dev.DevInf.Get_Dev01_Code()),
                                             dev.PR_Index_Coord, dev.PR_Support_Statements);
     const int keep = cbPathType->currentIndex();
-    cbPathType->clear();
-    for (const std::string& e : entries) cbPathType->addItem(PrPath_Q(e));
+    Pr_Set_Items(cbPathType, entries);
     cbPathType->setCurrentIndex(keep < 0 || keep >= cbPathType->count() ? 0 : keep);
 }
 
@@ -428,11 +429,12 @@ void TPrMode_F::Fill_Table_Combos(const CParaM_MUnit& unit)
     };
     const Table tables[] = {{cbPr_ACC, "AC", 20}, {cbPr_DEC, "AC", 20}, {cbPr_SPD, "POV", 60}, {cbPr_DLY, "DLY", 40}};
     for (const Table& t : tables) {
-        t.box->clear();
+        QStringList items;
         for (int j = 0; j < 16; ++j) {
             const CParaM_Item* it = unit.Get_Para_By_GPID(5, t.first + j);
-            t.box->addItem(PrPath_Q(pr_mode::Table_Item_Text(t.prefix, j, it ? it->Get_Value_Text() : "", t.first + j)));
+            items.push_back(PrPath_Q(pr_mode::Table_Item_Text(t.prefix, j, it ? it->Get_Value_Text() : "", t.first + j)));
         }
+        Pr_Set_Items(t.box, items);
     }
 }
 
@@ -466,10 +468,14 @@ void TPrMode_F::ShowPrPars(int path)
         {
             const bool filling = bUpdatingUI;
             bUpdatingUI = true;
-            edMark->setPlainText(bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo));
+            // A document is laid out anew at every setPlainText, and a style sheet polishes the
+            // edit again: both only when they change.
+            const QString shown = bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo);
+            if (edMark->toPlainText() != shown) edMark->setPlainText(shown);
             bUpdatingUI = filling;
         }
-        edMark->setStyleSheet(bMemoEmpty ? "color: #808080;" : "color: black;");
+        const QString colour = bMemoEmpty ? "color: #808080;" : "color: black;";
+        if (edMark->styleSheet() != colour) edMark->setStyleSheet(colour);
         SetItemChangedMark_T(kPrPathCat, path - 1, int(words.def & 0xF));
         bbPre->setVisible(path > 1);
         bbNext->setVisible(path < nPathCount && pcSet->currentWidget() == tsPrMode);
