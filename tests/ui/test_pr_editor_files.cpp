@@ -571,6 +571,149 @@ TEST_F(PrEditorFiles, AShownWriteParameterPathShowsTheEditorsOfItsOwnKinds)
     }
 }
 
+TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFollowTheGroup)
+{
+    {
+        // P1.020 read-only in either attribute layout the drive's records may be read with.
+        std::lock_guard lk(drive.lock());
+        auto& r = cmds.cfg[uint16_t(1 * 256 + 20)];
+        r[6] = uint16_t(r[6] | 0x0400);
+        r[7] = uint16_t(r[7] | 0x0004);
+    }
+    // Write P1.044 with a value.
+    put_path(6, 0x00012C08, 5);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto item = [this](int g, int i) -> const CParaM_Item* {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        return guard ? ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i) : nullptr;
+    };
+    ASSERT_TRUE(item(1, 20) && item(1, 20)->Is_Read_Only());
+    auto desc = [this](int g, int i) { return QString::fromStdString(dev->PARA_Get_Desc_Text(0, g, i)); };
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    auto type = [](QComboBox* box, const QString& text) {
+        box->lineEdit()->setText(text);
+        emit box->lineEdit()->textEdited(text);
+        QApplication::processEvents();
+    };
+    const size_t pane_before = rec.pane_lines().size();
+    Show_Path(w, 6);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    for (size_t k = pane_before; k < rec.pane_lines().size(); ++k)
+        EXPECT_EQ(rec.pane_lines()[k].find("cbPR_"), std::string::npos) << rec.pane_lines()[k];
+    EXPECT_EQ(w->stParDesc_Dest->text(), desc(1, 44));
+    EXPECT_EQ(w->stRange->text(), QString::fromStdString(item(1, 44)->Get_Range_Text(false)));
+    EXPECT_EQ(w->cbPR_IX->count(), 82) << "the indexes of group 1";
+
+    // Another group: its indexes, and the index typed stays; P0.044 does not exist.
+    w->bCateModified = {};
+    choose(w->cbPR_GP, 0);
+    EXPECT_EQ(w->cbPR_IX->count(), 12);
+    EXPECT_EQ(w->cbPR_IX->currentText(), "44");
+    EXPECT_EQ(w->stParDesc_Dest->text(), "Not Exist!");
+    EXPECT_TRUE(w->bCateModified[3]);
+    struct Typed {
+        int group;
+        QString index, shown;
+    };
+    for (const Typed& t : {Typed{0, "5", desc(0, 5)}, Typed{1, "20", desc(1, 20) + "   Read Only Parameter!"},
+                           Typed{1, "82", "Not Exist!"}}) {
+        SCOPED_TRACE(t.index.toStdString());
+        choose(w->cbPR_GP, t.group);
+        type(w->cbPR_IX, t.index);
+        EXPECT_EQ(w->stParDesc_Dest->text(), t.shown);
+    }
+    // An index that is no number changes nothing and says why in the message pane.
+    const QString before = w->stParDesc_Dest->text();
+    const size_t lines = rec.pane_lines().size();
+    type(w->cbPR_IX, "x1");
+    EXPECT_EQ(w->stParDesc_Dest->text(), before);
+    ASSERT_GT(rec.pane_lines().size(), lines);
+    EXPECT_NE(rec.pane_lines().back().find("TPrMode_F::cbPR_IXChange"), std::string::npos) << rec.pane_lines().back();
+
+    // A parameter as source: its description in the range text, its group's indexes.
+    choose(w->cbSourType, 1);
+    type(w->cbPR_IX_S, "5");
+    type(w->cbPR_GP_S, "0");
+    EXPECT_EQ(w->stRange->text(), desc(0, 5));
+    EXPECT_EQ(w->cbPR_IX_S->count(), 12);
+    type(w->cbPR_GP_S, "5");
+    EXPECT_EQ(w->cbPR_IX_S->count(), 100);
+    EXPECT_EQ(w->cbPR_IX_S->currentText(), "5");
+    EXPECT_EQ(w->stRange->text(), desc(5, 5));
+
+    // A data array as destination: the destination side describes nothing.
+    choose(w->cbDestType, 1);
+    const QString array_text = w->stParDesc_Dest->text();
+    choose(w->cbPR_GP, 1);
+    EXPECT_EQ(w->stParDesc_Dest->text(), array_text);
+}
+
+TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAndDoesNothing)
+{
+    put_path(6, 0x00012C08, 5);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    struct Kinds {
+        int dest, source;
+        bool help;
+    };
+    // Each row changes one kind from the row before, in both orders.
+    for (const Kinds k : {Kinds{0, 0, true}, Kinds{0, 1, false}, Kinds{0, 0, true}, Kinds{1, 0, false},
+                          Kinds{1, 3, false}, Kinds{0, 3, false}, Kinds{0, 2, false}, Kinds{0, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << k.dest << "/" << k.source);
+        choose(w->cbDestType, k.dest);
+        choose(w->cbSourType, k.source);
+        EXPECT_EQ(!w->bbParaHelp->isHidden(), k.help);
+    }
+    EXPECT_EQ(w->bbParaHelp->text(), QString::fromUtf8("？"));
+    ASSERT_FALSE(w->bbParaHelp->isHidden());
+    drive.clear_log();
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;   // no window may open
+        w->bbParaHelp->click();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(PrEditorFiles, AWriteParameterPathOutsideTheUnitSaysSoAndShowsTheRest)
+{
+    struct Row {
+        uint32_t def;
+        const char* message;
+    };
+    // Group 15 lies past the unit's groups.
+    const Row rows[] = {{0x000F0008, "The group number of the written parameter  exceeds the max group size!"}};
+    for (size_t k = 0; k < std::size(rows); ++k) put_path(6 + int(k), rows[k].def, 9);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(k);
+        // Leaving the path before folds it, which may refuse with a box of its own.
+        Show_Path(w, 1);
+        rec.messages.clear();
+        Show_Path(w, 6 + int(k));
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0], rows[k].message);
+        EXPECT_EQ(w->UI_Fetch_PathType_Value(), 8);
+        EXPECT_EQ(w->edPr_Data->text(), "9");
+    }
+}
+
 // The Vel drive's type list has neither the G-code path nor linear interpolation, so
 // the file list and the axis selection are driven here through the handlers their panels
 // call.
