@@ -690,6 +690,33 @@ TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAnd
     EXPECT_TRUE(rec.messages.empty());
 }
 
+TEST_F(PrEditorFiles, TheMonitorListIsWidenedWhileOpenInLanguageSevenOnly)
+{
+    put_path(6, 0x0C000008, 0);   // parameter <- monitor variable
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    ASSERT_FALSE(w->cbSourceMon->isHidden());
+    const int first = w->cbSourceMon->width();
+    ASSERT_NE(first, 610);
+    ASSERT_NE(first, 470);
+    struct Row {
+        int language, open, closed;   // the widths while open and after (-1: as before)
+    };
+    for (const Row r : {Row{0, -1, -1}, Row{7, 610, 470}, Row{3, -1, -1}}) {
+        SCOPED_TRACE(r.language);
+        IniCfg::pAppIni->WriteInteger("Global", "LangSW", r.language);
+        const int before = w->cbSourceMon->width();
+        w->cbSourceMon->showPopup();
+        QApplication::processEvents();
+        EXPECT_EQ(w->cbSourceMon->width(), r.open < 0 ? before : r.open);
+        w->cbSourceMon->hidePopup();
+        QApplication::processEvents();
+        EXPECT_EQ(w->cbSourceMon->width(), r.closed < 0 ? before : r.closed);
+    }
+    IniCfg::pAppIni->WriteInteger("Global", "LangSW", 0);
+}
+
 TEST_F(PrEditorFiles, AWriteParameterPathOutsideTheUnitSaysSoAndShowsTheRest)
 {
     struct Row {
@@ -714,9 +741,8 @@ TEST_F(PrEditorFiles, AWriteParameterPathOutsideTheUnitSaysSoAndShowsTheRest)
     }
 }
 
-// The Vel drive's type list has neither the G-code path nor linear interpolation, so
-// the file list and the axis selection are driven here through the handlers their panels
-// call.
+// The file list and the axis selection driven through the handlers their panels call;
+// PrEditorMoreTypes below shows such paths as the user does.
 TEST_F(PrEditorFiles, TheFileListShowsTheDriveFilesUpToTheFirstUnusedEntry)
 {
     {
@@ -775,6 +801,91 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     choose(w->cbSEL, 2);
     EXPECT_EQ(w->lbData->text(), first);
     EXPECT_EQ(w->lbData3->text(), third);
+}
+
+// ---------------- interpolation and G-code paths ----------------
+
+// The path types a drive offers are its model's list in the language files; the Vel
+// model's shipped list has neither linear interpolation (4) nor the G-code path (0xD).
+// Here the Vel model offers both after its usual eight, so the editor shows such paths
+// as it would for a model that has them.
+class PrEditorMoreTypes : public PrEditorFiles {
+protected:
+    void Prepare_Files() override
+    {
+        Replace_Language_Sections("SysMessage.ini", "[Vel_PR_Path]\n"
+                                                    "0.0=[0]：N/A\n"
+                                                    "1.0=[1]：SPEED, constant speed\n"
+                                                    "2.0=[2]：POSITION, stop when done\n"
+                                                    "3.0=[3]：POSITION, then run the next path\n"
+                                                    "4.0=[7]：JUMP TO PATH\n"
+                                                    "5.0=[8]：WRITE 1 PARAMETER\n"
+                                                    "6.0=[0xA]：INDEX POSITION\n"
+                                                    "7.0=[0xB]：Expression\n"
+                                                    "8.0=[4]：Linear interpolation (X, Y, Z)\n"
+                                                    "9.0=[0xD]：G-code file\n");
+    }
+};
+
+TEST_F(PrEditorMoreTypes, TheAxisSelectionOfALinearPathNamesItsDataFields)
+{
+    put_path(6, 0x00000004, 0);
+    put_path(7, 0x20000004, 0);   // SEL 2: Y and Z
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    struct Labels {
+        QString first, second, third;   // third empty: the Z edit and its range hidden
+    };
+    auto expect = [w](const Labels& l) {
+        EXPECT_EQ(w->lbData->text(), l.first);
+        EXPECT_EQ(w->lbData2->text(), l.second);
+        EXPECT_EQ(w->lbData3->text(), l.third);
+        EXPECT_EQ(w->edPr_Data3->isHidden(), l.third.isEmpty());
+        EXPECT_EQ(w->stRange3->isHidden(), l.third.isEmpty());
+        EXPECT_FALSE(w->edPr_Data2->isHidden());
+    };
+    Show_Path(w, 6);
+    ASSERT_EQ(w->UI_Fetch_PathType_Value(), 4);
+    expect({"DATA X", "DATA Y", "DATA Z"});
+    struct Row {
+        int sel;
+        Labels labels;
+    };
+    for (const Row& r : {Row{1, {"DATA X", "DATA Y", ""}}, Row{2, {"DATA Y", "DATA Z", ""}},
+                         Row{3, {"DATA X", "DATA Z", ""}}, Row{0, {"DATA X", "DATA Y", "DATA Z"}},
+                         Row{3, {"DATA X", "DATA Z", ""}}}) {
+        SCOPED_TRACE(r.sel);
+        choose(w->cbSEL, r.sel);
+        expect(r.labels);
+    }
+    // A path shown with a selection in its word is labelled by it at once.
+    Show_Path(w, 7);
+    EXPECT_EQ(w->cbSEL->currentIndex(), 2);
+    expect({"DATA Y", "DATA Z", ""});
+}
+
+TEST_F(PrEditorMoreTypes, AShownGCodePathListsTheDriveFilesAndSelectsItsOwn)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::put_file_table(drive.model(), {{"CUT_A.NC", 1}, {"CUT_B.NC", 1}, {"OLD.NC", 0}, {"LATE.NC", 1}});
+    }
+    put_path(6, 0x0002000D, 0);   // file 2
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    ASSERT_EQ(w->UI_Fetch_PathType_Value(), 0xD);
+    ASSERT_FALSE(w->cbFatTableFile->isHidden());
+    ASSERT_EQ(w->cbFatTableFile->count(), 2);
+    EXPECT_EQ(w->cbFatTableFile->itemText(0), "CUT_A.NC");
+    EXPECT_EQ(w->cbFatTableFile->itemText(1), "CUT_B.NC");
+    EXPECT_EQ(w->cbFatTableFile->currentIndex(), 1);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }
 
 // ---------------- the index wizard ----------------
