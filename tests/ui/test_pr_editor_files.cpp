@@ -10,6 +10,7 @@
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
@@ -272,6 +273,44 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     Save_As(w, dir.path() / "no_such_folder" / "x.par");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
     EXPECT_TRUE(pane_has("Failed to save as the file!"));
+}
+
+TEST_F(PrEditorFiles, OpeningAFileShowsItsTablesInEveryChoiceListAndKeepsThePathsChoices)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);   // speed path: ACC 2, DEC 0
+    ASSERT_TRUE(w->pPageHome);
+    auto item3 = [](const QComboBox* box) { return box->count() > 3 ? box->itemText(3).toStdString() : std::string(); };
+    const std::string shown = item3(w->cbPr_ACC);
+    ASSERT_EQ(shown.rfind("AC03 : ", 0), 0u) << shown;
+    // A file whose P5.023 and P5.043 differ from the set's.
+    CParaM_Function fn;
+    const fs::path par = dir.path() / "tables.par";
+    set_ds_value(5, 23, 777);
+    set_ds_value(5, 43, 888);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        ASSERT_TRUE(fn.Save_Para_Files(dev, ds, par.string())) << fn.Get_Last_Error();
+    }
+    set_ds_value(5, 23, 103);
+    set_ds_value(5, 43, 5);
+    Show_Path(w, 3);
+    Show_Path(w, 1);
+    EXPECT_EQ(item3(w->cbPr_ACC), shown);
+    rec.messages.clear();
+    ASSERT_TRUE(w->OpenPrModeFile(par.string()));
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    for (const QComboBox* box : {w->cbPr_ACC, w->cbPr_DEC, w->pPageHome->cbP6_00_Acc, w->pPageHome->cbP6_00_Dec1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->count(), 16);
+        EXPECT_EQ(item3(box).rfind("AC03 : 777", 0), 0u) << item3(box);
+    }
+    EXPECT_EQ(item3(w->cbPr_DLY).rfind("DLY03 : 888", 0), 0u) << item3(w->cbPr_DLY);
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_DEC->currentIndex(), 0);
 }
 
 TEST_F(PrEditorFiles, OpenRefusesAnUnsupportedSeriesAndAFileThatDoesNotLoad)
