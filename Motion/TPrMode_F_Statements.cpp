@@ -397,15 +397,14 @@ bool TPrMode_F::CompileStatementsAndMappingToPr()
 void TPrMode_F::ClearIfStatement()
 {
     Busy busy(bStatementUIBusy);
-    cmbIfTrueGotoPr->setCurrentIndex(-1);
-    cmbIfFalseGotoPr->setCurrentIndex(-1);
-    cmbIfOpAType->setCurrentIndex(-1);
-    cmbIfOpAType->setEditText("");
-    txtIfOpA->setText("0");
-    cmbIfOpBType->setCurrentIndex(-1);
-    cmbIfOpBType->setEditText("");
-    txtIfOpB->setText("0");
-    cmbCompareOperator->setCurrentIndex(-1);
+    // Every path shown clears the panel: a control already clear is left alone.
+    auto clear = [](QComboBox* box) {
+        if (box->currentIndex() != -1) box->setCurrentIndex(-1);
+        if (box->isEditable() && !box->currentText().isEmpty()) box->setEditText("");
+    };
+    for (QComboBox* box : {cmbIfTrueGotoPr, cmbIfFalseGotoPr, cmbIfOpAType, cmbIfOpBType, cmbCompareOperator}) clear(box);
+    Pr_Set_Text(txtIfOpA, "0");
+    Pr_Set_Text(txtIfOpB, "0");
 }
 
 void TPrMode_F::DisplayStatement(int mode)
