@@ -491,6 +491,8 @@ QWidget* TPrMode_F::Build_Pr_Tab()
     };
     QLabel* none = nullptr;
     data_row("lbData", "Data", "edPr_Data", "stRange", lbData, edPr_Data, stRange, 0);
+    bbParaHelp = pw_button(CatePal_Data, "bbParaHelp", QString::fromUtf8("？"));
+    g->addWidget(bbParaHelp, 0, 3);
     data_row("lbData2", "DATA Y", "edPr_Data2", "stRange2", lbData2, edPr_Data2, stRange2, 1);
     data_row("lbData2_2", "[Y] initial angle", "edPr_Data2_2", nullptr, lbData2_2, edPr_Data2_2, none, 2);
     data_row("lbData3", "DATA Z", "edPr_Data3", "stRange3", lbData3, edPr_Data3, stRange3, 3);
@@ -566,8 +568,18 @@ void TPrMode_F::Bind_Events()
         connect(e, &QLineEdit::textEdited, this, [this] { edPr_IDX1Change(); });
     for (Vcl_Radio_Group* r : {rgOPT_INS, rgOPT_AUTO, rgOPT_UNIT, rgOPT2_SLOW, rgOPT2_AUTO, rgOPT_INC, rgOPT_INC_CAP})
         r->OnClick = [this] { rgOPT_INSClick(); };
-    for (QComboBox* c : {cbOVLP, cbSEL, cbDestType, cbSourType, cbPR_GP, cbPR_IX, cbPR_GP_S, cbPR_IX_S, cbSourceMon})
+    for (QComboBox* c : {cbOVLP, cbSEL, cbDestType, cbSourType, cbSourceMon})
         connect(c, &QComboBox::activated, this, [this] { rgOPT_INSClick(); });
+    // A group or index chosen from the list or typed by the user; the editor's own fills
+    // call the handlers themselves.
+    for (QComboBox* c : {cbPR_GP, cbPR_GP_S})
+        connect(c, &QComboBox::activated, this, [this, c] { cbPR_GPChange(c); });
+    for (QComboBox* c : {cbPR_IX, cbPR_IX_S})
+        connect(c, &QComboBox::activated, this, [this, c] { cbPR_IXChange(c); });
+    connect(cbPR_GP_S->lineEdit(), &QLineEdit::textEdited, this, [this] { cbPR_GPChange(cbPR_GP_S); });
+    for (QComboBox* c : {cbPR_IX, cbPR_IX_S})
+        connect(c->lineEdit(), &QLineEdit::textEdited, this, [this, c] { cbPR_IXChange(c); });
+    connect(bbParaHelp, &QPushButton::clicked, this, [this] { bbParaHelpClick(); });
     connect(ckOptBit24, &QCheckBox::clicked, this, [this] { cbPr_ACCChange(); });
     connect(bbPre, &QPushButton::clicked, this, [this] { bbPreClick(); });
     connect(bbNext, &QPushButton::clicked, this, [this] { bbNextClick(); });

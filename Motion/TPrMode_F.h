@@ -201,6 +201,15 @@ public:
     void ShowPrPars(int path);
     void cbPr_ACCChange();
     void edPr_IDX1Change();
+    // The write-parameter path's group and index choosers (`sender` one of cbPR_GP, cbPR_IX
+    // for the destination, cbPR_GP_S, cbPR_IX_S for the source): the chosen parameter's
+    // description ("Not Exist!" for none), the range of a value source, and after a group
+    // change its index list.
+    void cbPR_GPChange(QComboBox* sender);
+    void cbPR_IXChange(QComboBox* sender);
+    // "？" beside a value written to a parameter; the help it stands for shows nothing.
+    void bbParaHelpClick();
+    void Show_Para_Help();
     void rgOPT_INSClick();
     void bbPreClick();
     void bbNextClick();
@@ -367,6 +376,7 @@ public:
     QComboBox* cbSourType = nullptr;
     QWidget* palParSrc = nullptr;
     QComboBox *cbPR_GP_S = nullptr, *cbPR_IX_S = nullptr, *cbSourceMon = nullptr;
+    QPushButton* bbParaHelp = nullptr;
     QPushButton *bbPre = nullptr, *bbNext = nullptr, *bbDownload = nullptr, *bbDownloadAllPr = nullptr,
                 *btnReadHome = nullptr;
     QLabel* stMsg = nullptr;
@@ -484,7 +494,6 @@ private:
     struct Panel_Record;
     void Fill_Table_Combos(const CParaM_MUnit& unit);
     void Show_Type_Panel(int type);
-    void Show_Write_Param_Desc();
     bool Is_Linear_Motor() const;
     void Report(const char* method, const std::string& text, int line) const;
     void FormClose();

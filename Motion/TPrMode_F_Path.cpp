@@ -8,6 +8,7 @@
 #include "Motion/PrMode_Rules.h"
 #include "Motion/PrMode_Unit.h"
 #include "Motion/Pr_Category_Buttons.h"
+#include "Motion/Pr_Combo_Items.h"
 #include "Motion/TPrMode_Page_ADSD_F.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "Motion/TPrMode_Page_Home_F.h"
@@ -60,8 +61,9 @@ void PrPath_Set_Item(Vcl_Radio_Group* g, int index)
 void PrPath_Fill_Numbers(QComboBox* c, int n)
 {
     const QString keep = c->currentText();
-    c->clear();
-    for (int k = 0; k < n; ++k) c->addItem(QString::number(k));
+    QStringList numbers;
+    for (int k = 0; k < n; ++k) numbers.push_back(QString::number(k));
+    Pr_Set_Items(c, numbers);
     c->setEditText(keep);
 }
 
@@ -86,8 +88,7 @@ void TPrMode_F::UI_Show_PathType()
     entries = pr_mode::Filter_PathType_List(std::move(entries), uint32_t(dev.DevInf.Get_Dev01_Code()),
                                             dev.PR_Index_Coord, dev.PR_Support_Statements);
     const int keep = cbPathType->currentIndex();
-    cbPathType->clear();
-    for (const std::string& e : entries) cbPathType->addItem(PrPath_Q(e));
+    Pr_Set_Items(cbPathType, entries);
     cbPathType->setCurrentIndex(keep < 0 || keep >= cbPathType->count() ? 0 : keep);
 }
 
@@ -103,6 +104,7 @@ void TPrMode_F::PR_InitializeUI()
     for (QWidget* w : std::initializer_list<QWidget*>{
              rgOPT_INS, rgOPT_AUTO, rgOPT_UNIT, rgOPT_DIR, rgOPT_INC_CAP, rgOPT2_SLOW, rgOPT2_AUTO, cbFatTableFile,
              palACC, palDEC, palSPD, palDLY, cbOVLP, lbOVLP_C, cbSEL, lbSEL_D, cbSourType, palParSrc, cbSourceMon,
+             bbParaHelp,
              cbDestType, lbDestP, cbPR_GP, lbDestDot, cbPR_IX, stParDesc_Dest, cbPr_Path, lbData, edPr_Data, lbData2,
              edPr_Data2, lbData2_2, edPr_Data2_2, lbData3, edPr_Data3, lbData4, edPr_Data4, stRange, stRange2,
              stRange3, stRange4})
@@ -428,11 +430,12 @@ void TPrMode_F::Fill_Table_Combos(const CParaM_MUnit& unit)
     };
     const Table tables[] = {{cbPr_ACC, "AC", 20}, {cbPr_DEC, "AC", 20}, {cbPr_SPD, "POV", 60}, {cbPr_DLY, "DLY", 40}};
     for (const Table& t : tables) {
-        t.box->clear();
+        QStringList items;
         for (int j = 0; j < 16; ++j) {
             const CParaM_Item* it = unit.Get_Para_By_GPID(5, t.first + j);
-            t.box->addItem(PrPath_Q(pr_mode::Table_Item_Text(t.prefix, j, it ? it->Get_Value_Text() : "", t.first + j)));
+            items.push_back(PrPath_Q(pr_mode::Table_Item_Text(t.prefix, j, it ? it->Get_Value_Text() : "", t.first + j)));
         }
+        Pr_Set_Items(t.box, items);
     }
 }
 
@@ -466,10 +469,14 @@ void TPrMode_F::ShowPrPars(int path)
         {
             const bool filling = bUpdatingUI;
             bUpdatingUI = true;
-            edMark->setPlainText(bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo));
+            // A document is laid out anew at every setPlainText, and a style sheet polishes the
+            // edit again: both only when they change.
+            const QString shown = bMemoEmpty ? PrPath_Q(PrPath_Msg(26, "Add note here!")) : PrPath_Q(memo);
+            if (edMark->toPlainText() != shown) edMark->setPlainText(shown);
             bUpdatingUI = filling;
         }
-        edMark->setStyleSheet(bMemoEmpty ? "color: #808080;" : "color: black;");
+        const QString colour = bMemoEmpty ? "color: #808080;" : "color: black;";
+        if (edMark->styleSheet() != colour) edMark->setStyleSheet(colour);
         SetItemChangedMark_T(kPrPathCat, path - 1, int(words.def & 0xF));
         bbPre->setVisible(path > 1);
         bbNext->setVisible(path < nPathCount && pcSet->currentWidget() == tsPrMode);
@@ -519,9 +526,33 @@ void TPrMode_F::ShowPrPars(int path)
             if (cbPR_GP->isEditable()) cbPR_GP->setEditText(PrPath_Q(f.gp));
             else cbPR_GP->setCurrentIndex(cbPR_GP->findText(PrPath_Q(f.gp)));
             cbPR_IX->setEditText(PrPath_Q(f.ix));
+            if (f.destType == PR_DEST_PARAM) {
+                const int g = std::stoi(f.gp), i = std::stoi(f.ix);
+                int groups = 0, capacity = 0;
+                {
+                    CParaM_DS_Guard again(ds);
+                    const CParaM_MUnit* u = again && ds ? ds->Get_MUnit_By_StationID(nAxisSta) : nullptr;
+                    if (u) {
+                        groups = u->Get_Total_Group_Num();
+                        int32_t index = -1;
+                        if (g < groups && u->Cvt_GIndex_from_GID(g, index)) capacity = u->Get_Group_Capacity_by_Index(index);
+                    }
+                }
+                if (g < groups) {
+                    cbPR_GPChange(cbPR_GP);
+                    // The group's refill keeps the index text the path gave.
+                    if (i < capacity) cbPR_IXChange(cbPR_IX);
+                    else
+                        MyShowMessage(PrPath_Msg(23, "The parameter index of the written paramete exceeds the max value!"), "");
+                } else {
+                    MyShowMessage(PrPath_Msg(22, "The group number of the written parameter  exceeds the max group size!"), "");
+                }
+            }
             cbPR_GP_S->setEditText(PrPath_Q(f.gpS));
             cbPR_IX_S->setEditText(PrPath_Q(f.ixS));
-            Show_Write_Param_Desc();
+            // The source kind's change described the parameter the lists held before; the
+            // path's own source parameter is described once its texts are in.
+            if (f.sourType == PR_SRC_PARAM) cbPR_GPChange(cbPR_GP_S);
             if (f.sourType == PR_SRC_MONITOR) {
                 const int item = pr_mode::Find_Monitor_Item(pMonItemList, int32_t(words.data));
                 cbSourceMon->setCurrentIndex(item);
@@ -555,27 +586,6 @@ void TPrMode_F::ShowPrPars(int path)
         edPr_Data->clear();
         MyShowMessage(std::string("ShowPrPars() Error:") + e.what(), "");
     }
-}
-
-void TPrMode_F::Show_Write_Param_Desc()
-{
-    DEVICE_APP& dev = Need_Dev();
-    auto desc = [&](const QComboBox* gp, const QComboBox* ix) -> std::string {
-        bool ok1 = false, ok2 = false;
-        const int g = gp->currentText().trimmed().toInt(&ok1);
-        const int i = ix->currentText().trimmed().toInt(&ok2);
-        if (!ok1 || !ok2) return "Not Exist!";
-        CParaM_Worker* ds = dev.Get_ParaM_Worker();
-        CParaM_DS_Guard guard(ds);
-        CParaM_MUnit* u = guard && ds ? ds->Get_MUnit_By_StationID(nAxisSta) : nullptr;
-        const CParaM_Item* it = u ? u->Get_Para_By_GPID(g, i) : nullptr;
-        if (!it) return "Not Exist!";
-        std::string d = dev.PARA_Get_Desc_Text(nAxisSta, g, i);
-        if (it->Is_Read_Only()) d += "   " + PrPath_Msg(17, "Read Only Parameter!");
-        return d;
-    };
-    if (cbDestType->currentIndex() == PR_DEST_PARAM) stParDesc_Dest->setText(PrPath_Q(desc(cbPR_GP, cbPR_IX)));
-    if (cbSourType->currentIndex() == PR_SRC_PARAM) stRange->setText(PrPath_Q(desc(cbPR_GP_S, cbPR_IX_S)));
 }
 
 void TPrMode_F::cbPr_ACCChange()

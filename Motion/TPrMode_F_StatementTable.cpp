@@ -4,6 +4,7 @@
 // from the core (pr_mode::Statement_Table_Rows, Overview_Rows); the statements are only
 // read and changed under the data-set guard.
 #include "Motion/TPrMode_F.h"
+#include "Motion/Pr_Combo_Items.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
 #include "Motion/Pr_Category_Buttons.h"
@@ -572,8 +573,7 @@ void TPrMode_F::Fill_Zoom_Entries(int statement_count)
 {
     if (!cmbBinaryCodeZoomIndex) return;
     const QSignalBlocker quiet(cmbBinaryCodeZoomIndex);
-    cmbBinaryCodeZoomIndex->clear();
-    for (const std::string& e : pr_mode::Zoom_Entries(statement_count)) cmbBinaryCodeZoomIndex->addItem(tq(e));
+    Pr_Set_Items(cmbBinaryCodeZoomIndex, pr_mode::Zoom_Entries(statement_count));
     cmbBinaryCodeZoomIndex->setCurrentIndex(0);
 }
 

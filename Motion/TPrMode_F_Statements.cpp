@@ -4,6 +4,7 @@
 // (Motion/PrMode_Statements), which applies a rebuild whole or not at all; the window
 // reaches the statements and the unit under the data-set guard only.
 #include "Motion/TPrMode_F.h"
+#include "Motion/Pr_Combo_Items.h"
 
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/PrMode_Statements.h"
@@ -312,12 +313,10 @@ void TPrMode_F::Hide_Grid_Editors()
 void TPrMode_F::Fill_Statement_Lists(int count, int position, const std::vector<std::string>& paths)
 {
     const int copy_from = cmbCopyFromStatementIndex->currentIndex();
-    cmbStatementIndex->clear();
-    cmbCopyFromStatementIndex->clear();
-    for (int i = 0; i < count; ++i) {
-        cmbStatementIndex->addItem(QString("S%1").arg(i));
-        cmbCopyFromStatementIndex->addItem(QString("S%1").arg(i));
-    }
+    QStringList names;
+    for (int i = 0; i < count; ++i) names.push_back(QString("S%1").arg(i));
+    Pr_Set_Items(cmbStatementIndex, names);
+    Pr_Set_Items(cmbCopyFromStatementIndex, names);
     cmbStatementIndex->setCurrentIndex(position);
     cmbCopyFromStatementIndex->setCurrentIndex(copy_from < count ? copy_from : -1);
     lstPrNumList->clear();
@@ -398,15 +397,14 @@ bool TPrMode_F::CompileStatementsAndMappingToPr()
 void TPrMode_F::ClearIfStatement()
 {
     Busy busy(bStatementUIBusy);
-    cmbIfTrueGotoPr->setCurrentIndex(-1);
-    cmbIfFalseGotoPr->setCurrentIndex(-1);
-    cmbIfOpAType->setCurrentIndex(-1);
-    cmbIfOpAType->setEditText("");
-    txtIfOpA->setText("0");
-    cmbIfOpBType->setCurrentIndex(-1);
-    cmbIfOpBType->setEditText("");
-    txtIfOpB->setText("0");
-    cmbCompareOperator->setCurrentIndex(-1);
+    // Every path shown clears the panel: a control already clear is left alone.
+    auto clear = [](QComboBox* box) {
+        if (box->currentIndex() != -1) box->setCurrentIndex(-1);
+        if (box->isEditable() && !box->currentText().isEmpty()) box->setEditText("");
+    };
+    for (QComboBox* box : {cmbIfTrueGotoPr, cmbIfFalseGotoPr, cmbIfOpAType, cmbIfOpBType, cmbCompareOperator}) clear(box);
+    Pr_Set_Text(txtIfOpA, "0");
+    Pr_Set_Text(txtIfOpB, "0");
 }
 
 void TPrMode_F::DisplayStatement(int mode)

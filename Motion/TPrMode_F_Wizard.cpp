@@ -7,12 +7,17 @@
 #include "Motion/PR_Path.h"
 #include "Motion/PrMode_Setup.h"
 #include "Motion/Pr_Category_Buttons.h"
+#include "Motion/Pr_Combo_Items.h"
 #include "Motion/TPrMode_Page_Global_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
+#include "param/CParaM_DS_Guard.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/CParaM_Worker.h"
 #include "param/FatTableManager.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/Error.h"
@@ -21,6 +26,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdint>
@@ -141,7 +147,7 @@ QString Pr_Caption(const std::string& key, const char* def)
 void TPrMode_F::cbDestTypeChange()
 {
     try {
-        for (QWidget* wdg : std::initializer_list<QWidget*>{lbDestP, lbDestDot, cbPR_IX}) wdg->hide();
+        for (QWidget* wdg : std::initializer_list<QWidget*>{lbDestP, lbDestDot, cbPR_IX, bbParaHelp}) wdg->hide();
         rgOPT_UNIT->setEnabled(true);
         if (cbDestType->currentIndex() == 1) {
             // A data array: its address is typed into the group box.
@@ -154,6 +160,8 @@ void TPrMode_F::cbDestTypeChange()
             for (QWidget* wdg : std::initializer_list<QWidget*>{lbDestP, lbDestDot, cbPR_IX}) wdg->show();
             cbPR_GP->setEditable(false);
             cbPR_GP->setFixedWidth(40);
+            cbPR_GPChange(cbPR_GP);
+            if (cbSourType->currentIndex() == PR_SRC_VALUE) bbParaHelp->show();
         }
         cbPR_GP->parentWidget()->update();
     } catch (const std::exception& e) {
@@ -164,11 +172,18 @@ void TPrMode_F::cbDestTypeChange()
 void TPrMode_F::cbSourTypeChange()
 {
     try {
-        for (QWidget* wdg : std::initializer_list<QWidget*>{palParSrc, edPr_Data, stRange, cbSourceMon}) wdg->hide();
+        // The help button belongs to a value written to a parameter: it goes with every other
+        // source kind.
+        for (QWidget* wdg : std::initializer_list<QWidget*>{palParSrc, edPr_Data, stRange, cbSourceMon, bbParaHelp})
+            wdg->hide();
         const int kind = cbSourType->currentIndex();
         stRange->setText(Pr_Caption("stRange_" + std::to_string(kind), ""));
         switch (kind) {
         case 0:
+            edPr_Data->show();
+            stRange->show();
+            if (cbDestType->currentIndex() == PR_DEST_PARAM) bbParaHelp->show();
+            break;
         case 2:
             edPr_Data->show();
             stRange->show();
@@ -176,6 +191,7 @@ void TPrMode_F::cbSourTypeChange()
         case 1:
             palParSrc->show();
             stRange->show();
+            cbPR_GPChange(cbPR_GP_S);
             break;
         case 3: cbSourceMon->show(); break;
         default: break;
@@ -185,6 +201,109 @@ void TPrMode_F::cbSourTypeChange()
         Report("TPrMode_F::cbSourTypeChange", e.what(), __LINE__);
     }
 }
+
+// ---- the parameter a write-parameter path writes or reads ----
+
+namespace {
+// The group and index texts as the user left them. False while either is still empty (the
+// editor sets a path's kinds before its texts); any other text than an integer ends the
+// handler with the conversion's text.
+bool Wp_Numbers(const QComboBox* gp, const QComboBox* ix, int& g, int& i)
+{
+    const QString texts[2] = {gp->currentText().trimmed(), ix->currentText().trimmed()};
+    if (texts[0].isEmpty() || texts[1].isEmpty()) return false;
+    int* out[2] = {&g, &i};
+    for (int k = 0; k < 2; ++k) {
+        bool ok = false;
+        *out[k] = texts[k].toInt(&ok);
+        if (!ok) throw platform::app_error("'" + texts[k].toStdString() + "' is not a valid integer value");
+    }
+    return true;
+}
+
+struct Wp_Param {
+    std::string desc = "Not Exist!";
+    std::string range;
+    bool exists = false;
+    int capacity = 0;   // parameters of the group (0 for a group the unit lacks)
+};
+
+Wp_Param Wp_Look_Up(DEVICE_APP& dev, int axis, int g, int i)
+{
+    Wp_Param p;
+    CParaM_Worker* ds = dev.Get_ParaM_Worker();
+    CParaM_DS_Guard guard(ds);
+    if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+    const CParaM_MUnit* u = ds ? ds->Get_MUnit_By_StationID(axis) : nullptr;
+    int32_t index = -1;
+    // Checked first: the unit's own look-up logs every miss as an error.
+    if (!u || !u->Cvt_GIndex_from_GID(g, index)) return p;
+    p.capacity = u->Get_Group_Capacity_by_Index(index);
+    const CParaM_Item* it = i >= 0 && i < p.capacity ? u->Get_Para_By_GPID(g, i) : nullptr;
+    if (!it) return p;
+    p.exists = true;
+    p.desc = dev.PARA_Get_Desc_Text(axis, g, i);
+    if (it->Is_Read_Only()) p.desc += "   " + IniCfg::Get_Msg("PrMode_F", 17, "Read Only Parameter!");
+    p.range = it->Get_Range_Text(false);
+    return p;
+}
+} // namespace
+
+void TPrMode_F::cbPR_GPChange(QComboBox* sender)
+{
+    try {
+        if (UI_Fetch_PathType_Value() != PR_TYPE_WRITE) return;
+        const bool source = sender == cbPR_GP_S || sender == cbPR_IX_S;
+        if (!source && cbDestType->currentIndex() != PR_DEST_PARAM) return;
+        int g = 0, i = 0;
+        if (!Wp_Numbers(source ? cbPR_GP_S : cbPR_GP, source ? cbPR_IX_S : cbPR_IX, g, i)) return;
+        const Wp_Param p = Wp_Look_Up(Need_Dev(), nAxisSta, g, i);
+        // The index list follows the group; the index text stays as it was.
+        QComboBox* index_box = source ? cbPR_IX_S : cbPR_IX;
+        const QString keep = index_box->currentText();
+        QStringList numbers;
+        for (int k = 0; k < p.capacity; ++k) numbers.push_back(QString::number(k));
+        if (source) {
+            stRange->setText(QString::fromStdString(p.desc));
+            Pr_Set_Items(index_box, numbers);
+        } else {
+            stParDesc_Dest->setText(QString::fromStdString(p.desc));
+            if (cbSourType->currentIndex() == PR_SRC_VALUE && p.exists) stRange->setText(QString::fromStdString(p.range));
+            Pr_Set_Items(index_box, numbers);
+        }
+        index_box->setEditText(keep);
+        bCateModified[3] = true;
+        if (!bUpdatingUI) SetItemChangedMark_T(3, nPathNo - 1, PR_TYPE_WRITE);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbPR_GPChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::cbPR_IXChange(QComboBox* sender)
+{
+    try {
+        if (UI_Fetch_PathType_Value() != PR_TYPE_WRITE) return;
+        const bool source = sender == cbPR_GP_S || sender == cbPR_IX_S;
+        int g = 0, i = 0;
+        if (!Wp_Numbers(source ? cbPR_GP_S : cbPR_GP, source ? cbPR_IX_S : cbPR_IX, g, i)) return;
+        const Wp_Param p = Wp_Look_Up(Need_Dev(), nAxisSta, g, i);
+        if (source) {
+            stRange->setText(QString::fromStdString(p.desc));
+        } else {
+            stParDesc_Dest->setText(QString::fromStdString(p.desc));
+            if (cbSourType->currentIndex() == PR_SRC_VALUE && p.exists) stRange->setText(QString::fromStdString(p.range));
+        }
+        bCateModified[3] = true;
+        if (!bUpdatingUI) SetItemChangedMark_T(3, nPathNo - 1, PR_TYPE_WRITE);
+    } catch (const std::exception& e) {
+        Report("TPrMode_F::cbPR_IXChange", e.what(), __LINE__);
+    }
+}
+
+void TPrMode_F::bbParaHelpClick() { Show_Para_Help(); }
+
+// The parameter help of the written parameter is not offered: the button does nothing.
+void TPrMode_F::Show_Para_Help() {}
 
 // The monitor list's names are long in language 7 only: it is widened while open there.
 void TPrMode_F::cbSourceMonDropDown()

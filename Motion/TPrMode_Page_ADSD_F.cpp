@@ -1,4 +1,5 @@
 #include "Motion/TPrMode_Page_ADSD_F.h"
+#include "Motion/Pr_Combo_Items.h"
 
 #include "Motion/PrMode_Drive.h"
 #include "Motion/TPrMode_F.h"
@@ -132,7 +133,7 @@ bool TPrMode_Page_ADSD_F::UI_Show_ADSD()
         for (int r = 0; r < ROWS; ++r)
             for (int t = 0; t < 3; ++t) {
                 const CParaM_Item* it = u->Get_Para_By_GPID(5, First_Index(t) + r);
-                Rows[size_t(t)][size_t(r)].edit->setText(it ? QString::fromStdString(it->Get_Value_Text()) : QString());
+                Pr_Set_Text(Rows[size_t(t)][size_t(r)].edit, it ? QString::fromStdString(it->Get_Value_Text()) : QString());
                 if (it && it->Is_Modified()) modified[size_t(t)] = true;
             }
         bFilling = false;

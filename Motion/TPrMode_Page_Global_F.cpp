@@ -1,4 +1,5 @@
 #include "Motion/TPrMode_Page_Global_F.h"
+#include "Motion/Pr_Combo_Items.h"
 
 #include "Motion/PrMode_Drive.h"
 #include "Motion/PrMode_Rules.h"
@@ -219,8 +220,7 @@ int TPrMode_Page_Global_F::UI_Show_Global()
         }
         for (int k = 0; k < 6; ++k) {
             QComboBox* c = cbP5_03[size_t(k)];
-            c->clear();
-            for (const std::string& s : choices) c->addItem(QString::fromStdString(s));
+            Pr_Set_Items(c, choices);
             const int nibble = k < 5 ? int((p03 >> (4 * k)) & 0xF) : int(p03 >> 28);
             c->setCurrentIndex(nibble < c->count() ? nibble : -1);
         }

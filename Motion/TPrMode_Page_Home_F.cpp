@@ -1,4 +1,5 @@
 #include "Motion/TPrMode_Page_Home_F.h"
+#include "Motion/Pr_Combo_Items.h"
 
 #include "Motion/PrMode_Drive.h"
 #include "Motion/PrMode_Rules.h"
@@ -183,8 +184,7 @@ void TPrMode_Page_Home_F::Setup_Homming_Spec()
         if (CPARA_FIELD_WORKER* w = pDevice->Get_Para_Field_Worker())
             w->Get_PFDD_Para_Field_Text_List(nAxisSta, 5, 4, field, items);
         if (items.empty()) items.assign(fallback, fallback + n);
-        c->clear();
-        for (const std::string& s : items) c->addItem(QString::fromStdString(s));
+        Pr_Set_Items(c, items);
         c->setCurrentIndex(keep < c->count() ? keep : -1);
     };
     fill(cbP5_04_X, "X", kHomeX, 11);
@@ -192,9 +192,9 @@ void TPrMode_Page_Home_F::Setup_Homming_Spec()
     fill(cbP5_04_Z, "Z", kHomeZ, 2);
     {
         const int keep = cbP6_00_Path->currentIndex();
-        cbP6_00_Path->clear();
-        cbP6_00_Path->addItem("0:STOP");
-        for (int n = 1; n <= pDevice->PR_Path_Max_Size; ++n) cbP6_00_Path->addItem(QString::asprintf("PR#%02d", n));
+        QStringList paths{"0:STOP"};
+        for (int n = 1; n <= pDevice->PR_Path_Max_Size; ++n) paths.push_back(QString("PR#%1").arg(n, 2, 10, QChar('0')));
+        Pr_Set_Items(cbP6_00_Path, paths);
         cbP6_00_Path->setCurrentIndex(keep);
     }
     std::vector<std::string> acc, dly;
@@ -217,13 +217,11 @@ void TPrMode_Page_Home_F::Setup_Homming_Spec()
     }
     for (QComboBox* c : {cbP6_00_Acc, cbP6_00_Dec1, cbP6_00_Dec2}) {
         const int keep = c->currentIndex();
-        c->clear();
-        for (const std::string& s : acc) c->addItem(QString::fromStdString(s));
+        Pr_Set_Items(c, acc);
         c->setCurrentIndex(keep < c->count() ? keep : -1);
     }
     const int keep = cbP6_00_Dly->currentIndex();
-    cbP6_00_Dly->clear();
-    for (const std::string& s : dly) cbP6_00_Dly->addItem(QString::fromStdString(s));
+    Pr_Set_Items(cbP6_00_Dly, dly);
     cbP6_00_Dly->setCurrentIndex(keep < cbP6_00_Dly->count() ? keep : -1);
     bFilling = was;
 }
@@ -231,13 +229,16 @@ void TPrMode_Page_Home_F::Setup_Homming_Spec()
 void TPrMode_Page_Home_F::ReconsturctP504Y()
 {
     const int keep = cbP5_04_Y->currentIndex();
-    cbP5_04_Y->clear();
     const std::string section = pr_mode::Homing_Y_Section(cbP5_04_X->currentIndex());
-    if (section.empty()) return;
+    if (section.empty()) {
+        cbP5_04_Y->clear();
+        return;
+    }
+    std::vector<std::string> items;
     ListItemUtil list(section, false, true);
     int number = 0;
-    for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number))
-        cbP5_04_Y->addItem(QString::fromStdString(t));
+    for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number)) items.push_back(t);
+    Pr_Set_Items(cbP5_04_Y, items);
     cbP5_04_Y->setCurrentIndex(keep < cbP5_04_Y->count() ? keep : -1);
 }
 

@@ -10,6 +10,7 @@
 #include "Motion/PR_Path.h"
 #include "Motion/Pr_Category_Buttons.h"
 #include "Motion/TPrMode_F.h"
+#include "Motion/TPrMode_Page_Home_F.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
@@ -272,6 +273,44 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     Save_As(w, dir.path() / "no_such_folder" / "x.par");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
     EXPECT_TRUE(pane_has("Failed to save as the file!"));
+}
+
+TEST_F(PrEditorFiles, OpeningAFileShowsItsTablesInEveryChoiceListAndKeepsThePathsChoices)
+{
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 1);   // speed path: ACC 2, DEC 0
+    ASSERT_TRUE(w->pPageHome);
+    auto item3 = [](const QComboBox* box) { return box->count() > 3 ? box->itemText(3).toStdString() : std::string(); };
+    const std::string shown = item3(w->cbPr_ACC);
+    ASSERT_EQ(shown.rfind("AC03 : ", 0), 0u) << shown;
+    // A file whose P5.023 and P5.043 differ from the set's.
+    CParaM_Function fn;
+    const fs::path par = dir.path() / "tables.par";
+    set_ds_value(5, 23, 777);
+    set_ds_value(5, 43, 888);
+    {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        ASSERT_TRUE(guard);
+        ASSERT_TRUE(fn.Save_Para_Files(dev, ds, par.string())) << fn.Get_Last_Error();
+    }
+    set_ds_value(5, 23, 103);
+    set_ds_value(5, 43, 5);
+    Show_Path(w, 3);
+    Show_Path(w, 1);
+    EXPECT_EQ(item3(w->cbPr_ACC), shown);
+    rec.messages.clear();
+    ASSERT_TRUE(w->OpenPrModeFile(par.string()));
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    for (const QComboBox* box : {w->cbPr_ACC, w->cbPr_DEC, w->pPageHome->cbP6_00_Acc, w->pPageHome->cbP6_00_Dec1}) {
+        SCOPED_TRACE(box->objectName().toStdString());
+        EXPECT_EQ(box->count(), 16);
+        EXPECT_EQ(item3(box).rfind("AC03 : 777", 0), 0u) << item3(box);
+    }
+    EXPECT_EQ(item3(w->cbPr_DLY).rfind("DLY03 : 888", 0), 0u) << item3(w->cbPr_DLY);
+    EXPECT_EQ(w->cbPr_ACC->currentIndex(), 2);
+    EXPECT_EQ(w->cbPr_DEC->currentIndex(), 0);
 }
 
 TEST_F(PrEditorFiles, OpenRefusesAnUnsupportedSeriesAndAFileThatDoesNotLoad)
@@ -571,9 +610,178 @@ TEST_F(PrEditorFiles, AShownWriteParameterPathShowsTheEditorsOfItsOwnKinds)
     }
 }
 
-// The Vel drive's type list has neither the G-code path nor linear interpolation, so
-// the file list and the axis selection are driven here through the handlers their panels
-// call.
+TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFollowTheGroup)
+{
+    {
+        // P1.020 read-only in either attribute layout the drive's records may be read with.
+        std::lock_guard lk(drive.lock());
+        auto& r = cmds.cfg[uint16_t(1 * 256 + 20)];
+        r[6] = uint16_t(r[6] | 0x0400);
+        r[7] = uint16_t(r[7] | 0x0004);
+    }
+    // Write P1.044 with a value.
+    put_path(6, 0x00012C08, 5);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto item = [this](int g, int i) -> const CParaM_Item* {
+        CParaM_Worker* ds = dev->Get_ParaM_Worker();
+        CParaM_DS_Guard guard(ds);
+        return guard ? ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(g, i) : nullptr;
+    };
+    ASSERT_TRUE(item(1, 20) && item(1, 20)->Is_Read_Only());
+    auto desc = [this](int g, int i) { return QString::fromStdString(dev->PARA_Get_Desc_Text(0, g, i)); };
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    auto type = [](QComboBox* box, const QString& text) {
+        box->lineEdit()->setText(text);
+        emit box->lineEdit()->textEdited(text);
+        QApplication::processEvents();
+    };
+    const size_t pane_before = rec.pane_lines().size();
+    Show_Path(w, 6);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    for (size_t k = pane_before; k < rec.pane_lines().size(); ++k)
+        EXPECT_EQ(rec.pane_lines()[k].find("cbPR_"), std::string::npos) << rec.pane_lines()[k];
+    EXPECT_EQ(w->stParDesc_Dest->text(), desc(1, 44));
+    EXPECT_EQ(w->stRange->text(), QString::fromStdString(item(1, 44)->Get_Range_Text(false)));
+    EXPECT_EQ(w->cbPR_IX->count(), 82) << "the indexes of group 1";
+
+    // Another group: its indexes, and the index typed stays; P0.044 does not exist.
+    w->bCateModified = {};
+    choose(w->cbPR_GP, 0);
+    EXPECT_EQ(w->cbPR_IX->count(), 12);
+    EXPECT_EQ(w->cbPR_IX->currentText(), "44");
+    EXPECT_EQ(w->stParDesc_Dest->text(), "Not Exist!");
+    EXPECT_TRUE(w->bCateModified[3]);
+    struct Typed {
+        int group;
+        QString index, shown;
+    };
+    for (const Typed& t : {Typed{0, "5", desc(0, 5)}, Typed{1, "20", desc(1, 20) + "   Read Only Parameter!"},
+                           Typed{1, "82", "Not Exist!"}}) {
+        SCOPED_TRACE(t.index.toStdString());
+        choose(w->cbPR_GP, t.group);
+        type(w->cbPR_IX, t.index);
+        EXPECT_EQ(w->stParDesc_Dest->text(), t.shown);
+    }
+    // An index that is no number changes nothing and says why in the message pane.
+    const QString before = w->stParDesc_Dest->text();
+    const size_t lines = rec.pane_lines().size();
+    type(w->cbPR_IX, "x1");
+    EXPECT_EQ(w->stParDesc_Dest->text(), before);
+    ASSERT_GT(rec.pane_lines().size(), lines);
+    EXPECT_NE(rec.pane_lines().back().find("TPrMode_F::cbPR_IXChange"), std::string::npos) << rec.pane_lines().back();
+
+    // A parameter as source: its description in the range text, its group's indexes.
+    choose(w->cbSourType, 1);
+    type(w->cbPR_IX_S, "5");
+    type(w->cbPR_GP_S, "0");
+    EXPECT_EQ(w->stRange->text(), desc(0, 5));
+    EXPECT_EQ(w->cbPR_IX_S->count(), 12);
+    type(w->cbPR_GP_S, "5");
+    EXPECT_EQ(w->cbPR_IX_S->count(), 100);
+    EXPECT_EQ(w->cbPR_IX_S->currentText(), "5");
+    EXPECT_EQ(w->stRange->text(), desc(5, 5));
+
+    // A data array as destination: the destination side describes nothing.
+    choose(w->cbDestType, 1);
+    const QString array_text = w->stParDesc_Dest->text();
+    choose(w->cbPR_GP, 1);
+    EXPECT_EQ(w->stParDesc_Dest->text(), array_text);
+}
+
+TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAndDoesNothing)
+{
+    put_path(6, 0x00012C08, 5);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    struct Kinds {
+        int dest, source;
+        bool help;
+    };
+    // Each row changes one kind from the row before, in both orders.
+    for (const Kinds k : {Kinds{0, 0, true}, Kinds{0, 1, false}, Kinds{0, 0, true}, Kinds{1, 0, false},
+                          Kinds{1, 3, false}, Kinds{0, 3, false}, Kinds{0, 2, false}, Kinds{0, 0, true}}) {
+        SCOPED_TRACE(testing::Message() << k.dest << "/" << k.source);
+        choose(w->cbDestType, k.dest);
+        choose(w->cbSourType, k.source);
+        EXPECT_EQ(!w->bbParaHelp->isHidden(), k.help);
+    }
+    EXPECT_EQ(w->bbParaHelp->text(), QString::fromUtf8("？"));
+    ASSERT_FALSE(w->bbParaHelp->isHidden());
+    drive.clear_log();
+    rec.messages.clear();
+    {
+        Scripted_Prompt p;   // no window may open
+        w->bbParaHelp->click();
+        QApplication::processEvents();
+    }
+    EXPECT_TRUE(drive.requests().empty());
+    EXPECT_TRUE(rec.messages.empty());
+}
+
+TEST_F(PrEditorFiles, TheMonitorListIsWidenedWhileOpenInLanguageSevenOnly)
+{
+    put_path(6, 0x0C000008, 0);   // parameter <- monitor variable
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    ASSERT_FALSE(w->cbSourceMon->isHidden());
+    const int first = w->cbSourceMon->width();
+    ASSERT_NE(first, 610);
+    ASSERT_NE(first, 470);
+    struct Row {
+        int language, open, closed;   // the widths while open and after (-1: as before)
+    };
+    for (const Row r : {Row{0, -1, -1}, Row{7, 610, 470}, Row{3, -1, -1}}) {
+        SCOPED_TRACE(r.language);
+        IniCfg::pAppIni->WriteInteger("Global", "LangSW", r.language);
+        const int before = w->cbSourceMon->width();
+        w->cbSourceMon->showPopup();
+        QApplication::processEvents();
+        EXPECT_EQ(w->cbSourceMon->width(), r.open < 0 ? before : r.open);
+        w->cbSourceMon->hidePopup();
+        QApplication::processEvents();
+        EXPECT_EQ(w->cbSourceMon->width(), r.closed < 0 ? before : r.closed);
+    }
+    IniCfg::pAppIni->WriteInteger("Global", "LangSW", 0);
+}
+
+TEST_F(PrEditorFiles, AWriteParameterPathOutsideTheUnitSaysSoAndShowsTheRest)
+{
+    struct Row {
+        uint32_t def;
+        const char* message;
+    };
+    // Group 15 lies past the unit's groups.
+    const Row rows[] = {{0x000F0008, "The group number of the written parameter  exceeds the max group size!"}};
+    for (size_t k = 0; k < std::size(rows); ++k) put_path(6 + int(k), rows[k].def, 9);
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    for (size_t k = 0; k < std::size(rows); ++k) {
+        SCOPED_TRACE(k);
+        // Leaving the path before folds it, which may refuse with a box of its own.
+        Show_Path(w, 1);
+        rec.messages.clear();
+        Show_Path(w, 6 + int(k));
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0], rows[k].message);
+        EXPECT_EQ(w->UI_Fetch_PathType_Value(), 8);
+        EXPECT_EQ(w->edPr_Data->text(), "9");
+    }
+}
+
+// The file list and the axis selection driven through the handlers their panels call;
+// PrEditorMoreTypes below shows such paths as the user does.
 TEST_F(PrEditorFiles, TheFileListShowsTheDriveFilesUpToTheFirstUnusedEntry)
 {
     {
@@ -632,6 +840,91 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     choose(w->cbSEL, 2);
     EXPECT_EQ(w->lbData->text(), first);
     EXPECT_EQ(w->lbData3->text(), third);
+}
+
+// ---------------- interpolation and G-code paths ----------------
+
+// The path types a drive offers are its model's list in the language files; the Vel
+// model's shipped list has neither linear interpolation (4) nor the G-code path (0xD).
+// Here the Vel model offers both after its usual eight, so the editor shows such paths
+// as it would for a model that has them.
+class PrEditorMoreTypes : public PrEditorFiles {
+protected:
+    void Prepare_Files() override
+    {
+        Replace_Language_Sections("SysMessage.ini", "[Vel_PR_Path]\n"
+                                                    "0.0=[0]：N/A\n"
+                                                    "1.0=[1]：SPEED, constant speed\n"
+                                                    "2.0=[2]：POSITION, stop when done\n"
+                                                    "3.0=[3]：POSITION, then run the next path\n"
+                                                    "4.0=[7]：JUMP TO PATH\n"
+                                                    "5.0=[8]：WRITE 1 PARAMETER\n"
+                                                    "6.0=[0xA]：INDEX POSITION\n"
+                                                    "7.0=[0xB]：Expression\n"
+                                                    "8.0=[4]：Linear interpolation (X, Y, Z)\n"
+                                                    "9.0=[0xD]：G-code file\n");
+    }
+};
+
+TEST_F(PrEditorMoreTypes, TheAxisSelectionOfALinearPathNamesItsDataFields)
+{
+    put_path(6, 0x00000004, 0);
+    put_path(7, 0x20000004, 0);   // SEL 2: Y and Z
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    auto choose = [](QComboBox* box, int index) {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    };
+    struct Labels {
+        QString first, second, third;   // third empty: the Z edit and its range hidden
+    };
+    auto expect = [w](const Labels& l) {
+        EXPECT_EQ(w->lbData->text(), l.first);
+        EXPECT_EQ(w->lbData2->text(), l.second);
+        EXPECT_EQ(w->lbData3->text(), l.third);
+        EXPECT_EQ(w->edPr_Data3->isHidden(), l.third.isEmpty());
+        EXPECT_EQ(w->stRange3->isHidden(), l.third.isEmpty());
+        EXPECT_FALSE(w->edPr_Data2->isHidden());
+    };
+    Show_Path(w, 6);
+    ASSERT_EQ(w->UI_Fetch_PathType_Value(), 4);
+    expect({"DATA X", "DATA Y", "DATA Z"});
+    struct Row {
+        int sel;
+        Labels labels;
+    };
+    for (const Row& r : {Row{1, {"DATA X", "DATA Y", ""}}, Row{2, {"DATA Y", "DATA Z", ""}},
+                         Row{3, {"DATA X", "DATA Z", ""}}, Row{0, {"DATA X", "DATA Y", "DATA Z"}},
+                         Row{3, {"DATA X", "DATA Z", ""}}}) {
+        SCOPED_TRACE(r.sel);
+        choose(w->cbSEL, r.sel);
+        expect(r.labels);
+    }
+    // A path shown with a selection in its word is labelled by it at once.
+    Show_Path(w, 7);
+    EXPECT_EQ(w->cbSEL->currentIndex(), 2);
+    expect({"DATA Y", "DATA Z", ""});
+}
+
+TEST_F(PrEditorMoreTypes, AShownGCodePathListsTheDriveFilesAndSelectsItsOwn)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        sim::put_file_table(drive.model(), {{"CUT_A.NC", 1}, {"CUT_B.NC", 1}, {"OLD.NC", 0}, {"LATE.NC", 1}});
+    }
+    put_path(6, 0x0002000D, 0);   // file 2
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    ASSERT_EQ(w->UI_Fetch_PathType_Value(), 0xD);
+    ASSERT_FALSE(w->cbFatTableFile->isHidden());
+    ASSERT_EQ(w->cbFatTableFile->count(), 2);
+    EXPECT_EQ(w->cbFatTableFile->itemText(0), "CUT_A.NC");
+    EXPECT_EQ(w->cbFatTableFile->itemText(1), "CUT_B.NC");
+    EXPECT_EQ(w->cbFatTableFile->currentIndex(), 1);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }
 
 // ---------------- the index wizard ----------------
