@@ -591,6 +591,9 @@ private:
     bool cbFineTuneTicked() const;
     // A zoom area is for the stop-condition page's spectrum or RMS analysis.
     bool Stop_Page_Wants_Analysis() const;
+    // The program's FFT window on the zoom area's samples, shown modally; raises "Setup FFT
+    // failed!" when it cannot take them.
+    void Open_FFT_Analysis();
     void Init_Members();
     void Init_Scope_Form();
     void Init_Graph();

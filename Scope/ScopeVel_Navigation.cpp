@@ -9,6 +9,7 @@
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_UI_Page/TScope_MultiDeviceCH_F.h"
 #include "Scope/ScopeVel_XY.h"
+#include "Scope/TScopeFFT_F.h"
 #include "Scope/Scope_graph_xy.h"
 
 #include "Scope/CSCOPE_WORKER.h"
@@ -199,8 +200,15 @@ void TScopeVel_F::imgScopeMouseUp()
             const Scope_Rect& z = Graph_Scope.rcZoom;
             if (Is_MDS_Master() && !pMDS_Worker->Sync_Zoom_Area(z.L, z.T, z.R, z.B, fft))
                 MyShowMessage("Calculating B the zoom area failed!");
-            // A zoom area for the spectrum or RMS analysis leaves the plot as it is.
-            if (!fft) DrawDSPData(DRAW_ALL);
+            if (fft) {
+                // The band's samples went into the channels' FFT and RMS ranges; the plot
+                // keeps its view (only the erased band is shown) and the program's FFT
+                // window analyses them modally.
+                Show_Plot();
+                Open_FFT_Analysis();
+            } else {
+                DrawDSPData(DRAW_ALL);
+            }
         } else if (r == 1) {
             if (!pScope_Worker->Record_Base_Line_Value()) Add_Msg_Time("Calc_Base_Line_Value() Error! ");
             if (bDblClick_Restore_Base) {
@@ -216,6 +224,14 @@ void TScopeVel_F::imgScopeMouseUp()
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("IMG MOUSE UP Error:") + e.what());
     }
+}
+
+void TScopeVel_F::Open_FFT_Analysis()
+{
+    // The window made at the program's start; without it there is nothing to show.
+    if (ScopeFFT_F.isNull() || !ScopeFFT_F->Init_Data(pScope_Worker.get())) fail_with("Setup FFT failed!");
+    ScopeFFT_F->Do_FFT_And_Show(pPage_StopCondition->ckFFT && pPage_StopCondition->ckFFT->isChecked(),
+                                pPage_StopCondition->ckRMS && pPage_StopCondition->ckRMS->isChecked());
 }
 
 void TScopeVel_F::imgScopeDblClick()

@@ -2,12 +2,14 @@
 // (hidden) FFT button of a scope window on the simulated drive, "Fetch" and "Calc_RMS" on
 // its "On-Line" tab, its drawing, the RMS column, the bitmap save and the window's end
 // with its scope window; and the modal window of the scope window's analysis, shown
-// through the prompt seam.
+// through the prompt seam, also as the user opens it: a zoom area dragged on the scope
+// plot with FFT or RMS ticked on the stop-condition page.
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
@@ -32,6 +34,7 @@
 #include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
@@ -39,6 +42,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -350,6 +354,132 @@ TEST_F(ScopeFftWindow, TheModalWindowShowsItsCaptionThroughThePromptSeam)
     // A capture that is gone: the error box, not a spectrum.
     EXPECT_FALSE(form.Init_Data(nullptr));
     EXPECT_EQ(ui.messages.back().rfind("FFT Error! \n\n", 0), 0u);
+}
+
+// A rubber band dragged on the scope plot with FFT or RMS ticked on the stop-condition page
+// gives the band's samples to the program's FFT window as the channels' FFT and RMS range
+// and shows that window modally for what is ticked; the plot keeps its view. Without a tick
+// the band zooms; without the program's FFT window nothing opens.
+TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsSamples)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(3000));
+    w->tbShowALL->trigger();
+    // The one instance the program makes at its start.
+    std::unique_ptr<TScopeFFT_F> made(new TScopeFFT_F(nullptr));
+    ScopeFFT_F = made.get();
+    TScope_Page_StopCondition_F* page = w->StopCondition_Page();
+    ASSERT_NE(page, nullptr);
+    CSCP_CHITEM_II& ch = *w->Get_Scope_Worker()->Get_CH(0);
+    const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
+    const QPoint from(rc.L + (rc.R - rc.L) / 4, rc.T + 10), to(rc.L + (rc.R - rc.L) / 2, rc.B - 10);
+    // The pointer to the band's corner, press, move with the button held, release; each
+    // drag far from the last in time, so no two presses make a double-click.
+    const auto move = [&](QPoint p, Qt::MouseButtons held) {
+        QMouseEvent mv(QEvent::MouseMove, QPointF(p), w->imgScope->mapToGlobal(QPointF(p)), Qt::NoButton, held,
+                       Qt::NoModifier);
+        QApplication::sendEvent(w->imgScope, &mv);
+    };
+    const auto drag = [&] {
+        move(from, Qt::NoButton);
+        QTest::mousePress(w->imgScope, Qt::LeftButton, {}, from, 1000);
+        move(to, Qt::LeftButton);
+        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, to);
+    };
+    const auto tick = [](QCheckBox* box, bool on) {
+        if (box->isChecked() != on) box->click();
+    };
+
+    struct Case {
+        bool fft, rms;
+        const char* caption;
+    };
+    for (const Case& c : {Case{true, false, "FFT"}, Case{false, true, "RMS"}, Case{true, true, "FFT , RMS"}}) {
+        SCOPED_TRACE(c.caption);
+        tick(page->ckFFT, c.fft);
+        tick(page->ckRMS, c.rms);
+        const int32_t start = ch.start, end = ch.end, span = end - start;
+        ch.FFT_start = ch.FFT_end = ch.RMS_s = ch.RMS_e = -1;
+        QString seen;
+        bool image = false;
+        {
+            testsupport::Scripted_Prompt p;
+            p.expect_dialog("ScopeFFT_F", [&](QDialog& d) {
+                seen = d.windowTitle();
+                image = !ScopeFFT_F->imgFFT->isHidden();
+                d.done(1);
+            });
+            drag();
+        }
+        // The band's columns, a quarter to a half of the view, are the analysed samples.
+        EXPECT_NEAR(ch.FFT_start, start + span / 4.0, span / 50.0);
+        EXPECT_NEAR(ch.FFT_end, start + span / 2.0, span / 50.0);
+        EXPECT_EQ(ch.RMS_s, ch.FFT_start);
+        EXPECT_EQ(ch.RMS_e, ch.FFT_end);
+        const int32_t n = ScopeFFT_F->FFT_Worker().nFFT_Point_Size;
+        EXPECT_LE(n, ch.FFT_end - ch.FFT_start - 1);
+        EXPECT_GT(2 * n, ch.FFT_end - ch.FFT_start - 1);
+        EXPECT_EQ(seen, QString("%1 : %2 Points").arg(c.caption).arg(n));
+        EXPECT_EQ(image, c.fft);
+        if (c.rms) {
+            const double expect = rms_of(0, ch.RMS_s, ch.RMS_e);
+            EXPECT_NEAR(ScopeFFT_F->FFT_Worker().Get_RMS(0, false), expect, 1e-3 * std::max(1.0, expect));
+        }
+        // The scope plot's view is the one before the band.
+        EXPECT_EQ(ch.start, start);
+        EXPECT_EQ(ch.end, end);
+    }
+
+    // Without the program's FFT window the band opens nothing and the view stays.
+    ScopeFFT_F = nullptr;
+    made.reset();
+    const int32_t start = ch.start, end = ch.end;
+    drag();
+    EXPECT_EQ(ch.start, start);
+    EXPECT_EQ(ch.end, end);
+
+    // Neither ticked: the same band zooms the plot.
+    tick(page->ckFFT, false);
+    tick(page->ckRMS, false);
+    drag();
+    EXPECT_NEAR(ch.start, start + (end - start) / 4.0, (end - start) / 50.0);
+    EXPECT_NEAR(ch.end, start + (end - start) / 2.0, (end - start) / 50.0);
+}
+
+// A capture of ten channels: every channel gets its row in the information grid with its
+// RMS, only the first eight an RMS edit; with only RMS asked the spectrum stays hidden.
+TEST_F(ScopeFftWindow, EveryChannelOfALargerCaptureGetsItsGridRowButOnlyEightEdits)
+{
+    CSCOPE_WORKER big;
+    ASSERT_TRUE(big.InitCH(10));
+    big.ScpType = 503;
+    for (int c = 0; c < 10; ++c) {
+        CSCP_CHITEM_II& ch = *big.Get_CH(c);
+        ch.Used = ch.Show = true;
+        ch.Scaler = 1.0;
+        ch.asChName = "ch" + std::to_string(c + 1);
+        ASSERT_TRUE(ch.DataQue->Create_Buffer(300));
+        for (int i = 0; i < 300; ++i) ch.DataQue->Push(c + 1);   // RMS of a constant: the constant
+        ch.FFT_start = ch.RMS_s = 0;
+        ch.FFT_end = ch.RMS_e = 299;
+    }
+    TScopeFFT_F form(nullptr);
+    ASSERT_TRUE(form.Init_Data(&big));
+    testsupport::Scripted_Prompt p;
+    bool image = true;
+    p.expect_dialog("ScopeFFT_F", [&](QDialog& d) {
+        image = !form.imgFFT->isHidden();
+        d.done(1);
+    });
+    form.Do_FFT_And_Show(false, true);
+    EXPECT_FALSE(image);
+    ASSERT_EQ(form.StringGrid1->rowCount(), 11);
+    for (int c = 0; c < 10; ++c) {
+        SCOPED_TRACE(c);
+        ASSERT_NE(form.StringGrid1->item(c + 1, 1), nullptr);
+        EXPECT_EQ(form.StringGrid1->item(c + 1, 1)->text().toStdString(), Scope_FFT_Format_000(c + 1.0));
+        EXPECT_EQ(form.StringGrid1->item(c + 1, 5)->text().toStdString(), "ch" + std::to_string(c + 1));
+        if (c < 8) EXPECT_EQ(form.LEdtCh[c]->text(), form.StringGrid1->item(c + 1, 1)->text());
+    }
 }
 
 } // namespace fft_window_test

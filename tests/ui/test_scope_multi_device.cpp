@@ -262,7 +262,21 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // Zoom In on the master repeats on the client, with the master's fine-tune settings.
     const int32_t b_end = cw->Get_CH(0)->end;
     wa->Get_Scope_Worker()->FineTune.nZoomMultiple = 150;
-    wa->ZoomInExecute();
+    {
+        // The client's own settings differ until the zoom copies the master's over them.
+        cw->FineTune.nZoomMultiple = 333;
+        cw->FineTune.nMoveOffset = 1;
+        const CSCP_CHITEM_II& m0 = *wa->Get_Scope_Worker()->Get_CH(0);
+        const double m_span = m0.end - m0.start, c_span = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
+        wa->ZoomInExecute();
+        const DRAW_FINE_TUNE_PROPERTY& mf = wa->Get_Scope_Worker()->FineTune;
+        EXPECT_EQ(cw->FineTune.nZoomMultiple, mf.nZoomMultiple);
+        EXPECT_EQ(cw->FineTune.nMoveOffset, mf.nMoveOffset);
+        EXPECT_EQ(cw->FineTune.bEnable, mf.bEnable);
+        EXPECT_EQ(cw->FineTune.CH_Props.size(), mf.CH_Props.size());
+        // Both views shrink by the same multiple.
+        EXPECT_NEAR((cw->Get_CH(0)->end - cw->Get_CH(0)->start) / c_span, (m0.end - m0.start) / m_span, 0.02);
+    }
     EXPECT_LT(cw->Get_CH(0)->end, b_end);
     // A rubber band on the master's plot zooms the client to the same columns.
     wa->Get_Scope_Worker()->Setup_Show_All();

@@ -4,11 +4,15 @@
 // pictures of whole plots, compared pixel for pixel with PNGs under
 // tests/fixtures/Scope/plots/. Regenerate them with
 //   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopePlot*'
-// (every scene: the time plot's, the base square plot and the X-Y plot)
+// (every scene: the time plot's, the base square plot, the X-Y plot and the spectrum)
 // and look at every changed picture before committing it.
+#include "Scope/CQueue_Short.h"
 #include "Scope/CSCOPE_CONTOUR_WORKER.h"
+#include "Scope/CSCOPE_FFT_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_FFT_Plot.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_graph_base.h"
 #include "Scope/Scope_graph_scope.h"
@@ -508,6 +512,51 @@ TEST_F(ScopePlotGolden, XYPlotWithTwoSetsContourScaleArrowsAndAngleLine)
     g.Draw_Angle_Line(300, 120);
     g.Draw_Arc_Arrow(60, 200, 80, 330);
     expect_golden(image.Image(), "xy_plot.png");
+}
+
+// The FFT window's picture of two sines: amplitude 3 on bin 12 of 128 (blue) and 1.5 on
+// bin 30 over an offset of 40 (yellow), on the teal plot with both tick rows. Each
+// spectrum peaks at its own bin; the offset leaves no trace at bin 0.
+TEST_F(ScopePlotGolden, SpectrumOfTwoSinesWithFrequencyAndAmplitudeTicks)
+{
+    CSCOPE_WORKER w;
+    w.InitCH(2);
+    w.ScpType = 503;
+    const double bin[2] = {12, 30}, amp[2] = {3, 1.5}, offset[2] = {0, 40};
+    const int32_t colour[2] = {0xFF0000, 0x00FFFF};
+    for (int c = 0; c < 2; ++c) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(c);
+        ch.Used = ch.Show = true;
+        ch.nColor = colour[c];
+        ch.DataQue->Create_Buffer(130);
+        for (int i = 0; i < 130; ++i) ch.DataQue->Push(offset[c] + amp[c] * std::sin(2 * M_PI * bin[c] * i / 128));
+        ch.FFT_start = 0;
+        ch.FFT_end = 129;
+    }
+    CScopeFFT_Worker fft;
+    Scope_Qt_Canvas image;
+    image.Set_Size(300, 200);
+    CScope_FFT_Plot plot(fft, image);
+    plot.Setup_Rect();
+    ASSERT_TRUE(fft.Init_Array(&w));
+    ASSERT_EQ(fft.nFFTDataSize, 64);
+    ASSERT_TRUE(fft.DO_FFT());
+    plot.Clear_Plot();
+    ASSERT_TRUE(plot.Draw_FFT(0, fft.nFFTDataSize - 1, fft.FFTV_Max, fft.FFTV_Min));
+
+    // The topmost pixel of each curve stands over its sine's bin.
+    const double per_bin = (fft.nRight - fft.nLeft) / 63.0;
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(c);
+        const QRgb want = qRgb(colour[c] & 0xFF, (colour[c] >> 8) & 0xFF, (colour[c] >> 16) & 0xFF) & 0xFFFFFF;
+        int top_x = -1;
+        for (int y = 0; y <= fft.nBottom && top_x < 0; ++y)
+            for (int x = fft.nLeft; x < image.Image().width() && top_x < 0; ++x)
+                if ((image.Image().pixel(x, y) & 0xFFFFFF) == want) top_x = x;
+        ASSERT_GE(top_x, 0);
+        EXPECT_NEAR(top_x, fft.nLeft + bin[c] * per_bin, per_bin);
+    }
+    expect_golden(image.Image(), "fft_spectrum.png");
 }
 
 } // namespace
