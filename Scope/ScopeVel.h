@@ -138,7 +138,10 @@ public:
     // forced_type when it is not negative (the low-rate capture has a type of its own).
     bool UISettingToScpInf(int32_t forced_type = -1);
     bool UI_Get_Scope_Type(int32_t& type);
-    bool UI_Apply_CH_Merge();
+    // The 32-bit pairs merged in the worker (before a run: pairs whose halves watch one
+    // source merge too) or, as_loaded, kept as the worker's flags have them (a loaded
+    // capture or stored settings); the frames' ticks and locks follow.
+    bool UI_Apply_CH_Merge(bool as_loaded = false);
     bool UI_Show_Scope_Settings();
     void UI_Show_Screen_Time_Buffer(int32_t factor);
     void UI_Show_Sample_Rate_Of_Type(int32_t type);

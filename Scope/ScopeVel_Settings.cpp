@@ -134,15 +134,19 @@ bool TScopeVel_F::UISettingToScpInf(int32_t forced_type)
     return false;
 }
 
-bool TScopeVel_F::UI_Apply_CH_Merge()
+bool TScopeVel_F::UI_Apply_CH_Merge(bool as_loaded)
 {
     try {
-        if (!pScope_Worker->Process_CH_Merged()) fail_with(pScope_Worker->asLastErr);
+        const bool ok = as_loaded ? pScope_Worker->Process_CH_Pairing_As_Flagged() : pScope_Worker->Process_CH_Merged();
+        if (!ok) fail_with(pScope_Worker->asLastErr);
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             TCH_Frame* f = Frame_Of_CH(i);
             if (!f) continue;
             const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            // Shown settings may hold the pairing a previous capture had: the ticks are
+            // cleared too, each change passing to the partner frame as a click does.
             if (ch && ch->Is_32bit()) f->cbxCH_32Bit->setChecked(true);
+            else if (as_loaded && ch) f->cbxCH_32Bit->setChecked(false);
             f->UI_Set_Readonly(!pScope_Worker->Is_CH_Selectable(i));
         }
         return true;
@@ -180,6 +184,9 @@ bool TScopeVel_F::UI_Show_Scope_Settings()
         UI_Show_Screen_Time_Buffer(pScope_Worker->ScpSec);
         UI_Show_Sample_Rate_Of_Type(pScope_Worker->ScpType);
         UI_Show_CH_Settings_To_VCL();
+        // The capture's own pairing, not a fresh merge: a first start's channels all watch
+        // code 0 and would otherwise all pair up.
+        if (!UI_Apply_CH_Merge(true)) fail_with(ErrMsg::Last_Msg_Text.get_own());
         UI_Show_VCH_Frame_List();
         tbShowALLClick();
         return true;

@@ -814,7 +814,7 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
     } rows[] = {
         {7, 504, 7, "140sec", 1},
         {3, 503, 7, "60 sec", 0},   // the added item stays
-        {1, 9999, 7, "20 sec", -1}, // a type the list does not hold: no entry chosen
+        {1, 552, 7, "20 sec", -1},  // a type the list does not hold: no entry chosen
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.ticked);
@@ -853,6 +853,20 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
         EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
         EXPECT_TRUE(detail.contains("List index out of bounds")) << detail.toStdString();
     }
+
+    // A type no table knows cannot be laid out in pairs: the error dialog with the reason.
+    sw->ScpSec = 1;
+    sw->ScpType = 9999;
+    {
+        QString main, detail;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_FALSE(w->UI_Show_Scope_Settings());
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
+        EXPECT_TRUE(detail.contains("Not found the scope spec of supporting CH size!")) << detail.toStdString();
+    }
+    sw->ScpType = 503;
 
     // In a multi-device capture the window stays as it was.
     sw->ScpSec = 7;
