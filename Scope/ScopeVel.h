@@ -15,8 +15,9 @@
 // ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link), ScopeVel_Draw.cpp
 // (redraw, grid, colours), ScopeVel_Colors.cpp (channel colours and show flags, the
 // arithmetic switch, the contour selection), ScopeVel_Navigation.cpp (mouse and tool-bar
-// navigation, the cursor read-out) and ScopeVel_Popup.cpp (the plot's pop-up menu and the
-// trim hints).
+// navigation, the cursor read-out), ScopeVel_Values.cpp (the cursor values in the frames),
+// ScopeVel_Layout.cpp (the contour, compact and multi-device layouts, the panels and the
+// row list of frames) and ScopeVel_Popup.cpp (the plot's pop-up menu and the trim hints).
 #pragma once
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/IScope_View_Rec_Menu.h"
@@ -54,6 +55,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class CSCP_MDS_WORKER;
 class Scope_Qt_Canvas;
 class ScopeQuickSetupList;
 class ScpQuickSetup;
@@ -191,6 +193,43 @@ public:
     void UI_Make_CH_Selected(int32_t n, bool flag);
     const std::vector<TCH_Frame*>& VCH_Frames() const { return vVCH_Frame_List; }
 
+    // ---- layouts and panels (ScopeVel_Layout.cpp) ----
+    // The contour window: the X-Y chart frame beside the plot, the contour page alone in
+    // the side panel, no capture or file items, the compact layout.
+    void Adjust_UI_Layout_Contour_Mode();
+    // Compact: the side panel alone in a narrow window; wide: plot and side panel.
+    void UI_Set_Compact_Layout(bool compact);
+    // A multi-device capture's master (role 1) or client (role 2): Run is the coordinator's,
+    // a client's plot is grey with "Slave mode" shown. The coordinator is held, not owned.
+    bool Set_MDS_Mode(CSCP_MDS_WORKER* worker, int32_t role);
+    bool Clear_MDS_Mode();
+    CSCP_MDS_WORKER* MDS_Worker() const { return pMDS_Worker; }
+    void hcSCP_HeadSectionClick(int32_t section);
+    void hcSCP_HeadOnMouseMove(int32_t x);
+    void paSCPfntResize();
+    void PageControl2MouseMove();
+    void bbPanelHideClick();
+    void Button1Click();
+    void Splitter3Moved(int32_t left);
+    void paLeftResize();
+    void paMainAllClick();
+    // The picture number a header section shows (main window's list: 19 to 22).
+    int32_t Head_Section_Image(int32_t section) const;
+    bool Is_Side_Panel_Auto_Hide() const;
+    // The row list: one read-only row with memo per channel of the worker.
+    bool UI_Create_CH_Frame_List_Horizontally();
+    // The existing frames re-laid in rows (ticked) or stacked side by side.
+    void cbxCH_HoriModeClick();
+    QWidget* paMainAll = nullptr;
+    QWidget* paSCPfnt = nullptr;
+    QWidget* Splitter2 = nullptr;
+    QWidget* Splitter3 = nullptr;
+    QWidget* hcSCP_Head = nullptr;
+    QWidget* paButton = nullptr;
+    QPushButton* bbPanelHide = nullptr;
+    QLabel* lbTmrInf = nullptr;
+    QCheckBox* cbxCH_HoriMode = nullptr;
+
     // ---- the plot's pop-up menu and the trim hints (ScopeVel_Popup.cpp) ----
     // Before popmuScope opens: the "All VCH" items only with virtual channels, the trim
     // items only in the contour window.
@@ -216,8 +255,12 @@ public:
     void ShiftRightExecute();
     void ShiftUpExecute();
     void ShiftDownExecute();
-    // The interval and frequency between the base line and the cursor.
+    // The relative values in the frames, the interval and frequency between the base line
+    // and the cursor.
     void Refresh_Relative_Info();
+    // The cursor values in the frames of all shown channels and virtual channels
+    // (ScopeVel_Values.cpp).
+    bool UI_Show_Cursor_Values();
     // The read-out line (time, interval, frequency) on the plot.
     void UI_Draw_Cursor_Info();
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
@@ -256,7 +299,7 @@ public:
     bool UISettingToLTSCP();
     void UI_Show_Warn_Panel(bool show, const std::string& text);
     void MsgHdlr_ScopeCom(int32_t code, int32_t value);
-    bool Is_MDS_Mode() const { return false; }
+    bool Is_MDS_Mode() const { return pMDS_Worker != nullptr; }
     bool Is_XY_Chart_Enabled() const;
     bool Is_Ballbar_Enabled() const;
     bool Is_Scope_Running() const;
@@ -480,12 +523,27 @@ private:
     TCH_Frame* Frame_Of_VCH(int32_t j) const;
     void Build_Navigation_Controls(QWidget* side);
     void Build_Popup_Items();
+    QWidget* Build_Main_Panels(QWidget* parent);
+    QWidget* Build_Screen_Splitter();
+    void Build_Bottom_Controls(QWidget* bottom);
+    void Set_Head_Image(int32_t section, int32_t image);
+    // The side panel's width, its resize handler run as the form's panel runs it.
+    void Set_Side_Width(int w);
+    // A mouse move over the plot with the side panel in auto-hide state.
+    void Collapse_Side_Panel_On_Plot();
+    QAction* Tool_Bar_Action_Of(QWidget* w) const;
+    // The panels' resizes, clicks and mouse moves (from the window's event filter).
+    void Layout_Event(QObject* o, QEvent* e);
+    int Tool_Bar_Index_Of(QWidget* w) const;
     // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
     void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
     QTimer* trim_hint_timer_[2] = {};
     // A mouse event of imgScope handed to the handlers above; true when it was taken.
     bool Plot_Mouse_Event(QEvent* e);
     bool Navigation_Allowed() const;
+    // Each shown used channel's relative text into its own frame, each virtual channel's
+    // into its frame; false when a virtual channel has no frame.
+    bool Refresh_Relative_Values();
     // The fine-tune page's zoom and shift settings into the worker (defaults without it).
     void Read_Fine_Tune_Page();
     // One tool-bar navigation step with its guard, failure text and error box (kind: the
@@ -511,6 +569,7 @@ private:
 
     bool bDashboard_First_Show = true;
     bool bEnable_Draw = true;
+    bool bDrawing = false;   // DrawDSPData is under way
     int32_t nLoaded_LangSW = -1;
     int32_t nForm_Mode = 1;
     int32_t nDraw_Flags = 0;
@@ -519,7 +578,7 @@ private:
     DEVICE_APP* pDevice = nullptr;
     uint64_t nDevSerial = 0;
     std::unique_ptr<CSCOPE_WORKER> pScope_Worker;
-    void* pMDS_Worker = nullptr;
+    CSCP_MDS_WORKER* pMDS_Worker = nullptr;   // the coordinator's, not owned
     TLowScopeThread* pLowScopeThread = nullptr;
     QClipboard* pClipboard = nullptr;   // the application's, not owned
     CSCOPE_GRAPH_SCOPE Graph_Scope;

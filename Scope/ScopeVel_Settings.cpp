@@ -276,6 +276,8 @@ void TScopeVel_F::cmbSampleRateChange() { ChangeUiChNo(); }
 
 void TScopeVel_F::UI_Show_CH5_8_Page()
 {
+    // The contour window's side panel holds its contour page alone.
+    if (nForm_Mode == 2) return;
     tsCH5_8->setVisible(true);
     PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);
     PageControl2->setCurrentWidget(tsCH5_8);
