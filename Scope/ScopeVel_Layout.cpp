@@ -408,7 +408,8 @@ void TScopeVel_F::cbxCH_HoriModeClick()
             ScrollBox_CH_Frame_P1->widget()->resize(1400, 31 * n + 20);
             paButton->setFixedHeight(35 * n + 40);
         } else {
-            ScrollBox_CH_Frame_P1->widget()->resize(195 * n, 110);
+            const int tallest = n > 0 && vCH_Frame_List[0] ? vCH_Frame_List[0]->height() + 1 : 0;
+            ScrollBox_CH_Frame_P1->widget()->resize(195 * n, std::max(110, tallest));
             paButton->setFixedHeight(150);
         }
     } catch (const std::exception& e) {

@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QActionGroup>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace scopevel;
@@ -430,14 +431,26 @@ void TScopeVel_F::Free_VCH_UI_Frame()
 void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
 {
     try {
-        if (nForm_Mode == 2 || vCH_Frame_List.empty()) return;
+        if (nForm_Mode == 2) return;
+        if (vCH_Frame_List.empty()) {
+            paButton->setFixedHeight(145);
+            return;
+        }
         const int W = vCH_Frame_List[0]->width();
         const int H = vCH_Frame_List[0]->height();
-        for (size_t p = 0; p < vCH_Frame_List.size() && p < 4; ++p) vCH_Frame_List[p]->move((W + 3) * int(p), 1);
-        ScrollBox_CH_Frame_P1->widget()->resize(4 * W + 12, H + 2);
-        if (vCH_Frame_List.size() > 4) {
-            for (size_t p = 4; p < vCH_Frame_List.size(); ++p) vCH_Frame_List[p]->move(1, int(p - 4) * H);
-            ScrollBox_CH_Frame_P2->widget()->resize(W + 2, std::max<int>(4 * H, int(vCH_Frame_List.size() - 4) * H));
+        const int n = int(vCH_Frame_List.size());
+        for (int p = 0; p < n && p < 4; ++p) vCH_Frame_List[size_t(p)]->move((W + 3) * p, 1);
+        // The scroll ranges (4 frame widths, 115 high) never cut a frame: the inner widget
+        // clips what lies beyond it, where a form's scroll box still shows it.
+        ScrollBox_CH_Frame_P1->widget()->resize(std::max(4 * W, (W + 3) * (std::min(n, 4) - 1) + W), std::max(115, H + 1));
+        // The frame's height and the tab row; this tab row is taller than the form's 20.
+        const int chrome = std::max(0, PageControl3->tabBar()->sizeHint().height() - 20) +
+                           2 * ScrollBox_CH_Frame_P1->frameWidth();
+        paButton->setFixedHeight(H + 20 + chrome);
+        if (n > 4) {
+            for (int p = 4; p < n; ++p) vCH_Frame_List[size_t(p)]->move(1, (p - 4) * H);
+            // Four frame heights at least; every frame of a longer list can be scrolled to.
+            ScrollBox_CH_Frame_P2->widget()->resize(W + 1, std::max(4 * H, (n - 4) * H));
         }
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::UI_Adjust_CH_Frame_Pos", "", __LINE__);

@@ -513,6 +513,13 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     QWidget* inner = w->ScrollBox_CH_Frame_P1->widget();
+    // Placed at activation: four frame widths and 115 at least, no frame cut off.
+    const int W = frame(0)->width();
+    EXPECT_GE(inner->width(), 4 * W);
+    EXPECT_GE(inner->height(), 115);
+    for (int p = 0; p < 4; ++p) EXPECT_TRUE(inner->rect().contains(frame(p)->geometry())) << p;
+    EXPECT_GE(w->ScrollBox_CH_Frame_P2->widget()->height(), 4 * frame(4)->height());
+    EXPECT_GE(w->paButton->height(), frame(0)->height() + 20);
     w->cbxCH_HoriMode->click();
     ASSERT_TRUE(w->cbxCH_HoriMode->isChecked());
     for (int p = 0; p < 8; ++p) {
@@ -531,6 +538,7 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
         EXPECT_EQ(frame(p)->Layout_Type(), 0);
     }
     EXPECT_EQ(inner->width(), 1560);
+    EXPECT_GE(inner->height(), 110);
     EXPECT_EQ(w->paButton->height(), 150);
 
     ASSERT_TRUE(w->UI_Create_CH_Frame_List_Horizontally());
@@ -544,6 +552,18 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
         EXPECT_FALSE(frame(p)->edMemo->isHidden());
     }
     EXPECT_EQ(w->findChildren<TCH_Frame*>("CH_UI_0").size(), 1);
+}
+
+// The plot's menu opens with the three saving commands, then the show commands.
+TEST_F(ScopeLayoutValues, ThePlotMenuStartsWithTheSavingCommands)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->popmuScopePopup();
+    QStringList names;
+    for (QAction* a : w->popmuScope->actions())
+        if (a->isVisible()) names << (a->isSeparator() ? QString("-") : a->objectName());
+    EXPECT_EQ(names, (QStringList{"pmSaveBMP", "mpDataTxt", "acSaveDataOnlyNow", "-", "muAll_CH_Show",
+                                  "muAll_CH_Not_Show", "-"}));
 }
 
 // The side panel's header: section 0 widens a panel below 215 to 215 and narrows any other
