@@ -385,22 +385,35 @@ bool TScopeVel_F::UI_Show_CH_Frame_List(const std::vector<int32_t>& channels)
 bool TScopeVel_F::UI_Show_VCH_Frame_List()
 {
     Free_VCH_UI_Frame();
-    if (!pScope_Worker || pScope_Worker->Get_VCH_Count() == 0) return true;
-    PageControl3->setTabVisible(PageControl3->indexOf(tbsVCH_UI_List), true);
-    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_F1), true);
+    if (!pScope_Worker) return true;
+    const int32_t count = int32_t(pScope_Worker->Get_VCH_Count());
+    if (count > 0) {
+        PageControl3->setTabVisible(PageControl3->indexOf(tbsVCH_UI_List), true);
+        PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_F1), true);
+    }
     TCH_Frame* f = nullptr;
     try {
         int y = 0;
-        for (uint32_t j = 0; j < pScope_Worker->Get_VCH_Count(); ++j) {
+        for (int32_t j = 0; j < count; ++j) {
             f = new TCH_Frame(ScrollBox_VCH_Frame_P1->widget());
             f->setObjectName(QString("VCH_UI_%1").arg(j));
+            f->Layout_Horizontal_With_Memo();
             f->move(5, y);
+            f->setFixedWidth(1600);
+            f->show();
             y += f->height();
             if (!f->Setup_CH(this, pScope_Worker.get(), -int32_t(j) - 1)) fail_with(f->Get_Last_Error_Text());
-            f->UI_Set_CH_Color(pScope_Worker->Get_VCH(int32_t(j))->nColor);
+            f->UI_Set_CH_Color(pScope_Worker->Get_VCH(j)->nColor);
             f->UI_Set_Readonly(true);
             vVCH_Frame_List.push_back(f);
             f = nullptr;
+        }
+        if (nForm_Mode == 2) {
+            // The contour window's virtual channels carry the second file's channels.
+            PageControl3->setTabText(PageControl3->indexOf(tbsVCH_UI_List), "File2: CH");
+            ScrollBox_VCH_Frame_P1->widget()->resize(1600, std::max(0, 31 * (count - 1) + 20));
+        } else {
+            ScrollBox_VCH_Frame_P1->widget()->resize(1605, std::max(y, 1));
         }
         return true;
     } catch (const std::exception& e) {

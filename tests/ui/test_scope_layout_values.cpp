@@ -554,6 +554,37 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     EXPECT_EQ(w->findChildren<TCH_Frame*>("CH_UI_0").size(), 1);
 }
 
+// The virtual-channel list: one read-only row with memo per virtual channel; in the
+// contour window the tab carries the second file's channels and the range follows the
+// rows (none: 0).
+TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(capture(100));
+    w->Button2->click();
+    const std::vector<TCH_Frame*>& v = w->VCH_Frames();
+    ASSERT_EQ(v.size(), 2u);
+    for (int j = 0; j < 2; ++j) {
+        SCOPED_TRACE(j);
+        EXPECT_EQ(v[size_t(j)]->objectName(), QString("VCH_UI_%1").arg(j));
+        EXPECT_EQ(v[size_t(j)]->pos(), QPoint(5, 30 * j));
+        EXPECT_EQ(v[size_t(j)]->size(), QSize(1600, 30));
+        EXPECT_EQ(v[size_t(j)]->Layout_Type(), 1);
+        EXPECT_TRUE(v[size_t(j)]->Is_Readonly());
+        EXPECT_EQ(v[size_t(j)]->cbxCH_Show->text(), QString("VCH%1").arg(j + 1));
+    }
+    EXPECT_EQ(w->PageControl3->tabText(w->PageControl3->indexOf(w->tbsVCH_UI_List)), "VCH");
+
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    ASSERT_EQ(contour->Get_Scope_Worker()->Get_VCH_Count(), 0u);
+    ASSERT_TRUE(contour->UI_Show_VCH_Frame_List());
+    EXPECT_TRUE(contour->VCH_Frames().empty());
+    EXPECT_EQ(contour->PageControl3->tabText(contour->PageControl3->indexOf(contour->tbsVCH_UI_List)), "File2: CH");
+    EXPECT_EQ(contour->ScrollBox_VCH_Frame_P1->widget()->height(), 0);
+}
+
 // The plot's menu opens with the three saving commands, then the show commands.
 TEST_F(ScopeLayoutValues, ThePlotMenuStartsWithTheSavingCommands)
 {
