@@ -1942,6 +1942,40 @@ TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
 
 // On a Kip drive the axis box shows an axis number (hex for the 0xA3 family) and the
 // data-type list takes the item's type when it knows it.
+// A data size per channel: switching the monitor type lists that type's sizes and keeps
+// the chosen position where the new list has it, else takes the first.
+TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    TCH_Frame* f = w->CH_Frames().at(0);
+    auto choose_type = [f](const char* mark) {
+        const int i = f->cmbMonType->findText(mark, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << mark;
+        f->cmbMonType->setCurrentIndex(i);
+        emit f->cmbMonType->activated(i);
+    };
+    auto entries = [f] {
+        QStringList l;
+        for (int i = 0; i < f->cmbxChItemDS->count(); ++i) l << f->cmbxChItemDS->itemText(i);
+        return l;
+    };
+    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[ADR]"));
+    EXPECT_EQ(entries(), (QStringList{"int16", "int32", "uint16", "uint32", "float32"}));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
+    f->cmbxChItemDS->setCurrentIndex(4);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[NOR]"));
+    EXPECT_EQ(entries(), (QStringList{"int16", "int32"}));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int16");
+    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[CAN]"));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
+    // The bit panel follows the new size.
+    EXPECT_EQ(f->palBit->height(), 2 * f->stT1_L->height());
+}
+
 TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
 {
     DEVICE_APP::ScopeNodeClick(&dev);
