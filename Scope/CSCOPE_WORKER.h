@@ -231,6 +231,12 @@ public:
     bool Decide_All_CH_32bit_By_MonItem_Set();
     bool Decide_Decoder_Parser(SCOPE_SAMPLE_DS& record);
     bool Process_CH_Merged();
+    // The pairs as the channels' own 32-bit flags have them (a loaded capture, stored
+    // settings): a pair is one 32-bit channel exactly when its low slot is flagged, its
+    // high slot then taking the low slot's source. Unlike Process_CH_Merged, two 16-bit
+    // slots that happen to watch one source (every channel of a first start watches
+    // code 0) stay two channels.
+    bool Process_CH_Pairing_As_Flagged();
     int32_t Get_Data_Column_Count() const;
     int32_t Get_Used_CH_Count() const;
     int32_t Get_Shown_CH_Count() const;

@@ -174,6 +174,24 @@ bool CSCOPE_WORKER::Process_CH_Merged()
     return false;
 }
 
+bool CSCOPE_WORKER::Process_CH_Pairing_As_Flagged()
+{
+    try {
+        if (!Is_32bit_By_Pair_Merge()) return true;
+        if (!Decide_All_CH_32bit_By_flag()) throw platform::app_error(asLastErr);
+        const int32_t pairs = CH_Size_Of(ScpType) / 2;
+        for (int32_t j = 0; j < pairs; ++j) {
+            const CSCP_CHITEM_II* lo = Get_CH(Pair_Low_Slot(j));
+            if (CSCP_CHITEM_II* hi = Get_CH(Pair_Low_Slot(j) + 2)) hi->Set_32bit(lo && lo->Is_32bit());
+        }
+        if (pDevice) Decide_Decoder_Parser(pDevice->Scope_Sample_DS());
+        return true;
+    } catch (const platform::app_error& e) {
+        Log_Failure("Process_CH_Pairing_As_Flagged", e.what(), __LINE__);
+    }
+    return false;
+}
+
 int32_t CSCOPE_WORKER::Get_Data_Column_Count() const
 {
     int32_t n = 0;

@@ -252,8 +252,7 @@ void TScopeVel_F::Init_UI_Layout()
         cbScopeSaveOptionFlag->setChecked(IniCfg::pAppIni &&
                                           IniCfg::pAppIni->ReadInteger("ScopePVel", "AskScopeSaveOption", 1) != 0);
     } else {
-        // The contour layout comes with the contour page.
-        nForm_Mode = 2;
+        Adjust_UI_Layout_Contour_Mode();
     }
     move(10, 10);
     PageControl2->setTabVisible(PageControl2->indexOf(tabBufferScp), false);
@@ -376,8 +375,7 @@ void TScopeVel_F::Build_Form()
     connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(false); });
     top->addWidget(ToolBar1);
 
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    paScreen = named(new QWidget(split), "TPanel", "paScreen");
+    QWidget* main_all = Build_Main_Panels(this);
     auto* screen = new QHBoxLayout(paScreen);
     screen->setContentsMargins(0, 0, 0, 0);
     paLeft = named(new QWidget(paScreen), "TPanel", "paLeft");
@@ -398,7 +396,9 @@ void TScopeVel_F::Build_Form()
     screen->addWidget(paLeft, 1);
     paRight = named(new QWidget(paScreen), "TPanel", "paRight");
     paRight->hide();
+    screen->addWidget(Build_Screen_Splitter());
     screen->addWidget(paRight);
+    paLeft->installEventFilter(this);
     Panel1 = named(new QFrame(paScreen), "TPanel", "Panel1");
     Panel1->setFrameShape(QFrame::Box);
     auto* p1 = new QVBoxLayout(Panel1);
@@ -407,9 +407,10 @@ void TScopeVel_F::Build_Form()
     p1->addWidget(ProgressBar1);
     Panel1->hide();
 
-    auto* side = named(new QWidget(split), "TPanel", "paSCPfnt");
+    QWidget* side = paSCPfnt;
     auto* side_l = new QVBoxLayout(side);
     side_l->setContentsMargins(0, 0, 0, 0);
+    side_l->addWidget(hcSCP_Head);
     PageControl2 = named(new QTabWidget(side), "TPageControl", "PageControl2");
     side_l->addWidget(PageControl2);
     Build_Navigation_Controls(side);
@@ -447,10 +448,7 @@ void TScopeVel_F::Build_Form()
     Build_Properties_Page();
     Build_Color_Controls();
     Build_Save_Print_Items();
-    split->addWidget(paScreen);
-    split->addWidget(side);
-    split->setStretchFactor(0, 1);
-    top->addWidget(split, 1);
+    top->addWidget(main_all, 1);
 
     auto* bottom = named(new QWidget(this), "TPanel", "paButton");
     auto* bottom_l = new QVBoxLayout(bottom);
@@ -467,7 +465,7 @@ void TScopeVel_F::Build_Form()
     bottom_l->addWidget(PageControl3);
     btnCHSettings = named(new QPushButton("CH Setting", bottom), "TButton", "btnCHSettings");
     btnCHSettings->hide();
-    bottom->setMinimumHeight(200);
+    Build_Bottom_Controls(bottom);
     top->addWidget(bottom);
 
     panWarn = named(new QFrame(this), "TPanel", "panWarn");
@@ -475,7 +473,7 @@ void TScopeVel_F::Build_Form()
     panWarnText = new QLabel("No data coming over 3 seconds", panWarn);
     lbNoDataTime = named(new QLabel(panWarn), "TLabel", "lbNoDataTime");
     Button1 = named(new QPushButton("X", panWarn), "TButton", "Button1");
-    connect(Button1, &QPushButton::clicked, this, [this] { UI_Show_Warn_Panel(false, ""); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     warn->addWidget(panWarnText);
     warn->addWidget(lbNoDataTime);
     warn->addWidget(Button1);
@@ -584,7 +582,7 @@ void TScopeVel_F::FormActivate()
             strCaption = IniCfg::Get_Caption(SECTION, "Cap", "Scope") + title;
             setWindowTitle(qs(strCaption + "  " + (pScope_Worker ? pScope_Worker->asTitle : std::string())));
         }
-        if (pDevice) {
+        if (pDevice && nForm_Mode == 1) {
             const int32_t code = pDevice->DevInf.Get_Dev12_Code();
             PageControl2->setTabVisible(PageControl2->indexOf(tabDashboard), code != 0x100003 && code != 0x180003);
         }
@@ -714,7 +712,6 @@ void TScopeVel_F::resizeEvent(QResizeEvent* e)
 // ---------------- the service interface ----------------
 CSCOPE_WORKER* TScopeVel_F::Get_Scope_Worker() { return pScope_Worker.get(); }
 void TScopeVel_F::UI_Reserved() {}
-void TScopeVel_F::UI_Show_CH_Values(int32_t) {}
 
 void TScopeVel_F::UI_Show_Progress(int32_t n)
 {
@@ -994,11 +991,8 @@ void TScopeVel_F::PageControl2Change()
     else if (tab == tabDashboard) {
         if (bDashboard_First_Show) {
             bDashboard_First_Show = false;
-            if (auto* split = qobject_cast<QSplitter*>(PageControl2->parentWidget()->parentWidget())) {
-                QList<int> sizes = split->sizes();
-                const int total = sizes.value(0) + sizes.value(1);
-                if (sizes.size() == 2 && total > 400) split->setSizes({total - 400, 400});
-            }
+            // The dashboard's pages want a wider side panel.
+            Set_Side_Width(400);
         }
         Open_Scope_Tool_Form(11);
     }

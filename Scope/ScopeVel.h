@@ -15,8 +15,10 @@
 // ScopeVel_LowRate.cpp (the low-rate capture of an RS-485 link), ScopeVel_Draw.cpp
 // (redraw, grid, colours), ScopeVel_Colors.cpp (channel colours and show flags, the
 // arithmetic switch, the contour selection), ScopeVel_Navigation.cpp (mouse and tool-bar
-// navigation, the cursor read-out), ScopeVel_Popup.cpp (the plot's pop-up menu and the
-// trim hints) and ScopeVel_MDS.cpp (the multi-device mode and its tool page).
+// navigation, the cursor read-out), ScopeVel_Values.cpp (the cursor values in the frames),
+// ScopeVel_Layout.cpp (the contour, compact and multi-device layouts, the panels and the
+// row list of frames), ScopeVel_Popup.cpp (the plot's pop-up menu and the trim hints) and
+// ScopeVel_MDS.cpp (the multi-device mode and its tool page).
 #pragma once
 #include "Scope/CSCP_MDS_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
@@ -58,6 +60,7 @@ class QTabWidget;
 class QTimer;
 class QToolBar;
 class QToolButton;
+class CSCP_MDS_WORKER;
 class Scope_Qt_Canvas;
 class ScopeQuickSetupList;
 class ScpQuickSetup;
@@ -147,7 +150,10 @@ public:
     // forced_type when it is not negative (the low-rate capture has a type of its own).
     bool UISettingToScpInf(int32_t forced_type = -1);
     bool UI_Get_Scope_Type(int32_t& type);
-    bool UI_Apply_CH_Merge();
+    // The 32-bit pairs merged in the worker (before a run: pairs whose halves watch one
+    // source merge too) or, as_loaded, kept as the worker's flags have them (a loaded
+    // capture or stored settings); the frames' ticks and locks follow.
+    bool UI_Apply_CH_Merge(bool as_loaded = false);
     bool UI_Show_Scope_Settings();
     void UI_Show_Screen_Time_Buffer(int32_t factor);
     void UI_Show_Sample_Rate_Of_Type(int32_t type);
@@ -197,6 +203,38 @@ public:
     void UI_Make_CH_Selected(int32_t n, bool flag);
     const std::vector<TCH_Frame*>& VCH_Frames() const { return vVCH_Frame_List; }
 
+    // ---- layouts and panels (ScopeVel_Layout.cpp) ----
+    // The contour window: the X-Y chart frame beside the plot, the contour page alone in
+    // the side panel, no capture or file items, the compact layout.
+    void Adjust_UI_Layout_Contour_Mode();
+    // Compact: the side panel alone in a narrow window; wide: plot and side panel.
+    void UI_Set_Compact_Layout(bool compact);
+    void hcSCP_HeadSectionClick(int32_t section);
+    void hcSCP_HeadOnMouseMove(int32_t x);
+    void paSCPfntResize();
+    void PageControl2MouseMove();
+    void bbPanelHideClick();
+    void Button1Click();
+    void Splitter3Moved(int32_t left);
+    void paLeftResize();
+    void paMainAllClick();
+    // The picture number a header section shows (main window's list: 19 to 22).
+    int32_t Head_Section_Image(int32_t section) const;
+    bool Is_Side_Panel_Auto_Hide() const;
+    // The row list: one read-only row with memo per channel of the worker.
+    bool UI_Create_CH_Frame_List_Horizontally();
+    // The existing frames re-laid in rows (ticked) or stacked side by side.
+    void cbxCH_HoriModeClick();
+    QWidget* paMainAll = nullptr;
+    QWidget* paSCPfnt = nullptr;
+    QWidget* Splitter2 = nullptr;
+    QWidget* Splitter3 = nullptr;
+    QWidget* hcSCP_Head = nullptr;
+    QWidget* paButton = nullptr;
+    QPushButton* bbPanelHide = nullptr;
+    QLabel* lbTmrInf = nullptr;
+    QCheckBox* cbxCH_HoriMode = nullptr;
+
     // ---- the plot's pop-up menu and the trim hints (ScopeVel_Popup.cpp) ----
     // Before popmuScope opens: the "All VCH" items only with virtual channels, the trim
     // items only in the contour window.
@@ -222,8 +260,12 @@ public:
     void ShiftRightExecute();
     void ShiftUpExecute();
     void ShiftDownExecute();
-    // The interval and frequency between the base line and the cursor.
+    // The relative values in the frames, the interval and frequency between the base line
+    // and the cursor.
     void Refresh_Relative_Info();
+    // The cursor values in the frames of all shown channels and virtual channels
+    // (ScopeVel_Values.cpp).
+    bool UI_Show_Cursor_Values();
     // The read-out line (time, interval, frequency) on the plot.
     void UI_Draw_Cursor_Info();
     CSCP_ADDR_MAP& Get_Addr_Map() { return Addr_Map; }
@@ -431,6 +473,11 @@ public:
     QMenu* pmBackNext = nullptr;
     QMenu* popmuMonitorSec = nullptr;
     QMenu* popmuScope = nullptr;
+    // The plot's saving commands (the bitmap, the whole capture as text, the samples on
+    // screen as text); the exports connect their handlers to them.
+    QAction* pmSaveBMP = nullptr;
+    QAction* mpDataTxt = nullptr;
+    QAction* acSaveDataOnlyNow = nullptr;
     QAction* muAll_CH_Show = nullptr;
     QAction* muAll_CH_Not_Show = nullptr;
     QAction* muAll_VCH_Show = nullptr;
@@ -575,12 +622,27 @@ private:
     std::string Ask_Text_Name();
     // The bitmap of the plot into the file, whole or not at all; throws on failure.
     void Save_Plot_Bitmap(const std::string& name);
+    QWidget* Build_Main_Panels(QWidget* parent);
+    QWidget* Build_Screen_Splitter();
+    void Build_Bottom_Controls(QWidget* bottom);
+    void Set_Head_Image(int32_t section, int32_t image);
+    // The side panel's width, its resize handler run as the form's panel runs it.
+    void Set_Side_Width(int w);
+    // A mouse move over the plot with the side panel in auto-hide state.
+    void Collapse_Side_Panel_On_Plot();
+    QAction* Tool_Bar_Action_Of(QWidget* w) const;
+    // The panels' resizes, clicks and mouse moves (from the window's event filter).
+    void Layout_Event(QObject* o, QEvent* e);
+    int Tool_Bar_Index_Of(QWidget* w) const;
     // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
     void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
     QTimer* trim_hint_timer_[2] = {};
     // A mouse event of imgScope handed to the handlers above; true when it was taken.
     bool Plot_Mouse_Event(QEvent* e);
     bool Navigation_Allowed() const;
+    // Each shown used channel's relative text into its own frame, each virtual channel's
+    // into its frame; false when a virtual channel has no frame.
+    bool Refresh_Relative_Values();
     // The fine-tune page's zoom and shift settings into the worker (defaults without it).
     // The fine-tune page into the worker before a zoom or shift; a shift takes its step
     // first. A box that holds no integer throws.
@@ -611,6 +673,7 @@ private:
 
     bool bDashboard_First_Show = true;
     bool bEnable_Draw = true;
+    bool bDrawing = false;   // DrawDSPData is under way
     int32_t nLoaded_LangSW = -1;
     int32_t nForm_Mode = 1;
     int32_t nDraw_Flags = 0;

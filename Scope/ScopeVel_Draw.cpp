@@ -39,11 +39,18 @@ void TScopeVel_F::Show_Plot()
 
 void TScopeVel_F::DrawDSPData(int32_t flags)
 {
-    if (!bEnable_Draw || !pScope_Worker) return;
+    if (!bEnable_Draw || !pScope_Worker || bDrawing) return;
     try {
         // A redraw reads every shown queue: the receive thread and the pollers keep out of
         // them meanwhile.
         Scope_Queue_Read_Guard guard(pScope_Worker.get(), pDevice ? pDevice->Get_Comm() : nullptr);
+        // The progress panel repaints at once, which can lay the window out and resize the
+        // plot: that resize redraws after this redraw, never inside it (the guard is held).
+        bDrawing = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{bDrawing};
         UI_Show_Progress(-2);
         nDraw_Flags = flags;
         UI_Adjust_Draw_Area();
@@ -215,6 +222,10 @@ void TScopeVel_F::RadioGroup1Click()
 void TScopeVel_F::paImgResize()
 {
     if (Is_Scope_Running() || !canvas_) return;
+    if (bDrawing) {
+        QMetaObject::invokeMethod(this, [this] { paImgResize(); }, Qt::QueuedConnection);
+        return;
+    }
     try {
         UI_Resize_Draw_Area();
         DrawDSPData(DRAW_ALL);
@@ -227,6 +238,7 @@ bool TScopeVel_F::eventFilter(QObject* o, QEvent* e)
 {
     if (o == paImg && e->type() == QEvent::Resize) paImgResize();
     if (o == imgScope && Plot_Mouse_Event(e)) return true;
+    Layout_Event(o, e);
     return QWidget::eventFilter(o, e);
 }
 

@@ -40,8 +40,8 @@ bool TScopeVel_F::Clear_MDS_Mode()
     if (role == MDS_ROLE_CLIENT) {
         // The plot takes its colours from the Color tab again; the frames keep the
         // client colours.
-        Graph_Scope.clrBK = paBKclr->property("color").toInt();
-        Graph_Scope.clrIMG = paIMGclr->property("color").toInt();
+        Graph_Scope.clrBK = paBKclr->property("color").toInt() & 0xFFFFFF;
+        Graph_Scope.clrIMG = paIMGclr->property("color").toInt() & 0xFFFFFF;
         if (pScope_Worker) pScope_Worker->nMDS_Role = MDS_ROLE_NONE;
         DrawDSPData(DRAW_ALL);
         tabSCPMDS->setEnabled(true);

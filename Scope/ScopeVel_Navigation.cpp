@@ -151,6 +151,7 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
 {
     if (StatusPanel[1])
         StatusPanel[1]->setText(QString("%1, %2, L=%3").arg(x).arg(y).arg(int64_t(Graph_Scope.SCRLOC.L)));
+    Collapse_Side_Panel_On_Plot();
     if (!Navigation_Allowed()) return;
     try {
         const int32_t r = Graph_Scope.OnMouseMove(x, y);
@@ -164,6 +165,7 @@ void TScopeVel_F::imgScopeMouseMove(int32_t x, int32_t y)
             QPalette pal = stState->palette();
             pal.setColor(QPalette::Window, Qt::yellow);
             stState->setPalette(pal);
+            UI_Show_Cursor_Values();
             Graph_Scope.Draw_CH_Marker();
             // The X-Y charts follow the cursor: the contour marker, and the cursor line to
             // set 1's point at the base channel's cursor sample (outside its samples the
@@ -324,7 +326,7 @@ void TScopeVel_F::actPriviousExecute()
 void TScopeVel_F::Refresh_Relative_Info()
 {
     try {
-        if (!pScope_Worker) return;
+        if (!pScope_Worker || !Refresh_Relative_Values()) return;
         const CSCP_CHITEM_II* last = nullptr;
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);

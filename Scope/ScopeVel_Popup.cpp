@@ -22,6 +22,19 @@ using namespace scopevel;
 
 void TScopeVel_F::Build_Popup_Items()
 {
+    // The saving commands head the menu; the exports connect to them where they are made.
+    QAction* first = popmuScope->actions().value(0, nullptr);
+    const std::pair<QAction**, const char*> saves[] = {{&pmSaveBMP, "pmSaveBMP"},
+                                                        {&mpDataTxt, "mpDataTxt"},
+                                                        {&acSaveDataOnlyNow, "acSaveDataOnlyNow"}};
+    const char* const captions[] = {"Save as *.bmp", "Save Data as *.txt", "Save Data of Current Display as *.txt"};
+    for (size_t i = 0; i < 3; ++i) {
+        auto* a = new QAction(captions[i], popmuScope);
+        a->setObjectName(saves[i].second);
+        popmuScope->insertAction(first, a);
+        *saves[i].first = a;
+    }
+    popmuScope->insertSeparator(first);
     popmuScope->addSeparator();
     muSetStartOfF1 = popmuScope->addAction("Set as start time for File1");
     muSetStartOfF1->setObjectName("muSetStartOfF1");

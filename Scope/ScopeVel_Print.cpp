@@ -139,18 +139,17 @@ void TScopeVel_F::Build_Save_Print_Items()
 {
     connect(tbSave, &QAction::triggered, this, [this] { tbSaveClick(); });
     connect(tbPrinter, &QAction::triggered, this, [this] { tbPrinterClick(); });
-    popmuScope->addSeparator();
-    auto item = [this](const char* name, const char* text, void (TScopeVel_F::*slot)()) {
-        QAction* a = popmuScope->addAction(text);
-        a->setObjectName(name);
-        connect(a, &QAction::triggered, this, [this, slot] { (this->*slot)(); });
-        return a;
-    };
-    pmSaveBMP = item("pmSaveBMP", "Save as *.bmp", &TScopeVel_F::actSaveBMPExecute);
-    mpDataTxt = item("mpDataTxt", "Save Data as *.txt", &TScopeVel_F::actSaveDataTxtExecute);
-    acSaveDataOnlyNow =
-        item("acSaveDataOnlyNow", "Save Data of Current Display as *.txt", &TScopeVel_F::acSaveDataOnlyNowClick);
-    SaveasExcel1 = item("SaveasExcel1", "Save as Excel", &TScopeVel_F::SaveasExcel1Click);
+    // The saving commands head the plot menu (made with it); the spreadsheet export, which
+    // stays hidden, follows them.
+    connect(pmSaveBMP, &QAction::triggered, this, [this] { actSaveBMPExecute(); });
+    connect(mpDataTxt, &QAction::triggered, this, [this] { actSaveDataTxtExecute(); });
+    connect(acSaveDataOnlyNow, &QAction::triggered, this, [this] { acSaveDataOnlyNowClick(); });
+    const QList<QAction*> items = popmuScope->actions();
+    const qsizetype at = items.indexOf(acSaveDataOnlyNow) + 1;
+    SaveasExcel1 = new QAction("Save as Excel", popmuScope);
+    SaveasExcel1->setObjectName("SaveasExcel1");
+    popmuScope->insertAction(items.value(at, nullptr), SaveasExcel1);
+    connect(SaveasExcel1, &QAction::triggered, this, [this] { SaveasExcel1Click(); });
     SaveasExcel1->setVisible(false);
 }
 

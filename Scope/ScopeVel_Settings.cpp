@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QActionGroup>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 
 using namespace scopevel;
@@ -135,15 +136,19 @@ bool TScopeVel_F::UISettingToScpInf(int32_t forced_type)
     return false;
 }
 
-bool TScopeVel_F::UI_Apply_CH_Merge()
+bool TScopeVel_F::UI_Apply_CH_Merge(bool as_loaded)
 {
     try {
-        if (!pScope_Worker->Process_CH_Merged()) fail_with(pScope_Worker->asLastErr);
+        const bool ok = as_loaded ? pScope_Worker->Process_CH_Pairing_As_Flagged() : pScope_Worker->Process_CH_Merged();
+        if (!ok) fail_with(pScope_Worker->asLastErr);
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             TCH_Frame* f = Frame_Of_CH(i);
             if (!f) continue;
             const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
+            // Shown settings may hold the pairing a previous capture had: the ticks are
+            // cleared too, each change passing to the partner frame as a click does.
             if (ch && ch->Is_32bit()) f->cbxCH_32Bit->setChecked(true);
+            else if (as_loaded && ch) f->cbxCH_32Bit->setChecked(false);
             f->UI_Set_Readonly(!pScope_Worker->Is_CH_Selectable(i));
         }
         return true;
@@ -182,6 +187,9 @@ bool TScopeVel_F::UI_Show_Scope_Settings()
         UI_Show_Screen_Time_Buffer(pScope_Worker->ScpSec);
         UI_Show_Sample_Rate_Of_Type(pScope_Worker->ScpType);
         UI_Show_CH_Settings_To_VCL();
+        // The capture's own pairing, not a fresh merge: a first start's channels all watch
+        // code 0 and would otherwise all pair up.
+        if (!UI_Apply_CH_Merge(true)) fail_with(ErrMsg::Last_Msg_Text.get_own());
         UI_Show_VCH_Frame_List();
         tbShowALLClick();
         return true;
@@ -271,6 +279,8 @@ void TScopeVel_F::cmbSampleRateChange() { ChangeUiChNo(); }
 
 void TScopeVel_F::UI_Show_CH5_8_Page()
 {
+    // The contour window's side panel holds its contour page alone.
+    if (nForm_Mode == 2) return;
     tsCH5_8->setVisible(true);
     PageControl2->setTabVisible(PageControl2->indexOf(tsCH5_8), true);
     PageControl2->setCurrentWidget(tsCH5_8);
@@ -377,22 +387,35 @@ bool TScopeVel_F::UI_Show_CH_Frame_List(const std::vector<int32_t>& channels)
 bool TScopeVel_F::UI_Show_VCH_Frame_List()
 {
     Free_VCH_UI_Frame();
-    if (!pScope_Worker || pScope_Worker->Get_VCH_Count() == 0) return true;
-    PageControl3->setTabVisible(PageControl3->indexOf(tbsVCH_UI_List), true);
-    PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_F1), true);
+    if (!pScope_Worker) return true;
+    const int32_t count = int32_t(pScope_Worker->Get_VCH_Count());
+    if (count > 0) {
+        PageControl3->setTabVisible(PageControl3->indexOf(tbsVCH_UI_List), true);
+        PageControl3->setTabVisible(PageControl3->indexOf(tbsCH_F1), true);
+    }
     TCH_Frame* f = nullptr;
     try {
         int y = 0;
-        for (uint32_t j = 0; j < pScope_Worker->Get_VCH_Count(); ++j) {
+        for (int32_t j = 0; j < count; ++j) {
             f = new TCH_Frame(ScrollBox_VCH_Frame_P1->widget());
             f->setObjectName(QString("VCH_UI_%1").arg(j));
+            f->Layout_Horizontal_With_Memo();
             f->move(5, y);
+            f->setFixedWidth(1600);
+            f->show();
             y += f->height();
             if (!f->Setup_CH(this, pScope_Worker.get(), -int32_t(j) - 1)) fail_with(f->Get_Last_Error_Text());
-            f->UI_Set_CH_Color(pScope_Worker->Get_VCH(int32_t(j))->nColor);
+            f->UI_Set_CH_Color(pScope_Worker->Get_VCH(j)->nColor);
             f->UI_Set_Readonly(true);
             vVCH_Frame_List.push_back(f);
             f = nullptr;
+        }
+        if (nForm_Mode == 2) {
+            // The contour window's virtual channels carry the second file's channels.
+            PageControl3->setTabText(PageControl3->indexOf(tbsVCH_UI_List), "File2: CH");
+            ScrollBox_VCH_Frame_P1->widget()->resize(1600, std::max(0, 31 * (count - 1) + 20));
+        } else {
+            ScrollBox_VCH_Frame_P1->widget()->resize(1605, std::max(y, 1));
         }
         return true;
     } catch (const std::exception& e) {
@@ -423,14 +446,26 @@ void TScopeVel_F::Free_VCH_UI_Frame()
 void TScopeVel_F::UI_Adjust_CH_Frame_Pos()
 {
     try {
-        if (nForm_Mode == 2 || vCH_Frame_List.empty()) return;
+        if (nForm_Mode == 2) return;
+        if (vCH_Frame_List.empty()) {
+            paButton->setFixedHeight(145);
+            return;
+        }
         const int W = vCH_Frame_List[0]->width();
         const int H = vCH_Frame_List[0]->height();
-        for (size_t p = 0; p < vCH_Frame_List.size() && p < 4; ++p) vCH_Frame_List[p]->move((W + 3) * int(p), 1);
-        ScrollBox_CH_Frame_P1->widget()->resize(4 * W + 12, H + 2);
-        if (vCH_Frame_List.size() > 4) {
-            for (size_t p = 4; p < vCH_Frame_List.size(); ++p) vCH_Frame_List[p]->move(1, int(p - 4) * H);
-            ScrollBox_CH_Frame_P2->widget()->resize(W + 2, std::max<int>(4 * H, int(vCH_Frame_List.size() - 4) * H));
+        const int n = int(vCH_Frame_List.size());
+        for (int p = 0; p < n && p < 4; ++p) vCH_Frame_List[size_t(p)]->move((W + 3) * p, 1);
+        // The scroll ranges (4 frame widths, 115 high) never cut a frame: the inner widget
+        // clips what lies beyond it, where a form's scroll box still shows it.
+        ScrollBox_CH_Frame_P1->widget()->resize(std::max(4 * W, (W + 3) * (std::min(n, 4) - 1) + W), std::max(115, H + 1));
+        // The frame's height and the tab row; this tab row is taller than the form's 20.
+        const int chrome = std::max(0, PageControl3->tabBar()->sizeHint().height() - 20) +
+                           2 * ScrollBox_CH_Frame_P1->frameWidth();
+        paButton->setFixedHeight(H + 20 + chrome);
+        if (n > 4) {
+            for (int p = 4; p < n; ++p) vCH_Frame_List[size_t(p)]->move(1, (p - 4) * H);
+            // Four frame heights at least; every frame of a longer list can be scrolled to.
+            ScrollBox_CH_Frame_P2->widget()->resize(W + 1, std::max(4 * H, (n - 4) * H));
         }
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), "TScopeVel_F::UI_Adjust_CH_Frame_Pos", "", __LINE__);

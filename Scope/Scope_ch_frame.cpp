@@ -103,7 +103,8 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     palRow2->layout()->addWidget(cmbMonType);
 
     palRow3 = row(flow, "palRow3");
-    cmbMonItem = named(new QComboBox(palRow3), "TComboBox", "cmbMonItem");
+    cmbMonItem = named(Make_Item_Combo(this, palRow3), "TComboBox", "cmbMonItem");
+    cmbMonItem->installEventFilter(this);
     cmbMonItem->setMinimumWidth(140);
     stMonItemRange = named(new QLabel("(0~127)", palRow3), "TStaticText", "stMonItemRange");
     palRow3->layout()->addWidget(cmbMonItem);
@@ -129,6 +130,7 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     palValue->layout()->addWidget(lbVal);
     palValue->layout()->addWidget(stVal);
     palRow5->layout()->addWidget(palValue);
+    Build_Value_Row();
     edMemo = named(new QLineEdit(flow), "TEdit", "edMemo");
     edMemo->hide();
 
@@ -481,6 +483,11 @@ bool TCH_Frame::UI_Set_Readonly(bool locked)
     bReadonly = locked;
     for (QWidget* w : std::initializer_list<QWidget*>{cmbAxis, cmbMonType, cmbMonItem, cmbPara_GID, cmbPara_PID})
         w->setEnabled(!locked);
+    // A locked list stays readable: black text on the list's colour.
+    QPalette p = cmbMonItem->palette();
+    p.setColor(QPalette::Disabled, QPalette::Text, Qt::black);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, Qt::black);
+    cmbMonItem->setPalette(p);
     return true;
 }
 
@@ -575,34 +582,6 @@ void TCH_Frame::cbxCH_32BitClick()
     }
 }
 
-void TCH_Frame::cmbMonTypeChange()
-{
-    const int32_t id = Get_Mon_Type_ID();
-    const bool pair = id == SCP_MON_PAR || id == SCP_MON_CAN || id == SCP_MON_PWA;
-    palRow3->setVisible(!pair);
-    palRow4->setVisible(pair);
-    Set_Item_Editable(id == SCP_MON_ADR || id == SCP_MON_MON || id == SCP_MON_USER);
-    if (id == SCP_MON_PAR) {
-        stPara_GID->setText("Group");
-        stPara_PID->setText("Index");
-    } else if (pair) {
-        stPara_GID->setText("Index");
-        stPara_PID->setText("Sub");
-    }
-    if (!pScpWorker) return;
-    CSCP_CHITEM_II* ch = Get_CH();
-    if (!ch) {
-        Fail("cmbMonTypeChange", "The CH is NULL!", __LINE__);
-        return;
-    }
-    if (!bQuiet) {
-        bQuiet = true;
-        UI_Show_CH_Mon_Settings(ch, id);
-        bQuiet = false;
-        Record_Selected_Item();
-    }
-}
-
 void TCH_Frame::cmbAxisChange()
 {
     if (Get_Mon_Type_ID() == SCP_MON_NOR) UI_Show_Normal_MonItem_List(nSelMonIndex, UI_Get_Current_Motor_Type(), -999, false);
@@ -618,10 +597,6 @@ bool TCH_Frame::Record_Selected_Item()
     if (scratch.nMonType == SCP_MON_NOR || scratch.nMonType == SCP_MON_EXT) nSelMonIndex = scratch.nMonCmdRaw;
     return true;
 }
-
-void TCH_Frame::UI_Layout_Bit_Panel() {}
-
-void TCH_Frame::UI_Show_Value_Label(bool float_type) { lbVal->setText(float_type ? "Data(f) : " : "Data : "); }
 
 namespace {
 // Takes back what a one-row or compact layout fixed on a control.
@@ -650,7 +625,11 @@ void TCH_Frame::Reset_Layout()
     cmbxChItemDS->setEnabled(true);
     palRow2->show();
     palRow5->show();
+    palRValue->show();
     palCH_Color->show();
+    unfix(palBit);
+    palBit->setFixedWidth(175);
+    static_cast<QBoxLayout*>(palRow5->layout())->setDirection(QBoxLayout::LeftToRight);
     // The monitor rows follow the monitor type again.
     const int32_t id = Get_Mon_Type_ID();
     const bool pair = id == SCP_MON_PAR || id == SCP_MON_CAN || id == SCP_MON_PWA;
@@ -667,6 +646,11 @@ void TCH_Frame::Layout_Vertical_Type()
     Reset_Layout();
     nLayoutType = 0;
     edMemo->hide();
+    // The value, the relative value and room for two lamp rows, one below the other.
+    static_cast<QBoxLayout*>(palRow5->layout())->setDirection(QBoxLayout::TopToBottom);
+    palBit->hide();
+    stVal_Hex->hide();
+    palRow5->setFixedHeight(stVal->sizeHint().height() + stRVal->sizeHint().height() + 2 * stT1_L->height() + 5);
     // The stacked frame keeps the form's width and takes the height of its rows.
     setFixedWidth(193);
     adjustSize();
@@ -684,6 +668,9 @@ void TCH_Frame::Layout_Horizontal_Type()
         for (QWidget* r : {palRow2, palRow3, palRow4, palRow5}) r->setFixedHeight(25);
         palRow1->setFixedWidth(120);
         palRow5->setFixedWidth(1200);
+        palBit->hide();
+        stVal_Hex->hide();
+        stVal_Hex->setFixedWidth(80);
         // The row's own bit panel and hex text do not exist on this frame yet.
         cbxCH_32BitClick();
         edMemo->hide();
@@ -712,6 +699,7 @@ int32_t TCH_Frame::Layout_MDS_Type()
         cmbxChItemDS->setEnabled(false);
         for (QWidget* r : {palRow2, palRow3, palRow4}) r->hide();
         palRow5->show();
+        for (QWidget* r : {palRValue, palBit, static_cast<QWidget*>(stVal_Hex)}) r->hide();
         const int value_h = palValue->sizeHint().height();
         const int value_w = stVal->sizeHint().width();
         palRow5->setFixedSize(value_w, value_h + 10);

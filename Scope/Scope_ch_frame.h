@@ -51,8 +51,31 @@ public:
     int32_t Get_Mon_Type_ID();
     bool Record_Selected_Item();
     void Notify_Form(int32_t type, int32_t a, int32_t b, int32_t c, int32_t d);
-    void UI_Layout_Bit_Panel();
-    void UI_Show_Value_Label(bool float_type);
+    // ---- the value at the cursor (Scope_ch_frame_Values.cpp) ----
+    // The bound channel's current value: decimal and hex texts and the 32 bit lamps (the
+    // argument is not used). False, logged, when no channel is bound.
+    bool Show_Value(int32_t unused);
+    void Set_Relative_Value_Text(const std::string& text);
+    // The bit panel one lamp row high for a 16-bit channel, two for a 32-bit one.
+    bool UI_Layout_Bit_Panel();
+    bool UI_Show_Value_Label(bool float_type);
+    int32_t Val_Show_Mode() const { return nValShowMode; }
+    void stValClick();
+    void stValDblClick();
+    void lbValDblClick();
+    void stRValClick();
+    void cmbxChItemDSChange();
+
+    // ---- the monitor item list (Scope_ch_frame_Items.cpp) ----
+    void cmbMonTypeDropDown();
+    // Opening the list; shift (held while it opens) asks for the extended list.
+    void cmbMonItemDropDown(bool shift);
+    void cmbMonItemCloseUp();
+    // Ctrl+V pastes the clipboard into an address channel's box, Ctrl+C copies the box.
+    void cmbMonItemKeyUp(int key, bool ctrl);
+    bool Is_Item_Linear_Scale_Signal();
+    bool Is_Linear_Scale_Signal_Recorded() const;
+    bool Is_EXT() const { return bEXT; }
     // The frame's layouts: 0 rows stacked (the window's lists), 1 one row (with or without
     // the memo), 2 compact (multi-device channel window), 3 buffered-capture page.
     void Layout_Vertical_Type();
@@ -97,9 +120,27 @@ public:
     QWidget* palValue = nullptr;
     QLabel* lbVal = nullptr;
     QLabel* stVal = nullptr;
+    QWidget* palRValue = nullptr;
+    QLabel* lbRVal = nullptr;
+    QLabel* stRVal = nullptr;
+    QWidget* palBit = nullptr;
+    QLabel* stT1_L = nullptr;
+    QLabel* stT1_H = nullptr;
+    QLabel* stVal_Hex = nullptr;
+    // The lamps stT1_0 .. stT1_31 by bit number.
+    QLabel* stBit[32] = {};
     QLineEdit* edMemo = nullptr;
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    // The value row's relative text, bit panel and hex text, after palValue.
+    void Build_Value_Row();
+    // The item list with the drop-down and close-up of the form's list.
+    static QComboBox* Make_Item_Combo(TCH_Frame* frame, QWidget* parent);
+    // Message 147 (and 146 before it when choosing the signal) about P2.125 bit 11.
+    void Warn_Linear_Scale(bool chosen);
     // The frame's failure idiom: error record (404), message-pane line, last-error text.
     void Fail(const char* op, const std::string& text, int line);
     // The texts and states of the controls, for the resolution.

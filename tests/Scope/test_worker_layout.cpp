@@ -144,6 +144,52 @@ TEST_F(Worker_Layout, SameSourcesMergeAndDifferentOnesSplit)
     EXPECT_TRUE(log.has("CSCOPE_WORKER::Process_CH_Merged:: in #L"));
 }
 
+// Stored or loaded channels keep the pairs their flags give: two slots that merely watch
+// one source stay two 16-bit channels, a flag on a high slot alone pairs nothing.
+TEST_F(Worker_Layout, PairingAsFlaggedFollowsTheLowSlotsFlagOnly)
+{
+    CSCOPE_WORKER w;
+    w.DevInf_Scp = kVel;
+    w.pScpSpec = w.Find_Matched_Scope_Spec();
+    w.ScpType = 503;
+    distinct_sources(w);
+    w.Get_CH(0)->Setup_Mon_Item_Short(1, 2, 0x55);
+    w.Get_CH(0)->Set_32bit(true);
+    w.Get_CH(3)->Setup_Mon_Item_Short(0, 0, 0x11);   // the source of slot 1, unflagged
+    w.Get_CH(6)->Set_32bit(true);                     // a high slot flagged alone
+    ASSERT_TRUE(w.Process_CH_Pairing_As_Flagged()) << w.asLastErr;
+    const bool is32[8] = {true, false, true, false, false, false, false, false};
+    const bool used[8] = {true, true, false, true, true, true, true, true};
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(w.Get_CH(i)->Is_32bit(), is32[i]);
+        EXPECT_EQ(w.Get_CH(i)->Used, used[i]);
+    }
+    EXPECT_EQ(w.Get_CH(2)->nMonCmdRaw, 0x55);
+    EXPECT_EQ(w.Get_CH(2)->nAxis, 1);
+    EXPECT_EQ(w.Get_CH(3)->nMonCmdRaw, 0x11);
+    EXPECT_FALSE(w.Is_CH_Selectable(2));
+    EXPECT_TRUE(w.Is_CH_Selectable(3));
+
+    // The same channels through the merge before a run: the shared source pairs 1 and 3.
+    ASSERT_TRUE(w.Process_CH_Merged());
+    EXPECT_TRUE(w.Get_CH(1)->Is_32bit());
+    EXPECT_TRUE(w.Get_CH(3)->Is_32bit());
+
+    // A 4-slot type leaves the upper pairs unused; an unknown type is refused.
+    w.ScpType = 504;
+    distinct_sources(w);
+    for (int i = 0; i < 8; ++i) w.Get_CH(i)->Set_32bit(i == 1);
+    ASSERT_TRUE(w.Process_CH_Pairing_As_Flagged());
+    EXPECT_EQ(used_slots(w), (std::vector<int>{0, 1, 2}));
+    EXPECT_TRUE(w.Get_CH(3)->Is_32bit());
+    w.ScpType = 777;
+    Log_Capture log;
+    EXPECT_FALSE(w.Process_CH_Pairing_As_Flagged());
+    EXPECT_EQ(w.asLastErr, "Not found the scope spec of supporting CH size!");
+    EXPECT_TRUE(log.has("CSCOPE_WORKER::Process_CH_Pairing_As_Flagged"));
+}
+
 TEST_F(Worker_Layout, PerChannelSchemeUsesEverySlot)
 {
     CSCOPE_WORKER w;

@@ -815,7 +815,7 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
     } rows[] = {
         {7, 504, 7, "140sec", 1},
         {3, 503, 7, "60 sec", 0},   // the added item stays
-        {1, 9999, 7, "20 sec", -1}, // a type the list does not hold: no entry chosen
+        {1, 552, 7, "20 sec", -1},  // a type the list does not hold: no entry chosen
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(r.ticked);
@@ -854,6 +854,20 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
         EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
         EXPECT_TRUE(detail.contains("List index out of bounds")) << detail.toStdString();
     }
+
+    // A type no table knows cannot be laid out in pairs: the error dialog with the reason.
+    sw->ScpSec = 1;
+    sw->ScpType = 9999;
+    {
+        QString main, detail;
+        testsupport::Scripted_Prompt script;
+        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_FALSE(w->UI_Show_Scope_Settings());
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
+        EXPECT_TRUE(detail.contains("Not found the scope spec of supporting CH size!")) << detail.toStdString();
+    }
+    sw->ScpType = 503;
 
     // In a multi-device capture the window stays as it was.
     sw->ScpSec = 7;
@@ -1927,6 +1941,40 @@ TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
 
 // On a Kip drive the axis box shows an axis number (hex for the 0xA3 family) and the
 // data-type list takes the item's type when it knows it.
+// A data size per channel: switching the monitor type lists that type's sizes and keeps
+// the chosen position where the new list has it, else takes the first.
+TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    TCH_Frame* f = w->CH_Frames().at(0);
+    auto choose_type = [f](const char* mark) {
+        const int i = f->cmbMonType->findText(mark, Qt::MatchStartsWith);
+        ASSERT_GE(i, 0) << mark;
+        f->cmbMonType->setCurrentIndex(i);
+        emit f->cmbMonType->activated(i);
+    };
+    auto entries = [f] {
+        QStringList l;
+        for (int i = 0; i < f->cmbxChItemDS->count(); ++i) l << f->cmbxChItemDS->itemText(i);
+        return l;
+    };
+    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[ADR]"));
+    EXPECT_EQ(entries(), (QStringList{"int16", "int32", "uint16", "uint32", "float32"}));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
+    f->cmbxChItemDS->setCurrentIndex(4);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[NOR]"));
+    EXPECT_EQ(entries(), (QStringList{"int16", "int32"}));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int16");
+    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_NO_FATAL_FAILURE(choose_type("[CAN]"));
+    EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
+    // The bit panel follows the new size.
+    EXPECT_EQ(f->palBit->height(), 2 * f->stT1_L->height());
+}
+
 TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
 {
     DEVICE_APP::ScopeNodeClick(&dev);
