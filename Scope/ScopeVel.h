@@ -473,11 +473,6 @@ public:
     QMenu* pmBackNext = nullptr;
     QMenu* popmuMonitorSec = nullptr;
     QMenu* popmuScope = nullptr;
-    // The plot's saving commands (the bitmap, the whole capture as text, the samples on
-    // screen as text); the exports connect their handlers to them.
-    QAction* pmSaveBMP = nullptr;
-    QAction* mpDataTxt = nullptr;
-    QAction* acSaveDataOnlyNow = nullptr;
     QAction* muAll_CH_Show = nullptr;
     QAction* muAll_CH_Not_Show = nullptr;
     QAction* muAll_VCH_Show = nullptr;

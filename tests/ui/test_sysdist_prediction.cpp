@@ -14,6 +14,7 @@
 #include "HWconfig/HWConfig_DS.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/Vcl_Radio_Group.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
