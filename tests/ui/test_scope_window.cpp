@@ -1211,6 +1211,12 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     EXPECT_EQ(hllt_file_bytes(saved).rfind(kPageConfigFile, 0), 0u);
     EXPECT_EQ(hllt_file_bytes(saved), rows);
 
+    // While the stream runs "File" opens no dialog (a script without steps fails on one).
+    {
+        testsupport::Scripted_Prompt none;
+        page->Button8->click();
+        EXPECT_TRUE(none.seen.empty());
+    }
     // Run again while streaming: refused, and the memo's new text is not saved.
     page->Memo4->setPlainText("changed");
     page->btnRunHLLTScp->click();
@@ -1269,6 +1275,15 @@ TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonSto
     const fs::path earlier = folders.prog / "earlier.csv";
     {
         std::ofstream(earlier, std::ios::binary) << kPageConfigFile;
+    }
+    // "File": the chosen file into Edit4 and its lines into the memo.
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(earlier.string()));
+        page->Button8->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(page->Edit4->text().toStdString(), earlier.string());
+        EXPECT_EQ(page->Memo4->toPlainText(), kPageConfig);
     }
     sim::Tcp_Scope stream{drive};
     stream.kip_config_file = earlier.string();
