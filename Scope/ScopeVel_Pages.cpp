@@ -5,11 +5,17 @@
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Helpers.h"
 
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
 #include "app/ErrMsg.h"
+#include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
+#include "platform/AppPaths.h"
+#include "platform/Clock.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -93,13 +99,19 @@ TScope_Page_HLLT_F::TScope_Page_HLLT_F(QWidget* owner) : TScope_Page_Base_F(owne
 
     QWidget* cfg = page_sheet(PageControl1, "TabSheet1", "TabSheet1");
     auto* gl = new QHBoxLayout(cfg);
-    Edit1 = named(new QLineEdit(qs(Get_MyScopeConfig_Path()), cfg), "TEdit", "Edit1");
+    // A file of its own beside the drive's configuration, so that saving the controller's
+    // rows never overwrites the file being edited on the CSV tab.
+    Edit1 = named(new QLineEdit(qs((platform::AppPaths::user_dir() / "Data/ScopeMonItems/HLLT_Config.csv").string()), cfg),
+                  "TEdit", "Edit1");
     Button1 = named(new QPushButton("save HLLT cfg as CSV", cfg), "TButton", "Button1");
     gl->addWidget(Edit1);
     gl->addWidget(Button1);
     page_sheet(PageControl1, "TabSheet2", "Advance");
 
+    connect(btnRunHLLTScp, &QPushButton::clicked, this, [this] { btnRunHLLTScpClick(); });
     connect(btnStopHLLTScp, &QPushButton::clicked, this, [this] { btnStopHLLTScpClick(); });
+    connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     connect(Button13, &QPushButton::clicked, this, [this] { Button13Click(); });
     connect(CheckBox5, &QCheckBox::clicked, this, [this] { CheckBox5Click(); });
 }
@@ -143,6 +155,86 @@ bool TScope_Page_HLLT_F::Save_Memo(const std::string& path) const
 void TScope_Page_HLLT_F::Button13Click()
 {
     if (!Save_Memo(trimmed(Edit4->text()))) MyShowMessage("Failed to save the file!", trimmed(Edit4->text()));
+}
+
+void TScope_Page_HLLT_F::Button8Click()
+{
+    try {
+        if (pDevice && pDevice->Is_Comm_Scope_Running()) return;
+        const QString file = prompt().open_file_name(pScope_Form ? static_cast<QWidget*>(pScope_Form) : this, QString(),
+                                                     QString(), "CSV files (*.csv);;All files (*)");
+        if (file.isEmpty()) return;
+        Edit4->setText(file);
+        Load_Memo(ss(file));
+    } catch (const std::exception&) {
+    }
+}
+
+void TScope_Page_HLLT_F::Button1Click()
+{
+    if (!pScope_Worker) return;
+    const std::string path = trimmed(Edit1->text());
+    if (!pScope_Worker->HLT_Config.save_as_csv_file(path)) MyShowMessage("Failed to save the file!", path);
+}
+
+bool TScope_Page_HLLT_F::btnRunHLLTScpClick()
+{
+    try {
+        if (!pDevice || !pScope_Form || !pScope_Worker) fail_with("The HLLT page is not bound to a device!");
+        if (pDevice->Is_Comm_Scope_Running()) fail_with("Scope is running!");
+        const std::string path = trimmed(Edit4->text());
+        if (!Save_Memo(path)) fail_with("Failed to save the file! : " + path);
+        if (chxSendCSVFTP->isChecked() && !pDevice->FTP_Upload_File(path, "MyScopeConfig.csv"))
+            fail_with("Failed to upload the CSV file! : " + pDevice->Get_Last_Error());
+        std::vector<double> saved_max, saved_min;
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
+            if (const CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i)) {
+                saved_max.push_back(ch->Max);
+                saved_min.push_back(ch->min);
+            }
+        }
+        if (!pScope_Worker->Load_From_MyScopeConfig(&pDevice->DevInf, path))
+            fail_with("Load_From_MyScopeConfig() failed!:" + pScope_Worker->asLastErr);
+        TScopeVel_F& w = *pScope_Form;
+        pDevice->Set_Link_Receiver(w.Handle(), WM_COMM_SCOPE_MSG);
+        if (BASE_COMM* link = w.Link()) link->Set_Scope_Decoder(pScope_Worker->pDecoder);
+        pScope_Worker->Set_Data_Notify_Window(w.Handle(), WM_COMM_SCOPE_MSG);
+        pScope_Worker->Set_Notify_Window(DEVICE_APP::Main_Window_Handle, WM_COMM_MAIN_MSG);
+        const bool keep = w.cbKeepSameSize->isChecked();
+        if (!keep) {
+            pScope_Worker->SetCH_DefMaxMin(false);
+        } else {
+            for (int32_t i = 0; i < pScope_Worker->Get_CH_Count() && size_t(i) < saved_max.size(); ++i) {
+                if (CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i)) {
+                    ch->Max = saved_max[size_t(i)];
+                    ch->min = saved_min[size_t(i)];
+                }
+            }
+        }
+        pScope_Worker->SetCH_DefStartEnd();
+        if (!keep) pScope_Worker->Setup_All_CH_Full_Scale_MaxMin(false);
+        pScope_Worker->ResetTriggerInf();
+        if (w.cbShowGridLine->isChecked()) w.imgGrid->show();
+        w.UI_Adjust_Draw_Area();
+        w.Graph_Scope.DrawTimeScale({0, 0});
+        w.Graph_Scope.DrawMaxMinScale({0, 0});
+        const Scope_Rect& rc = w.Graph_Scope.SCRLOC;
+        pScope_Worker->Calc_Draw_Range(rc.L, rc.T, rc.R, rc.B);
+        std::vector<int32_t> all;
+        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) all.push_back(i);
+        w.UI_Show_CH_Frame_List(all);
+        w.nPckLostSize = w.nRun_Counter = w.nGotDataSize = w.nGotPackSize = 0;
+        w.nScope_Run_Tick = platform::tick_count();
+        if (!pScope_Worker->Run_Scope_HLLT())
+            fail_with(std::string("Run_Scope_HLLT() failed! : \n\n") +
+                      "please check the settings of CH, such as axis, address...etc." + "\n\n" + pScope_Worker->asLastErr);
+        return true;
+    } catch (const std::exception& e) {
+        ErrMsg::Log_Err(404, std::string("TScopeVel_F::Button7Click() err:") + e.what(), "TScope_Page_HLLT_F::btnRunHLLTScpClick",
+                        "", __LINE__);
+        MyShowMessage(std::string("Run Scope failed! :\n") + e.what(), "");
+    }
+    return false;
 }
 
 void TScope_Page_HLLT_F::CheckBox5Click()

@@ -54,8 +54,16 @@ public:
     // with "Send CSV via FTP" ticked, uploads that file to the drive. A failure is shown
     // and gives false: a capture must not run on a configuration the drive never got.
     bool UI_Show_Scope_CSV();
+    // Saves Memo4 to the file of Edit4, uploads it when "Send CSV via FTP" is ticked,
+    // loads it into the controller and starts the stream; false (shown) on the first step
+    // that fails, the steps before it staying done.
+    bool btnRunHLLTScpClick();
     // Stops the capture and shows it whole; false (shown) when the drive refused.
     bool btnStopHLLTScpClick();
+    // "File": another configuration file into Edit4 and Memo4 (not while a stream runs).
+    void Button8Click();
+    // The controller's configuration rows to the file of Edit1.
+    void Button1Click();
     void Button13Click();
     void CheckBox5Click();
     const std::string& Config_Path() const { return strCfgPath; }

@@ -70,6 +70,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace {
@@ -1122,6 +1124,232 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Start Scope failed! :Run_Scope_HLLT() failed! : ", 0), 0u) << ui.messages[0];
     EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
+}
+
+// The HLLT page, opened by its tab as the user opens it, with a configuration of its own.
+TScope_Page_HLLT_F* hllt_open_page(TScopeVel_F* w)
+{
+    w->PageControl2->setTabVisible(w->PageControl2->indexOf(w->tbsHLLT), true);
+    w->PageControl2->setCurrentWidget(w->tbsHLLT);
+    return w->HLLT_Page();
+}
+
+// Two channels of 16 kHz that the Kip drive streams, as the page's memo holds them.
+const char* const kPageConfig = "16,2,0x25,16\n1,NOR,0,0x0B,int16\n2,NOR,0,0x07,int32";
+const char* const kPageConfigFile = "16,2,0x25,16\r\n1,NOR,0,0x0B,int16\r\n2,NOR,0,0x07,int32\r\n";
+
+std::string hllt_file_bytes(const fs::path& p)
+{
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Writes of P3.008 (the run command) in the drive's log from request `from` on.
+std::vector<std::pair<int, uint32_t>> hllt_run_writes(sim::Sim_Tcp_Drive& drive, size_t from)
+{
+    std::vector<std::pair<int, uint32_t>> writes;
+    const auto log = drive.requests();
+    for (size_t i = from; i < log.size(); ++i) {
+        const auto& r = log[i];
+        if (r.function != 0x10 && r.function != 0x06) continue;
+        if ((r.pdu[2] << 8 | r.pdu[3]) != 0x0310) continue;
+        writes.emplace_back(r.station, r.function == 0x06 ? uint32_t(r.pdu[4] << 8 | r.pdu[5])
+                                                          : uint32_t(r.pdu[7] << 8 | r.pdu[8]) |
+                                                                uint32_t(r.pdu[9] << 8 | r.pdu[10]) << 16);
+    }
+    return writes;
+}
+
+// The page's own run: the memo's lines are saved to the file of Edit4 and that file lands
+// byte for byte as "MyScopeConfig.csv" in the FTP server's root; the drive streams that
+// configuration into the queues; a second run while streaming is refused; the page's stop
+// writes 0 at station 200.
+TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfiguration)
+{
+    testsupport::Temp_Dir root;
+    testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), "anonymous"});
+    ASSERT_TRUE(server.started());
+    app_ini.WriteInteger("Drive_FTP", "Port", server.port());
+    app_ini.WriteString("Drive_FTP", "User", "anonymous");
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    TScope_Page_HLLT_F* page = hllt_open_page(w);
+    ASSERT_NE(page, nullptr);
+    // The controller's rows are saved to a file of their own, not to the one being edited.
+    EXPECT_TRUE(page->Edit1->text().endsWith("Data/ScopeMonItems/HLLT_Config.csv")) << page->Edit1->text().toStdString();
+    EXPECT_NE(page->Edit1->text(), page->Edit4->text());
+    const fs::path mine = folders.prog / "mine.csv";
+    page->Edit4->setText(QString::fromStdString(" " + mine.string() + " "));
+    page->Memo4->setPlainText(kPageConfig);
+    // "Keep current Max/Min, while running": the ranges from before the load stay.
+    w->cbKeepSameSize->setChecked(true);
+    CSCOPE_WORKER* worker = w->Get_Scope_Worker();
+    worker->Get_CH(0)->Max = 1234.0;
+    worker->Get_CH(0)->min = -1234.0;
+
+    const fs::path got = root.path() / "MyScopeConfig.csv";
+    sim::Tcp_Scope stream{drive};
+    stream.kip_config_file = got.string();
+    stream.limit = 40;
+    stream.period_us = 500;
+    stream.start();
+    const size_t seen = drive.requests().size();
+    ui.messages.clear();
+    page->btnRunHLLTScp->click();
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
+    EXPECT_EQ(hllt_file_bytes(got), kPageConfigFile);
+    EXPECT_EQ(worker->Get_CH(0)->Max, 1234.0);
+    EXPECT_EQ(worker->Get_CH(0)->min, -1234.0);
+    sim::Hllt_Config cfg;
+    ASSERT_TRUE(sim::load_scope_config_file(got.string(), cfg));
+    // The controller holds the rows of the file the drive got.
+    Scope_HLT_ScopeConfig sent;
+    ASSERT_TRUE(sent.load_file(got));
+    ASSERT_EQ(worker->HLT_Config.vRows.size(), sent.vRows.size());
+    for (int i = 0; i < int(sent.vRows.size()); ++i)
+        EXPECT_EQ(worker->HLT_Config.make_one_line_string(i), sent.make_one_line_string(i)) << i;
+    EXPECT_EQ(worker->HLT_Config.make_one_line_string(2), "2,NOR,0,0x07,int32");
+    EXPECT_EQ(worker->HLLT_Info.nRowsPerFrame, cfg.rows_per_frame());
+    // The frames are rebuilt for the channels of the new configuration.
+    EXPECT_EQ(w->CH_Frames().size(), 2u);
+    // "save HLLT cfg as CSV" writes the controller's rows to the file of Edit1.
+    const fs::path saved = folders.prog / "saved_cfg.csv";
+    page->Edit1->setText(QString::fromStdString(saved.string()));
+    page->Button1->click();
+    std::string rows;
+    for (int i = 0; i < int(worker->HLT_Config.vRows.size()); ++i) rows += worker->HLT_Config.make_one_line_string(i) + "\r\n";
+    EXPECT_EQ(hllt_file_bytes(saved).rfind(kPageConfigFile, 0), 0u);
+    EXPECT_EQ(hllt_file_bytes(saved), rows);
+
+    // While the stream runs "File" opens no dialog (a script without steps fails on one).
+    {
+        testsupport::Scripted_Prompt none;
+        page->Button8->click();
+        EXPECT_TRUE(none.seen.empty());
+    }
+    // Run again while streaming: refused, and the memo's new text is not saved.
+    page->Memo4->setPlainText("changed");
+    page->btnRunHLLTScp->click();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    EXPECT_EQ(ui.messages[0], "Run Scope failed! :\nScope is running!");
+    EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
+
+    for (int i = 0; i < 400 && worker->Get_CH(1)->DataQue->nCount.load() < 2 * cfg.rows_per_frame(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GE(worker->Get_CH(1)->DataQue->nCount.load(), 2 * cfg.rows_per_frame());
+    for (size_t c = 0; c < cfg.channels.size(); ++c) {
+        const CQueue_Short& q = *worker->Get_CH(int32_t(c))->DataQue;
+        for (int i = 0; i < std::min(q.nCount.load(), 8); ++i) {
+            double v = 0.0;
+            uint8_t tag = 0;
+            q.Get_At(i, v, tag);
+            EXPECT_EQ(v, sim::scope_value(cfg.channels[c].code, int(c), i)) << c << "/" << i;
+        }
+    }
+
+    ui.messages.clear();
+    page->btnStopHLLTScp->click();
+    stream.stop();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_EQ(hllt_run_writes(drive, seen), (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
+}
+
+// The upload's two ends: unticked, the run goes on without any transfer (a server that
+// would refuse the logon lets it through); a server that refuses the working folder stops
+// the run before the run command, with the reason and without the password in the log.
+TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonStopsTheRun)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    TScope_Page_HLLT_F* page = hllt_open_page(w);
+    ASSERT_NE(page, nullptr);
+    // Reopening the tab while the configuration file is missing keeps the memo's text
+    // and raises no message.
+    fs::remove(Get_MyScopeConfig_Path());
+    page->Memo4->setPlainText("kept");
+    w->PageControl2->setCurrentWidget(w->tbProper);
+    ui.messages.clear();
+    hllt_open_page(w);
+    EXPECT_EQ(page->Memo4->toPlainText(), "kept");
+    EXPECT_TRUE(ui.messages.empty());
+    EXPECT_TRUE(ui.details.empty());
+    const fs::path mine = folders.prog / "mine.csv";
+    app_ini.WriteString("Drive_FTP", "User", "tester");
+    app_ini.WriteString("Drive_FTP", "Password", "s3cret");
+    // The drive streams what it has been given before: the same configuration.
+    const fs::path earlier = folders.prog / "earlier.csv";
+    {
+        std::ofstream(earlier, std::ios::binary) << kPageConfigFile;
+    }
+    // "File": the chosen file into Edit4 and its lines into the memo.
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_open_file(QString::fromStdString(earlier.string()));
+        page->Button8->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(page->Edit4->text().toStdString(), earlier.string());
+        EXPECT_EQ(page->Memo4->toPlainText(), kPageConfig);
+    }
+    sim::Tcp_Scope stream{drive};
+    stream.kip_config_file = earlier.string();
+    stream.limit = 4;
+    stream.period_us = 500;
+    stream.start();
+
+    struct Case {
+        const char* mode;
+        const char* user;
+        bool ticked;
+        bool runs;
+    };
+    for (const Case c : {Case{"anonymous", "tester", false, true}, Case{"cwd550", "tester", true, false}}) {
+        SCOPED_TRACE(c.mode);
+        testsupport::Temp_Dir root;
+        testsupport::Py_Server server("tests/support/ftp_server.py", {root.path().string(), c.mode});
+        ASSERT_TRUE(server.started());
+        app_ini.WriteInteger("Drive_FTP", "Port", server.port());
+        app_ini.WriteString("Drive_FTP", "User", c.user);
+        page->Edit4->setText(QString::fromStdString(mine.string()));
+        page->Memo4->setPlainText(kPageConfig);
+        page->chxSendCSVFTP->setChecked(c.ticked);
+        fs::remove(mine);
+        const size_t seen = drive.requests().size();
+        ui.messages.clear();
+        page->btnRunHLLTScp->click();
+        EXPECT_EQ(dev.Is_Comm_Scope_Running(), c.runs);
+        // The saved file stays, whatever came after it.
+        EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
+        EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
+        if (c.runs) {
+            EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+            page->btnStopHLLTScp->click();
+            EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+        } else {
+            ASSERT_EQ(ui.messages.size(), 1u);
+            const std::string& m = ui.messages[0];
+            EXPECT_EQ(m.rfind("Run Scope failed! :\nFailed to upload the CSV file! : ", 0), 0u) << m;
+            EXPECT_NE(m.find("   Login failed!"), std::string::npos) << m;
+            EXPECT_TRUE(hllt_run_writes(drive, seen).empty());
+        }
+    }
+    stream.stop();
+
+    // The failure is in the log, the password never.
+    ErrMsg::EndLog("test");
+    std::string log;
+    for (const auto& e : fs::recursive_directory_iterator(folders.prog / "Log"))
+        if (e.is_regular_file()) log += hllt_file_bytes(e.path());
+    EXPECT_NE(log.find("Failed to upload the CSV file!"), std::string::npos);
+    EXPECT_EQ(log.find("s3cret"), std::string::npos);
 }
 
 } // namespace
