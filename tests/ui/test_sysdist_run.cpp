@@ -262,8 +262,9 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
         // The refusals before the set-up ask the drive nothing.
-        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run() || registry->gain_panel_active)
+        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run() || registry->gain_panel_active) {
             EXPECT_TRUE(drive.requests().empty());
+        }
         if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
         registry->gain_panel_active = false;
