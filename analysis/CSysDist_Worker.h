@@ -141,6 +141,19 @@ public:
     // catch points, and in either round of a low-frequency analysis also the leading
     // samples its loads drop. The round's capture is complete once channel 0 holds them.
     int64_t Round_Capture_Samples() const;
+    // The samples each of the two measured channels' queues holds (the smaller of the
+    // two; 0 without queues).
+    int64_t Capture_Capacity() const;
+    // The samples per channel the largest round of the run as set now reads: round 1's
+    // range, and in a low-frequency run also round 2 with twice its range's points, each
+    // with the leading samples a low-frequency load drops.
+    int64_t Run_Capture_Samples() const;
+    // A round that needs more samples than the queues hold never completes (the ring
+    // keeps only its capacity): false, with the reason in strErrMsg, when the run as set
+    // now has such a round. Needs the queues of Do_Prepare_Setup.
+    bool Check_Capture_Capacity();
+    // The points of round 2 of a low-frequency run with the automatic range.
+    int32_t Round2_Auto_Points() const;
 
     bool init_obj();
 
@@ -227,6 +240,8 @@ private:
     // Refuses a load of skip + count samples from queues that hold fewer (the ring would
     // be read round).
     void Check_Capture(int count, int skip) const;
+    // Raises when a round of `need` samples per channel does not fit the queues.
+    void Require_Capacity(int64_t need) const;
     // The capture runs: bScopeRunning and the channels' monitor codes on the active line
     // (throws platform::app_error without channels or a line).
     bool Scope_Started();

@@ -38,6 +38,50 @@ int64_t CSysDist_Worker::Round_Capture_Samples() const
     return bLowFreq ? points + std::max<int32_t>(SpecSysDist.nLowFreqSkip, 0) : points;
 }
 
+int64_t CSysDist_Worker::Capture_Capacity() const
+{
+    int64_t cap = -1;
+    for (int c = 0; c < 2; ++c) {
+        const CSCP_CHITEM_II* ch = ScpWorker_SysDist.Get_CH(c);
+        const int64_t n = ch && ch->DataQue && ch->DataQue->bAllocated ? std::max<int32_t>(ch->DataQue->nSize, 0) : 0;
+        cap = cap < 0 ? n : std::min(cap, n);
+    }
+    return std::max<int64_t>(cap, 0);
+}
+
+int32_t CSysDist_Worker::Round2_Auto_Points() const
+{
+    const int spec = dev ? dev->Spec_Tune.nSysDist_Spec_ID : 300;
+    return !Is_Prediction_Mode() && (spec == 300 || spec == 301) ? 32768 : 16384;
+}
+
+int64_t CSysDist_Worker::Run_Capture_Samples() const
+{
+    const int64_t skip = bLowFreq ? std::max<int32_t>(SpecSysDist.nLowFreqSkip, 0) : 0;
+    const int64_t round1 = int64_t(std::max<int32_t>(HzRange.nCatchPoint, 0)) + skip;
+    if (!bLowFreq) return round1;
+    const int64_t points2 = HzRange.bManual ? std::max<int32_t>(HzRange.nCatchPoint, 0) : Round2_Auto_Points();
+    return std::max(round1, 2 * points2 + skip);
+}
+
+void CSysDist_Worker::Require_Capacity(int64_t need) const
+{
+    const int64_t cap = Capture_Capacity();
+    if (need > cap)
+        Raise("The sweep needs " + std::to_string(need) + " samples per channel, the capture holds " +
+              std::to_string(cap) + "! Please choose fewer points.");
+}
+
+bool CSysDist_Worker::Check_Capture_Capacity()
+{
+    try {
+        Require_Capacity(Run_Capture_Samples());
+        return true;
+    } catch (const platform::app_error& e) {
+        return Fail("Check_Capture_Capacity", e.what(), __LINE__);
+    }
+}
+
 void CSysDist_Worker::Check_Capture(int count, int skip) const
 {
     for (int c = 0; c < 2; ++c) {
@@ -139,9 +183,8 @@ bool CSysDist_Worker::Process_Round1_Done_of_LowFreq()
         bode_2nd.Copy(a);
         bode_2nd.bHalfRate = true;
         if (!HzRange.bManual) {
-            const int spec = dev ? dev->Spec_Tune.nSysDist_Spec_ID : 300;
-            if (!Is_Prediction_Mode() && (spec == 300 || spec == 301)) HzRange.Set_Auto_Range(100, 32768, 32768);
-            else HzRange.Set_Auto_Range(100, 16384, 16384);
+            const int32_t n = Round2_Auto_Points();
+            HzRange.Set_Auto_Range(100, n, n);
         }
         if (!Do_Enter_SysDist_Mode()) Trace("Process_Round1_Done_of_LowFreq", "Do_Enter_SysDist_Mode failed", __LINE__);
         bode_2nd.Copy(a);

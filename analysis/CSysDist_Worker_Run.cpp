@@ -381,6 +381,8 @@ bool CSysDist_Worker::Do_Second_Run()
         } else if (DevInf.Get_Dev12_Code() == 0x70005) {
             if (!Scope_Setup_CH_Vel_EP(2)) Raise("Setup CH for run 2 failed!" + Get_Axis_Error_Text());
         }
+        // A queue made anew for this round may hold less than round 1's did.
+        Require_Capacity(Round_Capture_Samples());
         const int32_t first = SpecSysDist.nRound2_H228;
         bRound2 = true;
         pBodeWork->bHalfRate = true;

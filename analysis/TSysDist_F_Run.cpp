@@ -125,6 +125,10 @@ void TSysDist_F::bbRunClick()
         UI_Show_Paras_A(*pBodeA);
         if (!UI_Get_Vibrations_Input()) return Run_Failed("Check vibration inputs error!");
         if (!UI_Get_Attribute_Input()) return Run_Failed("Check attribute inputs error!");
+        // A round larger than the capture would never end: refused while the drive is
+        // still as the run found it.
+        if (!Worker->Check_Capture_Capacity())
+            return Run_Failed("Check Hz range error! :" + Worker->Get_Axis_Error_Text());
         edJTotalCurve->setText(QString::number(pBodeA->nP137 * 0.1 + 1));
         StatusPanel[3]->setText(axis_text());
         Add_Msg_Time(" now AxisStation=" + std::to_string(Worker->Get_Axis()));

@@ -40,7 +40,11 @@ struct Form_Registration {
 
 // What the registries need of the main window.
 struct Form_Host {
-    QWidget* owner = nullptr;   // the owner of every window made
+    // The owner of every window made. The host is installed for the life of the program
+    // and copied into the registries, while the window it names may go first (a main
+    // window destroyed before the program ends): the guard clears itself, and a window
+    // made after that has no owner rather than a freed one.
+    QPointer<QWidget> owner;
     // Shows a tool window in the tool-window stack (a plain show when empty).
     std::function<void(QWidget*)> show_tool_form;
     // Shows a plain child of the window area, outside the stack (a plain show when empty).

@@ -445,6 +445,37 @@ TEST_F(SysDistRun, LowFrequencyRunJoinsRoundTwoAt100Hz)
     ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
 }
 
+// Round 2 starts only when the queue it fills holds it (one made anew for round 2 may
+// hold less than round 1's): a round one sample too large is refused before the servo is
+// switched on or a sweep starts; a round that just fits starts.
+TEST_F(SysDistRun, SecondRoundLargerThanItsQueueIsRefusedBeforeItStarts)
+{
+    CSysDist_Worker& w = *worker;
+    w.bLowFreq = true;
+    w.HzRange = {true, 1, 2000, 4096, 100, 12, 4096};
+    ASSERT_NO_FATAL_FAILURE(prepare_and_enter());
+    const int32_t skip = w.SpecSysDist.nLowFreqSkip;
+    ASSERT_GT(skip, 0);
+    w.bode_2nd.Copy(w.BodeA);
+    w.Set_Active_Bode(&w.bode_2nd);
+    w.bode_2nd.nCatchPoints = kQueue - skip + 1;
+    drive.clear_log();
+    EXPECT_FALSE(w.Do_Second_Run());
+    EXPECT_NE(w.strErrMsg.find("The sweep needs " + std::to_string(kQueue + 1) + " samples per channel, the capture holds " +
+                               std::to_string(kQueue) + "!"),
+              std::string::npos)
+        << w.strErrMsg;
+    EXPECT_TRUE(para_writes(drive).empty());
+    EXPECT_FALSE(w.bScopeRunning);
+
+    w.bode_2nd.nCatchPoints = kQueue - skip;
+    ASSERT_TRUE(w.Do_Second_Run()) << w.Get_Axis_Error_Text();
+    EXPECT_TRUE(w.Is_Round2_Of_LowFreq());
+    EXPECT_FALSE(para_writes(drive).empty());
+    ASSERT_TRUE(w.Do_Stop_SysDist_Scan()) << w.Get_Axis_Error_Text();
+    ASSERT_TRUE(w.Do_Recover_From_SysDist()) << w.Get_Axis_Error_Text();
+}
+
 // Packets that come after the stop change nothing the completion and the saves read,
 // while they arrive (the ThreadSanitizer stage runs this with the link's receive thread).
 TEST_F(SysDistRun, LatePacketsAfterTheStopLoadNothing)

@@ -3,6 +3,7 @@
 #include "app/IniCfg.h"
 #include "app/Qt_UI_Service.h"
 #include "device/SupportDevices.h"
+#include "main/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
@@ -46,9 +47,13 @@ TEST(MainWindow, StartsAndStopsCleanly)
     EXPECT_TRUE(w->meErrMsg->toPlainText().contains(":Version :V"));   // the start line in the pane
     EXPECT_TRUE(w->close());
     EXPECT_FALSE(IniCfg::Locks_Created());
+    EXPECT_EQ(static_cast<QWidget*>(Qt_Form_Registry::Host().owner), w);
     delete w;
 
     EXPECT_EQ(Main_F, nullptr);
+    // The window registries keep the host the window installed: the windows they make
+    // from now on get no owner instead of the freed window.
+    EXPECT_EQ(static_cast<QWidget*>(Qt_Form_Registry::Host().owner), nullptr);
     EXPECT_EQ(MainApp_BG_Thrd, nullptr);
     EXPECT_EQ(IniCfg::pAppIni, nullptr);
     EXPECT_FALSE(ErrMsg::Is_Open());

@@ -262,12 +262,69 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
         // The refusals before the set-up ask the drive nothing.
-        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run() || registry->gain_panel_active)
+        if (!dev.Get_Comm() || dev.Get_Comm()->Is_Scope_Run() || registry->gain_panel_active) {
             EXPECT_TRUE(drive.requests().empty());
+        }
         if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
         registry->gain_panel_active = false;
         w->edRatedCurrent->setText("50");
+    }
+}
+
+// A round that needs more samples than the capture's queues hold never completes (the
+// ring keeps only its capacity, and the step dialog would wait for ever): such a run is
+// refused before the dialog, with what the round needs and what the queues hold, and
+// nothing is written to the drive. The queues are the ones the set-up made, so the
+// refusal follows their size; a round that just fits still reaches the dialog.
+TEST_F(SysDistWindowRun, RunWithARoundLargerThanTheCaptureIsRefusedBeforeAnythingIsWritten)
+{
+    const int64_t skip = w->Worker->SpecSysDist.nLowFreqSkip;
+    ASSERT_GT(skip, 0);
+    const int spec = dev.Spec_Tune.nSysDist_Spec_ID;
+    ASSERT_TRUE(spec == 300 || spec == 301) << spec;   // round 2 of the automatic range: 32768 points
+    struct Case {
+        const char* name;
+        bool low_freq;
+        int32_t points;   // of the manual range; 0 for the automatic range
+        int32_t queue;    // samples per channel queue the set-up makes
+        int64_t need;     // what the refusal names; 0 where the run fits
+    };
+    const Case cases[] = {
+        {"low-frequency round 2 takes twice the points", true, 32768, 60000, 2 * 32768 + skip},
+        {"low-frequency round 2 one sample too many", true, 16384, int32_t(2 * 16384 + skip - 1), 2 * 16384 + skip},
+        {"low-frequency round 2 just fits", true, 16384, int32_t(2 * 16384 + skip), 0},
+        {"automatic low-frequency range", true, 0, 60000, 2 * 32768 + skip},
+        {"plain round", false, 65536, 60000, 65536},
+        {"plain round just fits", false, 32768, 32768, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui.messages.clear();
+        w->Worker->nQueue_Samples = c.queue;
+        w->cbEnableLowFreq->setChecked(c.low_freq);
+        w->ckbMannual->setChecked(c.points > 0);
+        if (c.points > 0) w->edHzInc->setText(QString::number(c.points));
+        drive.clear_log();
+        bool shown = false;
+        when_dialog_shows([&](TSysDistDlg_F& d) {
+            shown = true;
+            d.bbStep1_Cancel->click();
+        });
+        w->bbRun->click();
+        const bool refused = c.need > 0;
+        EXPECT_EQ(shown, !refused);
+        EXPECT_EQ(said("Check Hz range error!"), refused);
+        if (!refused) continue;
+        EXPECT_TRUE(said("The sweep needs " + std::to_string(c.need) + " samples per channel, the capture holds " +
+                         std::to_string(c.queue) + "!"))
+            << (ui.messages.empty() ? "" : ui.messages.back());
+        // The set-up before the refusal only read: its monitor reads select their items
+        // through P0-45, and nothing else was written (no servo-on, no analysis mode).
+        for (const auto& [g, i, v] : analysis_test::para_writes(drive))
+            EXPECT_TRUE(g == 0 && i == 45) << g << "-" << i << "=" << v;
+        EXPECT_EQ(p247(), 0x0013);   // never in the analysis mode
+        EXPECT_TRUE(dlg->bIdle);
     }
 }
 
