@@ -78,6 +78,18 @@ int pixels_of(const QImage& img, int32_t c, const QRect& in = {})
     return n;
 }
 
+// Squares of 2 x 2 pixels all in colour c: a line one pixel wide makes none of them.
+int wide_spots(const QImage& img, int32_t c)
+{
+    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
+    const auto is = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == want; };
+    int n = 0;
+    for (int y = 0; y + 1 < img.height(); ++y)
+        for (int x = 0; x + 1 < img.width(); ++x)
+            if (is(x, y) && is(x + 1, y) && is(x, y + 1) && is(x + 1, y + 1)) ++n;
+    return n;
+}
+
 bool pane_has(testsupport::Recording_Ui& ui, const std::string& text)
 {
     for (const std::string& l : ui.pane_lines())
@@ -639,6 +651,35 @@ TEST_F(BallBarWindow, ColourDialogCancelledChangesNothingConfirmedRedraws)
     EXPECT_GT(pixels_of(b->Plot_Image(), 0xFF0000), 200);
 }
 
+TEST_F(BallBarWindow, AStoppedCaptureSpansOnlyAnEmptyRangeOfAnEnabledSet)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TScope_XYChart_CH_UI_Frame* f = w->XYchart_Page()->Get_XY_Set_UI_Frame(0);
+    ASSERT_TRUE(f->cbxEnable->isChecked());
+    const QString length = QString::number(w->Get_Scope_Worker()->Get_CH_Time_Length(-1), 'g', 15);
+    ASSERT_NE(length, "0");
+    struct Row {
+        const char *start, *end;
+        bool enabled;
+        const char* end_after;   // nullptr: the capture's length
+        bool changed;
+    } rows[] = {
+        {"0", "0", true, nullptr, true},        // enabled before any capture
+        {"100", "40", true, nullptr, true},     // ends before it starts
+        {"0", "50", true, "50", false},         // the user's own range stays
+        {"0", "0", false, "0", false},          // a set not in use is left alone
+        {"abc", "0", true, "0", false},         // left to the fetch, which reports it
+        {"1e9", "0", true, "0", false},         // starts after the capture's end
+    };
+    for (const Row& r : rows) {
+        f->cbxEnable->setChecked(r.enabled);
+        f->edChartStart_Y->setText(r.start);
+        f->edChartEnd_Y->setText(r.end);
+        EXPECT_EQ(f->Span_Empty_Range_Over_Capture(), r.changed) << r.start << " ~ " << r.end;
+        EXPECT_EQ(f->edChartEnd_Y->text(), r.end_after ? QString(r.end_after) : length) << r.start << " ~ " << r.end;
+    }
+}
+
 TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
 {
     // A short first run tells which selector values CH1 and CH2 go out with.
@@ -715,6 +756,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
     EXPECT_EQ(b->BallBar_Set1.nPoints, 201);
     EXPECT_EQ(b->Button2->text(), "on line draw");
+    const QImage evaluated = b->Plot_Image();
 
     // Every data notice from now on is one on-line step of the window.
     const int64_t count0 = CBallBar_Plot::nOnlineDrawCount;
@@ -737,6 +779,8 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
     EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
+    // The live curve is two pixels wide, as the finished one.
+    EXPECT_GT(wide_spots(b->Plot_Image(), kLine1) - wide_spots(evaluated, kLine1), 200);
     // While the drive captures, the pointer only shows where it is.
     const double degree = b->Plot_Core().dCursorDegree;
     later();
@@ -745,10 +789,27 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_EQ(b->Plot_Core().dCursorDegree, degree);
     b->imgBallBarMouseDown(100, 100);
     EXPECT_FALSE(b->bMouseDown);
+    ui.messages.clear();
     w->bbRun->click();
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     QApplication::processEvents();
     ASSERT_FALSE(bp.isNull());
+
+    // The stop evaluates the test again, off-line, over the finished capture: the set that
+    // was enabled before any capture ("0 ~ 0") now covers all of it, not one sample that
+    // would replace the live result.
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
+    const int32_t captured = wk->Get_CH(0)->DataQue->nCount.load();
+    ASSERT_GT(captured, 800);
+    EXPECT_EQ(b->Button2->text(), "off line draw");
+    EXPECT_EQ(s.nStart, 0);
+    EXPECT_GE(s.nEnd, captured - 2);
+    EXPECT_GE(s.nPoints, captured - 1);
+    EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
+    EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
+    EXPECT_EQ(page->Get_XY_Set_UI_Frame(0)->edChartEnd_Y->text(),
+              QString::number(w->Get_Scope_Worker()->Get_CH_Time_Length(-1), 'g', 15));
+    EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 500);
 
     // The arrowheads are drawn over the picture only: with no records the saved picture
     // comes back as it was.
