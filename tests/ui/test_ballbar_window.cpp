@@ -295,6 +295,30 @@ TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
     EXPECT_EQ(TBallBar_F::Of_Device(&dev), nullptr);
 }
 
+// Each activation captions the window in the current language, then cuts the radius
+// label before its first "(".
+TEST_F(BallBarWindow, TheRadiusLabelOfTheLanguageIsCutBeforeItsBracket)
+{
+    DEVICE_APP::BallbarNodeClick(&dev);
+    TBallBar_F* b = TBallBar_F::Of_Device(&dev);
+    ASSERT_NE(b, nullptr);
+    platform::IniFile captions{platform::AppPaths::user_dir() / "Caption.ini"};
+    platform::IniFile* saved = IniCfg::pCaptionIni;
+    const int lang = IniCfg::LangSW;
+    IniCfg::pCaptionIni = &captions;
+    IniCfg::LangSW = 1;
+    struct Row {
+        const char *caption, *shown;
+    } rows[] = {{"Radius(um)", "Radius"}, {"Halbmesser (um) (max)", "Halbmesser "}, {"Radius", "Radius"}, {"(um)", ""}};
+    for (const Row& r : rows) {
+        captions.WriteString("BallBar_F", "lbONRadius.Cap.1", r.caption);
+        b->FormActivate();
+        EXPECT_EQ(b->lbONRadius->text(), r.shown) << r.caption;
+    }
+    IniCfg::LangSW = lang;
+    IniCfg::pCaptionIni = saved;
+}
+
 TEST_F(BallBarWindow, OffLineTwoCirclesGiveCentreRadiusRatesSizesAndTheLegend)
 {
     ASSERT_NO_FATAL_FAILURE(two_circles());
@@ -781,6 +805,18 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
     // The live curve is two pixels wide, as the finished one.
     EXPECT_GT(wide_spots(b->Plot_Image(), kLine1) - wide_spots(evaluated, kLine1), 200);
+    // The newest batch ends in a green arrowhead, drawn over the picture only: without the
+    // record the saved picture comes back without it.
+    {
+        CBallBar_Plot& live = b->Plot_Core();
+        ASSERT_EQ(live.vecOnlineSegs.size(), 1u);
+        const OnlineSeg seg = live.vecOnlineSegs.front();
+        const QRect head(int(seg.x1) - 18, int(seg.y1) - 18, 37, 37);
+        const QImage with_head = b->Plot_Image();
+        live.vecOnlineSegs.clear();
+        live.Draw_Online_Arrows();
+        EXPECT_GT(pixels_of(with_head, 0x008000, head), pixels_of(b->Plot_Image(), 0x008000, head) + 10);
+    }
     // While the drive captures, the pointer only shows where it is.
     const double degree = b->Plot_Core().dCursorDegree;
     later();
