@@ -238,6 +238,72 @@ TEST_F(BallBarPlot, CurvesAndTheNominalCircleAreTwoPixelsWideOnLineToo)
     EXPECT_EQ(image.with("line").size(), 7u + 2u) << "the curve and one arrowhead of two strokes";
 }
 
+TEST_F(BallBarPlot, MarksCurvesRingsEraseAndDirectionByWhatTheSetHolds)
+{
+    struct Row {
+        const char* what;
+        int points;          // 0: range bound, no curve computed
+        bool same_pixel;     // every point on one pixel
+        bool erase;
+        int32_t direction;
+        int curve_lines;
+        bool marks;          // "Start" and "End"
+        const char* turn;    // the direction symbol's text
+    } rows[] = {
+        {"a curve", 12, false, true, 1, 11, true, "CW"},
+        {"one point", 1, false, true, 2, 0, true, "CCW"},
+        {"points on one pixel", 6, true, true, -1, 0, true, "CCW"},
+        {"no curve yet", 0, false, true, 1, 0, false, "CW"},
+        {"erase outside off", 12, false, false, -1, 11, true, "CCW"},
+    };
+    for (const Row& r : rows) {
+        CCBALLBAR& s = plot.BallBar_Set1;
+        fill_points(s, std::max(r.points, 1), 10000);
+        for (int i = 0; i < s.nPoints; ++i) {
+            s.pDrawX[i] = r.same_pixel ? 100 : 400 * std::cos(i * 0.5);
+            s.pDrawY[i] = r.same_pixel ? 0 : 400 * std::sin(i * 0.5);
+        }
+        s.bCalculated = r.points > 0;
+        s.nEnd = 50;   // the range is bound in every case
+        s.pCH_X = ch(0);
+        s.pCH_Y = ch(1);
+        s.bUsed = true;
+        s.dRadius2 = 400;
+        s.dR2MinRDiff = -20;
+        s.dR2MaxRDiff = 20;
+        s.dMaxDrawX = s.dMaxDrawY = 700;
+        s.dMinDrawX = s.dMinDrawY = -700;
+        s.nClockDir = r.direction;
+        plot.bEraseOutside = r.erase;
+        image.ops.clear();
+        plot.DrawBallBar();
+        int curve = 0;
+        for (const std::string& op : image.with("line"))
+            curve += op.find(" FF00FF solid") != std::string::npos;
+        EXPECT_EQ(curve, r.curve_lines) << r.what;
+        std::vector<std::string> start, end;
+        bool legend = false, turn = false;
+        for (const std::string& op : image.with("text")) {
+            if (op.ends_with(" Start")) start.push_back(op.substr(0, op.find(' ', 5)));
+            if (op.ends_with(" End")) end.push_back(op.substr(0, op.find(' ', 5)));
+            legend |= op.ends_with(" [Set#1] ");
+            turn |= op.ends_with(std::string(" ") + r.turn);
+        }
+        EXPECT_EQ(start.size(), r.marks ? 1u : 0u) << r.what;
+        EXPECT_EQ(end.size(), r.marks ? 1u : 0u) << r.what;
+        if (r.points == 1 && r.marks) EXPECT_EQ(start, end) << "one point: both marks at one place";
+        // Circles, rings and the legend are there with or without a curve.
+        EXPECT_EQ(image.with("arc").size(), 4u) << r.what;
+        EXPECT_TRUE(legend) << r.what;
+        EXPECT_TRUE(turn) << r.what << ": " << r.turn;
+        // Erasing outside fills the four borders round the square in the background colour.
+        int borders = 0;
+        for (const std::string& op : image.with("fill"))
+            borders += op.ends_with(" FFFFFF") && op != "fill 0,0,400,300 FFFFFF" && op != "fill 20,20,270,270 FFFFFF";
+        EXPECT_EQ(borders, r.erase ? 4 : 0) << r.what;
+    }
+}
+
 TEST_F(BallBarPlot, PointOfASampleFollowsTheDecimationAndRefusesSamplesOutside)
 {
     CCBALLBAR& s = plot.BallBar_Set1;
