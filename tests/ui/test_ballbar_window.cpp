@@ -654,6 +654,62 @@ TEST_F(BallBarWindow, StepButtonsAndTheDataArrayShowSinglePoints)
     EXPECT_EQ(b->Plot_Core().nCursorIndex, 1234);
 }
 
+TEST_F(BallBarWindow, DataArrayListingKeepsItsWindowInsideThePoints)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TBallBar_F* b = draw_from_page();
+    ASSERT_NE(b, nullptr);
+    w->actDebugFuncExecute();
+    struct Row {
+        const char* rate;   // manual sample rate, nullptr: off (2000 points)
+        const char* from;
+        const char* shown;
+        int rows;
+        const char* last;   // the last listed point; the row after it stays empty
+    } rows[] = {
+        {nullptr, "-100", "0", 402, "[399]"},
+        {"500", "600", "0", 501, "[498]"},   // 500 points: from the start, before the last
+        {nullptr, "1800", "1800", 201, "[1998]"},
+        {nullptr, "2000", "1500", 501, "[1998]"},
+    };
+    for (const Row& r : rows) {
+        if (b->cbxMD_Rate->isChecked() != (r.rate != nullptr)) b->cbxMD_Rate->click();
+        if (r.rate) b->edMD_Rate->setText(r.rate);
+        b->bbDrawBallBar->click();
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        b->Edit4->setText(r.from);
+        b->Button1->click();
+        EXPECT_EQ(b->Edit4->text(), r.shown) << r.from;
+        ASSERT_EQ(b->StringGrid2->rowCount(), r.rows) << r.from;
+        EXPECT_EQ(b->StringGrid2->item(r.rows - 2, 0)->text(), r.last) << r.from;
+        const QTableWidgetItem* after = b->StringGrid2->item(r.rows - 1, 0);
+        EXPECT_TRUE(!after || after->text().isEmpty()) << r.from;
+    }
+}
+
+// A resize within 300 ms of the last handled one is dropped: the plot keeps its layout
+// until the next resize after the limit.
+TEST_F(BallBarWindow, AResizeSoonAfterTheLastOneKeepsTheOlderLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TBallBar_F* b = draw_from_page();
+    ASSERT_NE(b, nullptr);
+    later();
+    b->imgBallBar->setFixedSize(420, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    clock.advance(100);
+    b->imgBallBar->setFixedSize(520, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    EXPECT_EQ(b->Plot_Image().width(), 420);
+    later();
+    b->imgBallBar->setFixedSize(521, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 350);
+    EXPECT_EQ(b->Plot_Image().width(), 521);
+}
+
 TEST_F(BallBarWindow, ColourDialogCancelledChangesNothingConfirmedRedraws)
 {
     ASSERT_NO_FATAL_FAILURE(two_circles());
