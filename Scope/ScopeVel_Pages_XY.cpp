@@ -169,6 +169,11 @@ bool TScope_Page_XYchart_F::Fetch_All_Settings()
     return true;
 }
 
+void TScope_Page_XYchart_F::Span_Empty_Ranges_Over_Capture()
+{
+    for (TScope_XYChart_CH_UI_Frame* f : frames_) f->Span_Empty_Range_Over_Capture();
+}
+
 void TScope_Page_XYchart_F::Update_OnlineDraw_Info()
 {
     for (size_t i = 0; i < frames_.size(); ++i) Get_XY_Set_DS(int32_t(i));

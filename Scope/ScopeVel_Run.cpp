@@ -100,6 +100,11 @@ void TScopeVel_F::bbRunClick()
                     pScope_Worker->LTSCP_Save_One_Term();
                 }
             }
+            // The charts are fetched and drawn again, and the ball-bar test evaluated
+            // again off-line, over the finished capture: a set whose range was still
+            // empty (enabled before any capture) takes the whole capture rather than
+            // replacing the live result with that of one sample.
+            if (pPage_XYchart) pPage_XYchart->Span_Empty_Ranges_Over_Capture();
             Notify_XY_Chart_Action(-1, 11);
         } else {
             Run_Scope();

@@ -144,6 +144,10 @@ public:
     bool UI_Get_Start_End_Time(int32_t axis, double& start, double& end);
     void UI_Show_XY_Values(int32_t x, int32_t y) override;
     bool UI_Get_Setting_To_XYCHART(CCXYCHART* chart);
+    // A finished capture: an enabled set whose range ends at or before its start (as one
+    // enabled before any capture reads, "0 ~ 0") takes the capture's length as its end, so
+    // that it covers what was captured instead of one sample. True when it changed.
+    bool Span_Empty_Range_Over_Capture();
     int32_t Get_Set_Color() const;
     void Set_Set_Color(int32_t color);
 
@@ -205,6 +209,8 @@ public:
     int32_t Get_XY_Set_Color(int32_t n) const;
     bool Get_XY_Set_Settings(int32_t n);
     bool Fetch_All_Settings();
+    // Every set's Span_Empty_Range_Over_Capture, when a capture has stopped.
+    void Span_Empty_Ranges_Over_Capture();
     void Update_OnlineDraw_Info();
     void Show_XYchart_Info();
     void Reset_XY_Charts();

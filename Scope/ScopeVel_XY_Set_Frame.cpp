@@ -292,6 +292,23 @@ bool TScope_XYChart_CH_UI_Frame::UI_Get_Setting_To_XYCHART(CCXYCHART* chart)
     return false;
 }
 
+bool TScope_XYChart_CH_UI_Frame::Span_Empty_Range_Over_Capture()
+{
+    CSCOPE_WORKER* w = Get_Scope_Worker();
+    if (!w || !cbxEnable->isChecked()) return false;
+    double start = 0, end = 0;
+    try {
+        start = MyStrToFloat(ss(edChartStart_Y->text()));
+        end = MyStrToFloat(ss(edChartEnd_Y->text()));
+    } catch (const std::exception&) {
+        return false;   // a range that is no number is left to the fetch, which reports it
+    }
+    if (end > start) return false;
+    const double length = w->Get_CH_Time_Length(-1);
+    if (!(length > start)) return false;
+    return UI_Set_Start_End_Time(1, start, length);
+}
+
 int32_t TScope_XYChart_CH_UI_Frame::Get_Set_Color() const { return paXYChart->property("color").toInt(); }
 void TScope_XYChart_CH_UI_Frame::Set_Set_Color(int32_t color) { Paint_Panel(paXYChart, color); }
 

@@ -136,6 +136,7 @@ void CBallBar_Plot::DrawBallBar()
             const int32_t c = Get_Line_Color(i);
             DrawBallBarGridLine();
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+            img_.Set_Pen_Width(2);
             img_.Set_Font_Color(c);
             int32_t x = 0, y = 0;
             if (!set->bCalculated || !set->Get_Fisrt_Draw_Pos(x, y)) continue;
@@ -145,10 +146,12 @@ void CBallBar_Plot::DrawBallBar()
             const Scope_Point s0 = ballbar_plot::Trunc(ox + 0.7 * (p0.X - ox), oy + 0.7 * (p0.Y - oy));
             img_.Set_Pen_Style(Scope_Pen_Style::Dot);
             img_.Set_Pen_Color(c);
+            img_.Set_Pen_Width(1);
             img_.Move_To(s0.X, s0.Y);
             img_.Line_To(p0.X, p0.Y);
             img_.Text_Out(s0.X, s0.Y, "Start");
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+            img_.Set_Pen_Width(2);
             img_.Move_To(p0.X, p0.Y);
             Scope_Point last = p0;
             while (set->Get_Next_Draw_Pos(x, y)) {
@@ -158,6 +161,7 @@ void CBallBar_Plot::DrawBallBar()
             }
             const Scope_Point e0 = ballbar_plot::Trunc(ox + 0.7 * (last.X - ox), oy + 0.7 * (last.Y - oy));
             img_.Set_Pen_Style(Scope_Pen_Style::Dot);
+            img_.Set_Pen_Width(1);
             img_.Move_To(e0.X, e0.Y);
             img_.Line_To(last.X, last.Y);
             img_.Text_Out(e0.X, e0.Y, "End");
@@ -201,6 +205,7 @@ void CBallBar_Plot::DrawBallBarGridLine()
         CCBALLBAR* set = Get_BallBar_Set(BALLBAR_SET_ANY);
         img_.Set_Brush_Color(Colors.Area);
         img_.Set_Pen_Color(Colors.Grid);
+        img_.Set_Pen_Width(1);
         img_.Set_Pen_Style(Scope_Pen_Style::Dot);
         img_.Move_To(rcDraw.L, rcDraw.T);
         img_.Line_To(rcDraw.R, rcDraw.T);
@@ -254,8 +259,10 @@ void CBallBar_Plot::DrawBallBar_StandardCircle()
             if (!Takes_Part(set)) continue;
             int32_t low = 0, cx = 0, inner = 0, outer = 0;
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+            img_.Set_Pen_Width(2);
             img_.Set_Pen_Color(Colors.StdCircle);
             Draw_Circle(*set, set->dRadius2, low, cx);
+            img_.Set_Pen_Width(1);
             img_.Set_Pen_Color(Get_Line_Color(i));
             img_.Set_Pen_Style(Scope_Pen_Style::Dash);
             Draw_Circle(*set, set->dRadius2 + set->dR2MinRDiff, inner, cx);
@@ -302,6 +309,7 @@ bool CBallBar_Plot::Draw_Cirlcle_Direction(const CCBALLBAR* set, int32_t x, int3
         const int32_t B = y + 30, mx = x + 15, my = y + 15;
         img_.Set_Pen_Color(ballbar_plot::kBlack);
         img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+        img_.Set_Pen_Width(2);
         img_.Set_Font_Size(8);
         if (set->nClockDir == 1) {
             img_.Move_To(mx + 5, B - 7);
@@ -341,6 +349,8 @@ void CBallBar_Plot::DrawBallBar_Online(int32_t count)
             const int32_t c = Get_Line_Color(i);
             img_.Set_Pen_Color(c);
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+            // The live curve is drawn as wide as the finished one, whatever drew last.
+            img_.Set_Pen_Width(2);
             img_.Move_To(set->ptOnlineLast.X, set->ptOnlineLast.Y);
             const CQueue_Short& qx = *set->pCH_X->DataQue;
             const CQueue_Short& qy = *set->pCH_Y->DataQue;
@@ -396,6 +406,7 @@ bool CBallBar_Plot::Draw_Online_Arrows()
     const double L = std::fabs(15.0 / std::cos(h));
     img_.Set_Pen_Color(ballbar_plot::kGreen);
     img_.Set_Pen_Style(Scope_Pen_Style::Solid);
+    img_.Set_Pen_Width(2);   // as wide as the live curve they point along
     for (const OnlineSeg& s : vecOnlineSegs) {
         const double a = std::atan2(s.y1 - s.y0, s.x1 - s.x0);
         img_.Move_To(Scope_Trunc(s.x1 - std::cos(a + h) * L), Scope_Trunc(s.y1 - std::sin(a + h) * L));
@@ -443,6 +454,7 @@ void CBallBar_Plot::Draw_Base_Degree_Line()
     if (!q || !q->Is_Data_Ready()) return;
     int32_t x = 0, y = 0;
     nBaseIndex = q->Get_Draw_Pos_By_Degree(dBaseDegree, x, y);
+    img_.Set_Pen_Width(1);
     img_.Set_Pen_Style(Scope_Pen_Style::Dot);
     img_.Set_Pen_Color(ballbar_plot::kRed);
     if (nBaseIndex < 0) return;

@@ -5,7 +5,8 @@
 // Rules every canvas keeps, so that pictures are the same on any of them:
 // - rectangles are L, T, R, B with R and B outside: a fill of (0, 0, W, H) paints W x H;
 // - Move_To/Line_To paint a line's start pixel but not its end pixel, so a chain of lines
-//   leaves out only its last point;
+//   leaves out only its last point; a pen wider than one pixel paints a band about the
+//   line with square ends instead, so that a chain of wide lines has no gaps at its bends;
 // - Text_Out paints the text's cell in the brush colour first;
 // - Draw_Focus_Rect inverts, so a second call with the same rectangle undoes the first;
 // - colours are 0x00BBGGRR values.
@@ -52,6 +53,9 @@ public:
 
     virtual void Set_Pen_Color(int32_t color) = 0;
     virtual void Set_Pen_Style(Scope_Pen_Style style) = 0;
+    // The width of lines and arcs in pixels, 1 at first. A canvas that has nothing to show
+    // of a width (it paints nothing, or records no pictures) keeps this default.
+    virtual void Set_Pen_Width(int32_t pixels) { (void)pixels; }
     virtual void Set_Brush_Color(int32_t color) = 0;
     virtual void Set_Font_Size(int32_t points) = 0;
     virtual void Set_Font_Color(int32_t color) = 0;

@@ -101,6 +101,13 @@ void Scope_Qt_Canvas::Set_Font_Size(int32_t points)
     font_.setPixelSize(std::max(1, int(std::lround(points * 96.0 / 72.0))));
 }
 
+void Scope_Qt_Canvas::Set_Pen_Width(int32_t pixels)
+{
+    // No plot asks for more than a few pixels; a width far beyond that is a fault, not a
+    // wish to fill the picture.
+    width_ = std::clamp(pixels, 1, 16);
+}
+
 void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
 {
     double x1 = pen_x_, y1 = pen_y_, x2 = x, y2 = y;
@@ -118,7 +125,7 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     const QPoint a = inside ? QPoint(int(x1), int(y1)) : QPoint(int(std::lround(x1)), int(std::lround(y1)));
     const QPoint b = inside ? QPoint(int(x2), int(y2)) : QPoint(int(std::lround(x2)), int(std::lround(y2)));
     if (a == b) return;   // a line to its own start paints nothing
-    if (style_ == Scope_Pen_Style::Solid && (a.x() == b.x() || a.y() == b.y())) {
+    if (width_ == 1 && style_ == Scope_Pen_Style::Solid && (a.x() == b.x() || a.y() == b.y())) {
         // A live curve is mostly runs of short upright strokes; a QPainter for each of
         // them costs far more than the few pixels. An upright or level solid line covers
         // exactly the pixels from its start to its end, less the end pixel, so they are
@@ -130,10 +137,11 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
-    pen.setWidth(0);   // cosmetic, one pixel
+    pen.setWidth(width_ == 1 ? 0 : width_);   // 0: cosmetic, one pixel
     // QPainter's flat cap leaves out the last pixel in its own drawing order, which is the
     // start for some directions; so both ends are painted and the end pixel, which a line
-    // passes only once, gets its colour back.
+    // passes only once, gets its colour back. A wide line keeps its square ends: they fill
+    // the corners between the lines of a chain.
     pen.setCapStyle(Qt::SquareCap);
     switch (style_) {
     case Scope_Pen_Style::Solid: pen.setStyle(Qt::SolidLine); break;
@@ -141,7 +149,7 @@ void Scope_Qt_Canvas::Line_To(int32_t x, int32_t y)
     case Scope_Pen_Style::Dash: pen.setStyle(Qt::DashLine); break;
     }
     p.setPen(pen);
-    const bool end_inside = img_.rect().contains(b);
+    const bool end_inside = width_ == 1 && img_.rect().contains(b);
     const QRgb end_was = end_inside ? img_.pixel(b) : 0;
     p.drawLine(a, b);
     p.end();
@@ -288,7 +296,7 @@ void Scope_Qt_Canvas::Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_
     QPainter p(&img_);
     p.setRenderHint(QPainter::Antialiasing, false);
     QPen pen(To_QColor(pen_));
-    pen.setWidth(0);
+    pen.setWidth(width_ == 1 ? 0 : width_);
     p.setPen(pen);
     p.drawArc(box, int(std::lround(a0 * 16)), int(std::lround(span * 16)));
 }

@@ -19,6 +19,7 @@ public:
 
     void Set_Pen_Color(int32_t color) override { pen_ = color; }
     void Set_Pen_Style(Scope_Pen_Style style) override { style_ = style; }
+    void Set_Pen_Width(int32_t pixels) override;
     void Set_Brush_Color(int32_t color) override { brush_ = color; }
     void Set_Font_Size(int32_t points) override;
     void Set_Font_Color(int32_t color) override { font_color_ = color; }
@@ -63,6 +64,7 @@ private:
     QFont font_;
     int32_t pen_ = 0;
     Scope_Pen_Style style_ = Scope_Pen_Style::Solid;
+    int32_t width_ = 1;
     int32_t brush_ = 0xFFFFFF;
     int32_t font_color_ = 0;
     int32_t pen_x_ = 0;

@@ -210,6 +210,9 @@ void TBallBar_F::Button1Click()
         }
         if (e >= n) e = n - 1;
         Edit4->setText(QString::number(s));
+        // Rows of an earlier, longer listing go first: the last row stays empty, not a
+        // point left over from before.
+        StringGrid2->setRowCount(1);
         StringGrid2->setRowCount(std::max(1, e - s + 2));
         for (int32_t idx = s; idx < e; ++idx) {
             const int row = idx - s + 1;

@@ -29,6 +29,7 @@ public:
     std::vector<std::string> ops;
     int32_t w = 0, h = 0;
     int32_t pen = 0, brush = 0xFFFFFF, font_size = 8, font_color = 0;
+    int32_t width = 1;   // lines and arcs of another width are recorded with " w<width>"
     Scope_Pen_Style style = Scope_Pen_Style::Solid;
     Scope_Copy_Mode mode = Scope_Copy_Mode::SrcCopy;
     int32_t px = 0, py = 0;
@@ -47,13 +48,14 @@ public:
     }
     void Set_Pen_Color(int32_t c) override { pen = c; }
     void Set_Pen_Style(Scope_Pen_Style s) override { style = s; }
+    void Set_Pen_Width(int32_t px) override { width = px; }
     void Set_Brush_Color(int32_t c) override { brush = c; }
     void Set_Font_Size(int32_t pt) override { font_size = pt; }
     void Set_Font_Color(int32_t c) override { font_color = c; }
     void Move_To(int32_t x, int32_t y) override { px = x; py = y; }
     void Line_To(int32_t x, int32_t y) override
     {
-        ops.push_back(fmt("line %d,%d-%d,%d %06X %s", px, py, x, y, pen, style_name()));
+        ops.push_back(fmt("line %d,%d-%d,%d %06X %s", px, py, x, y, pen, style_name()) + width_text());
         px = x;
         py = y;
     }
@@ -78,7 +80,7 @@ public:
     void Draw_Focus_Rect(const Scope_Rect& r) override { ops.push_back(fmt("focus %d,%d,%d,%d", r.L, r.T, r.R, r.B)); }
     void Arc(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t x4, int32_t y4) override
     {
-        ops.push_back(fmt("arc %d,%d,%d,%d", x1, y1, x2, y2) + fmt(" %d,%d,%d,%d", x3, y3, x4, y4));
+        ops.push_back(fmt("arc %d,%d,%d,%d", x1, y1, x2, y2) + fmt(" %d,%d,%d,%d", x3, y3, x4, y4) + width_text());
     }
     void Set_Show_Hint(bool on) override { hint = on; }
     bool Show_Hint() const override { return hint; }
@@ -107,6 +109,7 @@ public:
     }
 
 private:
+    std::string width_text() const { return width == 1 ? std::string() : fmt(" w%d", width); }
     const char* style_name() const
     {
         return style == Scope_Pen_Style::Solid ? "solid" : style == Scope_Pen_Style::Dot ? "dot" : "dash";

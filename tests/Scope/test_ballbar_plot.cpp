@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 #include <string>
 #include <vector>
@@ -161,6 +162,145 @@ TEST_F(BallBarPlot, ScaleBarNeedsADeviationBandOfSomeHeight)
         for (const std::string& op : image.ops)
             if (op.rfind("text ", 0) == 0 && std::regex_match(op, bar)) ++n;
         EXPECT_EQ(n, r.bars) << r.lo << " " << r.hi;
+    }
+}
+
+TEST_F(BallBarPlot, CurvesAndTheNominalCircleAreTwoPixelsWideOnLineToo)
+{
+    CCBALLBAR& s = plot.BallBar_Set1;
+    fill_points(s, 36, 10000);
+    for (int i = 0; i < 36; ++i) {
+        s.pDrawX[i] = 400 * std::cos(i * M_PI / 18);
+        s.pDrawY[i] = 400 * std::sin(i * M_PI / 18);
+    }
+    s.pCH_X = ch(0);
+    s.pCH_Y = ch(1);
+    s.bUsed = true;
+    s.dDiffZoomRatio = 1;
+    s.dRadius2 = 400;
+    s.dR2MinRDiff = -20;
+    s.dR2MaxRDiff = 20;
+    s.dMaxDrawX = s.dMaxDrawY = 700;
+    s.dMinDrawX = s.dMinDrawY = -700;
+    s.nClockDir = 1;
+    plot.DrawBallBar();
+    // Every line and arc by what it draws: colour and style, and whether it is wide.
+    struct Row {
+        const char* what;
+        std::regex op;
+        bool wide;
+    } rows[] = {
+        {"curve", std::regex(R"(line .* FF00FF solid w2)"), true},
+        {"start and end marks", std::regex(R"(line .* FF00FF dot)"), false},
+        {"grid", std::regex(R"(line .* 000000 dot)"), false},
+        {"direction arrowhead", std::regex(R"(line .* 000000 solid w2)"), true},
+        {"ruler", std::regex(R"(line .* 008000 dash)"), false},
+        {"scale bar", std::regex(R"(line .* 008000 solid)"), false},
+    };
+    for (const Row& r : rows) {
+        int n = 0;
+        for (const std::string& op : image.ops)
+            if (std::regex_match(op, r.op)) ++n;
+        EXPECT_GT(n, 0) << r.what;
+    }
+    // The curve has no thin line, the marks and grid no wide one.
+    for (const std::string& op : image.ops) {
+        if (op.rfind("line ", 0) != 0) continue;
+        const bool wide = op.size() > 3 && op.compare(op.size() - 3, 3, " w2") == 0;
+        if (op.find(" FF00FF solid") != std::string::npos) EXPECT_TRUE(wide) << op;
+        if (op.find(" dot") != std::string::npos || op.find(" dash") != std::string::npos) EXPECT_FALSE(wide) << op;
+    }
+    // Arcs: the nominal circle wide, the two deviation rings thin, the direction arc wide.
+    const std::vector<std::string> arcs = image.with("arc");
+    ASSERT_EQ(arcs.size(), 4u);
+    EXPECT_TRUE(arcs[0].ends_with(" w2")) << arcs[0];
+    EXPECT_FALSE(arcs[1].ends_with(" w2")) << arcs[1];
+    EXPECT_FALSE(arcs[2].ends_with(" w2")) << arcs[2];
+    EXPECT_TRUE(arcs[3].ends_with(" w2")) << arcs[3];
+
+    // A thin drawing last (the base line), then a live step: its curve is wide all the
+    // same, and so are the arrowheads along it.
+    plot.Draw_Base_Degree_Line();
+    image.width = 1;
+    s.Setup_Online_Draw(0, 0, 400, plot.nDrawWidth, plot.nDrawHeight, 20, 20, 270, 270);
+    for (int i = 0; i < 8; ++i) {
+        ch(0)->DataQue->Push(400 * std::cos(i * 0.2));
+        ch(1)->DataQue->Push(400 * std::sin(i * 0.2));
+    }
+    image.ops.clear();
+    plot.DrawBallBar_Online(8);
+    int curve = 0;
+    for (const std::string& op : image.with("line")) {
+        EXPECT_TRUE(op.ends_with(" w2")) << op;
+        curve += op.find(" FF00FF solid") != std::string::npos;
+    }
+    EXPECT_EQ(curve, 7);
+    EXPECT_EQ(image.with("line").size(), 7u + 2u) << "the curve and one arrowhead of two strokes";
+}
+
+TEST_F(BallBarPlot, MarksCurvesRingsEraseAndDirectionByWhatTheSetHolds)
+{
+    struct Row {
+        const char* what;
+        int points;          // 0: range bound, no curve computed
+        bool same_pixel;     // every point on one pixel
+        bool erase;
+        int32_t direction;
+        int curve_lines;
+        bool marks;          // "Start" and "End"
+        const char* turn;    // the direction symbol's text
+    } rows[] = {
+        {"a curve", 12, false, true, 1, 11, true, "CW"},
+        {"one point", 1, false, true, 2, 0, true, "CCW"},
+        {"points on one pixel", 6, true, true, -1, 0, true, "CCW"},
+        {"no curve yet", 0, false, true, 1, 0, false, "CW"},
+        {"erase outside off", 12, false, false, -1, 11, true, "CCW"},
+    };
+    for (const Row& r : rows) {
+        CCBALLBAR& s = plot.BallBar_Set1;
+        fill_points(s, std::max(r.points, 1), 10000);
+        for (int i = 0; i < s.nPoints; ++i) {
+            s.pDrawX[i] = r.same_pixel ? 100 : 400 * std::cos(i * 0.5);
+            s.pDrawY[i] = r.same_pixel ? 0 : 400 * std::sin(i * 0.5);
+        }
+        s.bCalculated = r.points > 0;
+        s.nEnd = 50;   // the range is bound in every case
+        s.pCH_X = ch(0);
+        s.pCH_Y = ch(1);
+        s.bUsed = true;
+        s.dRadius2 = 400;
+        s.dR2MinRDiff = -20;
+        s.dR2MaxRDiff = 20;
+        s.dMaxDrawX = s.dMaxDrawY = 700;
+        s.dMinDrawX = s.dMinDrawY = -700;
+        s.nClockDir = r.direction;
+        plot.bEraseOutside = r.erase;
+        image.ops.clear();
+        plot.DrawBallBar();
+        int curve = 0;
+        for (const std::string& op : image.with("line"))
+            curve += op.find(" FF00FF solid") != std::string::npos;
+        EXPECT_EQ(curve, r.curve_lines) << r.what;
+        std::vector<std::string> start, end;
+        bool legend = false, turn = false;
+        for (const std::string& op : image.with("text")) {
+            if (op.ends_with(" Start")) start.push_back(op.substr(0, op.find(' ', 5)));
+            if (op.ends_with(" End")) end.push_back(op.substr(0, op.find(' ', 5)));
+            legend |= op.ends_with(" [Set#1] ");
+            turn |= op.ends_with(std::string(" ") + r.turn);
+        }
+        EXPECT_EQ(start.size(), r.marks ? 1u : 0u) << r.what;
+        EXPECT_EQ(end.size(), r.marks ? 1u : 0u) << r.what;
+        if (r.points == 1 && r.marks) EXPECT_EQ(start, end) << "one point: both marks at one place";
+        // Circles, rings and the legend are there with or without a curve.
+        EXPECT_EQ(image.with("arc").size(), 4u) << r.what;
+        EXPECT_TRUE(legend) << r.what;
+        EXPECT_TRUE(turn) << r.what << ": " << r.turn;
+        // Erasing outside fills the four borders round the square in the background colour.
+        int borders = 0;
+        for (const std::string& op : image.with("fill"))
+            borders += op.ends_with(" FFFFFF") && op != "fill 0,0,400,300 FFFFFF" && op != "fill 20,20,270,270 FFFFFF";
+        EXPECT_EQ(borders, r.erase ? 4 : 0) << r.what;
     }
 }
 

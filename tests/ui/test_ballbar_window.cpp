@@ -78,6 +78,18 @@ int pixels_of(const QImage& img, int32_t c, const QRect& in = {})
     return n;
 }
 
+// Squares of 2 x 2 pixels all in colour c: a line one pixel wide makes none of them.
+int wide_spots(const QImage& img, int32_t c)
+{
+    const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF) & 0xFFFFFF;
+    const auto is = [&](int x, int y) { return (img.pixel(x, y) & 0xFFFFFF) == want; };
+    int n = 0;
+    for (int y = 0; y + 1 < img.height(); ++y)
+        for (int x = 0; x + 1 < img.width(); ++x)
+            if (is(x, y) && is(x + 1, y) && is(x, y + 1) && is(x + 1, y + 1)) ++n;
+    return n;
+}
+
 bool pane_has(testsupport::Recording_Ui& ui, const std::string& text)
 {
     for (const std::string& l : ui.pane_lines())
@@ -281,6 +293,30 @@ TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(b.isNull());
     EXPECT_EQ(TBallBar_F::Of_Device(&dev), nullptr);
+}
+
+// Each activation captions the window in the current language, then cuts the radius
+// label before its first "(".
+TEST_F(BallBarWindow, TheRadiusLabelOfTheLanguageIsCutBeforeItsBracket)
+{
+    DEVICE_APP::BallbarNodeClick(&dev);
+    TBallBar_F* b = TBallBar_F::Of_Device(&dev);
+    ASSERT_NE(b, nullptr);
+    platform::IniFile captions{platform::AppPaths::user_dir() / "Caption.ini"};
+    platform::IniFile* saved = IniCfg::pCaptionIni;
+    const int lang = IniCfg::LangSW;
+    IniCfg::pCaptionIni = &captions;
+    IniCfg::LangSW = 1;
+    struct Row {
+        const char *caption, *shown;
+    } rows[] = {{"Radius(um)", "Radius"}, {"Halbmesser (um) (max)", "Halbmesser "}, {"Radius", "Radius"}, {"(um)", ""}};
+    for (const Row& r : rows) {
+        captions.WriteString("BallBar_F", "lbONRadius.Cap.1", r.caption);
+        b->FormActivate();
+        EXPECT_EQ(b->lbONRadius->text(), r.shown) << r.caption;
+    }
+    IniCfg::LangSW = lang;
+    IniCfg::pCaptionIni = saved;
 }
 
 TEST_F(BallBarWindow, OffLineTwoCirclesGiveCentreRadiusRatesSizesAndTheLegend)
@@ -618,6 +654,62 @@ TEST_F(BallBarWindow, StepButtonsAndTheDataArrayShowSinglePoints)
     EXPECT_EQ(b->Plot_Core().nCursorIndex, 1234);
 }
 
+TEST_F(BallBarWindow, DataArrayListingKeepsItsWindowInsideThePoints)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TBallBar_F* b = draw_from_page();
+    ASSERT_NE(b, nullptr);
+    w->actDebugFuncExecute();
+    struct Row {
+        const char* rate;   // manual sample rate, nullptr: off (2000 points)
+        const char* from;
+        const char* shown;
+        int rows;
+        const char* last;   // the last listed point; the row after it stays empty
+    } rows[] = {
+        {nullptr, "-100", "0", 402, "[399]"},
+        {"500", "600", "0", 501, "[498]"},   // 500 points: from the start, before the last
+        {nullptr, "1800", "1800", 201, "[1998]"},
+        {nullptr, "2000", "1500", 501, "[1998]"},
+    };
+    for (const Row& r : rows) {
+        if (b->cbxMD_Rate->isChecked() != (r.rate != nullptr)) b->cbxMD_Rate->click();
+        if (r.rate) b->edMD_Rate->setText(r.rate);
+        b->bbDrawBallBar->click();
+        ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
+        b->Edit4->setText(r.from);
+        b->Button1->click();
+        EXPECT_EQ(b->Edit4->text(), r.shown) << r.from;
+        ASSERT_EQ(b->StringGrid2->rowCount(), r.rows) << r.from;
+        EXPECT_EQ(b->StringGrid2->item(r.rows - 2, 0)->text(), r.last) << r.from;
+        const QTableWidgetItem* after = b->StringGrid2->item(r.rows - 1, 0);
+        EXPECT_TRUE(!after || after->text().isEmpty()) << r.from;
+    }
+}
+
+// A resize within 300 ms of the last handled one is dropped: the plot keeps its layout
+// until the next resize after the limit.
+TEST_F(BallBarWindow, AResizeSoonAfterTheLastOneKeepsTheOlderLayout)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TBallBar_F* b = draw_from_page();
+    ASSERT_NE(b, nullptr);
+    later();
+    b->imgBallBar->setFixedSize(420, 300);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    clock.advance(100);
+    b->imgBallBar->setFixedSize(520, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    EXPECT_EQ(b->Plot_Image().width(), 420);
+    later();
+    b->imgBallBar->setFixedSize(521, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 350);
+    EXPECT_EQ(b->Plot_Image().width(), 521);
+}
+
 TEST_F(BallBarWindow, ColourDialogCancelledChangesNothingConfirmedRedraws)
 {
     ASSERT_NO_FATAL_FAILURE(two_circles());
@@ -637,6 +729,35 @@ TEST_F(BallBarWindow, ColourDialogCancelledChangesNothingConfirmedRedraws)
     EXPECT_EQ(b->plBallBarLineColor1->property("color").toInt(), 0xFF0000);
     EXPECT_EQ(pixels_of(b->Plot_Image(), kLine1), 0);
     EXPECT_GT(pixels_of(b->Plot_Image(), 0xFF0000), 200);
+}
+
+TEST_F(BallBarWindow, AStoppedCaptureSpansOnlyAnEmptyRangeOfAnEnabledSet)
+{
+    ASSERT_NO_FATAL_FAILURE(two_circles());
+    TScope_XYChart_CH_UI_Frame* f = w->XYchart_Page()->Get_XY_Set_UI_Frame(0);
+    ASSERT_TRUE(f->cbxEnable->isChecked());
+    const QString length = QString::number(w->Get_Scope_Worker()->Get_CH_Time_Length(-1), 'g', 15);
+    ASSERT_NE(length, "0");
+    struct Row {
+        const char *start, *end;
+        bool enabled;
+        const char* end_after;   // nullptr: the capture's length
+        bool changed;
+    } rows[] = {
+        {"0", "0", true, nullptr, true},        // enabled before any capture
+        {"100", "40", true, nullptr, true},     // ends before it starts
+        {"0", "50", true, "50", false},         // the user's own range stays
+        {"0", "0", false, "0", false},          // a set not in use is left alone
+        {"abc", "0", true, "0", false},         // left to the fetch, which reports it
+        {"1e9", "0", true, "0", false},         // starts after the capture's end
+    };
+    for (const Row& r : rows) {
+        f->cbxEnable->setChecked(r.enabled);
+        f->edChartStart_Y->setText(r.start);
+        f->edChartEnd_Y->setText(r.end);
+        EXPECT_EQ(f->Span_Empty_Range_Over_Capture(), r.changed) << r.start << " ~ " << r.end;
+        EXPECT_EQ(f->edChartEnd_Y->text(), r.end_after ? QString(r.end_after) : length) << r.start << " ~ " << r.end;
+    }
 }
 
 TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
@@ -715,6 +836,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
     EXPECT_EQ(b->BallBar_Set1.nPoints, 201);
     EXPECT_EQ(b->Button2->text(), "on line draw");
+    const QImage evaluated = b->Plot_Image();
 
     // Every data notice from now on is one on-line step of the window.
     const int64_t count0 = CBallBar_Plot::nOnlineDrawCount;
@@ -737,6 +859,20 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
     EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
     EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 100);
+    // The live curve is two pixels wide, as the finished one.
+    EXPECT_GT(wide_spots(b->Plot_Image(), kLine1) - wide_spots(evaluated, kLine1), 200);
+    // The newest batch ends in a green arrowhead, drawn over the picture only: without the
+    // record the saved picture comes back without it.
+    {
+        CBallBar_Plot& live = b->Plot_Core();
+        ASSERT_EQ(live.vecOnlineSegs.size(), 1u);
+        const OnlineSeg seg = live.vecOnlineSegs.front();
+        const QRect head(int(seg.x1) - 18, int(seg.y1) - 18, 37, 37);
+        const QImage with_head = b->Plot_Image();
+        live.vecOnlineSegs.clear();
+        live.Draw_Online_Arrows();
+        EXPECT_GT(pixels_of(with_head, 0x008000, head), pixels_of(b->Plot_Image(), 0x008000, head) + 10);
+    }
     // While the drive captures, the pointer only shows where it is.
     const double degree = b->Plot_Core().dCursorDegree;
     later();
@@ -745,10 +881,27 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     EXPECT_EQ(b->Plot_Core().dCursorDegree, degree);
     b->imgBallBarMouseDown(100, 100);
     EXPECT_FALSE(b->bMouseDown);
+    ui.messages.clear();
     w->bbRun->click();
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     QApplication::processEvents();
     ASSERT_FALSE(bp.isNull());
+
+    // The stop evaluates the test again, off-line, over the finished capture: the set that
+    // was enabled before any capture ("0 ~ 0") now covers all of it, not one sample that
+    // would replace the live result.
+    ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
+    const int32_t captured = wk->Get_CH(0)->DataQue->nCount.load();
+    ASSERT_GT(captured, 800);
+    EXPECT_EQ(b->Button2->text(), "off line draw");
+    EXPECT_EQ(s.nStart, 0);
+    EXPECT_GE(s.nEnd, captured - 2);
+    EXPECT_GE(s.nPoints, captured - 1);
+    EXPECT_NEAR(s.dR2MaxRDiff, 40, 1.5);
+    EXPECT_NEAR(s.dR2MinRDiff, -40, 1.5);
+    EXPECT_EQ(page->Get_XY_Set_UI_Frame(0)->edChartEnd_Y->text(),
+              QString::number(w->Get_Scope_Worker()->Get_CH_Time_Length(-1), 'g', 15));
+    EXPECT_GT(pixels_of(b->Plot_Image(), kLine1), 500);
 
     // The arrowheads are drawn over the picture only: with no records the saved picture
     // comes back as it was.

@@ -122,6 +122,70 @@ TEST(ScopePlotCanvas, LinesLeaveOutTheirEndPixelAndAreClippedInDouble)
     EXPECT_EQ(painted(far.Image()), 6 + 20);
 }
 
+// A wide pen paints a band about the line with both ends, in every direction and pen style;
+// back at one pixel the lines follow the single-pixel rule again, and a width no plot asks
+// for is held to a few pixels.
+TEST(ScopePlotCanvas, WideLinesPaintABandWithTheirEndsAndArcsAThickerRing)
+{
+    const auto column = [](const QImage& img, int x) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y) n += (img.pixel(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    const auto row = [](const QImage& img, int y) {
+        int n = 0;
+        for (int x = 0; x < img.width(); ++x) n += (img.pixel(x, y) & 0xFFFFFF) != 0;
+        return n;
+    };
+    struct Case { int x1, y1, x2, y2; Scope_Pen_Style style; };
+    for (const Case& k : {Case{4, 10, 16, 10, Scope_Pen_Style::Solid}, Case{16, 10, 4, 10, Scope_Pen_Style::Solid},
+                          Case{10, 4, 10, 16, Scope_Pen_Style::Solid}, Case{10, 16, 10, 4, Scope_Pen_Style::Solid},
+                          Case{4, 4, 16, 16, Scope_Pen_Style::Solid}, Case{4, 10, 16, 10, Scope_Pen_Style::Dot}}) {
+        auto c = canvas(21, 21);
+        c.Set_Pen_Color(0xFFFFFF);
+        c.Set_Pen_Style(k.style);
+        c.Set_Pen_Width(2);
+        c.Move_To(k.x1, k.y1);
+        c.Line_To(k.x2, k.y2);
+        const QImage& img = c.Image();
+        const std::string at = std::to_string(k.x1) + "," + std::to_string(k.y1) + "-" + std::to_string(k.x2) + "," +
+                               std::to_string(k.y2);
+        if (k.style != Scope_Pen_Style::Solid) {
+            EXPECT_GT(painted(img), 0) << at;
+            continue;
+        }
+        EXPECT_NE(img.pixel(k.x2, k.y2), kBlack) << at << ": a wide line keeps its end";
+        if (k.y1 == k.y2) {
+            for (int x = std::min(k.x1, k.x2); x <= std::max(k.x1, k.x2); ++x) EXPECT_EQ(column(img, x), 2) << at << " x=" << x;
+        } else if (k.x1 == k.x2) {
+            for (int y = std::min(k.y1, k.y2); y <= std::max(k.y1, k.y2); ++y) EXPECT_EQ(row(img, y), 2) << at << " y=" << y;
+        } else {
+            for (int y = k.y1 + 1; y < k.y2; ++y) EXPECT_GE(row(img, y), 2) << at << " y=" << y;
+        }
+    }
+    struct Width { int32_t asked; int rows; };
+    for (const Width& k : {Width{2, 2}, Width{1, 1}, Width{0, 1}, Width{-3, 1}, Width{1000, 16}}) {
+        auto c = canvas(40, 40);
+        c.Set_Pen_Color(0xFFFFFF);
+        c.Set_Pen_Width(k.asked);
+        c.Move_To(5, 20);
+        c.Line_To(30, 20);
+        EXPECT_EQ(column(c.Image(), 15), k.rows) << k.asked;
+        if (k.rows == 1) EXPECT_EQ(c.Image().pixel(30, 20), kBlack) << k.asked;
+    }
+    // A circle two pixels wide covers about twice the pixels of a thin one.
+    int ring[2] = {0, 0};
+    for (int w = 1; w <= 2; ++w) {
+        auto c = canvas(40, 40);
+        c.Set_Pen_Color(0xFFFFFF);
+        c.Set_Pen_Width(w);
+        c.Arc(4, 4, 34, 34, 19, 19, 19, 19);
+        ring[w - 1] = painted(c.Image());
+    }
+    EXPECT_GT(ring[0], 60);
+    EXPECT_GT(ring[1], ring[0] * 17 / 10);
+}
+
 // Upright and level solid lines are written into the picture without QPainter, and a run
 // of upright strokes in one column writes only what it has not painted yet; they must give
 // the very pixels QPainter paints for them (cosmetic pen, both ends, end pixel given back),
