@@ -609,8 +609,9 @@ private:
     // The parameter thread's notices while the combined save waits for its read.
     void Para_Thread_Notice(intptr_t wparam, intptr_t lparam);
     // The save dialog's choice (dlgSave): a name with the default extension added when it
-    // has none; empty when cancelled.
-    std::string Ask_Save_Name(const std::string& filter, const std::string& def_ext);
+    // has none; empty when cancelled. The dialog offers `offered` as its file name.
+    std::string Ask_Save_Name(const std::string& filter, const std::string& def_ext,
+                              const std::string& offered = std::string());
     // "File already Existed ! Overwrite ?" for an existing file; true to go on.
     bool Confirm_Overwrite(const std::string& name);
     // The text exports' dialog (SaveDialog1), preset with its last name cut at its first ".".

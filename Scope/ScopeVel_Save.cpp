@@ -13,6 +13,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CScope_File_FV2001.h"
+#include "Scope/ScopeVel_Pages.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
@@ -70,11 +71,12 @@ std::string trimmed_lower_extension(const std::string& name)
 
 } // namespace
 
-std::string TScopeVel_F::Ask_Save_Name(const std::string& filter, const std::string& def_ext)
+std::string TScopeVel_F::Ask_Save_Name(const std::string& filter, const std::string& def_ext,
+                                       const std::string& offered)
 {
     dlgSave_Filter = filter;
     dlgSave_DefExt = def_ext;
-    std::string name = ss(prompt().save_file_name_unconfirmed(this, QString(), QString(), qs(filter)));
+    std::string name = ss(prompt().save_file_name_unconfirmed(this, QString(), qs(offered), qs(filter)));
     if (name.empty()) return name;
     // The dialog's default extension is added to a name typed without one.
     if (!def_ext.empty() && std::filesystem::path(name).extension().empty()) name += "." + def_ext;
@@ -124,8 +126,13 @@ void TScopeVel_F::tbSaveClick()
         show_ask_tick(read_setting("AskScopeSaveOption", ask));
 
         const bool scope_only = read_setting("ScopeSaveOption", 0) != 0;
-        const std::string name =
-            scope_only ? Ask_Save_Name(kScopeFilter, "scp") : Ask_Save_Name(kParScpFilter, "parscp");
+        // With "Auto make up file name" ticked the dialog offers a name made of the device
+        // and the capture (model, rate, the used channels' sources).
+        std::string offered;
+        if (pPage_SP_Funt && pPage_SP_Funt->cbxAutoScpName->isChecked())
+            offered = pScope_Worker->Get_Default_File_Name();
+        const std::string name = scope_only ? Ask_Save_Name(kScopeFilter, "scp", offered)
+                                            : Ask_Save_Name(kParScpFilter, "parscp", offered);
         if (name.empty()) {
             UI_Show_Progress(-1);
             return;

@@ -79,6 +79,8 @@ public:
         // A message box's parent, and whether it was shown when the box came.
         QPointer<QWidget> parent;
         bool parent_shown = false;
+        // A file dialog's starting folder or offered name, as the caller gave it.
+        QString dir;
     };
     std::vector<Seen> seen;
 
@@ -94,7 +96,7 @@ public:
             ADD_FAILURE() << "the script left " << name << " open";
             dlg.done(mr::Cancel);
         }
-        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result(), {}, false});
+        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result(), {}, false, {}});
         return dlg.result();
     }
 
@@ -105,32 +107,32 @@ public:
         if (!take("message", text.toStdString(), s)) return QMessageBox::NoButton;
         if (!buttons.testFlag(s.button))
             ADD_FAILURE() << "the message box \"" << text.toStdString() << "\" has no button " << s.button;
-        seen.push_back({"message", "", title, text, s.button, parent, parent && parent->isVisible()});
+        seen.push_back({"message", "", title, text, s.button, parent, parent && parent->isVisible(), {}});
         return s.button;
     }
 
-    QString open_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString open_file_name(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
-        return file("open_file", caption);
+        return file("open_file", caption, dir);
     }
-    QString save_file_name(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString save_file_name(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
-        return file("save_file", caption);
+        return file("save_file", caption, dir);
     }
-    QString existing_directory(QWidget*, const QString& caption, const QString&) override
+    QString existing_directory(QWidget*, const QString& caption, const QString& dir) override
     {
-        return file("directory", caption);
+        return file("directory", caption, dir);
     }
-    QStringList open_file_names(QWidget*, const QString& caption, const QString&, const QString&) override
+    QStringList open_file_names(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
-        const QString answer = file("open_files", caption);
+        const QString answer = file("open_files", caption, dir);
         return answer.isEmpty() ? QStringList() : answer.split('\n');
     }
     // Answered as a save dialog (expect_save_file); seen with the name "unconfirmed".
-    QString save_file_name_unconfirmed(QWidget*, const QString& caption, const QString&, const QString&) override
+    QString save_file_name_unconfirmed(QWidget*, const QString& caption, const QString& dir, const QString&) override
     {
         const size_t before = seen.size();
-        const QString answer = file("save_file", caption);
+        const QString answer = file("save_file", caption, dir);
         if (seen.size() > before) seen.back().name = "unconfirmed";
         return answer;
     }
@@ -140,7 +142,7 @@ public:
         Step s;
         if (!take("print", "", s)) return false;
         const bool ok = s.print ? s.print(printer) : false;
-        seen.push_back({"print", print_to_file ? "to_file" : "", {}, {}, ok ? 1 : 0, {}, false});
+        seen.push_back({"print", print_to_file ? "to_file" : "", {}, {}, ok ? 1 : 0, {}, false, {}});
         return ok;
     }
 
@@ -179,11 +181,11 @@ private:
         return true;
     }
 
-    QString file(const char* kind, const QString& caption)
+    QString file(const char* kind, const QString& caption, const QString& dir)
     {
         Step s;
         if (!take(kind, caption.toStdString(), s)) return {};
-        seen.push_back({kind, "", caption, {}, 0, {}, false});
+        seen.push_back({kind, "", caption, {}, 0, {}, false, dir});
         return s.answer;
     }
 

@@ -30,6 +30,7 @@
 #include "tests/support/Hex_Text.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -49,6 +50,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -168,6 +170,66 @@ protected:
     QPointer<TScopeVel_F> w;
     QPointer<TScopeVel_F> contour;
 };
+
+// ------------------------------------------------------------------ contour window set-up
+
+// A fresh install: the program folder holds what the build laid beside the program, the
+// user folder nothing yet. The contour window opened from the tree node takes the shipped
+// channel configuration (copied into the user folder) without a word of error.
+TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfiguration)
+{
+    const fs::path rel = fs::path("Data") / "ScopeMonItems" / "MyScopeConfig.csv";
+    const fs::path laid = fs::path(VADOZ_BIN_DIR) / rel;
+    ASSERT_TRUE(fs::exists(laid)) << "the build lays no " << laid;
+    fs::copy_file(laid, folders.prog / rel, fs::copy_options::overwrite_existing);
+    testsupport::Temp_Dir user;
+    platform::AppPaths::set_user_dir(user.path());
+
+    DEVICE_APP::ScopeContourNodeClick(&dev);
+    contour = TScopeVel_F::Of_Device(&dev, 2);
+    ASSERT_FALSE(contour.isNull());
+    contour->FormActivate();
+    QApplication::processEvents();
+    EXPECT_EQ(contour->windowTitle().toStdString(), "Scope Contour" + dev.Get_Dev_Title_Text());
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+
+    // The user's copy is the shipped file, byte for byte.
+    const auto bytes = [](const fs::path& f) {
+        std::ifstream in(f, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    ASSERT_TRUE(fs::exists(user.path() / rel));
+    EXPECT_EQ(bytes(user.path() / rel), bytes(laid));
+
+    // Position command, feedback and error and the motor speed at 10 kHz, each a 32-bit
+    // Normal item with the catalogue's scale; no other channel in use.
+    const CSCOPE_WORKER* k = contour->Get_Scope_Worker();
+    ASSERT_NE(k, nullptr);
+    EXPECT_EQ(k->ScpType, 826);
+    const struct {
+        int32_t code;
+        double scaler;
+    } want[] = {{0x1, 1.0}, {0x0, 1.0}, {0x2, 1.0}, {0x7, 0.1}};
+    ASSERT_GE(k->Get_CH_Count(), 4);
+    for (int32_t i = 0; i < k->Get_CH_Count(); ++i) {
+        SCOPED_TRACE(i);
+        const CSCP_CHITEM_II* ch = k->Get_CH(i);
+        ASSERT_NE(ch, nullptr);
+        if (i >= 4) {
+            EXPECT_FALSE(ch->Used);
+            continue;
+        }
+        EXPECT_TRUE(ch->Used);
+        EXPECT_TRUE(ch->Show);
+        EXPECT_EQ(ch->Get_MonType(), SCP_MON_NOR);
+        EXPECT_EQ(ch->nMonCmdRaw, want[i].code);
+        EXPECT_EQ(ch->m_strDataType, "int32");
+        EXPECT_DOUBLE_EQ(ch->Scaler, want[i].scaler);
+    }
+    contour->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    platform::AppPaths::set_user_dir(folders.prog.path());
+}
 
 // ------------------------------------------------------------------ buffered capture
 

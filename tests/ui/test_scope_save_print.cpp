@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
@@ -275,6 +276,60 @@ TEST_F(ScopeSavePrint, TheFirstSaveAsksThePreferenceAndEachExtensionWritesItsKin
             EXPECT_EQ(g["ch.1.samples"], f["ch.1.samples"]) << r.name;
         }
     }
+    EXPECT_TRUE(prompt.all_answered());
+}
+
+// "Auto make up file name" on the SP Function page: ticked, the save dialog offers the
+// device's model, the capture's rate and each used channel's source; unticked, no name.
+TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
+{
+    capture_from_drive();
+    set_preferences(0, 1);
+    TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_FALSE(page->cbxAutoScpName->isChecked());
+    w->PageControl2->setCurrentWidget(w->tabSPFunt);
+    page->PageControl1->setCurrentWidget(page->PageControl1->findChild<QWidget*>("tabSPFunction"));
+    QApplication::processEvents();
+
+    const std::string model = dev.DevInf.Get_Model_Text();
+    // The drive's capture: 10 kHz, four 32-bit channels of the first Normal item.
+    const std::string auto_name =
+        model + "-10K_CH0-32B_NOR_0x0000_CH1-32B_NOR_0x0000_CH4-32B_NOR_0x0000_CH5-32B_NOR_0x0000";
+    struct Row {
+        bool ticked, scope_only;
+        std::string offered;
+    } rows[] = {{false, true, ""}, {true, true, auto_name}, {true, false, auto_name}, {false, false, ""}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.ticked ? "ticked" : "unticked") + (r.scope_only ? ", scope" : ", parscp"));
+        if (page->cbxAutoScpName->isChecked() != r.ticked) click(page->cbxAutoScpName);
+        set_preferences(0, r.scope_only ? 1 : 0);
+        prompt.seen.clear();
+        prompt.expect_save_file("");
+        w->tbSave->trigger();
+        ASSERT_EQ(prompt.seen.size(), 1u);
+        EXPECT_EQ(prompt.seen[0].dir.toStdString(), r.offered);
+    }
+    EXPECT_TRUE(ui.messages.empty());
+
+    // The offered name taken as it stands gets the dialog's extension.
+    set_preferences(0, 1);
+    click(page->cbxAutoScpName);
+    ASSERT_TRUE(page->cbxAutoScpName->isChecked());
+    prompt.expect_save_file(QString::fromStdString((dir / auto_name).string()));
+    w->tbSave->trigger();
+    EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
+    EXPECT_TRUE(fs::exists(dir / (auto_name + ".scp")));
+
+    // A capture whose type has no rate name cannot be named: the save fails, no dialog.
+    worker()->ScpType = 999;
+    ui.messages.clear();
+    QString main, detail;
+    prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+    w->tbSave->trigger();
+    EXPECT_EQ(main, "Failed to save the scope file!");
+    EXPECT_EQ(detail, "Get the scope spec type name failed!");
+    EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(prompt.all_answered());
 }
 
