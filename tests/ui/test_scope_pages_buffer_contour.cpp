@@ -446,6 +446,21 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     EXPECT_FALSE(contour->paScreen->isHidden());
     EXPECT_EQ(contour->width(), 1060);
     EXPECT_EQ(contour->VCH_Frames().size(), sw->Get_VCH_Count());
+    // Only the position channels the worker found are shown, file 1's among the channels
+    // and file 2's among the virtual channels, each frame's tick agreeing.
+    for (int32_t n = 0; n < sw->Get_CH_Count(); ++n) {
+        SCOPED_TRACE(n);
+        const bool found = n == cw->Get_CH_Index(0, 0) || n == cw->Get_CH_Index(0, 1);
+        EXPECT_EQ(sw->Get_CH(n)->Show, found);
+        EXPECT_EQ(contour->CH_Frames()[size_t(n)]->cbxCH_Show->isChecked(), found);
+    }
+    ASSERT_GE(cw->Get_CH_Index(1, 0), 0);
+    for (uint32_t j = 0; j < sw->Get_VCH_Count(); ++j) {
+        SCOPED_TRACE(j);
+        const bool found = int32_t(j) == cw->Get_CH_Index(1, 0) || int32_t(j) == cw->Get_CH_Index(1, 1);
+        EXPECT_EQ(sw->Get_VCH(int32_t(j))->Show, found);
+        EXPECT_EQ(contour->VCH_Frames()[j]->cbxCH_Show->isChecked(), found);
+    }
 
     // Search starts before each file's motion (5 ms = sample 50, 10 ms = sample 100).
     page->edChartStart_X->setText("5");
