@@ -465,6 +465,7 @@ void TScopeVel_F::Build_Form()
     bottom_l->addWidget(PageControl3);
     btnCHSettings = named(new QPushButton("CH Setting", bottom), "TButton", "btnCHSettings");
     btnCHSettings->hide();
+    connect(btnCHSettings, &QPushButton::clicked, this, [this] { btnCHSettingsClick(); });
     Build_Bottom_Controls(bottom);
     top->addWidget(bottom);
 

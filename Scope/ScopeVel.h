@@ -299,6 +299,9 @@ public:
     // "XY" tool button: the X-Y chart page, then the parameter dialog's page of X-Y chart
     // files (ScopeVel_Pages_Tools.cpp).
     void tbXY_ChartClick();
+    // "CH Setting" (hidden): the HLLT page, then every channel's frame in one row with its
+    // memo (ScopeVel_Pages_Tools.cpp).
+    void btnCHSettingsClick();
     // The low-rate layout of the "Enable Low-Rate Scope " box: the properties page in
     // front, the second channel page and the rate box hidden, the time unit shown; and
     // back (ScopeVel_Pages_Tools.cpp).

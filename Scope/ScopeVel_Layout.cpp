@@ -5,6 +5,7 @@
 #include "Scope/ScopeVel.h"
 
 #include "Scope/ScopeVel_Helpers.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 #include "Scope/ScopeVel_Pages.h"
 
 #include "Scope/CSCOPE_WORKER.h"
@@ -279,8 +280,7 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
         tab(tbsCH_F1, true);
         tab(tbsVCH_UI_List, true);
         PageControl3->setCurrentWidget(tbsCH_F1);
-        // The contour page opens its first step ("Step1 : Load from files") itself once it
-        // is hosted here.
+        if (pPage_Contour) pPage_Contour->CategoryPanel_Step1Expand();
         UI_Set_Compact_Layout(true);
     } catch (const std::exception& e) {
         char buf[512];

@@ -236,24 +236,14 @@ void TScope_Page_Contour_F::btnOpenContourFileClick()
             if (!cw->Is_File2_CH_Found()) text += "File2: ";
             fail_with(text + msg(145, "There are not 'Command Position' and 'Feedback Position' channels in the files!"));
         }
-        // The frames are rebuilt for the loaded channels while the plot stands still.
+        // The frames are rebuilt for the loaded channels while the plot stands still:
+        // file 1's channels one row each, then the virtual channels, and the window
+        // widens again so the plot shows beside the panel.
         Set_Window_Drawing(false);
-        std::vector<int32_t> all;
-        for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) all.push_back(i);
-        pScope_Form->UI_Show_CH_Frame_List(all);
-        // File 1's frames side by side in the bottom panel, as the row list lays them.
-        const std::vector<TCH_Frame*>& frames = pScope_Form->CH_Frames();
-        if (!frames.empty()) {
-            const int W = frames.front()->width(), H = frames.front()->height();
-            for (size_t p = 0; p < frames.size(); ++p) {
-                frames[p]->setParent(pScope_Form->ScrollBox_CH_Frame_P1->widget());
-                frames[p]->move((W + 3) * int(p), 1);
-                frames[p]->show();
-            }
-            pScope_Form->ScrollBox_CH_Frame_P1->widget()->resize(int(frames.size()) * (W + 3) + 12, H + 2);
-        }
+        pScope_Form->UI_Create_CH_Frame_List_Horizontally();
         pScope_Form->UI_Show_VCH_Frame_List();
         pScope_Form->UI_Make_CH_Selected_By_Contour_Worker();
+        pScope_Form->UI_Set_Compact_Layout(false);
         Set_Window_Drawing(true);
         UI_Expand_Step(2);
         Load_CH_Colors();

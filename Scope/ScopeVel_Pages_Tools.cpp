@@ -23,6 +23,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
+#include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
@@ -384,6 +385,16 @@ void TScopeVel_F::tbXY_ChartClick()
     } catch (const std::exception& e) {
         bEnable_Draw = true;
         Add_Msg_Time(std::string("XY failed! :") + e.what());
+    }
+}
+
+void TScopeVel_F::btnCHSettingsClick()
+{
+    try {
+        Open_Scope_Tool_Form(5);
+        UI_Create_CH_Frame_List_Horizontally();
+    } catch (const std::exception& e) {
+        Dlg_Msg_Detail_Info(e.what(), "");
     }
 }
 

@@ -239,10 +239,13 @@ void TScope_MultiDeviceCH_F::Set_Device(DEVICE_APP* device)
 
 bool TScope_MultiDeviceCH_F::UI_Show_CH_Values()
 {
+    // Each frame shows its channel's value at the cursor: the value, its hex text and
+    // the bit lamps, as the window's own frames do.
     try {
+        bool ok = true;
         for (TCH_Frame* f : vCH_Frames)
-            if (CSCP_CHITEM_II* ch = f ? f->Get_CH() : nullptr) f->stVal->setText(qs(ch->Get_Value_Text()));
-        return true;
+            if (f && !f->Show_Value(0)) ok = false;
+        return ok;
     } catch (const std::exception&) {
         return false;
     }

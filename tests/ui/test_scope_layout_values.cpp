@@ -10,6 +10,7 @@
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/CScope_File_FV2001.h"
 #include "Scope/ScopeVel.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
@@ -541,7 +542,12 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     EXPECT_GE(inner->height(), 110);
     EXPECT_EQ(w->paButton->height(), 150);
 
-    ASSERT_TRUE(w->UI_Create_CH_Frame_List_Horizontally());
+    // "CH Setting" opens the HLLT page and lays out the row list.
+    ASSERT_EQ(w->HLLT_Page(), nullptr);
+    ui.messages.clear();
+    w->btnCHSettings->click();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    EXPECT_NE(w->HLLT_Page(), nullptr);
     ASSERT_EQ(w->CH_Frames().size(), size_t(w->Get_Scope_Worker()->Get_CH_Count()));
     for (int p = 0; p < int(w->CH_Frames().size()); ++p) {
         SCOPED_TRACE(p);
@@ -595,6 +601,13 @@ TEST_F(ScopeLayoutValues, ThePlotMenuStartsWithTheSavingCommands)
         if (a->isVisible()) names << (a->isSeparator() ? QString("-") : a->objectName());
     EXPECT_EQ(names, (QStringList{"pmSaveBMP", "mpDataTxt", "acSaveDataOnlyNow", "-", "muAll_CH_Show",
                                   "muAll_CH_Not_Show", "-"}));
+    // Each item made once; the hidden spreadsheet export right after the saving three.
+    QStringList all;
+    for (QAction* a : w->popmuScope->actions()) all << (a->isSeparator() ? QString("-") : a->objectName());
+    EXPECT_EQ(all, (QStringList{"pmSaveBMP", "mpDataTxt", "acSaveDataOnlyNow", "SaveasExcel1", "-", "muAll_CH_Show",
+                                "muAll_CH_Not_Show", "muAll_VCH_Show", "muAll_VCH_Not_Show", "-", "muSetStartOfF1",
+                                "muSetStartOfF2"}));
+    EXPECT_FALSE(w->SaveasExcel1->isVisible());
 }
 
 // The side panel's header: section 0 widens a panel below 215 to 215 and narrows any other
@@ -699,6 +712,11 @@ TEST_F(ScopeLayoutValues, TheContourWindowShowsItsOwnTabsAndNoCaptureItems)
     EXPECT_EQ(c->width(), std::max(320, c->minimumSizeHint().width()));
     EXPECT_LT(c->width(), 1060);
     EXPECT_TRUE(c->StopCondition_Page()->ckFFT->isHidden());
+    // The contour page waits at its first step, the other two folded.
+    ASSERT_NE(c->Contour_Page(), nullptr);
+    EXPECT_TRUE(c->Contour_Page()->CategoryPanel_Step1->Is_Expanded());
+    EXPECT_FALSE(c->Contour_Page()->CategoryPanel_Step2->Is_Expanded());
+    EXPECT_FALSE(c->Contour_Page()->CategoryPanel_Step3->Is_Expanded());
 
     c->UI_Set_Compact_Layout(false);
     EXPECT_EQ(c->width(), 1060);

@@ -258,6 +258,21 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // Its draw rectangle and pitch are the master's.
     EXPECT_EQ(cw->rcDraw.right, wa->Get_Scope_Worker()->rcDraw.right);
     EXPECT_DOUBLE_EQ(cw->Get_CH(0)->dx, wa->Get_Scope_Worker()->Find_Base_CH()->dx);
+    // The cursor moved on the master: the page's frames show the client's values at the
+    // cursor, as text, hex text and bit lamps, as the client window's frames do.
+    {
+        const Scope_Rect r = wa->Get_Time_Plot()->SCRLOC;
+        wa->imgScopeMouseMove(r.L + (r.R - r.L) / 3, r.T + 10);
+        for (int i = 0; i < n; ++i) {
+            SCOPED_TRACE(i);
+            CSCP_CHITEM_II* ch = cw->Get_CH(i);
+            TCH_Frame* f = page->CH_Frames()[size_t(i)];
+            if (!ch->Used) continue;
+            EXPECT_EQ(f->stVal->text().toStdString(), ch->Get_Current_Value_Text());
+            EXPECT_FALSE(f->stVal_Hex->text().isEmpty());
+            EXPECT_EQ(f->stVal_Hex->text().toStdString(), ch->Get_Current_Value_Hex_Text());
+        }
+    }
 
     // Zoom In on the master repeats on the client, with the master's fine-tune settings.
     const int32_t b_end = cw->Get_CH(0)->end;

@@ -495,11 +495,34 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     // The colours were written back for every channel and virtual channel.
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "CH_Color_1", -1), sw->Get_CH(0)->nColor);
     EXPECT_EQ(app_ini.ReadInteger("CH_COLOR_CONTOUR", "VCH_Color_2", -1), sw->Get_VCH(1)->nColor);
-    // A frame for each of file 1's channels, side by side.
-    ASSERT_EQ(contour->CH_Frames().size(), 4u);
-    EXPECT_GT(contour->CH_Frames()[1]->x(), contour->CH_Frames()[0]->x() + contour->CH_Frames()[0]->width() - 1);
-    EXPECT_EQ(contour->CH_Frames()[1]->y(), contour->CH_Frames()[0]->y());
+    // A frame for each channel item of file 1's capture, one row each with its memo, in
+    // the "File1 : CH" tab; the window is wide again, the plot beside the panel.
+    ASSERT_EQ(contour->CH_Frames().size(), size_t(sw->Get_CH_Count()));
+    for (size_t p = 0; p < contour->CH_Frames().size(); ++p) {
+        TCH_Frame* f = contour->CH_Frames()[p];
+        EXPECT_EQ(f->parentWidget(), contour->ScrollBox_CH_Frame_P1->widget()) << p;
+        EXPECT_EQ(f->x(), 0) << p;
+        EXPECT_EQ(f->y(), int(p) * f->height()) << p;
+    }
+    EXPECT_EQ(contour->ScrollBox_CH_Frame_P1->widget()->width(), 1600);
+    EXPECT_FALSE(contour->paScreen->isHidden());
+    EXPECT_EQ(contour->width(), 1060);
     EXPECT_EQ(contour->VCH_Frames().size(), sw->Get_VCH_Count());
+    // Only the position channels the worker found are shown, file 1's among the channels
+    // and file 2's among the virtual channels, each frame's tick agreeing.
+    for (int32_t n = 0; n < sw->Get_CH_Count(); ++n) {
+        SCOPED_TRACE(n);
+        const bool found = n == cw->Get_CH_Index(0, 0) || n == cw->Get_CH_Index(0, 1);
+        EXPECT_EQ(sw->Get_CH(n)->Show, found);
+        EXPECT_EQ(contour->CH_Frames()[size_t(n)]->cbxCH_Show->isChecked(), found);
+    }
+    ASSERT_GE(cw->Get_CH_Index(1, 0), 0);
+    for (uint32_t j = 0; j < sw->Get_VCH_Count(); ++j) {
+        SCOPED_TRACE(j);
+        const bool found = int32_t(j) == cw->Get_CH_Index(1, 0) || int32_t(j) == cw->Get_CH_Index(1, 1);
+        EXPECT_EQ(sw->Get_VCH(int32_t(j))->Show, found);
+        EXPECT_EQ(contour->VCH_Frames()[j]->cbxCH_Show->isChecked(), found);
+    }
 
     // Search starts before each file's motion (5 ms = sample 50, 10 ms = sample 100).
     page->edChartStart_X->setText("5");

@@ -462,6 +462,15 @@ TEST_F(ScopePlotTools, DoubleClickKeepsTheBaseLineAndTheReadOutFollowsTheCursor)
     std::snprintf(want, sizeof want, "%8.03f", 1000.0 / ms);
     EXPECT_EQ(w->stFrequency->text().toStdString(), want);
     EXPECT_FALSE(w->stTime->text().isEmpty());
+    // With no channel shown the interval and frequency keep what they read.
+    {
+        const QString interval = w->stInterval->text(), frequency = w->stFrequency->text();
+        w->muAll_CH_Not_Show->trigger();
+        move(b + QPoint(7, 0));
+        EXPECT_EQ(w->stInterval->text(), interval);
+        EXPECT_EQ(w->stFrequency->text(), frequency);
+        w->muAll_CH_Show->trigger();
+    }
 
     // Counted in samples.
     w->cbShowInPoint->setChecked(true);
