@@ -38,21 +38,8 @@ struct Rig {
     {
         platform::set_clock(&clock);
         Scope_Qt_Canvas::Install_Factory();
-        w.InitCH(kChannels);
-        for (int i = 0; i < kChannels; ++i) {
-            CSCP_CHITEM_II& ch = *w.Get_CH(i);
-            ch.DataQue->Create_Buffer(kSamples);
-            ch.DataQue->Push_Generated(kSamples, 1, [i](int64_t k) {
-                return 20000 * std::sin(double(k) / (200.0 + 37 * i)) + double((k * 7919) % 1000);
-            });
-            ch.Used = true;
-            ch.Show = true;
-            ch.start = 0;
-            ch.end = kSamples - 1;
-            ch.Max = 25000;
-            ch.min = -25000;
-            ch.nColor = 0x010101 * (i * 15);
-        }
+        Fill_Bench_Capture(w, kChannels, kSamples);
+        for (int i = 0; i < kChannels; ++i) w.Get_CH(i)->nColor = 0x010101 * (i * 15);
         form.worker = &w;
         image.Set_Size(1000, 600);
         g = std::make_unique<CSCOPE_GRAPH_SCOPE>();
