@@ -12,6 +12,7 @@
 #include "Scope/Scope_BallBar_Plot.h"
 #include "Scope/Scope_Qt_Canvas.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_scope_host.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,20 +22,7 @@ namespace {
 
 constexpr int kSamples = 1240;
 
-class Form : public IScope_UI_Form_Class {
-public:
-    CSCOPE_WORKER* worker = nullptr;
-    CSCOPE_CONTOUR_WORKER* contour = nullptr;
-    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
-    void UI_Show_Progress(int32_t) override {}
-    void UI_Show_CH_Values(int32_t) override {}
-    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
-    void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return contour; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
-    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
-};
+using Form = Bench_Scope_Host;
 
 struct Rig {
     CSCOPE_WORKER w;

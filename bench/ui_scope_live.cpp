@@ -31,6 +31,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_scope_host.h"
 #include "device/Device.h"
 #include "platform/MessageTarget.h"
 #include "tests/sim/Sim_Commands.h"
@@ -83,19 +84,7 @@ double thread_cpu_s()
     return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
 }
 
-class Form : public IScope_UI_Form_Class {
-public:
-    CSCOPE_WORKER* worker = nullptr;
-    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
-    void UI_Show_Progress(int32_t) override {}
-    void UI_Show_CH_Values(int32_t) override {}
-    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
-    void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
-    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
-};
+using Form = Bench_Scope_Host;
 
 void BM_HlltLiveDrawUiShare(benchmark::State& st)
 {

@@ -8,6 +8,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_graph_scope.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_scope_host.h"
 #include "device/Device.h"
 #include "main/Project.h"
 #include "platform/Clock.h"
@@ -22,19 +23,7 @@ namespace {
 constexpr int kChannels = 8;
 constexpr int kSamples = 400001;
 
-class Plot_Form : public IScope_UI_Form_Class {
-public:
-    CSCOPE_WORKER* worker = nullptr;
-    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
-    void UI_Show_Progress(int32_t) override {}
-    void UI_Show_CH_Values(int32_t) override {}
-    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
-    void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
-    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
-};
+using Plot_Form = Bench_Scope_Host;
 
 // A device's scope window as the coordinator reaches it: its worker and the plot.
 class Form : public IMDS_Scope_Form {

@@ -10,6 +10,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_graph_scope.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_scope_host.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
@@ -24,19 +25,7 @@ namespace {
 constexpr int kChannels = 16;
 constexpr int kSamples = 2400001;
 
-class Form : public IScope_UI_Form_Class {
-public:
-    CSCOPE_WORKER* worker = nullptr;
-    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
-    void UI_Show_Progress(int32_t) override {}
-    void UI_Show_CH_Values(int32_t) override {}
-    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
-    void UI_Reserved() override {}
-    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return nullptr; }
-    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
-    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
-    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
-};
+using Form = Bench_Scope_Host;
 
 // One capture and one plot for every benchmark (the rings are large).
 struct Rig {
@@ -49,21 +38,8 @@ struct Rig {
     {
         platform::set_clock(&clock);
         Scope_Qt_Canvas::Install_Factory();
-        w.InitCH(kChannels);
-        for (int i = 0; i < kChannels; ++i) {
-            CSCP_CHITEM_II& ch = *w.Get_CH(i);
-            ch.DataQue->Create_Buffer(kSamples);
-            ch.DataQue->Push_Generated(kSamples, 1, [i](int64_t k) {
-                return 20000 * std::sin(double(k) / (200.0 + 37 * i)) + double((k * 7919) % 1000);
-            });
-            ch.Used = true;
-            ch.Show = true;
-            ch.start = 0;
-            ch.end = kSamples - 1;
-            ch.Max = 25000;
-            ch.min = -25000;
-            ch.nColor = 0x010101 * (i * 15);
-        }
+        Fill_Bench_Capture(w, kChannels, kSamples);
+        for (int i = 0; i < kChannels; ++i) w.Get_CH(i)->nColor = 0x010101 * (i * 15);
         form.worker = &w;
         image.Set_Size(1000, 600);
         g = std::make_unique<CSCOPE_GRAPH_SCOPE>();

@@ -7,6 +7,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel_Print.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_scope_host.h"
 
 #include <QPainter>
 #include <QPrinter>
@@ -28,21 +29,8 @@ struct Rig {
     Rig()
     {
         file = (std::filesystem::temp_directory_path() / "bench_ui_scope_print.pdf").string();
-        w.InitCH(kChannels);
-        for (int i = 0; i < kChannels; ++i) {
-            CSCP_CHITEM_II& ch = *w.Get_CH(i);
-            ch.DataQue->Create_Buffer(kSamples);
-            ch.DataQue->Push_Generated(kSamples, 1, [i](int64_t k) {
-                return 20000 * std::sin(double(k) / (200.0 + 37 * i)) + double((k * 7919) % 1000);
-            });
-            ch.Used = true;
-            ch.Show = true;
-            ch.start = 0;
-            ch.end = kSamples - 1;
-            ch.Max = 25000;
-            ch.min = -25000;
-            ch.dHZ_Tms = 0.05;
-        }
+        Fill_Bench_Capture(w, kChannels, kSamples);
+        for (int i = 0; i < kChannels; ++i) w.Get_CH(i)->dHZ_Tms = 0.05;
     }
     ~Rig()
     {

@@ -32,6 +32,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Scope_Window_Data.h"
@@ -123,53 +124,19 @@ sim::Circle_Path path2()
     return p;
 }
 
-class BallBarWindow : public ::testing::Test {
+class BallBarWindow : public ui_test::Scope_Vel_Window_Fixture {
 protected:
+    BallBarWindow() : Scope_Vel_Window_Fixture(kPort) {}
     void SetUp() override
     {
-        ui_test::Copy_Scope_Window_Data(source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
         platform::set_clock(&clock);
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        w->resize(1200, 800);
-        w->show();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     }
     void TearDown() override
     {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
+        Scope_Vel_Window_Fixture::TearDown();
         platform::set_clock(nullptr);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
 
     // Lets the rate limits of the window pass.
@@ -236,19 +203,10 @@ protected:
         return lo;
     }
 
-    ui_test::Temp_Program_Folders folders;
     // Each test's clock starts well after the last one's: the windows' rate limits are
     // shared by the whole program.
     static uint32_t next_start() { static uint32_t t = 5'000'000; return t += 10'000'000; }
     platform::ManualClock clock{next_start()};
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
 };
 
 TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)

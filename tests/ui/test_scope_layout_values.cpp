@@ -29,6 +29,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
@@ -65,18 +66,12 @@ constexpr int kLinearScale = 0xD57F;
 const QColor kLampOn(0x00, 0xE8, 0x3A);
 const QColor kLampOff(0x00, 0x40, 0x80);
 
-fs::path lv_source_dir()
-{
-    const char* src = std::getenv("VADOZ_SOURCE_DIR");
-    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
-}
-
-class ScopeLayoutValues : public ::testing::Test {
+class ScopeLayoutValues : public ui_test::Scope_Vel_Window_Fixture {
 protected:
-    void SetUp() override
+    ScopeLayoutValues() : Scope_Vel_Window_Fixture(kLvPort) {}
+    // The catalogue offers the linear-scale signal the frames warn about.
+    void Prepare_Program_Folder(const fs::path& prog) override
     {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(lv_source_dir());
-        // The catalogue offers the linear-scale signal the frames warn about.
         const fs::path xml = prog / "Data" / "ScopeMonItems" / "Scope.xml";
         std::stringstream text;
         text << std::ifstream(xml).rdbuf();
@@ -85,51 +80,14 @@ protected:
         for (size_t at = s.find("</Items>"); at != std::string::npos; at = s.find("</Items>", at + item.size() + 1))
             s.insert(at, item);
         std::ofstream(xml, std::ios::trunc) << s;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kLvPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
     }
-    void TearDown() override
+    void Close_Windows() override
     {
-        for (QPointer<TScopeVel_F>* p : {&w, &contour}) {
-            if (*p && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-            if (*p) (*p)->close();
-        }
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kLvPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        close_scope(w);
+        close_scope(contour);
     }
 
-    void open()
-    {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
-    }
+    void open() { ASSERT_NO_FATAL_FAILURE(open_from_tree()); }
     void close_window()
     {
         w->close();
@@ -187,15 +145,6 @@ protected:
         }
     }
 
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
     QPointer<TScopeVel_F> contour;
 };
 

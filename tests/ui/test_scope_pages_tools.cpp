@@ -38,6 +38,7 @@
 #include "tests/sim/Sim_Low_Scope.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
@@ -96,55 +97,16 @@ void set_cell(QTableWidget* g, int r, int c, const QString& t)
 
 // ---------------------------------------------------------------- streaming window
 
-class ScopePagesTools : public ::testing::Test {
+class ScopePagesTools : public ui_test::Scope_Vel_Window_Fixture {
 protected:
     static constexpr int kPort = 978;
-    void SetUp() override
-    {
-        ui_test::Copy_Scope_Window_Data(source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-    }
-    void TearDown() override
-    {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-    }
+    ScopePagesTools() : Scope_Vel_Window_Fixture(kPort, false) {}
 
     // Opened from the tree's scope node; the drive starts streaming at the run command.
     void open()
     {
         scope->start();
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(open_from_tree());
         sw = w->Get_Scope_Worker();
         ui.messages.clear();
     }
@@ -177,15 +139,6 @@ protected:
     void mark_grid() { set_cell(w->FineTune_Page()->strgFineTune, 1, 1, "mark"); }
     bool redrawn() const { return cell(w->FineTune_Page()->strgFineTune, 1, 1) != "mark"; }
 
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
     CSCOPE_WORKER* sw = nullptr;
 };
 

@@ -26,6 +26,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
@@ -57,54 +58,18 @@ fs::path source_dir()
     return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
 }
 
-class ScopePlotTools : public ::testing::Test {
+class ScopePlotTools : public ui_test::Scope_Vel_Window_Fixture {
 protected:
-    void SetUp() override
-    {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
-    }
+    ScopePlotTools() : Scope_Vel_Window_Fixture(kPort) {}
     void TearDown() override
     {
         IniCfg::pAppIni = &app_ini;
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Vel_Window_Fixture::TearDown();
     }
 
     void open()
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(open_from_tree());
         k = w->Get_Scope_Worker();
         ASSERT_EQ(k->Get_CH_Count(), 8);
     }
@@ -154,15 +119,6 @@ protected:
         return false;
     }
 
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
     CSCOPE_WORKER* k = nullptr;
 
     // A capture from the drive: run, some samples, stop; the whole capture in view.

@@ -39,6 +39,7 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_Window_Data.h"
 
 #include <QApplication>
@@ -129,57 +130,19 @@ QImage redraw_alone(CSCOPE_WORKER* worker, QSize size, int32_t bk, int32_t img, 
     return image.Image();
 }
 
-class ScopeWindow : public ::testing::Test {
+class ScopeWindow : public ui_test::Scope_Vel_Window_Fixture {
 protected:
+    ScopeWindow() : Scope_Vel_Window_Fixture(kPort) {}
     void SetUp() override
     {
-        // The catalogues and the pictures the window and its frames load.
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            // The drive offers the list of 503 and 504.
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
+        ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
-    }
-    void TearDown() override
-    {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
 
     // Opened as the project tree's scope node opens it, then activated.
     void open()
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(open_from_tree());
         drive.clear_log();
     }
     TCH_Frame* frame(int i) const { return w->CH_Frames().at(size_t(i)); }
@@ -234,18 +197,9 @@ protected:
         return n;
     }
 
-    // A test's moved-on clock, when it takes one: it outlives the link's thread, which
-    // reads it until the link is freed.
+    // A test's moved-on clock, when it takes one: the link's thread reads it until the link
+    // is freed, which tear-down does before the fixture's members go.
     std::optional<testsupport::Offset_Clock> clock;
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
 };
 
 TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)

@@ -23,6 +23,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -51,12 +52,6 @@ namespace scope_xy_tests {
 namespace fs = std::filesystem;
 constexpr int kPort = 976;
 
-fs::path source_dir()
-{
-    const char* src = std::getenv("VADOZ_SOURCE_DIR");
-    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
-}
-
 int count_color(const QImage& img, int32_t c)
 {
     const QRgb want = qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
@@ -69,51 +64,13 @@ int count_color(const QImage& img, int32_t c)
 
 constexpr int32_t kSet1 = 0xFF00FF, kSet2 = 0xFF8000;
 
-class ScopeXYCharts : public ::testing::Test {
+class ScopeXYCharts : public ui_test::Scope_Vel_Window_Fixture {
 protected:
+    ScopeXYCharts() : Scope_Vel_Window_Fixture(kPort) {}
     void SetUp() override
     {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        w->resize(1200, 800);
-        w->show();
-        QApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        if (scope) scope->stop();
-        scope.reset();
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     }
 
     // The "X-Y Chart" tab as the user brings it forward, and "Enable XY-Chart" ticked.
@@ -150,16 +107,6 @@ protected:
         w->bbRun->click();
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     }
-
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    std::unique_ptr<sim::Sim_Serial_Scope> scope;
-    QPointer<TScopeVel_F> w;
 };
 
 std::string error_of(const std::function<void()>& f)

@@ -1,0 +1,46 @@
+// What the scope plots' benchmarks share: the scope window a plot's benchmark plays (the
+// worker and contour worker it draws from, nothing else; the window's notices are dropped)
+// and the large capture the time plot and the printed page are measured over.
+#pragma once
+#include "Scope/CQueue_Short.h"
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/IScope_UI_Form_Class.h"
+
+#include <cmath>
+#include <cstdint>
+
+class Bench_Scope_Host : public IScope_UI_Form_Class {
+public:
+    CSCOPE_WORKER* worker = nullptr;
+    CSCOPE_CONTOUR_WORKER* contour = nullptr;
+    CSCOPE_WORKER* Get_Scope_Worker() override { return worker; }
+    void UI_Show_Progress(int32_t) override {}
+    void UI_Show_CH_Values(int32_t) override {}
+    CSCOPE_WORKER* Get_MDS_Scope_Worker(int32_t) override { return nullptr; }
+    void UI_Reserved() override {}
+    CSCOPE_CONTOUR_WORKER* Get_Contour_Worker() override { return contour; }
+    IScope_XY_Chart_Frame* Get_XY_Chart_Frame() override { return nullptr; }
+    IScope_XY_Set_UI_Frame* Get_XY_Set_UI_Frame(int32_t) override { return nullptr; }
+    int32_t Get_XY_Chart_Color(int32_t) override { return 0xFFFFFF; }
+};
+
+// `channels` channels of `samples` samples each, all used, shown and in view: slow sines of
+// a different period per channel with a little noise, within -25000..25000.
+inline void Fill_Bench_Capture(CSCOPE_WORKER& w, int channels, int samples)
+{
+    w.InitCH(channels);
+    for (int i = 0; i < channels; ++i) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(i);
+        ch.DataQue->Create_Buffer(samples);
+        ch.DataQue->Push_Generated(samples, 1, [i](int64_t k) {
+            return 20000 * std::sin(double(k) / (200.0 + 37 * i)) + double((k * 7919) % 1000);
+        });
+        ch.Used = true;
+        ch.Show = true;
+        ch.start = 0;
+        ch.end = samples - 1;
+        ch.Max = 25000;
+        ch.min = -25000;
+    }
+}
