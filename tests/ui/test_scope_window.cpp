@@ -417,6 +417,52 @@ TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
     ASSERT_TRUE(w->Get_Scope_Worker()->Close_ScpCmd());
 }
 
+// The threaded link's reply count shows in the title even while no capture runs; a data
+// notice without samples counts a packet and adds no samples, and the warning stays.
+TEST_F(ScopeWindow, RepliesCountInTheTitleWhileIdleAndAnEmptyNoticeCountsOnlyAPacket)
+{
+    // Shared with the drive's stream thread, which may ask it until the fixture stops it.
+    auto sending = std::make_shared<std::atomic<bool>>(true);
+    scope->stop();
+    scope->gate = [sending] { return sending->load(); };
+    scope->start();
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto notice = [&](int code, int value) {
+        platform::post(w->Handle(), WM_COMM_SCOPE_MSG, code, value);
+        QApplication::sendPostedEvents(nullptr, platform::Qt_Message_Target::event_type());
+    };
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    const int first = w->edTitle->text().toInt() + 1;
+    notice(COMM_SCOPE_REPLY, 1);
+    notice(COMM_SCOPE_REPLY, 1);
+    EXPECT_EQ(w->edTitle->text().toInt(), first + 1);
+    // Idle, a data notice changes nothing.
+    const int32_t packs = w->Got_Pack_Size();
+    notice(COMM_SCOPE_SAMPLES, 50);
+    EXPECT_EQ(w->Got_Pack_Size(), packs);
+
+    // The drive's stream pauses after the first data, so only this test's notices arrive.
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(wait_samples(1));
+    *sending = false;
+    for (int64_t made = -1; made != scope->made();) {
+        made = scope->made();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QApplication::processEvents();
+    }
+    notice(COMM_SCOPE_NO_DATA, 0);
+    ASSERT_TRUE(w->panWarn->isVisibleTo(w));
+    const int32_t got = w->Got_Data_Size();
+    const int32_t packs_run = w->Got_Pack_Size();
+    notice(COMM_SCOPE_SAMPLES, 0);
+    EXPECT_EQ(w->Got_Pack_Size(), packs_run + 1);
+    EXPECT_EQ(w->Got_Data_Size(), got);
+    EXPECT_TRUE(w->panWarn->isVisibleTo(w));
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+}
+
 TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -1735,6 +1781,29 @@ TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
     click_tab(w->tabDebug);
     ASSERT_NE(w->Debug_Page(), nullptr);
     EXPECT_TRUE(w->tabDebug->isAncestorOf(w->Debug_Page()));
+}
+
+// The Dashboard tab is offered at every activation except for the two series whose sub
+// type 3 has no motion pages (series 0x10 and 0x18).
+TEST_F(ScopeWindow, TheDashboardTabIsLeftOutForTheTwoSubTypeThreeModels)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const DEV_INF own = dev.DevInf;
+    const struct {
+        int16_t series, sub;
+        bool offered;
+    } rows[] = {
+        {0x10, 3, false}, {0x18, 3, false}, {0x10, 2, true}, {0x18, 4, true}, {0x11, 3, true},
+        {own.nDev1, own.nDev2, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.series) + "/" + std::to_string(r.sub));
+        dev.DevInf.nDev1 = r.series;
+        dev.DevInf.nDev2 = r.sub;
+        w->FormActivate();
+        EXPECT_EQ(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabDashboard)), r.offered);
+    }
+    dev.DevInf = own;
 }
 
 // The page's items follow the worker's channel count both ways, new ones as the defaults.
