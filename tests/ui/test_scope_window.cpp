@@ -861,6 +861,30 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
+// A screen-time item chosen while idle sizes every queue for that time (20 s a step); the
+// item already in force changes nothing, so the samples the queues hold stay.
+TEST_F(ScopeWindow, AScreenTimeItemSizesTheQueuesOnceAndTheSameItemAgainKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const QList<QAction*> items = w->popmuMonitorSec->actions();
+    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(sw->ScpSec, 1);
+    const int32_t one = sw->Get_CH(0)->DataQue->nSize;
+    items[2]->trigger();  // "60 sec"
+    EXPECT_EQ(sw->ScpSec, 3);
+    for (int i = 0; i < sw->Get_CH_Count(); ++i) EXPECT_EQ(sw->Get_CH(i)->DataQue->nSize, 3 * (one - 1) + 1) << i;  // one slot beyond the time
+    CQueue_Short* q = sw->Get_CH(0)->DataQue.get();
+    q->Push(5.0);
+    q->Push(6.0);
+    items[2]->trigger();
+    EXPECT_EQ(sw->Get_CH(0)->DataQue.get(), q);
+    EXPECT_EQ(q->nCount.load(), 2);
+    items[0]->trigger();
+    EXPECT_EQ(sw->ScpSec, 1);
+    EXPECT_EQ(sw->Get_CH(0)->DataQue->nSize, one);
+}
+
 // Long-term settings the run cannot take (a period that is no number, a folder that cannot
 // be made) are shown and switch long-term capture off for that run: it does not run on with
 // what the last run had set.
