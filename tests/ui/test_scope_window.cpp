@@ -560,6 +560,13 @@ TEST_F(ScopeWindow, TheSpFunctPagesForcedScopeTypeRunsInPlaceOfTheRateBox)
         EXPECT_EQ(type, r.type);
     }
     w->cbxUse25K->setChecked(false);
+    // Not forced, with no rate chosen: the box's first entry, which becomes the chosen one.
+    sp->ckbManualScopeType->setChecked(false);
+    w->cmbSampleRate->setCurrentIndex(-1);
+    int32_t first = -1;
+    ASSERT_TRUE(w->UI_Get_Scope_Type(first)) << ErrMsg::Last_Msg_Text.get_own();
+    EXPECT_EQ(first, 503);
+    EXPECT_EQ(w->cmbSampleRate->currentIndex(), 0);
 
     // A forced "20K" run: the drive hears 504's run command, not the rate box's 503.
     sp->ckbManualScopeType->setChecked(true);
