@@ -39,6 +39,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Test_Folders.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Window_Data.h"
@@ -890,6 +891,41 @@ TEST_F(ScopeWindow, AScreenTimeItemSizesTheQueuesOnceAndTheSameItemAgainKeepsThe
     items[0]->trigger();
     EXPECT_EQ(sw->ScpSec, 1);
     EXPECT_EQ(sw->Get_CH(0)->DataQue->nSize, one);
+}
+
+// The link debug box dumps the link's state into the log at every click, ticked or not; the
+// long-term folder button puts the chosen name into the folder box, and a cancel keeps it.
+TEST_F(ScopeWindow, TheLinkDumpBoxDumpsAtEveryClickAndTheFolderButtonTakesTheChosenName)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto dumps = [](const testsupport::Log_Capture& log) {
+        int n = 0;
+        for (const std::string& e : log.entries()) n += e.find("==== BASE_COMM :") != std::string::npos;
+        return n;
+    };
+    for (const int clicks : {1, 2}) {
+        SCOPED_TRACE(clicks);
+        testsupport::Log_Capture log;
+        for (int k = 0; k < clicks; ++k) w->cbxEnableCommCB->click();
+        EXPECT_EQ(dumps(log), clicks);
+    }
+
+    const QString before = w->edLTSCP_Dir->text();
+    const QString chosen = QString::fromStdString((platform::AppPaths::user_dir() / "LT" / "A" / "run1").string());
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file("");
+        w->btnLTSCP_DIr->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(w->edLTSCP_Dir->text(), before);
+    }
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file(chosen);
+        w->btnLTSCP_DIr->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(w->edLTSCP_Dir->text(), chosen);
+    }
 }
 
 // Long-term settings the run cannot take (a period that is no number, a folder that cannot
