@@ -522,14 +522,21 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     edScpQueFactor = named(new QLineEdit("1", tabLongBuffer), "TEdit", "edScpQueFactor");
     Button4 = named(new QPushButton("*20sec", tabLongBuffer), "TButton", "Button4");
     connect(Button4, &QPushButton::clicked, this, [this] { Button4Click(); });
+    cbxEnableCommCB =
+        named(new QCheckBox("enable debug callback function", tabLongBuffer), "TCheckBox", "cbxEnableCommCB");
+    connect(cbxEnableCommCB, &QCheckBox::clicked, this, [this] { cbxEnableCommCBClick(); });
     lb->addWidget(edScpQueFactor);
     lb->addWidget(Button4);
+    lb->addWidget(cbxEnableCommCB);
     tabLTScp = sheet(PageControl1, "tabLTScp", "Long Term");
     auto* lt = new QVBoxLayout(tabLTScp);
     cbxEnableLTSCP = named(new QCheckBox("Enable", tabLTScp), "TCheckBox", "cbxEnableLTSCP");
     edLTSCP_Time = named(new QLineEdit("120", tabLTScp), "TEdit", "edLTSCP_Time");
     edLTSCP_Dir = named(new QLineEdit(tabLTScp), "TEdit", "edLTSCP_Dir");
-    for (QWidget* w : std::initializer_list<QWidget*>{cbxEnableLTSCP, edLTSCP_Time, edLTSCP_Dir}) lt->addWidget(w);
+    btnLTSCP_DIr = named(new QPushButton("Save directory", tabLTScp), "TButton", "btnLTSCP_DIr");
+    connect(btnLTSCP_DIr, &QPushButton::clicked, this, [this] { btnLTSCP_DIrClick(); });
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxEnableLTSCP, edLTSCP_Time, edLTSCP_Dir, btnLTSCP_DIr})
+        lt->addWidget(w);
     tabProp2 = sheet(PageControl1, "tabProp2", "Properties 2");
     auto* p2 = new QVBoxLayout(tabProp2);
     cbxUse25K = named(new QCheckBox("SP Use 25K", tabProp2), "TCheckBox", "cbxUse25K");

@@ -342,6 +342,8 @@ public:
     bool Is_Ballbar_Enabled() const;
     bool Is_Scope_Running() const;
     void Button4Click();
+    void cbxEnableCommCBClick();
+    void btnLTSCP_DIrClick();
     void muMonitorSecClick(int32_t tag);
     bool Clear_Scope(bool keep_max_min);
     void tbShowALLClick();
@@ -545,10 +547,12 @@ public:
     QWidget* tabLongBuffer = nullptr;
     QLineEdit* edScpQueFactor = nullptr;
     QPushButton* Button4 = nullptr;
+    QCheckBox* cbxEnableCommCB = nullptr;
     QWidget* tabLTScp = nullptr;
     QCheckBox* cbxEnableLTSCP = nullptr;
     QLineEdit* edLTSCP_Time = nullptr;
     QLineEdit* edLTSCP_Dir = nullptr;
+    QPushButton* btnLTSCP_DIr = nullptr;
     QWidget* tabProp2 = nullptr;
     QCheckBox* cbxUse25K = nullptr;
     QLabel* stState = nullptr;

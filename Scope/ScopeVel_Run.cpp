@@ -16,6 +16,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
 #include "main/Image_Lists.h"
@@ -379,6 +380,19 @@ void TScopeVel_F::Button4Click()
         return;
     }
     if (!pScope_Worker->Setup_Sec_Factor(int16_t(factor))) MyShowMessage("Error:   " + pScope_Worker->asLastErr, "");
+}
+
+// Every click asks the link for a dump of its state in the log; the tick itself means nothing.
+void TScopeVel_F::cbxEnableCommCBClick()
+{
+    if (BASE_COMM* link = Link()) link->Debug_Print_Msg("DDDR");
+}
+
+// The long-term capture's folder and name as the user picks them; the next run takes them.
+void TScopeVel_F::btnLTSCP_DIrClick()
+{
+    const QString name = prompt().save_file_name(this, QString(), edLTSCP_Dir->text(), QString());
+    if (!name.isEmpty()) edLTSCP_Dir->setText(name);
 }
 
 void TScopeVel_F::muMonitorSecClick(int32_t tag)

@@ -3,6 +3,8 @@
 // decides, the channel frame lists and their places, and the frames' notifications.
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Page_Buffer_Contour.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "app/Vcl_Radio_Group.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 
@@ -25,6 +27,8 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
+
+#include <iterator>
 
 using namespace scopevel;
 
@@ -70,8 +74,17 @@ bool TScopeVel_F::Is_Mem_Map_Ticked() const { return cbMemMap->isChecked(); }
 bool TScopeVel_F::UI_Get_Scope_Type(int32_t& type)
 {
     try {
+        // The SP Funct page's forced type (when the page exists) gives way to the 25 kHz tick only.
+        const bool forced = pPage_SP_Funt && pPage_SP_Funt->ckbManualScopeType->isChecked();
         if (cbxUse25K->isChecked()) {
             type = 507;
+            return true;
+        }
+        if (forced) {
+            static constexpr int32_t kForced_Types[] = {501, 502, 503, 504};
+            const int i = pPage_SP_Funt->rdgManualScopeType->ItemIndex();
+            if (i < 0 || i >= int(std::size(kForced_Types))) fail_with("No scope type is selected!");
+            type = kForced_Types[i];
             return true;
         }
         if (pScope_Worker->pScpSpec && pScope_Worker->pScpSpec->nSpecType == 8) {

@@ -5,6 +5,7 @@
 // drawing of the samples, the link's notices, and the runs refused before anything is sent.
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
+#include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
@@ -16,6 +17,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_graph_scope.h"
 #include "Scope/Scope_spec_factory.h"
+#include "Scope/TBallBar_F.h"
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/IniCfg.h"
@@ -37,6 +39,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/support/Test_Folders.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
@@ -58,6 +61,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 
@@ -368,6 +372,52 @@ TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
     ASSERT_TRUE(w->Get_Scope_Worker()->Close_ScpCmd());
 }
 
+// The threaded link's reply count shows in the title even while no capture runs; a data
+// notice without samples counts a packet and adds no samples, and the warning stays.
+TEST_F(ScopeWindow, RepliesCountInTheTitleWhileIdleAndAnEmptyNoticeCountsOnlyAPacket)
+{
+    // Shared with the drive's stream thread, which may ask it until the fixture stops it.
+    auto sending = std::make_shared<std::atomic<bool>>(true);
+    scope->stop();
+    scope->gate = [sending] { return sending->load(); };
+    scope->start();
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto notice = [&](int code, int value) {
+        platform::post(w->Handle(), WM_COMM_SCOPE_MSG, code, value);
+        QApplication::sendPostedEvents(nullptr, platform::Qt_Message_Target::event_type());
+    };
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+    const int first = w->edTitle->text().toInt() + 1;
+    notice(COMM_SCOPE_REPLY, 1);
+    notice(COMM_SCOPE_REPLY, 1);
+    EXPECT_EQ(w->edTitle->text().toInt(), first + 1);
+    // Idle, a data notice changes nothing.
+    const int32_t packs = w->Got_Pack_Size();
+    notice(COMM_SCOPE_SAMPLES, 50);
+    EXPECT_EQ(w->Got_Pack_Size(), packs);
+
+    // The drive's stream pauses after the first data, so only this test's notices arrive.
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running());
+    ASSERT_TRUE(wait_samples(1));
+    *sending = false;
+    for (int64_t made = -1; made != scope->made();) {
+        made = scope->made();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        QApplication::processEvents();
+    }
+    notice(COMM_SCOPE_NO_DATA, 0);
+    ASSERT_TRUE(w->panWarn->isVisibleTo(w));
+    const int32_t got = w->Got_Data_Size();
+    const int32_t packs_run = w->Got_Pack_Size();
+    notice(COMM_SCOPE_SAMPLES, 0);
+    EXPECT_EQ(w->Got_Pack_Size(), packs_run + 1);
+    EXPECT_EQ(w->Got_Data_Size(), got);
+    EXPECT_TRUE(w->panWarn->isVisibleTo(w));
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+}
+
 TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
 {
     ASSERT_NO_FATAL_FAILURE(open());
@@ -434,6 +484,76 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
 } // namespace
 
 namespace {
+
+// The SP Funct page's forced scope type takes the place of the rate box, its four entries
+// in order; the 25 kHz tick wins over both. A forced run tells the drive the forced type's
+// run command, and a forced choice without an entry refuses the run before any write.
+TEST_F(ScopeWindow, TheSpFunctPagesForcedScopeTypeRunsInPlaceOfTheRateBox)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TScope_Page_SP_Funt_F* sp = w->SP_Funt_Page();
+    ASSERT_NE(sp, nullptr);
+    ASSERT_EQ(w->cmbSampleRate->currentIndex(), 0);  // 503
+    const struct {
+        bool forced;
+        int entry;
+        bool use25k;
+        int32_t type;
+    } rows[] = {
+        {false, 3, false, 503},  // not ticked: the rate box's type
+        {true, 0, false, 501},  {true, 1, false, 502}, {true, 2, false, 503}, {true, 3, false, 504},
+        {true, 1, true, 507},    // the 25 kHz tick wins over the forced type
+        {false, 1, true, 507},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.type) + (r.forced ? " forced" : "") + (r.use25k ? " 25K" : ""));
+        sp->ckbManualScopeType->setChecked(r.forced);
+        sp->rdgManualScopeType->Set_ItemIndex(r.entry);
+        w->cbxUse25K->setChecked(r.use25k);
+        int32_t type = -1;
+        ASSERT_TRUE(w->UI_Get_Scope_Type(type)) << ErrMsg::Last_Msg_Text.get_own();
+        EXPECT_EQ(type, r.type);
+    }
+    w->cbxUse25K->setChecked(false);
+    // Not forced, with no rate chosen: the box's first entry, which becomes the chosen one.
+    sp->ckbManualScopeType->setChecked(false);
+    w->cmbSampleRate->setCurrentIndex(-1);
+    int32_t first = -1;
+    ASSERT_TRUE(w->UI_Get_Scope_Type(first)) << ErrMsg::Last_Msg_Text.get_own();
+    EXPECT_EQ(first, 503);
+    EXPECT_EQ(w->cmbSampleRate->currentIndex(), 0);
+
+    // A forced "20K" run: the drive hears 504's run command, not the rate box's 503.
+    sp->ckbManualScopeType->setChecked(true);
+    sp->rdgManualScopeType->Set_ItemIndex(3);
+    drive.clear_log();
+    w->bbRun->click();
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    EXPECT_EQ(w->Get_Scope_Worker()->ScpType, 504);
+    const auto started = scope_writes();
+    ASSERT_FALSE(started.empty());
+    EXPECT_EQ(started.back(), std::make_pair(reg_of(3, 8), int32_t(5)));
+    w->bbRun->click();
+    ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+
+    // Forced with no entry chosen: refused, nothing written.
+    sp->rdgManualScopeType->Set_ItemIndex(-1);
+    int32_t type = -1;
+    EXPECT_FALSE(w->UI_Get_Scope_Type(type));
+    EXPECT_NE(ErrMsg::Last_Msg_Text.get_own().find("No scope type is selected!"), std::string::npos);
+    drive.clear_log();
+    ui.messages.clear();
+    ui.details.clear();
+    w->bbRun->click();
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    EXPECT_TRUE(scope_writes().empty());
+    EXPECT_EQ(w->bbRun->text(), "Run");
+    std::string shown;
+    for (const std::string& m : ui.messages) shown += m + "\n";
+    for (const std::string& d : ui.details) shown += d + "\n";
+    EXPECT_NE(shown.find("Please a correct Scope type !"), std::string::npos) << shown;
+    sp->ckbManualScopeType->setChecked(false);
+}
 
 TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLinkClean)
 {
@@ -703,6 +823,65 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
+// A screen-time item chosen while idle sizes every queue for that time (20 s a step); the
+// item already in force changes nothing, so the samples the queues hold stay.
+TEST_F(ScopeWindow, AScreenTimeItemSizesTheQueuesOnceAndTheSameItemAgainKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const QList<QAction*> items = w->popmuMonitorSec->actions();
+    ASSERT_EQ(items.size(), 6);
+    ASSERT_EQ(sw->ScpSec, 1);
+    const int32_t one = sw->Get_CH(0)->DataQue->nSize;
+    items[2]->trigger();  // "60 sec"
+    EXPECT_EQ(sw->ScpSec, 3);
+    for (int i = 0; i < sw->Get_CH_Count(); ++i) EXPECT_EQ(sw->Get_CH(i)->DataQue->nSize, 3 * (one - 1) + 1) << i;  // one slot beyond the time
+    CQueue_Short* q = sw->Get_CH(0)->DataQue.get();
+    q->Push(5.0);
+    q->Push(6.0);
+    items[2]->trigger();
+    EXPECT_EQ(sw->Get_CH(0)->DataQue.get(), q);
+    EXPECT_EQ(q->nCount.load(), 2);
+    items[0]->trigger();
+    EXPECT_EQ(sw->ScpSec, 1);
+    EXPECT_EQ(sw->Get_CH(0)->DataQue->nSize, one);
+}
+
+// The link debug box dumps the link's state into the log at every click, ticked or not; the
+// long-term folder button puts the chosen name into the folder box, and a cancel keeps it.
+TEST_F(ScopeWindow, TheLinkDumpBoxDumpsAtEveryClickAndTheFolderButtonTakesTheChosenName)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const auto dumps = [](const testsupport::Log_Capture& log) {
+        int n = 0;
+        for (const std::string& e : log.entries()) n += e.find("==== BASE_COMM :") != std::string::npos;
+        return n;
+    };
+    for (const int clicks : {1, 2}) {
+        SCOPED_TRACE(clicks);
+        testsupport::Log_Capture log;
+        for (int k = 0; k < clicks; ++k) w->cbxEnableCommCB->click();
+        EXPECT_EQ(dumps(log), clicks);
+    }
+
+    const QString before = w->edLTSCP_Dir->text();
+    const QString chosen = QString::fromStdString((platform::AppPaths::user_dir() / "LT" / "A" / "run1").string());
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file("");
+        w->btnLTSCP_DIr->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(w->edLTSCP_Dir->text(), before);
+    }
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file(chosen);
+        w->btnLTSCP_DIr->click();
+        EXPECT_TRUE(script.all_answered());
+        EXPECT_EQ(w->edLTSCP_Dir->text(), chosen);
+    }
+}
+
 // Long-term settings the run cannot take (a period that is no number, a folder that cannot
 // be made) are shown and switch long-term capture off for that run: it does not run on with
 // what the last run had set.
@@ -834,6 +1013,52 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
     EXPECT_EQ(w->edTitle->text(), "kept");
     sw->nMDS_Role = 0;
     sw->ScpSec = 1;
+}
+
+// A capture of a second-list type (501 or 502) is shown with the names of the model's
+// second rate list when the model has one, else of its first; showing it also closes the
+// device's ball-bar window, whose circles belonged to the capture it replaced.
+TEST_F(ScopeWindow, ALoadedCaptureShowsTheRateListOfItsTypeAndClosesTheBallBarWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    ASSERT_NE(sw->pScpSpec, nullptr);
+    ASSERT_EQ(sw->pScpSpec->vScpType, (std::vector<int32_t>{503, 504}));
+    // The model's record is shared by the factory, which the fixture frees after the test.
+    auto* spec = const_cast<CSOPCE_SPEC*>(sw->pScpSpec);
+    const auto name = [](int32_t type) { return CSCOPE_MANAGER::Get_Rate_Type_Item(type)->Name; };
+
+    DEVICE_APP::BallbarNodeClick(&dev);
+    QPointer<TBallBar_F> ballbar = TBallBar_F::Of_Device(&dev);
+    ASSERT_FALSE(ballbar.isNull());
+
+    const struct {
+        std::vector<int32_t> second;  // the model's second rate list
+        int16_t type;                 // the capture's scope type
+        std::vector<int32_t> listed;  // the rate box's entries afterwards, by type
+        int chosen;
+    } rows[] = {
+        {{501, 502}, 501, {501, 502}, 0},
+        {{501, 502}, 502, {501, 502}, 1},
+        {{501, 502}, 504, {503, 504}, 1},  // other types keep to the first list
+        {{}, 502, {503, 504}, -1},         // no second list: the first, with no entry chosen
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.type);
+        spec->vScpTypeAlt = r.second;
+        sw->ScpSec = 1;
+        sw->ScpType = r.type;
+        ASSERT_TRUE(w->UI_Show_Scope_Settings());
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(ballbar.isNull());
+        EXPECT_EQ(TBallBar_F::Of_Device(&dev), nullptr);
+        std::vector<std::string> texts, expected;
+        for (int i = 0; i < w->cmbSampleRate->count(); ++i) texts.push_back(w->cmbSampleRate->itemText(i).toStdString());
+        for (int32_t t : r.listed) expected.push_back(name(t));
+        EXPECT_EQ(texts, expected);
+        EXPECT_EQ(w->cmbSampleRate->currentIndex(), r.chosen);
+    }
+    spec->vScpTypeAlt.clear();
 }
 
 // A view-history item names its slot between the brackets: slot 12 is restored, not 1.
@@ -1496,6 +1721,110 @@ TEST_F(ScopeWindow, ToolPagesAreMadeOnDemandAndReused)
     EXPECT_TRUE(w->Open_Scope_Tool_Form(9));
     EXPECT_EQ(w->StopCondition_Page(), page);
     EXPECT_TRUE(ui.messages.empty());
+}
+
+// The side panel's tabs make their pages as the user shows them, each once and inside its
+// own sheet; the Dashboard tab widens the panel to 400 the first time only. Freeing the
+// tool pages clears the nine the window frees itself, and the next showing makes anew.
+TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    w->resize(1200, 800);
+    w->show();
+    w->actDebugFuncExecute();  // the engineering tabs
+    QApplication::processEvents();
+    const auto click_tab = [&](QWidget* tab) {
+        QTabBar* bar = w->PageControl2->tabBar();
+        const int i = w->PageControl2->indexOf(tab);
+        ASSERT_GE(i, 0);
+        ASSERT_TRUE(w->PageControl2->isTabVisible(i)) << tab->objectName().toStdString();
+        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        QApplication::processEvents();
+        ASSERT_EQ(w->PageControl2->currentWidget(), tab);
+    };
+    const struct {
+        QWidget* tab;
+        std::function<QWidget*()> page;
+    } tabs[] = {
+        {w->tabMap, [&]() -> QWidget* { return w->MapAdr_Page(); }},
+        {w->tsXYChart, [&]() -> QWidget* { return w->XYchart_Page(); }},
+        {w->tbsContour, [&]() -> QWidget* { return w->Contour_Page(); }},
+        {w->tbsHLLT, [&]() -> QWidget* { return w->HLLT_Page(); }},
+        {w->tabDebug, [&]() -> QWidget* { return w->Debug_Page(); }},
+        {w->tabBufferScp, [&]() -> QWidget* { return w->BufferScp_Page(); }},
+    };
+    std::vector<QPointer<QWidget>> made;
+    for (int round = 0; round < 2; ++round) {
+        for (size_t k = 0; k < std::size(tabs); ++k) {
+            const auto& t = tabs[k];
+            SCOPED_TRACE(t.tab->objectName().toStdString() + (round ? " again" : ""));
+            if (round == 0) {
+                EXPECT_EQ(t.page(), nullptr);
+                click_tab(w->tabSPFunt);  // away, so the next click changes the tab
+            }
+            click_tab(t.tab);
+            QWidget* page = t.page();
+            ASSERT_NE(page, nullptr);
+            EXPECT_TRUE(t.tab->isAncestorOf(page));
+            if (round == 0) made.push_back(page);
+            else EXPECT_EQ(page, made[k].data());
+        }
+    }
+
+    // The Dashboard tab: 400 wide at its first showing; a width the user chose afterwards stays.
+    ASSERT_NE(w->paSCPfnt->width(), 400);
+    click_tab(w->tabDashboard);
+    EXPECT_EQ(w->paSCPfnt->width(), 400);
+    w->paSCPfnt->setFixedWidth(260);
+    click_tab(w->tabMap);
+    click_tab(w->tabDashboard);
+    EXPECT_EQ(w->paSCPfnt->width(), 260);
+
+    // Freed: the window's own pages go and their pointers clear; the capture pages of the
+    // set-up go too, the buffered-capture page stays for the window's closing.
+    click_tab(w->tabMap);
+    ASSERT_TRUE(w->Free_Scope_Tool_Form());
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (size_t k = 0; k < std::size(tabs); ++k) {
+        SCOPED_TRACE(tabs[k].tab->objectName().toStdString());
+        if (tabs[k].tab == w->tabBufferScp) {
+            EXPECT_EQ(tabs[k].page(), made[k].data());
+            continue;
+        }
+        EXPECT_EQ(tabs[k].page(), nullptr);
+        EXPECT_TRUE(made[k].isNull());
+    }
+    EXPECT_EQ(w->FineTune_Page(), nullptr);
+    EXPECT_EQ(w->Interpolation_Page(), nullptr);
+    EXPECT_EQ(w->StopCondition_Page(), nullptr);
+    EXPECT_EQ(w->SP_Funt_Page(), nullptr);
+    EXPECT_NE(w->Motion_Page(), nullptr);
+    click_tab(w->tabDebug);
+    ASSERT_NE(w->Debug_Page(), nullptr);
+    EXPECT_TRUE(w->tabDebug->isAncestorOf(w->Debug_Page()));
+}
+
+// The Dashboard tab is offered at every activation except for the two series whose sub
+// type 3 has no motion pages (series 0x10 and 0x18).
+TEST_F(ScopeWindow, TheDashboardTabIsLeftOutForTheTwoSubTypeThreeModels)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    const DEV_INF own = dev.DevInf;
+    const struct {
+        int16_t series, sub;
+        bool offered;
+    } rows[] = {
+        {0x10, 3, false}, {0x18, 3, false}, {0x10, 2, true}, {0x18, 4, true}, {0x11, 3, true},
+        {own.nDev1, own.nDev2, true},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(std::to_string(r.series) + "/" + std::to_string(r.sub));
+        dev.DevInf.nDev1 = r.series;
+        dev.DevInf.nDev2 = r.sub;
+        w->FormActivate();
+        EXPECT_EQ(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabDashboard)), r.offered);
+    }
+    dev.DevInf = own;
 }
 
 // The page's items follow the worker's channel count both ways, new ones as the defaults.
