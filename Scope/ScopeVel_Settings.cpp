@@ -251,12 +251,24 @@ void TScopeVel_F::UI_Show_Sample_Rate_Of_Type(int32_t type)
 bool TScopeVel_F::UI_Refresh_CH_Normal_Item_Lists()
 {
     try {
-        const int32_t motor = pScope_Worker->DevInf_Scp.nRL;
         for (int32_t i = 0; i < pScope_Worker->Get_CH_Count(); ++i) {
             CSCP_CHITEM_II* ch = pScope_Worker->Get_CH(i);
             TCH_Frame* f = Frame_Of_CH(i);
             if (!ch || !f) continue;
-            if (!f->UI_Show_Normal_MonItem_List(ch->nMonCmdRaw, motor, ch->CvtType, ch->Is_EXT()))
+            // Only a Normal list is refilled: an address, number or pair the user typed stays.
+            const int32_t type = f->Get_Mon_Type_ID();
+            if (type != SCP_MON_NOR && type != SCP_MON_EXT) continue;
+            // The item hears of the frame's choice only at the hand-over after this refill:
+            // the list keeps what the frame shows now, and the item's code serves only a
+            // frame with nothing chosen.
+            CSCP_CHITEM_II chosen;
+            chosen.pMonItemList = ch->pMonItemList;
+            const bool picked = f->cmbMonItem->currentIndex() >= 0 && f->UI_Get_CH_Settings(&chosen);
+            const CSCP_CHITEM_II& from = picked ? chosen : *ch;
+            // The list of the motor kind the frame's own list opening and hand-over read, so
+            // that a position means the same item to all three.
+            if (!f->UI_Show_Normal_MonItem_List(from.nMonCmdRaw, f->UI_Get_Current_Motor_Type(), from.CvtType,
+                                                type == SCP_MON_EXT))
                 Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
         }
         return true;

@@ -7,6 +7,7 @@
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "app/Vcl_Timer.h"
@@ -16,7 +17,9 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/Scope_graph_scope.h"
+#include "Scope/Scope_spec.h"
 #include "Scope/Scope_spec_factory.h"
+#include "Scope/Scopemonitems.h"
 #include "Scope/TBallBar_F.h"
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -331,6 +334,71 @@ TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive
     // The picture after the stop is the plot's whole redraw, pixel for pixel.
     const QImage alone = redraw_alone(w->Get_Scope_Worker(), w->Plot_Image().size(), 0, 0, 0xC0C0C0);
     EXPECT_TRUE(alone == w->Plot_Image());
+}
+
+// A choice made in a frame before the run is the one captured and still shown after it,
+// also when the run finds another motor kind on the drive than the window last knew (a
+// linear motor, PM.000 = 2) and refills the Normal item lists; an address typed into an
+// address channel is no Normal list and stays as typed.
+TEST_F(ScopeWindow, AnItemPickedBeforeARunIsCapturedAndStaysAfterIt)
+{
+    struct Case {
+        const char* what;
+        int32_t motor;   // PM.000 on the drive
+    };
+    const Case cases[] = {{"rotary motor", 0}, {"linear motor", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().set_param(1, -3, 0, c.motor);
+        }
+        ASSERT_NO_FATAL_FAILURE(open());
+        CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+        // CH1: the item two below the shown one, chosen in the open list with the keys.
+        QComboBox* box = frame(0)->cmbMonItem;
+        box->showPopup();
+        QApplication::processEvents();
+        ASSERT_TRUE(box->view()->isVisible());
+        const int want = box->currentIndex() + 2;
+        ASSERT_LT(want, box->count());
+        const QString text = box->itemText(want);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Down);
+        QTest::keyClick(box->view(), Qt::Key_Return);
+        QApplication::processEvents();
+        ASSERT_EQ(box->currentIndex(), want);
+        // CH2: an address channel with a typed address.
+        frame(1)->cmbMonType->setCurrentIndex(1);
+        emit frame(1)->cmbMonType->activated(1);
+        frame(1)->cmbMonItem->setEditText("0x1234");
+
+        drive.clear_log();
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+        const auto started = scope_writes();
+        ASSERT_EQ(started.size(), 9u);
+        ASSERT_TRUE(wait_samples(200));
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+
+        // What the frame shows, what the item holds and what the drive was asked for agree.
+        EXPECT_EQ(box->currentText(), text);
+        const CSCP_CHITEM_II* ch = sw->Get_CH(0);
+        const auto* set = sw->Get_MonItem_List_By_Type(false, frame(0)->UI_Get_Current_Motor_Type());
+        ASSERT_NE(set, nullptr);
+        ASSERT_LT(size_t(want), set->Items.size());
+        EXPECT_EQ(ch->nMonCmdRaw, int32_t(set->Items[size_t(want)].MonIndex));
+        EXPECT_NE(ch->nMonCmdRaw, int32_t(set->Items[0].MonIndex));
+        EXPECT_EQ(started[0], std::make_pair(reg_of(0, 4), Compose_Mon_Cmd(sw->ScpType, SCP_MON_NOR, ch->nMonCmdRaw, ch->nAxis)));
+        EXPECT_EQ(frame(1)->Get_Mon_Type_ID(), SCP_MON_ADR);
+        EXPECT_EQ(frame(1)->cmbMonItem->currentText(), "0x1234");
+        EXPECT_EQ(sw->Get_CH(1)->nMonCmdRaw, 0x1234);
+        EXPECT_EQ(started[1].second, Compose_Mon_Cmd(sw->ScpType, SCP_MON_ADR, 0x1234, sw->Get_CH(1)->nAxis));
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    }
 }
 
 TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
