@@ -106,6 +106,7 @@ void CSCOPE_WORKER::Release_Queues_For_Change()
 
 bool CSCOPE_WORKER::Run_Scope_HLLT()
 {
+    BASE_COMM* armed = nullptr;   // the link taking stream frames before the drive was told to run
     try {
         Device& dev = Need_Device(pDevice);
         BASE_COMM& link = Need_Link(dev);
@@ -124,9 +125,13 @@ bool CSCOPE_WORKER::Run_Scope_HLLT()
         }
         if (!pDecoder->resetScpDecoder(this)) throw platform::app_error(pDecoder->Get_Err_Msg());
         const int station = dev.Get_Para_Station_No();
+        // The drive streams as soon as it takes the run command, often before its answer
+        // has been read: the link takes frames from before the write on, or the first
+        // frames of the capture would be dropped and the queues would begin part-way in.
+        link.Set_Scope_Run(1);
+        armed = &link;
         if (!dev.CMD_write_para(station, kScopeCmdGroup, kScopeCmdIndex, kStreamRun))
             throw platform::app_error("Write P3.008 cmd failed! :" + dev.Get_Last_Error());
-        link.Set_Scope_Run(1);
         dtPC_Start = platform::Now();
         return true;
     } catch (const platform::app_error& e) {
@@ -134,6 +139,8 @@ bool CSCOPE_WORKER::Run_Scope_HLLT()
     } catch (...) {
         Log_Failure("Run_Scope_HLLT", "UNKE");
     }
+    // A refused start leaves no capture running on the link.
+    if (armed) armed->Set_Scope_Run(0);
     return false;
 }
 

@@ -18,6 +18,12 @@ Sim_Tcp_Drive::Sim_Tcp_Drive(Tcp_Framing f, uint8_t own) : Loopback_Drive(own), 
 
 Sim_Tcp_Drive::~Sim_Tcp_Drive() { stop(); }
 
+void Sim_Tcp_Drive::set_before_answer(Before_Answer fn)
+{
+    std::lock_guard lk(m_);
+    before_answer_ = std::move(fn);
+}
+
 void Sim_Tcp_Drive::send_raw(const std::vector<uint8_t>& bytes) { write_all(bytes.data(), bytes.size()); }
 
 void Sim_Tcp_Drive::check_bytes(const uint8_t* p, size_t n, uint8_t& a, uint8_t& b)
@@ -147,8 +153,10 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
     bool scripted = false;
     bool drop = false;
     Fault_Spec f;
+    Before_Answer before;
     {
         std::lock_guard lk(m_);
+        before = before_answer_;
         log_.push_back({pdu[0], pdu[1], pdu, Port_Line{}});
         if (pdu[1] == 0x70 && !model_.hook) {   // software reboot: echo the argument, unless a hook plays it
             ans = {model_.own_station, 0x70, pdu.size() > 3 ? pdu[2] : uint8_t(0), pdu.size() > 3 ? pdu[3] : uint8_t(0)};
@@ -168,6 +176,7 @@ void Sim_Tcp_Drive::answer(const std::vector<uint8_t>& pdu)
         }
     }
     cv_.notify_all();
+    if (before) before(pdu);
     if (scripted) {
         write_all(raw.data(), raw.size());
         if (drop) close_client();

@@ -12,6 +12,7 @@
 #include "tests/sim/Loopback_Drive.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace sim {
@@ -39,11 +40,18 @@ public:
     static std::vector<uint8_t> hlt_reply(const std::vector<uint8_t>& reply, bool good_check = true);
     static std::vector<uint8_t> hlt_scope(uint8_t C, uint8_t T, uint8_t fill = 0x11);
 
+    // Runs on the serving thread once a request has been applied and before its answer
+    // goes out, as a drive whose other output comes first (a stream it was just told to
+    // start). Empty: none.
+    using Before_Answer = std::function<void(const std::vector<uint8_t>& pdu)>;
+    void set_before_answer(Before_Answer fn);
+
 private:
     void serve(int fd) override;
     // One request from the front of in; idle: nothing more came within kGap_ms.
     bool cut(std::vector<uint8_t>& in, std::vector<uint8_t>& pdu, bool idle);
     void answer(const std::vector<uint8_t>& pdu);
+    Before_Answer before_answer_;   // under m_
 };
 
 } // namespace sim

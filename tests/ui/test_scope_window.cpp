@@ -1293,9 +1293,19 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     stream.period_us = 500;
     stream.start();
 
+    // A drive streams as soon as it takes the run command: here its first frames go out
+    // before the answer to that write does, and the capture still holds them.
+    bool streamed_before_answer = false;
+    drive.set_before_answer([&](const std::vector<uint8_t>& pdu) {
+        if (pdu.size() >= 11 && pdu[0] == 200 && pdu[1] == 0x10 && (pdu[2] << 8 | pdu[3]) == 0x0310 &&
+            (pdu[7] << 8 | pdu[8]) == 0xFFFF)
+            streamed_before_answer = stream.wait_made(2);
+    });
     const size_t seen = drive.requests().size();
     ui.messages.clear();
     w->bbRun->click();
+    drive.set_before_answer({});
+    EXPECT_TRUE(streamed_before_answer);
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " / " << ui.details.front() << " / " << dev.Get_Last_Error();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     {
