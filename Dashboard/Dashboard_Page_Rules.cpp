@@ -35,8 +35,9 @@ std::optional<int32_t> Normal_Group_Of_Caption(const std::string& text)
     if (t.find("PM") != std::string::npos) return -3;
     if (t.find('H') != std::string::npos) {
         const auto n = number_after(t, 'H');
-        // Minus a hidden group's number: the number itself must leave room for its sign.
-        if (!n || *n == INT32_MIN) return std::nullopt;
+        // Minus a hidden group's number. A hidden group never numbers below 0, so "H-1." must
+        // not turn into normal group 1.
+        if (!n || *n < 0) return std::nullopt;
         return -*n;
     }
     return number_after(t, 'P');

@@ -73,6 +73,7 @@ TEST(DashboardPageRules, GroupCaptionsNameTheirGroupNumber)
         {"Unknown", std::nullopt},                  {"  P.XXX  ", std::nullopt},
         {"P4294967298.XXX", std::nullopt},          {"H2147483648.XXX", std::nullopt},
         {"H-2147483648.XXX", std::nullopt},         {"P12", std::nullopt},
+        {"H-1.XXX", std::nullopt},                  {"H0.XXX", 0},
     };
     for (const auto& [text, gid] : cases) EXPECT_EQ(dashpage::Normal_Group_Of_Caption(text), gid) << text;
 }
