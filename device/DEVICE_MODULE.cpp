@@ -417,6 +417,9 @@ bool DEVICE_MODULE::ReadDeviceInformation()
     try {
         // The gate looks at the generation the specification holds before this read.
         const int ga = Servo_GA_ID;
+        // The identity read takes the motor kind (PM.000) only when the specification it
+        // finds has linear motors and the PM group.
+        const bool had_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
         if (!CMD_Read_DEV_INF(0, ReadDevInf))
             Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
         DevInf = ReadDevInf;
@@ -430,6 +433,18 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         const DEV_INF keep = DevInf;
         Spec_Setup_by_DevInf(ReadDevInf);
         DevInf.nAxis_ID = keep.nAxis_ID;
+        // A drive of another model than the one the device was set up as had its motor
+        // kind taken by that model's specification: a linear motor read as rotary, or a
+        // PM.000 kept where the drive's model has none. It is taken again as the drive's
+        // own model has it, so that the identity reads the same as every later read.
+        const bool has_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
+        if (has_motor_kind != had_motor_kind) {
+            int32_t kind = 0;
+            if (has_motor_kind && !CMD_read_motor_type(0, kind))
+                Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
+            ReadDevInf.nRL = kind;
+            DevInf.nRL = kind;
+        }
         if (!Read_Scope_Sample_Rate_Type(0, nSmpRateType))
             ErrMsg::Log_Trace("Warning! Read Scope Sample Rate failed!");
         if (!CMD_read_monitor_data(0, -164, nMotorEncoderType))

@@ -285,6 +285,66 @@ TEST_F(Family_Connect, MissingEncoderTypeWarnsOnConnectButFailsTheScopeRead)
     EXPECT_TRUE(info_selections(drive.requests()).empty());
 }
 
+// The motor kind a connect leaves is the one the drive's own model reads (PM.000 on a model
+// with linear motors and the PM group, rotary on any other), whatever model the device was
+// set up as before: a later identity read, as the scope window makes at every run, finds
+// the same kind.
+TEST_F(Family_Connect, TheMotorKindFollowsTheDrivesOwnModel)
+{
+    DEV_INF wik;   // third generation, no linear motors
+    wik.Set_Dev_ID(3, 11, 0);
+    const DEV_INF vel = identity_of(sim::Profile::Vel);
+    struct Case {
+        const char* name;
+        sim::Profile drive;
+        DEV_INF chosen;
+        int32_t pm_000;    // the drive's motor kind parameter
+        bool pm_refused;   // the drive refuses reads of PM.000
+        bool connects;
+        int32_t kind;      // the motor kind afterwards
+        const char* text;
+    };
+    const Case cases[] = {
+        {"linear Vel set up as Vel", sim::Profile::Vel, vel, 2, false, true, 2, "[2]Linear Motor"},
+        {"linear Vel set up as Wik", sim::Profile::Vel, wik, 2, false, true, 2, "[2]Linear Motor"},
+        {"rotary Vel set up as Wik", sim::Profile::Vel, wik, 0, false, true, 0, "[0]Rotary Motor"},
+        {"Tav set up as Vel", sim::Profile::Tav, vel, 2, false, true, 0, "[0]Rotary Motor"},
+        // A motor kind that cannot be read fails the connect as it does for a device set
+        // up as the drive's model.
+        {"Vel refusing PM.000 set up as Vel", sim::Profile::Vel, vel, 2, true, false, 0, ""},
+        {"Vel refusing PM.000 set up as Wik", sim::Profile::Vel, wik, 2, true, false, 0, ""},
+    };
+    uint8_t station = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++station;
+        serve(c.drive, station);
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().set_param(station, -3, 0, c.pm_000);
+            missing.params.clear();
+            if (c.pm_refused) missing.params.insert({-3, 0});
+        }
+        dev.DisConnect(discon_caller::Project_Tree);
+        choose(c.chosen);
+        const bool connected = dev.Connect_Via_App();
+        ASSERT_EQ(connected, c.connects) << dev.Get_Last_Error();
+        if (!connected) {
+            EXPECT_NE(dev.Get_Last_Error().find("COM is unable to read Device ID! <BR><BR>"), std::string::npos)
+                << dev.Get_Last_Error();
+            continue;
+        }
+        EXPECT_EQ(dev.Get_Read_DevInf().nRL, c.kind);
+        EXPECT_EQ(dev.DevInf.nRL, c.kind);
+        EXPECT_EQ(dev.Is_Linear_Motor_Axis(0), c.kind == 2);
+        EXPECT_EQ(dev.Get_Motor_Type_Text_By_AXID(0), c.text);
+        // The read the scope window makes at its run finds the same kind.
+        DEV_INF again;
+        ASSERT_TRUE(dev.Read_Dev_ID_Ver_Motor(again)) << dev.Get_Last_Error();
+        EXPECT_EQ(again.nRL, c.kind);
+    }
+}
+
 // ---------------- the Dov-L family ----------------
 
 struct DovL_Case {

@@ -403,6 +403,50 @@ TEST_F(ScopeWindow, AnItemPickedBeforeARunIsCapturedAndStaysAfterIt)
     }
 }
 
+// A drive with a linear motor, connected by a device first set up as a model without
+// linear motors (as the add-device window leaves it when the user takes the connected
+// drive's type): the window opens on the linear lists, and no run finds a motor kind
+// other than the one the window knew, so none refills them.
+TEST_F(ScopeWindow, ALinearMotorDriveKeepsItsListsFromRunToRun)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, -3, 0, 2);   // PM.000: a linear motor
+    }
+    dev.DisConnect(discon_caller::Project_Tree);
+    DEV_INF wik;
+    wik.Set_Dev_ID(3, 11, 0);
+    dev.SetDevInf(wik);
+    ASSERT_FALSE(dev.Support_LPM);
+    ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
+    ASSERT_EQ(dev.DevInf.nDev1, 7);   // the connected Vel drive's own model
+    ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
+
+    ASSERT_NO_FATAL_FAILURE(open());
+    auto shows_linear_lists = [&] {
+        for (int i = 0; i < 8; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(frame(i)->UI_Get_Current_Motor_Type(), 2);
+            EXPECT_EQ(frame(i)->palCH_Color->text().toStdString(), "L");
+        }
+    };
+    shows_linear_lists();
+    const std::string refill = "The CH Normal item list of Motor type is not matched!";
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        w->bbRun->click();
+        ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+        ASSERT_TRUE(wait_samples(1));
+        w->bbRun->click();
+        ASSERT_FALSE(dev.Is_Comm_Scope_Running());
+        const auto pane = ui.pane_lines();
+        EXPECT_TRUE(std::none_of(pane.begin(), pane.end(),
+                                 [&](const std::string& l) { return l.find(refill) != std::string::npos; }));
+        EXPECT_EQ(w->Get_Scope_Worker()->DevInf_Scp.nRL, 2);
+        shows_linear_lists();
+    }
+}
+
 TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
 {
     ASSERT_NO_FATAL_FAILURE(open());
