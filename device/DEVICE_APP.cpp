@@ -92,22 +92,12 @@ bool DEVICE_APP::Stop_Threads()
 
 void DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)
 {
-    auto* t = pClearTimeoutThread.get();
-    if (!t || t->finished() || !t->suspended()) return;
-    t->Use_Heartbeat(false);
-    t->hNotifyWnd = wnd;
-    t->Set_State(1);
-    t->resume();
+    if (auto* t = pClearTimeoutThread.get()) t->Start_Run(wnd, false);
 }
 
 void DEVICE_APP::Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd)
 {
-    auto* t = pClearTimeoutThread.get();
-    if (!t || t->finished() || !t->suspended()) return;
-    t->Use_Heartbeat(true);
-    t->hNotifyWnd = wnd;
-    t->Set_State(1);
-    t->resume();
+    if (auto* t = pClearTimeoutThread.get()) t->Start_Run(wnd, true);
 }
 
 void DEVICE_APP::Stamp_Clear_Timeout_Heartbeat()
@@ -117,9 +107,7 @@ void DEVICE_APP::Stamp_Clear_Timeout_Heartbeat()
 
 void DEVICE_APP::Pause_Clear_Timeout_Thread()
 {
-    auto* t = pClearTimeoutThread.get();
-    if (!t || t->suspended()) return;
-    t->Set_State(0);
+    if (auto* t = pClearTimeoutThread.get()) t->Pause_Run();
 }
 
 // ---------------- the chain ----------------

@@ -40,6 +40,8 @@ public:
     // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
     // takes. True when both were idle within their time.
     bool Stop_Threads();
+    // Starts the keep-alive for wnd. A start during a run is ignored; a start that comes
+    // after a pause the thread has not taken yet cancels that pause, with the new window.
     void Run_Clear_Timeout_Thread(platform::MsgHandle wnd);
     // The same with the keep-alive's heartbeat: its reads go on only while the window
     // stamps it (Stamp_Clear_Timeout_Heartbeat) at least every 300 ms.

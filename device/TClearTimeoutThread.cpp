@@ -24,18 +24,60 @@ TClearTimeoutThread::~TClearTimeoutThread()
 
 void TClearTimeoutThread::Set_State(int state)
 {
-    nState = state;
-    if (state == 1) nFailCnt = 0;
+    {
+        std::lock_guard hold(mRun);
+        nState = state;
+        if (state == 1) nFailCnt = 0;
+    }
     if (state == 2) resume();
 }
 
-void TClearTimeoutThread::Use_Heartbeat(bool on)
+bool TClearTimeoutThread::Start_Run(platform::MsgHandle wnd, bool heartbeat)
 {
-    if (on) Stamp_Heartbeat();
-    bHeartbeat = on;
+    std::lock_guard hold(mRun);
+    if (finished() || nState == 2) return false;
+    if (nState == 1 && !suspended()) return false;
+    // State 0 on a thread that has not parked yet is a pause still pending: this start
+    // takes it back, so a quick release and press of a jog button keeps the drive fed.
+    if (heartbeat) nHeartbeatTick = platform::tick_count();
+    bHeartbeat = heartbeat;
+    hNotifyWnd = wnd;
+    nFailCnt = 0;
+    nLastOkTick = 0;
+    nState = 1;
+    // A parked thread wakes; one still finishing its pass keeps the wake-up, so its next
+    // self-suspend cannot park it with the new run pending.
+    resume();
+    return true;
+}
+
+void TClearTimeoutThread::Pause_Run()
+{
+    std::lock_guard hold(mRun);
+    if (nState == 1) nState = 0;
 }
 
 void TClearTimeoutThread::Stamp_Heartbeat() { nHeartbeatTick = platform::tick_count(); }
+
+bool TClearTimeoutThread::Uses_Heartbeat() const
+{
+    std::lock_guard hold(mRun);
+    return bHeartbeat;
+}
+
+bool TClearTimeoutThread::Heartbeat_Stale() const
+{
+    std::lock_guard hold(mRun);
+    return bHeartbeat && platform::tick_count() - nHeartbeatTick.load() >= kHeartbeatMaxAgeMs;
+}
+
+void TClearTimeoutThread::Post_Failure()
+{
+    // Under the run's lock: a start that resets the count and changes the window is
+    // either wholly before this post or wholly after it (a post never blocks).
+    std::lock_guard hold(mRun);
+    if (nFailCnt > 10) platform::post(hNotifyWnd, WM_CLEAR_TIMEOUT_FAILED, 1, 0);
+}
 
 void TClearTimeoutThread::Set_Link(BASE_COMM* link)
 {
@@ -75,7 +117,7 @@ void TClearTimeoutThread::Start_Clear_Timeout()
         std::unique_lock hold(mLink);
         BASE_COMM* link = pCOM;
         try {
-            const bool stale = bHeartbeat && platform::tick_count() - nHeartbeatTick.load() >= kHeartbeatMaxAgeMs;
+            const bool stale = Heartbeat_Stale();
             if (!stale && (!link || link->Is_Scope_Run() != 1)) {
                 nCurTick = platform::tick_count();
                 uint16_t w = 0;
@@ -103,7 +145,7 @@ void TClearTimeoutThread::Start_Clear_Timeout()
                 return;
             }
             hold.unlock();
-            if (nFailCnt > 10) platform::post(hNotifyWnd, WM_CLEAR_TIMEOUT_FAILED, 1, 0);
+            Post_Failure();
         }
     } while (nState == 1);
 }

@@ -2,7 +2,8 @@
 // against the simulated drive: the mapping and status readers and the group capacities,
 // the thread's item steps on one and three axes with their posts, failures and the stop
 // at the eleventh, a closed link, the selection path of older Tav firmware, the thread
-// under the window's changes; and the keep-alive's heartbeat.
+// under the window's changes; and the keep-alive's heartbeat and its restart while a pause
+// is still pending.
 #include "Communication/BASE_COMM.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
@@ -412,4 +413,121 @@ TEST_F(SimMonitor, AStaleHeartbeatStopsTheKeepAliveReadsAndAStartWithoutOneReads
     dev.Pause_Clear_Timeout_Thread();
     ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
     platform::set_clock(nullptr);
+}
+
+// A keep-alive read that the drive holds until the test lets it go: the keep-alive thread
+// is then inside its pass for certain, where a pause has been asked but not yet taken.
+// Every keep-alive read after the held one is counted; with `refuse_all` each is refused.
+// The drive's rule shares it, so it outlives a test that ends early.
+struct Held_Keep_Alive_Read {
+    testsupport::Gate gate;
+    bool held = false;   // these three only under the drive's lock
+    int reads_after = 0;
+    bool refuse_all = false;
+};
+
+std::function<bool(const std::vector<uint8_t>&)> holding_rule(std::shared_ptr<Held_Keep_Alive_Read> h)
+{
+    return [h](const std::vector<uint8_t>& q) {
+        if (!is_read_of(q, 0)) return false;
+        if (!h->held) {
+            h->held = true;
+            h->gate.enter_and_wait();
+        } else {
+            ++h->reads_after;
+        }
+        return h->refuse_all;
+    };
+}
+
+// A quick release and press of a jog button: the press comes while the release's pause is
+// still pending. The one keep-alive thread reads on, and its failures go to the window of
+// the new start, none to the old one.
+TEST_F(SimMonitor, AStartWhileAPauseIsPendingKeepsTheKeepAliveReadingForTheNewWindow)
+{
+    Attach(sim::Profile::Tav);
+    TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
+    const uint32_t tid = k.native_tid();
+    platform::QueueTarget old_wnd, new_wnd;
+    refuse_when([](const std::vector<uint8_t>& q) { return is_read_of(q, 0); });
+    dev.Run_Clear_Timeout_Thread(old_wnd.handle());
+    ASSERT_TRUE(testsupport::eventually([&] { return old_wnd.size() > 0; }));
+
+    auto hold = std::make_shared<Held_Keep_Alive_Read>();
+    hold->refuse_all = true;
+    refuse_when(holding_rule(hold));
+    hold->gate.wait_inside();
+    dev.Pause_Clear_Timeout_Thread();
+    dev.Run_Clear_Timeout_Thread(new_wnd.handle());
+    // Everything the old run posted was posted before its read was held.
+    platform::Message m;
+    while (old_wnd.take(m)) {
+    }
+    hold->gate.release();
+
+    ASSERT_TRUE(testsupport::eventually([&] { return new_wnd.size() >= 20; })) << "no failure reached the new window";
+    EXPECT_EQ(k.Get_State(), 1);
+    ASSERT_TRUE(new_wnd.take(m));
+    EXPECT_EQ(m.msg, WM_CLEAR_TIMEOUT_FAILED);
+    EXPECT_EQ(m.wparam, 1u);
+    EXPECT_EQ(old_wnd.size(), 0u) << "a failure went to the window of the paused run";
+
+    // The drive answers again: the same thread's reads reach it.
+    refuse_when(nullptr);
+    drive.clear_log();
+    EXPECT_TRUE(testsupport::eventually([&] { return keep_alive_reads(drive) > 100; }));
+    EXPECT_EQ(k.native_tid(), tid);
+    dev.Pause_Clear_Timeout_Thread();
+    ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
+}
+
+// The same with the heartbeat: the start that cancels a pending pause brings its own
+// choice, both ways. On the test's clock (it moves only with the keep-alive's 1 ms
+// pauses), a heartbeat that is never stamped again stops the reads after 300 passes; a
+// run without one reads on.
+TEST_F(SimMonitor, AStartWhileAPauseIsPendingTakesItsOwnHeartbeatChoice)
+{
+    Attach(sim::Profile::Tav);
+    platform::ManualClock clock{50000};
+    platform::set_clock(&clock);
+    struct Real_Clock_Again {
+        ~Real_Clock_Again() { platform::set_clock(nullptr); }
+    } real_clock_again;
+    TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
+    const auto start = [&](bool heartbeat) {
+        if (heartbeat) dev.Run_Clear_Timeout_Thread_Heartbeat(platform::NO_TARGET);
+        else dev.Run_Clear_Timeout_Thread(platform::NO_TARGET);
+    };
+    const struct {
+        bool first, second;
+    } rows[] = {{true, false}, {false, true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string("heartbeat ") + (row.first ? "on" : "off") + " then " + (row.second ? "on" : "off"));
+        auto hold = std::make_shared<Held_Keep_Alive_Read>();
+        refuse_when(holding_rule(hold));
+        start(row.first);
+        hold->gate.wait_inside();
+        dev.Pause_Clear_Timeout_Thread();
+        start(row.second);
+        EXPECT_EQ(k.Uses_Heartbeat(), row.second);
+        const uint32_t from = clock.tick_count();
+        hold->gate.release();
+
+        ASSERT_TRUE(testsupport::eventually([&] { return clock.tick_count() > from + 2000; })) << "the keep-alive went idle";
+        const auto reads_after = [&] {
+            std::lock_guard lk(drive.lock());
+            return hold->reads_after;
+        };
+        if (row.second) {
+            const int n = reads_after();
+            EXPECT_GT(n, 0);
+            EXPECT_LE(n, int(TClearTimeoutThread::kHeartbeatMaxAgeMs) + 1);
+        } else {
+            EXPECT_TRUE(testsupport::eventually([&] { return reads_after() > 1000; }));
+        }
+        EXPECT_EQ(k.Get_State(), 1);
+        dev.Pause_Clear_Timeout_Thread();
+        ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
+        refuse_when(nullptr);
+    }
 }
