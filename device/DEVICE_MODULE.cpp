@@ -17,7 +17,9 @@
 
 namespace {
 
-std::string fmt(const char* f, long long v)
+// Named apart from the other files' format helpers: built in one unity batch with them, an
+// overload of theirs would take the calls and leave this one unused.
+std::string fmt_int(const char* f, int v)
 {
     char b[64];
     std::snprintf(b, sizeof b, f, v);
@@ -140,7 +142,7 @@ int DEVICE_MODULE::Get_Dev_No() const { return nDevNo; }
 
 std::string DEVICE_MODULE::Get_Dev_Title_Text() const
 {
-    std::string t = "[" + IniCfg::Get_Msg("ALL", 52, "Device") + fmt("#%02d", nDevNo) + "] " + " : " +
+    std::string t = "[" + IniCfg::Get_Msg("ALL", 52, "Device") + fmt_int("#%02d", nDevNo) + "] " + " : " +
                     DevInf.Get_Model_Name();
     if (DevInf.Is_AB_Axis()) t += " " + DevInf.Get_Axis_Text();
     return t;
@@ -149,7 +151,7 @@ std::string DEVICE_MODULE::Get_Dev_Title_Text() const
 std::string DEVICE_MODULE::Get_Dev_Title_Text_With_State() const
 {
     if (pCOMM && pCOMM->Is_Open())
-        return Get_Dev_Title_Text() + ":" + ComInf.Get_Com_Text() + fmt("-SN:0x%02X", nStation) + " (online)";
+        return Get_Dev_Title_Text() + ":" + ComInf.Get_Com_Text() + fmt_int("-SN:0x%02X", nStation) + " (online)";
     return Get_Dev_Title_Text() + " (offline)";
 }
 

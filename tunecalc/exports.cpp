@@ -34,7 +34,8 @@ cplx *as_complex(double *p) { return reinterpret_cast<cplx *>(p); }
 
 template <class... T>
 void require(const T *...p) {
-    if (((p == nullptr) || ...)) throw refusal(TUNECALC_STATUS_NULL_ARGUMENT);
+    const bool any_null = ((p == nullptr) || ...);
+    if (any_null) throw refusal(TUNECALC_STATUS_NULL_ARGUMENT);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ TEST(CCOMINF, ComTextByType)
     EXPECT_EQ(c.Get_Com_Text(), "IP:192.168.1.5:502");
     CCOMINF copy;
     copy = c;
-    copy = copy;
+    const CCOMINF& self = copy;   // a self-assignment the compiler does not flag as a typo
+    copy = self;
     EXPECT_EQ(copy.Get_Com_Text(), "IP:192.168.1.5:502");
     EXPECT_FALSE(c.Save_To_Properties());
     EXPECT_EQ(Comm_Type_Short_Text(4), "HCTL");

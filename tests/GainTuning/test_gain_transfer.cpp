@@ -84,7 +84,9 @@ TEST_F(GainTransfer, StatusReadAsksForModesFiveAndSixOnlyWhenP2_032AllowsThem)
         if (c.mode56) expected.insert(expected.end(), {"R 2.126", "R 2.125"});
         EXPECT_EQ(requests(), expected) << c.max << c.cfg_fails;
         EXPECT_EQ(jog.Is_Support_Mode_5_6(), c.mode56);
-        if (c.cfg_fails) EXPECT_EQ(jog.Get_Err_Msg(), "Reading P2-32 Configuration failed!");
+        if (c.cfg_fails) {
+            EXPECT_EQ(jog.Get_Err_Msg(), "Reading P2-32 Configuration failed!");
+        }
         dev.link->fail_when = nullptr;
     }
     EXPECT_EQ(jog.nDrivePanel[0][28].load(), 11);

@@ -382,8 +382,9 @@ TEST_F(TwoPointJog, RangeChecksWarnAndFailOnAZeroDivisor)
             at = jog.sErrText.find(part, at);
             EXPECT_NE(at, std::string::npos) << part << " in " << jog.sErrText;
         }
-        if (c.motor == 2 && !c.warnings.empty() && std::string(c.warnings[0]) == "1000")
+        if (c.motor == 2 && !c.warnings.empty() && std::string(c.warnings[0]) == "1000") {
             EXPECT_EQ(jog.sErrText.substr(jog.sErrText.size() - 4), "1000");   // no unit after it
+        }
     }
     jog.bPt2Set = false;
     EXPECT_FALSE(jog.Check_Input_Range());

@@ -158,7 +158,8 @@ TEST_F(ModuleTest, CopyAndComparison)
     Module_Base a(DM_2, 0);
     a.SetUnitInfo(0, 1, "X", 0);
     a.ErrMsg = "e";
-    a = a;
+    const Module_Base& self = a;   // a self-assignment the compiler does not flag as a typo
+    a = self;
     EXPECT_EQ(a.unitList.size(), 2u);
 
     auto b = std::make_unique<Module_Base>();

@@ -215,7 +215,9 @@ TEST_F(Render, AChartThatMakesGraphvizFreeMemoryTwiceFailsAndTheProgramGoesOn)
 #else
     constexpr bool kHeapChecked = false;
 #endif
-    if (kHeapChecked) EXPECT_FALSE(rendered);
+    if (kHeapChecked) {
+        EXPECT_FALSE(rendered);
+    }
     if (!rendered) {
         EXPECT_EQ(read_bytes(out), "the old chart");
         const auto entries = log.entries();

@@ -291,7 +291,9 @@ TEST_F(EcamTransfer, NothingIsWrittenWhenACheckFails)
         k.spoil();
         mark();
         EXPECT_FALSE(ECAM_Write_To_Drive(&store, 0, true)) << k.what;
-        if (!k.text.empty()) EXPECT_EQ(store.strLastErr, k.text) << k.what;
+        if (!k.text.empty()) {
+            EXPECT_EQ(store.strLastErr, k.text) << k.what;
+        }
         for (const Req& q : requests()) EXPECT_FALSE(is_write(q)) << k.what << " wrote " << std::hex << q.reg;
     }
     // The read refuses a protected drive as well.

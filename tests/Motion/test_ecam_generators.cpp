@@ -428,7 +428,9 @@ TEST_F(CutterFixture, TableII)
         ASSERT_TRUE(c.CalcuateCutterTable_II(true)) << c.strErrMsg;
         EXPECT_NEAR(c.dK, k.K, 1e-6);
         EXPECT_EQ(c.nBigKPos, k.kpos);
-        if (!k.n.empty()) EXPECT_EQ(nodes(c.pNode), k.n);
+        if (!k.n.empty()) {
+            EXPECT_EQ(nodes(c.pNode), k.n);
+        }
     }
     c.dBigL = 2801;
     EXPECT_FALSE(c.CalcuateCutterTable_II(true));

@@ -38,7 +38,9 @@ TEST(EcamStore, ConstructionAndSizing)
     } cases[] = {{6, true}, {721, true}, {5, false}, {722, false}};
     for (const Case& k : cases) {
         EXPECT_EQ(s.Set_Area_Size(0, k.points), k.ok) << k.points;
-        if (!k.ok) EXPECT_EQ(s.strLastErr, msg);
+        if (!k.ok) {
+            EXPECT_EQ(s.strLastErr, msg);
+        }
     }
     EXPECT_EQ(s.Tables[0].nPoints, 721);   // a refused size leaves the table
     EXPECT_FALSE(s.Set_Area_Size(3, 10));

@@ -629,9 +629,10 @@ TEST(ScopeQueueReadGuard, ReadsUnderTheGuardSeeOnlyThePollersSamplesWhileTheRing
                         uint8_t tag = 0;
                         ASSERT_TRUE(q.Get_At(i, v, tag));
                         ASSERT_EQ(tag, 1) << "channel " << c << " at " << i;
-                        if (i > held - want)
+                        if (i > held - want) {
                             ASSERT_EQ(uint16_t(uint32_t(v) - uint32_t(prev)), uint16_t(37 + 2 * c))
                                 << "channel " << c << " at " << i;
+                        }
                         prev = v;
                     }
                     read_total += want;

@@ -81,7 +81,9 @@ protected:
         scope.stop();
         // The worker gives the link back the device's own decoder as it goes.
         w.reset();
-        if (dev.Get_Comm()) EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), &dev.Scope_Converter());
+        if (dev.Get_Comm()) {
+            EXPECT_EQ(dev.Get_Comm()->Get_Scope_Decoder(), &dev.Scope_Converter());
+        }
         dev.FreeComm();
         drive.stop();
         std::error_code ec;
@@ -112,7 +114,9 @@ protected:
         log_from = drive.requests().size();
         ASSERT_TRUE(dev.CMD_write_para(dev.Get_Para_Station_No(), 3, 8, 0xFFFF)) << dev.Get_Last_Error();
         link->Set_Scope_Run(1);
-        if (running) ASSERT_NO_FATAL_FAILURE(running());
+        if (running) {
+            ASSERT_NO_FATAL_FAILURE(running());
+        }
         ASSERT_TRUE(scope.wait_made(kFrames));
         // The frames that came before the flag was raised are dropped by the link; the
         // first frame loaded tells how many. The rest reach the queues.

@@ -136,7 +136,9 @@ TEST_F(Late_Packets_On_Serial_Drive, AStoppedCaptureIsConvertedAndSavedAsItWasAt
         ASSERT_TRUE(w.InitScp(dev.DevInf, 503, -1)) << w.asLastErr;
         // A length of 0 s keeps one sample: the ring is full at once, and a late packet
         // would overwrite what the conversion and the save read.
-        if (full) ASSERT_TRUE(w.Setup_Sec_Factor(0)) << w.asLastErr;
+        if (full) {
+            ASSERT_TRUE(w.Setup_Sec_Factor(0)) << w.asLastErr;
+        }
         for (int i = 0; i < w.TotChNo; ++i) ASSERT_TRUE(w.Setup_CH_Setting(i, 0, 0, 0x11 + i, false, false));
         ASSERT_TRUE(w.Set_Scope_Run(650)) << w.asLastErr;
         const int32_t enough = full ? w.Get_CH(0)->DataQue->nSize : 1000;
@@ -191,7 +193,9 @@ TEST(Late_Packets_On_Threaded_Serial_Link, AStoppedCaptureIsConvertedAndSavedAsI
         CSCOPE_WORKER w;
         w.pDevice = &dev;
         ASSERT_TRUE(w.InitScp(w.DevInf_Scp, 503, -1)) << w.asLastErr;
-        if (full) ASSERT_TRUE(w.Setup_Sec_Factor(0)) << w.asLastErr;   // one sample
+        if (full) {
+            ASSERT_TRUE(w.Setup_Sec_Factor(0)) << w.asLastErr;   // one sample
+        }
         for (int i = 0; i < w.TotChNo; ++i) w.Get_CH(i)->Used = true;
         ASSERT_TRUE(w.Decide_Decoder_Parser(dev.Scope_Sample_DS()));
         // The start's binding, as a run makes it, then the flag.

@@ -207,8 +207,12 @@ TEST_F(BallBarPlot, CurvesAndTheNominalCircleAreTwoPixelsWideOnLineToo)
     for (const std::string& op : image.ops) {
         if (op.rfind("line ", 0) != 0) continue;
         const bool wide = op.size() > 3 && op.compare(op.size() - 3, 3, " w2") == 0;
-        if (op.find(" FF00FF solid") != std::string::npos) EXPECT_TRUE(wide) << op;
-        if (op.find(" dot") != std::string::npos || op.find(" dash") != std::string::npos) EXPECT_FALSE(wide) << op;
+        if (op.find(" FF00FF solid") != std::string::npos) {
+            EXPECT_TRUE(wide) << op;
+        }
+        if (op.find(" dot") != std::string::npos || op.find(" dash") != std::string::npos) {
+            EXPECT_FALSE(wide) << op;
+        }
     }
     // Arcs: the nominal circle wide, the two deviation rings thin, the direction arc wide.
     const std::vector<std::string> arcs = image.with("arc");
@@ -291,7 +295,9 @@ TEST_F(BallBarPlot, MarksCurvesRingsEraseAndDirectionByWhatTheSetHolds)
         }
         EXPECT_EQ(start.size(), r.marks ? 1u : 0u) << r.what;
         EXPECT_EQ(end.size(), r.marks ? 1u : 0u) << r.what;
-        if (r.points == 1 && r.marks) EXPECT_EQ(start, end) << "one point: both marks at one place";
+        if (r.points == 1 && r.marks) {
+            EXPECT_EQ(start, end) << "one point: both marks at one place";
+        }
         // Circles, rings and the legend are there with or without a curve.
         EXPECT_EQ(image.with("arc").size(), 4u) << r.what;
         EXPECT_TRUE(legend) << r.what;

@@ -117,7 +117,9 @@ TEST(ContourWorker, ContourRefusesBeforeAnythingIsCreated)
     for (const Case& c : cases) {
         testsupport::Recording_Ui ui;
         Contour_Rig r({2000, 2000, 2000, 2000}, c.type);
-        if (c.type == 503) ASSERT_TRUE(r.cw.Calc_Contour(0, 10, 5));   // an earlier contour
+        if (c.type == 503) {
+            ASSERT_TRUE(r.cw.Calc_Contour(0, 10, 5));   // an earlier contour
+        }
         const int before = r.cw.Contour.nPointCount;
         if (c.lost_index == 1) r.cw.nF1_CH_B = -1;
         EXPECT_FALSE(r.cw.Calc_Contour(c.start, c.end, 10)) << c.what;
@@ -344,8 +346,9 @@ TEST(ContourWorker, ChannelSearchFindsPositionsShowsThemAndKeepsIndicesOnFailure
         for (int i = 0; i < 4; ++i) EXPECT_EQ(r.cw.Get_CH_Index(i / 2, i % 2), expect[i]) << i;
         EXPECT_EQ(r.cw.Is_File1_CH_Found(), c.f1a >= 0 && c.f1b >= 0);
         EXPECT_EQ(r.cw.Is_File2_CH_Found(), c.f2a >= 0 && c.f2b >= 0);
-        if (!c.found)
+        if (!c.found) {
             EXPECT_EQ(r.cw.asErrText, "It can't find the CH of  Command Position and Feedback Position !");
+        }
         // Position channels are shown, every other used 32-bit channel hidden.
         for (size_t s = 0; s < c.codes1.size(); ++s)
             EXPECT_EQ(r.window.Get_CH(int(s))->Show, c.codes1[s] <= 1) << s;

@@ -238,8 +238,9 @@ TEST(DecoderFixedLayouts, KindTable)
             ASSERT_EQ(r.q(int(ch)).nCount, per);
             EXPECT_EQ(values(r.q(int(ch)))[0], c.v[ch][0]);
         }
-        if (c.kind == 10)
+        if (c.kind == 10) {
             for (int ch = 8; ch < 16; ++ch) EXPECT_EQ(r.q(ch).nCount, 0);
+        }
         EXPECT_EQ(r.dec().nPoints, per);
     }
 }

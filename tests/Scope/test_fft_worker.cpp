@@ -164,7 +164,9 @@ TEST(FftWorker, MagnitudesRemoveTheMeanAndExtremesSkipHiddenChannels)
     EXPECT_NEAR(m0[16], 3.0, 1e-4);
     EXPECT_NEAR(m0[0], 0.0, 1e-4);   // the offset is gone with the mean
     for (int k = 0; k < 128; ++k) {
-        if (k != 16) ASSERT_NEAR(m0[k], 0.0, 1e-4) << k;
+        if (k != 16) {
+            ASSERT_NEAR(m0[k], 0.0, 1e-4) << k;
+        }
         ASSERT_NEAR(f.Get_Magnitudes(1)[k], 0.0, 1e-5) << k;
         ASSERT_EQ(f.Get_Magnitudes(2)[k], 0.0f) << k;   // hidden: zero input
         ASSERT_EQ(f.Get_Magnitudes(3)[k], 0.0f) << k;

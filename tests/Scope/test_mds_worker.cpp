@@ -359,7 +359,9 @@ TEST_F(MdsWorker, ShiftsTrimsAndFileLoadsActOnTheAddressedDevices)
         EXPECT_TRUE(mds.Sync_Shift_Left(r.didx, 10, 1));
         EXPECT_EQ(start_of(a) != a0, r.master_moves);
         EXPECT_EQ(start_of(b) != b0, r.client_moves);
-        if (r.client_moves) EXPECT_EQ(b.form.worker->FineTune.nMoveOffset, 10);
+        if (r.client_moves) {
+            EXPECT_EQ(b.form.worker->FineTune.nMoveOffset, 10);
+        }
         EXPECT_TRUE(mds.Sync_Shift_Right(r.didx, 10, 0));
         EXPECT_EQ(start_of(a), a0);
         EXPECT_EQ(start_of(b), b0);

@@ -146,12 +146,16 @@ TEST(ScopeAddrMapFile, TheSettingNamesTheFile)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.setting ? r.setting : "(default)");
         if (r.setting) ini.WriteString("Scope", "Addr_Map_File", r.setting);
-        if (r.setting) EXPECT_EQ(CSCP_ADDR_MAP::Map_File_Path(), user / r.setting);
+        if (r.setting) {
+            EXPECT_EQ(CSCP_ADDR_MAP::Map_File_Path(), user / r.setting);
+        }
         ui.pane.clear();
         CSCP_ADDR_MAP map;
         EXPECT_EQ(map.Construct_Map_Hash(), r.result);
         EXPECT_EQ(map.bMapLoaded, r.loaded);
-        if (r.loaded) EXPECT_EQ(map.pNameList->Value_Of("_G_COUNTER"), "00001234");
+        if (r.loaded) {
+            EXPECT_EQ(map.pNameList->Value_Of("_G_COUNTER"), "00001234");
+        }
         if (!r.result) {
             ASSERT_EQ(ui.pane.size(), 1u);
             EXPECT_NE(ui.pane[0].find("LogErr: "), std::string::npos);

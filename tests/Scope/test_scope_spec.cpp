@@ -200,7 +200,9 @@ TEST_F(Scope_Test, SetUpFailureIsLoggedAndKeepsWhatItFilled)
         ASSERT_EQ(recs.size(), 1u) << c.type;
         const std::string head = std::string("(404): no room ::") + c.method + " in #L";
         EXPECT_EQ(recs[0].rfind(head, 0), 0u) << recs[0];
-        if (c.line) EXPECT_EQ(recs[0], head + std::to_string(c.line));
+        if (c.line) {
+            EXPECT_EQ(recs[0], head + std::to_string(c.line));
+        }
     }
     CSOPCE_SPEC::Kind_Appended_Hook = [](const std::string&) { throw std::logic_error("other"); };
     EXPECT_THROW(CSOPCE_SPEC s(4), std::logic_error);

@@ -62,6 +62,22 @@ std::string first_line()
 
 std::string blank() { return std::string(35, ' '); }
 
+// The rows a table prints for `rows`, in which "%k" stands for the sample k (a digit).
+std::string table_rows(const std::string& rows)
+{
+    std::string out;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == '%') {
+            char cell[64];
+            std::snprintf(cell, sizeof cell, "%35f", double(rows[++i] - '0'));
+            out += cell;
+        } else {
+            out += rows[i];
+        }
+    }
+    return out;
+}
+
 std::vector<std::string> folder_entries(const std::filesystem::path& dir)
 {
     std::vector<std::string> out;
@@ -111,17 +127,7 @@ TEST_F(Scpfile_Export, TextTableRowsFollowTheFirstUsedChannel)
         {"no channel used", {{0, false, {1, 2}}}, ""},
     };
     for (const auto& c : cases) {
-        // "%k" stands for the sample k as the table prints it.
-        std::string want;
-        for (size_t i = 0; i < c.rows.size(); ++i) {
-            if (c.rows[i] == '%') {
-                char cell[64];
-                std::snprintf(cell, sizeof cell, "%35f", double(c.rows[++i] - '0'));
-                want += cell;
-            } else {
-                want += c.rows[i];
-            }
-        }
+        const std::string want = table_rows(c.rows);
         auto w = capture(4, c.chans);
         const auto file = dir / "rows.txt";
         Scope_File_FV1 f;
@@ -169,16 +175,7 @@ TEST_F(Scpfile_Export, ViewTableStartsAtEachViewAndStopsAtEachChannelsSamples)
         {"an unused channel with samples", {{0, false, {1, 2}}, {1, true, {}}}, {}, View_Table_Result::No_Data_CH, ""},
     };
     for (const auto& c : cases) {
-        std::string want;
-        for (size_t i = 0; i < c.rows.size(); ++i) {
-            if (c.rows[i] == '%') {
-                char cell[64];
-                std::snprintf(cell, sizeof cell, "%35f", double(c.rows[++i] - '0'));
-                want += cell;
-            } else {
-                want += c.rows[i];
-            }
-        }
+        const std::string want = table_rows(c.rows);
         auto w = capture(4, c.chans);
         for (const View& v : c.views) {
             w->Get_CH(v.slot)->start = v.start;

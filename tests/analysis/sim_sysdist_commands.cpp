@@ -158,7 +158,9 @@ TEST_P(SysDistCommands, FirmwareCheckRefusesOldTavAndHux)
         r.worker->bPktLost = true;
         EXPECT_EQ(r.worker->Read_Check_Dev_FW_Support(), c.accepted);
         EXPECT_EQ(r.worker->DevInf.nVer, c.version);
-        if (!c.accepted) EXPECT_EQ(r.worker->strErrMsg, "Don't support System Analysis for the FW version!");
+        if (!c.accepted) {
+            EXPECT_EQ(r.worker->strErrMsg, "Don't support System Analysis for the FW version!");
+        }
         // Only drives outside the listed series clear the lost-packet flag.
         EXPECT_EQ(r.worker->bPktLost, c.profile != sim::Profile::Vel);
     }

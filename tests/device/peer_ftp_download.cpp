@@ -134,7 +134,9 @@ TEST_F(FtpDownload, FailuresAndTheirTexts)
         device_test::Log_Capture log;
         const bool ok = dev.FTP_Download_File(c.remote, local);
         EXPECT_EQ(ok, *c.text == 0) << c.what << ": " << dev.Get_Last_Error();
-        if (*c.text) EXPECT_EQ(dev.Get_Last_Error(), c.text) << c.what;
+        if (*c.text) {
+            EXPECT_EQ(dev.Get_Last_Error(), c.text) << c.what;
+        }
         EXPECT_EQ(testsupport::read_bytes(local), c.local_after) << c.what;
         EXPECT_TRUE(no_part_left()) << c.what;
         const auto m = marks(log);

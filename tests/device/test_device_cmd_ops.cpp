@@ -395,7 +395,9 @@ TEST_F(DeviceOps, SoftwareInputCodeWritesAreHiddenInDumps)
         const std::string dump = Comm_Dump_Hex(f.data(), f.size(), Comm_Frame_Layout::RTU);
         EXPECT_EQ(dump.find(hex(c.value)) == std::string::npos, c.hidden) << dump;
         EXPECT_EQ(dump.find("**") != std::string::npos, c.hidden) << dump;
-        if (c.reg == 0x0210) EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, c.value) == "****", c.hidden);
+        if (c.reg == 0x0210) {
+            EXPECT_EQ(DEVICE_CMD::Value_Text(2, 8, c.value) == "****", c.hidden);
+        }
     }
 }
 
@@ -868,7 +870,9 @@ TEST_F(DeviceOps, AProtectedDriveRefusesParameterWrites)
         SCOPED_TRACE(std::to_string(c.group) + "." + std::to_string(c.index));
         const int32_t before = L().model.param(1, c.group, c.index);
         EXPECT_EQ(d.CMD_write_para(0, c.group, c.index, 5), c.taken) << d.Get_Last_Error();
-        if (!c.taken) EXPECT_EQ(L().model.param(1, c.group, c.index), before);
+        if (!c.taken) {
+            EXPECT_EQ(L().model.param(1, c.group, c.index), before);
+        }
     }
     EXPECT_TRUE(S().pw_protected) << "a password register written alone changes nothing";
     ASSERT_TRUE(d.CMD_Write_PW_Protection_Disable(4321)) << d.Get_Last_Error();

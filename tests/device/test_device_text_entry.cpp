@@ -241,7 +241,9 @@ TEST_F(TextEntry, CheckTakesWhatTheEntryTakesAndStoresNothing)
         const bool ok = dev.PARA_Check_Value_By_Text(0, c.group, c.index, c.text);
         const std::string error = c.error;
         EXPECT_EQ(ok, error.empty()) << dev.Get_Last_Error();
-        if (!error.empty()) EXPECT_EQ(dev.Get_Last_Error().rfind(error, 0), 0u) << dev.Get_Last_Error();
+        if (!error.empty()) {
+            EXPECT_EQ(dev.Get_Last_Error().rfind(error, 0), 0u) << dev.Get_Last_Error();
+        }
         // Nothing stored, marked or written; no limit text in the pane (a text that is no
         // number is reported there by the conversion itself).
         EXPECT_EQ(it->Get_Value(), 7);

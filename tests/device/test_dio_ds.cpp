@@ -219,12 +219,16 @@ TEST_F(DioDs, ReadFailuresNameTheirStepAndKeepWhatWasRead)
         if (c.group >= 0) miss.refuse(-1, c.group, c.index, sim::Sim_Missing::Read);
         if (c.offline) d.Go_Offline();
         C_DIO_DS s;
-        if (!c.no_device) ASSERT_TRUE(s.Init_DS(&d));
+        if (!c.no_device) {
+            ASSERT_TRUE(s.Init_DS(&d));
+        }
         Log_Capture log;
         EXPECT_FALSE(s.Read_DIO_Items());
         const std::string text = ErrMsg::Last_Msg_Text.get();
         EXPECT_EQ(text.rfind(c.prefix, 0), 0u) << text;
-        if (c.group >= 0) EXPECT_GT(text.size(), std::string(c.prefix).size()) << "the device's reason follows";
+        if (c.group >= 0) {
+            EXPECT_GT(text.size(), std::string(c.prefix).size()) << "the device's reason follows";
+        }
         if (!c.no_device) {
             EXPECT_EQ(s.pDI_Value[0], c.di0);
             EXPECT_EQ(s.pDI_Value[7], c.di7);

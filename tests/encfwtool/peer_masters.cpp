@@ -175,7 +175,9 @@ void exercise(Vadoz_Modbus_Port& m, bool ascii, uint8_t other, Libmodbus_Server*
 
     EXPECT_EQ(m.WriteRegister(20, 0xBEEF), 1);
     EXPECT_TRUE(reads(m, false, 20, 1, {0xBEEF}));
-    if (lib) EXPECT_EQ(lib->reg(20), 0xBEEF);
+    if (lib) {
+        EXPECT_EQ(lib->reg(20), 0xBEEF);
+    }
 
     if (!ascii) {
         // High word first; WriteLongTo the drives' other order, low word first.
@@ -186,7 +188,9 @@ void exercise(Vadoz_Modbus_Port& m, bool ascii, uint8_t other, Libmodbus_Server*
         m.SetStation(other);
         EXPECT_TRUE(reads(m, false, 40, 2, {0xCDEF, 0x89AB}));
         m.SetStation(1);
-        if (other != 1) EXPECT_TRUE(reads(m, false, 40, 2, presets(40, 2)));
+        if (other != 1) {
+            EXPECT_TRUE(reads(m, false, 40, 2, presets(40, 2)));
+        }
         if (lib) {
             EXPECT_EQ(lib->reg(30), 0x1234);
             EXPECT_EQ(lib->reg(41), 0x89AB);
@@ -229,7 +233,9 @@ TEST_P(MasterPeer, SerialPortMasterReadsAndForcesCoils)
         EXPECT_FALSE(lib_->coil(6));
     }
     EXPECT_EQ(m.ForceCoil(5, 0), 1);
-    if (lib_) EXPECT_FALSE(lib_->coil(5));
+    if (lib_) {
+        EXPECT_FALSE(lib_->coil(5));
+    }
     EXPECT_EQ(m.Close(), 1);
 }
 
@@ -257,7 +263,9 @@ TEST_P(MasterPeer, AnExceptionAnswerFails)
         EXPECT_EQ(m->ReadRegisters(500, 2, v), 0);
         EXPECT_EQ(m->ReadRegistersLite(500, 2, v), 0);
         EXPECT_EQ(m->WriteRegister(500, 1), 0);
-        if (!ascii()) EXPECT_EQ(m->WriteLong(500, 1), 0);
+        if (!ascii()) {
+            EXPECT_EQ(m->WriteLong(500, 1), 0);
+        }
         EXPECT_EQ(m->Close(), 1);
     }
     SerialPortMaster spm;
@@ -265,7 +273,9 @@ TEST_P(MasterPeer, AnExceptionAnswerFails)
     EXPECT_EQ(spm.ReadRegisters(500, 2, v), 0);
     EXPECT_EQ(spm.ForceCoil(500, 1), 0);
     EXPECT_EQ(spm.Close(), 1);
-    if (lib_) EXPECT_GT(lib_->served.load(), 0);
+    if (lib_) {
+        EXPECT_GT(lib_->served.load(), 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Peers, MasterPeer,

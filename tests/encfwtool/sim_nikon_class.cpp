@@ -36,12 +36,6 @@ Strings cat(std::initializer_list<Strings> parts)
     for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
     return out;
 }
-Pauses pcat(std::initializer_list<Pauses> parts)
-{
-    Pauses out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
 // A Nikon read command sent twice (data, index, command) and its answer reads.
 Strings sent_twice(int what, int code)
 {

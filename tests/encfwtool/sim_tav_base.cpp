@@ -51,8 +51,11 @@ template <class Cls> void run_rows(const std::vector<Row>& rows, encfw::Encoder_
         std::string out;
         EXPECT_EQ(r.call(obj, out), r.result);
         EXPECT_EQ(out, r.out);
-        if (r.trace == "-") EXPECT_EQ(rig.trace(), "");
-        else if (!r.trace.empty()) EXPECT_EQ(rig.trace(), r.trace);
+        if (r.trace == "-") {
+            EXPECT_EQ(rig.trace(), "");
+        } else if (!r.trace.empty()) {
+            EXPECT_EQ(rig.trace(), r.trace);
+        }
         if (r.after) rig.with([&](Sim_Encoder_Tav& e, Drive_Model&) { r.after(e); });
     }
 }

@@ -256,8 +256,11 @@ TEST(EncTavNh4, FormsOfTheTwoClasses)
         std::string out;
         EXPECT_EQ(c.call(*obj, out), c.result);
         EXPECT_EQ(out, c.out);
-        if (c.trace == "-") EXPECT_EQ(rig.trace(), "");
-        else if (!c.trace.empty()) EXPECT_EQ(rig.trace(), c.trace);
+        if (c.trace == "-") {
+            EXPECT_EQ(rig.trace(), "");
+        } else if (!c.trace.empty()) {
+            EXPECT_EQ(rig.trace(), c.trace);
+        }
     }
 }
 

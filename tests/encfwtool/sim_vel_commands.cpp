@@ -47,7 +47,9 @@ template <class C> void run_rows(const std::vector<Row<C>>& rows, uint8_t statio
         EXPECT_EQ(r.call(*rig.obj, &v), r.result);
         EXPECT_EQ(rig.log(), r.requests);
         EXPECT_EQ(rig.clock.sleeps, r.sleeps);
-        if (r.value >= 0) EXPECT_EQ(int64_t(uint32_t(v)), r.value);
+        if (r.value >= 0) {
+            EXPECT_EQ(int64_t(uint32_t(v)), r.value);
+        }
         if (r.check) rig.with_vel(r.check);
     }
 }

@@ -48,7 +48,9 @@ template <class C> void run_rows(const std::vector<Row<C>>& rows, uint8_t statio
         EXPECT_EQ(r.call(*rig.obj, &v), r.result);
         EXPECT_EQ(rig.log(), r.requests);
         EXPECT_EQ(rig.clock.sleeps, r.sleeps);
-        if (r.value >= 0) EXPECT_EQ(int64_t(uint32_t(v)), r.value);
+        if (r.value >= 0) {
+            EXPECT_EQ(int64_t(uint32_t(v)), r.value);
+        }
         if (r.check) rig.with_vel(r.check);
     }
 }
@@ -276,8 +278,9 @@ TEST(VelShared, MissingGuardValuesSendNothing)
             ASSERT_TRUE(rig.ok);
             rig.reset_log();
             EXPECT_EQ(c.call(*rig.obj), 0);
-            if (std::is_same_v<C, Kvr_Vel_VelPTCL> || c.missing != R::Correction_Reset_Key || i != 7)
+            if (std::is_same_v<C, Kvr_Vel_VelPTCL> || c.missing != R::Correction_Reset_Key || i != 7) {
                 EXPECT_TRUE(rig.log().empty());
+            }
         }
     });
 }

@@ -342,7 +342,9 @@ TEST(EncUpdate, GuardCodesAreCheckedBeforeAnythingIsMade)
         const auto& s = r.display.statuses[0];
         EXPECT_EQ(s.kind, 1);
         EXPECT_NE(s.text.find("encfwtool.ini"), std::string::npos) << s.text;
-        if (!c.key.empty()) EXPECT_NE(s.text.find(c.key), std::string::npos) << s.text;
+        if (!c.key.empty()) {
+            EXPECT_NE(s.text.find(c.key), std::string::npos) << s.text;
+        }
         for (const char* value : {"C0DE", "c0de", "49374", "5A9E", "7FF"})
             EXPECT_EQ(s.text.find(value), std::string::npos) << s.text;
         EXPECT_EQ(r.display.enabled, std::vector<bool>{true});

@@ -148,7 +148,9 @@ TEST_P(KipFtpDownload, FailuresAndTheirTexts)
         EXPECT_FALSE(fn.Download_Para_File_Via_FTP(&dev, &ds)) << c.what;
         EXPECT_EQ(fn.Get_Last_Error().rfind(c.text, 0), 0u) << c.what << ": " << fn.Get_Last_Error();
         EXPECT_EQ(fs::exists(para_dir()), c.folder) << c.what;
-        if (!c.folder) EXPECT_EQ(files_written(), written) << c.what;
+        if (!c.folder) {
+            EXPECT_EQ(files_written(), written) << c.what;
+        }
         EXPECT_NE(ds.nParaLoadSrc, 1) << c.what;
     }
 }

@@ -125,7 +125,9 @@ TEST(PeerParamFV1, OurFilesParseFieldByField)
         const int a24 = a2 + r.sec2_size, a6 = a24 + r.sec24_size, a17 = a6 + 32 + 48 * T;
         const int a17_size = 32 + 48;   // one item, title and content under 16 bytes
         int a8 = a17 + a17_size;
-        if (!r.tables) EXPECT_EQ(a2, 400);   // the table at 128, section 1 at 256, section 2 at 400
+        if (!r.tables) {
+            EXPECT_EQ(a2, 400);   // the table at 128, section 1 at 256, section 2 at 400
+        }
         std::string table = "0:128,1:" + std::to_string(a1) + ",2:" + std::to_string(a2) + ",24:" + std::to_string(a24) + ",6:" + std::to_string(a6) +
                             ",17:" + std::to_string(a17);
         if (r.tables) {

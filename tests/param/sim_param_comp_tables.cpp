@@ -247,7 +247,9 @@ TEST_F(CompTablesOnWire, LateAnswerFailsTheDeadTimeReadInsteadOfShiftingItsEntri
     for (int i = 0; i < int(table.Get_Table_Size()); ++i) {
         const int32_t v = table.Get_Value(i);
         EXPECT_TRUE(v == 0 || v == drive_table[size_t(i)]) << "entry " << i << " holds " << v;
-        if (i < late_entry) EXPECT_EQ(v, drive_table[size_t(i)]) << i;
+        if (i < late_entry) {
+            EXPECT_EQ(v, drive_table[size_t(i)]) << i;
+        }
     }
     // The drive sent its late answer; a new read takes the whole table.
     std::this_thread::sleep_for(std::chrono::milliseconds(late_ms));

@@ -34,7 +34,7 @@ using namespace param_test;
 namespace {
 
 constexpr int kPort = 964;
-constexpr uint16_t R_CMD = 0x0210, R_DT = 0x0518, R_INDEX = 0x1F5A, R_VALUE = 0x1F5C;
+constexpr uint16_t R_INDEX = 0x1F5A, R_VALUE = 0x1F5C;
 
 using Skip_Clock = testsupport::Step_Clock;
 

@@ -200,7 +200,9 @@ TEST_P(ReadWhole, ReadAllTwiceFromTheDriveThenFromTheDatabase)
     for (auto [g, i] : {std::pair{1, 4}, {1, 10}, {4, 2}, {4, 3}}) {
         EXPECT_EQ(count_of(first, 3, reg_of(g, i)), 1) << g << "." << i;
         for (auto& r : first)
-            if (r.fc == 3 && r.reg == reg_of(g, i)) EXPECT_EQ(r.count, 2);
+            if (r.fc == 3 && r.reg == reg_of(g, i)) {
+                EXPECT_EQ(r.count, 2);
+            }
     }
     EXPECT_EQ(count_of(first, 3, reg_of(1, 0)), 1);   // P1.000..003 in one block
     EXPECT_EQ(count_of(first, 3, reg_of(1, 5)), 1);   // P1.005..009
@@ -213,7 +215,9 @@ TEST_P(ReadWhole, ReadAllTwiceFromTheDriveThenFromTheDatabase)
             for (int i = 0; i < cap; ++i) {
                 CParaM_Item* it = unit->Get_Para_By_GPID(gid, i);
                 ASSERT_NE(it, nullptr);
-                if (!live_register(gid, i)) EXPECT_EQ(int32_t(it->Get_Value_Raw()), drive_value(gid, i)) << gid << "." << i;
+                if (!live_register(gid, i)) {
+                    EXPECT_EQ(int32_t(it->Get_Value_Raw()), drive_value(gid, i)) << gid << "." << i;
+                }
                 EXPECT_FALSE(it->Is_Modified());
                 auto rec = table.record_of(gid, i);
                 if (table.desc(gid, i).device_default) {

@@ -306,7 +306,9 @@ TEST(HelperG2Rules, AnyControlStateKeepsTheBitsItHasNoControlFor)
         c.terminal = t;
         const Result r = Compose_Dio(shown, c);
         ASSERT_TRUE(r.ok() || t > 255) << r.error;
-        if (r.ok()) EXPECT_EQ(*r.value & 0xFF00F000u, shown & 0xFF00F000u);
+        if (r.ok()) {
+            EXPECT_EQ(*r.value & 0xFF00F000u, shown & 0xFF00F000u);
+        }
     }
 }
 

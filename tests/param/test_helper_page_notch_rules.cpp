@@ -174,8 +174,14 @@ TEST(HelperNotchRules, RandomControlStatesKeepTheBitsNoControlStandsFor)
         const uint32_t v = Compose_P247(held, c);
         ASSERT_EQ(v & ~touched, held & ~touched) << std::hex << held;
         for (int k = 1; k <= Notch_Count; ++k)
-            if (c.manual[size_t(k - 1)]) ASSERT_EQ((v >> Manual_Bit(k)) & 1u, *c.manual[size_t(k - 1)] ? 1u : 0u);
-        if (touched & 0x000F) ASSERT_EQ(v & 0xFu, uint32_t(*c.x));
-        if (touched & 0xF000) ASSERT_EQ((v >> 12) & 0xFu, uint32_t(*c.u));
+            if (c.manual[size_t(k - 1)]) {
+                ASSERT_EQ((v >> Manual_Bit(k)) & 1u, *c.manual[size_t(k - 1)] ? 1u : 0u);
+            }
+        if (touched & 0x000F) {
+            ASSERT_EQ(v & 0xFu, uint32_t(*c.x));
+        }
+        if (touched & 0xF000) {
+            ASSERT_EQ((v >> 12) & 0xFu, uint32_t(*c.u));
+        }
     }
 }

@@ -80,7 +80,11 @@ TEST(HelperPageRules, ACompositionKeepsTheBitsOfFieldsWithoutAValue)
         const uint32_t v = Compose(shown, {{Digit(0), x}, {Bit(12), b}});
         const uint32_t touched = (x ? 0xFu : 0u) | (b ? 0x1000u : 0u);
         EXPECT_EQ(v & ~touched, shown & ~touched);
-        if (x) EXPECT_EQ(Get(v, Digit(0)), *x);
-        if (b) EXPECT_EQ(Get(v, Bit(12)), *b);
+        if (x) {
+            EXPECT_EQ(Get(v, Digit(0)), *x);
+        }
+        if (b) {
+            EXPECT_EQ(Get(v, Bit(12)), *b);
+        }
     }
 }

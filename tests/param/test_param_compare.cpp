@@ -51,11 +51,6 @@ void set_default(CParaM_Item* item, uint32_t def)
     item->Set_Value_Raw(value, 0);
 }
 
-bool contains(const std::vector<std::string>& lines, const std::string& line)
-{
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
 class Compare : public ::testing::Test {
 protected:
     void SetUp() override

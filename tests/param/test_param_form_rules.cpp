@@ -208,6 +208,8 @@ TEST(ParaFormRules, GearFromTexts)
     for (const Case& c : cases) {
         int64_t n = 0, d = 0;
         EXPECT_EQ(Pr_Index_Gear_Text(16777216, c.p, c.a, c.b, Gear_Default_Max, Gear_Default_Max, n, d), c.ok) << c.p;
-        if (c.ok) EXPECT_EQ(std::pair(n, d), std::pair(int64_t(524288), int64_t(3125)));
+        if (c.ok) {
+            EXPECT_EQ(std::pair(n, d), std::pair(int64_t(524288), int64_t(3125)));
+        }
     }
 }

@@ -254,7 +254,9 @@ TEST(Param_Grid_Rules, NameParserReadsEveryNameFormAndRefusesTheRest)
             EXPECT_EQ(g, 77);
             EXPECT_EQ(i, 88);
             EXPECT_FALSE(reason.empty());
-            if (c.reason) EXPECT_EQ(reason, c.reason);
+            if (c.reason) {
+                EXPECT_EQ(reason, c.reason);
+            }
         }
     }
     // Every name the items write reads back to their group and index.

@@ -116,7 +116,9 @@ TEST(Param_Options_Fill, TheWritePageGivesTheCheckedUnitsOfAKipDriveAndStationZe
         int32_t kind = 9;
         EXPECT_EQ(error_of([&] { ParaM_Fill_Write_Opt(c.in, stations, kind); }), c.error);
         EXPECT_EQ(kind, c.kind);
-        if (*c.error == 0) EXPECT_EQ(stations, c.stations);
+        if (*c.error == 0) {
+            EXPECT_EQ(stations, c.stations);
+        }
     }
 }
 

@@ -109,7 +109,9 @@ TEST(Param_System, TheFirstFillFollowsTheLinkTheSettingsAndTheAnswer)
             EXPECT_EQ(editor.calls, then({"Create_Editor", "Create_Helper", "Create_Dialog"}, c.fill));
             EXPECT_EQ(dev.Get_ParaM_Worker(), &editor.ds);
             // The default file is not shipped: the editor's open fails.
-        if (kip) EXPECT_EQ(sys.Get_Last_Error(), "Load default parameters failed!");
+        if (kip) {
+            EXPECT_EQ(sys.Get_Last_Error(), "Load default parameters failed!");
+        }
             editor.calls.clear();
             dev.Set_Form_Registry(nullptr);
         }

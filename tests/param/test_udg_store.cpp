@@ -203,7 +203,9 @@ TEST_F(UdgStore, ReadsChildrenByPositionAndCountsMustBeMet)
             EXPECT_EQ(group_names(s), c.groups) << c.what;
         } else {
             EXPECT_FALSE(store.Get_Last_Error().empty()) << c.what;
-            if (!c.error.empty()) EXPECT_EQ(store.Get_Last_Error(), c.error) << c.what;
+            if (!c.error.empty()) {
+                EXPECT_EQ(store.Get_Last_Error(), c.error) << c.what;
+            }
         }
     }
 }

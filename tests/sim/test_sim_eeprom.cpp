@@ -121,7 +121,9 @@ TEST(SimEepromProfiles, EachFamilysBlockIsTheOneItsModelRecordNames)
         const DEVICE_SPEC* spec = Get_Device_Spec_By_DevInf(inf);
         ASSERT_NE(spec, nullptr) << info.name;
         EXPECT_EQ(info.eeprom_size, spec->FW_VBUS_SIZE) << info.name;
-        if (info.eeprom_size > 0) EXPECT_EQ(info.eeprom_first, spec->FW_VBUS_START_ADDR) << info.name;
+        if (info.eeprom_size > 0) {
+            EXPECT_EQ(info.eeprom_first, spec->FW_VBUS_START_ADDR) << info.name;
+        }
     }
 }
 

@@ -77,7 +77,9 @@ TEST(EepromImage, DecodesFieldsAndValueNumbersFromPackedImages)
             SCOPED_TRACE(want[i].name);
             EXPECT_EQ(got[i].name, want[i].name);
             EXPECT_EQ(got[i].present, want[i].word >= 0);
-            if (want[i].word >= 0) EXPECT_EQ(got[i].word, want[i].word);
+            if (want[i].word >= 0) {
+                EXPECT_EQ(got[i].word, want[i].word);
+            }
             EXPECT_EQ(got[i].value_index, want[i].value_index);
         }
     }

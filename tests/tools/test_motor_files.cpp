@@ -100,7 +100,9 @@ TEST_F(Library, RotaryFileItemsAndUnits)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         EXPECT_EQ(r.item.bValid, r.valid);
-        if (r.valid) EXPECT_DOUBLE_EQ(r.item.dValue, r.value);
+        if (r.valid) {
+            EXPECT_DOUBLE_EQ(r.item.dValue, r.value);
+        }
         EXPECT_EQ(r.item.nUnit, r.unit);
     }
     EXPECT_EQ(p.ContinuousCurrent.Get_Text(), "2.5");

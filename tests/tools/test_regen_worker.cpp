@@ -55,11 +55,6 @@ testsupport::Run_Result reference(const std::string& mode, const fs::path& file)
     return testsupport::run_program({"/usr/bin/python3", kReference, mode, file.string()});
 }
 
-bool contains(const std::vector<std::string>& v, const std::string& s)
-{
-    return std::find(v.begin(), v.end(), s) != v.end();
-}
-
 // The program's folders, APP.ini and the archive work folder of this test program.
 class Regen_Test : public ::testing::Test {
 protected:

@@ -28,7 +28,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -44,15 +43,9 @@ protected:
     {
     }
 
-    static std::filesystem::path scope_data_source()
-    {
-        const char* src = std::getenv("VADOZ_SOURCE_DIR");
-        return src && *src ? std::filesystem::path(src) : std::filesystem::path(VADOZ_SOURCE_DIR);
-    }
-
     void SetUp() override
     {
-        Prepare_Program_Folder(Copy_Scope_Window_Data(scope_data_source()));
+        Prepare_Program_Folder(Copy_Scope_Window_Data(Scope_Data_Source()));
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
         Scope_Qt_Canvas::Install_Factory();

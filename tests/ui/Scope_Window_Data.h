@@ -3,9 +3,18 @@
 #pragma once
 #include "platform/AppPaths.h"
 
+#include <cstdlib>
 #include <filesystem>
 
 namespace ui_test {
+
+// The source tree the data is copied from: VADOZ_SOURCE_DIR when the run names one, else
+// the tree the tests were built from.
+inline std::filesystem::path Scope_Data_Source()
+{
+    const char* src = std::getenv("VADOZ_SOURCE_DIR");
+    return src && *src ? std::filesystem::path(src) : std::filesystem::path(VADOZ_SOURCE_DIR);
+}
 
 // Copies them from `source` (the source tree) into the program folder, which it returns.
 inline std::filesystem::path Copy_Scope_Window_Data(const std::filesystem::path& source)

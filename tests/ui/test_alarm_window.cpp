@@ -140,7 +140,9 @@ protected:
         dev->ComInf.nBaud = 5;
         dev->ComInf.nPtrl = 6;
         dev->ComInf.nStat = 1;
-        if (connect) ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        if (connect) {
+            ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        }
         serial->clear_log();
     }
     void set_param(int st, int group, int index, int32_t v)

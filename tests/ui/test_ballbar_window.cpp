@@ -390,7 +390,9 @@ TEST_F(BallBarWindow, GoldenPictureOfTwoCircles)
     const QImage got = b->imgBallBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(got.size(), QSize(420, 300));
     const fs::path path = source_dir() / "tests/fixtures/Scope/plots/ballbar_two_circles.png";
-    if (std::getenv("VADOZ_UPDATE_GOLDEN")) ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    if (std::getenv("VADOZ_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    }
     QImage want(QString::fromStdString(path.string()));
     ASSERT_FALSE(want.isNull()) << path;
     want = want.convertToFormat(QImage::Format_RGB32);

@@ -570,7 +570,9 @@ TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDriv
         ui.messages.clear();
         QTest::mousePress(j->bbJogP, Qt::LeftButton);
         ASSERT_EQ(ui.messages.size(), 1u);
-        if (!c.servo_on) EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
+        if (!c.servo_on) {
+            EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
+        }
         EXPECT_TRUE(j->correctedToStoptTimer->Enabled());
         EXPECT_NE(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
         {
@@ -790,7 +792,9 @@ TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites10
         } else {
             EXPECT_TRUE(ui.messages.empty());
         }
-        if (c.servo_on && c.expect.empty()) EXPECT_TRUE(ErrMsg::Last_Msg_Text.get().empty());
+        if (c.servo_on && c.expect.empty()) {
+            EXPECT_TRUE(ErrMsg::Last_Msg_Text.get().empty());
+        }
     }
     // Stop with the servo off still writes 1000.
     QTest::mouseClick(pr->bbP507Stop, Qt::LeftButton);

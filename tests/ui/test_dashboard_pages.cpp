@@ -226,7 +226,9 @@ TEST_F(DashGainModePage, LevelStepsStopAtTheLimitAndWriteOnlyBelowIt)
         // The buttons are never disabled: the page does not know the gain mode.
         EXPECT_TRUE(page->bbtnFreqResInc->isEnabled());
         EXPECT_TRUE(page->bbtnFreqResDec->isEnabled());
-        if (!c.written.empty()) EXPECT_EQ(get(2, 31), c.shown);
+        if (!c.written.empty()) {
+            EXPECT_EQ(get(2, 31), c.shown);
+        }
     }
 
     // A refused write: the page keeps the drive's level, the pane and the log say why.
@@ -286,7 +288,9 @@ TEST_F(DashGainModePage, ReadFailuresAreReportedAndTheBindingStillSucceeds)
         EXPECT_EQ(page->Mon_127_Frequency_Up_Limit, c.up_limit);
         EXPECT_EQ(shown(page->parBar), c.on_line && !c.limit_refused);
         EXPECT_EQ(shown(page->ckbP2125_B3), c.on_line && !c.limit_refused);
-        if (c.on_line) EXPECT_EQ(text(page->stP231_Level_Val), "20");
+        if (c.on_line) {
+            EXPECT_EQ(text(page->stP231_Level_Val), "20");
+        }
         if (c.limit_refused) {
             // Without a limit ">" steps up to 50.
             set(2, 31, 50);
@@ -301,7 +305,9 @@ TEST_F(DashGainModePage, ReadFailuresAreReportedAndTheBindingStillSucceeds)
         ui.pane.clear();
         testsupport::click(page->btnUpdatePara);
         EXPECT_EQ(ui.messages.size(), c.read_ok ? 0u : 1u);
-        if (!c.read_ok && !ui.messages.empty()) EXPECT_NE(ui.messages.back().find(c.pane), std::string::npos);
+        if (!c.read_ok && !ui.messages.empty()) {
+            EXPECT_NE(ui.messages.back().find(c.pane), std::string::npos);
+        }
         char four[128];
         std::snprintf(four, sizeof four, "nAxis=0, nP2_031=%d, nP2_089=%d, Mon_127_Frequency_Up_Limit=%d", c.level,
                       c.p2_089, c.up_limit);
@@ -377,7 +383,9 @@ TEST_F(DashGainModePage, CommandResponseGainTexts)
         const auto w = writes();
         EXPECT_EQ(w, c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{});
         EXPECT_EQ(shown(page->imgDnCmdRspOK), c.written && !c.refuse);
-        if (c.refuse) EXPECT_EQ(get(2, 89), 40);   // the last accepted value
+        if (c.refuse) {
+            EXPECT_EQ(get(2, 89), 40);   // the last accepted value
+        }
         if (c.message) {
             ASSERT_EQ(ui.messages.size(), 1u);
             EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << ui.messages[0];

@@ -523,7 +523,9 @@ TEST_F(EcamWindow, EngageWordFromTheBoxes)
     w->rgP588_U2->button(1)->setChecked(true);
     click(w->cbP588_U_8);
     w->cbP588_BA->setCurrentIndex(std::min(5, w->cbP588_BA->count() - 1));
-    if (w->cbP588_BA->count() > 5) EXPECT_EQ(w->Engage_Word(), 0x5D120);
+    if (w->cbP588_BA->count() > 5) {
+        EXPECT_EQ(w->Engage_Word(), 0x5D120);
+    }
     // "No disengagement" clears the others; unchecking it alone checks it again.
     click(w->cbP588_U_0);
     EXPECT_FALSE(w->cbP588_U_1->isChecked() || w->cbP588_U_2->isChecked() || w->cbP588_U_8->isChecked());
@@ -890,7 +892,9 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
             clk.advance(800);
             emit w->Timer2->Timer();
             ++ticks;
-            if (w->Timer2->Enabled()) EXPECT_FALSE(w->isEnabled());
+            if (w->Timer2->Enabled()) {
+                EXPECT_FALSE(w->isEnabled());
+            }
             if (ticks * 800 <= 4999) reads_before_5s += int(serial->requests().size());
         }
         EXPECT_EQ(reads_before_5s, 0) << k.polls;

@@ -235,7 +235,9 @@ TEST_F(EcatDiagnosisWindow, SummaryPicksTheFirstProblem)
         click(w->btDiagnosis);
         EXPECT_TRUE(rec.messages.empty());
         EXPECT_EQ(w->pglDetail->currentWidget(), c.page(*w));
-        if (!c.help.empty()) EXPECT_EQ(help_file(), c.help);
+        if (!c.help.empty()) {
+            EXPECT_EQ(help_file(), c.help);
+        }
         EXPECT_EQ(expanded(), c.panels);
     }
     // The last case's neighbours: the AL error row and its hint.

@@ -283,10 +283,13 @@ TEST_F(EepromTool, FailedReadsShowWhyAndLeaveEmptyViews)
         EXPECT_FALSE(t->lbReaing->isVisible()) << k.what;
         with([&](sim::Sim_Commands& s) {
             // The private parameters, when they were opened, are hidden again.
-            if (k.reaches_drive && !s.cmd_writes.empty() && s.cmd_writes.front() == c.Private_On)
+            if (k.reaches_drive && !s.cmd_writes.empty() && s.cmd_writes.front() == c.Private_On) {
                 EXPECT_EQ(s.cmd_writes.back(), c.Private_Off) << k.what;
+            }
         });
-        if (!k.waits) EXPECT_TRUE(drive.requests().empty()) << k.what;
+        if (!k.waits) {
+            EXPECT_TRUE(drive.requests().empty()) << k.what;
+        }
     }
 }
 
@@ -426,7 +429,9 @@ TEST_F(EepromTool, ClosingDuringAReadStopsItAndFreesTheTool)
         EXPECT_GE(s.eeprom_reads, 10);
         EXPECT_LT(s.eeprom_reads, 64) << "the read went on after the close";
         ASSERT_FALSE(s.cmd_writes.empty());
-        if (s.cmd_writes.front() == c.Private_On) EXPECT_EQ(s.cmd_writes.back(), c.Private_Off);
+        if (s.cmd_writes.front() == c.Private_On) {
+            EXPECT_EQ(s.cmd_writes.back(), c.Private_Off);
+        }
         s.eeprom_reads = 0;
     });
     drive.clear_log();

@@ -32,7 +32,7 @@ using namespace field_test;
 namespace {
 
 // A click on a button's indicator (a click beside its text is no click on it).
-void click(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+void click_indicator(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
 
 class Field_Frames : public Field_Test {
 protected:
@@ -379,9 +379,9 @@ TEST_F(Field_Frames, FramesNotifyTheirViewOnTheUsersActionsOnly)
         {"the digit after it", [&] { QTest::keyClick(edit->Edit1, Qt::Key_3); }, 1},
         {"a list choice", [&] { QTest::keyClick(combo->cmbxItem, Qt::Key_Down); }, 1},
         {"a list set from code", [&] { combo->cmbxItem->setCurrentIndex(0); }, 0},
-        {"a check box clicked", [&] { click(checks->CheckBox_List[1]); }, 1},
+        {"a check box clicked", [&] { click_indicator(checks->CheckBox_List[1]); }, 1},
         {"a check box set from code", [&] { checks->CheckBox_List[1]->setChecked(false); }, 0},
-        {"a radio button clicked", [&] { click(radio->Items[2]); }, 1},
+        {"a radio button clicked", [&] { click_indicator(radio->Items[2]); }, 1},
         {"a radio button set from code", [&] { radio->Set_Item_Index(0); }, 0},
     };
     for (const Row& r : rows) {

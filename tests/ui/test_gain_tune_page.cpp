@@ -596,7 +596,9 @@ TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestori
                 // The registry's kind-0 panel, which the tree's node and Is_Open see.
                 EXPECT_EQ(registry.Window(Device_Form_Kind::GainControl), &d);
                 EXPECT_EQ(static_cast<TGainControl_F&>(d).nOpenKind, 0);
-                if (already_open) EXPECT_EQ(&d, before.data());
+                if (already_open) {
+                    EXPECT_EQ(&d, before.data());
+                }
                 EXPECT_FALSE(d.isMinimized());
                 d.reject();
             });

@@ -164,7 +164,9 @@ TEST_F(HwcWorkspace, AMissingPictureIsDrawnAsUnknownAndNamedInThePane)
         int index = 0;
         ASSERT_TRUE(one.AddNewModuleAuto(c.code, index));
         const fs::path missing = platform::AppPaths::program_path(std::string("icons/HW_Img/Enable/") + c.picture);
-        if (c.remove) ASSERT_TRUE(fs::remove(missing));
+        if (c.remove) {
+            ASSERT_TRUE(fs::remove(missing));
+        }
         const size_t before = ui.pane_lines().size();
         TfrmHWworkSpace ws(nullptr, true, &one);
         ASSERT_EQ(ws.Pictures().size(), 1u);

@@ -131,7 +131,9 @@ TEST_F(EditorDisplay, CaptionsParseIntoStations)
                          Case{"AXIS[99999999999] ", -1}}) {
         rec.pane.clear();
         EXPECT_EQ(editor->Parse_MUnit_Name_To_AxStation(c.caption), c.station) << c.caption;
-        if (c.station < 0) EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Parse_MUnit_Name_To_AxStation():#L")) << c.caption;
+        if (c.station < 0) {
+            EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Parse_MUnit_Name_To_AxStation():#L")) << c.caption;
+        }
     }
 }
 

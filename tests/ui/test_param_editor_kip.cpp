@@ -256,7 +256,9 @@ TEST_F(EditorKip, CopyBetweenAxesGivesTheTargetTheSourcesValuesAndWritesThemWhen
             EXPECT_EQ(choice, 1);
             EXPECT_EQ(Station_Group(r.station, r.group), Station_Group(1, 1));
         }
-        if (choice == 1) EXPECT_FALSE(Para_Requests_To(1).empty());
+        if (choice == 1) {
+            EXPECT_FALSE(Para_Requests_To(1).empty());
+        }
         // The pages show the set: axis 1's group page holds the copied values.
         Click_Axis(1);
         EXPECT_EQ(Cell_Of(Page(1), Page(1)->nColValue, 4), std::to_string(Set_Value(5, 1, 3)));

@@ -109,8 +109,10 @@ TEST_F(EditorPages, ANamedGroupSelectsItsPage)
         rec.pane.clear();
         e.Show_Active_Para_Group(c.text);
         EXPECT_EQ(e.pgctlPara->currentIndex(), c.page < 0 ? 5 : c.page) << c.text;
-        if (c.pane) EXPECT_TRUE(Pane_Has(c.pane)) << c.text;
-        if (c.pane) EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Show_Active_Para_Group():#L")) << c.text;
+        if (c.pane) {
+            EXPECT_TRUE(Pane_Has(c.pane)) << c.text;
+            EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Show_Active_Para_Group():#L")) << c.text;
+        }
     }
     e.pActiveMUnit = nullptr;
 }

@@ -145,8 +145,9 @@ protected:
         EXPECT_EQ(rec.messages.size(), boxes) << rec.messages.back();
         for (size_t i = pane; i < rec.pane.size(); ++i)
             if (rec.pane[i].find("pAcive_ParaM_Module is NULL!TParaM_Editor_F::UI_Show_Hidden_Group_Visible") ==
-                std::string::npos)
+                std::string::npos) {
                 EXPECT_EQ(rec.pane[i].find("():#L"), std::string::npos) << rec.pane[i];
+            }
     }
 
     TParaM_Editor_F* e = nullptr;

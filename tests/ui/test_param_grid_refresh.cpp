@@ -162,9 +162,15 @@ TEST_F(GridRefresh, OneParameterFromTheDataSetOnEachOneAxisLayout)
         It(1, 3)->Set_Modified(false);
         It(2, 3)->Set_Modified(false);
         const CUDG_GROUP g = Group({{1, 3}, {2, 3}});
-        if (c.layout == 0) ASSERT_TRUE(frame->Setup_Grid_1G1A(nullptr, dev, set.get(), 0x10, 1));
-        if (c.layout == 2) ASSERT_TRUE(frame->Setup_Grid_UDG_1G1A(nullptr, dev, set.get(), 0x10, g));
-        if (c.layout == 6) ASSERT_TRUE(frame->Setup_Grid_Dashboard(nullptr, dev, set.get(), 0x10, g));
+        if (c.layout == 0) {
+            ASSERT_TRUE(frame->Setup_Grid_1G1A(nullptr, dev, set.get(), 0x10, 1));
+        }
+        if (c.layout == 2) {
+            ASSERT_TRUE(frame->Setup_Grid_UDG_1G1A(nullptr, dev, set.get(), 0x10, g));
+        }
+        if (c.layout == 6) {
+            ASSERT_TRUE(frame->Setup_Grid_Dashboard(nullptr, dev, set.get(), 0x10, g));
+        }
         const int row1 = c.layout == 0 ? 4 : 1;
         It(1, 3)->Set_Value(33);
         It(1, 3)->Set_Modified(true);
@@ -173,9 +179,13 @@ TEST_F(GridRefresh, OneParameterFromTheDataSetOnEachOneAxisLayout)
         EXPECT_TRUE(frame->Flash_Para_From_DS(-1, 2, 3));
         EXPECT_EQ(Cell(frame->nColValue, row1), c.group1 ? "33" : "1");
         EXPECT_EQ(Cell(frame->nColMark, row1), c.group1 ? "*" : "");
-        if (c.layout != 0) EXPECT_EQ(Cell(frame->nColValue, 2), c.group2 ? "44" : "1");
+        if (c.layout != 0) {
+            EXPECT_EQ(Cell(frame->nColValue, 2), c.group2 ? "44" : "1");
+        }
         // Row 4 of the group-1 page is P1.003: a group-2 notice leaves it alone.
-        if (c.layout == 0) EXPECT_EQ(Cell(frame->nColValue, 4), "33");
+        if (c.layout == 0) {
+            EXPECT_EQ(Cell(frame->nColValue, 4), "33");
+        }
         // Another axis' notice does not reach a one-axis page.
         It(1, 3)->Set_Value(35);
         EXPECT_TRUE(frame->Flash_Para_From_DS(7, 1, 3));

@@ -204,7 +204,9 @@ TEST_F(GridSelect, TheEditBoxFollowsScrollingAndAFontChange)
         Grid().Set_TopRow(4);
         ASSERT_EQ(Grid().TopRow(), 4);
         EXPECT_EQ(frame->InputEd->y(), -100);
-        if (layout == 1) EXPECT_EQ(frame->palAllEdit->y(), -100);
+        if (layout == 1) {
+            EXPECT_EQ(frame->palAllEdit->y(), -100);
+        }
         Grid().Set_TopRow(1);
         EXPECT_EQ(frame->InputEd->pos(), Cell_Origin(Grid(), col, row));
         Grid().Set_LeftCol(col + 1);
@@ -216,7 +218,9 @@ TEST_F(GridSelect, TheEditBoxFollowsScrollingAndAFontChange)
         ASSERT_TRUE(frame->Set_Font_Size(14, 1.0));
         EXPECT_EQ(frame->InputEd->pos(), Cell_Origin(Grid(), col, row));
         EXPECT_EQ(frame->InputEd->size(), QSize(Grid().ColWidths(col), Grid().DefaultRowHeight()));
-        if (layout == 1) EXPECT_EQ(frame->palAllEdit->pos(), Cell_Origin(Grid(), 3, row));
+        if (layout == 1) {
+            EXPECT_EQ(frame->palAllEdit->pos(), Cell_Origin(Grid(), 3, row));
+        }
     }
 }
 

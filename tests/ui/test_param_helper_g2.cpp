@@ -240,7 +240,9 @@ TEST_F(HelperG2, DI7ReadsTheCaptureStateOnceAtTheShownStation)
             Page* p = Page_Of<Page>(2);
             ASSERT_NE(p, nullptr);
             EXPECT_EQ(p->stDI7Mask->isHidden(), !c.note);
-            if (c.note) EXPECT_EQ(p->stDI7Mask->height(), 200);
+            if (c.note) {
+                EXPECT_EQ(p->stDI7Mask->height(), 200);
+            }
             h.done(mr::Cancel);
         });
         EXPECT_EQ(Requests() > 0, c.reads > 0);

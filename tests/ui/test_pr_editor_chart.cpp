@@ -475,10 +475,15 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
             EXPECT_LT(at, lines.size()) << "missing, or out of order: " << want;
         }
         EXPECT_EQ(pane_has("after clearing, ByteCodeSize=", from), c.after);
-        if (!c.memory.empty()) EXPECT_EQ(memory(c.memory.size()), c.memory);
-        if (std::string(c.name) == "method 3")
+        if (!c.memory.empty()) {
+            EXPECT_EQ(memory(c.memory.size()), c.memory);
+        }
+        if (std::string(c.name) == "method 3") {
             EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 3000u), 1);
-        if (c.refused_block) EXPECT_FALSE(pane_has("Burn successfully!", from));
+        }
+        if (c.refused_block) {
+            EXPECT_FALSE(pane_has("Burn successfully!", from));
+        }
         if (std::string(c.name) == "method 3, store never done") {
             EXPECT_EQ(std::count(clock.sleeps.begin(), clock.sleeps.end(), 100u), 100);
             EXPECT_FALSE(pane_has("Burn successfully!", from));

@@ -110,6 +110,13 @@ protected:
         w->cbMain->Select(3, path - 1);
         QApplication::processEvents();
     }
+    // A list entry chosen as the user chooses it.
+    static void choose(QComboBox* box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+        QApplication::processEvents();
+    }
     // A value of the device's data set (station 0); INT64_MIN when it has none.
     int64_t ds_value(int g, int i)
     {
@@ -551,11 +558,6 @@ TEST_F(PrEditorFiles, TheWriteParameterKindsShowTheirOwnEditors)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 6);
-    auto choose = [](QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
-    };
     // A data array as destination: the ROM option goes off and is locked; a parameter again
     // frees it and shows the index.
     w->rgOPT_UNIT->Set_ItemIndex(1);
@@ -630,11 +632,6 @@ TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFoll
     };
     ASSERT_TRUE(item(1, 20) && item(1, 20)->Is_Read_Only());
     auto desc = [this](int g, int i) { return QString::fromStdString(dev->PARA_Get_Desc_Text(0, g, i)); };
-    auto choose = [](QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
-    };
     auto type = [](QComboBox* box, const QString& text) {
         box->lineEdit()->setText(text);
         emit box->lineEdit()->textEdited(text);
@@ -699,11 +696,6 @@ TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAnd
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 6);
-    auto choose = [](QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
-    };
     struct Kinds {
         int dest, source;
         bool help;
@@ -824,11 +816,6 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 6);
-    auto choose = [](QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
-    };
     for (int code : {1, 0, 2}) {
         SCOPED_TRACE(code);
         choose(w->cbOVLP, code);
@@ -872,11 +859,6 @@ TEST_F(PrEditorMoreTypes, TheAxisSelectionOfALinearPathNamesItsDataFields)
     put_path(7, 0x20000004, 0);   // SEL 2: Y and Z
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
-    auto choose = [](QComboBox* box, int index) {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
-    };
     struct Labels {
         QString first, second, third;   // third empty: the Z edit and its range hidden
     };

@@ -1122,7 +1122,9 @@ TEST_F(PrEditorWindow, TheCategoryPanelsAreSizedByTheirVisibleControlsAndStacked
     EXPECT_EQ(w->CatePal_X->y(), 7);
     EXPECT_EQ(w->CatePal_Data->y(), w->CatePal_X->y() + w->CatePal_X->height());
     for (size_t k = 0; k < below.size(); ++k)
-        if (below[k] != w->CatePal_Data) EXPECT_EQ(below[k]->y(), tops[k]) << below[k]->objectName().toStdString();
+        if (below[k] != w->CatePal_Data) {
+            EXPECT_EQ(below[k]->y(), tops[k]) << below[k]->objectName().toStdString();
+        }
     EXPECT_EQ(clock.sleeps, std::vector<uint32_t>(8, 2));
 }
 

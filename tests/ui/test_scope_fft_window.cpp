@@ -298,7 +298,9 @@ TEST_F(ScopeFftWindow, TheModalWindowShowsItsCaptionThroughThePromptSeam)
         form.Do_FFT_And_Show(c.fft, c.rms);
         EXPECT_EQ(seen, QString("%1 : %2 Points").arg(c.caption).arg(form.FFT_Worker().nFFT_Point_Size)) << c.caption;
         EXPECT_EQ(image, c.fft) << c.caption;
-        if (c.rms) EXPECT_NE(form.LEdtCh[0]->text(), "N/A") << c.caption;
+        if (c.rms) {
+            EXPECT_NE(form.LEdtCh[0]->text(), "N/A") << c.caption;
+        }
     }
     // A capture that is gone: the error box, not a spectrum.
     EXPECT_FALSE(form.Init_Data(nullptr));
@@ -427,7 +429,9 @@ TEST_F(ScopeFftWindow, EveryChannelOfALargerCaptureGetsItsGridRowButOnlyEightEdi
         ASSERT_NE(form.StringGrid1->item(c + 1, 1), nullptr);
         EXPECT_EQ(form.StringGrid1->item(c + 1, 1)->text().toStdString(), Scope_FFT_Format_000(c + 1.0));
         EXPECT_EQ(form.StringGrid1->item(c + 1, 5)->text().toStdString(), "ch" + std::to_string(c + 1));
-        if (c < 8) EXPECT_EQ(form.LEdtCh[c]->text(), form.StringGrid1->item(c + 1, 1)->text());
+        if (c < 8) {
+            EXPECT_EQ(form.LEdtCh[c]->text(), form.StringGrid1->item(c + 1, 1)->text());
+        }
     }
 }
 

@@ -320,7 +320,9 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     for (int i = 0; i < n; ++i) {
         EXPECT_FALSE(cw->Get_CH(i)->Show) << i;
         EXPECT_FALSE(page->CH_Frames()[size_t(i)]->cbxCH_Show->isChecked()) << i;
-        if (TCH_Frame* f = wb->Frame_Of_CH(i)) EXPECT_FALSE(f->cbxCH_Show->isChecked()) << i;
+        if (TCH_Frame* f = wb->Frame_Of_CH(i)) {
+            EXPECT_FALSE(f->cbxCH_Show->isChecked()) << i;
+        }
     }
     page->chbxMDSCheckAll->click();
     EXPECT_TRUE(cw->Get_CH(0)->Show);

@@ -32,6 +32,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
@@ -60,46 +61,14 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kPagesPort = 921;
 
-fs::path pages_source_dir()
-{
-    const char* src = std::getenv("VADOZ_SOURCE_DIR");
-    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
-}
-
-class ScopePages : public ::testing::Test {
+// The Vel bench without a capture stream: the pages under test run no capture.
+class ScopePages : public ui_test::Scope_Vel_Window_Fixture {
 protected:
-    void SetUp() override
+    ScopePages() : Scope_Vel_Window_Fixture(kPagesPort, false) {}
+    void Close_Windows() override
     {
-        ui_test::Copy_Scope_Window_Data(pages_source_dir());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            cmds.monitor[-143] = 0;
-            cmds.station_monitor[1][-143] = 0;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(dev, kPagesPort, drive.path()));
-        dev.SetDevInf(dev.DevInf);
-    }
-    void TearDown() override
-    {
-        for (QPointer<TScopeVel_F>* p : {&w, &contour})
-            if (!p->isNull()) (*p)->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (dev.Get_Comm()) dev.Set_Link_Receiver(platform::NO_TARGET, 0);
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPagesPort);
-        IniCfg::pAppIni = nullptr;
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        close_scope(w);
+        close_scope(contour);
     }
 
     // The scope window, its hidden tabs shown by Alt+D, then the "Bufferer Scope" tab.
@@ -160,14 +129,6 @@ protected:
         return n;
     }
 
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    QPointer<TScopeVel_F> w;
     QPointer<TScopeVel_F> contour;
 };
 

@@ -38,6 +38,7 @@
 #include "tests/sim/Sim_Low_Scope.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_Low_Rate_Fixture.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
@@ -72,12 +73,6 @@
 namespace scope_pages_tools_test {
 
 namespace fs = std::filesystem;
-
-fs::path source_dir()
-{
-    const char* src = std::getenv("VADOZ_SOURCE_DIR");
-    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
-}
 
 std::string file_bytes(const fs::path& p)
 {
@@ -577,67 +572,16 @@ TEST_F(ScopePagesTools, TheXYButtonOpensTheChartPageAndTheChartFilesDialog)
 
 // ---------------------------------------------------------------- low-rate timer
 
-class ScopeLowRateTimer : public ::testing::Test {
+class ScopeLowRateTimer : public ui_test::Scope_Low_Rate_Fixture {
 protected:
     static constexpr int kPort = 979;
-    void SetUp() override
-    {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
-        // The Vel drive under the model name the low-rate scope admits.
-        std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
-        ASSERT_TRUE(SupportDevices_Load_INI());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            drive.model().low_scope_source = &source;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
-    }
-    void TearDown() override
-    {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        fs::remove(platform::AppPaths::program_dir() / "SupportDevices.ini");
-        SupportDevices_Load_INI();
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-    }
-    void connect(int baud)
-    {
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 1;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = baud;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
-        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
-        dev.SetDevInf(dev.DevInf);
-        // A late answer on a loaded machine would fail a read whose frames the test counts.
-        BASE_COMM* link = dev.Get_Comm();
-        link->Timeouts.read_total_constant = 60000;
-        link->hCom.set_timeouts(link->Timeouts);
-    }
+    ScopeLowRateTimer() : Scope_Low_Rate_Fixture(kPort) {}
+
     // Opened from the tree's scope node, "Enable Low-Rate Scope " ticked as the user ticks
     // it; the timer box stays as the form gives it (ticked).
     void open()
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(open_from_tree());
         page = w->SP_Funt_Page();
         ASSERT_NE(page, nullptr);
         w->PageControl2->setCurrentWidget(w->tabSPFunt);
@@ -645,23 +589,6 @@ protected:
         page->edLowScp_T->setText("2");
         ui.messages.clear();
         ui.pane.clear();
-    }
-    int frames_sent()
-    {
-        std::lock_guard lk(drive.lock());
-        return int(source.sets_sent() / 8);
-    }
-    // Runs the event loop, where the page's timer polls, until pred holds (a safety net of
-    // some seconds, never a measured time).
-    template <class Pred>
-    bool loop_until(Pred pred)
-    {
-        for (int k = 0; k < 4000; ++k) {
-            QApplication::processEvents();
-            if (pred()) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
-        return false;
     }
     // The rate box sits on the tool bar, which shows it through its action.
     bool rate_box_shown() const
@@ -678,15 +605,6 @@ protected:
         return out;
     }
 
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Low_Scope_Source source;
-    sim::Sim_Drive drive{sim::Mode::RTU, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    QPointer<TScopeVel_F> w;
     TScope_Page_SP_Funt_F* page = nullptr;
 };
 

@@ -45,7 +45,9 @@ std::filesystem::path golden_path(const std::string& name)
 void expect_golden(const QImage& got, const std::string& name)
 {
     const auto path = golden_path(name);
-    if (std::getenv("VADOZ_UPDATE_GOLDEN")) ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    if (std::getenv("VADOZ_UPDATE_GOLDEN")) {
+        ASSERT_TRUE(got.save(QString::fromStdString(path.string()), "PNG"));
+    }
     QImage want(QString::fromStdString(path.string()));
     ASSERT_FALSE(want.isNull()) << path;
     want = want.convertToFormat(QImage::Format_RGB32);
@@ -99,7 +101,9 @@ TEST(ScopePlotCanvas, LinesLeaveOutTheirEndPixelAndAreClippedInDouble)
         c.Move_To(k.x1, k.y1);
         c.Line_To(k.x2, k.y2);
         EXPECT_EQ(painted(c.Image()), k.pixels) << k.x1 << "," << k.y1 << "-" << k.x2 << "," << k.y2;
-        if (k.pixels) EXPECT_NE(c.Image().pixel(k.x1, k.y1), kBlack);
+        if (k.pixels) {
+            EXPECT_NE(c.Image().pixel(k.x1, k.y1), kBlack);
+        }
         EXPECT_EQ(c.Image().pixel(k.x2, k.y2), kBlack);
     }
     // A chain leaves out only its last point.
@@ -171,7 +175,9 @@ TEST(ScopePlotCanvas, WideLinesPaintABandWithTheirEndsAndArcsAThickerRing)
         c.Move_To(5, 20);
         c.Line_To(30, 20);
         EXPECT_EQ(column(c.Image(), 15), k.rows) << k.asked;
-        if (k.rows == 1) EXPECT_EQ(c.Image().pixel(30, 20), kBlack) << k.asked;
+        if (k.rows == 1) {
+            EXPECT_EQ(c.Image().pixel(30, 20), kBlack) << k.asked;
+        }
     }
     // A circle two pixels wide covers about twice the pixels of a thin one.
     int ring[2] = {0, 0};

@@ -351,7 +351,9 @@ TEST_F(ScopePlotTools, SelectionSetsItemsAndTicksQuietly)
         w->UI_Make_CH_Selected(c.n, false);
         if (c.n >= 0 && c.n < 8) {
             EXPECT_FALSE(k->Get_CH(c.n)->Show);
-            if (TCH_Frame* f = frame_of(c.n)) EXPECT_FALSE(f->cbxCH_Show->isChecked());
+            if (TCH_Frame* f = frame_of(c.n)) {
+                EXPECT_FALSE(f->cbxCH_Show->isChecked());
+            }
         } else if (c.n < 0 && -(c.n + 1) < 2) {
             EXPECT_FALSE(k->Get_VCH(-(c.n + 1))->Show);
             EXPECT_FALSE(w->VCH_Frames()[size_t(-(c.n + 1))]->cbxCH_Show->isChecked());

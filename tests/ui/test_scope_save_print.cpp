@@ -185,7 +185,9 @@ protected:
         for (size_t i = 0; i < data.size(); ++i) {
             CSCP_CHITEM_II* ch = wk->Get_CH(int32_t(i));
             const int need = int(std::max<size_t>(data[i].size(), 16));
-            if (!ch->DataQue->bAllocated || ch->DataQue->nSize < need) ASSERT_TRUE(ch->DataQue->Create_Buffer(need));
+            if (!ch->DataQue->bAllocated || ch->DataQue->nSize < need) {
+                ASSERT_TRUE(ch->DataQue->Create_Buffer(need));
+            }
             ch->DataQue->Push_Array(data[i].data(), int(data[i].size()));
             ch->start = 0;
             ch->end = int32_t(data[i].size()) - 1;

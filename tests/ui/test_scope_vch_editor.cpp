@@ -391,13 +391,17 @@ TEST_F(VchEditor, AFailedConversionSaysWhyInTheMessagePane)
         dev.Get_Comm()->Set_Scope_Run(0);
         const std::string why = w->Get_VCH_Convert()->Last_Failure();
         ASSERT_FALSE(why.empty());
-        if (!c.why.empty()) EXPECT_EQ(why, c.why);
+        if (!c.why.empty()) {
+            EXPECT_EQ(why, c.why);
+        }
         ASSERT_EQ(ui.pane.size(), 1u);
         const std::string line = ui.pane[0];
         EXPECT_NE(line.find("]:Convert VCH failed! : " + why), std::string::npos) << line;
         EXPECT_EQ(line.find('\n'), std::string::npos);
         // A running capture keeps the channels it had.
-        if (c.running) EXPECT_EQ(w->Get_Scope_Worker()->Get_VCH_Count(), vch_before);
+        if (c.running) {
+            EXPECT_EQ(w->Get_Scope_Worker()->Get_VCH_Count(), vch_before);
+        }
     }
 }
 

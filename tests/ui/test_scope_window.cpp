@@ -228,7 +228,9 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
         EXPECT_EQ(frame(i)->objectName(), QString("CH_UI_%1").arg(i));
         EXPECT_EQ(frame(i)->cbxCH_Show->text(), QString("CH%1").arg(i + 1));
         EXPECT_EQ(frame(i)->parentWidget(), (i < 4 ? w->ScrollBox_CH_Frame_P1 : w->ScrollBox_CH_Frame_P2)->widget());
-        if (i < 4) EXPECT_EQ(frame(i)->pos(), QPoint((W + 3) * i, 1));
+        if (i < 4) {
+            EXPECT_EQ(frame(i)->pos(), QPoint((W + 3) * i, 1));
+        }
         EXPECT_FALSE(frame(i)->Icon().isNull());
         // The Vel model pairs 16-bit channels: the tick, no data-type list, no axis.
         EXPECT_FALSE(frame(i)->cbxCH_32Bit->isHidden());
@@ -889,8 +891,12 @@ TEST_F(ScopeWindow, ItemListsTakeTheirTextsFromTheLanguageFileWithFallBacks)
         ASSERT_LE(shown->Items[0].CVT, 0);
         ASSERT_TRUE(frame(0)->UI_Show_Normal_MonItem_List(set->Items[1].MonIndex, r.motor, 0, false));
         EXPECT_EQ(frame(0)->cmbMonItem->itemText(0).toStdString(), r.first);
-        if (!r.second.empty()) EXPECT_EQ(frame(0)->cmbMonItem->itemText(1).toStdString(), r.second);
-        if (!r.third.empty()) EXPECT_EQ(frame(0)->cmbMonItem->itemText(2).toStdString(), r.third);
+        if (!r.second.empty()) {
+            EXPECT_EQ(frame(0)->cmbMonItem->itemText(1).toStdString(), r.second);
+        }
+        if (!r.third.empty()) {
+            EXPECT_EQ(frame(0)->cmbMonItem->itemText(2).toStdString(), r.third);
+        }
         EXPECT_EQ(frame(0)->palCH_Color->text(), r.motor == 2 ? "L" : "R");
     }
     // A code no item carries selects nothing.
@@ -1092,30 +1098,29 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
     // The added item sets its screen time as the form's items do.
     EXPECT_EQ(w->popmuMonitorSec->actions()[6]->data().toInt(), 7);
 
-    // A factor with no item: the error dialog, false.
-    sw->ScpSec = 0;
-    {
+    // A factor with no item, and a type no table knows (it cannot be laid out in pairs):
+    // the error dialog with the reason, false.
+    struct Bad_Capture {
+        int16_t sec, type;
+        const char* reason;
+    };
+    const Bad_Capture bad[] = {
+        {0, sw->ScpType, "List index out of bounds"},
+        {1, 9999, "Not found the scope spec of supporting CH size!"},
+    };
+    for (const Bad_Capture& b : bad) {
+        SCOPED_TRACE(b.reason);
+        sw->ScpSec = b.sec;
+        sw->ScpType = b.type;
         QString main, detail;
         testsupport::Scripted_Prompt script;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
         EXPECT_FALSE(w->UI_Show_Scope_Settings());
         EXPECT_TRUE(script.all_answered());
         EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
-        EXPECT_TRUE(detail.contains("List index out of bounds")) << detail.toStdString();
+        EXPECT_TRUE(detail.contains(b.reason)) << detail.toStdString();
     }
-
-    // A type no table knows cannot be laid out in pairs: the error dialog with the reason.
     sw->ScpSec = 1;
-    sw->ScpType = 9999;
-    {
-        QString main, detail;
-        testsupport::Scripted_Prompt script;
-        script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        EXPECT_FALSE(w->UI_Show_Scope_Settings());
-        EXPECT_TRUE(script.all_answered());
-        EXPECT_EQ(main.toStdString(), "Load Scope Data File Error !");
-        EXPECT_TRUE(detail.contains("Not found the scope spec of supporting CH size!")) << detail.toStdString();
-    }
     sw->ScpType = 503;
 
     // In a multi-device capture the window stays as it was.

@@ -11,28 +11,19 @@
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/ScopeVel.h"
 #include "Scope/ScopeVel_Pages.h"
-#include "Scope/Scope_MonItem_Factory.h"
-#include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_ch_frame.h"
-#include "Scope/Scope_spec_factory.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/Vcl_Timer.h"
-#include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
-#include "main/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
-#include "platform/IniFile.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 #include "tests/Scope/worker_rig.h"
-#include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Low_Scope.h"
-#include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
-#include "tests/ui/Test_Log_Folder.h"
-#include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Scope_Low_Rate_Fixture.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -46,10 +37,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <fstream>
-#include <thread>
 
 // Named: the window tests are compiled in batches, next to other files' helpers.
 namespace scope_low_rate_test {
@@ -58,79 +46,23 @@ namespace fs = std::filesystem;
 constexpr int kPort = 976;
 constexpr uint32_t TEAL = 0x808000;
 
-fs::path source_dir()
-{
-    const char* src = std::getenv("VADOZ_SOURCE_DIR");
-    return src && *src ? fs::path(src) : fs::path(VADOZ_SOURCE_DIR);
-}
-
-class ScopeWindowLowRate : public ::testing::Test {
+class ScopeWindowLowRate : public ui_test::Scope_Low_Rate_Fixture {
 protected:
+    ScopeWindowLowRate() : Scope_Low_Rate_Fixture(kPort) {}
+
     void SetUp() override
     {
-        const fs::path prog = ui_test::Copy_Scope_Window_Data(source_dir());
-        // The Vel drive (series 7, sub-type 1) under the model name the low-rate scope admits.
-        std::ofstream(prog / "SupportDevices.ini") << "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n";
-        ASSERT_TRUE(SupportDevices_Load_INI());
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-        Scope_Qt_Canvas::Install_Factory();
-        IniCfg::pAppIni = &app_ini;
-        {
-            std::lock_guard lk(drive.lock());
-            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
-            drive.model().low_scope_source = &source;
-        }
-        Qt_Form_Registry::Register_Built_In_Forms();
-        dev.Set_Form_Registry(&registry);
-        ASSERT_TRUE(drive.start());
+        ASSERT_NO_FATAL_FAILURE(Scope_Low_Rate_Fixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(connect(5));
         ASSERT_EQ(dev.DevInf.Get_Model_Name(), "1245184");
         ASSERT_TRUE(dev.Is_RS485_Low_Scope()) << dev.Get_Last_Error();
-    }
-    void TearDown() override
-    {
-        if (w && dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
-        if (w) w->close();
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dev.Set_Form_Registry(nullptr);
-        dev.FreeComm();
-        drive.stop();
-        platform::unregister_port_path(kPort);
-        IniCfg::pAppIni = nullptr;
-        fs::remove(platform::AppPaths::program_dir() / "SupportDevices.ini");
-        SupportDevices_Load_INI();
-        CSCOPE_SPEC_FACTORY::Free_All_Spec();
-        Scope_MonItem_Factory::Free_All_MonItem_Sets();
-    }
-
-    void connect(int baud)
-    {
-        platform::register_port_path(kPort, drive.path());
-        dev.ComInf.nCOMM_Type = 1;
-        dev.ComInf.nPort = kPort;
-        dev.ComInf.nBaud = baud;
-        dev.ComInf.nPtrl = 6;
-        dev.ComInf.nStat = 1;
-        ASSERT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
-        dev.SetDevInf(dev.DevInf);
-        ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
-        // A loaded machine may answer a poll late; a late answer would fail a read whose
-        // frames the test counts.
-        BASE_COMM* link = dev.Get_Comm();
-        link->Timeouts.read_total_constant = 60000;
-        link->hCom.set_timeouts(link->Timeouts);
     }
 
     // Opened from the tree's scope node; the low-rate page set as the user leaves it for a
     // thread-polled capture of the given period text.
     void open(const char* period = "3", bool low_rate = true)
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(open_from_tree());
         TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
         ASSERT_NE(page, nullptr);
         if (page->cbxLowScp->isChecked() != low_rate) page->cbxLowScp->click();
@@ -168,21 +100,10 @@ protected:
     {
         return size_t(std::count_if(log.begin(), log.end(), [](const Log_Item& i) { return !i.poll; }));
     }
-    int frames_sent()
-    {
-        std::lock_guard lk(drive.lock());
-        return int(source.sets_sent() / 8);
-    }
-    // Runs the event loop until the queue of CH1 holds n samples (a safety net of some
-    // seconds, never a measured time).
+    // Runs the event loop until the queue of CH1 holds n samples.
     bool wait_queue(int n)
     {
-        for (int k = 0; k < 4000; ++k) {
-            QApplication::processEvents();
-            if (w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load() >= n) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return loop_until([&] { return w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load() >= n; });
     }
     // Every queue of a used channel among the first four holds the drive's words of the
     // frames it sent, in order.
@@ -211,16 +132,6 @@ protected:
             }
         }
     }
-
-    ui_test::Temp_Program_Folders folders;
-    platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
-    testsupport::Recording_Ui ui;
-    sim::Sim_Commands cmds;
-    sim::Low_Scope_Source source;
-    sim::Sim_Drive drive{sim::Mode::RTU, 1};
-    Device dev;
-    Qt_Form_Registry registry{dev};
-    QPointer<TScopeVel_F> w;
 };
 
 // Run: the four selectors, then P3.008 = 6 + 16 × the period; the poller fills the queues
@@ -265,11 +176,8 @@ TEST_F(ScopeWindowLowRate, ARunPollsTheDriveIntoTheQueuesAndTheStopParksThePolle
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(w->Low_Scope_Thread(), poller);
     const int before = frames_sent();
-    for (int k = 0; k < 4000 && frames_sent() < before + 2; ++k) {
-        QApplication::processEvents();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_GE(frames_sent(), before + 2);
+    EXPECT_TRUE(loop_until([&] { return frames_sent() >= before + 2; })) << frames_sent() << " frames, " << before
+                                                                          << " before the second run";
     w->bbRun->click();
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }

@@ -31,8 +31,6 @@ namespace {
 
 using Req_List = std::vector<std::pair<int, int>>;
 
-void Click_Box(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() - 3)); }
-
 void Choose(QComboBox* list, int position)
 {
     list->setFocus();

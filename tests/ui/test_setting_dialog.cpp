@@ -131,7 +131,9 @@ TEST_F(SettingDialog, TypeTablePagesSizesAndResults)
         });
         EXPECT_EQ(shown, r.page) << r.type;
         EXPECT_EQ(size.height(), r.height) << r.type;
-        if (r.width >= 0) EXPECT_EQ(size.width(), r.width) << r.type;
+        if (r.width >= 0) {
+            EXPECT_EQ(size.width(), r.width) << r.type;
+        }
         EXPECT_EQ(result, r.result) << r.type;
         EXPECT_EQ(dlg->Current_Type(), r.type);
     }
@@ -434,7 +436,9 @@ TEST_F(SettingDialog, WriteOptionOffersTheHiddenChoicesOnlyWhenAllowed)
                 click(d.bbWrite);
             },
             &o);
-        if (allowed == c.allowed) EXPECT_EQ(dlg->rdgpOption->ItemIndex(), c.after) << c.allowed << c.before;
+        if (allowed == c.allowed) {
+            EXPECT_EQ(dlg->rdgpOption->ItemIndex(), c.after) << c.allowed << c.before;
+        }
     }
     bGod_Hidden = was;
 }

@@ -345,8 +345,9 @@ TEST_F(SettingFieldbusQuarn, ThePushChecksEverythingBeforeItsFirstWrite)
     testsupport::click(p->btnP365_Set);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{3, 49}, {3, 50}, {3, 54}, {3, 58}, {3, 65}}));
     for (const sim::Logged_Request& r : drive.requests())
-        if (r.function == 0x10 && r.pdu.size() >= 6 && (r.pdu[2] << 8 | r.pdu[3]) == 3 * 256 + 2 * 54)
+        if (r.function == 0x10 && r.pdu.size() >= 6 && (r.pdu[2] << 8 | r.pdu[3]) == 3 * 256 + 2 * 54) {
             EXPECT_EQ(r.pdu[4] << 8 | r.pdu[5], 8);   // four parameters, eight registers
+        }
     EXPECT_EQ(Drive(3, 50), 192);
     EXPECT_EQ(Drive(3, 57), 0);
     EXPECT_EQ(Drive(3, 65), 1);
