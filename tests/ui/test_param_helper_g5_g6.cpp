@@ -237,7 +237,8 @@ TEST_F(HelperPageG5, P598AndP599ShowTheirOwnPanelAndP593ItsText)
 
 TEST_F(HelperPageG5, GroupsSixAndSevenGetThePlainValueEdit)
 {
-    for (auto [group, index] : {std::pair{6, 0}, {6, 2}, {7, 10}}) {
+    for (const auto& [g, i] : {std::pair{6, 0}, {6, 2}, {7, 10}}) {
+        const int group = g, index = i;   // plain names a lambda can take
         SCOPED_TRACE(group * 1000 + index);
         const int r = Open(group, index, [&](TParaM_PHelper_F& h) {
             EXPECT_NE(Page_Of<TParaM_Helper_Page_G6_F>(group), nullptr);

@@ -24,6 +24,7 @@
 namespace {
 
 struct Cell {
+    Cell(int c, int r) : col(c), row(r) {}
     int col, row;
     bool operator==(const Cell&) const = default;
 };
