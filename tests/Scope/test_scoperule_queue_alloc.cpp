@@ -147,7 +147,7 @@ TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues
     while (!done.load()) {
         const int held = std::min(qx.nCount.load(), qy.nCount.load());
         for (int i : {held - 1, held / 2, held - 2}) {
-            if (i < 0) continue;
+            if (i < 0 || i >= held) continue;
             const double sx = qx.Seek(i), sy = qy.Seek(i);
             double x = 0, y = 0;
             uint8_t tag = 0;
