@@ -18,6 +18,7 @@ void CQueue_Short::Free_Buffer()
     pSpare = nullptr;
     pTag = nullptr;
     nSize = 0;
+    nOldest.store(0, std::memory_order_release);
     nCount.store(0, std::memory_order_release);
     bAllocated = false;
 }
@@ -46,6 +47,7 @@ void CQueue_Short::Reset()
 {
     nStart = 0;
     nWrite.store(0, std::memory_order_release);
+    nOldest.store(0, std::memory_order_release);
     nRead = 0;
     nCount.store(0, std::memory_order_release);
     nRead2 = 0;
@@ -59,6 +61,7 @@ CQueue_Short& CQueue_Short::Assign(const CQueue_Short& src)
     std::copy(src.pSpare, src.pSpare + nSize, pSpare);
     std::copy(src.pTag, src.pTag + nSize, pTag);
     nWrite.store(src.nWrite.load());
+    nOldest.store(src.nOldest.load());
     nRead = src.nRead;
     nCount.store(src.nCount.load());
     nStart = src.nStart;
@@ -74,9 +77,10 @@ void CQueue_Short::Push_With_Tag(uint8_t tag, double v)
     pTag[w] = tag;
     pData[w] = v;
     w = w + 1 >= nSize ? 0 : w + 1;
+    const int c = std::min(nCount.load(std::memory_order_relaxed) + 1, nSize);
     nWrite.store(w, std::memory_order_release);
-    int c = nCount.load(std::memory_order_relaxed);
-    if (c < nSize) nCount.store(c + 1, std::memory_order_release);
+    nOldest.store(Wrap_Back(w - c), std::memory_order_release);
+    nCount.store(c, std::memory_order_release);
 }
 
 void CQueue_Short::Push_Array(const double* values, int n) { Push_Array_With_Tag(values, n, 1); }
@@ -107,14 +111,13 @@ void CQueue_Short::Push_Int_Array_With_Tags(const int32_t* values, int n, const 
 
 int CQueue_Short::Get_Start_Index()
 {
-    nStart = Wrap_Back(nWrite.load(std::memory_order_acquire) - nCount.load(std::memory_order_acquire));
+    nStart = nOldest.load(std::memory_order_acquire);
     return nStart;
 }
 
 int CQueue_Short::Slot_Of(int i) const
 {
-    int oldest = Wrap_Back(nWrite.load(std::memory_order_acquire) - nCount.load(std::memory_order_acquire));
-    int s = oldest + i;
+    int s = nOldest.load(std::memory_order_acquire) + i;
     return s >= nSize ? s - nSize : s;
 }
 
@@ -215,6 +218,7 @@ bool CQueue_Short::Sew_Data_Queue(int i, int n)
         int w = s + k;
         if (w >= nSize) w -= nSize;
         nWrite.store(w, std::memory_order_release);
+        nOldest.store(s, std::memory_order_release);
         nCount.store(k, std::memory_order_release);
         nRead = Get_Start_Index();
         return true;

@@ -1,7 +1,11 @@
 // The ring queue of one scope channel's samples: a double value and a tag byte each
 // (tag 1 measured, tag 0 filled in for a lost packet). One thread appends (the link's
 // receive thread) while the window thread reads: an append writes the slot first and
-// then publishes nWrite and nCount with release order.
+// then publishes nWrite, nOldest and nCount with release order. A sample's index counts
+// from nOldest, which the append publishes itself: derived from nWrite and nCount, read
+// one after the other, a reader between the two stores would see the new write slot
+// with the old count and find every index a few samples late, so the X and Y of a pair
+// read from two queues would come from different moments.
 #pragma once
 #include <algorithm>
 #include <atomic>
@@ -19,6 +23,7 @@ public:
     std::atomic<int32_t> nWrite{0};
     int32_t nRead = 0;
     std::atomic<int32_t> nCount{0};
+    std::atomic<int32_t> nOldest{0};   // the slot of the oldest sample (index 0)
     int32_t nSize = 0;
     bool bAllocated = false;
     double* pData = nullptr;
@@ -101,8 +106,10 @@ void CQueue_Short::Append_Spans(int64_t n, Span span)
         w += run;
         if (w >= nSize) w = 0;
     }
+    const int32_t held = int32_t(std::min<int64_t>(count, nSize));
     nWrite.store(int32_t(w), std::memory_order_release);
-    nCount.store(int32_t(std::min<int64_t>(count, nSize)), std::memory_order_release);
+    nOldest.store(Wrap_Back(int32_t(w) - held), std::memory_order_release);
+    nCount.store(held, std::memory_order_release);
 }
 
 template <class ValueAt, class TagAt>

@@ -41,7 +41,7 @@ std::unique_ptr<CSCOPE_WORKER> Capture(int32_t move_at)
 }
 
 struct Queue_Ends {
-    int32_t write, count;
+    int32_t write, oldest, count;
 };
 
 std::vector<Queue_Ends> Ends_Of(CSCOPE_WORKER& w)
@@ -49,7 +49,7 @@ std::vector<Queue_Ends> Ends_Of(CSCOPE_WORKER& w)
     std::vector<Queue_Ends> v;
     for (int32_t c = 0; c < kChannels; ++c) {
         CQueue_Short& q = *w.Get_CH(c)->DataQue;
-        v.push_back({q.nWrite.load(), q.nCount.load()});
+        v.push_back({q.nWrite.load(), q.nOldest.load(), q.nCount.load()});
     }
     return v;
 }
@@ -59,6 +59,7 @@ void Restore(CSCOPE_WORKER& w, const std::vector<Queue_Ends>& ends)
     for (int32_t c = 0; c < kChannels; ++c) {
         CQueue_Short& q = *w.Get_CH(c)->DataQue;
         q.nWrite.store(ends[size_t(c)].write);
+        q.nOldest.store(ends[size_t(c)].oldest);
         q.nCount.store(ends[size_t(c)].count);
     }
 }

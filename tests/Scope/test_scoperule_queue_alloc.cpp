@@ -1,9 +1,14 @@
-// The scope-type rule of types 501 and 503, and the channel queue's buffers: zeroed on
-// every creation, freed and refused as before.
+// The scope-type rule of types 501 and 503, and the channel queue: its buffers zeroed on
+// every creation, freed and refused as before, and its indexes while a receive thread
+// appends.
 #include "Scope/CQueue_Short.h"
 #include "Scope/Scoperule.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -46,6 +51,125 @@ TEST(QueueBuffers, EveryCreationStartsZeroedAndEmpty)
     EXPECT_EQ(q.nCount.load(), 0);
     q.Free_Buffer();
     q.Free_Buffer();
+}
+
+// Every kind of append keeps index 0 on the oldest sample the ring still holds, across a
+// wrap, and a copy and a cut keep it there too: samples 0..7 into five slots, in a run of
+// three and a run of five, leave 3..7.
+TEST(QueueReaders, IndexZeroIsTheOldestKeptSampleAfterEveryKindOfAppend)
+{
+    using Append = void (*)(CQueue_Short&, int from, int n);
+    const struct {
+        const char* name;
+        Append append;
+    } rows[] = {
+        {"Push", [](CQueue_Short& q, int from, int n) { for (int i = 0; i < n; ++i) q.Push(from + i); }},
+        {"Push_Generated", [](CQueue_Short& q, int from, int n) {
+             q.Push_Generated(n, 1, [from](int64_t i) { return double(from + i); });
+         }},
+        {"Push_Array_With_Tags", [](CQueue_Short& q, int from, int n) {
+             double v[5];
+             uint8_t t[5];
+             for (int i = 0; i < n; ++i) v[i] = from + i, t[i] = 1;
+             q.Push_Array_With_Tags(v, t, n);
+         }},
+        {"Push_Int_Array_With_Tags", [](CQueue_Short& q, int from, int n) {
+             int32_t v[5];
+             uint8_t t[5];
+             for (int i = 0; i < n; ++i) v[i] = from + i, t[i] = 1;
+             q.Push_Int_Array_With_Tags(v, n, t);
+         }},
+    };
+    for (const auto& r : rows) {
+        CQueue_Short q;
+        ASSERT_TRUE(q.Create_Buffer(5));
+        r.append(q, 0, 3);
+        r.append(q, 3, 5);
+        CQueue_Short copy;
+        copy.Assign(q);
+        for (const CQueue_Short* c : {&q, &copy}) {
+            ASSERT_EQ(c->nCount.load(), 5) << r.name;
+            for (int i = 0; i < 5; ++i) {
+                double v = -1;
+                uint8_t tag = 0;
+                c->Get_At(i, v, tag);
+                EXPECT_EQ(v, 3 + i) << r.name << " " << i;
+            }
+        }
+        EXPECT_EQ(q.Seek(0), 3.0) << r.name;
+        // The cut to samples 1..2 (4 and 5) starts them at index 0.
+        ASSERT_TRUE(q.Sew_Data_Queue(1, 2)) << r.name;
+        EXPECT_EQ(q.nCount.load(), 2) << r.name;
+        EXPECT_EQ(q.Seek(0), 4.0) << r.name;
+        EXPECT_EQ(q.Read_Next(), 4.0) << r.name;
+        EXPECT_EQ(q.Read_Next(), 5.0) << r.name;
+        // A fill of a gap longer than the ring keeps only its last five.
+        q.Push_Fill(0, 9.5, 12);
+        double v = -1;
+        uint8_t tag = 1;
+        q.Get_At(4, v, tag);
+        EXPECT_EQ(v, 9.5) << r.name;
+        EXPECT_EQ(tag, 0) << r.name;
+        EXPECT_EQ(q.Get_Start_Index(), q.nWrite.load()) << r.name;
+    }
+}
+
+// The X and Y queues of a ball-bar pair, read by index the way an evaluation reads them
+// (Seek on each, then Get_At) while the receive thread appends to both, one sample or a
+// run of them at a time. Every index the reader takes is one both queues already hold,
+// so sample i of X must be i and sample i of Y must be -i, whenever it is read.
+TEST(QueueReaders, AnIndexReadWhileSamplesAreAppendedGivesThatSampleInBothQueues)
+{
+    constexpr int kSamples = 300'000;
+    CQueue_Short qx, qy;
+    ASSERT_TRUE(qx.Create_Buffer(kSamples + 1));
+    ASSERT_TRUE(qy.Create_Buffer(kSamples + 1));
+    std::atomic<int> reads{0};
+    std::atomic<bool> done{false};
+    std::thread rx([&] {
+        int k = 0;
+        for (int batch = 0; k < kSamples; ++batch) {
+            // The reader keeps up: it reads at least once between two batches.
+            const int seen = reads.load();
+            while (reads.load() == seen) std::this_thread::yield();
+            const int n = std::min(batch % 4 == 0 ? 1 : batch % 7 + 2, kSamples - k);
+            for (CQueue_Short* q : {&qx, &qy}) {
+                const double sign = q == &qx ? 1.0 : -1.0;
+                if (n == 1) q->Push(sign * k);
+                else q->Push_Generated(n, 1, [&](int64_t i) { return sign * double(k + i); });
+            }
+            k += n;
+        }
+        done = true;
+    });
+    int wrong = 0, first_wrong = -1;
+    double wrong_x = 0, wrong_y = 0;
+    while (!done.load()) {
+        const int held = std::min(qx.nCount.load(), qy.nCount.load());
+        for (int i : {held - 1, held / 2, held - 2}) {
+            if (i < 0 || i >= held) continue;
+            const double sx = qx.Seek(i), sy = qy.Seek(i);
+            double x = 0, y = 0;
+            uint8_t tag = 0;
+            qx.Get_At(i, x, tag);
+            qy.Get_At(i, y, tag);
+            if (sx != i || sy != -i || x != i || y != -i) {
+                if (wrong++ == 0) {
+                    first_wrong = i;
+                    wrong_x = x;
+                    wrong_y = y;
+                }
+            }
+        }
+        reads.fetch_add(1);
+    }
+    rx.join();
+    EXPECT_EQ(wrong, 0) << "first at index " << first_wrong << ": (" << wrong_x << ", " << wrong_y << ")";
+    EXPECT_EQ(qx.nCount.load(), kSamples);
+    double last = 0;
+    uint8_t tag = 0;
+    qy.Get_At(kSamples - 1, last, tag);
+    EXPECT_EQ(last, -(kSamples - 1));
 }
 
 } // namespace
