@@ -402,7 +402,10 @@ TEST_F(HctlLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         EXPECT_TRUE(clk.write_was_raised()) << "held before it raised its write";
         ASSERT_TRUE(disconnected) << "the drive kept the port";
         EXPECT_EQ(l, 4303401);
-        EXPECT_EQ(cmds.reboots, 1);
+        {
+            std::lock_guard lk(drive.lock());   // the drive's thread counts under it
+            EXPECT_EQ(cmds.reboots, 1);
+        }
         if (c.answered) {
             EXPECT_TRUE(ok) << link.nErr_COM << " " << link.Get_Err_Msg();
             EXPECT_EQ(reply, 1);
