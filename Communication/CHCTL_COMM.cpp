@@ -948,7 +948,10 @@ bool CHCTL_COMM::Write_Modbus(int n)
                 hand_cv_.wait_for(lk, std::chrono::milliseconds(20));
             }
         }
-        if (Is_Com_Failed()) return drop(4304344);
+        // A drive may answer and hang up at once (a reboot): the receive loop can write the
+        // request, take the reply and see the port go before this thread wakes. The request
+        // went out and its answer is in, so the port's loss after it is no failure of it.
+        if (Is_Com_Failed() && (timeout || RX_MB_Size == 0)) return drop(4304344);
         if (timeout) return drop(4304345);
         return true;
     } catch (const std::exception& e) {
@@ -961,12 +964,14 @@ bool CHCTL_COMM::Write_Modbus(int n)
 bool CHCTL_COMM::Read_Modbus()
 {
     try {
-        if (Is_Com_Failed()) {
+        // A reply taken before the port went is still the answer (see Write_Modbus).
+        const bool answered = RX_MB_Size > 0;
+        if (Is_Com_Failed() && !answered) {
             nErr_COM = 4305341;
             sleep_real(50);
             return false;
         }
-        if (!bOpen) {
+        if (!bOpen && !answered) {
             nErr_COM = 4305342;
             return false;
         }
@@ -989,7 +994,7 @@ bool CHCTL_COMM::Read_Modbus()
             }
             bReplyWanted_ = false;   // from here the frame is the caller's
         }
-        if (Is_Com_Failed()) {
+        if (Is_Com_Failed() && RX_MB_Size == 0) {
             nErr_COM = 4305344;
             return false;
         }

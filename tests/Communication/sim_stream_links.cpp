@@ -10,6 +10,7 @@
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
 #include "tests/Communication/comm_test_util.h"
+#include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Reply_Wait_Floor.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <future>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -290,6 +292,139 @@ TEST_F(HctlLink, PortLostDuringAWriteIsFatal)
     EXPECT_NE(text.find("WriteFile() Failed in HCTL! : GetLastError()=(31)"), std::string::npos);
     EXPECT_NE(text.find("(444) HCTL FatalError 4302401 occurs"), std::string::npos);
     EXPECT_TRUE(link.CloseCom());
+}
+
+// The hand-over lock between a request and the receive loop.
+struct Hand_Lock : CHCTL_COMM {
+    static std::mutex CHCTL_COMM::*member() { return &Hand_Lock::hand_m_; }
+    static bool CHCTL_COMM::*reply_wanted() { return &Hand_Lock::bReplyWanted_; }
+};
+
+// The real clock, except that one thread's first look at it waits until the test lets it
+// go: a request thread raises its write and then starts its wait's timer, so holding it
+// there lets the receive loop write, read and lose the port before the request looks.
+class Held_Request_Clock : public platform::Clock {
+public:
+    explicit Held_Request_Clock(CHCTL_COMM& link) : link_(link), real_(platform::clock()) {}
+    void hold(std::thread::id t)
+    {
+        std::lock_guard lk(m_);
+        held_ = t;
+    }
+    bool wait_held()
+    {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(10), [this] { return holding_; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lk(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+    bool write_was_raised() const { return write_raised_; }
+    uint32_t tick_count() override
+    {
+        std::unique_lock lk(m_);
+        if (std::this_thread::get_id() == held_ && !holding_) {
+            {
+                // The timer's start takes no lock, so this cannot deadlock the request.
+                std::lock_guard hl(link_.*Hand_Lock::member());
+                write_raised_ = link_.*Hand_Lock::reply_wanted();   // raised with the write
+            }
+            holding_ = true;
+            cv_.notify_all();
+            cv_.wait(lk, [this] { return released_; });
+        }
+        lk.unlock();
+        return real_.tick_count();
+    }
+    void sleep_ms(uint32_t ms) override { real_.sleep_ms(ms); }
+    double wall_now() override { return real_.wall_now(); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return real_.wait_until_done(cv, lk, ms, done);
+    }
+
+private:
+    CHCTL_COMM& link_;
+    platform::Clock& real_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread::id held_;
+    bool holding_ = false, released_ = false, write_raised_ = false;
+};
+
+// A drive that takes a reboot answers it and hangs up at once. On a busy machine the
+// receive loop writes the request, takes the answer and sees the port go before the
+// requesting thread wakes: the answer that came in is still the answer. A drive that hangs
+// up without answering fails the request as it always did, on the write's step (202),
+// since the request thread finds the port gone and no reply.
+TEST_F(HctlLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
+{
+    struct Case {
+        const char* what;
+        bool answered;
+    } cases[] = {{"answered, then hung up", true}, {"hung up without answering", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::Sim_Commands cmds;
+        cmds.reboot_answer = 1;
+        cmds.reboot_drops_link = true;
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().hook = &cmds;
+        }
+        if (!c.answered) drive.inject({sim::Fault::No_Answer});
+        open();
+        commtest::drain(main_w);
+        Held_Request_Clock clk(link);
+        platform::set_clock(&clk);
+        bool ok = false;
+        uint16_t reply = 0;
+        std::promise<void> go;
+        std::thread request([&, started = go.get_future()]() mutable {
+            started.wait();   // the clock knows this thread before it asks for the time
+            ok = link.Send_SW_Reboot_RTU(1, 1, reply);
+        });
+        clk.hold(request.get_id());
+        go.set_value();
+        const bool held = clk.wait_held();
+        platform::LPARAM l = 0;
+        const bool disconnected = held && wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l);
+        clk.release();
+        request.join();
+        platform::set_clock(nullptr);
+        ASSERT_TRUE(held) << "the request never started its wait";
+        EXPECT_TRUE(clk.write_was_raised()) << "held before it raised its write";
+        ASSERT_TRUE(disconnected) << "the drive kept the port";
+        EXPECT_EQ(l, 4303401);
+        {
+            std::lock_guard lk(drive.lock());   // the drive's thread counts under it
+            EXPECT_EQ(cmds.reboots, 1);
+        }
+        if (c.answered) {
+            EXPECT_TRUE(ok) << link.nErr_COM << " " << link.Get_Err_Msg();
+            EXPECT_EQ(reply, 1);
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(link.nErr_COM, 4112202);
+        }
+        EXPECT_FALSE(link.Is_Open());
+        link.CloseCom();
+        drive.stop();
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().hook = nullptr;
+        }
+        drive.clear_faults();
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        set_present({drive.path()});
+    }
 }
 
 TEST_F(HctlLink, PortMissingFromTheListClosesTheLink)
