@@ -41,19 +41,17 @@ float To_Float(double v)
 }
 
 // Copies n samples of the queue, from its held sample `from` on (below 0 counts as 0),
-// into out; what the queue does not hold stays 0. The count and the write index are
+// into out; what the queue does not hold stays 0. The count and the oldest slot are
 // loaded once, so a sample appended meanwhile is not read half-published.
 void Copy_Held(const CQueue_Short& q, int64_t from, int32_t n, float* out)
 {
     std::fill(out, out + n, 0.0f);
     if (!q.bAllocated || !q.pData || q.nSize <= 0) return;
     const int64_t count = q.nCount.load(std::memory_order_acquire);
-    const int64_t write = q.nWrite.load(std::memory_order_acquire);
     if (from < 0) from = 0;
     if (count <= 0 || from >= count) return;
     const int64_t take = std::min<int64_t>(n, count - from);
-    int64_t slot = ((write - count) % q.nSize + q.nSize) % q.nSize;
-    slot = (slot + from) % q.nSize;
+    int64_t slot = (int64_t(q.nOldest.load(std::memory_order_acquire)) + from) % q.nSize;
     for (int64_t k = 0; k < take; ++k) {
         out[k] = To_Float(q.pData[slot]);
         if (++slot >= q.nSize) slot = 0;

@@ -113,8 +113,9 @@ double read_at_cursor(CQueue_Short& q, uint8_t& tag)
     const int r = q.nRead;
     if (r < 0 || r >= size) return 0.0;
     const int count = q.nCount.load(std::memory_order_acquire);
-    int oldest = q.nWrite.load(std::memory_order_acquire) - count;
-    if (oldest < 0) oldest += size;
+    // The oldest slot as the append publishes it: derived from the write slot and the count
+    // it could be a few samples off while the drive streams.
+    const int oldest = q.nOldest.load(std::memory_order_acquire);
     int d = r - oldest;
     if (d < 0) d += size;
     if (d >= count) {

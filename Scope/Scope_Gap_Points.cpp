@@ -16,10 +16,10 @@ int32_t held(const CQueue_Short& q)
     return n < 0 ? 0 : n > q.nSize ? q.nSize : n;
 }
 
-int32_t oldest_slot(const CQueue_Short& q, int32_t count)
+// As the append publishes it, so that it stays right while the drive streams.
+int32_t oldest_slot(const CQueue_Short& q)
 {
-    int32_t s = q.nWrite.load(std::memory_order_acquire) - count;
-    return s < 0 ? s + q.nSize : s;
+    return q.nOldest.load(std::memory_order_acquire);
 }
 
 std::string real_text(double v)
@@ -43,7 +43,7 @@ std::vector<std::string> Scope_Patch_Point_Lines(const CQueue_Short& q, int32_t 
 {
     std::vector<std::string> out;
     const int32_t n = held(q);
-    int32_t slot = oldest_slot(q, n);
+    int32_t slot = oldest_slot(q);
     for (int32_t i = 0; i < n; ++i) {
         if (q.pTag[slot] == 0)
             out.push_back("ScpInf->CH" + std::to_string(channel_no) + " pos=" + std::to_string(i) +
@@ -62,7 +62,7 @@ std::vector<std::string> Scope_View_Point_Lines(const CQueue_Short& q, int32_t c
     // A view end may be the ring's capacity while fewer samples are held.
     const int32_t to = view_end >= n ? n - 1 : view_end;
     if (n == 0 || from > to) return out;
-    const int32_t base = oldest_slot(q, n);
+    const int32_t base = oldest_slot(q);
     for (int32_t i = from; i <= to; ++i) {
         int32_t slot = base + i;
         if (slot >= q.nSize) slot -= q.nSize;
@@ -76,7 +76,7 @@ bool Scope_Forward_Differences(CQueue_Short& q)
 {
     const int32_t n = held(q);
     if (n < 2) return false;
-    int32_t slot = oldest_slot(q, n);
+    int32_t slot = oldest_slot(q);
     for (int32_t i = 0; i + 1 < n; ++i) {
         const int32_t next = q.Next_Index(slot);
         q.pData[slot] = q.pData[next] - q.pData[slot];
