@@ -22,6 +22,7 @@
 #include "tests/sim/Sim_Low_Scope.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -99,14 +100,7 @@ protected:
     }
 
     // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree()
-    {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
-    }
+    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
 
     // The frames the drive has answered polls with, eight sets each.
     int frames_sent()

@@ -20,6 +20,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -94,25 +95,9 @@ protected:
     }
 
     // Opened as the project tree's scope node opens it, then activated.
-    void open_from_tree()
-    {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
-    }
+    void open_from_tree() { Open_Scope_From_Tree(dev, w); }
     // The same, the window given a size and shown, for the benches that paint it.
-    void open_shown_from_tree()
-    {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        w->resize(1200, 800);
-        w->show();
-        QApplication::processEvents();
-    }
+    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
 
     const int port_;
     const bool stream_at_setup_;
