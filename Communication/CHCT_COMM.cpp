@@ -566,7 +566,10 @@ bool CHCT_COMM::Write_Modbus(int len)
 
 bool CHCT_COMM::Read_Modbus()
 {
-    if (Is_Com_Failed() || !bOpen) {
+    // A drive may answer and hang up at once: the receive loop can write the request,
+    // take the reply and see the port go before this thread gets here. The answer is in,
+    // so the port's loss after it is no failure of this request.
+    if ((Is_Com_Failed() || !bOpen) && RX_MB_Size == 0) {
         nErr_COM = 2121073;
         ErrMsg::Last_Msg_Text = "2121073";
         platform::sleep_ms(50);

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <future>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -221,6 +224,136 @@ TEST_F(HctLink, RemovedAdapterEndsTheLink)
     EXPECT_FALSE(link.Read_N(1, 0, 1, v));
     link.CloseCom();
     EXPECT_NE(log.text().find("DCG24_TT.16   Leave TComThrd::Execute() thrd_status=2000"), std::string::npos);
+}
+
+// The real clock, except that one thread's first look at it waits until the test lets it
+// go: a request thread raises its write and then starts its wait's timer, so holding it
+// there lets the receive loop write, take the answer and lose the port before the
+// request looks.
+class Held_Request_Clock : public platform::Clock {
+public:
+    Held_Request_Clock() : real_(platform::clock()) {}
+    void hold(std::thread::id t)
+    {
+        std::lock_guard lk(m_);
+        held_ = t;
+    }
+    bool wait_held()
+    {
+        std::unique_lock lk(m_);
+        return cv_.wait_for(lk, std::chrono::seconds(10), [this] { return holding_; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lk(m_);
+            released_ = true;
+        }
+        cv_.notify_all();
+    }
+    uint32_t tick_count() override
+    {
+        std::unique_lock lk(m_);
+        if (std::this_thread::get_id() == held_ && !holding_) {
+            holding_ = true;
+            cv_.notify_all();
+            cv_.wait(lk, [this] { return released_; });
+        }
+        lk.unlock();
+        return real_.tick_count();
+    }
+    void sleep_ms(uint32_t ms) override { real_.sleep_ms(ms); }
+    double wall_now() override { return real_.wall_now(); }
+    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
+                         const std::function<bool()>& done) override
+    {
+        return real_.wait_until_done(cv, lk, ms, done);
+    }
+
+private:
+    platform::Clock& real_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::thread::id held_;
+    bool holding_ = false, released_ = false;
+};
+
+// A drive that answers a write of one register and hangs up at once, as a drive does
+// that a written command restarts or whose power goes right after it answered.
+struct Answer_Then_Hang_Up : sim::Model_Hook {
+    static constexpr uint16_t kReg = 0x0210;
+    int taken = 0;   // under the drive's lock
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>&) override
+    {
+        if (q.size() >= 6 && q[1] == 0x06 && (q[2] << 8 | q[3]) == kReg) {
+            ++taken;
+            m.drop_link_after_answer = true;
+        }
+        return false;   // the register model answers
+    }
+};
+
+// The receive loop writes the request, takes the answer and sees the port go; on a busy
+// machine all of it before the requesting thread wakes. The answer that came in is still
+// the answer. A drive that hangs up without answering fails the request as it always did.
+TEST_F(HctLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
+{
+    struct Case {
+        const char* what;
+        bool answered;
+        int err;   // of the request that got no answer
+    } cases[] = {{"answered, then hung up", true, 0}, {"hung up without answering", false, 3006202}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Answer_Then_Hang_Up hook;
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().hook = &hook;
+        }
+        if (!c.answered) drive.inject({sim::Fault::No_Answer});
+        commtest::drain(main_w);
+        Held_Request_Clock clk;
+        platform::set_clock(&clk);
+        bool ok = false;
+        std::promise<void> go;
+        std::thread request([&, started = go.get_future()]() mutable {
+            started.wait();   // the clock knows this thread before it asks for the time
+            ok = link.Write_1(1, Answer_Then_Hang_Up::kReg, 7);
+        });
+        clk.hold(request.get_id());
+        go.set_value();
+        const bool held = clk.wait_held();
+        platform::LPARAM l = 0;
+        const bool disconnected = held && wait_msg(main_w, COMM_MAIN_DISCONNECTED, &l);
+        clk.release();
+        request.join();
+        platform::set_clock(nullptr);
+        ASSERT_TRUE(held) << "the request never started its wait";
+        ASSERT_TRUE(disconnected) << "the drive kept the port";
+        EXPECT_EQ(l, 3303401);
+        {
+            std::lock_guard lk(drive.lock());   // the drive's thread counts under it
+            EXPECT_EQ(hook.taken, 1);
+        }
+        if (c.answered) {
+            EXPECT_TRUE(ok) << link.nErr_COM << " " << link.Get_Err_Msg();
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(link.nErr_COM, c.err);
+        }
+        EXPECT_FALSE(link.Is_Open());
+        link.CloseCom();
+        drive.stop();
+        {
+            std::lock_guard lk(drive.lock());
+            drive.model().hook = nullptr;
+        }
+        drive.clear_faults();
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kPort, drive.path());
+        ASSERT_TRUE(link.InitCom(kPort, 401, 6)) << ErrMsg::Last_Msg_Text.get();
+        link.nRead_Timeout = 150;
+    }
 }
 
 TEST_F(HctLink, ScopeSilenceIsReported)
