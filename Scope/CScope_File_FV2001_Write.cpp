@@ -173,8 +173,7 @@ int32_t Held(const CQueue_Short& q) { return q.bAllocated && q.nSize > 0 ? q.nCo
 // The ring slot of a queue's oldest sample.
 int32_t Oldest_Slot(const CQueue_Short& q)
 {
-    const int32_t s = q.nWrite.load(std::memory_order_acquire) - q.nCount.load(std::memory_order_acquire);
-    return s < 0 ? s + q.nSize : s;
+    return q.nOldest.load(std::memory_order_acquire);
 }
 
 // Section size rules of the format.

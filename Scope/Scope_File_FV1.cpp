@@ -199,9 +199,8 @@ bool Scope_File_FV1::Save_Scope_Data_V1002(CSCOPE_WORKER* worker, const std::str
             u.name = platform::from_utf8(ch->asChName, cp);
             const CQueue_Short& q = *ch->DataQue;
             if (q.bAllocated && q.nSize > 0) {
-                const int32_t w = q.nWrite.load(std::memory_order_acquire);
                 u.n = std::clamp(q.nCount.load(std::memory_order_acquire), 0, q.nSize);
-                u.start = (w - u.n + q.nSize) % q.nSize;
+                u.start = q.nOldest.load(std::memory_order_acquire);
             }
             s2 += 32 + text_field_size(u.format.size()) + text_field_size(u.name.size());
             runs += run_size(uint64_t(u.n));
