@@ -417,10 +417,10 @@ bool DEVICE_MODULE::Connect_Scan_Modbus_DovL(int port, int& baud_idx, int& ptrl_
 bool DEVICE_MODULE::ReadDeviceInformation()
 {
     try {
-        // The gate looks at the generation the specification holds before this read.
+        // The gate looks at the drive generation the device held before this read.
         const int ga = Servo_GA_ID;
-        // The identity read takes the motor kind (PM.000) only when the specification it
-        // finds has linear motors and the PM group.
+        // The identity read takes the motor kind (PM.000) only when the model features the
+        // device holds now (`Spec_Setup_by_DevInf`'s flags) include linear motors and the PM group.
         const bool had_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
         if (!CMD_Read_DEV_INF(0, ReadDevInf))
             Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
@@ -436,7 +436,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         Spec_Setup_by_DevInf(ReadDevInf);
         DevInf.nAxis_ID = keep.nAxis_ID;
         // A drive of another model than the one the device was set up as had its motor
-        // kind taken by that model's specification: a linear motor read as rotary, or a
+        // kind taken by that model's feature flags: a linear motor read as rotary, or a
         // PM.000 kept where the drive's model has none. It is taken again as the drive's
         // own model has it, so that the identity reads the same as every later read.
         const bool has_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
