@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "tests/Communication/comm_test_util.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/support/Held_Thread_Clock.h"
 #include "tests/support/Reply_Wait_Floor.h"
 #include "tests/support/Test_Sync.h"
 
@@ -226,58 +227,6 @@ TEST_F(HctLink, RemovedAdapterEndsTheLink)
     EXPECT_NE(log.text().find("DCG24_TT.16   Leave TComThrd::Execute() thrd_status=2000"), std::string::npos);
 }
 
-// The real clock, except that one thread's first look at it waits until the test lets it
-// go: a request thread raises its write and then starts its wait's timer, so holding it
-// there lets the receive loop write, take the answer and lose the port before the
-// request looks.
-class Held_Request_Clock : public platform::Clock {
-public:
-    Held_Request_Clock() : real_(platform::clock()) {}
-    void hold(std::thread::id t)
-    {
-        std::lock_guard lk(m_);
-        held_ = t;
-    }
-    bool wait_held()
-    {
-        std::unique_lock lk(m_);
-        return cv_.wait_for(lk, std::chrono::seconds(10), [this] { return holding_; });
-    }
-    void release()
-    {
-        {
-            std::lock_guard lk(m_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
-    uint32_t tick_count() override
-    {
-        std::unique_lock lk(m_);
-        if (std::this_thread::get_id() == held_ && !holding_) {
-            holding_ = true;
-            cv_.notify_all();
-            cv_.wait(lk, [this] { return released_; });
-        }
-        lk.unlock();
-        return real_.tick_count();
-    }
-    void sleep_ms(uint32_t ms) override { real_.sleep_ms(ms); }
-    double wall_now() override { return real_.wall_now(); }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return real_.wait_until_done(cv, lk, ms, done);
-    }
-
-private:
-    platform::Clock& real_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::thread::id held_;
-    bool holding_ = false, released_ = false;
-};
-
 // A drive that answers a write of one register and hangs up at once, as a drive does
 // that a written command restarts or whose power goes right after it answered.
 struct Answer_Then_Hang_Up : sim::Model_Hook {
@@ -312,7 +261,7 @@ TEST_F(HctLink, AnAnswerTakenBeforeTheHangUpIsStillTheAnswer)
         }
         if (!c.answered) drive.inject({sim::Fault::No_Answer});
         commtest::drain(main_w);
-        Held_Request_Clock clk;
+        testsupport::Held_Thread_Clock clk;
         platform::set_clock(&clk);
         bool ok = false;
         std::promise<void> go;

@@ -13,6 +13,7 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Held_Thread_Clock.h"
 #include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
@@ -300,62 +301,23 @@ struct Hand_Lock : CHCTL_COMM {
     static bool CHCTL_COMM::*reply_wanted() { return &Hand_Lock::bReplyWanted_; }
 };
 
-// The real clock, except that one thread's first look at it waits until the test lets it
-// go: a request thread raises its write and then starts its wait's timer, so holding it
-// there lets the receive loop write, read and lose the port before the request looks.
-class Held_Request_Clock : public platform::Clock {
+// The held request records whether it had raised its write when the clock stopped it.
+class Held_Request_Clock : public testsupport::Held_Thread_Clock {
 public:
-    explicit Held_Request_Clock(CHCTL_COMM& link) : link_(link), real_(platform::clock()) {}
-    void hold(std::thread::id t)
-    {
-        std::lock_guard lk(m_);
-        held_ = t;
-    }
-    bool wait_held()
-    {
-        std::unique_lock lk(m_);
-        return cv_.wait_for(lk, std::chrono::seconds(10), [this] { return holding_; });
-    }
-    void release()
-    {
-        {
-            std::lock_guard lk(m_);
-            released_ = true;
-        }
-        cv_.notify_all();
-    }
+    explicit Held_Request_Clock(CHCTL_COMM& link) : link_(link) {}
     bool write_was_raised() const { return write_raised_; }
-    uint32_t tick_count() override
+
+protected:
+    void on_hold() override
     {
-        std::unique_lock lk(m_);
-        if (std::this_thread::get_id() == held_ && !holding_) {
-            {
-                // The timer's start takes no lock, so this cannot deadlock the request.
-                std::lock_guard hl(link_.*Hand_Lock::member());
-                write_raised_ = link_.*Hand_Lock::reply_wanted();   // raised with the write
-            }
-            holding_ = true;
-            cv_.notify_all();
-            cv_.wait(lk, [this] { return released_; });
-        }
-        lk.unlock();
-        return real_.tick_count();
-    }
-    void sleep_ms(uint32_t ms) override { real_.sleep_ms(ms); }
-    double wall_now() override { return real_.wall_now(); }
-    bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
-                         const std::function<bool()>& done) override
-    {
-        return real_.wait_until_done(cv, lk, ms, done);
+        // The timer's start takes no lock, so this cannot deadlock the request.
+        std::lock_guard hl(link_.*Hand_Lock::member());
+        write_raised_ = link_.*Hand_Lock::reply_wanted();   // raised with the write
     }
 
 private:
     CHCTL_COMM& link_;
-    platform::Clock& real_;
-    std::mutex m_;
-    std::condition_variable cv_;
-    std::thread::id held_;
-    bool holding_ = false, released_ = false, write_raised_ = false;
+    bool write_raised_ = false;
 };
 
 // A drive that takes a reboot answers it and hangs up at once. On a busy machine the
