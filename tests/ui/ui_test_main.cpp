@@ -9,12 +9,27 @@
 #include <QApplication>
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <string>
 
 int main(int argc, char** argv)
 {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // The offscreen display is sized like a person's screen (1600 x 1000, or the size in
+    // VADOZ_SCREEN, "1366x768"), since on its own it is 800 x 600 and clamps no window to it.
+    testsupport::Temp_Dir display;
+    if (std::strcmp(std::getenv("QT_QPA_PLATFORM"), "offscreen") == 0) {
+        int width = 1600, height = 1000;
+        if (const char* size = std::getenv("VADOZ_SCREEN")) std::sscanf(size, "%dx%d", &width, &height);
+        const std::string config = (display / "screen.json").string();
+        testsupport::write_bytes(config, "{\"screens\":[{\"name\":\"screen\",\"x\":0,\"y\":0,\"width\":" +
+                                             std::to_string(width) + ",\"height\":" + std::to_string(height) +
+                                             ",\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}");
+        ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config).c_str(), 1);
+    }
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     testsupport::Scripted_Prompt strict;

@@ -1,0 +1,788 @@
+// Window tests act as the person at the screen: every call here first checks that a person
+// could do it (the widget is visible, enabled, not covered by another widget at the point
+// the mouse would go, inside its window's shown area and on the screen) and fails the test,
+// naming the widget and its window, when not. Only then does it act, through QTest, as a
+// person does: the mouse at the widget's centre, keys to the focused widget, menus opened
+// from the menu bar, tree nodes expanded by their arrows and clicked.
+//
+// Inside a modal window of the scripted prompt seam (tests/support/Scripted_Prompt.h) the
+// same calls play the user: the seam shows the window and runs the test's act on it.
+#pragma once
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <initializer_list>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace as_user {
+
+// "name (class) in window 'title' (name)", for the failure messages.
+inline std::string describe(const QWidget* w)
+{
+    if (!w) return "(no widget)";
+    std::string s = w->objectName().isEmpty() ? std::string("(unnamed)") : w->objectName().toStdString();
+    s += std::string(" (") + w->metaObject()->className() + ")";
+    const QWidget* top = w->window();
+    if (top && top != w) {
+        s += " in window '" + top->windowTitle().toStdString() + "'";
+        if (!top->objectName().isEmpty()) s += " (" + top->objectName().toStdString() + ")";
+    }
+    return s;
+}
+
+// The text a person reads on a widget, without the mnemonic marks.
+inline QString plain(QString text)
+{
+    text.replace("&&", QString(QChar(0x1)));
+    text.remove('&');
+    text.replace(QChar(0x1), '&');
+    return text;
+}
+
+namespace detail {
+
+inline void settle(int rounds = 3)
+{
+    for (int i = 0; i < rounds; ++i) QApplication::processEvents();
+}
+
+// The top-level window a person sees at a point of the screen: an open popup, then a modal
+// window, then the active window, then whichever window lies there (the window system
+// raises the window a person works in).
+inline QWidget* top_level_at(const QPoint& global)
+{
+    for (QWidget* w : {QApplication::activePopupWidget(), QApplication::activeModalWidget(),
+                       QApplication::activeWindow()})
+        if (w && w->isVisible() && w->frameGeometry().contains(global)) return w;
+    return QApplication::topLevelAt(global);
+}
+
+// Fails with the reason a person could not act on `w` at `local`, or succeeds.
+inline ::testing::AssertionResult reachable(QWidget* w, QPoint local)
+{
+    if (!w) return ::testing::AssertionFailure() << "no widget to act on";
+    if (!w->isVisible()) return ::testing::AssertionFailure() << describe(w) << " is not visible";
+    if (!w->isEnabled()) return ::testing::AssertionFailure() << describe(w) << " is not enabled";
+    QWidget* top = w->window();
+    if (!top->isVisible()) return ::testing::AssertionFailure() << "the window of " << describe(w) << " is not shown";
+    QScreen* screen = top->screen() ? top->screen() : QGuiApplication::primaryScreen();
+    const QRect avail = screen ? screen->availableGeometry() : QRect();
+    const QPoint global = w->mapToGlobal(local);
+    if (!avail.contains(global))
+        return ::testing::AssertionFailure() << describe(w) << " lies at " << global.x() << "," << global.y()
+                                             << ", off the screen's " << avail.width() << "x" << avail.height();
+    if (!top->geometry().contains(global))
+        return ::testing::AssertionFailure() << describe(w) << " lies outside its window";
+    // Clipped by a parent or hidden by a sibling in front of it.
+    if (!w->visibleRegion().contains(local))
+        return ::testing::AssertionFailure() << describe(w) << " is cut off or hidden at the point a person would click";
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top && !modal->isAncestorOf(top) &&
+                                                            top != QApplication::activePopupWidget())
+        return ::testing::AssertionFailure() << describe(w) << " is behind the modal window '"
+                                             << modal->windowTitle().toStdString() << "'";
+    QWidget* seen_top = top_level_at(global);
+    if (seen_top != top)
+        return ::testing::AssertionFailure() << describe(w) << " is covered by the window "
+                                             << (seen_top ? describe(seen_top) : std::string("(none)"));
+    QWidget* hit = top->childAt(top->mapFromGlobal(global));
+    if (!hit) hit = top;
+    if (hit != w && !w->isAncestorOf(hit))
+        return ::testing::AssertionFailure() << describe(w) << " is covered by " << describe(hit);
+    return ::testing::AssertionSuccess();
+}
+
+// A person clicking into a window makes it the active one.
+inline void activate(QWidget* w)
+{
+    QWidget* top = w->window();
+    if (QApplication::activeWindow() == top || QApplication::activePopupWidget()) return;
+    top->activateWindow();
+    top->raise();
+    for (int i = 0; i < 100 && QApplication::activeWindow() != top; ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+// Where a person clicks a button: its centre, or, for a check box or radio button wider
+// than its text, the indicator and text it reacts to.
+inline QPoint click_point(QWidget* w)
+{
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && (qobject_cast<QCheckBox*>(w) || qobject_cast<QRadioButton*>(w))) {
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.text = b->text();
+        const bool radio = qobject_cast<QRadioButton*>(w) != nullptr;
+        const QRect r = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonClickRect : QStyle::SE_CheckBoxClickRect, &opt, b);
+        if (!r.isEmpty()) return r.intersected(b->rect()).center();
+    }
+    return w->rect().center();
+}
+
+} // namespace detail
+
+// A widget is usable by a person: visible, enabled, uncovered and on the screen at its
+// click point. Use for a check that must fail when the window hides what the job needs.
+inline ::testing::AssertionResult can_use(QWidget* w)
+{
+    if (!w) return ::testing::AssertionFailure() << "no widget";
+    return detail::reachable(w, detail::click_point(w));
+}
+
+// Clicks a widget (a button, a tab, a frame) at its centre with the left button.
+inline bool click(QWidget* w)
+{
+    const QPoint p = w ? detail::click_point(w) : QPoint();
+    if (auto r = detail::reachable(w, p); !r) {
+        ADD_FAILURE() << "cannot click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    return true;
+}
+
+// Double-clicks a widget at its centre.
+inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
+{
+    const QPoint p = local.x() < 0 && w ? w->rect().center() : local;
+    if (auto r = detail::reachable(w, p); !r) {
+        ADD_FAILURE() << "cannot double-click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    return true;
+}
+
+// Ticks (on) or clears (off) a check box or checkable button by clicking it, when it is
+// not already so.
+inline bool tick(QAbstractButton* check, bool on = true)
+{
+    if (!check) {
+        ADD_FAILURE() << "no check box to tick";
+        return false;
+    }
+    if (check->isChecked() == on) {
+        if (auto r = can_use(check); !r) {
+            ADD_FAILURE() << "cannot tick: " << r.message();
+            return false;
+        }
+        return true;
+    }
+    if (!as_user::click(check)) return false;
+    if (check->isChecked() != on) {
+        ADD_FAILURE() << "clicking " << describe(check) << " did not " << (on ? "tick" : "clear") << " it";
+        return false;
+    }
+    return true;
+}
+
+// Ticks a checkable group box by clicking its title's check box.
+inline bool tick(QGroupBox* box, bool on = true)
+{
+    if (!box || !box->isCheckable()) {
+        ADD_FAILURE() << "no checkable group box: " << describe(box);
+        return false;
+    }
+    if (box->isChecked() == on) return true;
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    opt.text = box->title();
+    opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    const QRect r = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, box);
+    if (auto res = detail::reachable(box, r.center()); !res) {
+        ADD_FAILURE() << "cannot tick: " << res.message();
+        return false;
+    }
+    detail::activate(box);
+    QTest::mouseClick(box, Qt::LeftButton, Qt::NoModifier, r.center());
+    detail::settle();
+    if (box->isChecked() != on) {
+        ADD_FAILURE() << "clicking " << describe(box) << " did not " << (on ? "tick" : "clear") << " it";
+        return false;
+    }
+    return true;
+}
+
+// Presses a key (with modifiers) where the window's keyboard focus is, as a keyboard does;
+// a shortcut of the window (Alt+R, a menu's key) is found through the shortcut map.
+inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (!window) {
+        ADD_FAILURE() << "no window for the key";
+        return false;
+    }
+    QWidget* top = window->window();
+    if (!top->isVisible()) {
+        ADD_FAILURE() << "the window " << describe(top) << " is not shown";
+        return false;
+    }
+    detail::activate(top);
+    QWidget* target = QApplication::activePopupWidget();
+    if (!target) target = top->focusWidget();
+    if (!target) {
+        ADD_FAILURE() << "no widget of " << describe(top) << " has the keyboard focus";
+        return false;
+    }
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+    detail::settle();
+    return true;
+}
+
+// Types a text into an edit field, a spin box or an editable combo box: a click into the
+// field, everything in it selected (Ctrl+A), then the text's keys. Nothing else is pressed:
+// a field that takes its value on Enter or on leaving it gets that from the test.
+inline bool type_into(QWidget* field, const QString& text)
+{
+    if (!field) {
+        ADD_FAILURE() << "no field to type into";
+        return false;
+    }
+    QWidget* target = field;
+    if (auto* c = qobject_cast<QComboBox*>(field); c && c->lineEdit()) target = c->lineEdit();
+    QPoint p = target->rect().center();
+    if (auto* sb = qobject_cast<QAbstractSpinBox*>(field)) {
+        // The text part, not the arrows.
+        QLineEdit* le = sb->findChild<QLineEdit*>();
+        if (le) p = le->geometry().center();
+    }
+    if (auto r = detail::reachable(target, p); !r) {
+        ADD_FAILURE() << "cannot type into: " << r.message();
+        return false;
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(target); le && le->isReadOnly()) {
+        ADD_FAILURE() << describe(field) << " is read-only";
+        return false;
+    }
+    detail::activate(target);
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || (focus != target && !target->isAncestorOf(focus) && focus->focusProxy() != target &&
+                   target->focusProxy() != focus)) {
+        // A click may not move the focus where the field takes it only by keyboard.
+        target->setFocus(Qt::MouseFocusReason);
+        focus = QApplication::focusWidget();
+    }
+    if (!focus) {
+        ADD_FAILURE() << describe(field) << " takes no keyboard focus";
+        return false;
+    }
+    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    if (text.isEmpty())
+        QTest::keyClick(focus, Qt::Key_Delete);
+    else
+        QTest::keyClicks(focus, text);
+    detail::settle();
+    return true;
+}
+
+namespace detail {
+
+inline bool click_index(QAbstractItemView* view, const QModelIndex& idx, bool dbl = false)
+{
+    view->scrollTo(idx);   // a person scrolls the list to the entry first
+    settle();
+    const QRect r = view->visualRect(idx);
+    QWidget* vp = view->viewport();
+    const QPoint p = r.intersected(vp->rect()).center();
+    if (r.isEmpty() || !vp->rect().contains(p)) {
+        ADD_FAILURE() << "the entry '" << idx.data().toString().toStdString() << "' of " << describe(view)
+                      << " cannot be brought into view";
+        return false;
+    }
+    if (auto res = reachable(vp, p); !res) {
+        ADD_FAILURE() << "cannot click the entry '" << idx.data().toString().toStdString() << "': " << res.message();
+        return false;
+    }
+    activate(vp);
+    if (dbl)
+        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+    else
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+    settle();
+    return true;
+}
+
+inline QModelIndex find_row(QAbstractItemModel* m, const QModelIndex& parent, const QString& text, int column = 0)
+{
+    const QString want = plain(text).trimmed();
+    for (int r = 0; r < m->rowCount(parent); ++r) {
+        const QModelIndex i = m->index(r, column, parent);
+        if (plain(i.data().toString()).trimmed() == want) return i;
+    }
+    return {};
+}
+
+inline std::string entries(QAbstractItemModel* m, const QModelIndex& parent = {})
+{
+    std::string s;
+    for (int r = 0; r < m->rowCount(parent) && r < 40; ++r) s += " '" + m->index(r, 0, parent).data().toString().toStdString() + "'";
+    return s;
+}
+
+} // namespace detail
+
+// Chooses an entry by its text: in a combo box its list is opened with a click and the entry
+// clicked; in a list or table the entry (first column) is brought into view and clicked.
+inline bool choose(QWidget* box, const QString& text)
+{
+    if (auto* c = qobject_cast<QComboBox*>(box)) {
+        if (auto r = detail::reachable(c, c->rect().center()); !r) {
+            ADD_FAILURE() << "cannot open the list: " << r.message();
+            return false;
+        }
+        const QModelIndex idx = detail::find_row(c->model(), c->rootModelIndex(), text, c->modelColumn());
+        if (!idx.isValid()) {
+            ADD_FAILURE() << describe(c) << " offers no '" << text.toStdString() << "':" << detail::entries(c->model());
+            return false;
+        }
+        detail::activate(c);
+        if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->rect().center());
+        detail::settle();
+        QAbstractItemView* view = c->view();
+        if (!view->isVisible()) {
+            ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
+            return false;
+        }
+        // The popup ignores a release that comes within a double click's time of its opening
+        // (so the opening click's own release does not choose); a person's next click comes later.
+        QTest::qWait(QApplication::doubleClickInterval() + 20);
+        view->scrollTo(idx);
+        detail::settle();
+        const QRect r = view->visualRect(idx);
+        QWidget* vp = view->viewport();
+        if (r.isEmpty() || !vp->rect().contains(r.center())) {
+            ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be brought into view";
+            return false;
+        }
+        if (!(idx.flags() & Qt::ItemIsEnabled)) {
+            ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " is not enabled";
+            return false;
+        }
+        QTest::mouseMove(vp, r.center());
+        QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
+        detail::settle();
+        if (view->isVisible()) {
+            ADD_FAILURE() << "the list of " << describe(c) << " stayed open";
+            c->hidePopup();
+            return false;
+        }
+        if (plain(c->currentText()).trimmed() != plain(text).trimmed()) {
+            ADD_FAILURE() << describe(c) << " shows '" << c->currentText().toStdString() << "' after choosing '"
+                          << text.toStdString() << "'";
+            return false;
+        }
+        return true;
+    }
+    if (auto* v = qobject_cast<QAbstractItemView*>(box)) {
+        if (!v->model()) {
+            ADD_FAILURE() << describe(v) << " has no entries";
+            return false;
+        }
+        const QModelIndex idx = detail::find_row(v->model(), v->rootIndex(), text);
+        if (!idx.isValid()) {
+            ADD_FAILURE() << describe(v) << " offers no '" << text.toStdString() << "':" << detail::entries(v->model(), v->rootIndex());
+            return false;
+        }
+        return detail::click_index(v, idx);
+    }
+    ADD_FAILURE() << describe(box) << " is neither a combo box nor a list";
+    return false;
+}
+
+// Chooses a cell or row of a view by its model index (found by the test from what the view
+// shows): brought into view and clicked, or double-clicked.
+inline bool click_entry(QAbstractItemView* view, const QModelIndex& idx, bool double_click = false)
+{
+    if (!view || !idx.isValid()) {
+        ADD_FAILURE() << "no such entry in " << describe(view);
+        return false;
+    }
+    return detail::click_index(view, idx, double_click);
+}
+
+// A tab of a tab bar, by its caption.
+inline bool choose_tab(QTabBar* bar, const QString& caption)
+{
+    if (!bar) {
+        ADD_FAILURE() << "no tab bar";
+        return false;
+    }
+    for (int i = 0; i < bar->count(); ++i) {
+        if (plain(bar->tabText(i)).trimmed() != plain(caption).trimmed()) continue;
+        if (!bar->isTabVisible(i) || !bar->isTabEnabled(i)) {
+            ADD_FAILURE() << "the tab '" << caption.toStdString() << "' of " << describe(bar) << " is hidden or disabled";
+            return false;
+        }
+        const QRect r = bar->tabRect(i);
+        if (auto res = detail::reachable(bar, r.center()); !res) {
+            ADD_FAILURE() << "cannot click the tab '" << caption.toStdString() << "': " << res.message();
+            return false;
+        }
+        detail::activate(bar);
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+        detail::settle();
+        return true;
+    }
+    std::string tabs;
+    for (int i = 0; i < bar->count(); ++i) tabs += " '" + bar->tabText(i).toStdString() + "'";
+    ADD_FAILURE() << describe(bar) << " has no tab '" << caption.toStdString() << "':" << tabs;
+    return false;
+}
+
+namespace detail {
+
+inline QAction* find_action(const QList<QAction*>& actions, const QString& text)
+{
+    for (QAction* a : actions)
+        if (!a->isSeparator() && plain(a->text()).trimmed() == plain(text).trimmed()) return a;
+    return nullptr;
+}
+
+inline std::string action_texts(const QList<QAction*>& actions)
+{
+    std::string s;
+    for (QAction* a : actions)
+        if (!a->isSeparator() && a->isVisible()) s += " '" + plain(a->text()).toStdString() + "'";
+    return s;
+}
+
+inline bool wait_shown(QWidget* w)
+{
+    for (int i = 0; i < 200 && !w->isVisible(); ++i) {
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return w->isVisible();
+}
+
+} // namespace detail
+
+// Opens a menu of the window's menu bar and walks its items by their texts, clicking the
+// last: menu(window, "File", "Open"), menu(window, "Tools", "Burn", "Encoder").
+inline bool menu(QWidget* window, std::initializer_list<QString> path)
+{
+    if (!window || path.size() < 2) {
+        ADD_FAILURE() << "a menu path needs a window, a menu and an item";
+        return false;
+    }
+    QMenuBar* bar = nullptr;
+    if (auto* mw = qobject_cast<QMainWindow*>(window->window())) bar = mw->menuBar();
+    if (!bar) bar = window->window()->findChild<QMenuBar*>();
+    if (!bar) {
+        ADD_FAILURE() << describe(window) << " has no menu bar";
+        return false;
+    }
+    auto it = path.begin();
+    QAction* a = detail::find_action(bar->actions(), *it);
+    if (!a || !a->isVisible()) {
+        ADD_FAILURE() << "the menu bar of " << describe(window) << " shows no '" << it->toStdString()
+                      << "':" << detail::action_texts(bar->actions());
+        return false;
+    }
+    if (!a->isEnabled()) {
+        ADD_FAILURE() << "the menu '" << it->toStdString() << "' is disabled";
+        return false;
+    }
+    const QRect r = bar->actionGeometry(a);
+    if (auto res = detail::reachable(bar, r.center()); !res) {
+        ADD_FAILURE() << "cannot open the menu '" << it->toStdString() << "': " << res.message();
+        return false;
+    }
+    detail::activate(bar);
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, r.center());
+    QMenu* m = a->menu();
+    if (!m || !detail::wait_shown(m)) {
+        ADD_FAILURE() << "the menu '" << it->toStdString() << "' did not open";
+        return false;
+    }
+    for (++it; it != path.end(); ++it) {
+        QAction* item = detail::find_action(m->actions(), *it);
+        if (!item || !item->isVisible()) {
+            ADD_FAILURE() << "the menu shows no '" << it->toStdString() << "':" << detail::action_texts(m->actions());
+            m->close();
+            return false;
+        }
+        if (!item->isEnabled()) {
+            ADD_FAILURE() << "the menu item '" << it->toStdString() << "' is disabled";
+            for (QWidget* p = QApplication::activePopupWidget(); p; p = QApplication::activePopupWidget()) p->close();
+            return false;
+        }
+        const QRect ir = m->actionGeometry(item);
+        if (auto res = detail::reachable(m, ir.center()); !res) {
+            ADD_FAILURE() << "cannot click the menu item '" << it->toStdString() << "': " << res.message();
+            for (QWidget* p = QApplication::activePopupWidget(); p; p = QApplication::activePopupWidget()) p->close();
+            return false;
+        }
+        if (item->menu()) {
+            QTest::mouseMove(m, ir.center());
+            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
+            m = item->menu();
+            if (!detail::wait_shown(m)) {
+                ADD_FAILURE() << "the submenu '" << it->toStdString() << "' did not open";
+                return false;
+            }
+            continue;
+        }
+        if (std::next(it) != path.end()) {
+            ADD_FAILURE() << "the menu item '" << it->toStdString() << "' has no submenu";
+            return false;
+        }
+        QTest::mouseMove(m, ir.center());
+        QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
+        detail::settle();
+        return true;
+    }
+    ADD_FAILURE() << "the menu path ends on a submenu";
+    return false;
+}
+template <class... T> bool menu(QWidget* window, const QString& first, const T&... rest)
+{
+    return menu(window, {first, QString(rest)...});
+}
+
+// Chooses an item of a context (pop-up) menu that a right click on `w` opened.
+inline bool context_menu(QWidget* w, QPoint local, const QString& item)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot right-click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, local);
+    // Qt sends the context menu event on the press for a spontaneous event only; send it as
+    // the window system would after the right click.
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
+    QApplication::sendEvent(w, &ev);
+    detail::settle();
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m) {
+        ADD_FAILURE() << "a right click on " << describe(w) << " opened no menu";
+        return false;
+    }
+    QAction* a = detail::find_action(m->actions(), item);
+    if (!a || !a->isVisible() || !a->isEnabled()) {
+        ADD_FAILURE() << "the menu offers no usable '" << item.toStdString() << "':" << detail::action_texts(m->actions());
+        m->close();
+        return false;
+    }
+    const QRect ir = m->actionGeometry(a);
+    QTest::mouseMove(m, ir.center());
+    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
+    detail::settle();
+    return true;
+}
+
+// Walks a tree by its nodes' texts from a top-level node, opening each node on the way with
+// its arrow, and clicks the last: tree_node(tree, "[Device#01] ...", "Setting", "Gear Ratio").
+// A node matches by its whole text, or else by being the only node of its level that
+// contains the text (a device node's text carries its state).
+inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bool double_click = false)
+{
+    if (!tree || path.size() == 0) {
+        ADD_FAILURE() << "no tree or no path";
+        return false;
+    }
+    auto match = [](auto count, auto child, const QString& want) -> QTreeWidgetItem* {
+        QTreeWidgetItem* found = nullptr;
+        int partial = 0;
+        for (int i = 0; i < count; ++i) {
+            QTreeWidgetItem* c = child(i);
+            if (c->isHidden()) continue;
+            const QString t = plain(c->text(0)).trimmed();
+            if (t == want.trimmed()) return c;
+            if (t.contains(want.trimmed())) {
+                found = c;
+                ++partial;
+            }
+        }
+        return partial == 1 ? found : nullptr;
+    };
+    QTreeWidgetItem* node = nullptr;
+    for (auto it = path.begin(); it != path.end(); ++it) {
+        QTreeWidgetItem* next =
+            node ? match(node->childCount(), [node](int i) { return node->child(i); }, *it)
+                 : match(tree->topLevelItemCount(), [tree](int i) { return tree->topLevelItem(i); }, *it);
+        if (!next) {
+            std::string have;
+            const int n = node ? node->childCount() : tree->topLevelItemCount();
+            for (int i = 0; i < n; ++i)
+                have += " '" + (node ? node->child(i) : tree->topLevelItem(i))->text(0).toStdString() + "'";
+            ADD_FAILURE() << "the tree " << describe(tree) << " shows no node '" << it->toStdString() << "' here:" << have;
+            return false;
+        }
+        node = next;
+        tree->scrollToItem(node);
+        detail::settle();
+        const QRect r = tree->visualItemRect(node);
+        QWidget* vp = tree->viewport();
+        if (r.isEmpty() || !vp->rect().contains(r.center())) {
+            ADD_FAILURE() << "the node '" << it->toStdString() << "' cannot be brought into view";
+            return false;
+        }
+        if (std::next(it) != path.end()) {
+            if (node->isExpanded()) continue;
+            // The arrow before the node's text.
+            const QPoint arrow(r.left() - tree->indentation() / 2, r.center().y());
+            if (arrow.x() < 0 || node->childIndicatorPolicy() == QTreeWidgetItem::DontShowIndicator ||
+                (node->childCount() == 0 && node->childIndicatorPolicy() != QTreeWidgetItem::ShowIndicator)) {
+                ADD_FAILURE() << "the node '" << it->toStdString() << "' has nothing to open";
+                return false;
+            }
+            if (auto res = detail::reachable(vp, arrow); !res) {
+                ADD_FAILURE() << "cannot open the node '" << it->toStdString() << "': " << res.message();
+                return false;
+            }
+            detail::activate(vp);
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, arrow);
+            detail::settle();
+            if (!node->isExpanded()) {
+                ADD_FAILURE() << "clicking the arrow of '" << it->toStdString() << "' did not open it";
+                return false;
+            }
+            continue;
+        }
+        const QPoint p = r.intersected(vp->rect()).center();
+        if (auto res = detail::reachable(vp, p); !res) {
+            ADD_FAILURE() << "cannot click the node '" << it->toStdString() << "': " << res.message();
+            return false;
+        }
+        if (node->isDisabled()) {
+            ADD_FAILURE() << "the node '" << it->toStdString() << "' is disabled";
+            return false;
+        }
+        detail::activate(vp);
+        if (double_click)
+            QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+        else
+            QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+        detail::settle();
+        return true;
+    }
+    return false;
+}
+template <class... T> bool tree_node(QTreeWidget* tree, const QString& first, const T&... rest)
+{
+    return tree_node(tree, {first, QString(rest)...});
+}
+
+namespace detail {
+
+inline bool shown_to_person(const QWidget* w)
+{
+    return w->isVisible() && !w->visibleRegion().isEmpty();
+}
+
+inline void texts_of(const QWidget* w, QStringList& out)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w)) out << l->text();
+    else if (auto* b = qobject_cast<const QAbstractButton*>(w)) out << plain(b->text());
+    else if (auto* e = qobject_cast<const QLineEdit*>(w)) out << e->text();
+    else if (auto* c = qobject_cast<const QComboBox*>(w)) out << c->currentText();
+    else if (auto* sb = qobject_cast<const QAbstractSpinBox*>(w)) out << sb->text();
+    else if (auto* t = qobject_cast<const QTextEdit*>(w)) out << t->toPlainText();
+    else if (auto* p = qobject_cast<const QPlainTextEdit*>(w)) out << p->toPlainText();
+    else if (auto* g = qobject_cast<const QGroupBox*>(w)) out << plain(g->title());
+    else if (auto* s = qobject_cast<const QStatusBar*>(w)) out << s->currentMessage();
+    if (auto* tb = qobject_cast<const QTabBar*>(w))
+        for (int i = 0; i < tb->count(); ++i)
+            if (tb->isTabVisible(i)) out << plain(tb->tabText(i));
+    if (auto* v = qobject_cast<const QAbstractItemView*>(w); v && v->model()) {
+        // The entries in view: what the viewport shows.
+        const QRect vr = v->viewport()->rect();
+        QAbstractItemModel* m = v->model();
+        std::vector<QModelIndex> todo{v->rootIndex()};
+        int budget = 20000;
+        while (!todo.empty() && budget > 0) {
+            const QModelIndex parent = todo.back();
+            todo.pop_back();
+            for (int r = 0; r < m->rowCount(parent) && budget > 0; ++r)
+                for (int c = 0; c < m->columnCount(parent) && budget > 0; ++c, --budget) {
+                    const QModelIndex i = m->index(r, c, parent);
+                    if (!vr.intersects(v->visualRect(i))) continue;
+                    out << i.data().toString();
+                    if (c == 0 && m->hasChildren(i)) todo.push_back(i);
+                }
+        }
+    }
+    if (auto* h = qobject_cast<const QHeaderView*>(w); h && h->model()) {
+        for (int s = 0; s < h->count(); ++s)
+            if (!h->isSectionHidden(s)) out << h->model()->headerData(s, h->orientation()).toString();
+    }
+}
+
+} // namespace detail
+
+// What a window shows a person: the texts of its visible widgets (labels, buttons, fields,
+// group titles, tabs, the entries in view of lists and tables) and its title.
+inline QStringList shown_texts(QWidget* window)
+{
+    QStringList out;
+    if (!window) return out;
+    out << window->windowTitle();
+    if (detail::shown_to_person(window)) detail::texts_of(window, out);
+    for (QWidget* w : window->findChildren<QWidget*>())
+        if (detail::shown_to_person(w)) detail::texts_of(w, out);
+    return out;
+}
+
+// Passes when a visible widget of the window shows the text (as part of what it shows).
+inline ::testing::AssertionResult sees(QWidget* window, const QString& text)
+{
+    const QStringList shown = shown_texts(window);
+    for (const QString& s : shown)
+        if (s.contains(text)) return ::testing::AssertionSuccess();
+    std::string all;
+    for (const QString& s : shown)
+        if (!s.trimmed().isEmpty() && all.size() < 3000) all += " '" + s.left(80).toStdString() + "'";
+    return ::testing::AssertionFailure() << describe(window) << " shows no '" << text.toStdString() << "'; it shows:" << all;
+}
+
+// Waits, bounded (about ten seconds), letting the event loop run, until the condition holds.
+template <class F> bool wait_until(F f, int ms = 10000)
+{
+    for (int waited = 0; waited < ms; waited += 5) {
+        if (f()) return true;
+        QApplication::processEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return f();
+}
+
+} // namespace as_user
