@@ -228,7 +228,9 @@ void apply(QObject* c, const QString& cls, const QString& section)
         label_rule();
     } else if (cls == "TToolButton") {
         label_rule();
-        set_hint(c, caption_of(c));
+        // A button that shows only its picture has no caption here (its caption is its
+        // hint): the hint it was given stays.
+        if (!caption_of(c).isEmpty()) set_hint(c, caption_of(c));
     } else if (cls == "TRadioGroup") {
         set_tahoma(c);
         label_rule();

@@ -156,6 +156,20 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
     return nullptr;
 }
 
+// A frame brought forward lies inside the area: a window larger than the area (a small
+// screen) is brought to the area's size, and one placed past its right or bottom edge moves
+// back, so that no part of a window opens out of reach. A frame already inside the area
+// keeps the place and size a person gave it.
+void fit_in_area(QMdiArea* area, QMdiSubWindow* sub)
+{
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty()) return;
+    sub->resize(sub->size().boundedTo(room));
+    const int x = std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width()));
+    const int y = std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height()));
+    sub->move(x, y);
+}
+
 // The error text of a construction step that failed without one of the two file texts.
 std::string init_fail_text(const char* what)
 {
@@ -332,6 +346,7 @@ void TMain_F::Build_Layout()
     imgOnOff->setCursor(Qt::PointingHandCursor);
     imgOnOff->setAutoRaise(true);
     imgOnOff->setIconSize(QSize(32, 32));
+    imgOnOff->setToolTip("On line / off line");
     stSelected = new QLabel("The selected device : ", pal_Head);
     vcl::tag(stSelected, "TStaticText", "stSelected");
     stSelected->hide();
@@ -341,6 +356,9 @@ void TMain_F::Build_Layout()
     btnStatusBar = new QToolButton(pal_Head);
     vcl::tag(btnStatusBar, "TSpeedButton", "btnStatusBar");
     Image_Lists::Set_Picture(btnStatusBar, Image_Lists::Status, -1);
+    // Until a status picture is set the button shows a plain mark, never an empty square.
+    btnStatusBar->setText("...");
+    btnStatusBar->setToolTip("Status");
     head->addWidget(imgOnOff);
     head->addWidget(stSelected);
     head->addWidget(cbxDevList);
@@ -809,6 +827,7 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (sub->isMinimized()) sub->showNormal();
         form->show();
         sub->show();
+        fit_in_area(MdiArea, sub);
         activate_frame(MdiArea, sub);
         Rebuild_Window_Tabs();
     } catch (const std::exception& e) {
@@ -839,6 +858,7 @@ Form_Host TMain_F::Make_Form_Host()
         if (sub->isMinimized()) sub->showNormal();
         w->show();
         sub->show();
+        fit_in_area(self->MdiArea, sub);
         activate_frame(self->MdiArea, sub);
     };
     h.form_removed = [self](QWidget* w) {
