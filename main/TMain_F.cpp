@@ -162,8 +162,9 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
 // keeps the place and size a person gave it.
 void fit_in_area(QMdiArea* area, QMdiSubWindow* sub)
 {
+    // A main window not yet shown has no area to speak of: its windows keep their sizes.
     const QSize room = area->viewport()->size();
-    if (room.isEmpty()) return;
+    if (!area->isVisible() || room.isEmpty()) return;
     sub->resize(sub->size().boundedTo(room));
     const int x = std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width()));
     const int y = std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height()));

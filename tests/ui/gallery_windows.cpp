@@ -25,6 +25,7 @@
 #include "Scope/Scope_spec_factory.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/Modal_Prompt.h"
+#include "app/TMainGod_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"
@@ -209,6 +210,9 @@ protected:
         prompt_->on_dialog = [this](QDialog& dlg) {
             picture(current_ + "-" + (dlg.objectName().isEmpty() ? std::string("dialog") : dlg.objectName().toStdString()),
                     {&dlg});
+            // A dialog the walk goes through (the developer options) is answered as a
+            // person answers it; any other is cancelled once pictured.
+            if (auto act = dialog_acts_.find(dlg.objectName().toStdString()); act != dialog_acts_.end()) act->second(dlg);
         };
         Main_F->showMaximized();
         settle_for(200);
@@ -398,6 +402,7 @@ protected:
         dev->SW_CAPCMP_NODE = 3;
         dev->SW_MOTOR_WIZARD_NODE = true;
         dev->SW_ECAT_DIAG_NODE = true;
+        dev->SW_TOOL_ENCODER_BURNER = true;
         ProjectTree_F->ReconstructTreeView();
         settle_for(50);
         const QString key = QString("[Device#0%1]").arg(dev->Get_Dev_No());
@@ -422,7 +427,42 @@ protected:
         }
     }
 
+    // The Vel drive of the simulated drive on the drive's USB link (streaming serial), on
+    // line with its parameter data set.
+    Device* Vel_On_Line()
+    {
+        {
+            std::lock_guard lk(vel_.lock());
+            sim::apply_profile(vel_, vel_cmds, sim::Profile::Vel, 1);
+            vel_cmds.monitor[-143] = 0;
+            vel_cmds.station_monitor[1][-143] = 0;
+        }
+        if (!vel_.start()) return nullptr;
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kVelPort), vel_.path());
+        scope_ = std::make_unique<sim::Sim_Serial_Scope>(vel_);
+        scope_->start();
+        auto* dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_Name("Vel");
+        dev->ComInf.nCOMM_Type = 4;
+        dev->ComInf.nPort = kVelPort;
+        dev->ComInf.nBaud = 5;
+        dev->ComInf.nPtrl = 6;
+        dev->ComInf.nStat = 1;
+        dev->Set_Dev_No(1);
+        currentProject->DevVector.push_back(dev);
+        go_on_line(dev);
+        if (HasFatalFailure()) return nullptr;
+        // The parameter data set as the editor's first read leaves it.
+        vel_set_ = helper_test::Make_Set();
+        dev->Set_ParaM_Worker(vel_set_.get());
+        return dev;
+    }
+
     std::unique_ptr<Gallery_Prompt> prompt_;
+    std::map<std::string, std::function<void(QDialog&)>> dialog_acts_;
     std::unique_ptr<CParaM_Worker> vel_set_, kip_set_;
     std::string current_;
     sim::Sim_Commands vel_cmds;
@@ -440,33 +480,38 @@ TEST_F(Gallery, MainWindow)
 
 TEST_F(Gallery, VelOnTheUsbLink)
 {
-    {
-        std::lock_guard lk(vel_.lock());
-        sim::apply_profile(vel_, vel_cmds, sim::Profile::Vel, 1);
-        vel_cmds.monitor[-143] = 0;
-        vel_cmds.station_monitor[1][-143] = 0;
-    }
-    ASSERT_TRUE(vel_.start());
-    IniCfg::pAppIni->WriteString("PortMap", std::to_string(kVelPort), vel_.path());
-    scope_ = std::make_unique<sim::Sim_Serial_Scope>(vel_);
-    scope_->start();
-    auto* dev = new Device;
-    DEV_INF inf;
-    inf.Set_Dev_ID(3, 7, 0);
-    dev->SetDevInf(inf);
-    dev->Set_Dev_Name("Vel");
-    dev->ComInf.nCOMM_Type = 4;
-    dev->ComInf.nPort = kVelPort;
-    dev->ComInf.nBaud = 5;
-    dev->ComInf.nPtrl = 6;
-    dev->ComInf.nStat = 1;
-    dev->Set_Dev_No(1);
-    currentProject->DevVector.push_back(dev);
-    // The parameter data set as the editor's first read leaves it.
-    ASSERT_NO_FATAL_FAILURE(go_on_line(dev));
-    vel_set_ = helper_test::Make_Set();
-    dev->Set_ParaM_Worker(vel_set_.get());
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
     walk_tree(dev, "Vel");
+}
+
+// The main window's menus and the tool windows and dialogs they open, the developer
+// options unlocked as a developer unlocks them (their key, their code).
+TEST_F(Gallery, MainWindowMenusAndTools)
+{
+    Device* dev = Vel_On_Line();
+    ASSERT_NE(dev, nullptr);
+    dev->SW_TOOL_MAIN_GOD = true;
+    dialog_acts_["MainGod_F"] = [](QDialog& dlg) {
+        auto& god = static_cast<TMainGod_F&>(dlg);
+        ASSERT_TRUE(as_user::type_into(god.edPWLock, "4719"));
+        ASSERT_TRUE(as_user::click(god.Button2));
+        ASSERT_TRUE(as_user::tick(god.cbCoggingTable));
+        ASSERT_TRUE(as_user::click(god.BitBtn2));
+    };
+    struct Step {
+        const char* window;
+        std::function<bool()> act;
+    };
+    const std::vector<Step> steps = {
+        {"Add New Device", [] { return as_user::menu(Main_F, "File", "Add New Device"); }},
+        {"Search Device", [] { return as_user::menu(Main_F, "File", "Search Device"); }},
+        {"About", [] { return as_user::menu(Main_F, "Help", "About..."); }},
+        {"Developer options", [] { return as_user::press_key(Main_F, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier); }},
+        {"Cogging Table", [] { return as_user::menu(Main_F, "VUZerod", "Cogging Table"); }},
+    };
+    for (const Step& step : steps)
+        if (!open_and_picture(step.window, step.act) && !HasFailure()) verdict(step.window, {"no window opened"});
 }
 
 TEST_F(Gallery, KipWithModulesOnModbusTcp)
