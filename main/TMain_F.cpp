@@ -1248,6 +1248,8 @@ void TMain_F::Rebuild_Tools_Menu()
             QAction* a = sub->addAction(QString::fromStdString(
                 IniCfg::Get_Form_Msg("Main_F", id, id == 50 ? "Save Parameter" : "Load Parameter")));
             a->setData(QVariant::fromValue(static_cast<void*>(d)));
+            // The items do nothing: shown greyed, so that nobody takes one for done.
+            a->setEnabled(false);
         }
         muTools->addMenu(sub);
     }
