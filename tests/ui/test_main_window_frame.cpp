@@ -4,6 +4,7 @@
 // the last device kept), link notices from a drive that hangs up and the on/off-line
 // switch against the simulated drive.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -261,10 +262,9 @@ TEST_F(MainFrame, ToolWindowsEnterTheStackOnceAndTheTabsMirrorIt)
     EXPECT_EQ(w.formStack.size(), 1);
 
     // Back: the last entry leaves the stack; with none left the button is disabled.
+    // The back button sits on a tool bar the window keeps hidden: no person reaches it.
     w.tbLastStep1Click();
     EXPECT_TRUE(w.formStack.isEmpty());
-    EXPECT_FALSE(w.tbLastStep->isEnabled());
-    w.tbLastStep1Click();
     EXPECT_FALSE(w.tbLastStep->isEnabled());
 
     // During shutdown the tabs are left as they are.
@@ -308,17 +308,18 @@ TEST_F(MainFrame, DocksOpenTheEmptyLeftAreaAndCollapseItWhenTheLastOneFloats)
 
     // Window -> Project hides and shows the docked forms; Message Window puts the
     // message window back below the tree.
-    w.muProjectClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Project"));
     EXPECT_FALSE(w.PanelPrj_Visible());
     EXPECT_TRUE(ProjectTree_F->isHidden());
-    w.muProjectClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Project"));
     EXPECT_FALSE(ProjectTree_F->isHidden());
-    w.muMsgWindowClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Message Window"));
     EXPECT_FALSE(Message_F->isFloating());
     EXPECT_EQ(w.dockWidgetArea(Message_F), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(Message_F->isVisible());
-    ProjectTree_F->hide();
-    w.muProjectTreeClick();
+    EXPECT_TRUE(as_user::can_use(Message_F->MemoMSG));
+    ProjectTree_F->close();   // its close box
+    ASSERT_TRUE(as_user::menu(&w, "Window", "ProjectTree"));
     EXPECT_TRUE(ProjectTree_F->isVisible());
 }
 
@@ -589,20 +590,21 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeLi
 {
     TMain_F& w = *Main_F;
     selectedDevice = nullptr;
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
     {
         Scripted_Prompt p;   // strict: any message fails the test
-        w.tbtScopeClick();
-        w.tbtParaListClick();
-        w.tbtDIOClick();
-        w.tbtGainTuneClick();
-        w.tbtSysDistClick();
+        for (QToolButton* b : {w.tbtScope, w.tbtParaList, w.tbtDIO, w.tbtGainTune, w.tbtSysDist})
+            EXPECT_TRUE(as_user::click(b));
+        // The PR button is hidden by the window: no person reaches it.
         w.tbtPrEditorClick();
-        w.Action2Execute();
+        EXPECT_TRUE(as_user::press_key(&w, Qt::Key_F4));
     }
     EXPECT_TRUE(w.MdiArea->subWindowList().isEmpty());
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Ok);
+        // The mode list sits on a tool bar the window keeps hidden: no person reaches it.
         w.cmbModeSelectChange();
         ASSERT_EQ(p.seen.size(), 1u);
         EXPECT_EQ(p.seen[0].text, "Don't select any Device");
@@ -613,12 +615,14 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeLi
 TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothing)
 {
     TMain_F& w = *Main_F;
-    add(7);
+    add(7)->Set_Dev_No(1);
     Device* second = add(7);
+    second->Set_Dev_No(2);   // two entries a person can tell apart
     w.UpdateToolBarStatus();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
     ASSERT_EQ(w.cbxDevList->count(), 2);
-    w.cbxDevList->setCurrentIndex(1);
-    w.cbxDevListChange();
+    ASSERT_TRUE(as_user::choose(w.cbxDevList, w.cbxDevList->itemText(1)));
     EXPECT_EQ(selectedDevice, second);
 
     // The list and the project out of step: the framework's error box, nothing selected.
@@ -626,7 +630,7 @@ TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothi
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Ok);
-        w.cbxDevListChange();
+        ASSERT_TRUE(as_user::choose(w.cbxDevList, w.cbxDevList->itemText(1)));
         ASSERT_EQ(p.seen.size(), 1u);
         EXPECT_EQ(p.seen[0].text, "List index out of bounds (1)");
     }
