@@ -334,12 +334,16 @@ TEST_F(MainFrame, ActivationIsHandedOverOnceAfterTheTreesChange)
     settle();
     EXPECT_EQ(a->activations, 0);
     EXPECT_TRUE(w.Hand_Over_Armed());
-    // The end of the tree's change hands it over, once.
-    ProjectTree_F->projectTreeViewChange();
+    // The end of the tree's change (a click on its root node) hands it over, once.
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ProjectTree_F->ReconstructTreeView();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
     settle();
     EXPECT_EQ(a->activations, 1);
     EXPECT_FALSE(w.Hand_Over_Armed());
-    ProjectTree_F->projectTreeViewChange();   // a change that armed nothing hands nothing over
+    // A change that armed nothing (the root clicked again) hands nothing over.
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
     settle();
     EXPECT_EQ(a->activations, 1);
     // Once the tree has changed, a shown window gets its activation after the event loop.
@@ -647,6 +651,7 @@ TEST_F(MainFrameDevices, NewProjectStartsEmptyAndOffersTheAddDeviceDialog)
     {
         Scripted_Prompt p;
         p.expect_dialog("AddDevice_F", [](QDialog& d) { d.done(mr::Cancel); });
+        // No control of the window is bound to "New project": no person reaches it.
         w.muNewProjectClick();
     }
     ASSERT_NE(currentProject, nullptr);
@@ -694,6 +699,10 @@ protected:
         dev = ui_test::New_Vel_Device(933);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
+        // The window as the program shows it, the device selected in its head.
+        Main_F->UpdateToolBarStatus();
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
     void TearDown() override
     {
@@ -723,7 +732,7 @@ Scripted_Prompt::Dialog_Act read_text(QString& out)
 TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
 {
     TMain_F& w = *Main_F;
-    w.imgOnOffClick();   // no message: the strict prompt fails the test on any
+    ASSERT_TRUE(as_user::click(w.imgOnOff));   // no message: the strict prompt fails the test on any
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     EXPECT_EQ(selectedDevice, dev);
     EXPECT_EQ(Current_DevApp, dev);
@@ -733,7 +742,7 @@ TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
     EXPECT_EQ(w.cbxDevList->count(), 1);
     EXPECT_EQ(w.cbxDevList->currentIndex(), 0);
 
-    w.Action2Execute();   // F4 does the same: off line
+    ASSERT_TRUE(as_user::press_key(&w, Qt::Key_F4));   // F4 does the same: off line
     EXPECT_FALSE(online());
     ASSERT_NE(dev->Get_Comm(), nullptr);   // the link stays, closed
     EXPECT_EQ(w.imgOnOff->property("Picture").toString(), "OFF.png");
@@ -765,7 +774,7 @@ TEST_F(MainFrameSim, AnotherSeriesAnsweringRenamesTheDeviceAfterSayingSo)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
-        Main_F->imgOnOffClick();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     }
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     EXPECT_EQ(said, "The selected device is different with connected device. It will switch to the connected device type!");
@@ -783,7 +792,7 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
-        Main_F->imgOnOffClick();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     }
     EXPECT_FALSE(online());
     EXPECT_EQ(said, "Disconnected! Please check the communication setting.!!");
@@ -793,7 +802,7 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
 
 TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
 {
-    Main_F->imgOnOffClick();
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     drive.hang_up();
     int32_t v = 0;
@@ -811,7 +820,7 @@ TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
 
 TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
 {
-    Main_F->imgOnOffClick();
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     ASSERT_TRUE(online());
     // An off-line notice outside 11..14 is only logged.
     platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 10);
@@ -876,7 +885,7 @@ TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasCon
 {
     TMain_F& w = *Main_F;
     w.Timer_Status_Scan->Set_Enabled(false);
-    w.imgOnOffClick();
+    ASSERT_TRUE(as_user::click(w.imgOnOff));
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     APP_Settings_F->cbxRunTestLoop->setChecked(true);
     bGod_Confirmed = false;   // program-wide: an earlier window may have been confirmed
