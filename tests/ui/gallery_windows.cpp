@@ -84,24 +84,25 @@ const std::vector<Known_Failure>& known_failures()
         {"(Vel|Kip)-(Mode Setting|General Setting|Command Source|Pulse Output|Gear Ratio|Filter|Notch Filter|Limit|"
          "Analog I/O|Field Bus|Position Loop|Velocity Loop|Current Loop|Full Closed Loop).*",
          {"."}, "setting pages: being reworked"},
-        // Not mended yet: windows taller or wider than the work area of a small screen need
-        // a layout that scrolls or folds, and a few buttons still lack a picture or a hint.
-        {"(Vel|Kip)-Ballbar", {"^smaller than its minimum: QMdiSubWindow"},
+        // Not mended yet: windows taller or wider than the work area of a small screen (the
+        // area scrolls to them) need a layout that folds, and a few buttons still lack a
+        // picture or a hint.
+        {"(Vel|Kip)-Ballbar", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its settings column is taller than the work area below about 1,080 pixels"},
-        {"(Vel|Kip)-Alarm Information", {"^smaller than its minimum: QMdiSubWindow"},
+        {"(Vel|Kip)-Alarm Information", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its frame opens narrower than its grid"},
-        {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^smaller than its minimum: QMdiSubWindow"},
+        {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "wider than the work area of a 1,366-pixel screen"},
-        {"(Vel|Kip)-Parameter Editor", {"^smaller than its minimum: QMdiSubWindow"},
+        {"(Vel|Kip)-Parameter Editor", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
-        {"Kip-HW configuration", {"^smaller than its minimum: QMdiSubWindow"},
+        {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its module list is taller than the work area of a 768-pixel screen"},
-        {"(Vel|Kip)-E-CAM", {"^smaller than its minimum: QMdiSubWindow", "ToolButton6"},
+        {"(Vel|Kip)-E-CAM", {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "ToolButton6"},
          "taller than a small work area; its empty tool button has no caption"},
         {"(Vel|Kip)-EtherCAT Diagnosis",
-         {"^smaller than its minimum: QMdiSubWindow", "^tool button without tooltip: QToolButton( btnStatusBar)?$"},
+         {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "^tool button without tooltip: QToolButton( btnStatusBar)?$"},
          "its frame opens smaller than its page; its category buttons have no hints"},
-        {"(Vel|Kip)-System Analysis", {"^smaller than its minimum: QMdiSubWindow", "bbSetToBase / QLabel stBLine"},
+        {"(Vel|Kip)-System Analysis", {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "bbSetToBase / QLabel stBLine"},
          "taller than the work area; its base-line button touches its label"},
         {"(Vel|Kip)-Motor Setting Wizard.*", {"^smaller than its minimum: TMotorSettingWizard_F"},
          "the wizard's fixed width is below its pages' minimum"},
