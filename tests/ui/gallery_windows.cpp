@@ -1,8 +1,8 @@
 // The window gallery: the program's windows opened one by one as a person opens them (the
-// main window, then every node of the project tree of a Vel drive on the drive's USB link
-// and of a Kip drive with its modules on Modbus/TCP, both the simulated drive, then the
-// windows of the Tools and Burn menus), each after its first read, and every dialog one of
-// them raises on the way. Each time the whole screen is saved to
+// main window and the windows of its menus, then every node of the project tree of a Vel
+// drive on the drive's USB link and of a Kip drive with its modules on Modbus/TCP, both the
+// simulated drive), each after its first read, and every dialog one of them raises on the
+// way. (The Burn menu's items start programs of their own: nothing to picture here.) Each time the whole screen is saved to
 // <gallery folder>/<window>.png (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>)
 // and checked by machine (tests/ui/Gallery_Checks.h); one verdict line per window is
 // printed, "gallery: <window> <size>: ok" or its faults, and any fault fails, except those
