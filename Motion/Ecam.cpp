@@ -246,7 +246,11 @@ void TECAM_F::Build()
     tbReadDrv = tool("tbReadDrv", "Read from Drive");
     ToolButton1 = tool("ToolButton1", "Help");
     tbPW = tool("tbPW", "Password");
-    ToolButton6 = tool("ToolButton6", "");
+    // ToolButton6 has no caption and no work of its own: it stands for the tool bar's
+    // separator before the axis tabs, drawn as one instead of an empty button.
+    ToolButton6 = make(new QToolButton(ToolBar1), "TToolButton", "ToolButton6");
+    ToolButton6->hide();
+    ToolBar1->addSeparator();
     tcAxis = new QTabBar(ToolBar1);
     tcAxis->setObjectName("tcAxis");
     tcAxis->addTab("Axis 1");
