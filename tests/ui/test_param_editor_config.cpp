@@ -136,6 +136,7 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
             testsupport::Scripted_Prompt script;
             Answer_Page(script, c.spec, c.file, c.servo);
             if (c.file_dialog) script.expect_open_file("");
+            ASSERT_NO_FATAL_FAILURE(Show());
             EXPECT_TRUE(as_user::click(editor->tbConfig));
         }
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.text}) << c.name;
@@ -149,6 +150,7 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
     {
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) { d.reject(); });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_TRUE(rec.messages.empty());
@@ -166,6 +168,7 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
             f.Load_Cfg_Version_List();
             f.cbVer->setCurrentIndex(f.cbVer->findText("1001-Sub12"));
         });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -194,6 +197,7 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
             f.cbVer->setCurrentIndex(f.cbVer->findText("1000-Sub3"));
             std::filesystem::remove(prog / "CfgAll.cfi");
         });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -228,6 +232,7 @@ TEST_F(EditorConfig, AFilesConfigurationIsStoredOnlyWhenTheDatabaseHasNoneOfItsV
             testsupport::Scripted_Prompt script;
             Answer_Page(script, false, true, false);
             script.expect_open_file(QString::fromStdString(par));
+            ASSERT_NO_FATAL_FAILURE(Show());
             EXPECT_TRUE(as_user::click(editor->tbConfig));
         }
         EXPECT_TRUE(rec.messages.empty()) << c.name << ": " << rec.messages.front();
@@ -288,6 +293,7 @@ TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
     }
     // "Stop" (shown by "Show Debug") is the way back to the usable state.
     editor->SetToolBarUsable(false);
+    ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_TRUE(as_user::click(editor->tbStop));
     EXPECT_TRUE(editor->tbConfig->isEnabled());
     // "Message View " shows or hides the main window's project panel; its item is hidden: no
@@ -312,6 +318,7 @@ TEST_F(EditorConfig, ModularDrivesCopyAndReadGroupsOthersConvertAndLoadConfigura
     }
     // Copying needs a loaded set.
     rec.messages.clear();
+    ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_TRUE(as_user::click(editor->tbCopyPara));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Data is not ready!"});
 }
@@ -353,12 +360,16 @@ TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
 TEST_F(EditorConfig, ThePasswordPageAndTheGroupDialogOpenModally)
 {
     Open(7);
+    // A drive with parameter protection: the tool bar offers the password button.
+    dev->FW_ParaProtectdPW = true;
+    ASSERT_TRUE(editor->SetToolBarUsable(true));
     {
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             EXPECT_EQ(static_cast<TParaM_Form_F&>(d).Current_Type(), 110);
             d.reject();
         });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbPW));
     }
     // The group dialog edits a copy of the set's setup, starting at its first group.
@@ -435,6 +446,7 @@ TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
                 t.start();
                 while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
             });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbCopyPara));
         if (choice == 1) {
             // Off line the write cannot follow: nothing starts.
@@ -476,6 +488,7 @@ TEST_F(EditorConfigOnLine, TheDrivesConfigurationComesThroughTheThreadBehindTheW
             t.start();
             while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
         });
+        ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_EQ(caption, "Open Configurations");

@@ -88,13 +88,7 @@ protected:
         bDetailDebug = false;
         Editor_Fixture::TearDown();
     }
-    // The editor on the screen, as its node shows it: its tool bar is what the person uses.
-    void Show()
-    {
-        editor->resize(1000, 620);
-        editor->show();
-        ASSERT_TRUE(as_user::wait_until([&] { return editor->isVisible(); }));
-    }
+
     // The editor's set holds what the writer put into full.par.
     void Expect_Full_Par_Loaded()
     {
