@@ -300,7 +300,7 @@ protected:
 
     // Runs a person's step that opens windows, waits for the first of them and for its
     // first read, pictures the screen and closes what the step opened.
-    bool open_and_picture(const std::string& window, const std::function<bool()>& step)
+    bool open_and_picture(const std::string& window, const std::function<bool()>& step, int wait_ms = 1500)
     {
         // Each picture shows the one window (and what it raised) over the main window.
         for (QWidget* w : shown_windows())
@@ -318,7 +318,7 @@ protected:
             return !opened.empty();
         };
         // A modal window has been pictured while it was open, and is closed again.
-        const bool any = as_user::wait_until(collect, 1500);
+        const bool any = as_user::wait_until(collect, wait_ms);
         if (!any) return prompt_->dialogs_shown > dialogs_before;
         settle_for(400);   // the window's first read and its drawing
         collect();
@@ -418,12 +418,13 @@ protected:
         walk(root);
         for (const auto& [path, folder] : nodes) {
             const std::string name = device_name + "-" + (path.back() == key ? "Device" : path.back().toStdString());
-            // A folder opens no window; the device's own node is the current one since the
-            // connect, and a click on the current node changes nothing (its window, the
-            // device information, has a node of its own).
-            if (folder || path.back() == key) continue;
-            const bool opened = open_and_picture(name, [&] { return click_path(path); });
-            if (!opened && !HasFailure()) verdict(name, {"no window opened"});
+            // The device's own node is the current one since the connect, and a click on the
+            // current node changes nothing (its window, the device information, has a node
+            // of its own). A folder mostly opens nothing ("Data Scope" opens the scope): it is
+            // given a short wait and no verdict when nothing comes.
+            if (path.back() == key) continue;
+            const bool opened = open_and_picture(name, [&] { return click_path(path); }, folder ? 400 : 1500);
+            if (!opened && !folder && !HasFailure()) verdict(name, {"no window opened"});
             ASSERT_NE(device_node(dev), nullptr);
         }
     }
