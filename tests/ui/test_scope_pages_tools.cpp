@@ -590,13 +590,8 @@ protected:
         ui.messages.clear();
         ui.pane.clear();
     }
-    // The rate box sits on the tool bar, which shows it through its action.
-    bool rate_box_shown() const
-    {
-        for (QAction* a : w->ToolBar1->actions())
-            if (w->ToolBar1->widgetForAction(a) == w->cmbSampleRate) return a->isVisible();
-        return false;
-    }
+    // The rate box sits in the tool row beside the tool bar.
+    bool rate_box_shown() const { return !w->cmbSampleRate->isHidden(); }
     std::vector<std::string> loss_lines()
     {
         std::vector<std::string> out;

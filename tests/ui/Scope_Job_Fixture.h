@@ -1,0 +1,120 @@
+// The scope window's job bench: the program as it starts (main window, project tree, the
+// shipped language files) with one Vel device in the project, on line to the simulated Vel
+// drive over its streaming serial link, the main window at a person's screen size. A job
+// test opens the scope window from the project tree as a person does and works it through
+// as_user only.
+#pragma once
+#include "App_Fixture.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Scope/ScopeVel.h"
+#include "Scope/Scope_MonItem_Factory.h"
+#include "Scope/Scope_Qt_Canvas.h"
+#include "Scope/Scope_spec_factory.h"
+#include "device/Device.h"
+#include "main/Project.h"
+#include "main/Selected_Device.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "platform/SerialPort.h"
+#include "tests/Scope/worker_rig.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/support/As_User.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
+#include <QTreeWidget>
+
+#include <memory>
+#include <mutex>
+
+namespace ui_test {
+
+class Scope_Job_Fixture : public App_Fixture {
+protected:
+    explicit Scope_Job_Fixture(int port) : port_(port) {}
+
+    void Prepare_Files() override { Copy_Scope_Window_Data(Scope_Data_Source()); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive, cmds, sim::Profile::Vel, 1);
+            // The drive offers the list of 503 and 504.
+            cmds.monitor[-143] = 0;
+            cmds.station_monitor[1][-143] = 0;
+        }
+        ASSERT_TRUE(drive.start());
+        dev = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 7, 0);
+        dev->SetDevInf(inf);
+        dev->Set_Dev_No(1);
+        currentProject->DevVector.push_back(dev);
+        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(*dev, port_, drive.path()));
+        dev->SetDevInf(dev->DevInf);
+        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+        scope->start();
+        ProjectTree_F->ReconstructTreeView();
+        // The main window as a person has it: the whole of the screen's free area.
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        as_user::wait_until([] { return Main_F->isVisible(); });
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (QPointer<TScopeVel_F> w = TScopeVel_F::Of_Device(dev)) {
+            if (dev->Get_Comm()) dev->Get_Comm()->Set_Scope_Run(0);
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (scope) scope->stop();
+        scope.reset();
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        dev = nullptr;
+        drive.stop();
+        platform::unregister_port_path(port_);
+        App_Fixture::TearDown();
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        treeChangeDone = false;
+    }
+
+    QTreeWidget* tree() const { return ProjectTree_F->projectTreeView; }
+    QString project_node() const { return tree()->topLevelItem(0)->text(0); }
+
+    // The scope window, opened as a person opens it: the device's "Data Scope" node.
+    TScopeVel_F* open_scope_from_tree()
+    {
+        if (!as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope"})) return nullptr;
+        as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev) != nullptr; });
+        TScopeVel_F* w = TScopeVel_F::Of_Device(dev);
+        if (w) as_user::wait_until([w] { return w->isVisible(); });
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+        return w;
+    }
+
+    const int port_;
+    testsupport::Scripted_Prompt prompts;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    std::unique_ptr<sim::Sim_Serial_Scope> scope;
+    Device* dev = nullptr;
+};
+
+} // namespace ui_test
