@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTabWidget>
@@ -367,7 +368,14 @@ void TScopeVel_F::Build_Form()
     bbRun = named(new QToolButton(tool_row), "TBitBtn", "bbRun");
     bbRun->setText("Run");
     bbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bbRun->setShortcut(QKeySequence("Alt+R"));
+    // Alt+R is the window's own key: a button's text sets its mnemonic as its shortcut, so
+    // the button's captions "Run" and "Stop" would clear a shortcut given to the button.
+    auto* run_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    run_key->setObjectName("scRunStop");
+    run_key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(run_key, &QShortcut::activated, this, [this] {
+        if (bbRun->isVisible() && bbRun->isEnabled()) bbRun->click();
+    });
     connect(bbRun, &QToolButton::clicked, this, [this] { bbRunClick(); });
     Set_Run_Image(8);
     // The keys of the navigation actions.

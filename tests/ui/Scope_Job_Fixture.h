@@ -31,7 +31,14 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
 #include <QTreeWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <memory>
 #include <mutex>
@@ -107,6 +114,97 @@ protected:
         if (w) as_user::wait_until([w] { return w->isVisible(); });
         for (int i = 0; i < 5; ++i) QApplication::processEvents();
         return w;
+    }
+
+    // A tool bar button, found by its action, clicked as a person clicks it.
+    static bool click_tool(QToolBar* bar, QAction* a)
+    {
+        QWidget* b = bar->widgetForAction(a);
+        if (!b) {
+            ADD_FAILURE() << "the tool bar " << as_user::describe(bar) << " has no button for " << a->objectName().toStdString();
+            return false;
+        }
+        return as_user::click(b);
+    }
+
+    // Clicks a button that opens a menu (a drop-down tool button, a tool bar's extension
+    // button) and then the menu's item of that text, as a person does: the menu runs its own
+    // event loop from the click, so the item is clicked from inside it once it is shown.
+    static bool click_menu_item_of(QToolButton* b, const QString& item)
+    {
+        if (auto r = as_user::can_use(b); !r) {
+            ADD_FAILURE() << "cannot open the menu: " << r.message();
+            return false;
+        }
+        auto done = std::make_shared<bool>(false);
+        auto found = std::make_shared<std::string>();
+        auto* timer = new QTimer(b);
+        timer->setInterval(5);
+        auto ticks = std::make_shared<int>(0);
+        auto shown_at = std::make_shared<int>(-1);
+        QObject::connect(timer, &QTimer::timeout, b, [timer, item, done, found, ticks, shown_at] {
+            ++*ticks;
+            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            const bool give_up = *ticks > 2000;
+            if (!m || !m->isVisible()) {
+                if (give_up || *done) {
+                    timer->stop();
+                    timer->deleteLater();
+                }
+                return;
+            }
+            if (*done || give_up) {
+                // A click that did not end the menu: close it, so the test goes on and fails.
+                if (give_up) *done = false;
+                m->close();
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            // The menu ignores a release that comes within a double click's time of its
+            // opening; a person's click on an item comes later.
+            if (*shown_at < 0) *shown_at = *ticks;
+            if ((*ticks - *shown_at) * 5 < QApplication::doubleClickInterval() + 20) return;
+            QAction* a = nullptr;
+            for (QAction* x : m->actions())
+                if (!x->isSeparator() && as_user::plain(x->text()).trimmed() == item) a = x;
+            if (!a || !a->isVisible() || !a->isEnabled()) {
+                for (QAction* x : m->actions())
+                    if (x->isVisible() && !x->isSeparator()) *found += " '" + as_user::plain(x->text()).toStdString() + "'";
+                m->close();
+                timer->stop();
+                timer->deleteLater();
+                return;
+            }
+            const QRect r = m->actionGeometry(a);
+            QTest::mouseMove(m, r.center());
+            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, r.center());
+            *done = true;
+        });
+        QPointer<QTimer> alive(timer);
+        timer->start();
+        as_user::click(b);
+        as_user::wait_until([alive] { return !alive || !alive->isActive(); });
+        if (!*done) ADD_FAILURE() << "the menu of " << as_user::describe(b) << " offers no usable '" << item.toStdString() << "':" << *found;
+        return *done;
+    }
+
+    // The drive's writes since its log was cleared, as (register, value).
+    std::vector<std::pair<int, int32_t>> writes()
+    {
+        std::vector<std::pair<int, int32_t>> out;
+        for (const auto& r : drive.requests())
+            if (const auto x = worker_rig::write_of(r)) out.emplace_back(x->reg, x->value);
+        return out;
+    }
+    int reg_of(int group, int index) const { return dev->Get_Para_Addr(0, group, index).reg; }
+    // The values the drive took into one parameter, in order.
+    std::vector<int32_t> writes_to(int group, int index)
+    {
+        std::vector<int32_t> out;
+        for (const auto& [reg, value] : writes())
+            if (reg == reg_of(group, index)) out.push_back(value);
+        return out;
     }
 
     const int port_;

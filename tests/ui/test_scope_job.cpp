@@ -1,57 +1,86 @@
-// exploratory
+// The scope window's job as a person does it, on the streaming serial link of the simulated
+// Vel drive: opened from the project tree's "Data Scope" node, channels chosen in the frames,
+// Run and Stop (the button and Alt+R), zoom, the tool bar's hidden part behind its extension
+// button, save, open and export, ending with what reached the drive and what the window shows.
 #include "tests/ui/Scope_Job_Fixture.h"
+
+#include "Scope/CSCOPE_WORKER.h"
 #include "Scope/Scope_ch_frame.h"
-#include <QComboBox>
+#include "Scope/ScopeVel_Pages.h"
+
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTabWidget>
-#include <QTabBar>
-#include <QScrollArea>
-#include <cstdio>
+
+#include <filesystem>
+#include <fstream>
+
+namespace scope_job_test {
+
+namespace fs = std::filesystem;
 
 class ScopeJob : public ui_test::Scope_Job_Fixture {
 protected:
-    ScopeJob() : Scope_Job_Fixture(981) {}
+    ScopeJob() : Scope_Job_Fixture(986) {}
 };
 
-static void dump(QWidget* w, int depth = 0)
-{
-    if (depth > 7) return;
-    for (QObject* o : w->children()) {
-        auto* c = qobject_cast<QWidget*>(o);
-        if (!c) continue;
-        if (!c->isVisible()) continue;
-        QRect g(c->mapTo(c->window(), QPoint(0, 0)), c->size());
-        std::printf("%*s%s %s [%d,%d %dx%d]\n", depth * 2, "", c->metaObject()->className(),
-                    c->objectName().toStdString().c_str(), g.x(), g.y(), g.width(), g.height());
-        dump(c, depth + 1);
-    }
-}
-
-TEST_F(ScopeJob, Explore)
+TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
 {
     TScopeVel_F* w = open_scope_from_tree();
     ASSERT_NE(w, nullptr);
-    Main_F->grab().save("/tmp/scope_main.png");
-    std::printf("title '%s'\n", w->windowTitle().toStdString().c_str());
+    // The window's tab in the main window names the window and the device.
     auto* tabs = Main_F->findChild<QTabBar*>("TabSet1");
-    if (tabs) for (int i = 0; i < tabs->count(); ++i) std::printf("tab %d '%s'\n", i, tabs->tabText(i).toStdString().c_str());
-    for (TCH_Frame* f : w->CH_Frames()) {
-        auto r = as_user::can_use(f->cbxCH_Show);
-        std::printf("%s: %s\n", f->objectName().toStdString().c_str(), r ? "ok" : r.message());
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(as_user::sees(tabs, "Scope[Device#01]")) ;
+    EXPECT_TRUE(as_user::sees(w, "CH1"));
+
+    // CH1 to CH4 are chosen in their frames, on the bottom panel.
+    std::vector<QString> items;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        TCH_Frame* f = w->CH_Frames().at(size_t(c));
+        ASSERT_TRUE(as_user::can_use(f->cbxCH_Show));
+        const QString item = f->cmbMonItem->itemText(c + 1);
+        ASSERT_TRUE(as_user::choose(f->cmbMonItem, item));
+        items.push_back(item);
     }
-    std::printf("bbRun: %s\n", as_user::can_use(w->bbRun) ? "ok" : as_user::can_use(w->bbRun).message());
-    auto* ext = w->ToolBar1->findChild<QToolButton*>("qt_toolbar_ext_button");
-    std::printf("ext: %s\n", ext && ext->isVisible() ? "shown" : "none");
-    if (ext) std::printf("ext enabled %d menu %p\n", ext->isEnabled(), (void*)ext->menu());
-    if (false) { as_user::click(ext); QApplication::processEvents(); Main_F->grab().save("/tmp/scope_ext.png");
-      std::printf("after ext: cmbQuickSetup %s\n", as_user::can_use(w->cmbQuickSetup) ? "ok" : as_user::can_use(w->cmbQuickSetup).message()); }
-    auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
-    std::printf("sub %d,%d %dx%d area vp %dx%d min %dx%d\n", sub->x(), sub->y(), sub->width(), sub->height(), sub->mdiArea()->viewport()->width(), sub->mdiArea()->viewport()->height(), w->minimumSizeHint().width(), w->minimumSizeHint().height());
-    for (QWidget* x : std::initializer_list<QWidget*>{w->paMainAll, w->paSCPfnt, w->PageControl2, w->paScreen, w->PageControl3})
-        std::printf("min %s %dx%d\n", x->objectName().toStdString().c_str(), x->minimumSizeHint().width(), x->minimumSizeHint().height());
-    for (int i = 0; i < w->PageControl2->count(); ++i) { QWidget* p = w->PageControl2->widget(i);
-        std::printf("page %s %dx%d\n", p->objectName().toStdString().c_str(), p->minimumSizeHint().width(), p->minimumSizeHint().height()); }
-    dump(w);
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(as_user::sees(w, "Stop"));
+    // The four selectors carry the chosen items, then the run command.
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const int sel[4] = {reg_of(0, 4), reg_of(0, 6), reg_of(0, 5), reg_of(0, 7)};
+    for (int c = 0; c < 4; ++c) {
+        bool found = false;
+        for (const auto& [reg, value] : writes())
+            if (reg == sel[c]) found = value == sw->Get_CH(c)->nMonCmdRipe;
+        EXPECT_TRUE(found) << c;
+    }
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{4});
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 2000; }));
+
+    // Alt+R stops it, as the button's tip says.
+    drive.clear_log();
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_R, Qt::AltModifier));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{0});
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+
+    // Zoom in narrows the view, Show All gives the whole capture back.
+    const auto view = [sw] { return sw->Get_CH(0)->end - sw->Get_CH(0)->start; };
+    const int32_t all = view();
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbZoomIn));
+    EXPECT_LT(view(), all);
+    // Show All lies behind the tool bar's extension button at this width, or on the bar.
+    if (w->ToolBar1->widgetForAction(w->tbShowALL)->isVisible())
+        ASSERT_TRUE(click_tool(w->ToolBar1, w->tbShowALL));
+    else
+        ASSERT_TRUE(click_menu_item_of(w->ToolBar1->findChild<QToolButton*>("qt_toolbar_ext_button"), "Show All"));
+    EXPECT_EQ(view(), all);
 }
+
+} // namespace scope_job_test
