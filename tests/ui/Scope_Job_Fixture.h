@@ -30,6 +30,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
@@ -116,7 +117,8 @@ protected:
         return w;
     }
 
-    // A tool bar button, found by its action, clicked as a person clicks it.
+    // A tool bar button, found by its action, clicked as a person clicks it; one that the
+    // bar's width leaves out is chosen in the menu of the bar's extension button.
     static bool click_tool(QToolBar* bar, QAction* a)
     {
         QWidget* b = bar->widgetForAction(a);
@@ -124,6 +126,9 @@ protected:
             ADD_FAILURE() << "the tool bar " << as_user::describe(bar) << " has no button for " << a->objectName().toStdString();
             return false;
         }
+        if (!b->isVisible() && a->isVisible())
+            if (auto* ext = bar->findChild<QToolButton*>("qt_toolbar_ext_button"); ext && ext->isVisible())
+                return click_menu_item_of(ext, as_user::plain(a->text()).trimmed());
         return as_user::click(b);
     }
 
@@ -187,6 +192,28 @@ protected:
         as_user::wait_until([alive] { return !alive || !alive->isActive(); });
         if (!*done) ADD_FAILURE() << "the menu of " << as_user::describe(b) << " offers no usable '" << item.toStdString() << "':" << *found;
         return *done;
+    }
+
+    // The program's message window (text, detail, OK) comes next, showing `text`; the
+    // person reads it and clicks OK.
+    void expect_message_window(const QString& text)
+    {
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [text](QDialog& d) {
+            // The window system gives a new window the activation.
+            d.raise();
+            d.activateWindow();
+            as_user::wait_until([&d] { return QApplication::activeWindow() == &d; }, 2000);
+            EXPECT_TRUE(as_user::sees(&d, text));
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (as_user::plain(b->text()) == "OK" && b->isVisible()) {
+                    as_user::click(b);
+                    break;
+                }
+            if (d.isVisible()) {
+                ADD_FAILURE() << "the message window has no OK button to click";
+                d.reject();
+            }
+        });
     }
 
     // The drive's writes since its log was cleared, as (register, value).

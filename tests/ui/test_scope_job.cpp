@@ -5,18 +5,24 @@
 #include "tests/ui/Scope_Job_Fixture.h"
 
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "app/IniCfg.h"
+#include "platform/IniFile.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/ScopeVel_Pages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace scope_job_test {
 
@@ -75,12 +81,43 @@ TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
     const int32_t all = view();
     ASSERT_TRUE(click_tool(w->ToolBar1, w->tbZoomIn));
     EXPECT_LT(view(), all);
-    // Show All lies behind the tool bar's extension button at this width, or on the bar.
-    if (w->ToolBar1->widgetForAction(w->tbShowALL)->isVisible())
-        ASSERT_TRUE(click_tool(w->ToolBar1, w->tbShowALL));
-    else
-        ASSERT_TRUE(click_menu_item_of(w->ToolBar1->findChild<QToolButton*>("qt_toolbar_ext_button"), "Show All"));
+    // Show All lies behind the tool bar's extension button at this width.
+    EXPECT_FALSE(w->ToolBar1->widgetForAction(w->tbShowALL)->isVisible());
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbShowALL));
     EXPECT_EQ(view(), all);
+
+    // Save: a scope file of the capture under the name given in the dialog; the save
+    // preference (the setting dialog's page 701) says "scope file only, do not ask".
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 1);
+    const fs::path scp = prog / "capture.scp";
+    prompts.expect_save_file(QString::fromStdString(scp.string()));
+    expect_message_window("Scope Data File Save OK !");
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbSave));
+    ASSERT_TRUE(fs::exists(scp));
+    EXPECT_GT(fs::file_size(scp), 1000u);
+
+    // Export: the plot menu's "Save Data as *.txt" writes the whole capture as text.
+    const fs::path txt = prog / "capture.txt";
+    prompts.expect_save_file(QString::fromStdString(txt.string()));
+    expect_message_window("Scope Data File Save OK !");
+    ASSERT_TRUE(as_user::context_menu(w->imgScope, w->imgScope->rect().center(), "Save Data as *.txt"));
+    ASSERT_TRUE(fs::exists(txt));
+    {
+        std::ifstream in(txt);
+        std::string all_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(all_text.find(items[0].left(8).toStdString()), std::string::npos);
+    }
+
+    // Open: the window clears and shows the saved capture, the file's name in its caption.
+    const int32_t code1 = sw->Get_CH(0)->nMonCmdRaw;
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbClear));
+    prompts.expect_open_file(QString::fromStdString(scp.string()));
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbOpen));
+    EXPECT_TRUE(as_user::sees(w, "capture.scp"));
+    EXPECT_GT(sw->Get_CH_Time_Length(-1), 0);
+    EXPECT_EQ(sw->Get_CH(0)->nMonCmdRaw, code1);
+    EXPECT_TRUE(as_user::sees(w, items[0]));
 }
 
 } // namespace scope_job_test
