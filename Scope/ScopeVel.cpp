@@ -473,9 +473,11 @@ void TScopeVel_F::Build_Form()
     tabDebug = sheet(PageControl2, "tabDebug", "Debug");
     tbsHLLT = sheet(PageControl2, "tbsHLLT", "HLLT SCOPE");
     tabSPFunt = sheet(PageControl2, "tabSPFunt", "SP Funct");
+    // The buffered-capture sheet, hidden until Alt+D, comes before the last two: a tab bar
+    // whose last tab is hidden cannot scroll to its other tabs with its arrows.
+    tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     tabDashboard = sheet(PageControl2, "tabDashboard", "Dashboard");
     tabSCPMDS = sheet(PageControl2, "tabSCPMDS", "Multi-Scope");
-    tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     Build_Properties_Page();
     Build_Color_Controls();
     Build_Save_Print_Items();

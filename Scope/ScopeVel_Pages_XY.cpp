@@ -95,7 +95,11 @@ void TScope_Page_XYchart_F::cbxEnableXYClick()
     } else if (frames_.size() == 1) {
         Create_One_XY_Set_UI_Frame(1);
     }
-    frames_[0]->cbxEnable->setChecked(true);
+    // The first set opens with the page, as its own tick opens it.
+    if (!frames_[0]->cbxEnable->isChecked()) {
+        frames_[0]->cbxEnable->setChecked(true);
+        frames_[0]->cbxEnableClick();
+    }
 }
 
 void TScope_Page_XYchart_F::cbxEnableBallbarClick() { bbRrawBallBar->setEnabled(cbxEnableBallbar->isChecked()); }

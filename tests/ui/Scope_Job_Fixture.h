@@ -32,6 +32,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -192,6 +193,26 @@ protected:
         as_user::wait_until([alive] { return !alive || !alive->isActive(); });
         if (!*done) ADD_FAILURE() << "the menu of " << as_user::describe(b) << " offers no usable '" << item.toStdString() << "':" << *found;
         return *done;
+    }
+
+    // A tab of a bar too narrow for all its tabs: the bar's scroll arrows are clicked until
+    // the tab is in view, then the tab.
+    static bool choose_scrolled_tab(QTabBar* bar, const QString& caption)
+    {
+        int i = -1;
+        for (int k = 0; k < bar->count(); ++k)
+            if (as_user::plain(bar->tabText(k)).trimmed() == caption) i = k;
+        if (i < 0) return as_user::choose_tab(bar, caption);
+        for (int k = 0; k < 30; ++k) {
+            const QRect r = bar->tabRect(i);
+            QToolButton* right = bar->findChild<QToolButton*>("ScrollRightButton");
+            QToolButton* left = bar->findChild<QToolButton*>("ScrollLeftButton");
+            const int room = bar->width() - (right && right->isVisible() ? 2 * right->width() : 0);
+            if (r.left() >= 0 && r.right() < room) break;
+            QToolButton* arrow = r.left() < 0 ? left : right;
+            if (!arrow || !as_user::click(arrow)) break;
+        }
+        return as_user::choose_tab(bar, caption);
     }
 
     // The program's message window (text, detail, OK) comes next, showing `text`; the

@@ -10,6 +10,7 @@
 #include "platform/IniFile.h"
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_XY.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -118,6 +119,47 @@ TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
     EXPECT_GT(sw->Get_CH_Time_Length(-1), 0);
     EXPECT_EQ(sw->Get_CH(0)->nMonCmdRaw, code1);
     EXPECT_TRUE(as_user::sees(w, items[0]));
+}
+
+} // namespace scope_job_test
+
+namespace scope_job_test {
+
+// The X-Y chart as a person opens it: the side panel's "X-Y Chart" tab, "Enable XY-Chart"
+// ticked; the first set's frame opens whole and both sets' frames are readable at the
+// tab's width (the second, unticked, shows its tick alone).
+TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(choose_scrolled_tab(w->PageControl2->tabBar(), "X-Y Chart"));
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::tick(page->cbxEnableXY));
+    ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
+    TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
+    EXPECT_TRUE(set1->cbxEnable->isChecked());
+    for (QWidget* x : std::initializer_list<QWidget*>{set1->cbxEnable, set1->cmbCH_X, set1->stCH_Val_X, set1->cmbCH_Y,
+                                                      set1->stCH_Val_Y, set1->edChartStart_Y, set1->edChartEnd_Y,
+                                                      set1->bbSetXYchatSE})
+        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+    // Each row at least as high as its contents want.
+    for (QWidget* x : std::initializer_list<QWidget*>{set1->cmbCH_X, set1->edChartEnd_Y, set1->bbSetXYchatSE})
+        EXPECT_GE(x->height(), x->minimumSizeHint().height()) << x->objectName().toStdString();
+    // A value box shows its whole value.
+    EXPECT_GE(set1->stCH_Val_X->width(), set1->stCH_Val_X->minimumSizeHint().width());
+
+    ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), "Set#2"));
+    TScope_XYChart_CH_UI_Frame* set2 = page->Get_XY_Set_UI_Frame(1);
+    EXPECT_FALSE(set2->cbxEnable->isChecked());
+    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+    EXPECT_FALSE(set2->cmbCH_X->isVisible());   // folded: its rows wait until it is ticked
+    ASSERT_TRUE(as_user::tick(set2->cbxEnable));
+    for (QWidget* x : std::initializer_list<QWidget*>{set2->cmbCH_X, set2->stCH_Val_X, set2->edChartEnd_Y, set2->bbSetXYchatSE})
+        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+    ASSERT_TRUE(as_user::tick(set2->cbxEnable, false));
+    EXPECT_FALSE(set2->cmbCH_X->isVisible());
+    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
 }
 
 } // namespace scope_job_test
