@@ -630,6 +630,10 @@ private:
     std::string Ask_Text_Name();
     // The bitmap of the plot into the file, whole or not at all; throws on failure.
     void Save_Plot_Bitmap(const std::string& name);
+    // After a failed read of the drive's parameters for an archive: the capture alone as a
+    // scope file beside the archive's name, when the user agrees; false when nothing was
+    // written and nothing needs telling, throws (the read's failure) when refused.
+    bool Save_Capture_Without_Parameters(const std::string& name, const std::string& why);
     QWidget* Build_Main_Panels(QWidget* parent);
     QWidget* Build_Screen_Splitter();
     void Build_Bottom_Controls(QWidget* bottom);

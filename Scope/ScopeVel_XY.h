@@ -154,6 +154,8 @@ public:
     void cbxEnableClick();
     // The frame's height to what its shown rows want.
     void Fit_Height();
+    // Folds the frame to its first row, or opens it.
+    void Fold(bool folded);
     void paXYChartClick();
     bool bbSetXYchatSEClick();
     void btnSetOnlineDrawClick();

@@ -332,26 +332,32 @@ bool TScope_XYChart_CH_UI_Frame::Span_Empty_Range_Over_Capture()
 int32_t TScope_XYChart_CH_UI_Frame::Get_Set_Color() const { return paXYChart->property("color").toInt(); }
 void TScope_XYChart_CH_UI_Frame::Set_Set_Color(int32_t color) { Paint_Panel(paXYChart, color); }
 
-void TScope_XYChart_CH_UI_Frame::cbxEnableClick()
+void TScope_XYChart_CH_UI_Frame::Fold(bool folded)
 {
-    // Unticked, the frame folds to its first row; ticked, the rows it folded come back
-    // (rows the layout hides for good stay hidden) and the frame opens at their height.
-    if (cbxEnable->isChecked()) {
+    // Folded, the frame shows its first row alone; opened, the rows it folded come back
+    // (rows the layout hides for good stay hidden) and the frame is as high as they want.
+    if (!folded) {
         for (QWidget* r : vFolded_Rows) r->show();
         vFolded_Rows.clear();
-        Fit_Height();
-        if (CSCOPE_WORKER* w = Get_Scope_Worker()) {
-            const QString len = QString::number(w->Get_CH_Time_Length(-1), 'g', 15);
-            for (QLineEdit* e : {edChartEnd_X, edChartEnd_Y})
-                if (e->text() == "0") e->setText(len);
-        }
     } else {
         for (QObject* o : FlowPanel1->children())
             if (auto* r = qobject_cast<QWidget*>(o); r && r != palRow1 && !r->isHidden()) {
                 r->hide();
                 vFolded_Rows.push_back(r);
             }
-        Fit_Height();
+    }
+    Fit_Height();
+}
+
+void TScope_XYChart_CH_UI_Frame::cbxEnableClick()
+{
+    Fold(!cbxEnable->isChecked());
+    if (cbxEnable->isChecked()) {
+        if (CSCOPE_WORKER* w = Get_Scope_Worker()) {
+            const QString len = QString::number(w->Get_CH_Time_Length(-1), 'g', 15);
+            for (QLineEdit* e : {edChartEnd_X, edChartEnd_Y})
+                if (e->text() == "0") e->setText(len);
+        }
     }
     if (pScope_Form) pScope_Form->Notify_XY_Chart_Action(nSetIdx, 11);
 }
