@@ -11,6 +11,7 @@
 #include "Scope/Scope_ch_frame.h"
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_ui_vch_editor.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -160,6 +161,35 @@ TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
     ASSERT_TRUE(as_user::tick(set2->cbxEnable, false));
     EXPECT_FALSE(set2->cmbCH_X->isVisible());
     EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+}
+
+} // namespace scope_job_test
+
+namespace scope_job_test {
+
+// The virtual-channel editor from the tool bar's "CH" button: its Method list offers the
+// ways a virtual channel is made, and choosing one shows its fields.
+TEST_F(ScopeJob, TheVirtualChannelEditorOffersItsMethods)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    bool played = false;
+    prompts.expect_dialog("Scope_UI_VCH_Editor_F", [&played](QDialog& d) {
+        played = true;
+        auto& e = static_cast<TScope_UI_VCH_Editor_F&>(d);
+        d.raise();
+        d.activateWindow();
+        as_user::wait_until([&d] { return QApplication::activeWindow() == &d; }, 2000);
+        QStringList entries;
+        for (int i = 0; i < e.cbxMethod->count(); ++i) entries << e.cbxMethod->itemText(i);
+        EXPECT_EQ(entries, (QStringList{"<<VCH setting options>>", "Formula", "Bit range"}));
+        EXPECT_TRUE(as_user::choose(e.cbxMethod, "Formula"));
+        EXPECT_TRUE(as_user::can_use(e.edFormular));
+        as_user::click(e.btnCancel);
+        if (d.isVisible()) d.reject();
+    });
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbCHSetting));
+    EXPECT_TRUE(played);
 }
 
 } // namespace scope_job_test
