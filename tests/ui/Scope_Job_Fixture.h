@@ -12,6 +12,7 @@
 #include "Scope/Scope_Qt_Canvas.h"
 #include "Scope/Scope_spec_factory.h"
 #include "device/Device.h"
+#include "device/SupportDevices.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
@@ -20,9 +21,11 @@
 #include "tests/Scope/worker_rig.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Low_Scope.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/support/Temp_Dir.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/support/As_User.h"
 
@@ -49,9 +52,18 @@ namespace ui_test {
 
 class Scope_Job_Fixture : public App_Fixture {
 protected:
-    explicit Scope_Job_Fixture(int port) : port_(port) {}
+    // The streaming serial link (HCTL framing), or with `low_rate` the Modbus RTU link of
+    // the low-rate scope at 115200 baud, the drive named as the one model that scope admits.
+    explicit Scope_Job_Fixture(int port, bool low_rate = false)
+        : port_(port), low_rate_(low_rate), drive(low_rate ? sim::Mode::RTU : sim::Mode::HCTL, 1)
+    {
+    }
 
-    void Prepare_Files() override { Copy_Scope_Window_Data(Scope_Data_Source()); }
+    void Prepare_Files() override
+    {
+        Copy_Scope_Window_Data(Scope_Data_Source());
+        if (low_rate_) testsupport::write_bytes(prog / "SupportDevices.ini", "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n");
+    }
 
     void SetUp() override
     {
@@ -65,6 +77,7 @@ protected:
             // The drive offers the list of 503 and 504.
             cmds.monitor[-143] = 0;
             cmds.station_monitor[1][-143] = 0;
+            if (low_rate_) drive.model().low_scope_source = &low_source;
         }
         ASSERT_TRUE(drive.start());
         dev = new Device;
@@ -73,10 +86,26 @@ protected:
         dev->SetDevInf(inf);
         dev->Set_Dev_No(1);
         currentProject->DevVector.push_back(dev);
-        ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(*dev, port_, drive.path()));
-        dev->SetDevInf(dev->DevInf);
-        scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
-        scope->start();
+        if (low_rate_) {
+            ASSERT_TRUE(SupportDevices_Load_INI());
+            platform::register_port_path(port_, drive.path());
+            dev->ComInf.nCOMM_Type = 1;
+            dev->ComInf.nPort = port_;
+            dev->ComInf.nBaud = 5;
+            dev->ComInf.nPtrl = 6;
+            dev->ComInf.nStat = 1;
+            ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+            dev->SetDevInf(dev->DevInf);
+            // A loaded machine may answer a poll late; a late answer would fail a read.
+            BASE_COMM* link = dev->Get_Comm();
+            link->Timeouts.read_total_constant = 60000;
+            link->hCom.set_timeouts(link->Timeouts);
+        } else {
+            ASSERT_NO_FATAL_FAILURE(worker_rig::connect_streaming_serial(*dev, port_, drive.path()));
+            dev->SetDevInf(dev->DevInf);
+            scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
+            scope->start();
+        }
         ProjectTree_F->ReconstructTreeView();
         // The main window as a person has it: the whole of the screen's free area.
         Main_F->setGeometry(Main_F->screen()->availableGeometry());
@@ -98,6 +127,12 @@ protected:
         dev = nullptr;
         drive.stop();
         platform::unregister_port_path(port_);
+        if (low_rate_) {
+            // The shipped list again, for the tests after this one.
+            std::filesystem::copy_file(std::filesystem::path(VADOZ_BIN_DIR) / "SupportDevices.ini", prog / "SupportDevices.ini",
+                                       std::filesystem::copy_options::overwrite_existing);
+            SupportDevices_Load_INI();
+        }
         App_Fixture::TearDown();
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
@@ -256,9 +291,11 @@ protected:
     }
 
     const int port_;
+    const bool low_rate_;
     testsupport::Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
-    sim::Sim_Drive drive{sim::Mode::HCTL, 1};
+    sim::Low_Scope_Source low_source;
+    sim::Sim_Drive drive;
     std::unique_ptr<sim::Sim_Serial_Scope> scope;
     Device* dev = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/CQueue_Short.h"
 #include "app/IniCfg.h"
 #include "platform/IniFile.h"
 #include "Scope/Scope_ch_frame.h"
@@ -193,3 +194,4 @@ TEST_F(ScopeJob, TheVirtualChannelEditorOffersItsMethods)
 }
 
 } // namespace scope_job_test
+
