@@ -3,6 +3,10 @@
 // Run and Stop (the button and Alt+R), zoom, the tool bar's hidden part behind its extension
 // button, save, open and export, ending with what reached the drive and what the window shows.
 #include "tests/ui/Scope_Job_Fixture.h"
+#include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Py_Server.h"
+#include "tests/support/Temp_Dir.h"
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
@@ -195,3 +199,118 @@ TEST_F(ScopeJob, TheVirtualChannelEditorOffersItsMethods)
 
 } // namespace scope_job_test
 
+
+namespace scope_job_test {
+
+// The HLLT path: a Kip drive over TCP, its FTP service a pyftpdlib server whose root holds
+// no "/lua" folder, so the drive's parameter file cannot be fetched.
+class ScopeJobKip : public App_Fixture {
+protected:
+    void Prepare_Files() override { ui_test::Copy_Scope_Window_Data(ui_test::Scope_Data_Source()); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        ASSERT_TRUE(server.started());
+        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", server.port());
+        IniCfg::pAppIni->WriteString("Drive_FTP", "User", "anonymous");
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Kip, 1);
+        }
+        ASSERT_TRUE(drive.start());
+        dev = new Device;
+        DEV_INF kip;
+        kip.Set_Dev_ID(3, 18, 0);
+        dev->SetDevInf(kip);
+        dev->Set_Dev_No(1);
+        dev->ComInf.nCOMM_Type = 10;
+        dev->ComInf.tcp_ip = "127.0.0.1";
+        dev->ComInf.nPort = drive.port();
+        currentProject->DevVector.push_back(dev);
+        ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        as_user::wait_until([] { return Main_F->isVisible(); });
+        stream.kip_config_file = (root.path() / "MyScopeConfig.csv").string();
+        stream.period_us = 500;
+        stream.start();
+    }
+    void TearDown() override
+    {
+        if (QPointer<TScopeVel_F> w = TScopeVel_F::Of_Device(dev)) {
+            if (dev->Get_Comm()) dev->Get_Comm()->Set_Scope_Run(0);
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stream.stop();
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        App_Fixture::TearDown();
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        treeChangeDone = false;
+    }
+
+    testsupport::Scripted_Prompt prompts;
+    testsupport::Temp_Dir root;
+    testsupport::Py_Server server{"tests/support/ftp_server.py", {root.path().string(), "anonymous"}};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT};
+    sim::Tcp_Scope stream{drive};
+    Device* dev = nullptr;
+};
+
+// Run uploads the frames' configuration and starts the stream, Stop ends it; the save of
+// the capture with the drive's parameters cannot fetch them ("Login failed!": the FTP root
+// has no "/lua" folder), and the capture is saved alone, marked so, as the person agrees.
+TEST_F(ScopeJobKip, RunStopAndSaveTheCaptureWhenTheParametersCannotBeRead)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0), "[Device#01]", "Data Scope"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev) != nullptr; }));
+    TScopeVel_F* w = TScopeVel_F::Of_Device(dev);
+    as_user::wait_until([w] { return w->isVisible(); });
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "MyScopeConfig.csv"));
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 200; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+
+    // Save with parameters, not asking.
+    IniCfg::pAppIni->WriteInteger("ScopePKip", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 0);
+    const std::filesystem::path archive = prog / "kip.parscp";
+    const std::filesystem::path alone = prog / "kip.scp";
+    prompts.expect_save_file(QString::fromStdString(archive.string()));
+    // The wait window while the parameters are read; it closes when the read ends.
+    prompts.expect_dialog("MSG_F", [](QDialog& d) {
+        EXPECT_TRUE(as_user::wait_until([&d] { return !d.isVisible(); })) << "the wait window stayed";
+        if (d.isVisible()) d.done(2);
+    });
+    prompts.expect_message(QMessageBox::Yes);
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {
+        d.raise();
+        d.activateWindow();
+        as_user::wait_until([&d] { return QApplication::activeWindow() == &d; }, 2000);
+        EXPECT_TRUE(as_user::sees(&d, "Scope Data File Save OK !"));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (as_user::plain(b->text()) == "OK" && b->isVisible()) as_user::click(b);
+        if (d.isVisible()) d.reject();
+    });
+    ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbSave)));
+    for (const auto& s : prompts.seen)
+        if (s.kind == "message") EXPECT_TRUE(s.text.contains("Login failed!")) << s.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_TRUE(std::filesystem::exists(alone));
+}
+
+} // namespace scope_job_test
