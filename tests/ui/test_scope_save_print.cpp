@@ -560,7 +560,7 @@ TEST_F(ScopeSavePrint, TheWholeCaptureAsTextOrWorkbookAndTheBitmapOfThePlot)
     for (const Row& r : rows) {
         ui.messages.clear();
         prompt.expect_save_file(QString::fromStdString((dir / r.name).string()));
-        w->SaveasExcel1Click();
+        w->SaveasExcel1Click();   // a developer command: the menu keeps this item hidden
         EXPECT_EQ(ui.messages, (std::vector<std::string>{r.message})) << r.name;
         EXPECT_EQ(fs::exists(dir / r.name), r.written) << r.name;
     }
@@ -620,7 +620,7 @@ TEST_F(ScopeSavePrint, ExportsDoNothingWhileTheCaptureStreams)
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     // No prompt is expected: any would fail the test.
     for (const char* item : {"mpDataTxt", "acSaveDataOnlyNow"}) menu_item(item)->trigger();
-    w->SaveasExcel1Click();
+    w->SaveasExcel1Click();   // a developer command: the menu keeps this item hidden
     w->tbPrinter->trigger();
     w->bbRun->click();
     EXPECT_TRUE(ui.messages.empty());

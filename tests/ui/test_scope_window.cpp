@@ -1861,7 +1861,7 @@ TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
     ASSERT_NO_FATAL_FAILURE(open());
     w->resize(1200, 800);
     w->show();
-    w->actDebugFuncExecute();  // the engineering tabs
+    w->actDebugFuncExecute();  // a developer command: the engineering key Alt+D shows these tabs
     QApplication::processEvents();
     const auto click_tab = [&](QWidget* tab) {
         QTabBar* bar = w->PageControl2->tabBar();

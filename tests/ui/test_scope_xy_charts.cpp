@@ -171,7 +171,7 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     // The simulator sheet shows only after Alt+D.
     const int sim = page->PageControl1->indexOf(page->tsSimulator);
     EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
-    w->actDebugFuncExecute();
+    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
     EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
 
     // "Draw BallBar" waits for "Enable Ballbar".
