@@ -145,6 +145,8 @@ TScopeVel_F::TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device) 
             UI_Show_Scope_Settings();
         }
         Init_UI_Layout();
+        // The tool buttons' tips from the start, before any activation.
+        UI_Load_Hints();
         connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
     } catch (const std::exception& e) {
         // A set-up that failed this far leaves no usable window: the opener shows the text
@@ -627,11 +629,13 @@ void TScopeVel_F::FormActivate()
     try {
         if (pDevice) selectedDevice = pDevice;
         StatusPanel[2]->setText(" (Graph)");
-        UI_Load_Hints();
         if (Is_Scope_Running()) bbRun->setText(qs(msg(208, "Stop")));
         UI_Show_Progress(-1);
         UI_Adjust_CH_Frame_Pos();
         UI_Reload_Captions();
+        // After the captions: the caption walk gives a tool button the language file's tip,
+        // which is empty for the buttons whose tips are messages.
+        UI_Load_Hints();
         UI_Show_Quick_Setup_List();
         strCaption = Window_Caption();
         if (nForm_Mode == 2) setWindowTitle(qs(strCaption));

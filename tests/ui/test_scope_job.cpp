@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QTabWidget>
 #include <QToolBar>
@@ -49,6 +50,17 @@ TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
     ASSERT_NE(tabs, nullptr);
     EXPECT_TRUE(as_user::sees(tabs, "Scope[Device#01]")) ;
     EXPECT_TRUE(as_user::sees(w, "CH1"));
+    // The view-history button has a picture and a tip; the value hint lies on the plot and
+    // leaves the main menu free.
+    EXPECT_FALSE(w->ToolButton1->icon().isNull());
+    EXPECT_FALSE(w->ToolButton1->toolTip().isEmpty());
+    EXPECT_TRUE(as_user::sees(w, "Double click to display value in bits"));
+    {
+        QMenuBar* bar = Main_F->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->isVisible())
+                EXPECT_TRUE(as_user::detail::reachable(bar, bar->actionGeometry(a).center())) << a->text().toStdString();
+    }
 
     // CH1 to CH4 are chosen in their frames, on the bottom panel.
     std::vector<QString> items;
