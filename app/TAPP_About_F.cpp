@@ -87,6 +87,7 @@ TAPP_About_F::TAPP_About_F(QWidget* owner)
     lay->addWidget(Panel2);
     lay->addWidget(stLegal);
     connect(OKButton, &QPushButton::clicked, this, &TAPP_About_F::OKButtonClick);
+    IniCfg_Caption::LoadCaption(this, "APP_About_F");
 }
 
 TAPP_About_F::~TAPP_About_F()

@@ -422,6 +422,8 @@ TEST_F(VchEditor, ShowsTheOperatorHelpAndTheLanguagesCaptions)
         EXPECT_EQ(e.cbxMethod->itemText(1), "Formula");
         EXPECT_EQ(e.cbxMethod->itemText(2), "Bit range");
         EXPECT_EQ(e.cbxMethod->currentIndex(), -1);
+        // With no method chosen the list shows its English prompt, not an empty box.
+        EXPECT_EQ(e.cbxMethod->placeholderText(), "<<VCH setting options>>");
         EXPECT_FALSE(e.btnDelete->isVisibleTo(&e));
         EXPECT_FALSE(e.btnModify->isVisibleTo(&e));
         click(e.btnCancel);
