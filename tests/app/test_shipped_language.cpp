@@ -505,23 +505,58 @@ std::vector<Default_Use> message_defaults()
     return out;
 }
 
+// Caption reads with a literal English default: IniCfg::Get_Caption / Get_Form_Caption
+// (section, "key", "text") and the files' one-line wrappers (PrWin_Cap("key", "text")).
+// The key "Cap" is the form's own caption.
+std::vector<Default_Use> caption_defaults()
+{
+    const std::regex konst(R"re((\w+)\s*=\s*"([^"]+)")re");
+    const std::regex wrapper(
+        R"re((\w+)\(const char\* \w+, const char\* \w+\)\s*\{\s*return (?:QString::fromStdString\()?IniCfg::Get_Caption\((\w+|"[^"]+"), \w+, \w+\))re");
+    const std::regex direct(
+        R"re(Get_(?:Form_)?Caption\(\s*(\w+|"[^"]+")\s*,\s*"([^"]+)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+    std::vector<Default_Use> out;
+    for (const fs::path& rel : product_sources()) {
+        const std::string text = read_text(kShippedSrc / rel);
+        std::map<std::string, std::string> consts;
+        for (std::sregex_iterator i(text.begin(), text.end(), konst), e; i != e; ++i) consts[(*i)[1]] = (*i)[2];
+        const auto section_of = [&](const std::string& s) -> std::string {
+            if (!s.empty() && s[0] == '"') return s.substr(1, s.size() - 2);
+            auto it = consts.find(s);
+            return it == consts.end() ? std::string() : it->second;
+        };
+        const auto add = [&](const std::string& sec, const std::string& key, const std::string& def) {
+            if (sec.empty() || has_cjk(def)) return;
+            out.push_back({rel.generic_string(), sec, key == "Cap" ? "Cap.0" : key + ".Cap.0", def});
+        };
+        for (std::sregex_iterator i(text.begin(), text.end(), direct), e; i != e; ++i)
+            add(section_of((*i)[1]), (*i)[2], (*i)[3]);
+        for (std::sregex_iterator w(text.begin(), text.end(), wrapper), e; w != e; ++w) {
+            const std::string sec = section_of((*w)[2]);
+            const std::regex call("\\b" + std::string((*w)[1]) +
+                                  R"re(\(\s*"([^"]+)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+            for (std::sregex_iterator i(text.begin(), text.end(), call), e2; i != e2; ++i) add(sec, (*i)[1], (*i)[2]);
+        }
+    }
+    return out;
+}
+
 // Reads whose own default differs on purpose from the message the number names.
 const std::set<std::tuple<std::string, std::string, std::string>> kOwnDefaults = {
     // The contour page's configuration load names its own step; the message is the load error.
     {"ScopeVel_F", "2.0", "Show Scope CSV failed!"},
     // The motor wizard's write report; the message is the editor's short "OK!".
     {"ParaList_F", "28.0", "Write Parameters to Device OK !"},
+    // Short button and title texts where the caption file holds the longer node or
+    // button text of the same key.
+    {"PrMode_F", "Cap.0", "PR Mode"},
+    {"PrMode_F", "bbDownload.Cap.0", "Download"},
+    {"ProjectTreeNode", "DIONode.Cap.0", "Digital IO / Jog"},
 };
 
-} // namespace
-
-TEST(ShippedEnglishTexts, MessageEntriesSayWhatTheirEnglishDefaultsSay)
+// The shipped file's text of a read, against the read's English default.
+size_t Compare_Defaults(platform::IniFile& ini, const std::vector<Default_Use>& uses)
 {
-    platform::IniFile& ini = shipped("Message.ini");
-    ASSERT_TRUE(ini.loaded());
-    const auto uses = message_defaults();
-    // The scan must find the reads it is meant to check.
-    ASSERT_GT(uses.size(), 100u);
     size_t compared = 0;
     for (const Default_Use& u : uses) {
         if (kOwnDefaults.count({u.section, u.key, u.text})) continue;
@@ -535,5 +570,26 @@ TEST(ShippedEnglishTexts, MessageEntriesSayWhatTheirEnglishDefaultsSay)
         };
         EXPECT_EQ(ini.ReadString(u.section, u.key, ""), trim(u.text)) << u.file << " [" << u.section << "] " << u.key;
     }
-    EXPECT_GT(compared, 30u);
+    return compared;
+}
+
+} // namespace
+
+TEST(ShippedEnglishTexts, MessageEntriesSayWhatTheirEnglishDefaultsSay)
+{
+    platform::IniFile& ini = shipped("Message.ini");
+    ASSERT_TRUE(ini.loaded());
+    const auto uses = message_defaults();
+    // The scan must find the reads it is meant to check.
+    ASSERT_GT(uses.size(), 100u);
+    EXPECT_GT(Compare_Defaults(ini, uses), 30u);
+}
+
+TEST(ShippedEnglishTexts, CaptionEntriesSayWhatTheirEnglishDefaultsSay)
+{
+    platform::IniFile& ini = shipped("Caption.ini");
+    ASSERT_TRUE(ini.loaded());
+    const auto uses = caption_defaults();
+    ASSERT_GT(uses.size(), 20u);
+    EXPECT_GT(Compare_Defaults(ini, uses), 5u);
 }
