@@ -329,10 +329,16 @@ const Lang_Key kCjkDefaultKeys[] = {
     {"SysMessage.ini", "Vel_PR_Path", "6.0"},
     {"SysMessage.ini", "Vel_PR_Path", "7.0"},
     {"Caption.ini", "CoggingTable_F", "Cap.0"},
+    {"Caption.ini", "PrMode_F", "labStatementRowIndex.Cap.0"},
+    {"Caption.ini", "APP_About_F", "lbVersionType.Cap.0"},
+    {"Caption.ini", "APP_About_F", "stVersionPrefix.Cap.0"},
+    {"Message.ini", "PrMode_F", "91.0"},
+    {"Message.ini", "PrMode_F", "92.0"},
 };
 
-// Source files whose CJK texts never reach an English screen, with the reason.
+// Source files whose CJK texts need no English entry, with the reason.
 const std::map<std::string, std::string> kNotShownInEnglish = {
+    {"Scope/Scope_BallBar_Plot.cpp", "the ball-bar's degree sign is U+309C by design"},
     {"analysis/CSysDist_Module_Function.cpp", "trace line of the log only"},
     {"analysis/CSysDist_Worker_Done.cpp", "trace line of the log only"},
     {"analysis/TSysDist_F_Run.cpp", "trace line of the log only"},
@@ -355,6 +361,8 @@ const std::set<std::string> kKeyedFiles = {
     "param/TParaM_Form_F_Scope.cpp", "param/TParaM_Setting_F.cpp", "param/TParaM_Setting_F_Copy.cpp",
     "app/TDlg_Device_Opt_F.cpp", "HWconfig/TfrmHWworkSpace.cpp", "param/TCoggingTable_F.cpp", "main/TAddDevice_F.cpp",
     "main/TProject_F.cpp", "param/TParaM_RD_Tool_F.cpp", "tools/motor/TEncoder_Tool_F.cpp",
+    "Motion/TPrMode_F_StatementTable.cpp", "Motion/TPrMode_F_Debug.cpp", "device/DEVICE_MODULE_PR_Transfer.cpp",
+    "app/TAPP_About_F.cpp",
     "Motion/PrMode_Rules.cpp", "Motion/TPrMode_Page_ADSD_F.cpp", "param/TParaM_Form_F.cpp",
     "param/TParaM_Helper_Page_G2_F.cpp", "param/TParaM_Helper_Page_G3_F.cpp", "param/TParaM_Helper_Page_G5_F.cpp",
     "param/TParaM_Helper_Page_Notch_F.cpp", "tools/engtools/TPara_Tool_F.cpp", "tools/engtools/TEEPROM_Tool_F.cpp",
@@ -400,7 +408,15 @@ std::vector<fs::path> product_sources()
     return out;
 }
 
-// A CJK text inside a string literal of a code line (not a comment).
+// A CJK text inside a string literal of a code line (not a comment), written out or as
+// an escape ("\u300c", or the UTF-8 bytes "\xEF\xBC\x9A").
+bool has_cjk_escape(const std::string& source_text)
+{
+    static const std::regex escaped(
+        R"re(\\u(3[0-9A-Fa-f]{3}|[4-9][0-9A-Fa-f]{3}|[Ff][Ff][0-9A-Ea-e][0-9A-Fa-f])|\\x[Ee][3-9]\\x|\\x[Ee][Ff]\\x[Bb][C-Ec-e])re");
+    return std::regex_search(source_text, escaped);
+}
+
 bool has_cjk_literal(const std::string& text)
 {
     std::istringstream in(text);
@@ -409,7 +425,9 @@ bool has_cjk_literal(const std::string& text)
         const auto first = line.find_first_not_of(" \t");
         if (first == std::string::npos || line.compare(first, 2, "//") == 0) continue;
         const auto q = line.find('"');
-        if (q != std::string::npos && has_cjk(line.substr(q))) return true;
+        if (q == std::string::npos) continue;
+        const std::string rest = line.substr(q);
+        if (has_cjk(rest) || has_cjk_escape(rest)) return true;
     }
     return false;
 }
@@ -491,7 +509,7 @@ std::vector<Default_Use> message_defaults()
             return it == consts.end() ? std::string() : it->second;
         };
         const auto add = [&](const std::string& sec, const std::string& num, const std::string& def) {
-            if (sec.empty() || has_cjk(def)) return;
+            if (sec.empty() || has_cjk(def) || has_cjk_escape(def)) return;
             out.push_back({rel.generic_string(), sec, num + ".0", def});
         };
         for (std::sregex_iterator i(text.begin(), text.end(), direct), e; i != e; ++i)
@@ -526,7 +544,7 @@ std::vector<Default_Use> caption_defaults()
             return it == consts.end() ? std::string() : it->second;
         };
         const auto add = [&](const std::string& sec, const std::string& key, const std::string& def) {
-            if (sec.empty() || has_cjk(def)) return;
+            if (sec.empty() || has_cjk(def) || has_cjk_escape(def)) return;
             out.push_back({rel.generic_string(), sec, key == "Cap" ? "Cap.0" : key + ".Cap.0", def});
         };
         for (std::sregex_iterator i(text.begin(), text.end(), direct), e; i != e; ++i)
