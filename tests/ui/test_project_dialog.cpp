@@ -7,6 +7,7 @@
 
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/English_Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,7 @@ TEST_F(ProjectDialog, AFreshProjectOpensWithItsNameAndTheUsersProjectFolder)
         EXPECT_EQ(f.btnOk->text(), "OK");
         EXPECT_EQ(f.btnCancel->text(), "Cancel");
         EXPECT_EQ(f.btnOpenFolder->text(), "Browse");
+        EXPECT_TRUE(ui_test::Shows_Only_English(&f));
         click(f.btnCancel);
     });
     Project_File_Save(nullptr);
