@@ -391,7 +391,7 @@ std::string read_text(const fs::path& p)
 }
 
 // The product's sources: every folder but the tests, the data and the build folders.
-std::vector<fs::path> product_sources()
+std::vector<fs::path> list_product_sources()
 {
     std::vector<fs::path> out;
     for (auto it = fs::recursive_directory_iterator(kShippedSrc); it != fs::recursive_directory_iterator(); ++it) {
@@ -406,6 +406,12 @@ std::vector<fs::path> product_sources()
         if (it->is_regular_file() && (ext == ".cpp" || ext == ".h")) out.push_back(rel);
     }
     return out;
+}
+
+const std::vector<fs::path>& product_sources()
+{
+    static const std::vector<fs::path> files = list_product_sources();
+    return files;
 }
 
 // A CJK text inside a string literal of a code line (not a comment), written out or as
@@ -494,6 +500,7 @@ struct Default_Use {
 // (msg(n, "text") over Get_Msg(kSection, n, def)).
 std::vector<Default_Use> message_defaults()
 {
+    const std::string reads = "Get_Msg";
     const std::regex konst(R"re((\w+)\s*=\s*"([^"]+)")re");
     const std::regex wrapper(
         R"re((\w+)\(int \w+, const (?:char\*|std::string&) \w+\)\s*\{\s*return IniCfg::Get_Msg\((\w+|"[^"]+"), \w+, \w+\);)re");
@@ -501,6 +508,7 @@ std::vector<Default_Use> message_defaults()
     std::vector<Default_Use> out;
     for (const fs::path& rel : product_sources()) {
         const std::string text = read_text(kShippedSrc / rel);
+        if (text.find(reads) == std::string::npos) continue;   // the regular expressions are slow
         std::map<std::string, std::string> consts;
         for (std::sregex_iterator i(text.begin(), text.end(), konst), e; i != e; ++i) consts[(*i)[1]] = (*i)[2];
         const auto section_of = [&](const std::string& s) -> std::string {
@@ -528,6 +536,7 @@ std::vector<Default_Use> message_defaults()
 // The key "Cap" is the form's own caption.
 std::vector<Default_Use> caption_defaults()
 {
+    const std::string reads = "_Caption(";
     const std::regex konst(R"re((\w+)\s*=\s*"([^"]+)")re");
     const std::regex wrapper(
         R"re((\w+)\(const char\* \w+, const char\* \w+\)\s*\{\s*return (?:QString::fromStdString\()?IniCfg::Get_Caption\((\w+|"[^"]+"), \w+, \w+\))re");
@@ -536,6 +545,7 @@ std::vector<Default_Use> caption_defaults()
     std::vector<Default_Use> out;
     for (const fs::path& rel : product_sources()) {
         const std::string text = read_text(kShippedSrc / rel);
+        if (text.find(reads) == std::string::npos) continue;   // the regular expressions are slow
         std::map<std::string, std::string> consts;
         for (std::sregex_iterator i(text.begin(), text.end(), konst), e; i != e; ++i) consts[(*i)[1]] = (*i)[2];
         const auto section_of = [&](const std::string& s) -> std::string {
