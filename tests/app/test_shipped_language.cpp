@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -495,78 +496,146 @@ struct Default_Use {
     std::string file, section, key, text;
 };
 
-// Message reads with a literal English default: IniCfg::Get_Msg(section, number, "text"),
-// the section a literal or a constant of the same file, and the files' one-line wrappers
-// (msg(n, "text") over Get_Msg(kSection, n, def)).
-std::vector<Default_Use> message_defaults()
+// The arguments of a call whose "(" is at `open`, split at the top-level commas (string
+// literals and nested brackets kept whole), each trimmed; empty when the call is not closed.
+// A plain scan: regular expressions over every source are far too slow in a sanitizer build.
+std::vector<std::string> call_args(const std::string& text, size_t open)
 {
-    const std::string reads = "Get_Msg";
-    const std::regex konst(R"re((\w+)\s*=\s*"([^"]+)")re");
-    const std::regex wrapper(
-        R"re((\w+)\(int \w+, const (?:char\*|std::string&) \w+\)\s*\{\s*return IniCfg::Get_Msg\((\w+|"[^"]+"), \w+, \w+\);)re");
-    const std::regex direct(R"re(Get_Msg\(\s*(\w+|"[^"]+")\s*,\s*(\d+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
+    std::vector<std::string> out;
+    std::string cur;
+    int depth = 0;
+    for (size_t i = open + 1; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            const size_t start = i;
+            for (++i; i < text.size() && text[i] != '"'; ++i)
+                if (text[i] == '\\') ++i;
+            cur += text.substr(start, i - start + 1);
+            continue;
+        }
+        if (c == '(' || c == '{' || c == '[') ++depth;
+        if ((c == ')' || c == '}' || c == ']') && depth-- == 0) {
+            out.push_back(cur);
+            for (std::string& a : out) {
+                a.erase(0, a.find_first_not_of(" \t\r\n"));
+                a.erase(a.find_last_not_of(" \t\r\n") + 1);
+            }
+            return out;
+        }
+        if (c == ',' && depth == 0) {
+            out.push_back(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    return {};
+}
+
+// The text of one string literal argument ("abc"), false for anything else.
+bool literal(const std::string& arg, std::string& text)
+{
+    if (arg.size() < 2 || arg.front() != '"' || arg.back() != '"') return false;
+    for (size_t i = 1; i + 1 < arg.size(); ++i) {
+        if (arg[i] == '\\') ++i;
+        else if (arg[i] == '"') return false;   // two literals joined
+    }
+    text = arg.substr(1, arg.size() - 2);
+    return true;
+}
+
+bool identifier_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// The positions of `name(` in the text where name is a whole identifier.
+std::vector<size_t> calls_of(const std::string& text, const std::string& name)
+{
+    std::vector<size_t> out;
+    const std::string needle = name + "(";
+    for (size_t p = text.find(needle); p != std::string::npos; p = text.find(needle, p + 1))
+        if (p == 0 || !identifier_char(text[p - 1])) out.push_back(p + name.size());
+    return out;
+}
+
+// Reads with a literal English default through one lookup of the language tables: the
+// lookup itself, IniCfg::<reader>(section, key, "text"), the section a literal or a
+// constant of the same file, and the files' one-line wrappers over it
+// (msg(n, "text") over Get_Msg(kSection, n, def)). `key_of` turns the key argument into
+// the entry's key, or "" when the read is not one to check.
+template <class Key_Of>
+std::vector<Default_Use> defaults_of(const std::vector<std::string>& readers, Key_Of key_of)
+{
     std::vector<Default_Use> out;
     for (const fs::path& rel : product_sources()) {
         const std::string text = read_text(kShippedSrc / rel);
-        if (text.find(reads) == std::string::npos) continue;   // the regular expressions are slow
-        std::map<std::string, std::string> consts;
-        for (std::sregex_iterator i(text.begin(), text.end(), konst), e; i != e; ++i) consts[(*i)[1]] = (*i)[2];
-        const auto section_of = [&](const std::string& s) -> std::string {
-            if (!s.empty() && s[0] == '"') return s.substr(1, s.size() - 2);
-            auto it = consts.find(s);
-            return it == consts.end() ? std::string() : it->second;
+        const auto section_of = [&](const std::string& arg) -> std::string {
+            std::string lit;
+            if (literal(arg, lit)) return lit;
+            for (const char* form : {" = \"", "[] = \"", "{\""}) {
+                const size_t p = text.find(arg + form);
+                if (p == std::string::npos || (p > 0 && identifier_char(text[p - 1]))) continue;
+                const size_t q = text.find('"', p + arg.size()) + 1;
+                const size_t e = text.find('"', q);
+                if (e != std::string::npos) return text.substr(q, e - q);
+            }
+            return {};
         };
-        const auto add = [&](const std::string& sec, const std::string& num, const std::string& def) {
-            if (sec.empty() || has_cjk(def) || has_cjk_escape(def)) return;
-            out.push_back({rel.generic_string(), sec, num + ".0", def});
+        const auto add = [&](const std::string& sec_arg, const std::string& key_arg, const std::string& def_arg) {
+            std::string def, key = key_of(key_arg);
+            const std::string sec = section_of(sec_arg);
+            if (sec.empty() || key.empty() || !literal(def_arg, def) || has_cjk(def) || has_cjk_escape(def)) return;
+            out.push_back({rel.generic_string(), sec, key, def});
         };
-        for (std::sregex_iterator i(text.begin(), text.end(), direct), e; i != e; ++i)
-            add(section_of((*i)[1]), (*i)[2], (*i)[3]);
-        for (std::sregex_iterator w(text.begin(), text.end(), wrapper), e; w != e; ++w) {
-            const std::string sec = section_of((*w)[2]);
-            const std::regex call("\\b" + std::string((*w)[1]) + R"re(\(\s*(\d+)\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
-            for (std::sregex_iterator i(text.begin(), text.end(), call), e2; i != e2; ++i) add(sec, (*i)[1], (*i)[2]);
+        for (const std::string& reader : readers) {
+            if (text.find(reader + "(") == std::string::npos) continue;
+            for (size_t open : calls_of(text, reader)) {
+                const auto args = call_args(text, open);
+                if (args.size() != 3) continue;
+                std::string key_text;
+                if (literal(args[2], key_text)) {
+                    add(args[0], args[1], args[2]);
+                    continue;
+                }
+                // A wrapper: "T name(int n, const char* def) { return IniCfg::reader(S, n, def); }".
+                const size_t line = text.rfind('\n', open) + 1;
+                const std::string head = text.substr(line, open - line);
+                const std::string scope = "IniCfg::" + reader;
+                if (head.find("return ") == std::string::npos || head.size() < scope.size() ||
+                    head.compare(head.size() - scope.size(), scope.size(), scope) != 0)
+                    continue;
+                const size_t name_end = head.find('(');
+                if (name_end == std::string::npos) continue;
+                size_t name_start = name_end;
+                while (name_start > 0 && identifier_char(head[name_start - 1])) --name_start;
+                const std::string name = head.substr(name_start, name_end - name_start);
+                if (name.empty() || name == reader) continue;
+                for (size_t w : calls_of(text, name)) {
+                    const auto wargs = call_args(text, w);
+                    if (wargs.size() == 2) add(args[0], wargs[0], wargs[1]);
+                }
+            }
         }
     }
     return out;
 }
 
-// Caption reads with a literal English default: IniCfg::Get_Caption / Get_Form_Caption
-// (section, "key", "text") and the files' one-line wrappers (PrWin_Cap("key", "text")).
-// The key "Cap" is the form's own caption.
+// Message reads: the key is the message number.
+std::vector<Default_Use> message_defaults()
+{
+    return defaults_of({"Get_Msg"}, [](const std::string& arg) {
+        const bool number = !arg.empty() && arg.find_first_not_of("0123456789") == std::string::npos;
+        return number ? arg + ".0" : std::string();
+    });
+}
+
+// Caption reads (IniCfg::Get_Caption, Get_Form_Caption, PrWin_Cap("key", "text")); the
+// key "Cap" is the form's own caption.
 std::vector<Default_Use> caption_defaults()
 {
-    const std::string reads = "_Caption(";
-    const std::regex konst(R"re((\w+)\s*=\s*"([^"]+)")re");
-    const std::regex wrapper(
-        R"re((\w+)\(const char\* \w+, const char\* \w+\)\s*\{\s*return (?:QString::fromStdString\()?IniCfg::Get_Caption\((\w+|"[^"]+"), \w+, \w+\))re");
-    const std::regex direct(
-        R"re(Get_(?:Form_)?Caption\(\s*(\w+|"[^"]+")\s*,\s*"([^"]+)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
-    std::vector<Default_Use> out;
-    for (const fs::path& rel : product_sources()) {
-        const std::string text = read_text(kShippedSrc / rel);
-        if (text.find(reads) == std::string::npos) continue;   // the regular expressions are slow
-        std::map<std::string, std::string> consts;
-        for (std::sregex_iterator i(text.begin(), text.end(), konst), e; i != e; ++i) consts[(*i)[1]] = (*i)[2];
-        const auto section_of = [&](const std::string& s) -> std::string {
-            if (!s.empty() && s[0] == '"') return s.substr(1, s.size() - 2);
-            auto it = consts.find(s);
-            return it == consts.end() ? std::string() : it->second;
-        };
-        const auto add = [&](const std::string& sec, const std::string& key, const std::string& def) {
-            if (sec.empty() || has_cjk(def) || has_cjk_escape(def)) return;
-            out.push_back({rel.generic_string(), sec, key == "Cap" ? "Cap.0" : key + ".Cap.0", def});
-        };
-        for (std::sregex_iterator i(text.begin(), text.end(), direct), e; i != e; ++i)
-            add(section_of((*i)[1]), (*i)[2], (*i)[3]);
-        for (std::sregex_iterator w(text.begin(), text.end(), wrapper), e; w != e; ++w) {
-            const std::string sec = section_of((*w)[2]);
-            const std::regex call("\\b" + std::string((*w)[1]) +
-                                  R"re(\(\s*"([^"]+)"\s*,\s*"((?:[^"\\]|\\.)*)"\s*\))re");
-            for (std::sregex_iterator i(text.begin(), text.end(), call), e2; i != e2; ++i) add(sec, (*i)[1], (*i)[2]);
-        }
-    }
-    return out;
+    return defaults_of({"Get_Caption", "Get_Form_Caption"}, [](const std::string& arg) {
+        std::string key;
+        if (!literal(arg, key)) return std::string();
+        return key == "Cap" ? std::string("Cap.0") : key + ".Cap.0";
+    });
 }
 
 // Reads whose own default differs on purpose from the message the number names.
