@@ -823,6 +823,13 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (!formStack.contains(form)) {
             formStack.append(form);
             connect(form, &QObject::destroyed, this, [this, form] { Remove_From_Stack(form); });
+            // A window names itself and its device when it is activated, after it entered
+            // the stack: its tab follows the title.
+            connect(form, &QWidget::windowTitleChanged, this, [this, form](const QString& title) {
+                if (bAppClosing) return;
+                for (int i = 0; i < formStack.size() && i < TabSet1->count(); ++i)
+                    if (formStack[i].data() == form) TabSet1->setTabText(i, title);
+            });
         }
         if (!formStack.isEmpty()) tbLastStep->setEnabled(true);
         QMdiSubWindow* sub = frame_of(MdiArea, form);

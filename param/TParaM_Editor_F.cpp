@@ -188,7 +188,7 @@ void TParaM_Editor_F::Build_Layout()
     tbPW = Tool_Button("tbPW", 12, "Password");
     tbModelInf = Tool_Button("tbModelInf", 8, "Show Model Information");
     ToolButton4 = Tool_Button("ToolButton4", 9, "");
-    ToolButton5 = Tool_Button("ToolButton5", 10, "Parameters copy");
+    ToolButton5 = Tool_Button("ToolButton5", 10, "Parameter Copy");
     tbStop = Tool_Button("tbStop", 11, "");
     tbFUP = Tool_Button("tbFUP", 13, "");
     tbParaSearch = Tool_Button("tbParaSearch", 28, "");
@@ -206,9 +206,12 @@ void TParaM_Editor_F::Build_Layout()
     tbDownBkF->setText("Download the manual backup para file.");
     tbDownCrisisBkF = Tool_Button("tbDownCrisisBkF", 8, "Download the crisis backup para file.");
     tbDownCrisisBkF->setText("Download the crisis backup para file.");
+    // A separator: its caption names the search group to the caption files, it is not shown
+    // beside the "Search: " panel.
+    ToolBarPara->addSeparator();
     ToolButton6 = new QLabel("Search", ToolBarPara);
     vcl::tag(ToolButton6, "TToolButton", "ToolButton6");
-    ToolBarPara->addWidget(ToolButton6);
+    ToolButton6->hide();
     palSearch = new QLabel("Search: ", ToolBarPara);
     vcl::tag(palSearch, "TPanel", "palSearch");
     ToolBarPara->addWidget(palSearch);
