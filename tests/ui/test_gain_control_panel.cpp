@@ -832,6 +832,10 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
     EXPECT_TRUE(wiz.isNull());
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
     EXPECT_EQ(gains(), values(false));
+    // The second close tried the refused leave again: every register the panel changed
+    // (P1.001, P0.018-P0.020, P6.000, P3.003, P3.004) is back, not only the gains.
+    EXPECT_EQ(snapshot(), fixture_params);
+    EXPECT_EQ(motion().mode, 0x0102);
 
     // A panel the user opened on its own and the wizard never embedded.
     open();
