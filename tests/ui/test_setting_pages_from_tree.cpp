@@ -1,0 +1,137 @@
+// The setting pages as a person works them, from the device's "Setting" nodes of the
+// project tree: each page opens at its designed size inside the main window's work area,
+// the mode page reads a mode its list lacks and shows it as such, and a parameter page is
+// read, changed and written with "Write Selected Item", which says what it wrote.
+#include "Setting_Pages_A.h"
+#include "tests/ui/support/As_User.h"
+
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "param/Control_Mode_Page_Rules.h"
+#include "param/TControlModeSelect_F.h"
+#include "param/TGearRatio_F.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+using namespace setting_test;
+
+namespace {
+
+class SettingPagesFromTree : public Setting_Page_Fixture {
+protected:
+    int Port() const override { return 1191; }
+    void Prepare_Files() override { Copy_Field_Descriptions(prog.path()); }
+    std::vector<Para_Def> Records() const override
+    {
+        return {{1, 1, HEX, 0, 0, 0xFFFF, 0x0002},      {1, 74, HEX, 0, 0, 0xFFFF, 0},
+                {1, 44, U32, 0, 1, 536870911, 16},      {1, 45, U32, 0, 1, 2147483647, 10},
+                {2, 60, U32, 0, 1, 536870911, 16},      {2, 61, U32, 0, 1, 536870911, 16},
+                {2, 62, U32, 0, 1, 536870911, 16}};
+    }
+    void SetUp() override
+    {
+        Setting_Page_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        dev->SW_PAR_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+    }
+    // The page behind a node of the device's "Setting" folder, as the user clicks it.
+    QWidget* Open_Node(const QString& node, Device_Form_Kind kind)
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        const QString project = tree->topLevelItem(0)->text(0);
+        if (!as_user::tree_node(tree, project, "[Device#00]", "Setting", node)) return nullptr;
+        QApplication::processEvents();
+        return Qt_Form_Registry::Window_Of(dev, kind);
+    }
+    // The page's frame in the work area: at least the page's designed size, all of it
+    // inside the work area.
+    void Check_In_Work_Area(QWidget* page, QSize designed, const char* name)
+    {
+        auto* frame = qobject_cast<QMdiSubWindow*>(page->parentWidget());
+        ASSERT_NE(frame, nullptr) << name << " is no window of the work area";
+        const QRect area = Main_F->MdiArea->viewport()->rect();
+        EXPECT_GE(page->width(), designed.width()) << name;
+        EXPECT_GE(page->height(), designed.height()) << name;
+        EXPECT_TRUE(area.contains(frame->geometry())) << name << ": the frame " << frame->geometry().x() << ","
+                                                       << frame->geometry().y() << " " << frame->width() << "x"
+                                                       << frame->height() << " leaves the work area "
+                                                       << area.width() << "x" << area.height();
+    }
+};
+
+} // namespace
+
+TEST_F(SettingPagesFromTree, EachPageOpensAtItsDesignedSizeInsideTheWorkArea)
+{
+    struct Case {
+        const char* node;
+        Device_Form_Kind kind;
+        QSize designed;   // as the page lays out its controls
+    };
+    const Case cases[] = {
+        {"Mode Setting", Device_Form_Kind::ControlModeSelect, {750, 500}},
+        {"Gear Ratio", Device_Form_Kind::GearRatio, {742, 606}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        QWidget* page = Open_Node(c.node, c.kind);
+        ASSERT_NE(page, nullptr);
+        Check_In_Work_Area(page, c.designed, c.node);
+    }
+}
+
+TEST_F(SettingPagesFromTree, TheModePageShowsAModeItsListLacksAsUnknownAndSetsTheOneChosen)
+{
+    Set_Drive(1, 1, 101);
+    Set_Drive(1, 74, 101);
+    auto* p = dynamic_cast<TControlModeSelect_F*>(Open_Node("Mode Setting", Device_Form_Kind::ControlModeSelect));
+    ASSERT_NE(p, nullptr);
+    as_user::click(p->btnRead);
+    EXPECT_TRUE(as_user::sees(p, "101 (unknown)"));
+    EXPECT_EQ(p->cmbModeSelect->currentText(), "101 (unknown)");
+    if (p->gbxP1_074->isVisible()) EXPECT_EQ(p->cmbP1_074_X->currentText(), "5 (unknown)");
+
+    // Set with the unknown mode shown is no choice: nothing is written.
+    drive.clear_log();
+    as_user::click(p->btnSetCtrlMode);
+    EXPECT_EQ(Last_Message(), "Please select the item to operate!");
+    EXPECT_TRUE(Para_Only(Writes()).empty());
+
+    // The user picks a mode of the list: it reaches the drive in P1.001's low byte.
+    const QString mode = p->cmbModeSelect->itemText(1);
+    as_user::choose(p->cmbModeSelect, mode);
+    as_user::click(p->btnSetCtrlMode);
+    const auto code = control_mode_page::Mode_Code_Of(mode.toStdString());
+    ASSERT_TRUE(code.has_value());
+    EXPECT_EQ(Drive(1, 1) & 0xFF, *code);
+    EXPECT_TRUE(as_user::sees(p, mode));
+}
+
+TEST_F(SettingPagesFromTree, TheGearPageReadsChangesAndWritesTheSelectedBoxAndSaysWhatItWrote)
+{
+    Set_Drive(1, 44, 32);
+    auto* p = dynamic_cast<TGearRatio_F*>(Open_Node("Gear Ratio", Device_Form_Kind::GearRatio));
+    ASSERT_NE(p, nullptr);
+    as_user::click(p->btnReadAll);
+    EXPECT_EQ(p->edNumerator[0]->text(), "32");
+    ASSERT_TRUE(as_user::type_into(p->edNumerator[0], "64"));
+    drive.clear_log();
+    rec.pane.clear();
+    as_user::click(p->btnWriteSelectedItem);
+    EXPECT_EQ(Drive(1, 44), 64);
+    EXPECT_NE(rec.pane_lines().empty() ? std::string() : rec.pane_lines().back(), std::string());
+    bool said = false;
+    for (const std::string& l : rec.pane_lines())
+        if (l.find("Written to the drive: P1.044 = 64") != std::string::npos) said = true;
+    EXPECT_TRUE(said) << "Write Selected Item says what it wrote";
+    EXPECT_TRUE(as_user::sees(p, "64"));
+}
