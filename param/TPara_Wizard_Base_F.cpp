@@ -172,6 +172,7 @@ void TPara_Wizard_Base_F::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     // An embedded page is activated by the window it sits in.
     if (!e->spontaneous() && !bEmbedded) FormActivate();
+    Fit_Captions();
 }
 
 void TPara_Wizard_Base_F::closeEvent(QCloseEvent* e)

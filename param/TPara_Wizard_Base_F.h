@@ -53,6 +53,10 @@ private:
 class TPara_Wizard_Base_F : public QWidget {
     Q_OBJECT
 public:
+    // Lays every caption the page shows out to fit its text (as the language files gave
+    // it): widened into free room to its right, else set on two lines where the room
+    // above and below is free, else in a smaller font.
+    void Fit_Captions();
     // The size the page was laid out for: a tool window of the work area opens at it
     // (the page places its controls itself, so no layout gives the frame a size).
     QSize Designed_Size() const { return designed_.isValid() ? designed_ : size(); }

@@ -12,11 +12,13 @@
 #include "param/TGearRatio_F.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTextDocument>
 
 #include <gtest/gtest.h>
 
@@ -134,4 +136,39 @@ TEST_F(SettingPagesFromTree, TheGearPageReadsChangesAndWritesTheSelectedBoxAndSa
         if (l.find("Written to the drive: P1.044 = 64") != std::string::npos) said = true;
     EXPECT_TRUE(said) << "Write Selected Item says what it wrote";
     EXPECT_TRUE(as_user::sees(p, "64"));
+}
+
+// Every page the device's "Setting" folder offers: a window of the work area and not a bare
+// title bar, and every caption it shows fits its label (none cut short).
+TEST_F(SettingPagesFromTree, EveryPageOfTheSettingFolderShowsWholeCaptions)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    QTreeWidgetItem* setting = nullptr;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        if ((*it)->text(0) == "Setting") setting = *it;
+    ASSERT_NE(setting, nullptr);
+    QStringList nodes;
+    for (int i = 0; i < setting->childCount(); ++i)
+        if (!setting->child(i)->isHidden() && !setting->child(i)->isDisabled()) nodes << setting->child(i)->text(0);
+    ASSERT_GE(nodes.size(), 5);
+    const QString project = tree->topLevelItem(0)->text(0);
+    for (const QString& node : nodes) {
+        SCOPED_TRACE(node.toStdString());
+        ASSERT_TRUE(as_user::tree_node(tree, project, "[Device#00]", "Setting", node));
+        QApplication::processEvents();
+        auto* frame = Main_F->MdiArea->activeSubWindow();
+        ASSERT_NE(frame, nullptr);
+        QWidget* page = frame->widget();
+        EXPECT_GE(page->height(), 200) << "the page shows as a bare title bar";
+        EXPECT_TRUE(Main_F->MdiArea->viewport()->rect().contains(frame->geometry()));
+        for (QLabel* l : page->findChildren<QLabel*>()) {
+            if (!as_user::detail::shown_to_person(l) || l->text().isEmpty() || Qt::mightBeRichText(l->text()) ||
+                l->text().contains('\n') || !l->pixmap().isNull())
+                continue;
+            const bool fits = l->wordWrap() ? l->heightForWidth(l->width()) <= l->height()
+                                            : l->fontMetrics().horizontalAdvance(l->text()) <= l->contentsRect().width();
+            EXPECT_TRUE(fits) << "the caption '" << l->text().toStdString() << "' of " << as_user::describe(l)
+                              << " is cut short";
+        }
+    }
 }
