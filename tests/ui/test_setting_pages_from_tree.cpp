@@ -172,3 +172,58 @@ TEST_F(SettingPagesFromTree, EveryPageOfTheSettingFolderShowsWholeCaptions)
         }
     }
 }
+
+// Each page with parameter boxes, as a person uses it: "Read Parameter" shows what the
+// drive holds, a value typed into the first box's edit goes to the drive with "Write
+// Selected Item", which says what it wrote, and the page shows the value.
+TEST_F(SettingPagesFromTree, EachPageReadsChangesAndWritesItsFirstBox)
+{
+    struct Case {
+        const char* node;
+        Device_Form_Kind kind;
+    };
+    const Case cases[] = {
+        {"General Setting", Device_Form_Kind::GeneralSetting}, {"Position Loop", Device_Form_Kind::PositionLoop},
+        {"Velocity Loop", Device_Form_Kind::VelocityLoop},     {"Current Loop", Device_Form_Kind::CurrentLoop},
+        {"Filter", Device_Form_Kind::Filter},
+        {"Full Closed Loop", Device_Form_Kind::FullCloseLoop}, {"Gear Ratio", Device_Form_Kind::GearRatio},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.node);
+        QWidget* page = Open_Node(c.node, c.kind);
+        ASSERT_NE(page, nullptr);
+        // The first parameter edit a person can type into.
+        QLineEdit* edit = nullptr;
+        int32_t group = -1, index = -1;
+        for (QLineEdit* e : page->findChildren<QLineEdit*>()) {
+            const QString n = e->objectName();
+            if (!n.startsWith("edP") || !as_user::can_use(e) || e->isReadOnly()) continue;
+            const QStringList gi = n.mid(3).split('_');
+            if (gi.size() != 2) continue;
+            bool ok1 = false, ok2 = false;
+            group = gi[0].toInt(&ok1);
+            index = gi[1].toInt(&ok2);
+            if (ok1 && ok2) {
+                edit = e;
+                break;
+            }
+        }
+        ASSERT_NE(edit, nullptr) << "no parameter edit to type into";
+        Set_Drive(group, index, 7);
+        auto* read = page->findChild<QPushButton*>("btnReadAll");
+        auto* write = page->findChild<QPushButton*>("btnWriteSelectedItem");
+        ASSERT_TRUE(read && write);
+        as_user::click(read);
+        EXPECT_EQ(edit->text(), "7") << edit->objectName().toStdString() << ": " << Last_Message();
+        ASSERT_TRUE(as_user::type_into(edit, "9"));
+        rec.pane.clear();
+        as_user::click(write);
+        EXPECT_EQ(Drive(group, index), 9) << edit->objectName().toStdString();
+        const std::string said = "Written to the drive: " + QString::asprintf("P%d.%03d = 9", group, index).toStdString();
+        bool found = false;
+        for (const std::string& l : rec.pane_lines()) found = found || l.find(said) != std::string::npos;
+        EXPECT_TRUE(found) << said;
+        EXPECT_EQ(edit->text(), "9");
+        EXPECT_TRUE(as_user::sees(page, "9"));
+    }
+}
