@@ -2,7 +2,7 @@
 // for a Vel drive of the simulated drive on a pseudo-terminal (station 3, the drive's
 // two-point motion and tuning run in real time), the drive-moves path through the
 // embedded inertia panel to the last step, the speed check on what was typed, the
-// emergency stop, and a silent drive that neither freezes the window nor lets a second
+// emergency stop (refused, then taken), and a silent drive that neither freezes the window nor lets a second
 // Exit leave the drive in the tuning mode.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
@@ -54,7 +54,7 @@ using testsupport::Scripted_Prompt;
 namespace {
 
 constexpr int kTuningTreePort = 1190;
-constexpr uint8_t kSt = 3;
+constexpr uint8_t kTuningSt = 3;
 
 // Gains the drive holds before a run and the ones the run leaves.
 const std::vector<std::pair<std::pair<int, int>, std::pair<int32_t, int32_t>>> kTreeTuned = {
@@ -82,16 +82,16 @@ protected:
             tuning.run_ms = 1500;
             tuning.pass_ms = 300;
             auto& m = drive.model();
-            m.set_param(kSt, 1, 1, 0x0102);
-            m.set_param(kSt, 0, 46, 2);   // servo on
-            m.set_param(kSt, 0, 18, 7);
-            m.set_param(kSt, 6, 0, 55);
-            m.set_param(kSt, 3, 3, 0);
-            m.set_param(kSt, 3, 4, 0);
-            tuning.motions[kSt].mode = 0x0102;
-            cmds.stations[kSt].monitor_sel = 0;
+            m.set_param(kTuningSt, 1, 1, 0x0102);
+            m.set_param(kTuningSt, 0, 46, 2);   // servo on
+            m.set_param(kTuningSt, 0, 18, 7);
+            m.set_param(kTuningSt, 6, 0, 55);
+            m.set_param(kTuningSt, 3, 3, 0);
+            m.set_param(kTuningSt, 3, 4, 0);
+            tuning.motions[kTuningSt].mode = 0x0102;
+            cmds.stations[kTuningSt].monitor_sel = 0;
             for (const auto& [gi, v] : kTreeTuned) {
-                m.set_param(kSt, gi.first, gi.second, v.first);
+                m.set_param(kTuningSt, gi.first, gi.second, v.first);
                 tuning.tuned[gi] = v.second;
             }
         }
@@ -216,12 +216,12 @@ protected:
     void Set_Pos(int64_t pos)
     {
         std::lock_guard lk(drive.lock());
-        tuning.motions[kSt].pos = pos;
+        tuning.motions[kTuningSt].pos = pos;
     }
     int32_t Get(int group, int index)
     {
         std::lock_guard lk(drive.lock());
-        return drive.model().param(kSt, group, index);
+        return drive.model().param(kTuningSt, group, index);
     }
     std::vector<int32_t> Registers()
     {
@@ -250,7 +250,7 @@ protected:
     bool Motion_Running()
     {
         std::lock_guard lk(drive.lock());
-        return tuning.motions[kSt].running;
+        return tuning.motions[kTuningSt].running;
     }
     // Checks the wizard's one size: the same at every step and inside the screen.
     void Check_Size(TGainAutoTuning_F& w, const char* step)
@@ -266,7 +266,7 @@ protected:
     Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
-    sim::Sim_Drive drive{sim::Mode::RTU, kSt};
+    sim::Sim_Drive drive{sim::Mode::RTU, kTuningSt};
     CParaM_Worker ds;
     Device* dev = nullptr;
     std::vector<int32_t> before;
@@ -333,6 +333,16 @@ TEST_F(AutoTuningFromTree, AnEmergencyStopEndsTheRunSaysSoAndExitPutsTheGainsBac
         as_user::click(w.btnNext);
         ASSERT_EQ(w.nowTuneStep, TGainAutoTuning_F::StepProgress);
         ASSERT_TRUE(as_user::wait_until([&] { return !w.edSettingTime->text().isEmpty(); }));
+        // A stop the drive refuses (its servo-off, P2.030) is told, and the run goes on.
+        rec.messages.clear();
+        drive.inject({sim::Fault::Refuse_Write, 100, 0, 4, 2, 30});
+        as_user::click(w.btnEmergecyStop);
+        drive.clear_faults();
+        ASSERT_EQ(rec.messages.size(), 1u);
+        EXPECT_EQ(rec.messages[0], "Failed to Emergecy Stop!");
+        EXPECT_TRUE(w.TimerMonitor->Enabled());
+        EXPECT_FALSE(as_user::sees(&w, TGainAutoTuning_F::kEmergencyStopText));
+        // Taken the second time.
         as_user::click(w.btnEmergecyStop);
         EXPECT_FALSE(w.TimerMonitor->Enabled()) << "nothing is watched after the stop";
         EXPECT_TRUE(as_user::sees(&w, TGainAutoTuning_F::kEmergencyStopText));

@@ -750,7 +750,7 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
 }
 
-TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmergencyStopFailureIsShown)
+TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
 {
     open_wizard();
     {
@@ -765,14 +765,7 @@ TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmer
         testsupport::click(wiz->btnNext);
     }
     ASSERT_EQ(wiz->nowTuneStep, 3);
-    // The emergency stop: its servo-off (P2.030) refused.
-    ui.messages.clear();
-    drive.inject({sim::Fault::Refuse_Write, 100, 0, 4, 2, 30});
-    wiz->btnEmergecyStopClick();   // its button shows on the drive-moves path only
-    drive.clear_faults();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Failed to Emergecy Stop!");
-    EXPECT_EQ(wiz->nowTuneStep, 3);
+    // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
 
     // The finish with every read of the tuned values refused.
     drive.inject({sim::Fault::Exception, 1000, 0, 4});
