@@ -153,16 +153,16 @@ void TGainAutoTuning_F::Build_Form()
         sl->addWidget(img);
         sl->addWidget(lb);
     };
-    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "選擇命令來源");
+    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "Select Command Source");
     Image2 = named(new QLabel(steps), "Image2");
     sl->addWidget(Image2);
-    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "設定調整路徑");
+    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "Set Adjust Path");
     Image3 = named(new QLabel(steps), "Image3");
     sl->addWidget(Image3);
-    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "開始調機流程");
+    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "Start Tuning");
     Image4 = named(new QLabel(steps), "Image4");
     sl->addWidget(Image4);
-    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "參數更新");
+    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "Update Parameters");
     GroupBox1 = named(new QGroupBox("For test", steps), "GroupBox1");
     auto* gl = new QVBoxLayout(GroupBox1);
     Button1 = named(new QPushButton("Button1", GroupBox1), "Button1");
@@ -189,13 +189,13 @@ void TGainAutoTuning_F::Build_Form()
 
     tabSelection = named(new QWidget, "tabSelection");
     auto* l0 = new QVBoxLayout(tabSelection);
-    bbCtrlServo = named(new QPushButton(QString::fromUtf8("Controller: 馬達驅動命令由上位控制器下達"), tabSelection),
+    bbCtrlServo = named(new QPushButton(QString::fromUtf8("Controller: the host controller gives the motor commands"), tabSelection),
                         "bbCtrlServo");
-    bbSelfServo = named(new QPushButton(QString::fromUtf8("No Controller: 馬達驅動命令由驅動器下達"), tabSelection),
+    bbSelfServo = named(new QPushButton(QString::fromUtf8("No Controller: the drive gives the motor commands"), tabSelection),
                         "bbSelfServo");
     palAxisStation = named(new QWidget(tabSelection), "palAxisStation");
     auto* al = new QHBoxLayout(palAxisStation);
-    al->addWidget(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisStation));
+    al->addWidget(new QLabel(QString::fromUtf8("   Axis to operate:"), palAxisStation));
     cmbAxisSta = named(new QComboBox(palAxisStation), "cmbAxisSta");
     al->addWidget(cmbAxisSta, 1);
     l0->addWidget(bbCtrlServo);
@@ -212,20 +212,20 @@ void TGainAutoTuning_F::Build_Form()
 
     tabCtrlServo = named(new QWidget, "tabCtrlServo");
     auto* l2 = new QVBoxLayout(tabCtrlServo);
-    lbCtrlMsg = named(new QLabel(QString::fromUtf8("請由上位機啟動伺服，接著按下一步，進入自動調機流程"), tabCtrlServo),
+    lbCtrlMsg = named(new QLabel(QString::fromUtf8("Switch the servo on from the host controller, then press Next to start the auto tuning."), tabCtrlServo),
                       "lbCtrlMsg");
     l2->addWidget(lbCtrlMsg);
     PageControl1->addWidget(tabCtrlServo);
 
     tabProgress = named(new QWidget, "tabProgress");
     auto* l3 = new QGridLayout(tabProgress);
-    lbProcessing = named(new QLabel(QString::fromUtf8("診斷中"), tabProgress), "lbProcessing");
+    lbProcessing = named(new QLabel(QString::fromUtf8("Diagnosing..."), tabProgress), "lbProcessing");
     prgBarTuning = named(new QProgressBar(tabProgress), "prgBarTuning");
     prgBarTuning->setRange(0, 100);
     lbPercent = named(new QLabel("0 %", tabProgress), "lbPercent");
     btnStatusBar = named(new QLabel(tabProgress), "btnStatusBar");
     Label1 = named(new QLabel(tabProgress), "Label1");
-    btnEmergecyStop = named(new QPushButton(QString::fromUtf8("緊急停止"), tabProgress), "btnEmergecyStop");
+    btnEmergecyStop = named(new QPushButton(QString::fromUtf8("Emergency Stop"), tabProgress), "btnEmergecyStop");
     auto* grp = named(new QGroupBox("Servo Status", tabProgress), "grpbxSevroStatus");
     auto* gs = new QGridLayout(grp);
     const auto edit = [&](const char* name, const char* label, int row) {
@@ -235,12 +235,12 @@ void TGainAutoTuning_F::Build_Form()
         gs->addWidget(e, row, 1);
         return e;
     };
-    edSettingTime = edit("edSettingTime", "整定時間", 0);
-    edMaxOvershoot = edit("edMaxOvershoot", "最大超越量", 1);
-    edMaxMotorCurrent = edit("edMaxMotorCurrent", "馬達最大電流", 2);
+    edSettingTime = edit("edSettingTime", "Settling Time", 0);
+    edMaxOvershoot = edit("edMaxOvershoot", "Max. Overshoot", 1);
+    edMaxMotorCurrent = edit("edMaxMotorCurrent", "Max. Motor Current", 2);
     prgBarOverloadLevel = named(new QProgressBar(grp), "prgBarOverloadLevel");
     Label9 = named(new QLabel(grp), "Label9");
-    gs->addWidget(new QLabel(QString::fromUtf8("過載指標"), grp), 3, 0);
+    gs->addWidget(new QLabel(QString::fromUtf8("Overload Level"), grp), 3, 0);
     gs->addWidget(prgBarOverloadLevel, 3, 1);
     gs->addWidget(Label9, 3, 2);
     imgNotchOn = named(new QLabel(grp), "imgNotchOn");
@@ -261,8 +261,8 @@ void TGainAutoTuning_F::Build_Form()
 
     tabFinish = named(new QWidget, "tabFinish");
     auto* l4 = new QVBoxLayout(tabFinish);
-    lbGainParaGroup = named(new QLabel(QString::fromUtf8("增益相關參數"), tabFinish), "lbGainParaGroup");
-    lbFilterGroup = named(new QLabel(QString::fromUtf8("抑振濾波器相關參數"), tabFinish), "lbFilterGroup");
+    lbGainParaGroup = named(new QLabel(QString::fromUtf8("Gain Parameters"), tabFinish), "lbGainParaGroup");
+    lbFilterGroup = named(new QLabel(QString::fromUtf8("Vibration Suppression Filter Parameters"), tabFinish), "lbFilterGroup");
     const auto grid = [&](const char* name) {
         auto* g = named(new QTableWidget(2, 4, tabFinish), name);
         g->horizontalHeader()->hide();
@@ -291,9 +291,9 @@ void TGainAutoTuning_F::Build_Form()
     bbHelp = named(new QPushButton("HELP", flow), "bbHelp");
     bbHelp->setEnabled(false);
     btnSetOnLine = named(new QPushButton("Set On-Line", flow), "btnSetOnLine");
-    btnPrev = named(new QPushButton(QString::fromUtf8("上一步"), flow), "btnPrev");
-    btnNext = named(new QPushButton(QString::fromUtf8("下一步"), flow), "btnNext");
-    btnExit = named(new QPushButton(QString::fromUtf8("離開"), flow), "btnExit");
+    btnPrev = named(new QPushButton(QString::fromUtf8("Previous"), flow), "btnPrev");
+    btnNext = named(new QPushButton(QString::fromUtf8("Next"), flow), "btnNext");
+    btnExit = named(new QPushButton(QString::fromUtf8("Exit"), flow), "btnExit");
     for (QPushButton* b : {bbHelp, btnSetOnLine, btnPrev, btnNext, btnExit}) fl->addWidget(b);
     btnSetOnLine->hide();
     btnPrev->hide();
@@ -820,8 +820,8 @@ void TGainAutoTuning_F::Show_Tuning_Progress()
             p->tmrMonitor->Set_Enabled(false);
         }
     }
-    lbProcessing->setText(qs(msg(18, "調整完成")));
-    if (MSG_F) MSG_F->Show_Msg(msg(19, "自動增益調整完成"));
+    lbProcessing->setText(qs(msg(18, "Tuning completed")));
+    if (MSG_F) MSG_F->Show_Msg(msg(19, "The auto gain tuning is completed."));
     btnNext->setEnabled(true);
     btnNextClick();
 }

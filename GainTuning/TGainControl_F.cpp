@@ -148,7 +148,7 @@ void TGainControl_F::Build_Form()
     ml->addWidget(Memo1, 1);
     palAxisUnit = named(new QWidget(tabMemo), "palAxisUnit");
     auto* al = new QHBoxLayout(palAxisUnit);
-    StaticText1 = named(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisUnit), "StaticText1");
+    StaticText1 = named(new QLabel(QString::fromUtf8("   Axis to operate:"), palAxisUnit), "StaticText1");
     cmbxAxUnit = named(new QComboBox(palAxisUnit), "cmbxAxUnit");
     al->addWidget(StaticText1);
     al->addWidget(cmbxAxUnit, 1);
@@ -225,10 +225,10 @@ void TGainControl_F::Build_Form()
     bbJogNegetive->installEventFilter(this);
     bbJogPositve->installEventFilter(this);
 
-    gpbxRemider = named(new QGroupBox(QString::fromUtf8("提醒!!"), tabControl), "gpbxRemider");
+    gpbxRemider = named(new QGroupBox(QString::fromUtf8("Reminder!!"), tabControl), "gpbxRemider");
     auto* gr = new QHBoxLayout(gpbxRemider);
     stRemiderMsg = named(new QLabel(gpbxRemider), "stRemiderMsg");
-    btnRestore = named(new QPushButton(QString::fromUtf8("我已經復原"), gpbxRemider), "btnRestore");
+    btnRestore = named(new QPushButton(QString::fromUtf8("I have restored it"), gpbxRemider), "btnRestore");
     gr->addWidget(stRemiderMsg, 1);
     gr->addWidget(btnRestore);
     gpbxRemider->hide();
@@ -299,7 +299,7 @@ void TGainControl_F::Build_Form()
 
     GroupBox1 = named(new QGroupBox(tabControl), "GroupBox1");
     auto* gb = new QHBoxLayout(GroupBox1);
-    lbAutoTuningRedmine = named(new QLabel(QString::fromUtf8("請按下一步，開始自動增益調整"), GroupBox1),
+    lbAutoTuningRedmine = named(new QLabel(QString::fromUtf8("Press Next to start the auto gain tuning"), GroupBox1),
                                 "lbAutoTuningRedmine");
     gb->addWidget(lbAutoTuningRedmine);
     GroupBox1->hide();
@@ -342,7 +342,7 @@ void TGainControl_F::Build_Form()
 
     Panel2 = named(new QWidget(tabControl), "Panel2");
     auto* p2 = new QHBoxLayout(Panel2);
-    btnExit = named(new QPushButton(QString::fromUtf8("離開"), Panel2), "btnExit");
+    btnExit = named(new QPushButton(QString::fromUtf8("Exit"), Panel2), "btnExit");
     btnStatusBar = named(new QLabel(Panel2), "btnStatusBar");
     p2->addWidget(btnExit);
     p2->addWidget(btnStatusBar);
