@@ -763,7 +763,8 @@ void TGainAutoTuning_F::TimerMonitorTimer()
     if (!self) return;
     bTick_Busy = false;
     lbNoAnswer->setVisible(!answered);
-    if (!TimerMonitor->Enabled() || nowTuneStep != StepProgress) return;   // the run ended meanwhile
+    // The run ended, or the window began to close, while the read waited.
+    if (!TimerMonitor->Enabled() || nowTuneStep != StepProgress || !MonThrd || bClosing) return;
     if (answered && alarm > 0 && !bAlarmShown) Show_Alarm_Status(alarm);
     MonThrd->Set_Read_Items(true, false);
     MonThrd->hNotifyWnd = Handle();

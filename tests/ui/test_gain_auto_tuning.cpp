@@ -20,6 +20,7 @@
 #include "device/Device.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_MUnit.h"
@@ -122,12 +123,16 @@ protected:
             w->bIgnoreNextClose = false;
             w->close();
         }
+        delete shown_wizard.data();
         if (TGainControl_F* p = TGainControl_F::Of_Device(dev)) {
             p->pPanelNotify = nullptr;
             p->close();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (dev) dev->Set_ParaM_Worker(nullptr);
+        // The wizard's activation made its device the selected one; the device goes with
+        // the test, and the next test must not find it selected.
+        if (selectedDevice == dev) selectedDevice = nullptr;
         if (currentProject) currentProject->ClearDevices();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drive.stop();
@@ -140,9 +145,10 @@ protected:
     {
         prompts.expect_dialog("GainAutoTuning_F", [this, play](QDialog& d) {
             auto& w = static_cast<TGainAutoTuning_F&>(d);
-            // The seam reads the window after this act; the program frees it on close only
-            // once the modal call has returned.
+            // The seam reads the window after this act: it is freed once the modal call
+            // has returned, as the program's close frees it.
             w.setAttribute(Qt::WA_DeleteOnClose, false);
+            shown_wizard = &w;
             In_Front(w);
             play(w);
             if (w.isVisible()) {
@@ -154,6 +160,7 @@ protected:
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
         const QString project = tree->topLevelItem(0)->text(0);
         as_user::tree_node(tree, project, "[Device#00]", "Adjust", "Auto Tuning");
+        if (shown_wizard && !shown_wizard->isVisible()) delete shown_wizard.data();
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -271,6 +278,7 @@ protected:
     Device* dev = nullptr;
     std::vector<int32_t> before;
     std::set<std::pair<int, int>> sizes;
+    QPointer<TGainAutoTuning_F> shown_wizard;
 };
 
 } // namespace
