@@ -317,7 +317,8 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
 }
 
 // Types a text into an edit field, a spin box or an editable combo box: a click into the
-// field, everything in it selected (Ctrl+A), then the text's keys. Nothing else is pressed:
+// field, everything in it selected (End and Shift+Home in a line, else Ctrl+A), then the
+// text's keys. Nothing else is pressed:
 // a field that takes its value on Enter or on leaving it gets that from the test.
 inline bool type_into(QWidget* field, const QString& text)
 {
@@ -355,7 +356,13 @@ inline bool type_into(QWidget* field, const QString& text)
         ADD_FAILURE() << describe(field) << " takes no keyboard focus";
         return false;
     }
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    if (qobject_cast<QLineEdit*>(focus)) {
+        // End, then Shift+Home: selects the whole line whatever shortcut Ctrl+A has here.
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClick(focus, Qt::Key_Home, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    }
     if (text.isEmpty())
         QTest::keyClick(focus, Qt::Key_Delete);
     else
