@@ -153,16 +153,16 @@ void TGainAutoTuning_F::Build_Form()
         sl->addWidget(img);
         sl->addWidget(lb);
     };
-    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "Select Command Source");
+    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "選擇命令來源");
     Image2 = named(new QLabel(steps), "Image2");
     sl->addWidget(Image2);
-    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "Set Adjust Path");
+    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "設定調整路徑");
     Image3 = named(new QLabel(steps), "Image3");
     sl->addWidget(Image3);
-    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "Start Tuning");
+    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "開始調機流程");
     Image4 = named(new QLabel(steps), "Image4");
     sl->addWidget(Image4);
-    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "Update Parameters");
+    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "參數更新");
     GroupBox1 = named(new QGroupBox("For test", steps), "GroupBox1");
     auto* gl = new QVBoxLayout(GroupBox1);
     Button1 = named(new QPushButton("Button1", GroupBox1), "Button1");
@@ -821,8 +821,8 @@ void TGainAutoTuning_F::Show_Tuning_Progress()
             p->tmrMonitor->Set_Enabled(false);
         }
     }
-    lbProcessing->setText(qs(msg(18, "Tuning completed")));
-    if (MSG_F) MSG_F->Show_Msg(msg(19, "The auto gain tuning is completed."));
+    lbProcessing->setText(qs(msg(18, "調整完成")));
+    if (MSG_F) MSG_F->Show_Msg(msg(19, "自動增益調整完成"));
     btnNext->setEnabled(true);
     btnNextClick();
 }

@@ -916,7 +916,12 @@ bool TPrMode_F::Open_Page_Form(int code)
     try {
         switch (code) {
         case 11:
-            if (!pPageADSD) pPageADSD = PrWin_Dock_Page<TPrMode_Page_ADSD_F>(tsSPD_TIME);
+            if (!pPageADSD) {
+                pPageADSD = PrWin_Dock_Page<TPrMode_Page_ADSD_F>(tsSPD_TIME);
+                // Its panel captions are the window's: a page docked after the window was
+                // captioned takes them now.
+                IniCfg_Caption::LoadCaption(pPageADSD, kPrWinSection);
+            }
             pPageADSD->Set_Owner(this, &Need_Dev());
             return true;
         case 12:

@@ -65,6 +65,7 @@ Contour_Step_Panel::Contour_Step_Panel(QWidget* parent, const char* name, const 
     header_->setText(caption);
     header_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     header_->setArrowType(Qt::RightArrow);
+    header_->setToolTip("Show or hide this step");
     header_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     l->addWidget(header_);
     body_ = new QWidget(this);

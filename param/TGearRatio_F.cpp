@@ -212,8 +212,8 @@ QGroupBox* TGearRatio_F::Build_Numerator(int k, QWidget* parent)
     sTxtNumerator[size_t(k)] = Make_Label(box, "sTxt" + p, QString(), 250, 20, 110);
     sTxtNumerator[size_t(k)]->setAlignment(Qt::AlignCenter);
     Bind_Label_Of(box, sTxtNumerator[size_t(k)]);
-    Bind_Label_Of(box, Make_Label(box, "lbRule" + n, QStringLiteral("_________________"), 250, 30, 110));
-    QLabel* m = Make_Label(box, "sTxtP1_045_M" + n, QString(), 250, 50, 110);
+    Bind_Label_Of(box, Make_Label(box, "lbRule" + n, QStringLiteral("_________________"), 250, 34, 110));
+    QLabel* m = Make_Label(box, "sTxtP1_045_M" + n, QString(), 250, 52, 110);
     m->setAlignment(Qt::AlignCenter);
     Bind_Label_Of(box, m);
     Denominator_Copies << m;

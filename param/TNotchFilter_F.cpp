@@ -142,6 +142,8 @@ void TNotchFilter_F::Build_Low_Freq(QRect r)
             auto* down = Tagged(new QToolButton(gbxLowFreq), "TUpDown", n + "Down", {x + 430, y + 11, 16, 10});
             up->setArrowType(Qt::UpArrow);
             down->setArrowType(Qt::DownArrow);
+            up->setToolTip("One position up");
+            down->setToolTip("One position down");
             connect(up, &QToolButton::clicked, this, [this, first] { UpDown1Click(first ? 1 : 2, true); });
             connect(down, &QToolButton::clicked, this, [this, first] { UpDown1Click(first ? 1 : 2, false); });
             auto* hint = Tagged(new QLabel("disabled", gbxLowFreq), "TLabel", QString("lbP1_%1_Hint").arg(index, 3, 10, QChar('0')),

@@ -75,15 +75,8 @@ struct Known_Failure {
 const std::vector<Known_Failure>& known_failures()
 {
     static const std::vector<Known_Failure> table = {
-        {".*", {"^not English: "}, "texts not yet in the English language files: being reworked (engineer english)"},
-        {"(Vel|Kip)-Data Scope", {"."}, "scope window: being reworked (engineer scope)"},
-        {"(Vel|Kip)-Scope Contour", {"."}, "scope contour view: being reworked (engineer scope)"},
         {"(Vel|Kip)-Gain Tuning.*", {"."}, "gain window: being reworked"},
-        {"(Vel|Kip)-Auto Tuning.*", {"."}, "auto-tuning wizard: being reworked"},
         {"(Vel|Kip)-Status Monitor.*", {"."}, "status monitor: being reworked"},
-        {"(Vel|Kip)-(Mode Setting|General Setting|Command Source|Pulse Output|Gear Ratio|Filter|Notch Filter|Limit|"
-         "Analog I/O|Field Bus|Position Loop|Velocity Loop|Current Loop|Full Closed Loop).*",
-         {"."}, "setting pages: being reworked"},
         // Not mended yet: windows taller or wider than the work area of a small screen (the
         // area scrolls to them) need a layout that folds, and a few buttons still lack a
         // picture or a hint.
@@ -93,6 +86,8 @@ const std::vector<Known_Failure>& known_failures()
          "its frame opens narrower than its grid"},
         {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "wider than the work area of a 1,366-pixel screen"},
+        {"(Vel|Kip)-Data Scope", {"^smaller than its minimum: QMdiSubWindow"},
+         "its plot and channel frames need more height than a 768-pixel screen's work area"},
         {"(Vel|Kip)-Parameter Editor", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
         {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},

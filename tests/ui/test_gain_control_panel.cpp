@@ -4,6 +4,7 @@
 // released outside and hidden mid-jog), points, speed download with its range texts, the
 // run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
 // entry that must put the drive back, and the close with its notices.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 #include "GainTuning/GainPanelNotify.h"
@@ -286,7 +287,8 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
         w->tmrMonitorTimer();
     }
     ASSERT_TRUE(w->Is_Estimate_Complete());
-    EXPECT_EQ(text(w->stJL), "12.3");
+    // The tick's reads run beside the window: its figures show once the tick has ended.
+    EXPECT_TRUE(as_user::wait_until([&] { return text(w->stJL) == "12.3"; })) << text(w->stJL);
     EXPECT_FALSE(w->imgInertiaOK->isHidden());
     testsupport::click(w->bbPrStart);
     EXPECT_FALSE(motion().running);

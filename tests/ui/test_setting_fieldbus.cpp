@@ -87,7 +87,8 @@ TEST_F(SettingFieldbus, TheGeneralTabShowsTheDataSetAndStoresNothing)
     EXPECT_EQ(p->cmbP3_001_Z->currentIndex(), 2);
     EXPECT_TRUE(p->cmbP3_001_Z->isVisibleTo(p));   // Vel has CANopen
     EXPECT_EQ(p->cmbP3_002->currentIndex(), 7);
-    EXPECT_EQ(p->cmbP3_002->itemText(7), QString::fromUtf8("7 : 8, E, 1(MODBUS\uFF0CRTU)  "));
+    // The built-in item (full-width comma) as the shipped English file gives it.
+    EXPECT_EQ(p->cmbP3_002->itemText(7).trimmed(), "7 : 8, E, 1(MODBUS, RTU)");
     ASSERT_EQ(p->cmbP5_003_B->count(), 16);
     EXPECT_EQ(p->cmbP5_003_B->itemText(5).toStdString(), "AC05 : 600(P5.025)");
     EXPECT_EQ(p->cmbP5_003_B->currentIndex(), 10);
