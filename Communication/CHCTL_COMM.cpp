@@ -370,6 +370,7 @@ void CHCTL_COMM::Debug_Print_Msg(const std::string& tag)
 // ---------------- receive loop ----------------
 void CHCTL_COMM::Fatal_Port(int number, const char* log_text)
 {
+    Set_Lost_Reason("The drive's port is gone (#" + num(number) + ")");
     nFatalErrType = number;
     ErrMsg::Log_Trace(log_text);
 }
@@ -381,6 +382,7 @@ void CHCTL_COMM::Com_Thread_Start()
     uint32_t idle_since = platform::tick_count();
     nFatalErrType = 0;
     bComThreadRunning = true;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;

@@ -304,6 +304,7 @@ void CHCT_COMM::Com_Thread_Start()
     nSampleCnt = 0;
     nLastDataTick = platform::tick_count();
     bComThreadRunning = true;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;
@@ -345,6 +346,7 @@ void CHCT_COMM::Com_Thread_Start()
                                             platform::serial_error_text(err);
                     bLastWriteFailed_ = true;
                     if (Comm_Is_Fatal_Port_Error(err) || bEnableTest) {
+                        Set_Lost_Reason("The drive's port is gone (#3302401, error " + std::to_string(err) + ")");
                         nFatalErrType = 3302401;
                         ErrMsg::Log_Trace("(444) HCT FatalError 3302401 occurs");
                     } else {
@@ -368,6 +370,7 @@ void CHCT_COMM::Com_Thread_Start()
             ErrMsg::Last_Msg_Text = "ReadFile() Failed: \n[" + std::to_string(err) + "]:" + platform::serial_error_text(err);
             if (Comm_Is_Fatal_Port_Error(err) || bEnableTest) {
                 bEnableTest = false;
+                Set_Lost_Reason("The drive's port is gone (#3303401, error " + std::to_string(err) + ")");
                 nFatalErrType = 3303401;
                 ErrMsg::Log_Trace("(444) FatalError 3303401 occurs");
             } else {

@@ -154,6 +154,7 @@ bool CMODBUS_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
         if (!SetupCom(baud_idx, ptrl_idx)) throw Step{2511351};
         nMaxRetry = 3;
         ErrMsg::Log_Trace("MB COMM start.");
+        Link_Opened();
         bOpen = true;
         char b[330];
         std::snprintf(b, sizeof b, "MB (%d, %d, %d), R(%d, %d, %d), W(%d, %d), T(R,W)=(%d, %d)", port, baud_idx,
@@ -290,6 +291,7 @@ bool CMODBUS_COMM::Write_Frame(int n)
     if (ok && w == size_t(n)) return true;
     int err = ok ? 1460 /* write time-out */ : hCom.last_error();
     if (Fatal_Or_Test(err)) {
+        Set_Lost_Reason("The drive's port is gone (#2302301, error " + std::to_string(err) + ")");
         nFatalErrType = 2302301;
         nErr_COM = 2302301;
         Close_Com_Self(2302301);
@@ -323,6 +325,7 @@ bool CMODBUS_COMM::Read_More(int n)
         if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got, pass == 0 && nRecv_Len == 0)) {
             int err = hCom.last_error();
             if (Fatal_Or_Test(err)) {
+                Set_Lost_Reason("The drive's port is gone (#2303301, error " + std::to_string(err) + ")");
                 nFatalErrType = 2303301;
                 nErr_COM = 2303301;
                 Close_Com_Self(2303301);

@@ -186,6 +186,7 @@ void COMM_HLLT::Com_Thread_Start()
         uint32_t last_data = platform::tick_count();
         nFatalErrType = 0;
         bComThreadRunning = true;
+        Link_Opened();
         {
             std::lock_guard lk(hand_m_);
             bOpen = true;
@@ -217,6 +218,7 @@ void COMM_HLLT::Com_Thread_Start()
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else if (n < 0) {
+                    Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
                     ErrMsg::Log_Trace("(444) HLLT FatalError 1122!");
                     break;
@@ -439,6 +441,7 @@ bool COMM_HLLT::Write_Modbus(int n)
         for (int i = 0; i < 4 && sent < n; ++i) {
             const int r = aTCP.Send3(TX_MB_Frame + sent, n - sent);
             if (r < 0) {
+                Set_Lost_Reason(Tcp_Lost_Reason(r));
                 nFatalErrType = 5303401;
                 {
                     std::lock_guard lk(hand_m_);
@@ -635,6 +638,7 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
         Want_Reply(true);   // a caller may wait for the reply with Read_Modbus
         const int r = aTCP.Send3(bytes, n);
         if (r < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(r));
             nFatalErrType = 5300401;
             throw Fail_Num{5300302};
         }

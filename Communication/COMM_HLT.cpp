@@ -19,6 +19,7 @@ void COMM_HLT::Com_Thread_Start()
     uint32_t last_packet = platform::tick_count();
     bComThreadRunning = true;
     nFatalErrType = 0;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;   // requests are refused until the loop runs
@@ -38,6 +39,7 @@ void COMM_HLT::Com_Thread_Start()
                 if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
             } else if (n < 0) {
                 // The connection is gone: every further pass would return at once.
+                Set_Lost_Reason(Tcp_Lost_Reason(n));
                 ErrMsg::Log_Trace("HLT connection lost (" + std::to_string(n) + "), receive loop ends");
                 break;
             }

@@ -95,6 +95,7 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw std::runtime_error("int TCP socket failed!");
+        Link_Opened();
         bOpen = true;
         ErrMsg::Log_Err(200, "Leave ", "", where, __LINE__);
         return true;
@@ -148,6 +149,7 @@ bool COMM_MBTCP::Send_Request(int n)
         // fails on the reply); a frame sent only in part would put the next request
         // behind half of this one, so it counts as a lost connection.
         if (r == 0 || r == n + 6) return true;
+        Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
         Close_Com_Self(7302401);
         ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), "", where, __LINE__);
         throw std::runtime_error("Socket send error!");
@@ -178,6 +180,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(r));
             if (r < 0) {
+                Set_Lost_Reason(Tcp_Lost_Reason(r));
                 Close_Com_Self(7303401);
                 ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), "", where, __LINE__);
             }

@@ -57,6 +57,7 @@ bool COMM_MBTCP_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw std::runtime_error("int TCP socket failed!");
+        Link_Opened();
         bOpen = true;
         return true;
     } catch (const std::exception& e) {
@@ -82,22 +83,30 @@ bool COMM_MBTCP_HLLT::CloseCom()
     }
 }
 
+void COMM_MBTCP_HLLT::Connection_Lost(int caller)
+{
+    ErrMsg::Log_Trace("COMM_MBTCP_HLLT connection lost: caller=" + std::to_string(caller));
+    aTCP.CloseTcp();
+    bOpen = false;
+    Notify_Disconnected(caller);
+}
+
 // ---------------- framing ----------------
 bool COMM_MBTCP_HLLT::Send_Request(int n)
 {
     try {
+        if (!bOpen) throw std::runtime_error("The link is closed!");
         if (!Add_CRC16(n)) throw std::runtime_error("Request too long!");
         // Replies are matched to requests by order alone: drop a late one first.
         if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
             ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
         if (r == 0 || r == n + 2) return true;
-        if (r > 0) {
-            // Part of the frame went out and the rest could not follow within the wait:
-            // the drive would read the next request behind half of this one, so the
-            // connection is dropped and later attempts fail until the link is reopened.
-            aTCP.CloseTcp();
-        }
+        // A lost connection (the drive reset or closed it), or a frame that went out only
+        // in part (the drive would read the next request behind half of this one): the
+        // link closes and tells the device once; later attempts fail until it reopens.
+        Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
+        Connection_Lost(7302401);
         ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() failed:  aTCP.Send(send_buff, 6 + length) == SOCKET_ERRO");
         throw std::runtime_error("Socket send error!");
     } catch (const std::exception& e) {
@@ -111,7 +120,12 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
+        if (!bOpen) throw std::runtime_error("The link is closed!");
         const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
+        if (r < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(r));
+            Connection_Lost(7303401);
+        }
         if (r < 6) {
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/ioctl.h>
 
 #include <atomic>
@@ -427,11 +429,22 @@ TEST(RtuTcpLink, FailuresAndRetries)
         r.drive.script(Sim_Mbtcp_Drive::rtu_tcp_reply({1, 0xF6, N, 0x72, 0, 0, 0, 1, 0, 2}));
         EXPECT_FALSE(r.link.UpLoad(1, 0x72, 0, 2, w)) << int(N);
     }
-    // The drive goes: the link stays open, each attempt fails, no reconnect by itself.
+    // The drive goes: the link closes and tells the device once, as every link does; no
+    // reconnect by itself.
+    platform::QueueTarget main_w;
+    r.link.hMainWnd = main_w.handle();
+    r.link.nMainMsg = WM_COMM_MAIN_MSG;
     r.drive.close_client();
     EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
     EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
-    EXPECT_TRUE(r.link.bOpen);
+    EXPECT_FALSE(r.link.Write_1(1, 0, 1));
+    EXPECT_FALSE(r.link.bOpen);
+    const auto m = commtest::drain(main_w);
+    EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const platform::Message& x) { return x.wparam == COMM_MAIN_DISCONNECTED; }),
+              1);
+    std::string why;
+    ASSERT_TRUE(r.link.Take_Link_Lost(why));
+    EXPECT_EQ(why.rfind("The drive closed or reset the connection", 0), 0u) << why;
     EXPECT_EQ(r.drive.connections(), 1u);
 }
 
