@@ -6,7 +6,9 @@
 //   - a read reported good carries the values the drive holds at that moment;
 //   - a write reported done is on the drive (one reported failed may or may not be);
 //   - a failed read leaves its result as it was;
-//   - once the faults stop, the link answers cleanly again.
+//   - once the faults stop, the link answers cleanly again;
+//   - every exception reply that reaches its own exchange ends it as a failure, on every
+//     link type (a refusal is never tried away as a missing answer).
 // Nothing is assumed of an exchange without a fault: under load it may come late too.
 // The exchanges chosen for a fault, the faults, parameters and values come from one seeded
 // generator (VADOZ_SOAK_SEED sets the seed; the seed used is printed). The link types run
