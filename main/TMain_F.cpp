@@ -754,12 +754,21 @@ void TMain_F::muMsgWindowClick()
     }
     Message_F->FormActivate();
     Message_F->setFloating(false);
-    Message_F->show();
-    // Below the tree when the tree is docked, else alone at the left.
-    if (ProjectTree_F && !ProjectTree_F->isFloating() && !ProjectTree_F->isHidden())
-        splitDockWidget(ProjectTree_F, Message_F, Qt::Vertical);
-    else
+    // Below the tree when the tree is docked, else alone at the left. Stacked on the tree
+    // as a tab (as the program starts) it would stay behind the tree's tab, out of view:
+    // it leaves the stack first.
+    if (ProjectTree_F && !ProjectTree_F->isFloating() && !ProjectTree_F->isHidden()) {
+        if (tabifiedDockWidgets(ProjectTree_F).contains(Message_F)) {
+            // Splitting into the tree's tab stack would make it a tab again.
+            removeDockWidget(Message_F);
+            addDockWidget(Qt::LeftDockWidgetArea, Message_F, Qt::Vertical);
+        } else {
+            splitDockWidget(ProjectTree_F, Message_F, Qt::Vertical);
+        }
+    } else {
         addDockWidget(Qt::LeftDockWidgetArea, Message_F, Qt::Vertical);
+    }
+    Message_F->show();
     Dock_Changed(Message_F);
 }
 
@@ -1251,6 +1260,8 @@ void TMain_F::Rebuild_Tools_Menu()
             QAction* a = sub->addAction(QString::fromStdString(
                 IniCfg::Get_Form_Msg("Main_F", id, id == 50 ? "Save Parameter" : "Load Parameter")));
             a->setData(QVariant::fromValue(static_cast<void*>(d)));
+            // The items do nothing: shown greyed, so that nobody takes one for done.
+            a->setEnabled(false);
         }
         muTools->addMenu(sub);
     }

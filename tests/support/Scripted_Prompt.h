@@ -90,7 +90,12 @@ public:
         Step s;
         if (!take("dialog", name, s)) return mr::Cancel;
         dlg.setResult(mr::None);
+        // Shown as exec shows it: modal, in front and active, so that the script plays the
+        // user on the window a person would see on top.
+        if (dlg.windowModality() == Qt::NonModal) dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
+        dlg.raise();
+        dlg.activateWindow();
         if (s.act) s.act(dlg);
         if (dlg.isVisible()) {
             ADD_FAILURE() << "the script left " << name << " open";

@@ -77,6 +77,17 @@ inline void settle(int rounds = 3)
     for (int i = 0; i < rounds; ++i) QApplication::processEvents();
 }
 
+// The part of a widget its parents let show, in its window's coordinates.
+inline QRect shown_part(const QWidget* w)
+{
+    const QWidget* top = w->window();
+    if (w == top) return w->rect();
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && r.isValid(); p = p->isWindow() ? nullptr : p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return r;
+}
+
 // The top-level window a person sees at a point of the screen: an open popup, then a modal
 // window, then the active window, then whichever window lies there (the window system
 // raises the window a person works in).
@@ -104,9 +115,9 @@ inline ::testing::AssertionResult reachable(QWidget* w, QPoint local)
                                              << ", off the screen's " << avail.width() << "x" << avail.height();
     if (!top->geometry().contains(global))
         return ::testing::AssertionFailure() << describe(w) << " lies outside its window";
-    // Clipped by a parent or hidden by a sibling in front of it.
-    if (!w->visibleRegion().contains(local))
-        return ::testing::AssertionFailure() << describe(w) << " is cut off or hidden at the point a person would click";
+    // Cut off by a parent (a widget in front of it is found below).
+    if (!shown_part(w).contains(w->mapTo(top, local)))
+        return ::testing::AssertionFailure() << describe(w) << " is cut off at the point a person would click";
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top && !modal->isAncestorOf(top) &&
                                                             top != QApplication::activePopupWidget())
         return ::testing::AssertionFailure() << describe(w) << " is behind the modal window '"
@@ -706,7 +717,7 @@ namespace detail {
 
 inline bool shown_to_person(const QWidget* w)
 {
-    return w->isVisible() && !w->visibleRegion().isEmpty();
+    return w->isVisible() && !shown_part(w).isEmpty();
 }
 
 inline void texts_of(const QWidget* w, QStringList& out)
