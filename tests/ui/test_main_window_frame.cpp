@@ -31,7 +31,7 @@
 #include "tests/device/device_app_fake.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
-#include "tests/sim/Sim_Mbtcp_Drive.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/sim/Sim_Profiles.h"
 
@@ -707,6 +707,7 @@ protected:
     // on it as the person does.
     void show_main_window()
     {
+        Main_F->UpdateToolBarStatus();   // the head shows the selected device's switch
         Main_F->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(Main_F));
     }
@@ -875,7 +876,7 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     dev->Set_Form_Registry(nullptr);
 }
 
-// A second device on line beside the Vel: a Kip on the RTU-over-TCP link. Whichever drive
+// A second device on line beside the Vel: a Kip on the Ethernet stream link. Whichever drive
 // goes away, only its own device goes off-line, and the message's detail says why.
 TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
 {
@@ -883,7 +884,7 @@ TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
     for (bool vel_dies : {true, false}) {
         SCOPED_TRACE(vel_dies ? "the Vel's port hangs up" : "the Kip closes its connection");
         sim::Sim_Commands kip_cmds;
-        sim::Sim_Mbtcp_Drive kip_drive(sim::Mbtcp_Framing::RTU_TCP, 5);
+        sim::Sim_Tcp_Drive kip_drive(sim::Tcp_Framing::HLLT, 5);
         kip_drive.model().hook = &kip_cmds;
         {
             std::lock_guard lk(kip_drive.lock());
@@ -895,17 +896,18 @@ TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         inf.Set_Dev_ID(3, 18, 0);
         kip->SetDevInf(inf);
         kip->Set_Dev_Name("Kip");
-        kip->ComInf.nCOMM_Type = COM_TYPE_HLLT_MB;
+        kip->ComInf.nCOMM_Type = COM_TYPE_HLLT;
         kip->ComInf.tcp_ip = "127.0.0.1";
         kip->ComInf.nPort = kip_drive.port();
         currentProject->DevVector.push_back(kip);
         selectedDevice = dev;
+        Main_F->UpdateToolBarStatus();
         ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(online()) << dev->Get_Last_Error();
-        selectedDevice = kip;
-        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        // Through the switch the Kip would need its parameter module, which this window
+        // test does not load: it connects as the switch's connect step does.
+        ASSERT_TRUE(kip->Connect_Via_App()) << kip->Get_Last_Error();
         ASSERT_TRUE(kip->Get_Comm() && kip->Get_Comm()->Is_Open()) << kip->Get_Last_Error();
-        selectedDevice = dev;
 
         Device* dying = vel_dies ? dev : kip;
         Device* living = vel_dies ? kip : dev;
@@ -923,13 +925,11 @@ TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
         EXPECT_TRUE(detail.startsWith(QString::fromStdString(dying->Get_Dev_Name()) + ": ")) << detail.toStdString();
         EXPECT_FALSE(dying->Get_Comm() && dying->Get_Comm()->Is_Open());
         ASSERT_TRUE(living->Get_Comm() && living->Get_Comm()->Is_Open());
-        int32_t v = 0;
-        EXPECT_TRUE(living->CMD_read_para(0, 0, 0, v)) << living->Get_Last_Error();
+        uint16_t w[2] = {};
+        EXPECT_TRUE(living->Get_Comm()->Read_N(255, 0x0300, 2, w)) << living->Get_Comm()->Get_Err_Msg();
 
         // Both off again for the next row, the Kip out of the project.
-        selectedDevice = living;
-        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
-        selectedDevice = dev;
+        if (living == dev) ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         currentProject->DevVector.erase(std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), kip));
         kip->FreeComm();
         delete kip;
