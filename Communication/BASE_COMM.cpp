@@ -319,6 +319,10 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             r = bRTU_Mode ? rtu() : ascii();
             ++nNowRetry;
             if (r && bAnswer_Owed && nOwed_Since_Request != nRequest_Number) r = Answer_In_Step(entry);
+            // Answered on a retry after its own earlier tries went unanswered: the answers
+            // those tries still owe come behind this one, and the next request must not
+            // meet them (one of them followed by a lost answer looks like its own).
+            else if (r && bAnswer_Owed && nNowRetry > 1) Wait_Line_Quiet(Try_Timeout_Ms());
             if (r) {
                 Link_Answered();
                 break;
