@@ -156,6 +156,15 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
     return nullptr;
 }
 
+// A window new to the work area starts at its top left when it would reach past the area's
+// edges there, so that as much of it as fits is in view; the rest is scrolled to.
+void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
+{
+    const QRect view = area->viewport()->rect();
+    if (view.isEmpty() || view.contains(sub->geometry())) return;
+    sub->move(0, 0);
+}
+
 // The error text of a construction step that failed without one of the two file texts.
 std::string init_fail_text(const char* what)
 {
@@ -431,6 +440,10 @@ void TMain_F::Build_Layout()
     vcl::tag(SplitterMsg, "TSplitter", "SplitterMsg");
     MdiArea = new QMdiArea(SplitterMsg);
     MdiArea->setObjectName("MdiArea");
+    // A window taller or wider than the work area is scrolled into view, as in an MDI
+    // client area, never left with its bottom buttons out of reach.
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     msgPane = new TMsg_Pane(SplitterMsg, [](int i) { return Image_Lists::Picture(Image_Lists::Menu, i); });
     paMsg = msgPane;
     hcMsg = msgPane->hcMsg;
@@ -815,9 +828,14 @@ void TMain_F::Show_Tool_Form(QWidget* form)
             // Queued: the window is still being destroyed inside its frame.
             connect(form, &QObject::destroyed, this, &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
+        const bool new_frame = !sub->property("fitted").toBool();
         if (sub->isMinimized()) sub->showNormal();
         form->show();
         sub->show();
+        if (new_frame) {
+            sub->setProperty("fitted", true);
+            fit_new_frame(MdiArea, sub);
+        }
         activate_frame(MdiArea, sub);
         Rebuild_Window_Tabs();
     } catch (const std::exception& e) {
@@ -844,10 +862,15 @@ Form_Host TMain_F::Make_Form_Host()
             sub->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(w, &QObject::destroyed, self.data(), &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
+        const bool new_frame = !sub->property("fitted").toBool();
         // A child minimised by its close box comes back as it was.
         if (sub->isMinimized()) sub->showNormal();
         w->show();
         sub->show();
+        if (new_frame) {
+            sub->setProperty("fitted", true);
+            fit_new_frame(self->MdiArea, sub);
+        }
         activate_frame(self->MdiArea, sub);
     };
     h.form_removed = [self](QWidget* w) {

@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -171,6 +173,45 @@ inline ::testing::AssertionResult can_use(QWidget* w)
     return detail::reachable(w, detail::click_point(w));
 }
 
+// Scrolls the widget into view as a person does, with the mouse wheel over each scrolled
+// area that holds it (a work area, a scroll area), until its centre shows; fails when the
+// areas cannot scroll that far.
+inline bool scroll_into_view(QWidget* w)
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to scroll to";
+        return false;
+    }
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area || !area->viewport()->isAncestorOf(w)) continue;
+        QWidget* vp = area->viewport();
+        for (int turns = 0; turns < 400; ++turns) {
+            const QPoint c = w->mapTo(vp, w->rect().center());
+            const QRect view = vp->rect();
+            int dy = 0, dx = 0;
+            if (c.y() >= view.bottom()) dy = -120;
+            else if (c.y() < view.top()) dy = 120;
+            if (c.x() >= view.right()) dx = -120;
+            else if (c.x() < view.left()) dx = 120;
+            if (!dy && !dx) break;
+            const int before_v = area->verticalScrollBar()->value(), before_h = area->horizontalScrollBar()->value();
+            const QPoint at = view.center();
+            // Shift turns the wheel sideways.
+            QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, dy ? dy : dx), Qt::NoButton,
+                              dy ? Qt::NoModifier : Qt::AltModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &wheel);
+            detail::settle(1);
+            if (area->verticalScrollBar()->value() == before_v && area->horizontalScrollBar()->value() == before_h) {
+                ADD_FAILURE() << "the area " << describe(area) << " scrolls no further towards " << describe(w);
+                return false;
+            }
+        }
+    }
+    detail::settle();
+    return true;
+}
+
 // Clicks a widget (a button, a tab, a frame) at its centre with the left button.
 inline bool click(QWidget* w)
 {
@@ -276,7 +317,8 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
 }
 
 // Types a text into an edit field, a spin box or an editable combo box: a click into the
-// field, everything in it selected (Ctrl+A), then the text's keys. Nothing else is pressed:
+// field, everything in it selected (End and Shift+Home in a line, else Ctrl+A), then the
+// text's keys. Nothing else is pressed:
 // a field that takes its value on Enter or on leaving it gets that from the test.
 inline bool type_into(QWidget* field, const QString& text)
 {
@@ -314,7 +356,13 @@ inline bool type_into(QWidget* field, const QString& text)
         ADD_FAILURE() << describe(field) << " takes no keyboard focus";
         return false;
     }
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    if (qobject_cast<QLineEdit*>(focus)) {
+        // End, then Shift+Home: selects the whole line whatever shortcut Ctrl+A has here.
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClick(focus, Qt::Key_Home, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    }
     if (text.isEmpty())
         QTest::keyClick(focus, Qt::Key_Delete);
     else
