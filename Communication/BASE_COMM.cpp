@@ -226,6 +226,7 @@ void BASE_COMM::Set_Scope_Run(int value)
 bool BASE_COMM::Set_Process_Over_Times(int caller)
 {
     ErrMsg::Log_Trace("Process over times: caller=" + std::to_string(caller));
+    Set_Lost_Reason("The drive did not answer 6 requests in a row (last failure: " + Get_Err_Msg() + ")");
     nFatalErrType = caller;
     return true;
 }
@@ -318,7 +319,14 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             r = bRTU_Mode ? rtu() : ascii();
             ++nNowRetry;
             if (r && bAnswer_Owed && nOwed_Since_Request != nRequest_Number) r = Answer_In_Step(entry);
-            if (r) break;
+            // Answered on a retry after its own earlier tries went unanswered: the answers
+            // those tries still owe come behind this one, and the next request must not
+            // meet them (one of them followed by a lost answer looks like its own).
+            else if (r && bAnswer_Owed && nNowRetry > 1) Wait_Line_Quiet(Try_Timeout_Ms());
+            if (r) {
+                Link_Answered();
+                break;
+            }
             if (stop_on_exception && MB_Funt_Err > 0) {
                 if (mode == Attempts::Raising) ErrMsg::Log_Trace("MMTTDD 002 MB_Funt_Err=" + std::to_string(MB_Funt_Err));
                 break;
@@ -520,10 +528,50 @@ bool BASE_COMM::Recv_Raw_Data(int, uint8_t*, int& count)
 }
 
 // ---- notices ----
+void BASE_COMM::Set_Lost_Reason(const std::string& why)
+{
+    std::lock_guard lk(Lost_Lock);
+    if (sLost_Reason_.empty() && !bLost_Noticed_) sLost_Reason_ = why;
+}
+
+bool BASE_COMM::Mark_Link_Lost(int caller)
+{
+    std::lock_guard lk(Lost_Lock);
+    if (bLost_Noticed_) return false;
+    bLost_Noticed_ = bLost_Pending_ = true;
+    if (sLost_Reason_.empty()) sLost_Reason_ = "The link to the drive was lost (#" + std::to_string(caller) + ")";
+    return true;
+}
+
+void BASE_COMM::Link_Answered()
+{
+    std::lock_guard lk(Lost_Lock);
+    bLost_Noticed_ = false;
+    if (!bLost_Pending_) sLost_Reason_.clear();
+}
+
+void BASE_COMM::Link_Opened()
+{
+    std::lock_guard lk(Lost_Lock);
+    bLost_Noticed_ = bLost_Pending_ = false;
+    sLost_Reason_.clear();
+}
+
+bool BASE_COMM::Take_Link_Lost(std::string& why)
+{
+    std::lock_guard lk(Lost_Lock);
+    if (!bLost_Pending_) return false;
+    bLost_Pending_ = false;
+    why = sLost_Reason_;
+    if (!bLost_Noticed_) sLost_Reason_.clear();
+    return true;
+}
+
 void BASE_COMM::Notify_Offline()
 {
     ErrMsg::Log_Trace("COMM Trace: Notify_Offline ");
     CloseCom();
+    if (!Mark_Link_Lost(12)) return;   // this loss was told already
     if (hMainWnd) {
         ErrMsg::Log_Trace("COMM Trace: PM Main offline ");
         platform::post(hMainWnd, nMainMsg, COMM_MAIN_OFFLINE, 12);
@@ -537,6 +585,7 @@ void BASE_COMM::Notify_Offline()
 void BASE_COMM::Notify_Disconnected(int caller)
 {
     ErrMsg::Log_Trace("MMCOM Notify_Disconnected caller=" + std::to_string(caller));
+    if (!Mark_Link_Lost(caller)) return;   // this loss was told already
     if (hMainWnd) platform::post(hMainWnd, nMainMsg, COMM_MAIN_DISCONNECTED, caller);
     if (hScopeWnd) platform::post(hScopeWnd, nScopeMsg, COMM_SCOPE_OFFLINE, 0);
 }

@@ -229,8 +229,18 @@ public:
     virtual bool Recv_Raw_Data(int cap, uint8_t* buf, int& count);
 
     // ---- notices ----
+    // A link that loses its drive (its port gone, the drive silent request after request,
+    // the peer's reset or close of the connection) says so once: Notify_Offline and
+    // Notify_Disconnected post their notice for the first loss since the link last
+    // answered a request, and mark the link for the main window, which takes off-line
+    // only the devices whose own link is marked (Take_Link_Lost), the reason as the
+    // notice's detail.
     virtual void Notify_Offline();
     virtual void Notify_Disconnected(int caller);
+    // The reason of the loss in words; the first one given for a loss stays.
+    void Set_Lost_Reason(const std::string& why);
+    // True once after each loss that was noticed; why: its reason.
+    bool Take_Link_Lost(std::string& why);
     virtual void Notify_Scope_No_Data();
     virtual void Post_Main_Msg(platform::WPARAM w, platform::LPARAM l);
     virtual void Post_Scope_Msg(platform::WPARAM w, platform::LPARAM l);
@@ -307,4 +317,16 @@ protected:
     std::string MB_Dump(Comm_Frame_Buf which, const uint8_t* f, int n);
 
     int nRetryOverride = 0;   // set by Request_With_Retry under the link lock
+
+    // True for the first loss since the link last answered (and marks it for the main
+    // window); false for a repeat of a loss already noticed.
+    bool Mark_Link_Lost(int caller);
+    void Link_Answered();   // a request was answered: the next loss is a new one
+    void Link_Opened();     // the link (re)opened: what was lost before is over
+
+private:
+    std::mutex Lost_Lock;            // the three below
+    bool bLost_Noticed_ = false;     // a loss was noticed and nothing answered since
+    bool bLost_Pending_ = false;     // the main window has not taken it yet
+    std::string sLost_Reason_;
 };

@@ -1,4 +1,5 @@
 #include "Communication/CHCTL_COMM.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "Communication/Comm_Settings.h"
 #include "Communication/MD_RTU_FRAME_2B0E.h"
@@ -369,6 +370,7 @@ void CHCTL_COMM::Debug_Print_Msg(const std::string& tag)
 // ---------------- receive loop ----------------
 void CHCTL_COMM::Fatal_Port(int number, const char* log_text)
 {
+    Set_Lost_Reason("The drive's port is gone (#" + num(number) + ")");
     nFatalErrType = number;
     ErrMsg::Log_Trace(log_text);
 }
@@ -380,6 +382,7 @@ void CHCTL_COMM::Com_Thread_Start()
     uint32_t idle_since = platform::tick_count();
     nFatalErrType = 0;
     bComThreadRunning = true;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;
@@ -553,10 +556,16 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
 {
     int head = 0;
     bool scope_seen = false;
+    // Bytes that are neither a whole good frame nor the start of a scope frame: stray
+    // bytes, a frame that fails its check, the start of a reply still incomplete. A quiet
+    // wait counts them as an answer behind the one taken: a reply cut short or joined
+    // with the next one is still an answer the drive sent.
+    bool noise = false;
     while (n - head >= 2) {
         if (data[head] != 0xFE) {
             // A frame needs at least its marker and length: the last byte is kept for the
             // next pass whatever it is.
+            noise = true;
             const void* q = std::memchr(data + head, 0xFE, size_t(n - 1 - head));
             if (!q) {
                 head = n - 1;
@@ -566,18 +575,27 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
         }
         const uint8_t* f = data + head;
         const int L = f[1];
-        if (L + 2 > n - head) break;   // incomplete: wait for the rest
+        if (L + 2 > n - head) {   // incomplete: wait for the rest
+            if (n - head >= 3 && f[2] == 0) noise = true;
+            break;
+        }
         const bool ok = L >= 6 && pChk_crc32(f, L - 2);
         if (!ok) {
             char b[160];
             std::snprintf(b, sizeof b, "HCTL CRC check failed : [HCTL]=(%02X, %02X,%02X,%02X,) bytesInBuff=%d", f[0],
                           f[1], L >= 2 ? f[2] : 0, L >= 2 ? f[3] : 0, n - head);
             ErrMsg::Log_Trace(b);
+            noise = true;
             ++head;
             continue;
         }
         const uint8_t kind = f[2];
         if (kind == 0) Set_RX_OG(f, L + 2);
+        // In order: what came before this reply is not behind it.
+        if (noise && kind == 0) {
+            Count_Line_Noise();
+            noise = false;
+        }
         Dispatch(kind, f + 4, L - 6, f[3]);
         scope_seen = scope_seen || kind != 0;
         head += L + 2;
@@ -585,6 +603,7 @@ int CHCTL_COMM::Parse_Stream(const uint8_t* data, int n)
     // The no-data watch needs the time of the last scope frame to the millisecond: one
     // clock reading per received block does.
     if (scope_seen) nLastDataTick = platform::tick_count();
+    if (noise) Count_Line_Noise();
     return head;
 }
 
@@ -901,6 +920,15 @@ bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
     return wanted;
 }
 
+void CHCTL_COMM::Count_Line_Noise()
+{
+    {
+        std::lock_guard lk(hand_m_);
+        ++nReplies_Seen_;
+    }
+    hand_cv_.notify_all();
+}
+
 bool CHCTL_COMM::Wait_Line_Quiet(int quiet_ms)
 {
     std::unique_lock lk(hand_m_);
@@ -1064,19 +1092,30 @@ bool CHCTL_COMM::Run_RTU(int base, int frame_len, bool wait_reply, char form, Ch
 }
 
 namespace {
+// A reply is the request's only when its check code holds and it answers this request:
+// station, function, byte count, length and a write's echo (Comm_Check_Reply). An
+// exception reply of this station to this function ends the request with its code.
+void hctl_require_reply(CHCTL_COMM& c, int req_len)
+{
+    const int size = c.RX_MB_Size;
+    if (size == 0) throw Step{204};
+    if (size < 4 || !c.Chk_CRC16(size - 2)) throw Step{212};
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, size - 2, code);
+    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
+    if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
+}
+
 // The reply checks shared by Read_N and Read_FE.
 void check_read(CHCTL_COMM& c, int count)
 {
     const int size = c.RX_MB_Size;
     const uint8_t* r = c.RX_MB_Frame;
     if (size == 0) throw Step{204};
-    if (size == 5 && (r[1] & 0x80)) {
-        c.MB_Funt_Err = int8_t(r[2]);
-        throw Step{208};
-    }
+    if (size == 5 && (r[1] & 0x80)) hctl_require_reply(c, 6);
     if (size != 2 * count + 5) throw Step{206};
     if (r[2] / 2 != count) throw Step{207};
-    if (!c.Chk_CRC16(r[2] + 3)) throw Step{212};
+    hctl_require_reply(c, 6);
 }
 constexpr int MAX_WORDS_IN_FRAME = (MB_FRAME_SIZE - 10) / 2;   // words a request frame can hold
 } // namespace
@@ -1108,14 +1147,8 @@ bool CHCTL_COMM::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait
     return Run_RTU(4006, 6, wait_reply, 'L', [&] {
         const int size = RX_MB_Size;
         if (size == 0) throw Step{204};
-        if (size != 8) {
-            if (size == 5 && RX_MB_Frame[1] == 0x86) {
-                MB_Funt_Err = int8_t(RX_MB_Frame[2]);
-                throw Step{208};
-            }
-            throw Step{206};
-        }
-        if (!Chk_CRC16(6)) throw Step{212};
+        if (size != 8 && !(size == 5 && RX_MB_Frame[1] == 0x86)) throw Step{206};
+        hctl_require_reply(*this, 6);
     });
 }
 
@@ -1129,12 +1162,8 @@ bool CHCTL_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
     return Run_RTU(4016, 7 + 2 * count, true, 'D', [&] {
         const int size = RX_MB_Size;
         if (size == 0) throw Step{204};
-        if (size == 5 && RX_MB_Frame[1] == 0x90) {
-            MB_Funt_Err = int8_t(RX_MB_Frame[2]);
-            throw Step{208};
-        }
-        if (size != 8) throw Step{206};
-        if (!Chk_CRC16(6)) throw Step{212};
+        if (size != 8 && !(size == 5 && RX_MB_Frame[1] == 0x90)) throw Step{206};
+        hctl_require_reply(*this, 7 + 2 * count);
     });
 }
 

@@ -1,4 +1,5 @@
 #include "Communication/CHCT_COMM.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Settings.h"
@@ -290,9 +291,20 @@ void CHCT_COMM::Com_Thread_Start()
         body = false;
         nPartial_ = 0;
     };
+    // Bytes that may be (part of) a reply although no whole reply is cut from them
+    // (stray bytes, a frame failing its check, a reply still incomplete) count for a quiet
+    // wait like a reply: a reply cut short or joined with the next is still an answer.
+    auto line_noise = [this] {
+        {
+            std::lock_guard lk(hand_m_);
+            ++nReplies_Seen_;
+        }
+        hand_cv_.notify_all();
+    };
     nSampleCnt = 0;
     nLastDataTick = platform::tick_count();
     bComThreadRunning = true;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;
@@ -334,6 +346,7 @@ void CHCT_COMM::Com_Thread_Start()
                                             platform::serial_error_text(err);
                     bLastWriteFailed_ = true;
                     if (Comm_Is_Fatal_Port_Error(err) || bEnableTest) {
+                        Set_Lost_Reason("The drive's port is gone (#3302401, error " + std::to_string(err) + ")");
                         nFatalErrType = 3302401;
                         ErrMsg::Log_Trace("(444) HCT FatalError 3302401 occurs");
                     } else {
@@ -357,6 +370,7 @@ void CHCT_COMM::Com_Thread_Start()
             ErrMsg::Last_Msg_Text = "ReadFile() Failed: \n[" + std::to_string(err) + "]:" + platform::serial_error_text(err);
             if (Comm_Is_Fatal_Port_Error(err) || bEnableTest) {
                 bEnableTest = false;
+                Set_Lost_Reason("The drive's port is gone (#3303401, error " + std::to_string(err) + ")");
                 nFatalErrType = 3303401;
                 ErrMsg::Log_Trace("(444) FatalError 3303401 occurs");
             } else {
@@ -369,6 +383,7 @@ void CHCT_COMM::Com_Thread_Start()
         wp += int(k);
         nPartial_ = wp - fp;
         if (wanted > 0) {
+            if (k > 0 && body && wp - fp >= 3 && Frame_Buff[fp + 2] == 0) line_noise();
             if (wp > HCT_RECV_LIMIT) reset();
             continue;
         }
@@ -376,6 +391,7 @@ void CHCT_COMM::Com_Thread_Start()
         try {
             if (!body) {
                 if (Frame_Buff[fp] != 0xFE) {
+                    line_noise();
                     fp += 1;
                     wanted = 1;
                 } else {
@@ -398,6 +414,7 @@ void CHCT_COMM::Com_Thread_Start()
                 continue;
             }
             if (L < 2 || !Chk_HCT_Sum(Frame_Buff + fp + 2)) {
+                line_noise();
                 reset();
                 continue;
             }
@@ -661,19 +678,30 @@ bool CHCT_COMM::Run_RTU(int xxx, int frame_len, bool wait_reply, int read_fail_s
 }
 
 namespace {
+// A reply is the request's only when its check code holds and it answers this request:
+// station, function, byte count, length and a write's echo (Comm_Check_Reply). An
+// exception reply of this station to this function ends the request with its code.
+void hct_require_reply(CHCT_COMM& c, int req_len)
+{
+    const int len = c.RX_MB_Size;
+    if (len == 0) throw Step{204};
+    if (len < 4 || !c.Chk_CRC16(len - 2)) throw Step{212};
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len - 2, code);
+    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = code;
+    if (v != Reply_Verdict::Ok) throw Step{Comm_Reply_Step(v)};
+}
+
 // Length, exception and CRC checks shared by the read requests.
 void check_read_reply(CHCT_COMM& c, int n, bool len_err_207)
 {
     const int len = c.RX_MB_Size;
     const uint8_t* r = c.RX_MB_Frame;
-    if (len == 5 && (r[1] & 0x80)) {
-        c.MB_Funt_Err = r[2];
-        throw Step{208};
-    }
+    if (len == 5 && (r[1] & 0x80)) hct_require_reply(c, 6);
     if (len != 2 * n + 5) throw Step{len_err_207 ? 207 : 206};
     if (len == 0) throw Step{204};
     if (r[2] / 2 != n || r[2] + 5 > len) throw Step{207};
-    if (!c.Chk_CRC16(r[2] + 3)) throw Step{212};
+    hct_require_reply(c, 6);
 }
 } // namespace
 
@@ -703,14 +731,8 @@ bool CHCT_COMM::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wait_
     std::memcpy(TX_MB_Frame, f, sizeof f);
     return Run_RTU(3006, 6, wait_reply, 203, [&] {
         const int len = RX_MB_Size;
-        if (len != 8) {
-            if (len == 5 && (RX_MB_Frame[1] & 0x80)) {
-                MB_Funt_Err = RX_MB_Frame[2];
-                throw Step{208};
-            }
-            throw Step{206};
-        }
-        if (!Chk_CRC16(6)) throw Step{212};
+        if (len != 8 && !(len == 5 && (RX_MB_Frame[1] & 0x80))) throw Step{206};
+        hct_require_reply(*this, 6);
     });
 }
 
@@ -723,12 +745,8 @@ bool CHCT_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const ui
     Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
     return Run_RTU(3016, 7 + 2 * count, true, 203, [&] {
         const int len = RX_MB_Size;
-        if (len == 5 && (RX_MB_Frame[1] & 0x80)) {
-            MB_Funt_Err = RX_MB_Frame[2];
-            throw Step{208};
-        }
-        if (len != 8) throw Step{206};
-        if (!Chk_CRC16(6)) throw Step{212};
+        if (len != 8 && !(len == 5 && (RX_MB_Frame[1] & 0x80))) throw Step{206};
+        hct_require_reply(*this, 7 + 2 * count);
     });
 }
 

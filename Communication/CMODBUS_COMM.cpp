@@ -1,4 +1,5 @@
 #include "Communication/CMODBUS_COMM.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Settings.h"
@@ -81,6 +82,46 @@ bool run_request(CMODBUS_COMM& c, int base, const char* trace_prefix, Gen gen, b
 }
 
 uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+
+// A verdict other than Ok as this link's step: 8 exception, 7 byte count or length,
+// 9 function, 10 station, 13 echo.
+int mb_verdict_step(Reply_Verdict v)
+{
+    switch (v) {
+    case Reply_Verdict::Exception: return 8;
+    case Reply_Verdict::Function: return 9;
+    case Reply_Verdict::Station: return 10;
+    case Reply_Verdict::Echo: return 13;
+    default: return 7;
+    }
+}
+
+// A reply is the request's only when it answers this request: station, function, byte
+// count, length and a write's echo (Comm_Check_Reply), its check code holding. An
+// exception reply of this station to this function ends the request with its code.
+void mb_require_rtu(CMODBUS_COMM& c, int req_len)
+{
+    const int n = c.nRecv_Len;
+    if (n < 4 || Comm_CRC16(c.RX_MB_Frame, size_t(n)) != 0) throw Step{12};
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, n - 2, code);
+    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
+    if (v != Reply_Verdict::Ok) throw Step{mb_verdict_step(v)};
+}
+
+// The same over the ASCII frames (the request as sent, the reply as read; the LRC is
+// checked apart).
+void mb_require_ascii(CMODBUS_COMM& c)
+{
+    uint8_t req[MB_FRAME_SIZE / 2], rep[MB_FRAME_SIZE / 2];
+    const int nq = Comm_ASCII_Bytes(c.TX_MB_Frame, c.TX_MB_Size, req, int(sizeof req));
+    const int nr = Comm_ASCII_Bytes(c.RX_MB_Frame, c.nRecv_Len, rep, int(sizeof rep));
+    if (nq < 3 || nr < 3) throw Step{7};
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(req, nq - 1, rep, nr - 1, code);
+    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = code;
+    if (v != Reply_Verdict::Ok) throw Step{mb_verdict_step(v)};
+}
 } // namespace
 
 CMODBUS_COMM::CMODBUS_COMM()
@@ -113,6 +154,7 @@ bool CMODBUS_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
         if (!SetupCom(baud_idx, ptrl_idx)) throw Step{2511351};
         nMaxRetry = 3;
         ErrMsg::Log_Trace("MB COMM start.");
+        Link_Opened();
         bOpen = true;
         char b[330];
         std::snprintf(b, sizeof b, "MB (%d, %d, %d), R(%d, %d, %d), W(%d, %d), T(R,W)=(%d, %d)", port, baud_idx,
@@ -249,6 +291,7 @@ bool CMODBUS_COMM::Write_Frame(int n)
     if (ok && w == size_t(n)) return true;
     int err = ok ? 1460 /* write time-out */ : hCom.last_error();
     if (Fatal_Or_Test(err)) {
+        Set_Lost_Reason("The drive's port is gone (#2302301, error " + std::to_string(err) + ")");
         nFatalErrType = 2302301;
         nErr_COM = 2302301;
         Close_Com_Self(2302301);
@@ -282,6 +325,7 @@ bool CMODBUS_COMM::Read_More(int n)
         if (!Read_Reply_Bytes(RX_MB_Frame + nRecv_Len, size_t(want - nRecv_Len), got, pass == 0 && nRecv_Len == 0)) {
             int err = hCom.last_error();
             if (Fatal_Or_Test(err)) {
+                Set_Lost_Reason("The drive's port is gone (#2303301, error " + std::to_string(err) + ")");
                 nFatalErrType = 2303301;
                 nErr_COM = 2303301;
                 Close_Com_Self(2303301);
@@ -366,8 +410,8 @@ void CMODBUS_COMM::Check_ASCII_Reply(int min_len)
     RX_MB_Frame[nRecv_Len] = 0;
     if (RX_MB_Frame[0] != ':') throw Step{5};
     if (nRecv_Len >= 7 && hex_digit(RX_MB_Frame[3]) >= 8) {
-        int code = hex_at(RX_MB_Frame, 5, 2);
-        MB_Funt_Err = code < 0 ? 0 : code;
+        if (!Chk_LRC()) throw Step{11};
+        mb_require_ascii(*this);   // throws: an exception reply is never Ok
         throw Step{8};
     }
     if (nRecv_Len < min_len) throw Step{7};
@@ -391,6 +435,7 @@ bool CMODBUS_COMM::Read_N_ASCII(uint8_t st, uint16_t start, uint16_t count, uint
         if (hex_at(RX_MB_Frame, 5, 2) / 2 != count) throw Step{7};
         if (!Chk_LRC()) throw Step{11};
         if (nRecv_Len < 7 + 4 * count) throw Step{7};
+        mb_require_ascii(*this);
         for (int i = 0; i < count; ++i) out[i] = uint16_t(hex_at(RX_MB_Frame, 7 + 4 * i, 4));
     });
 }
@@ -407,6 +452,7 @@ bool CMODBUS_COMM::Write_1_ASCII(uint8_t st, uint16_t reg, uint16_t value)
         if (!Read_Frame(17)) throw Step{3};
         Check_ASCII_Reply(7);
         if (!Chk_LRC()) throw Step{11};
+        mb_require_ascii(*this);
     });
 }
 
@@ -424,6 +470,7 @@ bool CMODBUS_COMM::Write_N_ASCII(uint8_t st, uint16_t start, uint16_t count, con
         if (!Read_Frame(17)) throw Step{3};
         Check_ASCII_Reply(7);
         if (!Chk_LRC()) throw Step{11};
+        mb_require_ascii(*this);
     });
 }
 
@@ -511,13 +558,11 @@ bool CMODBUS_COMM::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16
             throw Step{4};
         }
         const uint8_t* r = RX_MB_Frame;
-        if (nRecv_Len >= 3 && (r[1] & 0x80)) {
-            MB_Funt_Err = int8_t(r[2]);
-            throw Step{8};
-        }
+        if (nRecv_Len >= 3 && (r[1] & 0x80)) mb_require_rtu(*this, 6);
         if (int8_t(r[2]) / 2 != count) throw Step{7};
         if (nRecv_Len < r[2] + 5) throw Step{7};
         if (!Chk_CRC16(r[2] + 3)) throw Step{12};
+        mb_require_rtu(*this, 6);
         for (int i = 0; i < count; ++i) out[i] = be16(r + 3 + 2 * i);
     });
 }
@@ -543,12 +588,10 @@ bool CMODBUS_COMM::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool wa
             ++MB_Recv_Empty_Cnt;
             throw Step{4};
         }
-        if (nRecv_Len >= 3 && (RX_MB_Frame[1] & 0x80)) {
-            MB_Funt_Err = int8_t(RX_MB_Frame[2]);
-            throw Step{8};
-        }
+        if (nRecv_Len >= 3 && (RX_MB_Frame[1] & 0x80)) mb_require_rtu(*this, 6);
         if (nRecv_Len < 8) throw Step{7};
         if (!Chk_CRC16(6)) throw Step{12};
+        mb_require_rtu(*this, 6);
     });
 }
 
@@ -585,12 +628,10 @@ bool CMODBUS_COMM::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const
             if (Comm_CRC16(r + 3, size_t(inner)) != 0) throw Step{12};
             return;
         }
-        if (nRecv_Len >= 3 && (r[1] & 0x80)) {
-            MB_Funt_Err = int8_t(r[2]);
-            throw Step{8};
-        }
+        if (nRecv_Len >= 3 && (r[1] & 0x80)) mb_require_rtu(*this, 7 + 2 * count);
         if (nRecv_Len < 8) throw Step{7};
         if (!Chk_CRC16(6)) throw Step{12};
+        mb_require_rtu(*this, 7 + 2 * count);
     });
 }
 

@@ -186,6 +186,7 @@ void COMM_HLLT::Com_Thread_Start()
         uint32_t last_data = platform::tick_count();
         nFatalErrType = 0;
         bComThreadRunning = true;
+        Link_Opened();
         {
             std::lock_guard lk(hand_m_);
             bOpen = true;
@@ -217,6 +218,7 @@ void COMM_HLLT::Com_Thread_Start()
                     RawPackQueue.push_data(Recv_Buff, n);
                     if (Decode_Raw_Data() > 0) last_data = platform::tick_count();
                 } else if (n < 0) {
+                    Set_Lost_Reason(Tcp_Lost_Reason(n));
                     nFatalErrType = 5304422;
                     ErrMsg::Log_Trace("(444) HLLT FatalError 1122!");
                     break;
@@ -282,10 +284,16 @@ int COMM_HLLT::Decode_Raw_Data()
         const uint8_t* q = RawPackQueue.DataBuf.data();
         const int N = RawPackQueue.nDataLen;
         int p = 0, accepted = 0;
+        // Bytes that may be (part of) a reply although no whole reply is cut from them
+        // (stray bytes, a reply frame that fails its check or is still incomplete) count
+        // for a quiet wait like a reply; the bytes of a scope frame skipped without a
+        // decoder do not.
+        bool noise = false, in_scope = false;
         while (N - p >= 4) {
             if (q[p] != 0xFE) {
                 // Jump to the next frame marker (the bytes before it are junk).
                 // The last three bytes stay for the next pass, as a frame head needs four.
+                if (!in_scope) noise = true;
                 const void* m = std::memchr(q + p, 0xFE, size_t(N - 3 - p));
                 p = m ? int(static_cast<const uint8_t*>(m) - q) : N - 3;
                 continue;
@@ -302,33 +310,48 @@ int COMM_HLLT::Decode_Raw_Data()
                     if (pScopeDecoder) F = pScopeDecoder->Get_HLT_Frame_Size();
                 }
                 if (F >= 6 && F <= RAW_QUEUE_SIZE) {
-                    if (N - p < F) break;
+                    if (N - p < F) {
+                        in_scope = true;   // the rest of the scope frame is still to come
+                        break;
+                    }
                     if (q[p + F - 2] == 0xFF && q[p + F - 1] == 0x00) {
                         int count = 0;
                         if (Decode_HLT(nComType, S, K, 0, q + p + 4, F - 6, Decode_Buff, count)) ++accepted;
                         p += F;
+                        in_scope = false;
                         continue;
                     }
                 }
+                in_scope = true;
                 ++p;
                 continue;
             }
             if (K == 0) {
                 const int L = 256 * q[p + 1] + q[p + 2];
                 if (L > HLLT_MAX_REPLY_LEN) {
+                    noise = true;
                     ++p;
                     continue;
                 }
-                if (N - p < L + 3) break;
+                if (N - p < L + 3) {
+                    noise = true;
+                    break;
+                }
                 Set_RX_OG(q + p, L + 3);
                 if (L < 3 || !Chk_HLLT_LRC2(q + p + 3, L - 2)) {
                     ErrMsg::Log_Trace("HLLT Guesss MB Pack, but LRC failed!");
+                    noise = true;
                     ++p;
                     continue;
                 }
+                in_scope = false;
                 // The stop of a streaming capture times the arrival of its reply.
                 if (bEnableDebugPrint) ErrMsg::TT[2].store(platform::tick_count(), std::memory_order_relaxed);
                 int count = 0;
+                if (noise) {   // in order: what came before this reply is not behind it
+                    Count_Line_Noise();
+                    noise = false;
+                }
                 if (Decode_HLT(nComType, L, 0, 0, q + p + 4, L - 1, Decode_Buff, count)) {
                     ++accepted;
                     Publish_Reply(Decode_Buff, count);
@@ -341,7 +364,9 @@ int COMM_HLLT::Decode_Raw_Data()
             ++p;
         }
         p = std::min(p, N);
+        if (p < N && !in_scope && q[p] != 0xFE) noise = true;   // stray bytes shorter than a frame head
         if (p > 0) RawPackQueue.pop_data(p);
+        if (noise) Count_Line_Noise();
         return accepted;
     } catch (...) {
         nErr_COM = 5521399;
@@ -416,6 +441,7 @@ bool COMM_HLLT::Write_Modbus(int n)
         for (int i = 0; i < 4 && sent < n; ++i) {
             const int r = aTCP.Send3(TX_MB_Frame + sent, n - sent);
             if (r < 0) {
+                Set_Lost_Reason(Tcp_Lost_Reason(r));
                 nFatalErrType = 5303401;
                 {
                     std::lock_guard lk(hand_m_);
@@ -612,6 +638,7 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
         Want_Reply(true);   // a caller may wait for the reply with Read_Modbus
         const int r = aTCP.Send3(bytes, n);
         if (r < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(r));
             nFatalErrType = 5300401;
             throw Fail_Num{5300302};
         }

@@ -19,6 +19,7 @@ void COMM_HLT::Com_Thread_Start()
     uint32_t last_packet = platform::tick_count();
     bComThreadRunning = true;
     nFatalErrType = 0;
+    Link_Opened();
     {
         std::lock_guard lk(hand_m_);
         bOpen = true;   // requests are refused until the loop runs
@@ -38,6 +39,7 @@ void COMM_HLT::Com_Thread_Start()
                 if (Parse_HLT_Packet_V2() > 0) last_packet = platform::tick_count();
             } else if (n < 0) {
                 // The connection is gone: every further pass would return at once.
+                Set_Lost_Reason(Tcp_Lost_Reason(n));
                 ErrMsg::Log_Trace("HLT connection lost (" + std::to_string(n) + "), receive loop ends");
                 break;
             }
@@ -70,9 +72,13 @@ int COMM_HLT::Parse_HLT_Packet_V2()
         const uint8_t* q = RawPackQueue.DataBuf.data();
         const int size = RawPackQueue.nDataLen;
         int pos = 0, taken = 0;
+        // Stray bytes and reply frames that fail their check or are still incomplete
+        // count for a quiet wait like a reply (see CHCTL_COMM::Count_Line_Noise).
+        bool noise = false;
         while (size - pos >= 3) {
             const uint8_t H = q[pos], C = q[pos + 1], T = q[pos + 2];
             if (H != 0xFE) {
+                noise = true;
                 ++pos;
                 continue;
             }
@@ -89,15 +95,24 @@ int COMM_HLT::Parse_HLT_Packet_V2()
             }
             // A reply needs room for its type byte and two check bytes (C of 3 or more).
             if (C >= 0x80 || T != 0 || C < 3) {
+                noise = true;
                 ++pos;
                 continue;
             }
-            if (size - pos < C + 2) break;
+            if (size - pos < C + 2) {
+                noise = true;
+                break;
+            }
             if (!Chk_HCT_Sum(q + pos + 2)) {
+                noise = true;
                 ++pos;
                 continue;
             }
             int len = 0;
+            if (noise) {   // in order: what came before this reply is not behind it
+                Count_Line_Noise();
+                noise = false;
+            }
             if (Decode_HLT(nComType, C, T, 0, q + pos + 3, C - 1, Decode_Buff, len)) {
                 ++taken;
                 Publish_Reply(Decode_Buff, len);
@@ -106,6 +121,7 @@ int COMM_HLT::Parse_HLT_Packet_V2()
         }
         pos = std::min(pos, size);
         if (pos > 0) RawPackQueue.pop_data(pos);
+        if (noise) Count_Line_Noise();
         return taken;
     } catch (...) {
         ErrMsg::Log_Trace("Parse_HLT_Packet_V2() unknown exception!");

@@ -1,4 +1,5 @@
 #include "Communication/COMM_MBTCP.h"
+#include "Communication/Comm_Reply_Check.h"
 
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "app/ErrMsg.h"
@@ -94,6 +95,7 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw std::runtime_error("int TCP socket failed!");
+        Link_Opened();
         bOpen = true;
         ErrMsg::Log_Err(200, "Leave ", "", where, __LINE__);
         return true;
@@ -147,6 +149,7 @@ bool COMM_MBTCP::Send_Request(int n)
         // fails on the reply); a frame sent only in part would put the next request
         // behind half of this one, so it counts as a lost connection.
         if (r == 0 || r == n + 6) return true;
+        Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
         Close_Com_Self(7302401);
         ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), "", where, __LINE__);
         throw std::runtime_error("Socket send error!");
@@ -177,6 +180,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv3() size<6 RX_OG_Size=" + num(r));
             if (r < 0) {
+                Set_Lost_Reason(Tcp_Lost_Reason(r));
                 Close_Com_Self(7303401);
                 ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), "", where, __LINE__);
             }
@@ -219,6 +223,26 @@ void check_reply(COMM_MBTCP& c, int len, int base, int exc_step, const std::func
 }
 bool bit7_set(const uint8_t* r) { return (r[1] & 0x80) != 0; }
 bool bit7_clear(const uint8_t* r) { return (r[1] & 0x80) == 0; }
+
+// The register requests' replies must answer the request in full: station, function
+// (or its exception form), byte count, length and a write's echo (Comm_Check_Reply).
+void check_register_reply(COMM_MBTCP& c, int req_len, int len, int base)
+{
+    // The exception reply of this station to this function; the length field may give
+    // it a tail (the long form), which is not looked at.
+    const uint8_t* q = c.TX_MB_Frame;
+    const uint8_t* r = c.RX_MB_Frame;
+    if (len >= 3 && r[1] == uint8_t(q[1] | 0x80)) {
+        if (q[0] != 255 && r[0] != q[0]) throw Step{base + 210};
+        c.MB_Funt_Err = int8_t(r[2]);
+        throw Step{base + 208};
+    }
+    if (len < 5) throw Step{base + 204};
+    uint8_t code = 0;
+    const Reply_Verdict v = Comm_Check_Reply(c.TX_MB_Frame, req_len, c.RX_MB_Frame, len, code);
+    if (v == Reply_Verdict::Exception) c.MB_Funt_Err = int8_t(code);
+    if (v != Reply_Verdict::Ok) throw Step{base + Comm_Reply_Step(v)};
+}
 } // namespace
 
 // ---------------- register requests ----------------
@@ -232,7 +256,7 @@ bool COMM_MBTCP::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t
         if (!Send_Request(6)) throw Step{7003202};
         int len = 0;
         if (!Receive_Response(len)) throw Step{7003203};
-        check_reply(*this, len, 7003000, 208, bit7_set);
+        check_register_reply(*this, 6, len, 7003000);
         const uint8_t* r = RX_MB_Frame;
         if (count != int8_t(r[2]) / 2 || len < 3 + 2 * count) throw Step{7003206};
         for (int i = 0; i < count; ++i) out[i] = be16(r + 3 + 2 * i);
@@ -248,7 +272,7 @@ bool COMM_MBTCP::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool)
         if (!Send_Request(6)) throw Step{7006202};
         int len = 0;
         if (!Receive_Response(len)) throw Step{7006203};
-        check_reply(*this, len, 7006000, 208, bit7_set);
+        check_register_reply(*this, 6, len, 7006000);
     });
 }
 
@@ -262,7 +286,7 @@ bool COMM_MBTCP::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
         if (!Send_Request(7 + 2 * count)) throw Step{7016202};
         int len = 0;
         if (!Receive_Response(len)) throw Step{7016203};
-        check_reply(*this, len, 7016000, 208, bit7_set);
+        check_register_reply(*this, 7 + 2 * count, len, 7016000);
     });
 }
 

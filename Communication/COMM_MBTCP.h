@@ -3,15 +3,17 @@
 // protocol identifiers 0, the length of what follows) and its reply is read on the
 // requesting thread with one socket read; no receive loop runs for this link.
 //
-// Of a reply's header only the length is used: the transaction, protocol and unit
-// identifiers are not compared (a drive asked as station 255 answers as its own unit).
+// Of a reply's header only the length is used: the transaction and protocol identifiers
+// are not compared. The unit identifier must be the station asked (any for station 255:
+// a drive asked so answers as its own unit), as every link checks a reply's station.
 // Replies are matched to requests by order alone: after a try that went without its
 // reply, the dispatcher takes a reply only once the connection stays quiet behind it.
 // Every length is checked against the 1,024-byte Modbus frame and the bytes received.
 //
 // Error numbers: 7FFFSSS, FFF the function code in decimal (or 300..303 for the raw and
 // framing operations), SSS the step: 202 send, 203 receive, 204 short reply, 206 data
-// count, 208 exception reply, 298/299 exceptions, 401 a socket error closing the link.
+// count or length, 207 byte count, 208 exception reply, 209 another function, 210 another
+// station, 213 another write echoed, 298/299 exceptions, 401 a socket error closing the link.
 #pragma once
 #include "Communication/COMM_HLLT.h"
 

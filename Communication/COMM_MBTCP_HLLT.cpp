@@ -1,5 +1,7 @@
 #include "Communication/COMM_MBTCP_HLLT.h"
 
+#include "Communication/Comm_Reply_Check.h"
+
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
 
@@ -55,6 +57,7 @@ bool COMM_MBTCP_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
             throw std::runtime_error("int TCP socket failed!");
+        Link_Opened();
         bOpen = true;
         return true;
     } catch (const std::exception& e) {
@@ -80,22 +83,30 @@ bool COMM_MBTCP_HLLT::CloseCom()
     }
 }
 
+void COMM_MBTCP_HLLT::Connection_Lost(int caller)
+{
+    ErrMsg::Log_Trace("COMM_MBTCP_HLLT connection lost: caller=" + std::to_string(caller));
+    aTCP.CloseTcp();
+    bOpen = false;
+    Notify_Disconnected(caller);
+}
+
 // ---------------- framing ----------------
 bool COMM_MBTCP_HLLT::Send_Request(int n)
 {
     try {
+        if (!bOpen) throw std::runtime_error("The link is closed!");
         if (!Add_CRC16(n)) throw std::runtime_error("Request too long!");
         // Replies are matched to requests by order alone: drop a late one first.
         if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
             ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
         const int32_t r = aTCP.Send3(TX_MB_Frame, n + 2);
         if (r == 0 || r == n + 2) return true;
-        if (r > 0) {
-            // Part of the frame went out and the rest could not follow within the wait:
-            // the drive would read the next request behind half of this one, so the
-            // connection is dropped and later attempts fail until the link is reopened.
-            aTCP.CloseTcp();
-        }
+        // A lost connection (the drive reset or closed it), or a frame that went out only
+        // in part (the drive would read the next request behind half of this one): the
+        // link closes and tells the device once; later attempts fail until it reopens.
+        Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
+        Connection_Lost(7302401);
         ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() failed:  aTCP.Send(send_buff, 6 + length) == SOCKET_ERRO");
         throw std::runtime_error("Socket send error!");
     } catch (const std::exception& e) {
@@ -109,7 +120,12 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
+        if (!bOpen) throw std::runtime_error("The link is closed!");
         const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
+        if (r < 0) {
+            Set_Lost_Reason(Tcp_Lost_Reason(r));
+            Connection_Lost(7303401);
+        }
         if (r < 6) {
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
@@ -134,19 +150,49 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 }
 
 namespace {
-// Send, receive, too short, then the operation's exception test (an empty text).
+bool bit7_set(const uint8_t* r) { return (r[1] & 0x80) != 0; }
+bool bit7_clear(const uint8_t* r) { return (r[1] & 0x80) == 0; }
+
+// The drive's exception reply to a request whose function has bit 7 clear: this
+// station, the function with bit 7 set, the code. It ends the request as a failure with
+// its code in MB_Funt_Err (no retry), as on the other links: the drive did answer.
+void fail_on_exception(COMM_MBTCP_HLLT& c, int len, const std::function<bool(const uint8_t*)>& is_exc)
+{
+    const uint8_t* q = c.TX_MB_Frame;
+    const uint8_t* r = c.RX_MB_Frame;
+    if (len != 3 || !is_exc(r) || (q[1] & 0x80) || r[0] != q[0] || r[1] != uint8_t(q[1] | 0x80)) return;
+    c.MB_Funt_Err = int8_t(r[2]);
+    fail("Exception reply, code " + std::to_string(r[2]) + "!");
+}
+
+// Send, receive, the drive's exception reply, too short, then the operation's exception
+// test (an empty text).
 int exchange(COMM_MBTCP_HLLT& c, int n, const std::function<bool(const uint8_t*)>& is_exc,
              const char* recv_fail = SEND_FAILED)
 {
     if (!c.Send_Request(n)) fail(SEND_FAILED);
     int len = 0;
     if (!c.Receive_Response(len)) fail(recv_fail);
+    fail_on_exception(c, len, is_exc);
     if (len < 5) fail(NO_RESPONSE);
     if (is_exc(c.RX_MB_Frame)) fail("");
     return len;
 }
-bool bit7_set(const uint8_t* r) { return (r[1] & 0x80) != 0; }
-bool bit7_clear(const uint8_t* r) { return (r[1] & 0x80) == 0; }
+
+// exchange for the register requests, whose reply must answer the request in full:
+// station, function, byte count, length and a write's echo (Comm_Check_Reply).
+int exchange_checked(COMM_MBTCP_HLLT& c, int n)
+{
+    const int len = exchange(c, n, bit7_set);
+    uint8_t code = 0;
+    switch (Comm_Check_Reply(c.TX_MB_Frame, n, c.RX_MB_Frame, len, code)) {
+    case Reply_Verdict::Ok: return len;
+    case Reply_Verdict::Station: fail("Reply of another station!");
+    case Reply_Verdict::Function: fail("Reply to another function!");
+    case Reply_Verdict::Echo: fail("Reply to another request!");
+    default: fail("Read Data no. Error !");
+    }
+}
 } // namespace
 
 // ---------------- requests ----------------
@@ -156,7 +202,7 @@ bool COMM_MBTCP_HLLT::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uin
         if (count > 10) fail("Read Exceeds MAX Data no. !");
         const uint8_t q[] = {st, 0x03, uint8_t(start >> 8), uint8_t(start), uint8_t(count >> 8), uint8_t(count)};
         std::memcpy(TX_MB_Frame, q, sizeof q);
-        const int len = exchange(*this, 6, bit7_set);
+        const int len = exchange_checked(*this, 6);
         const uint8_t* r = RX_MB_Frame;
         if (count != int8_t(r[2]) / 2 || len < 3 + 2 * count) fail("Read Data no. Error !");
         for (int i = 0; i < count; ++i) out[i] = be16(r + 3 + 2 * i);
@@ -168,7 +214,7 @@ bool COMM_MBTCP_HLLT::Write_1_RTU(uint8_t st, uint16_t reg, uint16_t value, bool
     return run_op("COMM_MBTCP_HLLT::Write_1_RTU() failed! : ", "COMM_MBTCP_HLLT::Write_1_RTU() exception! ", [&] {
         const uint8_t q[] = {st, 0x06, uint8_t(reg >> 8), uint8_t(reg), uint8_t(value >> 8), uint8_t(value)};
         std::memcpy(TX_MB_Frame, q, sizeof q);
-        exchange(*this, 6, bit7_set);
+        exchange_checked(*this, 6);
     });
 }
 
@@ -178,7 +224,7 @@ bool COMM_MBTCP_HLLT::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, co
         // The byte-count field holds 2 x count in 8 bits.
         if (count > 127) fail("Write Exceeds MAX Data no. !");
         Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
-        exchange(*this, 7 + 2 * count, bit7_set);
+        exchange_checked(*this, 7 + 2 * count);
     });
 }
 

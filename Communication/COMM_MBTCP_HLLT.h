@@ -5,8 +5,9 @@
 // end), a type byte, the Modbus reply, two check bytes over the type byte and the reply.
 //
 // Failures leave no error number: their text goes into the program's last-error text.
-// A lost connection leaves the link open; every later attempt fails until the device
-// reopens it. Requests that need the stream link's receive loop are refused.
+// A lost connection (the drive's reset or close) closes the link and tells the device
+// once, as every link does; later attempts fail until the device reopens it. Requests
+// that need the stream link's receive loop are refused.
 #pragma once
 #include "Communication/COMM_HLT.h"
 
@@ -67,4 +68,6 @@ protected:
 
 private:
     bool Refuse();
+    // The drive reset or closed the connection: the link closes and tells the device.
+    void Connection_Lost(int caller);
 };

@@ -56,6 +56,12 @@ int wait_ready(int fd, short events, int ms)
 
 } // namespace
 
+std::string Tcp_Lost_Reason(int32_t result)
+{
+    return "The drive closed or reset the connection (socket error " + std::to_string(result < 0 ? -result : result) +
+           ")";
+}
+
 CTCP::CTCP() { ErrMsg::Log_Trace("MMCOM CTCP CTCP()"); }
 
 CTCP::~CTCP() { ErrMsg::Log_Trace("MMCOM CTCP ~CTCP()"); }
@@ -198,6 +204,7 @@ int CTCP::Close()
 
 void CTCP::CloseTcp()
 {
+    Flush_Repeats();
     ErrMsg::Log_Trace("MMCOM CTCP CloseTcp()");
     if (m_hSocket == 0) return;
     std::lock_guard lk(m_csClose);
@@ -230,21 +237,45 @@ struct CTCP::Socket_Use {
     const int fd;
 };
 
-namespace {
-
 // The common end of a failed Send3/Recv3: the caught text, then a lost connection's
 // negative number or 0.
-int32_t failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown)
+int32_t CTCP::Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown)
 {
+    const int32_t result = is_connection_loss(ws) ? -ws : 0;
+    {
+        std::lock_guard lk(m_csFailLog);
+        const std::string key = std::string(method) + '\n' + (unknown ? "UNKEX" : text) + '\n' + std::to_string(result);
+        if (key == m_sLastFailure) {
+            ++m_nRepeats;
+            return result;
+        }
+    }
+    Flush_Repeats();
+    {
+        std::lock_guard lk(m_csFailLog);
+        m_sLastFailure = std::string(method) + '\n' + (unknown ? "UNKEX" : text) + '\n' + std::to_string(result);
+    }
     if (unknown) ErrMsg::Log_Err(410, "UNKEX", "", method, __LINE__);
     else ErrMsg::Log_Err(400, text, "", method, __LINE__);
-    if (!is_connection_loss(ws)) return 0;
-    int32_t result = -ws;
-    ErrMsg::Log_Err(404, std::string(fatal) + std::to_string(result), "", method, __LINE__);
+    if (result != 0) ErrMsg::Log_Err(404, std::string(fatal) + std::to_string(result), "", method, __LINE__);
     return result;
 }
 
-} // namespace
+void CTCP::Flush_Repeats()
+{
+    std::string last;
+    int n = 0;
+    {
+        std::lock_guard lk(m_csFailLog);
+        n = m_nRepeats.exchange(0);
+        last = m_sLastFailure;
+        m_sLastFailure.clear();
+    }
+    if (n <= 0) return;
+    const size_t a = last.find('\n'), b = last.rfind('\n');
+    const std::string method = last.substr(0, a), text = last.substr(a + 1, b - a - 1);
+    ErrMsg::Log_Err(400, text + " (repeated " + std::to_string(n) + " more times)", "", method, __LINE__);
+}
 
 int32_t CTCP::Send3(const uint8_t* data, int32_t count)
 {
@@ -268,9 +299,7 @@ int32_t CTCP::Send3(const uint8_t* data, int32_t count)
             ssize_t n = ::send(fd, data + sent, total - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
             if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
                 ws = platform::winsock_error(errno);
-                std::string text = fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
-                ErrMsg::Log_Err(404, text, "", "CTCP::Send3", __LINE__);
-                throw Tcp_Failure(text);
+                throw Tcp_Failure(fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws));
             }
             if (n > 0) sent += static_cast<size_t>(n);
             const uint32_t spent = platform::tick_count() - t0;
@@ -279,16 +308,15 @@ int32_t CTCP::Send3(const uint8_t* data, int32_t count)
         }
         if (sent == 0 && total > 0) {
             ws = 10060;   // nothing went out within the wait: the socket's own send time-out
-            std::string text = fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
-            ErrMsg::Log_Err(404, text, "", "CTCP::Send3", __LINE__);
-            throw Tcp_Failure(text);
+            throw Tcp_Failure(fmt("socket Send3 error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws));
         }
+        if (m_nRepeats > 0) Flush_Repeats();
         const ssize_t n = static_cast<ssize_t>(sent);
         return static_cast<int32_t>(n);
     } catch (const Tcp_Failure& f) {
-        return failed("CTCP::Send3", kFatal, f.what(), ws, false);
+        return Failed("CTCP::Send3", kFatal, f.what(), ws, false);
     } catch (...) {
-        return failed("CTCP::Send3", kFatal, "", ws, true);
+        return Failed("CTCP::Send3", kFatal, "", ws, true);
     }
 }
 
@@ -315,24 +343,21 @@ int32_t CTCP::Recv3(uint8_t* buffer, int32_t count, int wait_ms)
             ssize_t p = ::recv(fd, &probe, 1, MSG_PEEK | MSG_DONTWAIT);
             if (p == 0 || (p < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
                 ws = p == 0 ? 10054 : platform::winsock_error(errno);
-                std::string text = fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
-                ErrMsg::Log_Err(404, text, "", "CTCP::Recv3", __LINE__);
-                throw Tcp_Failure(text);
+                throw Tcp_Failure(fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws));
             }
             return 0;
         }
         ssize_t n = ::recv(fd, buffer, static_cast<size_t>(want), 0);
         if (n < 0) {
             ws = (errno == EAGAIN || errno == EWOULDBLOCK) ? 10060 : platform::winsock_error(errno);
-            std::string text = fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws);
-            ErrMsg::Log_Err(404, text, "", "CTCP::Recv3", __LINE__);
-            throw Tcp_Failure(text);
+            throw Tcp_Failure(fmt("socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=%d (0x%X)", ws, ws));
         }
+        if (m_nRepeats > 0) Flush_Repeats();
         return static_cast<int32_t>(n);
     } catch (const Tcp_Failure& f) {
-        return failed("CTCP::Recv3", kFatal, f.what(), ws, false);
+        return Failed("CTCP::Recv3", kFatal, f.what(), ws, false);
     } catch (...) {
-        return failed("CTCP::Recv3", kFatal, "", ws, true);
+        return Failed("CTCP::Recv3", kFatal, "", ws, true);
     }
 }
 

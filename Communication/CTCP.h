@@ -8,6 +8,10 @@
 #include <string>
 #include <vector>
 
+// The reason of a lost connection in words, from Send3's or Recv3's negative result (the
+// socket error; a read of 0 bytes, the peer's orderly close, counts as its reset).
+std::string Tcp_Lost_Reason(int32_t result);
+
 class CSocketObject {
 public:
     virtual ~CSocketObject() = default;
@@ -57,6 +61,15 @@ private:
     int Use_Socket();
     void Done_Socket(int fd);
     struct Socket_Use;
+
+    // A failure of Send3 or Recv3 is logged once however often it repeats: a repeat of the
+    // last one (same call, same error) is counted, and the count is written with its text
+    // when something else comes (a success, another failure, a close).
+    int32_t Failed(const char* method, const char* fatal, const std::string& text, int ws, bool unknown);
+    void Flush_Repeats();
+    std::mutex m_csFailLog;
+    std::string m_sLastFailure;       // under m_csFailLog
+    std::atomic<int> m_nRepeats{0};   // repeats of it not written yet
 
     std::recursive_mutex m_csClose;
     std::mutex m_csUse;

@@ -96,6 +96,15 @@ bool DEVICE_CMD::FreeComm()
     }
 }
 
+bool DEVICE_CMD::Take_Link_Loss(std::string& reason, const std::function<void()>& before_close)
+{
+    BASE_COMM* link = pCOMM;
+    if (!link || !link->Take_Link_Lost(reason)) return false;
+    if (before_close) before_close();
+    link->CloseCom();
+    return true;
+}
+
 void DEVICE_CMD::Set_Station(int station)
 {
     nStation = uint8_t(station);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -80,6 +81,12 @@ public:
     std::string Get_Para_Ref_Text(int axis, int group, int index) const;
     void DO_Print_CS();
     BASE_COMM* Get_Comm() const { return pCOMM; }
+    // After a link's off-line notice: true when this device's own link lost its drive
+    // (told once per loss), the link then closed and reason the loss in words; false for
+    // a device whose link did not, which stays on line. The notice names no device, so
+    // the main window asks every device and takes only these off-line; before_close runs
+    // between the two (a window that must hear of the drop while the link is still there).
+    bool Take_Link_Loss(std::string& reason, const std::function<void()>& before_close = {});
     uint8_t Get_Station() const { return nStation; }
 
     // Station and register of a parameter by the drive family's rule.

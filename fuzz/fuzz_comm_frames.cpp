@@ -1,11 +1,14 @@
 // Readers of drive bytes: the identification reply parser, its completeness check, the
-// frame dump with its secret mask in every frame layout, and the check-code routines.
+// frame dump with its secret mask in every frame layout, the check-code routines and the
+// test of whether a reply answers its request (the input split into request and reply).
 #include "Communication/CMODBUS_COMM.h"
 #include "Communication/Comm_Check_Codes.h"
 #include "Communication/Comm_Frame_Dump.h"
+#include "Communication/Comm_Reply_Check.h"
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "fuzz_temp_folders.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,5 +35,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)Comm_Dump_Text(copy.data(), copy.size());
     (void)Comm_CRC16(copy.data(), copy.size());
+    if (!copy.empty()) {
+        const size_t req_len = std::min<size_t>(copy[0] % 16, copy.size() - 1);
+        std::vector<uint8_t> req(copy.begin() + 1, copy.begin() + 1 + long(req_len));
+        std::vector<uint8_t> rep(copy.begin() + 1 + long(req_len), copy.end());
+        uint8_t code = 0;
+        (void)Comm_Check_Reply(req.data(), int(req.size()), rep.data(), int(rep.size()), code);
+        uint8_t bytes[64];
+        if (Comm_ASCII_Bytes(rep.data(), int(rep.size()), bytes, int(sizeof bytes)) > int(sizeof bytes)) __builtin_trap();
+    }
     return 0;
 }

@@ -1105,19 +1105,24 @@ void TMain_F::MsgHdlr_InfoCome(const platform::Message& m)
 void TMain_F::Do_Device_Offline(int code)
 {
     if (!currentProject) return;
+    // Only the devices whose own link lost its drive go off-line: a notice never takes
+    // another device's link down with it.
+    std::string detail;
+    bool to_tell = false;
     for (Device* dev : currentProject->DevVector) {
         if (!dev) continue;
         Device_Form_Registry* forms = dev->Get_Form_Registry();
         auto open = [forms](Device_Form_Kind k) { return forms && forms->Is_Open(k); };
+        std::string why;
         // The system analysis window hears of the drop before the link is closed, the link
         // window once it is.
-        if (open(Device_Form_Kind::SysDist)) {
-            ErrMsg::Log_Trace(" Notify SysDist_F disconnected!");
-            forms->Link_Dropped(Device_Form_Kind::SysDist);
-        }
-        BASE_COMM* link = dev->Get_Comm();
-        if (!link || link->Get_Thread_Cmd() != 0) continue;
-        link->CloseCom();
+        const bool lost = dev->Take_Link_Loss(why, [&] {
+            if (open(Device_Form_Kind::SysDist)) {
+                ErrMsg::Log_Trace(" Notify SysDist_F disconnected!");
+                forms->Link_Dropped(Device_Form_Kind::SysDist);
+            }
+        });
+        if (!lost) continue;
         const QString now = QLocale::system().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
         ErrMsg::Log_Trace(now.toStdString() + "[Main Form]The device " + dev->Get_Dev_Name() +
                           " is abnormal Disconnect\r\n");
@@ -1128,18 +1133,25 @@ void TMain_F::Do_Device_Offline(int code)
         if (open(Device_Form_Kind::GainControl) && !dev->bGainTuning_COM_SP)
             forms->Close(Device_Form_Kind::GainControl);
         if (forms) forms->Link_Dropped(Device_Form_Kind::Communication);
+        if (dev->bGainTuning_COM_SP) {
+            // The gain tuning on this device's link handles the drop itself.
+            if (forms)
+                platform::post(forms->Handle(Device_Form_Kind::GainAutoTuning), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
+            continue;
+        }
+        if (!detail.empty()) detail += "\n";
+        detail += dev->Get_Dev_Name() + ": " + why;
+        to_tell = true;
     }
     UpdateToolBarStatus();
     if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
-    if (!selectedDevice) return;
-    if (selectedDevice->bGainTuning_COM_SP) {
-        if (Device_Form_Registry* forms = selectedDevice->Get_Form_Registry())
-            platform::post(forms->Handle(Device_Form_Kind::GainAutoTuning), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);
-    } else if (nRebootReplyCode != 0) {
+    if (!to_tell) return;
+    if (nRebootReplyCode != 0) {
         nRebootReplyCode = 0;
     } else {
         MyShowMessage(IniCfg::Get_Msg("Setting_F", 126, "Unable to access device!  Switch to off-line! ") + "  #" +
-                      std::to_string(code));
+                          std::to_string(code),
+                      detail);
     }
 }
 

@@ -54,6 +54,39 @@ TEST_P(LateAnswer, AnAnswerOwedToARequestThatGaveUpIsNotTakenForTheNext)
     EXPECT_EQ(v, 0x2222);
 }
 
+// Another station's answer carries the values asked for, so nothing but the station tells
+// it from the request's own: it is never taken, on any link type, and neither is the
+// drive's exception reply taken for anything but a failure with its code.
+TEST_P(LateAnswer, AnotherStationsAnswerIsNeverTakenAndAnExceptionEndsTheRequest)
+{
+    const Late_Case& c = GetParam();
+    commtest::Link_Rig rig(c.type, c.ptrl);
+    ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+    auto inject = [&](const sim::Fault_Spec& f) {
+        if (rig.serial) rig.serial->inject(f);
+        else rig.tcp->inject(f);
+    };
+    auto requests = [&] { return rig.serial ? rig.serial->requests().size() : rig.tcp->requests().size(); };
+    rig.link->Set_Max_Retry(1);
+    uint16_t v[2] = {};
+    const uint16_t w[2] = {0x0102, 0x0304};
+    inject({sim::Fault::Wrong_Station, 1});
+    EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 2, v)) << "read";
+    inject({sim::Fault::Wrong_Station, 1});
+    EXPECT_FALSE(rig.link->Write_N(1, 0x0100, 2, w)) << "write";
+    rig.link->Set_Max_Retry(3);
+    for (uint8_t code : {uint8_t(2), uint8_t(4)}) {
+        inject({sim::Fault::Exception, 3, 0, code});
+        const size_t before = requests();
+        EXPECT_FALSE(rig.link->Read_N(1, 0x0100, 2, v));
+        EXPECT_EQ(rig.link->MB_Funt_Err, code);
+        EXPECT_EQ(requests() - before, 1u) << "an exception reply is not tried again";
+        if (rig.serial) rig.serial->clear_faults();
+        else rig.tcp->clear_faults();
+    }
+    ASSERT_TRUE(rig.link->Read_N(1, 0x0100, 2, v)) << rig.link->Get_Err_Msg();
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, LateAnswer,
                          ::testing::Values(Late_Case{"RTU", COM_TYPE_MODBUS, 6, 680},
                                            Late_Case{"ASCII", COM_TYPE_MODBUS, 1, 680},

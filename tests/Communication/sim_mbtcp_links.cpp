@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/ioctl.h>
 
 #include <atomic>
@@ -142,8 +144,11 @@ TEST(MbtcpLink, ExceptionReplies)
     int n = 512;
     const uint16_t one[1] = {5};
     const std::vector<Case> cases = {
-        {"read, standard", {9, 0x83, 2}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003208, 2, 1},
-        {"read, long form", {9, 0x83, 4, 0, 0}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003208, 4, 1},
+        {"read, standard", {1, 0x83, 2}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003208, 2, 1},
+        {"read, long form", {1, 0x83, 4, 0, 0}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003208, 4, 1},
+        // Another station's exception is no answer to this request.
+        {"read, other station", {9, 0x83, 2}, [&] { return r.link.Read_N(1, 0, 1, w); }, 7003210, 0, 3},
+        {"write 1, other function", {1, 0x90, 2}, [&] { return r.link.Write_1(1, 0, 1); }, 7006204, 0, 3},
         {"write 1", {1, 0x86, 3}, [&] { return r.link.Write_1(1, 0, 1); }, 7006208, 3, 1},
         {"write n", {1, 0x90, 2}, [&] { return r.link.Write_N(1, 0, 1, one); }, 7016208, 2, 1},
         {"file record", {1, 0x94, 2}, [&] { return r.link.Read_File_Record(1, 1, 1, 1, w); }, 7020508, 2, 1},
@@ -177,10 +182,14 @@ TEST(MbtcpLink, ReplyLengthsAndCounts)
 {
     Mbtcp r;
     uint16_t w[16] = {0xEEEE, 0xEEEE, 0xEEEE};
-    // Any transaction, protocol and unit identifier is taken.
-    r.drive.script({0x12, 0x34, 0x56, 0x78, 0, 7, 0x09, 0x03, 4, 0x12, 0x34, 0x56, 0x78});
+    // Any transaction and protocol identifier is taken; the unit identifier must be the
+    // station's (any for station 255).
+    r.drive.script({0x12, 0x34, 0x56, 0x78, 0, 7, 0x01, 0x03, 4, 0x12, 0x34, 0x56, 0x78});
     ASSERT_TRUE(r.link.Read_N(1, 0, 2, w));
     EXPECT_EQ(w[1], 0x5678);
+    r.drive.script({0, 0, 0, 0, 0, 7, 0x09, 0x03, 4, 0x12, 0x34, 0x56, 0x79});
+    ASSERT_TRUE(r.link.Read_N(255, 0, 2, w));
+    EXPECT_EQ(w[1], 0x5679);
     // Two replies in one read: the first counts.
     Bytes two = Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 2, 0, 5});
     Bytes second = Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 2, 0, 6});
@@ -200,12 +209,21 @@ TEST(MbtcpLink, ReplyLengthsAndCounts)
     r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 4, 0, 5}));
     EXPECT_FALSE(r.link.Read_N(1, 0, 2, w));
     EXPECT_EQ(r.link.nErr_COM, 7003206);
-    // Count 3 takes a byte count of 7 too; 8 does not match.
-    r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 7, 0, 1, 0, 2, 0, 3, 0}));
+    // Count 3 takes only a byte count of 6 in a reply of that length: 7 or 8, another
+    // station's reply or the answer to another function are refused.
+    struct Odd {
+        Bytes reply;
+        int err;
+    };
+    for (const Odd& o : {Odd{{1, 3, 7, 0, 1, 0, 2, 0, 3, 0}, 7003207}, Odd{{1, 3, 8, 0, 1, 0, 2, 0, 3, 0, 4}, 7003207},
+                         Odd{{1, 3, 6, 0, 1, 0, 2, 0, 3, 0}, 7003206}, Odd{{2, 3, 6, 0, 1, 0, 2, 0, 3}, 7003210},
+                         Odd{{1, 4, 6, 0, 1, 0, 2, 0, 3}, 7003209}}) {
+        r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, o.reply));
+        EXPECT_FALSE(r.link.Read_N(1, 0, 3, w));
+        EXPECT_EQ(r.link.nErr_COM, o.err);
+    }
+    r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 6, 0, 1, 0, 2, 0, 3}));
     EXPECT_TRUE(r.link.Read_N(1, 0, 3, w));
-    r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 3, 8, 0, 1, 0, 2, 0, 3, 0, 4}));
-    EXPECT_FALSE(r.link.Read_N(1, 0, 3, w));
-    EXPECT_EQ(r.link.nErr_COM, 7003206);
     // Upload: odd byte counts from 5 up, no more words than asked for, all present.
     for (uint8_t N : {6, 1, 2}) {
         r.drive.script(Sim_Mbtcp_Drive::mbap(0, 0, {1, 0xF6, N, 0x72, 0, 0, 0, 1, 0, 2}));
@@ -363,11 +381,37 @@ TEST(RtuTcpLink, FailuresAndRetries)
     r.drive.inject({Fault::Bad_Frame_Check, 1});
     ASSERT_TRUE(r.link.Read_N(1, 0, 1, w));
     EXPECT_EQ(r.drive.requests().size(), 2u);
-    // The standard 3-byte exception reply keeps this link's rule: "no response", retried.
-    r.drive.inject({Fault::Exception, 3, 0, 2});
-    EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
-    EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "COMM_MBTCP_HLLT::Read_N_RTU() failed! : Port no response!");
-    EXPECT_EQ(r.link.MB_Funt_Err, 0);
+    // The drive's exception reply ends a register request at once with its code, as on
+    // the other links: one request, no retry, the code in the text.
+    struct Refusal {
+        const char* what;
+        std::function<bool()> call;
+        const char* text;
+    };
+    const uint16_t vals[2] = {7, 8};
+    for (const Refusal& c : {Refusal{"read", [&] { return r.link.Read_N(1, 0, 1, w); },
+                                     "COMM_MBTCP_HLLT::Read_N_RTU() failed! : Exception reply, code 3!"},
+                             Refusal{"write 1", [&] { return r.link.Write_1(1, 0, 1); },
+                                     "COMM_MBTCP_HLLT::Write_1_RTU() failed! : Exception reply, code 3!"},
+                             Refusal{"write n", [&] { return r.link.Write_N(1, 0, 2, vals); },
+                                     "COMM_MBTCP_HLLT::Write_N_RTU() failed! : Exception reply, code 3!"}}) {
+        r.drive.inject({Fault::Exception, 3, 0, 3});
+        const size_t before = r.drive.requests().size();
+        EXPECT_FALSE(c.call()) << c.what;
+        EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), c.text) << c.what;
+        EXPECT_EQ(r.link.MB_Funt_Err, 3) << c.what;
+        EXPECT_EQ(r.drive.requests().size() - before, 1u) << c.what;
+        r.drive.clear_faults();
+    }
+    // Another station's exception, or one to another function, is no answer to this
+    // request: it is tried again.
+    for (const Bytes& other : {Bytes{2, 0x83, 2}, Bytes{1, 0x86, 2}}) {
+        r.drive.script(Sim_Mbtcp_Drive::rtu_tcp_reply(other));
+        const size_t before = r.drive.requests().size();
+        ASSERT_TRUE(r.link.Read_N(1, 0, 1, w));
+        EXPECT_EQ(r.drive.requests().size() - before, 2u);
+        EXPECT_EQ(r.link.MB_Funt_Err, 0);
+    }
     // A longer exception form fails with an empty text after the prefix.
     r.link.Set_Max_Retry(1);
     r.drive.script(Sim_Mbtcp_Drive::rtu_tcp_reply({1, 0x75, 2, 0, 0}));
@@ -385,11 +429,22 @@ TEST(RtuTcpLink, FailuresAndRetries)
         r.drive.script(Sim_Mbtcp_Drive::rtu_tcp_reply({1, 0xF6, N, 0x72, 0, 0, 0, 1, 0, 2}));
         EXPECT_FALSE(r.link.UpLoad(1, 0x72, 0, 2, w)) << int(N);
     }
-    // The drive goes: the link stays open, each attempt fails, no reconnect by itself.
+    // The drive goes: the link closes and tells the device once, as every link does; no
+    // reconnect by itself.
+    platform::QueueTarget main_w;
+    r.link.hMainWnd = main_w.handle();
+    r.link.nMainMsg = WM_COMM_MAIN_MSG;
     r.drive.close_client();
     EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
     EXPECT_FALSE(r.link.Read_N(1, 0, 1, w));
-    EXPECT_TRUE(r.link.bOpen);
+    EXPECT_FALSE(r.link.Write_1(1, 0, 1));
+    EXPECT_FALSE(r.link.bOpen);
+    const auto m = commtest::drain(main_w);
+    EXPECT_EQ(std::count_if(m.begin(), m.end(), [](const platform::Message& x) { return x.wparam == COMM_MAIN_DISCONNECTED; }),
+              1);
+    std::string why;
+    ASSERT_TRUE(r.link.Take_Link_Lost(why));
+    EXPECT_EQ(why.rfind("The drive closed or reset the connection", 0), 0u) << why;
     EXPECT_EQ(r.drive.connections(), 1u);
 }
 

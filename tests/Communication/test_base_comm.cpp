@@ -286,22 +286,46 @@ INSTANTIATE_TEST_SUITE_P(
         Mask_Case{"ordinary_write", {0x01, 0x06, 0x03, 0x0A, 0x12, 0x34}, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(BaseComm, NoticesArePosted)
+// A link whose requests succeed: the next loss after an answer is a new one.
+struct Answering_Link : BASE_COMM {
+    bool Read_N_ASCII(uint8_t, uint16_t, uint16_t, uint16_t*) override { return true; }
+};
+
+TEST(BaseComm, NoticesArePostedOncePerLossWithTheirReason)
 {
     commtest::Log_Env log;
     platform::QueueTarget main_w, scope_w;
-    BASE_COMM link;
+    Answering_Link link;
+    link.bOpen = true;
     link.hMainWnd = main_w.handle();
     link.nMainMsg = WM_COMM_MAIN_MSG;
     link.hScopeWnd = scope_w.handle();
     link.nScopeMsg = WM_COMM_SCOPE_MSG;
+    std::string why;
+    EXPECT_FALSE(link.Take_Link_Lost(why));
     link.Notify_Disconnected(4302401);
     auto m = commtest::drain(main_w);
     auto s = commtest::drain(scope_w);
     EXPECT_TRUE(commtest::has_msg(m, 33178, 101, 4302401));
     EXPECT_TRUE(commtest::has_msg(s, 33186, 102, 0));
+    ASSERT_TRUE(link.Take_Link_Lost(why));
+    EXPECT_EQ(why, "The link to the drive was lost (#4302401)");
+    EXPECT_FALSE(link.Take_Link_Lost(why));
+    // The same loss told again (another path of the same failure): nothing more.
+    link.Notify_Offline();
+    link.Notify_Disconnected(4302401);
+    EXPECT_TRUE(commtest::drain(main_w).empty());
+    EXPECT_FALSE(link.Take_Link_Lost(why));
+    // Once the link has answered, a loss is a new one, with the reason its failure gave.
+    link.bOpen = true;
+    uint16_t w = 0;
+    ASSERT_TRUE(link.Read_N(1, 0, 1, &w));
+    link.Set_Lost_Reason("The drive closed the connection (10054)");
+    link.Set_Lost_Reason("a later reason");
     link.Notify_Offline();
     EXPECT_TRUE(commtest::has_msg(commtest::drain(main_w), 33178, 4, 12));
+    ASSERT_TRUE(link.Take_Link_Lost(why));
+    EXPECT_EQ(why, "The drive closed the connection (10054)");
     link.Notify_Scope_No_Data();
     EXPECT_TRUE(commtest::has_msg(commtest::drain(scope_w), 33186, 21, 0));
 }

@@ -149,6 +149,34 @@ TEST_F(CtcpTest, APeerThatGoesAwayIsALostConnection)
     }
 }
 
+// A caller that keeps using a dead connection (a status scan every few milliseconds) must
+// not fill the log: the same failure again is counted, and written once with its count
+// when something else happens.
+TEST_F(CtcpTest, ARepeatedFailureIsLoggedOnceWithItsCount)
+{
+    Listener l;
+    CTCP t;
+    ASSERT_NE(t.Init("", "127.0.0.1", 0, l.port, 1), 0);
+    int peer = l.accept_one();
+    linger lg{1, 0};   // the drive resets the connection
+    ::setsockopt(peer, SOL_SOCKET, SO_LINGER, &lg, sizeof lg);
+    ::close(peer);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const size_t before = log_values().size();
+    uint8_t buf[16];
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(t.Recv3(buf, 16), -10054);
+    auto count = [](const std::vector<std::string>& v, const std::string& s) {
+        return std::count_if(v.begin(), v.end(), [&](const std::string& e) { return e.find(s) != std::string::npos; });
+    };
+    auto v = entries_after(before);
+    EXPECT_EQ(count(v, "socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=10054"), 1) << v.size();
+    EXPECT_EQ(count(v, "Recv3 Fatal"), 1);
+    t.CloseTcp();
+    v = entries_after(before);
+    EXPECT_EQ(count(v, "socket recv error (SOCKET_ERROR(-1)), WSAGetLastError() code=10054 (0x2746) (repeated 49 more times)"), 1);
+    EXPECT_LT(v.size(), size_t(8));
+}
+
 TEST_F(CtcpTest, SendOnAClosedObjectAndRepeatedOrConcurrentCloses)
 {
     CTCP t;

@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -386,6 +389,102 @@ TEST(HltParse, PacketTable)
     EXPECT_EQ(run(cat({wrong_trailer, good})), 1);
     EXPECT_EQ(run(cat({{0xFE, 0x10, 0x07}, {0xFE, 0x90, 0x03}, {0xFE, 0x01, 0x00}, good})), 1);
     EXPECT_EQ(run(cat({scope, good})), 2);
+}
+
+// ---------------- what follows an answer taken while another was owed ----------------
+// The frames the streaming USB link saw in the fault soak (seed 2561890638475, lane 1)
+// when a read of P0.003 was given P4.005's value. Exchange 833 read P4.005; the answer to
+// its first try came 851 ms late, and the answers to its other two tries right behind
+// it (FE 0F 00 09 01 03 04 EA FF 66 F5 ..., three times), so its third try took the first
+// and the last one came in only after exchange 834's first try had gone out. That try
+// took it (833's answer has the shape of 834's own: station 1, function 3, four bytes)
+// and waited for the line to stay quiet behind it. What came was 834's own answer cut
+// short by its fault, FE 0F 00 09 01 03 04 AC, and nothing more: no whole reply, so the
+// line looked quiet and P4.005's value went out as P0.003's. Bytes behind a taken answer
+// that may be (part of) a reply keep the line busy, on every stream framing; a scope
+// frame does not.
+struct Quiet_Probe : CHCTL_COMM {
+    static bool quiet(CHCTL_COMM& l, int ms) { return (l.*(&Quiet_Probe::Wait_Line_Quiet))(ms); }
+};
+
+Bytes with_crc16(Bytes pdu)
+{
+    const uint16_t c = Comm_CRC16(pdu.data(), pdu.size());
+    pdu.push_back(uint8_t(c));
+    pdu.push_back(uint8_t(c >> 8));
+    return pdu;
+}
+
+TEST(OwedAnswer, BytesBehindTheTakenAnswerKeepTheLineBusyOnEveryStreamFraming)
+{
+    commtest::Log_Env log;
+    // 833's answer: P4.005 = 0x66F5EAFF, low word first; 834's: P0.003 = 0x6034AC42.
+    const Bytes answer_833 = with_crc16({0x01, 0x03, 0x04, 0xEA, 0xFF, 0x66, 0xF5});
+    const Bytes answer_834 = with_crc16({0x01, 0x03, 0x04, 0xAC, 0x42, 0x60, 0x34});
+    ASSERT_EQ(Sim_Drive::hctl_frame(0, 9, answer_834, true, false),
+              (Bytes{0xFE, 0x0F, 0x00, 0x09, 0x01, 0x03, 0x04, 0xAC, 0x42, 0x60, 0x34, 0x52, 0xA0, 0x64, 0x6C, 0xC4, 0x06}));
+    struct Framing {
+        const char* name;
+        std::function<Bytes(const Bytes&, bool)> frame;   // a reply frame, its check good or not
+    };
+    const Framing framings[] = {
+        {"HCTL", [](const Bytes& mb, bool good) { return Sim_Drive::hctl_frame(0, uint8_t(mb.size()), mb, good, false); }},
+        {"HLLT", [](const Bytes& mb, bool good) { return Sim_Tcp_Drive::hllt_reply(mb, good); }},
+        {"HLT", [](const Bytes& mb, bool good) { return Sim_Tcp_Drive::hlt_reply(mb, good); }},
+    };
+    struct Behind {
+        const char* what;
+        std::function<Bytes(const Framing&)> bytes;
+        bool quiet;
+    };
+    const Behind behinds[] = {
+        {"nothing", [](const Framing&) { return Bytes{}; }, true},
+        {"834's own answer, cut short",
+         [&](const Framing& f) {
+             Bytes b = f.frame(answer_834, true);
+             b.resize(b.size() / 2);
+             return b;
+         },
+         false},
+        {"stray bytes", [](const Framing&) { return Bytes{0x00, 0x55, 0x13}; }, false},
+        {"a reply failing its check", [&](const Framing& f) { return f.frame(answer_833, false); }, false},
+    };
+    for (const Framing& f : framings)
+        for (const Behind& b : behinds) {
+            SCOPED_TRACE(std::string(f.name) + ", behind the answer: " + b.what);
+            std::unique_ptr<CHCTL_COMM> link;
+            std::function<void(const Bytes&)> feed;
+            Bytes buf;
+            if (std::string(f.name) == "HCTL") {
+                link = std::make_unique<CHCTL_COMM>();
+                feed = [&](const Bytes& bytes) {
+                    buf.insert(buf.end(), bytes.begin(), bytes.end());
+                    const int used = link->Parse_Stream(buf.data(), int(buf.size()));
+                    buf.erase(buf.begin(), buf.begin() + used);
+                };
+            } else {
+                const bool hlt = std::string(f.name) == "HLT";
+                link = hlt ? std::unique_ptr<CHCTL_COMM>(std::make_unique<COMM_HLT>()) : std::make_unique<COMM_HLLT>();
+                feed = [&, hlt](const Bytes& bytes) {
+                    auto& l = static_cast<COMM_HLLT&>(*link);
+                    ASSERT_TRUE(l.RawPackQueue.push_data(bytes.data(), int(bytes.size())));
+                    if (hlt) static_cast<COMM_HLT&>(l).Parse_HLT_Packet_V2();
+                    else l.Decode_Raw_Data();
+                };
+            }
+            Asking::want_reply(*link);   // 834's first try waits
+            feed(f.frame(answer_833, true));
+            ASSERT_EQ(Bytes(link->RX_MB_Frame, link->RX_MB_Frame + link->RX_MB_Size), answer_833);
+            const Bytes more = b.bytes(f);
+            if (!more.empty()) feed(more);
+            EXPECT_EQ(Quiet_Probe::quiet(*link, 10), b.quiet);
+        }
+    // A scope packet behind the answer is no answer: the line stays quiet.
+    CHCTL_COMM link;
+    Asking::want_reply(link);
+    Bytes buf = cat({reply(answer_833), Sim_Drive::hctl_scope_packet(12, 1)});
+    link.Parse_Stream(buf.data(), int(buf.size()));
+    EXPECT_TRUE(Quiet_Probe::quiet(link, 10));
 }
 
 TEST(ScopeDecoder, ReplyPathAndUnboundQueues)

@@ -6,7 +6,9 @@
 //   - a read reported good carries the values the drive holds at that moment;
 //   - a write reported done is on the drive (one reported failed may or may not be);
 //   - a failed read leaves its result as it was;
-//   - once the faults stop, the link answers cleanly again.
+//   - once the faults stop, the link answers cleanly again;
+//   - every exception reply that reaches its own exchange ends it as a failure, on every
+//     link type (a refusal is never tried away as a missing answer).
 // Nothing is assumed of an exchange without a fault: under load it may come late too.
 // The exchanges chosen for a fault, the faults, parameters and values come from one seeded
 // generator (VADOZ_SOAK_SEED sets the seed; the seed used is printed). The link types run
@@ -106,6 +108,7 @@ struct Tally {
     int exchanges = 0, ok = 0, failed = 0;
     std::array<int, kKinds> injected{}, injected_failed{};
     int recovery_calls = 0;
+    int exceptions_after_late = 0;   // exception replies injected right behind a late answer
     size_t requests = 0;   // the requests the drive took
     double seconds = 0;
     std::vector<std::string> problems;
@@ -120,6 +123,7 @@ struct Tally {
             injected_failed[k] += o.injected_failed[k];
         }
         recovery_calls += o.recovery_calls;
+        exceptions_after_late += o.exceptions_after_late;
         requests += o.requests;
         seconds = std::max(seconds, o.seconds);
         problems.insert(problems.end(), o.problems.begin(), o.problems.end());
@@ -284,6 +288,7 @@ private:
         for (int k = 0; k < kKinds; ++k)
             if (c_.applies(kFaults[k].fault) && !(last_late_ && kFaults[k].fault == sim::Fault::Late_Answer))
                 kinds.push_back(k);
+        const bool after_late = last_late_;
         last_late_ = false;
         if (std::uniform_real_distribution<double>(0, 1)(rng_) < kFaultShare) {
             e.kind = kinds[std::uniform_int_distribution<size_t>(0, kinds.size() - 1)(rng_)];
@@ -292,6 +297,10 @@ private:
             if (f.kind == sim::Fault::Late_Answer)
                 f.delay_ms = e.delay_ms = std::uniform_int_distribution<int>(c_.try_ms / 2, 4 * c_.try_ms)(rng_);
             if (f.kind == sim::Fault::Exception) f.code = uint8_t(std::uniform_int_distribution<int>(1, 4)(rng_));
+            // The drive takes the faults for its answers in turn: an exception drawn while
+            // the answers owed behind a late one may still be on their way can hit one of
+            // those, which nobody takes.
+            if (f.kind == sim::Fault::Exception && after_late) ++t_.exceptions_after_late;
             drive_->inject(f);
             ++t_.injected[size_t(e.kind)];
         }
@@ -405,6 +414,17 @@ TEST(FaultSoak, ParameterExchangesOnEveryLinkStayRightUnderDriveFaultsAndRecover
         EXPECT_GT(t.ok, 0);
         // The faults reached the link: it tried again.
         EXPECT_GT(t.requests, size_t(t.exchanges + t.recovery_calls));
+        // The exception replies the drive sent ended their exchanges as failures: a refusal
+        // is never taken for a missing answer and tried away. One drawn while an earlier
+        // exchange's answers were still on their way (behind a late answer, or behind a
+        // try a busy machine let time out) can hit one of those instead, which nobody
+        // takes: nine in ten of the others must reach their own exchange.
+        const size_t exc = size_t(std::find_if(std::begin(kFaults), std::end(kFaults),
+                                               [](const Fault_Kind& k) { return k.fault == sim::Fault::Exception; }) -
+                                  std::begin(kFaults));
+        EXPECT_GT(t.injected[exc], 0);
+        EXPECT_GE(10 * t.injected_failed[exc], 9 * (t.injected[exc] - t.exceptions_after_late))
+            << "exception replies reported as failures (" << t.exceptions_after_late << " right behind a late answer)";
     }
 }
 

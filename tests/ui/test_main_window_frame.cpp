@@ -32,6 +32,8 @@
 #include "tests/device/device_app_fake.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/sim/Sim_Profiles.h"
 
 #include <QComboBox>
@@ -51,6 +53,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -734,11 +737,12 @@ protected:
 };
 
 namespace {
-Scripted_Prompt::Dialog_Act read_text(QString& out)
+Scripted_Prompt::Dialog_Act read_text(QString& out, QString* detail = nullptr)
 {
-    return [&out](QDialog& d) {
+    return [&out, detail](QDialog& d) {
         auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
         out = m.stMsgMain->text();
+        if (detail) *detail = m.stMsgDetail->text();
         testsupport::click(m.btnOK);
     };
 }
@@ -841,6 +845,10 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 10);
     settle();
     EXPECT_TRUE(online());
+    // A notice whose device's link lost nothing takes nobody off-line.
+    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_DISCONNECTED, 9990111);
+    settle();
+    EXPECT_TRUE(online());
 
     // The wizard owning the reconnection gets 0x81A7/202 and no box is shown.
     device_test::Recording_Forms forms;
@@ -853,7 +861,8 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
             if (c.rfind("close ", 0) == 0) out.push_back(c);
         return out;
     };
-    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_DISCONNECTED, 9990111);
+    // The link's own notice of a lost drive, as its receive path raises it.
+    dev->Get_Comm()->Notify_Disconnected(9990111);
     settle();
     EXPECT_FALSE(online());
     platform::Message m;
@@ -864,20 +873,89 @@ TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
     dev->bGainTuning_COM_SP = false;
 
     // After a reboot request: the next drop is silent and clears the code; the one after shows.
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(online());
     nRebootReplyCode = 0x1234;
-    platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 12);
+    dev->Get_Comm()->Notify_Offline();
     settle();
     EXPECT_EQ(nRebootReplyCode, 0);
     EXPECT_EQ(closes(), std::vector<std::string>{"close TGainAutoTuning_F"});
-    QString said;
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    ASSERT_TRUE(online());
+    QString said, detail;
     {
         Scripted_Prompt p;
-        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
-        platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 13);
+        p.expect_dialog("Dlg_Msg_Detail_F", read_text(said, &detail));
+        dev->Get_Comm()->Notify_Disconnected(13);
         settle();
     }
     EXPECT_EQ(said.toStdString(), "Unable to access device!  Switch to off-line!   #13");
+    EXPECT_EQ(detail.toStdString(), "Vel: The link to the drive was lost (#13)");
     dev->Set_Form_Registry(nullptr);
+}
+
+// A second device on line beside the Vel: a Kip on the Ethernet stream link. Whichever drive
+// goes away, only its own device goes off-line, and the message's detail says why.
+TEST_F(MainFrameSim, OneDrivesLostLinkTakesOnlyItsOwnDeviceOffLine)
+{
+    for (bool vel_dies : {true, false}) {
+        SCOPED_TRACE(vel_dies ? "the Vel's port hangs up" : "the Kip closes its connection");
+        sim::Sim_Commands kip_cmds;
+        sim::Sim_Tcp_Drive kip_drive(sim::Tcp_Framing::HLLT, 5);
+        kip_drive.model().hook = &kip_cmds;
+        {
+            std::lock_guard lk(kip_drive.lock());
+            sim::apply_profile(kip_drive.model(), sim::Profile::Kip, 5);
+        }
+        ASSERT_TRUE(kip_drive.start());
+        auto* kip = new Device;
+        DEV_INF inf;
+        inf.Set_Dev_ID(3, 18, 0);
+        kip->SetDevInf(inf);
+        kip->Set_Dev_Name("Kip");
+        kip->ComInf.nCOMM_Type = COM_TYPE_HLLT;
+        kip->ComInf.tcp_ip = "127.0.0.1";
+        kip->ComInf.nPort = kip_drive.port();
+        currentProject->DevVector.push_back(kip);
+        selectedDevice = dev;
+        Main_F->UpdateToolBarStatus();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        ASSERT_TRUE(online()) << dev->Get_Last_Error();
+        // Through the switch the Kip would need its parameter module, which this window
+        // test does not load: it connects as the switch's connect step does.
+        ASSERT_TRUE(kip->Connect_Via_App()) << kip->Get_Last_Error();
+        ASSERT_TRUE(kip->Get_Comm() && kip->Get_Comm()->Is_Open()) << kip->Get_Last_Error();
+
+        Device* dying = vel_dies ? dev : kip;
+        Device* living = vel_dies ? kip : dev;
+        if (vel_dies) drive.hang_up();
+        else kip_drive.close_client();
+        QString said, detail;
+        {
+            Scripted_Prompt p;
+            p.expect_dialog("Dlg_Msg_Detail_F", read_text(said, &detail));
+            int32_t v = 0;
+            dying->CMD_read_para(0, 1, 0, v);   // the next request finds the link gone
+            ASSERT_TRUE(until([&] { return !said.isEmpty(); }));
+        }
+        EXPECT_TRUE(said.startsWith("Unable to access device!  Switch to off-line!   #")) << said.toStdString();
+        EXPECT_TRUE(detail.startsWith(QString::fromStdString(dying->Get_Dev_Name()) + ": ")) << detail.toStdString();
+        EXPECT_FALSE(dying->Get_Comm() && dying->Get_Comm()->Is_Open());
+        ASSERT_TRUE(living->Get_Comm() && living->Get_Comm()->Is_Open());
+        uint16_t w[2] = {};
+        EXPECT_TRUE(living->Get_Comm()->Read_N(255, 0x0300, 2, w)) << living->Get_Comm()->Get_Err_Msg();
+
+        // Both off again for the next row, the Kip out of the project.
+        if (living == dev) ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+        currentProject->DevVector.erase(std::find(currentProject->DevVector.begin(), currentProject->DevVector.end(), kip));
+        kip->FreeComm();
+        delete kip;
+        kip_drive.stop();
+        if (vel_dies) {
+            drive.stop();
+            ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, 933));
+        }
+    }
 }
 
 namespace {
