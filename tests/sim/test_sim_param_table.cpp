@@ -23,21 +23,27 @@ namespace {
 
 constexpr int kTablePort = 948;
 
-class ModelTable : public ::testing::Test {
-protected:
-    ModelTable()
+// The program's folders and its log in a temporary folder, from before the device is
+// made until after it is gone.
+struct Table_Folders {
+    Table_Folders()
     {
         platform::AppPaths::set_program_dir(dir / "prog");
         platform::AppPaths::set_user_dir(dir / "user");
         ErrMsg::Set_Log_Dir(dir / "Log");
     }
-    ~ModelTable() override
+    ~Table_Folders()
     {
         ErrMsg::EndLog("sim tests");
         ErrMsg::Set_Log_Dir({});
         platform::AppPaths::set_user_dir({});
         platform::AppPaths::set_program_dir({});
     }
+    testsupport::Temp_Dir dir;
+};
+
+class ModelTable : public ::testing::Test {
+protected:
     void Start(sim::Profile p)
     {
         drive.model().hook = &cmds;
@@ -71,7 +77,7 @@ protected:
         return ::testing::AssertionSuccess();
     }
 
-    testsupport::Temp_Dir dir;
+    Table_Folders folders;   // first: the device logs from its construction on
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};
     DEVICE_CMD dev;
@@ -160,6 +166,7 @@ TEST_F(ModelTable, AFirstGenerationDriveAnswersItsCapacitiesInP7)
         sim::set_axis_param(drive.model(), 1, 0, -2, 2, 1);
     }
     int32_t v = -1;
+    ASSERT_TRUE(dev.CMD_enable_hidden_par(0)) << dev.Get_Last_Error();
     ASSERT_TRUE(dev.CMD_read_para(0, -2, 3, v)) << dev.Get_Last_Error();
     EXPECT_EQ(v, 0);
 }

@@ -26,21 +26,27 @@ struct Link_Case {
     bool streams;
 };
 
-class StandaloneDrive : public ::testing::TestWithParam<Link_Case> {
-protected:
-    StandaloneDrive()
+// The program's folders and its log in a temporary folder, from before the device is
+// made until after it is gone.
+struct Standalone_Folders {
+    Standalone_Folders()
     {
         platform::AppPaths::set_program_dir(dir / "prog");
         platform::AppPaths::set_user_dir(dir / "user");
         ErrMsg::Set_Log_Dir(dir / "Log");
     }
-    ~StandaloneDrive() override
+    ~Standalone_Folders()
     {
         ErrMsg::EndLog("sim tests");
         ErrMsg::Set_Log_Dir({});
         platform::AppPaths::set_user_dir({});
         platform::AppPaths::set_program_dir({});
     }
+    testsupport::Temp_Dir dir;
+};
+
+class StandaloneDrive : public ::testing::TestWithParam<Link_Case> {
+protected:
     void TearDown() override
     {
         if (served) served->stop();
@@ -49,7 +55,7 @@ protected:
         platform::unregister_port_path(kStandalonePort);
     }
 
-    testsupport::Temp_Dir dir;
+    Standalone_Folders folders;   // first: the device logs from its construction on
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{GetParam().mode, 1};
     std::optional<sim::Standalone_Serial> served;
@@ -90,8 +96,8 @@ TEST_P(StandaloneDrive, TakesTuningAndSweepAndStreamsWhereTheLinkStreams)
     ASSERT_TRUE(dev.CMD_read_para_group_size(0, visible, semi, hidden)) << dev.Get_Last_Error();
     EXPECT_EQ(visible, 10);
     if (!c.streams) return;
-    // The run command of the family's first scope type starts its stream.
-    ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 503)) << dev.Get_Last_Error();
+    // The run command of the family's scope type 503 (4 in P3.008) starts its stream.
+    ASSERT_TRUE(dev.CMD_write_para(0, 3, 8, 4)) << dev.Get_Last_Error();
     EXPECT_TRUE(served->scope->wait_made(3));
     EXPECT_EQ(served->scope->scope_type(), 503);
 }
