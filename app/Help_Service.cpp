@@ -4,8 +4,11 @@
 #include "device/Help_Docs.h"
 
 #include <QDesktopServices>
+#include <algorithm>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -52,6 +55,35 @@ QTextBrowser* window_browser()
     return g_browser;
 }
 
+// Shows the window in front, whole on the screen of the program's window: the first time
+// centred over that window, later where the user left it, pulled back when off the screen.
+void show_window()
+{
+    QWidget* w = g_window;
+    QWidget* owner = w->parentWidget();
+    QScreen* screen = owner && owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect avail = screen->availableGeometry();
+        if (!w->property("placed").toBool()) {
+            w->resize(w->size().boundedTo(avail.size() * 9 / 10));
+            const QRect around = owner && owner->isVisible() ? owner->frameGeometry() : avail;
+            QRect r(QPoint(0, 0), w->size());
+            r.moveCenter(around.center());
+            w->move(r.topLeft());
+            w->setProperty("placed", true);
+        }
+        QRect r = w->frameGeometry();
+        if (!avail.contains(r)) {
+            r.moveLeft(std::clamp(r.left(), avail.left(), std::max(avail.left(), avail.right() - r.width() + 1)));
+            r.moveTop(std::clamp(r.top(), avail.top(), std::max(avail.top(), avail.bottom() - r.height() + 1)));
+            w->move(r.topLeft());
+        }
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
 } // namespace
 
 void Open(const std::string& target)
@@ -62,8 +94,7 @@ void Open(const std::string& target)
         if (Desktop_Open(web)) return;
         QTextBrowser* b = window_browser();
         say(b, "No program could open the document:", web.toString());
-        g_window->show();
-        g_window->raise();
+        show_window();
         return;
     }
     const QString file = QString::fromStdString(Help_Address_To_File(target));
@@ -74,9 +105,7 @@ void Open(const std::string& target)
     if (k == Kind::Missing) say(b, "The document is not installed:", file);
     else if (k == Kind::Html) b->setSource(QUrl::fromLocalFile(file));
     else say(b, "No program could open the document:", file);
-    g_window->show();
-    g_window->raise();
-    g_window->activateWindow();
+    show_window();
 }
 
 void Show_In(QTextBrowser* browser, const std::string& target)

@@ -284,7 +284,10 @@ void TDevice_Status_Frame_F::Set_Device(DEVICE_APP* device)
 
 void TDevice_Status_Frame_F::Setup_Frame()
 {
-    if (!pDevice) return;
+    if (!pDevice) {
+        stDevCap->clear();
+        return;
+    }
     try {
         stDevCap->setText(QString::fromStdString(pDevice->Get_Dev_Title_Text()));
         std::vector<int32_t> axes;

@@ -156,6 +156,15 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
     return nullptr;
 }
 
+// A window new to the work area starts at its top left when it would reach past the area's
+// edges there, so that as much of it as fits is in view; the rest is scrolled to.
+void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
+{
+    const QRect view = area->viewport()->rect();
+    if (view.isEmpty() || view.contains(sub->geometry())) return;
+    sub->move(0, 0);
+}
+
 // The error text of a construction step that failed without one of the two file texts.
 std::string init_fail_text(const char* what)
 {
@@ -431,6 +440,10 @@ void TMain_F::Build_Layout()
     vcl::tag(SplitterMsg, "TSplitter", "SplitterMsg");
     MdiArea = new QMdiArea(SplitterMsg);
     MdiArea->setObjectName("MdiArea");
+    // A window taller or wider than the work area is scrolled into view, as in an MDI
+    // client area, never left with its bottom buttons out of reach.
+    MdiArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    MdiArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     msgPane = new TMsg_Pane(SplitterMsg, [](int i) { return Image_Lists::Picture(Image_Lists::Menu, i); });
     paMsg = msgPane;
     hcMsg = msgPane->hcMsg;
@@ -754,12 +767,21 @@ void TMain_F::muMsgWindowClick()
     }
     Message_F->FormActivate();
     Message_F->setFloating(false);
-    Message_F->show();
-    // Below the tree when the tree is docked, else alone at the left.
-    if (ProjectTree_F && !ProjectTree_F->isFloating() && !ProjectTree_F->isHidden())
-        splitDockWidget(ProjectTree_F, Message_F, Qt::Vertical);
-    else
+    // Below the tree when the tree is docked, else alone at the left. Stacked on the tree
+    // as a tab (as the program starts) it would stay behind the tree's tab, out of view:
+    // it leaves the stack first.
+    if (ProjectTree_F && !ProjectTree_F->isFloating() && !ProjectTree_F->isHidden()) {
+        if (tabifiedDockWidgets(ProjectTree_F).contains(Message_F)) {
+            // Splitting into the tree's tab stack would make it a tab again.
+            removeDockWidget(Message_F);
+            addDockWidget(Qt::LeftDockWidgetArea, Message_F, Qt::Vertical);
+        } else {
+            splitDockWidget(ProjectTree_F, Message_F, Qt::Vertical);
+        }
+    } else {
         addDockWidget(Qt::LeftDockWidgetArea, Message_F, Qt::Vertical);
+    }
+    Message_F->show();
     Dock_Changed(Message_F);
 }
 
@@ -806,9 +828,14 @@ void TMain_F::Show_Tool_Form(QWidget* form)
             // Queued: the window is still being destroyed inside its frame.
             connect(form, &QObject::destroyed, this, &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
+        const bool new_frame = !sub->property("fitted").toBool();
         if (sub->isMinimized()) sub->showNormal();
         form->show();
         sub->show();
+        if (new_frame) {
+            sub->setProperty("fitted", true);
+            fit_new_frame(MdiArea, sub);
+        }
         activate_frame(MdiArea, sub);
         Rebuild_Window_Tabs();
     } catch (const std::exception& e) {
@@ -835,10 +862,15 @@ Form_Host TMain_F::Make_Form_Host()
             sub->setAttribute(Qt::WA_DeleteOnClose);
             QObject::connect(w, &QObject::destroyed, self.data(), &TMain_F::Free_Empty_Frames, Qt::QueuedConnection);
         }
+        const bool new_frame = !sub->property("fitted").toBool();
         // A child minimised by its close box comes back as it was.
         if (sub->isMinimized()) sub->showNormal();
         w->show();
         sub->show();
+        if (new_frame) {
+            sub->setProperty("fitted", true);
+            fit_new_frame(self->MdiArea, sub);
+        }
         activate_frame(self->MdiArea, sub);
     };
     h.form_removed = [self](QWidget* w) {
@@ -1239,6 +1271,8 @@ void TMain_F::Rebuild_Tools_Menu()
             QAction* a = sub->addAction(QString::fromStdString(
                 IniCfg::Get_Form_Msg("Main_F", id, id == 50 ? "Save Parameter" : "Load Parameter")));
             a->setData(QVariant::fromValue(static_cast<void*>(d)));
+            // The items do nothing: shown greyed, so that nobody takes one for done.
+            a->setEnabled(false);
         }
         muTools->addMenu(sub);
     }

@@ -276,6 +276,8 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
         if (Device_Status_Frame_F1->Get_Device() != selectedDevice) Device_Status_Frame_F1->Set_Device(selectedDevice);
         if (!device) refresh = false;
         if (!refresh) {
+            // Without a device nothing names one (a deleted device's name would stay).
+            if (!device) Status_Button(0)->setText(0, QString());
             Set_Status_Text(stServoOnStatus, "------", inactive, nullptr);
             Set_Status_Text(stAlarmStatus, "------", inactive, &black);
             Set_Lamp(vcl_color(Gray));

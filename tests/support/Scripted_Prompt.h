@@ -90,14 +90,30 @@ public:
         Step s;
         if (!take("dialog", name, s)) return mr::Cancel;
         dlg.setResult(mr::None);
+        // Shown as exec shows it: modal, in front and active, so that the script plays the
+        // user on the window a person would see on top.
+        if (dlg.windowModality() == Qt::NonModal) dlg.setWindowModality(Qt::ApplicationModal);
         dlg.show();
+        dlg.raise();
+        dlg.activateWindow();
+        // A window that frees itself on close may be gone once the act has let events run.
+        QPointer<QDialog> alive(&dlg);
+        QString title = dlg.windowTitle();
+        int result = mr::None;
+        const QMetaObject::Connection seen_end =
+            QObject::connect(&dlg, &QDialog::finished, &dlg, [&result](int r) { result = r; });
         if (s.act) s.act(dlg);
-        if (dlg.isVisible()) {
-            ADD_FAILURE() << "the script left " << name << " open";
-            dlg.done(mr::Cancel);
+        if (alive) {
+            QObject::disconnect(seen_end);
+            if (dlg.isVisible()) {
+                ADD_FAILURE() << "the script left " << name << " open";
+                dlg.done(mr::Cancel);
+            }
+            title = dlg.windowTitle();
+            result = dlg.result();
         }
-        seen.push_back({"dialog", name, dlg.windowTitle(), {}, dlg.result(), {}, false, {}});
-        return dlg.result();
+        seen.push_back({"dialog", name, title, {}, result, {}, false, {}});
+        return result;
     }
 
     QMessageBox::StandardButton message_box(QWidget* parent, QMessageBox::Icon, const QString& title,

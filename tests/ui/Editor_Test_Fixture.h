@@ -2,6 +2,7 @@
 // recording UI service (boxes, help pages, message-pane lines), and one device of a chosen
 // series with its editor, made by the test. The device is no project's and has no link.
 #pragma once
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -107,6 +108,14 @@ protected:
     {
         return std::any_of(rec.pane.begin(), rec.pane.end(),
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    // The editor on the screen, as its node shows it: its tool bar is what the person uses.
+    void Show()
+    {
+        if (editor->isVisible()) return;
+        editor->resize(1000, 620);
+        editor->show();
+        ASSERT_TRUE(as_user::wait_until([&] { return editor->isVisible(); }));
     }
 
     testsupport::Recording_Ui rec;

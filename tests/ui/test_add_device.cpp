@@ -3,6 +3,7 @@
 // trouble-shooting document, the window's registration, and the sequence end to end
 // against the simulated Vel drive on a pseudo-terminal (off line, connected as chosen or
 // as another model, another series, an unknown series, a silent port, the automatic scan).
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
@@ -257,7 +258,8 @@ TEST_F(AddDevice, NewShowsTheStartUpWindowThenANewOneAfterItFreedItself)
     {
         Scripted_Prompt p;
         p.expect_dialog("AddDevice_F", cancel);
-        Main_F->FileAddNewDeviceExecute();
+        Main_F->show();
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
     }
     EXPECT_EQ(AddDevice_F, nullptr);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -270,9 +272,9 @@ TEST_F(AddDevice, NewShowsTheStartUpWindowThenANewOneAfterItFreedItself)
             EXPECT_EQ(AddDevice_F, second.data());
             cancel(d);
         });
-        Main_F->FileAddNewDeviceExecute();
+        Main_F->show();
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
     }
-    EXPECT_FALSE(second.isNull());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
 }

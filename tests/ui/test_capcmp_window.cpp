@@ -4,6 +4,7 @@
 // nothing written, the compare word, the on-line mode that ends when the drive clears the
 // enable bit or the link goes, the axis tabs of a Vez drive, and a file of another model
 // opened or refused by the answer to the device question.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "Motion/Capcmp_ds.h"
 #include "Motion/TCapCmp_F.h"
@@ -215,17 +216,16 @@ protected:
 TEST_F(CapCmpWindow, WriteCaptureSettingsInOrderWithTheEnableBitCleared)
 {
     open();
-    w->edP5_36->setText("10");
-    w->edP5_37->setText("123");
-    w->edP5_38->setText("4");
-    w->edP539U->setText("5");
-    w->cbP539X1->setChecked(true);
-    w->cbP539X2->setChecked(false);
-    w->cbP539X3->setChecked(true);
-    pick(w->rgP539Y, 3);
-    pick(w->rgP539Z, 1);
-    w->edP5_76->setText("7");
-    click(w->bbWriteCAP);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    for (auto [field, text] : {std::pair{w->edP5_36, "10"}, {w->edP5_37, "123"}, {w->edP5_38, "4"}, {w->edP539U, "5"}})
+        ASSERT_TRUE(as_user::type_into(field, text));
+    ASSERT_TRUE(as_user::tick(w->cbP539X1));
+    ASSERT_TRUE(as_user::tick(w->cbP539X2, false));
+    ASSERT_TRUE(as_user::tick(w->cbP539X3));
+    ASSERT_TRUE(as_user::click(w->rgP539Y.group->button(3)));
+    ASSERT_TRUE(as_user::click(w->rgP539Z.group->button(1)));
+    ASSERT_TRUE(as_user::type_into(w->edP5_76, "7"));
+    ASSERT_TRUE(as_user::click(w->bbWriteCAP));
     // Source 3 leaves P5-37 unwritten; X1 writes P5-76.
     EXPECT_EQ(writes(), (std::vector<Write>{{P5(36), 10}, {P5(38), 4}, {P5(39), 20794}, {P5(76), 7}, {P5(11), 10}}));
     EXPECT_EQ(w->pWorker->Cap1Para[0][3], 20794);   // 2 + 8 + 48 + 256 + 20480, bit 0 clear

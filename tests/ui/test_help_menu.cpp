@@ -6,6 +6,10 @@
 #include "device/Device_base.h"
 #include "main/Help_Topics.h"
 
+#include "main/Selected_Device.h"
+#include "device/Device.h"
+#include "tests/ui/support/As_User.h"
+
 #include <QPlainTextEdit>
 #include <QTextBrowser>
 
@@ -74,6 +78,38 @@ TEST_F(Help_Menu_Window, HelpPagesShowInTheHelpWindowAndDocumentsGoToTheDesktop)
     Help_Menu::muTopicClick();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(p("Document/SW_Manual-ENG.pdf"))));
+}
+
+// The parameter help chosen from the menu over the maximised main window: the help window
+// comes in front of it, whole on the screen, ready to be read and scrolled.
+TEST_F(Help_Menu_Window, TheHelpWindowOpensInFrontAndOnTheScreen)
+{
+    Device dev;
+    dev.DevInf.Set_Dev_ID(3, 16, 0);
+    selectedDevice = &dev;
+    Main_F->showMaximized();
+    ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "Parameter"));
+    ASSERT_NE(Help_Service::Window(), nullptr);
+    QWidget* w = Help_Service::Window();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry()))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+        << w->frameGeometry().height();
+    EXPECT_TRUE(as_user::can_use(Help_Service::Window_Browser()));
+    EXPECT_TRUE(as_user::sees(w, "Dov parameter help start"));
+
+    // Dragged mostly off the screen and closed, it comes back whole the next time.
+    const QRect avail = w->screen()->availableGeometry();
+    w->move(avail.right() - 100, avail.bottom() - 80);
+    w->close();
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "Parameter"));
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    EXPECT_TRUE(avail.contains(w->frameGeometry()))
+        << w->frameGeometry().x() << "," << w->frameGeometry().y() << " " << w->frameGeometry().width() << "x"
+        << w->frameGeometry().height();
+    EXPECT_TRUE(as_user::can_use(Help_Service::Window_Browser()));
+    selectedDevice = nullptr;
 }
 
 TEST_F(Help_Menu_Window, ShippedSupportAddressesAreEmptySoNothingOpens)

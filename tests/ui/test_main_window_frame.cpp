@@ -4,6 +4,7 @@
 // the last device kept), link notices from a drive that hangs up and the on/off-line
 // switch against the simulated drive.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -261,10 +262,9 @@ TEST_F(MainFrame, ToolWindowsEnterTheStackOnceAndTheTabsMirrorIt)
     EXPECT_EQ(w.formStack.size(), 1);
 
     // Back: the last entry leaves the stack; with none left the button is disabled.
+    // The back button sits on a tool bar the window keeps hidden: no person reaches it.
     w.tbLastStep1Click();
     EXPECT_TRUE(w.formStack.isEmpty());
-    EXPECT_FALSE(w.tbLastStep->isEnabled());
-    w.tbLastStep1Click();
     EXPECT_FALSE(w.tbLastStep->isEnabled());
 
     // During shutdown the tabs are left as they are.
@@ -308,17 +308,18 @@ TEST_F(MainFrame, DocksOpenTheEmptyLeftAreaAndCollapseItWhenTheLastOneFloats)
 
     // Window -> Project hides and shows the docked forms; Message Window puts the
     // message window back below the tree.
-    w.muProjectClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Project"));
     EXPECT_FALSE(w.PanelPrj_Visible());
     EXPECT_TRUE(ProjectTree_F->isHidden());
-    w.muProjectClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Project"));
     EXPECT_FALSE(ProjectTree_F->isHidden());
-    w.muMsgWindowClick();
+    ASSERT_TRUE(as_user::menu(&w, "Window", "Message Window"));
     EXPECT_FALSE(Message_F->isFloating());
     EXPECT_EQ(w.dockWidgetArea(Message_F), Qt::LeftDockWidgetArea);
     EXPECT_TRUE(Message_F->isVisible());
-    ProjectTree_F->hide();
-    w.muProjectTreeClick();
+    EXPECT_TRUE(as_user::can_use(Message_F->MemoMSG));
+    ProjectTree_F->close();   // its close box
+    ASSERT_TRUE(as_user::menu(&w, "Window", "ProjectTree"));
     EXPECT_TRUE(ProjectTree_F->isVisible());
 }
 
@@ -333,12 +334,16 @@ TEST_F(MainFrame, ActivationIsHandedOverOnceAfterTheTreesChange)
     settle();
     EXPECT_EQ(a->activations, 0);
     EXPECT_TRUE(w.Hand_Over_Armed());
-    // The end of the tree's change hands it over, once.
-    ProjectTree_F->projectTreeViewChange();
+    // The end of the tree's change (a click on its root node) hands it over, once.
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ProjectTree_F->ReconstructTreeView();
+    ASSERT_GT(tree->topLevelItemCount(), 0);
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
     settle();
     EXPECT_EQ(a->activations, 1);
     EXPECT_FALSE(w.Hand_Over_Armed());
-    ProjectTree_F->projectTreeViewChange();   // a change that armed nothing hands nothing over
+    // A change that armed nothing (the root clicked again) hands nothing over.
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0)}));
     settle();
     EXPECT_EQ(a->activations, 1);
     // Once the tree has changed, a shown window gets its activation after the event loop.
@@ -589,20 +594,21 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeLi
 {
     TMain_F& w = *Main_F;
     selectedDevice = nullptr;
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
     {
         Scripted_Prompt p;   // strict: any message fails the test
-        w.tbtScopeClick();
-        w.tbtParaListClick();
-        w.tbtDIOClick();
-        w.tbtGainTuneClick();
-        w.tbtSysDistClick();
+        for (QToolButton* b : {w.tbtScope, w.tbtParaList, w.tbtDIO, w.tbtGainTune, w.tbtSysDist})
+            EXPECT_TRUE(as_user::click(b));
+        // The PR button is hidden by the window: no person reaches it.
         w.tbtPrEditorClick();
-        w.Action2Execute();
+        EXPECT_TRUE(as_user::press_key(&w, Qt::Key_F4));
     }
     EXPECT_TRUE(w.MdiArea->subWindowList().isEmpty());
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Ok);
+        // The mode list sits on a tool bar the window keeps hidden: no person reaches it.
         w.cmbModeSelectChange();
         ASSERT_EQ(p.seen.size(), 1u);
         EXPECT_EQ(p.seen[0].text, "Don't select any Device");
@@ -613,12 +619,14 @@ TEST_F(MainFrameDevices, WithoutASelectedDeviceTheButtonsOpenNothingAndTheModeLi
 TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothing)
 {
     TMain_F& w = *Main_F;
-    add(7);
+    add(7)->Set_Dev_No(1);
     Device* second = add(7);
+    second->Set_Dev_No(2);   // two entries a person can tell apart
     w.UpdateToolBarStatus();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
     ASSERT_EQ(w.cbxDevList->count(), 2);
-    w.cbxDevList->setCurrentIndex(1);
-    w.cbxDevListChange();
+    ASSERT_TRUE(as_user::choose(w.cbxDevList, w.cbxDevList->itemText(1)));
     EXPECT_EQ(selectedDevice, second);
 
     // The list and the project out of step: the framework's error box, nothing selected.
@@ -626,7 +634,7 @@ TEST_F(MainFrameDevices, TheDeviceListSelectsItsDeviceAndAStaleEntryChangesNothi
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Ok);
-        w.cbxDevListChange();
+        ASSERT_TRUE(as_user::choose(w.cbxDevList, w.cbxDevList->itemText(1)));
         ASSERT_EQ(p.seen.size(), 1u);
         EXPECT_EQ(p.seen[0].text, "List index out of bounds (1)");
     }
@@ -643,6 +651,7 @@ TEST_F(MainFrameDevices, NewProjectStartsEmptyAndOffersTheAddDeviceDialog)
     {
         Scripted_Prompt p;
         p.expect_dialog("AddDevice_F", [](QDialog& d) { d.done(mr::Cancel); });
+        // No control of the window is bound to "New project": no person reaches it.
         w.muNewProjectClick();
     }
     ASSERT_NE(currentProject, nullptr);
@@ -690,6 +699,10 @@ protected:
         dev = ui_test::New_Vel_Device(933);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
+        // The window as the program shows it, the device selected in its head.
+        Main_F->UpdateToolBarStatus();
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
     void TearDown() override
     {
@@ -719,7 +732,7 @@ Scripted_Prompt::Dialog_Act read_text(QString& out)
 TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
 {
     TMain_F& w = *Main_F;
-    w.imgOnOffClick();   // no message: the strict prompt fails the test on any
+    ASSERT_TRUE(as_user::click(w.imgOnOff));   // no message: the strict prompt fails the test on any
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     EXPECT_EQ(selectedDevice, dev);
     EXPECT_EQ(Current_DevApp, dev);
@@ -729,7 +742,7 @@ TEST_F(MainFrameSim, TheSwitchTakesTheSelectedDeviceOnAndOffLine)
     EXPECT_EQ(w.cbxDevList->count(), 1);
     EXPECT_EQ(w.cbxDevList->currentIndex(), 0);
 
-    w.Action2Execute();   // F4 does the same: off line
+    ASSERT_TRUE(as_user::press_key(&w, Qt::Key_F4));   // F4 does the same: off line
     EXPECT_FALSE(online());
     ASSERT_NE(dev->Get_Comm(), nullptr);   // the link stays, closed
     EXPECT_EQ(w.imgOnOff->property("Picture").toString(), "OFF.png");
@@ -761,7 +774,7 @@ TEST_F(MainFrameSim, AnotherSeriesAnsweringRenamesTheDeviceAfterSayingSo)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
-        Main_F->imgOnOffClick();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     }
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     EXPECT_EQ(said, "The selected device is different with connected device. It will switch to the connected device type!");
@@ -779,7 +792,7 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", read_text(said));
-        Main_F->imgOnOffClick();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     }
     EXPECT_FALSE(online());
     EXPECT_EQ(said, "Disconnected! Please check the communication setting.!!");
@@ -789,7 +802,7 @@ TEST_F(MainFrameSim, AFailedConnectionSaysSoAndOpensTheLinkWindow)
 
 TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
 {
-    Main_F->imgOnOffClick();
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     drive.hang_up();
     int32_t v = 0;
@@ -807,7 +820,7 @@ TEST_F(MainFrameSim, ADriveThatHangsUpIsReportedAndTakenOffLine)
 
 TEST_F(MainFrameSim, NoticesThatTheWizardOrARebootOwnAreSilent)
 {
-    Main_F->imgOnOffClick();
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     ASSERT_TRUE(online());
     // An off-line notice outside 11..14 is only logged.
     platform::post(DEVICE_APP::Main_Window_Handle, WM_DEVICE_LINK_NOTICE, MAIN_NOTICE_OFFLINE, 10);
@@ -872,7 +885,7 @@ TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasCon
 {
     TMain_F& w = *Main_F;
     w.Timer_Status_Scan->Set_Enabled(false);
-    w.imgOnOffClick();
+    ASSERT_TRUE(as_user::click(w.imgOnOff));
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     APP_Settings_F->cbxRunTestLoop->setChecked(true);
     bGod_Confirmed = false;   // program-wide: an earlier window may have been confirmed

@@ -25,6 +25,9 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include "tests/ui/support/As_User.h"
+#include <gtest/gtest-spi.h>
+
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -171,6 +174,22 @@ TEST_F(Wired_Main, ALanguageSwitchReachesTheToolsMenuAndTheWindowTabs)
     settle();
     EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Deneme");
     EXPECT_TRUE(tools_menu().contains("Axis A"));
+    currentProject->DevVector.clear();
+}
+
+// Each device's "Save Parameter" and "Load Parameter" items of the Tools menu do nothing:
+// a person finds them greyed, never an item that seems to work and does nothing.
+TEST_F(Wired_Main, TheToolsMenusParameterItemsAreShownGreyed)
+{
+    TMain_F& w = *Main_F;
+    dev = std::make_unique<Device>();
+    dev->Set_Dev_Name("Axis A");
+    currentProject->DevVector.push_back(dev.get());
+    w.Rebuild_Tools_Menu();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
+    EXPECT_NONFATAL_FAILURE(as_user::menu(&w, "Tools", "Axis A", "Save Parameter"), "'Save Parameter' is disabled");
+    EXPECT_NONFATAL_FAILURE(as_user::menu(&w, "Tools", "Axis A", "Load Parameter"), "'Load Parameter' is disabled");
     currentProject->DevVector.clear();
 }
 

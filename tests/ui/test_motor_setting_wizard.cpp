@@ -7,6 +7,7 @@
 // during a run, the identification request put back after a failed writer, and a broken
 // .pmc opened from step 0 that is never written.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Motor_Tool_Support.h"
 #include "Ui_Sim_Vel.h"
 
@@ -100,7 +101,8 @@ protected:
         Device* dev = ui_test::New_Vel_Device(kPort);
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
-        Main_F->imgOnOffClick();
+        Main_F->UpdateToolBarStatus();
+        if (!as_user::click(Main_F->imgOnOff)) return nullptr;
         if (!dev->Get_Comm() || !dev->Get_Comm()->Is_Open()) return nullptr;
         Make_Data_Set(*dev);
         dev->Support_SPM = true;
@@ -168,7 +170,7 @@ protected:
             auto& w = static_cast<TMotorSettingWizard_F&>(d);
             w.FormActivate();
             play(w);
-            if (w.isVisible()) w.btnExit->click();
+            if (w.isVisible()) EXPECT_TRUE(as_user::click(w.btnExit));
         });
         tree->setCurrentItem(node);
         for (int i = 0; i < 3; ++i) {
@@ -194,15 +196,15 @@ protected:
     // Step 1 with typed rotary data that passes every check.
     static void Type_Rotary(TMotorSettingWizard_F& w)
     {
-        w.rbManualSetting->click();
-        w.rbNoTemperatureDetect->click();
-        w.edPM_028->setText("10");
-        w.edPM_029->setText("3");
-        w.edPM_030->setText("9");
-        w.edPM_031->setText("3000");
-        w.edPM_032->setText("5000");
-        w.edPM_033->setText("1");
-        w.edPM_034->setText("2");
+        EXPECT_TRUE(as_user::click(w.rbManualSetting));
+        EXPECT_TRUE(as_user::click(w.rbNoTemperatureDetect));
+        EXPECT_TRUE(as_user::type_into(w.edPM_028, "10"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_029, "3"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_030, "9"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_031, "3000"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_032, "5000"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_033, "1"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_034, "2"));
     }
 
     testsupport::Recording_Ui rec;
@@ -228,14 +230,14 @@ TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
         EXPECT_FALSE(w.imgMotorDirectionSetting->isVisible());
         EXPECT_TRUE(w.bbRotateMotor->isVisible());
 
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         ASSERT_EQ(w.nStep, 1) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 1);
         EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabRotateParameter);
         EXPECT_EQ(w.edPM_028->text(), "8");   // the drive's pole count
         EXPECT_FALSE(w.btnNextStep->isEnabled());
         Type_Rotary(w);
-        w.btnWriteRotateParametersClick();
+        EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
         ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_TRUE(w.btnNextStep->isEnabled());
         EXPECT_EQ(pm(28), 10);
@@ -243,29 +245,29 @@ TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
         EXPECT_EQ(pm(31), 3000);
         EXPECT_EQ(pm001_writes(), std::vector<int32_t>{1});
 
-        w.btnNextStep->click();   // feedback
+        EXPECT_TRUE(as_user::click(w.btnNextStep));   // feedback
         ASSERT_EQ(w.nStep, 2);
         EXPECT_TRUE(w.gbxSignalType->isVisible());
-        w.rbCN2->click();
-        w.cmbSignalType->setCurrentIndex(1);
-        w.rbHaveHallSensor->click();
-        w.btnWriteSignalParametersClick();
+        EXPECT_TRUE(as_user::click(w.rbCN2));
+        EXPECT_TRUE(as_user::choose(w.cmbSignalType, w.cmbSignalType->itemText(1)));
+        EXPECT_TRUE(as_user::click(w.rbHaveHallSensor));
+        EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
         ASSERT_TRUE(w.bFeedbackWritten) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_EQ(pm(3) & 0xF0FF, 0x0011);   // U 0 (CN2), Y 1 (Hall sensor), X 1 (sin/cos)
 
-        w.btnNextStep->click();   // resolution
+        EXPECT_TRUE(as_user::click(w.btnNextStep));   // resolution
         ASSERT_EQ(w.nStep, 3);
         if (w.btnWriteEncoderResolution->isVisible()) {
-            w.btnWriteEncoderResolutionClick();
+            EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
             EXPECT_TRUE(w.bResolutionWritten) << (rec.messages.empty() ? "" : rec.messages.back());
         }
         ASSERT_TRUE(w.btnNextStep->isEnabled());
 
-        w.btnNextStep->click();   // identification
+        EXPECT_TRUE(as_user::click(w.btnNextStep));   // identification
         ASSERT_EQ(w.nStep, 4);
         EXPECT_TRUE(w.btnStartIdentify->isEnabled());
         prompts.expect_message(QMessageBox::Yes);
-        w.btnStartIdentify->click();
+        EXPECT_TRUE(as_user::click(w.btnStartIdentify));
         ASSERT_TRUE(w.bIdentifying);
         EXPECT_TRUE(w.Timer1->isActive());
         EXPECT_EQ(p2030_writes(), std::vector<int32_t>{1});
@@ -284,7 +286,7 @@ TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
         EXPECT_TRUE(w.btnNextStep->isEnabled());
         EXPECT_FALSE(w.btnPrevStep->isEnabled());
 
-        w.btnNextStep->click();   // finish: step 5 is skipped
+        EXPECT_TRUE(as_user::click(w.btnNextStep));   // finish: step 5 is skipped
         ASSERT_EQ(w.nStep, 6);
         EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 6);
         EXPECT_TRUE(w.strgParaList->isVisible());
@@ -294,7 +296,7 @@ TEST_F(MotorWizard, RotarySetupEndToEndSavesThePmcAndPutsTheRequestBack)
         EXPECT_FALSE(w.btnPrevStep->isEnabled());   // a completed run is not gone back over
 
         prompts.expect_save_file(QString::fromStdString(saved));
-        w.btnSaveANewMotorProfile->click();
+        EXPECT_TRUE(as_user::click(w.btnSaveANewMotorProfile));
     });
     EXPECT_TRUE(played);
     // The saved file holds the drive's motor group as it is now.
@@ -317,10 +319,10 @@ TEST_F(MotorWizard, RefusedControlModeStaysOnStepZero)
         drive.model().set_param(kSt, 1, 1, 0x010B);   // low digit B
     }
     Open_From_Node([&](TMotorSettingWizard_F& w) {
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         EXPECT_EQ(w.nStep, 0);
         EXPECT_EQ(rec.messages, std::vector<std::string>{"It's forbidden to use this function in this control mode! "});
-        w.bbLinearMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbLinearMotor));
         EXPECT_EQ(w.nStep, 0);
     });
     EXPECT_TRUE(pm001_writes().empty());
@@ -338,11 +340,11 @@ TEST_F(MotorWizard, FailedWriterStillPutsTheIdentificationRequestBackAtClose)
     refuse.code = 4;
     drive.inject(refuse);
     Open_From_Node([&](TMotorSettingWizard_F& w) {
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         ASSERT_EQ(w.nStep, 1);
         Type_Rotary(w);
         rec.messages.clear();
-        w.btnWriteRotateParametersClick();
+        EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
         EXPECT_FALSE(w.bMotorParaWritten);
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages.back(), "Write Rotate Motor Parameters Error!!");
@@ -357,22 +359,22 @@ class MotorWizardRun : public MotorWizard {
 protected:
     void Run_To_Identification(TMotorSettingWizard_F& w)
     {
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         ASSERT_EQ(w.nStep, 1);
         Type_Rotary(w);
-        w.btnWriteRotateParametersClick();
+        EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
         ASSERT_TRUE(w.bMotorParaWritten);
-        w.btnNextStep->click();
-        w.rbCN5->click();
-        w.rbNoHallSensor->click();
-        w.btnWriteSignalParametersClick();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
+        EXPECT_TRUE(as_user::click(w.rbCN5));
+        EXPECT_TRUE(as_user::click(w.rbNoHallSensor));
+        EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
         ASSERT_TRUE(w.bFeedbackWritten);
-        w.btnNextStep->click();
-        if (w.btnWriteEncoderResolution->isVisible()) w.btnWriteEncoderResolutionClick();
-        w.btnNextStep->click();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
+        if (w.btnWriteEncoderResolution->isVisible()) EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
         ASSERT_EQ(w.nStep, 4);
         prompts.expect_message(QMessageBox::Yes);
-        w.btnStartIdentify->click();
+        EXPECT_TRUE(as_user::click(w.btnStartIdentify));
         ASSERT_TRUE(w.bIdentifying);
     }
 };
@@ -399,7 +401,7 @@ TEST_F(MotorWizardRun, AlarmDuringTheRunStopsItWithinTheTick)
         EXPECT_TRUE(logged);
         EXPECT_EQ(p2030_writes(), (std::vector<int32_t>{1, -1}));
         EXPECT_FALSE(w.btnStartIdentify->isEnabled());   // an alarm is still there
-        w.btnAlarmReset->click();
+        EXPECT_TRUE(as_user::click(w.btnAlarmReset));
         EXPECT_EQ(w.nAlarmCode, 0);
         EXPECT_TRUE(w.btnStartIdentify->isEnabled());
     });
@@ -471,17 +473,17 @@ TEST_F(MotorWizard, BrokenPmcFromStepZeroIsNeverWritten)
     const int32_t pm28 = pm(28);
     Open_From_Node([&](TMotorSettingWizard_F& w) {
         prompts.expect_open_file(QString::fromStdString(broken));
-        w.btnOpenFromFile->click();
+        EXPECT_TRUE(as_user::click(w.btnOpenFromFile));
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages.back().rfind("Failed to load the file! \n\n", 0), 0u) << rec.messages.back();
         EXPECT_FALSE(w.palFile->isHidden());
         rec.messages.clear();
-        w.bbtnWriteToServo->click();
-        EXPECT_EQ(rec.messages, std::vector<std::string>{"The data is not ready! :"});
+        // Nothing loaded: no write is offered.
+        EXPECT_FALSE(as_user::can_use(w.bbtnWriteToServo));
 
         // A missing file: its text, nothing loaded.
         prompts.expect_open_file(QString::fromStdString((prog / "none.pmc").string()));
-        w.btnOpenFromFile->click();
+        EXPECT_TRUE(as_user::click(w.btnOpenFromFile));
         EXPECT_EQ(rec.messages.back(), "File is not exists.");
     });
     EXPECT_EQ(pm(28), pm28);
@@ -503,7 +505,7 @@ TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
     }
     Open_From_Node([&](TMotorSettingWizard_F& w) {
         prompts.expect_open_file(QString::fromStdString(good));
-        w.btnOpenFromFile->click();
+        EXPECT_TRUE(as_user::click(w.btnOpenFromFile));
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         EXPECT_EQ(w.pageCtrlSettingStep->currentIndex(), 6);
         EXPECT_EQ(w.nStep, 0);   // the step stays as it was
@@ -513,7 +515,7 @@ TEST_F(MotorWizard, PmcOpenedFromStepZeroShowsTheFinishPageAndIsWritten)
         EXPECT_TRUE(w.btnExit->isVisible());
         EXPECT_TRUE(w.palFile->isVisible());
         EXPECT_TRUE(w.PMC.Is_Target_Ready());
-        w.bbtnWriteToServo->click();
+        EXPECT_TRUE(as_user::click(w.bbtnWriteToServo));
         // The texts of the shipped language file, section "ParaList_F".
         const std::string ok = IniCfg::Get_Msg("ParaList_F", 28, "Write Parameters to Device OK !") + "\n\n" +
                                IniCfg::Get_Msg("ParaList_F", 250, "Suggest to Reboot the driver! ");
@@ -543,10 +545,10 @@ TEST_F(MotorWizard, KipDriveWithoutAChosenAxisRefusesTheMotorKind)
         w.FormActivate();
         EXPECT_TRUE(w.palHead->isVisible());
         EXPECT_EQ(w.cmbAxisSta->currentIndex(), -1);
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         EXPECT_EQ(w.nStep, 0);
         EXPECT_EQ(rec.error_boxes, std::vector<std::string>{"Please select an axis to action!"});
-        w.btnExit->click();
+        EXPECT_TRUE(as_user::click(w.btnExit));
     });
     Qt_Form_Registry::Of(dev)->Open(Device_Form_Kind::MotorSettingWizard);
 }
@@ -573,7 +575,7 @@ TEST_F(MotorWizardPictures, TheStepIndicatorShowsThePicturesThatExist)
         auto centre = [](QWidget* l) { return l->grab().toImage().pixelColor(l->width() / 2, l->height() / 2); };
         EXPECT_EQ(centre(w.imgMotorTypeSelect), QColor(0, 0, 255));
         EXPECT_NE(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // the next step, no picture
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         ASSERT_EQ(w.nStep, 1);
         EXPECT_EQ(centre(w.imgMotorParameterSetting), QColor(0, 0, 255));   // reached
     });
@@ -604,10 +606,10 @@ TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
         ident.progress = {50, 100};
     }
     Open_From_Node([&](TMotorSettingWizard_F& w) {
-        w.bbLinearMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbLinearMotor));
         ASSERT_EQ(w.nStep, 1);
         EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabLinearParameter);
-        w.rbMotorParameterFromDB->click();
+        EXPECT_TRUE(as_user::click(w.rbMotorParameterFromDB));
         EXPECT_TRUE(w.pnlFromDB->isVisible());
         EXPECT_FALSE(w.edPM_046->isEnabled());   // library data is not typed
         EXPECT_TRUE(w.edPM_028->isEnabled());
@@ -615,25 +617,24 @@ TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
         EXPECT_EQ(w.cmbMotorSeries->itemText(0), "LSeries");
         ASSERT_EQ(w.cmbMotorModel->count(), 1);   // the broken file is left out
         EXPECT_FALSE(w.gbxLinearPara->isVisible());
-        w.cmbMotorModel->setCurrentIndex(0);
-        w.cmbMotorModelChange();
+        EXPECT_TRUE(as_user::choose(w.cmbMotorModel, w.cmbMotorModel->itemText(0)));
         EXPECT_TRUE(w.gbxLinearPara->isVisible());
         EXPECT_EQ(w.cmbPM_046_Unit->currentIndex(), 1);   // Ampere peak
         EXPECT_EQ(w.edPM_048->text(), "2000");
         EXPECT_EQ(w.edPM_045->text(), "32");
-        w.rbNoTemperatureDetect->click();
-        w.btnWriteLinearParametersClick();
+        EXPECT_TRUE(as_user::click(w.rbNoTemperatureDetect));
+        EXPECT_TRUE(as_user::click(w.btnWriteLinearParameters));
         ASSERT_TRUE(w.bMotorParaWritten) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_EQ(pm(46), 3);   // 4.24 A peak is 3 A rms
         EXPECT_EQ(pm(48), 2000);
         EXPECT_EQ(pm(49), 50);
 
-        w.btnNextStep->click();
-        w.rbCN5->click();
-        w.rbNoHallSensor->click();
-        w.btnWriteSignalParametersClick();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
+        EXPECT_TRUE(as_user::click(w.rbCN5));
+        EXPECT_TRUE(as_user::click(w.rbNoHallSensor));
+        EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
         ASSERT_TRUE(w.bFeedbackWritten);
-        w.btnNextStep->click();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
         ASSERT_EQ(w.nStep, 3);
         EXPECT_TRUE(w.panPM45->isVisible());   // a linear motor's pole pitch
         EXPECT_EQ(w.lbBits->text(), "um/pulse");
@@ -643,19 +644,19 @@ TEST_F(MotorWizardLibrary, LinearSetupFromTheLibraryToTheFinishPage)
         w.edEncoderResolutionChange(w.edPM_004);
         EXPECT_EQ(w.edPM04_relatedValue->text(), "---???");
         EXPECT_TRUE(rec.messages.empty());   // a pane line, no box
-        w.edPM_004->setText("5000");
-        w.edPM_045->setText("30");
-        w.btnWriteEncoderResolutionClick();
+        EXPECT_TRUE(as_user::type_into(w.edPM_004, "5000"));
+        EXPECT_TRUE(as_user::type_into(w.edPM_045, "30"));
+        EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
         ASSERT_TRUE(w.bResolutionWritten) << (rec.messages.empty() ? "" : rec.messages.back());
         EXPECT_EQ(pm(4), 5000);
         EXPECT_EQ(pm(45), 30);
-        w.btnNextStep->click();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
         prompts.expect_message(QMessageBox::Yes);
-        w.btnStartIdentify->click();
+        EXPECT_TRUE(as_user::click(w.btnStartIdentify));
         w.Timer1Timer();
         w.Timer1Timer();
         EXPECT_TRUE(w.bIdentified);
-        w.btnNextStep->click();
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
         EXPECT_EQ(w.nStep, 6);
     });
     EXPECT_EQ(pm001_writes(), (std::vector<int32_t>{1, 0}));
@@ -666,18 +667,18 @@ TEST_F(MotorWizard, AnswerNoToTheServoQuestionLeavesTheDriveUntouched)
 {
     ASSERT_NE(On_Line(), nullptr);
     Open_From_Node([&](TMotorSettingWizard_F& w) {
-        w.bbRotateMotor->click();
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
         Type_Rotary(w);
-        w.btnWriteRotateParametersClick();
-        w.btnNextStep->click();
-        w.rbCN5->click();
-        w.btnWriteSignalParametersClick();
-        w.btnNextStep->click();
-        if (w.btnWriteEncoderResolution->isVisible()) w.btnWriteEncoderResolutionClick();
-        w.btnNextStep->click();
+        EXPECT_TRUE(as_user::click(w.btnWriteRotateParameters));
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
+        EXPECT_TRUE(as_user::click(w.rbCN5));
+        EXPECT_TRUE(as_user::click(w.btnWriteSignalParameters));
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
+        if (w.btnWriteEncoderResolution->isVisible()) EXPECT_TRUE(as_user::click(w.btnWriteEncoderResolution));
+        EXPECT_TRUE(as_user::click(w.btnNextStep));
         ASSERT_EQ(w.nStep, 4);
         prompts.expect_message(QMessageBox::No);
-        w.btnStartIdentify->click();
+        EXPECT_TRUE(as_user::click(w.btnStartIdentify));
         EXPECT_FALSE(w.bIdentifying);
         EXPECT_FALSE(w.Timer1->isActive());
     });

@@ -3,6 +3,7 @@
 // chosen device against the simulated Vel drive over RTU, refused without a device, after
 // the device's deletion and after another device took its list number; the configuration
 // compare of two parameter files; the barcode through the translator's test hook.
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -126,7 +127,8 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &cmds, 934));
     Device* a = add_device("A", 1);
     selectedDevice = a;
-    Main_F->imgOnOffClick();
+    Main_F->UpdateToolBarStatus();
+    ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
     ASSERT_TRUE(a->Get_Comm() && a->Get_Comm()->Is_Open()) << a->Get_Last_Error();
     TParaM_RD_Tool_F* w = click_box();
     ASSERT_NE(w, nullptr);
@@ -138,28 +140,28 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     // No device chosen yet: nothing is sent.
     drive.clear_log();
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button1Click();
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(box, "please select one device!");
     EXPECT_TRUE(drive.requests().empty());
 
     // The chosen device is cleared.
-    w->cbxDevListChange(0);
+    ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(0)));
     EXPECT_EQ(w->stAX_Info->text().toStdString(), a->Get_Dev_Title_Text());
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button1Click();
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(box, "OK!");
     EXPECT_FALSE(drive.requests().empty());
 
     // A second device, chosen, then deleted: the click finds no device.
     Device* b = add_device("B", 2);
-    w->Button6Click();
+    ASSERT_TRUE(as_user::click(w->Button6));
     ASSERT_EQ(w->cbxDevList->count(), 2);
-    w->cbxDevListChange(1);
+    ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(1)));
     EXPECT_EQ(w->Chosen_Device(), b);
     currentProject->DeleteDevice(b);
     drive.clear_log();
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button2Click();
+    ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_EQ(box, "please select one device!");
     EXPECT_EQ(w->stAX_Info->text(), "please select one device!");
     EXPECT_TRUE(drive.requests().empty());
@@ -168,6 +170,8 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     // is the kept choice.
     Device* c = add_device("C", 2);
     EXPECT_EQ(w->Chosen_Device(), nullptr);
+    // No person sees the stale entry (a click into the window refreshes the list), so the
+    // entry and the clear are reached by their handlers here.
     w->cbxDevListChange(1);
     EXPECT_EQ(w->Chosen_Device(), nullptr);
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
@@ -175,8 +179,8 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     EXPECT_EQ(box, "please select one device!");
     EXPECT_TRUE(drive.requests().empty());
     // After a refresh its own entry names it.
-    w->Button6Click();
-    w->cbxDevListChange(1);
+    ASSERT_TRUE(as_user::click(w->Button6));
+    ASSERT_TRUE(as_user::choose(w->cbxDevList, w->cbxDevList->itemText(1)));
     EXPECT_EQ(w->Chosen_Device(), c);
     selectedDevice = nullptr;
 }
@@ -205,13 +209,14 @@ TEST_F(ParaRDTool, TheCompareReportsInThePaneAndTheBarcodeTranslates)
         {(prog / "missing.par").string(), file_b, "Comparing failed!"},
     };
     const std::string report = (prog / "report.ini").string();
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "Config Compare"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        w->Edit1->setText(QString::fromStdString(c.a));
-        w->Edit2->setText(QString::fromStdString(c.b));
-        w->Edit3->setText(QString::fromStdString(report));
+        ASSERT_TRUE(as_user::type_into(w->Edit1, QString::fromStdString(c.a)));
+        ASSERT_TRUE(as_user::type_into(w->Edit2, QString::fromStdString(c.b)));
+        ASSERT_TRUE(as_user::type_into(w->Edit3, QString::fromStdString(report)));
         Main_F->meErrMsg->clear();
-        w->Button5Click();
+        ASSERT_TRUE(as_user::click(w->Button5));
         EXPECT_TRUE(Main_F->meErrMsg->toPlainText().endsWith(QString("]:") + c.line)) << Main_F->meErrMsg->toPlainText().toStdString();
     }
     EXPECT_TRUE(std::filesystem::exists(report));
@@ -221,18 +226,19 @@ TEST_F(ParaRDTool, TheCompareReportsInThePaneAndTheBarcodeTranslates)
         Scripted_Prompt p;
         p.expect_open_file("/x/one.par");
         p.expect_save_file("/x/out");
-        w->Button3->click();
-        w->Button7->click();
+        ASSERT_TRUE(as_user::click(w->Button3));
+        ASSERT_TRUE(as_user::click(w->Button7));
         EXPECT_EQ(w->Edit1->text(), "/x/one.par");
         EXPECT_EQ(w->Edit3->text(), "/x/out.ini");
     }
 
     const Motor_Barcode_Translator_Hooks before = Set_Motor_Barcode_Translator_Hooks(
         {[](const std::string& barcode) { return "MODEL-" + barcode; }, {}});
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "TabSheet3"));
     const std::pair<const char*, const char*> barcodes[] = {{" AB12 ", "MODEL-AB12"}, {"", ""}, {"   ", ""}};
     for (const auto& [in, out] : barcodes) {
-        w->Edit4->setText(in);
-        w->Button8Click();
+        ASSERT_TRUE(as_user::type_into(w->Edit4, in));
+        ASSERT_TRUE(as_user::click(w->Button8));
         EXPECT_EQ(w->Edit5->text(), out) << in;
     }
     Set_Motor_Barcode_Translator_Hooks(before);

@@ -3,6 +3,7 @@
 // when it holds none of that model and version, the pane saying which), refusals (no
 // source, a cancelled file dialog, the drive off line), the default configuration, the
 // tool bar's state, the popup's compare item, the red note panel and the page change.
+#include "tests/ui/support/As_User.h"
 #include "Editor_Test_Fixture.h"
 #include "Ui_Sim_Vel.h"
 #include "tests/sim/Sim_Commands.h"
@@ -135,7 +136,8 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
             testsupport::Scripted_Prompt script;
             Answer_Page(script, c.spec, c.file, c.servo);
             if (c.file_dialog) script.expect_open_file("");
-            editor->tbConfigClick();
+            ASSERT_NO_FATAL_FAILURE(Show());
+            EXPECT_TRUE(as_user::click(editor->tbConfig));
         }
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.text}) << c.name;
         EXPECT_TRUE(Pane_Has(c.text + "TParaM_Editor_F::tbConfigClick():#L")) << c.name;
@@ -148,7 +150,8 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
     {
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) { d.reject(); });
-        editor->tbConfigClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -165,7 +168,8 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
             f.Load_Cfg_Version_List();
             f.cbVer->setCurrentIndex(f.cbVer->findText("1001-Sub12"));
         });
-        editor->tbConfigClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(editor->ParaMWorker.DevInf.nVer, 1001);
@@ -193,7 +197,8 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
             f.cbVer->setCurrentIndex(f.cbVer->findText("1000-Sub3"));
             std::filesystem::remove(prog / "CfgAll.cfi");
         });
-        editor->tbConfigClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].rfind("Load configuration from DB failed! :", 0), 0u) << rec.messages[0];
@@ -227,7 +232,8 @@ TEST_F(EditorConfig, AFilesConfigurationIsStoredOnlyWhenTheDatabaseHasNoneOfItsV
             testsupport::Scripted_Prompt script;
             Answer_Page(script, false, true, false);
             script.expect_open_file(QString::fromStdString(par));
-            editor->tbConfigClick();
+            ASSERT_NO_FATAL_FAILURE(Show());
+            EXPECT_TRUE(as_user::click(editor->tbConfig));
         }
         EXPECT_TRUE(rec.messages.empty()) << c.name << ": " << rec.messages.front();
         EXPECT_TRUE(Pane_Has(c.pane)) << c.name;
@@ -287,9 +293,11 @@ TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
     }
     // "Stop" (shown by "Show Debug") is the way back to the usable state.
     editor->SetToolBarUsable(false);
-    editor->tbStopClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbStop));
     EXPECT_TRUE(editor->tbConfig->isEnabled());
-    // "Message View " shows or hides the main window's project panel.
+    // "Message View " shows or hides the main window's project panel; its item is hidden: no
+    // person reaches it.
     const bool shown = Main_F->PanelPrj_Visible();
     editor->muMessageViewClick();
     EXPECT_NE(Main_F->PanelPrj_Visible(), shown);
@@ -310,7 +318,8 @@ TEST_F(EditorConfig, ModularDrivesCopyAndReadGroupsOthersConvertAndLoadConfigura
     }
     // Copying needs a loaded set.
     rec.messages.clear();
-    editor->tbCopyParaClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbCopyPara));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Data is not ready!"});
 }
 
@@ -351,13 +360,17 @@ TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
 TEST_F(EditorConfig, ThePasswordPageAndTheGroupDialogOpenModally)
 {
     Open(7);
+    // A drive with parameter protection: the tool bar offers the password button.
+    dev->FW_ParaProtectdPW = true;
+    ASSERT_TRUE(editor->SetToolBarUsable(true));
     {
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             EXPECT_EQ(static_cast<TParaM_Form_F&>(d).Current_Type(), 110);
             d.reject();
         });
-        editor->tbPWClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbPW));
     }
     // The group dialog edits a copy of the set's setup, starting at its first group.
     CUDG_SETUP& setup = editor->ParaMWorker.Get_UDG_Setup();
@@ -433,7 +446,8 @@ TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
                 t.start();
                 while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
             });
-        editor->tbCopyParaClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbCopyPara));
         if (choice == 1) {
             // Off line the write cannot follow: nothing starts.
             EXPECT_EQ(rec.messages, std::vector<std::string>{"It's Off-Line now! Please Set it On-Line!"});
@@ -474,7 +488,8 @@ TEST_F(EditorConfigOnLine, TheDrivesConfigurationComesThroughTheThreadBehindTheW
             t.start();
             while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
         });
-        editor->tbConfigClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbConfig));
     }
     EXPECT_EQ(caption, "Open Configurations");
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();

@@ -4,6 +4,7 @@
 // extensions, its refusals and its own overwrite question; a file of a series that cannot
 // be converted; the debug dump of the file opened; the progress of the file operations on
 // the panel of the editor that runs them.
+#include "tests/ui/support/As_User.h"
 #include "Editor_Test_Fixture.h"
 
 #include "app/God_Switches.h"
@@ -87,6 +88,7 @@ protected:
         bDetailDebug = false;
         Editor_Fixture::TearDown();
     }
+
     // The editor's set holds what the writer put into full.par.
     void Expect_Full_Par_Loaded()
     {
@@ -136,7 +138,8 @@ TEST_F(EditorFiles, AParFileWrittenByPythonOpensThroughTheDialogAndShows)
     {
         testsupport::Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(par));
-        editor->tbOpenClick();
+        ASSERT_NO_FATAL_FAILURE(Show());
+        EXPECT_TRUE(as_user::click(editor->tbOpen));
     }
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     Expect_Full_Par_Loaded();
@@ -145,7 +148,8 @@ TEST_F(EditorFiles, AParFileWrittenByPythonOpensThroughTheDialogAndShows)
     // A cancelled dialog opens nothing.
     testsupport::Scripted_Prompt script;
     script.expect_open_file("");
-    editor->tbOpenClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbOpen));
     EXPECT_TRUE(rec.messages.empty());
 }
 
@@ -172,7 +176,8 @@ TEST_F(EditorFiles, ASaveIsReadBackFieldByFieldByAnIndependentReader)
     const std::string typed = (dir / "saved").string();   // no extension: the dialog's default
     testsupport::Scripted_Prompt script;
     script.expect_save_file(QString::fromStdString(typed));
-    editor->tbSaveClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbSave));
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].name, "unconfirmed") << "the dialog leaves the overwrite question to the editor";
     EXPECT_EQ(script.seen[0].title, "Save to Parameter file");
@@ -218,7 +223,8 @@ TEST_F(EditorFiles, TheSaveFollowsTheExtensionAndAsksItsOwnOverwriteQuestion)
             testsupport::Scripted_Prompt script;
             script.expect_save_file(QString::fromStdString(target.string()));
             if (c.existing) script.expect_message(c.overwrite ? QMessageBox::Yes : QMessageBox::No);
-            editor->tbSaveClick();
+            ASSERT_NO_FATAL_FAILURE(Show());
+            EXPECT_TRUE(as_user::click(editor->tbSave));
             if (c.existing) {
                 ASSERT_EQ(script.seen.size(), 2u);
                 EXPECT_EQ(script.seen[1].text, "File Existed, Overwrite it ?");
@@ -241,7 +247,8 @@ TEST_F(EditorFiles, TheSaveFollowsTheExtensionAndAsksItsOwnOverwriteQuestion)
     rec.pane.clear();
     testsupport::Scripted_Prompt script;
     script.expect_save_file(QString::fromStdString((dir / "sheet.xls").string()));
-    editor->tbSaveClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbSave));
     EXPECT_TRUE(Pane_Has("Not yet support!"));
     EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbSaveClick():#L"));
 }
@@ -250,7 +257,8 @@ TEST_F(EditorFiles, NothingLoadedIsNotSavedAndOpensNoDialog)
 {
     Open(1);
     testsupport::Scripted_Prompt script;   // no dialog expected
-    editor->tbSaveClick();
+    ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_TRUE(as_user::click(editor->tbSave));
     EXPECT_EQ(rec.messages, std::vector<std::string>{"No Parameters can be Saved !"});
 }
 

@@ -8,6 +8,7 @@
 // pages on the set as it stands, a resume that fails opens no wait window, and every
 // action's result ends the busy state. The boxes are scripted; the wait window is pumped
 // until the result handler closes it.
+#include "tests/ui/support/As_User.h"
 #include "Editor_Drive_Fixture.h"
 #include "Editor_Test_Fixture.h"
 
@@ -164,7 +165,7 @@ TEST_F(EditorWrite, WriteChangedSendsExactlyTheValuesEditedInTheGrids)
         testsupport::Scripted_Prompt p;
         Answer_Write_Page(p, 0);
         Wait_For_Result(p, &busy);
-        e->tbWriteParaClick();
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
     }
     EXPECT_TRUE(busy);
     EXPECT_FALSE(e->bUI_Busy);
@@ -191,7 +192,7 @@ TEST_F(EditorWrite, AProtectedDriveRefusesEachValueWhichTheMessageWindowListsBef
         Answer_Write_Page(p, 0);
         Wait_For_Result(p, nullptr);
         p.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        e->tbWriteParaClick();
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
     }
     // The warning first; the write still starts.
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Password protection has been enabled!\n"
@@ -219,7 +220,7 @@ TEST_F(EditorWrite, WriteAllOfAnotherVersionAsksAndOnYesConvertsShowsAndWritesTh
         testsupport::Scripted_Prompt p;
         Answer_Write_Page(p, 1);
         p.expect_message(QMessageBox::No);
-        e->tbWriteParaClick();
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
         ASSERT_EQ(p.seen.size(), 2u);
         EXPECT_EQ(p.seen[1].title.toStdString(), "Write Parameters");
         const std::string q = p.seen[1].text.toStdString();
@@ -245,7 +246,7 @@ TEST_F(EditorWrite, WriteAllOfAnotherVersionAsksAndOnYesConvertsShowsAndWritesTh
             if (e->ParaGroupUIList.size() > 1) cell = Frame(1)->strgPara->Cells(Frame(1)->nColValue, 21).toStdString();
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        e->tbWriteParaClick();
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
     }
     EXPECT_TRUE(converted_shown);
     EXPECT_EQ(cell, "4242");
@@ -273,7 +274,7 @@ TEST_F(EditorWrite, TheConvertedSetStaysShownWhenTheWriteFails)
         p.expect_message(QMessageBox::Yes);
         Wait_For_Result(p, nullptr);
         p.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        e->tbWriteParaClick();
+        EXPECT_TRUE(as_user::click(e->tbWritePara));
     }
     EXPECT_EQ(main.toStdString(), kSummary);
     EXPECT_TRUE(e->ParaMWorker.DevInf.Is_Same_Version(drive_inf));
@@ -333,7 +334,7 @@ TEST_F(EditorWrite, TheDrivesIdentityItsSeriesAndAnEmptyAxisListRefuseTheWrite)
         {
             testsupport::Scripted_Prompt p;
             Answer_Write_Page(p, c.choice);
-            e->tbWriteParaClick();
+            EXPECT_TRUE(as_user::click(e->tbWritePara));
         }
         c.undo();
         ASSERT_EQ(rec.messages.size(), 1u);
@@ -381,7 +382,7 @@ TEST_F(EditorWrite, AFailedReadAllOrConfigurationLoadLeavesThePagesOnTheSetAsItS
                               e->pActiveMUnit == (c.unit_left ? e->ParaMWorker.Get_MUnit_By_Index(0) : nullptr);
                 ui_test::answer(main, detail, "OK")(d);
             });
-            e->tbReadParaClick();
+            EXPECT_TRUE(as_user::click(e->tbReadPara));
         }
         e->pParaThread->Action_Test_Hook = nullptr;
         {
@@ -421,7 +422,7 @@ TEST_F(EditorWrite, AFailedReadAllOrConfigurationLoadLeavesThePagesOnTheSetAsItS
         });
         Wait_For_Result(p, nullptr);
         p.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        e->tbConfigClick();
+        EXPECT_TRUE(as_user::click(e->tbConfig));
     }
     {
         std::lock_guard lk(drive.lock());
@@ -467,7 +468,7 @@ TEST_F(EditorWrite, AFailedReadAllWhoseSetIsBusyByThenLeavesNoPageOverTheFreedUn
             no_page = e->ParaGroupUIList.empty() && e->pActiveMUnit == nullptr;
             ui_test::answer(main, detail, "OK")(d);
         });
-        e->tbReadParaClick();
+        EXPECT_TRUE(as_user::click(e->tbReadPara));
     }
     release.set_value();
     if (other.joinable()) other.join();
@@ -497,9 +498,9 @@ TEST_F(EditorWrite, AResumeThatFailsShowsTheThreadsReasonAndNoWaitWindow)
         std::function<void()> click;
     };
     const Case cases[] = {
-        {"Do_Read_Whole_Para", [](testsupport::Scripted_Prompt&) {}, [&] { e->tbReadParaClick(); }},
+        {"Do_Read_Whole_Para", [](testsupport::Scripted_Prompt&) {}, [&] { EXPECT_TRUE(as_user::click(e->tbReadPara)); }},
         {"tbWriteParaClick", [](testsupport::Scripted_Prompt& p) { Answer_Write_Page(p, 0); },
-         [&] { e->tbWriteParaClick(); }},
+         [&] { EXPECT_TRUE(as_user::click(e->tbWritePara)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.method);

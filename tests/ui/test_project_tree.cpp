@@ -3,6 +3,7 @@
 // commands (rename, delete, connect and disconnect against the simulated drive) and the
 // selection of nodes.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -717,6 +718,26 @@ TEST_F(ProjectTree, DeleteFreesTheDeviceAndClearsTheSelectionOnlyWhenItWasSelect
     EXPECT_EQ(selectedDevice, nullptr);
     ASSERT_EQ(root()->childCount(), 1);
     EXPECT_EQ(device_node(0)->pDevice, c);
+}
+
+// The status panel shows the selected device; deleted through the node's menu, its name is
+// gone from the panel, as the person sees it.
+TEST_F(ProjectTree, ADeletedDevicesNameLeavesTheStatusPanel)
+{
+    Tree_Device* a = add();
+    rebuild();
+    const QString title = QString::fromStdString(a->Get_Dev_Title_Text());
+    ASSERT_TRUE(as_user::tree_node(tree, {root()->text(0), device_node(0)->text(0)}));
+    ASSERT_EQ(selectedDevice, a);
+    Main_F->UpdateToolBarStatus();
+    ASSERT_TRUE(as_user::sees(ProjectTree_F->palStatus, title));
+    QTreeWidgetItem* node = device_node(0);
+    tree->scrollToItem(node);
+    ASSERT_TRUE(as_user::context_menu(tree->viewport(), on_item(node), "Delete Device"));
+    EXPECT_TRUE(currentProject->DevVector.empty());
+    // The status scan's next pass refreshes the panel.
+    EXPECT_TRUE(as_user::wait_until([&] { return !as_user::sees(ProjectTree_F->palStatus, title); }))
+        << as_user::sees(ProjectTree_F->palStatus, title).message();
 }
 
 // Deleting a device closes and frees each of its windows with its frame: none comes back

@@ -3,6 +3,7 @@
 // listed first, a scan starting empty, adding checked rows (connected, off line, a failing
 // parameter window stopping the adding), help, the hidden threaded search, and a port
 // where nothing answers in either search.
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
@@ -134,7 +135,8 @@ protected:
     }
     void scan()
     {
-        window->Button1Click();
+        ASSERT_TRUE(as_user::click(window->Button1));   // "Scan"
+        // The scan runs on the window's timer; the test gives its tick.
         window->Timer1Timer();
     }
     // A press on the row's check box, as the mouse gives it: the press decides.
@@ -267,7 +269,7 @@ TEST_F(ScanDeviceWindow, ScanListsEachPortWithItsTextsAndColours)
 
     // A second scan starts from nothing: until it has run, no row has an entry and the
     // connect column is not coloured.
-    w->Button1Click();
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_TRUE(w->SearchedDevices.empty());
     EXPECT_EQ(w->Cell_Colour(5, 1), odd);
     w->Timer1Timer();
@@ -355,8 +357,8 @@ TEST_F(ScanDeviceWindow, AddBetweenScanAndItsEndAddsNothing)
     auto* w = open();
     scan();
     press_row(1);
-    w->Button1Click();
-    click(w->btnConnect);
+    ASSERT_TRUE(as_user::click(w->Button1));
+    ASSERT_TRUE(as_user::click(w->btnConnect));
     flush_deletes();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(currentProject->DevVector.empty());
@@ -392,7 +394,9 @@ TEST_F(ScanDeviceWindow, SearchDeviceOpensItAndHelpClosesIt)
 {
     testsupport::Scripted_Prompt script;
     script.expect_dialog("ScanDevice_F", [](QDialog& d) { click(static_cast<TScanDevice_F&>(d).BitBtn1); });
-    Main_F->muSearchDeviceClick();
+    Main_F->show();
+    ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    ASSERT_TRUE(as_user::menu(Main_F, "File", "Search Device"));
     flush_deletes();
     ASSERT_EQ(script.seen.size(), 1u);
     EXPECT_EQ(script.seen[0].title, "Scan Devices");
@@ -415,6 +419,7 @@ TEST_F(ScanDeviceWindow, HiddenSearchListsOnlyTheDrivesItFinds)
     project_device(965, 3);
     held.clear_log();
     auto* w = open();
+    // "Search" is a hidden button of the window: no person reaches it.
     w->btnSearchDeviceClick();
     EXPECT_EQ(w->PortNumbers, (std::vector<int>{961, 964, 965}));
     ASSERT_EQ(w->SearchedDevices.size(), 1u);
@@ -500,6 +505,7 @@ TEST_F(ScanDeviceSilentPort, HiddenSearchGivesItNoRowAndFindsTheOthers)
     sim::Sim_Drive& silent = add_silent(967);
     add(966, Usb::Drive, 7);
     auto* w = open();
+    // "Search" is a hidden button of the window: no person reaches it.
     w->btnSearchDeviceClick();
     ASSERT_EQ(w->SearchedDevices.size(), 2u);
     const QTableWidget* g = w->strGridDeviceList;

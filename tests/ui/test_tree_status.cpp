@@ -2,6 +2,7 @@
 // servo, alarm, STO and motor state with their colours and pictures, the drives the panel
 // does not ask, the axis and station list, reboot and absolute home.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -72,11 +73,33 @@ protected:
         nRebootReplyCode = 0;
         App_Fixture::TearDown();
     }
+    // The main window as the program shows it, the device selected in its head.
+    void Show_Main()
+    {
+        if (Main_F->isVisible() && !Main_F->imgOnOff->isHidden() == (selectedDevice != nullptr)) return;
+        Main_F->UpdateToolBarStatus();   // as a change of the selected device does
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    // The head's on/off-line switch.
+    void Switch()
+    {
+        ASSERT_NO_FATAL_FAILURE(Show_Main());
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
+    }
     void Connect()
     {
-        Main_F->imgOnOffClick();
+        ASSERT_NO_FATAL_FAILURE(Switch());
         ASSERT_TRUE(online()) << dev->Get_Last_Error();
         drive.clear_log();
+    }
+    // A button of the special commands panel, which the developer options window's OK
+    // shows (that window is reached by a developer's key; here the panel is shown for it).
+    void Press(QPushButton* b)
+    {
+        ASSERT_NO_FATAL_FAILURE(Show_Main());
+        tree->Show_SP_Tool_Panel();
+        ASSERT_TRUE(as_user::click(b));
     }
     bool online() { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
     void Set(int group, int index, int32_t v)
@@ -235,7 +258,7 @@ TEST_F(TreeStatus, DrivesThePanelMustNotAskAreNotAsked)
     }
     {
         SCOPED_TRACE("link closed");
-        Main_F->imgOnOffClick();
+        ASSERT_NO_FATAL_FAILURE(Switch());
         ASSERT_FALSE(online());
         drive.clear_log();
         ASSERT_TRUE(tree->Refresh_Selected_Device_Status(dev, true));
@@ -277,8 +300,8 @@ TEST_F(TreeStatus, TheAxisListOfAModularDrive)
     }
     // The user's pick: the new axis, and the special commands hidden again.
     tree->Show_SP_Tool_Panel();
-    tree->cmbAxisSta->setCurrentIndex(1);
-    tree->cmbAxisStaChange();
+    ASSERT_NO_FATAL_FAILURE(Show_Main());
+    ASSERT_TRUE(as_user::choose(tree->cmbAxisSta, "Axis[12]"));
     EXPECT_EQ(tree->nActiveAxis, 12);
     EXPECT_TRUE(tree->palSP_Tool->isHidden());
     EXPECT_EQ(tree->palStatus->height(), TProjectTree_F::Status_Height);
@@ -322,7 +345,7 @@ TEST_F(TreeStatus, RebootAsksThenReportsEachAnswer)
         SCOPED_TRACE("No sends nothing");
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "NO"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
         EXPECT_EQ(main.toStdString(), "Do you want to reboot the device?\n\nPlease check that the device is Servo OFF!")
             << "as shown, <br> a line break";
         EXPECT_TRUE(drive.requests().empty());
@@ -336,7 +359,7 @@ TEST_F(TreeStatus, RebootAsksThenReportsEachAnswer)
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
         EXPECT_EQ(main, "This device doesn't support reboot!");
         std::lock_guard lk(drive.lock());
         EXPECT_EQ(cmds.reboots, 0);
@@ -347,7 +370,7 @@ TEST_F(TreeStatus, RebootAsksThenReportsEachAnswer)
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
         EXPECT_EQ(main, "Reboot failed!");
         EXPECT_TRUE(detail.startsWith("Failed to send reboot cmd! :\n")) << detail.toStdString();
         EXPECT_EQ(nRebootReplyCode, 0);
@@ -361,7 +384,7 @@ TEST_F(TreeStatus, RebootWithoutADeviceOrOnAModularDrive)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
     }
     EXPECT_EQ(main, "No selected device!");
     selectedDevice = dev;
@@ -371,7 +394,7 @@ TEST_F(TreeStatus, RebootWithoutADeviceOrOnAModularDrive)
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
     }
     EXPECT_EQ(main, "This device doesn't support reboot!");
     EXPECT_TRUE(drive.requests().empty());
@@ -400,12 +423,12 @@ TEST_F(TreeStatus, AbsoluteHomeChecksTheDriveBeforeAskingAndWritesOnlyAfterYes)
         Scripted_Prompt p;
         if (c.refusal) {
             p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-            tree->btnAbsHomeClick();
+            Press(tree->btnAbsHome);
             EXPECT_EQ(main, "Reset abs. home failed!");
             EXPECT_EQ(detail.toStdString(), c.refusal);
         } else {
             p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "NO"));
-            tree->btnAbsHomeClick();
+            Press(tree->btnAbsHome);
             EXPECT_EQ(main, "Are you sure to set the current position as the absolute homming?");
         }
         EXPECT_TRUE(Writes().empty());
@@ -415,7 +438,7 @@ TEST_F(TreeStatus, AbsoluteHomeChecksTheDriveBeforeAskingAndWritesOnlyAfterYes)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
-        tree->btnAbsHomeClick();
+        Press(tree->btnAbsHome);
     }
     using W = std::pair<uint16_t, int32_t>;
     EXPECT_EQ(Writes(), (std::vector<W>{{P2_008, 271}, {P2_071, 1}}));
@@ -432,7 +455,7 @@ TEST_F(TreeStatus, AbsoluteHomeReportsAFailedRead)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnAbsHomeClick();
+        Press(tree->btnAbsHome);
     }
     EXPECT_EQ(main, "Reset abs. home failed!");
     EXPECT_TRUE(detail.startsWith("Check P2.069 failed! \n")) << detail.toStdString();

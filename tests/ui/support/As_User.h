@@ -27,6 +27,8 @@
 #include <QPointer>
 #include <QRadioButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -77,6 +79,17 @@ inline void settle(int rounds = 3)
     for (int i = 0; i < rounds; ++i) QApplication::processEvents();
 }
 
+// The part of a widget its parents let show, in its window's coordinates.
+inline QRect shown_part(const QWidget* w)
+{
+    const QWidget* top = w->window();
+    if (w == top) return w->rect();
+    QRect r(w->mapTo(top, QPoint(0, 0)), w->size());
+    for (const QWidget* p = w->parentWidget(); p && r.isValid(); p = p->isWindow() ? nullptr : p->parentWidget())
+        r &= QRect(p->mapTo(top, QPoint(0, 0)), p->size());
+    return r;
+}
+
 // The top-level window a person sees at a point of the screen: an open popup, then a modal
 // window, then the active window, then whichever window lies there (the window system
 // raises the window a person works in).
@@ -104,9 +117,9 @@ inline ::testing::AssertionResult reachable(QWidget* w, QPoint local)
                                              << ", off the screen's " << avail.width() << "x" << avail.height();
     if (!top->geometry().contains(global))
         return ::testing::AssertionFailure() << describe(w) << " lies outside its window";
-    // Clipped by a parent or hidden by a sibling in front of it.
-    if (!w->visibleRegion().contains(local))
-        return ::testing::AssertionFailure() << describe(w) << " is cut off or hidden at the point a person would click";
+    // Cut off by a parent (a widget in front of it is found below).
+    if (!shown_part(w).contains(w->mapTo(top, local)))
+        return ::testing::AssertionFailure() << describe(w) << " is cut off at the point a person would click";
     if (QWidget* modal = QApplication::activeModalWidget(); modal && modal != top && !modal->isAncestorOf(top) &&
                                                             top != QApplication::activePopupWidget())
         return ::testing::AssertionFailure() << describe(w) << " is behind the modal window '"
@@ -158,6 +171,45 @@ inline ::testing::AssertionResult can_use(QWidget* w)
 {
     if (!w) return ::testing::AssertionFailure() << "no widget";
     return detail::reachable(w, detail::click_point(w));
+}
+
+// Scrolls the widget into view as a person does, with the mouse wheel over each scrolled
+// area that holds it (a work area, a scroll area), until its centre shows; fails when the
+// areas cannot scroll that far.
+inline bool scroll_into_view(QWidget* w)
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to scroll to";
+        return false;
+    }
+    for (QWidget* p = w->parentWidget(); p && !p->isWindow(); p = p->parentWidget()) {
+        auto* area = qobject_cast<QAbstractScrollArea*>(p);
+        if (!area || !area->viewport()->isAncestorOf(w)) continue;
+        QWidget* vp = area->viewport();
+        for (int turns = 0; turns < 400; ++turns) {
+            const QPoint c = w->mapTo(vp, w->rect().center());
+            const QRect view = vp->rect();
+            int dy = 0, dx = 0;
+            if (c.y() >= view.bottom()) dy = -120;
+            else if (c.y() < view.top()) dy = 120;
+            if (c.x() >= view.right()) dx = -120;
+            else if (c.x() < view.left()) dx = 120;
+            if (!dy && !dx) break;
+            const int before_v = area->verticalScrollBar()->value(), before_h = area->horizontalScrollBar()->value();
+            const QPoint at = view.center();
+            // Shift turns the wheel sideways.
+            QWheelEvent wheel(at, vp->mapToGlobal(at), QPoint(), QPoint(0, dy ? dy : dx), Qt::NoButton,
+                              dy ? Qt::NoModifier : Qt::AltModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(vp, &wheel);
+            detail::settle(1);
+            if (area->verticalScrollBar()->value() == before_v && area->horizontalScrollBar()->value() == before_h) {
+                ADD_FAILURE() << "the area " << describe(area) << " scrolls no further towards " << describe(w);
+                return false;
+            }
+        }
+    }
+    detail::settle();
+    return true;
 }
 
 // Clicks a widget (a button, a tab, a frame) at its centre with the left button.
@@ -265,7 +317,8 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
 }
 
 // Types a text into an edit field, a spin box or an editable combo box: a click into the
-// field, everything in it selected (Ctrl+A), then the text's keys. Nothing else is pressed:
+// field, everything in it selected (End and Shift+Home in a line, else Ctrl+A), then the
+// text's keys. Nothing else is pressed:
 // a field that takes its value on Enter or on leaving it gets that from the test.
 inline bool type_into(QWidget* field, const QString& text)
 {
@@ -303,7 +356,13 @@ inline bool type_into(QWidget* field, const QString& text)
         ADD_FAILURE() << describe(field) << " takes no keyboard focus";
         return false;
     }
-    QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    if (qobject_cast<QLineEdit*>(focus)) {
+        // End, then Shift+Home: selects the whole line whatever shortcut Ctrl+A has here.
+        QTest::keyClick(focus, Qt::Key_End);
+        QTest::keyClick(focus, Qt::Key_Home, Qt::ShiftModifier);
+    } else {
+        QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
+    }
     if (text.isEmpty())
         QTest::keyClick(focus, Qt::Key_Delete);
     else
@@ -706,7 +765,7 @@ namespace detail {
 
 inline bool shown_to_person(const QWidget* w)
 {
-    return w->isVisible() && !w->visibleRegion().isEmpty();
+    return w->isVisible() && !shown_part(w).isEmpty();
 }
 
 inline void texts_of(const QWidget* w, QStringList& out)

@@ -1,0 +1,168 @@
+// The parameter editor's job as a person does it on a Vel drive of the simulated drive over
+// RTU, with only what the screen shows: the device's "Parameter Editor" node in the project
+// tree opens the editor, the load question is answered on its dialog, the whole set is read
+// behind the wait window; a value typed over its cell and Enter writes it to the drive; the
+// tool bar saves the set to a file, opens it again and compares the work area with the drive.
+#include "Editor_Drive_Fixture.h"
+
+#include "app/TMessage_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "app/Vcl_String_Grid.h"
+#include "param/CParaM_Item.h"
+#include "param/CParaM_MUnit.h"
+#include "param/ST_GROUP_UI.h"
+#include "param/TParaM_Form_F.h"
+#include "param/TParaM_Grid_FrameF.h"
+#include "tests/support/Temp_Dir.h"
+#include "tests/ui/support/As_User.h"
+
+#include <QDockWidget>
+#include <QElapsedTimer>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The wait window of an action stays until the editor has handled the result.
+void Wait_Out(testsupport::Scripted_Prompt& p)
+{
+    p.expect_dialog("MSG_F", [](QDialog& d) {
+        QElapsedTimer t;
+        t.start();
+        while (d.isVisible() && t.elapsed() < 120000) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    });
+}
+
+// The row of the grid whose name column shows the parameter, as the person reads it.
+int Row_Of(Vcl_String_Grid* g, const QString& name)
+{
+    for (int r = g->FixedRows(); r < g->RowCount(); ++r)
+        for (int c = 0; c < g->ColCount(); ++c)
+            if (g->Cells(c, r).trimmed() == name) return r;
+    return -1;
+}
+
+} // namespace
+
+class EditorJob : public editor_test::Editor_Drive_Fixture {
+protected:
+    int Port() const override { return 1069; }
+    void SetUp() override
+    {
+        Editor_Drive_Fixture::SetUp();
+        if (HasFatalFailure()) return;
+        Main_F->show();   // the program's start shows its main window
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    // The device's node, as the tree shows it.
+    QString Device_Node() const
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        for (QTreeWidgetItem* it = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr; it;) {
+            for (int i = 0; i < it->childCount(); ++i)
+                if (it->child(i)->text(0).contains("Device#")) return it->child(i)->text(0);
+            break;
+        }
+        return {};
+    }
+    QString Root_Node() const
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        return tree->topLevelItemCount() ? tree->topLevelItem(0)->text(0) : QString();
+    }
+    int32_t Drive_Value(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(3, group, index);
+    }
+};
+
+TEST_F(EditorJob, ReadEditWriteSaveOpenAndCompareFromTheTree)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_FALSE(Device_Node().isEmpty()) << "the tree shows the device";
+
+    // Read all: the node, the load question answered on its dialog, the wait window.
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+            auto& w = static_cast<TParaM_Setting_F&>(d);
+            as_user::tick(w.ckbParaProp_AutoLoad);
+            as_user::tick(w.ckbParaProp_Ask, false);
+            as_user::click(w.btnOk);
+        });
+        Wait_Out(p);
+        ASSERT_TRUE(as_user::tree_node(tree, {Root_Node(), Device_Node(), "Parameter Editor"}));
+    }
+    TParaM_Editor_F* e = Editor();
+    ASSERT_NE(e, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return e->isVisible() && !e->ParaGroupUIList.empty(); }));
+    EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(), "Read from Driver OK !"), rec.messages.end());
+    EXPECT_TRUE(as_user::sees(e, "P0.XXX"));
+
+    // Edit and write: the P1 page's tab, the value cell of P1.003, a value typed and Enter.
+    ASSERT_TRUE(as_user::choose_tab(e->pgctlPara->tabBar(), "P1.XXX"));
+    TParaM_Grid_FrameF* f = e->ParaGroupUIList.at(size_t(e->pgctlPara->currentIndex()))->pGridFrame;
+    Vcl_String_Grid* g = f->strgPara;
+    const int row = Row_Of(g, "P1.003");
+    ASSERT_GT(row, 0) << "the page lists P1.003";
+    CParaM_Item* item = e->pActiveMUnit->Get_Para_By_GPID(1, 3);
+    ASSERT_NE(item, nullptr);
+    const int32_t before = Drive_Value(1, 3);
+    const int32_t wanted = before == item->Get_Default() + 1 ? int32_t(item->Get_Default()) : int32_t(item->Get_Default() + 1);
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, f->nColValue)));
+    ASSERT_TRUE(as_user::wait_until([&] { return f->InputEd->isVisible(); }));
+    ASSERT_TRUE(as_user::type_into(f->InputEd, QString::number(wanted)));
+    ASSERT_TRUE(as_user::press_key(e, Qt::Key_Return));
+    ASSERT_TRUE(as_user::wait_until([&] { return Drive_Value(1, 3) == wanted; })) << "the drive holds " << Drive_Value(1, 3);
+    EXPECT_TRUE(as_user::sees(e, QString::number(wanted)));
+
+    // Save: the tool button and the file dialog.
+    testsupport::Temp_Dir dir;
+    const std::string saved = (dir / "job.par").string();
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_save_file(QString::fromStdString(saved));
+        ASSERT_TRUE(as_user::click(e->tbSave));
+    }
+    EXPECT_EQ(rec.messages, std::vector<std::string>{"Save as files successfully!"});
+    ASSERT_TRUE(std::filesystem::exists(saved));
+    EXPECT_TRUE(as_user::sees(e, "job.par")) << "the title names the file";
+
+    // Open: the file comes back with the typed value.
+    rec.messages.clear();
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_open_file(QString::fromStdString(saved));
+        ASSERT_TRUE(as_user::click(e->tbOpen));
+    }
+    ASSERT_TRUE(as_user::wait_until([&] { return !e->ParaGroupUIList.empty() && e->pActiveMUnit; }));
+    ASSERT_NE(e->pActiveMUnit->Get_Para_By_GPID(1, 3), nullptr);
+    EXPECT_EQ(e->pActiveMUnit->Get_Para_By_GPID(1, 3)->Get_Value_Int(), wanted);
+
+    // Compare with the drive's current values: the result is shown where the person looks.
+    if (Message_F) Message_F->MemoMSG->clear();
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
+            auto& w = static_cast<TParaM_Form_F&>(d);
+            as_user::click(w.rgCmpType->Item(1));
+            as_user::click(w.OKBtn);
+        });
+        Wait_Out(p);
+        ASSERT_TRUE(as_user::click(e->tbCmpaPara));
+    }
+    ASSERT_NE(Message_F, nullptr);
+    EXPECT_TRUE(as_user::sees(Main_F, "Parameters Compare Finished !"))
+        << "the compare's result is in view after the compare";
+    if (const char* shot = std::getenv("VADOZ_SHOT")) QGuiApplication::primaryScreen()->grabWindow(0).save(shot);
+}
