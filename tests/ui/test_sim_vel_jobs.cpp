@@ -6,6 +6,7 @@
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
+#include "Communication/BASE_COMM.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -15,6 +16,7 @@
 #include "main/TProjectTree_F.h"
 #include "param/TCurrentLoop_F.h"
 #include "param/TParaM_Setting_F.h"
+#include "platform/SerialPort.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Scripted_Prompt.h"
