@@ -42,13 +42,17 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QShortcut>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolBar>
@@ -130,6 +134,10 @@ TScopeVel_F::TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device) 
     nForm_Mode = form_mode;
     pDevice = device;
     nDevSerial = device ? device->Get_Serial_No() : 0;
+    // The caption names the window and its device from the start: the main window's tab
+    // takes it when the window is first shown, before any activation.
+    strCaption = Window_Caption();
+    setWindowTitle(qs(strCaption));
     try {
         Init_Scope_Form();
         if (nForm_Mode == 1) {
@@ -137,6 +145,8 @@ TScopeVel_F::TScopeVel_F(QWidget* owner, int32_t form_mode, DEVICE_APP* device) 
             UI_Show_Scope_Settings();
         }
         Init_UI_Layout();
+        // The tool buttons' tips from the start, before any activation.
+        UI_Load_Hints();
         connect(PageControl2, &QTabWidget::currentChanged, this, [this] { PageControl2Change(); });
     } catch (const std::exception& e) {
         // A set-up that failed this far leaves no usable window: the opener shows the text
@@ -245,7 +255,9 @@ void TScopeVel_F::Init_UI_Layout()
         Adjust_UI_Layout_Normal_Mode();
         // The hint on the value display, shown once near the plot and hidden by its timer.
         hint_->setText(qs(msg(300, "Double click to display value in bits  HEX")));
-        hint_->move(mapToGlobal(QPoint(20, 20)));
+        hint_->adjustSize();
+        hint_->move(20, 20);
+        hint_->raise();
         hint_->show();
         hint_timer_->start(5000);
         if (pDevice && pDevice->ComInf.nCOMM_Type == 1) PageControl2->setCurrentWidget(tbProper);
@@ -272,11 +284,13 @@ void TScopeVel_F::Adjust_UI_Layout_Normal_Mode()
     tab(PageControl3, tbsCH_UI_List, false);
     tbXY_Chart->setVisible(false);
     for (QWidget* p : {tsCH5_8, tbTrigSetting, tbFineTune, tbProper, tsXYChart}) tab(PageControl2, p, true);
-    tab(PageControl3, tbsVCH_UI_List, false);
-    tab(PageControl3, tbsCH_F1, false);
-    PageControl3->setCurrentWidget(tbsCH_F1);
-    tab(PageControl4, TabSheet6, false);
-    PageControl4->setCurrentWidget(TabSheet6);
+    // The bottom panel's first four frames and the CH5~CH8 frames: their sheets show, only
+    // the tabs are hidden.
+    set_tab_only_visible(PageControl3, tbsVCH_UI_List, false);
+    show_sheet(PageControl3, tbsCH_F1);
+    set_tab_only_visible(PageControl3, tbsCH_F1, false);
+    show_sheet(PageControl4, TabSheet6);
+    set_tab_only_visible(PageControl4, TabSheet6, false);
     tab(PageControl2, tabSPFunt, false);
     tab(PageControl2, tbsHLLT, false);
     PageControl2->setCurrentWidget(tsCH5_8);
@@ -289,12 +303,22 @@ void TScopeVel_F::Build_Form()
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
 
-    ToolBar1 = named(new QToolBar(this), "TToolBar", "ToolBar1");
+    // The tool row: the tool bar's buttons, then the controls that must stay in reach
+    // whatever the window's width (the buffer length, the rate, the quick setups and the
+    // Run/Stop button). Buttons of the tool bar that do not fit go into the menu of its
+    // extension button; a control cannot be a menu item, so none lies on the tool bar.
+    auto* tool_row = named(new QWidget(this), "TPanel", "paToolRow");
+    auto* tool_row_l = new QHBoxLayout(tool_row);
+    tool_row_l->setContentsMargins(0, 0, 2, 0);
+    tool_row_l->setSpacing(2);
+    ToolBar1 = named(new QToolBar(tool_row), "TToolBar", "ToolBar1");
+    tool_row_l->addWidget(ToolBar1, 1);
     pmBackNext = named(new QMenu(this), "TPopupMenu", "pmBackNext");
     connect(pmBackNext, &QMenu::triggered, this, [this](QAction* a) { Show_Draw_Record_Click(a->text().toStdString()); });
     ToolButton1 = named(new QToolButton(ToolBar1), "TToolButton", "ToolButton1");
     ToolButton1->setMenu(pmBackNext);
     ToolButton1->setPopupMode(QToolButton::InstantPopup);
+    ToolButton1->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
     ToolBar1->addWidget(ToolButton1);
     auto act = [this](const char* name, const char* text) {
         QAction* a = ToolBar1->addAction(text);
@@ -328,24 +352,32 @@ void TScopeVel_F::Build_Form()
         secs->addAction(a);
         connect(a, &QAction::triggered, this, [this, tag] { muMonitorSecClick(tag); });
     }
-    tbSecBuff = named(new QToolButton(ToolBar1), "TToolButton", "tbSecBuff");
+    tbXY_Chart = act("tbXY_Chart", "XY");
+    tbCHSetting = act("tbCHSetting", "CH");
+    tbSecBuff = named(new QToolButton(tool_row), "TToolButton", "tbSecBuff");
     tbSecBuff->setMenu(popmuMonitorSec);
     tbSecBuff->setPopupMode(QToolButton::InstantPopup);
     tbSecBuff->setText("Sec");
-    ToolBar1->addWidget(tbSecBuff);
-    tbXY_Chart = act("tbXY_Chart", "XY");
-    tbCHSetting = act("tbCHSetting", "CH");
-    cmbSampleRate = named(new QComboBox(ToolBar1), "TComboBox", "cmbSampleRate");
+    tbSecBuff->setAutoRaise(true);
+    tool_row_l->addWidget(tbSecBuff);
+    cmbSampleRate = named(new QComboBox(tool_row), "TComboBox", "cmbSampleRate");
     cmbSampleRate->addItems({"10K", "20K"});
     cmbSampleRate->setCurrentIndex(0);
-    ToolBar1->addWidget(cmbSampleRate);
+    tool_row_l->addWidget(cmbSampleRate);
     connect(cmbSampleRate, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbSampleRateChange(); });
-    Build_Quick_Setup_Panel();
-    bbRun = named(new QToolButton(ToolBar1), "TBitBtn", "bbRun");
+    Build_Quick_Setup_Panel(tool_row);
+    tool_row_l->addWidget(palQuickSetup);
+    bbRun = named(new QToolButton(tool_row), "TBitBtn", "bbRun");
     bbRun->setText("Run");
     bbRun->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    bbRun->setShortcut(QKeySequence("Alt+R"));
-    ToolBar1->addWidget(bbRun);
+    // Alt+R is the window's own key: a button's text sets its mnemonic as its shortcut, so
+    // the button's captions "Run" and "Stop" would clear a shortcut given to the button.
+    auto* run_key = new QShortcut(QKeySequence(Qt::ALT | Qt::Key_R), this);
+    run_key->setObjectName("scRunStop");
+    run_key->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(run_key, &QShortcut::activated, this, [this] {
+        if (bbRun->isVisible() && bbRun->isEnabled()) bbRun->click();
+    });
     connect(bbRun, &QToolButton::clicked, this, [this] { bbRunClick(); });
     Set_Run_Image(8);
     // The keys of the navigation actions.
@@ -373,7 +405,8 @@ void TScopeVel_F::Build_Form()
     connect(tbCHSetting, &QAction::triggered, this, [this] { tbCHSettingClick(); });
     // The tool button clears Max and min too.
     connect(tbClear, &QAction::triggered, this, [this] { Clear_Scope(false); });
-    top->addWidget(ToolBar1);
+    tool_row_l->addWidget(bbRun);
+    top->addWidget(tool_row);
 
     QWidget* main_all = Build_Main_Panels(this);
     auto* screen = new QHBoxLayout(paScreen);
@@ -442,9 +475,11 @@ void TScopeVel_F::Build_Form()
     tabDebug = sheet(PageControl2, "tabDebug", "Debug");
     tbsHLLT = sheet(PageControl2, "tbsHLLT", "HLLT SCOPE");
     tabSPFunt = sheet(PageControl2, "tabSPFunt", "SP Funct");
+    // The buffered-capture sheet, hidden until Alt+D, comes before the last two: a tab bar
+    // whose last tab is hidden cannot scroll to its other tabs with its arrows.
+    tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     tabDashboard = sheet(PageControl2, "tabDashboard", "Dashboard");
     tabSCPMDS = sheet(PageControl2, "tabSCPMDS", "Multi-Scope");
-    tabBufferScp = sheet(PageControl2, "tabBufferScp", "Bufferer Scope");
     Build_Properties_Page();
     Build_Color_Controls();
     Build_Save_Print_Items();
@@ -488,8 +523,16 @@ void TScopeVel_F::Build_Form()
     }
     top->addWidget(StatusBar_Scope);
 
-    hint_ = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+    // The value display's hint lies on the plot, inside this window: a window of its own
+    // placed before this one has its place would sit over whatever is at the screen's corner.
+    hint_ = new QLabel(paImg);
     hint_->setObjectName("BalloonHint3");
+    hint_->setFrameShape(QFrame::Box);
+    hint_->setAutoFillBackground(true);
+    hint_->setBackgroundRole(QPalette::ToolTipBase);
+    hint_->setForegroundRole(QPalette::ToolTipText);
+    hint_->setMargin(2);
+    hint_->hide();
     hint_timer_ = new QTimer(this);
     hint_timer_->setSingleShot(true);
     connect(hint_timer_, &QTimer::timeout, hint_, &QWidget::hide);
@@ -497,7 +540,17 @@ void TScopeVel_F::Build_Form()
 
 QWidget* TScopeVel_F::Build_Properties_Page()
 {
-    auto* l = new QVBoxLayout(tbProper);
+    // The properties lie in a scroll box, like the tool pages of the side panel.
+    auto* outer = new QVBoxLayout(tbProper);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* box = named(new QScrollArea(tbProper), "TScrollBox", "tbProper_Box");
+    box->setFrameShape(QFrame::NoFrame);
+    box->setWidgetResizable(true);
+    auto* inner = new QWidget(box);
+    inner->setObjectName("tbProper_Inner");
+    box->setWidget(inner);
+    outer->addWidget(box);
+    auto* l = new QVBoxLayout(inner);
     cbKeepSameSize = named(new QCheckBox("Keep current Max/Min, while running", tbProper), "TCheckBox", "cbKeepSameSize");
     cbImgRamge = named(new QCheckBox("Auto adjust Scope range", tbProper), "TCheckBox", "cbImgRamge");
     cbImgRamge->setChecked(true);
@@ -576,20 +629,17 @@ void TScopeVel_F::FormActivate()
     try {
         if (pDevice) selectedDevice = pDevice;
         StatusPanel[2]->setText(" (Graph)");
-        UI_Load_Hints();
         if (Is_Scope_Running()) bbRun->setText(qs(msg(208, "Stop")));
         UI_Show_Progress(-1);
         UI_Adjust_CH_Frame_Pos();
         UI_Reload_Captions();
+        // After the captions: the caption walk gives a tool button the language file's tip,
+        // which is empty for the buttons whose tips are messages.
+        UI_Load_Hints();
         UI_Show_Quick_Setup_List();
-        const std::string title = pDevice ? pDevice->Get_Dev_Title_Text() : std::string();
-        if (nForm_Mode == 2) {
-            strCaption = IniCfg::Get_Caption(SECTION, "Contour_Cap", "Scope Contour") + title;
-            setWindowTitle(qs(strCaption));
-        } else {
-            strCaption = IniCfg::Get_Caption(SECTION, "Cap", "Scope") + title;
-            setWindowTitle(qs(strCaption + "  " + (pScope_Worker ? pScope_Worker->asTitle : std::string())));
-        }
+        strCaption = Window_Caption();
+        if (nForm_Mode == 2) setWindowTitle(qs(strCaption));
+        else setWindowTitle(qs(strCaption + "  " + (pScope_Worker ? pScope_Worker->asTitle : std::string())));
         if (pDevice && nForm_Mode == 1) {
             const int32_t code = pDevice->DevInf.Get_Dev12_Code();
             PageControl2->setTabVisible(PageControl2->indexOf(tabDashboard), code != 0x100003 && code != 0x180003);
@@ -597,6 +647,19 @@ void TScopeVel_F::FormActivate()
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Scope Vel Contine Error in OnActivate()\n") + e.what(), "");
     }
+}
+
+std::string TScopeVel_F::Window_Caption() const
+{
+    const std::string title = pDevice ? pDevice->Get_Dev_Title_Text() : std::string();
+    if (nForm_Mode == 2) return IniCfg::Get_Caption(SECTION, "Contour_Cap", "Scope Contour") + title;
+    return IniCfg::Get_Caption(SECTION, "Cap", "Scope") + title;
+}
+
+std::string TScopeVel_F::File_Caption() const
+{
+    const std::string file = pScope_Worker ? pScope_Worker->asScpFileName : std::string();
+    return file.empty() ? strCaption : strCaption + " : " + file;
 }
 
 void TScopeVel_F::FormDeactivate() { hint_->hide(); }
@@ -632,6 +695,11 @@ void TScopeVel_F::UI_Load_Hints()
     };
     for (const auto& h : hints) h.a->setToolTip(qs(msg(h.id, h.def)));
     tbSecBuff->setToolTip(qs(msg(112, "Max. Duration")));
+    ToolButton1->setToolTip(qs(msg(148, "Go back to a recorded view")));
+    tbXY_Chart->setToolTip(qs(msg(149, "X-Y chart")));
+    tbCHSetting->setToolTip(qs(msg(150, "Virtual channel settings")));
+    cmbSampleRate->setToolTip(qs(msg(151, "Sample rate")));
+    bbRun->setToolTip(qs(msg(152, "Run or stop the capture (Alt+R)")));
 }
 
 void TScopeVel_F::Clipboard_Set_Text(const std::string& text)
@@ -708,6 +776,37 @@ void TScopeVel_F::closeEvent(QCloseEvent* e)
         return;
     }
     e->accept();
+}
+
+void TScopeVel_F::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Inside the main window's window area the window is kept within what the area shows
+    // (at its first showing and whenever the area shrinks: the tab row appears, the main
+    // window is made smaller), so that no part of it, the bottom panel's frames or the
+    // status bar, lies beyond the area where nobody can reach it.
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area) return;
+    if (!bFitted_To_Area) {
+        bFitted_To_Area = true;
+        area->viewport()->installEventFilter(this);
+    }
+    Fit_Into_Area();
+}
+
+void TScopeVel_F::Fit_Into_Area()
+{
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize room = area->viewport()->size();
+    if (room.width() < 100 || room.height() < 100) return;
+    QRect g = sub->geometry();
+    g.setSize(g.size().boundedTo(room));
+    if (g.right() >= room.width()) g.moveLeft(std::max(0, room.width() - g.width()));
+    if (g.bottom() >= room.height()) g.moveTop(std::max(0, room.height() - g.height()));
+    if (g != sub->geometry()) sub->setGeometry(g);
 }
 
 void TScopeVel_F::resizeEvent(QResizeEvent* e)
@@ -788,10 +887,21 @@ bool TScopeVel_F::Open_Scope_Tool_Form(int32_t code)
 {
     // A page is made once, docked to fill its sheet, and bound to the device and this
     // window: the HLLT page on every call (it reloads its file), the others when made.
+    // A page of the side panel lies in a scroll box filling its sheet: the panel is as high
+    // as the window leaves it, and a page taller than that scrolls instead of being cut off.
     auto dock = [](TScope_Page_Base_F* page, QWidget* sheet) {
         auto* l = sheet->layout() ? sheet->layout() : new QVBoxLayout(sheet);
         l->setContentsMargins(0, 0, 0, 0);
-        l->addWidget(page);
+        if (sheet->objectName() == "Panel7") {
+            l->addWidget(page);
+        } else {
+            auto* box = new QScrollArea(sheet);
+            box->setObjectName(sheet->objectName() + "_Box");
+            box->setFrameShape(QFrame::NoFrame);
+            box->setWidgetResizable(true);
+            box->setWidget(page);
+            l->addWidget(box);
+        }
         page->move(0, 0);
         page->show();
     };

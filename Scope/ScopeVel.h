@@ -124,6 +124,9 @@ public:
     // ---- lifecycle ----
     Q_INVOKABLE void FormActivate();
     void FormDeactivate();
+    // "Scope" (or "Scope Contour") and the device's title; with the loaded file's name after " : ".
+    std::string Window_Caption() const;
+    std::string File_Caption() const;
     // false when the close was refused (a capture runs).
     bool FormClose();
     bool UI_Reload_Captions();
@@ -587,6 +590,8 @@ public:
 protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void Fit_Into_Area();
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
@@ -600,7 +605,7 @@ private:
     friend class TScope_Page_Debug_F;
     class Rec_Menu;
     void Build_Form();
-    void Build_Quick_Setup_Panel();
+    void Build_Quick_Setup_Panel(QWidget* parent);
     void Enable_Quick_Setup_Edit(bool on);
     std::unique_ptr<ScopeQuickSetupList> pQuickSetupList;
     QWidget* Build_Properties_Page();
@@ -625,6 +630,10 @@ private:
     std::string Ask_Text_Name();
     // The bitmap of the plot into the file, whole or not at all; throws on failure.
     void Save_Plot_Bitmap(const std::string& name);
+    // After a failed read of the drive's parameters for an archive: the capture alone as a
+    // scope file beside the archive's name, when the user agrees; false when nothing was
+    // written and nothing needs telling, throws (the read's failure) when refused.
+    bool Save_Capture_Without_Parameters(const std::string& name, const std::string& why);
     QWidget* Build_Main_Panels(QWidget* parent);
     QWidget* Build_Screen_Splitter();
     void Build_Bottom_Controls(QWidget* bottom);
@@ -633,10 +642,8 @@ private:
     void Set_Side_Width(int w);
     // A mouse move over the plot with the side panel in auto-hide state.
     void Collapse_Side_Panel_On_Plot();
-    QAction* Tool_Bar_Action_Of(QWidget* w) const;
     // The panels' resizes, clicks and mouse moves (from the window's event filter).
     void Layout_Event(QObject* o, QEvent* e);
-    int Tool_Bar_Index_Of(QWidget* w) const;
     // Shows a balloon hint 10 ms from now at a screen point and hides it 10 s later.
     void Show_Balloon(QLabel* hint, QTimer* hide_timer, QPoint at);
     QTimer* trim_hint_timer_[2] = {};
@@ -682,6 +689,8 @@ private:
     int32_t nDraw_Flags = 0;
     uint32_t nRun_Click_Tick = 0;
     std::string strCaption;
+    // Watching the main window's window area, to keep within it.
+    bool bFitted_To_Area = false;
     DEVICE_APP* pDevice = nullptr;
     uint64_t nDevSerial = 0;
     std::unique_ptr<CSCOPE_WORKER> pScope_Worker;

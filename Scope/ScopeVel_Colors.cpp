@@ -57,7 +57,9 @@ void TScopeVel_F::Build_Color_Controls()
     bbtnSetCH_Def_Color =
         named(new QPushButton("set all CH as default color", tbProper), "TBitBtn", "bbtnSetCH_Def_Color");
     connect(bbtnSetCH_Def_Color, &QPushButton::clicked, this, [this] { bbtnSetCH_Def_ColorClick(); });
-    if (auto* l = qobject_cast<QBoxLayout*>(tbProper->layout())) l->insertWidget(l->count() - 1, bbtnSetCH_Def_Color);
+    QWidget* props = tbProper->findChild<QWidget*>("tbProper_Inner");
+    if (auto* l = qobject_cast<QBoxLayout*>(props ? props->layout() : tbProper->layout()))
+        l->insertWidget(l->count() - 1, bbtnSetCH_Def_Color);
 
     Button2 = named(new QPushButton("Enable Arithmetic", tabProp2), "TButton", "Button2");
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });

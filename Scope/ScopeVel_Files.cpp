@@ -84,7 +84,7 @@ bool TScopeVel_F::Load_Scope_File(const std::string& name)
         Restore_CH_Show_Colors(pScope_Worker.get(), backup);
         bEnable_Draw = true;
         UI_Show_Scope_Settings();
-        setWindowTitle(qs(strCaption + " : " + pScope_Worker->asScpFileName));
+        setWindowTitle(qs(File_Caption()));
         Notify_XY_Chart_Action(11, 0);
         UI_Show_Progress(-1);
         if (ckbShowInPCtime->isChecked() && !pScope_Worker->bShowInPCtime) {

@@ -6,6 +6,7 @@
 #include "platform/Error.h"
 
 #include <QString>
+#include <QTabWidget>
 
 #include <string>
 
@@ -24,6 +25,28 @@ W* named(W* w, const char* vcl_class, const char* name)
     w->setObjectName(name);
     vcl::tag(w, vcl_class, name);
     return w;
+}
+
+// Shows or hides a sheet's tab only, as a page control's tab switch does: a sheet whose
+// tab is hidden stays shown while it is the control's current sheet (a control whose tabs
+// are all hidden shows its current sheet with no tab bar). Qt hides the page with its tab
+// and moves the current index away, so the current sheet is put back and shown.
+inline void set_tab_only_visible(QTabWidget* tabs, QWidget* sheet, bool visible)
+{
+    const int i = tabs->indexOf(sheet);
+    if (i < 0) return;
+    QWidget* current = tabs->currentWidget();
+    tabs->setTabVisible(i, visible);
+    if (visible || current != sheet) return;
+    tabs->setCurrentWidget(sheet);
+    sheet->setVisible(true);
+}
+// Makes a sheet the current one and shows it, also when its tab is hidden.
+inline void show_sheet(QTabWidget* tabs, QWidget* sheet)
+{
+    if (tabs->indexOf(sheet) < 0) return;
+    tabs->setCurrentWidget(sheet);
+    sheet->setVisible(true);
 }
 
 } // namespace scopevel

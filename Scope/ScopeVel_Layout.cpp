@@ -262,8 +262,7 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
         Splitter3->show();
         paRight->setFixedWidth(paScreen->width() / 2);
         for (QAction* a : {tbOpen, tbSave, tbPrinter, tbClear, tbXY_Chart}) a->setVisible(false);
-        for (QWidget* w : std::initializer_list<QWidget*>{tbSecBuff, cmbSampleRate, bbRun, palQuickSetup})
-            if (QAction* a = Tool_Bar_Action_Of(w)) a->setVisible(false);
+        for (QWidget* w : std::initializer_list<QWidget*>{tbSecBuff, cmbSampleRate, palQuickSetup, bbRun}) w->hide();
         Set_Side_Width(300);
         hcSCP_Head->hide();
         for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, false);
@@ -288,16 +287,6 @@ void TScopeVel_F::Adjust_UI_Layout_Contour_Mode()
                       "TScopeVel_F::Adjust_UI_Layout_Contour_Mode", __LINE__);
         MyShowMessage(buf, "");
     }
-}
-
-QAction* TScopeVel_F::Tool_Bar_Action_Of(QWidget* w) const { return ToolBar1->actions().value(Tool_Bar_Index_Of(w), nullptr); }
-
-int TScopeVel_F::Tool_Bar_Index_Of(QWidget* w) const
-{
-    const QList<QAction*> all = ToolBar1->actions();
-    for (int i = 0; i < all.size(); ++i)
-        if (ToolBar1->widgetForAction(all[i]) == w) return i;
-    return -1;
 }
 
 void TScopeVel_F::UI_Set_Compact_Layout(bool compact)

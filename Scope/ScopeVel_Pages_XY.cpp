@@ -95,7 +95,10 @@ void TScope_Page_XYchart_F::cbxEnableXYClick()
     } else if (frames_.size() == 1) {
         Create_One_XY_Set_UI_Frame(1);
     }
+    // The first set is enabled with the page and its frame opens (its range is left as
+    // it is: a stop spans a range still empty over the capture).
     frames_[0]->cbxEnable->setChecked(true);
+    frames_[0]->Fold(false);
 }
 
 void TScope_Page_XYchart_F::cbxEnableBallbarClick() { bbRrawBallBar->setEnabled(cbxEnableBallbar->isChecked()); }

@@ -26,9 +26,9 @@
 
 using namespace scopevel;
 
-void TScopeVel_F::Build_Quick_Setup_Panel()
+void TScopeVel_F::Build_Quick_Setup_Panel(QWidget* parent)
 {
-    palQuickSetup = named(new QWidget(ToolBar1), "TPanel", "palQuickSetup");
+    palQuickSetup = named(new QWidget(parent), "TPanel", "palQuickSetup");
     auto* row = new QHBoxLayout(palQuickSetup);
     row->setContentsMargins(2, 0, 2, 0);
     row->setSpacing(2);
@@ -48,7 +48,6 @@ void TScopeVel_F::Build_Quick_Setup_Panel()
     button(btnDeleteQuickSetup, "btnDeleteQuickSetup", "Delete", &TScopeVel_F::btnDeleteQuickSetupClick);
     button(btImportSetup, "btImportSetup", "Import", &TScopeVel_F::btImportSetupClick);
     button(btExportSetup, "btExportSetup", "Export", &TScopeVel_F::btExportSetupClick);
-    ToolBar1->addWidget(palQuickSetup);
     Enable_Quick_Setup_Edit(false);
 }
 

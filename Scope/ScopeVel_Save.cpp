@@ -52,6 +52,8 @@ constexpr const char* kSaveSection = "ScopePVel";
 constexpr const char* kScopeFilter =
     "Scope File [ *.scp ] (*.scp);;Text File [*.txt] (*.txt);;Bmp File [*.bmp] (*.bmp);;ALL [*.*] (*)";
 constexpr const char* kParScpFilter = "Scope Par File [ *.parscp ] (*.parscp)";
+// The mark a capture saved without the drive's parameters carries in its title.
+constexpr const char* kParametersNotRead = "[drive parameters not read]";
 
 int read_setting(const char* key, int def)
 {
@@ -182,7 +184,7 @@ bool TScopeVel_F::Save_As_ParScp(const std::string& name)
     const bool read = Read_Para_Behind_Wait(ds.get(), why);
     // A set the thread still held when the wait gave up is left to it, never freed under it.
     if (!bParaRead_Released) (void)ds.release();
-    if (!read) fail_with(why.empty() ? "Read the parameters failed!" : why);
+    if (!read) return Save_Capture_Without_Parameters(name, why.empty() ? "Read the parameters failed!" : why);
 
     std::string temp_failure;
     {
@@ -203,6 +205,26 @@ bool TScopeVel_F::Save_As_ParScp(const std::string& name)
         MyShowMessage(temp_failure, "");
         return false;
     }
+    return true;
+}
+
+bool TScopeVel_F::Save_Capture_Without_Parameters(const std::string& name, const std::string& why)
+{
+    // The capture in memory is not lost with the drive's parameters: offered as a scope file
+    // of its own beside the archive's name, its title marking the parameters as not read.
+    const std::string scp_name = std::filesystem::path(name).replace_extension(".scp").string();
+    const QString question = qs("The drive's parameters could not be read:\n" + why +
+                                "\n\nSave the capture without them as\n" + scp_name + " ?");
+    if (prompt().message_box(this, QMessageBox::Question, QApplication::applicationName(), question,
+                             QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        fail_with(why);
+    if (!Confirm_Overwrite(scp_name)) return false;
+    const std::string title = pScope_Worker->asTitle;
+    pScope_Worker->asTitle = (title.empty() ? std::string() : title + " ") + kParametersNotRead;
+    CScope_File_FV2001 file;
+    const bool ok = file.Save_As_Scp_File_FV2001(pScope_Worker.get(), scp_name);
+    pScope_Worker->asTitle = title;
+    if (!ok) fail_with("Save as SCP FV2001 failed! : " + file.strLastErr);
     return true;
 }
 

@@ -193,7 +193,7 @@ bool TScopeVel_F::UI_Show_Scope_Settings()
         pScope_Worker->nViewRecOldest = 0;
         pScope_Worker->nViewRecNext = 0;
         pScope_Worker->Update_Draw_Record_Menu();
-        setWindowTitle(qs(strCaption + " : " + pScope_Worker->asScpFileName));
+        setWindowTitle(qs(File_Caption()));
         StatusPanel[0]->setText(qs(msg(125, "Firmware Version:") + pScope_Worker->DevInf_Scp.Get_Full_Text()));
         edTitle->setText(qs(pScope_Worker->asTitle));
         Close_BallBar_Form();

@@ -152,6 +152,10 @@ public:
     void Set_Set_Color(int32_t color);
 
     void cbxEnableClick();
+    // The frame's height to what its shown rows want.
+    void Fit_Height();
+    // Folds the frame to its first row, or opens it.
+    void Fold(bool folded);
     void paXYChartClick();
     bool bbSetXYchatSEClick();
     void btnSetOnlineDrawClick();
@@ -187,6 +191,9 @@ private:
     CCXYCHART* Online_Chart() const;
     TScopeVel_F* pScope_Form = nullptr;
     int32_t nSetIdx = -1;
+    // The first row (the tick and the colour); the rows below it show while ticked.
+    QWidget* palRow1 = nullptr;
+    std::vector<QWidget*> vFolded_Rows;
 };
 
 // The "X-Y Chart" tool page: X-Y charting and the ball-bar test switched on, the settings

@@ -47,7 +47,12 @@ private:
 
 TScope_XYChart_CH_UI_Frame::TScope_XYChart_CH_UI_Frame(QWidget* owner) : QWidget(owner)
 {
+    // The rows follow the frame's width (the tab's), and the frame is as high as its
+    // shown rows want.
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
     FlowPanel1 = named(new QWidget(this), "TFlowPanel", "FlowPanel1");
+    outer->addWidget(FlowPanel1);
     auto* flow = new QVBoxLayout(FlowPanel1);
     flow->setContentsMargins(1, 1, 1, 1);
     flow->setSpacing(1);
@@ -59,8 +64,12 @@ TScope_XYChart_CH_UI_Frame::TScope_XYChart_CH_UI_Frame(QWidget* owner) : QWidget
         flow->addWidget(r);
         return r;
     };
+    // Fields narrow enough that the two of a range row share the tab's width.
     auto edit = [](QWidget* parent, const char* name, const char* text) {
-        return named(new QLineEdit(text, parent), "TEdit", name);
+        auto* e = named(new QLineEdit(text, parent), "TEdit", name);
+        e->setMinimumWidth(40);
+        e->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        return e;
     };
     auto value = [](QWidget* parent, const char* name) {
         auto* l = named(new QLabel("0", parent), "TStaticText", name);
@@ -70,6 +79,7 @@ TScope_XYChart_CH_UI_Frame::TScope_XYChart_CH_UI_Frame(QWidget* owner) : QWidget
         return l;
     };
     QWidget* r1 = row("palRow1");
+    palRow1 = r1;
     cbxEnable = named(new QCheckBox("Enable Set##", r1), "TCheckBox", "cbxEnable");
     paXYChart = named(new QLabel(r1), "TPanel", "paXYChart");
     paXYChart->setFixedSize(40, 18);
@@ -151,8 +161,15 @@ TScope_XYChart_CH_UI_Frame::TScope_XYChart_CH_UI_Frame(QWidget* owner) : QWidget
     connect(cbxDrawArrow, &QCheckBox::clicked, this, [this] { cbxDrawArrowClick(); });
 
     cbxEnableClick();
+}
+
+void TScope_XYChart_CH_UI_Frame::Fit_Height()
+{
+    FlowPanel1->layout()->invalidate();
     FlowPanel1->layout()->activate();
-    setFixedHeight(btAlignStartEnd->mapTo(this, QPoint(0, 0)).y() + btAlignStartEnd->height() + 3);
+    const int h = FlowPanel1->layout()->sizeHint().height();
+    FlowPanel1->setFixedHeight(h);
+    setFixedHeight(h);
 }
 
 void TScope_XYChart_CH_UI_Frame::Fail(const char* op, const std::string& text, int line)
@@ -173,6 +190,9 @@ bool TScope_XYChart_CH_UI_Frame::Adjust_UI_XY_Layout()
 {
     palRow3->hide();
     btAlignStartEnd->hide();
+    // Hidden for good: a folded frame does not bring them back when it opens.
+    std::erase(vFolded_Rows, palRow3);
+    Fit_Height();
     return true;
 }
 
@@ -312,19 +332,32 @@ bool TScope_XYChart_CH_UI_Frame::Span_Empty_Range_Over_Capture()
 int32_t TScope_XYChart_CH_UI_Frame::Get_Set_Color() const { return paXYChart->property("color").toInt(); }
 void TScope_XYChart_CH_UI_Frame::Set_Set_Color(int32_t color) { Paint_Panel(paXYChart, color); }
 
+void TScope_XYChart_CH_UI_Frame::Fold(bool folded)
+{
+    // Folded, the frame shows its first row alone; opened, the rows it folded come back
+    // (rows the layout hides for good stay hidden) and the frame is as high as they want.
+    if (!folded) {
+        for (QWidget* r : vFolded_Rows) r->show();
+        vFolded_Rows.clear();
+    } else {
+        for (QObject* o : FlowPanel1->children())
+            if (auto* r = qobject_cast<QWidget*>(o); r && r != palRow1 && !r->isHidden()) {
+                r->hide();
+                vFolded_Rows.push_back(r);
+            }
+    }
+    Fit_Height();
+}
+
 void TScope_XYChart_CH_UI_Frame::cbxEnableClick()
 {
+    Fold(!cbxEnable->isChecked());
     if (cbxEnable->isChecked()) {
-        setFixedHeight(240);
-        FlowPanel1->setFixedHeight(240);
         if (CSCOPE_WORKER* w = Get_Scope_Worker()) {
             const QString len = QString::number(w->Get_CH_Time_Length(-1), 'g', 15);
             for (QLineEdit* e : {edChartEnd_X, edChartEnd_Y})
                 if (e->text() == "0") e->setText(len);
         }
-    } else {
-        setFixedHeight(22);
-        FlowPanel1->setFixedHeight(22);
     }
     if (pScope_Form) pScope_Form->Notify_XY_Chart_Action(nSetIdx, 11);
 }

@@ -27,6 +27,8 @@
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QStyle>
+#include <QPixmap>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -99,6 +101,25 @@ TScopeFFT_F::TScopeFFT_F(QWidget* owner) : Vcl_Dialog(owner)
 
 TScopeFFT_F::~TScopeFFT_F() = default;
 
+namespace fft_window {
+
+// A magnifier with a plus or a minus: the zoom buttons' picture.
+QIcon magnifier_icon(bool plus)
+{
+    QPixmap pm(20, 20);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(QPen(QColor(40, 40, 40), 2));
+    p.drawEllipse(QRectF(2, 2, 11, 11));
+    p.drawLine(QPointF(12, 12), QPointF(18, 18));
+    p.drawLine(QPointF(5, 7.5), QPointF(10, 7.5));
+    if (plus) p.drawLine(QPointF(7.5, 5), QPointF(7.5, 10));
+    return QIcon(pm);
+}
+
+} // namespace fft_window
+
 void TScopeFFT_F::Build()
 {
     vcl::tag_form(this, "TScopeFFT_F", FORM);
@@ -121,6 +142,24 @@ void TScopeFFT_F::Build()
     tool(tbFFTshiftRight, "tbFFTshiftRight", int(CScope_FFT_Plot::Tool::ShiftRight));
     tool(tbFFTshiftUp, "tbFFTshiftUp", int(CScope_FFT_Plot::Tool::ShiftUp));
     tool(tbFFTshiftDown, "tbFFTshiftDown", int(CScope_FFT_Plot::Tool::ShiftDown));
+    // Pictures on the buttons, their texts as tips: eight texts and the check box do not
+    // fit beside each other in the window's width.
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    const struct {
+        QToolButton* b;
+        QIcon icon;
+    } pictures[] = {{tbFFTshowAll, style()->standardIcon(QStyle::SP_TitleBarMaxButton)},
+                    {tbFFTzoomIn, fft_window::magnifier_icon(true)},
+                    {tbFFTzoomOut, fft_window::magnifier_icon(false)},
+                    {tbFFTprivous, style()->standardIcon(QStyle::SP_ArrowBack)},
+                    {tbFFTshiftLeft, style()->standardIcon(QStyle::SP_ArrowLeft)},
+                    {tbFFTshiftRight, style()->standardIcon(QStyle::SP_ArrowRight)},
+                    {tbFFTshiftUp, style()->standardIcon(QStyle::SP_ArrowUp)},
+                    {tbFFTshiftDown, style()->standardIcon(QStyle::SP_ArrowDown)}};
+    for (const auto& p : pictures) {
+        p.b->setIcon(p.icon);
+        p.b->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    }
     cbxOriginalScale = named(new QCheckBox("Original Scale", bar), "TCheckBox", "cbxOriginalScale");
     bar->addWidget(cbxOriginalScale);
     connect(cbxOriginalScale, &QCheckBox::clicked, this, [this] { cbxOriginalScaleClick(); });

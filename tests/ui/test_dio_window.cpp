@@ -5,6 +5,7 @@
 // released as the user does (and ended by a deactivation, refused with the servo off,
 // stopped again after a lost link), the servo of the ticked axes of a Vez drive, a
 // function write whose duplicate is answered No, and what closing restores.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Settings.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -50,7 +51,6 @@
 
 #include <fstream>
 
-using testsupport::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -234,7 +234,7 @@ TEST_F(DioWindow, RowsShowTheDrivesFunctionsAndControlWords)
     EXPECT_EQ(w->vDO_Frames[1]->stStatus->text(), "ON");
     EXPECT_EQ(w->stServoOnStatus->text(), "Servo ON");
     // Stop: the statuses show "- - -" and nothing reaches the drive.
-    click(w->bbStart);
+    as_user::click(w->bbStart);
     EXPECT_FALSE(w->bMonitoring);
     EXPECT_EQ(w->vDI_Frames[0]->stStatus->text(), "- - -");
     EXPECT_TRUE(writes().empty());
@@ -283,23 +283,22 @@ TEST_F(DioWindow, OnOffWritesOnlyTheStateWordAndForcedOutputsFollowTheAxis)
     open();
     {
         SCOPED_TRACE("DI2 under software control: On/Off toggles its bit of P4-07 only");
-        click(w->vDI_Frames[1]->btnSWControl);
+        as_user::click(w->vDI_Frames[1]->btnSWControl);
         EXPECT_EQ(writes(), (Lines{"a0 P4-7=2"}));
     }
     {
         SCOPED_TRACE("forced outputs: P2-08 = 406, then DO3's bit of P4-06");
-        click(w->cbEnableDO);
+        as_user::click(w->cbEnableDO);
         EXPECT_EQ(writes(), (Lines{P208(406)}));
         tick();
         drive.clear_log();
         ASSERT_TRUE(w->vDO_Frames[2]->btnSWControl->isEnabled());
-        click(w->vDO_Frames[2]->btnSWControl);
+        as_user::click(w->vDO_Frames[2]->btnSWControl);
         EXPECT_EQ(writes(), (Lines{"a0 P4-6=4"}));
     }
     {
         SCOPED_TRACE("DO17 has no bit in P4-06: refused, nothing written");
-        w->vDO_Frames[16]->btnSWControl->setEnabled(true);
-        click(w->vDO_Frames[16]->btnSWControl);
+        as_user::click(w->vDO_Frames[16]->btnSWControl);
         EXPECT_TRUE(writes().empty());
         EXPECT_TRUE(pane_has("DO17 cannot be forced"));
     }
@@ -442,7 +441,7 @@ TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
             jog.fail_write(2, 2, 30, 1);   // the next write to axis 2 is refused
             jog.writes.clear();
         }
-        click(c.button);
+        as_user::click(c.button);
         std::lock_guard lk(drive.lock());
         std::vector<std::tuple<int, int32_t, bool>> taken;
         for (const auto& j : jog.writes)
@@ -467,7 +466,7 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
         std::erase(out, "a0 P2-8=1");
         return out;
     };
-    click(w->cbEditDIO);
+    as_user::click(w->cbEditDIO);
     ASSERT_TRUE(w->palEditor->isVisible());
     ASSERT_EQ(w->pEditFrame, w->vDI_Frames[0]);
     EXPECT_EQ(w->cbDIOItem->currentText(), "[1] SON");
@@ -480,7 +479,7 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
     {
         Scripted_Prompt script;
         script.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.done(7); });
-        click(w->bbWrite);
+        as_user::click(w->bbWrite);
     }
     EXPECT_TRUE(setting_writes().empty());
     EXPECT_EQ(w->vDI_Frames[0]->stCaption->text(), "[1] SON");
@@ -488,7 +487,7 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
         SCOPED_TRACE("function 3 is free: written with contact B");
         w->cbDIOItem->setCurrentIndex(w->cbDIOItem->findText("[3] GAINUP"));
         w->rbB->setChecked(true);
-        click(w->bbWrite);
+        as_user::click(w->bbWrite);
         EXPECT_EQ(setting_writes(), (Lines{"a0 P2-10=3"}));
         EXPECT_EQ(w->DIO_DS.pDI_Value[0], 3);
     }
@@ -510,7 +509,7 @@ TEST_P(DioClose, RestoresTheInputsUnlessKeptAndAlwaysLeavesForcedOutputs)
     Attach(sim::Profile::Tav);
     set_words({.p3_006 = 0x3, .p4_007 = 0x1});
     open();
-    if (w->cbKeepDIO->isChecked() != c.keep) click(w->cbKeepDIO);
+    if (w->cbKeepDIO->isChecked() != c.keep) as_user::click(w->cbKeepDIO);
     drive.clear_log();
     w->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -565,7 +564,7 @@ TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
     open();
     ASSERT_TRUE(w->pgcMainDIO->isTabVisible(w->pgcMainDIO->indexOf(w->tabPhysical)));
     w->pgcMainDIO->setCurrentWidget(w->tabPhysical);
-    click(w->btnFreshPhyDIO);
+    as_user::click(w->btnFreshPhyDIO);
     QTableWidget* dout = w->strdPhysicalDO_List;
     ASSERT_EQ(dout->rowCount(), dev.HWC_Get_Max_DO_Count() + 1);
     EXPECT_EQ(dout->item(3, 0)->text(), "Physical DO#03");
@@ -578,7 +577,7 @@ TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
     for (int r = 1; r < din->rowCount(); ++r) EXPECT_EQ(din->item(r, 1)->text(), "") << r;
     // A second fill gives the same table, and writes nothing.
     drive.clear_log();
-    click(w->btnFreshPhyDIO);
+    as_user::click(w->btnFreshPhyDIO);
     EXPECT_EQ(dout->item(3, 1)->text(), "Axis[1]-DO#02, Axis[2]-DO#02, Axis[3]-DO#05, ");
     Lines wr = writes();
     std::erase(wr, "a0 P2-8=1");
@@ -695,7 +694,7 @@ TEST_F(DioWindow, DeveloperDebugLinesShowTheControlWordsOnlyWhileTheSwitchIsOn)
     bDetailDebug = false;
     open();
     tick();
-    click(w->vDI_Frames[1]->cbxSWControl);
+    as_user::click(w->vDI_Frames[1]->cbxSWControl);
     EXPECT_EQ(w->StatusBar1[1]->text(), "");
     EXPECT_EQ(w->StatusBar1[2]->text(), "");
 
@@ -711,7 +710,7 @@ TEST_F(DioWindow, DeveloperDebugLinesShowTheControlWordsOnlyWhileTheSwitchIsOn)
     ASSERT_TRUE(second.hasMatch()) << w->StatusBar1[1]->text().toStdString();
     EXPECT_EQ(second.captured(1).toInt(), first.captured(1).toInt() + 1);
     // Unticking Force on DI2 clears its software-control bit; DI2 is off, so no question.
-    click(w->vDI_Frames[1]->cbxSWControl);
+    as_user::click(w->vDI_Frames[1]->cbxSWControl);
     EXPECT_EQ(w->StatusBar1[2]->text(), "CHK[1], P3.06=1, P4.07=5");
 }
 
@@ -736,8 +735,8 @@ TEST_F(DioWindow, TheDiHeaderCaptionNamesTheDeviceAndItsControlMode)
     }
     tick();
     EXPECT_EQ(section3(), "DIO : " + product + ":S  Mode");   // read once per start
-    click(w->bbStart);   // stop
-    click(w->bbStart);   // start again
+    as_user::click(w->bbStart);   // stop
+    as_user::click(w->bbStart);   // start again
     w->tmr1->stop();
     tick();
     EXPECT_EQ(section3(), "DIO : " + product + ":T  Mode");
@@ -755,7 +754,7 @@ TEST_F(DioWindow, TerminalListWidensWhileOpen)
     }
     Add_Kip_Modules();
     open();
-    click(w->cbEditDIO);
+    as_user::click(w->cbEditDIO);
     ASSERT_TRUE(w->palHiWord->isVisible());
     QComboBox* ba = w->cbxDIO_BA;
     EXPECT_EQ(ba->width(), 35);

@@ -33,6 +33,7 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -124,6 +125,7 @@ protected:
         TScope_Page_StopCondition_F* page = w->StopCondition_Page();
         EXPECT_NE(page, nullptr);
         if (!page) return nullptr;
+        // A developer command: the stop-condition page's FFT button is hidden from a person.
         page->Button1->click();
         QApplication::processEvents();
         return page->Online_FFT_Form();
@@ -433,6 +435,34 @@ TEST_F(ScopeFftWindow, EveryChannelOfALargerCaptureGetsItsGridRowButOnlyEightEdi
             EXPECT_EQ(form.LEdtCh[c]->text(), form.StringGrid1->item(c + 1, 1)->text());
         }
     }
+}
+
+} // namespace fft_window_test
+namespace fft_window_test {
+
+// The tool bar's eight buttons show pictures side by side, each with its tip, and leave room
+// for "Original Scale".
+TEST_F(ScopeFftWindow, TheToolButtonsShowPicturesWithTipsSideBySide)
+{
+    QPointer<TScopeFFT_F> f = open_online();
+    ASSERT_FALSE(f.isNull());
+    f->show();
+    f->FormActivate();
+    QApplication::processEvents();
+    const QToolButton* buttons[] = {f->tbFFTshowAll,   f->tbFFTzoomIn,     f->tbFFTzoomOut, f->tbFFTprivous,
+                                    f->tbFFTshiftLeft, f->tbFFTshiftRight, f->tbFFTshiftUp, f->tbFFTshiftDown};
+    QRect before;
+    for (const QToolButton* b : buttons) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(as_user::can_use(const_cast<QToolButton*>(b)));
+        EXPECT_FALSE(b->icon().isNull());
+        EXPECT_FALSE(b->toolTip().isEmpty());
+        EXPECT_GE(b->width(), b->sizeHint().width());
+        EXPECT_FALSE(b->geometry().intersects(before));
+        before = b->geometry();
+    }
+    EXPECT_EQ(f->tbFFTzoomIn->toolTip(), "Zoom in");
+    EXPECT_TRUE(as_user::can_use(f->cbxOriginalScale));
 }
 
 } // namespace fft_window_test

@@ -410,7 +410,7 @@ TEST_F(ScopePagesTools, TheStopPagesTestAidsReachTheDecoderAndTheScopeType)
 TEST_F(ScopePagesTools, TheMapPageListsTheWindowsMap)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->actDataInfExecute();
+    w->actDataInfExecute();   // a developer command: the engineering key Ctrl+Alt+T
     w->PageControl2->setCurrentWidget(w->tabMap);
     TScope_Page_MapAdr_F* page = w->MapAdr_Page();
     ASSERT_NE(page, nullptr);
@@ -455,7 +455,7 @@ TEST_F(ScopePagesTools, TheMapPageListsTheWindowsMap)
 TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->actDebugFuncExecute();
+    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
     w->PageControl2->setCurrentWidget(w->tabDebug);
     TScope_Page_Debug_F* page = w->Debug_Page();
     ASSERT_NE(page, nullptr);
@@ -590,13 +590,8 @@ protected:
         ui.messages.clear();
         ui.pane.clear();
     }
-    // The rate box sits on the tool bar, which shows it through its action.
-    bool rate_box_shown() const
-    {
-        for (QAction* a : w->ToolBar1->actions())
-            if (w->ToolBar1->widgetForAction(a) == w->cmbSampleRate) return a->isVisible();
-        return false;
-    }
+    // The rate box sits in the tool row beside the tool bar.
+    bool rate_box_shown() const { return !w->cmbSampleRate->isHidden(); }
     std::vector<std::string> loss_lines()
     {
         std::vector<std::string> out;

@@ -51,6 +51,7 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include "tests/ui/support/As_User.h"
 
 #include <chrono>
 #include <cmath>
@@ -433,18 +434,46 @@ TEST_F(ScopeSavePrint, OffLineTheCombinedSaveIsRefusedAndWritesNothing)
         EXPECT_FALSE(f.rbSaveScpAndParaFile->isEnabled());
         click(f.btnSaveScpOptionCancel);
     });
-    w->tbSave->trigger();
-    // Not asking, with parameters: the read fails and nothing is written.
+    w->resize(1200, 800);
+    w->show();
+    QWidget* save = w->ToolBar1->widgetForAction(w->tbSave);
+    ASSERT_TRUE(as_user::click(save));
+    // Not asking, with parameters: the read fails and nothing of the archive is written; the
+    // capture in memory is offered as a scope file of its own, marked as saved without the
+    // drive's parameters, and written only when the user says yes.
     set_preferences(0, 0);
-    const fs::path archive = dir / "off.parscp";
-    QString main, detail;
-    prompt.expect_save_file(QString::fromStdString(archive.string()));
-    expect_wait_window();
-    prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-    w->tbSave->trigger();
-    EXPECT_EQ(main, "Failed to save the scope file!");
-    EXPECT_TRUE(detail.startsWith("Reading failed! :")) << detail.toStdString();
-    EXPECT_FALSE(fs::exists(archive));
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes ? "saved alone" : "refused");
+        const fs::path archive = dir / (yes ? "off_yes.parscp" : "off_no.parscp");
+        const fs::path alone = fs::path(archive).replace_extension(".scp");
+        QString main, detail;
+        prompt.expect_save_file(QString::fromStdString(archive.string()));
+        expect_wait_window();
+        prompt.expect_message(yes ? QMessageBox::Yes : QMessageBox::No);
+        if (!yes) prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        ui.messages.clear();
+        ASSERT_TRUE(as_user::click(save));
+        EXPECT_FALSE(fs::exists(archive));
+        ASSERT_FALSE(prompt.seen.empty());
+        const auto asked = std::find_if(prompt.seen.rbegin(), prompt.seen.rend(), [](const auto& p) { return p.kind == "message"; });
+        ASSERT_NE(asked, prompt.seen.rend());
+        EXPECT_TRUE(asked->text.startsWith("The drive's parameters could not be read:\nReading failed! :")) << asked->text.toStdString();
+        EXPECT_TRUE(asked->text.contains(QString::fromStdString(alone.string())));
+        if (!yes) {
+            EXPECT_EQ(main, "Failed to save the scope file!");
+            EXPECT_TRUE(detail.startsWith("Reading failed! :")) << detail.toStdString();
+            EXPECT_FALSE(fs::exists(alone));
+            continue;
+        }
+        ASSERT_FALSE(ui.messages.empty());
+        EXPECT_EQ(ui.messages.back(), "Scope Data File Save OK !");
+        ui.messages.clear();
+        ASSERT_TRUE(fs::exists(alone));
+        // The file opens again with its mark in the title.
+        prompt.expect_open_file(QString::fromStdString(alone.string()));
+        ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbOpen)));
+        EXPECT_NE(worker()->asTitle.find("[drive parameters not read]"), std::string::npos) << worker()->asTitle;
+    }
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -531,7 +560,7 @@ TEST_F(ScopeSavePrint, TheWholeCaptureAsTextOrWorkbookAndTheBitmapOfThePlot)
     for (const Row& r : rows) {
         ui.messages.clear();
         prompt.expect_save_file(QString::fromStdString((dir / r.name).string()));
-        w->SaveasExcel1Click();
+        w->SaveasExcel1Click();   // a developer command: the menu keeps this item hidden
         EXPECT_EQ(ui.messages, (std::vector<std::string>{r.message})) << r.name;
         EXPECT_EQ(fs::exists(dir / r.name), r.written) << r.name;
     }
@@ -591,7 +620,7 @@ TEST_F(ScopeSavePrint, ExportsDoNothingWhileTheCaptureStreams)
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     // No prompt is expected: any would fail the test.
     for (const char* item : {"mpDataTxt", "acSaveDataOnlyNow"}) menu_item(item)->trigger();
-    w->SaveasExcel1Click();
+    w->SaveasExcel1Click();   // a developer command: the menu keeps this item hidden
     w->tbPrinter->trigger();
     w->bbRun->click();
     EXPECT_TRUE(ui.messages.empty());

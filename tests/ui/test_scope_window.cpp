@@ -1365,7 +1365,7 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     }
     EXPECT_EQ(w->bbRun->text().toStdString(), "Stop");
     ASSERT_NE(w->HLLT_Page(), nullptr);
-    EXPECT_EQ(w->HLLT_Page()->parentWidget(), w->tbsHLLT);
+    EXPECT_TRUE(w->tbsHLLT->isAncestorOf(w->HLLT_Page()));
 
     // What the drive got is what the worker streams by: the rows the frames gave.
     CSCOPE_WORKER* worker = w->Get_Scope_Worker();
@@ -1769,7 +1769,8 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
     for (const auto& p : pages) {
         SCOPED_TRACE(p.what);
         ASSERT_NE(p.page, nullptr);
-        EXPECT_EQ(p.page->parentWidget(), p.sheet);
+        // In the scroll box that fills its sheet.
+        EXPECT_TRUE(p.sheet->isAncestorOf(p.page));
         EXPECT_EQ(p.page->pScope_Worker, sw);
         EXPECT_EQ(p.page->pScope_Form, w.data());
         EXPECT_EQ(p.page->pDevice, &dev);
@@ -1860,7 +1861,7 @@ TEST_F(ScopeWindow, SideTabsMakeTheirPagesOnceAndTheDashboardWidensThePanelOnce)
     ASSERT_NO_FATAL_FAILURE(open());
     w->resize(1200, 800);
     w->show();
-    w->actDebugFuncExecute();  // the engineering tabs
+    w->actDebugFuncExecute();  // a developer command: the engineering key Alt+D shows these tabs
     QApplication::processEvents();
     const auto click_tab = [&](QWidget* tab) {
         QTabBar* bar = w->PageControl2->tabBar();

@@ -171,7 +171,7 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     // The simulator sheet shows only after Alt+D.
     const int sim = page->PageControl1->indexOf(page->tsSimulator);
     EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
-    w->actDebugFuncExecute();
+    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
     EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
 
     // "Draw BallBar" waits for "Enable Ballbar".
@@ -390,9 +390,12 @@ TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture
     g->cbxEnable->click();
     EXPECT_DOUBLE_EQ(g->edChartEnd_X->text().toDouble(), length);
     EXPECT_EQ(g->edChartEnd_Y->text(), "0.0");
-    EXPECT_EQ(g->height(), 240);
+    // Open, the frame is as high as its rows want; folded, as its first row.
+    EXPECT_TRUE(g->cmbCH_X->isVisibleTo(g));
+    EXPECT_GE(g->height(), g->cmbCH_X->mapTo(g, QPoint(0, 0)).y() + g->cmbCH_X->minimumSizeHint().height());
     g->cbxEnable->click();
-    EXPECT_EQ(g->height(), 22);
+    EXPECT_FALSE(g->cmbCH_X->isVisibleTo(g));
+    EXPECT_LE(g->height(), g->cbxEnable->sizeHint().height() + 4);
 }
 
 TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)

@@ -1,0 +1,328 @@
+// The scope window's job as a person does it, on the streaming serial link of the simulated
+// Vel drive: opened from the project tree's "Data Scope" node, channels chosen in the frames,
+// Run and Stop (the button and Alt+R), zoom, the tool bar's hidden part behind its extension
+// button, save, open and export, ending with what reached the drive and what the window shows.
+#include "tests/ui/Scope_Job_Fixture.h"
+#include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/sim/Sim_Tcp_Drive.h"
+#include "tests/support/Py_Server.h"
+#include "tests/support/Temp_Dir.h"
+
+#include "Scope/CSCOPE_WORKER.h"
+#include "Scope/CSCP_CHITEM_II.h"
+#include "Scope/CQueue_Short.h"
+#include "app/IniCfg.h"
+#include "platform/IniFile.h"
+#include "Scope/Scope_ch_frame.h"
+#include "Scope/ScopeVel_Pages.h"
+#include "Scope/ScopeVel_XY.h"
+#include "Scope/Scope_ui_vch_editor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTabWidget>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace scope_job_test {
+
+namespace fs = std::filesystem;
+
+class ScopeJob : public ui_test::Scope_Job_Fixture {
+protected:
+    ScopeJob() : Scope_Job_Fixture(986) {}
+};
+
+TEST_F(ScopeJob, ChannelsRunStopZoomSaveOpenAndExportFromTheTree)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    // The window's tab in the main window names the window and the device.
+    auto* tabs = Main_F->findChild<QTabBar*>("TabSet1");
+    ASSERT_NE(tabs, nullptr);
+    EXPECT_TRUE(as_user::sees(tabs, "Scope[Device#01]")) ;
+    EXPECT_TRUE(as_user::sees(w, "CH1"));
+    // The view-history button has a picture and a tip; the value hint lies on the plot and
+    // leaves the main menu free.
+    EXPECT_FALSE(w->ToolButton1->icon().isNull());
+    EXPECT_FALSE(w->ToolButton1->toolTip().isEmpty());
+    EXPECT_TRUE(as_user::sees(w, "Double click to display value in bits"));
+    {
+        QMenuBar* bar = Main_F->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->isVisible())
+                EXPECT_TRUE(as_user::detail::reachable(bar, bar->actionGeometry(a).center())) << a->text().toStdString();
+    }
+
+    // CH1 to CH4 are chosen in their frames, on the bottom panel.
+    std::vector<QString> items;
+    for (int c = 0; c < 4; ++c) {
+        SCOPED_TRACE(c);
+        TCH_Frame* f = w->CH_Frames().at(size_t(c));
+        ASSERT_TRUE(as_user::can_use(f->cbxCH_Show));
+        const QString item = f->cmbMonItem->itemText(c + 1);
+        ASSERT_TRUE(as_user::choose(f->cmbMonItem, item));
+        items.push_back(item);
+    }
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(as_user::sees(w, "Stop"));
+    // The four selectors carry the chosen items, then the run command.
+    CSCOPE_WORKER* sw = w->Get_Scope_Worker();
+    const int sel[4] = {reg_of(0, 4), reg_of(0, 6), reg_of(0, 5), reg_of(0, 7)};
+    for (int c = 0; c < 4; ++c) {
+        bool found = false;
+        for (const auto& [reg, value] : writes())
+            if (reg == sel[c]) found = value == sw->Get_CH(c)->nMonCmdRipe;
+        EXPECT_TRUE(found) << c;
+    }
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{4});
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 2000; }));
+
+    // Alt+R stops it, as the button's tip says.
+    drive.clear_log();
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_R, Qt::AltModifier));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{0});
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+
+    // Zoom in narrows the view, Show All gives the whole capture back.
+    const auto view = [sw] { return sw->Get_CH(0)->end - sw->Get_CH(0)->start; };
+    const int32_t all = view();
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbZoomIn));
+    EXPECT_LT(view(), all);
+    // Show All lies behind the tool bar's extension button at this width.
+    EXPECT_FALSE(w->ToolBar1->widgetForAction(w->tbShowALL)->isVisible());
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbShowALL));
+    EXPECT_EQ(view(), all);
+
+    // Save: a scope file of the capture under the name given in the dialog; the save
+    // preference (the setting dialog's page 701) says "scope file only, do not ask".
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 1);
+    const fs::path scp = prog / "capture.scp";
+    prompts.expect_save_file(QString::fromStdString(scp.string()));
+    expect_message_window("Scope Data File Save OK !");
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbSave));
+    ASSERT_TRUE(fs::exists(scp));
+    EXPECT_GT(fs::file_size(scp), 1000u);
+
+    // Export: the plot menu's "Save Data as *.txt" writes the whole capture as text.
+    const fs::path txt = prog / "capture.txt";
+    prompts.expect_save_file(QString::fromStdString(txt.string()));
+    expect_message_window("Scope Data File Save OK !");
+    ASSERT_TRUE(as_user::context_menu(w->imgScope, w->imgScope->rect().center(), "Save Data as *.txt"));
+    ASSERT_TRUE(fs::exists(txt));
+    {
+        std::ifstream in(txt);
+        std::string all_text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_NE(all_text.find(items[0].left(8).toStdString()), std::string::npos);
+    }
+
+    // Open: the window clears and shows the saved capture, the file's name in its caption.
+    const int32_t code1 = sw->Get_CH(0)->nMonCmdRaw;
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbClear));
+    prompts.expect_open_file(QString::fromStdString(scp.string()));
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbOpen));
+    EXPECT_TRUE(as_user::sees(w, "capture.scp"));
+    EXPECT_GT(sw->Get_CH_Time_Length(-1), 0);
+    EXPECT_EQ(sw->Get_CH(0)->nMonCmdRaw, code1);
+    EXPECT_TRUE(as_user::sees(w, items[0]));
+}
+
+} // namespace scope_job_test
+
+namespace scope_job_test {
+
+// The X-Y chart as a person opens it: the side panel's "X-Y Chart" tab, "Enable XY-Chart"
+// ticked; the first set's frame opens whole and both sets' frames are readable at the
+// tab's width (the second, unticked, shows its tick alone).
+TEST_F(ScopeJob, TheXyChartsSetFramesOpenReadableInTheirTab)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(choose_scrolled_tab(w->PageControl2->tabBar(), "X-Y Chart"));
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::tick(page->cbxEnableXY));
+    ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
+    TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
+    EXPECT_TRUE(set1->cbxEnable->isChecked());
+    for (QWidget* x : std::initializer_list<QWidget*>{set1->cbxEnable, set1->cmbCH_X, set1->stCH_Val_X, set1->cmbCH_Y,
+                                                      set1->stCH_Val_Y, set1->edChartStart_Y, set1->edChartEnd_Y,
+                                                      set1->bbSetXYchatSE})
+        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+    // Each row at least as high as its contents want.
+    for (QWidget* x : std::initializer_list<QWidget*>{set1->cmbCH_X, set1->edChartEnd_Y, set1->bbSetXYchatSE})
+        EXPECT_GE(x->height(), x->minimumSizeHint().height()) << x->objectName().toStdString();
+    // A value box shows its whole value.
+    EXPECT_GE(set1->stCH_Val_X->width(), set1->stCH_Val_X->minimumSizeHint().width());
+
+    ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), "Set#2"));
+    TScope_XYChart_CH_UI_Frame* set2 = page->Get_XY_Set_UI_Frame(1);
+    EXPECT_FALSE(set2->cbxEnable->isChecked());
+    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+    EXPECT_FALSE(set2->cmbCH_X->isVisible());   // folded: its rows wait until it is ticked
+    ASSERT_TRUE(as_user::tick(set2->cbxEnable));
+    for (QWidget* x : std::initializer_list<QWidget*>{set2->cmbCH_X, set2->stCH_Val_X, set2->edChartEnd_Y, set2->bbSetXYchatSE})
+        EXPECT_TRUE(as_user::can_use(x)) << x->objectName().toStdString();
+    ASSERT_TRUE(as_user::tick(set2->cbxEnable, false));
+    EXPECT_FALSE(set2->cmbCH_X->isVisible());
+    EXPECT_TRUE(as_user::can_use(set2->cbxEnable));
+}
+
+} // namespace scope_job_test
+
+namespace scope_job_test {
+
+// The virtual-channel editor from the tool bar's "CH" button: its Method list offers the
+// ways a virtual channel is made, and choosing one shows its fields.
+TEST_F(ScopeJob, TheVirtualChannelEditorOffersItsMethods)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    bool played = false;
+    prompts.expect_dialog("Scope_UI_VCH_Editor_F", [&played](QDialog& d) {
+        played = true;
+        auto& e = static_cast<TScope_UI_VCH_Editor_F&>(d);
+        d.raise();
+        d.activateWindow();
+        as_user::wait_until([&d] { return QApplication::activeWindow() == &d; }, 2000);
+        QStringList entries;
+        for (int i = 0; i < e.cbxMethod->count(); ++i) entries << e.cbxMethod->itemText(i);
+        EXPECT_EQ(entries, (QStringList{"<<VCH setting options>>", "Formula", "Bit range"}));
+        EXPECT_TRUE(as_user::choose(e.cbxMethod, "Formula"));
+        EXPECT_TRUE(as_user::can_use(e.edFormular));
+        as_user::click(e.btnCancel);
+        if (d.isVisible()) d.reject();
+    });
+    ASSERT_TRUE(click_tool(w->ToolBar1, w->tbCHSetting));
+    EXPECT_TRUE(played);
+}
+
+} // namespace scope_job_test
+
+
+namespace scope_job_test {
+
+// The HLLT path: a Kip drive over TCP, its FTP service a pyftpdlib server whose root holds
+// no "/lua" folder, so the drive's parameter file cannot be fetched.
+class ScopeJobKip : public App_Fixture {
+protected:
+    void Prepare_Files() override { ui_test::Copy_Scope_Window_Data(ui_test::Scope_Data_Source()); }
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(App_Fixture::SetUp());
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        Scope_Qt_Canvas::Install_Factory();
+        ASSERT_TRUE(server.started());
+        IniCfg::pAppIni->WriteInteger("Drive_FTP", "Port", server.port());
+        IniCfg::pAppIni->WriteString("Drive_FTP", "User", "anonymous");
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), sim::Profile::Kip, 1);
+        }
+        ASSERT_TRUE(drive.start());
+        dev = new Device;
+        DEV_INF kip;
+        kip.Set_Dev_ID(3, 18, 0);
+        dev->SetDevInf(kip);
+        dev->Set_Dev_No(1);
+        dev->ComInf.nCOMM_Type = 10;
+        dev->ComInf.tcp_ip = "127.0.0.1";
+        dev->ComInf.nPort = drive.port();
+        currentProject->DevVector.push_back(dev);
+        ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        ProjectTree_F->ReconstructTreeView();
+        Main_F->setGeometry(Main_F->screen()->availableGeometry());
+        Main_F->show();
+        as_user::wait_until([] { return Main_F->isVisible(); });
+        stream.kip_config_file = (root.path() / "MyScopeConfig.csv").string();
+        stream.period_us = 500;
+        stream.start();
+    }
+    void TearDown() override
+    {
+        if (QPointer<TScopeVel_F> w = TScopeVel_F::Of_Device(dev)) {
+            if (dev->Get_Comm()) dev->Get_Comm()->Set_Scope_Run(0);
+            w->close();
+        }
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        stream.stop();
+        selectedDevice = nullptr;
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        App_Fixture::TearDown();
+        CSCOPE_SPEC_FACTORY::Free_All_Spec();
+        Scope_MonItem_Factory::Free_All_MonItem_Sets();
+        treeChangeDone = false;
+    }
+
+    testsupport::Scripted_Prompt prompts;
+    testsupport::Temp_Dir root;
+    testsupport::Py_Server server{"tests/support/ftp_server.py", {root.path().string(), "anonymous"}};
+    sim::Sim_Commands cmds;
+    sim::Sim_Tcp_Drive drive{sim::Tcp_Framing::HLLT};
+    sim::Tcp_Scope stream{drive};
+    Device* dev = nullptr;
+};
+
+// Run uploads the frames' configuration and starts the stream, Stop ends it; the save of
+// the capture with the drive's parameters cannot fetch them ("Login failed!": the FTP root
+// has no "/lua" folder), and the capture is saved alone, marked so, as the person agrees.
+TEST_F(ScopeJobKip, RunStopAndSaveTheCaptureWhenTheParametersCannotBeRead)
+{
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0), "[Device#01]", "Data Scope"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev) != nullptr; }));
+    TScopeVel_F* w = TScopeVel_F::Of_Device(dev);
+    as_user::wait_until([w] { return w->isVisible(); });
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(std::filesystem::exists(root.path() / "MyScopeConfig.csv"));
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 200; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+
+    // Save with parameters, not asking.
+    IniCfg::pAppIni->WriteInteger("ScopePKip", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "AskScopeSaveOption", 0);
+    IniCfg::pAppIni->WriteInteger("ScopePVel", "ScopeSaveOption", 0);
+    const std::filesystem::path archive = prog / "kip.parscp";
+    const std::filesystem::path alone = prog / "kip.scp";
+    prompts.expect_save_file(QString::fromStdString(archive.string()));
+    // The wait window while the parameters are read; it closes when the read ends.
+    prompts.expect_dialog("MSG_F", [](QDialog& d) {
+        EXPECT_TRUE(as_user::wait_until([&d] { return !d.isVisible(); })) << "the wait window stayed";
+        if (d.isVisible()) d.done(2);
+    });
+    prompts.expect_message(QMessageBox::Yes);
+    prompts.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) {
+        d.raise();
+        d.activateWindow();
+        as_user::wait_until([&d] { return QApplication::activeWindow() == &d; }, 2000);
+        EXPECT_TRUE(as_user::sees(&d, "Scope Data File Save OK !"));
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (as_user::plain(b->text()) == "OK" && b->isVisible()) as_user::click(b);
+        if (d.isVisible()) d.reject();
+    });
+    ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbSave)));
+    for (const auto& s : prompts.seen)
+        if (s.kind == "message") EXPECT_TRUE(s.text.contains("Login failed!")) << s.text.toStdString();
+    EXPECT_FALSE(std::filesystem::exists(archive));
+    EXPECT_TRUE(std::filesystem::exists(alone));
+}
+
+} // namespace scope_job_test
