@@ -39,13 +39,6 @@ namespace {
 
 constexpr int kJobPort = 941;
 
-// A modal window comes up in front of the main window and takes the keyboard.
-void Bring_To_Front(QWidget& w)
-{
-    w.raise();
-    w.activateWindow();
-    as_user::wait_until([&] { return QApplication::activeWindow() == &w; }, 2000);
-}
 
 class SimVelJobs : public App_Fixture {
 protected:
@@ -107,7 +100,6 @@ protected:
         prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
             auto& w = static_cast<TParaM_Setting_F&>(d);
             EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
-            Bring_To_Front(w);
             as_user::click(w.btnOk);
         });
         prompts.expect_dialog("MSG_F", [](QDialog& d) {
@@ -118,10 +110,6 @@ protected:
         ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Parameter Editor"));
         ASSERT_TRUE(prompts.all_answered());
         EXPECT_EQ(done, "Read from Driver OK !");
-        // The editor's help page opens beside it; the person closes it with its close box.
-        for (QWidget* t : QApplication::topLevelWidgets())
-            if (t->isVisible() && t->objectName() == "Help_Window") t->close();
-        QApplication::processEvents();
         ASSERT_NE(dev->Get_ParaM_MUnit(0), nullptr) << dev->Get_Last_Error();
     }
     // A message box the window shows: its texts, then OK.
@@ -130,7 +118,6 @@ protected:
         prompts.expect_dialog("Dlg_Msg_Detail_F", [text](QDialog& d) {
             auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
             *text = m.stMsgMain->text();
-            Bring_To_Front(m);
             as_user::click(m.btnOK);
         });
     }
