@@ -3,6 +3,8 @@
 #              then the sanitizer build's (AddressSanitizer and UndefinedBehaviorSanitizer
 #              on every test without a window, plus a short real fuzzing run of every fuzz
 #              target), then the ThreadSanitizer build's tests of the threaded code.
+# make gallery - build and run the window gallery at 1600 x 1000 and 1366 x 768: every
+#              window pictured in build/gallery/<size>/ and checked, a verdict per window.
 # make fuzz  - build the sanitizer build's fuzz targets and fuzz each for FUZZ_RUN_SECONDS,
 #              JOBS at a time, growing the corpora in build-asan/fuzz-work/: a table of what
 #              each did, and a failure for any crash, leak, time-out or sanitizer report.
@@ -25,12 +27,12 @@ TSAN_TESTS := platform_tests app_tests comm_tests comm_sim_tests device_tests de
 # so compiling it a second time here would only cost time (on two cores about ten
 # minutes). The program and the libraries are built here; the benchmarks only by
 # `make bench`.
-MAIN_TESTS := ui_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests soak_tests
+MAIN_TESTS := ui_tests gallery_tests ui_peer_tests encfwtool_ui_tests encfwtool_ui_slow_tests encfwtool_slow_tests soak_tests
 # Python loads these libraries itself; an instrumented library cannot go into an
 # uninstrumented interpreter, so they are tested in the normal build only.
 ASAN_EXCLUDE := ^(plantsim_peer_|tunecalc_ctypes_peer|AnalysisPeer\..*ThroughCtypes)
 
-.PHONY: deps configure build run test test-main test-asan test-tsan versions bench fuzz clean
+.PHONY: deps configure build run test test-main test-asan test-tsan versions bench fuzz gallery clean
 # The stages share the machine's cores through their own -j; run them one after another.
 .NOTPARALLEL:
 
@@ -76,6 +78,12 @@ test-tsan: deps $(TSAN_BUILD)/build.ninja
 	  ctest --output-on-failure -j $(JOBS) --timeout 300
 
 test: versions test-main test-asan test-tsan
+
+# The window gallery at both screen sizes: pictures in $(BUILD)/gallery/<size>/, one
+# verdict line per window (the same two runs `make test` makes through ctest).
+gallery: deps configure
+	cmake --build $(BUILD) -j $(JOBS) --target gallery_tests
+	cd $(BUILD) && ctest --output-on-failure -V -L gallery --timeout 300
 
 # The versions of the peers the tests talk to, so a failure elsewhere is easy to read.
 versions: deps

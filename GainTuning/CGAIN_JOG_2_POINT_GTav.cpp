@@ -229,7 +229,7 @@ bool CGAIN_JOG_2_POINT_GTav::Check_Input_Range_Rotary()
     try {
         std::string w;
         int32_t nm[2] = {};
-        Read_N(1, 44, 2, nm, "Unable to Read P1.044、P1.045!");
+        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
         if (nm[0] == 0) throw app_error(kNoDivisor);
         const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
         if (stroke(nPt1Pos, nPt2Pos) < t)

@@ -91,7 +91,7 @@ bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range_Rotary()
     try {
         std::string w;
         int32_t nm[2] = {};
-        Read_N(1, 44, 2, nm, "Unable to Read P1.044、P1.045!");
+        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
         if (nm[0] == 0) throw app_error(kNoDivisor);
         const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
         if (stroke(nPt1Pos, nPt2Pos) < t)
@@ -112,7 +112,7 @@ bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range_Linear()
         std::string w;
         if (!d.CMD_enable_hidden_par(nAxis)) throw app_error("Unable to enable hidden parameters!");
         int32_t nm[2] = {}, a = 0, b = 0;
-        Read_N(1, 44, 2, nm, "Unable to Read P1.044、P1.045!");
+        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
         Read_N(-3, 4, 1, &a, "Read PM-04 failed!");
         Read_N(-3, 45, 1, &b, "Read PM-45 failed!");
         if (a == 0 || nm[1] == 0) throw app_error(kNoDivisor);

@@ -209,7 +209,7 @@ bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Rotary()
 {
     std::string w;
     int32_t nm[2] = {};
-    if (!Dev().CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = "Unable to Read P1.044、P1.045!";
+    if (!Dev().CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = msg(150, "Unable to Read P1.044、P1.045!");
     else if (nm[0] == 0) w = kNoDivisor;
     else {
         const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
@@ -229,9 +229,9 @@ bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Linear()
     std::string w;
     int32_t nm[2] = {}, a = 0, b = 0;
     if (!d.CMD_enable_hidden_par(nAxis)) w = "Unable to enable hidden parameters!";
-    else if (!d.CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = "Unable to Read P1.044、P1.045!";
-    else if (!d.CMD_read_para(nAxis, -3, 4, a)) w = "Unable to Read PM-04、P1.045!";
-    else if (!d.CMD_read_para(nAxis, -3, 45, b)) w = "Unable to Read PM-45、P1.045!";
+    else if (!d.CMD_read_para_N(nAxis, 1, 44, 2, nm)) w = msg(150, "Unable to Read P1.044、P1.045!");
+    else if (!d.CMD_read_para(nAxis, -3, 4, a)) w = msg(151, "Unable to Read PM-04、P1.045!");
+    else if (!d.CMD_read_para(nAxis, -3, 45, b)) w = msg(152, "Unable to Read PM-45、P1.045!");
     else if (a == 0 || nm[1] == 0) w = kNoDivisor;
     else {
         const int64_t t = int64_t(std::trunc(double(b) / a * (double(nm[0]) / nm[1]) * 1000));

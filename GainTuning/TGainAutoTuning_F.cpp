@@ -145,7 +145,7 @@ void TGainAutoTuning_F::Build_Form()
     sl->addWidget(stAlarmStatus);
     const auto stage = [&](QLabel*& img, const char* iname, QLabel*& lb, const char* lname, const char* text) {
         img = named(new QLabel(steps), iname);
-        lb = named(new QLabel(QString::fromUtf8(text), steps), lname);
+        lb = vcl::captioned(new QLabel(QString::fromUtf8(text), steps), lname);
         sl->addWidget(img);
         sl->addWidget(lb);
     };
@@ -179,13 +179,13 @@ void TGainAutoTuning_F::Build_Form()
 
     tabSelection = named(new QWidget, "tabSelection");
     auto* l0 = new QVBoxLayout(tabSelection);
-    bbCtrlServo = named(new QPushButton(QString::fromUtf8("Controller: 馬達驅動命令由上位控制器下達"), tabSelection),
+    bbCtrlServo = vcl::captioned(new QPushButton(QString::fromUtf8("Controller: 馬達驅動命令由上位控制器下達"), tabSelection),
                         "bbCtrlServo");
-    bbSelfServo = named(new QPushButton(QString::fromUtf8("No Controller: 馬達驅動命令由驅動器下達"), tabSelection),
+    bbSelfServo = vcl::captioned(new QPushButton(QString::fromUtf8("No Controller: 馬達驅動命令由驅動器下達"), tabSelection),
                         "bbSelfServo");
     palAxisStation = named(new QWidget(tabSelection), "palAxisStation");
     auto* al = new QHBoxLayout(palAxisStation);
-    al->addWidget(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisStation));
+    al->addWidget(vcl::captioned(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisStation), "lbAxisSta"));
     cmbAxisSta = named(new QComboBox(palAxisStation), "cmbAxisSta");
     al->addWidget(cmbAxisSta, 1);
     l0->addWidget(bbCtrlServo);
@@ -202,35 +202,35 @@ void TGainAutoTuning_F::Build_Form()
 
     tabCtrlServo = named(new QWidget, "tabCtrlServo");
     auto* l2 = new QVBoxLayout(tabCtrlServo);
-    lbCtrlMsg = named(new QLabel(QString::fromUtf8("請由上位機啟動伺服，接著按下一步，進入自動調機流程"), tabCtrlServo),
+    lbCtrlMsg = vcl::captioned(new QLabel(QString::fromUtf8("請由上位機啟動伺服，接著按下一步，進入自動調機流程"), tabCtrlServo),
                       "lbCtrlMsg");
     l2->addWidget(lbCtrlMsg);
     PageControl1->addWidget(tabCtrlServo);
 
     tabProgress = named(new QWidget, "tabProgress");
     auto* l3 = new QGridLayout(tabProgress);
-    lbProcessing = named(new QLabel(QString::fromUtf8("診斷中"), tabProgress), "lbProcessing");
+    lbProcessing = vcl::captioned(new QLabel(QString::fromUtf8("診斷中"), tabProgress), "lbProcessing");
     prgBarTuning = named(new QProgressBar(tabProgress), "prgBarTuning");
     prgBarTuning->setRange(0, 100);
     lbPercent = named(new QLabel("0 %", tabProgress), "lbPercent");
     btnStatusBar = named(new QLabel(tabProgress), "btnStatusBar");
     Label1 = named(new QLabel(tabProgress), "Label1");
-    btnEmergecyStop = named(new QPushButton(QString::fromUtf8("緊急停止"), tabProgress), "btnEmergecyStop");
+    btnEmergecyStop = vcl::captioned(new QPushButton(QString::fromUtf8("緊急停止"), tabProgress), "btnEmergecyStop");
     auto* grp = named(new QGroupBox("Servo Status", tabProgress), "grpbxSevroStatus");
     auto* gs = new QGridLayout(grp);
-    const auto edit = [&](const char* name, const char* label, int row) {
+    const auto edit = [&](const char* name, const char* label_name, const char* label, int row) {
         auto* e = named(new QLineEdit(grp), name);
         e->setEnabled(false);
-        gs->addWidget(new QLabel(QString::fromUtf8(label), grp), row, 0);
+        gs->addWidget(vcl::captioned(new QLabel(QString::fromUtf8(label), grp), label_name), row, 0);
         gs->addWidget(e, row, 1);
         return e;
     };
-    edSettingTime = edit("edSettingTime", "整定時間", 0);
-    edMaxOvershoot = edit("edMaxOvershoot", "最大超越量", 1);
-    edMaxMotorCurrent = edit("edMaxMotorCurrent", "馬達最大電流", 2);
+    edSettingTime = edit("edSettingTime", "lbSettingTime", "整定時間", 0);
+    edMaxOvershoot = edit("edMaxOvershoot", "lbMaxOvershoot", "最大超越量", 1);
+    edMaxMotorCurrent = edit("edMaxMotorCurrent", "lbMaxMotorCurrent", "馬達最大電流", 2);
     prgBarOverloadLevel = named(new QProgressBar(grp), "prgBarOverloadLevel");
     Label9 = named(new QLabel(grp), "Label9");
-    gs->addWidget(new QLabel(QString::fromUtf8("過載指標"), grp), 3, 0);
+    gs->addWidget(vcl::captioned(new QLabel(QString::fromUtf8("過載指標"), grp), "lbOverloadLevel"), 3, 0);
     gs->addWidget(prgBarOverloadLevel, 3, 1);
     gs->addWidget(Label9, 3, 2);
     imgNotchOn = named(new QLabel(grp), "imgNotchOn");
@@ -251,8 +251,8 @@ void TGainAutoTuning_F::Build_Form()
 
     tabFinish = named(new QWidget, "tabFinish");
     auto* l4 = new QVBoxLayout(tabFinish);
-    lbGainParaGroup = named(new QLabel(QString::fromUtf8("增益相關參數"), tabFinish), "lbGainParaGroup");
-    lbFilterGroup = named(new QLabel(QString::fromUtf8("抑振濾波器相關參數"), tabFinish), "lbFilterGroup");
+    lbGainParaGroup = vcl::captioned(new QLabel(QString::fromUtf8("增益相關參數"), tabFinish), "lbGainParaGroup");
+    lbFilterGroup = vcl::captioned(new QLabel(QString::fromUtf8("抑振濾波器相關參數"), tabFinish), "lbFilterGroup");
     const auto grid = [&](const char* name) {
         auto* g = named(new QTableWidget(2, 4, tabFinish), name);
         g->horizontalHeader()->hide();
@@ -281,9 +281,9 @@ void TGainAutoTuning_F::Build_Form()
     bbHelp = named(new QPushButton("HELP", flow), "bbHelp");
     bbHelp->setEnabled(false);
     btnSetOnLine = named(new QPushButton("Set On-Line", flow), "btnSetOnLine");
-    btnPrev = named(new QPushButton(QString::fromUtf8("上一步"), flow), "btnPrev");
-    btnNext = named(new QPushButton(QString::fromUtf8("下一步"), flow), "btnNext");
-    btnExit = named(new QPushButton(QString::fromUtf8("離開"), flow), "btnExit");
+    btnPrev = vcl::captioned(new QPushButton(QString::fromUtf8("上一步"), flow), "btnPrev");
+    btnNext = vcl::captioned(new QPushButton(QString::fromUtf8("下一步"), flow), "btnNext");
+    btnExit = vcl::captioned(new QPushButton(QString::fromUtf8("離開"), flow), "btnExit");
     for (QPushButton* b : {bbHelp, btnSetOnLine, btnPrev, btnNext, btnExit}) fl->addWidget(b);
     btnSetOnLine->hide();
     btnPrev->hide();

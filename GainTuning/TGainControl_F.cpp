@@ -145,7 +145,7 @@ void TGainControl_F::Build_Form()
     ml->addWidget(Memo1, 1);
     palAxisUnit = named(new QWidget(tabMemo), "palAxisUnit");
     auto* al = new QHBoxLayout(palAxisUnit);
-    StaticText1 = named(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisUnit), "StaticText1");
+    StaticText1 = vcl::captioned(new QLabel(QString::fromUtf8("   請選操作軸"), palAxisUnit), "StaticText1");
     cmbxAxUnit = named(new QComboBox(palAxisUnit), "cmbxAxUnit");
     al->addWidget(StaticText1);
     al->addWidget(cmbxAxUnit, 1);
@@ -194,8 +194,8 @@ void TGainControl_F::Build_Form()
     bbJogPositve = named(new QPushButton(">>", grpStep2), "bbJogPositve");
     bbPt1 = named(new QPushButton("Point 1", grpStep2), "bbPt1");
     bbPt2 = named(new QPushButton("Point 2", grpStep2), "bbPt2");
-    stRev1 = named(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev1");
-    stRev2 = named(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev2");
+    stRev1 = vcl::captioned(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev1");
+    stRev2 = vcl::captioned(new QLabel(QString::fromUtf8("－－－"), grpStep2), "stRev2");
     stNowRev = named(new QLabel("0", grpStep2), "stNowRev");
     lbDiff = named(new QLabel("}", grpStep2), "lbDiff");
     g2->addWidget(imgRotateMotor, 0, 0);
@@ -218,10 +218,10 @@ void TGainControl_F::Build_Form()
     bbJogNegetive->installEventFilter(this);
     bbJogPositve->installEventFilter(this);
 
-    gpbxRemider = named(new QGroupBox(QString::fromUtf8("提醒!!"), tabControl), "gpbxRemider");
+    gpbxRemider = vcl::captioned(new QGroupBox(QString::fromUtf8("提醒!!"), tabControl), "gpbxRemider");
     auto* gr = new QHBoxLayout(gpbxRemider);
     stRemiderMsg = named(new QLabel(gpbxRemider), "stRemiderMsg");
-    btnRestore = named(new QPushButton(QString::fromUtf8("我已經復原"), gpbxRemider), "btnRestore");
+    btnRestore = vcl::captioned(new QPushButton(QString::fromUtf8("我已經復原"), gpbxRemider), "btnRestore");
     gr->addWidget(stRemiderMsg, 1);
     gr->addWidget(btnRestore);
     gpbxRemider->hide();
@@ -292,7 +292,7 @@ void TGainControl_F::Build_Form()
 
     GroupBox1 = named(new QGroupBox(tabControl), "GroupBox1");
     auto* gb = new QHBoxLayout(GroupBox1);
-    lbAutoTuningRedmine = named(new QLabel(QString::fromUtf8("請按下一步，開始自動增益調整"), GroupBox1),
+    lbAutoTuningRedmine = vcl::captioned(new QLabel(QString::fromUtf8("請按下一步，開始自動增益調整"), GroupBox1),
                                 "lbAutoTuningRedmine");
     gb->addWidget(lbAutoTuningRedmine);
     GroupBox1->hide();
@@ -335,7 +335,7 @@ void TGainControl_F::Build_Form()
 
     Panel2 = named(new QWidget(tabControl), "Panel2");
     auto* p2 = new QHBoxLayout(Panel2);
-    btnExit = named(new QPushButton(QString::fromUtf8("離開"), Panel2), "btnExit");
+    btnExit = vcl::captioned(new QPushButton(QString::fromUtf8("離開"), Panel2), "btnExit");
     btnStatusBar = named(new QLabel(Panel2), "btnStatusBar");
     p2->addWidget(btnExit);
     p2->addWidget(btnStatusBar);

@@ -122,6 +122,7 @@ TfrmHWunit::TfrmHWunit(QWidget* owner, bool editable_, Unit_Info* unit_)
     edAlias->installEventFilter(this);
     edMotorName->installEventFilter(this);
     UpdateEditState();
+    IniCfg_Caption::LoadCaptions_Frame(this, "frmHWunit");
 }
 
 void TfrmHWunit::UpdateEditState()

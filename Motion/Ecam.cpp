@@ -246,7 +246,11 @@ void TECAM_F::Build()
     tbReadDrv = tool("tbReadDrv", "Read from Drive");
     ToolButton1 = tool("ToolButton1", "Help");
     tbPW = tool("tbPW", "Password");
-    ToolButton6 = tool("ToolButton6", "");
+    // ToolButton6 has no caption and no work of its own: it stands for the tool bar's
+    // separator before the axis tabs, drawn as one instead of an empty button.
+    ToolButton6 = make(new QToolButton(ToolBar1), "TToolButton", "ToolButton6");
+    ToolButton6->hide();
+    ToolBar1->addSeparator();
     tcAxis = new QTabBar(ToolBar1);
     tcAxis->setObjectName("tcAxis");
     tcAxis->addTab("Axis 1");
@@ -1789,7 +1793,7 @@ bool TECAM_F::DrawCurve(int first, int last)
         if (ckY1->isChecked() && !bMouseDown) {
             dCK = ecam_edit::Velocity_Factor(int_of(edMaster_V), int_of(edAreaNo), int_of(edP583), n, int_of(edP584));
             t->dCK = dCK;
-            Label14->setText(QString::fromStdString("dCK=" + ecam_edit::Number_Text(dCK)));
+            Label14->setText(QString::fromStdString("dCK=" + ecam_edit::Display_Text(dCK)));
             double r = 0;
             bool ok = false;
             try {
@@ -1799,7 +1803,7 @@ bool TECAM_F::DrawCurve(int first, int last)
                 ok = false;
             }
             if (!ok) r = 0;
-            stVm2_Fnt->setText(ok ? QString::fromStdString(ecam_edit::Number_Text(r)) : "--");
+            stVm2_Fnt->setText(ok ? QString::fromStdString(ecam_edit::Display_Text(r)) : "--");
             CURVEINF& v = t->curVel;
             v.Set_Draw_Range(first, last);
             if (r > v.dMax) v.dMax = r;

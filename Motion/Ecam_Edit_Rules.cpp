@@ -57,6 +57,21 @@ std::string Number_Text(double v)
     return std::string(buf, r.ptr);
 }
 
+std::string Display_Text(double v, int decimals)
+{
+    if (!std::isfinite(v)) return Number_Text(v);
+    char buf[400];
+    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed, std::clamp(decimals, 0, 17));
+    if (r.ec != std::errc()) return Number_Text(v);
+    std::string s(buf, r.ptr);
+    if (s.find('.') != std::string::npos) {
+        while (s.back() == '0') s.pop_back();
+        if (s.back() == '.') s.pop_back();
+    }
+    if (s == "-0") s = "0";
+    return s;
+}
+
 bool Points_To_Table(const std::vector<std::string>& angles, const std::vector<std::string>& positions,
                      const std::string& deg_sign, CECAMTABLE& table, std::string& err)
 {

@@ -21,6 +21,12 @@ namespace ecam_edit {
 // same value, "." as the separator.
 std::string Number_Text(double v);
 
+// A computed value as a read-only field shows it: rounded to `decimals` places (what the
+// field's unit can mean: a thousandth of a pulse or of a velocity step), without trailing
+// zeros, "." as the separator; never "-0". The shortest round-trip form of a quotient
+// such as 146.14876033057857 says nothing a person can use.
+std::string Display_Text(double v, int decimals = 3);
+
 // ---- the point table into the store ----
 // Row 1 (angles) and row 2 (positions) of points 0..N-1. A position is read as a real and
 // truncated; an angle is read up to the first degree sign (`deg_sign`) and must lie above

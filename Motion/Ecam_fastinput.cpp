@@ -230,7 +230,7 @@ void TECAM_FastInput_F::edP145Change()
         return;
     }
     const double res = pDevice ? pDevice->FW_POS_RESOLUTION : 0;
-    stPu->setText(QString::fromStdString(ecam_edit::Number_Text(res * double(p145) / double(p144))));
+    stPu->setText(QString::fromStdString(ecam_edit::Display_Text(res * double(p145) / double(p144))));
 }
 
 void TECAM_FastInput_F::bbWriteClick()

@@ -1422,7 +1422,8 @@ void TPrMode_F::cbRLoptChange()
             if (guard && ds && nAxisSta != pr_mode::PR_NO_STATION)
                 if (CParaM_MUnit* u = ds->Get_MUnit_By_StationID(nAxisSta)) u->Set_Motor_Type(linear ? 2 : 0);
         }
-        if (QRadioButton* first = rgOPT_UNIT->Item(0)) first->setText(linear ? "0：um/s" : "0：0.1 rpm");
+        if (QRadioButton* first = rgOPT_UNIT->Item(0))
+            first->setText(linear ? PrWin_Cap("rgOPT_UNIT0_L", "0：um/s") : PrWin_Cap("rgOPT_UNIT0", "0：0.1 rpm"));
         lbACC->setText(PrWin_Cap(linear ? "cbMode.Category2.Button0_L" : "cbMode.Category2.Button0", "ACC"));
         lbDEC->setText(PrWin_Cap(linear ? "cbMode.Category2.Button1_L" : "cbMode.Category2.Button1", "DEC"));
         if (pPageADSD) pPageADSD->UI_Fresh_ADSD_Caption();

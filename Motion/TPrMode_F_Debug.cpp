@@ -368,7 +368,8 @@ void TPrMode_F::Button8Click()
                 }
                 if (!done)
                     throw platform::app_error(
-                        "waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done! try times=" +
+                        IniCfg::Get_Msg("PrMode_F", 92,
+                                        "waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done! try times=") +
                         std::to_string(tries));
                 // A block the drive did not take is no cleared program.
                 if (!download_error.empty()) throw platform::app_error(download_error);

@@ -39,7 +39,8 @@ bool TPrMode_F::List_Edit(const std::function<bool(CParaM_MUnit&, KvrStatements*
 void TPrMode_F::Report_Remap(const pr_mode::List_Edit_Result& r)
 {
     if (!r.statementsRemapped) MyShowMessage("Statement function warming!(Jump target exchange fail.)", "");
-    if (r.jumps.cleared) MyShowMessage("因為插入新一筆PR的關係，原本Jump到PR#99的PR被清除", "");
+    if (r.jumps.cleared)
+        MyShowMessage(IniCfg::Get_Msg("PrMode_F", 90, "因為插入新一筆PR的關係，原本Jump到PR#99的PR被清除"), "");
 }
 
 void TPrMode_F::Select_Path_Button(int path)

@@ -216,7 +216,8 @@ void TPrMode_F::Show_Type_Panel(int type)
         if (range) range->show();
     };
     auto unit_entries = [&] {
-        if (QRadioButton* b = rgOPT_UNIT->Item(0)) b->setText(linear ? "0：um/s" : "0：0.1 rpm");
+        if (QRadioButton* b = rgOPT_UNIT->Item(0))
+            b->setText(linear ? PrPath_Cap("rgOPT_UNIT0_L", "0：um/s") : PrPath_Cap("rgOPT_UNIT0", "0：0.1 rpm"));
     };
     auto cap_entry = [&](bool wanted) {
         DEVICE_APP* d = Dev();

@@ -77,7 +77,7 @@ bool TPrMode_Page_ADSD_F::Init_VCL()
             vcl::tag(f, "TCategoryPanel", names[t]);
             f->setFrameShape(QFrame::StyledPanel);
             auto* head = new QLabel(captions[t], f);
-            head->setObjectName(QString(names[t]) + "_Caption");
+            vcl::tag(head, "TLabel", QString(names[t]) + "_Caption");
             head->setGeometry(2, 0, 600, nRowHeight);
             f->setFixedHeight(ROWS * nRowHeight + nRowHeight);
             *panels[t] = f;

@@ -77,9 +77,13 @@ int32_t CBallBar_Plot::Line_Step() const { return Scope_Trunc(15 * dDisplayScale
 
 void CBallBar_Plot::Calc_Draw_Rect(int32_t w, int32_t h)
 {
-    // A picture too small for any square still gets one of a pixel; no picture is larger
-    // than a million pixels a side.
-    const int32_t side = int32_t(std::clamp<int64_t>(std::min(int64_t(h) - 50, int64_t(w) - 100), 1, 1000000));
+    // The square keeps a 20-pixel margin round it and leaves the legend its whole width on
+    // the right (its longest line, the deviation range, and the direction symbol with the
+    // number of circles), so no legend text runs off the picture. A picture too small for
+    // any square still gets one of a pixel; no picture is larger than a million pixels a side.
+    const int64_t legend = Legend_Width();
+    const int32_t side =
+        int32_t(std::clamp<int64_t>(std::min(int64_t(h) - 40, int64_t(w) - 40 - legend), 1, 1000000));
     nDrawWidth = nDrawHeight = side;
     rcImage = {0, 0, w, h};
     rcDraw = {20, 20, 20 + side, 20 + side};
@@ -149,7 +153,10 @@ void CBallBar_Plot::DrawBallBar()
             img_.Set_Pen_Width(1);
             img_.Move_To(s0.X, s0.Y);
             img_.Line_To(p0.X, p0.Y);
-            img_.Text_Out(s0.X, s0.Y, "Start");
+            // The second set's marks go two text lines lower, off the first set's marks
+            // at the same angle.
+            const int32_t mark_shift = i * 2 * std::max<int32_t>(img_.Text_Height("Start"), 1);
+            img_.Text_Out(s0.X, s0.Y + mark_shift, "Start");
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
             img_.Set_Pen_Width(2);
             img_.Move_To(p0.X, p0.Y);
@@ -164,7 +171,9 @@ void CBallBar_Plot::DrawBallBar()
             img_.Set_Pen_Width(1);
             img_.Move_To(e0.X, e0.Y);
             img_.Line_To(last.X, last.Y);
-            img_.Text_Out(e0.X, e0.Y, "End");
+            // On a closed path the end lies where the start does: "End" goes one text line
+            // below (or above) "Start" instead of over it.
+            img_.Text_Out(e0.X, End_Text_Row(s0, e0) + mark_shift, "End");
         }
         if (bEraseOutside) {
             // Curves that a zoom pushed outside the square are cut off at its frame.
@@ -190,6 +199,18 @@ void CBallBar_Plot::DrawBallBar()
     } catch (const std::exception& e) {
         ballbar_plot::Log_Failure("DrawBallBar", e, __LINE__);
     }
+}
+
+int32_t CBallBar_Plot::Legend_Width() const { return Scope_Trunc(200 * dDisplayScale); }
+
+int32_t CBallBar_Plot::End_Text_Row(Scope_Point start, Scope_Point end)
+{
+    const int32_t line = std::max<int32_t>(img_.Text_Height("Start"), 1);
+    // "Start" is about five character widths wide, a character about as wide as 0.6 lines.
+    const int64_t start_width = 3LL * line;
+    const int64_t dx = int64_t(end.X) - start.X, dy = int64_t(end.Y) - start.Y;
+    if (dx <= -start_width || dx >= start_width || dy <= -line || dy >= line) return end.Y;
+    return dy < 0 ? start.Y - line : start.Y + line;
 }
 
 void CBallBar_Plot::Legend_Texts(const CCBALLBAR& set, int32_t x, int32_t y, int32_t line)

@@ -101,6 +101,11 @@ private:
     double Pixel_X(const CCBALLBAR& set, double u) const { return rcDraw.L + (u - set.dMinDrawX) * set.dScale; }
     double Pixel_Y(const CCBALLBAR& set, double v) const { return rcDraw.T + (set.dMaxDrawY - v) * set.dScale; }
     void Legend_Texts(const CCBALLBAR& set, int32_t x, int32_t y, int32_t line);
+    // The width the legend takes right of the square's margin.
+    int32_t Legend_Width() const;
+    // The row "End" is written at: its own, or a text line off "Start" when the two
+    // texts would lie over each other.
+    int32_t End_Text_Row(Scope_Point start, Scope_Point end);
     int32_t Line_Step() const;
 
     IScope_Canvas& img_;

@@ -120,7 +120,9 @@ TScope_UI_VCH_Editor_F::TScope_UI_VCH_Editor_F(QWidget* owner)
     vcl::tag(cbxMethod, "TComboBox", "cbxMethod");
     cbxMethod->addItems({QString::fromUtf8("<<虛擬通道設定選項>>"), QString::fromUtf8("運算式"),
                          QString::fromUtf8("手動輸入位元範圍")});
+    // No method is chosen at first: the list shows its first item as the prompt.
     cbxMethod->setCurrentIndex(-1);
+    cbxMethod->setPlaceholderText(cbxMethod->itemText(0));
     auto* pal = new Click_Panel(TabSheet1);
     palColor = pal;
     vcl::tag(palColor, "TPanel", "palColor");

@@ -385,6 +385,19 @@ void TBallBar_F::Build_Point_Tabs()
     PageControl1->addTab(TabSheet1, "Old");
     tabRate = named(new QWidget(PageControl1), "TTabSheet", "tabRate");
     PageControl1->addTab(tabRate, "Rate");
+    // The manual sample rate and the on-line drawing's button live on their own tabs,
+    // which the window never shows; left on the settings tab outside its layout they lay
+    // over its first row.
+    auto* rate = new QHBoxLayout(tabRate);
+    for (QWidget* w : std::initializer_list<QWidget*>{cbxMD_Rate, edMD_Rate}) {
+        w->setParent(tabRate);
+        rate->addWidget(w);
+    }
+    rate->addStretch(1);
+    auto* online = new QVBoxLayout(tabOnlineDraw);
+    btnSetBallBarOnlineDraw->setParent(tabOnlineDraw);
+    online->addWidget(btnSetBallBarOnlineDraw);
+    online->addStretch(1);
 }
 
 void TBallBar_F::UI_Init_Controls()

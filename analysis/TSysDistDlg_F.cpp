@@ -64,14 +64,14 @@ void TSysDistDlg_F::Build()
     tsServoOn = named(new QWidget, "tsServoOn");
     {
         auto* l = new QVBoxLayout(tsServoOn);
-        l->addWidget(named(new QLabel("Warning !"), "stStep2_1"));
-        l->addWidget(named(new QLabel("操作此功能馬達會些微轉動，請確認是否會造成人員受傷與機台損害。"), "stStep2_2"));
-        l->addWidget(named(new QLabel("操作完此功能，請進行原點復歸動作，否則會造成預期外的危險。"), "stStep2_3"));
-        l->addWidget(named(new QLabel("按確定後,立即會將伺服設為Servo ON的狀態,若不繼續請按取消返回"), "stStep1_2"));
-        l->addWidget(named(new QLabel("按確定後,立即會啟動此功能,若不繼續請按取消返回"), "stStep2_4"));
+        l->addWidget(vcl::captioned(new QLabel("Warning !"), "stStep2_1"));
+        l->addWidget(vcl::captioned(new QLabel("操作此功能馬達會些微轉動，請確認是否會造成人員受傷與機台損害。"), "stStep2_2"));
+        l->addWidget(vcl::captioned(new QLabel("操作完此功能，請進行原點復歸動作，否則會造成預期外的危險。"), "stStep2_3"));
+        l->addWidget(vcl::captioned(new QLabel("按確定後,立即會將伺服設為Servo ON的狀態,若不繼續請按取消返回"), "stStep1_2"));
+        l->addWidget(vcl::captioned(new QLabel("按確定後,立即會啟動此功能,若不繼續請按取消返回"), "stStep2_4"));
         cbxAlreadyReadl = named(new QCheckBox("I have read the warning above"), "cbxAlreadyReadl");
         l->addWidget(cbxAlreadyReadl);
-        l->addWidget(named(new QLabel("(Please check \"I have read\" to continue)"), "lbCheckRead"));
+        l->addWidget(vcl::captioned(new QLabel("(Please check \"I have read\" to continue)"), "lbCheckRead"));
         stStep1_1 = named(new QLabel("Servo is Off! Please Set Servo ON to go on the next step"), "stStep1_1");
         stStep1_1->hide();
         l->addWidget(stStep1_1);
@@ -86,7 +86,7 @@ void TSysDistDlg_F::Build()
     tsStartDist = named(new QWidget, "tsStartDist");
     {
         auto* l = new QVBoxLayout(tsStartDist);
-        l->addWidget(named(new QLabel("按確定後,立即會啟動此功能,若不繼續請按取消返回"), "stStep2_4_X"));
+        l->addWidget(vcl::captioned(new QLabel("按確定後,立即會啟動此功能,若不繼續請按取消返回"), "stStep2_4_X"));
         bbStep2_Yes = named(new QPushButton("Yes"), "bbStep2_Yes");
         bbStep2_Cancel = named(new QPushButton("Cancel"), "bbStep2_Cancel");
         l->addWidget(bbStep2_Yes);
@@ -114,8 +114,8 @@ void TSysDistDlg_F::Build()
     tsEmergent = named(new QWidget, "tsEmergent");
     {
         auto* l = new QVBoxLayout(tsEmergent);
-        l->addWidget(named(new QLabel("Emergent Stop !!"), "stEmergentStop"));
-        l->addWidget(named(new QLabel("當按下\"緊急停止\"後，系統將中斷目前的分析動作；請關閉此視窗，並重新動作。"), "stStep5"));
+        l->addWidget(vcl::captioned(new QLabel("Emergent Stop !!"), "stEmergentStop"));
+        l->addWidget(vcl::captioned(new QLabel("當按下\"緊急停止\"後，系統將中斷目前的分析動作；請關閉此視窗，並重新動作。"), "stStep5"));
         bbStep5_Cancel = named(new QPushButton("Cancel"), "bbStep5_Cancel");
         l->addWidget(bbStep5_Cancel);
     }

@@ -236,7 +236,7 @@ void TSysDist_F::Build()
 
     tsDebug = named(new QWidget(PageControl1), "tsDebug");
     auto* dbg = new QFormLayout(tsDebug);
-    ckbMannual = named(new QCheckBox("Manual: 手動設定", tsDebug), "ckbMannual");
+    ckbMannual = vcl::captioned(new QCheckBox("Manual: 手動設定", tsDebug), "ckbMannual");
     dbg->addRow(ckbMannual);
     auto edit = [](QWidget* parent, const char* name, const char* text) {
         return named(new QLineEdit(text, parent), name);
@@ -248,14 +248,14 @@ void TSysDist_F::Build()
     edHzOffset = edit(tsDebug, "edHzOffset", "100");
     edPower = edit(tsDebug, "edPower", "15");
     edCatchPoints = edit(tsDebug, "edCatchPoints", "32768");
-    dbg->addRow("H2-31開始頻率", edHzS);
-    dbg->addRow("H2-32停止頻率", edHzE);
-    dbg->addRow("H2-33鑑別點數Inc", edHzInc);
-    dbg->addRow("H2-34大小增減量Offset", edHzOffset);
-    dbg->addRow("鑑別點數要2的密次(1~16)", edPower);
+    dbg->addRow(vcl::captioned(new QLabel("H2-31開始頻率", tsDebug), "lbHzS"), edHzS);
+    dbg->addRow(vcl::captioned(new QLabel("H2-32停止頻率", tsDebug), "lbHzE"), edHzE);
+    dbg->addRow(vcl::captioned(new QLabel("H2-33鑑別點數Inc", tsDebug), "lbHzInc"), edHzInc);
+    dbg->addRow(vcl::captioned(new QLabel("H2-34大小增減量Offset", tsDebug), "lbHzOffset"), edHzOffset);
+    dbg->addRow(vcl::captioned(new QLabel("鑑別點數要2的密次(1~16)", tsDebug), "lbPower"), edPower);
     connect(edPower, &QLineEdit::textChanged, this, [this] { edPowerChange(); });
     dbg->addRow("Catch Points", edCatchPoints);
-    cbAllowMoveMac = named(new QCheckBox("H2-28 Flag允許機台移動", tsDebug), "cbAllowMoveMac");
+    cbAllowMoveMac = vcl::captioned(new QCheckBox("H2-28 Flag允許機台移動", tsDebug), "cbAllowMoveMac");
     dbg->addRow(cbAllowMoveMac);
     cbSystemModelToOpenLoop = named(new QCheckBox("Plant2Speed", tsDebug), "cbSystemModelToOpenLoop");
     cbSystemModelToOpenLoop->setEnabled(false);
@@ -308,9 +308,9 @@ void TSysDist_F::Build()
     cf->addRow("Low", edLow);
     edJTotalCurve = edit(tsCurveFit, "edJTotalCurve", "1");
     cf->addRow("JTotal", edJTotalCurve);
-    cbFirstGroup = named(new QCheckBox("第一組", tsCurveFit), "cbFirstGroup");
-    cbSecondGroup = named(new QCheckBox("第二組", tsCurveFit), "cbSecondGroup");
-    cbThirdGroup = named(new QCheckBox("第三組", tsCurveFit), "cbThirdGroup");
+    cbFirstGroup = vcl::captioned(new QCheckBox("第一組", tsCurveFit), "cbFirstGroup");
+    cbSecondGroup = vcl::captioned(new QCheckBox("第二組", tsCurveFit), "cbSecondGroup");
+    cbThirdGroup = vcl::captioned(new QCheckBox("第三組", tsCurveFit), "cbThirdGroup");
     for (QCheckBox* b : {cbFirstGroup, cbSecondGroup, cbThirdGroup}) {
         b->setChecked(true);
         cf->addRow(b);
@@ -424,7 +424,7 @@ void TSysDist_F::edPowerChange()
     if (bShowingRange) return;
     try {
         const int32_t n = Whole_Number(edPower->text());
-        if (n <= 0 || n > 16) MyShowMessage("鑑別點數要2的密次(1~16)", "");
+        if (n <= 0 || n > 16) MyShowMessage(IniCfg::Get_Msg("SysDist", 96, "鑑別點數要2的密次(1~16)"), "");
         // No power of two below 2 is a sweep: the counts stay as they are.
         if (n <= 0) return;
         // Capped before the power is taken, so a large n never overflows.
@@ -433,7 +433,7 @@ void TSysDist_F::edPowerChange()
         edCatchPoints->setText(QString::number(v));
     } catch (const platform::app_error& e) {
         Fail("edPowerChange", e.what());
-        MyShowMessage("輸入錯誤!", "");
+        MyShowMessage(IniCfg::Get_Msg("SysDist", 97, "輸入錯誤!"), "");
     }
 }
 

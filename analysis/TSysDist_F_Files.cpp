@@ -7,6 +7,7 @@
 #include "analysis/TSysDist_F.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
@@ -123,7 +124,7 @@ void TSysDist_F::Build_Commands()
         pl->addWidget(stDB[i], i, 1);
     }
     peaks->hide();
-    bbSaveTestData = files_named(new QPushButton("將資料存成txt檔", tbDebug2), "bbSaveTestData");
+    bbSaveTestData = vcl::captioned(new QPushButton("將資料存成txt檔", tbDebug2), "bbSaveTestData");
     if (d2) {
         d2->addWidget(peaks, 1, 0, 1, 4);
         d2->addWidget(bbSaveTestData, 2, 0, 1, 2);
@@ -187,12 +188,12 @@ void TSysDist_F::Build_Commands()
         connect(r, &QRadioButton::clicked, this, [this] { rbDisableVibrationSuppressionAClick(); });
     for (QRadioButton* r : {rbEnableVibrationSuppressionB, rbDisableVibrationSuppressionB})
         connect(r, &QRadioButton::clicked, this, [this] { rbDisableVibrationSuppressionBClick(); });
-    btnWriteVi = files_named(new QPushButton("寫入伺服", tsVibElim), "btnWriteVi");
+    btnWriteVi = vcl::captioned(new QPushButton("寫入伺服", tsVibElim), "btnWriteVi");
     if (ve) ve->addWidget(btnWriteVi, 2, 4);
     connect(btnWriteVi, &QPushButton::clicked, this, [this] { btnWriteViClick(); });
 
     // The debug page "Parameter": the physical-parameter write, hidden as designed.
-    bbWritePhysicalParaToServo = files_named(new QPushButton("寫入伺服", tsDebugPara), "bbWritePhysicalParaToServo");
+    bbWritePhysicalParaToServo = vcl::captioned(new QPushButton("寫入伺服", tsDebugPara), "bbWritePhysicalParaToServo");
     bbWritePhysicalParaToServo->hide();
     if (auto* g = qobject_cast<QGridLayout*>(tsDebugPara->layout())) g->addWidget(bbWritePhysicalParaToServo, 11, 0);
     connect(bbWritePhysicalParaToServo, &QPushButton::clicked, this, [this] { bbWritePhysicalParaToServoClick(); });

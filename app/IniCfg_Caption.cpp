@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -39,6 +40,22 @@ void tag_form(QWidget* form, const char* vcl_class, const QString& name)
 {
     tag(form, vcl_class, name);
     form->setProperty("vclOwner", true);
+}
+
+void tag_named(QObject* o, const QString& name)
+{
+    const char* cls = nullptr;
+    if (qobject_cast<QCheckBox*>(o)) cls = "TCheckBox";
+    else if (qobject_cast<QRadioButton*>(o)) cls = "TRadioButton";
+    else if (qobject_cast<QToolButton*>(o)) cls = "TToolButton";
+    else if (qobject_cast<QAbstractButton*>(o)) cls = "TButton";
+    else if (qobject_cast<QLabel*>(o)) cls = "TLabel";
+    else if (qobject_cast<QGroupBox*>(o)) cls = "TGroupBox";
+    else if (qobject_cast<QLineEdit*>(o)) cls = "TEdit";
+    else if (qobject_cast<QComboBox*>(o)) cls = "TComboBox";
+    else if (qobject_cast<QAction*>(o)) cls = "TMenuItem";
+    if (cls) tag(o, cls, name);
+    else o->setObjectName(name);
 }
 
 QString vcl_class(const QObject* o)
@@ -228,7 +245,9 @@ void apply(QObject* c, const QString& cls, const QString& section)
         label_rule();
     } else if (cls == "TToolButton") {
         label_rule();
-        set_hint(c, caption_of(c));
+        // A button that shows only its picture has no caption here (its caption is its
+        // hint): the hint it was given stays.
+        if (!caption_of(c).isEmpty()) set_hint(c, caption_of(c));
     } else if (cls == "TRadioGroup") {
         set_tahoma(c);
         label_rule();
@@ -261,10 +280,15 @@ void apply(QObject* c, const QString& cls, const QString& section)
                 int sel = cb->currentIndex();
                 QStringList old;
                 for (int i = 0; i < cb->count(); ++i) old << cb->itemText(i);
+                // A list with no item chosen shows one of its items as its prompt (the
+                // placeholder); the prompt follows that item's new text, or the rebuilt
+                // list would show the old language's prompt, or nothing.
+                const qsizetype prompt = cb->placeholderText().isEmpty() ? -1 : old.indexOf(cb->placeholderText());
                 cb->clear();
                 for (int i = 0; i < old.size(); ++i)
                     cb->addItem(read(section, base + "." + std::to_string(i) + ".Cap." + n(), old[i]));
                 cb->setCurrentIndex(sel);
+                if (prompt >= 0) cb->setPlaceholderText(cb->itemText(static_cast<int>(prompt)));
             } catch (...) {
             }
         }

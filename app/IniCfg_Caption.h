@@ -20,6 +20,15 @@ void tag(QObject* o, const char* vcl_class, const QString& name);
 void tag_frame(QWidget* frame, const char* vcl_class, const QString& name);
 void tag_form(QWidget* form, const char* vcl_class, const QString& name);
 QString vcl_class(const QObject* o);
+// Tags a widget with the component class its Qt class stands for by default (a label is a
+// TLabel, a push button a TButton, a group box a TGroupBox, ...), for forms that build
+// plain widgets and only name them; a widget of no captioned class gets the name alone.
+void tag_named(QObject* o, const QString& name);
+template <class W> W* captioned(W* w, const char* name)
+{
+    tag_named(w, QString::fromLatin1(name));
+    return w;
+}
 } // namespace vcl
 
 // Implemented by frames of class TPara_Field_Frame_Edit_F, which refresh their own texts.

@@ -1,5 +1,6 @@
 #include "app/TAPP_About_F.h"
 
+#include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Version_Info.h"
@@ -49,7 +50,9 @@ TAPP_About_F::TAPP_About_F(QWidget* owner)
     stProduct = new QLabel("Vadoz-Soft   ", GroupBox1);
     vcl::tag(stProduct, "TStaticText", "stProduct");
     // The version and build texts show the running program's own.
-    stVersion = new QLabel(QString::fromUtf8("Version \xEF\xBC\x9A") + QString::fromStdString(Get_App_Version()),
+    stVersion = new QLabel(QString::fromStdString(IniCfg::Get_Caption("APP_About_F", "stVersionPrefix",
+                                                                      "Version \xEF\xBC\x9A") +
+                                                  Get_App_Version()),
                            GroupBox1);
     vcl::tag(stVersion, "TStaticText", "stVersion");
     stUSBDriverCap = new QLabel("USB Driver", GroupBox1);
@@ -87,6 +90,7 @@ TAPP_About_F::TAPP_About_F(QWidget* owner)
     lay->addWidget(Panel2);
     lay->addWidget(stLegal);
     connect(OKButton, &QPushButton::clicked, this, &TAPP_About_F::OKButtonClick);
+    IniCfg_Caption::LoadCaption(this, "APP_About_F");
 }
 
 TAPP_About_F::~TAPP_About_F()

@@ -64,6 +64,7 @@ TDlg_Device_Opt_F::TDlg_Device_Opt_F(QWidget* owner)
     connect(btnCancel, &QPushButton::clicked, this, [this] { done(mr::Cancel); });
     connect(btnOK, &QPushButton::clicked, this, [this] { done(mr::Ok); });
     resize(320, 170);
+    IniCfg_Caption::LoadCaption(this, "Dlg_Device_Opt_F");
 }
 
 TDlg_Device_Opt_F::~TDlg_Device_Opt_F()

@@ -5,6 +5,7 @@
 #include "Communication/BASE_COMM.h"
 #include "PrEncode/KvrStatements.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -125,7 +126,7 @@ bool DEVICE_MODULE::PR_Write_Statements(int /*axis*/, KvrStatements* statements)
             }
             platform::sleep_ms(Store_Wait_Ms);
         }
-        if (!done) Raise("waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done!");
+        if (!done) Raise(IniCfg::Get_Msg("PrMode_F", 91, "waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done!"));
         if (!errors.empty()) Raise(errors);
         return true;
     } catch (const platform::app_error& e) {

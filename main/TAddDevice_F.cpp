@@ -249,7 +249,7 @@ bool TAddDevice_F::UI_Get_Devive(DEV_INF& inf)
         const std::string model = cmbDevServo->currentText().toStdString();
         int16_t type = 0, sub = 0;
         if (!SupportDevices_Get_Dev_ID(series, model, type, sub)) {
-            MyShowMessage("UI_Get_Devive() Faild! UI資訊至內部資訊失敗!");
+            MyShowMessage(IniCfg::Get_Msg("AddDevice_F", 90, "UI_Get_Devive() Faild! UI資訊至內部資訊失敗!"));
             return false;
         }
         inf.nDev0 = 3;

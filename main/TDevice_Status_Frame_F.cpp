@@ -8,6 +8,8 @@
 // the cells have exactly the sizes the layout gives them.
 #include "main/TDevice_Status_Frame_F.h"
 
+#include <algorithm>
+
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 
@@ -270,11 +272,19 @@ void TDevice_Status_Frame_F::Place_Controls()
     // The debug line lies below the height the frame gives itself.
     Panel1->setGeometry(0, dioTop + strgDIO->height(), w, 30);
     // The counters sit right of the last column of each grid.
-    StaticText2->move(275, Caption_Height + 2);
-    StaticText3->move(190, dioTop + 2);
+    // The counters sit right of the last column of each grid, inside the frame however
+    // narrow the panel is.
+    StaticText2->move(std::max(0, std::min(275, w - StaticText2->width())), Caption_Height + 2);
+    StaticText3->move(std::max(0, std::min(190, w - StaticText3->width())), dioTop + 2);
+    // A frame folded to its caption shows neither (they would lie over the device's name),
+    // nor one that its grid's row has no room for.
+    StaticText2->setVisible(StaticText2->y() + StaticText2->height() <= height());
+    StaticText3->setVisible(StaticText3->y() + StaticText3->height() <= height());
     StaticText2->raise();
     StaticText3->raise();
 }
+
+int TDevice_Status_Frame_F::Caption_Only_Height() { return Caption_Height; }
 
 void TDevice_Status_Frame_F::Set_Device(DEVICE_APP* device)
 {

@@ -35,6 +35,8 @@ public:
     // cell, the line lying at its right and bottom edge.
     static constexpr int Grid_Line_Width = 2;
     static constexpr int Status_Row_Height = 20;
+    // The frame's height when it shows its caption alone (the device's name).
+    static int Caption_Only_Height();
     static constexpr int DIO_Row_Height = 18;
 
     QLabel* stDevCap = nullptr;

@@ -341,6 +341,7 @@ void TMain_F::Build_Layout()
     imgOnOff->setCursor(Qt::PointingHandCursor);
     imgOnOff->setAutoRaise(true);
     imgOnOff->setIconSize(QSize(32, 32));
+    imgOnOff->setToolTip("On line / off line");
     stSelected = new QLabel("The selected device : ", pal_Head);
     vcl::tag(stSelected, "TStaticText", "stSelected");
     stSelected->hide();
@@ -350,6 +351,9 @@ void TMain_F::Build_Layout()
     btnStatusBar = new QToolButton(pal_Head);
     vcl::tag(btnStatusBar, "TSpeedButton", "btnStatusBar");
     Image_Lists::Set_Picture(btnStatusBar, Image_Lists::Status, -1);
+    // Until a status picture is set the button shows a plain mark, never an empty square.
+    btnStatusBar->setText("...");
+    btnStatusBar->setToolTip("Status");
     head->addWidget(imgOnOff);
     head->addWidget(stSelected);
     head->addWidget(cbxDevList);
@@ -819,6 +823,13 @@ void TMain_F::Show_Tool_Form(QWidget* form)
         if (!formStack.contains(form)) {
             formStack.append(form);
             connect(form, &QObject::destroyed, this, [this, form] { Remove_From_Stack(form); });
+            // A window names itself and its device when it is activated, after it entered
+            // the stack: its tab follows the title.
+            connect(form, &QWidget::windowTitleChanged, this, [this, form](const QString& title) {
+                if (bAppClosing) return;
+                for (int i = 0; i < formStack.size() && i < TabSet1->count(); ++i)
+                    if (formStack[i].data() == form) TabSet1->setTabText(i, title);
+            });
         }
         if (!formStack.isEmpty()) tbLastStep->setEnabled(true);
         QMdiSubWindow* sub = frame_of(MdiArea, form);

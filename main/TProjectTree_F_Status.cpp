@@ -182,6 +182,7 @@ void TProjectTree_F::Build_Status_Panel()
     btnMotor = new QToolButton(row);
     btnMotor->setObjectName("btnMotor");
     btnMotor->setAutoRaise(true);
+    btnMotor->setToolTip("Motor type");
     rl->addWidget(stSTO);
     rl->addWidget(stMotor, 1);
     rl->addWidget(btnMotor);

@@ -1,5 +1,6 @@
 #include "main/TProject_F.h"
 
+#include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "main/Project.h"
@@ -35,12 +36,12 @@ TProject_F::TProject_F(QWidget* owner) : Vcl_Dialog(owner)
     edProjectName = new QLineEdit(this);
     edProjectName->setObjectName("edProjectName");
     lbFolderPath = new QLabel(QString::fromUtf8("位置"), this);
-    lbFolderPath->setObjectName("lbFolderPath");
+    vcl::tag(lbFolderPath, "TLabel", "lbFolderPath");
     edFolderPath = new QLineEdit(this);
     edFolderPath->setObjectName("edFolderPath");
-    btnOk = make_button(this, "btnOk", QString::fromUtf8("確定"));
-    btnCancel = make_button(this, "btnCancel", QString::fromUtf8("取消"));
-    btnOpenFolder = make_button(this, "btnOpenFolder", QString::fromUtf8("瀏覽"));
+    btnOk = vcl::captioned(make_button(this, "btnOk", QString::fromUtf8("確定")), "btnOk");
+    btnCancel = vcl::captioned(make_button(this, "btnCancel", QString::fromUtf8("取消")), "btnCancel");
+    btnOpenFolder = vcl::captioned(make_button(this, "btnOpenFolder", QString::fromUtf8("瀏覽")), "btnOpenFolder");
     auto* g = new QGridLayout(this);
     g->addWidget(lbProjectName, 0, 0);
     g->addWidget(edProjectName, 0, 1, 1, 2);
@@ -61,6 +62,7 @@ TProject_F::TProject_F(QWidget* owner) : Vcl_Dialog(owner)
     edFolderPath->setText(QString::fromStdString(folder.string()) + "/");
     edProjectName->setText(QString::fromStdString(currentProject ? currentProject->sProjectName : "Device List"));
     Project_F = this;
+    IniCfg_Caption::LoadCaption(this, "Project_F");
 }
 
 TProject_F::~TProject_F()
@@ -84,7 +86,7 @@ void TProject_F::btnOkClick()
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::path(file.toStdString()), ec)) {
         const auto a = prompt().message_box(this, QMessageBox::Question, QString(),
-                                            QString::fromUtf8("檔案存在，是否覆蓋?"),
+                                            QString::fromStdString(IniCfg::Get_Msg("Project_F", 1, "檔案存在，是否覆蓋?")),
                                             QMessageBox::Yes | QMessageBox::No);
         if (a != QMessageBox::Yes) {
             done(mr::Ok);   // the OK button's own result; the project stays as it was

@@ -1,6 +1,7 @@
 #include "param/TCoggingTable_F.h"
 
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
@@ -270,6 +271,7 @@ void TCoggingTable_F::Build()
         };
         if (inside(old) && !inside(now)) strGridCoggingTableExit();
     });
+    IniCfg_Caption::LoadCaption(this, "CoggingTable_F");
 }
 
 bool TCoggingTable_F::eventFilter(QObject* watched, QEvent* event)
@@ -431,12 +433,12 @@ void TCoggingTable_F::btnWriteClick()
     if (m_bClosed) return;
     Guarded([this] {
         if (!Check_Grid_Values()) {
-            MyShowMessage("沒有資料或資料數值有錯", "");
+            MyShowMessage(IniCfg::Get_Msg("CoggingTable_F", 1, "沒有資料或資料數值有錯"), "");
             return;
         }
         Grid_To_Table();
         m_pCogTable->Write_Table(m_pDevice);
-        MyShowMessage("寫入完畢", "");
+        MyShowMessage(IniCfg::Get_Msg("CoggingTable_F", 2, "寫入完畢"), "");
     });
 }
 

@@ -125,6 +125,14 @@ QToolButton* TParaM_Editor_F::Tool_Button(const char* name, int image, const QSt
     return b;
 }
 
+void TParaM_Editor_F::Show_Tool_Button(QToolButton* button, bool shown)
+{
+    for (QAction* a : ToolBarPara->actions())
+        if (ToolBarPara->widgetForAction(a) == button) a->setVisible(shown);
+    // The widget's own state follows too, so the window reads it before it is laid out.
+    button->setVisible(shown);
+}
+
 void TParaM_Editor_F::Build_Layout()
 {
     vcl::tag_form(this, "TParaM_Editor_F", "ParaList_F");
@@ -177,14 +185,14 @@ void TParaM_Editor_F::Build_Layout()
     ToolBarPara->addSeparator();
     tbParaPrint = Tool_Button("tbParaPrint", 7, "");
     tbParaDif = Tool_Button("tbParaDif", 9, "");
-    tbPW = Tool_Button("tbPW", 12, "");
+    tbPW = Tool_Button("tbPW", 12, "Password");
     tbModelInf = Tool_Button("tbModelInf", 8, "Show Model Information");
     ToolButton4 = Tool_Button("ToolButton4", 9, "");
-    ToolButton5 = Tool_Button("ToolButton5", 10, "Parameters copy");
+    ToolButton5 = Tool_Button("ToolButton5", 10, "Parameter Copy");
     tbStop = Tool_Button("tbStop", 11, "");
     tbFUP = Tool_Button("tbFUP", 13, "");
     tbParaSearch = Tool_Button("tbParaSearch", 28, "");
-    tbHelp = Tool_Button("tbHelp", 10, "");
+    tbHelp = Tool_Button("tbHelp", 10, "Help");
     tbUDG = Tool_Button("tbUDG", 14, "");
     tbUDG->setText("Edit User Defined Group");
     tblIncreFontSize = Tool_Button("tblIncreFontSize", 16, "");
@@ -198,9 +206,12 @@ void TParaM_Editor_F::Build_Layout()
     tbDownBkF->setText("Download the manual backup para file.");
     tbDownCrisisBkF = Tool_Button("tbDownCrisisBkF", 8, "Download the crisis backup para file.");
     tbDownCrisisBkF->setText("Download the crisis backup para file.");
+    // A separator: its caption names the search group to the caption files, it is not shown
+    // beside the "Search: " panel.
+    ToolBarPara->addSeparator();
     ToolButton6 = new QLabel("Search", ToolBarPara);
     vcl::tag(ToolButton6, "TToolButton", "ToolButton6");
-    ToolBarPara->addWidget(ToolButton6);
+    ToolButton6->hide();
     palSearch = new QLabel("Search: ", ToolBarPara);
     vcl::tag(palSearch, "TPanel", "palSearch");
     ToolBarPara->addWidget(palSearch);
@@ -215,7 +226,7 @@ void TParaM_Editor_F::Build_Layout()
     tbnGoPara->setText("Go to the parameter");
     for (QToolButton* b : {tbSpreadValues, tbParaPrint, tbParaDif, tbModelInf, ToolButton4, ToolButton5, tbStop, tbFUP,
                            tbParaSearch, tbnSearchAdd, tbnGoPara})
-        b->setVisible(false);
+        Show_Tool_Button(b, false);
     for (QToolButton* b : {tbParaPrint, tbParaDif, tbPW, tbHelp}) b->setEnabled(false);
     root->addWidget(ToolBarPara);
 
@@ -517,9 +528,9 @@ void TParaM_Editor_F::FormActivate()
     }
     UI_Show_Hidden_Group_Visible();
     const bool kip = pDev && pDev->DevInf.Is_Kip_Family();
-    tbGenManualBkF->setVisible(kip);
-    tbDownBkF->setVisible(kip);
-    tbDownCrisisBkF->setVisible(kip);
+    Show_Tool_Button(tbGenManualBkF, kip);
+    Show_Tool_Button(tbDownBkF, kip);
+    Show_Tool_Button(tbDownCrisisBkF, kip);
     palSearch->update();
 }
 

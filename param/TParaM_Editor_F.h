@@ -364,6 +364,9 @@ private:
     void Build_Layout();
     void Bind_Events();
     QToolButton* Tool_Button(const char* name, int image, const QString& hint);
+    // Shows or hides a button of the tool bar: a widget on a tool bar is shown and hidden
+    // through its action there, its own setVisible has no effect.
+    void Show_Tool_Button(QToolButton* button, bool shown);
     // The standard error report: last error, log record (code 400) and the message pane
     // line with the method and source line.
     void Report(const char* method, const std::string& text, int line);

@@ -194,10 +194,10 @@ bool TParaM_Editor_F::SetToolBarUsable(bool enable)
 bool TParaM_Editor_F::UI_Set_Tool_Buttons_For_Model()
 {
     const bool kip = ParaMWorker.DevInf.Is_Kip_Family();
-    tbCverPara->setVisible(!kip);
-    tbConfig->setVisible(!kip);
-    tbCopyPara->setVisible(kip);
-    tbReadGroup->setVisible(kip);
+    Show_Tool_Button(tbCverPara, !kip);
+    Show_Tool_Button(tbConfig, !kip);
+    Show_Tool_Button(tbCopyPara, kip);
+    Show_Tool_Button(tbReadGroup, kip);
     return true;
 }
 

@@ -203,7 +203,7 @@ void TParaM_Editor_F::Action1Execute()
     bDetailDebug = true;
     UI_Show_Debug_View(show);
     for (QToolButton* b : {tbCmpaPara, tbCverPara, tbConfig}) b->setEnabled(true);
-    for (QToolButton* b : {tbModelInf, tbStop, tbFUP}) b->setVisible(true);
+    for (QToolButton* b : {tbModelInf, tbStop, tbFUP}) Show_Tool_Button(b, true);
 }
 
 void TParaM_Editor_F::Image15Click() { Shape6->setVisible(true); }

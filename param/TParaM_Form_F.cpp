@@ -227,7 +227,8 @@ void TParaM_Form_F::Show_Page(int type)
         case 421:
         case 422:
             Set_Page(tbDIST_SaveOpt, 190, 420);
-            rgDistSaveOption->setTitle(QString::fromUtf8("套用項目"));
+            rgDistSaveOption->setTitle(
+                QString::fromStdString(IniCfg::Get_Caption("ParaForm_F", "rgDistSaveOption", "套用項目")));
             rgDistSaveOption->Item(0)->setText("A-Line");
             rgDistSaveOption->Item(1)->setText("B-Line");
             break;

@@ -111,6 +111,7 @@ TParaM_RD_Tool_F::TParaM_RD_Tool_F(QWidget* owner) : QWidget(owner)
     connect(Button5, &QPushButton::clicked, this, [this] { Button5Click(); });
     connect(Button8, &QPushButton::clicked, this, [this] { Button8Click(); });
     resize(640, 360);
+    IniCfg_Caption::LoadCaption(this, "ParaM_RD_Tool_F");
 }
 
 TParaM_RD_Tool_F::~TParaM_RD_Tool_F() = default;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -255,6 +256,28 @@ TEST(EcamEditRules, ScaleListRowTextsAndVelocityFactor)
     EXPECT_EQ(r, 0);
     EXPECT_EQ(Number_Text(0.1), "0.1");
     EXPECT_EQ(Number_Text(-3), "-3");
+}
+
+TEST(EcamEditRules, ComputedFieldsShowTheDigitsTheirUnitMeans)
+{
+    struct Case {
+        double v;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {17684.0 / 121.0, 3, "146.149"},   // the shortest form would be 146.14876033057857
+        {100000, 3, "100000"},
+        {0.1, 3, "0.1"},
+        {2.5, 3, "2.5"},
+        {-3, 3, "-3"},
+        {-0.0004, 3, "0"},
+        {0.0005, 3, "0.001"},
+        {1234.5678, 0, "1235"},
+        {1e20, 3, "100000000000000000000"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Display_Text(c.v, c.decimals), c.text) << c.v;
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(Display_Text(inf), Number_Text(inf));
 }
 
 } // namespace

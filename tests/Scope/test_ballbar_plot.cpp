@@ -71,7 +71,7 @@ TEST_F(BallBarPlot, LayoutKeepsASquareWithTheLegendSpaceOnTheRight)
 {
     struct Row {
         int w, h, side;
-    } rows[] = {{400, 300, 250}, {300, 400, 200}, {150, 300, 50}, {60, 40, 1}};
+    } rows[] = {{400, 300, 160}, {300, 400, 60}, {540, 300, 260}, {150, 300, 1}, {60, 40, 1}};
     for (const Row& r : rows) {
         plot.Calc_Draw_Rect(r.w, r.h);
         EXPECT_EQ(plot.nDrawWidth, r.side) << r.w << "x" << r.h;
@@ -296,7 +296,13 @@ TEST_F(BallBarPlot, MarksCurvesRingsEraseAndDirectionByWhatTheSetHolds)
         EXPECT_EQ(start.size(), r.marks ? 1u : 0u) << r.what;
         EXPECT_EQ(end.size(), r.marks ? 1u : 0u) << r.what;
         if (r.points == 1 && r.marks) {
-            EXPECT_EQ(start, end) << "one point: both marks at one place";
+            // One point: the path ends where it starts, so "End" is written one text line
+            // (the 8-point font's height) below "Start" rather than over it.
+            int sx = 0, sy = 0, ex = 0, ey = 0;
+            ASSERT_EQ(std::sscanf(start[0].c_str(), "text %d,%d", &sx, &sy), 2);
+            ASSERT_EQ(std::sscanf(end[0].c_str(), "text %d,%d", &ex, &ey), 2);
+            EXPECT_EQ(ex, sx);
+            EXPECT_EQ(ey, sy + 12);
         }
         // Circles, rings and the legend are there with or without a curve.
         EXPECT_EQ(image.with("arc").size(), 4u) << r.what;
@@ -305,7 +311,7 @@ TEST_F(BallBarPlot, MarksCurvesRingsEraseAndDirectionByWhatTheSetHolds)
         // Erasing outside fills the four borders round the square in the background colour.
         int borders = 0;
         for (const std::string& op : image.with("fill"))
-            borders += op.ends_with(" FFFFFF") && op != "fill 0,0,400,300 FFFFFF" && op != "fill 20,20,270,270 FFFFFF";
+            borders += op.ends_with(" FFFFFF") && op != "fill 0,0,400,300 FFFFFF" && op != "fill 20,20,180,180 FFFFFF";
         EXPECT_EQ(borders, r.erase ? 4 : 0) << r.what;
     }
 }

@@ -211,8 +211,8 @@ TEST_F(AboutBox, OpensModallyFromTheHelpMenuAndClosesWithOK)
         auto& a = static_cast<TAPP_About_F&>(d);
         EXPECT_EQ(a.windowTitle(), "Norvik Vadoz_Soft");
         EXPECT_EQ(a.lbProductName->text(), "Vadoz_Soft V7");
-        EXPECT_EQ(a.lbVersionType->text(), QString::fromUtf8("Version \xEF\xBC\x9A V7 Series"));
-        EXPECT_EQ(a.stVersion->text().toStdString(), "Version \xEF\xBC\x9A" + Get_App_Version());
+        EXPECT_EQ(a.lbVersionType->text(), "Version : V7 Series");
+        EXPECT_EQ(a.stVersion->text().toStdString(), "Version :" + Get_App_Version());   // the English prefix
         EXPECT_EQ(a.stBuild->text().toStdString(), Get_App_Build_Date());
         EXPECT_EQ(a.stUSBDriverCap->text(), "USB Driver");
         EXPECT_FALSE(a.stLegal->text().isEmpty());

@@ -105,7 +105,7 @@ TEST_F(AxisPicker, ListsTheDriveAxesWithAlarmsAndOKGivesTheChosenAxis)
         EXPECT_FALSE(w.PageControl1->tabBar()->isVisible());
         EXPECT_EQ(w.PageControl1->currentWidget(), w.TabSheet1);
         EXPECT_TRUE(w.cmbxAxUnit->isVisible());
-        EXPECT_EQ(w.Label1->text(), QString::fromUtf8("   請選操作軸"));
+        EXPECT_EQ(w.Label1->text(), "Select the axis");
         EXPECT_EQ(Items(w.cmbxAxUnit), want);
         EXPECT_EQ(w.cmbxAxUnit->currentIndex(), -1);
         w.cmbxAxUnit->setCurrentIndex(0);

@@ -657,16 +657,16 @@ TEST_F(BallBarWindow, AResizeSoonAfterTheLastOneKeepsTheOlderLayout)
     later();
     b->imgBallBar->setFixedSize(420, 300);
     QApplication::processEvents();
-    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 180);
     clock.advance(100);
     b->imgBallBar->setFixedSize(520, 400);
     QApplication::processEvents();
-    EXPECT_EQ(b->Plot_Core().nDrawWidth, 250);
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 180);
     EXPECT_EQ(b->Plot_Image().width(), 420);
     later();
     b->imgBallBar->setFixedSize(521, 400);
     QApplication::processEvents();
-    EXPECT_EQ(b->Plot_Core().nDrawWidth, 350);
+    EXPECT_EQ(b->Plot_Core().nDrawWidth, 281);
     EXPECT_EQ(b->Plot_Image().width(), 521);
 }
 

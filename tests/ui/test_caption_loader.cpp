@@ -178,6 +178,14 @@ TEST_F(CaptionLoader, ItemListsComboTreeRadioGroupListBox)
     auto* combo = add("TComboBox", "Combo", new QComboBox(&form));
     combo->addItems({"a", "b", "c"});
     combo->setCurrentIndex(2);
+    // A list with nothing chosen shows an item as its prompt; one without a prompt stays bare.
+    auto* prompted = add("TComboBox", "Combo", new QComboBox(&form));
+    prompted->addItems({"a", "b", "c"});
+    prompted->setCurrentIndex(-1);
+    prompted->setPlaceholderText("a");
+    auto* bare = add("TComboBox", "Combo", new QComboBox(&form));
+    bare->addItems({"a", "b"});
+    bare->setCurrentIndex(-1);
     auto* tree = add("TTreeView", "Tree", new QTreeWidget(&form));
     auto* top0 = new QTreeWidgetItem(tree, QStringList{"t0"});
     new QTreeWidgetItem(top0, QStringList{"child stays"});
@@ -195,6 +203,11 @@ TEST_F(CaptionLoader, ItemListsComboTreeRadioGroupListBox)
     EXPECT_EQ(combo->itemText(1), "b");
     EXPECT_EQ(combo->itemText(2), "third");
     EXPECT_EQ(combo->currentIndex(), 2);
+    EXPECT_EQ(prompted->currentIndex(), -1);
+    EXPECT_EQ(prompted->itemText(0), "first");
+    EXPECT_EQ(prompted->placeholderText(), "first");
+    EXPECT_EQ(bare->currentIndex(), -1);
+    EXPECT_EQ(bare->placeholderText(), "");
     EXPECT_EQ(tree->topLevelItem(0)->text(0), "top zero");
     EXPECT_EQ(tree->topLevelItem(1)->text(0), "top one");
     EXPECT_EQ(top0->child(0)->text(0), "child stays");

@@ -15,6 +15,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/English_Texts.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
 
 #include <QCheckBox>
@@ -167,6 +168,7 @@ TEST_F(EcatDiagnosisWindow, BeforeAnyRunAndOnAHealthyDrive)
 {
     open();
     EXPECT_EQ(w->windowTitle(), "EtherCAT Diagnosis");
+    EXPECT_TRUE(ui_test::Shows_Only_English(w));
     EXPECT_EQ(value(w->strgServoMode, 0), "0x0");
     EXPECT_GT(icon_pixels(w->strgServoMode, 0, 1, reddish), 60);
     EXPECT_EQ(icon_pixels(w->strgServoMode, 0, 3, reddish), 0);

@@ -300,7 +300,7 @@ TEST_F(EepromTool, ErasedImageAndDataCountPastTheValues)
     TEEPROM_Tool_F* t = Open_Tool();
     ASSERT_NE(t, nullptr);
     with([](sim::Sim_Commands& s) { s.eeprom[kFirst] = 0x00021234; });
-    EXPECT_EQ(Read(t, 1), std::vector<QString>{QString::fromUtf8("The EEPROM data may have been erased!\nEEPROM資料可能已被清除!")});
+    EXPECT_EQ(Read(t, 1), std::vector<QString>{"The EEPROM data may have been erased!"});
     EXPECT_EQ(t->Image().size(), 64u);
     EXPECT_EQ(t->StringGrid1->RowCount(), 6);
     EXPECT_EQ(t->StringGrid1->Cells(0, 4), "3");

@@ -93,12 +93,13 @@ TEST_F(EncoderTool, TheMenuOpensOneWindowInTheWindowAreaWithItsCaptions)
     auto* frame = qobject_cast<QMdiSubWindow*>(w->parentWidget());
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->mdiArea(), Main_F->MdiArea);
-    EXPECT_EQ(w->GroupBox1->title(), QString::fromUtf8("指定記憶體位址"));
+    // The English captions of the built-in texts.
+    EXPECT_EQ(w->GroupBox1->title(), "Memory address");
     EXPECT_EQ(w->Label1->text(), "H2-019 address");
     EXPECT_EQ(w->Edit1->text(), "0xEC8");
-    EXPECT_EQ(w->Button1->text(), QString::fromUtf8("讀取"));
-    EXPECT_EQ(w->Label3->text(), QString::fromUtf8("會自動設定H2-019=0xEC8、0xEC4"));
-    EXPECT_EQ(w->btCleanMsg->text(), QString::fromUtf8("清除"));
+    EXPECT_EQ(w->Button1->text(), "Read");
+    EXPECT_EQ(w->Label3->text(), "Sets H2-019=0xEC8, 0xEC4 by itself");
+    EXPECT_EQ(w->btCleanMsg->text(), "Clear");
     EXPECT_FALSE(w->cbAutoCleanMsg->isChecked());
     EXPECT_EQ(Open_From_Menu(), w);   // the open window comes forward
     w->close();

@@ -277,6 +277,21 @@ TEST_F(MainFrame, ToolWindowsEnterTheStackOnceAndTheTabsMirrorIt)
     bAppClosing = false;
 }
 
+TEST_F(MainFrame, ATabFollowsItsWindowsTitle)
+{
+    TMain_F& w = *Main_F;
+    w.show();
+    Test_Tool* a = tool("SysDist_F");
+    Test_Tool* b = tool("Alarm");
+    w.Show_Tool_Form(a);
+    w.Show_Tool_Form(b);
+    // The window names itself and its device once activated, after it got its tab.
+    a->setWindowTitle("System Analysis [Device#01]");
+    EXPECT_EQ(tabs(), (QStringList{"System Analysis [Device#01]", "Alarm"}));
+    b->setWindowTitle("Alarm [Device#02]");
+    EXPECT_EQ(tabs(), (QStringList{"System Analysis [Device#01]", "Alarm [Device#02]"}));
+}
+
 TEST_F(MainFrame, TheControlSwitchKeepsTheBackButtonWithTheStack)
 {
     TMain_F& w = *Main_F;

@@ -294,6 +294,8 @@ TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
     // "Stop" (shown by "Show Debug") is the way back to the usable state.
     editor->SetToolBarUsable(false);
     ASSERT_NO_FATAL_FAILURE(Show());
+    EXPECT_FALSE(editor->tbStop->isVisible()) << "hidden until the debug view is shown";
+    ASSERT_TRUE(as_user::press_key(editor.get(), Qt::Key_D, Qt::AltModifier));
     EXPECT_TRUE(as_user::click(editor->tbStop));
     EXPECT_TRUE(editor->tbConfig->isEnabled());
     // "Message View " shows or hides the main window's project panel; its item is hidden: no

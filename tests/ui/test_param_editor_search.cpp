@@ -138,10 +138,11 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
     EXPECT_EQ(Listed(page), names);
 
     // Appending twice keeps the first result and adds each new one behind it, in order.
+    // (The append button is hidden in the window: no person reaches it; its handler is called.)
     Type("speed");
-    editor->tbnSearchAdd->click();
+    editor->tbnSearchAddClick();
     Type("RATING");
-    editor->tbnSearchAdd->click();
+    editor->tbnSearchAddClick();
     want.insert(want.end(), {{0, 2}, {3, 4}, {-3, 1}});
     EXPECT_EQ(Found(), want);
     EXPECT_EQ(Listed(Udg_Page()).size(), want.size());
@@ -198,7 +199,8 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
         editor->pgctlPara->setCurrentWidget(Page_Of(0)->pTabSheet);
         const size_t before = rec.pane.size();
         Type(c.text);
-        editor->tbnGoPara->click();
+        // The go-to button is hidden in the window: no person reaches it; its handler is called.
+        editor->tbnGoParaClick();
         ST_GROUP_UI* shown = Page_Of(c.gid);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(editor->pgctlPara->currentWidget(), shown->pTabSheet);
@@ -212,7 +214,7 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     }
     // The top row is the parameter's row under the header.
     Type("1.5");
-    editor->tbnGoPara->click();
+    editor->tbnGoParaClick();
     Vcl_String_Grid* g = Page_Of(1)->pGridFrame->strgPara;
     EXPECT_EQ(g->Cells(0, g->TopRow()).toStdString(), "P1.005");
 
@@ -220,10 +222,10 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     editor->pActiveMUnit = nullptr;
     const size_t before = rec.pane.size();
     Type("1.5");
-    editor->tbnGoPara->click();
+    editor->tbnGoParaClick();
     EXPECT_TRUE(Pane_Since(before).empty());
     Type("15");
-    editor->tbnGoPara->click();
+    editor->tbnGoParaClick();
     ASSERT_EQ(Pane_Since(before).size(), 1u);
     EXPECT_NE(rec.pane.back().find("Input error!: not correct name!"), std::string::npos);
 }
@@ -286,7 +288,8 @@ TEST_F(EditorSearch, ThreeCellsOfARowGiveThreeTextsEachFollowedByASeparator)
 TEST_F(EditorSearch, ThePageListingNamesEachPagesLayoutAndFrame)
 {
     const size_t before = rec.pane.size();
-    editor->tbModelInf->click();
+    // A developer's button, hidden until the developer key shows it: its handler is called.
+    editor->tbModelInfClick();
     const std::vector<std::string> pane = Pane_Since(before);
     const std::vector<std::string> tags = {"P0", "P1", "P2", "P3", "H1", "H2", "H3"};
     ASSERT_EQ(pane.size(), editor->ParaGroupUIList.size());

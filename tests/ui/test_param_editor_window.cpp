@@ -108,3 +108,28 @@ TEST_F(EditorWindow, DestructionEndsTheThreadFirstAndLetsGoOfTheDevice)
     // The device no longer points into the freed window's data set.
     EXPECT_EQ(dev->Get_ParaM_Worker(), nullptr);
 }
+
+TEST_F(EditorWindow, EveryToolButtonSaysWhatItDoesInEnglish)
+{
+    for (const int series : {7, 18}) {
+        Open(series);
+        editor->FormActivate();   // the activation captions the window from the language files
+        int checked = 0;
+        for (QToolButton* b : editor->ToolBarPara->findChildren<QToolButton*>()) {
+            // Qt's own overflow button is not one of the editor's.
+            if (b->objectName().isEmpty() || b->objectName().startsWith("qt_")) continue;
+            SCOPED_TRACE(b->objectName().toStdString());
+            ++checked;
+            EXPECT_FALSE(b->toolTip().trimmed().isEmpty());
+            EXPECT_FALSE(b->icon().isNull() && b->text().isEmpty());
+            for (const QChar ch : b->toolTip() + b->text()) EXPECT_LT(ch.unicode(), 0x3000);
+        }
+        EXPECT_GT(checked, 20) << series;
+        EXPECT_EQ(editor->tbCopyPara->toolTip(), "Parameter Copy");
+        EXPECT_EQ(editor->ToolButton5->toolTip(), "Parameter Copy");
+        // The search group's separator does not repeat the "Search: " panel's caption.
+        EXPECT_FALSE(editor->ToolButton6->isVisibleTo(editor.get()));
+        EXPECT_EQ(editor->palSearch->text(), "Search: ");
+        editor.reset();
+    }
+}

@@ -104,7 +104,7 @@ TEST_F(HelperPageG3, P302OnHuxComposesBothPortsAndP303ItsChoice)
                        EXPECT_FALSE(p->palP301->isVisibleTo(p));
                        EXPECT_EQ(p->cbP302->currentIndex(), 6);
                        EXPECT_EQ(p->cbP302Y->currentIndex(), 8);
-                       EXPECT_EQ(p->cbP302->itemText(6), QStringLiteral("6 : 8, N, 2(MODBUS，RTU)  "));
+                       EXPECT_EQ(p->cbP302->itemText(6), "6 : 8, N, 2(MODBUS, RTU)");   // the English caption of the item
                        choose(p->cbP302Y, 1);
                        EXPECT_EQ(h.edVal->text(), "0x0016");
                        h.bbOK->click();

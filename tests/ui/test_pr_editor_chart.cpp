@@ -442,7 +442,7 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
          true, {2, 0, 0, 0, 0}},
         {"method 3, store never done", "3", 9, QMessageBox::Yes, 1000,
          {"start burning..... please wait......",
-          "waiting for P2-08\xEF\xBC\x9D" "999 to be finished is not done! try times=100"},
+          "waiting for P2-08=999 to be finished is not done! try times=100"},   // the English message
          false, {5, 0, 0, 0, 0}},
         // The first block is refused: the store still runs, then the action fails with the
         // download's text instead of reporting success.

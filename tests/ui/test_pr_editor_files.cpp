@@ -713,7 +713,7 @@ TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAnd
         choose(w->cbSourType, k.source);
         EXPECT_EQ(!w->bbParaHelp->isHidden(), k.help);
     }
-    EXPECT_EQ(w->bbParaHelp->text(), QString::fromUtf8("？"));
+    EXPECT_EQ(w->bbParaHelp->text(), "?");   // the English caption of the full-width mark
     ASSERT_FALSE(w->bbParaHelp->isHidden());
     drive.clear_log();
     rec.messages.clear();

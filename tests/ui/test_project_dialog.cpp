@@ -7,6 +7,7 @@
 
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/English_Texts.h"
 
 #include <gtest/gtest.h>
 
@@ -50,10 +51,13 @@ TEST_F(ProjectDialog, AFreshProjectOpensWithItsNameAndTheUsersProjectFolder)
         EXPECT_EQ(Project_F, &f);
         EXPECT_EQ(f.edProjectName->text(), "Device List");
         EXPECT_EQ(f.edFolderPath->text(), QString::fromStdString((user.path() / "Project").string()) + "/");
-        EXPECT_EQ(f.lbFolderPath->text(), QString::fromUtf8("位置"));
-        EXPECT_EQ(f.btnOk->text(), QString::fromUtf8("確定"));
-        EXPECT_EQ(f.btnCancel->text(), QString::fromUtf8("取消"));
-        EXPECT_EQ(f.btnOpenFolder->text(), QString::fromUtf8("瀏覽"));
+        // The English captions of the built-in texts.
+        EXPECT_EQ(f.windowTitle(), "New Project");
+        EXPECT_EQ(f.lbFolderPath->text(), "Folder");
+        EXPECT_EQ(f.btnOk->text(), "OK");
+        EXPECT_EQ(f.btnCancel->text(), "Cancel");
+        EXPECT_EQ(f.btnOpenFolder->text(), "Browse");
+        EXPECT_TRUE(ui_test::Shows_Only_English(&f));
         click(f.btnCancel);
     });
     Project_File_Save(nullptr);
@@ -112,7 +116,7 @@ TEST_F(ProjectDialog, OkJoinsFolderAndNameWithoutASeparatorOfItsOwn)
         if (c.file_exists) {
             auto box = std::find_if(p.seen.begin(), p.seen.end(), [](const auto& s) { return s.kind == "message"; });
             ASSERT_NE(box, p.seen.end());
-            EXPECT_EQ(box->text, QString::fromUtf8("檔案存在，是否覆蓋?"));
+            EXPECT_EQ(box->text, "The file exists. Overwrite it?");
             EXPECT_EQ(box->title, "");
         }
         fs::remove_all(folder.toStdString());

@@ -25,6 +25,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/English_Texts.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Scope_Window_Data.h"
 
@@ -422,6 +423,9 @@ TEST_F(VchEditor, ShowsTheOperatorHelpAndTheLanguagesCaptions)
         EXPECT_EQ(e.cbxMethod->itemText(1), "Formula");
         EXPECT_EQ(e.cbxMethod->itemText(2), "Bit range");
         EXPECT_EQ(e.cbxMethod->currentIndex(), -1);
+        // With no method chosen the list shows its English prompt, not an empty box.
+        EXPECT_EQ(e.cbxMethod->placeholderText(), "<<VCH setting options>>");
+        EXPECT_TRUE(ui_test::Shows_Only_English(&e));
         EXPECT_FALSE(e.btnDelete->isVisibleTo(&e));
         EXPECT_FALSE(e.btnModify->isVisibleTo(&e));
         click(e.btnCancel);

@@ -12,6 +12,7 @@
 #include "tests/analysis/sysdist_stream_rig.h"
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/English_Texts.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
 
@@ -27,6 +28,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <filesystem>
 #include <atomic>
 #include <cmath>
 #include <memory>
@@ -60,6 +62,9 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(SysDistRun::SetUp());
+        // The shipped language files: the windows show what the English program shows.
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Language", prog / "Language",
+                              std::filesystem::copy_options::recursive);
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
         Qt_Form_Registry::Register_Built_In_Forms();
@@ -117,10 +122,12 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
 {
     struct Seen {
         bool warning_page = false, yes_before_tick = true, yes_after_tick = false, yes_after_untick = true, tabs = true;
+        ::testing::AssertionResult english = ::testing::AssertionFailure();
         int32_t p247_in_mode = -1;
     } seen;
     when_dialog_shows([&](TSysDistDlg_F& d) {
         seen.warning_page = d.pcAllStep->currentWidget() == d.tsServoOn;
+        seen.english = ui_test::Shows_Only_English(&d);
         seen.tabs = d.findChildren<QTabBar*>().size() > 0;
         seen.p247_in_mode = p247();
         seen.yes_before_tick = d.bbStep1_Yes->isEnabled();
@@ -134,6 +141,7 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     w->bbRun->click();   // returns once the step dialog has closed
 
     EXPECT_TRUE(seen.warning_page);
+    EXPECT_TRUE(seen.english);
     EXPECT_FALSE(seen.tabs);
     EXPECT_FALSE(seen.yes_before_tick);
     EXPECT_TRUE(seen.yes_after_tick);

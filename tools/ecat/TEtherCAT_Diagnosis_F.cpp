@@ -174,7 +174,7 @@ QTableWidget* detail_grid(QWidget* parent, const char* name, int cols)
 QLabel* static_text(QWidget* parent, const char* name, const QString& text, int px, bool bold)
 {
     auto* l = new QLabel(text, parent);
-    l->setObjectName(name);
+    vcl::tag(l, "TStaticText", name);
     vcl::tag(l, "TStaticText", name);
     QFont f("Tahoma");
     f.setPixelSize(px);
@@ -226,6 +226,7 @@ ECAT_Panel::ECAT_Panel(QWidget* parent, const char* name, const QString& caption
     lay->setSpacing(0);
     header = new QToolButton(this);
     header->setText(caption);
+    setProperty("caption", caption);
     header->setCheckable(true);
     header->setChecked(true);
     header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -237,6 +238,13 @@ ECAT_Panel::ECAT_Panel(QWidget* parent, const char* name, const QString& caption
     g->setParent(this);
     lay->addWidget(g);
     connect(header, &QToolButton::toggled, this, [this](bool on) { Set_Collapsed(!on); });
+}
+
+bool ECAT_Panel::event(QEvent* e)
+{
+    // The caption loader sets the panel's caption as a property; the heading shows it.
+    if (e->type() == QEvent::DynamicPropertyChange && header) header->setText(property("caption").toString());
+    return QWidget::event(e);
 }
 
 void ECAT_Panel::Set_Collapsed(bool collapsed)

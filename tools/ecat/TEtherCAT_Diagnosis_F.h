@@ -34,6 +34,9 @@ public:
     bool Is_Expanded() const;
     QToolButton* header = nullptr;
     QTableWidget* grid = nullptr;
+
+protected:
+    bool event(QEvent* e) override;
 };
 
 class TEtherCAT_Diagnosis_F : public QWidget {

@@ -1,5 +1,6 @@
 #include "tools/engtools/TEEPROM_Tool_F.h"
 
+#include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "app/TMSG_F.h"
 #include "app/Vcl_String_Grid.h"
@@ -185,7 +186,8 @@ bool TEEPROM_Tool_F::Show_Original_Values()
         stDeviceName->setText(ee_text(Device_Title()));
         size_t listed = vImage.size();
         if (!vImage.empty() && (uint32_t(vImage[0]) & 0xFFFF) != eeprom::Magic) {
-            ee_box(this, QString::fromUtf8("The EEPROM data may have been erased!\nEEPROM資料可能已被清除!"));
+            ee_box(this, QString::fromStdString(IniCfg::Get_Msg(
+                             "EEPROM_Tool_F", 1, "The EEPROM data may have been erased!\nEEPROM資料可能已被清除!")));
             listed = std::min<size_t>(listed, 4);
         }
         StringGrid1->Set_RowCount(int(listed) + 2);

@@ -2,6 +2,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
@@ -948,14 +949,14 @@ void TPara_Tool_F::Button29Click()
         CParaM_Item scratch;
         scratch.CopyFrom(*found);
         guard.Release();
-        show_text(std::string("修改CFG前:") + scratch.Get_Value_Text());
+        show_text(IniCfg::Get_Msg("Para_Tool_F", 1, "修改CFG前:") + scratch.Get_Value_Text());
         uint16_t words[16];
         std::copy(scratch.Get_sConfig(), scratch.Get_sConfig() + 16, words);
         words[6] = uint16_t((words[6] & 0x1F7F) | 0x2080);
         scratch.Set_Config(g, p, 2, words);
-        show_text(std::string("修改CFG後:") + scratch.Get_Value_Text());
+        show_text(IniCfg::Get_Msg("Para_Tool_F", 2, "修改CFG後:") + scratch.Get_Value_Text());
         scratch.Set_Value(int32_t(0x90000000u));
-        show_text(std::string("修改 0x90000000 後:") + scratch.Get_Value_Text());
+        show_text(IniCfg::Get_Msg("Para_Tool_F", 3, "修改 0x90000000 後:") + scratch.Get_Value_Text());
     });
 }
 

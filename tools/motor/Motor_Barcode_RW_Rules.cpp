@@ -1,6 +1,7 @@
 #include "tools/motor/Motor_Barcode_RW_Rules.h"
 
 #include "app/ErrMsg.h"
+#include "app/IniCfg.h"
 #include "platform/IniFile.h"
 #include "tools/motor/Encoder_Barcode_Access.h"
 
@@ -125,7 +126,8 @@ bool Write_Barcode_For_Company(DEVICE_CMD* device, int axis, int32_t company, co
 std::string Write_Ok_Text(int barcode_rule_type)
 {
     std::string t = "Write BarCode OK!  ";
-    if (barcode_rule_type == 3) t += "Please reboot the Device!! (驅動器請重新上電)";
+    if (barcode_rule_type == 3)
+        t += IniCfg::Get_Msg("MotorBarCodeRW_F", 1, "Please reboot the Device!! (驅動器請重新上電)");
     return t;
 }
 

@@ -83,6 +83,7 @@ TEncoder_Tool_F::TEncoder_Tool_F(QWidget* owner) : QWidget(owner)
     connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
     connect(btCleanMsg, &QPushButton::clicked, this, [this] { btCleanMsgClick(); });
     Encoder_Tool_F = this;
+    IniCfg_Caption::LoadCaption(this, "Encoder_Tool_F");
 }
 
 TEncoder_Tool_F::~TEncoder_Tool_F()
