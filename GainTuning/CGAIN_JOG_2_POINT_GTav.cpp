@@ -233,7 +233,7 @@ bool CGAIN_JOG_2_POINT_GTav::Check_Input_Range_Rotary()
         if (nm[0] == 0) throw app_error(kNoDivisor);
         const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
         if (stroke(nPt1Pos, nPt2Pos) < t)
-            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
+            w += "<br><br>" + msg(131, "The stroke is less than one revolution: the estimate may fail! Suggested stroke >") + std::to_string(t) + "PUU";
         if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
         if (nAccDec > 200) w += "<br><br>" + msg(133, "<br>Acc/Dec time is big!");
         if (!w.empty()) throw app_error(w);

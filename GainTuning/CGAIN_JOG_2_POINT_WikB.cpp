@@ -214,7 +214,7 @@ bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Rotary()
     else {
         const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
         if (stroke(nPt1Pos, nPt2Pos) < t)
-            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
+            w += "<br><br>" + msg(131, "The stroke is less than one revolution: the estimate may fail! Suggested stroke >") + std::to_string(t) + "PUU";
         if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
         if (nAccDec > 200) w += "<br>" + msg(133, "<br>Acc/Dec time is big!");
     }
@@ -236,7 +236,7 @@ bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Linear()
     else {
         const int64_t t = int64_t(std::trunc(double(b) / a * (double(nm[0]) / nm[1]) * 1000));
         if (stroke(nPt1Pos, nPt2Pos) < t)
-            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t);
+            w += "<br><br>" + msg(131, "The stroke is less than one revolution: the estimate may fail! Suggested stroke >") + std::to_string(t);
         int s_spd = 0, s_acc = 0, s_curve = 0;
         Get_Suggest_Values(&s_spd, &s_acc, &s_curve);
         if (nEstiSpd < s_spd)

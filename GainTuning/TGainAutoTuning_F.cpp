@@ -3,6 +3,7 @@
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 #include "GainTuning/GainTuning_Messages.h"
+#include "GainTuning/Gain_Off_UI.h"
 #include "GainTuning/TGainControl_F.h"
 #include "GainTuning/TGainMonThrd.h"
 #include "app/App_Dialogs.h"
@@ -37,10 +38,13 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <filesystem>
@@ -149,16 +153,16 @@ void TGainAutoTuning_F::Build_Form()
         sl->addWidget(img);
         sl->addWidget(lb);
     };
-    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "選擇命令來源");
+    stage(imgSelCmdSrc, "imgSelCmdSrc", lbSelCmdSrc, "lbSelCmdSrc", "Select Command Source");
     Image2 = named(new QLabel(steps), "Image2");
     sl->addWidget(Image2);
-    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "設定調整路徑");
+    stage(imgSetPath, "imgSetPath", lbSetPath, "lbSetPath", "Set Adjust Path");
     Image3 = named(new QLabel(steps), "Image3");
     sl->addWidget(Image3);
-    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "開始調機流程");
+    stage(imgTuneProcess, "imgTuneProcess", lbTuneProcess, "lbTuneProcess", "Start Tuning");
     Image4 = named(new QLabel(steps), "Image4");
     sl->addWidget(Image4);
-    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "參數更新");
+    stage(imgUpdateData, "imgUpdateData", lbUpdateData, "lbUpdateData", "Update Parameters");
     GroupBox1 = named(new QGroupBox("For test", steps), "GroupBox1");
     auto* gl = new QVBoxLayout(GroupBox1);
     Button1 = named(new QPushButton("Button1", GroupBox1), "Button1");
@@ -175,7 +179,13 @@ void TGainAutoTuning_F::Build_Form()
     top->addWidget(steps, 0, 0);
 
     PageControl1 = named(new QStackedWidget(this), "PageControl1");
-    top->addWidget(PageControl1, 0, 1);
+    // The steps' pages share one area of the window's one size: a page taller than it
+    // scrolls instead of growing the window off a small screen.
+    auto* pages = named(new QScrollArea(this), "scrlPages");
+    pages->setWidgetResizable(true);
+    pages->setFrameShape(QFrame::NoFrame);
+    pages->setWidget(PageControl1);
+    top->addWidget(pages, 0, 1);
 
     tabSelection = named(new QWidget, "tabSelection");
     auto* l0 = new QVBoxLayout(tabSelection);
@@ -292,8 +302,15 @@ void TGainAutoTuning_F::Build_Form()
     RichEdit4 = named(new QLabel(this), "RichEdit4");
     RichEdit4->setStyleSheet("color: red");
     top->addWidget(RichEdit4, 2, 0, 1, 2);
+    lbNoAnswer = named(new QLabel(QString::fromUtf8(gain_off_ui::No_Answer_Text()), this), "lbNoAnswer");
+    lbNoAnswer->setStyleSheet("color: red; font-weight: bold");
+    lbNoAnswer->hide();
+    top->addWidget(lbNoAnswer, 3, 0, 1, 2);
 
     TimerMonitor = new Vcl_Timer(this, 800, false);
+    // One size for every step, within a 1366 x 768 screen with its task bar and the
+    // window's frame.
+    setFixedSize(kFormWidth, kFormHeight);
 
     connect(bbSelfServo, &QPushButton::clicked, this, [this] { bbSelfServoClick(); });
     connect(bbCtrlServo, &QPushButton::clicked, this, [this] { bbCtrlServoClick(); });
@@ -624,15 +641,20 @@ void TGainAutoTuning_F::btnNextClick()
         if (nowTuneStep == StepSelfServoOn) {
             TGainControl_F* p = Panel();
             if (!p || !p->pJog) return;
-            if (p->pJog->nEstiSpd < 200) {
-                prompt().message_box(this, QMessageBox::Information, qs(msg(15, "Redmine")),
+            // The speed the user typed is the one checked; one not yet on the drive is
+            // downloaded first, so the run goes at the speed that passed the check.
+            bool ok = false;
+            const int typed = p->edEstiSpd->text().trimmed().toInt(&ok);
+            if (!ok || typed < 200) {
+                prompt().message_box(this, QMessageBox::Information, App_Title(),
                                      qs(msg(23, "It is suggested to set the speed to 500 rpm or higher. The lowest "
                                                 "speed should be no less than 200 rpm.")),
                                      QMessageBox::Ok);
                 return;
             }
+            if (typed != p->pJog->nEstiSpd && !p->Download_Speed()) return;   // the panel said why
         }
-        prompt().message_box(this, QMessageBox::Information, qs(msg(15, "Redmine")),
+        prompt().message_box(this, QMessageBox::Information, App_Title(),
                              qs(msg(16, "It will start auto tuning process, Please check there are no people in the "
                                         "working area of the machine!")),
                              QMessageBox::Ok);
@@ -691,8 +713,16 @@ intptr_t TGainAutoTuning_F::MsgHdlr_AutoTuning(const platform::Message& m)
     if (m.msg != WM_GAIN_AUTOTUNING) return 0;
     try {
         ++nMsgCount;
+        if (gain_off_ui::Busy() && m.wparam != gaintuning::kLinkLost) {
+            // Drive work of a tuning window runs on a worker: the message waits for it.
+            const platform::Message later = m;
+            QTimer::singleShot(20, this, [this, later] { MsgHdlr_AutoTuning(later); });
+            return 0;
+        }
         switch (m.wparam) {
-        case gaintuning::kMonCycleDone: Show_Tuning_Progress(); break;
+        case gaintuning::kMonCycleDone:
+            if (!bEmergencyStopped) Show_Tuning_Progress();
+            break;
         case gaintuning::kJogStarted: btnNext->setEnabled(true); break;
         case gaintuning::kJogStopped: btnNext->setEnabled(false); break;
         case gaintuning::kLinkLost:
@@ -723,8 +753,19 @@ void TGainAutoTuning_F::TimerMonitorTimer()
         return;
     }
     if (!Is_Online()) return;
+    // A tick whose read still waits for the drive, or the panel's, makes this one skip.
+    if (bTick_Busy || gain_off_ui::Busy()) return;
+    bTick_Busy = true;
     int32_t alarm = 0;
-    if (pDevice->CMD_read_para(nAxisStation, 0, 1, alarm) && alarm > 0 && !bAlarmShown) Show_Alarm_Status(alarm);
+    bool answered = false;
+    const QPointer<TGainAutoTuning_F> self(this);
+    gain_off_ui::Run([&] { answered = pDevice->CMD_read_para(nAxisStation, 0, 1, alarm); });
+    if (!self) return;
+    bTick_Busy = false;
+    lbNoAnswer->setVisible(!answered);
+    // The run ended, or the window began to close, while the read waited.
+    if (!TimerMonitor->Enabled() || nowTuneStep != StepProgress || !MonThrd || bClosing) return;
+    if (answered && alarm > 0 && !bAlarmShown) Show_Alarm_Status(alarm);
     MonThrd->Set_Read_Items(true, false);
     MonThrd->hNotifyWnd = Handle();
     MonThrd->nNotifyMsg = WM_GAIN_AUTOTUNING;
@@ -780,8 +821,8 @@ void TGainAutoTuning_F::Show_Tuning_Progress()
             p->tmrMonitor->Set_Enabled(false);
         }
     }
-    lbProcessing->setText(qs(msg(18, "調整完成")));
-    if (MSG_F) MSG_F->Show_Msg(msg(19, "自動增益調整完成"));
+    lbProcessing->setText(qs(msg(18, "Tuning completed")));
+    if (MSG_F) MSG_F->Show_Msg(msg(19, "The auto gain tuning is completed."));
     btnNext->setEnabled(true);
     btnNextClick();
 }
@@ -836,7 +877,9 @@ bool TGainAutoTuning_F::Process_Finish_Action()
             if (!Is_Online())
                 throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
         }
-        if (!Tune.Write_AutoTune_Stop()) throw platform::app_error("Stop Auto-Tuning failed!");
+        bool stopped = false;
+        gain_off_ui::Run([&] { stopped = Tune.Write_AutoTune_Stop(); }, "Keeping the tuned gains...");
+        if (!stopped) throw platform::app_error("Stop Auto-Tuning failed!");
         bTuneCmdWritten = false;
         return true;
     } catch (const std::exception& e) {
@@ -857,8 +900,20 @@ bool TGainAutoTuning_F::Process_Close_Action_With_Restore_Paras()
             if (!Is_Online())
                 throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
         }
-        Tune.Write_AutoTunePara_Cmd(0);
-        if (Tune.Do_AutoTune_Close_With_Restore_Paras()) {
+        // Several writes, each of which a silent drive holds for the link's whole wait.
+        bool restored = false;
+        bRestoring = true;
+        struct Done {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done{bRestoring};
+        gain_off_ui::Run(
+            [&] {
+                Tune.Write_AutoTunePara_Cmd(0);
+                restored = Tune.Do_AutoTune_Close_With_Restore_Paras();
+            },
+            "Restoring the original gains...");
+        if (restored) {
             bTuneCmdWritten = false;
             return true;
         }
@@ -966,7 +1021,7 @@ void TGainAutoTuning_F::btnExitClick()
                                      qs(msg(21, "Exit without saving parameters?")),
                                      QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
                 close();
-        } else if (nowTuneStep == StepProgress) {
+        } else if (nowTuneStep == StepProgress && !bEmergencyStopped) {
             if (prompt().message_box(this, QMessageBox::Question, qs(msg(15, "Warning")),
                                      qs(msg(17, "The parameters of gain wiil be recover, you want to stop and exit?")),
                                      QMessageBox::Yes | QMessageBox::No) != QMessageBox::No)
@@ -984,6 +1039,16 @@ void TGainAutoTuning_F::btnEmergecyStopClick()
 {
     try {
         if (!Tune.Do_Emergecy_Stop()) throw platform::app_error("Failed to Emergecy Stop!");
+        // The run is over: nothing is watched any more, and the window says what happened
+        // and that Exit (which puts the original gains back) is the way on.
+        bEmergencyStopped = true;
+        TimerMonitor->Set_Enabled(false);
+        if (MonThrd) MonThrd->nState = TGainMonThrd::kEnd;
+        btnEmergecyStop->setEnabled(false);
+        lbProcessing->setText(qs(kEmergencyStopText));
+        btnExit->show();
+        btnExit->setEnabled(true);
+        btnExit->setFocus();
     } catch (const std::exception& e) {
         MyShowMessage(e.what(), "");
         log_err(404, e.what(), "btnEmergecyStopClick");

@@ -43,6 +43,11 @@ public:
 class TGainAutoTuning_F : public QDialog {
     Q_OBJECT
 public:
+    // The window's one size (it fits a 1366 x 768 screen).
+    static constexpr int kFormWidth = 900;
+    static constexpr int kFormHeight = 660;
+    static constexpr const char* kEmergencyStopText =
+        "Emergency stop: the servo is off and the tuning was stopped. Press Exit to restore the original gains.";
     enum Step { StepSelection = 0, StepSelfServoOn, StepCtrlServoOn, StepProgress, StepFinish, StepExit };
 
     TGainAutoTuning_F(QWidget* owner, DEVICE_APP* device);
@@ -92,6 +97,12 @@ public:
     // A tuning command went to the drive since the last restore: a close at step 0 must
     // restore as well (after Previous, or a preparation that failed half-way).
     bool bTuneCmdWritten = false;
+    // The emergency stop ended the run: the window waits for Exit.
+    bool bEmergencyStopped = false;
+    // A tick's drive read is on its worker.
+    bool bTick_Busy = false;
+    // The restore of the original gains is on its worker.
+    bool bRestoring = false;
     int32_t nowTuneStep = StepSelection;
     int32_t nAxisStation = 0;
     uint32_t nStartClock = 0;
@@ -148,6 +159,8 @@ public:
     QPushButton* btnSetOnLine = nullptr;
     QPushButton* bbHelp = nullptr;
     QLabel* RichEdit4 = nullptr;
+    // Shown while the drive does not answer the run's monitor reads.
+    QLabel* lbNoAnswer = nullptr;
     QGroupBox* GroupBox1 = nullptr;
     QPushButton* Button1 = nullptr;
     QPushButton* Button2 = nullptr;

@@ -1,4 +1,5 @@
 #include "GainTuning/TGainControl_F.h"
+#include "GainTuning/Gain_Off_UI.h"
 
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
@@ -35,10 +36,12 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QProgressBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -182,6 +185,10 @@ void TGainControl_F::Build_Form()
     cl->addWidget(grpStep1);
     stInfoServoOn = named(new QLabel("It must be Servo-ON to operate.", tabControl), "stInfoServoOn");
     cl->addWidget(stInfoServoOn);
+    lbNoAnswer = named(new QLabel(QString::fromUtf8(gain_off_ui::No_Answer_Text()), tabControl), "lbNoAnswer");
+    lbNoAnswer->setStyleSheet("color: red; font-weight: bold");
+    lbNoAnswer->hide();
+    cl->addWidget(lbNoAnswer);
 
     grpStep2 = named(new QGroupBox(tabControl), "grpStep2");
     auto* g2 = new QGridLayout(grpStep2);
@@ -702,8 +709,16 @@ bool TGainControl_F::Disable_ControlPanel()
     nDisablePanelResult = 0;
     tmrMonitor->Set_Enabled(false);
     pDev->Pause_Clear_Timeout_Thread();
-    if (pJog->Leave_Gain_Jog_2_Point_Mode()) {
+    // The leave writes several parameters; a silent drive holds each for the link's
+    // whole wait, so it runs off the user-interface thread behind the wait window.
+    bool left = false;
+    bLeaving = true;
+    gain_off_ui::Run([&] { left = pJog->Leave_Gain_Jog_2_Point_Mode(); },
+                     "Restoring the original mode and parameters...");
+    bLeaving = false;
+    if (left) {
         nDisablePanelResult = 1;
+        bLeaveRefused = false;
     } else {
         nDisablePanelResult = 2;
         if (pDev->bGainTuning_COM_SP) ErrMsg::Log_Trace(pJog->sErrText);
@@ -829,6 +844,11 @@ bool TGainControl_F::FormClose()
         bSkipNextClose = false;
         return false;
     }
+    if (bTick_Busy) {
+        // The tick's worker still uses the jog object: the close comes once it is done.
+        QTimer::singleShot(50, this, [this] { close(); });
+        return false;
+    }
     tmrMonitor->Set_Enabled(false);
     // A jog still held must end before the mode is left.
     Stop_Pressed_Jog();
@@ -850,9 +870,14 @@ bool TGainControl_F::FormClose()
         ErrMsg::Log_Trace("             <<");
         cbxEnabelPanel->setChecked(false);
         ErrMsg::Log_Trace("             >> nDisablePanelResult=" + std::to_string(nDisablePanelResult));
+    } else if (bLeaveRefused) {
+        // The close before this one found the drive refusing the leave and unticked the
+        // box: the drive is still in the tuning mode, so this close tries the leave again.
+        Disable_ControlPanel();
     }
     // A failed leave (here or after a failed entry) keeps a hosting wizard's panel open.
     if (nDisablePanelResult == 2 && pPanelNotify) {
+        bLeaveRefused = true;
         ErrMsg::Log_Trace("TGainControl_F::FormClose  DISABLE_PANEL_RLT failed......... nDisablePanelResult=" +
                           std::to_string(nDisablePanelResult));
         pPanelNotify->Signal_Event(GainPanelNotify::PANEL_FORM_CLOSE_FAIL);
@@ -987,6 +1012,11 @@ void TGainControl_F::Jog_Release(int dir)
 bool TGainControl_F::Stop_Pressed_Jog()
 {
     if (!pJog || nJogDir == 0) return true;
+    if (bTick_Busy) {
+        // The tick's worker holds the jog object: the tick sends the stop when it is done.
+        bJogStopPending = true;
+        return false;
+    }
     const bool ok = nJogDir < 0 ? pJog->Write_CCW_Stop() : pJog->Write_CW_Stop();
     if (ok) {
         nJogDir = 0;
@@ -1073,18 +1103,36 @@ void TGainControl_F::tmrMonitorTimer()
     nStatusImage = (nStatusImage + 1) % 8;
     btnStatusBar->setText(QString::number(nStatusImage));
     lbEnabelPanel->setText("AXIS[" + QString::number(nAxis) + "]");
-    if (bTick_Busy) return;
+    // A tick whose reads still wait for the drive, or another tuning window's drive work,
+    // makes this tick skip.
+    if (bTick_Busy || gain_off_ui::Busy()) return;
     bTick_Busy = true;
     try {
-        if (!pJog->Read_Monitor_Paras()) {
+        // The monitor reads wait on the link's time-outs when the drive is silent: they run
+        // off the user-interface thread, which keeps its events going meanwhile.
+        bool read_ok = false;
+        int32_t p4005 = 0;
+        const QPointer<TGainControl_F> self(this);
+        gain_off_ui::Run([&] {
+            read_ok = pJog->Read_Monitor_Paras();
+            if (!pDev->CMD_read_para_N(nAxis, 4, 5, 1, &p4005)) p4005 = -1;
+        });
+        if (!self) return;
+        if (!Device_Alive()) {
+            bTick_Busy = false;
+            tmrMonitor->Set_Enabled(false);
+            bClosing = true;
+            close();
+            return;
+        }
+        lbNoAnswer->setVisible(!read_ok);
+        if (!read_ok) {
             stJL->setText("--");
             stNowRev->setText("Error");
             ErrMsg::Log_Trace(pJog->sErrText);
         }
         setWindowTitle(qs(IniCfg::Get_Caption(kSec, "Cap", "Inertia Evaluation") + pDev->Get_Dev_Title_Text() +
                           " : AX" + std::to_string(pJog->nAxis) + " MT" + std::to_string(pJog->nMotorType)));
-        int32_t p4005 = 0;
-        if (!pDev->CMD_read_para_N(nAxis, 4, 5, 1, &p4005)) p4005 = -1;
         Edit1->setText("P4.005=" + QString::number(p4005) + ", cnt=" + QString::number(nTick_Count));
         ++nTick_Count;
         // A stop that failed is sent again until the drive takes it.
@@ -1160,7 +1208,9 @@ void TGainControl_F::edAccDecExit()
 }
 
 // ---------------- downloads ----------------
-void TGainControl_F::bbDnParaClick()
+void TGainControl_F::bbDnParaClick() { Download_Speed(); }
+
+bool TGainControl_F::Download_Speed()
 {
     try {
         const int acc = to_int(edAccDec->text().trimmed());
@@ -1189,10 +1239,12 @@ void TGainControl_F::bbDnParaClick()
             throw platform::app_error(msg(136, "Writing speed-related parameters failed!") + " <br>" + pJog->sErrText);
         bbPrStart->setEnabled(pJog->bPt1Set && pJog->bPt2Set);
         imgDnOk->show();
+        return true;
     } catch (const std::exception& e) {
         log_err(404, e.what(), "bbDnParaClick");
         sLastErr = e.what();
         MyShowMessage(sLastErr, "");
+        return false;
     }
 }
 

@@ -86,6 +86,9 @@ public:
     void UpDownAccDecClick();
     void edAccDecExit();
     void bbDnParaClick();
+    // Checks and downloads the typed estimation speed, acceleration and S-curve; false
+    // (the reason shown) when refused.
+    bool Download_Speed();
     void btnWriteJLClick();
     void btnWriteLevelClick();
     bool CheckInputPInteger(QLineEdit* control);
@@ -117,6 +120,11 @@ public:
     // sends the stop again and the jog buttons stay disabled until one succeeds.
     int nJogDir = 0;
     bool bJogStopPending = false;
+    // A leave of the mode that the drive refused while a host kept the panel open: the
+    // next close tries the leave again, whatever the enable box shows by then.
+    bool bLeaveRefused = false;
+    // The leave of the mode is on its worker.
+    bool bLeaving = false;
 
     // ---- controls ----
     QStackedWidget* PageControl1 = nullptr;
@@ -141,6 +149,8 @@ public:
     QPushButton* bbAlmRst = nullptr;
     QLabel* stAlarm = nullptr;
     QLabel* stInfoServoOn = nullptr;
+    // Shown while the drive does not answer the tick's monitor reads.
+    QLabel* lbNoAnswer = nullptr;
     QGroupBox* grpStep2 = nullptr;
     QLabel* imgRotateMotor = nullptr;
     QLabel* imgLinearMotor = nullptr;

@@ -233,6 +233,37 @@ void TControlModeSelect_F::Show_Marks()
     lbP1_074_modify->setVisible(pDevice->PARA_Is_Modify_Sync_DS(nStation, 1, 74));
 }
 
+namespace {
+
+// A value the model's list has no item for is shown as such, as the list's last item:
+// its text says "(unknown)" and its data carries the value, so a command keeps it.
+constexpr int kUnknownRole = Qt::UserRole + 1;
+
+void Show_Unknown(QComboBox* box, int32_t value)
+{
+    box->addItem(QString::number(value) + " (unknown)");
+    box->setItemData(box->count() - 1, value, kUnknownRole);
+    box->setCurrentIndex(box->count() - 1);
+}
+
+bool Is_Unknown_Item(const QComboBox* box)
+{
+    return box->currentIndex() >= 0 && box->itemData(box->currentIndex(), kUnknownRole).isValid();
+}
+
+} // namespace
+
+std::optional<int32_t> TControlModeSelect_F::Chosen_Mode_Code() const
+{
+    if (Is_Unknown_Item(cmbModeSelect)) return cmbModeSelect->currentData(kUnknownRole).toInt();
+    return cm::Mode_Code_Of(cmbModeSelect->currentText().toStdString());
+}
+
+int TControlModeSelect_F::Chosen_P1_074_X() const
+{
+    return Is_Unknown_Item(cmbP1_074_X) ? -1 : cmbP1_074_X->currentIndex();
+}
+
 void TControlModeSelect_F::UI_Show_Ctrl_Mode()
 {
     if (!pDevice) return;
@@ -246,13 +277,15 @@ void TControlModeSelect_F::UI_Show_Ctrl_Mode()
     for (const std::string& t : items) cmbModeSelect->addItem(qs(t));
     const int index = cm::Index_Of_Code(items, code);
     cmbModeSelect->setCurrentIndex(index);
+    if (index < 0) Show_Unknown(cmbModeSelect, code);
     Add_Msg_Time("CTRL idx=" + std::to_string(index) + ", P1_001_YX=" + std::to_string(code));
     UI_Fill_P1_074_X_Items();
     if (Has_Full_Closed_Loop()) {
         int32_t p1_074 = 0;
         pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 74, p1_074, modified);
         const int item = p1_074 & 0xF;
-        cmbP1_074_X->setCurrentIndex(item < cmbP1_074_X->count() ? item : -1);
+        if (item < cmbP1_074_X->count()) cmbP1_074_X->setCurrentIndex(item);
+        else Show_Unknown(cmbP1_074_X, item);
         Show_Marks();
     }
     gbxP1_074->setVisible(Has_Full_Closed_Loop());
@@ -269,7 +302,7 @@ void TControlModeSelect_F::UI_Fill_P1_074_X_Items()
 
 void TControlModeSelect_F::UI_Show_Mode_Picture(int32_t code)
 {
-    switch (cm::Diagram_Of(code, cmbP1_074_X->currentIndex())) {
+    switch (cm::Diagram_Of(code, Chosen_P1_074_X())) {
     case cm::Diagram::Speed:
         pnlP1_074->hide();
         PageControl1->setCurrentWidget(tabSpeedControl);
@@ -287,13 +320,13 @@ void TControlModeSelect_F::UI_Show_Mode_Picture(int32_t code)
 
 void TControlModeSelect_F::UI_Show_Position_Picture()
 {
-    PageControl1->setCurrentWidget(cmbP1_074_X->currentIndex() == 1 ? tabFullClosedPositionControl : tabPositionControl);
+    PageControl1->setCurrentWidget(Chosen_P1_074_X() == 1 ? tabFullClosedPositionControl : tabPositionControl);
 }
 
 void TControlModeSelect_F::cmbModeSelectChange()
 {
     try {
-        const auto code = cm::Mode_Code_Of(cmbModeSelect->currentText().toStdString());
+        const auto code = Chosen_Mode_Code();
         if (!code) throw platform::app_error("'" + cmbModeSelect->currentText().toStdString() + "' carries no mode code");
         UI_Show_Mode_Picture(*code);
         if (pDevice) {
@@ -317,10 +350,11 @@ void TControlModeSelect_F::btnSetCtrlModeClick()
     try {
         if (!Is_On_Line()) return MyShowMessage(Offline_Text(), "");
         Check_Station();
-        if (cmbModeSelect->currentIndex() < 0)
+        // An unknown mode shown is no choice: the user picks the mode to set.
+        if (cmbModeSelect->currentIndex() < 0 || Is_Unknown_Item(cmbModeSelect))
             return MyShowMessage(page_build::Select_Item_Text(), "");
         const std::string text = cmbModeSelect->currentText().toStdString();
-        const auto code = cm::Mode_Code_Of(text);
+        const auto code = Chosen_Mode_Code();
         if (!code) throw platform::app_error("'" + text + "' carries no mode code");
         std::vector<std::string> failures;
         int accepted = 0;
@@ -340,7 +374,7 @@ void TControlModeSelect_F::btnSetCtrlModeClick()
             if (Has_Full_Closed_Loop()) {
                 int32_t held_74 = 0;
                 pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 74, held_74, modified);
-                p1_074 = cm::Compose_P1_074(uint32_t(held_74), cmbP1_074_X->currentIndex());
+                p1_074 = cm::Compose_P1_074(uint32_t(held_74), Chosen_P1_074_X());
                 if (!p1_074) throw platform::app_error("The P1.074.X item lies outside 0 ~ 15!");
             }
             const int32_t v1 = int32_t(*p1_001);
@@ -371,7 +405,7 @@ void TControlModeSelect_F::cmbP1_074_XChange()
         int32_t held = 0;
         bool modified = false;
         pDevice->PARA_Get_Value_Sync_DS(nStation, 1, 74, held, modified);
-        const auto v = cm::Compose_P1_074(uint32_t(held), cmbP1_074_X->currentIndex());
+        const auto v = cm::Compose_P1_074(uint32_t(held), Chosen_P1_074_X());
         if (!v) throw platform::app_error("The P1.074.X item lies outside 0 ~ 15!");
         if (!pDevice->PARA_Set_Value_Sync_DS(nStation, 1, 74, int32_t(*v), true))
             throw platform::app_error(pDevice->Get_Last_Error());

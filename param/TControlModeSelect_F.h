@@ -4,6 +4,7 @@
 // neighbouring setting pages. Picking changes only the diagram (and P1.074 in the data
 // set); "Set" writes, "Read" reads both from the drive.
 #pragma once
+#include <optional>
 #include "param/TPara_Wizard_Base_F.h"
 
 #include <cstdint>
@@ -33,6 +34,10 @@ public:
     void btnSetCtrlModeClick();
     void btnReadClick();
     void cmbP1_074_XChange();
+    // The mode code of the chosen item (an unknown value shown keeps its code), and the
+    // chosen P1.074.X item (-1 for none or an unknown value shown, which keeps the digit).
+    std::optional<int32_t> Chosen_Mode_Code() const;
+    int Chosen_P1_074_X() const;
 
     // Fills both lists from the data set and shows the diagram of the mode it holds. The
     // caller holds the data-set guard.

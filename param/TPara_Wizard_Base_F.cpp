@@ -150,6 +150,15 @@ void TPara_Wizard_Base_F::Build()
     connect(cmbAxisSta, &QComboBox::activated, this, [this] { cmbAxisStaChange(); });
 }
 
+QSize TPara_Wizard_Base_F::sizeHint() const { return bEmbedded ? QWidget::sizeHint() : Designed_Size(); }
+
+bool TPara_Wizard_Base_F::event(QEvent* e)
+{
+    // The size the page's constructor gave it, before a frame of the work area takes it.
+    if (e->type() == QEvent::ParentAboutToChange && !designed_.isValid() && !bEmbedded) designed_ = size();
+    return QWidget::event(e);
+}
+
 void TPara_Wizard_Base_F::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
@@ -163,6 +172,7 @@ void TPara_Wizard_Base_F::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     // An embedded page is activated by the window it sits in.
     if (!e->spontaneous() && !bEmbedded) FormActivate();
+    Fit_Captions();
 }
 
 void TPara_Wizard_Base_F::closeEvent(QCloseEvent* e)
@@ -638,8 +648,16 @@ int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
             Show_Write_Failure();
             return 0;
         }
+        // What reached the drive is said in the message pane, so a write is never silent.
+        std::string written;
         for (QLineEdit* edit : GroupBox_Edits(group_box)) {
-            if (UI_Edit_Write_To_Drive(edit, true) == 1) continue;
+            if (UI_Edit_Write_To_Drive(edit, true) == 1) {
+                int32_t g = -1, i = -1;
+                if (Is_Para_Edit_Name(edit->objectName(), g, i))
+                    written += (written.empty() ? "" : ", ") + QString::asprintf("P%d.%03d = ", g, i).toStdString() +
+                               edit->text().trimmed().toStdString();
+                continue;
+            }
             guard.Release();
             Show_Write_Failure();
             // An action of the worker thread may have taken the set while the box showed.
@@ -648,6 +666,8 @@ int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
                 return -1;
             }
         }
+        guard.Release();
+        if (!written.empty()) Add_Msg_Time("Written to the drive: " + written);
         return 1;
     } catch (const std::exception& e) {
         Log_400(e.what(), "UI_Write_GroupBox_With_Edit", __LINE__);

@@ -53,6 +53,14 @@ private:
 class TPara_Wizard_Base_F : public QWidget {
     Q_OBJECT
 public:
+    // Lays every caption the page shows out to fit its text (as the language files gave
+    // it): widened into free room to its right, else set on two lines where the room
+    // above and below is free, else in a smaller font.
+    void Fit_Captions();
+    // The size the page was laid out for: a tool window of the work area opens at it
+    // (the page places its controls itself, so no layout gives the frame a size).
+    QSize Designed_Size() const { return designed_.isValid() ? designed_ : size(); }
+    QSize sizeHint() const override;
     // The base as made at start, or embedded when the flags say Qt::Widget: no device,
     // station 0, nothing selected.
     explicit TPara_Wizard_Base_F(QWidget* owner, Qt::WindowFlags flags = Qt::Window);
@@ -169,6 +177,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
     // Closing: the device forgets the page.
     virtual void FormClose();
@@ -204,6 +213,7 @@ private:
     void Refuse_Busy();
 
     bool bEmbedded = false;
+    QSize designed_;
     // Set once the page is closing or going: its edits' focus changes then mean nothing.
     bool bDying = false;
     // The reason of the last failed edit write, shown after Enter.

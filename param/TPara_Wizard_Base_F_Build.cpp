@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpressionValidator>
+#include <QTextDocument>
 
 namespace page_build {
 
@@ -301,3 +302,64 @@ bool Check_On_Line(TPara_Wizard_Base_F* page)
 }
 
 } // namespace page_build
+
+// ---------------- captions that fit ----------------
+namespace {
+
+// The room a label may take without covering a sibling: the other visible widgets of
+// its parent that the rectangle would meet (the highlight shapes are outlines around
+// boxes and let clicks through, so they do not count).
+bool Room_Is_Free(const QLabel* l, const QRect& r)
+{
+    const QWidget* parent = l->parentWidget();
+    if (!parent || !parent->contentsRect().contains(r)) return false;
+    for (const QObject* o : parent->children()) {
+        const auto* w = qobject_cast<const QWidget*>(o);
+        if (!w || w == l || w->isHidden() || w->isWindow() || qobject_cast<const Highlight_Shape*>(w)) continue;
+        if (w->geometry().intersects(r)) return false;
+    }
+    return true;
+}
+
+bool Caption_Fits(const QLabel* l)
+{
+    const QRect c = l->contentsRect();
+    if (l->wordWrap()) return l->heightForWidth(l->width()) <= l->height();
+    return l->fontMetrics().horizontalAdvance(l->text()) <= c.width();
+}
+
+} // namespace
+
+void TPara_Wizard_Base_F::Fit_Captions()
+{
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l->isHidden() || l->text().isEmpty() || !l->pixmap().isNull() || Qt::mightBeRichText(l->text()) ||
+            l->text().contains('\n') || !l->parentWidget() || l->parentWidget()->layout())
+            continue;
+        if (Caption_Fits(l)) continue;
+        const QRect was = l->geometry();
+        const int margins = l->width() - l->contentsRect().width();
+        // Wider, into free room to the right.
+        const QRect wider(was.topLeft(), QSize(l->fontMetrics().horizontalAdvance(l->text()) + margins + 2, was.height()));
+        if (Room_Is_Free(l, wider)) {
+            l->setGeometry(wider);
+            continue;
+        }
+        // Two lines, centred on the one it had.
+        const int two = 2 * l->fontMetrics().lineSpacing() + margins;
+        const QRect taller(was.left(), was.center().y() - two / 2, was.width(), two);
+        l->setWordWrap(true);
+        if (Room_Is_Free(l, taller)) {
+            l->setGeometry(taller);
+            if (Caption_Fits(l)) continue;
+            l->setGeometry(was);
+        }
+        l->setWordWrap(false);
+        // A smaller font, down to 6 points.
+        QFont f = l->font();
+        while (f.pointSizeF() > 6 && !Caption_Fits(l)) {
+            f.setPointSizeF(f.pointSizeF() - 0.5);
+            l->setFont(f);
+        }
+    }
+}

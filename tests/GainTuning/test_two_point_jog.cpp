@@ -615,7 +615,7 @@ TEST_F(TwoPointJogWikB, ChecksSpeedsAndTheJogResult)
     wikb.nEstiSpd = 199;
     wikb.nAccDec = 201;
     EXPECT_FALSE(wikb.Check_Input_Range());
-    EXPECT_EQ(wikb.sErrText, "<br><br>位移量小於一圈，容易估算失敗! 建議位移差量 >16777216PUU<br><br><br>Jog Speed is "
+    EXPECT_EQ(wikb.sErrText, "<br><br>The stroke is less than one revolution: the estimate may fail! Suggested stroke >16777216PUU<br><br><br>Jog Speed is "
                              "small!<br><br>Acc/Dec time is big!");
     set(1, 44, 0);
     EXPECT_FALSE(wikb.Check_Input_Range());
@@ -744,7 +744,7 @@ TEST_F(TwoPointJog, CavLRotaryCheckWarnsInBlocksAndFailsOnAZeroDivisor)
     tav.nEstiSpd = 199;
     tav.nAccDec = 201;
     EXPECT_FALSE(tav.Check_Input_Range());
-    EXPECT_EQ(tav.sErrText, "<br><br>位移量小於一圈，容易估算失敗! 建議位移差量 >16777216PUU<br><br><br>Jog Speed is "
+    EXPECT_EQ(tav.sErrText, "<br><br>The stroke is less than one revolution: the estimate may fail! Suggested stroke >16777216PUU<br><br><br>Jog Speed is "
                             "small!<br><br><br>Acc/Dec time is big!");
     tav.nPt2Pos = 16777216;
     tav.nEstiSpd = 200;

@@ -750,7 +750,7 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
 }
 
-TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmergencyStopFailureIsShown)
+TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
 {
     open_wizard();
     {
@@ -765,14 +765,7 @@ TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashesAndAnEmer
         testsupport::click(wiz->btnNext);
     }
     ASSERT_EQ(wiz->nowTuneStep, 3);
-    // The emergency stop: its servo-off (P2.030) refused.
-    ui.messages.clear();
-    drive.inject({sim::Fault::Refuse_Write, 100, 0, 4, 2, 30});
-    wiz->btnEmergecyStopClick();   // its button shows on the drive-moves path only
-    drive.clear_faults();
-    ASSERT_EQ(ui.messages.size(), 1u);
-    EXPECT_EQ(ui.messages[0], "Failed to Emergecy Stop!");
-    EXPECT_EQ(wiz->nowTuneStep, 3);
+    // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
 
     // The finish with every read of the tuned values refused.
     drive.inject({sim::Fault::Exception, 1000, 0, 4});
@@ -832,6 +825,10 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
     EXPECT_TRUE(wiz.isNull());
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
     EXPECT_EQ(gains(), values(false));
+    // The second close tried the refused leave again: every register the panel changed
+    // (P1.001, P0.018-P0.020, P6.000, P3.003, P3.004) is back, not only the gains.
+    EXPECT_EQ(snapshot(), fixture_params);
+    EXPECT_EQ(motion().mode, 0x0102);
 
     // A panel the user opened on its own and the wizard never embedded.
     open();

@@ -120,8 +120,8 @@ TEST_F(ControlModePage, TheDiagramFollowsTheModeAndTheFullClosedChoice)
         EXPECT_EQ(p->PageControl1->currentWidget(), p->*c.sheet) << c.p1_001;
         EXPECT_EQ(!p->pnlP1_074->isHidden(), c.panel) << c.p1_001;
     }
-    // A code no item carries leaves the list without a choice; the diagram still follows.
-    EXPECT_EQ(p->cmbModeSelect->currentIndex(), -1);
+    // A code no item carries is shown as such; the diagram still follows.
+    EXPECT_EQ(p->cmbModeSelect->currentText(), "82 (unknown)");
     EXPECT_NE(rec.pane_lines().back().find("CTRL idx=-1, P1_001_YX=82"), std::string::npos);
     EXPECT_TRUE(Para_Requests().empty());
 }
@@ -201,10 +201,10 @@ TEST_F(ControlModePage, OfflineNoChoiceAndABusyDataSetWriteNothing)
 {
     TControlModeSelect_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    // No item chosen: the mode is not guessed.
+    // An unknown mode shown is no choice: the mode is not guessed.
     Set(1, 1, 99);
     p->FormActivate();
-    ASSERT_EQ(p->cmbModeSelect->currentIndex(), -1);
+    ASSERT_EQ(p->cmbModeSelect->currentText(), "99 (unknown)");
     rec.messages.clear();
     testsupport::click(p->btnSetCtrlMode);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Please select the item to operate!"});
