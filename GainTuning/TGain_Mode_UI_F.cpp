@@ -137,6 +137,23 @@ W* gw_named(W* w, const char* vcl_class, const QString& name)
     return w;
 }
 
+// Before the drive panel takes its values from the device's parameter set: the set must
+// have been read from the drive, and its group must hold the whole run. Otherwise the
+// window says what it lacks in words, not as a bare capacity fault.
+void gw_need_run(DEVICE_APP& dev, int axis, int group, int first, int count)
+{
+    if (!dev.Get_ParaM_MUnit(axis))
+        throw platform::app_error("The drive's parameters have not been read yet! Read them with the Parameter Editor "
+                                  "first: the gain window shows the drive's gains from them.");
+    const int32_t capacity = dev.PARA_Get_Group_Capacity(axis, group);
+    if (int64_t(first) + count > capacity) {
+        const std::string group_name = dev.Get_Para_Name_Text(group, 0);
+        throw platform::app_error("The drive has no " + dev.Get_Para_Name_Text(group, std::max(first, capacity)) +
+                                  (count > 1 ? " to " + dev.Get_Para_Name_Text(group, first + count - 1) : "") +
+                                  ": its group " + group_name.substr(0, group_name.find_first_of(".-")) + " holds " +
+                                  std::to_string(capacity) + " parameters.");
+    }
+}
 } // namespace
 
 // ---------------- construction ----------------
@@ -654,9 +671,11 @@ void TGain_Mode_UI_F::Read_Drive_Panel_Initial_Pars()
     C_GAINJOG& m = *pGainTunePage->pGainJog;
     const int ax = std::max(0, pGainTunePage->nAxis);
     int32_t v = 0;
+    gw_need_run(*pDevice, ax, 1, 37, 1);
     if (!pDevice->PARA_Get_Value_N_Sync_DS(ax, 1, 37, 1, &v, nullptr)) throw platform::app_error(pDevice->Get_Last_Error());
     m.Set_Drive_Panel_Para_Value(ax, 11, v);
     int32_t p2[95] = {};
+    gw_need_run(*pDevice, ax, 2, 0, 95);
     if (!pDevice->PARA_Get_Value_N_Sync_DS(ax, 2, 0, 95, p2, nullptr)) throw platform::app_error(pDevice->Get_Last_Error());
     const std::pair<int, int> take[] = {{32, 27}, {0, 0}, {2, 2}, {4, 4}, {6, 6}, {25, 9}, {26, 10}, {49, 16},
                                         {89, 19}, {94, 25}, {23, 7}, {24, 8}, {43, 12}, {44, 13}};

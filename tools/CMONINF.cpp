@@ -5,8 +5,22 @@
 #include "device/DEVICE_APP.h"
 #include "platform/Error.h"
 
+#include <cstdio>
+#include <string>
+
 namespace {
 using platform::app_error;
+
+// "P0.035 to P0.042: " (", axis 2" before the colon on a drive of several axes): which
+// parameters a failed read was for.
+std::string Run_Name(int axis, int first, int count)
+{
+    char b[64];
+    std::snprintf(b, sizeof b, "P0.%03d to P0.%03d", first, first + count - 1);
+    std::string s = b;
+    if (axis > 0) s += ", axis " + std::to_string(axis);
+    return s + ": ";
+}
 
 std::vector<CMonItemSel> Build_Table()
 {
@@ -131,7 +145,7 @@ bool CMONINF::Read_MapPara_Values()
         for (int a = 0; a < nAxis; ++a) {
             std::array<int32_t, MON_MAP_COUNT> v{};
             if (DevInf.Is_Not_Gen1() && !pDev->CMD_read_para_N(a, 0, 35, MON_MAP_COUNT, v.data()))
-                throw app_error(pDev->Get_Last_Error());
+                throw app_error(Run_Name(a, 35, MON_MAP_COUNT) + pDev->Get_Last_Error());
             pMapTarget[size_t(a)] = v;
         }
         return true;
@@ -152,7 +166,7 @@ bool CMONINF::Read_MonPara_Values()
         for (int a = 0; a < nAxis; ++a) {
             std::array<int32_t, MON_STATUS_COUNT> v{};
             if (DevInf.Is_Not_Gen1() && !pDev->CMD_read_para_N(a, 0, 17, MON_STATUS_COUNT, v.data()))
-                throw app_error(pDev->Get_Last_Error());
+                throw app_error(Run_Name(a, 17, MON_STATUS_COUNT) + pDev->Get_Last_Error());
             pMonSelect[size_t(a)] = v;
         }
         return true;
@@ -172,12 +186,14 @@ bool CMONINF::Read_Group_Capacity()
         if (!pDev->CMD_enable_hidden_par(0)) throw app_error(pDev->Get_Last_Error());
         opened = true;
         int32_t visible = 0, semi = 0, hidden = 0;
-        if (!pDev->CMD_read_para_group_size(0, visible, semi, hidden)) throw app_error(pDev->Get_Last_Error());
+        if (!pDev->CMD_read_para_group_size(0, visible, semi, hidden))
+            throw app_error("the group sizes: " + pDev->Get_Last_Error());
         if (visible < 0 || visible > 256) throw app_error("The group count is out of range!");
         nGroupCount = visible;
         pGroupCapacity.assign(size_t(visible), 0);
         for (int g = 0; g < visible; ++g)
-            if (!pDev->CMD_read_para_group_capacity(0, g, pGroupCapacity[size_t(g)])) throw app_error(pDev->Get_Last_Error());
+            if (!pDev->CMD_read_para_group_capacity(0, g, pGroupCapacity[size_t(g)]))
+                throw app_error("the capacity of group P" + std::to_string(g) + ": " + pDev->Get_Last_Error());
         opened = false;
         if (!pDev->CMD_disable_hidden_par(0)) throw app_error(pDev->Get_Last_Error());
         return true;

@@ -22,6 +22,9 @@
 #include "tools/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
 
+#include <memory>
+#include <vector>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -33,6 +36,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -132,9 +136,11 @@ TMonState_F::TMonState_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt
         pcMonSet->setCurrentWidget(tsItemShow);
         MonInf.Setup_By_Device(pDev, false);   // a failure leaves the model not ready
         if (Is_On_Line()) {
-            MonInf.Read_MapPara_Values();
-            MonInf.Read_MonPara_Values();
-            MonInf.Read_Group_Capacity();
+            // A read the drive does not answer leaves its rows at zero; the message pane
+            // says which parameters the drive lacks.
+            if (!MonInf.Read_MapPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
+            if (!MonInf.Read_MonPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
+            if (!MonInf.Read_Group_Capacity()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
         }
         bbStop->setText(ms_qs(ms_msg(36, "Run")));
         if (TMonThread* t = pDev->Get_Mon_Thread()) {
@@ -572,6 +578,30 @@ bool TMonState_F::UI_Init_Mon_Grid()
     }
 }
 
+void TMonState_F::Load_Captions_Keeping_Map_Rows()
+{
+    // The caption loader rebuilds the entries of every chooser. The mapping rows' group and
+    // index choosers would take the emptied chooser as a group the user typed ("Out of the
+    // group range!") and could lose a number that is not among their entries, so they keep
+    // quiet meanwhile and get their texts back.
+    struct Kept {
+        QComboBox* box;
+        QString text;
+    };
+    std::vector<Kept> kept;
+    for (TMon_MapPara_Item_Frame* f : vMapParFrames)
+        for (QComboBox* c : {f->cmbGID_H, f->cmbPID_H, f->cmbGID_L, f->cmbPID_L}) kept.push_back({c, c->currentText()});
+    std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+    for (const Kept& k : kept) quiet.push_back(std::make_unique<QSignalBlocker>(k.box));
+    IniCfg_Caption::LoadCaption(this, MS_SECTION);
+    for (const Kept& k : kept) {
+        if (k.box->currentText() == k.text) continue;
+        const int i = k.box->findText(k.text);
+        if (i >= 0) k.box->setCurrentIndex(i);
+        else k.box->setEditText(k.text);
+    }
+}
+
 void TMonState_F::FormActivate()
 {
     try {
@@ -582,7 +612,7 @@ void TMonState_F::FormActivate()
             MonInf.DevInf = pDev->DevInf;
             if (!UI_Create_Item_Frame_List()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
         }
-        IniCfg_Caption::LoadCaption(this, MS_SECTION);
+        Load_Captions_Keeping_Map_Rows();
         UI_Init_Mon_Grid();
         setWindowTitle(ms_qs(IniCfg::Get_Caption(MS_SECTION, "Cap", "Monitor") + pDev->Get_Dev_Title_Text()));
         TMonThread* t = pDev->Get_Mon_Thread();

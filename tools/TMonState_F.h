@@ -57,6 +57,8 @@ public:
     bool UI_Create_Item_Frame_List();
     bool UI_Clear_Item_Frame_List();
     bool UI_Init_Mon_Grid();
+    // The window's captions from the language files, the mapping rows' choosers as they were.
+    void Load_Captions_Keeping_Map_Rows();
     Q_INVOKABLE void FormActivate();
     Q_INVOKABLE void FormDeactivate();
     void cbSelAllClick(bool select);

@@ -223,6 +223,51 @@ TEST_F(ParaValues, SetValuesConversionAndChecks)
     EXPECT_EQ(dev.Get_Last_Error(), name(1, 3) + " is > max value!");
 }
 
+// A value beyond a 16-bit item's width is refused before any write even where the
+// item's recorded limits would take it; a 32-bit item takes it whole.
+TEST_F(ParaValues, SetValuesRefusesWhatTheItemsWidthCannotHold)
+{
+    constexpr uint16_t F2_S32 = 0x2000, F2_U16 = 0x0080;
+    cfg(item(1, 0), 2, 0, 0, 100000, -100000, 0);        // 16-bit signed, limits beyond 16 bits
+    cfg(item(1, 1), 2, F2_U16, 0, 65535, 0, 0);          // 16-bit unsigned
+    cfg(item(1, 2), 2, F2_S32, 0, 100000, -100000, 0);   // 32-bit signed
+    const uint8_t direct = M::ACTF_SYNC_DS | M::ACTF_DIRECT;
+    struct Case {
+        int index;
+        double number;
+        uint8_t flags;
+        bool ok;
+        const char* failure;
+    };
+    const Case cases[] = {
+        {0, 70000, direct | M::ACTF_CHECK_RANGE, false, " is > max value!"},
+        {0, 70000, direct, false, " is > max value!"},
+        {0, -40000, direct, false, " is < min value!"},
+        {0, 32767, direct, true, ""},
+        {0, -32768, direct, true, ""},
+        {1, 65535, direct, true, ""},
+        {1, 65536, direct, false, " is > max value!"},
+        {1, -1, direct, false, " is < min value!"},
+        {2, 70000, direct | M::ACTF_CHECK_RANGE, true, ""},
+        {2, -99997, direct | M::ACTF_CHECK_RANGE, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P1." << c.index << " = " << c.number);
+        item(1, c.index)->Set_Value(12);
+        dev.link->reqs.clear();
+        const bool ok = dev.PARA_Set_Values(0, 1, c.index, 1, &c.number, c.flags);
+        EXPECT_EQ(ok, c.ok) << dev.Get_Last_Error();
+        if (c.ok) {
+            EXPECT_EQ(item(1, c.index)->Get_Value_Int(), int64_t(c.number));
+            EXPECT_EQ(dev.link->model.param(1, 1, c.index), int32_t(c.number));
+        } else {
+            EXPECT_EQ(dev.Get_Last_Error(), name(1, c.index) + c.failure);
+            EXPECT_EQ(item(1, c.index)->Get_Value_Int(), 12);
+            EXPECT_TRUE(dev.link->of_kind('W').empty());
+        }
+    }
+}
+
 TEST_F(ParaValues, SetValuesReadOnlyDriveAndPartialFailure)
 {
     cfg(item(1, 6), 3, S32, RO, 10, 0, 0);

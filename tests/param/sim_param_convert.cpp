@@ -30,6 +30,11 @@ protected:
         saved_user = platform::AppPaths::user_dir();
         platform::AppPaths::set_user_dir(user.path());
         table = sim::profile_param_table(sim::Profile::Vel);
+        // An older firmware of the model: P1 ends at P1.081 and P2 at P2.046 (no P2.060).
+        for (auto& g : table.groups) {
+            if (g.first == 1) g.second = 82;
+            if (g.first == 2) g.second = 47;
+        }
         ASSERT_NO_FATAL_FAILURE(connect_tcp_drive(tcp, &cmds, dev));
         const auto& info = sim::profile_info(sim::Profile::Vel);
         target_inf.Set_Dev_ID(int16_t(info.id_words[0]), int16_t(info.id_words[1]), int16_t(info.id_words[2]));

@@ -225,6 +225,7 @@ TEST_P(ReadWhole, ReadAllTwiceFromTheDriveThenFromTheDatabase)
                     rec[5] = uint16_t(rec[5] - 1);
                 }
                 if (gid == 0 && i == 0) continue;   // the firmware version as default
+                if (gid == 0 && i == 80) continue;  // the axis word as default
                 if (gid == 5 && i == 0) continue;
                 if (gid == 3 && i == 0) continue;
                 if (gid == 1 && i == 55) continue;   // rewritten from the motor's parameters
@@ -359,7 +360,9 @@ TEST_P(ReadWhole, DriveCountsBeyondTheFileLimitsAreRefused)
         EXPECT_FALSE(fn.API_Read_Whole_Para_DS(&dev, &ds, 2));
         EXPECT_TRUE(named(log, std::string("Reading Config failed! :") + c.text)) << fn.Get_Last_Error();
         EXPECT_EQ(ds.nParaLoadSrc, 0);
-        EXPECT_EQ(records(reqs()), c.group == 3 ? 12 + 82 + 47 : 0);   // groups 0, 1, 2 before it
+        const sim::Param_Table vel = sim::profile_param_table(sim::Profile::Vel);
+        // Groups 0, 1, 2 before it.
+        EXPECT_EQ(records(reqs()), c.group == 3 ? vel.capacity(0) + vel.capacity(1) + vel.capacity(2) : 0);
         EXPECT_FALSE(stored());
     }
 }

@@ -203,7 +203,9 @@ uint16_t Sim_Commands::read_word(Drive_Model& m, uint8_t st, uint16_t addr)
         if (monitor_value(st, axis, sel, v)) return half(v, (r - R_STATUS_FIRST) % 2 != 0);
     }
     if (r == R_FILE_ANS || r == R_FILE_ANS + 1) return half(file_answer(st), r != R_FILE_ANS);
-    if (r == R_H2_CAP || r == R_H2_CAP + 1 || r == R_P7_CAP || r == R_P7_CAP + 1) {
+    const bool h2_cap = (r == R_H2_CAP || r == R_H2_CAP + 1) && capacity_window != Capacity_Window::P7;
+    const bool p7_cap = (r == R_P7_CAP || r == R_P7_CAP + 1) && capacity_window != Capacity_Window::H2;
+    if (h2_cap || p7_cap) {
         const uint16_t cap = (r & 0xFFFE) == R_H2_CAP ? R_H2_SEL : R_P7_SEL;
         auto it = group_capacity.find(pair(m, st, uint16_t((addr & ~kAxisFree) | cap)));
         return half(it == group_capacity.end() ? 0 : it->second, (r & 1) != 0);

@@ -81,6 +81,12 @@ public:
     static const std::vector<std::pair<int, int32_t>>& Card_Factory();
     std::map<int32_t, int32_t> query_answers;    // a query code's answer in place of the above
     std::map<int32_t, int32_t> group_capacity;   // group -> count (H2.003 / P7.003 after the selector)
+    // Where the drive answers a group's capacity behind its selector: a first-generation
+    // drive in P7.003 after P7.002, a later one in H2.003 after H2.002; on each the other
+    // pair is an ordinary parameter that reads what its registers hold. A test's drive that
+    // names no generation answers both.
+    enum class Capacity_Window { Both, H2, P7 };
+    Capacity_Window capacity_window = Capacity_Window::Both;
     std::vector<int32_t> data_array = std::vector<int32_t>(64, 0);   // axis 0
     // The data arrays of the further axes of a Vez drive (axis in the address, axis x 8192).
     std::map<int, std::vector<int32_t>> axis_data_arrays;

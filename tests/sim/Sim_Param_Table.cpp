@@ -1,5 +1,8 @@
 #include "tests/sim/Sim_Param_Table.h"
 
+#include <climits>
+#include <cstdint>
+
 namespace sim {
 
 namespace {
@@ -36,6 +39,20 @@ int Param_Table::total() const
     return n;
 }
 
+int64_t Param_Desc::lowest() const
+{
+    if (ranged) return min;
+    if (is_unsigned) return 0;
+    return wide ? INT32_MIN : INT16_MIN;
+}
+
+int64_t Param_Desc::highest() const
+{
+    if (ranged) return max;
+    if (is_unsigned) return wide ? int64_t(UINT32_MAX) : int64_t(UINT16_MAX);
+    return wide ? INT32_MAX : INT16_MAX;
+}
+
 Param_Desc Param_Table::desc(int gid, int index) const
 {
     auto it = special.find({gid, index});
@@ -45,17 +62,33 @@ Param_Desc Param_Table::desc(int gid, int index) const
     return d;
 }
 
+Param_Desc& Param_Table::at(int gid, int index)
+{
+    auto it = special.find({gid, index});
+    if (it == special.end()) it = special.emplace(std::pair{gid, index}, desc(gid, index)).first;
+    return it->second;
+}
+
 std::array<uint16_t, 16> Param_Table::record_of(int gid, int index) const
 {
     const Param_Desc d = desc(gid, index);
-    const int32_t bump = d.device_default ? 1 : 0;
-    const uint32_t v[3] = {uint32_t(100000 + bump), uint32_t(-100000), uint32_t(d.value + bump)};
+    const int64_t bump = d.device_default ? 1 : 0;
+    // Each limit as its pair of words (high, low): the whole 32 bits for a 32-bit or a
+    // signed item (the high word of a signed 16-bit one carries the sign), the low word
+    // alone for an unsigned 16-bit one.
+    const int64_t v[3] = {d.highest() + bump, d.lowest(), int64_t(d.value) + bump};
     std::array<uint16_t, 16> r{};
     for (int n = 0; n < 3; ++n) {
-        r[size_t(2 * n)] = uint16_t(v[n] >> 16);
-        r[size_t(2 * n + 1)] = uint16_t(v[n]);
+        const uint32_t w = uint32_t(v[n]);
+        const bool low_only = !d.wide && d.is_unsigned;
+        r[size_t(2 * n)] = low_only ? 0 : uint16_t(w >> 16);
+        r[size_t(2 * n + 1)] = uint16_t(w);
     }
-    r[6] = uint16_t(0x0100 | (d.device_default ? 0x0008 : 0));   // 32-bit, signed
+    uint16_t aw1 = 0;
+    if (d.wide) aw1 |= 0x2000;
+    if (d.is_unsigned) aw1 |= 0x0080;
+    if (d.device_default) aw1 |= 0x0008;
+    r[6] = aw1;
     uint16_t aw2 = 0;
     if (d.dynamic) aw2 |= 0x0020;
     if (d.read_alone) aw2 |= 0x1000;
@@ -63,6 +96,67 @@ std::array<uint16_t, 16> Param_Table::record_of(int gid, int index) const
     r[7] = aw2;
     r[8] = extension && !d.no_extension ? 0x0001 : 0x0000;
     return r;
+}
+
+namespace {
+// The widths, signs and ranges of the Vel model's parameters that are not plain signed
+// 16-bit ones of the whole 16-bit range.
+void vel_widths(Param_Table& t)
+{
+    auto wide = [&](int g, int first, int last) {
+        for (int i = first; i <= last; ++i) t.at(g, i).wide = true;
+    };
+    auto range = [&](int g, int i, int64_t lo, int64_t hi) {
+        Param_Desc& d = t.at(g, i);
+        d.ranged = true;
+        d.min = lo;
+        d.max = hi;
+    };
+    wide(0, 9, 13);     // the status monitor registers
+    wide(0, 25, 32);    // the mapping parameters
+    wide(0, 35, 42);    // their target words
+    wide(0, 44, 45);    // the monitor value and its selection
+    wide(1, 37, 37);    // inertia ratio
+    range(1, 37, 0, 100000);
+    wide(1, 44, 45);    // the electronic gear
+    range(1, 44, 1, 536870911);
+    range(1, 45, 1, 2147483647);
+    wide(2, 8, 8);      // the command register
+    wide(2, 52, 52);    // the index position
+    wide(2, 60, 62);    // the further gear numerators
+    for (int i = 60; i <= 62; ++i) range(2, i, 1, 536870911);
+    wide(2, 105, 106);
+    wide(5, 3, 3);
+    wide(5, 8, 8);
+    wide(5, 10, 13);    // the data array: size, address and window
+    wide(5, 19, 19);
+    wide(5, 61, 61);
+    wide(6, 0, 99);     // PR paths: definitions and data words
+    wide(7, 0, 99);
+    wide(9, 53, 55);    // the IP address words
+    // Unsigned: the firmware versions and the station address.
+    for (auto [g, i] : {std::pair{0, 0}, {5, 0}, {3, 0}}) t.at(g, i).is_unsigned = true;
+    range(3, 0, 1, 254);
+    // A mapping target word names the parameter its mapping presents: each here names its
+    // own mapping parameter in both halves, so the mapping reads what its registers hold.
+    for (int k = 0; k < 8; ++k) t.at(0, 35 + k).value = int32_t((uint32_t(25 + k) << 16) | uint32_t(25 + k));
+}
+} // namespace
+
+bool profile_has_param_table(Profile p)
+{
+    switch (p) {
+    case Profile::Vel:
+    case Profile::Quarn:
+    case Profile::Bry:
+    case Profile::Mox:
+    case Profile::DovL:
+    case Profile::CavL:
+    case Profile::Rud:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
@@ -76,13 +170,13 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
         t.special[{7, 2}].value = 0;   // the capacity selector
         return t;
     }
-    // The listed parameters reach P1.081, P2.046, P5.075 and PM.072.
-    t.groups = {{0, 12}, {1, 82}, {2, 47}, {3, 4}, {4, 6}, {5, 76}, {6, 3}, {7, 5}, {8, 2}, {9, 1},
-                {-1, 4}, {-2, 4}};
+    // Every parameter the program's windows read or write on this model.
+    t.groups = {{0, 102}, {1, 112}, {2, 127}, {3, 70}, {4, 11}, {5, 112}, {6, 100}, {7, 100}, {8, 30}, {9, 64},
+                {-1, 34}, {-2, 82}};
     if (with_pm) t.groups.push_back({-3, 73});
     // Registers the drive answers itself: the monitor value, the file handshake, the
     // command register, the data-array window and the capacity selector hold 0.
-    for (auto [g, i] : {std::pair{0, 10}, {2, 1}, {2, 2}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {-2, 2}, {-2, 3}})
+    for (auto [g, i] : {std::pair{0, 10}, {0, 44}, {2, 1}, {2, 2}, {2, 8}, {5, 11}, {5, 12}, {5, 13}, {-2, 2}, {-2, 3}})
         t.special[{g, i}].value = 0;
     t.special[{1, 4}].read_alone = true;          // alone in the middle of a block
     t.special[{1, 10}].read_alone = true;         // first of its block
@@ -100,6 +194,7 @@ Param_Table profile_param_table(Profile p, bool with_pm, bool extension)
         t.special[{-3, 48}].value = 4800;
         t.special[{-3, 72}].value = 7200;
     }
+    vel_widths(t);
     return t;
 }
 
@@ -124,6 +219,7 @@ void install_param_table(Drive_Model& m, Sim_Commands& c, uint8_t station, const
             set_axis_param(m, station, 0, gid, i, value);
         }
     }
+    c.capacity_window = t.first_generation ? Sim_Commands::Capacity_Window::P7 : Sim_Commands::Capacity_Window::H2;
     const int32_t sizes = (t.negative_count() << 8) | t.normal_count();
     if (t.first_generation)
         set_axis_param(m, station, 0, 7, 1, sizes);

@@ -1,14 +1,18 @@
 // A single-axis drive's whole parameter table in the simulated drive: the group counts in
 // the group-size word (H2.001, P7.001 on the first generation), each group's capacity
-// behind the selector (H2.002 -> H2.003, P7.002 -> P7.003), one 16-word configuration
-// record per parameter (function 0xF0 at group * 256 + index, format 2) and the values at
-// group * 256 + index * 2, which agree with the records' defaults unless a test says
-// otherwise.
+// behind the selector (H2.002 -> H2.003, P7.002 -> P7.003; the other pair is a plain
+// parameter), one 16-word configuration record per parameter (function 0xF0 at
+// group * 256 + index, format 2) and the values at group * 256 + index * 2, which agree
+// with the records' defaults unless a test says otherwise. Reads and writes of a value
+// both go to those registers, so what a write left is what the next read answers.
 //
-// A test describes the table compactly: the groups with their capacities and the
-// parameters that differ from a plain one (a value, read-alone, dynamic, a default that
-// depends on the device, the power-module bits). Also a fault at a chosen request by its
-// register, for the failure cases.
+// Each parameter has the width, sign and range of the drive model: 16 or 32 bits (bit 13
+// of the first attribute word), signed or unsigned (bit 7), and the model's range where it
+// has one, else the whole range of its width. A test describes the table compactly: the
+// groups with their capacities and the parameters that differ from a plain one (a value,
+// width, sign, range, read-alone, dynamic, a default that depends on the device, the
+// power-module bits). Also a fault at a chosen request by its register, for the failure
+// cases.
 #pragma once
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -24,12 +28,20 @@ namespace sim {
 
 struct Param_Desc {
     int32_t value = 0;
+    bool wide = false;             // 32-bit: bit 13 of the first attribute word
+    bool is_unsigned = false;      // bit 7 of the first attribute word
+    bool ranged = false;           // the model gives the range below; else the width's own
+    int64_t min = 0, max = 0;
     bool read_alone = false;       // bit 12 of the second attribute word (with the extension)
     int pm_bit = 0;                // 8 or 9: a power-module parameter (read alone)
     bool dynamic = false;          // bit 5 of the second attribute word
     bool device_default = false;   // bit 3 of the first attribute word: maximum and default one above
     bool no_extension = false;     // this record alone without the extension word
     std::array<uint16_t, 16> record{};   // filled by Param_Table::record_of
+
+    // The range the record gives: the model's, else the whole range of the width.
+    int64_t lowest() const;
+    int64_t highest() const;
 };
 
 struct Param_Table {
@@ -43,17 +55,29 @@ struct Param_Table {
     int capacity(int gid) const;
     // The parameter's description (a plain one when not special): value index + 100 * group.
     Param_Desc desc(int gid, int index) const;
-    // The record the drive sends: maximum 100000, minimum -100000, default the value
-    // (both one above for a device-dependent default), the attribute and extension words.
+    // The record the drive sends: maximum, minimum (Param_Desc::highest, lowest) and
+    // default the value (maximum and default one above for a device-dependent default),
+    // the attribute words (width, sign, device default; dynamic, read-alone, power module)
+    // and the extension word.
     std::array<uint16_t, 16> record_of(int gid, int index) const;
     // How many parameters the table holds.
     int total() const;
+    // The table's description of one parameter, a plain one made if it had none (for a
+    // test's changes).
+    Param_Desc& at(int gid, int index);
 };
 
-// The table of a profile: Vel (P0..P9, H1, H2 and PM with the 33 listed parameters,
-// read-alone, dynamic and device-dependent items, PM.000 with PM.032/048/072 and P1.055);
-// Rud (first generation, P0..P7 and H1, H2). with_pm false: Vel without its motor group.
+// The table of a profile. Vel and the families of its firmware layout (Quarn, Bry, Mox,
+// Dov-L, Cav-L): P0..P9, H1, H2 and PM with every parameter the program's windows read or
+// write (P0.000..P0.101, P1.000..P1.111, P2.000..P2.126, P3.000..P3.069, P4.000..P4.010,
+// P5.000..P5.111, P6 and P7 with 100 each, P8.000..P8.029, P9.000..P9.063,
+// H1.000..H1.033, H2.000..H2.081, PM.000..PM.072), the 32-bit and unsigned ones of the
+// model, read-alone, dynamic and device-dependent items, PM.000 with PM.032/048/072 and
+// P1.055. Rud: first generation, P0..P7 and H1, H2, all 16-bit. with_pm false: without
+// the motor group.
 Param_Table profile_param_table(Profile p, bool with_pm = true, bool extension = true);
+// Whether a profile has a parameter table (the single-axis families above and Rud).
+bool profile_has_param_table(Profile p);
 
 // Puts the table into the drive at the station (axis 0), replacing the hook's records
 // and capacities.

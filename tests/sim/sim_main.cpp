@@ -5,7 +5,13 @@
 // With a profile the drive answers as a drive of that family (identity, firmware,
 // station in P3.000, device-information monitor items); a dovl drive on a serial mode
 // answers Modbus until P3.005 is set to 1 and its streaming link from then on. The vel and
-// rud drives also serve their whole parameter table (group sizes, capacities, records).
+// rud drives and those of Vel's firmware layout (quarn, bry, mox, dovl, cavl) also serve
+// their whole parameter table (group sizes, capacities, records). Every drive also takes
+// the gain tuning, the two-point jog and the frequency sweep as a drive does, so that a
+// person can run the auto-tuning wizard and a sweep on it; on the serial streaming modes
+// (hct, hctl; a dovl drive once P3.005 is 1) a vel or bry drive streams its scope types
+// 501..505 (a tav drive 202, 203, 211) while P3.008 holds a run command, with the sweep's
+// signals while a sweep is armed, as does the hllt stream.
 // --modules makes it a Kip drive with a control, a power and two drive modules (axes 1
 // to 3) whose HWC files it serves; --reboot-drop makes it drop the link after it accepted
 // a reboot request, as a rebooting drive does. --encoder makes it a newer drive in its wrapped
@@ -26,6 +32,7 @@
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Scope_Stream.h"
+#include "tests/sim/Sim_Standalone.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 
 #include <filesystem>
@@ -43,12 +50,6 @@
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
 void on_signal(int) { g_stop = 1; }
-// The single-axis profiles that have a parameter table serve it.
-void serve_param_table(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Profile p, uint8_t station)
-{
-    if (p == sim::Profile::Vel || p == sim::Profile::Rud)
-        sim::install_param_table(m, c, station, sim::profile_param_table(p));
-}
 // A Kip drive with modules: its identity and its HWC files in front of the commands.
 void serve_modules(sim::Drive_Model& m, sim::Sim_Commands& c, sim::Sim_HWC_Files& hwc, uint8_t station)
 {
@@ -166,9 +167,7 @@ int main(int argc, char** argv)
         }
         sim::Sim_Mbtcp_Drive drive(mbtcp == 1 ? sim::Mbtcp_Framing::MBAP : sim::Mbtcp_Framing::RTU_TCP, uint8_t(station));
         sim::Sim_Commands commands;
-        drive.model().hook = &commands;
-        if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
-        if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+        sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
         sim::Sim_HWC_Files hwc;
         if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
         commands.reboot_drops_link = reboot_drop;
@@ -189,9 +188,7 @@ int main(int argc, char** argv)
         }
         sim::Sim_Tcp_Drive drive(tcp == 1 ? sim::Tcp_Framing::HLLT : sim::Tcp_Framing::HLT, uint8_t(station));
         sim::Sim_Commands commands;   // the drive's side of the device commands
-        drive.model().hook = &commands;
-        if (profile) sim::apply_profile(drive.model(), commands, *profile, uint8_t(station));
-        if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+        sim::Standalone_Hooks hooks(drive.model(), commands, profile, uint8_t(station));
         sim::Sim_HWC_Files hwc;
         if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
         commands.reboot_drops_link = reboot_drop;
@@ -201,6 +198,7 @@ int main(int argc, char** argv)
         }
         // The drive's scope streams.
         sim::Tcp_Scope scope(drive);
+        scope.sample_hook = hooks.sweep_source();
         std::unique_ptr<sim::Hlt_Source> hlt_src;
         std::unique_ptr<sim::Stream_Player> hlt_player;
         if (tcp == 1 && (!scope_opt.config.empty() || !scope_opt.vel_ep_codes.empty())) {
@@ -233,9 +231,13 @@ int main(int argc, char** argv)
     }
     sim::Sim_Drive drive(mode, uint8_t(station));
     sim::Sim_Commands commands;
-    drive.model().hook = &commands;
-    if (profile) sim::apply_profile(drive, commands, *profile, uint8_t(station));
-    if (profile) serve_param_table(drive.model(), commands, *profile, uint8_t(station));
+    // The family's scope types stream unless the packets of one kind were asked for.
+    std::optional<sim::Standalone_Serial> standalone;
+    {
+        std::lock_guard lk(drive.lock());
+        standalone.emplace(drive, commands, profile, uint8_t(station));
+    }
+    if (scope_opt.kind > 0) standalone->scope.reset();
     sim::Sim_HWC_Files hwc;
     if (modules) serve_modules(drive.model(), commands, hwc, uint8_t(station));
     commands.reboot_drops_link = reboot_drop;
@@ -262,6 +264,7 @@ int main(int argc, char** argv)
         std::perror("openpty");
         return 1;
     }
+    standalone->start();
     // Serial scope packets from the start.
     std::unique_ptr<sim::Serial_Source> serial_src;
     std::unique_ptr<sim::Stream_Player> serial_player;
@@ -282,6 +285,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     while (!g_stop) pause();
     if (serial_player) serial_player->stop();
+    standalone->stop();
     drive.stop();
     return 0;
 }

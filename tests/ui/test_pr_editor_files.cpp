@@ -63,8 +63,13 @@ protected:
             sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
             table.special[{3, 1}].value = 3;
             table.special[{3, 2}].value = 6;
-            for (auto& g : table.groups)
+            // A firmware whose P0 ends at P0.011 and P1 at P1.081, so that an index of one
+            // group is missing from the other.
+            for (auto& g : table.groups) {
                 if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
+                if (g.first == 0) g.second = 12;
+                if (g.first == 1) g.second = 82;
+            }
             sim::install_param_table(drive.model(), cmds, 3, table);
             for (int g = 5; g <= 7; ++g)
                 for (int i = 0; i < 100; ++i) {

@@ -1,0 +1,174 @@
+// The Vel model's parameter table as the program's command and data layers meet it over a
+// pseudo-terminal: each parameter's record decodes to the model's width, sign and range,
+// every group holds what the windows read, the capacity pair of the other generation is a
+// plain parameter that reads what it holds, and a value written reads back whole.
+#include "Communication/BASE_COMM.h"
+#include "app/ErrMsg.h"
+#include "device/DEVICE_CMD.h"
+#include "param/CParaM_Item.h"
+#include "platform/AppPaths.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Temp_Dir.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <mutex>
+
+namespace {
+
+constexpr int kTablePort = 948;
+
+// The program's folders and its log in a temporary folder, from before the device is
+// made until after it is gone.
+struct Table_Folders {
+    Table_Folders()
+    {
+        platform::AppPaths::set_program_dir(dir / "prog");
+        platform::AppPaths::set_user_dir(dir / "user");
+        ErrMsg::Set_Log_Dir(dir / "Log");
+    }
+    ~Table_Folders()
+    {
+        ErrMsg::EndLog("sim tests");
+        ErrMsg::Set_Log_Dir({});
+        platform::AppPaths::set_user_dir({});
+        platform::AppPaths::set_program_dir({});
+    }
+    testsupport::Temp_Dir dir;
+};
+
+class ModelTable : public ::testing::Test {
+protected:
+    void Start(sim::Profile p)
+    {
+        drive.model().hook = &cmds;
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), cmds, p, 1);
+            sim::install_param_table(drive.model(), cmds, 1, sim::profile_param_table(p));
+        }
+        ASSERT_TRUE(drive.start());
+        platform::register_port_path(kTablePort, drive.path());
+        ASSERT_TRUE(dev.CreateComm(1));
+        dev.Set_Station(1);
+        BASE_COMM& link = *dev.Get_Comm();
+        link.ComInf.nPort = kTablePort;
+        ASSERT_TRUE(link.InitCom(kTablePort, 5, 6));
+        ASSERT_TRUE(dev.CMD_Read_DEV_INF(0, dev.DevInf)) << dev.Get_Last_Error();
+    }
+    void TearDown() override
+    {
+        dev.FreeComm();
+        drive.stop();
+        platform::unregister_port_path(kTablePort);
+    }
+    // The parameter's record as the drive sends it, decoded as the data layer does.
+    ::testing::AssertionResult Item(int group, int index, CParaM_Item& item)
+    {
+        uint16_t words[16] = {};
+        if (!dev.CMD_read_para_config(0, group, index, 16, words))
+            return ::testing::AssertionFailure() << dev.Get_Last_Error();
+        if (!item.Set_Config(group, index, 2, words)) return ::testing::AssertionFailure() << "record refused";
+        return ::testing::AssertionSuccess();
+    }
+
+    Table_Folders folders;   // first: the device logs from its construction on
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 1};
+    DEVICE_CMD dev;
+};
+
+TEST_F(ModelTable, EachRecordGivesTheModelsWidthSignAndRange)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    struct Case {
+        int group, index;
+        bool wide, is_unsigned;
+        int64_t min, max;
+    };
+    const Case cases[] = {
+        {2, 25, false, false, -32768, 32767},          // a plain 16-bit signed item
+        {0, 0, false, true, 0, 65535},                 // the firmware version
+        {3, 0, false, true, 1, 254},                   // the station address
+        {1, 44, true, false, 1, 536870911},            // gear numerator
+        {1, 45, true, false, 1, 2147483647},           // gear denominator
+        {2, 60, true, false, 1, 536870911},
+        {0, 35, true, false, INT32_MIN, INT32_MAX},    // a mapping target word
+        {6, 10, true, false, INT32_MIN, INT32_MAX},    // a PR path word
+        {2, 94, false, false, -32768, 32767},          // the last of the gain window's block
+        {2, 103, false, false, -32768, 32767},         // notch 5's width
+        {-3, 72, false, false, -32768, 32767},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "P" << c.group << "." << c.index);
+        CParaM_Item item;
+        ASSERT_TRUE(Item(c.group, c.index, item));
+        EXPECT_EQ(item.Is_32Bit(), c.wide);
+        EXPECT_EQ(item.Is_Unsigned(), c.is_unsigned);
+        EXPECT_EQ(item.Get_Min(), c.min);
+        EXPECT_EQ(item.Get_Max(), c.max);
+        EXPECT_FALSE(item.Is_No_Fly());
+    }
+}
+
+TEST_F(ModelTable, EveryGroupHoldsWhatTheWindowsRead)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    const sim::Param_Table t = sim::profile_param_table(sim::Profile::Vel);
+    ASSERT_TRUE(dev.CMD_enable_hidden_par(0)) << dev.Get_Last_Error();
+    int32_t visible = 0, semi = 0, hidden = 0;
+    ASSERT_TRUE(dev.CMD_read_para_group_size(0, visible, semi, hidden)) << dev.Get_Last_Error();
+    EXPECT_EQ(visible, 10);
+    for (auto [group, capacity] : t.groups) {
+        int32_t cap = -1;
+        ASSERT_TRUE(dev.CMD_read_para_group_capacity(0, group, cap)) << dev.Get_Last_Error();
+        EXPECT_EQ(cap, capacity) << "group " << group;
+    }
+    // The last parameter of each run a window takes whole.
+    const std::pair<int, int> last[] = {{0, 45}, {1, 111}, {2, 126}, {5, 111}, {6, 99}, {7, 99}, {-2, 81}, {-3, 72}};
+    for (auto [g, i] : last) EXPECT_GT(t.capacity(g), i) << "P" << g << "." << i;
+}
+
+TEST_F(ModelTable, TheOtherGenerationsCapacityPairIsAPlainParameter)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
+    int32_t v = 0;
+    ASSERT_TRUE(dev.CMD_read_para(0, 7, 3, v)) << dev.Get_Last_Error();
+    EXPECT_EQ(v, 703);
+    ASSERT_TRUE(dev.CMD_read_para(0, 7, 2, v)) << dev.Get_Last_Error();
+    EXPECT_EQ(v, 702);
+    // One table serves reads and writes: a 32-bit value written reads back whole.
+    for (int32_t w : {70000, -99997}) {
+        ASSERT_TRUE(dev.CMD_write_para(0, 7, 3, w)) << dev.Get_Last_Error();
+        ASSERT_TRUE(dev.CMD_read_para(0, 7, 3, v)) << dev.Get_Last_Error();
+        EXPECT_EQ(v, w);
+    }
+}
+
+TEST_F(ModelTable, AFirstGenerationDriveAnswersItsCapacitiesInP7)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Rud));
+    ASSERT_TRUE(dev.DevInf.Is_Gen1());
+    const sim::Param_Table t = sim::profile_param_table(sim::Profile::Rud);
+    for (auto [group, capacity] : t.groups) {
+        int32_t cap = -1;
+        ASSERT_TRUE(dev.CMD_read_para_group_capacity(0, group, cap)) << dev.Get_Last_Error();
+        EXPECT_EQ(cap, capacity) << "group " << group;
+    }
+    // H2.003 holds what was written to it: no capacity behind it on this drive.
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 1, 0, -2, 2, 1);
+    }
+    int32_t v = -1;
+    ASSERT_TRUE(dev.CMD_enable_hidden_par(0)) << dev.Get_Last_Error();
+    ASSERT_TRUE(dev.CMD_read_para(0, -2, 3, v)) << dev.Get_Last_Error();
+    EXPECT_EQ(v, 0);
+}
+
+} // namespace

@@ -1,0 +1,297 @@
+// The program as a person uses it on the simulated Vel drive with the model's parameter
+// table: a device of the project connected from the tree, its parameters read with the
+// Parameter Editor, then the gain window, the status monitor and the current-loop page
+// opened from their tree nodes. Each job ends with what reached the drive and what the
+// window shows; a drive that lacks what a window needs is named in words.
+#include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
+
+#include "Communication/BASE_COMM.h"
+#include "GainTuning/TGain_Mode_UI_F.h"
+#include "app/ErrMsg.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "param/TCurrentLoop_F.h"
+#include "param/TParaM_Setting_F.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
+#include "tools/TMonState_F.h"
+#include "tools/TMon_Item_Frames.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTreeWidget>
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int kJobPort = 941;
+
+
+class SimVelJobs : public App_Fixture {
+protected:
+    SimVelJobs() { keep_para_editor = true; }
+    // The program folder holds its data files (the field descriptions among them).
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data", prog / "Data",
+                              std::filesystem::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->resize(1500, 950);
+        Main_F->show();
+        QApplication::processEvents();
+    }
+    // The Vel drive with the table (as a test changed it) and the tuning model in front of
+    // its commands, `front` in front of those; a project device on it.
+    void Start(const sim::Param_Table& table, sim::Model_Hook* front = nullptr)
+    {
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &tuning, kJobPort));
+        {
+            std::lock_guard lk(drive.lock());
+            sim::install_param_table(drive.model(), cmds, 3, table);
+            if (front) drive.model().hook = front;
+        }
+        dev = ui_test::New_Vel_Device(kJobPort);
+        dev->Set_Dev_No(1);
+        currentProject->DevVector.push_back(dev);
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(kJobPort);
+        App_Fixture::TearDown();
+    }
+    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
+    bool Online() const { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
+    // The device node's menu: Connect.
+    void Connect()
+    {
+        QTreeWidgetItem* root = Tree()->topLevelItem(0);
+        Tree()->expandItem(root);
+        QTreeWidgetItem* node = root->child(0);
+        Tree()->scrollToItem(node);
+        const QRect r = Tree()->visualItemRect(node);
+        ASSERT_TRUE(as_user::context_menu(Tree()->viewport(), QPoint(r.left() + 5, r.center().y()), "Connect"));
+        ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
+    }
+    // The Parameter Editor's node: the load question answered "reload", the whole read
+    // waited for in its wait window.
+    void Read_Parameters()
+    {
+        prompts.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+            auto& w = static_cast<TParaM_Setting_F&>(d);
+            EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
+            as_user::click(w.btnOk);
+        });
+        prompts.expect_dialog("MSG_F", [](QDialog& d) {
+            EXPECT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000));
+        });
+        QString done;
+        Expect_Message_Box(&done);
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Parameter Editor"));
+        ASSERT_TRUE(prompts.all_answered());
+        EXPECT_EQ(done, "Read from Driver OK !");
+        ASSERT_NE(dev->Get_ParaM_MUnit(0), nullptr) << dev->Get_Last_Error();
+    }
+    // A message box the window shows: its texts, then OK.
+    void Expect_Message_Box(QString* text)
+    {
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [text](QDialog& d) {
+            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+            *text = m.stMsgMain->text();
+            as_user::click(m.btnOK);
+        });
+    }
+    QString Pane() const { return Main_F->meErrMsg->toPlainText(); }
+    void Set_Drive(int group, int index, int32_t v)
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), 3, 0, group, index, v);
+    }
+    int32_t Drive(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), 3, 0, group, index);
+    }
+    // Whether the drive was asked for a register range that holds the register.
+    bool Read_Reached(uint16_t reg)
+    {
+        for (const auto& r : drive.requests())
+            if (r.function == 0x03 && r.pdu.size() >= 6) {
+                const int start = r.pdu[2] << 8 | r.pdu[3], n = r.pdu[4] << 8 | r.pdu[5];
+                if (reg >= start && reg < start + n) return true;
+            }
+        return false;
+    }
+
+    testsupport::Scripted_Prompt prompts;
+    sim::Sim_Commands cmds;
+    sim::Sim_Tuning tuning{&cmds};
+    sim::Sim_Drive drive{sim::Mode::RTU, 3};
+    Device* dev = nullptr;
+};
+
+TEST_F(SimVelJobs, GainTuningOpensOnTheModelsParametersAndShowsTheDrivesGains)
+{
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    Set_Drive(2, 0, 45);     // position loop gain
+    Set_Drive(2, 4, 1234);   // speed loop gain
+    Set_Drive(2, 94, 7);     // the last of the block the window takes
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    drive.clear_log();
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
+    TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << Pane().toStdString();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    EXPECT_TRUE(as_user::sees(w, "1234"));
+    EXPECT_TRUE(as_user::sees(w, "45"));
+    EXPECT_FALSE(Pane().contains("out of the group capacity"));
+    // The window's monitor reads the drive while it is open.
+    EXPECT_TRUE(as_user::wait_until([&] { return !drive.requests().empty(); }));
+}
+
+struct Gain_Lack {
+    const char* what;
+    int p2_capacity;   // 0: the model's
+    bool read_first;
+    const char* says;
+};
+class GainTuningLacks : public SimVelJobs, public ::testing::WithParamInterface<Gain_Lack> {};
+
+TEST_P(GainTuningLacks, TheWindowSaysWhatItLacksInWords)
+{
+    const Gain_Lack& c = GetParam();
+    sim::Param_Table t = sim::profile_param_table(sim::Profile::Vel);
+    if (c.p2_capacity)
+        for (auto& g : t.groups)
+            if (g.first == 2) g.second = c.p2_capacity;
+    Start(t);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    if (c.read_first) ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    QString text;
+    Expect_Message_Box(&text);
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Gain Tuning"));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(text.contains(c.says)) << text.toStdString();
+    EXPECT_FALSE(text.contains("out of the group capacity")) << text.toStdString();
+    EXPECT_EQ(TGain_Mode_UI_F::Of_Device(dev), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, GainTuningLacks,
+    ::testing::Values(Gain_Lack{"parameters never read", 0, false, "The drive's parameters have not been read yet!"},
+                      Gain_Lack{"a P2 group that ends at P2.046", 47, true,
+                                "The drive has no P2.047 to P2.094: its group P2 holds 47 parameters."}));
+
+TEST_F(SimVelJobs, StatusMonitorShowsItsItemsGroupsAndMonitorChoices)
+{
+    Start(sim::profile_param_table(sim::Profile::Vel));
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    drive.clear_log();
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Status Monitor"));
+    TMonState_F* w = TMonState_F::Of_Device(dev);
+    ASSERT_NE(w, nullptr) << Pane().toStdString();
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    // What reached the drive: the mapping targets, the status selections and the groups.
+    EXPECT_TRUE(Read_Reached(0x0046));   // P0.035
+    EXPECT_TRUE(Read_Reached(0x0022));   // P0.017
+    EXPECT_TRUE(Read_Reached(sim::axis_param_reg(0, -2, 3)));   // H2.003, a capacity behind its selector
+    // The item rows carry their captions.
+    EXPECT_TRUE(as_user::sees(w, "[7]Motor speed (rpm)"));
+    EXPECT_FALSE(as_user::sees(w, "< Empty Item >"));
+    EXPECT_FALSE(Pane().contains("Out of the group range!")) << Pane().toStdString();
+    // The selection page: a mapping row offers the drive's ten groups and the 127
+    // parameters of P2; a status row offers the monitor items by name.
+    ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsSelItem))));
+    TMon_MapPara_Item_Frame* map = w->vMapParFrames[0];
+    w->ScrollBox1->ensureWidgetVisible(map);   // the person scrolls down to the mapping rows
+    ASSERT_TRUE(as_user::tick(map->ckbSel));
+    EXPECT_EQ(map->cmbGID_H->count(), 10);
+    ASSERT_TRUE(as_user::type_into(map->cmbGID_H, "2"));
+    EXPECT_EQ(map->cmbPID_H->count(), 127);
+    EXPECT_FALSE(Pane().contains("Out of the group range!")) << Pane().toStdString();
+    TMon_MonPara_Item_Frame* status = w->vMonParFrames[0];
+    w->ScrollBox1->ensureWidgetVisible(status);   // and on to the status rows
+    ASSERT_TRUE(as_user::tick(status->ckbSel));
+    ASSERT_TRUE(as_user::choose(status->cbxMonIteList, "[14] DC bus voltage (V)"));
+}
+
+TEST_F(SimVelJobs, StatusMonitorNamesTheParametersTheDriveDoesNotAnswer)
+{
+    sim::Sim_Missing missing(&tuning);
+    missing.refuse(-1, 0, 35, sim::Sim_Missing::Read);   // the mapping targets
+    Start(sim::profile_param_table(sim::Profile::Vel), &missing);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Status Monitor"));
+    ASSERT_NE(TMonState_F::Of_Device(dev), nullptr);
+    EXPECT_TRUE(Pane().contains("CMONINF::Read_MapPara_Values() failed! \nP0.035 to P0.042: ") ||
+                Pane().contains("CMONINF::Read_MapPara_Values() failed! P0.035 to P0.042: "))
+        << Pane().toStdString();
+}
+
+struct Width_Case {
+    const char* what;
+    bool wide;
+    const char* typed;
+    bool written;
+};
+class CurrentLoopWidths : public SimVelJobs, public ::testing::WithParamInterface<Width_Case> {};
+
+TEST_P(CurrentLoopWidths, TheCurrentLoopPageWritesWhatTheItemsWidthHolds)
+{
+    const Width_Case& c = GetParam();
+    sim::Param_Table t = sim::profile_param_table(sim::Profile::Vel);
+    t.at(2, 25).wide = c.wide;
+    Start(t);
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_NO_FATAL_FAILURE(Read_Parameters());
+    // The person closes the editor (its window's close box) before turning to the page.
+    if (QWidget* editor = Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor))
+        (editor->parentWidget() ? editor->parentWidget() : editor)->close();
+    QApplication::processEvents();
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Setting", "Current Loop"));
+    auto* p = qobject_cast<TCurrentLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::CurrentLoop));
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return p->isVisible(); }));
+    // The page comes up as a bare title bar in the main window's area (it has no size of
+    // its own there); the person drags its corner until the page shows.
+    p->parentWidget()->resize(760, 480);
+    QApplication::processEvents();
+    ASSERT_TRUE(as_user::type_into(p->edP2_025, c.typed));
+    if (c.written) {
+        ASSERT_TRUE(as_user::click(p->btnWriteAllItem));
+        EXPECT_EQ(Drive(2, 25), std::stoi(c.typed));
+        EXPECT_EQ(p->edP2_025->text(), c.typed);
+    } else {
+        // Out of the item's width: the page takes no write, and the drive keeps its value.
+        EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem));
+        EXPECT_EQ(Drive(2, 25), 225);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CurrentLoopWidths,
+                         ::testing::Values(Width_Case{"wide_above_16_bits", true, "70000", true},
+                                           Width_Case{"wide_below_16_bits", true, "-99997", true},
+                                           Width_Case{"narrow_above_its_width", false, "70000", false}));
+
+} // namespace
