@@ -8,6 +8,7 @@
 #include "Ui_Sim_Vel.h"
 #include "Ui_Waits.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Gain_Test_Data.h"
 
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 #include "GainTuning/Gain_Off_UI.h"
@@ -98,15 +99,7 @@ protected:
         }
         dev = ui_test::New_Vel_Device(kTuningTreePort);
         currentProject->DevVector.push_back(dev);
-        // The data set's P0.000 says the firmware has private parameters.
-        auto* u = new CParaM_MUnit(&ds);
-        u->nStationID = 0;
-        u->Setup_Group_Size(7, 0);
-        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
-        uint16_t words[16] = {};
-        words[8] = 1;
-        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
-        ds.ModuleList.push_back(u);
+        ui_test::Add_Private_Param_Unit(ds);
         dev->Set_ParaM_Worker(&ds);
         ASSERT_TRUE(dev->Connect()) << dev->Get_Last_Error();
         // The model's node switches: the adjust folder with its auto-tuning node.

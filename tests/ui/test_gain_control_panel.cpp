@@ -5,6 +5,7 @@
 // run with the range warning, the estimate, the J/L download, an alarm mid-run, a failed
 // entry that must put the drive back, and the close with its notices.
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/Gain_Test_Data.h"
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_BASE.h"
 #include "GainTuning/GainPanelNotify.h"
@@ -82,15 +83,7 @@ protected:
             tuning.motions[1].mode = 0x0102;
             cmds.stations[1].monitor_sel = 0;
         }
-        // The data set's P0.000 says the firmware has private parameters.
-        auto* u = new CParaM_MUnit(&ds);
-        u->nStationID = 0;
-        u->Setup_Group_Size(7, 0);
-        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
-        uint16_t words[16] = {};
-        words[8] = 1;
-        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
-        ds.ModuleList.push_back(u);
+        ui_test::Add_Private_Param_Unit(ds);
         dev.Set_ParaM_Worker(&ds);
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);

@@ -4,6 +4,7 @@
 // the device's deletion and after another device took its list number; the configuration
 // compare of two parameter files; the barcode through the translator's test hook.
 #include "tests/ui/support/As_User.h"
+#include "app/Vcl_Timer.h"
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
@@ -67,6 +68,9 @@ protected:
     {
         App_Fixture::SetUp();
         ASSERT_NE(MainGod_F, nullptr);
+        // The status scan's own reads of the selected drive would mix with what the tool
+        // sends, which is what the tests count.
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
         Main_F->show();
     }
     void TearDown() override
