@@ -330,6 +330,8 @@ void TGain_Mode_UI_F::Build_Form()
     for (QToolButton* b : {btnStatusBar, btnStatusBar2}) {
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
+        // A picture that turns while the window reads the drive.
+        b->setToolTip("Turns while the drive is read");
     }
     for (int i = 0; i < kStatusImages; ++i) imgStatus_[i] = Image_Lists::Picture(gw_kImages, i);
     s->addWidget(btnStatusBar2, 4, 2);

@@ -22,8 +22,8 @@ constexpr uint8_t kStation = 5;
 
 // How a link reports the drive's refusal of a file-record read (exception 2, illegal
 // data address): the Modbus exception code with the error number of the link's exception
-// step and no text, or, on the multi-axis Ethernet drive link, which keeps neither code nor
-// number, the text of a reply too short for a read (the three-byte exception reply).
+// step and no text, or, on the multi-axis Ethernet drive link, which keeps no error number,
+// the code and the text of its exception reply.
 struct Link_Case {
     const char* name;
     int type;
@@ -33,7 +33,7 @@ struct Link_Case {
 };
 void PrintTo(const Link_Case& c, std::ostream* os) { *os << c.name; }
 const Link_Case kMbtcp{"MBTCP", 5, 2, 7020508};
-const Link_Case kMbtcpHllt{"MBTCP_HLLT", 11, 0, 0, "COMM_MBTCP_HLLT::Read_N_RTU() failed! : Port no response!"};
+const Link_Case kMbtcpHllt{"MBTCP_HLLT", 11, 2, 0, "COMM_MBTCP_HLLT::Read_N_RTU() failed! : Exception reply, code 2!"};
 const Link_Case kHllt{"HLLT", 10, 2, 5020308};
 const Link_Case kHlt{"HLT", 9, 2, 5020308};
 

@@ -75,8 +75,6 @@ struct Known_Failure {
 const std::vector<Known_Failure>& known_failures()
 {
     static const std::vector<Known_Failure> table = {
-        {"(Vel|Kip)-Gain Tuning.*", {"."}, "gain window: being reworked"},
-        {"(Vel|Kip)-Status Monitor.*", {"."}, "status monitor: being reworked"},
         // Not mended yet: windows taller or wider than the work area of a small screen (the
         // area scrolls to them) need a layout that folds, and a few buttons still lack a
         // picture or a hint.
@@ -92,6 +90,8 @@ const std::vector<Known_Failure>& known_failures()
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
         {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its module list is taller than the work area of a 768-pixel screen"},
+        {"(Vel|Kip)-Gain Tuning", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
+         "its panels need about 1,100 pixels of height, more than the work area"},
         {"(Vel|Kip)-E-CAM", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "taller than the work area"},
         {"(Vel|Kip)-EtherCAT Diagnosis",
