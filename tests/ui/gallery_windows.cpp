@@ -6,7 +6,7 @@
 // <gallery folder>/<window>.png (VADOZ_GALLERY_DIR, else build/gallery/<width>x<height>)
 // and checked by machine (tests/ui/Gallery_Checks.h); one verdict line per window is
 // printed, "gallery: <window> <size>: ok" or its faults, and any fault fails, except those
-// the table of known failures below expects of a window whose area is being reworked.
+// the table of known failures below expects of a window not mended yet.
 // The screen is the offscreen display's, sized by VADOZ_SCREEN (default 1600x1000):
 // `make gallery` runs the program at 1600 x 1000 and at 1366 x 768. Look at the pictures:
 // the machine does not see a curve drawn over its legend.
