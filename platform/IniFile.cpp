@@ -406,13 +406,36 @@ double IniFile::ReadFloat(const std::string& section, const std::string& key, do
     return v;
 }
 
+namespace {
+
+// Why a section, key and value would not read back as written, or null. A line break ends
+// the line early (the rest reads back as a key, a comment or a section of its own); a NUL
+// ends the text for most readers; "=" in a key splits it; a key that starts with ";" or
+// "[" reads back as a comment or a section line; "]" ends a section's name early.
+const char* unreadable(const std::string& section, const std::string& key, const std::string& value)
+{
+    for (const std::string* s : {&section, &key, &value})
+        if (s->find_first_of("\r\n") != std::string::npos) return "A line break";
+    for (const std::string* s : {&section, &key, &value})
+        if (s->find('\0') != std::string::npos) return "A NUL character";
+    if (key.find('=') != std::string::npos) return "An \"=\" in the key";
+    const size_t first = key.find_first_not_of(" \t");
+    if (first != std::string::npos && (key[first] == ';' || key[first] == '[')) return "A key that starts with \";\" or \"[\"";
+    if (section.find(']') != std::string::npos) return "A \"]\" in the section name";
+    return nullptr;
+}
+
+} // namespace
+
 void IniFile::WriteString(const std::string& section, const std::string& key, const std::string& value)
 {
-    // A line break would end the line early: the rest would read back as a key, a
-    // comment or a section of its own. Such a write is refused and the value kept.
-    for (const std::string* s : {&section, &key, &value}) {
-        if (s->find_first_of("\r\n") == std::string::npos) continue;
-        report_ini_refusal("A line break in [" + section + "] " + key + " of " + path_.string() +
+    // Such a write is refused, reported without its value, and the setting keeps its value.
+    if (const char* why = unreadable(section, key, value)) {
+        std::string shown_key = key, shown_section = section;
+        for (std::string* t : {&shown_key, &shown_section})
+            for (char& c : *t)
+                if (c == '\0') c = ' ';
+        report_ini_refusal(std::string(why) + " in [" + shown_section + "] " + shown_key + " of " + path_.string() +
                            " is not written; the setting keeps its value.");
         return;
     }

@@ -170,6 +170,46 @@ TEST(IniFile, AWriteWithALineBreakIsRefusedAndReported)
     set_ini_refusal_reporter(nullptr);
 }
 
+// Keys and sections that would not read back as written are refused as line breaks are:
+// an "=" in a key splits it, a key starting with ";" or "[" becomes a comment or a section
+// line, a "]" in a section's name ends it early, a NUL ends the text. A "=" or ";" inside
+// a value reads back whole and is written.
+TEST(IniFile, KeysAndSectionsThatWouldNotReadBackAreRefused)
+{
+    Temp_Dir d;
+    write_bytes(d / "app.ini", "[A]\nk=old\n");
+    std::vector<std::string> reports;
+    set_ini_refusal_reporter([&](const std::string& text) { reports.push_back(text); });
+    struct Case {
+        std::string section, key, value;
+        const char* says;
+    } cases[] = {
+        {"A", "a=b", "v", "\"=\""},
+        {"A", ";k", "v", "starts with"},
+        {"A", "  ;k", "v", "starts with"},
+        {"A", "[T]", "v", "starts with"},
+        {"T]x", "k", "v", "\"]\""},
+        {"A", "k", std::string("v\0w", 3), "NUL"},
+        {"A", std::string("k\0z", 3), "v", "NUL"},
+    };
+    IniFile ini(d / "app.ini");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.section + " " + c.key);
+        const size_t before = reports.size();
+        ini.WriteString(c.section, c.key, c.value);
+        ASSERT_EQ(reports.size(), before + 1);
+        EXPECT_NE(reports.back().find(c.says), std::string::npos) << reports.back();
+    }
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "app.ini"), "[A]\nk=old\n");
+    ini.WriteString("A", "k2", "x=1; y");
+    ASSERT_TRUE(ini.UpdateFile());
+    IniFile again(d / "app.ini");
+    EXPECT_EQ(again.ReadString("A", "k2", ""), "x=1; y");
+    EXPECT_EQ(reports.size(), std::size(cases));
+    set_ini_refusal_reporter(nullptr);
+}
+
 TEST(IniFile, EraseAndDelete)
 {
     Temp_Dir d;
