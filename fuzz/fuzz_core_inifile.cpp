@@ -39,12 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (utf8 && ini.Serialize() != bytes) __builtin_trap();
         // A written value reads back, in a section that exists and in one that does not.
         auto sections = ini.ReadSections();
-        // A name holding a line break (a lone carriage return inside a header line) cannot
-        // be written back as one line: that write is refused and the old value stays.
+        // A name holding a line break (a lone carriage return inside a header line), a NUL
+        // or a "]" cannot be written back as the same header line: that write is refused
+        // and the old value stays.
         for (const std::string& s : {sections.empty() ? std::string("S") : sections.front(), std::string("Fuzz New")}) {
             const std::string before = ini.ReadString(s, "FuzzKey", "");
             ini.WriteString(s, "FuzzKey", "v");
-            const bool refused = s.find_first_of("\r\n") != std::string::npos;
+            const bool refused = s.find_first_of(std::string("\r\n]\0", 4)) != std::string::npos;
             if (ini.ReadString(s, "FuzzKey", "") != (refused ? before : std::string("v"))) __builtin_trap();
         }
         ini.WriteString("Fuzz New", "FuzzKey", "line\nbreak");
