@@ -9,6 +9,7 @@
 #include "tests/support/Step_Clock.h"
 #include "update/Firmware_Image.h"
 
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -124,6 +125,18 @@ TEST(EncDriveProgram, AMissingKeyStopsTheProgramWithItsName)
     for (size_t at; (at = said.find(tmp.ini().string())) != std::string::npos;) said.erase(at, tmp.ini().string().size());
     for (const char* value : {"BEEF", "beef", "1357", "4660"}) EXPECT_EQ(said.find(value), std::string::npos) << err;
     EXPECT_TRUE(p.out_text().empty()) << p.out_text();
+}
+
+// A pipe named as the file (nothing ever writes to it) is refused at once, not waited on.
+TEST(EncDriveProgram, APipeNamedAsTheFileIsRefused)
+{
+    enctest::Temp_Folder tmp;
+    const std::filesystem::path fifo = tmp.ini().parent_path() / "codes.fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    testsupport::Peer_Process p({VADOZ_DRIVE_SIM_PATH, "--encoder", "--encoder-ini", fifo.string()});
+    ASSERT_TRUE(p.wait_end());   // a safety net: a program that hangs is stopped and fails here
+    EXPECT_TRUE(WIFEXITED(p.status()) && WEXITSTATUS(p.status()) == 2) << p.describe();
+    EXPECT_NE(p.err_text().find("is not a regular file"), std::string::npos) << p.err_text();
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "tests/sim/Sim_Encoder.h"
 
+#include <filesystem>
+
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -30,6 +32,12 @@ Encoder_Keys default_encoder_keys()
 
 bool load_encoder_keys(const std::filesystem::path& file, Encoder_Keys& out, std::string& why)
 {
+    // A pipe or a device would block the open or the read for ever: only a plain file.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        why = file.string() + " is not a regular file";
+        return false;
+    }
     const platform::IniFile ini(file);
     if (!ini.loaded()) {
         why = file.string() + " cannot be read";
