@@ -37,6 +37,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"
+#include "tests/ui/Gain_Test_Data.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tuning.h"
@@ -79,14 +80,7 @@ struct Bench_Rig {
             tuning.motions[1].mode = 0x0102;
             cmds.stations[1].monitor_sel = 0;
         }
-        auto* u = new CParaM_MUnit(&ds);
-        u->nStationID = 0;
-        u->Setup_Group_Size(7, 0);
-        for (int g = 0; g < 7; ++g) u->Setup_Group_Capacity(g, 10);
-        uint16_t words[16] = {};
-        words[8] = 1;
-        u->Get_Para_By_GPID(0, 0)->Set_Config(0, 0, 2, words);
-        ds.ModuleList.push_back(u);
+        ui_test::Add_Private_Param_Unit(ds);
         dev.Set_ParaM_Worker(&ds);
         Qt_Form_Registry::Register_Built_In_Forms();
         dev.Set_Form_Registry(&registry);

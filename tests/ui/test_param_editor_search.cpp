@@ -142,7 +142,7 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
     Type("speed");
     editor->tbnSearchAddClick();
     Type("RATING");
-    editor->tbnSearchAddClick();
+    editor->tbnSearchAddClick();   // the hidden append button, as above
     want.insert(want.end(), {{0, 2}, {3, 4}, {-3, 1}});
     EXPECT_EQ(Found(), want);
     EXPECT_EQ(Listed(Udg_Page()).size(), want.size());
@@ -214,7 +214,7 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     }
     // The top row is the parameter's row under the header.
     Type("1.5");
-    editor->tbnGoParaClick();
+    editor->tbnGoParaClick();   // the hidden go-to button, as above
     Vcl_String_Grid* g = Page_Of(1)->pGridFrame->strgPara;
     EXPECT_EQ(g->Cells(0, g->TopRow()).toStdString(), "P1.005");
 
@@ -222,10 +222,10 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     editor->pActiveMUnit = nullptr;
     const size_t before = rec.pane.size();
     Type("1.5");
-    editor->tbnGoParaClick();
+    editor->tbnGoParaClick();   // the hidden go-to button, as above
     EXPECT_TRUE(Pane_Since(before).empty());
     Type("15");
-    editor->tbnGoParaClick();
+    editor->tbnGoParaClick();   // the hidden go-to button, as above
     ASSERT_EQ(Pane_Since(before).size(), 1u);
     EXPECT_NE(rec.pane.back().find("Input error!: not correct name!"), std::string::npos);
 }
