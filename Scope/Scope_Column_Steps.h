@@ -7,6 +7,7 @@
 // column can be counted at once, with the same result, to the last bit, as adding one by
 // one.
 #pragma once
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -21,7 +22,7 @@ inline bool Scope_Steps_In_Column(double& x, double dx, int32_t col, int64_t lim
     std::frexp(x, &e);                        // x in [2^(e-1), 2^e)
     const double unit = std::ldexp(1.0, e - 53);   // the spacing of doubles there
     const double share = dx / unit;           // exact: a power of two divides
-    if (!(share < 1099511627776.0)) return false;   // 2^40: dx near x's size
+    if (!(share < 4503599627370496.0)) return false;   // 2^52: dx of x's own size
     const double whole = std::floor(share);
     if (share - whole == 0.5) return false;   // the tie
     const int64_t R = int64_t(whole) + (share - whole > 0.5 ? 1 : 0);
@@ -37,5 +38,32 @@ inline bool Scope_Steps_In_Column(double& x, double dx, int32_t col, int64_t lim
     j = room < limit ? room : limit;
     if (j < 0) j = 0;
     x = double(X + j * R) * unit;
+    return true;
+}
+
+// The same for a curve drawn leftwards from its newest sample (x = x - dx each sample):
+// the subtractions j (0 <= j <= limit) after which the difference still truncates to col.
+// The difference is kept a unit above the lower power of two, where rounding would take
+// the finer spacing below it; the caller subtracts the rest one by one.
+inline bool Scope_Steps_Back_In_Column(double& x, double dx, int32_t col, int64_t limit, int64_t& j)
+{
+    if (!(x >= 1.0) || !(x < 2147483647.0) || !(dx > 0.0) || !std::isfinite(dx) || limit < 0 || col < 1) return false;
+    int e = 0;
+    std::frexp(x, &e);                        // x in [2^(e-1), 2^e)
+    const double unit = std::ldexp(1.0, e - 53);
+    const double share = dx / unit;
+    if (!(share < 4503599627370496.0)) return false;
+    const double whole = std::floor(share);
+    if (share - whole == 0.5) return false;
+    const int64_t R = int64_t(whole) + (share - whole > 0.5 ? 1 : 0);
+    const int64_t X = int64_t(x / unit);
+    if (R == 0) {
+        j = limit;
+        return true;
+    }
+    const int64_t floor_units = std::max<int64_t>(int64_t(std::ldexp(double(col), 53 - e)), (int64_t(1) << 52) + 1);
+    const int64_t room = X >= floor_units ? (X - floor_units) / R : 0;
+    j = room < limit ? room : limit;
+    x = double(X - j * R) * unit;
     return true;
 }
