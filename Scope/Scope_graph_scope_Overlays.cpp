@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -30,6 +32,46 @@ inline double Time_Plot_Float_View(double v)
     float f;
     std::memcpy(&f, &bits, sizeof f);
     return double(f);
+}
+
+// The lowest and highest row of n samples as the live curve maps them (a NaN sample's row
+// is the lowest integer, as Scope_Trunc gives it).
+struct Row_Span {
+    int32_t lo = 0, hi = 0;
+};
+
+template <bool Float>
+Row_Span Rows_Of(const double* d, int64_t n, double top, double max, double dY)
+{
+    const auto y_of = [&](double raw) { return (max - (Float ? Time_Plot_Float_View(raw) : raw)) * dY + top; };
+    // Four lanes, so that no comparison waits for the one before; a NaN compares false.
+    double lo0 = HUGE_VAL, lo1 = HUGE_VAL, lo2 = HUGE_VAL, lo3 = HUGE_VAL;
+    double hi0 = -HUGE_VAL, hi1 = -HUGE_VAL, hi2 = -HUGE_VAL, hi3 = -HUGE_VAL;
+    bool nan = false;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double y0 = y_of(d[i]), y1 = y_of(d[i + 1]), y2 = y_of(d[i + 2]), y3 = y_of(d[i + 3]);
+        lo0 = y0 < lo0 ? y0 : lo0;
+        lo1 = y1 < lo1 ? y1 : lo1;
+        lo2 = y2 < lo2 ? y2 : lo2;
+        lo3 = y3 < lo3 ? y3 : lo3;
+        hi0 = y0 > hi0 ? y0 : hi0;
+        hi1 = y1 > hi1 ? y1 : hi1;
+        hi2 = y2 > hi2 ? y2 : hi2;
+        hi3 = y3 > hi3 ? y3 : hi3;
+        nan |= (y0 != y0) | (y1 != y1) | (y2 != y2) | (y3 != y3);
+    }
+    for (; i < n; ++i) {
+        const double y = y_of(d[i]);
+        lo0 = y < lo0 ? y : lo0;
+        hi0 = y > hi0 ? y : hi0;
+        nan |= y != y;
+    }
+    // Rows are the values cut toward zero, which keeps their order.
+    Row_Span r;
+    r.lo = nan ? std::numeric_limits<int32_t>::min() : Scope_Trunc(std::min(std::min(lo0, lo1), std::min(lo2, lo3)));
+    r.hi = Scope_Trunc(std::max(std::max(hi0, hi1), std::max(hi2, hi3)));
+    return r;
 }
 
 } // namespace
@@ -210,17 +252,37 @@ double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t fir
         }
         int32_t lo = INT32_MAX, hi = INT32_MIN, e = 0;
         int64_t trailing = 0;   // the last samples with the last row
-        for (int64_t k = 0; k < j; ++k) {
-            double w = read_prev();
-            if (is_float) w = Time_Plot_Float_View(w);
-            v = w;
-            const int32_t y = Scope_Trunc((max - w) * dY + top);
-            trailing = y == e ? trailing + 1 : 1;
-            if (trailing == 1 && k > 0) {
-                lo = std::min(lo, e);
-                hi = std::max(hi, e);
+        if (slot - j + 1 >= 0) {
+            // The stretch lies in one run of the ring, oldest sample first: its last row,
+            // the repeats of it before, and the rows of the rest taken over the run.
+            const double* const run_of = data + (slot - j + 1);
+            const auto row = [&](double raw) {
+                return Scope_Trunc((max - (is_float ? Time_Plot_Float_View(raw) : raw)) * dY + top);
+            };
+            v = is_float ? Time_Plot_Float_View(run_of[0]) : run_of[0];
+            e = row(run_of[0]);
+            trailing = 1;
+            while (trailing < j && row(run_of[trailing]) == e) ++trailing;
+            if (trailing < j) {
+                const Row_Span r = is_float ? Rows_Of<true>(run_of + trailing, j - trailing, top, max, dY)
+                                            : Rows_Of<false>(run_of + trailing, j - trailing, top, max, dY);
+                lo = r.lo;
+                hi = r.hi;
             }
-            e = y;
+            slot = int32_t(slot - j < 0 ? slot - j + size : slot - j);
+        } else {
+            for (int64_t k = 0; k < j; ++k) {
+                double w = read_prev();
+                if (is_float) w = Time_Plot_Float_View(w);
+                v = w;
+                const int32_t y = Scope_Trunc((max - w) * dY + top);
+                trailing = y == e ? trailing + 1 : 1;
+                if (trailing == 1 && k > 0) {
+                    lo = std::min(lo, e);
+                    hi = std::max(hi, e);
+                }
+                e = y;
+            }
         }
         // lo .. hi: the rows before the trailing repeats of e.
         if (trailing == j) {
