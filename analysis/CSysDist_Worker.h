@@ -53,6 +53,10 @@ struct ST_HZ_RANGE {
     // nHzE := e, nHzInc := inc, nCatchPoint := n and nPower := log2 n; false (both left
     // alone) when n is not a power of two.
     bool Set_Auto_Range(int32_t e, int32_t inc, int32_t n);
+    // The highest end frequency a sweep may have: half the fastest scope rate (20 kHz).
+    static constexpr int32_t kMaxHzE = 10000;
+    // A sweep the drive can run: 1 Hz <= start < end <= kMaxHzE.
+    static bool Is_Valid_Sweep(int32_t s, int32_t e) { return s >= 1 && s < e && e <= kMaxHzE; }
 };
 
 // The post-processing settings: smoothing, vibration search, open-loop conversion.

@@ -458,28 +458,36 @@ void TSysDist_F::UI_Show_Hz_Range()
     }
 }
 
-void TSysDist_F::UI_Get_Hz_Range()
+bool TSysDist_F::UI_Get_Hz_Range()
 {
     ST_HZ_RANGE& r = Worker->HzRange;
     if (!ckbMannual->isChecked()) {
         r.bManual = false;
-        return;
+        return true;
     }
-    r.bManual = true;
+    // All values are read before any is taken: a refused range leaves the run's old one.
     try {
-        r.nHzS = Whole_Number(edHzS->text());
-        r.nHzE = Whole_Number(edHzE->text());
+        ST_HZ_RANGE typed = r;
+        typed.bManual = true;
+        typed.nHzS = Whole_Number(edHzS->text());
+        typed.nHzE = Whole_Number(edHzE->text());
+        if (!ST_HZ_RANGE::Is_Valid_Sweep(typed.nHzS, typed.nHzE))
+            throw platform::app_error("sweep " + std::to_string(typed.nHzS) + ".." + std::to_string(typed.nHzE) +
+                                      " Hz is not a range the drive can sweep");
         const int32_t inc = Whole_Number(edHzInc->text());
         // A sweep needs two points at least; log2 of fewer has no meaning.
         if (inc < 2) throw platform::app_error("'" + ss(edHzInc->text()) + "' is not a valid number of points");
-        r.nHzInc = inc;
-        r.nHzOffset = Whole_Number(edHzOffset->text());
-        r.nCatchPoint = r.nHzInc;
-        r.nPower = int32_t(std::log2(double(r.nHzInc)));
+        typed.nHzInc = inc;
+        typed.nHzOffset = Whole_Number(edHzOffset->text());
+        typed.nCatchPoint = typed.nHzInc;
+        typed.nPower = int32_t(std::log2(double(typed.nHzInc)));
+        r = typed;
+        return true;
     } catch (const std::exception& e) {
         Fail("UI_Get_Hz_Range", e.what());
         MyShowMessage("Hz Ranges' value error!", "");
     }
+    return false;
 }
 
 bool TSysDist_F::UI_Get_Attribute_Input()

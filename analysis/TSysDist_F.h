@@ -45,7 +45,9 @@ public:
 
     void edPowerChange();
     void UI_Show_Hz_Range();
-    void UI_Get_Hz_Range();
+    // Takes the typed sweep range (manual mode only); a bad or impossible one is shown
+    // ("Hz Ranges' value error!"), leaves the old range and gives false.
+    bool UI_Get_Hz_Range();
     bool UI_Get_Attribute_Input();
     bool UI_Get_Vibrations_Input();
     void Init_Vibration_Groups();
