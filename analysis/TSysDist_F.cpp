@@ -23,7 +23,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,6 +38,19 @@
 namespace {
 
 const char* const kSysDist_Section = "SysDist_F";
+
+// The chart and the lower pages scroll as one: the window asks for all of them, and the
+// main window's work area bounds what it gets (TSysDist_F::sizeHint).
+class SysDist_Pages_Scroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(f + verticalScrollBar()->sizeHint().width(), f);
+    }
+};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -270,7 +286,14 @@ void TSysDist_F::Build()
     PageControl1->addTab(tsDebugPara, "Parameter");
     tbDebug2 = named(new QWidget(PageControl1), "tbDebug2");
     PageControl1->addTab(tbDebug2, "tbDebug2");
-    root->addWidget(PageControl1, 1);
+    sbxPages = named(new SysDist_Pages_Scroll(this), "sbxPages");
+    sbxPages->setWidgetResizable(true);
+    sbxPages->setFrameShape(QFrame::NoFrame);
+    auto* pages = new QWidget(sbxPages);
+    pages->setObjectName("pnlPages");
+    auto* pl = new QVBoxLayout(pages);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(PageControl1, 1);
 
     // The lower pages: parameters, curve fit, vibration elimination, diagnosis.
     PageControl2 = named(new QTabWidget(this), "PageControl2");
@@ -336,7 +359,9 @@ void TSysDist_F::Build()
     PageControl2->addTab(tsVibElim, "Vibration Elimination");
     tsSysDiag = named(new QWidget(PageControl2), "tsSysDiag");
     PageControl2->addTab(tsSysDiag, "System Diagnosis");
-    root->addWidget(PageControl2);
+    pl->addWidget(PageControl2);
+    sbxPages->setWidget(pages);
+    root->addWidget(sbxPages, 1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     for (QLabel*& p : StatusPanel) {
@@ -345,6 +370,20 @@ void TSysDist_F::Build()
         StatusBar1->addWidget(p);
     }
     root->addWidget(StatusBar1);
+}
+
+QSize TSysDist_F::sizeHint() const
+{
+    // Inside the main window the window opens no larger than its work area (less the
+    // frame's title and borders); the pages scroll for the rest.
+    QSize h = QWidget::sizeHint();
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QMdiArea*>(p)) {
+            const QSize room = area->viewport()->size() - QSize(16, 40);
+            if (room.isValid()) h = h.boundedTo(room);
+            break;
+        }
+    return h;
 }
 
 void TSysDist_F::Init_Vibration_Groups()

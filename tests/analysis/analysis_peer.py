@@ -501,6 +501,10 @@ def tune_scaled(folder, library):
     print("plant", lib.plant_bode(dp(th), dp(sh), dp(tl), dp(sl), C.byref(cal), dp(plant), dp(z), dp(f)))
     print("inertia_code", lib.inertia_estimate(dp(th), dp(sh), dp(tl), dp(sl), dp(plant), dp(f), C.byref(cal)))
     print("inertia", cal.inertia_ratio_estimate)
+    # An inertia the user gave where the library found none: the tuning takes that one.
+    given = os.path.join(folder, "inertia_given.f64")
+    if os.path.exists(given):
+        cal.inertia_ratio_estimate = int(f64(folder, "inertia_given")[0])
     sets = (SPara * 5)(*[SPara(**defaults) for _ in range(5)])
     print("tune", lib.freq_auto_tune(dp(plant), dp(f), dp(z), C.byref(cal), sets))
     for k, s in enumerate(sets):

@@ -598,7 +598,9 @@ TEST_F(SysDistRun, AlarmMidSweepFailsTheRoundWithTheAlarmAndTheShortCapture)
     EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
     EXPECT_EQ(w.strErrMsg, "\n[Error]: Got alarm during identify. Alarm code: AL022");
     const int held = w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();
-    EXPECT_LE(held, 2048);
+    // Every sample up to the alarm (the packet it falls in ends the stream), and short.
+    EXPECT_GE(held, 2048);
+    EXPECT_LT(held, 4096);
     EXPECT_FALSE(w.Process_Dist_Normal_Done());
     EXPECT_NE(w.Get_Axis_Error_Text().find("The capture holds " + std::to_string(held) +
                                            " samples of channel 1, the round needs 4096!"),

@@ -1107,7 +1107,16 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     answer_step_dialog();
     w->bbRunClick();
     ASSERT_TRUE(dlg->bRunOK);
-    w->PredictionControl(2, 1);
+    bool asked = false;
+    {
+        // Where the library finds no inertia in the captures the window asks for one: the
+        // user takes the default, which the library then tunes with.
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        script.expect_dialog("InputBox", [](QDialog& d) { d.done(mr::Cancel); });
+        w->PredictionControl(2, 1);
+        asked = !script.seen.empty();
+    }
     const CSysPrediction_Bridge& br = *w->pPrediction;
     ASSERT_FALSE(br.pTorqueHigh.empty());
     testsupport::Temp_Dir dir;
@@ -1122,6 +1131,7 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     put("sh", br.pSpeedHigh);
     put("tl", br.pTorqueLow);
     put("sl", br.pSpeedLow);
+    put("inertia_given", {double(c.inertia_ratio_estimate)});
     const std::string library = (QCoreApplication::applicationDirPath() + "/libtunecalc.so").toStdString();
     const auto r = testsupport::run_program({"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/analysis/analysis_peer.py",
                                              "tune_scaled", dir.path().string(), library});
@@ -1135,7 +1145,9 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     ASSERT_EQ(py.at("tune"), 0) << r.out;
     // A real proposal, not the sets' defaults.
     ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
-    EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    // The library's own estimate is the window's; without one the window asked.
+    if (py.at("inertia_code") == 0) EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    EXPECT_EQ(asked, py.at("inertia_code") >= 20 && py.at("inertia_code") <= 29) << r.out;
     // The B column shows level index 2; each level in turn through the level combo.
     for (int level = 0; level < 5; ++level) {
         SCOPED_TRACE(level);

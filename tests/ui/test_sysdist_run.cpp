@@ -549,7 +549,6 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
     };
     scope->start();
     constexpr int64_t kPacket = 20;   // samples of one packet of the 20 kHz stream
-    constexpr int64_t kDropped = 3;   // packets the link drops at the start of a run
     struct Seen {
         int64_t points = 0, skip = 0, halt = 0;   // round 1's catch points, the drop, the halt
         int64_t handled_at_halt = -1;            // channel 0 when the window took the halt's notice
@@ -562,7 +561,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
         seen.skip = k.SpecSysDist.nLowFreqSkip;
         const int64_t packets = (seen.points + kPacket - 1) / kPacket;   // the first at or past the points
         seen.halt = packets * kPacket;
-        hold->limit = packets + kDropped;
+        hold->limit = packets;   // the round keeps every packet from the first on
         d.cbxAlreadyReadl->click();
         d.bbStep1_Yes->click();
         // A notice for every packet from now on, so one comes after the halt's last packet.
