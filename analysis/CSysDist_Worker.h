@@ -145,6 +145,10 @@ public:
     // catch points, and in either round of a low-frequency analysis also the leading
     // samples its loads drop. The round's capture is complete once channel 0 holds them.
     int64_t Round_Capture_Samples() const;
+    // How long the round may go without a new sample before the window says that no data
+    // arrives: ten of the round's sample periods after the span of the last data taken
+    // (`last_samples`; 0 before the first). Microseconds; the active line's rate.
+    int64_t No_Data_Wait_Us(int64_t last_samples) const;
     // The samples each of the two measured channels' queues holds (the smaller of the
     // two; 0 without queues).
     int64_t Capture_Capacity() const;

@@ -231,6 +231,7 @@ void TSysDist_F::Data_Path(int32_t n)
     if (dlg) {
         QProgressBar* bar = dlg->ProgressBar1;
         bar->setValue(int(std::clamp<int64_t>(int64_t(bar->value()) + n, bar->minimum(), bar->maximum())));
+        if (dlg->pWorker == Worker.get()) dlg->Watch_Data(n);
     }
     stState->setStyleSheet("color: lime;");
     stState->setText(QString::number(n));
@@ -249,6 +250,8 @@ void TSysDist_F::Data_Path(int32_t n)
     // loads drop leading samples, so a stop at the bare catch points would leave its
     // completion short of samples.
     if (held < Worker->Round_Capture_Samples()) return;
+    // The round holds what it needs: no further data is waited for.
+    if (dlg && dlg->pWorker == Worker.get()) dlg->Stop_Data_Watch();
     // A completion opens boxes whose loops deliver further notices: it runs once.
     if (bCompleting) return;
     if (nStop_SysDist_Retry_Cnt > 3) {
@@ -274,7 +277,10 @@ void TSysDist_F::Data_Path(int32_t n)
     if (cbxSaveScp->isChecked()) Worker->Save_Scp_As_Files();
     if (Worker->Is_Round1_Of_LowFreq()) {
         Log("Round1 done for enabling Low-Freq. ============", __LINE__);
-        if (!Worker->Process_Round1_Done_of_LowFreq()) {
+        if (Worker->Process_Round1_Done_of_LowFreq()) {
+            // Round 2 streams at its own rate from its first sample on.
+            if (dlg && dlg->pWorker == Worker.get()) dlg->Watch_Data(0);
+        } else {
             const std::string t = "Process for 2nd Round failed!" + Worker->Get_Axis_Error_Text();
             // No round 2 follows: the dialog shows the failure in place of a bar that no
             // notice moves again, and the run counts as failed.

@@ -15,6 +15,7 @@
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -223,6 +224,67 @@ TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
     EXPECT_EQ(w->Worker->nScanStep, 41);
     EXPECT_TRUE(drive.requests().empty());
     EXPECT_FALSE(said("System analysis finished!"));
+}
+
+// A sweep whose data never comes, or stops coming mid-sweep: the progress page says that no
+// data arrives and offers the emergency stop; until the user presses it the run sends
+// nothing more (no time-out of its own), and the stop then ends the sweep on the drive.
+TEST_F(SysDistWindowRun, SweepWithoutDataSaysSoAndOffersTheEmergencyStopWithoutSendingAnything)
+{
+    struct Case {
+        const char* name;
+        int64_t packets;   // of the stream before it falls silent
+    };
+    for (const Case& c : {Case{"a link that serves no stream", 0}, Case{"a stream that stops mid-sweep", 60}}) {
+        SCOPED_TRACE(c.name);
+        auto passed = std::make_shared<std::atomic<int64_t>>(0);
+        scope->stop();
+        scope->gate = [this, passed, limit = c.packets] {
+            if (!sweep.armed() || *passed >= limit) return false;
+            ++*passed;
+            return true;
+        };
+        scope->start();
+        struct Seen {
+            bool notice = false, stop_offered = false, quiet = false;
+            int bar = -1, bar_max = -1;
+            std::vector<std::tuple<int, int, int32_t>> stop_writes;
+        } seen;
+        when_dialog_shows([&](TSysDistDlg_F& d) {
+            ASSERT_TRUE(as_user::tick(d.cbxAlreadyReadl));
+            ASSERT_TRUE(as_user::click(d.bbStep1_Yes));
+            drive.clear_log();
+            // Mid-sweep: the notice that counts is the one after the stream's last packet.
+            seen.notice = as_user::wait_until([&] {
+                return *passed >= c.packets && d.ProgressBar1->value() >= (c.packets ? 1 : 0) &&
+                       bool(as_user::sees(&d, "No data arrives from the drive!"));
+            });
+            seen.bar = d.ProgressBar1->value();
+            seen.bar_max = d.ProgressBar1->maximum();
+            seen.quiet = analysis_test::para_writes(drive).empty();
+            seen.stop_offered = bool(as_user::can_use(d.bbStep3_Stop));
+            ASSERT_TRUE(as_user::click(d.bbStep3_Stop));
+            seen.stop_writes = analysis_test::para_writes(drive);
+            ASSERT_TRUE(as_user::click(d.bbStep5_Cancel));
+        });
+        ASSERT_TRUE(as_user::click(w->bbRun));
+        EXPECT_TRUE(seen.notice);
+        EXPECT_TRUE(seen.stop_offered);
+        EXPECT_TRUE(seen.quiet) << "the notice sent something to the drive";
+        if (c.packets == 0) EXPECT_EQ(seen.bar, 0);
+        else EXPECT_GT(seen.bar, 0);
+        EXPECT_LT(seen.bar, seen.bar_max);
+        // The emergency stop ended the sweep (P2-30 took -7).
+        const auto has = [&](int g, int n, int32_t v) {
+            return std::find(seen.stop_writes.begin(), seen.stop_writes.end(), std::make_tuple(g, n, v)) !=
+                   seen.stop_writes.end();
+        };
+        EXPECT_TRUE(has(2, 30, -7));
+        EXPECT_EQ(sweep.phase(), sim::Sim_SysDist::Phase::Idle);
+        EXPECT_FALSE(dlg->bRunOK);
+        EXPECT_FALSE(said("System analysis finished!"));
+        EXPECT_EQ(p247(), 0x0013);   // given back on the close
+    }
 }
 
 // Refusals before the step dialog: the box says why, the dialog never shows.
