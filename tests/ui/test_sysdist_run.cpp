@@ -13,6 +13,7 @@
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/English_Texts.h"
+#include "tests/ui/Plant_Margins.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
 #include "tests/ui/support/As_User.h"
@@ -161,17 +162,15 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     EXPECT_EQ(dlg->ProgressBar1->value(), std::min(a.nNowTotData, a.nCatchPoints));
     EXPECT_EQ(p247(), 0x0013);   // recovered on the dialog's close
 
-    // Type 1: the chart shows line A's margins as the margin search finds them.
+    // Type 1: the chart shows line A's margins, which are the plant's as scipy finds them
+    // over the swept band: a phase margin where the magnitude falls through 0 dB, and no
+    // gain margin (the plant's phase never falls through -180 degrees).
     ASSERT_EQ(a.nBodeType, 1);
-    FindGainAndPhsMargin m;
-    m.Find_Margins(a.nSize, a.nSampleFrq, a.sys_phs.get(), a.sys_mag.get(), a.sys_frq.get());
-    auto* pm = w->SysDist_Chart_F1->findChild<QLabel*>("stPhsMarginA");
-    auto* gm = w->SysDist_Chart_F1->findChild<QLabel*>("stGainMarginA");
-    ASSERT_TRUE(pm && gm);
-    EXPECT_EQ(pm->text(), m.dPhsMargin == 5555 ? "---" : QString::number(m.dPhsMargin, 'f', 2));
-    EXPECT_EQ(gm->text(), m.dGainMargin == 5555 ? "---" : QString::number(m.dGainMargin, 'f', 2));
-    EXPECT_FALSE(pm->text().isEmpty());
-
+    const ui_test::Plant_Margins want = ui_test::scipy_plant_margins(a.nHzS, a.nHzE, a.nSampleFrq);
+    ASSERT_TRUE(want.ok) << want.out;
+    ASSERT_NE(want.pm, 5555) << want.out;
+    auto* chart = w->SysDist_Chart_F1;
+    ASSERT_NO_FATAL_FAILURE(ui_test::expect_margins_shown(*chart, true, want));
     // Closing the idle dialog's window sends the drive nothing more.
     drive.clear_log();
     w->close();
@@ -546,7 +545,26 @@ TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
     const double* r = w->Worker->CurveFitting.dParams.get();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(cell(1, 1).endsWith("*10^-6")) << cell(1, 1).toStdString();
-    EXPECT_TRUE(w->stJL[0]->text().endsWith("*10^-6"));
+    // The shown model is the fixture's two masses: motor and load inertia in the ratio 2,
+    // the anti-resonance sqrt(K / JL) at 250 Hz and the resonance sqrt(K (JM + JL) / (JM JL))
+    // at 433 Hz, each within 5 % (the fit works on the measured, smoothed curve).
+    const auto scaled = [](QLabel* l) {
+        QString t = l->text();
+        EXPECT_TRUE(t.endsWith("*10^-6")) << t.toStdString();
+        t.chop(6);
+        bool ok = false;
+        const double v = t.toDouble(&ok) * 1e-6;
+        EXPECT_TRUE(ok) << l->text().toStdString();
+        return v;
+    };
+    const double jm = scaled(w->stJL[0]), jl = scaled(w->stJL[1]);
+    bool k_ok = false;
+    const double kf = w->stKf[0]->text().toDouble(&k_ok);
+    ASSERT_TRUE(k_ok && jm > 0 && jl > 0 && kf > 0) << w->stKf[0]->text().toStdString();
+    const double two_pi = 2 * std::acos(-1.0);
+    EXPECT_NEAR(jl / jm, 2.0, 0.1) << jm << " " << jl;
+    EXPECT_NEAR(std::sqrt(kf / jl) / two_pi, 250.0, 12.5) << kf << " " << jl;
+    EXPECT_NEAR(std::sqrt(kf * (jm + jl) / (jm * jl)) / two_pi, 433.0, 21.7) << kf << " " << jm << " " << jl;
     double sum = 0;
     for (int k = 1; k <= n; ++k) sum += r[k];
     const double ratio = std::trunc(1000 * (sum / (r[0] == 0 ? 1 : r[0])) + 0.5) / 1000;
