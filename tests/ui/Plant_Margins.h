@@ -9,6 +9,7 @@
 
 #include <QLabel>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -48,10 +49,12 @@ inline Plant_Margins scipy_plant_margins(double f0, double f1, double fs)
 }
 
 // The chart's margin fields of line A (or B) against scipy's: the phase margin within 1.5
-// degrees at its frequency within 2 Hz (the search runs on the smoothed curve, point by
-// point); a gain margin the band does not have shows "---" in both fields.
-inline void expect_margins_shown(TSysDist_Chart_F& chart, bool line_a, const Plant_Margins& want)
+// degrees, at a frequency within two points of the line's axis (`hz_step` apart; at least
+// 2 Hz), since the search runs on the smoothed curve point by point; a gain margin the band
+// does not have shows "---" in both fields.
+inline void expect_margins_shown(TSysDist_Chart_F& chart, bool line_a, const Plant_Margins& want, double hz_step)
 {
+    const double hz_tol = std::max(2.0, 2 * hz_step);
     QLabel* pm = line_a ? chart.stPhsMarginA : chart.stPhsMarginB;
     QLabel* pm_hz = line_a ? chart.stPhsMarginFreqA : chart.stPhsMarginFreqB;
     QLabel* gm = line_a ? chart.stGainMarginA : chart.stGainMarginB;
@@ -60,13 +63,13 @@ inline void expect_margins_shown(TSysDist_Chart_F& chart, bool line_a, const Pla
     const double shown_pm = pm->text().toDouble(&ok_pm), shown_hz = pm_hz->text().toDouble(&ok_hz);
     ASSERT_TRUE(ok_pm && ok_hz) << pm->text().toStdString() << " at " << pm_hz->text().toStdString();
     EXPECT_NEAR(shown_pm, want.pm, 1.5) << want.out;
-    EXPECT_NEAR(shown_hz, want.pm_hz, 2.0) << want.out;
+    EXPECT_NEAR(shown_hz, want.pm_hz, hz_tol) << want.out;
     if (want.gm == 5555) {
         EXPECT_EQ(gm->text(), "---");
         EXPECT_EQ(gm_hz->text(), "---");
     } else {
         EXPECT_NEAR(gm->text().toDouble(), want.gm, 1.0) << want.out;
-        EXPECT_NEAR(gm_hz->text().toDouble(), want.gm_hz, 2.0) << want.out;
+        EXPECT_NEAR(gm_hz->text().toDouble(), want.gm_hz, hz_tol) << want.out;
     }
 }
 

@@ -170,7 +170,7 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     ASSERT_TRUE(want.ok) << want.out;
     ASSERT_NE(want.pm, 5555) << want.out;
     auto* chart = w->SysDist_Chart_F1;
-    ASSERT_NO_FATAL_FAILURE(ui_test::expect_margins_shown(*chart, true, want));
+    ASSERT_NO_FATAL_FAILURE(ui_test::expect_margins_shown(*chart, true, want, double(a.nSampleFrq) / a.nSize));
     // Closing the idle dialog's window sends the drive nothing more.
     drive.clear_log();
     w->close();
