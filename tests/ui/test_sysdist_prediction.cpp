@@ -25,6 +25,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/ui/When_Shown.h"
 
 #include <QApplication>
@@ -528,8 +529,11 @@ TEST_F(SysDistPrediction, LevelChangeShowsThatLevelAndItsCodeAndTheDownloadWrite
     Tune_Stub::install(w->Worker->Prediction_Bridge);
     w->PredictionControl(2, 1);
     ui.messages.clear();
-    w->cmbControlLevel->setCurrentIndex(4);
-    w->cmbControlLevelChange();
+    // The level combo is a debug-view tool: Ctrl+D shows its page.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "tbDebug2"));
+    ASSERT_TRUE(as_user::choose(w->cmbControlLevel, "5"));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the user view again
     EXPECT_EQ(label("stR206_B"), "110");
     EXPECT_EQ(w->pBodeB->sys_mag[1], 401);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"[31] : 調機訊息:\n此Level可能發生共振，請試著把Level降低。"});
@@ -771,6 +775,7 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
+    // The one-touch window's run without its calculation, which no person reaches alone.
     w->bbRunClick();
     ASSERT_TRUE(dlg->bRunOK);
     CSysDist_Worker& k = *w->Worker;
@@ -1011,6 +1016,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
         // Help's own modal result is refused as a close; Exit then closes.
+        // Help is disabled in this window: its handler's own close is reached from code.
         f.bbHelpClick();
         EXPECT_TRUE(f.isVisible());
         EXPECT_FALSE(f.bHelpClicked);
@@ -1105,6 +1111,7 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
+    // The one-touch window's run without its calculation, which no person reaches alone.
     w->bbRunClick();
     ASSERT_TRUE(dlg->bRunOK);
     bool asked = false;
