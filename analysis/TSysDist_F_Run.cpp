@@ -112,8 +112,8 @@ void TSysDist_F::bbRunClick()
         if (pDev->Is_Comm_Scope_Running()) return Run_Failed(IniCfg::Get_Global_Value_Text(1, "Scope is Running!"));
         if (!d->COMM_Can_Run_Scope())
             return Run_Failed(IniCfg::Get_Global_Value_Text(94, " The current connection type don't support this function."));
-        // A refused range has been shown; nothing has reached the drive yet.
-        if (!UI_Get_Hz_Range()) return;
+        // A refused range has been shown and leaves the old one, which the run goes on with.
+        UI_Get_Hz_Range();
         if (!Worker->Do_Prepare_Setup())
             return Run_Failed(IniCfg::Get_Msg("SysDist", 83, "Failed to initialize the System Analysis setup!") + "<br><br>" +
                               Worker->Get_Axis_Error_Text());

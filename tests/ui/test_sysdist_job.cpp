@@ -106,21 +106,31 @@ TEST_F(SysDistJob, SweepFromTheTreeShowsTheChartAndMarginsAndSavesAndOpensTheLin
     ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "Debug"));
     ASSERT_TRUE(as_user::tick(w->ckbMannual));
 
-    // A reversed range is refused before anything reaches the drive.
+    // A reversed range is refused and the run keeps its old range: the step dialog that
+    // follows is cancelled on its warning, and the typed range never reached the drive.
     ASSERT_NO_FATAL_FAILURE(type_range(*w, "2000", "10", "13"));
+    TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(dev, false);
+    ASSERT_NE(dlg, nullptr);
     drive.clear_log();
     expect_message_window("Hz Ranges' value error!");
+    answer.when_shown(dlg, [&] { EXPECT_TRUE(as_user::click(dlg->bbStep1_Cancel)); });
     ASSERT_TRUE(as_user::click(w->bbRun));
     EXPECT_TRUE(prompts.all_answered());
-    EXPECT_TRUE(writes().empty());
+    EXPECT_FALSE(w->Worker->HzRange.bManual);   // the automatic range it had
+    EXPECT_NE(std::make_tuple(w->Worker->HzRange.nHzS, w->Worker->HzRange.nHzE), std::make_tuple(2000, 10));
+    for (const auto& [reg, value] : writes()) {
+        EXPECT_FALSE(reg == reg_of(-2, 31) && value == 2000);
+        EXPECT_FALSE(reg == reg_of(-2, 32) && value == 10);
+    }
     EXPECT_EQ(sweep.sweeps, 0);
 
-    // The sweep: 20 to 2000 Hz, 8192 points, 60 % of the rated current.
+    // The sweep: 20 to 2000 Hz, 8192 points, 60 % of the rated current. The start showed
+    // the run's own (automatic) range, so Manual is ticked again.
+    EXPECT_FALSE(w->ckbMannual->isChecked());
+    ASSERT_TRUE(as_user::tick(w->ckbMannual));
     ASSERT_NO_FATAL_FAILURE(type_range(*w, "20", "2000", "13"));
     ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "Bode"));
     ASSERT_TRUE(as_user::type_into(w->edRatedCurrent, "60"));
-    TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(dev, false);
-    ASSERT_NE(dlg, nullptr);
     bool warned = false;
     answer.when_shown(dlg, [&] {
         warned = bool(as_user::sees(dlg, "I have read the warning above"));
