@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -356,7 +357,7 @@ TEST_F(CapCmpWindow, VezAxisTabsBeyondTheWorkersAxesAreDisabled)
     // The tab rule runs after every new data set; the Vez series is taken on then (a Vez
     // device has no axis without a hardware configuration, so none opens the window).
     dev.DevInf.nDev1 = 6;
-    w->tbNewEditClick();
+    w->tbNewEditClick();   // "New" is a hidden tool bar action: no person reaches it
     for (QTabBar* t : {w->tcCAPAxis, w->tcCMPAxis, w->tcCAPAxis_B, w->tcAxis}) {
         EXPECT_FALSE(t->isHidden()) << t->objectName().toStdString();
         EXPECT_TRUE(t->isTabEnabled(0));
@@ -364,7 +365,7 @@ TEST_F(CapCmpWindow, VezAxisTabsBeyondTheWorkersAxesAreDisabled)
         EXPECT_FALSE(t->isTabEnabled(2));
     }
     dev.DevInf.nDev1 = 7;
-    w->tbNewEditClick();
+    w->tbNewEditClick();   // the hidden "New" action again
     EXPECT_TRUE(w->tcCAPAxis->isHidden());
 }
 
@@ -378,14 +379,14 @@ TEST_F(CapCmpWindow, FileOfAnotherModelOpensOnlyWhenTheQuestionIsAnsweredYes)
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file));
         script.expect_message(QMessageBox::No);
-        w->tbOpenClick();
+        ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbOpen)));
     }
     EXPECT_EQ(w->pWorker->CmpPara[0][0], 50);   // not opened
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file));
         script.expect_message(QMessageBox::Yes);
-        w->tbOpenClick();
+        ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbOpen)));
     }
     EXPECT_EQ(w->pWorker->CmpPara[0][0], 33);
     EXPECT_EQ(w->edP5_56->text(), "33");
@@ -771,7 +772,7 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
 {
     open();
     EXPECT_FALSE(w->tbHelp->isEnabled());
-    w->tbHelpClick();
+    w->tbHelpClick();   // the help action is disabled on the bar: only code reaches its topic
     EXPECT_EQ(ui.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
 
     // The program's setting dialog (made here when no earlier window left one behind).
@@ -881,7 +882,7 @@ TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
     EXPECT_EQ(w->sgDataAry->item(44, 1)->text(), "0000000000");
     EXPECT_EQ(w->sgDataAry->item(44, 0)->text(), "[043]");
     // A rebuild of the grid clears the marks.
-    w->tcAxisChange();
+    w->tcAxisChange();   // the axis tabs are hidden on a single-axis drive: the rebuild is called
     EXPECT_EQ(w->sgDataAry->item(42, 0)->text(), "[041]");
 }
 
@@ -982,7 +983,7 @@ TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
 
     w->Edit1->setText("Hello");
     w->Edit2->setText("10");
-    w->Button1Click();
+    w->Button1Click();   // the font test sits on the hidden page TabSheet1
     const int width = w->CheckBox1->width(), rows = 50 / width + 1;
     EXPECT_EQ(w->CheckBox1->text(), "Hello");
     EXPECT_EQ(w->CheckBox1->height(), rows * 17);
