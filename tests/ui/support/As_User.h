@@ -226,6 +226,20 @@ inline bool click(QWidget* w)
     return true;
 }
 
+// Clicks a widget at a point of its own (a button a widget draws itself, as a list of
+// category buttons does), with the same checks as at its centre.
+inline bool click(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, local);
+    detail::settle();
+    return true;
+}
+
 // Double-clicks a widget at its centre.
 inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
 {
