@@ -29,6 +29,7 @@
 #include "tests/sim/Sim_PR.h"
 #include "tests/sim/Sim_PR_Trigger.h"
 #include "tests/support/Step_Clock.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -159,6 +160,24 @@ protected:
     {
         w->cbMain->Select(3, path - 1);
         QApplication::processEvents();
+    }
+    // A path's button in the list, scrolled to and clicked where the list draws it.
+    static bool Click_Path(TPrMode_F* w, int path)
+    {
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        if (r.isEmpty()) {
+            ADD_FAILURE() << "the list shows no button of path " << path;
+            return false;
+        }
+        return as_user::scroll_into_view(w->cbMain, r.center()) && as_user::click(w->cbMain, r.center());
+    }
+    // The editor opened as Open_Pr does, in the main window the program's start shows.
+    TPrMode_F* Open_Shown()
+    {
+        Main_F->showMaximized();
+        TPrMode_F* w = Open_Pr();
+        if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+        return w;
     }
     // The whole read on the editor's thread: the wait window stays until its result.
     void Read_All(TPrMode_F* w, int* wait_windows)

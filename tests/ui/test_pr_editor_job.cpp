@@ -46,16 +46,6 @@ protected:
         if (!root) return {};
         return depth == 0 ? root->text(0) : root->child(0) ? root->child(0)->text(0) : QString();
     }
-    // A path's button in the list, clicked where the list draws it.
-    static bool Click_Path(TPrMode_F* w, int path)
-    {
-        const QRect r = w->cbMain->Button_Rect(3, path - 1);
-        if (r.isEmpty()) {
-            ADD_FAILURE() << "the list shows no button of path " << path;
-            return false;
-        }
-        return as_user::click(w->cbMain, r.center());
-    }
 };
 
 } // namespace

@@ -30,26 +30,36 @@ protected:
         const CParaM_Item* v = u->Get_Para_By_GPID(g, i + 1);
         return {uint32_t(d->Get_Value()), int32_t(v->Get_Value()), d->Is_Modified() && v->Is_Modified()};
     }
-    static void key(TPrMode_F* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
+    // A key on the path list, which has the focus since its button was clicked.
+    static bool key(TPrMode_F* w, int k, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::keyClick(w->cbMain, Qt::Key(k), m);
-        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), w->cbMain);
+        return as_user::press_key(w, k, m);
+    }
+    // An entry of the list's menu on path n's button.
+    static bool menu_on(TPrMode_F* w, int path, const QString& item)
+    {
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        return as_user::scroll_into_view(w->cbMain, r.center()) && as_user::context_menu(w->cbMain, r.center(), item);
     }
 };
 
 TEST_F(PrEditorLists, InsertMovesTheLaterPathsDownAndRenumbersTheirJumps)
 {
-    TPrMode_F* w = Open_Pr();
+    TPrMode_F* w = Open_Shown();
     ASSERT_NE(w, nullptr);
     put_path(4, 0x00000007, 1);   // a jump to PR#1, which does not move
     // (read again so the set holds it)
-    int waits = 0;
-    Read_All(w, &waits);
-    Show_Path(w, 2);
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
+        ASSERT_TRUE(as_user::click(w->tbLoadFromDrv));
+    }
+    ASSERT_TRUE(Click_Path(w, 2));
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Yes);
-        key(w, Qt::Key_Insert);
+        ASSERT_TRUE(key(w, Qt::Key_Insert));
     }
     EXPECT_EQ(held(2).def, 0u);
     EXPECT_TRUE(held(2).marked);
@@ -65,17 +75,17 @@ TEST_F(PrEditorLists, InsertMovesTheLaterPathsDownAndRenumbersTheirJumps)
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::No);
-        w->insert1Click();
+        ASSERT_TRUE(menu_on(w, 3, "insert"));
     }
     EXPECT_EQ(held(3).def, 7u);
 }
 
 TEST_F(PrEditorLists, MovingAPathSwapsItWithItsNeighbourAcrossThePageBoundary)
 {
-    TPrMode_F* w = Open_Pr();
+    TPrMode_F* w = Open_Shown();
     ASSERT_NE(w, nullptr);
-    Show_Path(w, 50);
-    w->moveup1Click();
+    ASSERT_TRUE(Click_Path(w, 50));
+    ASSERT_TRUE(menu_on(w, 50, "move up"));
     EXPECT_EQ(w->nPathNo, 49);
     EXPECT_EQ(w->cbMain->Selected_Item(), 48);
     EXPECT_EQ(held(49).def, 3u);
@@ -83,32 +93,32 @@ TEST_F(PrEditorLists, MovingAPathSwapsItWithItsNeighbourAcrossThePageBoundary)
     EXPECT_EQ(held(50).def, 698u) << "the words path 49 had (the table's plain value)";
     EXPECT_EQ(w->edPr_Data->text(), "777");
     // Ctrl+Down moves it back; the selection follows the path.
-    key(w, Qt::Key_Down, Qt::ControlModifier);
+    ASSERT_TRUE(key(w, Qt::Key_Down, Qt::ControlModifier));
     EXPECT_EQ(w->nPathNo, 50);
     EXPECT_EQ(w->cbMain->Selected_Item(), 49);
     EXPECT_EQ(held(50).data, 777);
 
     // Moving the jump's target renumbers the jump (path 2 jumps to PR#5).
-    Show_Path(w, 5);
-    w->movedown1Click();
+    ASSERT_TRUE(Click_Path(w, 5));
+    ASSERT_TRUE(menu_on(w, 5, "move down"));
     EXPECT_EQ(held(2).data, 6);
     EXPECT_TRUE(held(2).marked);
 }
 
 TEST_F(PrEditorLists, CopyPasteAndDelete)
 {
-    TPrMode_F* w = Open_Pr();
+    TPrMode_F* w = Open_Shown();
     ASSERT_NE(w, nullptr);
-    Show_Path(w, 3);
-    w->copy1Click();
-    Show_Path(w, 10);
-    w->paste1Click();
+    ASSERT_TRUE(Click_Path(w, 3));
+    ASSERT_TRUE(menu_on(w, 3, "copy"));
+    ASSERT_TRUE(Click_Path(w, 10));
+    ASSERT_TRUE(menu_on(w, 10, "paste"));
     EXPECT_EQ(held(10).def, 0x00543212u);
     EXPECT_EQ(held(10).data, -20000);
     EXPECT_TRUE(w->cbPathType->currentText().startsWith("[2]"));
     // Deleting the jump's target leaves the jump pointing at the empty path.
-    Show_Path(w, 5);
-    key(w, Qt::Key_Delete);
+    ASSERT_TRUE(Click_Path(w, 5));
+    ASSERT_TRUE(key(w, Qt::Key_Delete));
     EXPECT_EQ(held(5).def, 0u);
     EXPECT_TRUE(held(5).marked);
     EXPECT_EQ(held(2).def, 7u);
