@@ -308,7 +308,7 @@ TEST_F(EcamDownload, PasswordAndInformationPages)
 
     click(w->bbDraw);
     const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
-    w->btInfReflashClick();
+    w->btInfReflashClick();   // the developer page TabSheet3 is never shown to a person
     EXPECT_EQ(cell(w->sgInf, 0, 10).toStdString(), "TblInf.nArea, nTot_Point_N=5,6");
     EXPECT_EQ(cell(w->sgInf, 0, 11).toStdString(), "nDetailY_No, nTotDetailNo=145," + std::to_string(t.nCurvePoints));
     EXPECT_EQ(cell(w->sgInf, 0, 2).toStdString(),
