@@ -55,10 +55,16 @@
 #include <filesystem>
 #include <fstream>
 
-using testsupport::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
+
+// A button clicked as the person clicks it: scrolled into view, enabled and uncovered.
+void click(QAbstractButton* b)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::click(b));
+}
 
 constexpr int kPort = 973;
 constexpr int P5(int index) { return 0x0500 + 2 * index; }
@@ -156,11 +162,10 @@ protected:
         drive.stop();
         platform::unregister_port_path(kPort);
     }
-    // The page the user picks before working on it.
+    // The page the user picks by its tab before working on it.
     void page(QWidget* p)
     {
-        w->pcPage->setCurrentWidget(p);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::choose_tab(w->pcPage->tabBar(), w->pcPage->tabText(w->pcPage->indexOf(p))));
     }
     // Opened as the project tree's capture/compare node opens it, then activated.
     void open()
