@@ -3,6 +3,7 @@
 // simulated drive on a pseudo-terminal with the requests it took.
 #pragma once
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam.h"
@@ -53,6 +54,16 @@
 #include <memory>
 
 using testsupport::click;
+
+namespace {
+// A button pressed as the person presses it: scrolled into view, then clicked where it is
+// visible, enabled and uncovered.
+[[maybe_unused]] void press(QAbstractButton* b)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::click(b));
+}
+} // namespace
 using testsupport::Scripted_Prompt;
 
 namespace {

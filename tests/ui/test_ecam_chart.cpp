@@ -9,7 +9,7 @@ TEST_F(EcamWindow, ColourPanelsAndTheTestPie)
     ASSERT_NE(w, nullptr);
     w->Set_Position_Texts({"0", "300", "100", "500", "200", "0"});
     for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
-    click(w->bbDraw);
+    press(w->bbDraw);
     auto count = [&](QColor c) {
         const QImage& img = w->Chart_Image();
         int n = 0;
@@ -85,18 +85,18 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     w->edAreaNo->setText("40");
     w->ed_nS->setText("3");
     w->edLead->setText("90000");
-    click(w->bbCreateProfileTB);
+    press(w->bbCreateProfileTB);
     const auto axis1 = row_texts(w->sgCAMtable, 2);
     emit w->tcAxis->tabBarClicked(1);
     ASSERT_EQ(w->Current_Axis(), 1);
     go_to_way(w, 3);
     w->edBigL->setText("1500");
-    click(w->bbCutterOk);
+    press(w->bbCutterOk);
     const auto axis2 = row_texts(w->sgCAMtable, 2);
     ASSERT_EQ(axis2.size(), 8u);
     emit w->tcAxis->tabBarClicked(2);
     go_to_way(w, 5);
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     // The shared fields typed on this axis do not leak into the others.
     w->edBigL->setText("1800");
     w->edLead->setText("50000");
@@ -139,7 +139,7 @@ TEST_F(EcamWindow, DenseCurveDrawsTheSamePixelsAsAllItsSamples)
     w->Set_Position_Texts(pos);
     for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
     w->ed_nDetailY_No->setText("145");
-    click(w->bbDraw);
+    press(w->bbDraw);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
     const CURVEINF& c = t.curPos;
@@ -205,7 +205,7 @@ TEST_F(EcamWindow, ReadFromAThreeAxisDriveShowsEachAxisTable)
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
     ASSERT_FALSE(w->tcAxis->isHidden());
-    click(w->tbReadDrv);
+    press(w->tbReadDrv);
     ASSERT_EQ(rec.messages.size(), 1u) << rec.messages.front();
     EXPECT_EQ(rec.messages[0], "Read from Servo Drive OK! Please Reset.");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"0", "1", "2", "3", "4", "5"}));
@@ -249,7 +249,7 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
     w->edInitPos->setText("1000");
     w->edP519->setText("0.010");
     set_rows({{"up", "4000", "3", "1"}, {"down", "1000", "3", "1"}, {"", "9", "9", "2"}});
-    click(w->BitBtn7);
+    press(w->BitBtn7);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->edAreaNo->text(), "6");
     EXPECT_EQ(w->edP519->text(), "1.000");
@@ -258,7 +258,7 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
     EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "60", "120", "180", "240", "300", "360"}));
     EXPECT_EQ(row_texts(w->sgCAMtable, 0), numbers(0, 6));
     // The built table draws.
-    click(w->bbDraw);
+    press(w->bbDraw);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].pPos[3], 4000);
 
@@ -281,7 +281,7 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
         rec.messages.clear();
         w->edInitPos->setText(c.init);
         set_rows(c.rows);
-        click(w->BitBtn7);
+        press(w->BitBtn7);
         ASSERT_EQ(rec.messages.size(), 1u) << c.shown;
         EXPECT_NE(rec.messages[0].find(c.shown), std::string::npos) << rec.messages[0];
         EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept) << c.shown;
@@ -308,8 +308,8 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
         choose_way(w, c.way);
         for (QLabel* f : {w->imgSpdFig, w->imgCutterFig, w->imgCubic, w->imgCutPtr})
             EXPECT_EQ(f->isVisible(), f == c.figure) << c.way << " " << f->objectName().toStdString();
-        click(w->bbNext);
-        click(w->bbNext);
+        press(w->bbNext);
+        press(w->bbNext);
         ASSERT_EQ(w->pcSetting->currentWidget(), w->tsStep2);
         EXPECT_EQ(w->stMark->isVisible(), c.remark) << c.way;
     }
@@ -373,7 +373,7 @@ TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
                  {10, 20, false, 4000, 300}, {10, 20, false, 3, 0}, {9, 33, true, 4000, 300}};
     auto draw = [&](TECAM_F* w, const Case& c) {
         w->edAreaNo->setText(QString::number(c.areas));
-        click(w->bbCreatTable);
+        press(w->bbCreatTable);
         std::vector<std::string> pos;
         for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(c.amplitude * std::sin(i * 0.7)) + c.step * i));
         w->Set_Position_Texts(pos);
@@ -381,8 +381,8 @@ TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
         w->ed_nDetailY_No->setText(QString::number(c.detail));
         // The grid's division follows the span of the table drawn before, so the second
         // Draw is the one compared.
-        click(w->bbDraw);
-        click(w->bbDraw);
+        press(w->bbDraw);
+        press(w->bbDraw);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         rec.messages.clear();
         return std::pair{w->Chart_Image().copy(), w->Circuit_Image().copy()};

@@ -10,7 +10,7 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
     w->Show_Engage_Word(0x0D120);   // U 13: P5-89 and the lead pulse P5-92 go too
     w->edP589->setText("4000");
     w->edP592V->setText("12");
-    click(w->bbDownloadStep3);
+    press(w->bbDownloadStep3);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(88), 0x0D120);
     EXPECT_EQ(p5(89), 4000);
@@ -22,7 +22,7 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
     serial->clear_log();
     rec.messages.clear();
     w->edP589->setText("4k");
-    click(w->bbDownloadStep3);
+    press(w->bbDownloadStep3);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 59), "Download Failed! : \nPlease cheack step 3 input value again!");
     EXPECT_TRUE(writes().empty());
@@ -33,9 +33,9 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
     serial->clear_log();
     rec.messages.clear();
     w->edP589->setText("4000");
-    click(w->bbDownloadStep3);
+    press(w->bbDownloadStep3);
     step_to(3);
-    click(w->bbDownloadStep2);
+    press(w->bbDownloadStep2);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nE-CAM command now is ON!",
                                                       "Download Failed! : \nE-CAM is ON! Please turn it off, and then download again!"}));
     EXPECT_TRUE(writes().empty());
@@ -53,7 +53,7 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
         c[6] = 3;   // two decimal places
         cmds.cfg[5 * 256 + 19] = c;
     }
-    click(w->bbDownloadStep2);
+    press(w->bbDownloadStep2);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(83), 1);
     EXPECT_EQ(p5(84), 3600);
@@ -67,7 +67,7 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
     }
     rec.messages.clear();
     w->edP519->setText("0.25");
-    click(w->bbDownloadStep2);
+    press(w->bbDownloadStep2);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Download OK!\nP5-19 was not written (its configuration is read-only or could not be read).");
     EXPECT_EQ(p5(19), 50);
@@ -75,7 +75,7 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
     serial->clear_log();
     rec.messages.clear();
     w->edP591->setText("x");
-    click(w->bbDownloadStep2);
+    press(w->bbDownloadStep2);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nP5-91:Input error, check again please!"}));
     EXPECT_TRUE(serial->requests().empty());
 }
@@ -84,12 +84,12 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
 {
     w->Set_Position_Texts({"0", "100", "300", "600", "800", "900"});
     // The table must fit the drive's data array (64 values here).
-    click(w->bbDownloadStep1);
+    press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{
                                 "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
     rec.messages.clear();
     w->edP581->setText("10");
-    click(w->bbDownloadStep1);
+    press(w->bbDownloadStep1);
     ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(82), 5);
     EXPECT_EQ(p5(81), 10);
@@ -102,31 +102,31 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     // Equal angles stop at the second of them.
     rec.messages.clear();
     w->sgCAMtable->item(1, 3)->setText("72");
-    click(w->bbDownloadStep1);
+    press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{
                                 "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
     // A field that is no number is named.
     rec.messages.clear();
     w->sgCAMtable->item(1, 3)->setText("144");
     w->edP581->setText("a");
-    click(w->bbDownloadStep1);
+    press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
 
     // The switch writes bits 0..3 and clears 28..31, keeping the rest.
     set_p5(88, int32_t(0xF00D1230u));
     step_to(4);
     EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
-    click(w->bbECAM_ON_OFF);
+    press(w->bbECAM_ON_OFF);
     EXPECT_EQ(uint32_t(p5(88)), 0x000D1231u);
     EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Stop E-CAM");
-    click(w->bbECAM_ON_OFF);
+    press(w->bbECAM_ON_OFF);
     EXPECT_EQ(uint32_t(p5(88)), 0x000D1230u);
     EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
     // A refused device leaves the button.
     dev->SW_ECAM_NODE = false;
     rec.messages.clear();
     rec.details.clear();
-    click(w->bbECAM_ON_OFF);
+    press(w->bbECAM_ON_OFF);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Set E-CAM ON Failed!"}));
     EXPECT_EQ(rec.details, (std::vector<std::string>{"The Servo Drive connected is NOT a Vadoz-Tav!"}));
     EXPECT_EQ(w->bbECAM_ON_OFF->text(), "Start E-CAM");
@@ -150,7 +150,7 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
         {
             Scripted_Prompt sp;
             sp.expect_message(QMessageBox::Yes);
-            click(w->bbBurnToROM);
+            press(w->bbBurnToROM);
             EXPECT_EQ(sp.seen.at(0).text, "Burn table data?");
         }
         EXPECT_EQ(cmds.data_array_burns, burns + 1);
@@ -185,7 +185,7 @@ TEST_F(EcamDownload, BurnPollsAfterFiveSecondsAndTimesOut)
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
-        click(w->bbBurnToROM);
+        press(w->bbBurnToROM);
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Burn E-CAM table Failed! : \nServo is ON now! Please set Servo off!"}));
     EXPECT_EQ(cmds.data_array_burns, burns);
@@ -205,7 +205,7 @@ TEST_F(EcamDownload, ReadFromTheDriveShowsItsTable)
         std::lock_guard lk(serial->lock());
         for (int i = 0; i < 6; ++i) cmds.data_array[size_t(8 + i)] = 1000 * i - 7;
     }
-    click(w->tbReadDrv);
+    press(w->tbReadDrv);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Read from Servo Drive OK! Please Reset.");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"-7", "993", "1993", "2993", "3993", "4993"}));
@@ -228,7 +228,7 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
     EXPECT_EQ(w->edSize->text(), "7");
     w->edAdr->setText("10");
     serial->clear_log();
-    click(w->bbRAry);
+    press(w->bbRAry);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"950", "1050", "1150", "1250", "1350", "1450", "1550"}));
     EXPECT_EQ(w->edP581->text(), "10");
@@ -244,7 +244,7 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
     set_p5(36, 20);
     set_p5(38, 7);
     w->rbLoadFromCap->setChecked(true);
-    click(w->bbRAry);
+    press(w->bbRAry);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->stCAPinf->text(), "CAP array start addr.=20,  CAP array size=7");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1950", "2050", "2150", "2250", "2350", "2450", "2550"}));
@@ -267,7 +267,7 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
         set_p5(38, c.cap_count);
         serial->clear_log();
         rec.messages.clear();
-        click(w->bbRAry);
+        press(w->bbRAry);
         ASSERT_EQ(rec.messages.size(), 1u) << c.text;
         EXPECT_EQ(rec.messages[0], c.text);
         EXPECT_TRUE(writes().empty()) << c.text;
@@ -294,19 +294,19 @@ TEST_F(EcamDownload, PasswordAndInformationPages)
         lmax = f.edL_max->text();
         f.reject();
     });
-    click(w->tbPW);
+    press(w->tbPW);
     EXPECT_EQ(lmin, "0.07");
     EXPECT_EQ(lmax, "2.5");
     EXPECT_EQ(page, "tsSetPw");
     // A device without E-CAM support is refused before the dialog.
     dev->SW_ECAM_NODE = false;
     rec.messages.clear();
-    click(w->tbPW);
+    press(w->tbPW);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "The connected device is NOT Vadoz-Tav device!");
     dev->SW_ECAM_NODE = true;
 
-    click(w->bbDraw);
+    press(w->bbDraw);
     const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
     w->btInfReflashClick();   // the developer page TabSheet3 is never shown to a person
     EXPECT_EQ(cell(w->sgInf, 0, 10).toStdString(), "TblInf.nArea, nTot_Point_N=5,6");
@@ -377,7 +377,7 @@ TEST_F(EcamRanges, ParameterDownloadRefusesValuesOutOfTheirRanges)
         c.field->setText(c.text);
         serial->clear_log();
         rec.messages.clear();
-        click(w->bbDownloadStep2);
+        press(w->bbDownloadStep2);
         ASSERT_EQ(rec.messages.size(), 1u) << c.text;
         if (*c.refusal) {
             EXPECT_EQ(rec.messages[0], std::string("Download Failed! : \n") + c.refusal);
@@ -397,13 +397,13 @@ TEST_F(EcamRanges, GearWriteRefusesValuesOutOfTheirRanges)
         f.edP144->setText("536870912");
         f.edP145->setText("10");
         serial->clear_log();
-        click(f.bbWrite);
+        press(f.bbWrite);
         EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 is out of the parameter's range!");
         EXPECT_TRUE(writes().empty());
         f.edP144->setText("536870911");
-        click(f.bbWrite);
+        press(f.bbWrite);
         EXPECT_EQ(writes().size(), 1u);
-        click(f.BitBtn1);
+        press(f.BitBtn1);
     });
     TECAM_FastInput_F::Show_Page(dev.get(), TECAM_FastInput_F::PuEdit, "PUU");
     std::lock_guard lk(serial->lock());

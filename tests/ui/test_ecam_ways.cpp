@@ -69,7 +69,7 @@ TEST_F(EcamWindow, SpeedAreaWayFillsTheTableAsItsGenerator)
         ref.cbAutoMatchWay = c.auto_way;
         ASSERT_TRUE(ref.CaleSpeedSec()) << ref.strErrMsg;
         rec.messages.clear();
-        click(w->bbCreateProfileTB);
+        press(w->bbCreateProfileTB);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         std::vector<int32_t> want;
         for (double p : ref.dPOS) want.push_back(int32_t(std::trunc(p + 0.5)));
@@ -85,7 +85,7 @@ TEST_F(EcamWindow, SpeedAreaWayFillsTheTableAsItsGenerator)
     const QString before = cell(w->sgCAMtable, 5, 2);
     w->edPoints_S[2]->setText("x");
     rec.messages.clear();
-    click(w->bbCreateProfileTB);
+    press(w->bbCreateProfileTB);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "CONST: Input error, check again please!");
     EXPECT_EQ(cell(w->sgCAMtable, 5, 2), before);
@@ -137,7 +137,7 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
         ref.dMaxL = way == 2 ? 3.0 : 2.5;
         ASSERT_TRUE(way == 2 ? ref.CalcuateCutterTable_I(true) : ref.CalcuateCutterTable_II(true)) << ref.strErrMsg;
         rec.messages.clear();
-        click(w->bbCutterOk);
+        press(w->bbCutterOk);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         const int nodes = way == 2 ? 7 : 8;
         std::vector<int32_t> want;
@@ -165,7 +165,7 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
     Scripted_Prompt sp;
     std::string shown;
     expect_detail(sp, shown);
-    click(w->bbCutterOk);
+    press(w->bbCutterOk);
     EXPECT_EQ(shown, "Creating the table failed! :\n\nCutter: Input error, check again please!Input error! 2k");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept);
     EXPECT_FALSE(w->bCutterBusy);
@@ -202,7 +202,7 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
         ref.encoderDiameter = 250;
         ASSERT_TRUE(ref.Cutting_AdjSyn()) << ref.strErrMsg;
         rec.messages.clear();
-        click(w->bbCreateCutIV);
+        press(w->bbCreateCutIV);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         std::vector<int32_t> want;
         for (int i = 0; i <= 200; ++i) want.push_back(int32_t(ref.pNode[size_t(i)]));
@@ -238,7 +238,7 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
     ref.ns1 = 0, ref.ns2 = 7, ref.ns3 = 42, ref.nsS = 4;
     ASSERT_TRUE(ref.Cutting_PrinterSyn()) << ref.strErrMsg;
     rec.messages.clear();
-    click(w->bbCuterPrinter);
+    press(w->bbCuterPrinter);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     std::vector<int32_t> want;
     for (int i = 0; i <= 60; ++i) want.push_back(int32_t(ref.pNode[size_t(i)]));
@@ -271,7 +271,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     EXPECT_EQ(cell(w->sgM, 3, 3), "NA");
 
     rec.messages.clear();
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->edAreaNo->text(), "72");
     std::vector<std::string> want;
@@ -284,7 +284,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     // A position with a fraction, as a drag writes it, is read; P5-19 "0.01" scales by 100.
     w->sgM->item(2, 2)->setText("4500.5");
     w->cbP519->setCurrentIndex(2);
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(cell(w->sgCAMtable, 2, 2), "25000");
     w->cbP519->setCurrentIndex(0);
@@ -292,7 +292,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     const auto kept = row_texts(w->sgCAMtable, 2);
     const QImage chart = w->Chart_Image().copy();
     w->sgM->item(3, 1)->setText("400");
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 35), "SampleFromPoly() failed! :\n at i=1 ");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept);
@@ -309,7 +309,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     EXPECT_EQ(cell(w->sgM, 4, 1), "90");
     EXPECT_EQ(cell(w->sgM, 5, 1), "270");
     w->sgM->setCurrentCell(1, 1);
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     w->nP3Row = 0;
     w->Delete1Click();
     EXPECT_EQ(w->sgM->rowCount(), 4);
@@ -332,7 +332,7 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     EXPECT_FALSE(w->edSapRate->isEnabled());
     w->sgM->item(1, 3)->setText("[1]:Constant Line");
     rec.messages.clear();
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->edAreaNo->text(), "360");
     EXPECT_EQ(cell(w->sgCAMtable, 46, 2), "2250");
@@ -345,8 +345,8 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     // Step 3 of a cubic way shows the list's scale as P5-19.
     choose_way(w, 5);
     w->cbP519->setCurrentIndex(2);
-    click(w->bbNext);
-    click(w->bbNext);
+    press(w->bbNext);
+    press(w->bbNext);
     EXPECT_EQ(w->edP519->text(), "0.01");
 }
 
@@ -355,7 +355,7 @@ TEST_F(EcamWindow, CubicChartDragMovesThePoint)
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
     go_to_way(w, 5);
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     CCUBIC& c = dev->Get_ECAM_DS()->Cubic[0];
     ASSERT_GT(c.dScaleY, 0);
     // Move over point 2 (144 degrees), press, drag up and right past its neighbour.
@@ -391,7 +391,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     w->Button1->click();
     EXPECT_TRUE(rec.pane.empty());
     go_to_way(w, 2);
-    click(w->bbCutterOk);
+    press(w->bbCutterOk);
     rec.pane.clear();
     w->Button1->click();
     ASSERT_FALSE(rec.pane.empty());
@@ -406,7 +406,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     go_to_way(w, 1);
     w->edAreaNo->setText("20");
     w->ed_nS->setText("2");
-    click(w->bbCreateProfileTB);
+    press(w->bbCreateProfileTB);
     rec.pane.clear();
     rec.messages.clear();
     w->Button1->click();
@@ -418,7 +418,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     // sampled at another angle, shorter than the grid, which ends at its first missing
     // node with a box and neither a summary line nor a report.
     go_to_way(w, 5);
-    click(w->bbCreateCubic);
+    press(w->bbCreateCubic);
     rec.pane.clear();
     rec.messages.clear();
     w->Button1->click();

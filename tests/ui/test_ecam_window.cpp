@@ -20,7 +20,7 @@ TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
     EXPECT_EQ(w->pECAM, dev->Get_ECAM_DS());
     EXPECT_TRUE(w->Button1->isHidden());
     // Help opens the window's topic.
-    click(w->ToolButton1);
+    press(w->ToolButton1);
     ASSERT_EQ(rec.helps.size(), 1u);
     EXPECT_NE(rec.helps[0].find(Help_Topic_Page(523)), std::string::npos) << rec.helps[0];
 
@@ -37,19 +37,19 @@ TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
     EXPECT_TRUE(w->bbNext->isEnabled());
     EXPECT_TRUE(w->palRAM_act->isHidden());
     EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 1\nChoose one approach to create E-CAM Table");
-    click(w->bbNext);
+    press(w->bbNext);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);
     EXPECT_FALSE(w->palRAM_act->isHidden());
     EXPECT_FALSE(w->bbDraw->isHidden());
     EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 2\nMannually");
-    click(w->bbNext);
+    press(w->bbNext);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsStep2);
     EXPECT_TRUE(w->bbDraw->isHidden());
-    click(w->bbNext);
+    press(w->bbNext);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsStep3);
     EXPECT_FALSE(w->bbNext->isEnabled());
     EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 4\nEngage Setting");
-    click(w->bbPrev);
+    press(w->bbPrev);
     EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 3\nParameter Setting");
 
     // The cutter ways offer neither insert nor delete in the table's menu; the others do.
@@ -80,7 +80,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     // An existing position stays, new cells count on.
     w->sgCAMtable->item(2, 2)->setText("500");
     w->edAreaNo->setText("8");
-    click(w->bbCreatTable);
+    press(w->bbCreatTable);
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "45", "90", "135", "180", "225", "270", "315", "360"}));
     EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].nPoints, 9);
@@ -91,13 +91,13 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     for (const char* bad : {"4", "721", "x"}) {
         rec.messages.clear();
         w->edAreaNo->setText(bad);
-        click(w->bbCreatTable);
+        press(w->bbCreatTable);
         ASSERT_EQ(rec.messages.size(), 1u) << bad;
         // The message box shows "<br>" as a line break.
         EXPECT_EQ(rec.messages[0], "Input error, check again please! \nArea size out of range! Must in 5~720.");
     }
     w->edAreaNo->setText("8");
-    click(w->bbCreatTable);
+    press(w->bbCreatTable);
 
     // No right-clicked column: nothing is inserted.
     w->nSelCol = 0;
@@ -114,7 +114,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     EXPECT_EQ(row_texts(w->sgCAMtable, 0), numbers(0, 9));
     // Drawing now refuses the empty cell and names its point.
     rec.messages.clear();
-    click(w->bbDraw);
+    press(w->bbDraw);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Draw failed! : \nPoint 2 : Input error, check again please!");
     // Delete it again.
@@ -123,7 +123,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(w->edAreaNo->text(), "8");
     rec.messages.clear();
-    click(w->bbDraw);
+    press(w->bbDraw);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(dev->Get_ECAM_DS()->Tables[0].pPos[1], 500);
     EXPECT_EQ(dev->Get_ECAM_DS()->Para[0].nP5_82, 8);
@@ -182,18 +182,18 @@ TEST_F(EcamWindow, FastInputRunsAndRefusals)
             f.edStart->setText("0");
             f.edEnd->setText("800");
             f.edIntervalPoint->setText("1");
-            click(f.BitBtn1);
+            press(f.BitBtn1);
             EXPECT_TRUE(f.isVisible());
             f.edEnd->setText("799");
             f.edIntervalPoint->setText("0");
-            click(f.BitBtn1);
+            press(f.BitBtn1);
             EXPECT_TRUE(f.isVisible());
             f.rgOperate->Set_ItemIndex(6);
             EXPECT_TRUE(f.edOffsetVal->isHidden());
             EXPECT_EQ(f.lbInterval->text(), "The Start Point of Destination");
             f.edStart->setText("9");
             f.edEnd->setText("9");
-            click(f.BitBtn1);
+            press(f.BitBtn1);
             EXPECT_FALSE(f.isVisible());
         });
         w->puFastInput->trigger();
@@ -271,15 +271,15 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     EXPECT_TRUE(w->stX->text().isEmpty());
     const std::vector<int> pos{0, 100, 400, 900, 1600, 2500, 3600, 4900, 6400, 8100, 10000};
     for (size_t i = 0; i < pos.size(); ++i) w->sgCAMtable->item(2, int(i) + 1)->setText(QString::number(pos[i]));
-    click(w->bbDraw);
+    press(w->bbDraw);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     ASSERT_TRUE(w->bDrawn);
     const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
     EXPECT_EQ(t.nCurvePoints, 101);
     // The position curve alone: sample k at x = 30 + k x (468 / 100), scaled to the
     // plot's height between its extremes.
-    click(w->ckY1);
-    click(w->ckY2);
+    press(w->ckY1);
+    press(w->ckY2);
     {
         const QImage only_y = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor blue = w->paPosLine->palette().color(QPalette::Window);
@@ -289,8 +289,8 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
         }
         EXPECT_EQ(QColor(only_y.pixel(200, 5)), QColor(223, 230, 224));
     }
-    click(w->ckY1);
-    click(w->ckY2);
+    press(w->ckY1);
+    press(w->ckY2);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     const QImage drawn = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
@@ -327,26 +327,26 @@ TEST_F(EcamWindow, EngageWordFromTheBoxes)
     TECAM_F* w = open();
     ASSERT_NE(w, nullptr);
     choose_way(w, 0);
-    for (int i = 0; i < 3; ++i) click(w->bbNext);
+    for (int i = 0; i < 3; ++i) press(w->bbNext);
     ASSERT_EQ(w->pcSetting->currentWidget(), w->tsStep3);
     EXPECT_EQ(w->Engage_Word(), 0);
     w->gbP588_Y->setCurrentIndex(2);
     w->gbP588_Z->setCurrentIndex(1);
-    click(w->cbP588_U_1);
+    press(w->cbP588_U_1);
     EXPECT_FALSE(w->cbP588_U_0->isChecked());
-    click(w->cbP588_U_2);
+    press(w->cbP588_U_2);
     EXPECT_TRUE(w->rgP588_U2->button(0)->isChecked());
     EXPECT_TRUE(w->edP589->isEnabled());
     w->rgP588_U2->button(1)->setChecked(true);
-    click(w->cbP588_U_8);
+    press(w->cbP588_U_8);
     w->cbP588_BA->setCurrentIndex(std::min(5, w->cbP588_BA->count() - 1));
     if (w->cbP588_BA->count() > 5) {
         EXPECT_EQ(w->Engage_Word(), 0x5D120);
     }
     // "No disengagement" clears the others; unchecking it alone checks it again.
-    click(w->cbP588_U_0);
+    press(w->cbP588_U_0);
     EXPECT_FALSE(w->cbP588_U_1->isChecked() || w->cbP588_U_2->isChecked() || w->cbP588_U_8->isChecked());
-    click(w->cbP588_U_0);
+    press(w->cbP588_U_0);
     EXPECT_TRUE(w->cbP588_U_0->isChecked());
     w->Show_Engage_Word(0x0D120);
     EXPECT_TRUE(w->cbP588_U_1->isChecked() && w->cbP588_U_2->isChecked() && w->cbP588_U_8->isChecked());
@@ -387,13 +387,13 @@ TEST_F(EcamWindow, GearPageReadsAndWritesTheDrive)
         EXPECT_EQ(f.stPu->text(), "Error!");
         // A gear of 0 is refused before anything is written.
         serial->clear_log();
-        click(f.bbWrite);
+        press(f.bbWrite);
         EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 must be a whole number above 0!");
         EXPECT_TRUE(serial->requests().empty());
         f.edP144->setText("16777216");
         f.edP145->setText("100000");
-        click(f.bbWrite);
-        click(f.BitBtn1);
+        press(f.bbWrite);
+        press(f.BitBtn1);
     });
     TECAM_FastInput_F::Show_Page(dev.get(), TECAM_FastInput_F::PuEdit, "PUU");
     std::lock_guard lk(serial->lock());
@@ -415,7 +415,7 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
     {
         Scripted_Prompt sp;
         sp.expect_save_file(QString::fromStdString(file));
-        click(w->tbSave);
+        press(w->tbSave);
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Save as E-CAM file OK !"}));
     ASSERT_TRUE(std::filesystem::exists(file));
@@ -426,14 +426,14 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
         Scripted_Prompt sp;
         sp.expect_save_file(QString::fromStdString(file));
         sp.expect_message(QMessageBox::No);
-        click(w->tbSave);
+        press(w->tbSave);
         EXPECT_EQ(sp.seen.at(1).text, "File Existed, Overwrite it ?");
         EXPECT_EQ(sp.seen.at(1).title, "Write Parameter file");
     }
     EXPECT_EQ(testsupport::read_bytes(file), saved);
 
     // A new edit, then the file again: the axis comes back into the window.
-    click(w->tbNewEdit);
+    press(w->tbNewEdit);
     EXPECT_EQ(w->edAreaNo->text(), "5");
     EXPECT_EQ(w->edP581->text(), "100");
     EXPECT_EQ(w->sgCAMtable->columnCount(), 7);
@@ -442,7 +442,7 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
     {
         Scripted_Prompt sp;
         sp.expect_open_file(QString::fromStdString(file));
-        click(w->tbOpen);
+        press(w->tbOpen);
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Open File OK!"}));
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), pos);
@@ -457,8 +457,8 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
         Scripted_Prompt sp;
         sp.expect_save_file(QString::fromStdString((prog / "cam.txt").string()));
         sp.expect_open_file(QString::fromStdString((prog / "gone.ecd").string()));
-        click(w->tbSave);
-        click(w->tbOpen);
+        press(w->tbSave);
+        press(w->tbOpen);
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Don't support this file format!", "File not Exists !"}));
     EXPECT_FALSE(std::filesystem::exists(prog / "cam.txt"));
