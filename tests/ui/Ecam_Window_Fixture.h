@@ -63,6 +63,12 @@ namespace {
     ASSERT_TRUE(as_user::scroll_into_view(b));
     ASSERT_TRUE(as_user::click(b));
 }
+// A value typed into an edit as the person types it, the edit scrolled into view first.
+[[maybe_unused]] void type(QLineEdit* e, const QString& text)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(e));
+    ASSERT_TRUE(as_user::type_into(e, text));
+}
 } // namespace
 using testsupport::Scripted_Prompt;
 

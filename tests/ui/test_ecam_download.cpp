@@ -8,8 +8,8 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
 {
     step_to(4);
     w->Show_Engage_Word(0x0D120);   // U 13: P5-89 and the lead pulse P5-92 go too
-    w->edP589->setText("4000");
-    w->edP592V->setText("12");
+    type(w->edP589, "4000");
+    type(w->edP592V, "12");
     press(w->bbDownloadStep3);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(88), 0x0D120);
@@ -21,7 +21,7 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
     set_p5(88, 0);
     serial->clear_log();
     rec.messages.clear();
-    w->edP589->setText("4k");
+    type(w->edP589, "4k");
     press(w->bbDownloadStep3);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 59), "Download Failed! : \nPlease cheack step 3 input value again!");
@@ -32,7 +32,7 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
     set_p5(88, 0x1001);
     serial->clear_log();
     rec.messages.clear();
-    w->edP589->setText("4000");
+    type(w->edP589, "4000");
     press(w->bbDownloadStep3);
     step_to(3);
     press(w->bbDownloadStep2);
@@ -44,9 +44,9 @@ TEST_F(EcamDownload, EngageSettingsAreCheckedBeforeAnythingIsWritten)
 TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
 {
     step_to(3);
-    w->edP585->setText("5");
-    w->edP590->setText("9");
-    w->edP519->setText("0.5");
+    type(w->edP585, "5");
+    type(w->edP590, "9");
+    type(w->edP519, "0.5");
     {
         std::lock_guard lk(serial->lock());
         std::vector<uint16_t> c(16, 0);
@@ -66,7 +66,7 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
         cmds.cfg[5 * 256 + 19][6] = 1u << 10;
     }
     rec.messages.clear();
-    w->edP519->setText("0.25");
+    type(w->edP519, "0.25");
     press(w->bbDownloadStep2);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Download OK!\nP5-19 was not written (its configuration is read-only or could not be read).");
@@ -74,7 +74,7 @@ TEST_F(EcamDownload, ParameterDownloadWritesP519ByItsConfiguration)
     // A text that is no number names its parameter; nothing is written.
     serial->clear_log();
     rec.messages.clear();
-    w->edP591->setText("x");
+    type(w->edP591, "x");
     press(w->bbDownloadStep2);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Download Failed! : \nP5-91:Input error, check again please!"}));
     EXPECT_TRUE(serial->requests().empty());
@@ -88,7 +88,7 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     EXPECT_EQ(rec.messages, (std::vector<std::string>{
                                 "The sum of the data arrary start position and E-CAM points exceeds the total data array size (64)!"}));
     rec.messages.clear();
-    w->edP581->setText("10");
+    type(w->edP581, "10");
     press(w->bbDownloadStep1);
     ASSERT_EQ(rec.messages, (std::vector<std::string>{"Download OK!"}));
     EXPECT_EQ(p5(82), 5);
@@ -108,7 +108,7 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     // A field that is no number is named.
     rec.messages.clear();
     w->sgCAMtable->item(1, 3)->setText("144");
-    w->edP581->setText("a");
+    type(w->edP581, "a");
     press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
 
@@ -224,9 +224,9 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
         for (int i = 0; i < 64; ++i) cmds.data_array[size_t(i)] = 100 * i - 50;
     }
     // Seven points from address 10: the address, three pair reads and one single read.
-    w->edFromAreaNo->setText("6");
+    type(w->edFromAreaNo, "6");
     EXPECT_EQ(w->edSize->text(), "7");
-    w->edAdr->setText("10");
+    type(w->edAdr, "10");
     serial->clear_log();
     press(w->bbRAry);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -262,8 +262,8 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
                  {false, "6", "-3", 7, "The size for reading from array is out of data array size!"}};
     for (const Case& c : cases) {
         (c.capture ? w->rbLoadFromCap : w->rbLoadFromAryAdr)->setChecked(true);
-        w->edFromAreaNo->setText(c.areas);
-        w->edAdr->setText(c.adr);
+        type(w->edFromAreaNo, c.areas);
+        type(w->edAdr, c.adr);
         set_p5(38, c.cap_count);
         serial->clear_log();
         rec.messages.clear();
@@ -273,10 +273,10 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
         EXPECT_TRUE(writes().empty()) << c.text;
     }
     // An area count outside 5..720 shows the range and still sets the point size.
-    w->edFromAreaNo->setText("4");
+    type(w->edFromAreaNo, "4");
     EXPECT_EQ(w->stSizeHint->text(), "Area size out of range! Must in 5~720.");
     EXPECT_EQ(w->edSize->text(), "5");
-    w->edFromAreaNo->setText("5");
+    type(w->edFromAreaNo, "5");
     EXPECT_TRUE(w->stSizeHint->text().isEmpty());
 }
 
@@ -325,7 +325,7 @@ protected:
     void tbNewEdit_defaults()
     {
         for (QLineEdit* e : {w->edP585, w->edP586, w->edP587, w->edP590}) e->setText("0");
-        w->edP591->setText("1");
+        type(w->edP591, "1");
     }
     void SetUp() override
     {

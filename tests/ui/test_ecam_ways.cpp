@@ -116,11 +116,11 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
         QCoreApplication::sendEvent(w->edLd1, &in);
         EXPECT_EQ(w->edLd1->palette().color(QPalette::Base), QColor(Qt::white));
         EXPECT_EQ(w->edD1->palette().color(QPalette::Base), QColor(0xDA, 0xED, 0xDB));
-        w->edD1->setText("600");
+        type(w->edD1, "600");
         EXPECT_EQ(w->edLd1->text(), "1884.956");
-        w->edLd2->setText("1570.796");
+        type(w->edLd2, "1570.796");
         EXPECT_EQ(w->edD2->text(), "500.000");
-        w->edLd2->setText("785.398");
+        type(w->edLd2, "785.398");
 
         CCUTTER ref;
         CSLAVEINF si;
@@ -161,7 +161,7 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
     // A letter in L stops the creation: the detail dialog names the input error and the
     // conversion's own text; the table stays.
     const auto kept = row_texts(w->sgCAMtable, 2);
-    w->edBigL->setText("2k");
+    type(w->edBigL, "2k");
     Scripted_Prompt sp;
     std::string shown;
     expect_detail(sp, shown);

@@ -79,7 +79,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     ASSERT_NE(w, nullptr);
     // An existing position stays, new cells count on.
     w->sgCAMtable->item(2, 2)->setText("500");
-    w->edAreaNo->setText("8");
+    type(w->edAreaNo, "8");
     press(w->bbCreatTable);
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(row_texts(w->sgCAMtable, 1), (std::vector<std::string>{"0", "45", "90", "135", "180", "225", "270", "315", "360"}));
@@ -90,13 +90,13 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
 
     for (const char* bad : {"4", "721", "x"}) {
         rec.messages.clear();
-        w->edAreaNo->setText(bad);
+        type(w->edAreaNo, bad);
         press(w->bbCreatTable);
         ASSERT_EQ(rec.messages.size(), 1u) << bad;
         // The message box shows "<br>" as a line break.
         EXPECT_EQ(rec.messages[0], "Input error, check again please! \nArea size out of range! Must in 5~720.");
     }
-    w->edAreaNo->setText("8");
+    type(w->edAreaNo, "8");
     press(w->bbCreatTable);
 
     // No right-clicked column: nothing is inserted.
