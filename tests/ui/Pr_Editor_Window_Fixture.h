@@ -149,6 +149,7 @@ protected:
     }
     TPrMode_F* Open_Pr()
     {
+        Main_F->showMaximized();   // the program's start shows its main window
         EXPECT_NE(Open_And_Read(), nullptr);
         DEVICE_APP::PRModeNodeClick(dev);
         TPrMode_F* w = TPrMode_F::Of_Device(dev);
@@ -156,10 +157,10 @@ protected:
         QApplication::processEvents();
         return w;
     }
+    // A path shown as the user shows it: its button clicked in the list.
     static void Show_Path(TPrMode_F* w, int path)
     {
-        w->cbMain->Select(3, path - 1);
-        QApplication::processEvents();
+        ASSERT_TRUE(Click_Path(w, path));
     }
     // A path's button in the list, scrolled to and clicked where the list draws it.
     static bool Click_Path(TPrMode_F* w, int path)

@@ -175,6 +175,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
         dm->unitList[size_t(i)]->tableID = i;
     }
     dev->HWC().moduleList.push_back(std::move(dm));
+    Main_F->showMaximized();
     DEVICE_APP::PRModeNodeClick(dev);
     TPrMode_F* w = TPrMode_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? std::string() : rec.messages.back()) << " | "
