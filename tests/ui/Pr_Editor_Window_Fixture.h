@@ -62,6 +62,14 @@
 
 namespace pr_editor_test {
 
+// A button pressed as the person presses it: scrolled into view, then clicked where it is
+// visible, enabled and uncovered.
+inline void press(QAbstractButton* b)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::click(b));
+}
+
 using testsupport::Scripted_Prompt;
 
 

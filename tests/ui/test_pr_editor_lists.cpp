@@ -5,6 +5,7 @@
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
+using pr_editor_test::press;
 using testsupport::Scripted_Prompt;
 } // namespace
 

@@ -5,6 +5,7 @@
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
+using pr_editor_test::press;
 using testsupport::Scripted_Prompt;
 } // namespace
 
@@ -51,7 +52,7 @@ TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits
 
     g->edP1_45->setText("5");
     drive.clear_log();
-    w->bbDownload->click();
+    press(w->bbDownload);
     EXPECT_EQ(held(5, 3), 0x8AB12345u);
     EXPECT_EQ(uint32_t(at_drive(5, 3)), 0x8AB12345u);
     EXPECT_EQ(at_drive(1, 45), 5);
@@ -132,7 +133,7 @@ TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenTh
     EXPECT_TRUE(w->rgOPT_UNIT->isHidden());
     EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:2"));
     w->cbPr_SPD->setCurrentIndex(6);
-    w->bbNext->click();
+    press(w->bbNext);
     int g = 0, i = 0;
     CVT_PathNo_To_GPID(1, g, i);
     {
@@ -272,7 +273,7 @@ TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoIt
     EXPECT_NE(held(6, 1).first, 123u);
 
     h->edP5_05->setText("55");
-    w->bbDownload->click();
+    press(w->bbDownload);
     EXPECT_EQ(at_drive(5, 4), 0x0104);
     EXPECT_EQ(at_drive(5, 5), 55);
     EXPECT_EQ(uint32_t(at_drive(6, 0)), 0x1A543209u);
@@ -281,11 +282,11 @@ TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoIt
 
     // "Read Home parameters" fetches them from the drive.
     put(5, 6, 321);
-    w->btnReadHome->click();
+    press(w->btnReadHome);
     EXPECT_EQ(h->edP5_06->text(), "321");
     dev->Get_Comm()->CloseCom();
     rec.messages.clear();
-    w->btnReadHome->click();
+    press(w->btnReadHome);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
 }

@@ -5,6 +5,7 @@
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
+using pr_editor_test::press;
 using testsupport::Scripted_Prompt;
 } // namespace
 
@@ -113,7 +114,7 @@ TEST_F(PrStatementTable, TheTableListsStatementsAndItsMarksChooseWhatTheOverview
     EXPECT_EQ(w->txtStatementTableComment->text(), "first");
 
     // Ticking the mark shows the statement in the overview and greys "Select All".
-    w->chkDisplay->click();
+    press(w->chkDisplay);
     QApplication::processEvents();
     EXPECT_EQ(Info(w, 1, 2), "V");
     EXPECT_EQ(w->chkSelectAll->checkState(), Qt::PartiallyChecked);
@@ -132,7 +133,7 @@ TEST_F(PrStatementTable, TheTableListsStatementsAndItsMarksChooseWhatTheOverview
     EXPECT_EQ(Info(w, 1, 7), "ramp");
 
     // "Select All" from grey goes to ticked: every statement is shown.
-    w->chkSelectAll->click();
+    press(w->chkSelectAll);
     QApplication::processEvents();
     ASSERT_EQ(w->chkSelectAll->checkState(), Qt::Checked);
     EXPECT_EQ(Info(w, 2, 2), "V");
@@ -157,7 +158,7 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
     QTableWidget* t = w->gridExpressionsInformation;
 
     // A new statement runs no path, starts hidden and can be deleted.
-    w->btnAdd->click();
+    press(w->btnAdd);
     QApplication::processEvents();
     ASSERT_EQ(statement_count(), 3u);
     ASSERT_EQ(t->rowCount(), 4);
@@ -168,7 +169,7 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
     EXPECT_EQ(w->gridExpressionsOfStatement->rowCount(), 1);
     Click_Row(t, 3, 1);
     ASSERT_TRUE(w->btnDelete->isEnabled());
-    w->btnDelete->click();
+    press(w->btnDelete);
     QApplication::processEvents();
     EXPECT_EQ(statement_count(), 2u);
     EXPECT_EQ(t->rowCount(), 3);
@@ -178,7 +179,7 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
     const Held before = held(6);
     w->cmbStattementIdA->setCurrentIndex(0);
     w->cmbStattementIdB->setCurrentIndex(1);
-    w->btnCopy->click();
+    press(w->btnCopy);
     QApplication::processEvents();
     const KvrStatement s1 = statement(1);
     ASSERT_EQ(s1.items.size(), 2u);
@@ -191,10 +192,10 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
     EXPECT_EQ(Info(w, 2, 4), std::to_string(s1.lastAddress - s1.headerAddress + 1));
 
     // Without a target nothing is copied.
-    w->btnAdd->click();
+    press(w->btnAdd);
     w->cmbStattementIdA->setCurrentIndex(0);
     w->cmbStattementIdB->setCurrentIndex(-1);
-    w->btnCopy->click();
+    press(w->btnCopy);
     EXPECT_TRUE(statement(2).items.empty());
 }
 
@@ -244,7 +245,7 @@ TEST_F(PrStatementTable, ForcedServoOnFollowsWhatTheDriveAcceptedAndEndsWithTheW
     const auto servo_on = [this] { return (at_drive(0, 46) & 2) != 0; };
     ASSERT_FALSE(servo_on());
 
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     EXPECT_TRUE(servo_on());
     EXPECT_TRUE(w->ckForceSvOn->isChecked());
 
@@ -254,7 +255,7 @@ TEST_F(PrStatementTable, ForcedServoOnFollowsWhatTheDriveAcceptedAndEndsWithTheW
         std::lock_guard lk(drive.lock());
         fault.fail_at(0, 0x0200 + 2 * 30, 1);
     }
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     EXPECT_TRUE(servo_on());
     EXPECT_TRUE(w->ckForceSvOn->isChecked());
     ASSERT_EQ(rec.messages.size(), boxes + 1);
@@ -262,7 +263,7 @@ TEST_F(PrStatementTable, ForcedServoOnFollowsWhatTheDriveAcceptedAndEndsWithTheW
         std::lock_guard lk(drive.lock());
         fault.clear();
     }
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     EXPECT_FALSE(servo_on());
     EXPECT_FALSE(w->ckForceSvOn->isChecked());
 
@@ -271,7 +272,7 @@ TEST_F(PrStatementTable, ForcedServoOnFollowsWhatTheDriveAcceptedAndEndsWithTheW
         std::lock_guard lk(drive.lock());
         fault.fail_at(0, 0x0200 + 2 * 30, 1);
     }
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     EXPECT_FALSE(w->ckForceSvOn->isChecked());
     EXPECT_FALSE(servo_on());
     {
@@ -280,7 +281,7 @@ TEST_F(PrStatementTable, ForcedServoOnFollowsWhatTheDriveAcceptedAndEndsWithTheW
     }
 
     // Closing the window releases a forced servo-on.
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     ASSERT_TRUE(servo_on());
     w->close();
     QApplication::processEvents();
@@ -293,7 +294,7 @@ TEST_F(PrStatementTable, ForcedServoOnOffLineUnticksTheBoxAndSaysSo)
     ASSERT_NE(w, nullptr);
     dev->FreeComm();
     const size_t boxes = rec.messages.size();
-    w->ckForceSvOn->click();
+    press(w->ckForceSvOn);
     EXPECT_FALSE(w->ckForceSvOn->isChecked());
     ASSERT_EQ(rec.messages.size(), boxes + 1);
     EXPECT_EQ(rec.messages.back(), "It's offline!");
@@ -336,7 +337,7 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
     QApplication::processEvents();
     EXPECT_EQ(w->cmbBinaryCodeZoomIndex->currentText(), "Total");
     EXPECT_EQ(list(), expected);
-    w->Button5->click();
+    press(w->Button5);
     ASSERT_EQ(w->lstBinaryCode->count(), int(h.image.size()));
     EXPECT_EQ(list().back(), line(int(h.image.size()) - 1));
 

@@ -5,6 +5,7 @@
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
+using pr_editor_test::press;
 using testsupport::Scripted_Prompt;
 } // namespace
 
@@ -57,14 +58,14 @@ TEST_F(PrStatementWindow, AStatementPathIsEditedCellByCellAndWrittenToTheDrive)
     // Hexadecimal: the row's values switch, the statement keeps the number.
     Click_Cell(w, 1, 9);
     ASSERT_FALSE(w->chkHex->isHidden());
-    w->chkHex->click();
+    press(w->chkHex);
     EXPECT_EQ(Cell(w, 1, 9), "v");
     EXPECT_EQ(Cell(w, 1, 5), "0x001A");
     EXPECT_EQ(Cell(w, 1, 2), "0");   // zero reads the same in both forms
     EXPECT_TRUE(held(4).items[0].isHex);
 
     // The quick setting "Next" closes the statement with 0 == 0 and the jump word FFFF.
-    w->btnStatementIfNext->click();
+    press(w->btnStatementIfNext);
     h = held(4);
     ASSERT_EQ(h.items.size(), 2u);
     EXPECT_EQ(h.items[1].strOpC, "if@FFFF");
@@ -81,7 +82,7 @@ TEST_F(PrStatementWindow, AStatementPathIsEditedCellByCellAndWrittenToTheDrive)
     EXPECT_EQ(w->lstPrNumList->count(), 1);
 
     // Written to the drive: the image and the path's data word.
-    w->bbDownloadAllPr->click();
+    press(w->bbDownloadAllPr);
     {
         std::lock_guard lk(drive.lock());
         EXPECT_EQ(sim::statement_memory(drive.model(), h.image.size()), h.image);
@@ -100,7 +101,7 @@ TEST_F(PrStatementWindow, ARefusedEditLeavesStatementImageAndGridAsTheyWere)
     Click_Cell(w, 1, 4);
     Type_Into(w->cmbOpA, "Px.xxx");
     EXPECT_EQ(Cell(w, 1, 5), "P0.000");
-    w->btnStatementIfNext->click();
+    press(w->btnStatementIfNext);
     const Held before = held(4);
     ASSERT_EQ(before.items.size(), 2u);
 
@@ -136,7 +137,7 @@ TEST_F(PrStatementWindow, ARefusedEditLeavesStatementImageAndGridAsTheyWere)
 
     // Delete removes the highlighted row from the statement.
     Click_Cell(w, 1, 0);
-    w->btnDeleteAItem->click();
+    press(w->btnDeleteAItem);
     EXPECT_EQ(held(4).items.size(), 1u);
     EXPECT_EQ(w->sgOperatorExpressionGrid->rowCount(), 2);
 }
@@ -237,7 +238,7 @@ TEST_F(PrStatementWindow, TheStatementPanelMovesThePathToAnotherStatementAndCopi
 
     // Copy S0 into the shown statement: its expressions, compiled, the path list kept.
     w->cmbCopyFromStatementIndex->setCurrentIndex(0);
-    w->btnCopyFromStatementIndex->click();
+    press(w->btnCopyFromStatementIndex);
     Held h = held(5);
     ASSERT_EQ(h.items.size(), 1u);
     EXPECT_EQ(h.items[0].strOpC, "Arr[*]@4");
@@ -294,7 +295,7 @@ TEST_F(PrStatementWindow, TheConditionPanelSetsTheJumpWordAndMendsItsValues)
     EXPECT_EQ(held(4).items[1].strOpA, "Arr[*]@12");
 
     // "Stop" drops the condition.
-    w->btnStatementIfStop->click();
+    press(w->btnStatementIfStop);
     EXPECT_EQ(held(4).items.size(), 1u);
     EXPECT_TRUE(w->cmbIfOpAType->currentText().isEmpty());
 }

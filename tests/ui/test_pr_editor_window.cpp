@@ -9,6 +9,7 @@
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
+using pr_editor_test::press;
 using testsupport::Scripted_Prompt;
 } // namespace
 
@@ -81,7 +82,7 @@ TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
     Show_Path(w, 1);
     w->edPr_Data->setText("2500");
     w->edPr_Data->textEdited("2500");
-    w->bbNext->click();
+    press(w->bbNext);
     EXPECT_EQ(w->nPathNo, 2);
     EXPECT_EQ(w->cbMain->Selected_Item(), 1);
     EXPECT_FALSE(w->bbPre->isHidden());
@@ -96,7 +97,7 @@ TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
     }
     EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).endsWith(" *")) << w->cbMain->Button_Caption(3, 0).toStdString();
     EXPECT_EQ(at_drive(6, 3), 1500) << "folding writes nothing";
-    w->bbPre->click();
+    press(w->bbPre);
     EXPECT_EQ(w->nPathNo, 1);
     EXPECT_EQ(w->edPr_Data->text(), "2500");
     EXPECT_TRUE(w->bbPre->isHidden());
@@ -124,7 +125,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     Show_Path(w, 3);
     w->edPr_Data->setText("4321");
     drive.clear_log();
-    w->bbDownload->click();
+    press(w->bbDownload);
     EXPECT_EQ(at_drive(6, 7), 4321);
     EXPECT_EQ(uint32_t(at_drive(6, 6)), 0x00543212u);
     // One block of the two words.
@@ -136,7 +137,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
 
     Show_Path(w, 50);
     w->edPr_Data->setText("-9");
-    w->bbDownloadAllPr->click();
+    press(w->bbDownloadAllPr);
     EXPECT_EQ(at_drive(7, 1), -9);
     EXPECT_EQ(at_drive(6, 7), 4321);
     EXPECT_EQ(at_drive(6, 5), 5);
@@ -145,7 +146,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     dev->Get_Comm()->CloseCom();
     rec.messages.clear();
     w->edPr_Data->setText("-8");
-    w->bbDownload->click();
+    press(w->bbDownload);
     EXPECT_EQ(at_drive(7, 1), -9);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
@@ -185,7 +186,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
     // circular ones.
     Show_Path(w, 4);
     rec.messages.clear();
-    w->bbReadPrPath->click();
+    press(w->bbReadPrPath);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->edPr_Data->text(), "100");
     EXPECT_EQ(w->edPr_Data2->text(), "-20");
@@ -193,7 +194,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
 
     // An edit of axis 1 is folded into the store when the path is left, the others stay.
     w->edPr_Data2->setText("-25");
-    w->bbNext->click();
+    press(w->bbNext);
     ASSERT_EQ(w->nPathNo, 5);
     {
         CParaM_DS_Guard guard(dev->Get_ParaM_Worker());
@@ -207,7 +208,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
 
     // "Download this path" sends every axis its own data word.
     drive.clear_log();
-    w->bbDownload->click();
+    press(w->bbDownload);
     const std::array<int32_t, 3> expected{100, -50, 60};
     for (int axis = 0; axis < 3; ++axis) {
         std::lock_guard lk(drive.lock());
@@ -322,7 +323,7 @@ TEST_F(PrEditorWindow, ReadAllRunsOnTheWorkerBehindTheWaitWindowAndShowsTheNewPa
     // Off line: nothing reaches the thread and no wait window opens.
     dev->Get_Comm()->CloseCom();
     rec.messages.clear();
-    w->tbLoadFromDrv->click();
+    press(w->tbLoadFromDrv);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
 }
@@ -493,7 +494,7 @@ TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
     }
     rows[1][3].edit->setText("7");
     drive.clear_log();
-    w->bbDownload->click();
+    press(w->bbDownload);
     EXPECT_EQ(at_drive(5, 20), 55);
     EXPECT_EQ(at_drive(5, 43), 7);
     EXPECT_EQ(at_drive(5, 75), 3015);
@@ -511,7 +512,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
     // Servo off: the user is asked to switch it on and nothing is written.
     rec.messages.clear();
     w->edP507->setText("5");
-    w->bbP507Start->click();
+    press(w->bbP507Start);
     EXPECT_TRUE(triggers().empty());
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "To trigger Position Command, you have set Servo on firstly!");
@@ -523,7 +524,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
         std::lock_guard lk(drive.lock());
         trigger.busy_reads = 1;
     }
-    w->bbP507Start->click();
+    press(w->bbP507Start);
     EXPECT_EQ(triggers(), (std::vector<int32_t>{5}));
     w->cbEnablePrMon->setChecked(true);
     EXPECT_FALSE(w->Panel4->isHidden());
@@ -545,13 +546,13 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
     EXPECT_EQ(w->stNowPrId->text(), "5");
     EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
     w->edP507->setText("3");
-    w->bbP507Start->click();
+    press(w->bbP507Start);
     clock.advance(300);
     w->TimerMonPrTimer();
     EXPECT_EQ(w->stNowPrId->text(), "10003");
     EXPECT_EQ(w->Panel4->y(), (3 - first) * 24 + top - 15);
 
-    w->bbP507Stop->click();
+    press(w->bbP507Stop);
     EXPECT_EQ(triggers(), (std::vector<int32_t>{5, 3, 1000}));
 
     // A poll that finds the link closed switches the monitor off.
@@ -569,7 +570,7 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
     servo(true);
     drive.clear_log();
     rec.messages.clear();
-    w->tbWriteToDrv->click();
+    press(w->tbWriteToDrv);
     EXPECT_TRUE(written_registers().empty());
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].rfind("Some parameters can't be written when Servo On!\n P1.044, P1.045", 0), 0u)
@@ -585,7 +586,7 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
             f.cbPrWriteHome->setChecked(true);
             f.Button4->click();
         });
-        w->tbWriteToDrv->click();
+        press(w->tbWriteToDrv);
     }
     EXPECT_EQ(written_registers(), (std::vector<int>{0x0500 + 2 * 4, 0x0600}));
     EXPECT_EQ(rec.messages.back(), "Write to Servo OK!");
@@ -624,7 +625,7 @@ TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
             f.cbPrWriteHome->setChecked(true);
             (ok ? f.Button4 : f.Button5)->click();
         });
-        w->tbWriteToDrv->click();
+        press(w->tbWriteToDrv);
     };
 
     // Only "Homing" ticked: its two blocks go out between 40 and 60; the panel shows from
