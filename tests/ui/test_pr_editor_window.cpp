@@ -221,7 +221,7 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
 {
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
-    w->tbHelp->click();
+    press(w->tbHelp);
     EXPECT_EQ(rec.helps, (std::vector<std::string>{Help_Topic_Address(1027)}));
 
     // The progress value is shared and set absolutely by mode 10; "Stop Action" hides the
@@ -233,7 +233,7 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
     EXPECT_EQ(w->stPercent->text(), "25%");
     EXPECT_EQ(w->ProgressBar2->value(), 25);
     const size_t lines = rec.pane_lines().size();
-    w->tbStop->click();
+    press(w->tbStop);
     EXPECT_TRUE(w->panStatus->isHidden());
     ASSERT_EQ(rec.pane_lines().size(), lines + 1);
     EXPECT_NE(rec.pane_lines().back().find('0'), std::string::npos);
@@ -241,11 +241,11 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
     // "Download P252" writes the trimmed number; a text that is no number writes nothing.
     put(2, 52, 0);
     w->edPrP252->setText(" 1234 ");
-    w->DownP252->click();
+    w->DownP252->click();   // the debug tab, which only the engineering view (Alt+D) shows
     EXPECT_EQ(at_drive(2, 52), 1234);
     rec.messages.clear();
     w->edPrP252->setText("12x");
-    w->DownP252->click();
+    w->DownP252->click();   // the debug tab, which only the engineering view (Alt+D) shows
     EXPECT_EQ(at_drive(2, 52), 1234);
     EXPECT_EQ(rec.messages.size(), 1u);
 
@@ -361,7 +361,7 @@ TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowA
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::No);
-        w->btnDelPrStatementType->click();
+        w->btnDelPrStatementType->click();   // the bottom bar button the engineering view (Alt+D) shows
     }
     EXPECT_TRUE(drive.requests().empty());
 
@@ -388,7 +388,7 @@ TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowA
                 wait_open = true;
                 ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
             });
-        w->btnDelPrStatementType->click();
+        w->btnDelPrStatementType->click();   // the bottom bar button the engineering view (Alt+D) shows
         ASSERT_TRUE(ui_test::until([&] { return p.all_answered(); }));
     }
     drive.set_on_taken(nullptr);
@@ -425,7 +425,7 @@ TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowA
             ++waits;
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        w->btnDelPrStatementType->click();
+        w->btnDelPrStatementType->click();   // the bottom bar button the engineering view (Alt+D) shows
         QApplication::processEvents();
     }
     EXPECT_EQ(waits, 1);
@@ -443,7 +443,7 @@ TEST_F(PrEditorWindow, DeletingStatementPathsRunsOnTheThreadBehindTheWaitWindowA
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Yes);
-        w->btnDelPrStatementType->click();
+        w->btnDelPrStatementType->click();   // the bottom bar button the engineering view (Alt+D) shows
     }
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
