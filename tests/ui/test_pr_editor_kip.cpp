@@ -171,7 +171,7 @@ TEST_F(PrEditorKip, ClearingTheStatementsAddressesTheChosenAxisStation)
             sim::put_statement_image(drive.model(), 9, {7, 7, 7, 7, 7});
             cmds.burn_busy_polls = 0;
         }
-        // The byte-code panel is a developer's view no menu shows: the test sets it from code.
+        // The byte-code panel belongs to the engineering view (Alt+D): set and pressed from code.
         w->Edit2->setText(method);
         Clear_Drive_Log();
         const size_t from = rec.pane_lines().size();
