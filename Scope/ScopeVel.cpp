@@ -415,7 +415,9 @@ void TScopeVel_F::Build_Form()
     auto* left = new QVBoxLayout(paLeft);
     left->setContentsMargins(0, 0, 0, 0);
     paImg = named(new QWidget(paLeft), "TPanel", "paImg");
-    paImg->setMinimumSize(400, 240);
+    // Low enough that the window, its channel frames below the plot included, fits the
+    // work area of a 768-pixel screen.
+    paImg->setMinimumSize(400, 200);
     imgScope = named(new QLabel(paImg), "TImage", "imgScope");
     imgGrid = named(new QLabel(paImg), "TImage", "imgGrid");
     imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
