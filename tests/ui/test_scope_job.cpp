@@ -325,4 +325,62 @@ TEST_F(ScopeJobKip, RunStopAndSaveTheCaptureWhenTheParametersCannotBeRead)
     EXPECT_TRUE(std::filesystem::exists(alone));
 }
 
+// The low-rate scope on the drive's Modbus RTU link: the SP Funct tab, hidden until the
+// window's Alt+D (the main window has its own Alt+D, which must not take the key from the
+// scope window), Low-Rate Scope ticked with its time unit, Run and Stop.
+class ScopeJobLowRate : public ui_test::Scope_Job_Fixture {
+protected:
+    ScopeJobLowRate() : Scope_Job_Fixture(988, true) {}
+};
+
+TEST_F(ScopeJobLowRate, TheSpFunctTabRunsAndStopsTheLowRateScope)
+{
+    ASSERT_TRUE(dev->Is_RS485_Low_Scope()) << dev->Get_Last_Error();
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    QTabBar* bar = w->PageControl2->tabBar();
+    const int sp = w->PageControl2->indexOf(w->tabSPFunt);
+    EXPECT_FALSE(bar->isTabVisible(sp)) << "an engineering tab, hidden until its key";
+    // The person works in the scope window: a click into it takes the keyboard there.
+    ASSERT_TRUE(as_user::click(w->CH_Frames().at(0)->cbxCH_Show->parentWidget()));
+    ASSERT_TRUE(w->isAncestorOf(QApplication::focusWidget())) << as_user::describe(QApplication::focusWidget());
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(bar->isTabVisible(sp)) << "Alt+D in the scope window did not show its hidden tabs";
+    ASSERT_TRUE(choose_scrolled_tab(bar, "SP Funct"));
+    TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), "Low-RateScope"));
+    ASSERT_TRUE(as_user::tick(page->cbxLowScp));
+    // The tick brings the Properties tab forward; the person goes back for the time unit.
+    ASSERT_TRUE(choose_scrolled_tab(bar, "SP Funct"));
+    ASSERT_TRUE(as_user::type_into(page->edLowScp_T, "3"));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running()) << "the low-rate scope did not start";
+    EXPECT_TRUE(as_user::sees(w, "Stop"));
+    // The run command carries the low-rate run (6) and the time unit.
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{6 + 16 * 3});
+    ASSERT_TRUE(as_user::wait_until([&] {
+        std::lock_guard lk(drive.lock());
+        return low_source.sets_sent() >= 16;
+    }));
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load() >= 16; }));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{0});
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+    // The first sample the window holds is the drive's first word of CH1 (with the word of
+    // its pair above it when CH1 is a 32-bit item).
+    const CSCP_CHITEM_II* ch1 = w->Get_Scope_Worker()->Get_CH(0);
+    const uint32_t lo = sim::Low_Scope_Source::word(0, 0);
+    const double want = ch1->Is_32bit() ? double(int32_t(lo | uint32_t(sim::Low_Scope_Source::word(2, 0)) << 16)) : double(lo);
+    double v = 0.0;
+    uint8_t tag = 0;
+    ASSERT_TRUE(ch1->DataQue->Get_At(0, v, tag));
+    EXPECT_EQ(v, want);
+}
+
 } // namespace scope_job_test
