@@ -172,7 +172,7 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     // The simulator sheet shows only after Alt+D.
     const int sim = page->PageControl1->indexOf(page->tsSimulator);
     EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
-    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));   // the engineering key
     EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
 
     // "Draw BallBar" waits for "Enable Ballbar".
