@@ -17,6 +17,8 @@
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_ui_vch_editor.h"
+#include "Scope/TBallBar_F.h"
+#include "tests/sim/Sim_Circle_Stream.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -381,6 +383,79 @@ TEST_F(ScopeJobLowRate, TheSpFunctTabRunsAndStopsTheLowRateScope)
     uint8_t tag = 0;
     ASSERT_TRUE(ch1->DataQue->Get_At(0, v, tag));
     EXPECT_EQ(v, want);
+}
+
+// The ball-bar test as a person runs it: two items chosen in CH1 and CH2, which the drive
+// moves around a circle; the tree's "Ballbar" node opens the ball-bar window and ticks the
+// X-Y chart page, set 1 takes CH1 against CH2, Run and Stop in the scope window; the stop
+// evaluates the capture and the ball-bar window shows the circle's centre and radius.
+TEST_F(ScopeJob, TheBallbarNodeEvaluatesTheCircleTheDriveMoves)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        TCH_Frame* f = w->CH_Frames().at(size_t(c));
+        ASSERT_TRUE(as_user::choose(f->cmbMonItem, f->cmbMonItem->itemText(c + 1)));
+    }
+    // A short first run: the selector values the two items go out with.
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 50; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_FALSE(dev->Is_Comm_Scope_Running());
+    const std::vector<int32_t> sel_x = writes_to(0, 4), sel_y = writes_to(0, 6);
+    ASSERT_FALSE(sel_x.empty());
+    ASSERT_FALSE(sel_y.empty());
+    ASSERT_NE(sel_x.back(), sel_y.back());
+    sim::Circle_Path path;
+    path.item_x = sel_x.back();
+    path.item_y = sel_y.back();
+    path.cx = 100.4;
+    path.cy = -200.4;
+    path.radius = 12000.5;
+    path.direction = 2;
+    path.samples_per_turn = 400;
+    path.turns = 1000;
+    scope->stop();
+    scope->word_hook = path.hook();
+    scope->start();
+
+    ASSERT_TRUE(as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope", "Ballbar"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TBallBar_F::Of_Device(dev) != nullptr; }));
+    TBallBar_F* b = TBallBar_F::Of_Device(dev);
+    as_user::wait_until([b] { return b->isVisible(); });
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->cbxEnableXY->isChecked());
+    EXPECT_TRUE(page->cbxEnableBallbar->isChecked());
+
+    // Back in the scope window (its tab in the main window): set 1 is CH1 against CH2.
+    auto* tabs = Main_F->findChild<QTabBar*>("TabSet1");
+    ASSERT_NE(tabs, nullptr);
+    const auto tab_of = [tabs](const char* start) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (as_user::plain(tabs->tabText(i)).trimmed().startsWith(start)) return as_user::plain(tabs->tabText(i)).trimmed();
+        return QString(start);
+    };
+    ASSERT_TRUE(as_user::choose_tab(tabs, tab_of("Scope")));
+    TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
+    ASSERT_TRUE(as_user::choose(set1->cmbCH_X, "CH[1]"));
+    ASSERT_TRUE(as_user::choose(set1->cmbCH_Y, "CH[2]"));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 1600; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), (std::vector<int32_t>{4, 0}));
+
+    // The ball-bar window: the circle the drive moved, found in the whole capture.
+    ASSERT_TRUE(as_user::choose_tab(tabs, tab_of("BallBar")));
+    EXPECT_TRUE(as_user::sees(b, "(100, -200)(um)"));
+    EXPECT_TRUE(as_user::sees(b, "(12000 um)"));
+    EXPECT_GE(b->BallBar_Set1.nPoints, 1600);
 }
 
 } // namespace scope_job_test
