@@ -62,6 +62,10 @@ protected:
     void Prepare_Files() override
     {
         Copy_Scope_Window_Data(Scope_Data_Source());
+        // The contour window's channel configuration, as the program ships it.
+        std::filesystem::copy_file(Scope_Data_Source() / "data" / "Data" / "ScopeMonItems" / "MyScopeConfig.csv",
+                                   prog / "Data" / "ScopeMonItems" / "MyScopeConfig.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
         if (low_rate_) {
             // The shipped list with the Vel drive of sub-type 1 under the one model name the
             // low-rate scope admits (the program's windows read the rest of the list).

@@ -19,10 +19,14 @@
 #include "Scope/Scope_ui_vch_editor.h"
 #include "Scope/TBallBar_F.h"
 #include "tests/sim/Sim_Circle_Stream.h"
+#include "tests/ui/Contour_Axis_Files.h"
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -456,6 +460,61 @@ TEST_F(ScopeJob, TheBallbarNodeEvaluatesTheCircleTheDriveMoves)
     EXPECT_TRUE(as_user::sees(b, "(100, -200)(um)"));
     EXPECT_TRUE(as_user::sees(b, "(12000 um)"));
     EXPECT_GE(b->BallBar_Set1.nPoints, 1600);
+}
+
+// The contour of two axes as a person draws it: the tree's "Scope Contour" node, the
+// Contour tab, the X and the Y drive's files chosen and opened, the search starts typed and
+// the files trimmed, a magnification typed and Draw. No capture runs on the drive.
+TEST_F(ScopeJob, TheContourWindowDrawsTheContourOfTwoAxesFiles)
+{
+    testsupport::Temp_Dir files;
+    const std::string fx = contour_files::write_axis_file(files.path(), "x", 1000.0, 200, -contour_files::kAxisOffset);
+    const std::string fy = contour_files::write_axis_file(files.path(), "y", -3000.0, 500, contour_files::kAxisOffset);
+    drive.clear_log();
+    ASSERT_TRUE(as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope", "Scope Contour"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev, 2) != nullptr; }));
+    TScopeVel_F* c = TScopeVel_F::Of_Device(dev, 2);
+    ASSERT_TRUE(as_user::wait_until([c] { return c->isVisible(); }));
+    ASSERT_TRUE(choose_scrolled_tab(c->PageControl2->tabBar(), "Contour"));
+    TScope_Page_Contour_F* page = c->Contour_Page();
+    ASSERT_NE(page, nullptr);
+
+    prompts.expect_open_file(QString::fromStdString(fx));
+    ASSERT_TRUE(as_user::click(page->btLoad_Scp_For_X));
+    prompts.expect_open_file(QString::fromStdString(fy));
+    ASSERT_TRUE(as_user::click(page->btLoad_Scp_For_Y));
+    ASSERT_TRUE(as_user::click(page->btnOpenContourFile));
+    ASSERT_TRUE(prompts.all_answered());
+    CSCOPE_CONTOUR_WORKER* cw = c->Get_Contour_Worker();
+    ASSERT_NE(cw, nullptr);
+    ASSERT_TRUE(cw->Is_Matched_CH_Found());
+
+    // The searches start before each file's motion: 5 ms and 10 ms.
+    // The steps scroll in their panel: the person scrolls to each field first.
+    for (const auto& [field, text] : {std::pair<QLineEdit*, QString>{page->edChartStart_X, "5"}, {page->edChartStart_Y, "10"}}) {
+        ASSERT_TRUE(as_user::scroll_into_view(field));
+        ASSERT_TRUE(as_user::type_into(field, text));
+    }
+    ASSERT_TRUE(as_user::scroll_into_view(page->btTrimData));
+    ASSERT_TRUE(as_user::click(page->btTrimData));
+    // Both cut at their first moved sample, to the shorter moving part: 2,500 samples.
+    EXPECT_EQ(page->edChartStart_X->text(), "0");
+    EXPECT_EQ(page->edContour_Draw_End->text(), "249.9");
+    ASSERT_TRUE(as_user::scroll_into_view(page->edXY_Contour_Enlarge_R));
+    ASSERT_TRUE(as_user::type_into(page->edXY_Contour_Enlarge_R, "99"));
+    ASSERT_TRUE(as_user::scroll_into_view(page->btDrawContour));
+    ASSERT_TRUE(as_user::click(page->btDrawContour));
+    EXPECT_TRUE(cw->Is_Contour_Ready());
+    // The contour's green curve on the X-Y plot.
+    const QImage& img = c->XY_Chart_Frame()->XY_Image();
+    int green = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) green += (img.pixel(x, y) & 0xFFFFFF) == 0x008000;
+    EXPECT_GT(green, 100);
+    EXPECT_TRUE(as_user::sees(c, "249.9"));
+    // No capture was started on the drive: no run command, no channel selector.
+    for (const int index : {4, 5, 6, 7}) EXPECT_TRUE(writes_to(0, index).empty()) << "P0.00" << index;
+    EXPECT_TRUE(writes_to(3, 8).empty());
 }
 
 } // namespace scope_job_test
