@@ -55,6 +55,35 @@ protected:
     QPointer<TScopeVel_F> w;
 };
 
+// An axis the channel's 16-bit field cannot hold, typed into a frame, stops the run with
+// the reason in words; the channel keeps the axis it had and the drive hears no run.
+TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
+{
+    DEVICE_APP::ScopeNodeClick(&dev);
+    w = TScopeVel_F::Of_Device(&dev);
+    ASSERT_FALSE(w.isNull());
+    w->FormActivate();
+    w->resize(1200, 800);
+    w->show();
+    QApplication::processEvents();
+    TCH_Frame* f = w->CH_Frames().at(0);
+    const int16_t before = w->Get_Scope_Worker()->Get_CH(0)->nAxis;
+    ASSERT_TRUE(as_user::type_into(f->cmbAxis, "70000"));
+    const size_t seen = drive.requests().size();
+    ui.messages.clear();
+    ui.details.clear();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_FALSE(dev.Is_Comm_Scope_Running());
+    std::string said;
+    for (const auto& m : ui.messages) said += m + " | ";
+    for (const auto& d : ui.details) said += d + " | ";
+    EXPECT_NE(said.find("The axis 70000 is out of range (0 ~ 65534)!"), std::string::npos) << said;
+    EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nAxis, before);
+    const auto log = drive.requests();
+    for (size_t i = seen; i < log.size(); ++i)
+        if (log[i].function == 0x10 || log[i].function == 0x06) EXPECT_NE(log[i].pdu[2] << 8 | log[i].pdu[3], 0x0310);
+}
+
 TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection)
 {
     DEVICE_APP::ScopeNodeClick(&dev);
