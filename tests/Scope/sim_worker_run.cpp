@@ -242,7 +242,7 @@ TEST_F(Worker_On_Serial_Drive, AStopTheDriveDoesNotAnswerSaysSoWithTheLinksReaso
     EXPECT_FALSE(w.Close_ScpCmd());
     // The reason leads, in one line, with the link's own text.
     EXPECT_EQ(w.asLastErr,
-              "The drive did not take the stop (P3.008 = 0), the capture goes on there: " + dev.Get_Comm()->Get_Err_Msg());
+              "The drive did not take the stop (P3.008 = 0): " + dev.Get_Comm()->Get_Err_Msg());
     EXPECT_EQ(w.asLastErr.find("<br>"), std::string::npos);
     EXPECT_NE(w.asLastErr.find("HCTL ERR#"), std::string::npos) << w.asLastErr;
 }

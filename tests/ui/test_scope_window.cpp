@@ -96,6 +96,29 @@ TEST_F(ScopeWindow, ChannelSettingsAreStoredAtCloseAndShownAtTheNextOpen)
     EXPECT_EQ(frame(2)->cmbMonItem->currentIndex(), 1);
 }
 
+// A Stop that the drive, no longer answering, does not take is shown in words: the drive
+// did not take the stop, with the link's own reason, not a text that ends empty.
+TEST_F(ScopeWindow, AStopTheDriveDoesNotTakeIsShownWithTheLinksReason)
+{
+    ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
+    ASSERT_TRUE(wait_samples(100));
+    sim::Fault_Spec quiet;
+    quiet.kind = sim::Fault::No_Answer;
+    quiet.count = 1000;
+    drive.inject(quiet);
+    ui.messages.clear();
+    ui.details.clear();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    drive.clear_faults();
+    std::string said;
+    for (const auto& m : ui.messages) said += m + " | ";
+    for (const auto& d : ui.details) said += d + " | ";
+    const size_t at = said.find("The drive did not take the stop (P3.008 = 0): CERR#");
+    EXPECT_NE(at, std::string::npos) << said;
+}
+
 TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive)
 {
     ASSERT_NO_FATAL_FAILURE(open());
