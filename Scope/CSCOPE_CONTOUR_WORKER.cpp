@@ -237,17 +237,21 @@ bool CSCOPE_CONTOUR_WORKER::Calc_Contour(double start_ms, double end_ms, int32_t
         if (!std::isfinite(start_ms) || !std::isfinite(end_ms))
             throw platform::app_error("The time range is not a number!");
         if (end_ms < start_ms) throw platform::app_error("The end time is before the start time!");
+        // The capture is refused before the chart sets change: a refused range leaves the
+        // sets bound and drawn as they were.
+        const CSCP_CHITEM_II* x1 = pScpWorker && nF1_CH_A >= 0 ? pScpWorker->Get_CH(nF1_CH_A) : nullptr;
+        if (!x1) throw platform::app_error("CH is NULL!");
+        int32_t rate = 0;
+        if (!CSCOPE_MANAGER::Spec_Rate_HZ(x1->ScpType, rate)) throw platform::app_error("Get scope rate HZ failed!");
+        const int32_t k = rate / 1000;
+        // The error is evaluated once a millisecond: without a sample a millisecond there
+        // is no step to take.
+        if (k < 1) throw platform::app_error("The sample rate is below 1 kHz: no samples per millisecond!");
         Set_Draw_Range_by_ms(start_ms, end_ms);
         Bind_Charts();
         CSCP_CHITEM_II* const chs[] = {XYChart1.pCH_X, XYChart2.pCH_X, XYChart1.pCH_Y, XYChart2.pCH_Y};
         for (const CSCP_CHITEM_II* c : chs)
             if (!c) throw platform::app_error("CH is NULL!");
-        int32_t rate = 0;
-        if (!CSCOPE_MANAGER::Spec_Rate_HZ(XYChart1.pCH_X->ScpType, rate)) throw platform::app_error("Get scope rate HZ failed!");
-        const int32_t k = rate / 1000;
-        // The error is evaluated once a millisecond: without a sample a millisecond there
-        // is no step to take.
-        if (k < 1) throw platform::app_error("The sample rate is below 1 kHz: no samples per millisecond!");
         int64_t first = Scope_Trunc(double(rate) * start_ms / 1000);
         int64_t last = Scope_Trunc(double(rate) * end_ms / 1000);
         if (first < 0) first = 0;

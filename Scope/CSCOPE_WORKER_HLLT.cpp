@@ -107,6 +107,7 @@ void CSCOPE_WORKER::Release_Queues_For_Change()
 bool CSCOPE_WORKER::Run_Scope_HLLT()
 {
     BASE_COMM* armed = nullptr;   // the link taking stream frames before the drive was told to run
+    int was_running = 0;          // the link's flag before: a refused start leaves it so
     try {
         Device& dev = Need_Device(pDevice);
         BASE_COMM& link = Need_Link(dev);
@@ -128,6 +129,7 @@ bool CSCOPE_WORKER::Run_Scope_HLLT()
         // The drive streams as soon as it takes the run command, often before its answer
         // has been read: the link takes frames from before the write on, or the first
         // frames of the capture would be dropped and the queues would begin part-way in.
+        was_running = link.Is_Scope_Run();
         link.Set_Scope_Run(1);
         armed = &link;
         if (!dev.CMD_write_para(station, kScopeCmdGroup, kScopeCmdIndex, kStreamRun))
@@ -139,8 +141,9 @@ bool CSCOPE_WORKER::Run_Scope_HLLT()
     } catch (...) {
         Log_Failure("Run_Scope_HLLT", "UNKE");
     }
-    // A refused start leaves no capture running on the link.
-    if (armed) armed->Set_Scope_Run(0);
+    // A refused start leaves the link as it found it: a stream that was being recorded
+    // goes on being recorded.
+    if (armed) armed->Set_Scope_Run(was_running);
     return false;
 }
 
@@ -152,10 +155,19 @@ bool CSCOPE_WORKER::Stop_Scope_HLLT()
         BASE_COMM& link = Need_Link(dev);
         const int station = dev.Get_Para_Station_No();
         link.Set_Scope_Run(0);
-        // While the stop value goes out, the receive path stamps the reply's arrival.
-        link.bEnableDebugPrint = true;
-        const bool written = dev.CMD_write_para(station, kScopeCmdGroup, kScopeCmdIndex, 0);
-        link.bEnableDebugPrint = false;
+        bool written = false;
+        {
+            // While the stop value goes out, the receive path stamps the reply's arrival;
+            // the stamping ends with the write however the write ends.
+            struct Debug_Print {
+                BASE_COMM& l;
+                explicit Debug_Print(BASE_COMM& link_) : l(link_) { l.bEnableDebugPrint = true; }
+                ~Debug_Print() { l.bEnableDebugPrint = false; }
+                Debug_Print(const Debug_Print&) = delete;
+                Debug_Print& operator=(const Debug_Print&) = delete;
+            } stamping(link);
+            written = dev.CMD_write_para(station, kScopeCmdGroup, kScopeCmdIndex, 0);
+        }
         if (!written) {
             const std::string why = dev.Get_Last_Error();
             ErrMsg::Debug_Show_TT(1, 3, "DEGA1 failed:");
@@ -167,6 +179,10 @@ bool CSCOPE_WORKER::Stop_Scope_HLLT()
         return true;
     } catch (const platform::app_error& e) {
         Log_Failure("Stop_Scope_HLLT", e.what());
+    } catch (const std::exception& e) {
+        Log_Failure("Stop_Scope_HLLT", e.what());
+    } catch (...) {
+        Log_Failure("Stop_Scope_HLLT", "UNKE");
     }
     return false;
 }

@@ -191,7 +191,18 @@ bool CSCOPE_WORKER::Close_ScpCmd()
     try {
         Device& dev = Need_Device(pDevice);
         const int32_t stop = 0;
-        if (!dev.CMD_write_para_N(0, 3, 8, 1, &stop)) Fail(dev.Get_Last_Error());
+        if (!dev.CMD_write_para_N(0, 3, 8, 1, &stop)) {
+            // The device's text names the write and puts the link's reason after a line
+            // break, which a message shows apart or not at all: the user is told first that
+            // the drive did not take the stop, and why.
+            ErrMsg::Log_Trace(dev.Get_Last_Error());
+            BASE_COMM* link = dev.Get_Comm();
+            std::string why = link ? link->Get_Err_Msg() : std::string();
+            const size_t text = why.find(' ');
+            if (text == std::string::npos || why.find_first_not_of(' ', text) == std::string::npos)
+                why += "the drive did not answer";
+            Fail("The drive did not take the stop (P3.008 = 0): " + why);
+        }
         dtPC_End = platform::Now();
         if (DevInf_Scp.Is_Gen2_Scope_Type() && !dev.CMD_write_para(0, 2, 30, -7)) Fail(dev.Get_Last_Error());
         Process_PC_Time_Axis_Base();

@@ -167,6 +167,15 @@ int64_t Write_Marks(Kvr_Stream& s, const uint8_t* ring, int32_t size, int32_t fi
 
 bool Used(const CSCP_CHITEM_II* ch) { return ch && ch->Used; }
 
+// The channel slots (0-based) the file being written holds, in the order of its records.
+std::vector<int32_t> Written_Channels(const CScope_File_FV2001& f)
+{
+    std::vector<int32_t> out;
+    out.reserve(f.vCH_BlockInfo.size());
+    for (const PARAM_FILE_BLOCK_INFO& r : f.vCH_BlockInfo) out.push_back(int32_t(r.SID) - 1);
+    return out;
+}
+
 // The samples a queue holds (none without a buffer).
 int32_t Held(const CQueue_Short& q) { return q.bAllocated && q.nSize > 0 ? q.nCount.load(std::memory_order_acquire) : 0; }
 
@@ -336,10 +345,14 @@ bool CScope_File_FV2001::Calc_Blocks_Info_SCP_FV2001(CSCOPE_WORKER* worker, bool
         if (!base) raise("No data CH !");
         const int64_t n = longTerm ? int64_t(nLTSCP_DataNo) : int64_t(Held(*base->DataQue));
 
+        // Every channel of the file holds the same number of samples. A used channel that
+        // holds none (a file with fewer channels than its scope type was opened) is left
+        // out; every section below writes the channels listed here and no others.
         int64_t records = 0;
         for (int32_t i = 0; i < worker->TotChNo; ++i) {
             const CSCP_CHITEM_II* ch = worker->Get_CH(i);
             if (!Used(ch)) continue;
+            if (!longTerm && n > 0 && Held(*ch->DataQue) == 0) continue;
             const std::string k = std::to_string(i + 1);
             const std::string format = Ansi(ch->asFormat), name = Ansi(ch->asChName);
             Check_Text(format, "The format of CH" + k);
@@ -463,7 +476,7 @@ bool CScope_File_FV2001::Save_Block_SubHead_21(CSCOPE_WORKER* worker, bool longT
         Write_U16(s, 0, "Write Scope Flag error!");
         Zeros(s, 8, "Write Blank error !");
         Write_U16(s, uint16_t(worker->TotChNo), "Write Scope total CH size error!");
-        Write_U16(s, uint16_t(worker->Get_Used_CH_Count()), "Write Scope used CH size error!");
+        Write_U16(s, uint16_t(vCH_BlockInfo.size()), "Write Scope used CH size error!");
         CSCP_CHITEM_II* base = worker->Find_Base_CH();
         if (!base) raise("No data CH !");
         const int32_t n = longTerm ? nLTSCP_DataNo : Held(*base->DataQue);
@@ -492,9 +505,9 @@ bool CScope_File_FV2001::Save_Block_CH_INFO_22(CSCOPE_WORKER* worker, bool longT
             Write_U32(s, uint32_t(r.SSIZE), "CH item size error!");
             Zeros(s, 10, "CH item blank error !");
         }
-        for (int32_t i = 0; i < worker->TotChNo; ++i) {
+        for (const int32_t i : Written_Channels(*this)) {
             const CSCP_CHITEM_II* ch = worker->Get_CH(i);
-            if (!Used(ch)) continue;
+            if (!ch) raise("CH" + std::to_string(i + 1) + " not found!");
             const std::string k = "Write CH" + std::to_string(i + 1);
             const int32_t n = longTerm ? nLTSCP_DataNo : Held(*ch->DataQue);
             Write_U16(s, uint16_t(i + 1), k + " Item ch_N Error !");
@@ -546,9 +559,9 @@ bool CScope_File_FV2001::Save_Block_CH_DATA_25(CSCOPE_WORKER* worker)
         Begin_Section(*this, 25);
         Kvr_Stream& s = *pFile;
         std::vector<uint64_t> block;
-        for (int32_t i = 0; i < worker->TotChNo; ++i) {
+        for (const int32_t i : Written_Channels(*this)) {
             CSCP_CHITEM_II* ch = worker->Get_CH(i);
-            if (!Used(ch)) continue;
+            if (!ch) raise("CH" + std::to_string(i + 1) + " not found!");
             CQueue_Short& q = *ch->DataQue;
             const std::string text = "Write Channel " + std::to_string(i + 1) + " Data Error !";
             const int32_t count = Held(q);
@@ -575,9 +588,9 @@ bool CScope_File_FV2001::Save_Block_CH_DATA_25_LTSCP(CSCOPE_WORKER* worker)
         Kvr_Stream& s = *pFile;
         const int32_t n = nLTSCP_DataNo;
         std::vector<uint64_t> block;
-        for (int32_t i = 0; i < worker->TotChNo; ++i) {
+        for (const int32_t i : Written_Channels(*this)) {
             CSCP_CHITEM_II* ch = worker->Get_CH(i);
-            if (!Used(ch)) continue;
+            if (!ch) raise("CH" + std::to_string(i + 1) + " not found!");
             CQueue_Short& q = *ch->DataQue;
             const std::string text = "Write Channel " + std::to_string(i + 1) + " Data Error !";
             if (n > 0 && (q.nSize <= 0 || !q.pData)) raise(text);
@@ -615,9 +628,9 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27(CSCOPE_WORKER* worker)
         Begin_Section(*this, 27);
         Kvr_Stream& s = *pFile;
         std::vector<uint8_t> tags, bytes;
-        for (int32_t i = 0; i < worker->TotChNo; ++i) {
+        for (const int32_t i : Written_Channels(*this)) {
             CSCP_CHITEM_II* ch = worker->Get_CH(i);
-            if (!Used(ch)) continue;
+            if (!ch) raise("CH" + std::to_string(i + 1) + " not found!");
             CQueue_Short& q = *ch->DataQue;
             const std::string text = "Write Channel " + std::to_string(i + 1) + " Bool Mark Error !";
             const int32_t count = Held(q);
@@ -642,9 +655,9 @@ bool CScope_File_FV2001::Save_Block_CH_Flag_27_LTSCP(CSCOPE_WORKER* worker)
         Kvr_Stream& s = *pFile;
         const int32_t n = nLTSCP_DataNo;
         std::vector<uint8_t> tags, bytes;
-        for (int32_t i = 0; i < worker->TotChNo; ++i) {
+        for (const int32_t i : Written_Channels(*this)) {
             CSCP_CHITEM_II* ch = worker->Get_CH(i);
-            if (!Used(ch)) continue;
+            if (!ch) raise("CH" + std::to_string(i + 1) + " not found!");
             CQueue_Short& q = *ch->DataQue;
             const std::string text = "Write Channel " + std::to_string(i + 1) + " Bool Mark Error !";
             if (n > 0 && (q.nSize <= 0 || !q.pTag)) raise(text);

@@ -40,6 +40,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -415,7 +416,9 @@ void TScopeVel_F::Build_Form()
     auto* left = new QVBoxLayout(paLeft);
     left->setContentsMargins(0, 0, 0, 0);
     paImg = named(new QWidget(paLeft), "TPanel", "paImg");
-    paImg->setMinimumSize(400, 240);
+    // Low enough that the window, its channel frames below the plot included, fits the
+    // work area of a 768-pixel screen.
+    paImg->setMinimumSize(400, 200);
     imgScope = named(new QLabel(paImg), "TImage", "imgScope");
     imgGrid = named(new QLabel(paImg), "TImage", "imgGrid");
     imgGrid->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -729,6 +732,22 @@ void TScopeVel_F::actDebugFuncExecute()
     BallBar_Show_Debug_Tabs();
     PageControl1->setVisible(true);
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
+}
+
+bool TScopeVel_F::event(QEvent* e)
+{
+    // Alt+D pressed in this window is this window's key. Sitting in the main window, whose
+    // own Alt+D switches the detailed log, the two would make the key ambiguous and neither
+    // would act: the window claims the key before any shortcut is looked up and acts on it.
+    if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_D && (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress) actDebugFuncExecute();
+            return true;
+        }
+    }
+    return QWidget::event(e);
 }
 
 bool TScopeVel_F::Is_Scope_Running() const { return pDevice && pDevice->Is_Comm_Scope_Running(); }

@@ -593,6 +593,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void Fit_Into_Area();
     bool eventFilter(QObject* o, QEvent* e) override;
+    bool event(QEvent* e) override;
 
 private:
     friend class TScope_Page_HLLT_F;

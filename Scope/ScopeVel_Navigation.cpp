@@ -69,6 +69,10 @@ void TScopeVel_F::Build_Navigation_Controls(QWidget* side)
     auto* box = named(new QGroupBox("Info", side), "TGroupBox", "gpbxInfo");
     gpbxInfo = box;
     auto* g = new QGridLayout(box);
+    // Rows set close: the side column's height decides whether the window fits the work
+    // area of a 768-pixel screen.
+    g->setContentsMargins(6, 2, 6, 2);
+    g->setVerticalSpacing(0);
     auto label = [box](const char* name, const char* text) { return named(new QLabel(text, box), "TLabel", name); };
     lbTime = label("lbTime", "Time :");
     stTime = label("stTime", "0");

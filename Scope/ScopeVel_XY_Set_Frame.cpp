@@ -210,8 +210,17 @@ bool TScope_XYChart_CH_UI_Frame::UI_Show_CH_Source()
         cmbCH_X->clear();
         cmbCH_Y->clear();
         QStringList names;
+        // A used channel without samples beside channels that hold some (a file that holds
+        // fewer channels than its scope type) is no source: a set on it would draw nothing.
+        const auto held = [](const CSCP_CHITEM_II* ch) {
+            return ch->DataQue && ch->DataQue->bAllocated ? ch->DataQue->nCount.load(std::memory_order_acquire) : 0;
+        };
+        bool any_held = false;
         for (int32_t i = 0; i < w->Get_CH_Count(); ++i)
-            if (const CSCP_CHITEM_II* ch = w->Get_CH(i); ch && ch->Used) names << qs("CH[" + std::to_string(i + 1) + "]");
+            if (const CSCP_CHITEM_II* ch = w->Get_CH(i); ch && ch->Used && held(ch) > 0) any_held = true;
+        for (int32_t i = 0; i < w->Get_CH_Count(); ++i)
+            if (const CSCP_CHITEM_II* ch = w->Get_CH(i); ch && ch->Used && (!any_held || held(ch) > 0))
+                names << qs("CH[" + std::to_string(i + 1) + "]");
         for (uint32_t i = 0; i < w->Get_VCH_Count(); ++i)
             if (const CSCP_CHITEM_II* ch = w->Get_VCH(int32_t(i)); ch && ch->Used)
                 names << qs("VCH[" + std::to_string(i + 1) + "]");

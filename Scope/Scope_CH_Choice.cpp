@@ -198,8 +198,19 @@ bool Scope_Resolve_CH_Choice(const Scope_CH_Choice& c, const CSCOPE_WORKER& work
         } else {
             ch.nDataType = int16_t(c.tick_32 ? SCP_DS_32BIT : SCP_DS_16BIT);
         }
-        // The item keeps its axis when the typed one does not fit the 16-bit field.
-        const int16_t axis = c.axis >= -32768 && c.axis <= 0xFFFF ? int16_t(c.axis) : int16_t(-1);
+        // A typed axis that is no number or does not fit the item's 16-bit field is refused
+        // in words: kept as some other axis, the channel would watch the wrong one.
+        int32_t typed = c.axis;
+        if (spec && spec->nAxisMode == 3) {
+            const std::string t = choice_trim(c.axis_text);
+            int v = 0;
+            if (!t.empty() && !platform::parse_int_text(t, v))
+                throw platform::app_error("The axis '" + t + "' is not a number!");
+            if (!t.empty()) typed = v;
+        }
+        if (typed < 0 || typed > 0xFFFE)
+            throw platform::app_error("The axis " + std::to_string(typed) + " is out of range (0 ~ 65534)!");
+        const int16_t axis = int16_t(uint16_t(typed));
         if (!ch.Setup_Mon_Item_Short(axis, id, code)) throw platform::app_error("Setup_Mon_Item_Short failed!");
         ch.Show = c.show;
         return true;

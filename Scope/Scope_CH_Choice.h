@@ -29,6 +29,7 @@ struct Scope_CH_Choice {
     bool show = false;            // cbxCH_Show
     int32_t color = 0;            // palCH_Color, 0x00BBGGRR
     int32_t axis = 0;             // Get_Axis_Value
+    std::string axis_text;        // cmbAxis's text, checked where the axis is typed (mode 3)
     int32_t motor_type = 0;       // the chosen axis's motor type
 };
 

@@ -155,6 +155,12 @@ bool Scope_File_FV1::Load_Scope_Data_Scp_V1002(CSCOPE_WORKER* worker, const std:
                     for (size_t j = 0; j < k; ++j) tags[j] = m[j] ? 1 : 0;
                 }
                 ch->DataQue->Push_Int_Array_With_Tags(d.data(), int(d.size()), tags.data());
+                // A queue the file's scope type and length size too small (or not at all)
+                // keeps only the last samples: that is a damaged file, not a loaded one.
+                const int64_t kept = ch->DataQue->nCount.load();
+                if (kept != int64_t(d.size()))
+                    return fail("CH" + std::to_string(rec.CH_N) + " keeps " + std::to_string(kept) + " of the file's " +
+                                std::to_string(d.size()) + " samples!");
             }
             ch->Used = true;
             ch->Show = true;

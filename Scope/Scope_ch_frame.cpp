@@ -444,6 +444,7 @@ Scope_CH_Choice TCH_Frame::Choice()
     c.show = cbxCH_Show->isChecked();
     c.color = nColor;
     c.axis = Get_Axis_Value();
+    c.axis_text = ss(cmbAxis->currentText());
     c.motor_type = UI_Get_Current_Motor_Type();
     return c;
 }

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSlider>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -234,7 +235,20 @@ void TBallBar_F::Build_Settings_Tab()
     using ballbar_form::Color_Panel;
     tabSettings = named(new QWidget(PageControl1), "TTabSheet", "tabSettings");
     PageControl1->addTab(tabSettings, "Settings");
-    auto* g = new QGridLayout(tabSettings);
+    // The settings column is taller than a small screen's work area: it scrolls in its
+    // tab, so that the window fits the area and every setting can still be reached.
+    auto* sheet = new QVBoxLayout(tabSettings);
+    sheet->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(tabSettings);
+    scroll->setObjectName("sbSettings");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    sheet->addWidget(scroll);
+    auto* column = new QWidget(scroll);
+    column->setObjectName("paSettings");
+    scroll->setWidget(column);
+    auto* g = new QGridLayout(column);
     int row = 0;
     const auto edit = [&](QLineEdit*& e, const char* name, const char* label, const char* text) {
         g->addWidget(new QLabel(label, tabSettings), row, 0);

@@ -229,6 +229,24 @@ TEST_F(Worker_On_Serial_Drive, TheLowRatePeriodReachesTheRunCommand)
     }
 }
 
+TEST_F(Worker_On_Serial_Drive, AStopTheDriveDoesNotAnswerSaysSoWithTheLinksReason)
+{
+    ASSERT_TRUE(w.InitScp(dev.DevInf, 503, -1)) << w.asLastErr;
+    select_all();
+    ASSERT_TRUE(w.Set_Scope_Run(650)) << w.asLastErr;
+    dev.Get_Comm()->Set_Scope_Run(0);
+    sim::Fault_Spec f;
+    f.kind = sim::Fault::No_Answer;
+    f.count = 1000;
+    drive.inject(f);
+    EXPECT_FALSE(w.Close_ScpCmd());
+    // The reason leads, in one line, with the link's own text.
+    EXPECT_EQ(w.asLastErr,
+              "The drive did not take the stop (P3.008 = 0): " + dev.Get_Comm()->Get_Err_Msg());
+    EXPECT_EQ(w.asLastErr.find("<br>"), std::string::npos);
+    EXPECT_NE(w.asLastErr.find("HCTL ERR#"), std::string::npos) << w.asLastErr;
+}
+
 TEST_F(Worker_On_Serial_Drive, UnreadableUnitParametersLeaveTheStartGoingWithTheirText)
 {
     {

@@ -301,6 +301,24 @@ TEST_F(Stream_Run, RefusedStartLeavesTheDriveQuiet)
     for (int c = 0; c < w->TotChNo; ++c) EXPECT_EQ(w->Get_CH(c)->DataQue->nCount.load(), 0) << c;
 }
 
+// A second start that the drive refuses while a stream is being recorded leaves the link
+// recording: the queues fill again from the frames that go on arriving.
+TEST_F(Stream_Run, RefusedStartDuringARecordedStreamKeepsItRecording)
+{
+    ASSERT_NO_FATAL_FAILURE(export_channels());
+    start_stream({}, -1);
+    ASSERT_NO_FATAL_FAILURE(hand_over_decoder());
+    ASSERT_TRUE(w->Run_Scope_HLLT()) << w->asLastErr;
+    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 1));
+    refuse_p3_008();
+    ASSERT_FALSE(w->Run_Scope_HLLT());
+    EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 1);
+    EXPECT_EQ(drive_p3_008() & 0xFFFF, 0xFFFF);   // the drive streams on
+    ASSERT_TRUE(wait_count(*w->Get_CH(0)->DataQue, 2)) << "the link dropped the frames of the running stream";
+    ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
+    EXPECT_EQ(dev.Get_Comm()->Is_Scope_Run(), 0);
+}
+
 TEST_F(Stream_Run, RefusedStopStillClearsTheFlagAndNamesTheStation)
 {
     ASSERT_NO_FATAL_FAILURE(export_channels());

@@ -192,11 +192,31 @@ TEST_F(CH_Choice, KipChannelsTakeTheirDataTypeAxisAndCanopenBounds)
     c.ds_text = "int8x";
     EXPECT_FALSE(resolve(c));
     EXPECT_EQ(err, "Mon Item DS type Error!");
-    // An axis past 16 bits keeps the item's axis.
+    // A typed axis the item's 16-bit field cannot hold, or no number at all, is refused in
+    // words and the item keeps the axis it had.
     c.ds_text = "int16";
-    c.axis = 0x10000;
-    ASSERT_TRUE(resolve(c));
-    EXPECT_EQ(uint16_t(ch.nAxis), 0xA301);
+    const struct {
+        int32_t axis;
+        const char* text;
+        const char* err;
+    } refused[] = {
+        {0x10000, "", "The axis 65536 is out of range (0 ~ 65534)!"},
+        {70000, "70000", "The axis 70000 is out of range (0 ~ 65534)!"},
+        {0xFFFF, " 0xFFFF ", "The axis 65535 is out of range (0 ~ 65534)!"},
+        {-1, "-1", "The axis -1 is out of range (0 ~ 65534)!"},
+        {0, "two", "The axis 'two' is not a number!"},
+    };
+    for (const auto& r : refused) {
+        c.axis = r.axis;
+        c.axis_text = r.text;
+        EXPECT_FALSE(resolve(c)) << r.text;
+        EXPECT_EQ(err, r.err);
+        EXPECT_EQ(uint16_t(ch.nAxis), 0xA301) << r.text;
+    }
+    c.axis = 0xFFFE;
+    c.axis_text = "65534";
+    ASSERT_TRUE(resolve(c)) << err;
+    EXPECT_EQ(uint16_t(ch.nAxis), 0xFFFE);
 }
 
 TEST_F(CH_Choice, AddressChannelsGoThroughTheMapWhenOneIsLoaded)

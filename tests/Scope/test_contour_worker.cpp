@@ -106,13 +106,14 @@ TEST(ContourWorker, ContourRefusesBeforeAnythingIsCreated)
         double start, end;
         int lost_index;   // a channel index set to -1 (none when -1)
         const char* reason;
+        bool sets_kept;   // refused before the chart sets are ranged and bound
     };
     const Case cases[] = {
-        {"reversed range", 503, 50, 10, -1, "The end time is before the start time!"},
-        {"below 1 kHz", 820, 0, 100, -1, "The sample rate is below 1 kHz: no samples per millisecond!"},
-        {"range beyond the samples", 503, 500, 600, -1, "No samples of all four CHs in the range!"},
-        {"no feedback channel", 503, 0, 10, 1, "CH is NULL!"},
-        {"no time", 503, NAN, 10, -1, "The time range is not a number!"},
+        {"reversed range", 503, 50, 10, -1, "The end time is before the start time!", true},
+        {"below 1 kHz", 820, 0, 100, -1, "The sample rate is below 1 kHz: no samples per millisecond!", true},
+        {"range beyond the samples", 503, 500, 600, -1, "No samples of all four CHs in the range!", false},
+        {"no feedback channel", 503, 0, 10, 1, "CH is NULL!", false},
+        {"no time", 503, NAN, 10, -1, "The time range is not a number!", true},
     };
     for (const Case& c : cases) {
         testsupport::Recording_Ui ui;
@@ -122,7 +123,19 @@ TEST(ContourWorker, ContourRefusesBeforeAnythingIsCreated)
         }
         const int before = r.cw.Contour.nPointCount;
         if (c.lost_index == 1) r.cw.nF1_CH_B = -1;
+        // Sets standing unbound and hidden: a refusal that comes first leaves them so.
+        for (CCXYCHART* set : {&r.cw.XYChart1, &r.cw.XYChart2}) {
+            set->pCH_X = set->pCH_Y = nullptr;
+            set->bShow = false;
+        }
         EXPECT_FALSE(r.cw.Calc_Contour(c.start, c.end, 10)) << c.what;
+        if (c.sets_kept) {
+            for (const CCXYCHART* set : {&r.cw.XYChart1, &r.cw.XYChart2}) {
+                EXPECT_EQ(set->pCH_X, nullptr) << c.what;
+                EXPECT_EQ(set->pCH_Y, nullptr) << c.what;
+                EXPECT_FALSE(set->bShow) << c.what;
+            }
+        }
         EXPECT_TRUE(contour_pane_has(ui, std::string("CSCOPE_CONTOUR_WORKER::Calc_Contour() failed! :") + c.reason))
             << c.what;
         EXPECT_EQ(r.cw.Contour.nPointCount, before) << c.what;

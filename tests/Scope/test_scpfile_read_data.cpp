@@ -231,6 +231,44 @@ TEST_F(Scp_Load, AChannelThatCannotKeepTheFilesSamplesFailsTheLoad)
     expect_run(w, 2, f.samples[1], f.tags[1]);
 }
 
+// A file holding fewer channels than its scope type has: the channels it does not hold
+// open in use but empty, and the capture saves again and opens as it was.
+TEST_F(Scp_Load, AFileWithFewerChannelsThanItsTypeSavesAndOpensAgainAsItWas)
+{
+    for (const int used : {1, 4}) {
+        SCOPED_TRACE(std::to_string(used) + " channels");
+        scpfile::File f = scpfile::sample_file(used, 101);
+        for (int k = 0; k < used; ++k) f.channels[size_t(k)].number = uint16_t(k + 1);
+        CSCOPE_WORKER first;
+        CScope_File_FV2001 in;
+        ASSERT_TRUE(in.Load_From_Scp_File_FV2001(&first, put(f.bytes()))) << in.strLastErr;
+        ASSERT_GT(first.TotChNo, used);
+        bool empty_in_use = false;
+        for (int32_t i = used; i < first.TotChNo; ++i)
+            if (first.Get_CH(i)->Used && first.Get_CH(i)->DataQue->nCount.load() == 0) empty_in_use = true;
+        ASSERT_TRUE(empty_in_use) << "the file leaves no channel of its type empty";
+
+        const std::string again = (dir.path() / "again.scp").string();
+        CScope_File_FV2001 out;
+        ASSERT_TRUE(out.Save_As_Scp_File_FV2001(&first, again)) << out.strLastErr;
+        CSCOPE_WORKER second;
+        CScope_File_FV2001 back;
+        ASSERT_TRUE(back.Load_From_Scp_File_FV2001(&second, again)) << back.strLastErr;
+        ASSERT_EQ(second.TotChNo, first.TotChNo);
+        EXPECT_EQ(second.ScpType, first.ScpType);
+        for (int32_t i = 0; i < first.TotChNo; ++i) {
+            SCOPED_TRACE("slot " + std::to_string(i));
+            const CSCP_CHITEM_II& a = *first.Get_CH(i);
+            const CSCP_CHITEM_II& b = *second.Get_CH(i);
+            EXPECT_EQ(b.Used, a.Used);
+            EXPECT_EQ(b.asChName, a.asChName);
+            EXPECT_EQ(b.nMonCmdRaw, a.nMonCmdRaw);
+            EXPECT_EQ(b.DataQue->nCount.load(), a.DataQue->nCount.load());
+        }
+        for (int k = 0; k < used; ++k) expect_run(second, k, f.samples[size_t(k)], f.tags[size_t(k)]);
+    }
+}
+
 TEST_F(Scp_Load, StreamingCapturesRebuildTheirChannelsFromTheConfigurationLines)
 {
     struct Case {

@@ -489,6 +489,12 @@ TEST_F(Scp_V1, FailuresOfTheOpenerCarryTheirTexts)
     wrong_code[1] = 0x65;
     std::string wrong_sid = good;
     wrong_sid[368] = 3;
+    // A length of 0 s sizes the opener's queues for one sample: the file's 101 do not fit.
+    auto zero = capture();
+    zero->ScpSec = 0;
+    fill(*zero, 0, ramp(101));
+    ASSERT_TRUE(f.Save_Scope_Data_V1002(zero.get(), (dir / "zero.scp").string())) << f.strLastErr;
+    const std::string zero_sec = read_bytes(dir / "zero.scp");
 
     struct Case {
         const char* what;
@@ -505,6 +511,7 @@ TEST_F(Scp_V1, FailuresOfTheOpenerCarryTheirTexts)
         {"cut in the marks", "c4.scp", good.substr(0, good.size() - 10), "Read Channel 1 Bool Mark Error !"},
         {"another file code", "code.scp", wrong_code, "This file is NOT Vadoz Series Scope File! Open Failed!"},
         {"section id off", "sid.scp", wrong_sid, ""},
+        {"a length of 0 s", "zero.scp", zero_sec, "CH1 keeps 1 of the file's 101 samples!"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -523,8 +530,10 @@ TEST_F(Scp_V1, FailuresOfTheOpenerCarryTheirTexts)
         if (read) {
             EXPECT_NE(g.strLastErr.find("Load Scope Data File Error !\n\n"), std::string::npos);
             ASSERT_GE(pane.size(), lines + 2);
-            EXPECT_NE(pane[lines].find("C Error : "), std::string::npos) << pane[lines];
-            EXPECT_NE(pane[lines].find("]::Scope_File_FV1::Load_Scope_Data_Scp_V1002 "), std::string::npos);
+            // The reader's own line comes just before the opener's.
+            const std::string& inner = pane[pane.size() - 2];
+            EXPECT_NE(inner.find("C Error : "), std::string::npos) << inner;
+            EXPECT_NE(inner.find("]::Scope_File_FV1::Load_Scope_Data_Scp_V1002 "), std::string::npos);
         }
     }
     // Capital letters in the extension still make a scope file.

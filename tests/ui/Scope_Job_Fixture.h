@@ -62,7 +62,19 @@ protected:
     void Prepare_Files() override
     {
         Copy_Scope_Window_Data(Scope_Data_Source());
-        if (low_rate_) testsupport::write_bytes(prog / "SupportDevices.ini", "[Series_ALL]\nVel=7\n[Vel]\n1245184=1\n");
+        // The contour window's channel configuration, as the program ships it.
+        std::filesystem::copy_file(Scope_Data_Source() / "data" / "Data" / "ScopeMonItems" / "MyScopeConfig.csv",
+                                   prog / "Data" / "ScopeMonItems" / "MyScopeConfig.csv",
+                                   std::filesystem::copy_options::overwrite_existing);
+        if (low_rate_) {
+            // The shipped list with the Vel drive of sub-type 1 under the one model name the
+            // low-rate scope admits (the program's windows read the rest of the list).
+            std::string list = testsupport::read_bytes(std::filesystem::path(VADOZ_BIN_DIR) / "SupportDevices.ini");
+            const size_t at = list.find("Vel-E=1");
+            ASSERT_NE(at, std::string::npos);
+            list.replace(at, 7, "1245184=1");
+            testsupport::write_bytes(prog / "SupportDevices.ini", list);
+        }
     }
 
     void SetUp() override

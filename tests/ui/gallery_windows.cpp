@@ -78,14 +78,10 @@ const std::vector<Known_Failure>& known_failures()
         // Not mended yet: windows taller or wider than the work area of a small screen (the
         // area scrolls to them) need a layout that folds, and a few buttons still lack a
         // picture or a hint.
-        {"(Vel|Kip)-Ballbar", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its settings column is taller than the work area below about 1,080 pixels"},
         {"(Vel|Kip)-Alarm Information", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its frame opens narrower than its grid"},
         {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "wider than the work area of a 1,366-pixel screen"},
-        {"(Vel|Kip)-Data Scope", {"^smaller than its minimum: QMdiSubWindow"},
-         "its plot and channel frames need more height than a 768-pixel screen's work area"},
         {"(Vel|Kip)-Parameter Editor", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
         {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},

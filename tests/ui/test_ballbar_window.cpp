@@ -33,6 +33,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Scope_Window_Data.h"
@@ -141,6 +142,8 @@ protected:
 
     // Lets the rate limits of the window pass.
     void later() { clock.advance(1000); }
+    // The scope window's engineering key, Alt+D, pressed as a person presses it there.
+    void debug_key() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier)); }
 
     TScope_Page_XYchart_F* open_page()
     {
@@ -232,7 +235,7 @@ TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
     EXPECT_EQ(b->StringGrid3->item(0, 3)->text(), "   #Set1(um)");
     const auto tab_shown = [&](QWidget* t) { return b->PageControl1->isTabVisible(b->PageControl1->indexOf(t)); };
     EXPECT_FALSE(tab_shown(b->tabDaraArray));
-    w->actDebugFuncExecute();
+    ASSERT_NO_FATAL_FAILURE(debug_key());
     EXPECT_TRUE(tab_shown(b->tabDaraArray));
     EXPECT_TRUE(tab_shown(b->tabProperty));
     EXPECT_FALSE(tab_shown(b->tabRate));
@@ -350,7 +353,7 @@ TEST_F(BallBarWindow, OffLineTwoCirclesGiveCentreRadiusRatesSizesAndTheLegend)
     EXPECT_GT(pixels_of(img, kLine2, square), 200);
 
     // The engineering layout lists 23 named rows.
-    w->actDebugFuncExecute();
+    ASSERT_NO_FATAL_FAILURE(debug_key());
     b->bbDrawBallBar->click();
     EXPECT_EQ(b->strgBall->item(23, 0)->text(), "dSumDiffY");
     EXPECT_EQ(b->strgBall->item(3, 0)->text(), "R1");
@@ -437,7 +440,7 @@ TEST_F(BallBarWindow, TheEvaluationRefusesWhatItCannotUse)
     // Unbound (no scope window): nothing is computed and no set holds data.
     TBallBar_F lone(nullptr);
     ui.messages.clear();
-    lone.bbDrawBallBarClick();
+    lone.bbDrawBallBarClick();   // no person reaches a window bound to no scope window
     EXPECT_EQ(lone.Button2->text(), "off line draw");
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Draw Ballbar error!");
@@ -498,7 +501,7 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     fill(0, path2(), 1800);
     w->Get_Contour_Worker()->Get_XY_Chart(0)->x_end = 1799;
     b->Setup_LinkObj(&dev, w);
-    b->bbDrawBallBarClick();
+    ASSERT_TRUE(as_user::click(b->bbDrawBallBar));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     CBallBar_Plot& p = b->Plot_Core();
     const Scope_Rect d = p.rcDraw;
@@ -596,7 +599,7 @@ TEST_F(BallBarWindow, StepButtonsAndTheDataArrayShowSinglePoints)
     EXPECT_EQ(ui.error_boxes[0], "'x1' is not a valid integer value");
 
     // The data array: from -100 the listing runs from 0 to 399.
-    w->actDebugFuncExecute();
+    ASSERT_NO_FATAL_FAILURE(debug_key());
     b->Edit4->setText("-100");
     b->Button1->click();
     EXPECT_EQ(b->Label7->text(), "size=2000");
@@ -619,7 +622,7 @@ TEST_F(BallBarWindow, DataArrayListingKeepsItsWindowInsideThePoints)
     ASSERT_NO_FATAL_FAILURE(two_circles());
     TBallBar_F* b = draw_from_page();
     ASSERT_NE(b, nullptr);
-    w->actDebugFuncExecute();
+    ASSERT_NO_FATAL_FAILURE(debug_key());
     struct Row {
         const char* rate;   // manual sample rate, nullptr: off (2000 points)
         const char* from;

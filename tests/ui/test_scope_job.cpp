@@ -17,10 +17,16 @@
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/ScopeVel_XY.h"
 #include "Scope/Scope_ui_vch_editor.h"
+#include "Scope/TBallBar_F.h"
+#include "tests/sim/Sim_Circle_Stream.h"
+#include "tests/ui/Contour_Axis_Files.h"
+#include "Scope/CSCOPE_CONTOUR_WORKER.h"
+#include "Scope/ScopeVel_Page_Buffer_Contour.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QTabWidget>
@@ -323,6 +329,192 @@ TEST_F(ScopeJobKip, RunStopAndSaveTheCaptureWhenTheParametersCannotBeRead)
         if (s.kind == "message") EXPECT_TRUE(s.text.contains("Login failed!")) << s.text.toStdString();
     EXPECT_FALSE(std::filesystem::exists(archive));
     EXPECT_TRUE(std::filesystem::exists(alone));
+}
+
+// The low-rate scope on the drive's Modbus RTU link: the SP Funct tab, hidden until the
+// window's Alt+D (the main window has its own Alt+D, which must not take the key from the
+// scope window), Low-Rate Scope ticked with its time unit, Run and Stop.
+class ScopeJobLowRate : public ui_test::Scope_Job_Fixture {
+protected:
+    ScopeJobLowRate() : Scope_Job_Fixture(988, true) {}
+};
+
+TEST_F(ScopeJobLowRate, TheSpFunctTabRunsAndStopsTheLowRateScope)
+{
+    ASSERT_TRUE(dev->Is_RS485_Low_Scope()) << dev->Get_Last_Error();
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    QTabBar* bar = w->PageControl2->tabBar();
+    const int sp = w->PageControl2->indexOf(w->tabSPFunt);
+    EXPECT_FALSE(bar->isTabVisible(sp)) << "an engineering tab, hidden until its key";
+    // The person works in the scope window: a click into it takes the keyboard there.
+    ASSERT_TRUE(as_user::click(w->CH_Frames().at(0)->cbxCH_Show->parentWidget()));
+    ASSERT_TRUE(w->isAncestorOf(QApplication::focusWidget())) << as_user::describe(QApplication::focusWidget());
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(bar->isTabVisible(sp)) << "Alt+D in the scope window did not show its hidden tabs";
+    ASSERT_TRUE(choose_scrolled_tab(bar, "SP Funct"));
+    TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), "Low-RateScope"));
+    ASSERT_TRUE(as_user::tick(page->cbxLowScp));
+    // The tick brings the Properties tab forward; the person goes back for the time unit.
+    ASSERT_TRUE(choose_scrolled_tab(bar, "SP Funct"));
+    ASSERT_TRUE(as_user::type_into(page->edLowScp_T, "3"));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running()) << "the low-rate scope did not start";
+    EXPECT_TRUE(as_user::sees(w, "Stop"));
+    // The run command carries the low-rate run (6) and the time unit.
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{6 + 16 * 3});
+    ASSERT_TRUE(as_user::wait_until([&] {
+        std::lock_guard lk(drive.lock());
+        return low_source.sets_sent() >= 16;
+    }));
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load() >= 16; }));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), std::vector<int32_t>{0});
+    EXPECT_TRUE(as_user::sees(w, "Run"));
+    // The first sample the window holds is the drive's first word of CH1 (with the word of
+    // its pair above it when CH1 is a 32-bit item).
+    const CSCP_CHITEM_II* ch1 = w->Get_Scope_Worker()->Get_CH(0);
+    const uint32_t lo = sim::Low_Scope_Source::word(0, 0);
+    const double want = ch1->Is_32bit() ? double(int32_t(lo | uint32_t(sim::Low_Scope_Source::word(2, 0)) << 16)) : double(lo);
+    double v = 0.0;
+    uint8_t tag = 0;
+    ASSERT_TRUE(ch1->DataQue->Get_At(0, v, tag));
+    EXPECT_EQ(v, want);
+}
+
+// The ball-bar test as a person runs it: two items chosen in CH1 and CH2, which the drive
+// moves around a circle; the tree's "Ballbar" node opens the ball-bar window and ticks the
+// X-Y chart page, set 1 takes CH1 against CH2, Run and Stop in the scope window; the stop
+// evaluates the capture and the ball-bar window shows the circle's centre and radius.
+TEST_F(ScopeJob, TheBallbarNodeEvaluatesTheCircleTheDriveMoves)
+{
+    TScopeVel_F* w = open_scope_from_tree();
+    ASSERT_NE(w, nullptr);
+    for (int c = 0; c < 2; ++c) {
+        TCH_Frame* f = w->CH_Frames().at(size_t(c));
+        ASSERT_TRUE(as_user::choose(f->cmbMonItem, f->cmbMonItem->itemText(c + 1)));
+    }
+    // A short first run: the selector values the two items go out with.
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 50; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_FALSE(dev->Is_Comm_Scope_Running());
+    const std::vector<int32_t> sel_x = writes_to(0, 4), sel_y = writes_to(0, 6);
+    ASSERT_FALSE(sel_x.empty());
+    ASSERT_FALSE(sel_y.empty());
+    ASSERT_NE(sel_x.back(), sel_y.back());
+    sim::Circle_Path path;
+    path.item_x = sel_x.back();
+    path.item_y = sel_y.back();
+    path.cx = 100.4;
+    path.cy = -200.4;
+    path.radius = 12000.5;
+    path.direction = 2;
+    path.samples_per_turn = 400;
+    path.turns = 1000;
+    scope->stop();
+    scope->word_hook = path.hook();
+    scope->start();
+
+    ASSERT_TRUE(as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope", "Ballbar"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TBallBar_F::Of_Device(dev) != nullptr; }));
+    TBallBar_F* b = TBallBar_F::Of_Device(dev);
+    as_user::wait_until([b] { return b->isVisible(); });
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(page->cbxEnableXY->isChecked());
+    EXPECT_TRUE(page->cbxEnableBallbar->isChecked());
+
+    // Back in the scope window (its tab in the main window): set 1 is CH1 against CH2.
+    auto* tabs = Main_F->findChild<QTabBar*>("TabSet1");
+    ASSERT_NE(tabs, nullptr);
+    const auto tab_of = [tabs](const char* start) {
+        for (int i = 0; i < tabs->count(); ++i)
+            if (as_user::plain(tabs->tabText(i)).trimmed().startsWith(start)) return as_user::plain(tabs->tabText(i)).trimmed();
+        return QString(start);
+    };
+    ASSERT_TRUE(as_user::choose_tab(tabs, tab_of("Scope")));
+    TScope_XYChart_CH_UI_Frame* set1 = page->Get_XY_Set_UI_Frame(0);
+    ASSERT_TRUE(as_user::choose(set1->cmbCH_X, "CH[1]"));
+    ASSERT_TRUE(as_user::choose(set1->cmbCH_Y, "CH[2]"));
+
+    drive.clear_log();
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_TRUE(dev->Is_Comm_Scope_Running());
+    ASSERT_TRUE(as_user::wait_until([w] { return w->Got_Data_Size() >= 1600; }));
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    ASSERT_FALSE(dev->Is_Comm_Scope_Running());
+    EXPECT_EQ(writes_to(3, 8), (std::vector<int32_t>{4, 0}));
+
+    // The ball-bar window: the circle the drive moved, found in the whole capture.
+    ASSERT_TRUE(as_user::choose_tab(tabs, tab_of("BallBar")));
+    EXPECT_TRUE(as_user::sees(b, "(100, -200)(um)"));
+    EXPECT_TRUE(as_user::sees(b, "(12000 um)"));
+    EXPECT_GE(b->BallBar_Set1.nPoints, 1600);
+}
+
+// The contour of two axes as a person draws it: the tree's "Scope Contour" node, the
+// Contour tab, the X and the Y drive's files chosen and opened, the search starts typed and
+// the files trimmed, a magnification typed and Draw. No capture runs on the drive.
+TEST_F(ScopeJob, TheContourWindowDrawsTheContourOfTwoAxesFiles)
+{
+    testsupport::Temp_Dir files;
+    const std::string fx = contour_files::write_axis_file(files.path(), "x", 1000.0, 200, -contour_files::kAxisOffset);
+    const std::string fy = contour_files::write_axis_file(files.path(), "y", -3000.0, 500, contour_files::kAxisOffset);
+    drive.clear_log();
+    ASSERT_TRUE(as_user::tree_node(tree(), {project_node(), "[Device#01]", "Data Scope", "Scope Contour"}));
+    ASSERT_TRUE(as_user::wait_until([this] { return TScopeVel_F::Of_Device(dev, 2) != nullptr; }));
+    TScopeVel_F* c = TScopeVel_F::Of_Device(dev, 2);
+    ASSERT_TRUE(as_user::wait_until([c] { return c->isVisible(); }));
+    ASSERT_TRUE(choose_scrolled_tab(c->PageControl2->tabBar(), "Contour"));
+    TScope_Page_Contour_F* page = c->Contour_Page();
+    ASSERT_NE(page, nullptr);
+
+    prompts.expect_open_file(QString::fromStdString(fx));
+    ASSERT_TRUE(as_user::click(page->btLoad_Scp_For_X));
+    prompts.expect_open_file(QString::fromStdString(fy));
+    ASSERT_TRUE(as_user::click(page->btLoad_Scp_For_Y));
+    ASSERT_TRUE(as_user::click(page->btnOpenContourFile));
+    ASSERT_TRUE(prompts.all_answered());
+    CSCOPE_CONTOUR_WORKER* cw = c->Get_Contour_Worker();
+    ASSERT_NE(cw, nullptr);
+    ASSERT_TRUE(cw->Is_Matched_CH_Found());
+
+    // The searches start before each file's motion: 5 ms and 10 ms.
+    // The steps scroll in their panel: the person scrolls to each field first.
+    for (const auto& [field, text] : {std::pair<QLineEdit*, QString>{page->edChartStart_X, "5"}, {page->edChartStart_Y, "10"}}) {
+        ASSERT_TRUE(as_user::scroll_into_view(field));
+        ASSERT_TRUE(as_user::type_into(field, text));
+    }
+    ASSERT_TRUE(as_user::scroll_into_view(page->btTrimData));
+    ASSERT_TRUE(as_user::click(page->btTrimData));
+    // Both cut at their first moved sample, to the shorter moving part: 2,500 samples.
+    EXPECT_EQ(page->edChartStart_X->text(), "0");
+    EXPECT_EQ(page->edContour_Draw_End->text(), "249.9");
+    ASSERT_TRUE(as_user::scroll_into_view(page->edXY_Contour_Enlarge_R));
+    ASSERT_TRUE(as_user::type_into(page->edXY_Contour_Enlarge_R, "99"));
+    ASSERT_TRUE(as_user::scroll_into_view(page->btDrawContour));
+    ASSERT_TRUE(as_user::click(page->btDrawContour));
+    EXPECT_TRUE(cw->Is_Contour_Ready());
+    // The contour's green curve on the X-Y plot.
+    const QImage& img = c->XY_Chart_Frame()->XY_Image();
+    int green = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) green += (img.pixel(x, y) & 0xFFFFFF) == 0x008000;
+    EXPECT_GT(green, 100);
+    EXPECT_TRUE(as_user::sees(c, "249.9"));
+    // No capture was started on the drive: no run command, no channel selector.
+    for (const int index : {4, 5, 6, 7}) EXPECT_TRUE(writes_to(0, index).empty()) << "P0.00" << index;
+    EXPECT_TRUE(writes_to(3, 8).empty());
 }
 
 } // namespace scope_job_test

@@ -32,6 +32,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Contour_Axis_Files.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -59,6 +60,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using namespace contour_files;
 constexpr int kPagesPort = 921;
 
 // The Vel bench without a capture stream: the pages under test run no capture.
@@ -309,61 +311,6 @@ TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
 }
 
 // ------------------------------------------------------------------ contour
-
-const std::string kScopeFileWriter = std::string(VADOZ_SOURCE_DIR) + "/tests/Scope/scope_file_reference.py";
-
-constexpr int kAxisSamples = 3000;
-constexpr double kAxisSpeed = 2.0;       // units a sample along X and along Y
-constexpr double kAxisOffset = 4.0;      // feedback = command + (-4, +4): off the diagonal
-const double kAxisError = 8.0 / std::sqrt(2.0);
-
-std::string hex_bits(double v)
-{
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    char s[17];
-    std::snprintf(s, sizeof s, "%016llx", static_cast<unsigned long long>(b));
-    return s;
-}
-
-// One axis of the motion: the command holds at `base` for `hold` samples, then climbs by
-// kAxisSpeed a sample; the feedback is the command moved by `offset`. CH1 and CH3 record the
-// command position (code 1), CH2 and CH4 the feedback position (code 0), each pair one
-// 32-bit value.
-double axis_cmd(int i, double base, int hold) { return base + kAxisSpeed * std::max(0, i - hold + 1); }
-
-std::string axis_file_json(double base, int hold, double offset)
-{
-    std::ostringstream o;
-    o << "{\"version\":\"2001\",\"dev\":[3,7,1],\"software\":\"" << testsupport::hex("V1.0Vadoz_Soft")
-      << "\",\"fw_ver\":100,\"fw_sub\":2,\"motor\":0,\"scope_type\":503,\"scope_sec\":6,\"lt_uni\":-1,\"max_ch\":4,"
-      << "\"start\":[2026,3,4,10,20,30,400,0],\"stop\":[2026,3,4,10,20,36,500,0],\"title\":\""
-      << testsupport::hex("contour") << "\",\"config_lines\":[],\"groups\":[],\"channels\":[";
-    for (int c = 0; c < 4; ++c) {
-        const bool cmd = c % 2 == 0;
-        o << (c ? "," : "") << "{\"number\":" << c + 1 << ",\"mon_type\":0,\"axis\":0,\"float\":0,\"ds\":1001,"
-          << "\"mon_cmd\":" << (cmd ? 1 : 0) << ",\"flag\":4,\"scaler\":\"" << hex_bits(1.0) << "\",\"cvt\":0,"
-          << "\"format\":\"" << testsupport::hex("%10.0f") << "\",\"name\":\""
-          << testsupport::hex(cmd ? "Cmd PUU" : "Fdb PUU") << "\",\"tags\":\"" << std::string(kAxisSamples, '1')
-          << "\",\"samples\":[";
-        for (int i = 0; i < kAxisSamples; ++i) {
-            const double v = axis_cmd(i, base, hold) + (cmd ? 0.0 : offset);
-            o << (i ? "," : "") << '"' << hex_bits(v) << '"';
-        }
-        o << "]}";
-    }
-    o << "]}";
-    return o.str();
-}
-
-std::string write_axis_file(const fs::path& dir, const char* name, double base, int hold, double offset)
-{
-    const fs::path desc = dir / (std::string(name) + ".json"), out = dir / (std::string(name) + ".scp");
-    std::ofstream(desc) << axis_file_json(base, hold, offset);
-    const auto r = testsupport::run_program({"/usr/bin/python3", kScopeFileWriter, "write", desc.string(), out.string()});
-    EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
-    return out.string();
-}
 
 // The saved contour table: one row of numbers per point, after the heading line.
 std::vector<std::vector<double>> read_contour_table(const std::string& file)

@@ -24,6 +24,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
@@ -171,7 +172,7 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     // The simulator sheet shows only after Alt+D.
     const int sim = page->PageControl1->indexOf(page->tsSimulator);
     EXPECT_FALSE(page->PageControl1->isTabVisible(sim));
-    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));   // the engineering key
     EXPECT_TRUE(page->PageControl1->isTabVisible(sim));
 
     // "Draw BallBar" waits for "Enable Ballbar".
@@ -192,6 +193,40 @@ TEST_F(ScopeXYCharts, TheDevicesBallBarRequestOpensThePageWithBothBoxesTicked)
     EXPECT_EQ(w->PageControl2->currentWidget(), w->tsXYChart);
     EXPECT_NE(w->XY_Chart_Frame(), nullptr);
     EXPECT_EQ(page->XY_Set_UI_Frame_Count(), 2);
+}
+
+// A channel in use that holds no samples beside channels that do (as a file holding fewer
+// channels than its scope type leaves it) is not offered as a set's source.
+TEST_F(ScopeXYCharts, AChannelWithoutSamplesIsNoSourceOfASet)
+{
+    ASSERT_NO_FATAL_FAILURE(capture(300));
+    CSCOPE_WORKER* k = w->Get_Scope_Worker();
+    ASSERT_TRUE(k->Get_CH(3)->Used);
+    k->Get_CH(3)->DataQue->Reset();   // the state a loaded file leaves CH4 in
+    // The side panel's tabs run past its width: its arrow scrolls the tab into sight first.
+    QTabBar* bar = w->PageControl2->tabBar();
+    const int tab = w->PageControl2->indexOf(w->tsXYChart);
+    QToolButton* right = nullptr;
+    for (QToolButton* b : bar->findChildren<QToolButton*>())
+        if (b->arrowType() == Qt::RightArrow) right = b;
+    for (int k = 0; k < 12 && !bar->rect().contains(bar->tabRect(tab)); ++k) {
+        ASSERT_NE(right, nullptr);
+        ASSERT_TRUE(as_user::click(right));
+    }
+    ASSERT_TRUE(as_user::choose_tab(bar, w->PageControl2->tabText(tab)));
+    TScope_Page_XYchart_F* page = w->XYchart_Page();
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(as_user::tick(page->cbxEnableXY));
+    // Every other channel in use is offered.
+    QStringList want;
+    for (int32_t i = 0; i < k->Get_CH_Count(); ++i)
+        if (i != 3 && k->Get_CH(i)->Used) want << QString("CH[%1]").arg(i + 1);
+    ASSERT_GE(want.size(), 3);
+    for (QComboBox* box : {set_frame(0)->cmbCH_X, set_frame(0)->cmbCH_Y}) {
+        QStringList offered;
+        for (int i = 0; i < box->count(); ++i) offered << box->itemText(i);
+        EXPECT_EQ(offered.join(", ").toStdString(), want.join(", ").toStdString());
+    }
 }
 
 TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
