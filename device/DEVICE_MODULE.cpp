@@ -238,9 +238,9 @@ bool DEVICE_MODULE::Connect()
         const bool tcp = Is_TCP_Type(ComInf.nCOMM_Type);
         if (tcp) {
             if (!pCOMM->InitCom_TCP(ComInf.tcp_ip, ComInf.nPort))
-                Raise("Unable to connect to " + ComInf.tcp_ip + "! : " + ErrMsg::Last_Msg_Text.get());
+                Raise("Unable to connect to " + ComInf.tcp_ip + "! : " + ErrMsg::Last_Msg_Text.get_own());
         } else if (!pCOMM->ReOpen()) {
-            Raise("Unable to Initilize COM! : " + ErrMsg::Last_Err_Text.get());
+            Raise("Unable to Initilize COM! : " + ErrMsg::Last_Err_Text.get_own());
         }
         platform::sleep_ms(2);
         ErrMsg::Log_Trace("MMCONN read info...");
@@ -423,7 +423,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         // device holds now (`Spec_Setup_by_DevInf`'s flags) include linear motors and the PM group.
         const bool had_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
         if (!CMD_Read_DEV_INF(0, ReadDevInf))
-            Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
+            Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get_own());
         DevInf = ReadDevInf;
         if (DevInf.Is_Kip_Family()) return true;
         if (ga < 3) return true;
@@ -443,7 +443,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         if (has_motor_kind != had_motor_kind) {
             int32_t kind = 0;
             if (has_motor_kind && !CMD_read_motor_type(0, kind))
-                Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
+                Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get_own());
             ReadDevInf.nRL = kind;
             DevInf.nRL = kind;
         }
