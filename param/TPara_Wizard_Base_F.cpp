@@ -208,6 +208,13 @@ void TPara_Wizard_Base_F::Refuse_Busy()
     MyShowMessage(strLast_Error, "");
 }
 
+void TPara_Wizard_Base_F::Show_Data_Failure(const std::string& text)
+{
+    if (text == strShown_Failure) return;
+    strShown_Failure = text;
+    MyShowMessage(text, "");
+}
+
 void TPara_Wizard_Base_F::Check_Station() const
 {
     if (nStation == -1) throw platform::app_error(STATION_FAILED);

@@ -1,11 +1,16 @@
-// The electronic-gear page on a drive whose group 2 ends before P2.060 (no gears 2 to 4):
-// its failures name the parameters it needs, never a text another window left.
+// Setting pages on a drive whose group 2 ends before P2.060 (no gears 2 to 4, no P2.066
+// or P2.112): the gear page's failures name the parameters it needs, never a text another
+// window left, and a page that cannot show a parameter says so once when it opens.
 #include "Setting_Page_Fixture.h"
 
+#include "main/TProjectTree_F.h"
+#include "param/TAnalogIO_F.h"
+#include "param/TFullCloseLoop_F.h"
 #include "param/TGearRatio_F.h"
 #include "tests/ui/support/As_User.h"
 
 #include <QPushButton>
+#include <QTreeWidget>
 
 using namespace setting_test;
 
@@ -26,6 +31,9 @@ protected:
         u->Get_Para_By_GPID(1, 44)->Set_Value(10);
         u->Get_Para_By_GPID(1, 45)->Set_Value(10);
         dev->Set_ParaM_Worker(short_set.get());
+        dev->SW_PAR_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -54,4 +62,30 @@ TEST_F(SettingGearMissing, WriteAllNamesTheGearParametersTheDriveLacks)
     EXPECT_EQ(rec.messages.back(),
               "The gears 2 to 4 need P2.060-P2.062 on this drive: P2.060 the parameter doesn't exist!");
     EXPECT_TRUE(Writes().empty());
+}
+
+TEST_F(SettingGearMissing, APageThatCannotShowAParameterSaysSoOnce)
+{
+    const struct {
+        const char* node;
+        Device_Form_Kind kind;
+        const char* missing;
+    } rows[] = {
+        {"Analog I/O", Device_Form_Kind::AnalogIO, "P2.112"},
+        {"Full Closed Loop", Device_Form_Kind::FullCloseLoop, "P2.066"},
+    };
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.node);
+        rec.messages.clear();
+        const QString project = tree->topLevelItem(0)->text(0);
+        ASSERT_TRUE(as_user::tree_node(tree, project, "[Device#00]", "Setting", r.node));
+        QApplication::processEvents();
+        ASSERT_NE(Qt_Form_Registry::Window_Of(dev, r.kind), nullptr);
+        int boxes = 0;
+        for (const std::string& m : rec.messages) boxes += m.find("doesn't exist") != std::string::npos;
+        EXPECT_EQ(boxes, 1) << testing::PrintToString(rec.messages);
+        ASSERT_FALSE(rec.messages.empty());
+        EXPECT_NE(rec.messages.front().find(r.missing), std::string::npos) << rec.messages.front();
+    }
 }
