@@ -264,8 +264,11 @@ bool DEVICE_MODULE::Connect()
         if (link->Request_With_Retry(1, [&] { return link->Read_N(255, REG_P3_000, 2, w); })) {
             Set_Station(int16_t(w[0]));
         } else {
+            // The port opened; the drive behind it did not answer. The link's code and
+            // reason follow the sentence (taken before the disconnect clears them).
+            const std::string why = link->Get_Err_Msg();
             DisConnect(discon_caller::Connect_No_Station);
-            Raise("Initinalize COM failed!");
+            Raise("The port is open, but the drive does not answer: " + why);
         }
         if (pCOMM->Is_Open()) {
             const int32_t zero = 0;
