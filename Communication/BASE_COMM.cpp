@@ -361,7 +361,7 @@ bool BASE_COMM::Answer_In_Step(int entry)
     nErr_COM = entry + 80;
     ErrMsg::Last_Msg_Text = "COMM ERR#" + std::to_string(nErr_COM) +
                             ": more answers followed the one taken; it may answer an earlier try";
-    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     return false;
 }
 
@@ -610,7 +610,7 @@ std::string BASE_COMM::Get_Err_Msg()
 {
     char b[40];
     std::snprintf(b, sizeof b, "CERR#%d ", nErr_COM.load());
-    return b + ErrMsg::Last_Msg_Text.get();
+    return b + ErrMsg::Last_Msg_Text.get_own();
 }
 
 std::string BASE_COMM::Get_Err_Prefix()

@@ -1378,11 +1378,11 @@ bool CHCTL_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
     } catch (const std::exception& e) {
         nErr_COM = 43003997;
         ErrMsg::Last_Msg_Text = "HCTL ERR#43003997 : " + std::string(e.what());
-        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     } catch (...) {
         nErr_COM = 4300399;
         ErrMsg::Last_Msg_Text = "HCTL ERR#4300399 : UNKE";
-        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     }
     Link_Lock.unlock();
     return false;

@@ -101,7 +101,7 @@ bool CHCT_COMM::InitCom(int port, int baud_idx, int ptrl_idx)
             throw Step{2100063};
         }
         if (!SetupCom(baud_idx, ptrl_idx)) {
-            text = ErrMsg::Last_Msg_Text.get() + "\n\n" + ErrMsg::Last_Err_Text.get();
+            text = ErrMsg::Last_Msg_Text.get_own() + "\n\n" + ErrMsg::Last_Err_Text.get_own();
             throw Step{2100051};
         }
         nMaxRetry = 3;

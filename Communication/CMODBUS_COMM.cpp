@@ -1055,7 +1055,7 @@ bool CMODBUS_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
     }
     nErr_COM = num;
     ErrMsg::Last_Msg_Text = "MB ERR#" + std::to_string(num) + ":" + text;
-    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     Link_Lock.unlock();
     return false;
 }
@@ -1092,7 +1092,7 @@ bool CMODBUS_COMM::Recv_Raw_Data(int cap, uint8_t* buf, int& count)
     }
     nErr_COM = num;
     ErrMsg::Last_Msg_Text = "MB ERR#" + std::to_string(num) + ":" + text;
-    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     Link_Lock.unlock();
     return false;
 }

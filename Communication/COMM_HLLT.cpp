@@ -79,7 +79,7 @@ COMM_HLLT::~COMM_HLLT()
     } catch (const std::exception& e) {
         nErr_COM = 5501398;
         ErrMsg::Last_Msg_Text = "HLLT ERR#5501398 : " + std::string(e.what());
-        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get());
+        ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
     } catch (...) {
     }
 }
@@ -117,7 +117,7 @@ bool COMM_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
         ErrMsg::Last_Msg_Text = "UNKE";
     }
     nErr_COM = number;
-    ErrMsg::Log_Trace("HLLT ERR#" + num(number) + ":" + ErrMsg::Last_Msg_Text.get());
+    ErrMsg::Log_Trace("HLLT ERR#" + num(number) + ":" + ErrMsg::Last_Msg_Text.get_own());
     return false;
 }
 
@@ -552,7 +552,7 @@ bool COMM_HLLT::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, ui
         ErrMsg::Last_Msg_Text = "UNKE";
     }
     nErr_COM = number;
-    ErrMsg::Log_Trace("nErr_COM=" + num(number) + " : " + ErrMsg::Last_Msg_Text.get());
+    ErrMsg::Log_Trace("nErr_COM=" + num(number) + " : " + ErrMsg::Last_Msg_Text.get_own());
     return false;
 }
 

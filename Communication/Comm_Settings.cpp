@@ -206,6 +206,8 @@ bool Comm_Settings::Is_Eeprom_Code(uint32_t v)
 void Comm_Settings::Load_Port_Map()
 {
     if (!IniCfg::pAppIni) return;
+    // A port entered into APP.ini while the program runs is listed by the next search.
+    IniCfg::pAppIni->Reload_Merged();
     for (const auto& [key, path] : IniCfg::pAppIni->ReadSectionValues("PortMap")) {
         int n = 0;
         if (platform::parse_int_text(key, n) && n > 0 && !path.empty()) platform::register_port_path(n, path);

@@ -365,7 +365,7 @@ void TDashboard_Page_GainMode_F::btnWriteCmdRepsClick()
 
 void TDashboard_Page_GainMode_F::btnUpdateParaClick()
 {
-    if (!Read_Para_Storage()) MyShowMessage(ErrMsg::Last_Err_Text.get(), "");
+    if (!Read_Para_Storage()) MyShowMessage(ErrMsg::Last_Err_Text.get_own(), "");
     char buf[160];
     std::snprintf(buf, sizeof buf, "nAxis=%d, nP2_031=%d, nP2_089=%d, Mon_127_Frequency_Up_Limit=%d", nAxis, nP2_031,
                   nP2_089, Mon_127_Frequency_Up_Limit);

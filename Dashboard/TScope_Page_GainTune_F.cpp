@@ -1110,7 +1110,7 @@ void TScope_Page_GainTune_F::bbComputeClick()
     try {
         // A refused input computes nothing: the proposal must come from what the user typed.
         if (!CheckInput_OffLineCompute()) {
-            MyShowMessage(ErrMsg::Last_Err_Text.get(), "");
+            MyShowMessage(ErrMsg::Last_Err_Text.get_own(), "");
             return;
         }
         if (!pGainJog->OffLineCompute(nAxis, bTwo_Dim_Control)) throw platform::app_error(pGainJog->Get_Err_Msg());

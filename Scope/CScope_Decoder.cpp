@@ -325,7 +325,7 @@ bool CScope_Decoder::Decode_HLT(int type, int len, uint8_t kind, int rlen, const
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = std::string("EXCP C : ") + e.what();
-        ErrMsg::Log_Err(400, ErrMsg::Last_Err_Text.get(), "", "CScope_Decoder::Decode_HLT", __LINE__);
+        ErrMsg::Log_Err(400, ErrMsg::Last_Err_Text.get_own(), "", "CScope_Decoder::Decode_HLT", __LINE__);
     } catch (...) {
         ErrMsg::Last_Err_Text = "UNKE C";
         ErrMsg::Log_Err(400, "UNKE C", "", "CScope_Decoder::Decode_HLT", __LINE__);

@@ -310,7 +310,7 @@ void TScopeVel_F::Navigate(int32_t kind)
     } catch (const std::exception& e) {
         UI_Show_Progress(-1);
         ErrMsg::Last_Err_Text = std::string(t.error) + "\n" + e.what();
-        MyShowMessage(ErrMsg::Last_Err_Text.get());
+        MyShowMessage(ErrMsg::Last_Err_Text.get_own());
     }
 }
 

@@ -217,9 +217,14 @@ void ScopeQuickSetupList::Add(ScpQuickSetup* setup)
     Save_User_File(setup);
 }
 
-void ScopeQuickSetupList::Remove(ScpQuickSetup* setup)
+bool ScopeQuickSetupList::Remove(ScpQuickSetup* setup)
 {
-    if (!setup) return;
+    if (!setup) return false;
+    const bool listed =
+        std::any_of(items_.begin(), items_.end(), [&](const auto& p) { return p.get() == setup; });
+    // A system setup ships with the program: it is never taken out, and the user file
+    // of the same name is not its file.
+    if (listed && setup->type != 1) return false;
     std::unique_ptr<ScpQuickSetup> owned;
     for (auto it = items_.begin(); it != items_.end();) {
         if (it->get() == setup) {
@@ -231,6 +236,7 @@ void ScopeQuickSetupList::Remove(ScpQuickSetup* setup)
     }
     Delete_User_File(setup);
     if (!owned) delete setup;   // a setup the list did not hold is freed all the same
+    return true;
 }
 
 void ScopeQuickSetupList::Replace(ScpQuickSetup* old_setup, ScpQuickSetup* new_setup)
@@ -270,7 +276,7 @@ bool ScopeQuickSetupList::Save_User_File(const ScpQuickSetup* setup)
 
 void ScopeQuickSetupList::Delete_User_File(const ScpQuickSetup* setup)
 {
-    if (!setup) return;
+    if (!setup || setup->type != 1) return;
     fs::path file;
     if (!User_File_Of(setup->name, file)) return;
     std::error_code ec;

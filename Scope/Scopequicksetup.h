@@ -69,8 +69,9 @@ public:
 
     // Appends a setup not yet listed (the list takes it) and writes its file.
     void Add(ScpQuickSetup* setup);
-    // Takes every occurrence out of the list, deletes its file and frees it.
-    void Remove(ScpQuickSetup* setup);
+    // Takes every occurrence of a user setup out of the list, deletes its file and frees
+    // it; a listed system setup is refused (false) and stays, as does every file.
+    bool Remove(ScpQuickSetup* setup);
     // Puts the new setup (the list takes it) in the old one's place. The new file is
     // written first; the old file is deleted only when its name differs and the new
     // file was written, so a failed write never loses the setup from disk.

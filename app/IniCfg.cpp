@@ -69,6 +69,9 @@ bool IniCfg::Init_INI_File()
             std::lock_guard lk(g_tables_m);
             drop(pAppIni);
             pAppIni = new IniFile(AppPaths::seeded_user_file("APP.ini"));
+            // People edit APP.ini while the program runs (a [PortMap] line for a new
+            // port): each write-back makes only the program's changes to the file on disk.
+            pAppIni->set_merge_on_update(true);
         }
         {
             std::lock_guard lk(csCaption);

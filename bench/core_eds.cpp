@@ -19,6 +19,23 @@
 
 namespace {
 
+// A sheet without its CreateDate and CreateTime lines: two generations a moment apart
+// differ only there.
+std::string without_stamp(std::string_view sheet)
+{
+    std::string out;
+    size_t at = 0;
+    while (at < sheet.size()) {
+        size_t end = sheet.find('\n', at);
+        end = end == std::string_view::npos ? sheet.size() : end + 1;
+        const std::string_view line = sheet.substr(at, end - at);
+        if (line.find("CreateDate =") == std::string_view::npos && line.find("CreateTime =") == std::string_view::npos)
+            out += line;
+        at = end;
+    }
+    return out;
+}
+
 void BM_Eds_Generate(benchmark::State& s)
 {
     const std::filesystem::path folder = Bench_Folders("eds");
@@ -74,7 +91,7 @@ void BM_Eds_Generate(benchmark::State& s)
         }
         compose += std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t1).count();
         benchmark::DoNotOptimize(direct.data());
-        if (direct != text) {
+        if (without_stamp(direct) != without_stamp(text)) {
             s.SkipWithError("the library's sheet is not the composed one");
             return;
         }

@@ -475,7 +475,7 @@ bool DEVICE_CMD::CMD_read_HWC(uint8_t, uint16_t file, uint16_t rec, uint16_t& wo
 {
     try {
         BASE_COMM& link = Link();
-        if (!link.Read_File_Record(nStation, file, rec, 1, &word)) Raise(ErrMsg::Last_Msg_Text.get());
+        if (!link.Read_File_Record(nStation, file, rec, 1, &word)) Raise(ErrMsg::Last_Msg_Text.get_own());
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("CMD_read_HWC", e.what(), __LINE__);
@@ -489,7 +489,7 @@ bool DEVICE_CMD::CMD_read_HWC_N(uint8_t, uint16_t file, uint16_t rec, int16_t co
         uint16_t r = rec;
         for (int done = 0; done < count;) {
             const int n = std::min(count - done, 100);
-            if (!link.Read_File_Record(nStation, file, r, uint16_t(n), out + done)) Raise(ErrMsg::Last_Msg_Text.get());
+            if (!link.Read_File_Record(nStation, file, r, uint16_t(n), out + done)) Raise(ErrMsg::Last_Msg_Text.get_own());
             r = uint16_t(r + n);
             done += n;
         }

@@ -238,9 +238,9 @@ bool DEVICE_MODULE::Connect()
         const bool tcp = Is_TCP_Type(ComInf.nCOMM_Type);
         if (tcp) {
             if (!pCOMM->InitCom_TCP(ComInf.tcp_ip, ComInf.nPort))
-                Raise("Unable to connect to " + ComInf.tcp_ip + "! : " + ErrMsg::Last_Msg_Text.get());
+                Raise("Unable to connect to " + ComInf.tcp_ip + "! : " + ErrMsg::Last_Msg_Text.get_own());
         } else if (!pCOMM->ReOpen()) {
-            Raise("Unable to Initilize COM! : " + ErrMsg::Last_Err_Text.get());
+            Raise("Unable to Initilize COM! : " + ErrMsg::Last_Err_Text.get_own());
         }
         platform::sleep_ms(2);
         ErrMsg::Log_Trace("MMCONN read info...");
@@ -264,8 +264,11 @@ bool DEVICE_MODULE::Connect()
         if (link->Request_With_Retry(1, [&] { return link->Read_N(255, REG_P3_000, 2, w); })) {
             Set_Station(int16_t(w[0]));
         } else {
+            // The port opened; the drive behind it did not answer. The link's code and
+            // reason follow the sentence (taken before the disconnect clears them).
+            const std::string why = link->Get_Err_Msg();
             DisConnect(discon_caller::Connect_No_Station);
-            Raise("Initinalize COM failed!");
+            Raise("The port is open, but the drive does not answer: " + why);
         }
         if (pCOMM->Is_Open()) {
             const int32_t zero = 0;
@@ -423,7 +426,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         // device holds now (`Spec_Setup_by_DevInf`'s flags) include linear motors and the PM group.
         const bool had_motor_kind = Support_LPM && PM_GROUP_SUPPORTED;
         if (!CMD_Read_DEV_INF(0, ReadDevInf))
-            Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
+            Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get_own());
         DevInf = ReadDevInf;
         if (DevInf.Is_Kip_Family()) return true;
         if (ga < 3) return true;
@@ -443,7 +446,7 @@ bool DEVICE_MODULE::ReadDeviceInformation()
         if (has_motor_kind != had_motor_kind) {
             int32_t kind = 0;
             if (has_motor_kind && !CMD_read_motor_type(0, kind))
-                Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get());
+                Raise("COM is unable to read Device ID! <BR><BR>" + ErrMsg::Last_Err_Text.get_own());
             ReadDevInf.nRL = kind;
             DevInf.nRL = kind;
         }

@@ -82,7 +82,7 @@ bool DEVICE_MODULE::DEV_Write_Device_Alias(std::string alias)
                 Add_Msg_Time(line);
             }
         }
-        if (!CMD_write_para(0, 2, 8, CMDREG_WRITE_ALIAS)) Raise(ErrMsg::Last_Msg_Text.get());
+        if (!CMD_write_para(0, 2, 8, CMDREG_WRITE_ALIAS)) Raise(ErrMsg::Last_Msg_Text.get_own());
         platform::sleep_ms(1000);
         int32_t answer = 0;
         if (!CMD_read_para(0, 2, 8, answer)) Raise(Get_Last_Error());

@@ -14,6 +14,10 @@ CParaM_Item* DEVICE_MODULE::PARA_Get_Para_ByGPID(int axis, int group, int index)
         CParaM_Item* item = pParaM_Worker->Get_Para_By_GPID(axis, group, index);
         // A station without unit is the data set's failure; the device keeps its text.
         if (!item && !pParaM_Worker->Get_MUnit_By_StationID(axis)) Raise(pParaM_Worker->strLastErr);
+        // An item the unit does not have is named, so a caller that shows the last error
+        // shows this look-up's reason and not one left by an earlier operation. A probe
+        // for an item a drive may lack is no fault: it is not logged.
+        if (!item) Set_Last_Error(Get_Para_Name_Text(group, index) + " the parameter doesn't exist!");
         return item;
     } catch (const platform::app_error& e) {
         Mod_Fail("PARA_Get_Para_ByGPID", e.what(), __LINE__);

@@ -118,7 +118,7 @@ bool DEVICE_MODULE::PARA_FMT_CVT_Text_To_Value(int axis, int group, int index, i
         } else if (item->Is_Hex_Display()) {
             uint32_t pattern = 0;
             if (!parse_int32_pattern(t, pattern)) Raise("'" + t + "' is not a 32-bit integer!");
-            value = int64_t(pattern);
+            value = Hex_Entry_Value(*item, pattern);
         } else if (dp > 0) {
             value = truncated_in_span(MyStrToFloat(t) * power_of_ten(dp));
         } else {

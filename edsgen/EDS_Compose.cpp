@@ -1,16 +1,41 @@
 #include "edsgen/EDS_Compose.h"
 
 #include <cstdio>
+#include <ctime>
 
 namespace edsgen {
 
 namespace {
 
+// A text inside its quotes as the ASCII sheet can hold it: a double quote becomes a single
+// one, a control character a blank, and each character beyond ASCII (a UTF-8 sequence, or
+// a stray byte of 0x80 and above) one '?', so no byte of 0x80 and above reaches the file.
 std::string quoted(const std::string& s)
 {
     std::string out = "\"";
-    for (unsigned char c : s) out += c == '"' ? '\'' : c < 0x20 || c == 0x7F ? ' ' : char(c);
+    for (size_t i = 0; i < s.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(s[i]);
+        if (c >= 0x80) {
+            out += '?';
+            if (c >= 0xC0)
+                while (i + 1 < s.size() && (static_cast<unsigned char>(s[i + 1]) & 0xC0) == 0x80) ++i;
+            continue;
+        }
+        out += c == '"' ? '\'' : c < 0x20 || c == 0x7F ? ' ' : char(c);
+    }
     return out + "\"";
+}
+
+// The sheet's creation date and time, "mm-dd-yyyy" and "hh:mm:ss" in local time.
+void creation_stamp(std::time_t when, std::string& date, std::string& time)
+{
+    std::tm tm{};
+    localtime_r(&when, &tm);
+    char b[32];
+    std::snprintf(b, sizeof b, "%02d-%02d-%04d", tm.tm_mon + 1, tm.tm_mday, tm.tm_year + 1900);
+    date = b;
+    std::snprintf(b, sizeof b, "%02d:%02d:%02d", tm.tm_hour, tm.tm_min, tm.tm_sec);
+    time = b;
 }
 
 std::string hex4(unsigned v)
@@ -57,8 +82,10 @@ std::string Compose_Sheet(const Sheet_Input& in)
     t += "$ Electronic data sheet of the drive's implicit I/O items\n\n";
     t += "[File]\n";
     t += "        DescText = \"Servo drive EtherNet/IP implicit I/O\";\n";
-    t += "        CreateDate = 01-01-2026;\n";
-    t += "        CreateTime = 00:00:00;\n";
+    std::string date, time;
+    creation_stamp(in.created ? in.created : std::time(nullptr), date, time);
+    t += "        CreateDate = " + date + ";\n";
+    t += "        CreateTime = " + time + ";\n";
     t += "        Revision = 1.0;\n\n";
     t += "[Device]\n";
     t += "        VendCode = 65535;\n";
@@ -87,7 +114,8 @@ std::string Compose_Sheet(const Sheet_Input& in)
     t += "                0x44640405,             $ connection parameters\n";
     t += "                ,,Assem150,             $ O->T RPI, size, format\n";
     t += "                ,,Assem100,             $ T->O RPI, size, format\n";
-    t += "                ,,                      $ proxy config\n";
+    t += "                ,,                      $ proxy config size, format\n";
+    t += "                ,,                      $ target config size, format\n";
     t += "                \"Exclusive Owner\",\n";
     t += "                \"\",                     $ help\n";
     t += "                \"20 04 24 01 2C 96 2C 64\";\n";

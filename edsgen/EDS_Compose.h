@@ -6,6 +6,7 @@
 // exclusive-owner connection between them.
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace edsgen {
 struct Sheet_Input {
     std::vector<uint16_t> in_codes, out_codes;
     std::vector<std::string> in_texts, out_texts;   // as many as the codes, or fewer (empty)
+    std::time_t created = 0;                        // the sheet's creation time; 0: now
 };
 
-// The sheet's text. Texts are kept to printable characters inside their quotes: a double
-// quote becomes a single one, control characters a blank.
+// The sheet's text, all ASCII. Texts are kept to printable characters inside their
+// quotes: a double quote becomes a single one, control characters a blank, and each
+// character beyond ASCII a '?'.
 std::string Compose_Sheet(const Sheet_Input& in);
 
 } // namespace edsgen

@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int64_t value = 0;
     if (s->dev.PARA_FMT_CVT_Text_To_Value(0, group, index, value, text)) {
         check(value >= -2147483648LL && value <= 4294967295LL);
-        if (it->Is_Hex_Display() && !(group == 5 && index == 19)) check(value >= 0);
+        if (it->Is_Hex_Display() && it->Is_Unsigned() && !(group == 5 && index == 19)) check(value >= 0);
         std::string back;
         check(s->dev.PARA_FMT_CVT_Value_To_Text(0, group, index, value, back));
     }

@@ -17,6 +17,7 @@
 #include "device/DEVICE_APP.h"
 #include "param/Setting_Page_Registration.h"
 #include "param/TCoggingTable_F.h"
+#include "param/TParaM_PHelper_F.h"
 #include "GainTuning/TGainAutoTuning_F.h"
 #include "GainTuning/TGainControl_F.h"
 #include "Dashboard/TScope_Page_Motion_F.h"
@@ -189,6 +190,9 @@ Qt_Form_Registry::~Qt_Form_Registry()
     }
     open_.clear();
     para_.reset();
+    // The setting helper is made by whichever window needs it first (the editor's grid,
+    // a dashboard grid): it goes with its device.
+    TParaM_PHelper_F::Free_Of_Device(&dev_);
 }
 
 Qt_Form_Registry* Qt_Form_Registry::Of(const DEVICE_APP* device)

@@ -77,7 +77,7 @@ bool CFileObj::Open(const std::string& file_name)
         default:
             throw platform::app_error("Unknown File Code");
         }
-        if (!ok) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        if (!ok) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
 
         const bool closed = file_->Close();
         file_.reset();
@@ -430,7 +430,7 @@ bool CFileObj::Read_Scope_File_V1002()
                     Skip_Bytes(*file_, 16, "");
                 } catch (const platform::app_error&) {
                     // Shown, not fatal: the samples are all there.
-                    MyShowMessage(ErrMsg::Last_Msg_Text.get(), "");
+                    MyShowMessage(ErrMsg::Last_Msg_Text.get_own(), "");
                 }
                 break;
             }

@@ -394,7 +394,7 @@ bool CPARAM_CONFIG_FILE_CFI::Load_Config(const DEV_INF& dev, CParaM_MUnit& unit)
         failure = e.what();
     }
     std::string trace = "Open_Config_from_CFI() Failed! <br>, strSec=" + sec + ", :<br>" + failure + ", :<br>" +
-                        ErrMsg::Last_Err_Text.get();
+                        ErrMsg::Last_Err_Text.get_own();
     std::string os;
     if (Os_Error_Text(os)) trace += " <br>" + os;
     ErrMsg::Last_Err_Text = trace;

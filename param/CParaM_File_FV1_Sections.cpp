@@ -166,7 +166,7 @@ bool CParaM_File_FV1::Save_Table(int sid, const IFwTableManager* table)
     const std::string id = std::to_string(sid);
     const bool dead = sid == 1017;
     const std::string trace = dead ? "Save_Block_1017() DeadTime Table" : "Save_Block_1027() Cogging Table";
-    std::string message = ErrMsg::Last_Err_Text.get();
+    std::string message = ErrMsg::Last_Err_Text.get_own();
     try {
         ErrMsg::Log_Trace(trace);
         if (!table) raise(dead ? "The DeadTime Table is NULL!" : "The Cogging Table is NULL!");
@@ -357,6 +357,6 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
         strLastErr = "Unknown Exception!";
     }
     ErrMsg::Last_Err_Text = strLastErr + "CParaM_File_FV1::Load_Block_8() Error!: " + strLastErr;
-    ErrMsg::Log_Trace(ErrMsg::Last_Err_Text.get());
+    ErrMsg::Log_Trace(ErrMsg::Last_Err_Text.get_own());
     return false;
 }

@@ -199,6 +199,10 @@ bool CParaM_File_FV2::Read_Block_FW_Ver(CParaM_Worker& ds, int sid)
                                                 uint32_t(b[4 * i + 2]) << 16 | uint32_t(b[4 * i + 3]) << 24); };
         ds.DevInf.nVer = word(0);
         ds.DevInf.nSubVer = word(1);
+        // The later sub-header also carries the drive's motor kind (rotary, linear, IM):
+        // the editor compares it with the drive's, so a file saved from a drive matches
+        // that drive when it is opened again.
+        if (sid == 21) ds.DevInf.nRL = word(4);
         return true;
     } catch (const std::exception& e) {
         return Fail(e.what());

@@ -278,7 +278,11 @@ bool CParaM_Thread::Read_Whole_Para()
         Set_Notify();
         const bool ok = ParaFunction.API_Read_Whole_Para_DS(run_.device, pWorker, 1);
         Clear_Notify();
-        if (!ok) sErrMsg = "Reading failed! :" + ParaFunction.Get_Last_Error();
+        if (!ok) {
+            // The single-axis read already says "Reading failed!": it is said once.
+            const std::string why = ParaFunction.Get_Last_Error();
+            sErrMsg = why.rfind("Reading failed!", 0) == 0 ? why : "Reading failed! :" + why;
+        }
         Post_Result(ok ? PARA_MSG_SUCCESS : PARA_MSG_FAILURE, nAction);
         return ok;
     } catch (const platform::app_error& e) {

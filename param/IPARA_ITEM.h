@@ -93,3 +93,15 @@ protected:
     IPARA_ITEM& operator=(const IPARA_ITEM&) = default;
     ~IPARA_ITEM() = default;
 };
+
+// The number a 32-bit pattern typed into a hexadecimal item stands for: an unsigned item
+// takes the pattern as it is; a signed one takes it as the signed value of the item's
+// width, so "0xFFFF" on a signed 16-bit item and "-1" or "0xFFFFFFFF" on any signed item
+// are -1, and the limits compare that number, not 65535 or 4294967295. A pattern wider
+// than a 16-bit item is read as 32 bits and left for the limits to judge.
+inline int64_t Hex_Entry_Value(const IPARA_ITEM& item, uint32_t pattern)
+{
+    if (item.Is_Unsigned()) return int64_t(pattern);
+    if (!item.Is_32Bit() && pattern <= 0xFFFFu) return int64_t(int16_t(uint16_t(pattern)));
+    return int64_t(int32_t(pattern));
+}

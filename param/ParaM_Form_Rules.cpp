@@ -75,7 +75,7 @@ bool Cvt_User_Value(const IPARA_ITEM& item, const std::string& text, int64_t& va
         int64_t v = 0;
         const int32_t places = item.Get_Decimal_Places();
         if (item.Is_Hex_Display()) {
-            v = int64_t(uint32_t(Text_To_Int(text)));
+            v = Hex_Entry_Value(item, uint32_t(Text_To_Int(text)));
         } else if (places <= 0) {
             v = Text_To_Int(text);
         } else {

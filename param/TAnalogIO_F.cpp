@@ -420,8 +420,9 @@ void TAnalogIO_F::ShowParaData()
         imgPos2->setVisible(same);
         Show_Mon_Max_Value();
         UpdateUnit();
+        Data_Shown();
     } catch (const std::exception& e) {
-        MyShowMessage(e.what(), "");
+        Show_Data_Failure(e.what());
     }
     bShowing = false;
 }

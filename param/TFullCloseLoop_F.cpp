@@ -238,8 +238,9 @@ void TFullCloseLoop_F::ShowParaData()
             throw platform::app_error(pDevice->Get_Last_Error());
         (v & 0x20 ? rbP2_066_bit5_enable : rbP2_066_bit5_disable)->setChecked(true);
         Find_Mark(2, 66)->setVisible(modified);
+        Data_Shown();
     } catch (const std::exception& e) {
-        if (!bQuiet) MyShowMessage(e.what(), "");
+        if (!bQuiet) Show_Data_Failure(e.what());
     }
 }
 

@@ -46,6 +46,14 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 constexpr int32_t kPara[5][2] = {{1, 44}, {2, 60}, {2, 61}, {2, 62}, {1, 45}};
 constexpr int kDenominator = 4;
 
+// The failure of a page command when a gear parameter is not in the data set: gears 2 to
+// 4 (P2.060-P2.062) are missing on some drives, and the page says which ones it needs.
+std::string Missing_Gear_Text(int slot, const std::string& lookup)
+{
+    if (slot >= 1 && slot <= 3) return "The gears 2 to 4 need P2.060-P2.062 on this drive: " + lookup;
+    return lookup;
+}
+
 QString Para_Name(int slot) { return QStringLiteral("P%1_%2").arg(kPara[slot][0]).arg(kPara[slot][1], 3, 10, QChar('0')); }
 QString Para_Caption(int slot) { return QStringLiteral("P%1.%2").arg(kPara[slot][0]).arg(kPara[slot][1], 3, 10, QChar('0')); }
 
@@ -559,7 +567,7 @@ void TGearRatio_F::btnWriteAllItemClick()
             for (int s = 0; s < 5; ++s) {
                 texts[size_t(s)] = (s == kDenominator ? edP1_045 : edNumerator[size_t(s)])->text().toStdString();
                 CParaM_Item* item = pDevice->PARA_Get_Para_ByGPID(nStation, kPara[s][0], kPara[s][1]);
-                if (!item) throw platform::app_error(pDevice->Get_Last_Error());
+                if (!item) throw platform::app_error(Missing_Gear_Text(s, pDevice->Get_Last_Error()));
                 ranges[size_t(s)] = {item->Get_Min(), item->Get_Max()};
             }
             // Every value and every ratio passes before the first write.
@@ -620,7 +628,7 @@ void TGearRatio_F::btnCalcClick()
             Check_Station();
             for (int s = 0; s < 5; ++s) {
                 CParaM_Item* item = pDevice->PARA_Get_Para_ByGPID(nStation, kPara[s][0], kPara[s][1]);
-                if (!item) throw platform::app_error(pDevice->Get_Last_Error());
+                if (!item) throw platform::app_error(Missing_Gear_Text(s, pDevice->Get_Last_Error()));
                 ranges[size_t(s)] = {item->Get_Min(), item->Get_Max()};
             }
         }

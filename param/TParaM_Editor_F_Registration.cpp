@@ -26,8 +26,12 @@ void Para_Editor_Registration::Install()
         TParaM_Editor_F* e = As_Editor(w);
         return e ? e->Handle() : platform::NO_TARGET;
     };
+    // While an action runs the set is its own: the redraw waits for the action's end.
     reg.refresh = [](QWidget* w) {
-        if (TParaM_Editor_F* e = As_Editor(w)) e->UI_Show_ParaM_Worker();
+        TParaM_Editor_F* e = As_Editor(w);
+        if (!e) return;
+        if (e->bUI_Busy) e->bShowAfterAction = true;
+        else e->UI_Show_ParaM_Worker();
     };
     // The editor's close box minimises it: it stays the device's.
     reg.keep_on_close = true;

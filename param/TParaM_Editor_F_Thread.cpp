@@ -14,6 +14,7 @@
 #include "device/DEVICE_APP.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
+#include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"
 #include "platform/Error.h"
@@ -25,6 +26,9 @@ namespace {
 constexpr const char* kSection = "ParaList_F";
 
 std::string Msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
+
+const char* const kActionStuckText =
+    "The parameter action did not end in time: the parameters are left as they are. Please try again.";
 
 // The four lines that end a write with failures.
 std::string Write_Summary()
@@ -60,13 +64,21 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
 
     CParaM_Thread::Action_Outputs out;
     out.action = action;
+    bool ended = true;
     if (pParaThread && pParaThread->Take_Outputs(out)) {
-        // Moments after the result: a long wait means the thread is stuck, which the
-        // user sees in the report below.
-        pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
+        // Moments after the result: a long wait means the thread is stuck.
+        ended = pParaThread->Wait_Action_Ended(out, std::chrono::seconds(30));
     }
     UI_Show_Busy_Window(false, "");
     bUI_Busy = false;
+    if (!ended) {
+        // The action still holds the set: it is neither read nor changed here, and the
+        // redraw waits for a later showing.
+        bShowAfterAction = false;
+        Report("MsgHdlr_ParaRead", kActionStuckText, __LINE__);
+        MyShowMessage(kActionStuckText, "");
+        return;
+    }
     bool shown = false;   // the pages were drawn again from the set
     try {
         if (kind == PARA_MSG_SUCCESS) {
@@ -91,8 +103,12 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
                 break;
             case CParaM_Thread::ACT_CONVERT:
                 ParaCVT_Show_Result_Info(&CvtOpt);
-                if (!CvtOpt.pTargetWorker || !ParaMWorker.Copy_Whole(*CvtOpt.pTargetWorker))
-                    throw platform::app_error("Copy from the targe ParaM_Worker!");
+                {
+                    CParaM_DS_Guard guard(&ParaMWorker);
+                    if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
+                    if (!CvtOpt.pTargetWorker || !ParaMWorker.Copy_Whole(*CvtOpt.pTargetWorker))
+                        throw platform::app_error("Copy from the targe ParaM_Worker!");
+                }
                 shown = true;
                 Show_Rebuilt_Set();
                 UI_Show_Busy_Window(false, "");

@@ -2,6 +2,8 @@
 // are built and handled in the concern files TParaM_Form_F_<concern>.cpp.
 #include "param/TParaM_Form_F.h"
 
+#include "param/CParaM_DS_Guard.h"
+
 #include "Communication/BASE_COMM.h"
 #include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
@@ -164,7 +166,7 @@ void TParaM_Form_F::Show_Page(int type)
         switch (type) {
         case 100:
             Set_Page(tsMsg, 320, 400);
-            stMainErr->setText(QString::fromStdString(ErrMsg::Last_Msg_Text.get()));
+            stMainErr->setText(QString::fromStdString(ErrMsg::Last_Msg_Text.get_own()));
             meErrMsg->hide();
             break;
         case 101:
@@ -286,6 +288,10 @@ bool TParaM_Form_F::Opt_On_Line() const
 
 int64_t TParaM_Form_F::Opt_Para_Max(int32_t gid, int32_t pid, int64_t def) const
 {
+    // The limits are read under the set's guard; while an action holds the set the
+    // default serves.
+    CParaM_DS_Guard guard(pDlgOpt ? pDlgOpt->pParaMWorker : nullptr);
+    if (!guard) return def;
     CParaM_MUnit* unit = Get_Opt_MUnit();
     if (!unit && pDlgOpt && pDlgOpt->pParaMWorker) unit = pDlgOpt->pParaMWorker->Get_First_DM_MUnit();
     const CParaM_Item* it = unit ? unit->Get_Para_By_GPID(gid, pid) : nullptr;

@@ -4,6 +4,8 @@
 // edits are emptied after every attempt.
 #include "param/TParaM_Form_F.h"
 
+#include "param/CParaM_DS_Guard.h"
+
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -229,12 +231,19 @@ void TParaM_Form_F::bbResetClick()
     if (answer != QMessageBox::Yes) return;
     Device* dev = Opt_Device();
     if (!dev || !dev->FW_ParaProtectdPW) return;
-    CParaM_MUnit* unit = Get_Opt_MUnit();
-    if (!unit) {
-        MyShowMessage("No parameter unit to reset!");
-        return;
+    int32_t station = 0;
+    {
+        CParaM_DS_Guard guard(pDlgOpt ? pDlgOpt->pParaMWorker : nullptr);
+        if (!guard) return MyShowMessage(CParaM_DS_Guard::Busy_Text);
+        CParaM_MUnit* unit = Get_Opt_MUnit();
+        if (!unit) {
+            guard.Release();
+            MyShowMessage("No parameter unit to reset!");
+            return;
+        }
+        station = unit->Get_StationID(false);
     }
-    if (!dev->CMD_write_para(unit->Get_StationID(false), 2, 8, 10)) {
+    if (!dev->CMD_write_para(station, 2, 8, 10)) {
         MyShowMessage_Dlg(dev->Get_Last_Error());
         return;
     }

@@ -2,6 +2,8 @@
 // parameter pick list (type 112) with its handlers.
 #include "param/TParaM_Form_F.h"
 
+#include "param/CParaM_DS_Guard.h"
+
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_Radio_Group.h"
@@ -272,7 +274,7 @@ void TParaM_Form_F::Build_Small_Pages()
 void TParaM_Form_F::bbShowDetailClick()
 {
     stMainErr->setText(stMainErr->text() + "\n---------------------------------------------\n" +
-                       QString::fromStdString(ErrMsg::Last_Err_Text.get()));
+                       QString::fromStdString(ErrMsg::Last_Err_Text.get_own()));
 }
 
 // ---------------- 112: the pick list ----------------
@@ -281,10 +283,13 @@ void TParaM_Form_F::Setup_FUP_Page()
 {
     lbGP->clear();
     lbPN->clear();
-    CParaM_MUnit* unit = Get_Opt_MUnit();
-    if (unit) {
-        for (int32_t n = 0; n < unit->Get_Normal_Group_Num(); ++n) lbGP->addItem("Group " + QString::number(n));
-        if (unit->Is_PM_Group_Existed()) lbGP->addItem("Group PM");
+    {
+        CParaM_DS_Guard guard(pDlgOpt ? pDlgOpt->pParaMWorker : nullptr);
+        CParaM_MUnit* unit = guard ? Get_Opt_MUnit() : nullptr;
+        if (unit) {
+            for (int32_t n = 0; n < unit->Get_Normal_Group_Num(); ++n) lbGP->addItem("Group " + QString::number(n));
+            if (unit->Is_PM_Group_Existed()) lbGP->addItem("Group PM");
+        }
     }
     if (lbGP->count() > 0) {
         lbGP->setCurrentRow(0);
@@ -297,6 +302,8 @@ void TParaM_Form_F::Setup_FUP_Page()
 void TParaM_Form_F::lbGPClick()
 {
     lbPN->clear();
+    CParaM_DS_Guard guard(pDlgOpt ? pDlgOpt->pParaMWorker : nullptr);
+    if (!guard) return;
     CParaM_MUnit* unit = Get_Opt_MUnit();
     const int row = lbGP->currentRow();
     if (!unit || row < 0) return;
@@ -309,6 +316,8 @@ void TParaM_Form_F::lbGPClick()
 
 void TParaM_Form_F::lbPNClick()
 {
+    CParaM_DS_Guard guard(pDlgOpt ? pDlgOpt->pParaMWorker : nullptr);
+    if (!guard) return;
     CParaM_MUnit* unit = Get_Opt_MUnit();
     if (!unit || lbPN->currentRow() < 0 || lbGP->currentRow() < 0) return;
     stParName->setText(

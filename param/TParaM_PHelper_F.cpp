@@ -34,9 +34,11 @@ namespace {
 constexpr int Left_Width = 900;      // the facts column and the page
 constexpr int Help_Width = 500;
 
-std::map<const DEVICE_APP*, QPointer<TParaM_PHelper_F>>& helpers()
+// Keyed by the device's serial number, which is never reused while the program runs: a
+// later device made at a freed device's address never finds the old helper.
+std::map<uint64_t, QPointer<TParaM_PHelper_F>>& helpers()
 {
-    static std::map<const DEVICE_APP*, QPointer<TParaM_PHelper_F>> m;
+    static std::map<uint64_t, QPointer<TParaM_PHelper_F>> m;
     return m;
 }
 
@@ -178,20 +180,22 @@ TParaM_PHelper_F::~TParaM_PHelper_F()
 TParaM_PHelper_F* TParaM_PHelper_F::Of_Device(DEVICE_APP* device)
 {
     if (!device) return nullptr;
-    QPointer<TParaM_PHelper_F>& h = helpers()[device];
+    QPointer<TParaM_PHelper_F>& h = helpers()[device->Get_Serial_No()];
     if (!h) h = new TParaM_PHelper_F(Qt_Form_Registry::Host().owner);
     return h.data();
 }
 
 TParaM_PHelper_F* TParaM_PHelper_F::Find_Of_Device(const DEVICE_APP* device)
 {
-    const auto it = helpers().find(device);
+    if (!device) return nullptr;
+    const auto it = helpers().find(device->Get_Serial_No());
     return it == helpers().end() ? nullptr : it->second.data();
 }
 
 void TParaM_PHelper_F::Free_Of_Device(const DEVICE_APP* device)
 {
-    const auto it = helpers().find(device);
+    if (!device) return;
+    const auto it = helpers().find(device->Get_Serial_No());
     if (it == helpers().end()) return;
     QPointer<TParaM_PHelper_F> h = it->second;
     helpers().erase(it);
@@ -350,6 +354,9 @@ int TParaM_PHelper_F::Open_Helper(DEVICE_APP* device, int32_t station, int32_t g
         if (!page || state == 2) pcPages->setCurrentWidget(tsNone);
         if (!page) edVal->setReadOnly(false);
         Navigate_Help(station, group, index);
+        // The unit and the item are the set's only while its guard is held: a read-all
+        // during the modal loop replaces them, so each later use (Apply_Value) finds them
+        // again under the guard instead of using these.
         guard.Release();
         return prompt().exec_dialog(*this);
     } catch (const std::exception& e) {
@@ -388,13 +395,16 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
         if (!ok) sApplyError = page->sErrText;
         return ok;
     }
-    if (!pDevice || !pParaItem) {
+    if (!pDevice || !pWorker) {
         sApplyError = "The linked objects are not ready!";
         return false;
     }
     int32_t group = nGroup, index = nIndex;
     Apply_Para(group, index);
-    CParaM_Item* item = pMUnit ? pMUnit->Get_Para_By_GPID(group, index) : nullptr;
+    // Found again under the caller's guard: the set may hold new units since the window
+    // opened, and the restore below must reach the live item.
+    CParaM_MUnit* unit = pWorker->Get_MUnit_By_StationID(nStation);
+    CParaM_Item* item = unit ? unit->Get_Para_By_GPID(group, index) : nullptr;
     if (!item) {
         sApplyError = "The linked objects are not ready!";
         return false;
@@ -409,7 +419,7 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
     // writes it to the drive. A write the drive refuses leaves the item as it was.
     const int32_t old_value = int32_t(item->Get_Value_Raw());
     const bool old_mark = item->Is_Modified();
-    if (!pDevice->PARA_Set_Value_By_Text(pMUnit->nStationID, group, index, text, write, 1)) {
+    if (!pDevice->PARA_Set_Value_By_Text(unit->nStationID, group, index, text, write, 1)) {
         sApplyError = pDevice->Get_Last_Error();
         item->Set_Value(old_value);
         item->Set_Modified(old_mark);

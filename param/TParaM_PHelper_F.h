@@ -4,8 +4,9 @@
 // value in the data set, "Write To Servo" writes it to the drive first and keeps it only
 // when the drive took it.
 //
-// One helper per device, made hidden on first need (Of_Device), owned by the main window
-// and freed with the device (Free_Of_Device). The parameter editor's grid opens it:
+// One helper per device, made hidden on first need (Of_Device), owned by the main window,
+// kept by the device's serial number and freed with the device (Free_Of_Device, called by
+// the device's window registry as it goes, whoever made the helper). The parameter editor's grid opens it:
 // Set_Worker, Open_Helper, and after result 1 Get_Page_Value and Get_Applied_Para tell it
 // which parameters changed.
 //
@@ -76,6 +77,8 @@ public:
     int32_t nPageGroup = 0;
     DEVICE_APP* pDevice = nullptr;
     CParaM_Worker* pWorker = nullptr;
+    // The unit and item Open_Helper found under the set's guard; a read-all during the
+    // modal loop can replace them, so nothing after the opening uses them.
     CParaM_MUnit* pMUnit = nullptr;
     CParaM_Item* pParaItem = nullptr;
     std::array<TParaM_Helper_Page_Base_F*, 12> Pages{};

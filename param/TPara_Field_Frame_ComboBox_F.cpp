@@ -69,12 +69,16 @@ bool TPara_Field_Frame_ComboBox_F::Show_Field_Value()
             if (Item().is_BitMask) throw platform::app_error("Get the value of this field by Bit-Mask failed! ");
             throw platform::app_error("Get the value of this field failed!");
         }
+        // A value that matches no entry shows none: an entry left from an earlier value
+        // would be taken for the parameter's.
+        int shown = -1;
         const auto& list = Item().Item_List;
         for (size_t i = 0; i < list.size(); ++i)
             if (uint32_t(list[i]) == value) {
-                cmbxItem->setCurrentIndex(int(i));
+                shown = int(i);
                 break;
             }
+        cmbxItem->setCurrentIndex(shown);
     } catch (const std::exception& e) {
         cmbxItem->setCurrentIndex(-1);
         Show_Failure("Failed to show the field value: " + Item().Get_Field_Caption(Field_Worker()) + "<br>" + e.what());
@@ -86,6 +90,9 @@ bool TPara_Field_Frame_ComboBox_F::Get_Field_Value(int32_t& value)
 {
     const int i = cmbxItem->currentIndex();
     const auto& list = Item().Item_List;
+    // No entry chosen (the value held matches none): the field keeps the value held.
+    uint32_t held = 0;
+    if (i < 0 && !list.empty() && Read_Field(held)) return Place_Number(held, value);
     if (i < 0 || size_t(i) >= list.size()) return Refuse("Field " + Item().name + ": Item index is error!");
     return Place_Number(list[size_t(i)], value);
 }

@@ -13,11 +13,11 @@ public:
 
     void Release_UI() override {}
     bool Setup_Field(const PARA_FIELD_OBJ& obj) override;
-    // Selects the first value equal to the field's value; with no match the selection
-    // stays. A parameter the data set lacks shows no selection and a box.
+    // Selects the first value equal to the field's value; with no match none is selected.
+    // A parameter the data set lacks shows no selection and a box.
     bool Show_Field_Value() override;
-    // The chosen value placed into the field's bits; false without a choice or for a value
-    // that does not fit the field.
+    // The chosen value placed into the field's bits (without a choice the value the data
+    // set holds); false for a value that does not fit the field.
     bool Get_Field_Value(int32_t& value) override;
     void Set_Compact_Look() override;
 

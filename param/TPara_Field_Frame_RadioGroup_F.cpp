@@ -98,12 +98,16 @@ bool TPara_Field_Frame_RadioGroup_F::Show_Field_Value()
         Set_Item_Index(-1);
         return true;
     }
+    // A value that matches no entry shows none: a button left from an earlier value
+    // would be taken for the parameter's.
+    int shown = -1;
     const auto& list = Item().Item_List;
     for (size_t i = 0; i < list.size(); ++i)
         if (uint32_t(list[i]) == value) {
-            Set_Item_Index(int(i));
+            shown = int(i);
             break;
         }
+    Set_Item_Index(shown);
     return true;
 }
 
@@ -111,6 +115,9 @@ bool TPara_Field_Frame_RadioGroup_F::Get_Field_Value(int32_t& value)
 {
     const int i = Item_Index();
     const auto& list = Item().Item_List;
+    // No button chosen (the value held matches none): the field keeps the value held.
+    uint32_t held = 0;
+    if (i < 0 && !list.empty() && Read_Field(held)) return Place_Number(held, value);
     if (i < 0 || size_t(i) >= list.size()) return Refuse("Field " + Item().name + ": Item index is error!");
     return Place_Number(list[size_t(i)], value);
 }

@@ -16,10 +16,11 @@ public:
     explicit TPara_Field_Frame_RadioGroup_F(QWidget* owner = nullptr);
 
     bool Setup_Field(const PARA_FIELD_OBJ& obj) override;
-    // Selects the first value equal to the field's value (no match: the selection stays);
+    // Selects the first value equal to the field's value (no match: none is selected);
     // a parameter the data set lacks shows no selection.
     bool Show_Field_Value() override;
-    // The chosen value placed into the field's bits (a mask field's values by its mask).
+    // The chosen value placed into the field's bits (a mask field's values by its mask);
+    // without a choice the value the data set holds.
     bool Get_Field_Value(int32_t& value) override;
 
     // The group's selection as a radio group keeps it: -1 for none.

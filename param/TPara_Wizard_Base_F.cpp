@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 
 TPara_Wizard_Base_F* Para_Wizard_Base_F = nullptr;
 
@@ -205,6 +206,13 @@ void TPara_Wizard_Base_F::Refuse_Busy()
 {
     strLast_Error = Data_Set_Busy_Text();
     MyShowMessage(strLast_Error, "");
+}
+
+void TPara_Wizard_Base_F::Show_Data_Failure(const std::string& text)
+{
+    if (text == strShown_Failure) return;
+    strShown_Failure = text;
+    MyShowMessage(text, "");
 }
 
 void TPara_Wizard_Base_F::Check_Station() const
@@ -636,15 +644,15 @@ int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
     try {
         if (!group_box) throw platform::app_error("GroupBox is null!");
         if (group_box->isHidden()) return 1;
-        CParaM_DS_Guard guard(Data_Set());
-        if (!guard) {
+        auto guard = std::make_unique<CParaM_DS_Guard>(Data_Set());
+        if (!*guard) {
             Refuse_Busy();
             return -1;
         }
         // Every edit passes its conversion and range check before the first is written,
         // so a box is never written in part because of what was typed.
         if (!Precheck_Edits({group_box})) {
-            guard.Release();
+            guard->Release();
             Show_Write_Failure();
             return 0;
         }
@@ -658,15 +666,18 @@ int TPara_Wizard_Base_F::Write_GroupBox(QWidget* group_box)
                                edit->text().trimmed().toStdString();
                 continue;
             }
-            guard.Release();
+            guard->Release();
             Show_Write_Failure();
-            // An action of the worker thread may have taken the set while the box showed.
-            if (!guard.Try()) {
+            // An action of the worker thread may have taken the set while the box showed,
+            // and the device may hold another set by now: the guard is taken anew on the
+            // device's set of now.
+            guard = std::make_unique<CParaM_DS_Guard>(Data_Set());
+            if (!*guard) {
                 Refuse_Busy();
                 return -1;
             }
         }
-        guard.Release();
+        guard->Release();
         if (!written.empty()) Add_Msg_Time("Written to the drive: " + written);
         return 1;
     } catch (const std::exception& e) {

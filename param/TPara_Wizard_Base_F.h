@@ -174,6 +174,13 @@ public:
     static QColor Focused_Host_Color() { return QColor(0x00, 0x80, 0x00); }
 
 protected:
+    // The box of a showing that failed. A page is shown at each activation, and opening
+    // one activates it twice (its own showing, then the work area's activation): the same
+    // failure is boxed once until a showing succeeds (Data_Shown).
+    void Show_Data_Failure(const std::string& text);
+    void Data_Shown() { strShown_Failure.clear(); }
+    std::string strShown_Failure;
+
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;

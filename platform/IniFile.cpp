@@ -341,6 +341,12 @@ IniFile::IniFile(std::filesystem::path path, std::string legacy_code_page)
     bool ok = false;
     std::string bytes = read_file(path_, ok);
     loaded_ = ok;
+    impl_->parse(decode(bytes));
+}
+
+// The text of the file's bytes by their encoding, which it takes as the table's.
+std::string IniFile::decode(const std::string& bytes)
+{
     std::string text;
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         encoding_ = Encoding::Utf8Bom;
@@ -357,7 +363,36 @@ IniFile::IniFile(std::filesystem::path path, std::string legacy_code_page)
     }
     if (text.find("\r\n") != std::string::npos) eol_ = "\r\n";
     eol_from_file_ = text.find('\n') != std::string::npos;
-    impl_->parse(text);
+    return text;
+}
+
+void IniFile::set_merge_on_update(bool on)
+{
+    std::lock_guard lk(m_);
+    merge_ = on;
+    changes_.clear();
+}
+
+bool IniFile::Reload_Merged()
+{
+    std::lock_guard lk(m_);
+    if (!merge_) return false;
+    bool ok = false;
+    const std::string bytes = read_file(path_, ok);
+    if (!ok) return false;
+    auto fresh = std::make_unique<Impl>();
+    fresh->parse(decode(bytes));
+    for (const Change& c : changes_) {
+        switch (c.kind) {
+        case Change::Write: fresh->write(c.section, c.key, c.value, eol_); break;
+        case Change::Delete: fresh->delete_key(c.section, c.key); break;
+        case Change::Erase: fresh->erase_section(c.section); break;
+        case Change::Clear: fresh->clear(); break;
+        }
+    }
+    impl_ = std::move(fresh);
+    loaded_ = true;
+    return true;
 }
 
 IniFile::~IniFile() = default;
@@ -441,6 +476,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
     }
     std::lock_guard lk(m_);
     impl_->write(section, key, value, eol_);
+    if (merge_) changes_.push_back({Change::Write, section, key, value});
 }
 
 void IniFile::WriteInteger(const std::string& section, const std::string& key, int value)
@@ -513,18 +549,21 @@ void IniFile::EraseSection(const std::string& section)
 {
     std::lock_guard lk(m_);
     impl_->erase_section(section);
+    if (merge_) changes_.push_back({Change::Erase, section, {}, {}});
 }
 
 void IniFile::DeleteKey(const std::string& section, const std::string& key)
 {
     std::lock_guard lk(m_);
     impl_->delete_key(section, key);
+    if (merge_) changes_.push_back({Change::Delete, section, key, {}});
 }
 
 void IniFile::Clear()
 {
     std::lock_guard lk(m_);
     impl_->clear();
+    if (merge_) changes_.push_back({Change::Clear, {}, {}, {}});
 }
 
 std::string IniFile::Serialize() const
@@ -567,11 +606,15 @@ bool IniFile::UpdateFile()
     std::lock_guard lk(m_);
     std::string bytes;
     try {
+        // A file gone from disk is written from the table as it is.
+        if (merge_) Reload_Merged();
         bytes = Serialize();
     } catch (const std::exception&) {
         return false;
     }
-    return write_whole_file(path_.string(), bytes);
+    if (!write_whole_file(path_.string(), bytes)) return false;
+    changes_.clear();
+    return true;
 }
 
 } // namespace platform

@@ -64,7 +64,18 @@ public:
 
     // Writes the table back to its file: to a temporary file first, then renamed over
     // the old one, so a failed write leaves the old file whole. False on failure.
+    // In the merge mode the file is read again first and only this table's changes since
+    // it was opened (or last written) are made to it.
     bool UpdateFile();
+
+    // The merge mode, for a file that people and other programs edit while this one runs
+    // (the program's settings): every write, deletion and clearing is kept in order, and
+    // UpdateFile and Reload_Merged apply them to the file as it stands on disk then, so a
+    // line added to the file meanwhile survives and the keys changed here win.
+    void set_merge_on_update(bool on);
+    // Reads the file again and makes this table's pending changes to it (merge mode; a
+    // missing or unreadable file keeps the table as it is). False when it kept the table.
+    bool Reload_Merged();
     // The bytes UpdateFile would write.
     std::string Serialize() const;
 
@@ -76,6 +87,13 @@ private:
     std::string eol_ = "\n";
     bool eol_from_file_ = false;
     bool loaded_ = false;
+    struct Change {
+        enum Kind { Write, Delete, Erase, Clear } kind;
+        std::string section, key, value;
+    };
+    bool merge_ = false;
+    std::vector<Change> changes_;   // since the file was read (merge mode only)
+    std::string decode(const std::string& bytes);
     mutable std::recursive_mutex m_;
     std::unique_ptr<Impl> impl_;
 };

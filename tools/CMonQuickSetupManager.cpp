@@ -90,6 +90,17 @@ bool CMonQuickSetupManager::File_Of(const std::string& name, std::filesystem::pa
         strLastErr = "The quick setup name is not a file name: " + n;
         return false;
     }
+    // The listing takes the extension in any case ("A.mqs" lists as "A"): the name
+    // stands for the file as listed, so it is loaded, checked and deleted as it is.
+    std::error_code ec;
+    std::filesystem::directory_iterator it(strFolder, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const std::string file = it->path().filename().string();
+        if (file.size() == n.size() + 4 && ends_with_ext(file) && file.compare(0, n.size(), n) == 0) {
+            out = it->path();
+            break;
+        }
+    }
     return true;
 }
 
@@ -139,6 +150,11 @@ bool CMonQuickSetupManager::LoadQuickSetup(const std::string& name)
 {
     std::filesystem::path file;
     if (!File_Of(name, file)) return false;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        strLastErr = "The quick setup file is missing: " + file.filename().string();
+        return false;
+    }
     std::vector<Mon_QS_Entry> scratch;
     if (!Read_File(file, scratch, strLastErr)) return false;
     Setup = std::move(scratch);

@@ -4,9 +4,14 @@
 #include "Communication/SerialPortInfo.h"
 #include "Communication/Comm_Settings.h"
 #include "platform/Error.h"
+#include "tests/support/Temp_Dir.h"
+#include "platform/SerialPort.h"
+#include "platform/IniFile.h"
+#include "app/IniCfg.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -251,3 +256,23 @@ TEST(Comm_Fill, EachPageFillsTheRecord)
 }
 
 } // namespace
+
+// A port entered into APP.ini's [PortMap] while the program runs is registered by the next
+// search, and the program's own unsaved settings stay.
+TEST(Comm_Ports, APortEnteredIntoTheSettingsMeanwhileIsRegistered)
+{
+    testsupport::Temp_Dir dir;
+    testsupport::write_bytes(dir / "APP.ini", "[Global]\nLangSW=0\n");
+    platform::IniFile ini(dir / "APP.ini");
+    ini.set_merge_on_update(true);
+    ini.WriteString("Global", "LangSW", "1");
+    platform::IniFile* const old = IniCfg::pAppIni;
+    IniCfg::pAppIni = &ini;
+    testsupport::write_bytes(dir / "APP.ini", "[Global]\nLangSW=0\n[PortMap]\n941=/dev/pts/941\n");
+    Comm_Settings::Load_Port_Map();
+    IniCfg::pAppIni = old;
+    const auto ports = platform::registered_port_paths();
+    platform::unregister_port_path(941);
+    EXPECT_NE(std::find(ports.begin(), ports.end(), std::pair<int, std::string>{941, "/dev/pts/941"}), ports.end());
+    EXPECT_EQ(ini.ReadString("Global", "LangSW", ""), "1");
+}

@@ -393,6 +393,24 @@ print('\n'.join(out))
     EXPECT_EQ(again.Item(0)->channels[1].monitorValue, 12);
 }
 
+// Deleting takes only user setups: a system setup named as a user one stays listed and
+// the user's file stays on disk; the user setup itself goes with its file.
+TEST_F(Quick_Setups, RemoveTakesOnlyUserSetups)
+{
+    put_system("shipped.xml", doc("<SystemQuickSetup><Setup Name=\"same\"/></SystemQuickSetup>"));
+    put_user("same.xml", doc("<UserQuickSetup><Setup Name=\"same\"/></UserQuickSetup>"));
+    const fs::path user_file = ScopeQuickSetupList::User_Folder() / "same.xml";
+    ScopeQuickSetupList list;
+    ASSERT_EQ(names(list), (Names{"same:0", "same:1"}));
+    EXPECT_FALSE(list.Remove(list.Item(0)));
+    EXPECT_EQ(names(list), (Names{"same:0", "same:1"}));
+    EXPECT_TRUE(fs::exists(user_file));
+    EXPECT_TRUE(fs::exists(ScopeQuickSetupList::System_Folder() / "shipped.xml"));
+    EXPECT_TRUE(list.Remove(list.Item(1)));
+    EXPECT_EQ(names(list), (Names{"same:0"}));
+    EXPECT_FALSE(fs::exists(user_file));
+}
+
 // Names that are no plain file name are never written or deleted outside the folder.
 TEST_F(Quick_Setups, NamesOutsideTheFolderAreRefused)
 {

@@ -129,3 +129,14 @@ TEST_F(IniCfgTest, LookupsOnOtherThreadsSurviveALanguageSwitch)
     stop = true;
     reader.join();
 }
+
+// APP.ini is edited by people while the program runs: the program's write-back keeps
+// what they wrote into it meanwhile and makes only its own changes.
+TEST_F(IniCfgTest, WriteBackKeepsWhatWasWrittenIntoAppIniMeanwhile)
+{
+    const std::filesystem::path file = IniCfg::pAppIni->path();
+    IniCfg::pAppIni->WriteString("Global", "LangSW", "2");
+    write_bytes(file, "[Global]\nLangSW=1\n[ColorList]\n3=255\n[PortMap]\n941=/dev/pts/77\n");
+    ASSERT_TRUE(IniCfg::pAppIni->UpdateFile());
+    EXPECT_EQ(testsupport::read_bytes(file), "[Global]\nLangSW=2\n[ColorList]\n3=255\n[PortMap]\n941=/dev/pts/77\n");
+}

@@ -75,7 +75,10 @@ TEST_F(Serial_Connect, SilentDriveFailsAndLeavesTheLinkClosed)
     drive.inject({sim::Fault::No_Answer, 1000, 0, 2});
     const testsupport::Shipped_Reply_Waits silent;
     EXPECT_FALSE(dev.Connect_Via_App());
-    EXPECT_EQ(dev.Get_Last_Error(), "MMCONN exp:Initinalize COM failed!");
+    // In words, the link's code after them.
+    const std::string said = "MMCONN exp:The port is open, but the drive does not answer: CERR#";
+    EXPECT_EQ(dev.Get_Last_Error().rfind(said, 0), 0u) << dev.Get_Last_Error();
+    EXPECT_GT(dev.Get_Last_Error().size(), said.size());
     ASSERT_NE(dev.Get_Comm(), nullptr);
     EXPECT_FALSE(dev.Get_Comm()->Is_Open());
 }

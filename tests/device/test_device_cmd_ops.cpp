@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
+#include <thread>
+#include <vector>
 
 using device_test::Fake_Device;
 using device_test::Req;
@@ -992,5 +995,46 @@ TEST_F(DeviceOps, FileRecordsIdentificationAndDownload)
              [&] { return d.CMD_read_HWC_N(1, 7, 0, 8, out.data()); }}) {
         EXPECT_FALSE(op());
         EXPECT_EQ(d.Get_Last_Error(), "COM object is not set!");
+    }
+}
+
+namespace {
+
+// A link whose request fails with a reason of its own while another thread stores its
+// reason in the program-wide text in between, as a receive or worker thread can.
+class Racing_Link : public device_test::Fake_Link {
+public:
+    bool Read_File_Record(uint8_t, uint16_t, uint16_t, uint16_t, uint16_t*) override
+    {
+        ErrMsg::Last_Msg_Text = std::string("The drive did not answer the file record request.");
+        std::thread([] { ErrMsg::Last_Msg_Text = std::string("A reason of another thread"); }).join();
+        return false;
+    }
+};
+
+class Racing_Device : public device_test::Fake_Device {
+public:
+    Racing_Device()
+    {
+        FreeComm();
+        link = new Racing_Link;
+        pCOMM = link;
+    }
+};
+
+} // namespace
+
+// A failed command carries the reason its own request left, not a text another thread
+// stored meanwhile.
+TEST(DeviceCmdTexts, AFailureCarriesItsOwnRequestsReason)
+{
+    Env env;
+    Racing_Device d;
+    uint16_t w = 0;
+    std::vector<uint16_t> out(8);
+    for (const auto& op : std::vector<std::function<bool()>>{[&] { return d.CMD_read_HWC(0, 7, 0, w); },
+                                                             [&] { return d.CMD_read_HWC_N(0, 7, 0, 8, out.data()); }}) {
+        EXPECT_FALSE(op());
+        EXPECT_EQ(d.Get_Last_Error(), "The drive did not answer the file record request.");
     }
 }

@@ -87,6 +87,14 @@ TEST_F(ParaSync, LookupCountsAndModelInformation)
     EXPECT_EQ(dev.PARA_Get_Group_Capacity(0, -1), 4);
     EXPECT_EQ(dev.PARA_Get_Para_ByGPID(5, 0, 0), nullptr);
     EXPECT_EQ(dev.Get_Last_Error(), "The axis doesn't exist!");
+    // An item the unit lacks is named in place of what an earlier operation left, and the
+    // probe is not logged as a fault.
+    {
+        Log_Capture probe_log;
+        EXPECT_EQ(dev.PARA_Get_Para_ByGPID(0, 1, 80), nullptr);
+        EXPECT_EQ(dev.Get_Last_Error(), dev.Get_Para_Name_Text(1, 80) + " the parameter doesn't exist!");
+        EXPECT_TRUE(error_records(probe_log, "PARA_Get_Para_ByGPID").empty());
+    }
 
     // Negative groups stay out of reach while the software protection is on.
     dev.bSW_Protect_Lock = true;

@@ -209,6 +209,63 @@ TEST_F(TextEntry, EntryChecksTheNumberTypedAgainstTheLimits)
             }
 }
 
+TEST_F(TextEntry, SignedItemsTakeNegativeNumbersInHexAndDecimal)
+{
+    // Range -100 .. 100 for the signed kinds; the unsigned ones span their whole width.
+    constexpr Kind SH16{0x0080, 0, 100, -100}, SH32{0x0081, 0, 100, -100};
+    constexpr Kind SD16{0x0000, 0, 100, -100}, SD32{0x0001, 0, 100, -100};
+    constexpr Kind UH16{0x0088, 0, 65535, 0}, UH32{0x0089, 0, 4294967295LL, 0};
+    struct Case {
+        Kind kind;
+        const char* text;
+        std::optional<int64_t> stored;   // none: refused by the limit named in `limit`
+        const char* limit;
+    };
+    const Case cases[] = {
+        {SH16, "0xFFFF", -1, ""},
+        {SH16, "-1", -1, ""},
+        {SH16, "0xFFFFFFFF", -1, ""},
+        {SH16, "0xFF9C", -100, ""},
+        {SH16, "0x0064", 100, ""},
+        {SH16, "0xFF9B", {}, "Min"},
+        {SH16, "0x65", {}, "Max"},
+        {SH32, "-1", -1, ""},
+        {SH32, "0xFFFFFFFF", -1, ""},
+        {SH32, "0xFFFFFF9C", -100, ""},
+        {SH32, "0xFFFF", {}, "Max"},   // 65535 on a 32-bit item
+        {SH32, "0xFFFFFF9B", {}, "Min"},
+        {SD16, "-1", -1, ""},
+        {SD16, "-101", {}, "Min"},
+        {SD32, "-100", -100, ""},
+        {SD32, "101", {}, "Max"},
+        {UH16, "0xFFFF", 65535, ""},
+        {UH16, "-1", {}, "Max"},   // an unsigned item reads the 32-bit pattern
+        {UH32, "-1", 4294967295LL, ""},
+        {UH32, "0xFFFFFFFF", 4294967295LL, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " on aw1 " + std::to_string(c.kind.aw1));
+        CParaM_Item* it = item(1, 20);
+        configure(it, c.kind);
+        it->Set_Value(7);
+        it->Set_Modified(false);
+        dev.link->model.set_param(1, 1, 20, 0);
+        const bool checked = dev.PARA_Check_Value_By_Text(0, 1, 20, c.text);
+        const bool ok = dev.PARA_Set_Value_By_Text(0, 1, 20, c.text, true, 1);
+        EXPECT_EQ(checked, ok);
+        EXPECT_EQ(ok, c.stored.has_value()) << dev.Get_Last_Error();
+        if (c.stored) {
+            EXPECT_EQ(it->Get_Value(), *c.stored);
+            EXPECT_EQ(drive(1, 20), int32_t(uint32_t(uint64_t(*c.stored))));
+        } else {
+            EXPECT_EQ(it->Get_Value(), 7);
+            EXPECT_EQ(drive(1, 20), 0);
+            EXPECT_NE(dev.Get_Last_Error().find(std::string(c.limit) + " Value is"), std::string::npos)
+                << dev.Get_Last_Error();
+        }
+    }
+}
+
 TEST_F(TextEntry, CheckTakesWhatTheEntryTakesAndStoresNothing)
 {
     struct Case {

@@ -140,6 +140,8 @@ TEST_F(ParamThread, FailedActionsReportTheirTextBeforeTheResult)
         EXPECT_EQ(out.result, int32_t(PARA_MSG_FAILURE)) << c.code;
         EXPECT_TRUE(starts_with(out.sErrMsg, c.prefix)) << c.code << ": " << out.sErrMsg;
         EXPECT_GT(out.sErrMsg.size(), c.prefix.size()) << c.code;
+        // The failure says so once, whichever layer said it first.
+        EXPECT_EQ(out.sErrMsg.find(c.prefix, 1), std::string::npos) << c.code << ": " << out.sErrMsg;
     }
     // The configuration that could not be read left the owner's set as it was.
     EXPECT_EQ(kept.nParaLoadSrc, 2);

@@ -100,10 +100,16 @@ TEST(ParaFormRules, UserValueByDisplayAndRange)
         {"-5", 100, -5, W32, -5, ""},                        // the minimum itself
         {"101", 100, -5, W32, std::nullopt, "Value Exceeds Max Limit !\n\nMax Value is 100"},
         {"-6", 100, -5, W32, std::nullopt, "Value Exceeds Min Limit !\n\nMin Value is -5"},
-        // A hexadecimal display reads the pattern as unsigned: -1 is 0xFFFFFFFF, above a
-        // maximum of 0x7FFFFFFF, inside 0xFFFFFFFF.
+        // A hexadecimal display reads the pattern by the item's sign and width: on an
+        // unsigned item 0xFFFFFFFF is 4294967295; on a signed one -1 is -1 (below a
+        // minimum of 0, inside -100 .. 100), and 0xFFFF on a signed 16-bit item is -1 too.
         {"0xFFFFFFFF", 0xFFFFFFFF, 0, W32 | UNSIGNED | HEX, 0xFFFFFFFFll, ""},
-        {"-1", 0x7FFFFFFF, 0, W32 | HEX, std::nullopt, "Value Exceeds Max Limit !"},
+        {"-1", 0x7FFFFFFF, 0, W32 | HEX, std::nullopt, "Value Exceeds Min Limit !"},
+        {"-1", 100, -100, W32 | HEX, -1, ""},
+        {"0xFFFFFFFF", 100, -100, W32 | HEX, -1, ""},
+        {"0xFFFF", 100, -100, HEX, -1, ""},
+        {"0xFFFF", 100, -100, W32 | HEX, std::nullopt, "Value Exceeds Max Limit !"},
+        {"0xFFFF", 0xFFFF, 0, UNSIGNED | HEX, 0xFFFF, ""},
         {"12x", 100, 0, W32, std::nullopt, "'12x' is not a valid integer value"},
         {"3000000000", 0x7FFFFFFF, 0, W32, std::nullopt, "'3000000000' is not a valid integer value"},
         {"abc", 100000, 0, W32 | places(1), std::nullopt, "Input error! abc"},

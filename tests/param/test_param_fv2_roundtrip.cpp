@@ -246,10 +246,8 @@ TEST_F(FV2RoundTrip, EveryTestSetComesBackFromTheFileItsDriveKindIsSavedIn)
         ASSERT_TRUE(save_and_load(ds, single ? Variant::Full : Variant::Basic, back));
         back.Get_Distinct_Config_Unit_Size();
         forget_what_files_do_not_carry(ds, back);
-        // The loaders read the firmware version and sub-version of the sub-header, not the
-        // linear-motor word beside them.
-        EXPECT_EQ(back.DevInf.nRL, 0);
-        back.DevInf.nRL = ds.DevInf.nRL;
+        // The sub-header carries the firmware version, sub-version and the motor kind.
+        EXPECT_EQ(back.DevInf.nRL, ds.DevInf.nRL);
         EXPECT_TRUE(ds.Check_Is_Content_Same(back)) << ErrMsg::Last_Msg_Text.get_own();
         ASSERT_EQ(back.ModuleList.size(), ds.ModuleList.size());
         for (size_t u = 0; u < ds.ModuleList.size(); ++u)   // which unit, when one differs

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -392,4 +393,64 @@ TEST(IniFile, AFolderInTheFilesPlaceIsNotLoaded)
     IniFile ini(d / "dir.ini");
     EXPECT_FALSE(ini.loaded());
     EXPECT_TRUE(ini.ReadSections().empty());
+}
+
+// The merge mode: the file as it stands on disk at the write-back, with this table's
+// changes made to it in order; what others wrote meanwhile stays unless changed here.
+TEST(IniFile, MergeModeMakesOnlyItsChangesToTheFileOnDisk)
+{
+    const std::string start = "[Global]\nA=1\nB=2\n[Old]\nx=1\n";
+    const std::string edited = "; edited\n[Global]\nA=7\nB=2\nC=3\n[Old]\nx=1\n[PortMap]\n941=/dev/pts/77\n";
+    const struct {
+        const char* label;
+        std::function<void(IniFile&)> change;
+        std::string written;   // after the edit on disk and the write-back
+    } rows[] = {
+        {"nothing changed here", [](IniFile&) {}, edited},
+        {"a key changed here wins", [](IniFile& i) { i.WriteString("global", "A", "5"); },
+         "; edited\n[Global]\nA=5\nB=2\nC=3\n[Old]\nx=1\n[PortMap]\n941=/dev/pts/77\n"},
+        {"a new key and section", [](IniFile& i) { i.WriteString("Global", "D", "4"); i.WriteString("New", "k", "v"); },
+         "; edited\n[Global]\nA=7\nB=2\nC=3\nD=4\n[Old]\nx=1\n[PortMap]\n941=/dev/pts/77\n[New]\nk=v\n\n"},
+        {"a deleted key and an erased section", [](IniFile& i) { i.DeleteKey("Global", "B"); i.EraseSection("Old"); },
+         "; edited\n[Global]\nA=7\nC=3\n[PortMap]\n941=/dev/pts/77\n"},
+        {"changes in their order", [](IniFile& i) { i.WriteString("Global", "B", "9"); i.DeleteKey("Global", "B"); i.WriteString("Global", "B", "8"); },
+         "; edited\n[Global]\nA=7\nC=3\nB=8\n[Old]\nx=1\n[PortMap]\n941=/dev/pts/77\n"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.label);
+        Temp_Dir d;
+        write_bytes(d / "APP.ini", start);
+        IniFile ini(d / "APP.ini");
+        ini.set_merge_on_update(true);
+        r.change(ini);
+        write_bytes(d / "APP.ini", edited);
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(read_bytes(d / "APP.ini"), r.written);
+        // The table is the file it wrote, and a second write-back changes nothing more.
+        EXPECT_EQ(ini.Serialize(), r.written);
+        write_bytes(d / "APP.ini", r.written + "[Later]\nz=1\n");
+        ASSERT_TRUE(ini.UpdateFile());
+        EXPECT_EQ(read_bytes(d / "APP.ini"), r.written + "[Later]\nz=1\n");
+    }
+}
+
+// Reloading takes what was written into the file while keeping the pending changes; a file
+// gone from disk keeps the table, and the write-back then writes it whole.
+TEST(IniFile, MergeReloadKeepsPendingChangesAndAFileGoneKeepsTheTable)
+{
+    Temp_Dir d;
+    write_bytes(d / "APP.ini", "[Global]\nA=1\n");
+    IniFile ini(d / "APP.ini");
+    EXPECT_FALSE(ini.Reload_Merged());   // not in the merge mode
+    ini.set_merge_on_update(true);
+    ini.WriteString("Global", "A", "2");
+    write_bytes(d / "APP.ini", "[Global]\nA=1\n[PortMap]\n941=/dev/pts/77\n");
+    ASSERT_TRUE(ini.Reload_Merged());
+    EXPECT_EQ(ini.ReadString("PortMap", "941", ""), "/dev/pts/77");
+    EXPECT_EQ(ini.ReadString("Global", "A", ""), "2");
+    std::filesystem::remove(d / "APP.ini");
+    EXPECT_FALSE(ini.Reload_Merged());
+    EXPECT_EQ(ini.ReadString("PortMap", "941", ""), "/dev/pts/77");
+    ASSERT_TRUE(ini.UpdateFile());
+    EXPECT_EQ(read_bytes(d / "APP.ini"), "[Global]\nA=2\n[PortMap]\n941=/dev/pts/77\n");
 }

@@ -1,8 +1,10 @@
 # An independent reader of EDS files for the tests: sections in brackets, "$" comments to
 # the end of a line (outside quotes), entries "Key = fields;" over any number of lines,
 # fields separated by commas outside quotes. Prints one line per parameter
-# ("ParamN|name|default|help") and per assembly ("AssemN|name|size|members"), then the
-# section names in order.
+# ("ParamN|name|default|help"), per assembly ("AssemN|name|size|members") and per
+# connection ("ConnectionN|trigger|parameters|O->T format|T->O format|name|path"), after
+# the creation date and time, then the section names in order. A byte of 0x80 and above
+# is refused: the file is ASCII.
 import sys
 
 def entries(text):
@@ -66,7 +68,13 @@ def unq(s):
     raise SystemExit('not a quoted text: %r' % s)
 
 raw = open(sys.argv[1], 'rb').read()
-order, sec = entries(raw.decode('latin-1'))
+for k, b in enumerate(raw):
+    if b >= 0x80:
+        raise SystemExit('byte 0x%02X at offset %d: an EDS file is ASCII' % (b, k))
+order, sec = entries(raw.decode('ascii'))
+for key, value in sec.get('File', []):
+    if key in ('CreateDate', 'CreateTime'):
+        print('%s|%s' % (key, value.strip()))
 for key, value in sec.get('Params', []):
     f = fields(value)
     if len(f) != 21:
@@ -79,4 +87,17 @@ for key, value in sec.get('Assembly', []):
     if sum(sizes) != 8 * int(f[2]):
         raise SystemExit('%s: member bits %d for %s bytes' % (key, sum(sizes), f[2]))
     print('%s|%s|%s|%s' % (key, unq(f[0]), f[2], ' '.join(members)))
+# A connection entry has fifteen fields: trigger and transport, connection parameters,
+# O->T RPI, size and format, T->O RPI, size and format, proxy config size and format,
+# target config size and format, name, help and path.
+for key, value in sec.get('Connection Manager', []):
+    f = fields(value)
+    if len(f) != 15:
+        raise SystemExit('%s has %d fields' % (key, len(f)))
+    for k in (0, 1):
+        int(f[k], 0)
+    for k in (8, 9, 10, 11):
+        if f[k] and not f[k].isdigit() and not f[k].startswith('Assem'):
+            raise SystemExit('%s: field %d is %r' % (key, k + 1, f[k]))
+    print('%s|%s|%s|%s|%s|%s|%s' % (key, f[0], f[1], f[4], f[7], unq(f[12]), unq(f[14])))
 print(' '.join('[%s]' % s for s in order))

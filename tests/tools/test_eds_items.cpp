@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <sstream>
 
 namespace {
@@ -167,6 +169,11 @@ TEST(EdsGenerator, SheetReadBackByAnIndependentReader)
         in_text[i] = "P" + std::to_string(i % 14) + "." + std::to_string(i) + " speed; \"limit\" $ 5";
         out_text[i] = i == 15 ? "" : "[" + std::to_string(i) + "]Feedback";
     }
+    // Texts beyond ASCII: each character (UTF-8 of two, three and four bytes, a stray
+    // byte) is one '?' in the ASCII sheet.
+    in_text[3] = "Drehzahl \xC3\xBC \xE2\x82\xAC \xF0\x9F\x98\x80 \xFF end";
+    const std::string in3_shown = "Drehzahl ? ? ? ? end";
+    const std::time_t before = std::time(nullptr);
     g.reset(16);
     for (int i = 0; i < 16; ++i) {
         g.set(0, i, in_text[i].c_str(), int32_t(in_text[i].size()));
@@ -182,9 +189,23 @@ TEST(EdsGenerator, SheetReadBackByAnIndependentReader)
     const auto r = testsupport::run_program(
         {"/usr/bin/python3", std::string(VADOZ_TEST_SOURCE_DIR) + "/tests/tools/eds_reader.py", file});
     ASSERT_EQ(r.exit_code, 0) << r.describe << r.err;
+    std::vector<std::string> got = lines_of(r.out);
+    // The creation stamp is the generation's local date and time.
+    ASSERT_GE(got.size(), 2u);
+    const std::time_t after = std::time(nullptr);
+    std::vector<std::string> stamps;
+    for (std::time_t t = before; t <= after; ++t) {
+        std::tm tm{};
+        localtime_r(&t, &tm);
+        char b[64];
+        std::strftime(b, sizeof b, "CreateDate|%m-%d-%Y\nCreateTime|%H:%M:%S", &tm);
+        stamps.push_back(b);
+    }
+    EXPECT_NE(std::find(stamps.begin(), stamps.end(), got[0] + "\n" + got[1]), stamps.end()) << got[0] << " " << got[1];
+    got.erase(got.begin(), got.begin() + 2);
     std::vector<std::string> want;
     for (int i = 0; i < 16; ++i) {
-        std::string t = in_text[i];
+        std::string t = i == 3 ? in3_shown : in_text[i];
         for (char& c : t) c = c == '"' ? '\'' : c;
         want.push_back("Param" + std::to_string(i + 1) + "|IN_VALUE_" + std::to_string(i + 1) + "|" +
                        std::to_string(in[i]) + "|" + t);
@@ -197,8 +218,9 @@ TEST(EdsGenerator, SheetReadBackByAnIndependentReader)
     for (int i = 17; i <= 32; ++i) out_members += (i > 17 ? " Param" : "Param") + std::to_string(i);
     want.push_back("Assem100|Input|32|" + in_members);
     want.push_back("Assem150|Output|32|" + out_members);
+    want.push_back("Connection1|0x04010002|0x44640405|Assem150|Assem100|Exclusive Owner|20 04 24 01 2C 96 2C 64");
     want.push_back("[File] [Device] [Device Classification] [Params] [Assembly] [Connection Manager]");
-    EXPECT_EQ(lines_of(r.out), want);
+    EXPECT_EQ(got, want);
 }
 
 TEST(EdsGenerator, RefusesWhatItCannotDo)

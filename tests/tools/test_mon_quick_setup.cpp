@@ -125,7 +125,33 @@ TEST(MonQuickSetup, PythonFilesReadByOurs)
     }
     CMonQuickSetupManager m(dir.path());
     EXPECT_FALSE(m.LoadQuickSetup("missing"));
-    EXPECT_EQ(m.strLastErr, not_ours);
+    EXPECT_EQ(m.strLastErr, "The quick setup file is missing: missing.MQS");
+}
+
+// A file listed with its extension in another case is the setup of that name: it loads,
+// exists and is deleted as listed, and saving under its name replaces it.
+TEST(MonQuickSetup, AListedFileIsUsedWhateverTheCaseOfItsExtension)
+{
+    testsupport::Temp_Dir dir;
+    for (const char* f : {"low.mqs", "Mixed.Mqs"}) {
+        SCOPED_TRACE(f);
+        const std::string name = std::string(f).substr(0, std::string(f).find('.'));
+        python_write(dir / f, "Header|FileCode|27696;Mon_Item_3|Show|1;Mon_Item_3|ItemID|3;Mon_Item_3|Setting|4");
+        CMonQuickSetupManager m(dir.path());
+        ASSERT_TRUE(m.ReLoadQuickSetupList()) << m.strLastErr;
+        ASSERT_EQ(m.Names, (std::vector<std::string>{name}));
+        EXPECT_TRUE(m.IsQuickSetupExist(name));
+        ASSERT_TRUE(m.LoadQuickSetup(name)) << m.strLastErr;
+        EXPECT_EQ(m.Setup, (std::vector<Mon_QS_Entry>{{true, 3, 4}}));
+        m.Setup = {{false, 5, 6}};
+        ASSERT_TRUE(m.SaveQuickSetup(name)) << m.strLastErr;
+        ASSERT_TRUE(m.ReLoadQuickSetupList());
+        EXPECT_EQ(m.Names, (std::vector<std::string>{name}));   // the same file, not a second one
+        ASSERT_TRUE(m.DeleteQuickSetup(name)) << m.strLastErr;
+        EXPECT_FALSE(std::filesystem::exists(dir / f));
+        EXPECT_TRUE(m.Names.empty());
+        EXPECT_FALSE(m.IsQuickSetupExist(name));
+    }
 }
 
 TEST(MonQuickSetup, ListingDeletingAndTheNamesAUserMayType)

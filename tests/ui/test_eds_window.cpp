@@ -104,7 +104,10 @@ protected:
         const auto r = testsupport::run_program(
             {"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/tools/eds_reader.py", file.string()});
         EXPECT_EQ(r.exit_code, 0) << r.describe << r.err;
-        return lines_of(r.out);
+        // The creation stamp (the reader's first two lines) is the generation's own.
+        std::vector<std::string> lines = lines_of(r.out);
+        std::erase_if(lines, [](const std::string& l) { return l.rfind("Create", 0) == 0; });
+        return lines;
     }
 
     testsupport::Scripted_Prompt prompt;
@@ -138,7 +141,7 @@ TEST_F(EdsWindow, GenerateReadBackAndOverwriteQuestion)
     const fs::path written = prog / "drive1.eds";
     ASSERT_TRUE(fs::exists(written));
     const auto sheet = read_sheet(written);
-    ASSERT_EQ(sheet.size(), 35u);
+    ASSERT_EQ(sheet.size(), 36u);   // 32 parameters, 2 assemblies, the connection, the sections
     EXPECT_EQ(sheet[2].substr(0, sheet[2].find('|', 7) + 1 + 3), "Param3|IN_VALUE_3|522");
     EXPECT_EQ(sheet[0].substr(0, 21), "Param1|IN_VALUE_1|0|");
     EXPECT_EQ(sheet[16 + 4], "Param21|OUT_VALUE_5|65535|[0xFFFF]<empty field>");

@@ -253,8 +253,9 @@ TEST_F(Field_Frames, ListFramesGiveTheChosenEntryInItsBits)
          combo_at(1), true, 0x500},
         {"combo entry beyond its bits", [&] { return Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 8, 11, {0, 5, 16})); },
          combo_at(2), false, 0},
+        // Without a choice the field keeps the value the data set holds.
         {"combo no choice", [&] { return Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 8, 11, {0, 5})); },
-         combo_at(-1), false, 0},
+         combo_at(-1), true, 0xF00},
         {"combo empty", [&] { return Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 8, 11)); }, combo_at(0), false, 0},
         {"combo mask", [&] { return Make<TPara_Field_Frame_ComboBox_F>(Mask_Field("Y", "ComboBox", 0xF0, {0x10, 0x30})); },
          combo_at(1), true, 0x30},
@@ -265,7 +266,7 @@ TEST_F(Field_Frames, ListFramesGiveTheChosenEntryInItsBits)
         {"radio mask entry outside", [&] { return Make<TPara_Field_Frame_RadioGroup_F>(Mask_Field("U", "RadioGroup", 0x30000, {0x40000})); },
          radio_at(0), false, 0},
         {"radio no choice", [&] { return Make<TPara_Field_Frame_RadioGroup_F>(Field("U", "RadioGroup", 4, 5, {1})); }, radio_at(-1),
-         false, 0},
+         true, 0x30},
     };
     dev->Set(1, 9, 0xFFFFFFFF);   // nothing of it matches, so no entry is chosen by the show
     for (const Row& r : rows) {
@@ -276,6 +277,40 @@ TEST_F(Field_Frames, ListFramesGiveTheChosenEntryInItsBits)
         if (r.ok) {
             EXPECT_EQ(uint32_t(part), r.part) << r.what;
         }
+    }
+}
+
+// A value that matches none of a list's entries shows no entry, not the one an earlier
+// value chose, and the frame gives the value held, so the parameter is composed of bits
+// the user chose or the drive holds.
+TEST_F(Field_Frames, AValueMatchingNoEntryShowsNoneAndKeepsTheValueHeld)
+{
+    dev->Set(1, 9, 0x00000500);   // Y = 5 in bits 8-11, U = 1 in bits 4-5
+    auto* combo = Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 8, 11, {0, 5}));
+    auto* radio = Make<TPara_Field_Frame_RadioGroup_F>(Field("U", "RadioGroup", 4, 5, {0, 2}));
+    EXPECT_EQ(combo->cmbxItem->currentIndex(), 1);
+    EXPECT_EQ(radio->Item_Index(), 0);
+    const struct {
+        uint32_t word;
+        int combo_index, radio_index;
+        uint32_t combo_part, radio_part;
+    } rows[] = {
+        {0x00000720, -1, 1, 0x700, 0x20},   // Y = 7: no entry; U = 2: the entry of 2
+        {0x00000030, 0, -1, 0x000, 0x30},   // Y = 0; U = 3: no entry
+        {0x00000520, 1, 1, 0x500, 0x20},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.word);
+        dev->Set(1, 9, r.word);
+        combo->Show_Field_Value();
+        radio->Show_Field_Value();
+        EXPECT_EQ(combo->cmbxItem->currentIndex(), r.combo_index);
+        EXPECT_EQ(radio->Item_Index(), r.radio_index);
+        int32_t part = -1;
+        ASSERT_TRUE(combo->Get_Field_Value(part));
+        EXPECT_EQ(uint32_t(part), r.combo_part);
+        ASSERT_TRUE(radio->Get_Field_Value(part));
+        EXPECT_EQ(uint32_t(part), r.radio_part);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "app/TDlg_Input_form.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
+#include "param/TParaM_PHelper_F.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/MessageTarget.h"
@@ -157,6 +158,30 @@ TEST_F(FormRegistry, EveryDeviceGetsItsRegistryAndOneWindowPerKind)
     EXPECT_TRUE(registry().Is_Open(K::Alarm));
     EXPECT_NE(registry().Window(K::Alarm), nullptr);
     other.reset();
+}
+
+// The setting helper goes with its device, whichever window made it, and a later device
+// never finds a freed device's helper.
+TEST_F(FormRegistry, TheSettingHelperGoesWithItsDevice)
+{
+    dev = std::make_unique<Device>();
+    auto other = std::make_unique<Device>();
+    QPointer<TParaM_PHelper_F> first = TParaM_PHelper_F::Of_Device(dev.get());
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(TParaM_PHelper_F::Of_Device(dev.get()), first.data());
+    EXPECT_EQ(TParaM_PHelper_F::Find_Of_Device(other.get()), nullptr);
+    QPointer<TParaM_PHelper_F> others = TParaM_PHelper_F::Of_Device(other.get());
+    EXPECT_NE(others.data(), first.data());
+
+    dev.reset();
+    settle();
+    EXPECT_TRUE(first.isNull());
+    EXPECT_FALSE(others.isNull());
+    dev = std::make_unique<Device>();
+    EXPECT_EQ(TParaM_PHelper_F::Find_Of_Device(dev.get()), nullptr);
+    other.reset();
+    settle();
+    EXPECT_TRUE(others.isNull());
 }
 
 TEST_F(FormRegistry, ARefusedCloseKeepsTheWindow)
