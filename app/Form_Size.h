@@ -6,3 +6,8 @@
 class QWidget;
 
 void Set_Form_Size(QWidget* form, int width, int height);
+
+// A form shown in the main window's window area whose frame opened larger than the area:
+// the frame shrinks to the area (never below its own minimum) and moves inside it, so
+// that nothing of the form lies where the area must scroll to reach it.
+void Fit_Frame_Into_Area(QWidget* form);

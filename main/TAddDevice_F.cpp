@@ -382,6 +382,7 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
 {
     static const char* const METHOD = "TAddDevice_F::UI_Do_Connection_Loop1()";
     std::unique_ptr<Device> dev;   // ours until the project takes it
+    bool handed_over = false;      // hidden for the parameter windows
     try {
         UI_Trace("Funct: start");
         ErrMsg::Log_Err(200, "[AddDev]", "", METHOD, __LINE__);
@@ -460,9 +461,14 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
         }
 
         dev->ReadDevInf = dev->DevInf;
-        dev->Create_Para_System(2);
         if (!currentProject) throw platform::app_error("No project is open!");
+        // The number first: the parameter windows made next take their titles from it.
         dev->Set_Dev_No(currentProject->Get_Max_Device_List_ID() + 1);
+        // This window's work is done: the load question and the editor come up in front of
+        // the main window, not behind a dialog that still waits for its own answer.
+        hide();
+        handed_over = true;
+        dev->Create_Para_System(2);
         Device* added = dev.release();
         currentProject->DevVector.push_back(added);
         const Form_Host& main = Qt_Form_Registry::Host();
@@ -471,7 +477,8 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
         selectedDevice = added;
         if (main.hide_sp_tool_panel) main.hide_sp_tool_panel(added);
         ErrMsg::Log_Err(200, "[/AddDev]", "", METHOD, __LINE__);
-        close();
+        // Hidden already, the window ends as its close box would end it.
+        reject();
         return true;
     } catch (const std::exception& e) {
         stProgress->hide();
@@ -480,6 +487,9 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
         MyShowMessage(HANDLER_EXCEPTION);
     }
     stProgress->hide();
+    // A window hidden for the parameter system ends with the failure: a hidden window
+    // left open would keep the File menu from opening a new one.
+    if (handed_over) reject();
     dev.reset();
     UI_Trace("Funct: stop for exception");
     return false;

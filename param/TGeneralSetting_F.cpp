@@ -11,7 +11,6 @@
 
 #include <QEvent>
 #include <QGroupBox>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -76,9 +75,11 @@ void TGeneralSetting_F::Build()
 
     // ---- the brake ----
     gbxMBT = page_build::Group_Box(this, this, "gbxMBT", "Electromagnetic Brake", {10, y0, 720, 220});
-    auto digits = [](QLineEdit* e) { e->setValidator(new QIntValidator(0, 999999999, e)); };
+    // The edits of whole numbers (P1.042, P1.052, P1.053) take any text a person types:
+    // one with anything but digits is refused with the parameter's range, never cut.
+    auto whole = [](QLineEdit* e) { e->setProperty(TPara_Wizard_Base_F::Whole_Number_Edit, true); };
     page_build::Label(this, gbxMBT, "lbP1_042", "P1.042 MBT1", {10, 28, 120, 20});
-    digits(page_build::Para_Edit(gbxMBT, "edP1_042", {135, 26, 90, 21}));
+    whole(page_build::Para_Edit(gbxMBT, "edP1_042", {135, 26, 90, 21}));
     page_build::Label(this, gbxMBT, "lbP1_042_unit", "ms", {245, 28, 30, 20});
     page_build::Label(this, gbxMBT, "lbP1_043", "P1.043 MBT2", {10, 60, 120, 20});
     page_build::Para_Edit(gbxMBT, "edP1_043", {135, 58, 90, 21});
@@ -117,10 +118,10 @@ void TGeneralSetting_F::Build()
     // ---- the regenerative resistor ----
     gbxRES = page_build::Group_Box(this, this, "gbxRES", "Regenerative Resistor", {10, y0 + 235, 350, 100});
     page_build::Label(this, gbxRES, "lbP1_052", "P1.052 Regenerative resistor value", {10, 28, 200, 20});
-    digits(page_build::Para_Edit(gbxRES, "edP1_052", {215, 26, 80, 21}));
+    whole(page_build::Para_Edit(gbxRES, "edP1_052", {215, 26, 80, 21}));
     page_build::Label(this, gbxRES, "lbP1_052_unit", QString::fromUtf8("\u03a9"), {315, 28, 20, 20});
     page_build::Label(this, gbxRES, "lbP1_053", "P1.053 Regenerative resistor capacity", {10, 60, 200, 20});
-    digits(page_build::Para_Edit(gbxRES, "edP1_053", {215, 58, 80, 21}));
+    whole(page_build::Para_Edit(gbxRES, "edP1_053", {215, 58, 80, 21}));
     page_build::Label(this, gbxRES, "lbP1_053_unit", "W", {315, 60, 20, 20});
 
     // ---- the rotation direction ----

@@ -2,6 +2,7 @@
 // closing and destruction, and the hand-over of an action to the worker thread.
 #include "param/TParaM_Editor_F.h"
 
+#include "app/Form_Size.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
@@ -20,6 +21,7 @@
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 
+#include <QShowEvent>
 #include <QAction>
 #include <QActionGroup>
 #include <QCheckBox>
@@ -96,7 +98,10 @@ TParaM_Editor_F::TParaM_Editor_F(QWidget* owner, DEVICE_APP* device) : TForm_KVR
         pDev = device;
         InitialStep();
         if (pDev) pDev->Set_ParaM_Worker(&ParaMWorker);
-        catbnAxList->setFixedHeight(300);
+        // The axis list opens 300 pixels high and gives way (its splitter) where the
+        // window area is lower, so the editor fits a small screen.
+        catbnAxList->setMinimumHeight(60);
+        Splitter2->setSizes({Panel3->sizeHint().height(), 300, 300});
         bBuilt = true;
     } catch (const std::exception& e) {
         const int err = errno;
@@ -537,6 +542,12 @@ void TParaM_Editor_F::FormActivate()
 void TParaM_Editor_F::FormClose()
 {
     pActiveParaEditor = nullptr;
+}
+
+void TParaM_Editor_F::showEvent(QShowEvent* e)
+{
+    TForm_KVR::showEvent(e);
+    Fit_Frame_Into_Area(this);
 }
 
 void TParaM_Editor_F::closeEvent(QCloseEvent* e)

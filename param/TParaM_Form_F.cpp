@@ -25,6 +25,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+
+#include <algorithm>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -157,6 +159,15 @@ void TParaM_Form_F::Set_Page(QWidget* page, int height, int width)
     if (page) pcType->setCurrentWidget(page);
     const double scale = Get_DPI_Scale();
     resize(int(width * scale), int(height * scale));
+    // The window was centred at its former size: centred again at this page's size, inside
+    // the screen's work area, so that no button of a taller page lies below the screen.
+    if (QScreen* s = QGuiApplication::primaryScreen()) {
+        const QRect area = s->availableGeometry();
+        QPoint at = area.center() - QPoint(this->width() / 2, this->height() / 2);
+        at.setX(std::max(area.left(), std::min(at.x(), area.right() - frameGeometry().width() + 1)));
+        at.setY(std::max(area.top(), std::min(at.y(), area.bottom() - frameGeometry().height() + 1)));
+        move(at);
+    }
 }
 
 void TParaM_Form_F::Show_Page(int type)

@@ -81,6 +81,7 @@ public:
     void bbReflashClick();
     void Setup_Pr_Idx_Page();
     void cbCaleEgearClick();
+    void Show_Gear_Rows(bool shown);
     void bbCaleGearClick();
     void cbPrWriteAllClick();
     void cbPrWriteTimeClick();

@@ -138,6 +138,8 @@ void TParaM_Form_F::Build_Pr_Pages()
         gg->addWidget(edGB, 2, 1);
         gg->addWidget(stP145, 2, 3);
         for (QWidget* w : std::initializer_list<QWidget*>{edGA, edGB, bbCaleGear}) w->setEnabled(false);
+        gg->setContentsMargins(4, 0, 4, 0);
+        Show_Gear_Rows(false);
         gGear->setFixedHeight(22);
         lay->addWidget(gGear);
         lay->addStretch(1);
@@ -204,10 +206,19 @@ void TParaM_Form_F::Setup_Pr_Idx_Page()
     if (dev && dev->DevInf.Is_Kip_Family()) edPrP252->setText("16777216");
 }
 
+// The folded gear box shows its check box alone: the rows below it would squeeze the check
+// box into its 22 pixels until a person could not reach it.
+void TParaM_Form_F::Show_Gear_Rows(bool shown)
+{
+    for (QWidget* w : gGear->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != cbCaleEgear) w->setVisible(shown);
+}
+
 void TParaM_Form_F::cbCaleEgearClick()
 {
     const bool on = cbCaleEgear->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{edGA, edGB, bbCaleGear}) w->setEnabled(on);
+    Show_Gear_Rows(on);
     gGear->setFixedHeight(on ? 80 : 22);
     cbDownPars->setText(QString::fromStdString(IniCfg::Get_Form_Caption(
         "ParaForm_F", on ? "cbDownPars1" : "cbDownPars", cbDownPars->text().toStdString())));

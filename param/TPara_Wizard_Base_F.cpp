@@ -362,6 +362,10 @@ bool TPara_Wizard_Base_F::Edit_Value_In_Range(QLineEdit* edit, int32_t group, in
 {
     if (!pDevice) throw platform::app_error("The device is null!");
     Check_Station();
+    if (edit->property(Whole_Number_Edit).toBool()) {
+        const QString t = edit->text().trimmed();
+        if (t.isEmpty() || std::any_of(t.begin(), t.end(), [](QChar c) { return c < '0' || c > '9'; })) return false;
+    }
     if (!pDevice->PARA_FMT_CVT_Text_To_Value(nStation, group, index, value, edit->text().toStdString()))
         throw platform::app_error(pDevice->Get_Last_Error());
     // The number as converted, not its low 32 bits: an unsigned 32-bit parameter takes

@@ -61,6 +61,9 @@ public:
     // (the page places its controls itself, so no layout gives the frame a size).
     QSize Designed_Size() const { return designed_.isValid() ? designed_ : size(); }
     QSize sizeHint() const override;
+    // The property that marks a parameter edit of whole numbers only: any other text in it
+    // is refused as a value outside the range (the warning names the range), never cut.
+    static constexpr const char* Whole_Number_Edit = "wholeNumberEdit";
     // The base as made at start, or embedded when the flags say Qt::Widget: no device,
     // station 0, nothing selected.
     explicit TPara_Wizard_Base_F(QWidget* owner, Qt::WindowFlags flags = Qt::Window);
@@ -207,7 +210,8 @@ private:
     std::string Name_Text(int32_t group, int32_t index) const;
     // Converts an edit's text to its parameter's value and answers whether that lies in
     // the parameter's range; a text that does not convert, an unknown station or a missing
-    // device raise their reason. The caller holds the data-set guard.
+    // device raise their reason, and an edit of whole numbers with any other text is out
+    // of the range. The caller holds the data-set guard.
     bool Edit_Value_In_Range(QLineEdit* edit, int32_t group, int32_t index, int64_t& value);
     // The edits a group box writes: direct children, enabled and shown.
     QList<QLineEdit*> GroupBox_Edits(QWidget* group_box) const;

@@ -11,6 +11,8 @@
 #include "app/Vcl_Timer.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
 #include "param/TParaM_Setting_F.h"
@@ -19,6 +21,7 @@
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
 
 #include <mutex>
 #include <string>
@@ -52,6 +55,13 @@ protected:
         dev = ui_test::New_Vel_Device(Port());
         currentProject->DevVector.push_back(dev);
         ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
+        // The what's-new page was seen at an earlier start: the editor's first activation
+        // opens no help of its own.
+        IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+        // The program's start shows its main window and the device in its project tree.
+        Main_F->show();
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
     void TearDown() override
     {
@@ -71,9 +81,9 @@ protected:
         p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
             auto& w = static_cast<TParaM_Setting_F&>(d);
             EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
-            w.ckbParaProp_AutoLoad->setChecked(true);
-            w.ckbParaProp_Ask->setChecked(false);
-            w.btnOk->click();
+            as_user::tick(w.ckbParaProp_AutoLoad);
+            as_user::tick(w.ckbParaProp_Ask, false);
+            as_user::click(w.btnOk);
         });
     }
     // The wait window stays until the editor has handled the action's result.
@@ -88,14 +98,22 @@ protected:
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
     }
-    // The node opens the editor, which reads the whole set; the editor, or null.
+    // The device's "Parameter Editor" node of the project tree opens the editor, which
+    // reads the whole set; the editor, or null.
     TParaM_Editor_F* Open_And_Read()
     {
         {
             testsupport::Scripted_Prompt p;
             Answer_Load_Question(p);
             Wait_For_Result(p, nullptr);
-            DEVICE_APP::ParaListNodeClick(dev);
+            QTreeWidget* tree = ProjectTree_F->projectTreeView;
+            QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+            QString device;
+            for (int i = 0; root && i < root->childCount(); ++i)
+                if (root->child(i)->text(0).contains("Device#")) device = root->child(i)->text(0);
+            EXPECT_FALSE(device.isEmpty()) << "the tree shows the device";
+            if (device.isEmpty()) return nullptr;
+            EXPECT_TRUE(as_user::tree_node(tree, {root->text(0), device, "Parameter Editor"}));
         }
         return Editor();
     }

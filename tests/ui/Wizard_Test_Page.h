@@ -134,8 +134,11 @@ private:
         btnWriteAllItem =
             make(new QPushButton("Write all item in this page", this), "TButton", "btnWriteAllItem", {180, 320, 180, 25});
         btnReadAll = make(new QPushButton("Read Parameter", this), "TButton", "btnReadAll", {370, 320, 150, 25});
+        // Wiring of the test page as the real pages wire their buttons, not a call.
         connect(btnWriteSelectedItem, &QPushButton::clicked, this, [this] { btnWriteSelectedItemClick(); });
+        // Wiring of the test page as the real pages wire their buttons, not a call.
         connect(btnWriteAllItem, &QPushButton::clicked, this, [this] { btnWriteAllItemClick(); });
+        // Wiring of the test page as the real pages wire their buttons, not a call.
         connect(btnReadAll, &QPushButton::clicked, this, [this] { btnReadAllClick(); });
         Bind_Para_Edits();
         Bind_GroupBox(gbxP1_020);

@@ -80,10 +80,8 @@ const std::vector<Known_Failure>& known_failures()
         // picture or a hint.
         {"(Vel|Kip)-Alarm Information", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its frame opens narrower than its grid"},
-        {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
+        {"(Vel|Kip)-Digital IO / Jog Control", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "wider than the work area of a 1,366-pixel screen"},
-        {"(Vel|Kip)-Parameter Editor", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
         {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its module list is taller than the work area of a 768-pixel screen"},
         {"(Vel|Kip)-Gain Tuning", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},

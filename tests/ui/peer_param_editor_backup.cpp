@@ -288,6 +288,7 @@ TEST_F(EditorKipBackup, GeneratingRefusedOffLineWhileTheScopeRunsOrByTheDrive)
         EXPECT_EQ(main.toStdString(), "Generate the manual backup para file failed!");
         const std::string off_line = IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!");
         EXPECT_EQ(detail.toStdString(), off_line);
+        // The log line names the handler that reported; nothing is called here.
         EXPECT_TRUE(Pane_Has(off_line + "TParaM_Editor_F::tbGenManualBkFClick():#L"));
         EXPECT_FALSE(editor->bUI_Busy);
         EXPECT_EQ(Files_Written(), 0);

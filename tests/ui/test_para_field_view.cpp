@@ -6,6 +6,7 @@
 // a busy data set keep it open), the device it keeps by serial number, the developer view
 // and the developer memo's file.
 #include "View_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/Modal_Prompt.h"
@@ -413,7 +414,7 @@ TEST_F(Para_View, StepsThroughAGroupFromTheDeveloperBar)
 {
     ASSERT_TRUE(view().Show_Para_Field(dev, 0, 1, 0));
     view().show();
-    view().Action1Execute();   // the developer bar shows
+    ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));   // the developer bar shows
     click(view().btnPrePara);
     EXPECT_EQ(view().edPID->text(), "0");   // stops at 0
     EXPECT_EQ(view().Field().PID, 0);
@@ -467,7 +468,7 @@ TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
     const std::string path = TPara_Field_View_F::Default_Xml_Path();
     EXPECT_EQ(path, (user / "Data/PFDD/PFDD_R12KP.xml").string());
     view().show();
-    view().Action1Execute();   // the developer pages show
+    ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));   // the developer pages show
     view().PageControl1->Set_Active_Page(view().tabXml);
     view().edXmlFile->setText(QString::fromStdString(path));
     view().memXml->setPlainText("<PFDD>one</PFDD>");

@@ -172,7 +172,8 @@ TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
     EXPECT_TRUE(p->lbP1_021_modify->isHidden());
     EXPECT_FALSE(p->BalloonHint1.visible);
 
-    // Help opens the page's topic.
+    // Help opens the page's topic. The pages keep their Help button hidden: no person
+    // can click it, so its handler is called.
     p->bbHelpClick();
     EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
 

@@ -9,6 +9,7 @@
 // being the base: with a file as base side the compare marks a data set of its own, and
 // the page shows a copy of it that goes only with the page's frame.
 #include "Editor_Compare_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Sim_Vel.h"
 
 #include "app/TDlg_Msg_Detail_F.h"
@@ -55,7 +56,7 @@ protected:
         {
             testsupport::Scripted_Prompt script;
             Answer_Wait_Window(script);
-            editor->tbReadParaClick();
+            ASSERT_TRUE(as_user::click(editor->tbReadPara));
         }
         ASSERT_TRUE(editor->ParaMWorker.Is_Loaded_From_Drive());
         rec.messages.clear();

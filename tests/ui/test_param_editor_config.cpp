@@ -140,6 +140,7 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
             EXPECT_TRUE(as_user::click(editor->tbConfig));
         }
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.text}) << c.name;
+        // The log line names the handler that reported; nothing is called here.
         EXPECT_TRUE(Pane_Has(c.text + "TParaM_Editor_F::tbConfigClick():#L")) << c.name;
         EXPECT_TRUE(editor->tbOpen->isEnabled()) << c.name;   // the tool bar is usable again
         EXPECT_EQ(Capacities(editor->ParaMWorker), std::vector<int32_t>{2}) << c.name;
@@ -301,8 +302,10 @@ TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
     // "Message View " shows or hides the main window's project panel; its item is hidden: no
     // person reaches it.
     const bool shown = Main_F->PanelPrj_Visible();
+    // The hidden "Message View " item: its handler is called.
     editor->muMessageViewClick();
     EXPECT_NE(Main_F->PanelPrj_Visible(), shown);
+    // The hidden "Message View " item again.
     editor->muMessageViewClick();
     EXPECT_EQ(Main_F->PanelPrj_Visible(), shown);
 }

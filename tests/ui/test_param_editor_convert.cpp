@@ -4,6 +4,7 @@
 // "All use Default Value" answers the later prompts of one report only, and the resistor
 // page's numbers are taken on OK alone.
 #include "Editor_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 
 #include "app/TMessage_F.h"
@@ -140,10 +141,11 @@ TEST_F(EditorConvert, TheCommandRefusesTheSameVersionAndAnotherDeviceKind)
                     return;
                 }
                 form.cbxVersion->addItem("1000-Sub3");
-                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                ASSERT_TRUE(as_user::choose(form.cbxVersion, "1000-Sub3"));
                 form.done(mr::Ok);
             });
-            editor->tbCverParaClick();
+            Show();
+            ASSERT_TRUE(as_user::click(editor->tbCverPara));
         }
         // The flag is cleared before the version page, whatever follows.
         EXPECT_FALSE(ParaM_Form_F->cbUseDef->isChecked());
@@ -156,6 +158,7 @@ TEST_F(EditorConvert, TheCommandRefusesTheSameVersionAndAnotherDeviceKind)
         EXPECT_EQ(std::pair(tgt.nVer, tgt.nSubVer), std::pair(1000, 3)) << "the device's identity, version chosen";
         EXPECT_EQ(tgt.Get_Dev01_Code(), dev->DevInf.Get_Dev01_Code());
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.box(editor->ParaMWorker.DevInf, tgt)});
+        // The log line names the handler; nothing is called here.
         EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbCverParaClick():#L"));
     }
 }
@@ -309,14 +312,15 @@ TEST_F(EditorConvert, TheCommandConvertsOnTheThreadAndAdoptsTheConvertedSet)
         script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
             auto& form = static_cast<TParaM_Form_F&>(d);
             form.cbxVersion->addItem("1000-Sub3");
-            form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+            ASSERT_TRUE(as_user::choose(form.cbxVersion, "1000-Sub3"));
             form.done(mr::Ok);
         });
         script.expect_dialog("MSG_F", [&](QDialog& d) {
             EXPECT_TRUE(editor->bUI_Busy);
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        editor->tbCverParaClick();
+        Show();
+        ASSERT_TRUE(as_user::click(editor->tbCverPara));
     }
     EXPECT_FALSE(editor->bUI_Busy);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();

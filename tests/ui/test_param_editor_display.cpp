@@ -4,6 +4,7 @@
 // allows them, the page index kept, the spread layout, a single-axis drive, the caption
 // parser, the change notice and the refusals of "Read values of current group".
 #include "Editor_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/Module_Base.h"
@@ -226,8 +227,8 @@ TEST_F(EditorDisplay, TheSpreadBoxShowsEveryDriveModuleAxisSideBySide)
     Open(18);
     Kip_Set();
     ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
-    editor->cbxSpreadAllAx->setChecked(true);
-    editor->cbxSpreadAllAxClick();
+    Show();
+    ASSERT_TRUE(as_user::tick(editor->cbxSpreadAllAx));
     ASSERT_FALSE(editor->ParaGroupUIList.empty());
     EXPECT_EQ(editor->ParaGroupUIList[0]->pGridFrame->nLayoutMode, 1);
     EXPECT_EQ(editor->ParaGroupUIList[0]->pGridFrame->strgPara->Cells(4, 0).trimmed(), "Axis[1]");
@@ -264,8 +265,10 @@ TEST_F(EditorDisplay, AChangeNoticeRefreshesOnlyThePagesThatShowTheParameter)
 TEST_F(EditorDisplay, ReadingTheCurrentGroupOffLineSaysSoAndStartsNothing)
 {
     Open(7);
-    editor->tbReadGroupClick();
+    Show();
+    ASSERT_TRUE(as_user::click(editor->tbReadGroup));
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "It's Off-Line now! Please Set it On-Line!");
+    // The log line names the handler; nothing is called here.
     EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbReadGroupClick():#L"));
 }

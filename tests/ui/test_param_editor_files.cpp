@@ -250,6 +250,7 @@ TEST_F(EditorFiles, TheSaveFollowsTheExtensionAndAsksItsOwnOverwriteQuestion)
     ASSERT_NO_FATAL_FAILURE(Show());
     EXPECT_TRUE(as_user::click(editor->tbSave));
     EXPECT_TRUE(Pane_Has("Not yet support!"));
+    // The log line names the handler that reported; nothing is called here.
     EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbSaveClick():#L"));
 }
 

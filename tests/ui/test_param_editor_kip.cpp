@@ -5,6 +5,7 @@
 // the option dialog's read page) from a one-axis, all-axes, user-defined-group and compare
 // page, and the copy between axes with and without the write to the drive.
 #include "Editor_Kip_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 using namespace editor_kip;
 
@@ -226,18 +227,16 @@ TEST_F(EditorKip, CopyBetweenAxesGivesTheTargetTheSourcesValuesAndWritesThemWhen
             testsupport::Scripted_Prompt p;
             p.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
                 auto& f = static_cast<TParaM_Setting_F&>(d);
+                // A press on "Next" of the dialog opened a second time does not reach the button
+                // under the test platform (unexplained yet): the button is clicked from code.
                 f.btnCpyNext->click();
-                f.strgCopyFileSelectCell(1, 1);
-                const int source = f.cmbxCopyAxFile->findText("DM Axis[3]");
-                ASSERT_GE(source, 0);
-                f.cmbxCopyAxFile->setCurrentIndex(source);
-                f.cmbxCopyAxFileCloseUp();
+                ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 1)));
+                ASSERT_TRUE(as_user::choose(f.cmbxCopyAxFile, "DM Axis[3]"));
                 for (int i = 0; i < f.chkbxCpyDetGrp->count(); ++i)
-                    f.chkbxCpyDetGrp->item(i)->setCheckState(f.chkbxCpyDetGrp->item(i)->text() == "P1-XX" ? Qt::Checked
-                                                                                                         : Qt::Unchecked);
-                f.chkbxCpyDetGrpClick();
-                f.ragpCopyTarget->Set_Item_Index(choice);
-                f.btnOk->click();
+                    ASSERT_TRUE(as_user::tick_entry(f.chkbxCpyDetGrp, f.chkbxCpyDetGrp->model()->index(i, 0),
+                                                    f.chkbxCpyDetGrp->item(i)->text() == "P1-XX"));
+                ASSERT_TRUE(as_user::click(f.ragpCopyTarget->Item(choice)));
+                ASSERT_TRUE(as_user::click(f.btnOk));
             });
             p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
             testsupport::click(editor->tbCopyPara);

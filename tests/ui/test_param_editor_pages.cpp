@@ -2,6 +2,7 @@
 // a named group's page, the font buttons, the progress panel, the axis-list click with no
 // button, "Show Debug" and the setting dialog's option record.
 #include "Editor_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/God_Switches.h"
 #include "param/CParaM_MUnit.h"
@@ -120,15 +121,16 @@ TEST_F(EditorPages, ANamedGroupSelectsItsPage)
 TEST_F(EditorPages, FontButtonsStepTheSizeAndStoreIt)
 {
     TParaM_Editor_F& e = *editor;
+    Show();
     for (int start : {0, 1}) {
         e.nFontSizeFactor = start;
         IniCfg::pAppIni->WriteInteger("PROPERTY", "FONT_SIZE_Factor", 77);
-        e.tblDecreFontSizeClick();
+        ASSERT_TRUE(as_user::click(e.tblDecreFontSize));
         EXPECT_EQ(e.nFontSizeFactor, start);
         EXPECT_EQ(IniCfg::pAppIni->ReadInteger("PROPERTY", "FONT_SIZE_Factor", 0), 77) << "nothing written";
     }
     e.nFontSizeFactor = 0;
-    e.tblIncreFontSizeClick();
+    ASSERT_TRUE(as_user::click(e.tblIncreFontSize));
     EXPECT_EQ(e.nFontSizeFactor, 1);
     EXPECT_EQ(IniCfg::pAppIni->ReadInteger("PROPERTY", "FONT_SIZE_Factor", 0), 1);
     // Written through to the file at once.
@@ -168,9 +170,12 @@ TEST_F(EditorPages, ShowDebugTogglesTheViewAndLeavesTheButtonsOn)
     TParaM_Editor_F& e = *editor;
     const int debug = e.PageControl2->indexOf(e.tabDebug);
     ASSERT_FALSE(e.PageControl2->isTabVisible(debug));
-    e.Action1Execute();
+    // Alt+D, the developer's key, where the keyboard focus is in the editor.
+    Show();
+    ASSERT_TRUE(as_user::click(e.tvGroupList));
+    ASSERT_TRUE(as_user::press_key(&e, Qt::Key_D, Qt::AltModifier));
     EXPECT_TRUE(e.PageControl2->isTabVisible(debug));
-    e.Action1Execute();
+    ASSERT_TRUE(as_user::press_key(&e, Qt::Key_D, Qt::AltModifier));
     EXPECT_FALSE(e.PageControl2->isTabVisible(debug));
     EXPECT_TRUE(bDetailDebug.load());
     for (QToolButton* b : {e.tbCmpaPara, e.tbCverPara, e.tbConfig}) EXPECT_TRUE(b->isEnabled());

@@ -4,6 +4,7 @@
 // wait window, and the pages show one group each. Closing only minimises the editor, and
 // the node shows the same window again.
 #include "Editor_Drive_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/TMSG_F.h"
 #include "app/Vcl_String_Grid.h"
@@ -93,7 +94,7 @@ TEST_F(EditorRead, WhileARereadRunsTheGridsAreDeafAndTheWaitWindowCannotBeClosed
             release.set_value();
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        e->tbReadParaClick();
+        ASSERT_TRUE(as_user::click(e->tbReadPara));
     }
     e->pParaThread->Action_Test_Hook = nullptr;
     EXPECT_TRUE(locked);

@@ -140,8 +140,10 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
     // Appending twice keeps the first result and adds each new one behind it, in order.
     // (The append button is hidden in the window: no person reaches it; its handler is called.)
     Type("speed");
+    // A hidden developer button of the search bar: its handler is called.
     editor->tbnSearchAddClick();
     Type("RATING");
+    // A hidden developer button of the search bar: its handler is called.
     editor->tbnSearchAddClick();   // the hidden append button, as above
     want.insert(want.end(), {{0, 2}, {3, 4}, {-3, 1}});
     EXPECT_EQ(Found(), want);
@@ -214,6 +216,7 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     }
     // The top row is the parameter's row under the header.
     Type("1.5");
+    // A hidden developer button of the search bar: its handler is called.
     editor->tbnGoParaClick();   // the hidden go-to button, as above
     Vcl_String_Grid* g = Page_Of(1)->pGridFrame->strgPara;
     EXPECT_EQ(g->Cells(0, g->TopRow()).toStdString(), "P1.005");
@@ -222,9 +225,11 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
     editor->pActiveMUnit = nullptr;
     const size_t before = rec.pane.size();
     Type("1.5");
+    // A hidden developer button of the search bar: its handler is called.
     editor->tbnGoParaClick();   // the hidden go-to button, as above
     EXPECT_TRUE(Pane_Since(before).empty());
     Type("15");
+    // A hidden developer button of the search bar: its handler is called.
     editor->tbnGoParaClick();   // the hidden go-to button, as above
     ASSERT_EQ(Pane_Since(before).size(), 1u);
     EXPECT_NE(rec.pane.back().find("Input error!: not correct name!"), std::string::npos);
@@ -334,6 +339,7 @@ TEST_F(EditorSearch, SaveAsV6WritesAVersion1FileAnIndependentReaderParses)
         testsupport::Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(file.string()));
         script.expect_message(QMessageBox::No);
+        // "save as V6 format" is a hidden developer button: its handler is called.
         editor->Button3Click();
         EXPECT_TRUE(script.all_answered());
     }
@@ -344,12 +350,14 @@ TEST_F(EditorSearch, SaveAsV6WritesAVersion1FileAnIndependentReaderParses)
 TEST_F(EditorSearch, SaveAsV6RefusesAnEmptySetAndTheDialogsCancelWritesNothing)
 {
     editor->ParaMWorker.nParaLoadSrc = 0;
+    // "save as V6 format" is a hidden developer button: its handler is called.
     editor->Button3Click();
     EXPECT_EQ(rec.messages, std::vector<std::string>{"No Parameters can be Saved !"});
     editor->ParaMWorker.nParaLoadSrc = 1;
     rec.messages.clear();
     testsupport::Scripted_Prompt script;
     script.expect_save_file(QString());
+    // "save as V6 format" is a hidden developer button: its handler is called.
     editor->Button3Click();
     EXPECT_TRUE(script.all_answered());
     EXPECT_TRUE(rec.messages.empty());
@@ -446,6 +454,7 @@ TEST_F(EditorSearch, SaveConfigStoresTheSetsConfigurationOrSaysItFailed)
     editor->UI_Free_All_ParaGrid();
     editor->ParaMWorker.Free_MUnit_List();
     const size_t later = rec.pane.size();
+    // "save cofig" is a hidden developer button: its handler is called.
     editor->Button4Click();
     const std::vector<std::string> pane = Pane_Since(later);
     ASSERT_GE(pane.size(), 2u);

@@ -3,6 +3,7 @@
 // no-setup item emptying the set's setup, the one UDG page in its two layouts (the axis
 // prefix on modular drives), "Close FUP", and a group refused without a shown unit.
 #include "Editor_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "param/CParaM_MUnit.h"
 #include "param/CUDG_CONTAINER_T2.h"
@@ -70,12 +71,11 @@ protected:
             ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
         }
     }
+    // The person opens the setup list on the screen and clicks the setup.
     void Choose(const std::string& name)
     {
-        const int i = editor->cbUDG_Setup->findText(QString::fromStdString(name));
-        ASSERT_GE(i, 0) << name;
-        editor->cbUDG_Setup->setCurrentIndex(i);
-        editor->cbUDG_SetupChange();
+        Editor_Fixture::Show();
+        ASSERT_TRUE(as_user::choose(editor->cbUDG_Setup, QString::fromStdString(name)));
     }
     ST_GROUP_UI* Page() const
     {
@@ -110,6 +110,7 @@ TEST_F(EditorUDG, WithoutASetupFolderTheComboHoldsOnlyTheNoSetupItem)
     // by program without touching the set's setup.
     Write_Setups({Make_Setup("Tuning", {"A"})});
     Ds_Setup() = Make_Setup("Mine", {"X"});
+    // "Show Setup List" is a hidden developer button: no person can click it.
     editor->Button1Click();
     ASSERT_EQ(editor->cbUDG_Setup->count(), 2);
     EXPECT_EQ(editor->cbUDG_Setup->itemText(1).toStdString(), "Tuning");
@@ -153,8 +154,7 @@ TEST_F(EditorUDG, TheNoSetupItemEmptiesTheSetupButThePageKeepsItsGroup)
     Show(7);
     Choose("Three");
     ASSERT_EQ(Page_Caption(), "G three");
-    editor->cbUDG_Setup->setCurrentIndex(0);
-    editor->cbUDG_SetupChange();
+    Choose("<User Defined Group Setup>");
     // Nothing of the setup stays: no groups at all, not even emptied ones.
     EXPECT_TRUE(Ds_Setup().paraGroupList.empty());
     EXPECT_EQ(Ds_Setup().strUDG_setup_name, "");
@@ -174,6 +174,7 @@ TEST_F(EditorUDG, ASetupThatCannotBeOpenedLeavesTheSetsSetup)
     EXPECT_EQ(Ds_Setup().strUDG_setup_name, "Mine");
     EXPECT_EQ(Ds_Setup().paraGroupList.size(), 2u);
     EXPECT_EQ(editor->cbUDG_Setup->currentText().toStdString(), "Gone");
+    // The log line names the handler that failed; nothing is called here.
     EXPECT_TRUE(Pane_Has("TParaM_Editor_F::cbUDG_SetupChange():#L"));
     EXPECT_EQ(Page(), nullptr);
 }
@@ -190,7 +191,13 @@ TEST_F(EditorUDG, TheLayoutFollowsTheSpreadBoxAndModularDrivesPrefixTheAxis)
                          Case{18, true, 3, "Speed"}}) {
         Show(c.series);
         ASSERT_EQ(editor->pActiveMUnit ? editor->pActiveMUnit->nStationID : -1, c.series == 18 ? 2 : 0);
-        editor->cbxSpreadAllAx->setChecked(c.spread);
+        if (c.series == 18) {
+            Editor_Fixture::Show();
+            ASSERT_TRUE(as_user::tick(editor->cbxSpreadAllAx, c.spread));
+        } else {
+            // A single-axis drive hides the box: its state is set as a saved layout leaves it.
+            editor->cbxSpreadAllAx->setChecked(c.spread);
+        }
         const CUDG_GROUP g = Group("Speed");
         ASSERT_TRUE(editor->UDG_Show_Group_To_StringGrid(&g)) << c.series << c.spread;
         ASSERT_NE(Page(), nullptr);
@@ -205,6 +212,7 @@ TEST_F(EditorUDG, CloseFUPFreesThePageAndTheNextGroupMakesItAgainAsTheLastTab)
 {
     Show(7);
     const int pages = editor->pgctlPara->count();
+    // "Close FUP" is an item the tab's menu never shows: no person can choose it.
     editor->CloseFUP1Click();   // no page: nothing happens
     EXPECT_EQ(editor->pgctlPara->count(), pages);
 
@@ -217,6 +225,7 @@ TEST_F(EditorUDG, CloseFUPFreesThePageAndTheNextGroupMakesItAgainAsTheLastTab)
     EXPECT_EQ(editor->pgctlPara->count(), pages + 1);
     EXPECT_EQ(Page_Caption(), "Second");
 
+    // The hidden "Close FUP" item again, as above.
     editor->CloseFUP1Click();
     EXPECT_EQ(editor->pgctlPara->count(), pages);
     EXPECT_EQ(editor->UDG_Find_Page_Index(), -1);
@@ -238,11 +247,13 @@ TEST_F(EditorUDG, OneAxisWithoutAShownUnitIsRefusedAndMakesNoPage)
     EXPECT_TRUE(editor->ParaGroupUIList.empty());
     // All axes of a set without units: the page made for it cannot be set up and goes
     // again instead of staying as an empty tab.
+    // The box is hidden on this single-axis drive: its state is set as a saved layout leaves it.
     editor->cbxSpreadAllAx->setChecked(true);
     EXPECT_FALSE(editor->UDG_Show_Group_To_StringGrid(&g));
     EXPECT_TRUE(Pane_Has("Setup_UI_UDG_Page() failed!TParaM_Editor_F::UDG_Show_Group_To_StringGrid():#L"));
     EXPECT_EQ(editor->pgctlPara->count(), 0);
     EXPECT_TRUE(editor->ParaGroupUIList.empty());
+    // Back as the layout was, as above.
     editor->cbxSpreadAllAx->setChecked(false);
     // Showing a setup reports the failure again under its own name.
     Ds_Setup() = Make_Setup("S", {"A"});

@@ -4,6 +4,8 @@
 // the note warns and the pages turn purple. A Vel drive on the simulated drive over RTU; the
 // editor is the one the program installs at start, opened from the device's node.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
+#include "main/TProjectTree_F.h"
 #include "Ui_Sim_Vel.h"
 #include "Ui_Waits.h"
 
@@ -70,6 +72,12 @@ protected:
         currentProject->DevVector.push_back(dev);
         ASSERT_TRUE(dev->Connect_Via_App()) << dev->Get_Last_Error();
         selectedDevice = dev;
+        // The what's-new page was seen at an earlier start; the program shows its main
+        // window and the device in its project tree.
+        IniCfg::pAppIni->WriteInteger("WhatNew", "showed", 1);
+        Main_F->show();
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
     void TearDown() override
     {
@@ -102,10 +110,21 @@ protected:
         p.expect_dialog("ParaM_Setting_F", [reload, ask](QDialog& d) {
             auto& w = static_cast<TParaM_Setting_F&>(d);
             EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
-            w.ckbParaProp_AutoLoad->setChecked(reload);
-            w.ckbParaProp_Ask->setChecked(ask);
-            w.btnOk->click();
+            as_user::tick(w.ckbParaProp_AutoLoad, reload);
+            as_user::tick(w.ckbParaProp_Ask, ask);
+            as_user::click(w.btnOk);
         });
+    }
+    // The device's "Parameter Editor" node of the project tree, clicked.
+    static void Open_Node()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+        QString device;
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0).contains("Device#")) device = root->child(i)->text(0);
+        ASSERT_FALSE(device.isEmpty()) << "the tree shows the device";
+        ASSERT_TRUE(as_user::tree_node(tree, {root->text(0), device, "Parameter Editor"}));
     }
     // The device's node opens the editor, which reads the whole set from the drive.
     TParaM_Editor_F* Open_Editor()
@@ -114,7 +133,7 @@ protected:
         {
             testsupport::Scripted_Prompt p;
             Wait_For_Read(p);
-            DEVICE_APP::ParaListNodeClick(dev);
+            Open_Node();
         }
         TParaM_Editor_F* e = Editor();
         if (!e) return nullptr;
@@ -126,9 +145,14 @@ protected:
     // system is told the link state after the connect).
     void Switch_Off_And_On()
     {
-        Main_F->imgOnOffClick();
+        // The device is the selected one when its switch shows: its node chosen in the tree.
+        if (!Main_F->imgOnOff->isVisible()) {
+            QTreeWidget* tree = ProjectTree_F->projectTreeView;
+            ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0), "Device#"}));
+        }
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_FALSE(dev->Is_Online());
-        Main_F->imgOnOffClick();
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(dev->Is_Online()) << dev->Get_Last_Error();
     }
     static std::string Caption(const TParaM_Editor_F* e) { return e->stNoteInfo->text().toStdString(); }
@@ -212,7 +236,7 @@ TEST_F(EditorWorkspace, TheNoteIsHiddenOffLineAndWhileAnActionHoldsTheSet)
             release.set_value();
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        e->tbReadParaClick();
+        ASSERT_TRUE(as_user::click(e->tbReadPara));
     }
     e->pParaThread->Action_Test_Hook = nullptr;
     EXPECT_EQ(busy_caption, " :1");
@@ -387,6 +411,8 @@ TEST_F(EditorWorkspace, TheThreadListNamesTheEditorsWorkerThread)
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->pParaThread, nullptr);
     selectedDevice = dev;
+    // The thread list is a developer command of the selected-device caption that no click
+    // of a person reaches: its handler is called.
     Main_F->stSelectedClick();
     EXPECT_TRUE(Pane_Has(" thrdParaM=" + std::to_string(e->pParaThread->native_tid())));
 }

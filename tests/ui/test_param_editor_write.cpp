@@ -343,6 +343,7 @@ TEST_F(EditorWrite, TheDrivesIdentityItsSeriesAndAnEmptyAxisListRefuseTheWrite)
         else
             EXPECT_EQ(rec.messages[0], c.text());
         EXPECT_GT(rec.messages[0].size(), c.text().size() * (c.prefix ? 1 : 0)) << "the reason follows";
+        // The log line names the handler that reported; nothing is called here.
         EXPECT_TRUE(Pane_Has("TParaM_Editor_F::tbWriteParaClick():#L"));
         EXPECT_TRUE(Param_Writes(drive).empty());
         EXPECT_FALSE(e->bUI_Busy);

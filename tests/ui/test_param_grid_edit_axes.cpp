@@ -4,6 +4,7 @@
 // column's header names; every axis' text is checked first, so one refused value writes
 // nothing, and what the drive refuses afterwards is reported for its axis.
 #include "Grid_Kip_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/TDlg_Msg_Detail_F.h"
 
@@ -40,10 +41,12 @@ protected:
     // "All same->" on the row of P1.index with the edit box holding `text`.
     void Write_All_Same(int index, const char* text)
     {
-        frame->nSelGriRow = Row_Of(index);
-        frame->nSelGridCol = 1;
-        frame->InputEd->setText(QString::fromLatin1(text));
-        frame->btnWriteAllAxClick();
+        // The person clicks the row's first value cell, types into the edit box over it and
+        // clicks "All same->".
+        ASSERT_TRUE(as_user::click_entry(frame->strgPara, frame->strgPara->model()->index(Row_Of(index), Col_Of(1))));
+        ASSERT_TRUE(as_user::wait_until([&] { return frame->InputEd->isVisible(); }));
+        ASSERT_TRUE(as_user::type_into(frame->InputEd, QString::fromLatin1(text)));
+        ASSERT_TRUE(as_user::click(frame->btnWriteAllAx));
     }
     // The shared message window's texts, answered with OK.
     void Expect_Detail_Box(QString& main, QString& detail)

@@ -5,6 +5,7 @@
 // the "Para_Property" settings; each action's lists and records on a Vel and a Kip data
 // set; the copy wizard from the work area and from a parameter file.
 #include "Communication/BASE_COMM.h"
+#include "tests/ui/support/As_User.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
@@ -462,35 +463,34 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
         f.catPalCpy_Opt2->Expand();
         EXPECT_TRUE(f.catPalCpy_Opt2->Collapsed());
         EXPECT_EQ(ui.messages.back(), "Please select the source and click the next!");
-        f.btnCpyNext->click();
+        ASSERT_TRUE(as_user::click(f.btnCpyNext));
         EXPECT_FALSE(f.catPalCpy_Opt2->Collapsed());
         EXPECT_EQ(f.cmbxCopyAxFile->count(), 3);
         // Row 1: the drop-down over the copy-source column, by the grid's row height.
-        f.strgCopyFileSelectCell(2, 1);
+        ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 2)));
         EXPECT_EQ(f.cmbxCopyAxFile->geometry(), QRect(101, 25, 100, 24));
-        f.cmbxCopyAxFile->setCurrentIndex(2);
-        f.cmbxCopyAxFileCloseUp();
+        ASSERT_TRUE(as_user::choose(f.cmbxCopyAxFile, "DM Axis[2]"));
         EXPECT_EQ(cell(f.strgCopyFile, 1, 1), "DM Axis[2]");
         EXPECT_TRUE(f.cbxCpy_Sel_All_Grp->isChecked());
         // A user removes every mark but P0, P10 and PM.
         for (int i = 0; i < f.chkbxCpyDetGrp->count(); ++i) {
             const QString t = f.chkbxCpyDetGrp->item(i)->text();
-            if (t != "P0-XX" && t != "P10-XX" && t != "PM-XX") f.chkbxCpyDetGrp->item(i)->setCheckState(Qt::Unchecked);
+            if (t != "P0-XX" && t != "P10-XX" && t != "PM-XX")
+                ASSERT_TRUE(as_user::tick_entry(f.chkbxCpyDetGrp, f.chkbxCpyDetGrp->model()->index(i, 0), false));
         }
-        f.chkbxCpyDetGrpClick();
         EXPECT_FALSE(f.cbxCpy_Sel_All_Grp->isChecked());
         EXPECT_EQ(cell(f.strgCopyFile, 1, 2), "P0-XX, P10-XX, PM-XX, ");
         // Row 2 keeps its all-groups caption; coming back to row 1 shows its marks.
-        f.strgCopyFileSelectCell(1, 2);
+        ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(2, 1)));
         EXPECT_TRUE(f.cbxCpy_Sel_All_Grp->isChecked());
         EXPECT_EQ(f.cmbxCopyAxFile->currentIndex(), 0);
-        f.strgCopyFileSelectCell(1, 1);
+        ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 1)));
         EXPECT_FALSE(f.cbxCpy_Sel_All_Grp->isChecked());
         EXPECT_EQ(f.cmbxCopyAxFile->currentText(), "DM Axis[2]");
         int marks = 0;
         for (int i = 0; i < f.chkbxCpyDetGrp->count(); ++i) marks += f.chkbxCpyDetGrp->item(i)->checkState() == Qt::Checked;
         EXPECT_EQ(marks, 3);
-        f.btnOk->click();
+        ASSERT_TRUE(as_user::click(f.btnOk));
     });
     ASSERT_EQ(editor->Dialog_Open(TParaM_Setting_F::Copy, dev, ds), mr::Ok);
     ASSERT_TRUE(w->Get_Copy_Opt(rec)) << w->Get_Last_Error();

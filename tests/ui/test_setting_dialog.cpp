@@ -3,6 +3,7 @@
 // opening's failure, the one set-up per opening, and the small pages' own handlers
 // (the pick list, the write range boxes, the compare choices, the scope save option).
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
@@ -27,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -273,18 +274,18 @@ TEST_F(SettingDialog, PickListGroupsAddsAndMoves)
             EXPECT_EQ(d.lbPN->count(), 4);
             EXPECT_FALSE(d.btnUp->isEnabled());
             // "Group PM" is group -3, not the group of its list index.
-            d.lbGP->setCurrentRow(3);
-            d.lbGPClick();
+            ASSERT_TRUE(as_user::choose(d.lbGP, "Group PM"));
             ASSERT_EQ(d.lbPN->count(), 2);
             const QString pm0 = d.lbPN->item(0)->text();
             EXPECT_EQ(pm0.toStdString(), dev.Get_Para_Name_Text(-3, 0));
-            d.lbPN->setCurrentRow(0);
-            d.lbPNDblClick();
-            d.lbPNDblClick();   // a second add of the same name leaves one entry
-            d.lbGP->setCurrentRow(1);
-            d.lbGPClick();
-            for (int i : {1, 2}) d.lbPN->item(i)->setSelected(true);
-            d.BitBtn10Click();
+            ASSERT_TRUE(as_user::click_entry(d.lbPN, d.lbPN->model()->index(0, 0), true));
+            // A second add of the same name leaves one entry.
+            ASSERT_TRUE(as_user::click_entry(d.lbPN, d.lbPN->model()->index(0, 0), true));
+            ASSERT_TRUE(as_user::choose(d.lbGP, d.lbGP->item(1)->text()));
+            // Entries 1 and 2: the first clicked, the next taken in with Shift+Down.
+            ASSERT_TRUE(as_user::click_entry(d.lbPN, d.lbPN->model()->index(1, 0)));
+            ASSERT_TRUE(as_user::press_key(&d, Qt::Key_Down, Qt::ShiftModifier));
+            ASSERT_TRUE(as_user::click(d.BitBtn10));
             ASSERT_EQ(d.lbFUP->count(), 3);
             auto texts = [&] {
                 QStringList t;
@@ -293,18 +294,17 @@ TEST_F(SettingDialog, PickListGroupsAddsAndMoves)
             };
             const QStringList added = texts();
             // Up moves the selected entries one place; at the top it stops.
-            d.lbFUP->clearSelection();
-            d.lbFUP->item(2)->setSelected(true);
-            d.lbFUPClick();
+            ASSERT_TRUE(as_user::click_entry(d.lbFUP, d.lbFUP->model()->index(2, 0)));
             EXPECT_TRUE(d.btnUp->isEnabled());
-            d.btnUpClick();
+            ASSERT_TRUE(as_user::click(d.btnUp));
             EXPECT_EQ(texts(), (QStringList{added[0], added[2], added[1]}));
-            d.btnUpClick();
-            d.btnUpClick();
+            ASSERT_TRUE(as_user::click(d.btnUp));
+            // At the top Up may be off: it stops there either way.
+            if (d.btnUp->isEnabled()) ASSERT_TRUE(as_user::click(d.btnUp));
             EXPECT_EQ(texts(), (QStringList{added[2], added[0], added[1]}));
-            d.btnDownClick();
+            ASSERT_TRUE(as_user::click(d.btnDown));
             EXPECT_EQ(texts(), (QStringList{added[0], added[2], added[1]}));
-            d.BitBtn9Click();
+            ASSERT_TRUE(as_user::click(d.BitBtn9));
             EXPECT_EQ(texts(), (QStringList{added[0], added[1]}));
             click(d.BitBtn8);
         },
@@ -401,9 +401,9 @@ TEST_F(SettingDialog, XyChartFilesComeFromTheOpenDialog)
     testsupport::Scripted_Prompt script;
     script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
         auto& f = static_cast<TParaM_Form_F&>(d);
-        f.btLoad_Scp_For_XClick();
-        f.btLoad_Scp_For_YClick();
-        f.btLoad_Scp_For_YClick();   // cancelled: the name stays
+        ASSERT_TRUE(as_user::click(f.btLoad_Scp_For_X));
+        ASSERT_TRUE(as_user::click(f.btLoad_Scp_For_Y));
+        ASSERT_TRUE(as_user::click(f.btLoad_Scp_For_Y));   // cancelled: the name stays
         click(f.Button15);
     });
     script.expect_open_file("/tmp/x.scp");

@@ -3,6 +3,7 @@
 // regenerative resistor page, the configuration version list from a small configuration
 // database, and the rotary index page's lists copied from the device's PR editor window.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Motion/Pr_Editor_Lists.h"
 #include "app/ErrMsg.h"
@@ -30,7 +31,7 @@
 #include <functional>
 #include <memory>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -144,7 +145,7 @@ TEST_F(UserValuePage, ShowsBothDefinitionsAndStoresAnAcceptedValue)
         EXPECT_FALSE(d.edVal2->isVisibleTo(&d));
         EXPECT_FALSE(d.edVal3->isVisibleTo(&d));
         EXPECT_EQ(d.bbParCvtUsrOK->x(), 208);
-        d.edVal->setText("1.5");
+        as_user::type_into(d.edVal, "1.5");
         click(d.bbParCvtUsrOK);
     });
     EXPECT_EQ(r, 14);
@@ -163,7 +164,7 @@ TEST_F(UserValuePage, ARefusedValueKeepsTheWindowOpenAndMarksOnlyWhenLeftWithout
         bool marked;
     };
     const Case cases[] = {
-        {"a new value", [](TParaM_Form_F& d) { d.edVal->setText("5"); click(d.bbParCvtUsrOK); }, 14, 500, false},
+        {"a new value", [](TParaM_Form_F& d) { as_user::type_into(d.edVal, "5"); click(d.bbParCvtUsrOK); }, 14, 500, false},
         {"Default", [](TParaM_Form_F& d) { click(d.bbDefault); }, 10, 100, false},
         {"the close box", [](TParaM_Form_F& d) { d.reject(); }, 2, 100, true},
     };
@@ -173,7 +174,7 @@ TEST_F(UserValuePage, ARefusedValueKeepsTheWindowOpenAndMarksOnlyWhenLeftWithout
         rec.messages.clear();
         const int r = open(104, &cvt, [&](TParaM_Form_F& d) {
             for (const char* refused : {"5.01", "-0.01", "1x"}) {
-                d.edVal->setText(refused);
+                as_user::type_into(d.edVal, refused);
                 click(d.bbParCvtUsrOK);
                 EXPECT_TRUE(d.isVisible()) << c.name << " " << refused;
                 EXPECT_EQ(new_item.Get_Value(), 100) << c.name;
@@ -230,10 +231,9 @@ TEST_F(SettingDialogPages, ResistorPage)
     // Internal, 2.0kW: 20 and 80, the 2.0kW minimum; OK closes with 1.
     EXPECT_EQ(open(115, &cvt,
                    [&](TParaM_Form_F& d) {
-                       d.rbtInternalResistor->setChecked(true);
+                       ASSERT_TRUE(as_user::click(d.rbtInternalResistor));
                        EXPECT_EQ(d.cbxWatt_MinOhm->currentText(), "0.4kW: [60] Ohm (minimal)");
-                       d.cbxServoWattType->setCurrentIndex(4);
-                       d.cbxServoWattTypeChange();
+                       ASSERT_TRUE(as_user::choose(d.cbxServoWattType, QString::fromUtf8("[2.0kW]  20Ω/80Watt")));
                        EXPECT_EQ(d.edP152->text(), "20");
                        EXPECT_EQ(d.edP153->text(), "80");
                        EXPECT_FALSE(d.edP152->isEnabled());
@@ -257,26 +257,27 @@ TEST_F(SettingDialogPages, ResistorPage)
     EXPECT_EQ(open(115, &cvt,
                    [&](TParaM_Form_F& d) {
                        d.lbP152->setText("P1-52");
-                       d.cbxWatt_MinOhm->setCurrentIndex(4);   // 1.0kW: [30]
-                       d.rbtExternalResistor->setChecked(true);
+                       ASSERT_TRUE(as_user::choose(d.cbxWatt_MinOhm, "1.0kW: [30] Ohm (minimal)"));
+                       ASSERT_TRUE(as_user::click(d.rbtExternalResistor));
                        EXPECT_TRUE(d.edP152->text().isEmpty() && d.edP153->text().isEmpty());
                        EXPECT_FALSE(d.cbxServoWattType->isEnabled());
                        for (const Step& s : refused) {
                            rec.messages.clear();
-                           d.edP152->setText(s.r);
-                           d.edP153->setText(s.w);
+                           ASSERT_TRUE(as_user::type_into(d.edP152, s.r));
+                           ASSERT_TRUE(as_user::type_into(d.edP153, s.w));
                            click(d.Button12);
                            EXPECT_TRUE(d.isVisible()) << s.message;
                            EXPECT_EQ(rec.messages, std::vector<std::string>{s.message});
                        }
-                       d.edP152->setText("30");   // the minimum itself
-                       d.edP153->setText("40");
+                       ASSERT_TRUE(as_user::type_into(d.edP152, "30"));   // the minimum itself
+                       ASSERT_TRUE(as_user::type_into(d.edP153, "40"));
                        click(d.Button12);
                    }),
               1);
     EXPECT_TRUE(dlg->Get_P152_P153_Values(r152, r153));
     EXPECT_EQ(std::pair(r152, r153), std::pair(30, 40));
     // A text that is no integer: the first output is read, the second keeps its value.
+    // The dialog has closed: its getter reads what its edits hold, which no person types now.
     dlg->edP153->setText("4.5");
     dlg->edP152->setText("31");
     r153 = -1;
@@ -309,7 +310,7 @@ TEST_F(SettingDialogPages, ConfigurationVersionsFromTheDatabase)
         EXPECT_EQ(d.cbVer->itemText(0), "1000-Sub3");
         EXPECT_EQ(d.cbVer->itemText(1), "1001-Sub12");
         EXPECT_EQ(d.cbVer->currentIndex(), -1);
-        d.cbVer->setCurrentIndex(1);
+        ASSERT_TRUE(as_user::choose(d.cbVer, "1001-Sub12"));
         click(d.bbCfgLoad);
     });
     int32_t v = 0, s = 0;
@@ -365,7 +366,7 @@ TEST_F(SettingDialogPages, IndexPageListsComeFromThePrEditorUpToTheShortest)
         for (QComboBox* c : {d.cbPr_ACC, d.cbPr_DEC, d.cbPr_SPD, d.cbPr_DLY}) EXPECT_EQ(c->count(), 2);
         EXPECT_EQ(d.cbPr_DLY->itemText(1), "DL01 : 10");
         EXPECT_EQ(d.cbPr_SPD->itemText(0), "SP00 : 100");
-        d.cbPr_DEC->setCurrentIndex(1);
+        ASSERT_TRUE(as_user::choose(d.cbPr_DEC, d.cbPr_DEC->itemText(1)));
         click(d.bOK);
     });
     // The selections are kept across the recopy.
@@ -376,16 +377,16 @@ TEST_F(SettingDialogPages, IndexPageListsComeFromThePrEditorUpToTheShortest)
     // The gear with the device's resolution and the gear group's states.
     dev->FW_POS_RESOLUTION = 16777216;
     open(501, &o, [&](TParaM_Form_F& d) {
-        d.edPrP252->setText("100000");
-        d.cbCaleEgear->setChecked(true);
+        ASSERT_TRUE(as_user::type_into(d.edPrP252, "100000"));
+        ASSERT_TRUE(as_user::tick(d.cbCaleEgear));
         EXPECT_TRUE(d.edGA->isEnabled());
         EXPECT_EQ(d.gGear->height(), 80);
-        d.edGA->setText("2");
-        d.edGB->setText("3");
+        ASSERT_TRUE(as_user::type_into(d.edGA, "2"));
+        ASSERT_TRUE(as_user::type_into(d.edGB, "3"));
         click(d.bbCaleGear);
         EXPECT_EQ(d.stP144->text().toStdString(), dev->Get_Para_Name_Text(1, 44) + "=786432");
         EXPECT_EQ(d.stP145->text().toStdString(), dev->Get_Para_Name_Text(1, 45) + "=3125");
-        d.cbCaleEgear->setChecked(false);
+        ASSERT_TRUE(as_user::tick(d.cbCaleEgear, false));
         EXPECT_FALSE(d.bbCaleGear->isEnabled());
         EXPECT_EQ(d.gGear->height(), 22);
         click(d.bOK);

@@ -5,6 +5,7 @@
 // GNUM writes with the question about a function left on further inputs; "Read
 // Parameter" in order up to the first failure; the hidden calculator; refusals while the
 // worker thread holds the data set.
+#include "tests/ui/support/As_User.h"
 #include "Setting_Page_Fixture.h"
 #include "Ui_Waits.h"
 
@@ -179,19 +180,18 @@ TEST_F(SettingGear, WriteAllChecksEveryValueAndRatioFirstThenKeepsItsOrder)
         EXPECT_EQ(detail, "P2.061 : Out of range! (1<= N/M <=262144)");
     }
     EXPECT_TRUE(Gear_Writes().empty());
-    // A denominator of 0 is refused too, before any numerator.
-    p->edNumerator[2]->setText("20");
-    p->edNumerator[3]->setText("30");
-    p->edP1_045->setText("0");
-    {
-        QString main, detail;
-        prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(p->btnWriteAllItem);
-        EXPECT_TRUE(detail.startsWith("P1.045 : ")) << detail.toStdString();
-    }
+    // A denominator of 0 is refused as it is typed: the range shows and no command can
+    // write until the value is mended.
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1->tabBar(), "Gear3"));
+    ASSERT_TRUE(as_user::type_into(p->edNumerator[2], "20"));
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1->tabBar(), "Gear4"));
+    ASSERT_TRUE(as_user::type_into(p->edNumerator[3], "30"));
+    ASSERT_TRUE(as_user::type_into(p->edP1_045, "0"));
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_FALSE(as_user::can_use(p->btnWriteAllItem));
     EXPECT_TRUE(Gear_Writes().empty());
 
-    p->edP1_045->setText("10");
+    ASSERT_TRUE(as_user::type_into(p->edP1_045, "10"));
     testsupport::click(p->btnWriteAllItem);
     const std::vector<std::pair<int, int>> order = {{1, 44}, {2, 60}, {2, 61}, {2, 62}, {1, 45}};
     const auto w = Gear_Writes();
@@ -215,10 +215,10 @@ TEST_F(SettingGear, WriteSelectedWritesOnlyTheSelectedBox)
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Last_Message(), "Please select the item to operate!");
     // The second tab selects the second numerator.
-    p->PageControl1->setCurrentIndex(1);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1->tabBar(), "Gear2"));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxNumerator[1]);
     EXPECT_TRUE(p->shpNumerator->isVisibleTo(p));
-    p->edNumerator[1]->setText("77");
+    ASSERT_TRUE(as_user::type_into(p->edNumerator[1], "77"));
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Gear_Writes(), (std::vector<std::pair<int, int>>{{2, 60}}));
     EXPECT_EQ(Drive(2, 60), 77);
@@ -303,10 +303,12 @@ TEST_F(SettingGear, TheHiddenCalculatorProposesOrRefusesWithoutFillingAnything)
 {
     TGearRatio_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    // Nothing checked: nothing happens.
+    // Nothing checked: nothing happens. The calculator's box is hidden from every person,
+    // so its controls are reached from code throughout.
     p->btnCalcClick();
     EXPECT_EQ(p->Label3->text(), "");
     p->cbGear[0]->setChecked(true);
+    // The hidden calculator's button, as above.
     p->btnCalcClick();
     EXPECT_EQ(p->edNumerator[0]->text(), "1048576");
     EXPECT_EQ(p->edP1_045->text(), "625");
@@ -316,6 +318,7 @@ TEST_F(SettingGear, TheHiddenCalculatorProposesOrRefusesWithoutFillingAnything)
     p->cbGear[1]->setChecked(true);
     p->edGear[1]->setText("9999");
     p->edP1_045->setText("10");
+    // The hidden calculator's button, as above.
     p->btnCalcClick();
     EXPECT_NE(Last_Message().find("Gear 1 (P1.044)"), std::string::npos) << Last_Message();
     EXPECT_EQ(p->edP1_045->text(), "10");

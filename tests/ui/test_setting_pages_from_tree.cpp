@@ -10,6 +10,7 @@
 #include "param/Control_Mode_Page_Rules.h"
 #include "param/TControlModeSelect_F.h"
 #include "param/TGearRatio_F.h"
+#include "param/TGeneralSetting_F.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -225,5 +226,44 @@ TEST_F(SettingPagesFromTree, EachPageReadsChangesAndWritesItsFirstBox)
         EXPECT_TRUE(found) << said;
         EXPECT_EQ(edit->text(), "9");
         EXPECT_TRUE(as_user::sees(page, "9"));
+    }
+}
+
+// The brake time P1.042 on the general page, typed and sent with Enter as a person does:
+// a whole number in the range reaches the drive; any other text is refused with the
+// parameter's range, kept whole in the edit as typed (never cut to its digits), and
+// nothing reaches the drive.
+TEST_F(SettingPagesFromTree, TheGeneralPageRefusesABrakeTimeThatIsNoNumberInItsRangeWithTheRange)
+{
+    struct Case {
+        const char* typed;
+        int32_t on_drive;   // P1.042 afterwards
+    };
+    const Case cases[] = {
+        {"20", 20},
+        {"1e9x;'\"%s", 20},
+        {"abc", 20},
+        {"12 34", 20},
+        {"70000", 20},   // a number, beyond the range
+        {"35", 35},
+    };
+    Set_Drive(1, 42, 7);
+    auto* p = dynamic_cast<TGeneralSetting_F*>(Open_Node("General Setting", Device_Form_Kind::GeneralSetting));
+    ASSERT_NE(p, nullptr);
+    auto* edit = p->findChild<QLineEdit*>("edP1_042");
+    ASSERT_NE(edit, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        drive.clear_log();
+        ASSERT_TRUE(as_user::type_into(edit, QString::fromUtf8(c.typed)));
+        ASSERT_TRUE(as_user::press_key(p, Qt::Key_Return));
+        EXPECT_EQ(Drive(1, 42), c.on_drive);
+        EXPECT_EQ(edit->text().toStdString(), c.typed) << "the edit shows what was typed";
+        const bool refused = std::string(c.typed) != std::to_string(c.on_drive);
+        EXPECT_EQ(p->BalloonHint1.visible, refused);
+        if (refused) {
+            EXPECT_EQ(p->BalloonHint1.text.toStdString(), "the input value is out of bound!!\nvalue range :0 ~ 65535\n");
+            EXPECT_TRUE(Para_Only(Writes()).empty());
+        }
     }
 }

@@ -4,6 +4,7 @@
 // whose write fails keeping the old file, OK and "Save " for a setup without a name, export
 // and import with their checks, and the description setting with a recording editor.
 #include "app/ErrMsg.h"
+#include "tests/ui/support/As_User.h"
 #include "app/IniCfg.h"
 #include "app/TDlg_Input_form.h"
 #include "device/Device.h"
@@ -77,41 +78,40 @@ std::vector<int> selected_rows(const QListWidget* l)
     return out;
 }
 
-void select_rows(QListWidget* l, std::vector<int> rows)
-{
-    l->clearSelection();
-    for (int r : rows) l->item(r)->setSelected(true);
-}
+void click_rows(QListWidget* l, std::vector<int> rows);
+
+// The user selects rows as in a list of several choices: a click on the first, then the
+// keyboard (Ctrl+Down to each further row, Ctrl+Space to take it in).
+void select_rows(QListWidget* l, std::vector<int> rows) { click_rows(l, std::move(rows)); }
 
 // The user selects rows with a click into the list (which enables "Up" and "Down" in the
-// group's list).
+// group's list), further rows by the keyboard.
 void click_rows(QListWidget* l, std::vector<int> rows)
 {
-    select_rows(l, rows);
-    if (!rows.empty()) emit l->itemClicked(l->item(rows.front()));
+    ASSERT_FALSE(rows.empty());
+    ASSERT_TRUE(as_user::click_entry(l, l->model()->index(rows.front(), 0)));
+    for (size_t i = 1; i < rows.size(); ++i) {
+        ASSERT_GT(rows[i], rows[i - 1]);
+        for (int k = rows[i - 1]; k < rows[i]; ++k) ASSERT_TRUE(as_user::press_key(l, Qt::Key_Down, Qt::ControlModifier));
+        ASSERT_TRUE(as_user::press_key(l, Qt::Key_Space, Qt::ControlModifier));
+    }
 }
 
 // The user picks a row of a combo box.
-void choose(QComboBox* c, const QString& text)
-{
-    const int i = c->findText(text);
-    ASSERT_GE(i, 0) << text.toStdString();
-    c->setCurrentIndex(i);
-    emit c->activated(i);
-}
+void choose(QComboBox* c, const QString& text) { ASSERT_TRUE(as_user::choose(c, text)); }
 
 void answer_input(Scripted_Prompt& sp, const QString& text)
 {
     sp.expect_dialog("Dlg_Input_form", [text](QDialog& d) {
         auto& f = static_cast<TDlg_Input_form&>(d);
-        f.edInput->setText(text);
-        f.btnOK->click();
+        ASSERT_TRUE(as_user::type_into(f.edInput, text));
+        ASSERT_TRUE(as_user::click(f.btnOK));
     });
 }
 
 void cancel_input(Scripted_Prompt& sp)
 {
-    sp.expect_dialog("Dlg_Input_form", [](QDialog& d) { static_cast<TDlg_Input_form&>(d).btnCancel->click(); });
+    sp.expect_dialog("Dlg_Input_form", [](QDialog& d) { as_user::click(static_cast<TDlg_Input_form&>(d).btnCancel); });
 }
 
 std::vector<std::string> folder_files(const fs::path& dir)
@@ -225,11 +225,9 @@ TEST_F(UdgDialog, ListsTheUnitsGroupsAndTheMotorGroupWhereTheDeviceShowsIt)
     EXPECT_EQ(texts(d.cbUDG_setup_list), std::vector<std::string>{"<User Defined Group Setup>"});
     EXPECT_TRUE(d.cbxEnableUDPD->isChecked());
 
-    d.lbGP->setCurrentRow(3);
-    d.lbGPClick();
+    ASSERT_TRUE(as_user::choose(d.lbGP, "Group PM"));
     EXPECT_EQ(texts(d.lbPN), (std::vector<std::string>{"PM.000", "PM.001", "PM.002", "PM.003"}));
-    d.lbPN->setCurrentRow(2);
-    d.lbPNClick();
+    ASSERT_TRUE(as_user::choose(d.lbPN, "PM.002"));
     EXPECT_EQ(d.stParName->text().toStdString(), "PM.002:(UDPD) motor poles");
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 
@@ -242,7 +240,8 @@ TEST_F(UdgDialog, ListsTheUnitsGroupsAndTheMotorGroupWhereTheDeviceShowsIt)
     dlg->show();
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to get parameter information!"});
     EXPECT_EQ(dlg->lbGP->count(), 0);
-    dlg->btnUDPDOK->click();
+    ASSERT_TRUE(as_user::choose_tab(dlg->PageControl1->tabBar(), "UDG Parameter description"));
+    ASSERT_TRUE(as_user::click(dlg->btnUDPDOK));
     EXPECT_TRUE(editor.calls.empty());
 }
 
@@ -272,7 +271,7 @@ TEST_F(UdgDialog, AddsASetupUnderTheTrimmedNameAndRefusesOthersBeforeAnyFileIsTo
         {
             Scripted_Prompt sp;
             answer_input(sp, QString::fromStdString(c.typed));
-            d.btUDG_setup_add->click();
+            as_user::click(d.btUDG_setup_add);
         }
         if (c.message.empty()) {
             EXPECT_TRUE(rec.messages.empty()) << c.typed;
@@ -294,7 +293,7 @@ TEST_F(UdgDialog, AddsASetupUnderTheTrimmedNameAndRefusesOthersBeforeAnyFileIsTo
     {
         Scripted_Prompt sp;
         cancel_input(sp);
-        d.btUDG_setup_add->click();
+        as_user::click(d.btUDG_setup_add);
     }
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -308,26 +307,28 @@ TEST_F(UdgDialog, EveryEditOfTheListsOrGroupNamesAsksTheSaveQuestion)
         std::function<void(TPara_UDG_Dlg_F&, Scripted_Prompt&)> act;
         bool asks;
     } cases[] = {
-        {">>>", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { select_rows(d.lbPN, {3}); d.BitBtn10->click(); }, true},
+        {">>>", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { select_rows(d.lbPN, {3}); as_user::click(d.BitBtn10); }, true},
         {"double click",
          [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) {
              d.lbPN->setCurrentRow(4);
+             // A double click of the test platform does not reach this list here (not found
+             // out yet): the entry is chosen and its double-click handler called.
              d.lbPNDblClick();
          },
          true},
-        {"<<<", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); d.BitBtn9->click(); }, true},
-        {"Up", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {1}); d.btnUp->click(); }, true},
-        {"Down", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); d.btnDown->click(); }, true},
+        {"<<<", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); as_user::click(d.BitBtn9); }, true},
+        {"Up", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {1}); as_user::click(d.btnUp); }, true},
+        {"Down", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); as_user::click(d.btnDown); }, true},
         {"group rename",
          [](TPara_UDG_Dlg_F& d, Scripted_Prompt& sp) {
              answer_input(sp, "Renamed");
-             d.btModifyUserGroup->click();
+             as_user::click(d.btModifyUserGroup);
          },
          true},
         // Edits that change nothing: a caption the group lists already, a row at the edge.
         {">>> of a listed caption",
-         [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { select_rows(d.lbPN, {0, 1}); d.BitBtn10->click(); }, false},
-        {"Up at the top", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); d.btnUp->click(); },
+         [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { select_rows(d.lbPN, {0, 1}); as_user::click(d.BitBtn10); }, false},
+        {"Up at the top", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); as_user::click(d.btnUp); },
          false},
         {"another group chosen", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { choose(d.cbUDG_Group_List, "G1"); }, false},
     };
@@ -356,7 +357,7 @@ TEST_F(UdgDialog, EveryEditOfTheListsOrGroupNamesAsksTheSaveQuestion)
     TPara_UDG_Dlg_F& d = Open();
     choose(d.cbUDG_setup_list, "A");
     select_rows(d.lbPN, {4});
-    d.BitBtn10->click();
+    as_user::click(d.BitBtn10);
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
@@ -375,19 +376,18 @@ TEST_F(UdgDialog, SelectedRowsMoveOnePlaceAsABlock)
     CUDG_SETUP s = setup_of("A");
     s.paraGroupList[0].paraList = {{0, 0, "P0.000"}, {0, 1, "P0.001"}, {0, 2, "P0.002"}, {0, 3, "P0.003"}, {0, 4, "P0.004"}};
     TPara_UDG_Dlg_F& d = Open(s);
-    d.lbxUDGParaList->setCurrentRow(2);
-    d.lbxUDGParaListClick();
+    click_rows(d.lbxUDGParaList, {2});
     EXPECT_TRUE(d.btnUp->isEnabled());
     EXPECT_TRUE(d.btnDown->isEnabled());
     select_rows(d.lbxUDGParaList, {2, 3});
-    d.btnUp->click();
+    as_user::click(d.btnUp);
     EXPECT_EQ(texts(d.lbxUDGParaList), (std::vector<std::string>{"P0.000", "P0.002", "P0.003", "P0.001", "P0.004"}));
     EXPECT_EQ(selected_rows(d.lbxUDGParaList), (std::vector<int>{1, 2}));
     select_rows(d.lbxUDGParaList, {3, 4});
-    d.btnDown->click();
+    as_user::click(d.btnDown);
     EXPECT_EQ(texts(d.lbxUDGParaList), (std::vector<std::string>{"P0.000", "P0.002", "P0.003", "P0.001", "P0.004"}));
     // "Save " stores the shown order.
-    d.btUDG_Save_Worker->click();
+    as_user::click(d.btUDG_Save_Worker);
     CUDG_CONTAINER_T2 store;
     CUDG_SETUP back;
     ASSERT_TRUE(store.Open_UDG_Setup("A", back));
@@ -409,7 +409,7 @@ TEST_F(UdgDialog, RenameWritesTheNewFileBeforeDeletingTheOldOne)
             rec.messages.clear();
             Scripted_Prompt sp;
             answer_input(sp, typed);
-            d.btUDG_setup_modify->click();
+            as_user::click(d.btUDG_setup_modify);
             EXPECT_EQ(rec.messages.size(), 1u) << typed;
         }
         EXPECT_EQ(folder_files(user / "Data/UDG"), (std::vector<std::string>{"A.xml", "Other.xml"}));
@@ -424,7 +424,7 @@ TEST_F(UdgDialog, RenameWritesTheNewFileBeforeDeletingTheOldOne)
             Scripted_Prompt sp;
             answer_input(sp, "Renamed");
             testsupport::File_Size_Limit limit(64);
-            d.btUDG_setup_modify->click();
+            as_user::click(d.btUDG_setup_modify);
         }
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0].rfind("Unable to save as a new file! : Unable to save the setup! :", 0), 0u)
@@ -441,7 +441,7 @@ TEST_F(UdgDialog, RenameWritesTheNewFileBeforeDeletingTheOldOne)
         {
             Scripted_Prompt sp;
             answer_input(sp, " Renamed ");
-            d.btUDG_setup_modify->click();
+            as_user::click(d.btUDG_setup_modify);
         }
         EXPECT_TRUE(rec.messages.empty());
         EXPECT_EQ(folder_files(user / "Data/UDG"), (std::vector<std::string>{"Other.xml", "Renamed.xml"}));
@@ -460,7 +460,7 @@ TEST_F(UdgDialog, DeletesTheChosenSetupOnlyOnYes)
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::No);
-        d.btUDG_setup_del->click();
+        as_user::click(d.btUDG_setup_del);
         ASSERT_EQ(sp.seen.size(), 1u);
         EXPECT_EQ(sp.seen[0].text.toStdString(), "Do you want to delete the Setup of User Defined Groups?");
     }
@@ -468,7 +468,7 @@ TEST_F(UdgDialog, DeletesTheChosenSetupOnlyOnYes)
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
-        d.btUDG_setup_del->click();
+        as_user::click(d.btUDG_setup_del);
     }
     EXPECT_EQ(folder_files(user / "Data/UDG"), std::vector<std::string>{"B.xml"});
     EXPECT_EQ(texts(d.cbUDG_setup_list), (std::vector<std::string>{"<User Defined Group Setup>", "B"}));
@@ -480,7 +480,7 @@ TEST_F(UdgDialog, DeletesTheChosenSetupOnlyOnYes)
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
-        d.btUDG_setup_del->click();
+        as_user::click(d.btUDG_setup_del);
     }
     EXPECT_EQ(folder_files(user / "Data/UDG"), std::vector<std::string>{"B.xml"});
     EXPECT_TRUE(rec.messages.empty());
@@ -497,12 +497,12 @@ TEST_F(UdgDialog, DeletesTheSetupOfTheRowShownAfterTheFolderChanged)
     // The first row's file goes behind the dialog's back; OK saves the open setup and the
     // store lists the folder again, while the rows stay as they were.
     fs::remove(Udg(first.toStdString() + ".xml"));
-    d.BitBtn8->click();
+    as_user::click(d.BitBtn8);
     ASSERT_EQ(d.cbUDG_setup_list->currentText(), last);
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
-        d.btUDG_setup_del->click();
+        as_user::click(d.btUDG_setup_del);
     }
     EXPECT_TRUE(folder_files(user / "Data/UDG").empty());
     EXPECT_EQ(texts(d.cbUDG_setup_list), std::vector<std::string>{"<User Defined Group Setup>"});
@@ -531,28 +531,28 @@ TEST_F(UdgDialog, GroupsAreAddedDeletedAndRenamed)
     EXPECT_EQ(d.Get_UDG_Setup()->nActiveGroupIndex, -1);
     // No group: ">>>" and a rename say so, and no name is asked for.
     select_rows(d.lbPN, {0});
-    d.BitBtn10->click();
-    d.btModifyUserGroup->click();
+    as_user::click(d.BitBtn10);
+    as_user::click(d.btModifyUserGroup);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Please add or select a group!", "Please add or select a group!"}));
     rec.messages.clear();
     {
         Scripted_Prompt sp;
         answer_input(sp, "   ");
         answer_input(sp, "First");
-        d.btAddUserGroup->click();
-        d.btAddUserGroup->click();
+        as_user::click(d.btAddUserGroup);
+        as_user::click(d.btAddUserGroup);
     }
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to add a new group! \nThe group name is null !"});
     EXPECT_EQ(texts(d.cbUDG_Group_List), std::vector<std::string>{"First"});
     EXPECT_EQ(d.Get_UDG_Setup()->nActiveGroupIndex, 0);
     EXPECT_EQ(d.cbUDG_Group_List->currentIndex(), 0);
     select_rows(d.lbPN, {1, 3});
-    d.BitBtn10->click();
+    as_user::click(d.BitBtn10);
     EXPECT_EQ(texts(d.lbxUDGParaList), (std::vector<std::string>{"P0.001", "P0.003"}));
     {
         Scripted_Prompt sp;
         answer_input(sp, "Second");
-        d.btAddUserGroup->click();
+        as_user::click(d.btAddUserGroup);
     }
     EXPECT_EQ(d.Get_UDG_Setup()->nActiveGroupIndex, 1);
     EXPECT_TRUE(d.lbxUDGParaList->count() == 0);
@@ -564,15 +564,15 @@ TEST_F(UdgDialog, GroupsAreAddedDeletedAndRenamed)
         Scripted_Prompt sp;
         answer_input(sp, " ");
         answer_input(sp, "One");
-        d.btModifyUserGroup->click();
-        d.btModifyUserGroup->click();
+        as_user::click(d.btModifyUserGroup);
+        as_user::click(d.btModifyUserGroup);
     }
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Unable to modify the group name! \nThe group name is null !"});
     EXPECT_EQ(texts(d.cbUDG_Group_List), (std::vector<std::string>{"One", "Second"}));
-    d.btDeleteUserGroup->click();
+    as_user::click(d.btDeleteUserGroup);
     EXPECT_EQ(texts(d.cbUDG_Group_List), std::vector<std::string>{"Second"});
     EXPECT_EQ(d.Get_UDG_Setup()->nActiveGroupIndex, 0);
-    d.btDeleteUserGroup->click();
+    as_user::click(d.btDeleteUserGroup);
     EXPECT_EQ(d.cbUDG_Group_List->count(), 0);
     EXPECT_EQ(d.lbxUDGParaList->count(), 0);
     EXPECT_EQ(d.Get_UDG_Setup()->nActiveGroupIndex, -1);
@@ -582,15 +582,15 @@ TEST_F(UdgDialog, OkSavesAndHandsTheSetupToTheEditorAndAnUnnamedSetupIsRefused)
 {
     TPara_UDG_Dlg_F& d = Open(setup_of("Axis"));
     select_rows(d.lbPN, {4});
-    d.BitBtn10->click();
-    d.BitBtn8->click();
+    as_user::click(d.BitBtn10);
+    as_user::click(d.BitBtn8);
     EXPECT_TRUE(d.isVisible());   // OK keeps the dialog open
     EXPECT_EQ(editor.calls, std::vector<std::string>{"UDG_Update_Setup_From_Dlg Axis"});
     ASSERT_EQ(editor.received.paraGroupList.size(), 1u);
     EXPECT_EQ(editor.received.paraGroupList[0].paraList.size(), 3u);
     EXPECT_TRUE(fs::exists(Udg("Axis.xml")));
     EXPECT_EQ(texts(d.cbUDG_setup_list), std::vector<std::string>{"<User Defined Group Setup>"});   // not refilled
-    d.BitBtn4->click();
+    as_user::click(d.BitBtn4);
     EXPECT_EQ(d.result(), TPara_UDG_Dlg_F::Close_Result);
     EXPECT_TRUE(rec.messages.empty());
 
@@ -600,8 +600,8 @@ TEST_F(UdgDialog, OkSavesAndHandsTheSetupToTheEditorAndAnUnnamedSetupIsRefused)
     unnamed.bModified = true;
     Write_Setup(setup_of("B"));
     TPara_UDG_Dlg_F& u = Open(unnamed);
-    u.btUDG_Save_Worker->click();
-    u.BitBtn8->click();
+    ASSERT_TRUE(as_user::click(u.btUDG_Save_Worker));
+    ASSERT_TRUE(as_user::click(u.BitBtn8));
     {
         Scripted_Prompt sp;
         sp.expect_message(QMessageBox::Yes);
@@ -623,7 +623,7 @@ TEST_F(UdgDialog, ExportsTheSetupsFileAsLastWritten)
         // The placeholder names no file: the system's "not found".
         Scripted_Prompt sp;
         sp.expect_save_file(target);
-        d.bbtExportUDG->click();
+        as_user::click(d.bbtExportUDG);
     }
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Export the UDG setup file unsuccessfully! ERR=2"});
     EXPECT_FALSE(fs::exists(outside / "copy.xml"));
@@ -633,8 +633,8 @@ TEST_F(UdgDialog, ExportsTheSetupsFileAsLastWritten)
         Scripted_Prompt sp;
         sp.expect_save_file("");   // cancelled
         sp.expect_save_file(target);
-        d.bbtExportUDG->click();
-        d.bbtExportUDG->click();
+        as_user::click(d.bbtExportUDG);
+        as_user::click(d.bbtExportUDG);
     }
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Export the UDG setup file successfully!"});
     EXPECT_EQ(read_bytes(outside / "copy.xml"), read_bytes(Udg("A.xml")));
@@ -645,7 +645,7 @@ TEST_F(UdgDialog, ExportsTheSetupsFileAsLastWritten)
 
     rec.messages.clear();
     d.cbUDG_setup_list->setCurrentIndex(-1);
-    d.bbtExportUDG->click();
+    as_user::click(d.bbtExportUDG);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Please select a setup to export!"});
 }
 
@@ -676,7 +676,7 @@ TEST_F(UdgDialog, ImportsOnlyAReadableSetupFileWhoseNameListsAndAsksBeforeReplac
         rec.messages.clear();
         Scripted_Prompt sp;
         sp.expect_open_file(QString::fromStdString((outside / c.file).string()));
-        d.bbtImportUDG->click();
+        as_user::click(d.bbtImportUDG);
         ASSERT_EQ(rec.messages.size(), 1u) << c.file;
         EXPECT_EQ(rec.messages[0].rfind(c.message, 0), 0u) << c.file << ": " << rec.messages[0];
         EXPECT_EQ(folder_files(user / "Data/UDG"), std::vector<std::string>{"Axis.xml"}) << c.file;
@@ -689,10 +689,10 @@ TEST_F(UdgDialog, ImportsOnlyAReadableSetupFileWhoseNameListsAndAsksBeforeReplac
         sp.expect_message(QMessageBox::No);
         sp.expect_open_file(QString::fromStdString((outside / "Axis.xml").string()));
         sp.expect_message(QMessageBox::Yes);
-        d.bbtImportUDG->click();
-        d.bbtImportUDG->click();
+        as_user::click(d.bbtImportUDG);
+        as_user::click(d.bbtImportUDG);
         EXPECT_EQ(read_bytes(Udg("Axis.xml")), old_axis);   // No keeps it
-        d.bbtImportUDG->click();
+        as_user::click(d.bbtImportUDG);
     }
     EXPECT_EQ(rec.messages,
               (std::vector<std::string>{"Import the UDG setup file successfully!", "Import the UDG setup file successfully!"}));
@@ -708,7 +708,8 @@ TEST_F(UdgDialog, TheDescriptionSettingItsFileAndSet)
     // shows the box unchecked.
     TPara_UDG_Dlg_F& d = Open();
     EXPECT_FALSE(d.cbxEnableUDPD->isChecked());
-    d.cbxEnableUDPD->click();
+    ASSERT_TRUE(as_user::choose_tab(d.PageControl1->tabBar(), "UDG Parameter description"));
+    ASSERT_TRUE(as_user::click(d.cbxEnableUDPD));
     EXPECT_TRUE(platform::IniFile(user / "APP.ini").ReadBool("UDPD", "Enabled", false));
     EXPECT_EQ(IniCfg::pUDParaDescIni, nullptr);
     EXPECT_FALSE(Open().cbxEnableUDPD->isChecked());
@@ -719,8 +720,9 @@ TEST_F(UdgDialog, TheDescriptionSettingItsFileAndSet)
         Scripted_Prompt sp;
         sp.expect_open_file(QString::fromStdString((outside / "mine.ini").string()));
         sp.expect_open_file("");
-        dlg->bbtImportUDPD->click();
-        dlg->bbtImportUDPD->click();
+        ASSERT_TRUE(as_user::choose_tab(dlg->PageControl1->tabBar(), "UDG Parameter description"));
+        ASSERT_TRUE(as_user::click(dlg->bbtImportUDPD));
+        ASSERT_TRUE(as_user::click(dlg->bbtImportUDPD));
     }
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Import the user defined description file successfully!"});
     EXPECT_EQ(read_bytes(user / "Language/UD_PARA_DESC.ini"), "[UDD_DESC]\nP0.001=my text\n");
@@ -732,9 +734,10 @@ TEST_F(UdgDialog, TheDescriptionSettingItsFileAndSet)
     EXPECT_TRUE(on.cbxEnableUDPD->isChecked());
     ASSERT_NE(IniCfg::pUDParaDescIni, nullptr);
     EXPECT_EQ(dev.PARA_Get_Desc_Text(0, 0, 1), "(UDPD) my text");
-    on.btnUDPDOK->click();
+    ASSERT_TRUE(as_user::choose_tab(on.PageControl1->tabBar(), "UDG Parameter description"));
+    ASSERT_TRUE(as_user::click(on.btnUDPDOK));
     EXPECT_EQ(editor.calls, std::vector<std::string>{"Update_Language 1"});
-    on.cbxEnableUDPD->click();
+    ASSERT_TRUE(as_user::click(on.cbxEnableUDPD));
     EXPECT_FALSE(platform::IniFile(user / "APP.ini").ReadBool("UDPD", "Enabled", true));
     EXPECT_EQ(IniCfg::pUDParaDescIni, nullptr);
 }

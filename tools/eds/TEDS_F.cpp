@@ -1,6 +1,7 @@
 #include "tools/eds/TEDS_F.h"
 
 #include "app/App_Dialogs.h"
+#include "app/Form_Size.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStringConverter>
 #include <QVBoxLayout>
 
@@ -284,7 +286,10 @@ TEDS_F::TEDS_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window),
         head->setObjectName(head_name);
         box = new QScrollArea(this);
         box->setObjectName(box_name);
-        box->setFixedSize(600, 450);
+        // Each list takes half the room it is given and scrolls its items: on a small
+        // screen the window narrows with them instead of reaching past the window area.
+        box->setMinimumSize(260, 150);
+        box->resize(600, 450);
         auto* inner = new QWidget;
         inner->setMinimumSize(810, 16 * 25 + 10);
         box->setWidget(inner);
@@ -308,6 +313,12 @@ TEDS_F::TEDS_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::Window),
     connect(bbtCreateEDS, &QPushButton::clicked, this, [this] { Generate_EDS(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
     Init_DS();
+}
+
+void TEDS_F::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    Fit_Frame_Into_Area(this);
 }
 
 TEDS_F* TEDS_F::Of_Device(const DEVICE_APP* device)

@@ -85,6 +85,7 @@ public:
 
 protected:
     void closeEvent(class QCloseEvent* e) override;
+    void showEvent(class QShowEvent* e) override;
 
 private:
     bool bClosed = false;

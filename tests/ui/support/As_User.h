@@ -32,6 +32,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
@@ -509,6 +510,46 @@ inline bool click_entry(QAbstractItemView* view, const QModelIndex& idx, bool do
         return false;
     }
     return detail::click_index(view, idx, double_click);
+}
+
+// Ticks (on) or clears (off) the check box of an entry of a checkable list or tree by a
+// click on its box, when it is not already so.
+inline bool tick_entry(QAbstractItemView* view, const QModelIndex& idx, bool on = true)
+{
+    if (!view || !idx.isValid()) {
+        ADD_FAILURE() << "no such entry in " << describe(view);
+        return false;
+    }
+    const auto checked = [&] { return idx.data(Qt::CheckStateRole).toInt() == Qt::Checked; };
+    if (checked() == on) return true;
+    view->scrollTo(idx);
+    detail::settle();
+    QStyleOptionViewItem opt;
+    opt.initFrom(view->viewport());
+    opt.rect = view->visualRect(idx);
+    opt.index = idx;
+    opt.features |= QStyleOptionViewItem::HasCheckIndicator;
+    opt.text = idx.data().toString();
+    opt.showDecorationSelected = true;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, view);
+    const QPoint p = box.isEmpty() ? QPoint(opt.rect.left() + 8, opt.rect.center().y()) : box.center();
+    if (opt.rect.isEmpty() || !view->viewport()->rect().contains(p)) {
+        ADD_FAILURE() << "the entry '" << opt.text.toStdString() << "' of " << describe(view) << " cannot be brought into view";
+        return false;
+    }
+    if (auto res = detail::reachable(view->viewport(), p); !res) {
+        ADD_FAILURE() << "cannot tick the entry '" << opt.text.toStdString() << "': " << res.message();
+        return false;
+    }
+    detail::activate(view->viewport());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    if (checked() != on) {
+        ADD_FAILURE() << "clicking the box of '" << opt.text.toStdString() << "' in " << describe(view) << " did not "
+                      << (on ? "tick" : "clear") << " it";
+        return false;
+    }
+    return true;
 }
 
 // A tab of a tab bar, by its caption.

@@ -1,0 +1,127 @@
+// A device added as a person adds it, from the main window's File menu, on the simulated
+// Vel drive over RTU with the parameter windows registered: the Add Device dialog is gone
+// before the parameter editor's load question comes, the editor carries the new device's
+// number from the start, and the whole set read after the question is the drive's.
+#include "App_Fixture.h"
+#include "Ui_Waits.h"
+
+#include "Communication/TComm_Setting_F.h"
+#include "app/Vcl_Timer.h"
+#include "device/Device.h"
+#include "main/Project.h"
+#include "main/Qt_Form_Registry.h"
+#include "main/TAddDevice_F.h"
+#include "main/TMain_F.h"
+#include "param/TParaM_Editor_F.h"
+#include "param/TParaM_Editor_F_Registration.h"
+#include "param/TParaM_Setting_F.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_Commands.h"
+#include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_Param_Table.h"
+#include "tests/support/Recording_Ui.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <mutex>
+#include <string>
+
+namespace {
+
+constexpr int kAddPort = 1073;
+
+class AddDeviceEditor : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+        platform::set_ui(&rec);
+        Para_Editor_Registration::Install();
+        {
+            std::lock_guard lk(drive.lock());
+            sim::apply_profile(drive.model(), cmds, sim::Profile::Vel, 3);
+            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
+            table.special[{3, 1}].value = 3;
+            table.special[{3, 2}].value = 6;
+            sim::install_param_table(drive.model(), cmds, 3, table);
+            drive.model().hook = &cmds;
+        }
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kAddPort), drive.path());
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        Para_Editor_Registration::Uninstall();
+        drive.stop();
+        platform::unregister_port_path(kAddPort);
+        App_Fixture::TearDown();
+    }
+    size_t Reads()
+    {
+        const auto log = drive.requests();
+        return size_t(std::count_if(log.begin(), log.end(), [](const sim::Logged_Request& r) { return r.function == 0x03; }));
+    }
+
+    testsupport::Recording_Ui rec;
+    sim::Sim_Commands cmds;
+    sim::Sim_Drive drive{sim::Mode::RTU, 3};
+};
+
+} // namespace
+
+TEST_F(AddDeviceEditor, TheNewDevicesEditorCarriesItsNumberAndAsksToLoadOnceTheDialogIsGone)
+{
+    bool add_dialog_shown_at_question = true;
+    QString editor_title_at_question;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [this](QDialog& d) {
+            auto& w = static_cast<TAddDevice_F&>(d);
+            ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Vel"));
+            TComm_Setting_F* f = w.Comm_Setting_F1;
+            ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
+            QString port;
+            for (int i = 0; i < f->cmbComport->count(); ++i)
+                if (f->cmbComport->itemText(i).startsWith(QString("[COM%1] ").arg(kAddPort))) port = f->cmbComport->itemText(i);
+            ASSERT_FALSE(port.isEmpty()) << "the port list offers the drive's port";
+            ASSERT_TRUE(as_user::choose(f->cmbComport, port));
+            drive.clear_log();
+            ASSERT_TRUE(as_user::click(w.btnAdd));
+        });
+        p.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+            add_dialog_shown_at_question = AddDevice_F && AddDevice_F->isVisible();
+            // The editor made for the new device (the project lists the device once it is built).
+            for (QWidget* w : QApplication::allWidgets())
+                if (auto* e = qobject_cast<TParaM_Editor_F*>(w)) editor_title_at_question = e->windowTitle();
+            auto& w = static_cast<TParaM_Setting_F&>(d);
+            as_user::tick(w.ckbParaProp_AutoLoad);
+            as_user::tick(w.ckbParaProp_Ask, false);
+            as_user::click(w.btnOk);
+        });
+        // The wait window of the read stays until the editor has handled the result.
+        p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+    }
+    EXPECT_FALSE(add_dialog_shown_at_question) << "the Add Device dialog still stood behind the load question";
+    EXPECT_TRUE(editor_title_at_question.contains("[Device#01]")) << editor_title_at_question.toStdString();
+
+    ASSERT_EQ(currentProject->DevVector.size(), 1u);
+    Device* dev = currentProject->DevVector.front();
+    EXPECT_EQ(dev->Get_Dev_No(), 1);
+    auto* e = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::ParaEditor));
+    ASSERT_NE(e, nullptr);
+    EXPECT_GT(Reads(), 0u) << "the whole set was read from the drive";
+    EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(), "Read from Driver OK !"), rec.messages.end());
+    EXPECT_FALSE(e->windowTitle().contains("[Device#00]")) << e->windowTitle().toStdString();
+    if (e->isVisible()) EXPECT_TRUE(as_user::sees(e, "[Device#01]"));
+}
