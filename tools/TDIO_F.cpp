@@ -679,7 +679,7 @@ void TDIO_F::FormClose()
     delete pDO_Header;
     pDO_Header = nullptr;
     Free_DIOVCL();
-    pDev->Pause_Clear_Timeout_Thread();
+    pDev->Pause_Clear_Timeout_Thread(Handle());
     if (Of_Device(pDev) == this) pDev->Remove_Form(Device_Form_Kind::DIO);
     deleteLater();
 }
@@ -702,7 +702,7 @@ void TDIO_F::MsgHdlr_Jog_Link_Lost(uintptr_t wparam)
 {
     try {
         if (wparam != 1 || !Device_Alive()) return;
-        pDev->Pause_Clear_Timeout_Thread();
+        pDev->Pause_Clear_Timeout_Thread(Handle());
         correctedToStoptTimer->start();
     } catch (...) {
     }

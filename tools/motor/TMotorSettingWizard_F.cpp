@@ -124,8 +124,9 @@ TMotorSettingWizard_F::TMotorSettingWizard_F(QWidget* owner, DEVICE_APP* device)
     rbFromFile->setVisible(true);
     palFileOP->setVisible(true);
     btnSaveANewMotorProfile->setVisible(true);
-    // The keep-alive's reads would cross the wizard's sequences.
-    if (pDevice) pDevice->Pause_Clear_Timeout_Thread();
+    // The keep-alive's reads would cross the wizard's sequences; the windows that had it
+    // running get it back when the wizard closes.
+    if (pDevice) vKeepAliveClaims = pDevice->Pause_Clear_Timeout_Thread();
 }
 
 TMotorSettingWizard_F::~TMotorSettingWizard_F() = default;
@@ -882,6 +883,8 @@ void TMotorSettingWizard_F::FormClose()
     // later writer failed and the motor data counts as not written.
     if (bMotorParaWritten || bIdentifyRequested) pMotorPara->WriteIdentifyPara(0);
     BalloonHint1->hide();
+    if (pDevice) pDevice->Resume_Clear_Timeout_Thread(vKeepAliveClaims);
+    vKeepAliveClaims.clear();
     if (pDevice && Of_Device(pDevice) == this) pDevice->Remove_Form(Device_Form_Kind::MotorSettingWizard);
     deleteLater();
 }
