@@ -80,27 +80,16 @@ const std::vector<Known_Failure>& known_failures()
         // picture or a hint.
         {"(Vel|Kip)-Ballbar", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its settings column is taller than the work area below about 1,080 pixels"},
-        {"(Vel|Kip)-Alarm Information", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its frame opens narrower than its grid"},
-        {"(Vel|Kip)-(Digital IO / Jog Control|Ethernet/IP EDS File)", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
+        {"(Vel|Kip)-Ethernet/IP EDS File", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "wider than the work area of a 1,366-pixel screen"},
         {"(Vel|Kip)-Data Scope", {"^smaller than its minimum: QMdiSubWindow"},
          "its plot and channel frames need more height than a 768-pixel screen's work area"},
         {"(Vel|Kip)-Parameter Editor", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
-        {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its module list is taller than the work area of a 768-pixel screen"},
-        {"(Vel|Kip)-Gain Tuning", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its panels need about 1,100 pixels of height, more than the work area"},
         {"(Vel|Kip)-E-CAM", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "taller than the work area"},
-        {"(Vel|Kip)-EtherCAT Diagnosis",
-         {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "^tool button without tooltip: QToolButton( btnStatusBar)?$"},
-         "its frame opens smaller than its page; its category buttons have no hints"},
         {"(Vel|Kip)-System Analysis", {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "bbSetToBase / QLabel stBLine"},
          "taller than the work area; its base-line button touches its label"},
-        {"(Vel|Kip)-Motor Setting Wizard.*", {"^smaller than its minimum: TMotorSettingWizard_F"},
-         "the wizard's fixed width is below its pages' minimum"},
     };
     return table;
 }

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -102,6 +104,12 @@ TMotorSettingWizard_F::TMotorSettingWizard_F(QWidget* owner, DEVICE_APP* device)
 {
     Build();
     setMinimumSize(800, 675);
+    // Opened at the size its pages need (an unsized dialog takes at most two thirds of the
+    // screen's width, narrower than its step pages), within the screen's work area.
+    QSize want = sizeHint().expandedTo(minimumSizeHint());
+    if (const QScreen* sc = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        want = want.boundedTo(sc->availableGeometry().size());
+    resize(want);
     nAxis = 0;
     palHead->setVisible(pDevice && pDevice->DevInf.Is_Kip_Family());
     if (palHead->isVisibleTo(this)) Fill_Axis_List();
