@@ -10,7 +10,9 @@
 #include "app/ErrMsg.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/plot_rig.h"
+#include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,6 +20,7 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <random>
 #include <thread>
@@ -247,12 +250,34 @@ TEST_F(TimePlot, CurvesCoverEveryColumnAndStayWithinTheirSamples)
             if (routine == 0) g->DrawDSPData_StdContinue_modify_By_ScopeWorker(worker.get());
             if (routine == 1) g->DrawDSPData_StdContinue();
             if (routine == 2) g->DrawDSPData_StdContinue_Speedup();
-            // The samples' pixels by the mapping, x added sample by sample.
+            // The samples' pixels as numpy maps them from the plot's rectangle, the view's
+            // span and the channel's range: x steps by the width over the span, added sample
+            // by sample; y runs from the top at Max down by the height over the range; both
+            // truncated toward zero.
             std::vector<std::pair<int, int>> px;
-            double x = g->SCRLOC.L;
-            for (int i = 0; i < n; ++i) {
-                if (i) x += ch.dx;
-                px.push_back({int(x), int(g->SCRLOC.T + (ch.Max - v[size_t(i)]) * ch.dY)});
+            {
+                testsupport::Temp_Dir dir;
+                const auto put = [&](const char* name, const std::vector<double>& d) {
+                    std::ofstream o(dir / name, std::ios::binary);
+                    o.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size() * sizeof(double)));
+                };
+                put("v.f64", v);
+                put("g.f64", {double(g->SCRLOC.L), double(g->SCRLOC.T), double(g->SCRLOC.R), double(g->SCRLOC.B), 1000.0,
+                              -1000.0, double(ch.end - ch.start)});
+                const char* code =
+                    "import sys, numpy as np\n"
+                    "d = sys.argv[1]\n"
+                    "v = np.fromfile(d + '/v.f64')\n"
+                    "L, T, R, B, hi, lo, span = np.fromfile(d + '/g.f64')\n"
+                    "x = L + np.concatenate(([0.0], np.cumsum(np.full(len(v) - 1, (R - L) / span))))\n"
+                    "y = T + (hi - v) * ((B - T) / (hi - lo))\n"
+                    "np.stack([np.trunc(x), np.trunc(y)], axis=1).astype(np.int32).tofile(d + '/px.i32')\n";
+                const auto r = testsupport::run_program({"/usr/bin/python3", "-c", code, dir.path().string()});
+                ASSERT_EQ(r.exit_code, 0) << r.describe << r.err;
+                std::ifstream in(dir / "px.i32", std::ios::binary);
+                int32_t xy[2];
+                while (in.read(reinterpret_cast<char*>(xy), sizeof xy)) px.push_back({xy[0], xy[1]});
+                ASSERT_EQ(px.size(), size_t(n));
             }
             // Each column's allowed rows: its samples', the last sample's before it and the
             // first sample's after it (columns without samples get those two).

@@ -88,8 +88,6 @@ const std::vector<Known_Failure>& known_failures()
          "its columns need 620 pixels of height, more than a 768-pixel screen's work area"},
         {"(Vel|Kip)-E-CAM", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "taller than the work area"},
-        {"(Vel|Kip)-System Analysis", {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "bbSetToBase / QLabel stBLine"},
-         "taller than the work area; its base-line button touches its label"},
     };
     return table;
 }
