@@ -167,8 +167,9 @@ void fit_frame(QMdiArea* area, QMdiSubWindow* sub)
     const QRect view = area->viewport()->rect();
     if (view.isEmpty()) return;
     const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    // Never larger than the work area: a window that needs more has to fold or scroll.
-    const QSize size = sub->size().expandedTo(least).boundedTo(view.size());
+    // Grown, never shrunk, and never beyond the work area: a window that needs more has to
+    // fold or scroll.
+    const QSize size = sub->size().expandedTo(least.boundedTo(view.size()));
     if (size != sub->size()) sub->resize(size);
     if (view.contains(sub->geometry())) return;
     // Back inside where it can be: as far to the left and up as its size asks.
