@@ -167,12 +167,16 @@ void fit_frame(QMdiArea* area, QMdiSubWindow* sub)
     const QRect view = area->viewport()->rect();
     if (view.isEmpty()) return;
     const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
-    // Grown, never shrunk, and never beyond the work area: a window that needs more has to
-    // fold or scroll.
-    const QSize size = sub->size().expandedTo(least.boundedTo(view.size()));
-    if (size != sub->size()) sub->resize(size);
+    // Grown, never shrunk, and only where the whole window then fits the work area: a
+    // window that needs more has to fold or scroll, and is left as it lays itself out.
+    if (least.width() <= view.width() && least.height() <= view.height()) {
+        const QSize size = sub->size().expandedTo(least);
+        if (size != sub->size()) sub->resize(size);
+    }
     if (view.contains(sub->geometry())) return;
-    // Back inside where it can be: as far to the left and up as its size asks.
+    // A frame larger than the work area stays where the person scrolled the area to; one
+    // that fits is brought back inside, as far to the left and up as its size asks.
+    if (sub->width() > view.width() || sub->height() > view.height()) return;
     QPoint at = sub->pos();
     at.setX(std::max(0, std::min(at.x(), view.width() - sub->width())));
     at.setY(std::max(0, std::min(at.y(), view.height() - sub->height())));
@@ -208,6 +212,7 @@ void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
         sub->resize((form->property("openSize").toSize() + chrome).boundedTo(view.size()));
     }
     fit_frame(area, sub);
+    if (!view.contains(sub->geometry())) sub->move(0, 0);
     new Frame_Fitter(area, sub);
 }
 
