@@ -216,7 +216,7 @@ void TScope_Page_Motion_Jog_F::Start_Keep_Alive()
 void TScope_Page_Motion_Jog_F::Pause_Keep_Alive()
 {
     heartbeatTimer->stop();
-    if (pDevice) pDevice->Pause_Clear_Timeout_Thread();
+    if (pDevice) pDevice->Pause_Clear_Timeout_Thread(Handle());
 }
 
 bool TScope_Page_Motion_Jog_F::Enter_Jog_Mode()

@@ -695,7 +695,7 @@ void TGainControl_F::cbxEnabelPanelClick()
             Disable_ControlPanel();
         }
     } catch (const std::exception& e) {
-        pDev->Pause_Clear_Timeout_Thread();
+        pDev->Pause_Clear_Timeout_Thread(Handle());
         cbxEnabelPanel->setChecked(false);
         sLastErr = device_abnormal() + e.what();
         log_err(404, sLastErr, "cbxEnabelPanelClick");
@@ -708,7 +708,7 @@ bool TGainControl_F::Disable_ControlPanel()
     ErrMsg::Log_Trace("TGainControl_F::Disable_ControlPanel() >>>>>>");
     nDisablePanelResult = 0;
     tmrMonitor->Set_Enabled(false);
-    pDev->Pause_Clear_Timeout_Thread();
+    pDev->Pause_Clear_Timeout_Thread(Handle());
     // The leave writes several parameters; a silent drive holds each for the link's
     // whole wait, so it runs off the user-interface thread behind the wait window.
     bool left = false;

@@ -35,6 +35,7 @@
 #include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
@@ -195,9 +196,16 @@ TGain_Mode_UI_F::~TGain_Mode_UI_F()
 void TGain_Mode_UI_F::Build_Form()
 {
     resize(1120, 735);
+    setProperty("openSize", QSize(1120, 735));   // the main window's frame opens at it
     auto* top = new QHBoxLayout(this);
-    Splitter1 = gw_named(new QSplitter(this), "Splitter1");
-    top->addWidget(Splitter1);
+    top->setContentsMargins(0, 0, 0, 0);
+    // The panels need more height than a small screen's work area: they scroll.
+    auto* scroll = gw_named(new QScrollArea(this), "scrGainPanels");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    top->addWidget(scroll);
+    Splitter1 = gw_named(new QSplitter, "Splitter1");
+    scroll->setWidget(Splitter1);
     Panel1 = gw_named(new QWidget(Splitter1), "Panel1");
     Panel1->setFixedWidth(370);
     new QVBoxLayout(Panel1);

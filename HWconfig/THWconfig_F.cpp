@@ -27,6 +27,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
@@ -134,6 +135,7 @@ void THWconfig_F::Build()
     setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     setWindowTitle("HW Configuration Editor");
     resize(888, 569);
+    setProperty("openSize", QSize(888, 569));   // the main window's frame opens at it
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
@@ -150,14 +152,22 @@ void THWconfig_F::Build()
     tbDownload->setEnabled(false);
     v->addWidget(ToolBar1);
 
-    pnlWorkSpace = make(new QWidget(this), "TPanel", "pnlWorkSpace");
+    // The work space keeps its drawn size and scrolls where the work area is smaller (a
+    // 768-pixel screen), so the message pane below stays in view.
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName("scrWorkSpace");
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    pnlWorkSpace = make(new QWidget, "TPanel", "pnlWorkSpace");
     pnlWorkSpace->setFixedHeight(455);
+    pnlWorkSpace->setMinimumWidth(875);
     Label1 = make(new QLabel("Message", pnlWorkSpace), "TLabel", "Label1");
     Label1->setGeometry(13, 433, 200, 18);
     Bevel1 = make(new QFrame(pnlWorkSpace), "TBevel", "Bevel1");
     Bevel1->setFrameShape(QFrame::HLine);
     Bevel1->setGeometry(13, 451, 849, 4);
-    v->addWidget(pnlWorkSpace);
+    scroll->setWidget(pnlWorkSpace);
+    v->addWidget(scroll, 4);
 
     Panel1 = make(new QWidget(this), "TPanel", "Panel1");
     auto* pl = new QVBoxLayout(Panel1);

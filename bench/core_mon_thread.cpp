@@ -53,7 +53,7 @@ void BM_Mon_Pass(benchmark::State& s)
 
     platform::QueueTarget q;
     TMonThread& t = *dev.Get_Mon_Thread();
-    t.pMonInf = &inf;
+    t.Bind_Model(std::shared_ptr<CMONINF>(std::shared_ptr<void>(), &inf));   // the benchmark owns it
     t.hNotifyWnd = q.handle();
     t.Set_Round_Interval(0);
     t.Set_Item_Interval(0);

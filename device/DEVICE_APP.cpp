@@ -90,14 +90,16 @@ bool DEVICE_APP::Stop_Threads()
     return idle;
 }
 
-void DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)
+bool DEVICE_APP::Run_Clear_Timeout_Thread(platform::MsgHandle wnd)
 {
-    if (auto* t = pClearTimeoutThread.get()) t->Start_Run(wnd, false);
+    auto* t = pClearTimeoutThread.get();
+    return t && t->Start_Run(wnd, false);
 }
 
-void DEVICE_APP::Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd)
+bool DEVICE_APP::Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd)
 {
-    if (auto* t = pClearTimeoutThread.get()) t->Start_Run(wnd, true);
+    auto* t = pClearTimeoutThread.get();
+    return t && t->Start_Run(wnd, true);
 }
 
 void DEVICE_APP::Stamp_Clear_Timeout_Heartbeat()
@@ -105,9 +107,20 @@ void DEVICE_APP::Stamp_Clear_Timeout_Heartbeat()
     if (auto* t = pClearTimeoutThread.get()) t->Stamp_Heartbeat();
 }
 
-void DEVICE_APP::Pause_Clear_Timeout_Thread()
+void DEVICE_APP::Pause_Clear_Timeout_Thread(platform::MsgHandle wnd)
 {
-    if (auto* t = pClearTimeoutThread.get()) t->Pause_Run();
+    if (auto* t = pClearTimeoutThread.get()) t->Pause_Run(wnd);
+}
+
+std::vector<TClearTimeoutThread::Claim> DEVICE_APP::Pause_Clear_Timeout_Thread()
+{
+    if (auto* t = pClearTimeoutThread.get()) return t->Pause_Run();
+    return {};
+}
+
+void DEVICE_APP::Resume_Clear_Timeout_Thread(const std::vector<TClearTimeoutThread::Claim>& claims)
+{
+    if (auto* t = pClearTimeoutThread.get()) t->Restore_Claims(claims);
 }
 
 // ---------------- the chain ----------------

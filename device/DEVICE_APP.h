@@ -4,14 +4,15 @@
 #pragma once
 #include "device/DEVICE_MODULE.h"
 #include "device/Device_Form_Registry.h"
+#include "device/TClearTimeoutThread.h"
 #include "param/CParaM_System.h"
 #include "platform/Thread.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class TMonThread;
-class TClearTimeoutThread;
 
 // Notifications of the device's windows.
 constexpr uint32_t WM_DEVICE_LINK_NOTICE = platform::WM_APP + 410;   // 0x819A to the main window
@@ -40,14 +41,22 @@ public:
     // Stops the monitor and keep-alive threads; each is stopped and joined, whatever it
     // takes. True when both were idle within their time.
     bool Stop_Threads();
-    // Starts the keep-alive for wnd. A start during a run is ignored; a start that comes
-    // after a pause the thread has not taken yet cancels that pause, with the new window.
-    void Run_Clear_Timeout_Thread(platform::MsgHandle wnd);
-    // The same with the keep-alive's heartbeat: its reads go on only while the window
-    // stamps it (Stamp_Clear_Timeout_Heartbeat) at least every 300 ms.
-    void Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd);
+    // Claims the keep-alive for wnd (TClearTimeoutThread::Start_Run): a claim on an idle
+    // keep-alive starts it, one during a run joins it; a claim that comes after a pause
+    // the thread has not taken yet cancels that pause, with the new window. False when
+    // there is no keep-alive to claim (it is ending).
+    bool Run_Clear_Timeout_Thread(platform::MsgHandle wnd);
+    // The same with the keep-alive's heartbeat: its reads go on only while a window
+    // stamps it (Stamp_Clear_Timeout_Heartbeat) at least every 300 ms, also when another
+    // window's claim started it without one.
+    bool Run_Clear_Timeout_Thread_Heartbeat(platform::MsgHandle wnd);
     void Stamp_Clear_Timeout_Heartbeat();
-    void Pause_Clear_Timeout_Thread();
+    // Gives back wnd's claim: the keep-alive goes on for the other windows that hold one.
+    void Pause_Clear_Timeout_Thread(platform::MsgHandle wnd);
+    // Ends the keep-alive for every window (one that needs the link to itself) and
+    // returns the claims it took, for Resume_Clear_Timeout_Thread.
+    std::vector<TClearTimeoutThread::Claim> Pause_Clear_Timeout_Thread();
+    void Resume_Clear_Timeout_Thread(const std::vector<TClearTimeoutThread::Claim>& claims);
 
     void Notify_Tool_Forms(int code);
     void Refresh_All_Form_Caption();

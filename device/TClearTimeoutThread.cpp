@@ -32,16 +32,35 @@ void TClearTimeoutThread::Set_State(int state)
     if (state == 2) resume();
 }
 
+void TClearTimeoutThread::Heartbeat_From_Claims()
+{
+    bHeartbeat = false;
+    for (const Claim& c : vClaims)
+        if (c.heartbeat) bHeartbeat = true;
+}
+
 bool TClearTimeoutThread::Start_Run(platform::MsgHandle wnd, bool heartbeat)
 {
     std::lock_guard hold(mRun);
     if (finished() || nState == 2) return false;
-    if (nState == 1 && !suspended()) return false;
+    // A heartbeat that starts now must not count as stale on the first pass.
+    if (heartbeat && !bHeartbeat) nHeartbeatTick = platform::tick_count();
+    const bool running = nState == 1;
+    if (!running) {
+        vClaims.clear();
+        vEndedClaims.clear();
+    }
+    bool found = false;
+    for (Claim& c : vClaims)
+        if (c.wnd == wnd) {
+            c.heartbeat = heartbeat;
+            found = true;
+        }
+    if (!found) vClaims.push_back({wnd, heartbeat});
+    Heartbeat_From_Claims();
+    if (running) return true;
     // State 0 on a thread that has not parked yet is a pause still pending: this start
     // takes it back, so a quick release and press of a jog button keeps the drive fed.
-    if (heartbeat) nHeartbeatTick = platform::tick_count();
-    bHeartbeat = heartbeat;
-    hNotifyWnd = wnd;
     nFailCnt = 0;
     nLastOkTick = 0;
     nState = 1;
@@ -51,10 +70,43 @@ bool TClearTimeoutThread::Start_Run(platform::MsgHandle wnd, bool heartbeat)
     return true;
 }
 
-void TClearTimeoutThread::Pause_Run()
+void TClearTimeoutThread::Pause_Run(platform::MsgHandle wnd)
 {
     std::lock_guard hold(mRun);
-    if (nState == 1) nState = 0;
+    if (nState != 1) return;
+    const std::vector<Claim> before = vClaims;
+    std::erase_if(vClaims, [wnd](const Claim& c) { return c.wnd == wnd; });
+    Heartbeat_From_Claims();
+    if (vClaims.empty()) {
+        vEndedClaims = before;
+        nState = 0;
+    }
+}
+
+std::vector<TClearTimeoutThread::Claim> TClearTimeoutThread::Pause_Run()
+{
+    std::lock_guard hold(mRun);
+    if (nState != 1) return {};
+    std::vector<Claim> taken;
+    taken.swap(vClaims);
+    vEndedClaims = taken;
+    Heartbeat_From_Claims();
+    nState = 0;
+    return taken;
+}
+
+void TClearTimeoutThread::Restore_Claims(const std::vector<Claim>& claims)
+{
+    for (const Claim& c : claims) Start_Run(c.wnd, c.heartbeat);
+}
+
+void TClearTimeoutThread::End_Run_From_Thread()
+{
+    std::lock_guard hold(mRun);
+    if (nState != 1) return;
+    vClaims.clear();
+    Heartbeat_From_Claims();
+    nState = 0;
 }
 
 void TClearTimeoutThread::Stamp_Heartbeat() { nHeartbeatTick = platform::tick_count(); }
@@ -76,7 +128,9 @@ void TClearTimeoutThread::Post_Failure()
     // Under the run's lock: a start that resets the count and changes the window is
     // either wholly before this post or wholly after it (a post never blocks).
     std::lock_guard hold(mRun);
-    if (nFailCnt > 10) platform::post(hNotifyWnd, WM_CLEAR_TIMEOUT_FAILED, 1, 0);
+    if (nFailCnt > 10)
+        for (const Claim& c : vClaims.empty() ? vEndedClaims : vClaims)
+            platform::post(c.wnd, WM_CLEAR_TIMEOUT_FAILED, 1, 0);
 }
 
 void TClearTimeoutThread::Set_Link(BASE_COMM* link)
@@ -133,15 +187,13 @@ void TClearTimeoutThread::Start_Clear_Timeout()
             if (!link) {
                 ErrMsg::Log_Err(400, "EXCEP: COM is NULL, then break thread!", "",
                                 "TClearTimeoutThread::Start_Clear_Timeout", __LINE__);
-                int one = 1;
-                nState.compare_exchange_strong(one, 0);
+                End_Run_From_Thread();
                 return;
             }
             if (!link->Is_Open()) {
                 ErrMsg::Log_Err(400, "EXCEP: COMM is offline, then break thread!", "",
                                 "TClearTimeoutThread::Start_Clear_Timeout", __LINE__);
-                int one = 1;
-                nState.compare_exchange_strong(one, 0);
+                End_Run_From_Thread();
                 return;
             }
             hold.unlock();

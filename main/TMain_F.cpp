@@ -57,6 +57,7 @@
 #include <QMenuBar>
 #include <QPixmap>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStandardItemModel>
@@ -158,11 +159,61 @@ QMdiSubWindow* frame_of(QMdiArea* area, QWidget* form)
 
 // A window new to the work area starts at its top left when it would reach past the area's
 // edges there, so that as much of it as fits is in view; the rest is scrolled to.
+// Keeps a window's frame inside the work area and at least as large as the window needs:
+// a window's needs grow after it opens (its first read fills grids, names and tabs), and a
+// frame left at its opening size would cut the window off.
+void fit_frame(QMdiArea* area, QMdiSubWindow* sub)
+{
+    const QRect view = area->viewport()->rect();
+    if (view.isEmpty()) return;
+    const QSize least = sub->minimumSizeHint().expandedTo(sub->minimumSize());
+    // Grown, never shrunk, and only where the whole window then fits the work area: a
+    // window that needs more has to fold or scroll, and is left as it lays itself out.
+    if (least.width() <= view.width() && least.height() <= view.height()) {
+        const QSize size = sub->size().expandedTo(least);
+        if (size != sub->size()) sub->resize(size);
+    }
+    if (view.contains(sub->geometry())) return;
+    // A frame larger than the work area stays where the person scrolled the area to; one
+    // that fits is brought back inside, as far to the left and up as its size asks.
+    if (sub->width() > view.width() || sub->height() > view.height()) return;
+    QPoint at = sub->pos();
+    at.setX(std::max(0, std::min(at.x(), view.width() - sub->width())));
+    at.setY(std::max(0, std::min(at.y(), view.height() - sub->height())));
+    sub->move(at);
+}
+
+class Frame_Fitter : public QObject {
+public:
+    Frame_Fitter(QMdiArea* area, QMdiSubWindow* sub) : QObject(sub), area_(area), sub_(sub) { sub->installEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        // After the frame's own layout has taken the request, so that its hint is new.
+        if (o == sub_ && e->type() == QEvent::LayoutRequest && area_)
+            QTimer::singleShot(0, this, [this] {
+                if (area_ && sub_ && !sub_->isMinimized() && !sub_->isMaximized()) fit_frame(area_, sub_);
+            });
+        return false;
+    }
+
+private:
+    QPointer<QMdiArea> area_;
+    QPointer<QMdiSubWindow> sub_;
+};
+
 void fit_new_frame(QMdiArea* area, QMdiSubWindow* sub)
 {
     const QRect view = area->viewport()->rect();
-    if (view.isEmpty() || view.contains(sub->geometry())) return;
-    sub->move(0, 0);
+    if (view.isEmpty()) return;
+    // A window whose content scrolls says the size it opens at (its "openSize"), since a
+    // scroll area's hint is far smaller than the window it holds; the work area bounds it.
+    if (QWidget* form = sub->widget(); form && form->property("openSize").isValid()) {
+        const QSize chrome = sub->size() - form->size();
+        sub->resize((form->property("openSize").toSize() + chrome).boundedTo(view.size()));
+    }
+    fit_frame(area, sub);
+    if (!view.contains(sub->geometry())) sub->move(0, 0);
+    new Frame_Fitter(area, sub);
 }
 
 // The error text of a construction step that failed without one of the two file texts.

@@ -40,6 +40,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -170,11 +172,15 @@ void TDIO_F::Build()
     auto* sbl = new QHBoxLayout(sb);
     sbl->setContentsMargins(0, 0, 0, 0);
     const int widths[3] = {200, 650, 250};
+    // The panels keep their widths where the window has room and share a narrower one
+    // (a small screen's work area), so the bar never makes the window wider.
     for (int i = 0; i < 3; ++i) {
         StatusBar1[i] = new QLabel(sb);
-        StatusBar1[i]->setFixedWidth(widths[i]);
-        sbl->addWidget(StatusBar1[i]);
+        StatusBar1[i]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        StatusBar1[i]->setMaximumWidth(widths[i]);
+        sbl->addWidget(StatusBar1[i], widths[i]);
     }
+    sbl->addStretch(0);
     root->addWidget(sb);
     for (int i = 0; i < 3; ++i) StatusBar1[i]->setObjectName(QString("StatusBar1_%1").arg(i));
     BalloonHint1 = new Balloon_Hint(this);
@@ -569,7 +575,17 @@ bool TDIO_F::Init_DIOVCL()
 {
     UI_Init_DI_VCL();
     UI_Init_DO_VCL();
-    resize(1010, std::max(palDI->height(), palDO->height() + palJog->sizeHint().height() + 20) + 180);
+    const QSize want(1010, std::max(palDI->height(), palDO->height() + palJog->sizeHint().height() + 20) + 180);
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    const QSize chrome = sub ? sub->size() - size() : QSize();
+    resize(want);
+    // Inside the main window the frame carries the size, within the work area (the page
+    // scrolls for the rest).
+    if (sub) {
+        QSize frame = want + chrome;
+        if (QMdiArea* area = sub->mdiArea()) frame = frame.boundedTo(area->viewport()->size());
+        sub->resize(frame.expandedTo(sub->size()));
+    }
     return true;
 }
 
@@ -679,7 +695,7 @@ void TDIO_F::FormClose()
     delete pDO_Header;
     pDO_Header = nullptr;
     Free_DIOVCL();
-    pDev->Pause_Clear_Timeout_Thread();
+    pDev->Pause_Clear_Timeout_Thread(Handle());
     if (Of_Device(pDev) == this) pDev->Remove_Form(Device_Form_Kind::DIO);
     deleteLater();
 }
@@ -702,7 +718,7 @@ void TDIO_F::MsgHdlr_Jog_Link_Lost(uintptr_t wparam)
 {
     try {
         if (wparam != 1 || !Device_Alive()) return;
-        pDev->Pause_Clear_Timeout_Thread();
+        pDev->Pause_Clear_Timeout_Thread(Handle());
         correctedToStoptTimer->start();
     } catch (...) {
     }

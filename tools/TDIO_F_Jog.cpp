@@ -140,9 +140,13 @@ bool TDIO_F::edJogSpd_NOExit()
 bool TDIO_F::Jog_Enter_Mode()
 {
     // The keep-alive reads only while this window stamps it, so the drive's own
-    // time-out stops the motor when the user interface stops.
+    // time-out stops the motor when the user interface stops, also when another window
+    // keeps it running without a heartbeat. Without a keep-alive there is no jog.
     pDev->Stamp_Clear_Timeout_Heartbeat();
-    pDev->Run_Clear_Timeout_Thread_Heartbeat(Handle());
+    if (!pDev->Run_Clear_Timeout_Thread_Heartbeat(Handle())) {
+        ErrMsg::Last_Msg_Text = "The device's keep-alive has ended: JOG is not started!";
+        return false;
+    }
     heartbeatTimer->start();
     JogDS.nTMO_Fail_Count = 0;
     if (!JogDS.TMO_Read_Backup_Paras() || !JogDS.TMO_Write_Enable_Paras()) {
@@ -167,7 +171,7 @@ bool TDIO_F::Jog_End_Watch()
 {
     jogTimeoutTimer->stop();
     heartbeatTimer->stop();
-    pDev->Pause_Clear_Timeout_Thread();
+    pDev->Pause_Clear_Timeout_Thread(Handle());
     return true;
 }
 
@@ -180,7 +184,7 @@ void TDIO_F::bbJogMouseDown(int direction)
             // A failed set-up leaves no reader keeping the link busy for a motor that
             // may already move: the corrective stop takes over.
             heartbeatTimer->stop();
-            pDev->Pause_Clear_Timeout_Thread();
+            pDev->Pause_Clear_Timeout_Thread(Handle());
             throw platform::app_error(ErrMsg::Last_Msg_Text.get());
         }
         if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01 && !UI_MAA_Get_All_Axis_Checked_Status())

@@ -144,7 +144,7 @@ TMonState_F::TMonState_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt
         }
         bbStop->setText(ms_qs(ms_msg(36, "Run")));
         if (TMonThread* t = pDev->Get_Mon_Thread()) {
-            t->pMonInf = &MonInf;
+            t->Bind_Model(spMonInf);
             t->pDev = pDev;
             t->hNotifyWnd = Handle();
         }
@@ -169,12 +169,12 @@ void TMonState_F::Unbind_Thread()
     // (FormClose waits for that) before the binding is cleared.
     if (!Device_Alive() || !pDev) return;
     if (TMonThread* t = pDev->Get_Mon_Thread()) {
-        if (t->pMonInf.load() == &MonInf) {
+        if (t->Bound_Model() == spMonInf) {
             if (!ms_idle(t)) {
                 t->Set_Run_State(TMonThread::kStop);
                 t->wait_idle(DEVICE_APP::Thread_Idle_Wait_Ms);
             }
-            t->pMonInf = nullptr;
+            t->Bind_Model(nullptr);
             t->hNotifyWnd = platform::NO_TARGET;
         }
     }
@@ -720,7 +720,7 @@ void TMonState_F::bbStopClick()
             MyShowMessage("Backgroun monitor is not enabled due to Scope is running!", "");
             return;
         }
-        t->pMonInf = &MonInf;
+        t->Bind_Model(spMonInf);
         t->hNotifyWnd = Handle();
         t->Set_Run_State(TMonThread::kRun);
         t->resume();

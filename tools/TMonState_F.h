@@ -122,7 +122,9 @@ public:
     // ---- state ----
     DEVICE_APP* pDev = nullptr;
     uint64_t nDevSerial = 0;
-    CMONINF MonInf;
+    // Shared with the monitor thread, whose step under way may outlive the window.
+    std::shared_ptr<CMONINF> spMonInf = std::make_shared<CMONINF>();
+    CMONINF& MonInf = *spMonInf;
     std::vector<TMon_Normal_Item_Frame*> vNormalFrames;
     std::vector<TMon_MapPara_Item_Frame*> vMapParFrames;
     std::vector<TMon_MonPara_Item_Frame*> vMonParFrames;

@@ -74,9 +74,23 @@ void TMonThread::execute()
     }
 }
 
+void TMonThread::Bind_Model(std::shared_ptr<CMONINF> inf)
+{
+    std::lock_guard lk(mModel);
+    spMonInf = std::move(inf);
+}
+
+std::shared_ptr<CMONINF> TMonThread::Bound_Model() const
+{
+    std::lock_guard lk(mModel);
+    return spMonInf;
+}
+
 void TMonThread::Read_Next_Item()
 {
-    CMONINF* inf = pMonInf.load();
+    // Held for the whole step: the window may let go of the model meanwhile.
+    const std::shared_ptr<CMONINF> hold = Bound_Model();
+    CMONINF* inf = hold.get();
     DEVICE_APP* dev = pDev.load();
     const int count = inf && inf->pItems ? inf->nItemCount : 0;
     // 1. The next selected entry; a whole pass without one ends the step unread.

@@ -3,7 +3,10 @@
 // step reads one selected monitor item on every axis and posts each value (WM_MON_THREAD)
 // to the window; state 0 makes it post a stop notice and suspend itself, state 3 ends
 // it. Everything the user-interface thread changes while it runs (state, intervals, the
-// items' ticks) is an atomic word, read afresh at each use.
+// items' ticks) is an atomic word, read afresh at each use. The model it reads is shared:
+// each step holds it from its first to its last use, so a window that gives up its model
+// (Bind_Model with null) while a step waits on the drive frees nothing the step still
+// reads.
 #pragma once
 #include "app/Num_Utils.h"
 #include "platform/MessageTarget.h"
@@ -11,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -48,7 +52,9 @@ public:
     std::atomic<platform::MsgHandle> hNotifyWnd{platform::NO_TARGET};
     std::atomic<int16_t> nItemIdx{0};
     std::atomic<DEVICE_APP*> pDev;          // not owned
-    std::atomic<CMONINF*> pMonInf{nullptr};   // not owned
+    // The model the steps read (null: none); shared with the window that shows it.
+    void Bind_Model(std::shared_ptr<CMONINF> inf);
+    std::shared_ptr<CMONINF> Bound_Model() const;
     std::atomic<int> nRoundInterval{10};
     std::atomic<int> nItemInterval{10};
 
@@ -63,6 +69,8 @@ private:
     std::atomic<int> nRunState{kStop};
     std::atomic<int> nConsecutiveErrCnt{0};
     TMyTimer_HANDLE tmrWait;   // the thread's alone
+    mutable std::mutex mModel;
+    std::shared_ptr<CMONINF> spMonInf;   // under mModel
     mutable std::mutex mFailure;
     std::string strFailure;   // under mFailure
 };

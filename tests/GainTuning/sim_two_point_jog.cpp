@@ -14,6 +14,8 @@
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Tuning.h"
+#include "tests/support/Test_Sync.h"
+#include "device/TClearTimeoutThread.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,60 @@ TEST_F(SimTwoPoint, DovLVariantRunsOnItsStateWordAndEndsTheMode)
     EXPECT_EQ(motion().mode, 0x0102);
     std::lock_guard lk(drive.lock());
     EXPECT_FALSE(cmds.stations[1].hidden_open);
+}
+
+// The gain window's enabled panel keeps the drive fed without a heartbeat; a jog that
+// needs one joins that keep-alive. Whichever claim came first, a user interface that
+// stops stamping (nothing stamps here after the start) lets the drive's own time-out end
+// the jog; the jog's end gives back only its own claim, so the panel's plain reads go on.
+TEST_F(SimTwoPoint, AHungJogEndsInTheDrivesStopAlsoBesideAPlainKeepAliveAndEndsOnlyItsOwnClaim)
+{
+    const platform::MsgHandle panel = 11, jog_window = 12;
+    TClearTimeoutThread& k = *dev.Get_Clear_Timeout_Thread();
+    const struct {
+        const char* name;
+        bool plain_first;
+    } rows[] = {{"the panel's plain keep-alive first", true}, {"the jog's heartbeat first", false}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.motions[1] = {};
+            drive.model().set_param(1, 0, 1, 0);
+        }
+        CGAIN_JOG_2_POINT_GVel jog;
+        jog.pDevice = &dev;
+        ASSERT_TRUE(jog.Enter_Gain_Jog_2_Point_Mode()) << jog.sErrText;   // P3.003 = 1
+        if (row.plain_first) {
+            ASSERT_TRUE(dev.Run_Clear_Timeout_Thread(panel));
+            dev.Stamp_Clear_Timeout_Heartbeat();
+            ASSERT_TRUE(dev.Run_Clear_Timeout_Thread_Heartbeat(jog_window));
+        } else {
+            dev.Stamp_Clear_Timeout_Heartbeat();
+            ASSERT_TRUE(dev.Run_Clear_Timeout_Thread_Heartbeat(jog_window));
+            ASSERT_TRUE(dev.Run_Clear_Timeout_Thread(panel));
+        }
+        EXPECT_TRUE(k.Uses_Heartbeat());
+        ASSERT_TRUE(jog.Write_CCW_Run(10));   // P3.004 = 20: 20 s of silence stop it
+        EXPECT_EQ(motion().jog_dir, -1);
+        // The keep-alive's own 1 ms pauses move the test's clock past the armed time.
+        const uint32_t from = clock.tick_count();
+        ASSERT_TRUE(testsupport::eventually([&] { return clock.tick_count() - from > 25000; }))
+            << "the keep-alive went idle";
+        ASSERT_TRUE(jog.Read_Monitor_Paras());
+        EXPECT_EQ(jog.nAlarmCode, sim::Sim_Tuning::kKeepAliveAlarm) << "the keep-alive fed a hung jog";
+        EXPECT_EQ(motion().jog_dir, 0);
+
+        // The jog ends: the panel's keep-alive reads on, without the heartbeat.
+        dev.Pause_Clear_Timeout_Thread(jog_window);
+        EXPECT_EQ(k.Get_State(), 1);
+        EXPECT_FALSE(k.Uses_Heartbeat());
+        const auto requests = [&] { return drive.requests().size(); };
+        const size_t before = requests();
+        EXPECT_TRUE(testsupport::eventually([&] { return requests() > before + 50; }))
+            << "the jog's end stopped the panel's keep-alive";
+        dev.Pause_Clear_Timeout_Thread(panel);
+        ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
+        ASSERT_TRUE(jog.Leave_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    }
 }

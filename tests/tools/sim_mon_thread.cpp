@@ -123,7 +123,7 @@ protected:
     TMonThread& start_thread(int round_ms = 0, int item_ms = 0)
     {
         TMonThread& t = *dev.Get_Mon_Thread();
-        t.pMonInf = &mon;
+        t.Bind_Model(std::shared_ptr<CMONINF>(std::shared_ptr<void>(), &mon));   // the fixture owns it
         t.hNotifyWnd = target.handle();
         t.Set_Round_Interval(round_ms);
         t.Set_Item_Interval(item_ms);
@@ -530,4 +530,59 @@ TEST_F(SimMonitor, AStartWhileAPauseIsPendingTakesItsOwnHeartbeatChoice)
         ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
         refuse_when(nullptr);
     }
+}
+
+// The status monitor closes while a step waits on the drive past the window's bounded
+// waits: the window stops the thread, lets go of its model and is freed. The step goes
+// on with the drive's late answer and reads the model for the next axis; the model
+// lives until the step lets it go (under AddressSanitizer a freed one is a use after
+// free here).
+TEST_F(SimMonitor, AModelGivenUpWhileAStepWaitsOnTheDriveLivesUntilTheStepEnds)
+{
+    Attach(sim::Profile::Vez);
+    {
+        std::lock_guard lk(drive.lock());
+        for (int a = 0; a < 3; ++a) cmds.axis_monitor[{1, a}] = {{0, 100 + a}};
+    }
+    // Allocated apart from its count, so that the watch below keeps no memory of it.
+    std::shared_ptr<CMONINF> model(new CMONINF);
+    ASSERT_TRUE(model->Setup_By_Device(&dev, false)) << ErrMsg::Last_Msg_Text.get();
+    ASSERT_EQ(model->nAxis, 3);
+    const std::weak_ptr<CMONINF> watch = model;
+    // The first request into axis 1's block is held until the test lets it go; the
+    // drive's rule shares the gate, so it outlives a test that ends early.
+    struct Hold {
+        testsupport::Gate gate;
+        bool held = false;   // under the drive's lock
+    };
+    auto hold = std::make_shared<Hold>();
+    refuse_when([hold](const std::vector<uint8_t>& q) {
+        if (!hold->held && start_reg(q) < 0x8000 && (start_reg(q) >> 13) == 1) {
+            hold->held = true;
+            hold->gate.enter_and_wait();
+        }
+        return false;
+    });
+    select_only({0});
+    TMonThread& t = *dev.Get_Mon_Thread();
+    t.Bind_Model(model);
+    t.hNotifyWnd = target.handle();
+    t.Set_Round_Interval(0);
+    t.Set_Item_Interval(0);
+    t.Set_Run_State(TMonThread::kRun);
+    t.resume();
+    hold->gate.wait_inside();
+
+    // The window's close: the stop is asked, the thread stays in its exchange, the window
+    // lets go of the model and frees its own.
+    t.Set_Run_State(TMonThread::kStop);
+    EXPECT_FALSE(t.suspended());
+    t.Bind_Model(nullptr);
+    t.hNotifyWnd = platform::NO_TARGET;
+    model.reset();
+    EXPECT_FALSE(watch.expired()) << "the step under way lost its model";
+
+    hold->gate.release();
+    ASSERT_TRUE(testsupport::eventually([&] { return t.suspended(); }));
+    EXPECT_TRUE(watch.expired()) << "the thread kept the model after its step";
 }

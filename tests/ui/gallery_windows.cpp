@@ -75,22 +75,7 @@ struct Known_Failure {
 const std::vector<Known_Failure>& known_failures()
 {
     static const std::vector<Known_Failure> table = {
-        // Not mended yet: windows taller or wider than the work area of a small screen (the
-        // area scrolls to them) need a layout that folds, and a few buttons still lack a
-        // picture or a hint.
-        {"(Vel|Kip)-Alarm Information", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its frame opens narrower than its grid"},
-        {"(Vel|Kip)-Digital IO / Jog Control", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "wider than the work area of a 1,366-pixel screen"},
-        {"Kip-HW configuration", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its module list is taller than the work area of a 768-pixel screen"},
-        {"(Vel|Kip)-Gain Tuning", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "its panels need about 1,100 pixels of height, more than the work area"},
-        {"(Vel|Kip)-EtherCAT Diagnosis",
-         {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "^tool button without tooltip: QToolButton( btnStatusBar)?$"},
-         "its frame opens smaller than its page; its category buttons have no hints"},
-        {"(Vel|Kip)-Motor Setting Wizard.*", {"^smaller than its minimum: TMotorSettingWizard_F"},
-         "the wizard's fixed width is below its pages' minimum"},
+        // Empty: every window passes at both sizes.
     };
     return table;
 }

@@ -331,7 +331,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
         start();
         w->close();
         EXPECT_TRUE(t.suspended());
-        EXPECT_EQ(t.pMonInf.load(), nullptr);
+        EXPECT_EQ(t.Bound_Model(), nullptr);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());
         EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::MonState));

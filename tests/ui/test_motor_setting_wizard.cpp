@@ -8,11 +8,14 @@
 // .pmc opened from step 0 that is never written.
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "Ui_Waits.h"
 #include "Motor_Tool_Support.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
+#include "device/TClearTimeoutThread.h"
+#include "platform/MessageTarget.h"
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
@@ -683,4 +686,26 @@ TEST_F(MotorWizard, AnswerNoToTheServoQuestionLeavesTheDriveUntouched)
         EXPECT_FALSE(w.Timer1->isActive());
     });
     EXPECT_TRUE(p2030_writes().empty());
+}
+
+// The keep-alive another window runs (the gain window's enabled panel) stays quiet while
+// the wizard's sequences own the link, and runs again for that window once the wizard
+// is closed.
+TEST_F(MotorWizard, TheKeepAliveRunningAtTheOpeningRunsAgainAfterTheClose)
+{
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    TClearTimeoutThread& keep_alive = *dev->Get_Clear_Timeout_Thread();
+    platform::QueueTarget panel;
+    ASSERT_TRUE(dev->Run_Clear_Timeout_Thread(panel.handle()));   // as the enabled panel leaves it
+    Open_From_Node([&](TMotorSettingWizard_F&) {
+        EXPECT_NE(keep_alive.Get_State(), 1);
+        EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
+    });
+    EXPECT_EQ(keep_alive.Get_State(), 1) << "the wizard left the keep-alive paused";
+    EXPECT_FALSE(keep_alive.Uses_Heartbeat());
+    drive.clear_log();
+    EXPECT_TRUE(drive.wait_requests(20)) << "no keep-alive read reached the drive";
+    dev->Pause_Clear_Timeout_Thread(panel.handle());
+    EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
 }

@@ -226,6 +226,7 @@ ECAT_Panel::ECAT_Panel(QWidget* parent, const char* name, const QString& caption
     lay->setSpacing(0);
     header = new QToolButton(this);
     header->setText(caption);
+    header->setToolTip("Show or hide " + caption);
     setProperty("caption", caption);
     header->setCheckable(true);
     header->setChecked(true);
@@ -243,7 +244,10 @@ ECAT_Panel::ECAT_Panel(QWidget* parent, const char* name, const QString& caption
 bool ECAT_Panel::event(QEvent* e)
 {
     // The caption loader sets the panel's caption as a property; the heading shows it.
-    if (e->type() == QEvent::DynamicPropertyChange && header) header->setText(property("caption").toString());
+    if (e->type() == QEvent::DynamicPropertyChange && header) {
+        header->setText(property("caption").toString());
+        header->setToolTip("Show or hide " + property("caption").toString());
+    }
     return QWidget::event(e);
 }
 
@@ -289,6 +293,7 @@ TEtherCAT_Diagnosis_F::TEtherCAT_Diagnosis_F(QWidget* owner, DEVICE_APP* device)
     btnStatusBar = new QToolButton(Panel1);
     btnStatusBar->setObjectName("btnStatusBar");
     btnStatusBar->setFixedSize(30, 30);
+    btnStatusBar->setToolTip("Diagnosis status");
     ckEnableAutoRun = new QCheckBox("Enable Auto Diagnosis", Panel1);
     ckEnableAutoRun->setObjectName("ckEnableAutoRun");
     vcl::tag(ckEnableAutoRun, "TCheckBox", "ckEnableAutoRun");

@@ -22,6 +22,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -34,6 +35,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -102,6 +104,12 @@ TMotorSettingWizard_F::TMotorSettingWizard_F(QWidget* owner, DEVICE_APP* device)
 {
     Build();
     setMinimumSize(800, 675);
+    // Opened at the size its pages need (an unsized dialog takes at most two thirds of the
+    // screen's width, narrower than its step pages), within the screen's work area.
+    QSize want = sizeHint().expandedTo(minimumSizeHint());
+    if (const QScreen* sc = owner ? owner->screen() : QGuiApplication::primaryScreen())
+        want = want.boundedTo(sc->availableGeometry().size());
+    resize(want);
     nAxis = 0;
     palHead->setVisible(pDevice && pDevice->DevInf.Is_Kip_Family());
     if (palHead->isVisibleTo(this)) Fill_Axis_List();
@@ -124,8 +132,9 @@ TMotorSettingWizard_F::TMotorSettingWizard_F(QWidget* owner, DEVICE_APP* device)
     rbFromFile->setVisible(true);
     palFileOP->setVisible(true);
     btnSaveANewMotorProfile->setVisible(true);
-    // The keep-alive's reads would cross the wizard's sequences.
-    if (pDevice) pDevice->Pause_Clear_Timeout_Thread();
+    // The keep-alive's reads would cross the wizard's sequences; the windows that had it
+    // running get it back when the wizard closes.
+    if (pDevice) vKeepAliveClaims = pDevice->Pause_Clear_Timeout_Thread();
 }
 
 TMotorSettingWizard_F::~TMotorSettingWizard_F() = default;
@@ -882,6 +891,8 @@ void TMotorSettingWizard_F::FormClose()
     // later writer failed and the motor data counts as not written.
     if (bMotorParaWritten || bIdentifyRequested) pMotorPara->WriteIdentifyPara(0);
     BalloonHint1->hide();
+    if (pDevice) pDevice->Resume_Clear_Timeout_Thread(vKeepAliveClaims);
+    vKeepAliveClaims.clear();
     if (pDevice && Of_Device(pDevice) == this) pDevice->Remove_Form(Device_Form_Kind::MotorSettingWizard);
     deleteLater();
 }

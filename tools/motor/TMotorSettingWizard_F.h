@@ -9,6 +9,7 @@
 // decide without widgets is motor_wizard (core).
 #pragma once
 #include "app/Vcl_Balloon_Hint.h"
+#include "device/TClearTimeoutThread.h"
 #include "tools/motor/Motor_Wizard_Rules.h"
 #include "tools/motor/MotorProfile_PMC.h"
 
@@ -18,6 +19,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 class DEVICE_APP;
 class MotorParaSetting;
@@ -250,6 +252,8 @@ private:
     bool Parse_Real(QLineEdit* ed, const char* name, double& v);
 
     bool bClosed = false;
+    // The keep-alive claims the wizard took at its opening, given back at its close.
+    std::vector<TClearTimeoutThread::Claim> vKeepAliveClaims;
 };
 
 // The MotorSettingWizard kind of every device's window registry.
