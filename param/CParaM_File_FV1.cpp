@@ -68,9 +68,16 @@ std::string CParaM_File_FV1::Ansi_Text_Cut(const std::string& utf8, size_t max)
 bool CParaM_File_FV1::Write_Blank_Bytes(int count)
 {
     if (count < 0) return false;
-    const char zero = 0;
-    for (int i = 0; i < count; ++i)
-        if (!pFile || pFile->Write(&zero, 1) != 1) return false;
+    if (count == 0) return true;
+    if (!pFile) return false;
+    // A run of zeros at a time: a block's padding is thousands of bytes, and a write a byte
+    // costs a call into the stream each.
+    static const char zeros[4096] = {};
+    for (int left = count; left > 0;) {
+        const size_t n = size_t(std::min<int>(left, int(sizeof zeros)));
+        if (pFile->Write(zeros, n) != n) return false;
+        left -= int(n);
+    }
     return true;
 }
 

@@ -10,9 +10,11 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 
 namespace {
@@ -190,6 +192,25 @@ struct Sink {
         list.push_back(int32_t(v));
     }
 
+    // count values from start on, ascending, at once: as many as the limits leave room
+    // for, then the failure add() would have raised at the first value past them. A range
+    // can span the whole limit, and one value at a time made such a file slow to refuse.
+    void add_run(int64_t start, uint64_t count)
+    {
+        constexpr size_t limit = CPara_Field_XML_Worker::Max_List_Values;
+        const size_t room_list = list.size() < limit ? limit - list.size() : 0;
+        const size_t room_total = !total ? room_list : *total < limit ? limit - *total : 0;
+        const size_t take = size_t(std::min<uint64_t>(count, std::min(room_list, room_total)));
+        const size_t at = list.size();
+        list.resize(at + take);
+        for (size_t i = 0; i < take; ++i) list[at + i] = int32_t(start + int64_t(i));
+        if (total) *total += take;
+        if (take < count) {
+            if (take == room_list) fail_list();
+            fail_total();
+        }
+    }
+
     // Every value from start to end inclusive, ascending (none when start > end); with a
     // mask only those that pass it. Values the mask drops are stepped over, not walked.
     void add_range(const XMLElement* e, const int32_t* mask)
@@ -197,11 +218,7 @@ struct Sink {
         const int64_t start = int_attr(e, "start");
         const int64_t end = int_attr(e, "end");
         if (!mask) {
-            if (start <= end) {
-                const uint64_t count = uint64_t(end - start) + 1;
-                if (count <= CPara_Field_XML_Worker::Max_List_Values) list.reserve(list.size() + count);
-            }
-            for (int64_t v = start; v <= end; ++v) add(v);
+            if (start <= end) add_run(start, uint64_t(end - start) + 1);
             return;
         }
         for (int64_t v = start; v <= end;) {
@@ -325,7 +342,7 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
             all.BitE = 1;
             all.min = -1;
             all.max = -1;
-            field.Field_List.push_back(all);
+            field.Field_List.push_back(std::move(all));
             return true;
         }
         field.strSP_VCL = text_attr(para, "SP_VCL");
