@@ -175,4 +175,5 @@ private:
     bool m_channelsRegular = true;  // no negative channel index
     bool m_programValid = false;    // the last SetFormula succeeded
     bool m_programRegular = false;  // the object code balances to one value
+    bool m_fastArith = false;       // one step of + - * (see build_program)
 };
