@@ -719,6 +719,17 @@ void ArithmeticParser::build_program()
     const auto plain_op = [](uint8_t op) { return op == OP_ADD || op == OP_SUB || op == OP_MUL; };
     m_fastArith = m_programRegular && m_program.size() == 1 && plain_op(m_program[0].op) && !m_program[0].diffOfChannel &&
                   (m_program[0].op2 == 0xFF || plain_op(m_program[0].op2)) && m_resultSlot == m_program[0].d;
+    // Its operands are read straight from the sample or the constants, not through slots.
+    const auto operand = [&](uint32_t slot, Fast_Operand& o) {
+        if (slot < channels) o = {m_slotChannel[slot], 0.0};
+        else if (slot < depthBase) o = {-1, constants[slot - channels]};
+        else m_fastArith = false;
+    };
+    if (m_fastArith) {
+        operand(m_program[0].a, m_fastA);
+        operand(m_program[0].b, m_fastB);
+        if (m_program[0].op2 != 0xFF) operand(m_program[0].c, m_fastC);
+    }
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
@@ -826,11 +837,9 @@ bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double
     if (!m_programValid) return fail_unfinished(result);
     if (m_fastArith && m_channelsRegular && n > m_maxChannel && n >= 0 && static_cast<size_t>(n) <= m_prevValues.size()) {
         const Step& s = m_program.front();
-        double* const slot = m_valueStack.data();
-        const size_t channels = m_slotChannel.size();
-        for (size_t i = 0; i < channels; ++i) slot[i] = values[m_slotChannel[i]];
-        double r = fast_arith(s.op, slot[s.a], slot[s.b]);
-        if (s.op2 != 0xFF) r = s.chainRight ? fast_arith(s.op2, r, slot[s.c]) : fast_arith(s.op2, slot[s.c], r);
+        const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
+        double r = fast_arith(s.op, get(m_fastA), get(m_fastB));
+        if (s.op2 != 0xFF) r = s.chainRight ? fast_arith(s.op2, r, get(m_fastC)) : fast_arith(s.op2, get(m_fastC), r);
         // + - * keep a value that is not finite so to the end: a finite result means no
         // step failed. Any other goes the checked way below, which explains or fails it.
         if (std::isfinite(r)) {
@@ -841,6 +850,13 @@ bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double
             return true;
         }
     }
+    return calculate_checked(result, n, values);
+}
+
+// Out of line, so that the one-step path above is a small function of its own: with the
+// general program inlined, every sample paid for the registers that program needs.
+__attribute__((noinline)) bool ArithmeticParser::calculate_checked(double& result, int32_t n, const double* values)
+{
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;
