@@ -192,23 +192,24 @@ struct Sink {
         list.push_back(int32_t(v));
     }
 
-    // count values from start on, ascending, at once: as many as the limits leave room
-    // for, then the failure add() would have raised at the first value past them. A range
-    // can span the whole limit, and one value at a time made such a file slow to refuse.
+    // count values from start on, ascending, at once, or the failure add() would raise at
+    // the first value past the limits. A failed list is thrown away by every caller, so a
+    // range too long is refused before anything is added. A range can span the whole
+    // limit, and one value at a time made such a file slow to refuse.
     void add_run(int64_t start, uint64_t count)
     {
         constexpr size_t limit = CPara_Field_XML_Worker::Max_List_Values;
         const size_t room_list = list.size() < limit ? limit - list.size() : 0;
         const size_t room_total = !total ? room_list : *total < limit ? limit - *total : 0;
-        const size_t take = size_t(std::min<uint64_t>(count, std::min(room_list, room_total)));
-        const size_t at = list.size();
-        list.resize(at + take);
-        for (size_t i = 0; i < take; ++i) list[at + i] = int32_t(start + int64_t(i));
-        if (total) *total += take;
-        if (take < count) {
-            if (take == room_list) fail_list();
+        if (count > std::min(room_list, room_total)) {
+            if (room_list <= room_total) fail_list();
             fail_total();
         }
+        const size_t at = list.size();
+        list.resize(at + size_t(count));
+        int32_t* const out = list.data() + at;
+        for (size_t i = 0; i < size_t(count); ++i) out[i] = int32_t(start + int64_t(i));
+        if (total) *total += size_t(count);
     }
 
     // Every value from start to end inclusive, ascending (none when start > end); with a
