@@ -278,6 +278,7 @@ bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
 bool CPara_Field_XML_Worker::Close_XML_File()
 {
     for (Para_Index& i : Index) i = Para_Index{};
+    Tables.clear();
     pRoot_Element = nullptr;
     pXML_Doc.reset();
     return true;
@@ -413,8 +414,15 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
         list.clear();
         const XMLElement* content = child(pRoot_Element, "Content");
         if (!content || table.empty()) return true;
+        if (const auto kept = Tables.find(table); kept != Tables.end()) {
+            list = kept->second;
+            return true;
+        }
         const XMLElement* t = content->FirstChildElement(table.c_str());
-        if (!t) return true;
+        if (!t) {
+            Tables.emplace(table, std::vector<int32_t>{});
+            return true;
+        }
         Sink sink{list, table};
         for (const XMLElement* e = t->FirstChildElement(); e; e = e->NextSiblingElement()) {
             if (std::strcmp(e->Name(), "item") == 0)
@@ -422,6 +430,7 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
             else if (std::strcmp(e->Name(), "item_pour") == 0)
                 sink.add_range(e, nullptr);
         }
+        Tables.emplace(table, list);
         return true;
     } catch (const platform::app_error& e) {
         list.clear();
