@@ -89,9 +89,10 @@ gallery: deps configure
 versions: deps
 	@bash scripts/peer-versions.sh
 
+# Every benchmark program runs; the target fails when any of them reported an error.
 bench: build
 	cmake --build $(BUILD) -j $(JOBS) --target benchmarks
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b; done
+	@st=0; for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || { echo "== $$b FAILED"; st=1; }; done; exit $$st
 
 # The tests' sanitizer options; the corpora outlive the run, the seeds in fuzz/corpus/ are
 # only read.

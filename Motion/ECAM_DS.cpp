@@ -210,8 +210,13 @@ void CECAMTABLE::Size_Curves(int32_t M)
         if (!c->SetSize(M)) ecam::Raise(c->strErr);
 }
 
-void CECAMTABLE::Calc_V0(int32_t L, int32_t M)
+void CECAMTABLE::Calc_V0(int64_t L, int32_t M)
 {
+    // The window comes from a field the user types: one longer than the table's areas
+    // averages nothing of the cycle and, times the detail, would size the work array past
+    // any memory.
+    if (nAvgAreas > nAreas)
+        ecam::Raise("The S-curve areas are out of range! Must in 0~" + std::to_string(nAreas) + ".");
     if (nAvgAreas < 2 || L < 1) {
         std::copy(curVel.pValue.begin(), curVel.pValue.begin() + M, curV0.pValue.begin());
         return;
@@ -219,10 +224,10 @@ void CECAMTABLE::Calc_V0(int32_t L, int32_t M)
     const double pad = nAvgPad == 1 ? curVel.pValue[0] : 0.0;
     std::vector<double> W(size_t(L) + size_t(M), pad);
     std::copy(curVel.pValue.begin(), curVel.pValue.begin() + M, W.begin() + L);
-    double sum = L * pad;
+    double sum = double(L) * pad;
     for (int32_t j = 0; j < M; ++j) {
-        sum = sum + W[size_t(L + j)] - W[size_t(j)];
-        curV0.pValue[size_t(j)] = sum / L;
+        sum = sum + W[size_t(L) + size_t(j)] - W[size_t(j)];
+        curV0.pValue[size_t(j)] = sum / double(L);
     }
 }
 
@@ -288,7 +293,7 @@ bool CECAMTABLE::CalcCurve(int32_t detail)
             if (i < A) Fill_Segment(sg, detail, P + f, V + f, Q + f);
         }
         for (CURVEINF* c : {&curPos, &curVel, &curAcc}) Put_Extremes(*c, M);
-        Calc_V0(nAvgAreas * detail, M);
+        Calc_V0(int64_t(nAvgAreas) * detail, M);
         Widen_Flat();
         return true;
     } catch (const platform::app_error& e) {
@@ -339,7 +344,7 @@ bool CECAMTABLE::CaleCurve_II(int32_t detail)
                 ep.first = ev.first = ea.first = false;
             }
         }
-        Calc_V0(nAvgAreas * detail, M);
+        Calc_V0(int64_t(nAvgAreas) * detail, M);
         Widen_Flat();
         return true;
     } catch (const platform::app_error& e) {

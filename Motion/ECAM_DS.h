@@ -91,7 +91,7 @@ public:
 
 private:
     void Size_Curves(int32_t M);
-    void Calc_V0(int32_t L, int32_t M);
+    void Calc_V0(int64_t L, int32_t M);
     void Widen_Flat();
 };
 

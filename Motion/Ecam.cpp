@@ -50,6 +50,10 @@
 #include <QTableWidget>
 #include <QToolBar>
 #include <QToolButton>
+#include <QScrollArea>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QFrame>
 #include <QVBoxLayout>
 
 #include <atomic>
@@ -467,7 +471,17 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
         v->addWidget(cbCircuitPlusOffset);
     }
     TabSheet2 = page("TabSheet2");
-    l->addWidget(pcSetting, 1);
+    // The steps scroll inside the column, so that the step buttons below them stay in
+    // view on a small screen.
+    auto* settingScroll = new QScrollArea(parent);
+    settingScroll->setObjectName("sbSetting");
+    settingScroll->setFrameShape(QFrame::NoFrame);
+    settingScroll->setWidgetResizable(true);
+    settingScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // As wide as the column, never wider: only the height scrolls.
+    pcSetting->setMinimumWidth(1);
+    settingScroll->setWidget(pcSetting);
+    l->addWidget(settingScroll, 1);
 
     auto* Panel7 = make(new QWidget(parent), "TPanel", "Panel7");
     auto* h = new QHBoxLayout(Panel7);
@@ -484,7 +498,16 @@ void TECAM_F::Build_Setting_Area(QWidget* parent)
 
 void TECAM_F::Build_Chart_Area(QWidget* parent)
 {
-    auto* l = new QVBoxLayout(parent);
+    // The chart and its information tabs scroll inside the column; the download and burn
+    // buttons below them stay in view on a small screen.
+    auto* outer = new QVBoxLayout(parent);
+    auto* chartScroll = new QScrollArea(parent);
+    chartScroll->setObjectName("sbChart");
+    chartScroll->setFrameShape(QFrame::NoFrame);
+    chartScroll->setWidgetResizable(true);
+    auto* chartContent = new QWidget;
+    auto* l = new QVBoxLayout(chartContent);
+    l->setContentsMargins(0, 0, 0, 0);
     auto* chart = new Image_View(parent, imgCAM_bmp);
     vcl::tag(chart, "TImage", "imgCAM");
     chart->on_press = [this](int x, int y) { imgCAMMouseDown(x, y); };
@@ -589,10 +612,12 @@ void TECAM_F::Build_Chart_Area(QWidget* parent)
     }
     PageControl2->addTab(TabSheet4, "Setting");
     l->addWidget(PageControl2, 1);
+    chartScroll->setWidget(chartContent);
+    outer->addWidget(chartScroll, 1);
 
     ProgressBar1 = new QProgressBar(parent);
     ProgressBar1->setObjectName("ProgressBar1");
-    l->addWidget(ProgressBar1);
+    outer->addWidget(ProgressBar1);
     auto* Panel4 = make(new QWidget(parent), "TPanel", "Panel4");
     auto* p4 = new QHBoxLayout(Panel4);
     gbK = make(new QWidget(Panel4), "TGroupBox", "gbK");
@@ -623,7 +648,25 @@ void TECAM_F::Build_Chart_Area(QWidget* parent)
     p4->addWidget(palRAM_act, 1);
     connect(bbDraw, &QPushButton::clicked, this, [this] { bbDrawClick(); });
     connect(BitBtn2, &QPushButton::clicked, this, [this] { BitBtn2Click(); });
-    l->addWidget(Panel4);
+    outer->addWidget(Panel4);
+}
+
+void TECAM_F::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    // Inside the main window's window area the window is kept within what the area shows,
+    // so that its step, download and burn buttons never lie beyond the area (the columns
+    // scroll instead).
+    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
+    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
+    if (!area || sub->isMaximized() || sub->isMinimized()) return;
+    const QSize room = area->viewport()->size();
+    if (room.width() < 100 || room.height() < 100) return;
+    QRect g = sub->geometry();
+    g.setSize(g.size().boundedTo(room));
+    if (g.right() >= room.width()) g.moveLeft(std::max(0, room.width() - g.width()));
+    if (g.bottom() >= room.height()) g.moveTop(std::max(0, room.height() - g.height()));
+    if (g != sub->geometry()) sub->setGeometry(g);
 }
 
 void TECAM_F::Hide_Setting_Pages()

@@ -252,6 +252,9 @@ private:
     // The data-set index a start-address edit keeps current (0 for another edit).
     int Start_Address_Index(const QLineEdit* edit) const;
     void Show_Balloon(QLineEdit* edit, const std::string& text);
+    // Marks a start address outside the drive's data array (red, the range as its hint);
+    // false when it is outside.
+    bool Mark_Start_Address(QLineEdit* edit);
     // Refuses a value outside the range the data set gives the parameter.
     void Check_Para_Range(int axis, int index, int64_t value) const;
     // Moves the value texts of the data array grid; false when an address leaves the array.

@@ -208,6 +208,21 @@ std::string balloon_text(int n)
 }
 } // namespace
 
+bool TCapCmp_F::Mark_Start_Address(QLineEdit* e)
+{
+    // A value the window shows (from the drive or a file) may lie past the drive's array:
+    // it is shown as it is, in red with the range in its hint, so the user sees that it
+    // does not fit the range beside it.
+    const QString text = e->text().trimmed();
+    bool ok = false;
+    const qlonglong v = text.toLongLong(&ok);
+    const int n = pDev->GetDataArraySize();
+    const bool bad = !text.isEmpty() && (!ok || v < 0 || v >= n);
+    e->setStyleSheet(bad ? QString("QLineEdit { color: #ff0000; }") : QString());
+    e->setToolTip(bad ? QString::fromStdString(balloon_text(n)).trimmed() : QString());
+    return !bad;
+}
+
 void TCapCmp_F::edParaExit(QLineEdit* e)
 {
     const int index = Start_Address_Index(e);
@@ -215,11 +230,13 @@ void TCapCmp_F::edParaExit(QLineEdit* e)
     try {
         if (e->text().isEmpty()) {
             e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+            Mark_Start_Address(e);
             return;
         }
         BalloonHint1->hide();
         const int32_t v = to_int(e->text());
         const int n = pDev->GetDataArraySize();
+        Mark_Start_Address(e);
         if (v < 0 || v >= n) {
             // The value stays out of the data set; the user is taken back to the edit.
             if (isVisible()) {
@@ -229,9 +246,9 @@ void TCapCmp_F::edParaExit(QLineEdit* e)
             return;
         }
         pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
-        e->setStyleSheet(QString());
     } catch (const std::exception& ex) {
         e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        Mark_Start_Address(e);
         MyShowMessage(ex.what(), "");
     }
 }
@@ -243,8 +260,8 @@ void TCapCmp_F::edParaKeyUp(QLineEdit* e)
     bool modified = false;
     try {
         BalloonHint1->hide();
+        Mark_Start_Address(e);
         const int32_t v = to_int(e->text());
-        e->setStyleSheet(QString());
         const int n = pDev->GetDataArraySize();
         if (v < 0 || v >= n) {
             Show_Balloon(e, balloon_text(n));
@@ -253,6 +270,7 @@ void TCapCmp_F::edParaKeyUp(QLineEdit* e)
         pDev->PARA_Set_Value_Sync_DS(0, 5, index, v, true);
     } catch (const std::exception& ex) {
         e->setText(QString::fromStdString(pDev->PARA_Get_Val_Text(0, 5, index, modified)));
+        Mark_Start_Address(e);
         e->end(false);
         MyShowMessage(ex.what(), "");
     }

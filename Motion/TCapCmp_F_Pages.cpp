@@ -106,6 +106,8 @@ bool TCapCmp_F::ShowCAP(int flags)
             show_pars(p, edP5_36, edP5_37, edP5_38, cbP539X1, cbP539X2, cbP539X3, rgP539Y, rgP539Z);
             edP539U->setText(QString::number((p[3] >> 12) & 0xF));
             edP5_76->setText(QString::number(pWorker->Cap1P5_76[a]));
+            Mark_Start_Address(edP5_36);
+            Mark_Start_Address(edP5_76);
         }
         Show_Cap_State(p[3] & 1, bbCAPon, stCapStatus, cbCAPonline, "CAP ");
         stP538->setText(QString::number(pWorker->nCapDataArraySize[a]));
@@ -136,6 +138,8 @@ bool TCapCmp_F::ShowCAP_B(int flags)
             show_pars(p, edP5_107, edP5_108, edP5_109, cbP5110X1, cbP5110X2, cbP5110X3, rgP5110Y, rgP5110Z);
             edP5110U->setText(QString::number((p[3] >> 12) & 0xF));
             edP5_111->setText(QString::number(pWorker->Cap2P5_111[a]));
+            Mark_Start_Address(edP5_107);
+            Mark_Start_Address(edP5_111);
         }
         Show_Cap_State(p[3] & 1, bbCAPon_B, stCapStatus_B, cbCAPonline_B, "CAP#2 ");
         stP5109->setText(QString::number(pWorker->nCap2DataArraySize[a]));
@@ -159,6 +163,7 @@ bool TCapCmp_F::ShowCMP(int flags)
             show_pars(p, edP5_56, edP5_57, edP5_58, cbP559X1, cbP559X2, cbP559X3, rgP559Y, rgP559Z);
             cbP559U1->setChecked((p[3] >> 12) & 0xF);
             edP559CBA->setText(QString::number((p[3] >> 16) & 0xFFF));
+            Mark_Start_Address(edP5_56);
         }
         Show_Cap_State(p[3] & 1, bbCMPon, stCmpStatus, cbCMPonline, "CMP ");
         stP558->setText(QString::number(pWorker->nCmpDataArraySize[a]));

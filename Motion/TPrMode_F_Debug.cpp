@@ -295,6 +295,11 @@ void TPrMode_F::Button8Click()
 {
     try {
         DEVICE_APP& dev = Need_Dev();
+        if (nAxisSta == pr_mode::PR_NO_STATION) throw platform::app_error(pr_mode::PR_NO_STATION_TEXT);
+        // Every clearing goes to the editor's own axis: on a Kip family drive axis 0 is
+        // the broadcast station, which takes a write and answers nothing.
+        const bool kip = dev.DevInf.Is_Kip_Family();
+        const int code_axis = kip ? nAxisSta : 0;
         int32_t size = 0;
         if (!dev.CMD_Read_PR_Statement_ByteCode_Size(nAxisSta, size))
             throw platform::app_error("1. Unable to read Statements byte-code size");
@@ -317,7 +322,7 @@ void TPrMode_F::Button8Click()
             empty.Init();
             empty.Create_Alocation(kStatementArea, kStatementCapacity, kUserArraySize);
             empty.CleanData();
-            if (!dev.PR_Write_Statements(0, &empty)) {
+            if (!dev.PR_Write_Statements(nAxisSta, &empty)) {
                 Add_Msg_Time("Failed to write statements! ");
                 return;
             }
@@ -332,7 +337,7 @@ void TPrMode_F::Button8Click()
             return;
         } else if (method == 3) {
             const uint16_t first[] = {5, 0, 0, 0, 0}, second[] = {2, 0};
-            const uint8_t station = dev.DevInf.Is_Kip_Family() ? uint8_t(0) : uint8_t(dev.ComInf.nStat);
+            const uint8_t station = kip ? uint8_t(nAxisSta) : uint8_t(dev.ComInf.nStat);
             struct Pass {
                 const uint16_t* words;
                 uint16_t count;
@@ -341,7 +346,7 @@ void TPrMode_F::Button8Click()
                           {second, 2, "start 2nd burning..... please wait......"}};
             for (int p = 0; p < 2; ++p) {
                 if (p == 1) platform::sleep_ms(3000);
-                if (!dev.CMD_Enable_PR_Statement_Writable())
+                if (!dev.CMD_Enable_PR_Statement_Writable(code_axis))
                     throw platform::app_error("Enable PR-Statement Writable failed! : " + dev.Get_Last_Error());
                 const bool sent = dev.CMD_download_F5(station, kStatementTableArea, 0, passes[p].count, passes[p].words);
                 std::string download_error;
@@ -351,7 +356,7 @@ void TPrMode_F::Button8Click()
                 }
                 Add_Msg_Time(passes[p].start);
                 // The store still runs, as the statement writer's command sequence does.
-                if (!dev.CMD_Enable_PR_Statement_Burn_Action())
+                if (!dev.CMD_Enable_PR_Statement_Burn_Action(code_axis))
                     throw platform::app_error("Enable PR-Statement Burn Action failed! : " + dev.Get_Last_Error());
                 platform::sleep_ms(10);
                 int tries = 0;

@@ -30,10 +30,12 @@
 #include "platform/MessageTarget.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 class Device;
+struct LTSCP_Pending_Term;
 class CSOPCE_SPEC;
 class SCOPE_SAMPLE_DS;
 namespace ScopeItemParserDLL { struct SCOPE_MONITEM_SET_DS; }
@@ -285,6 +287,12 @@ public:
     int32_t LTSCP_Calc_Data_Size_From_Freq();
     int32_t LTSCP_Get_Current_Save_Size_Of_1CH();
     int32_t LTSCP_Save_One_Term();
+    // The term save in two steps: the next term written into its temporary file (reads the
+    // queues: under their read guard), null when it could not be written; then flushed to
+    // the disk and put in place (reads no queue: outside the guard), 1 or 0. Either step's
+    // failure leaves the term's samples to the next term.
+    std::unique_ptr<LTSCP_Pending_Term> LTSCP_Write_One_Term();
+    int32_t LTSCP_Commit_Term(LTSCP_Pending_Term& term);
 
     // ------------------------------------------------------------------ run and stop (CSCOPE_WORKER_Run.cpp)
     bool Set_Scope_Run(int32_t plot_width);

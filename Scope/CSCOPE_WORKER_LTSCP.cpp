@@ -9,6 +9,7 @@
 
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CScope_File_FV2001.h"
+#include "Scope/LTSCP_Pending_Term.h"
 #include "Scope/LTSCP_Term_Name.h"
 #include "Scope/Scope_spec.h"
 #include "platform/DateTime.h"
@@ -140,9 +141,20 @@ std::string LTSCP_Term_File_Name(const LONG_TERM_SCP_DS& lt, double now)
 
 int32_t CSCOPE_WORKER::LTSCP_Save_One_Term()
 {
+    std::unique_ptr<LTSCP_Pending_Term> term = LTSCP_Write_One_Term();
+    return term ? LTSCP_Commit_Term(*term) : 0;
+}
+
+std::unique_ptr<LTSCP_Pending_Term> CSCOPE_WORKER::LTSCP_Write_One_Term()
+{
     // A term number is spent even when its save fails: names are never reused.
     LTSCP.nFileCnt += 1;
-    const std::string path = LTSCP_Term_File_Name(LTSCP, platform::Now());
-    CScope_File_FV2001 file;
-    return file.LTSCP_Auto_Save_Long_Scp_Term(this, path) ? 1 : 0;
+    auto term = std::make_unique<LTSCP_Pending_Term>(LTSCP_Term_File_Name(LTSCP, platform::Now()));
+    if (!term->file.LTSCP_Write_Long_Scp_Term(this, term->out)) return nullptr;
+    return term;
+}
+
+int32_t CSCOPE_WORKER::LTSCP_Commit_Term(LTSCP_Pending_Term& term)
+{
+    return term.file.LTSCP_Commit_Long_Scp_Term(term.out) ? 1 : 0;
 }

@@ -13,8 +13,12 @@
 #include <string>
 #include <vector>
 
+class CQueue_Short;
 class CSCOPE_WORKER;
 class DEV_INF;
+namespace platform {
+class Whole_File;
+}
 
 class CScope_File_FV2001 : public CKvr_FILE_Block_Base {
 public:
@@ -28,6 +32,12 @@ public:
     // ---- writer
     bool Save_As_Scp_File_FV2001(CSCOPE_WORKER* worker, const std::string& fileName);
     bool LTSCP_Auto_Save_Long_Scp_Term(CSCOPE_WORKER* worker, const std::string& fileName);
+    // The same in two steps, so that the wait for the disk can fall outside the queues'
+    // read guard: the term written into out's temporary file (reads the queues), then
+    // flushed to the disk and put in place (reads none). A failed step hands the term's
+    // samples to the next term.
+    bool LTSCP_Write_Long_Scp_Term(CSCOPE_WORKER* worker, platform::Whole_File& out);
+    bool LTSCP_Commit_Long_Scp_Term(platform::Whole_File& out);
     bool Calc_Blocks_Info_SCP_FV2001(CSCOPE_WORKER* worker, bool longTerm);
     bool Save_Block_Head(const DEV_INF& inf);
     bool Save_Block_SecInfo(CSCOPE_WORKER* worker);
@@ -67,4 +77,13 @@ public:
     int32_t nLTSCP_DataNo = 0;
     // The file last loaded (saving leaves it unchanged).
     std::string asFileName;
+
+private:
+    // Where every used channel's second read cursor stood before the pending term.
+    struct LTSCP_Cursor {
+        CQueue_Short* q;
+        int32_t at;
+    };
+    std::vector<LTSCP_Cursor> vLTSCP_Cursors;
+    void LTSCP_Rewind_Cursors();
 };

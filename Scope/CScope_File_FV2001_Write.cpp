@@ -216,12 +216,11 @@ const PARAM_FILE_BLOCK_INFO& Begin_Section(CScope_File_FV2001& f, int sid)
     return *e;
 }
 
-// Header to section 28 into a temporary file beside the target, renamed over it once
-// complete. Raises the failing step's text; the temporary file is then removed.
-void Write_File(CScope_File_FV2001& f, CSCOPE_WORKER* w, const std::string& fileName, bool longTerm)
+// Header to section 28 into out's temporary file beside the target, closed but not yet
+// put in place. Raises the failing step's text; out then removes the temporary file.
+void Write_File_Into(CScope_File_FV2001& f, CSCOPE_WORKER* w, platform::Whole_File& out, bool longTerm)
 {
     if (!f.Calc_Blocks_Info_SCP_FV2001(w, longTerm)) raise("Preparing for saving files failed!");
-    platform::Whole_File out(fileName);
     // The temporary file is made empty; opened without truncating it, so that the file
     // system does not take the save for a rewrite of an old file and flush it on close.
     if (out.Create().empty() || !f.Open_File(out.Temp_Path(), "r+b")) raise("Create File failed!");
@@ -237,11 +236,6 @@ void Write_File(CScope_File_FV2001& f, CSCOPE_WORKER* w, const std::string& file
             raise("saving fake-mark block failed!");
         if (f.Find_Block_Info(28) && !f.Save_Block_CH_Flag_28_ParaBin(w)) raise("saving ParaBin block failed!");
         if (!f.Close_File()) raise("close files failed!");
-        std::string why;
-        if (!out.Commit(&why)) {
-            Add_Msg_Time("Replacing " + fileName + " failed: " + why);
-            raise("close files failed!");
-        }
     } catch (...) {
         // Closed before the guard removes the temporary file.
         if (f.pFile) {
@@ -250,6 +244,23 @@ void Write_File(CScope_File_FV2001& f, CSCOPE_WORKER* w, const std::string& file
         }
         throw;
     }
+}
+
+// The written temporary file flushed to the disk and renamed over the target.
+void Commit_Scp_File(platform::Whole_File& out)
+{
+    std::string why;
+    if (!out.Commit(&why)) {
+        Add_Msg_Time("Replacing " + out.Target() + " failed: " + why);
+        raise("close files failed!");
+    }
+}
+
+void Write_File(CScope_File_FV2001& f, CSCOPE_WORKER* w, const std::string& fileName, bool longTerm)
+{
+    platform::Whole_File out(fileName);
+    Write_File_Into(f, w, out, longTerm);
+    Commit_Scp_File(out);
 }
 
 } // namespace
@@ -267,13 +278,21 @@ bool CScope_File_FV2001::Save_As_Scp_File_FV2001(CSCOPE_WORKER* worker, const st
 
 bool CScope_File_FV2001::LTSCP_Auto_Save_Long_Scp_Term(CSCOPE_WORKER* worker, const std::string& fileName)
 {
+    platform::Whole_File out(fileName);
+    return LTSCP_Write_Long_Scp_Term(worker, out) && LTSCP_Commit_Long_Scp_Term(out);
+}
+
+void CScope_File_FV2001::LTSCP_Rewind_Cursors()
+{
+    for (const LTSCP_Cursor& c : vLTSCP_Cursors) c.q->Rewind2(c.q->Distance(c.at, c.q->nRead2));
+    vLTSCP_Cursors.clear();
+}
+
+bool CScope_File_FV2001::LTSCP_Write_Long_Scp_Term(CSCOPE_WORKER* worker, platform::Whole_File& out)
+{
     // Where every used channel's second read cursor stood, so that a failed term hands its
     // samples to the next one instead of losing them with the removed file.
-    struct Cursor {
-        CQueue_Short* q;
-        int32_t at;
-    };
-    std::vector<Cursor> cursors;
+    vLTSCP_Cursors.clear();
     try {
         if (!worker) raise("The scope worker is NULL!");
         // The worker counts only samples every used channel had published when the save
@@ -282,11 +301,27 @@ bool CScope_File_FV2001::LTSCP_Auto_Save_Long_Scp_Term(CSCOPE_WORKER* worker, co
         if (n <= 0) raise("LTSCP data size error!");
         nLTSCP_DataNo = n;
         for (int32_t i = 0; i < worker->TotChNo; ++i)
-            if (CSCP_CHITEM_II* ch = worker->Get_CH(i); Used(ch)) cursors.push_back({ch->DataQue.get(), ch->DataQue->nRead2});
-        Write_File(*this, worker, fileName, true);
+            if (CSCP_CHITEM_II* ch = worker->Get_CH(i); Used(ch))
+                vLTSCP_Cursors.push_back({ch->DataQue.get(), ch->DataQue->nRead2});
+        Write_File_Into(*this, worker, out, true);
         return true;
     } catch (const std::exception& e) {
-        for (const Cursor& c : cursors) c.q->Rewind2(c.q->Distance(c.at, c.q->nRead2));
+        LTSCP_Rewind_Cursors();
+        out.Discard();
+        return Report(*this, "LTSCP_Auto_Save_Long_Scp_Term", e.what(), __LINE__);
+    }
+}
+
+bool CScope_File_FV2001::LTSCP_Commit_Long_Scp_Term(platform::Whole_File& out)
+{
+    try {
+        // Only the UI thread moves the second read cursors, so they are rewound here
+        // without the queues' guard; the samples stay in the ring for the next term.
+        Commit_Scp_File(out);
+        vLTSCP_Cursors.clear();
+        return true;
+    } catch (const std::exception& e) {
+        LTSCP_Rewind_Cursors();
         return Report(*this, "LTSCP_Auto_Save_Long_Scp_Term", e.what(), __LINE__);
     }
 }

@@ -14,6 +14,7 @@
 #include "app/Vcl_Radio_Group.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
+#include "platform/WholeFile.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 
@@ -144,12 +145,11 @@ bool TScope_Page_HLLT_F::Load_Memo(const std::string& path)
 
 bool TScope_Page_HLLT_F::Save_Memo(const std::string& path) const
 {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
+    // Written whole: a full disk leaves the user's old configuration as it was.
+    std::string text;
     const QStringList lines = Memo4->toPlainText().split('\n');
-    for (const QString& l : lines) out << ss(l) << "\r\n";
-    out.flush();
-    return bool(out);
+    for (const QString& l : lines) text += ss(l) + "\r\n";
+    return platform::write_whole_file(path, text);
 }
 
 void TScope_Page_HLLT_F::Button13Click()

@@ -12,6 +12,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/LTSCP_Pending_Term.h"
 #include "Scope/Scope_Queue_Read_Guard.h"
 #include "Scope/Scope_ch_frame.h"
 #include "app/ErrMsg.h"
@@ -97,8 +98,12 @@ void TScopeVel_F::bbRunClick()
                 CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH();
                 for (int n = 1; n <= 6 && base && base->DataQue->Get_Unread_Count() > 0; ++n) {
                     ErrMsg::Log_Trace("DD_LT Go save nLCnt=" + std::to_string(n));
-                    Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
-                    pScope_Worker->LTSCP_Save_One_Term();
+                    std::unique_ptr<LTSCP_Pending_Term> term;
+                    {
+                        Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
+                        term = pScope_Worker->LTSCP_Write_One_Term();
+                    }
+                    if (term) pScope_Worker->LTSCP_Commit_Term(*term);
                 }
             }
             // The charts are fetched and drawn again, and the ball-bar test evaluated
@@ -518,9 +523,12 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
     nGotDataSize += n;
     nGotPackSize += 1;
     bool met = false;
+    std::unique_ptr<LTSCP_Pending_Term> term;
     {
         // Statistics, the stop condition and the live drawing read the queues under the
-        // guard; the stop below sends a request, so it comes after the guard's scope.
+        // guard; the stop below sends a request, so it comes after the guard's scope. A
+        // long-term term is written here but flushed to the disk after the guard: the
+        // receive thread waits for the guard's lock with every packet.
         Scope_Queue_Read_Guard guard(pScope_Worker.get(), Link());
         if (TScope_Page_StopCondition_F* p = pPage_StopCondition) {
             const CSCP_CHITEM_II* ch0 = pScope_Worker->Get_CH(0);
@@ -554,10 +562,11 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
             CSCP_CHITEM_II* base = pScope_Worker->Find_Base_CH();
             if (base && base->DataQue->Get_Unread_Count() > pScope_Worker->LTSCP.size_period) {
                 ErrMsg::Log_Trace("DD_LT Go save");
-                pScope_Worker->LTSCP_Save_One_Term();
+                term = pScope_Worker->LTSCP_Write_One_Term();
             }
         }
     }
+    if (term) pScope_Worker->LTSCP_Commit_Term(*term);
     if (met) {
         Add_Msg_Time(msg(130, "Scope Stop Condition Reached!"));
         if (!Stop_Scope()) Add_Msg_Time("Unable to stop Scope while stop condition is reached!");

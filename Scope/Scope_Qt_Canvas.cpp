@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -250,6 +251,23 @@ void Scope_Qt_Canvas::Copy_Rect(const Scope_Rect& dst, const Scope_Rect& src)
     const QRect s(src.L, src.T, src.R - src.L, src.B - src.T);
     const QRect d(dst.L, dst.T, dst.R - dst.L, dst.B - dst.T);
     if (s.isEmpty() || d.isEmpty()) return;
+    if (s.size() == d.size() && img_.rect().contains(s) && img_.rect().contains(d)) {
+        // Live scrolling moves most of the picture by a few pixels every notice: the rows
+        // are moved in place (memmove allows the overlap), in the order that reads each
+        // row before it is overwritten.
+        const qsizetype stride = img_.bytesPerLine();
+        uchar* const bits = img_.bits();
+        const size_t bytes = size_t(s.width()) * sizeof(QRgb);
+        const auto row = [&](int k) {
+            std::memmove(bits + (d.top() + k) * stride + qsizetype(d.left()) * qsizetype(sizeof(QRgb)),
+                         bits + (s.top() + k) * stride + qsizetype(s.left()) * qsizetype(sizeof(QRgb)), bytes);
+        };
+        if (d.top() <= s.top())
+            for (int k = 0; k < s.height(); ++k) row(k);
+        else
+            for (int k = s.height() - 1; k >= 0; --k) row(k);
+        return;
+    }
     const QImage part = img_.copy(s);   // copied first: the two may overlap
     QPainter p(&img_);
     p.setCompositionMode(QPainter::CompositionMode_Source);

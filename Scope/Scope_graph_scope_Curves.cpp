@@ -7,6 +7,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/IScope_UI_Form_Class.h"
+#include "Scope/Scope_Column_Steps.h"
 
 #include <algorithm>
 #include <atomic>
@@ -34,19 +35,17 @@ bool Prepare_Walk(const CSCP_CHITEM_II& ch, int32_t left, Walk& w)
     return true;
 }
 
-// Calls f(value, tag) for the samples first .. last of q in order, reading the ring in at
-// most two spans; the read cursor ends where a sample-by-sample walk would.
+// Calls f(values, tags, count) for the samples first .. last of q in order, in the ring's
+// contiguous runs (at most two); the read cursor ends where a sample-by-sample walk would.
 template <class F>
-void For_Samples(CQueue_Short& q, int32_t first, int32_t last, F&& f)
+void For_Spans(CQueue_Short& q, int32_t first, int32_t last, F&& f)
 {
     q.Seek(first);
     int64_t s = q.nRead;
     int64_t left = int64_t(last) - first + 1;
     while (left > 0) {
         const int64_t run = std::min<int64_t>(left, q.nSize - s);
-        const double* d = q.pData + s;
-        const uint8_t* t = q.pTag + s;
-        for (int64_t k = 0; k < run; ++k) f(d[k], t[k]);
+        f(q.pData + s, q.pTag + s, run);
         left -= run;
         s += run;
         if (s >= q.nSize) s = 0;
@@ -55,6 +54,53 @@ void For_Samples(CQueue_Short& q, int32_t first, int32_t last, F&& f)
 }
 
 bool Drawn(const CSCP_CHITEM_II* ch) { return ch && ch->Used && ch->Show; }
+
+// The lowest and highest y of a run of samples, and whether every one of them is a valid
+// sample whose y is a number.
+struct Column_Extent {
+    double lo = 0.0, hi = 0.0;
+    bool clean = false;
+};
+
+template <bool Float>
+Column_Extent Extent_Of(const CSCP_CHITEM_II& ch, const double* d, const uint8_t* t, int64_t n, double top,
+                        double max, double dY)
+{
+    const auto y_of = [&](double raw) {
+        return top + (max - (Float ? CSCOPE_GRAPH_SCOPE::Shown_Value(ch, raw) : raw)) * dY;
+    };
+    // Four lanes, so that no comparison waits for the one before.
+    double lo0 = HUGE_VAL, lo1 = HUGE_VAL, lo2 = HUGE_VAL, lo3 = HUGE_VAL;
+    double hi0 = -HUGE_VAL, hi1 = -HUGE_VAL, hi2 = -HUGE_VAL, hi3 = -HUGE_VAL;
+    bool nan = false;
+    unsigned tags = 1;
+    int64_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const double y0 = y_of(d[i]), y1 = y_of(d[i + 1]), y2 = y_of(d[i + 2]), y3 = y_of(d[i + 3]);
+        lo0 = y0 < lo0 ? y0 : lo0;
+        lo1 = y1 < lo1 ? y1 : lo1;
+        lo2 = y2 < lo2 ? y2 : lo2;
+        lo3 = y3 < lo3 ? y3 : lo3;
+        hi0 = y0 > hi0 ? y0 : hi0;
+        hi1 = y1 > hi1 ? y1 : hi1;
+        hi2 = y2 > hi2 ? y2 : hi2;
+        hi3 = y3 > hi3 ? y3 : hi3;
+        nan |= (y0 != y0) | (y1 != y1) | (y2 != y2) | (y3 != y3);
+        tags &= unsigned(t[i] != 0) & unsigned(t[i + 1] != 0) & unsigned(t[i + 2] != 0) & unsigned(t[i + 3] != 0);
+    }
+    for (; i < n; ++i) {
+        const double y = y_of(d[i]);
+        lo0 = y < lo0 ? y : lo0;
+        hi0 = y > hi0 ? y : hi0;
+        nan |= y != y;
+        tags &= unsigned(t[i] != 0);
+    }
+    Column_Extent e;
+    e.lo = std::min(std::min(lo0, lo1), std::min(lo2, lo3));
+    e.hi = std::max(std::max(hi0, hi1), std::max(hi2, hi3));
+    e.clean = !nan && tags != 0;
+    return e;
+}
 
 } // namespace
 
@@ -87,9 +133,10 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
     double x = w.x0;
     int32_t colX = 0, lastY = 0, yMin = 0, yMax = 0, n = 1;
     bool started = false;
-    For_Samples(*ch.DataQue, w.first, w.last, [&](double raw, uint8_t tag) {
-        const double v = is_float ? Shown_Value(ch, raw) : raw;
-        const double y = top + (max - v) * dY;
+    const auto y_of = [&](double raw) { return top + (max - (is_float ? Shown_Value(ch, raw) : raw)) * dY; };
+    // One sample, as the curve is defined.
+    const auto step = [&](double raw, uint8_t tag) {
+        const double y = y_of(raw);
         if (!started) {
             started = true;
             colX = Scope_Trunc(x);
@@ -127,6 +174,57 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
             }
             colX = xi;
             lastY = yi;
+        }
+    };
+    // Most samples of a long view fall into a column that already has its start. Such a
+    // run of valid samples changes only the column's lowest and highest pixel and the last
+    // one, which are taken over the run at once: the same state as step() sample by
+    // sample, as long as no sample is NaN (step() leaves a NaN out of the span but not out
+    // of the last pixel) and the last pixel lies in the span. Anything else goes through
+    // step().
+    For_Spans(*ch.DataQue, w.first, w.last, [&](const double* d, const uint8_t* t, int64_t count) {
+        int64_t k = 0;
+        while (k < count) {
+            if (!started) {
+                step(d[k], t[k]);
+                ++k;
+                continue;
+            }
+            // The samples k .. j - 1 stay in colX.
+            double xj = x;
+            int64_t j = k, stay = 0;
+            if (Scope_Trunc(x) == colX && Scope_Steps_In_Column(xj, dx, colX, count - k, stay)) {
+                j = k + stay;
+            } else {
+                while (j < count) {
+                    const double nx = xj + dx;
+                    if (Scope_Trunc(nx) != colX) break;
+                    xj = nx;
+                    ++j;
+                }
+            }
+            if (j > k) {
+                Column_Extent e;
+                if (is_float) e = Extent_Of<true>(ch, d + k, t + k, j - k, top, max, dY);
+                else e = Extent_Of<false>(ch, d + k, t + k, j - k, top, max, dY);
+                const bool clean = e.clean && lastY >= yMin && lastY <= yMax;
+                if (clean) {
+                    const int32_t a = Scope_Trunc(e.lo), b = Scope_Trunc(e.hi);
+                    if (a != lastY || b != lastY) ++n;
+                    yMin = std::min(yMin, a);
+                    yMax = std::max(yMax, b);
+                    lastY = Scope_Trunc(y_of(d[j - 1]));
+                    x = xj;
+                } else {
+                    for (int64_t i = k; i < j; ++i) step(d[i], t[i]);
+                }
+                k = j;
+            }
+            // The sample that leaves the column.
+            if (k < count) {
+                step(d[k], t[k]);
+                ++k;
+            }
         }
     });
 }

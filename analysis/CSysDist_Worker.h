@@ -53,6 +53,10 @@ struct ST_HZ_RANGE {
     // nHzE := e, nHzInc := inc, nCatchPoint := n and nPower := log2 n; false (both left
     // alone) when n is not a power of two.
     bool Set_Auto_Range(int32_t e, int32_t inc, int32_t n);
+    // The highest end frequency a sweep may have: half the fastest scope rate (20 kHz).
+    static constexpr int32_t kMaxHzE = 10000;
+    // A sweep the drive can run: 1 Hz <= start < end <= kMaxHzE.
+    static bool Is_Valid_Sweep(int32_t s, int32_t e) { return s >= 1 && s < e && e <= kMaxHzE; }
 };
 
 // The post-processing settings: smoothing, vibration search, open-loop conversion.
@@ -141,6 +145,10 @@ public:
     // catch points, and in either round of a low-frequency analysis also the leading
     // samples its loads drop. The round's capture is complete once channel 0 holds them.
     int64_t Round_Capture_Samples() const;
+    // How long the round may go without a new sample before the window says that no data
+    // arrives: ten of the round's sample periods after the span of the last data taken
+    // (`last_samples`; 0 before the first). Microseconds; the active line's rate.
+    int64_t No_Data_Wait_Us(int64_t last_samples) const;
     // The samples each of the two measured channels' queues holds (the smaller of the
     // two; 0 without queues).
     int64_t Capture_Capacity() const;

@@ -38,6 +38,12 @@ int64_t CSysDist_Worker::Round_Capture_Samples() const
     return bLowFreq ? points + std::max<int32_t>(SpecSysDist.nLowFreqSkip, 0) : points;
 }
 
+int64_t CSysDist_Worker::No_Data_Wait_Us(int64_t last_samples) const
+{
+    const int32_t rate = pBodeWork && pBodeWork->nSampleFrq > 0 ? pBodeWork->nSampleFrq : 20000;
+    return (std::max<int64_t>(last_samples, 0) + 10) * 1000000 / rate;
+}
+
 int64_t CSysDist_Worker::Capture_Capacity() const
 {
     int64_t cap = -1;

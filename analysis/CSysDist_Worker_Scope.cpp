@@ -17,6 +17,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/Device.h"
+#include "platform/WholeFile.h"
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"
@@ -86,17 +87,17 @@ bool CSysDist_Worker::Scope_Create_CSV_File(int rate_hz, int axis, const std::fi
         }
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        if (!out) Raise("Open TXT file Failed !");
+        // Written whole: a failed write leaves the previous configuration file in place.
+        std::string text;
         char line[64];
         std::snprintf(line, sizeof line, "16, 2, 0x%X, 16\r\n", code);
-        if (!(out << line)) Raise("Write CSV Header!");
+        text += line;
         std::snprintf(line, sizeof line, "1,nor,%d,0x7A,int32\r\n", axis);
-        if (!(out << line)) Raise("Write CH1!");
+        text += line;
         std::snprintf(line, sizeof line, "2,nor,%d,0x79,int32\r\n", axis);
-        if (!(out << line)) Raise("Write CH2!");
-        out.close();
-        if (!out) Raise("Write CH2!");
+        text += line;
+        std::string why;
+        if (!platform::write_whole_file(file.string(), text, &why)) Raise("Open TXT file Failed ! " + why);
         return true;
     } catch (const platform::app_error& e) {
         return Fail("Scope_Create_CSV_File", e.what(), __LINE__);
@@ -203,6 +204,9 @@ bool CSysDist_Worker::Scope_To_Run()
             return Scope_Started();
         }
         if (!w.Reset_Decoder()) Raise("Reset Scope Decoder Error!");
+        // The decoder's reset arms the scope window's skip of the first packets; a round
+        // needs every sample from the sweep's start, so the skip is taken back.
+        dev->Set_Scope_Ignore_Packet_Num(0);
         if (!w.Write_CH_Cmd()) Raise("Write CH CMD failed!");
         Trace("Scope_To_Run", "Write P3-08 scope run:" + Get_Bode_Status_Text(), __LINE__);
         const int32_t p308 = pBodeWork->Get_Scope_Run_Type();

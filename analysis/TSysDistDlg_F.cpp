@@ -18,7 +18,10 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 const char* const kSection = "SysDistDlg_F";
@@ -100,7 +103,13 @@ void TSysDistDlg_F::Build()
         ProgressBar1->setValue(0);
         stErrSataus = named(new QLabel, "stErrSataus");
         bbStep3_Stop = named(new QPushButton("Emergent Stop"), "bbStep3_Stop");
+        stNoData = named(new QLabel("No data arrives from the drive! Press \"Emergent Stop\" to stop the analysis."),
+                         "stNoData");
+        stNoData->setWordWrap(true);
+        stNoData->setStyleSheet("color: red;");
+        stNoData->hide();
         l->addWidget(ProgressBar1);
+        l->addWidget(stNoData);
         l->addWidget(stErrSataus);
         l->addWidget(bbStep3_Stop);
     }
@@ -135,6 +144,10 @@ void TSysDistDlg_F::Build()
     connect(bbStep1_Yes, &QPushButton::clicked, this, [this] { bbStep1_YesClick(); });
     connect(bbStep2_Yes, &QPushButton::clicked, this, [this] { bbStep2_YesClick(); });
     connect(bbStep3_Stop, &QPushButton::clicked, this, [this] { bbStep3_StopClick(); });
+    tmrNoData = new QTimer(this);
+    tmrNoData->setSingleShot(true);
+    tmrNoData->setTimerType(Qt::PreciseTimer);
+    connect(tmrNoData, &QTimer::timeout, this, [this] { No_Data_Timeout(); });
     for (QPushButton* b : {bbStep1_Cancel, bbStep2_Cancel, bbStep5_Cancel})
         connect(b, &QPushButton::clicked, this, [this] {
             bRunOK = false;
@@ -253,6 +266,8 @@ void TSysDistDlg_F::bbStep1_YesClick()
         if (!pWorker->Do_Start_SysDist_Scan(1)) {
             stErrSataus->setText(qs("Failed to enable System Analysis! : <br><br> " + Axis_Caption()));
             bRunOK = false;
+        } else {
+            Watch_Data(0);
         }
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::bbStep1_YesClick", "", __LINE__);
@@ -270,15 +285,40 @@ void TSysDistDlg_F::bbStep2_YesClick()
         if (!pWorker->Do_Start_SysDist_Scan(1)) {
             stErrSataus->setText(qs("Failed to enable System Analysis! : \n\n " + Axis_Caption()));
             bRunOK = false;
+        } else {
+            Watch_Data(0);
         }
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), "TSysDistDlg_F::bbStep2_YesClick", "", __LINE__);
     }
 }
 
+void TSysDistDlg_F::Watch_Data(int64_t samples)
+{
+    stNoData->hide();
+    if (!pWorker) return;
+    const int64_t us = pWorker->No_Data_Wait_Us(samples);
+    tmrNoData->start(int(std::clamp<int64_t>((us + 999) / 1000, 1, 1 << 30)));
+}
+
+void TSysDistDlg_F::Stop_Data_Watch()
+{
+    tmrNoData->stop();
+    stNoData->hide();
+}
+
+void TSysDistDlg_F::No_Data_Timeout()
+{
+    // Only while the sweep's progress shows: the notice sends nothing to the drive.
+    if (pcAllStep->currentWidget() != tsStatus || !isVisible()) return;
+    stNoData->show();
+    ErrMsg::Log_Err(200, "No data arrives during the analysis", "TSysDistDlg_F::No_Data_Timeout", "", __LINE__);
+}
+
 void TSysDistDlg_F::bbStep3_StopClick()
 {
     try {
+        Stop_Data_Watch();
         bRunOK = false;
         if (pWorker && !pWorker->Emergecy_Stop()) MyShowMessage(Axis_Caption(), "");
         StepAction(4);
@@ -296,6 +336,7 @@ void TSysDistDlg_F::Show_Msg(const std::string& text)
 
 void TSysDistDlg_F::Show_Run_Failure(const std::string& text)
 {
+    Stop_Data_Watch();
     bRunOK = false;
     pcAllStep->setCurrentWidget(tsErr);
     stErr->setText(qs(text));
@@ -316,6 +357,7 @@ void TSysDistDlg_F::done(int r)
 void TSysDistDlg_F::FormClose()
 {
     try {
+        Stop_Data_Watch();
         if (Device_Online() && !bIdle && pWorker) {
             bIdle = true;   // a nested close while the recovery runs recovers nothing twice
             pWorker->Do_Recover_From_SysDist();

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
+class QTimer;
 
 class TSysDistDlg_F : public QDialog {
     Q_OBJECT
@@ -38,6 +39,12 @@ public:
     void bbStep2_YesClick();
     void bbStep3_StopClick();
     void cbxAlreadyReadlClick();
+    // The sweep's data watch: armed when a round starts and by every data notice (with its
+    // sample count); when no sample follows in time, the progress page says that no data
+    // arrives, beside the emergency stop. It only tells: the run goes on as it was.
+    void Watch_Data(int64_t samples);
+    void Stop_Data_Watch();
+    void No_Data_Timeout();
 
     DEVICE_APP* pDev = nullptr;
     bool bIdle = true;
@@ -51,6 +58,8 @@ public:
     QPushButton *bbStep1_Yes = nullptr, *bbStep1_Cancel = nullptr, *bbStep2_Yes = nullptr, *bbStep2_Cancel = nullptr,
                 *bbStep3_Stop = nullptr, *bbStep5_Cancel = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
+    QLabel* stNoData = nullptr;
+    QTimer* tmrNoData = nullptr;
     QLabel *stErrSataus = nullptr, *stErr = nullptr, *stMark = nullptr, *stStep1_1 = nullptr;
     QPlainTextEdit* memoActionCancel = nullptr;
 

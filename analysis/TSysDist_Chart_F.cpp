@@ -248,6 +248,9 @@ TSysDist_Chart_F::TSysDist_Chart_F(QWidget* parent) : QWidget(parent)
         for (int i = 0; i < 4; ++i) {
             *caps[i] = Field(g, (std::string(cap_names[i]) + suffix).c_str(), cap_text[i]);
             *fields[i] = Field(g, (std::string(field_names[i]) + suffix).c_str());
+            // Room for the widest margin or frequency from the start: a value set after a
+            // run must not widen the panel past the window's edge.
+            (*fields[i])->setMinimumWidth((*fields[i])->fontMetrics().horizontalAdvance("-00000.00") + 4);
             *units[i] = new QLabel(unit_text[i], g);
             gl->addWidget(*caps[i], 2 + i / 2, (i % 2) * 3);
             gl->addWidget(*fields[i], 2 + i / 2, (i % 2) * 3 + 1);

@@ -23,7 +23,10 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -35,6 +38,19 @@
 namespace {
 
 const char* const kSysDist_Section = "SysDist_F";
+
+// The chart and the lower pages scroll as one: the window asks for all of them, and the
+// main window's work area bounds what it gets (TSysDist_F::sizeHint).
+class SysDist_Pages_Scroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(f + verticalScrollBar()->sizeHint().width(), f);
+    }
+};
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 std::string ss(const QString& s) { return s.toStdString(); }
@@ -270,7 +286,14 @@ void TSysDist_F::Build()
     PageControl1->addTab(tsDebugPara, "Parameter");
     tbDebug2 = named(new QWidget(PageControl1), "tbDebug2");
     PageControl1->addTab(tbDebug2, "tbDebug2");
-    root->addWidget(PageControl1, 1);
+    sbxPages = named(new SysDist_Pages_Scroll(this), "sbxPages");
+    sbxPages->setWidgetResizable(true);
+    sbxPages->setFrameShape(QFrame::NoFrame);
+    auto* pages = new QWidget(sbxPages);
+    pages->setObjectName("pnlPages");
+    auto* pl = new QVBoxLayout(pages);
+    pl->setContentsMargins(0, 0, 0, 0);
+    pl->addWidget(PageControl1, 1);
 
     // The lower pages: parameters, curve fit, vibration elimination, diagnosis.
     PageControl2 = named(new QTabWidget(this), "PageControl2");
@@ -336,7 +359,9 @@ void TSysDist_F::Build()
     PageControl2->addTab(tsVibElim, "Vibration Elimination");
     tsSysDiag = named(new QWidget(PageControl2), "tsSysDiag");
     PageControl2->addTab(tsSysDiag, "System Diagnosis");
-    root->addWidget(PageControl2);
+    pl->addWidget(PageControl2);
+    sbxPages->setWidget(pages);
+    root->addWidget(sbxPages, 1);
 
     StatusBar1 = named(new QStatusBar(this), "StatusBar1");
     for (QLabel*& p : StatusPanel) {
@@ -345,6 +370,20 @@ void TSysDist_F::Build()
         StatusBar1->addWidget(p);
     }
     root->addWidget(StatusBar1);
+}
+
+QSize TSysDist_F::sizeHint() const
+{
+    // Inside the main window the window opens no larger than its work area (less the
+    // frame's title and borders); the pages scroll for the rest.
+    QSize h = QWidget::sizeHint();
+    for (const QWidget* p = parentWidget(); p; p = p->parentWidget())
+        if (const auto* area = qobject_cast<const QMdiArea*>(p)) {
+            const QSize room = area->viewport()->size() - QSize(16, 40);
+            if (room.isValid()) h = h.boundedTo(room);
+            break;
+        }
+    return h;
 }
 
 void TSysDist_F::Init_Vibration_Groups()
@@ -458,28 +497,36 @@ void TSysDist_F::UI_Show_Hz_Range()
     }
 }
 
-void TSysDist_F::UI_Get_Hz_Range()
+bool TSysDist_F::UI_Get_Hz_Range()
 {
     ST_HZ_RANGE& r = Worker->HzRange;
     if (!ckbMannual->isChecked()) {
         r.bManual = false;
-        return;
+        return true;
     }
-    r.bManual = true;
+    // All values are read before any is taken: a refused range leaves the run's old one.
     try {
-        r.nHzS = Whole_Number(edHzS->text());
-        r.nHzE = Whole_Number(edHzE->text());
+        ST_HZ_RANGE typed = r;
+        typed.bManual = true;
+        typed.nHzS = Whole_Number(edHzS->text());
+        typed.nHzE = Whole_Number(edHzE->text());
+        if (!ST_HZ_RANGE::Is_Valid_Sweep(typed.nHzS, typed.nHzE))
+            throw platform::app_error("sweep " + std::to_string(typed.nHzS) + ".." + std::to_string(typed.nHzE) +
+                                      " Hz is not a range the drive can sweep");
         const int32_t inc = Whole_Number(edHzInc->text());
         // A sweep needs two points at least; log2 of fewer has no meaning.
         if (inc < 2) throw platform::app_error("'" + ss(edHzInc->text()) + "' is not a valid number of points");
-        r.nHzInc = inc;
-        r.nHzOffset = Whole_Number(edHzOffset->text());
-        r.nCatchPoint = r.nHzInc;
-        r.nPower = int32_t(std::log2(double(r.nHzInc)));
+        typed.nHzInc = inc;
+        typed.nHzOffset = Whole_Number(edHzOffset->text());
+        typed.nCatchPoint = typed.nHzInc;
+        typed.nPower = int32_t(std::log2(double(typed.nHzInc)));
+        r = typed;
+        return true;
     } catch (const std::exception& e) {
         Fail("UI_Get_Hz_Range", e.what());
         MyShowMessage("Hz Ranges' value error!", "");
     }
+    return false;
 }
 
 bool TSysDist_F::UI_Get_Attribute_Input()

@@ -29,11 +29,14 @@ class Qt_Message_Target;
 struct Message;
 }
 
+class QScrollArea;
+
 class TSysDist_F : public QWidget {
     Q_OBJECT
 public:
     TSysDist_F(QWidget* owner, DEVICE_APP* device);
     ~TSysDist_F() override;
+    QSize sizeHint() const override;
     static TSysDist_F* Of_Device(const DEVICE_APP* device);
     static void Register_Form();
     platform::MsgHandle Handle() const;
@@ -45,7 +48,9 @@ public:
 
     void edPowerChange();
     void UI_Show_Hz_Range();
-    void UI_Get_Hz_Range();
+    // Takes the typed sweep range (manual mode only); a bad or impossible one is shown
+    // ("Hz Ranges' value error!"), leaves the old range and gives false.
+    bool UI_Get_Hz_Range();
     bool UI_Get_Attribute_Input();
     bool UI_Get_Vibrations_Input();
     void Init_Vibration_Groups();
@@ -162,6 +167,8 @@ public:
 
     // ---- controls ----
     QTabWidget *PageControl1 = nullptr, *PageControl2 = nullptr;
+    // The chart and the lower pages, scrolled as one when the work area is smaller.
+    QScrollArea* sbxPages = nullptr;
     QWidget *tsBode = nullptr, *tsDebug = nullptr, *tsDebugPara = nullptr, *tsParaData = nullptr,
             *tsCurveFit = nullptr, *tsVibElim = nullptr, *tsSysDiag = nullptr, *tbDebug2 = nullptr;
     TSysDist_Chart_F* SysDist_Chart_F1 = nullptr;

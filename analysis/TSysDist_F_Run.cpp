@@ -112,6 +112,7 @@ void TSysDist_F::bbRunClick()
         if (pDev->Is_Comm_Scope_Running()) return Run_Failed(IniCfg::Get_Global_Value_Text(1, "Scope is Running!"));
         if (!d->COMM_Can_Run_Scope())
             return Run_Failed(IniCfg::Get_Global_Value_Text(94, " The current connection type don't support this function."));
+        // A refused range has been shown and leaves the old one, which the run goes on with.
         UI_Get_Hz_Range();
         if (!Worker->Do_Prepare_Setup())
             return Run_Failed(IniCfg::Get_Msg("SysDist", 83, "Failed to initialize the System Analysis setup!") + "<br><br>" +
@@ -230,6 +231,7 @@ void TSysDist_F::Data_Path(int32_t n)
     if (dlg) {
         QProgressBar* bar = dlg->ProgressBar1;
         bar->setValue(int(std::clamp<int64_t>(int64_t(bar->value()) + n, bar->minimum(), bar->maximum())));
+        if (dlg->pWorker == Worker.get()) dlg->Watch_Data(n);
     }
     stState->setStyleSheet("color: lime;");
     stState->setText(QString::number(n));
@@ -248,6 +250,8 @@ void TSysDist_F::Data_Path(int32_t n)
     // loads drop leading samples, so a stop at the bare catch points would leave its
     // completion short of samples.
     if (held < Worker->Round_Capture_Samples()) return;
+    // The round holds what it needs: no further data is waited for.
+    if (dlg && dlg->pWorker == Worker.get()) dlg->Stop_Data_Watch();
     // A completion opens boxes whose loops deliver further notices: it runs once.
     if (bCompleting) return;
     if (nStop_SysDist_Retry_Cnt > 3) {
@@ -273,7 +277,10 @@ void TSysDist_F::Data_Path(int32_t n)
     if (cbxSaveScp->isChecked()) Worker->Save_Scp_As_Files();
     if (Worker->Is_Round1_Of_LowFreq()) {
         Log("Round1 done for enabling Low-Freq. ============", __LINE__);
-        if (!Worker->Process_Round1_Done_of_LowFreq()) {
+        if (Worker->Process_Round1_Done_of_LowFreq()) {
+            // Round 2 streams at its own rate from its first sample on.
+            if (dlg && dlg->pWorker == Worker.get()) dlg->Watch_Data(0);
+        } else {
             const std::string t = "Process for 2nd Round failed!" + Worker->Get_Axis_Error_Text();
             // No round 2 follows: the dialog shows the failure in place of a bar that no
             // notice moves again, and the run counts as failed.

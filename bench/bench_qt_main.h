@@ -1,6 +1,8 @@
 // The main of a benchmark that needs widgets: an application on the offscreen display,
-// then the registered benchmarks.
+// then the registered benchmarks, failing when any of them reports an error.
 #pragma once
+#include "bench/bench_checked_run.h"
+
 #include <QApplication>
 #include <benchmark/benchmark.h>
 
@@ -12,7 +14,5 @@ inline int Run_Widget_Benchmarks(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vadoz_bench::Run_Checked();
 }

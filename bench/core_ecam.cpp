@@ -98,6 +98,9 @@ public:
     {
         static testsupport::Recording_Ui ui;   // the download's message box, shown nowhere
         cmds.array_size_in_p5_010 = true;
+        // The transfer asks the protection state (0x050A) first; without the answer it ends
+        // as protected before the first array word.
+        cmds.pw_state_in_p5_005 = true;
         ok = bench_connect_drive(false, tcp, pty, &cmds, dev, 966);
         if (!ok) return;
         {

@@ -1,8 +1,9 @@
 // The status monitor's thread against the simulated drive on a pseudo-terminal (Modbus
 // RTU at 115200 baud), both waits 0: one pass over the 21 default items on one axis
 // (two transactions each: selection and read) and on old Tav firmware (the same two
-// through the last status register, with its 5 ms pause). "requests" is what one pass cost
-// at the drive (the items times the axes times two), "ratio" the pass's time against its
+// through the last status register, with its 5 ms pause). "requests" is what the drive took
+// by the pass's last item notice (the items times the axes times two when the thread asks
+// nothing more), "ratio" the pass's time against its
 // floor: that many raw round trips of a single read on the same drive plus the pauses
 // (at most 1/0.9 when the thread adds nothing).
 #include "bench/bench_folders.h"
@@ -70,6 +71,9 @@ void BM_Mon_Pass(benchmark::State& s)
         platform::Message m;
         size_t got = 0;
         while (got < posts && q.take(m, 10000)) got += (m.wparam >> 16) == MON_WH_ITEM;
+        // What the drive took by the pass's last item: counted, not bounded by what a pass
+        // should cost, so a thread that asks more than it needs shows it.
+        const size_t sent = drive.requests().size();
         pass_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         ++passes;
         t.Set_Run_State(TMonThread::kStop);
@@ -80,8 +84,7 @@ void BM_Mon_Pass(benchmark::State& s)
             s.SkipWithError("the pass did not end");
             break;
         }
-        // Steps the thread began after the pass (before it saw the stop) are not the pass's.
-        requests = std::min(drive.requests().size(), posts * 2);
+        requests = sent;
     }
     s.counters["requests"] = double(requests);
     s.counters["round_trip_ms"] = rt;

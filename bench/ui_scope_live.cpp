@@ -9,6 +9,13 @@
 // the notice's block on the 1000 x 600 plot, and the plot shown on a label that the
 // offscreen display paints. The capture runs for kSeconds of the drive's stream.
 //
+// The second run records the capture to disk as the window does with long-term recording
+// on: inside the guard, after the live drawing and the plot's repaint, a term file is
+// written whenever more than a term's samples (one second) are unsaved, and flushed to the
+// disk and put in place after the guard. The guard holds the link's scope lock, which the
+// receive thread takes for every frame it decodes, so its longest hold is set against one
+// frame period.
+//
 // Counters:
 // - ui_share: the UI thread's CPU time over the capture's wall time (goal: under 0.05);
 // - ui_share_goal: 0.05, beside it for the reader;
@@ -18,11 +25,14 @@
 // - ring_samples, samples_per_pixel: the queues' size and the plot's time scale (from
 //   the window's own default view);
 // - data_msgs, samples_per_msg, frames (made by the drive) and frames_lost (must be 0; a
-//   loss fails the run).
+//   loss fails the run);
+// - recording to disk: longest_hold_ms (the guard's longest hold), frame_period_ms beside
+//   it, longest_term_ms (the longest term file's write and flush) and terms (files written).
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CScope_Decoder.h"
+#include "Scope/LTSCP_Pending_Term.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_Qt_Canvas.h"
@@ -48,6 +58,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -86,7 +97,7 @@ double thread_cpu_s()
 
 using Form = Bench_Scope_Host;
 
-void BM_HlltLiveDrawUiShare(benchmark::State& st)
+void BM_HlltLive(benchmark::State& st, bool record)
 {
     namespace fs = std::filesystem;
     const fs::path& prog = Bench_Folders("scope_live");
@@ -126,6 +137,8 @@ void BM_HlltLiveDrawUiShare(benchmark::State& st)
         }
         std::string failure;
         double cpu_s = 0.0, wall_s = 0.0, handling_s = 0.0, exam_s = 0.0, draw_s = 0.0, show_s = 0.0;
+        double longest_hold_s = 0.0, longest_term_s = 0.0;
+        int64_t terms = 0;
         int64_t msgs = 0, samples = 0, made = 0, lost = 0, ring = 0;
         double dx = 0.0;
         {
@@ -180,6 +193,14 @@ void BM_HlltLiveDrawUiShare(benchmark::State& st)
                 w->StopCond.nSrcCH = 0;
                 w->StopCond.nOp = 1;
                 w->StopCond.dRawValue = 0.5;
+                if (record) {
+                    fs::remove_all(prog / "terms", ec);
+                    fs::create_directories(prog / "terms", ec);
+                    w->LTSCP.bEnableLongTerm = true;
+                    w->LTSCP.asDir = (prog / "terms").string() + "/";
+                    w->LTSCP.asDefName = "bench";
+                    w->LTSCP.size_period = 20000;   // one second's samples
+                }
 
                 BASE_COMM* link = dev.Get_Comm();
                 if (!dev.Set_Link_Receiver(target.handle(), WM_COMM_SCOPE_MSG)) return void(failure = "receiver");
@@ -200,6 +221,14 @@ void BM_HlltLiveDrawUiShare(benchmark::State& st)
                     if (m.wparam != COMM_SCOPE_SAMPLES) continue;
                     const auto h0 = Clk::now();
                     const int32_t n = int32_t(m.lparam);
+                    std::unique_ptr<LTSCP_Pending_Term> term;
+                    Clk::time_point term_started;
+                    const auto show = [&] {
+                        const auto s0 = Clk::now();
+                        shown.setPixmap(QPixmap::fromImage(canvas.Image()));
+                        QApplication::processEvents();
+                        show_s += std::chrono::duration<double>(Clk::now() - s0).count();
+                    };
                     {
                         Scope_Queue_Read_Guard guard(w.get(), link);
                         const auto e0 = Clk::now();
@@ -208,12 +237,27 @@ void BM_HlltLiveDrawUiShare(benchmark::State& st)
                         exam_s += std::chrono::duration<double>(d0 - e0).count();
                         g.Draw_Dynamic_Area(n, nullptr);
                         draw_s += std::chrono::duration<double>(Clk::now() - d0).count();
+                        if (record) {
+                            // The window's order: the repaint and the term's write inside the
+                            // guard, the term's flush to the disk after it.
+                            show();
+                            CSCP_CHITEM_II* base = w->Find_Base_CH();
+                            if (base && base->DataQue->Get_Unread_Count() > w->LTSCP.size_period) {
+                                term_started = Clk::now();
+                                term = w->LTSCP_Write_One_Term();
+                                if (!term) return void(failure = "term: " + w->asLastErr);
+                            }
+                        }
+                        longest_hold_s = std::max(longest_hold_s, std::chrono::duration<double>(Clk::now() - e0).count());
                     }
-                    const auto s0 = Clk::now();
-                    shown.setPixmap(QPixmap::fromImage(canvas.Image()));
-                    QApplication::processEvents();
+                    if (term) {
+                        if (w->LTSCP_Commit_Term(*term) != 1) return void(failure = "term commit");
+                        term.reset();
+                        longest_term_s = std::max(longest_term_s, std::chrono::duration<double>(Clk::now() - term_started).count());
+                        ++terms;
+                    }
+                    if (!record) show();
                     const auto s1 = Clk::now();
-                    show_s += std::chrono::duration<double>(s1 - s0).count();
                     handling_s += std::chrono::duration<double>(s1 - h0).count();
                     ++msgs;
                     samples += n;
@@ -250,13 +294,24 @@ void BM_HlltLiveDrawUiShare(benchmark::State& st)
         st.counters["samples_per_pixel"] = dx > 0 ? 1.0 / dx : 0.0;
         st.counters["frames"] = double(made);
         st.counters["frames_lost"] = double(lost);
+        if (record) {
+            st.counters["longest_hold_ms"] = longest_hold_s * 1e3;
+            st.counters["frame_period_ms"] = kFrameUs / 1000.0;
+            st.counters["longest_term_ms"] = longest_term_s * 1e3;
+            st.counters["terms"] = double(terms);
+            if (terms == 0) {
+                st.SkipWithError("no term file was written");
+                return;
+            }
+        }
         if (lost != 0) {
             st.SkipWithError(("frames lost: " + std::to_string(lost)).c_str());
             return;
         }
     }
 }
-BENCHMARK(BM_HlltLiveDrawUiShare)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HlltLive, DrawUiShare, false)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK_CAPTURE(BM_HlltLive, RecordLockHold, true)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -138,8 +138,10 @@ public:
     bool CMD_Disable_Private_Para(int axis);
     bool CMD_Enable_PR_Path_Writable(int axis);
     bool CMD_Write_PM_Writable(int axis);
-    bool CMD_Enable_PR_Statement_Writable();
-    bool CMD_Enable_PR_Statement_Burn_Action();
+    // axis: the command register's axis (a Kip family drive's axis station, where 0 is
+    // the broadcast station that answers nothing).
+    bool CMD_Enable_PR_Statement_Writable(int axis = 0);
+    bool CMD_Enable_PR_Statement_Burn_Action(int axis = 0);
     bool CMD_Enable_Data_Array_Burn_Action();
     bool CMD_Read_PW_Module_Ver(int32_t& version);
     bool CMD_Is_PW_Protected_Enabled();

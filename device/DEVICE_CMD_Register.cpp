@@ -208,17 +208,17 @@ bool DEVICE_CMD::CMD_Write_PM_Writable(int axis)
     }
 }
 
-bool DEVICE_CMD::CMD_Enable_PR_Statement_Writable()
+bool DEVICE_CMD::CMD_Enable_PR_Statement_Writable(int axis)
 {
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
-    if (Write_Codes(0, c.Protected_Access, c.PR_Write, true)) return true;
+    if (Write_Codes(axis, c.Protected_Access, c.PR_Write, true)) return true;
     return Cmd_Fail("CMD_Enable_PR_Statement_Writable", "write P2-08 failed!", __LINE__);
 }
 
-bool DEVICE_CMD::CMD_Enable_PR_Statement_Burn_Action()
+bool DEVICE_CMD::CMD_Enable_PR_Statement_Burn_Action(int axis)
 {
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
-    if (Write_Codes(0, c.Burn, c.PR_Write, true)) return true;
+    if (Write_Codes(axis, c.Burn, c.PR_Write, true)) return true;
     return Cmd_Fail("CMD_Enable_PR_Statement_Burn_Action", "write P2-08 failed!", __LINE__);
 }
 

@@ -80,9 +80,15 @@ bool DEVICE_MODULE::PR_Read_Statements(int axis, KvrStatements* statements)
     }
 }
 
-bool DEVICE_MODULE::PR_Write_Statements(int /*axis*/, KvrStatements* statements)
+bool DEVICE_MODULE::PR_Write_Statements(int axis, KvrStatements* statements)
 {
     try {
+        // A single drive takes its program at the link's station; a Kip family drive holds
+        // one program per axis station, as the statement read addresses it (station 0 is
+        // the broadcast station, which never answers).
+        const bool kip = DevInf.Is_Kip_Family();
+        if (kip && (axis < 1 || axis > 255)) Raise("Getting device station failed!");
+        const int code_axis = kip ? axis : 0;
         if (!PR_Support_Statements) Raise("This device doesn't support PR-Statements!");
         if (!statements) Raise("PR Statment object is NULL!");
         int32_t ver = 0, data_base = 0, user_base = 0;
@@ -97,10 +103,10 @@ bool DEVICE_MODULE::PR_Write_Statements(int /*axis*/, KvrStatements* statements)
             Raise("Statement compile fail so that can't download!");
 
         std::string errors;
-        if (!CMD_Enable_PR_Statement_Writable())
+        if (!CMD_Enable_PR_Statement_Writable(code_axis))
             Raise("Enable PR-Statement Writable failed! : " + Get_Last_Error());
         BASE_COMM& link = Link();
-        const uint8_t station = uint8_t(ComInf.nStat);
+        const uint8_t station = kip ? uint8_t(axis) : uint8_t(ComInf.nStat);
         for (int i = 0; i < count; i += Block_Words) {
             // Always whole blocks: the last one carries the image words after the length
             // too, and words beyond the object's image go as zeros.
@@ -113,7 +119,7 @@ bool DEVICE_MODULE::PR_Write_Statements(int /*axis*/, KvrStatements* statements)
         }
         // Also after a failed download: the drive stores what arrived and leaves its
         // writable mode the way it always does.
-        if (!CMD_Enable_PR_Statement_Burn_Action())
+        if (!CMD_Enable_PR_Statement_Burn_Action(code_axis))
             Raise("Enable PR-Statement Burn Action failed! : " + Get_Last_Error());
 
         bool done = false;

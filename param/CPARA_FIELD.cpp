@@ -120,6 +120,30 @@ std::string CPARA_FIELD_ITEM::Get_Item_Text(CPARA_FIELD_WORKER* worker, size_t p
     return lang_text(worker, lang_section(axid, gid), key, def);
 }
 
+std::vector<std::string> CPARA_FIELD_ITEM::Get_Item_Texts(CPARA_FIELD_WORKER* worker) const
+{
+    std::vector<std::string> texts;
+    texts.reserve(Item_List.size());
+    // The built-in tables keep their own rule per value.
+    static const char* const kTables[] = {"Kip_PHYSIC_DI", "Kip_PHYSIC_DI_MD", "Kip_PHYSIC_DO", "Kip_PHYSIC_DO_MD",
+                                          "ACC_DEC", "DLY_TBL", "DI_LANG", "DO_LANG", "MON_LANG", "CTRL_LANG",
+                                          "GVel_P1_000.UY"};
+    for (const char* t : kTables)
+        if (lang_sec == t) {
+            for (size_t i = 0; i < Item_List.size(); ++i) texts.push_back(Get_Item_Text(worker, i));
+            return texts;
+        }
+    // The field's own texts: one id, one language section and one key stem for all values.
+    const std::string id = id_text(worker, axid, gid, pid);
+    const std::string section = lang_section(axid, gid);
+    const std::string stem = "." + name + ".Val";
+    for (const long long v : Item_List) {
+        const std::string def = dec_type == 2 ? fmt("[0x%llX]:", static_cast<uint32_t>(v)) : fmt("[%lld]:", v);
+        texts.push_back(lang_text(worker, section, id + cut(stem + std::to_string(v)), def));
+    }
+    return texts;
+}
+
 void CPARA_FIELD_ITEM::Debug_Print(const std::string& prefix) const
 {
     char t[600];

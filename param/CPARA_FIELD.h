@@ -57,6 +57,9 @@ public:
     // row that uses the value; the rows of the physical inputs and outputs take any
     // position. The worker may be null (every text then takes its default).
     std::string Get_Item_Text(CPARA_FIELD_WORKER* worker, size_t position) const;
+    // The display texts of every value of Item_List in order, as Get_Item_Text gives them
+    // one by one (the parts every text shares are made once).
+    std::vector<std::string> Get_Item_Texts(CPARA_FIELD_WORKER* worker) const;
     // Two lines to the message pane, the first starting with the prefix.
     void Debug_Print(const std::string& prefix) const;
 };

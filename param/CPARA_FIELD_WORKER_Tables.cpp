@@ -45,7 +45,7 @@ bool CPARA_FIELD_WORKER::Get_PFDD_Para_Field_Text_List(int32_t axis, int32_t gro
         if (!Reader.Parse_Para_Filed(axis, group, index, para)) throw platform::app_error(kTableFail);
         for (const CPARA_FIELD_ITEM& item : para.Field_List) {
             if (item.name != field) continue;
-            for (size_t i = 0; i < item.Item_List.size(); ++i) list.push_back(item.Get_Item_Text(this, i));
+            list = item.Get_Item_Texts(this);
             break;
         }
         return true;

@@ -54,7 +54,7 @@ bool TPara_Field_Frame_ComboBox_F::Setup_Field(const PARA_FIELD_OBJ& obj)
     // box's model and view.
     QStringList texts;
     texts.reserve(qsizetype(Item().Item_List.size()));
-    for (size_t i = 0; i < Item().Item_List.size(); ++i) texts.append(q(Item_Text(i)));
+    for (const std::string& t : Item().Get_Item_Texts(Field_Worker())) texts.append(q(t));
     cmbxItem->addItems(texts);
     if (Is_Whole_Value()) stName->setText(q(Whole_Value_Title()));
     Show_Field_Value();

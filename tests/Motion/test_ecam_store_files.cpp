@@ -149,6 +149,38 @@ TEST(EcamCurves, WrappedSlopesAndAveraging)
     EXPECT_NEAR(t.curV0.pValue[0], t.curVel.pValue[0], 1e-9);
 }
 
+// The averaging window comes from a typed field: a window of the whole table still
+// averages, one past it is refused by both calculations with a text of its own (a window
+// of 2^31 - 1 areas times the detail once overflowed into an unknown failure).
+TEST(EcamCurves, AnAveragingWindowPastTheTableIsRefusedInWords)
+{
+    struct Case {
+        int32_t areas;
+        bool second_way;
+        bool ok;
+    } cases[] = {
+        {6, false, true}, {6, true, true}, {7, false, false}, {7, true, false},
+        {2147483647, false, false}, {2147483647, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.areas) + (c.second_way ? " II" : ""));
+        CECAMTABLE t = table({0, 10, 40, 90, 160, 250, 300});
+        t.nAvgAreas = c.areas;
+        t.nAvgPad = 1;
+        const bool ok = c.second_way ? t.CaleCurve_II(1000) : t.CalcCurve(1000);
+        EXPECT_EQ(ok, c.ok) << t.strErr;
+        if (!c.ok) {
+            EXPECT_NE(t.strErr.find("The S-curve areas are out of range! Must in 0~6."), std::string::npos) << t.strErr;
+        } else {
+            // The last sample is the plain mean of the window's last L = 6,000 velocities.
+            const size_t M = size_t(t.nCurvePoints), L = 6000;
+            double sum = 0;
+            for (size_t j = M - L; j < M; ++j) sum += t.curVel.pValue[j];
+            EXPECT_NEAR(t.curV0.pValue[M - 1], sum / double(L), 1e-6);
+        }
+    }
+}
+
 TEST(EcamCurves, DrawRangeAndScale)
 {
     CURVEINF c;

@@ -245,11 +245,22 @@ TEST_F(Stream_Run, ExportedChannelsStreamFromRunToStop)
     for (int c = 0; c < w->TotChNo; ++c) ASSERT_TRUE(wait_count(*w->Get_CH(c)->DataQue, expected(size_t(c), first, plan).size())) << c;
 
     ErrMsg::TT[2].store(12345, std::memory_order_relaxed);
-    const uint32_t before = platform::tick_count();
+    // When the drive takes the stop's write (P3.008 = 0 at station 200), nothing has been
+    // stamped yet, and the stamp comes after that moment: with the write's reply.
+    std::atomic<bool> stop_seen{false};
+    std::atomic<uint32_t> tt2_at_stop{0}, tick_at_stop{0};
+    drive.set_before_answer([&](const std::vector<uint8_t>& pdu) {
+        if (pdu.size() >= 11 && pdu[0] == 200 && pdu[1] == 0x10 && (pdu[2] << 8 | pdu[3]) == 0x0310 &&
+            (pdu[7] << 8 | pdu[8]) == 0 && !stop_seen.exchange(true)) {
+            tt2_at_stop = ErrMsg::TT[2].load();
+            tick_at_stop = platform::tick_count();
+        }
+    });
     testsupport::Log_Capture log;
     clock->wall = at(9, 30, 5, 0);
     ASSERT_TRUE(w->Stop_Scope_HLLT()) << w->asLastErr;
     const uint32_t after = platform::tick_count();
+    drive.set_before_answer({});
 
     EXPECT_EQ(writes(from), (std::vector<std::pair<int, uint32_t>>{{200, 0xFFFFu}, {200, 0u}}));
     for (int c = 0; c < w->TotChNo; ++c) EXPECT_EQ(queue(c), expected(size_t(c), first, plan)) << c;
@@ -264,8 +275,10 @@ TEST_F(Stream_Run, ExportedChannelsStreamFromRunToStop)
     EXPECT_EQ(w->dtPC_TimeBase, platform::Inc_Milli_Second(at(9, 30, 5, 0), -span));
     // The reply to the stop's write was stamped by the receive thread.
     const uint32_t tt2 = ErrMsg::TT[2].load();
+    ASSERT_TRUE(stop_seen.load());
+    EXPECT_EQ(tt2_at_stop.load(), 12345u) << "stamped before the stop's write reached the drive";
     EXPECT_NE(tt2, 12345u);
-    EXPECT_LE(tt2 - before, after - before);
+    EXPECT_LE(tt2 - tick_at_stop.load(), after - tick_at_stop.load());
     bool recorded = false;
     for (const auto& e : log.entries())
         if (e.rfind("DEGA1 OK : :", 0) == 0) recorded = true;

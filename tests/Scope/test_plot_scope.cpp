@@ -10,7 +10,9 @@
 #include "app/ErrMsg.h"
 #include "platform/DateTime.h"
 #include "tests/Scope/plot_rig.h"
+#include "tests/support/Peer_Process.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/support/Temp_Dir.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -18,7 +20,10 @@
 #include <atomic>
 #include <climits>
 #include <cmath>
+#include <fstream>
 #include <functional>
+#include <limits>
+#include <cstring>
 #include <random>
 #include <thread>
 
@@ -226,6 +231,121 @@ TEST_F(TimePlot, RangesAreCutToTheSamplesHeldAndHiddenChannelsDrawNothing)
     EXPECT_EQ(image.with("line").size(), 1u);
 }
 
+// The column-span routine takes a column's run of valid samples at once. Its lines are
+// those of the curve's rule applied sample by sample (x added per sample; a sample in a new
+// column closes the last column's span, when its samples moved the pen, and joins the new
+// one; a NaN stays out of the span but not out of the last pixel, and it moves the pen;
+// gap samples follow the gap way), line for line, for dense and sparse columns, NaN and infinite samples, gaps, a
+// float channel, a view that starts late and a ring that has wrapped.
+TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
+{
+    struct Case {
+        const char* what;
+        int samples;
+        double dx;
+        double (*value)(int k);
+        uint8_t (*tag)(int k) = [](int) { return uint8_t(1); };
+        int gap_way = -1;   // no gap fill
+        bool is_float = false;
+        int start = 0;
+        int older = 0;   // samples pushed before the capture, so that the ring wraps
+    };
+    const Case cases[] = {
+        {"noise, hundreds of samples a column", 12000, 0.021, [](int k) { return 900 * std::sin(k / 50.0) + (k * 7919) % 300; }},
+        {"flat stretches", 9000, 0.03, [](int k) { return double((k / 600) % 3 * 100); }},
+        {"about two samples a column", 2000, 0.43, [](int k) { return 500 * std::cos(k / 7.0); }},
+        {"NaN samples, one ending a column", 6000, 0.05, [](int k) {
+             return k % 1999 == 0 || k % 20 == 19 ? std::numeric_limits<double>::quiet_NaN() : 400.0 * std::sin(k / 9.0);
+         }},
+        {"NaN samples on a flat stretch", 6000, 0.05, [](int k) {
+             return k % 37 == 5 ? std::numeric_limits<double>::quiet_NaN() : 100.0 * (k / 1500);
+         }},
+        {"infinite and huge samples", 6000, 0.05, [](int k) {
+             return k % 501 == 7 ? std::numeric_limits<double>::infinity() : k % 333 == 1 ? -1e300 : 50.0 * (k % 17);
+         }},
+        {"gaps moved over", 6000, 0.04, [](int k) { return 300 * std::sin(k / 40.0); },
+         [](int k) { return uint8_t(k % 1000 < 900); }, 0},
+        {"gaps drawn", 6000, 0.04, [](int k) { return 300 * std::sin(k / 40.0); },
+         [](int k) { return uint8_t(k % 1000 < 900 || k % 3); }, 1},
+        {"gaps joined over", 6000, 0.04, [](int k) { return 300 * std::sin(k / 40.0); },
+         [](int k) { return uint8_t(k % 700 >= 50); }, 2},
+        {"a float channel", 6000, 0.04, [](int k) {
+             const float f = float(700 * std::sin(k / 30.0));
+             uint32_t bits;
+             std::memcpy(&bits, &f, sizeof bits);
+             return double(bits);
+         }, [](int) { return uint8_t(1); }, -1, true},
+        {"a view that starts late, the ring wrapped", 9000, 0.03, [](int k) { return 600 * std::sin(k / 70.0) + k % 41; },
+         [](int) { return uint8_t(1); }, -1, false, 1234, 7000},
+    };
+    for (const Case& c : cases) {
+        worker = worker_with(1, c.samples);
+        auto g = attached();
+        CSCP_CHITEM_II& ch = *worker->Get_CH(0);
+        for (int k = 0; k < c.older; ++k) ch.DataQue->Push(0.0);
+        for (int k = 0; k < c.samples; ++k) ch.DataQue->Push_With_Tag(c.tag(k), c.value(k));
+        ch.Used = ch.Show = true;
+        ch.FloatType = c.is_float;
+        ch.Max = 1000;
+        ch.dY = 0.25;
+        ch.dx = c.dx;
+        ch.start = c.start;
+        ch.end = c.samples - 1;
+        ch.nColor = 0x00FF00;
+        worker->GapDrawOpt = {c.gap_way >= 0, std::max(c.gap_way, 0), 0xFF};
+        image.ops.clear();
+        g->DrawDSPData_StdContinue_modify_By_ScopeWorker(worker.get());
+        const std::vector<std::string> drawn = image.with("line");
+
+        // The rule, sample by sample, on a canvas of its own.
+        Recording_Canvas ref;
+        const CSCOPE_GAP_DRAW_OPT& opt = worker->GapDrawOpt;
+        double x = g->SCRLOC.L;
+        int32_t colX = 0, lastY = 0, yMin = 0, yMax = 0, n = 1;
+        for (int k = c.start; k < c.samples; ++k) {
+            const double y = g->SCRLOC.T + (ch.Max - CSCOPE_GRAPH_SCOPE::Shown_Value(ch, c.value(k))) * ch.dY;
+            if (k == c.start) {
+                colX = Scope_Trunc(x);
+                lastY = yMin = yMax = Scope_Trunc(y);
+                ref.Move_To(colX, lastY);
+                continue;
+            }
+            x += ch.dx;
+            const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc(y);
+            if (c.tag(k) != 0) {
+                if (xi != colX) {
+                    ref.Set_Pen_Color(ch.nColor);
+                    if (n >= 2) {
+                        ref.Move_To(colX, yMin);
+                        ref.Line_To(colX, yMax);
+                        ref.Move_To(colX, lastY);
+                    }
+                    ref.Line_To(xi, yi);
+                    colX = xi;
+                    lastY = yMin = yMax = yi;
+                    n = 1;
+                } else if (yi != lastY) {
+                    if (y > yMax) yMax = yi;
+                    else if (y < yMin) yMin = yi;
+                    ++n;
+                    lastY = yi;
+                }
+            } else if (opt.bGapFill && opt.nGapDrawWay == 0) {
+                ref.Move_To(xi, yi);
+            } else if (opt.bGapFill && opt.nGapDrawWay == 1) {
+                if (xi != colX || yi != lastY) {
+                    ref.Set_Pen_Color(opt.nGapColor);
+                    ref.Line_To(xi, yi);
+                }
+                colX = xi;
+                lastY = yi;
+            }
+        }
+        EXPECT_EQ(drawn, ref.with("line")) << c.what;
+        EXPECT_GT(drawn.size(), 10u) << c.what;
+    }
+}
+
 // Every routine on a generated capture: each pixel column holding a sample (but the
 // last) has a pixel in the channel's colour, and no painted pixel of a column lies outside
 // the y range of the column's samples with the last sample before it and the first after.
@@ -247,12 +367,34 @@ TEST_F(TimePlot, CurvesCoverEveryColumnAndStayWithinTheirSamples)
             if (routine == 0) g->DrawDSPData_StdContinue_modify_By_ScopeWorker(worker.get());
             if (routine == 1) g->DrawDSPData_StdContinue();
             if (routine == 2) g->DrawDSPData_StdContinue_Speedup();
-            // The samples' pixels by the mapping, x added sample by sample.
+            // The samples' pixels as numpy maps them from the plot's rectangle, the view's
+            // span and the channel's range: x steps by the width over the span, added sample
+            // by sample; y runs from the top at Max down by the height over the range; both
+            // truncated toward zero.
             std::vector<std::pair<int, int>> px;
-            double x = g->SCRLOC.L;
-            for (int i = 0; i < n; ++i) {
-                if (i) x += ch.dx;
-                px.push_back({int(x), int(g->SCRLOC.T + (ch.Max - v[size_t(i)]) * ch.dY)});
+            {
+                testsupport::Temp_Dir dir;
+                const auto put = [&](const char* name, const std::vector<double>& d) {
+                    std::ofstream o(dir / name, std::ios::binary);
+                    o.write(reinterpret_cast<const char*>(d.data()), std::streamsize(d.size() * sizeof(double)));
+                };
+                put("v.f64", v);
+                put("g.f64", {double(g->SCRLOC.L), double(g->SCRLOC.T), double(g->SCRLOC.R), double(g->SCRLOC.B), 1000.0,
+                              -1000.0, double(ch.end - ch.start)});
+                const char* code =
+                    "import sys, numpy as np\n"
+                    "d = sys.argv[1]\n"
+                    "v = np.fromfile(d + '/v.f64')\n"
+                    "L, T, R, B, hi, lo, span = np.fromfile(d + '/g.f64')\n"
+                    "x = L + np.concatenate(([0.0], np.cumsum(np.full(len(v) - 1, (R - L) / span))))\n"
+                    "y = T + (hi - v) * ((B - T) / (hi - lo))\n"
+                    "np.stack([np.trunc(x), np.trunc(y)], axis=1).astype(np.int32).tofile(d + '/px.i32')\n";
+                const auto r = testsupport::run_program({"/usr/bin/python3", "-c", code, dir.path().string()});
+                ASSERT_EQ(r.exit_code, 0) << r.describe << r.err;
+                std::ifstream in(dir / "px.i32", std::ios::binary);
+                int32_t xy[2];
+                while (in.read(reinterpret_cast<char*>(xy), sizeof xy)) px.push_back({xy[0], xy[1]});
+                ASSERT_EQ(px.size(), size_t(n));
             }
             // Each column's allowed rows: its samples', the last sample's before it and the
             // first sample's after it (columns without samples get those two).

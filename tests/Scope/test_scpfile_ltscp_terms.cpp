@@ -2,6 +2,7 @@
 // follow one another without gap or overlap, also across the ring's end; a term whose save
 // fails leaves its samples to the next term; the term files' names.
 #include "Scope/CSCOPE_WORKER.h"
+#include "Scope/LTSCP_Pending_Term.h"
 #include "Scope/LTSCP_Term_Name.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -219,6 +221,43 @@ TEST_F(Long_Term_Files, FailedTermLeavesItsSamplesToTheNext)
     const std::vector<fs::path> files = term_files(dir.path());
     ASSERT_EQ(files.size(), 2u);   // terms 1 and 3, and no temporary file
     EXPECT_EQ(read_term(files[0]).n, 2000u);
+    EXPECT_EQ(read_term(files[1]).n, 1500u);
+    expect_whole_stream(files, used, 3500);
+}
+
+// The window writes a term under the queues' read guard and commits it after: until the
+// commit only the temporary file exists, the stream going on in between changes nothing
+// in the term, and a commit that cannot put the term in place leaves its samples to the
+// next term.
+TEST_F(Long_Term_Files, ATermIsInPlaceOnlyOnceCommittedAndAFailedCommitLeavesItsSamplesToTheNext)
+{
+    CSCOPE_WORKER w;
+    start(w, 1);
+    const std::vector<int> used = used_channels(w);
+    append(w, used, 0, 2500);   // terms of 2000
+
+    std::unique_ptr<LTSCP_Pending_Term> first = w.LTSCP_Write_One_Term();
+    ASSERT_TRUE(first) << w.asLastErr;
+    EXPECT_FALSE(fs::exists(first->out.Target()));
+    EXPECT_EQ(term_files(dir.path()), std::vector<fs::path>{fs::path(first->out.Temp_Path())});
+    for (int c : used) EXPECT_EQ(w.Get_CH(c)->DataQue->Get_Unread_Count(), 500) << "CH" << c;
+    append(w, used, 2500, 1000);   // the stream goes on between the two steps
+    ASSERT_EQ(w.LTSCP_Commit_Term(*first), 1);
+    ASSERT_EQ(term_files(dir.path()), std::vector<fs::path>{fs::path(first->out.Target())});
+    EXPECT_EQ(read_term(first->out.Target()).n, 2000u);
+
+    std::unique_ptr<LTSCP_Pending_Term> second = w.LTSCP_Write_One_Term();
+    ASSERT_TRUE(second) << w.asLastErr;
+    const fs::path blocked = second->out.Target();
+    fs::create_directories(blocked / "inside");   // the name taken between the steps
+    EXPECT_EQ(w.LTSCP_Commit_Term(*second), 0);
+    for (int c : used) EXPECT_EQ(w.Get_CH(c)->DataQue->Get_Unread_Count(), 1500) << "CH" << c;
+    second.reset();
+    fs::remove_all(blocked);
+
+    ASSERT_EQ(w.LTSCP_Save_One_Term(), 1) << w.asLastErr;
+    const std::vector<fs::path> files = term_files(dir.path());
+    ASSERT_EQ(files.size(), 2u);   // terms 1 and 3, and no temporary file
     EXPECT_EQ(read_term(files[1]).n, 1500u);
     expect_whole_stream(files, used, 3500);
 }

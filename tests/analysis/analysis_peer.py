@@ -501,6 +501,10 @@ def tune_scaled(folder, library):
     print("plant", lib.plant_bode(dp(th), dp(sh), dp(tl), dp(sl), C.byref(cal), dp(plant), dp(z), dp(f)))
     print("inertia_code", lib.inertia_estimate(dp(th), dp(sh), dp(tl), dp(sl), dp(plant), dp(f), C.byref(cal)))
     print("inertia", cal.inertia_ratio_estimate)
+    # An inertia the user gave where the library found none: the tuning takes that one.
+    given = os.path.join(folder, "inertia_given.f64")
+    if os.path.exists(given):
+        cal.inertia_ratio_estimate = int(f64(folder, "inertia_given")[0])
     sets = (SPara * 5)(*[SPara(**defaults) for _ in range(5)])
     print("tune", lib.freq_auto_tune(dp(plant), dp(f), dp(z), C.byref(cal), sets))
     for k, s in enumerate(sets):
@@ -651,6 +655,27 @@ def sweep(folder, plant):
             raise AssertionError(f"vibration {what}: the line's {got} miss scipy's {want} Hz")
 
 
+def plant_margins(folder, plant):
+    """The fixture plant's margins as scipy gives them over the swept band (up to a quarter
+    of the sampling rate, where the margin search ends): the phase margin 180 + phase where
+    the magnitude falls through 0 dB, the gain margin -magnitude where the phase falls
+    through -180 degrees, the smallest of each, printed as "pm <deg> <Hz>" and "gm <dB> <Hz>"
+    (5555 for a margin the band does not have)."""
+    b, a, _ = read_plant(plant)
+    f0, f1, fs = f64(folder, "band")
+    f = np.arange(max(f0, 0.01), min(f1, fs / 4), 0.01)
+    _, h = signal.freqz(b, a, worN=f, fs=fs)
+    mag = 20 * np.log10(np.abs(h))
+    phs = np.degrees(np.unwrap(np.angle(h)))
+    for name, curve, level, value in (("pm", mag, 0.0, lambda i: 180 + phs[i]), ("gm", phs, -180.0, lambda i: -mag[i])):
+        down = np.where((curve[:-1] >= level) & (curve[1:] < level))[0]
+        if len(down) == 0:
+            print(name, 5555, 0)
+            continue
+        k = min(down, key=value)
+        print(name, "%.6f" % value(k), "%.6f" % f[k])
+
+
 def shown_numbers(folder):
     """RoundDecimals is numpy's trunc(t x + 0.5) / t, t = 10^n; the scaled text is the
     shortest text of RoundDecimals(x 10^6, 3) (numpy's shortest positional text, or its
@@ -696,7 +721,7 @@ CHECKS = {
     "rigid_body": rigid_body, "shown_numbers": shown_numbers,
 }
 WITH_LIBRARY = {"plantsim_reads": plantsim_reads, "bridge_check": bridge_check, "sweep": sweep,
-                "tune_scaled": tune_scaled}
+                "tune_scaled": tune_scaled, "plant_margins": plant_margins}
 
 if __name__ == "__main__":
     name, folder = sys.argv[1], sys.argv[2]

@@ -36,7 +36,8 @@ TEST_F(SysDistCapture, SweepSignalsArriveAsPairedChannelsUntilTheStop)
     ASSERT_TRUE(scope->wait_idle());
 
     // Channel 0 carries the drive's 32-bit value of the first signal's selector, channel
-    // 1 that of the second, sample after sample from the first kept packet on.
+    // 1 that of the second, sample after sample from the drive's first one on: a round
+    // drops no packet at its start.
     const std::vector<int32_t> sel = scope->selector_values();
     ASSERT_GE(sel.size(), 4u);
     EXPECT_EQ(sel[0], sel[1]);
@@ -54,6 +55,7 @@ TEST_F(SysDistCapture, SweepSignalsArriveAsPairedChannelsUntilTheStop)
     for (int64_t k = 0; k < 4096 && first < 0; ++k)
         if (double(sim::serial_scope_long(sel[0], k)) == v0) first = k;
     ASSERT_GE(first, 0) << "channel 0 does not start on a drive sample";
+    EXPECT_EQ(first, 0) << "the round lost the drive's first samples";
     int wrong = 0;
     for (int i = 0; i < n; ++i) {
         double a = 0, b = 0;
@@ -596,7 +598,9 @@ TEST_F(SysDistRun, AlarmMidSweepFailsTheRoundWithTheAlarmAndTheShortCapture)
     EXPECT_FALSE(w.Do_Stop_SysDist_Scan());
     EXPECT_EQ(w.strErrMsg, "\n[Error]: Got alarm during identify. Alarm code: AL022");
     const int held = w.ScpWorker_SysDist.Get_CH(0)->DataQue->nCount.load();
-    EXPECT_LE(held, 2048);
+    // Every sample up to the alarm (the packet it falls in ends the stream), and short.
+    EXPECT_GE(held, 2048);
+    EXPECT_LT(held, 4096);
     EXPECT_FALSE(w.Process_Dist_Normal_Done());
     EXPECT_NE(w.Get_Axis_Error_Text().find("The capture holds " + std::to_string(held) +
                                            " samples of channel 1, the round needs 4096!"),

@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace analysis_test;
@@ -161,6 +162,20 @@ protected:
         return out;
     }
 
+    // The sweep settings H2-28..H2-34 a station took, as (index, value), in order.
+    std::vector<std::pair<int, int32_t>> h2_writes(uint8_t station)
+    {
+        std::vector<std::pair<int, int32_t>> out;
+        for (const auto& r : drive.requests()) {
+            const auto& p = r.pdu;
+            if (r.function != 0x10 || p.size() < 11 || p[0] != station) continue;
+            for (int i = 28; i <= 34; ++i)
+                if (uint16_t(p[2] << 8 | p[3]) == sim::axis_param_reg(0, -2, i))
+                    out.emplace_back(i, int32_t(uint32_t(p[7] << 8 | p[8]) | uint32_t(p[9] << 8 | p[10]) << 16));
+        }
+        return out;
+    }
+
     static constexpr int kPoints = 4096;
     sim::Sim_Commands cmds;
     sim::Sim_Tuning tuning{&cmds};
@@ -180,7 +195,15 @@ TEST_F(SysDistTcp, VelEpRoundStreamsInTheStreamingTwinType)
     ASSERT_NO_FATAL_FAILURE(start(sim::Profile::Vel, {3, 7, 5}));
     ASSERT_EQ(dev.DevInf.Get_Dev12_Code(), 0x70005);
     CSysDist_Worker& w = *worker;
+    w.nType = 2;
+    w.nRatedCurrent = 80;
+    w.bAllowMoveMac = true;
     ASSERT_NO_FATAL_FAILURE(sweep_round());
+    // The start's fixed order, as over the serial link: the first command, the six
+    // settings, the arming; then the stop's 8 and 0.
+    using H = std::pair<int, int32_t>;
+    EXPECT_EQ(h2_writes(1), (std::vector<H>{{28, 1}, {29, 80}, {30, 2}, {31, 20}, {32, 2000}, {33, kPoints}, {34, 100},
+                                           {28, 7}, {28, 8}, {28, 0}}));
     EXPECT_EQ(w.ScpWorker_SysDist.ScpType, 534);
     EXPECT_EQ(std::make_tuple(w.BodeA.nCH1_idx, w.BodeA.nCH2_idx), std::make_tuple(0x7A, 0x79));
     // The ordinary run code of the line (rate type 0), then the stop.

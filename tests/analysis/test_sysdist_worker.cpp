@@ -5,6 +5,7 @@
 #include "device/Device.h"
 #include "platform/AppPaths.h"
 #include "tests/analysis/analysis_test_util.h"
+#include "tests/support/File_Size_Limit.h"
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,28 @@ TEST(SysDistWorkerScope, ConfigurationFileHoldsThreeCrLfLinesByRate)
     EXPECT_FALSE(w.Scope_Create_CSV_File(12000, 2, bad));
     EXPECT_EQ(w.strErrMsg, "Don't support the scope sample rate!");
     EXPECT_FALSE(std::filesystem::exists(bad));
+}
+
+// A disk that fills part-way through the configuration file leaves the previous file as
+// it was and no temporary file beside it.
+TEST(SysDistWorkerScope, ConfigurationFileOnAFullDiskKeepsThePreviousFile)
+{
+    CSysDist_Worker w;
+    const auto dir = platform::AppPaths::user_path("sysdist_full");
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "MyScopeConfigSysDist_1.csv";
+    const std::string old(4890, 'x');
+    {
+        std::ofstream(file, std::ios::binary) << old;
+    }
+    bool written = true;
+    {
+        testsupport::File_Size_Limit limit(40);
+        written = w.Scope_Create_CSV_File(16000, 1, file);
+    }
+    EXPECT_FALSE(written);
+    EXPECT_EQ(testsupport::read_bytes(file), old);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1);
 }
 
 TEST(SysDistWorkerScope, KipRoundFilesAreWrittenInTheUserDataFolderWithTheRoundsRate)

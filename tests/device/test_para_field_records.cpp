@@ -272,11 +272,18 @@ TEST_F(ParaFieldTexts, ValueTextsByTableOrLanguageFile)
         {with("", {255}), 0, "[255]:"},
         {with("", {-2}, 2), 0, "[0xFFFFFFFE]:"},
         {with("", {255}, 2, 100), 0, "[0xFF] : all"},
+        {with("", {255, 2, 7}), 1, "[2] : Torque"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.f.lang_sec + " " + std::to_string(c.position));
         EXPECT_EQ(c.f.Get_Item_Text(w, c.position), c.text);
+        // The whole list's texts, made at once, are the same texts in the list's order.
+        const std::vector<std::string> all = c.f.Get_Item_Texts(w);
+        ASSERT_EQ(all.size(), c.f.Item_List.size());
+        for (size_t i = 0; i < all.size(); ++i) EXPECT_EQ(all[i], c.f.Get_Item_Text(w, i)) << i;
+        if (c.position < all.size()) EXPECT_EQ(all[c.position], c.text);
     }
+    EXPECT_EQ(with("", {2, 255}, 2).Get_Item_Texts(nullptr), (std::vector<std::string>{"[0x2]:", "[0xFF]:"}));
     // Without a worker every lookup of the language file takes its default.
     EXPECT_EQ(with("", {2}).Get_Item_Text(nullptr, 0), "[2]:");
     EXPECT_EQ(with("ACC_DEC", {4}).Get_Item_Text(nullptr, 0), "AC04 : P5.024");

@@ -92,13 +92,9 @@ const std::vector<Known_Failure>& known_failures()
          "its module list is taller than the work area of a 768-pixel screen"},
         {"(Vel|Kip)-Gain Tuning", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
          "its panels need about 1,100 pixels of height, more than the work area"},
-        {"(Vel|Kip)-E-CAM", {"^(smaller than its minimum|outside the screen): QMdiSubWindow"},
-         "taller than the work area"},
         {"(Vel|Kip)-EtherCAT Diagnosis",
          {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "^tool button without tooltip: QToolButton( btnStatusBar)?$"},
          "its frame opens smaller than its page; its category buttons have no hints"},
-        {"(Vel|Kip)-System Analysis", {"^(smaller than its minimum|outside the screen): QMdiSubWindow", "bbSetToBase / QLabel stBLine"},
-         "taller than the work area; its base-line button touches its label"},
         {"(Vel|Kip)-Motor Setting Wizard.*", {"^smaller than its minimum: TMotorSettingWizard_F"},
          "the wizard's fixed width is below its pages' minimum"},
     };

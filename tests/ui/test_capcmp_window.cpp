@@ -46,6 +46,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QToolBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -54,10 +55,30 @@
 #include <filesystem>
 #include <fstream>
 
-using testsupport::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
+
+// A button clicked as the person clicks it: scrolled into view, enabled and uncovered.
+void click(QAbstractButton* b)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::click(b));
+}
+
+// A value typed into an edit as the person types it, the edit scrolled into view first.
+void type(QLineEdit* e, const QString& text)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(e));
+    ASSERT_TRUE(as_user::type_into(e, text));
+}
+
+// A box ticked or cleared by a click, scrolled into view first.
+void tick(QCheckBox* b, bool on)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::tick(b, on));
+}
 
 constexpr int kPort = 973;
 constexpr int P5(int index) { return 0x0500 + 2 * index; }
@@ -155,11 +176,10 @@ protected:
         drive.stop();
         platform::unregister_port_path(kPort);
     }
-    // The page the user picks before working on it.
+    // The page the user picks by its tab before working on it.
     void page(QWidget* p)
     {
-        w->pcPage->setCurrentWidget(p);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::choose_tab(w->pcPage->tabBar(), w->pcPage->tabText(w->pcPage->indexOf(p))));
     }
     // Opened as the project tree's capture/compare node opens it, then activated.
     void open()
@@ -272,20 +292,20 @@ TEST_F(CapCmpWindow, CompareWordAndItsRefusedPulseWidth)
 {
     open();
     page(w->tbsCMP);
-    w->edP5_56->setText("20");
-    w->edP5_58->setText("3");
-    w->edP5_57->setText("9");
-    w->cbP559X1->setChecked(true);
+    type(w->edP5_56, "20");
+    type(w->edP5_58, "3");
+    type(w->edP5_57, "9");
+    tick(w->cbP559X1, true);
     pick(w->rgP559Y, 2);
     pick(w->rgP559Z, 0);
-    w->cbP559U1->setChecked(true);
+    tick(w->cbP559U1, true);
     for (const char* cba : {"0", "4096"}) {
-        w->edP559CBA->setText(cba);
+        type(w->edP559CBA, cba);
         click(w->bbWriteCMP);
         EXPECT_TRUE(writes().empty()) << cba;   // nothing before the check, not even P5-56 and P5-58
         EXPECT_NE(w->stInfo->text().indexOf("Out of range!"), -1);
     }
-    w->edP559CBA->setText("100");
+    type(w->edP559CBA, "100");
     click(w->bbWriteCMP);
     EXPECT_EQ(writes(), (std::vector<Write>{{P5(56), 20}, {P5(58), 3}, {P5(59), 0x641022}, {P5(57), 9}, {P5(11), 20}}));
     EXPECT_EQ(w->pWorker->CmpPara[0][3], 0x641022);
@@ -356,7 +376,7 @@ TEST_F(CapCmpWindow, VezAxisTabsBeyondTheWorkersAxesAreDisabled)
     // The tab rule runs after every new data set; the Vez series is taken on then (a Vez
     // device has no axis without a hardware configuration, so none opens the window).
     dev.DevInf.nDev1 = 6;
-    w->tbNewEditClick();
+    w->tbNewEditClick();   // "New" is a hidden tool bar action: no person reaches it
     for (QTabBar* t : {w->tcCAPAxis, w->tcCMPAxis, w->tcCAPAxis_B, w->tcAxis}) {
         EXPECT_FALSE(t->isHidden()) << t->objectName().toStdString();
         EXPECT_TRUE(t->isTabEnabled(0));
@@ -364,7 +384,7 @@ TEST_F(CapCmpWindow, VezAxisTabsBeyondTheWorkersAxesAreDisabled)
         EXPECT_FALSE(t->isTabEnabled(2));
     }
     dev.DevInf.nDev1 = 7;
-    w->tbNewEditClick();
+    w->tbNewEditClick();   // the hidden "New" action again
     EXPECT_TRUE(w->tcCAPAxis->isHidden());
 }
 
@@ -378,14 +398,14 @@ TEST_F(CapCmpWindow, FileOfAnotherModelOpensOnlyWhenTheQuestionIsAnsweredYes)
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file));
         script.expect_message(QMessageBox::No);
-        w->tbOpenClick();
+        ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbOpen)));
     }
     EXPECT_EQ(w->pWorker->CmpPara[0][0], 50);   // not opened
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file));
         script.expect_message(QMessageBox::Yes);
-        w->tbOpenClick();
+        ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(w->tbOpen)));
     }
     EXPECT_EQ(w->pWorker->CmpPara[0][0], 33);
     EXPECT_EQ(w->edP5_56->text(), "33");
@@ -600,28 +620,28 @@ TEST_F(CapCmpWindow, ModeWordsTakenFromThePagesTriggerListsAndCreate)
     dev.PR_Path_Max_Size = 63;
     open();
     w->pWorker->Cap1Para[0][3] = 1;   // enabled: the enable bit carries over
-    w->cbP539X1->setChecked(true);
-    w->cbP539X2->setChecked(false);
-    w->cbP539X3->setChecked(true);
+    tick(w->cbP539X1, true);
+    tick(w->cbP539X2, false);
+    tick(w->cbP539X3, true);
     pick(w->rgP539Y, 3);
     pick(w->rgP539Z, 1);
-    w->edP539U->setText("5");
+    type(w->edP539U, "5");
     ASSERT_TRUE(w->UI_Get_CAP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
     EXPECT_EQ(w->pWorker->Cap1Para[0][3], 20794 + 1);
-    w->edP539U->setText("16");
+    type(w->edP539U, "16");
     EXPECT_FALSE(w->UI_Get_CAP_Settings(0));
     EXPECT_EQ(ErrMsg::Last_Msg_Text.get(), "P5-39:P5-39  Out of range!");
 
     page(w->tbsCMP);
-    w->cbP559X1->setChecked(true);
+    tick(w->cbP559X1, true);
     pick(w->rgP559Y, 2);
     pick(w->rgP559Z, 0);
-    w->cbP559U1->setChecked(true);
-    w->edP559CBA->setText("100");
+    tick(w->cbP559U1, true);
+    type(w->edP559CBA, "100");
     ASSERT_TRUE(w->UI_Get_CMP_Settings(0)) << ErrMsg::Last_Msg_Text.get();
     EXPECT_EQ(w->pWorker->CmpPara[0][3], 0x641022);
     for (const char* cba : {"0", "4096"}) {
-        w->edP559CBA->setText(cba);
+        type(w->edP559CBA, cba);
         EXPECT_FALSE(w->UI_Get_CMP_Settings(0)) << cba;
     }
 
@@ -635,11 +655,11 @@ TEST_F(CapCmpWindow, ModeWordsTakenFromThePagesTriggerListsAndCreate)
     EXPECT_FALSE(w->cmbCompareTriggerPR->isEnabled());
 
     // Create re-sizes the compare values; a count past the bound changes nothing.
-    w->edP5_58->setText("5");
+    type(w->edP5_58, "5");
     click(w->bbCMP_Creake);
     EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
     EXPECT_EQ(w->sgCMP->rowCount(), 5);
-    w->edP5_58->setText("1048577");
+    type(w->edP5_58, "1048577");
     click(w->bbCMP_Creake);
     EXPECT_EQ(w->pWorker->pCmpArray[0].size(), 5u);
     EXPECT_EQ(w->stP558->text(), "5");
@@ -657,11 +677,11 @@ TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
     w->tbLoadFromDrv->trigger();   // the tool bar button
     ASSERT_TRUE(w->pWorker->Is_Exist_CAP2()) << w->stInfo->text().toStdString();
     page(w->tbsCAP_2);
-    w->edP5_107->setText("30");
-    w->edP5_108->setText("4");
-    w->edP5_109->setText("2");
-    w->edP5110U->setText("1");
-    w->cbP5110X1->setChecked(false);
+    type(w->edP5_107, "30");
+    type(w->edP5_108, "4");
+    type(w->edP5_109, "2");
+    type(w->edP5110U, "1");
+    tick(w->cbP5110X1, false);
     pick(w->rgP5110Y, 2);
     pick(w->rgP5110Z, 1);
     drive.clear_log();
@@ -671,7 +691,7 @@ TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
     EXPECT_EQ(w->stInfo->text().toStdString(),
               "P5-107Download OK!\nP5-109Download OK!\nP5-110Download OK!\nP5-108Download OK!\n \n"
               "Warning : \nThe start address of data array for Capture and Compare are the same!\n");   // both 0 on the drive
-    w->edP5110U->setText("16");
+    type(w->edP5110U, "16");
     click(w->bbWriteCAP_B);
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(ui.messages.back(), "P5.110  Out of range!");
@@ -771,7 +791,7 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
 {
     open();
     EXPECT_FALSE(w->tbHelp->isEnabled());
-    w->tbHelpClick();
+    w->tbHelpClick();   // the help action is disabled on the bar: only code reaches its topic
     EXPECT_EQ(ui.helps, (std::vector<std::string>{Help_Topic_Address(525)}));
 
     // The program's setting dialog (made here when no earlier window left one behind).
@@ -799,12 +819,12 @@ TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
     dev.SW_ECAM_NODE = 1;
     open();
     page(w->tsAry);
-    w->edPP536->setText(" 10");
-    w->edPP538->setText("4");
-    w->edPP556->setText("20");
-    w->edPP558->setText("3");
-    w->edPP581->setText("30");
-    w->edPP582->setText("2");
+    type(w->edPP536, " 10");
+    type(w->edPP538, "4");
+    type(w->edPP556, "20");
+    type(w->edPP558, "3");
+    type(w->edPP581, "30");
+    type(w->edPP582, "2");
     click(w->bbWriteAry);
     // Each start and count, then the read of that function back (its values by the window).
     EXPECT_EQ(writes(), (std::vector<Write>{{P5(36), 10}, {P5(38), 4}, {P5(11), 10}, {P5(56), 20}, {P5(58), 3},
@@ -854,10 +874,10 @@ TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
     w->activateWindow();
     page(w->tsAry);
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->edPP536->setText("40 ");
+    type(w->edPP536, "40 ");
     click(w->bbGo1);
     EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
-    w->edPP556->setText("x");
+    type(w->edPP556, "x");
     click(w->bbGo2);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"'x' is not a valid integer value"}));
     EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
@@ -881,7 +901,7 @@ TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
     EXPECT_EQ(w->sgDataAry->item(44, 1)->text(), "0000000000");
     EXPECT_EQ(w->sgDataAry->item(44, 0)->text(), "[043]");
     // A rebuild of the grid clears the marks.
-    w->tcAxisChange();
+    w->tcAxisChange();   // the axis tabs are hidden on a single-axis drive: the rebuild is called
     EXPECT_EQ(w->sgDataAry->item(42, 0)->text(), "[041]");
 }
 
@@ -982,7 +1002,7 @@ TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
 
     w->Edit1->setText("Hello");
     w->Edit2->setText("10");
-    w->Button1Click();
+    w->Button1Click();   // the font test sits on the hidden page TabSheet1
     const int width = w->CheckBox1->width(), rows = 50 / width + 1;
     EXPECT_EQ(w->CheckBox1->text(), "Hello");
     EXPECT_EQ(w->CheckBox1->height(), rows * 17);
@@ -1044,7 +1064,7 @@ TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
     page(w->tsCAC);
     // Start from a page with every box clear.
     for (QCheckBox* c : {w->cbP539X1, w->cbP539X2, w->cbP539X3}) c->setChecked(false);
-    w->edP539U->setText("0");
+    type(w->edP539U, "0");
     click(w->cbP539X1);
     click(w->cbP539X3);
     pick(w->rgP539Y, 3);
@@ -1056,7 +1076,7 @@ TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
 
     page(w->tbsCMP);
     for (QCheckBox* c : {w->cbP559X1, w->cbP559X2, w->cbP559X3, w->cbP559U1}) c->setChecked(false);
-    w->edP559CBA->setText("1");
+    type(w->edP559CBA, "1");
     click(w->cbP559X1);
     pick(w->rgP559Y, 2);
     pick(w->rgP559Z, 0);

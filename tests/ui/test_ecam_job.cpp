@@ -92,11 +92,12 @@ TEST_F(EcamJob, FromTheTreeATableIsMadeDownloadedAndSwitchedOn)
     // The manual way, then its table step.
     ASSERT_GT(w->cbCreateTable->count(), 0);
     ASSERT_TRUE(as_user::choose(w->cbCreateTable, w->cbCreateTable->itemText(0)));
-    // The window is taller than the work area: the person scrolls down to its step buttons.
+    // The steps scroll inside their column; the step buttons below them are in view.
     ASSERT_TRUE(as_user::scroll_into_view(w->bbNext));
     ASSERT_TRUE(as_user::click(w->bbNext));
     ASSERT_TRUE(as_user::scroll_into_view(w->edAreaNo));
     ASSERT_TRUE(as_user::type_into(w->edAreaNo, "5"));
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbCreatTable));
     ASSERT_TRUE(as_user::click(w->bbCreatTable));
     EXPECT_TRUE(as_user::sees(w, "144"));
 

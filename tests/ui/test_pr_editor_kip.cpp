@@ -7,7 +7,10 @@
 #include "Motion/TPrMode_F.h"
 #include "HWconfig/HWconfig_Worker.h"
 
+#include "tests/sim/Sim_PR.h"
+
 #include <QComboBox>
+#include <QMessageBox>
 #include <QWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,6 +152,44 @@ TEST_F(PrEditorKip, ReadingTheAxisFetchesItsPrRunsInOrderAndStopsAtTheFirstRefus
     EXPECT_EQ(Item(5, 7, 50)->Get_Value(), 4321) << "the runs after the refusal are not read";
     for (size_t k = before; k < rec.pane_lines().size(); ++k)
         EXPECT_EQ(rec.pane_lines()[k].find("OK!"), std::string::npos) << rec.pane_lines()[k];
+}
+
+// The engineering view's clearing methods on a Kip family drive go to the editor's axis
+// station: station 0 is the broadcast station, which takes a write and answers nothing, so
+// a clearing sent there never ends.
+TEST_F(PrEditorKip, ClearingTheStatementsAddressesTheChosenAxisStation)
+{
+    dev->PR_Support_Statements = true;
+    TPrMode_F* w = Open();
+    ASSERT_NE(w, nullptr);
+    Choose(w, Index_Of(w, "[5]"));
+    ASSERT_EQ(w->nAxisSta, 5);
+    for (const char* method : {"1", "3"}) {
+        SCOPED_TRACE(method);
+        {
+            std::lock_guard lk(drive.lock());
+            sim::put_statement_image(drive.model(), 9, {7, 7, 7, 7, 7});
+            cmds.burn_busy_polls = 0;
+        }
+        // The byte-code panel belongs to the engineering view (Alt+D): set and pressed from code.
+        w->Edit2->setText(method);
+        Clear_Drive_Log();
+        const size_t from = rec.pane_lines().size();
+        prompt.expect_message(QMessageBox::Yes);
+        w->Button8->click();
+        bool to_broadcast = false, block_to_5 = false;
+        const std::vector<sim::Logged_Request> log = drive.requests();
+        for (size_t k = drive_log_from; k < log.size(); ++k) {
+            to_broadcast |= log[k].station == 0;
+            block_to_5 |= log[k].station == 5 && log[k].function == 0xF5;
+        }
+        EXPECT_FALSE(to_broadcast) << "nothing goes to the broadcast station";
+        EXPECT_TRUE(block_to_5) << "the program went to the axis station";
+        bool cleared = false;
+        for (size_t k = from; k < rec.pane_lines().size(); ++k)
+            cleared |= rec.pane_lines()[k].find("after clearing, ByteCodeSize=") != std::string::npos;
+        EXPECT_TRUE(cleared) << (rec.pane_lines().empty() ? std::string() : rec.pane_lines().back());
+    }
 }
 
 } // namespace

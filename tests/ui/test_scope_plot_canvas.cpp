@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <memory>
@@ -512,6 +513,82 @@ TEST_F(ScopePlotTime, LiveScrollingAfterTwoNotifications)
         g->Draw_Dynamic_Area(40, nullptr);
     }
     expect_golden(image.Image(), "time_live.png");
+}
+
+// A live block draws the curve from point to point leftwards from the newest sample; many
+// samples in one pixel column are drawn as the one stroke that paints the same rows. The
+// picture is the stroke-by-stroke drawing's, pixel for pixel, for dense and sparse
+// columns, repeated rows, NaN and huge samples, a float channel and a block that crosses
+// the ring's end.
+TEST_F(ScopePlotTime, LiveBlockPaintsThePixelsOfItsStrokesDrawnOneByOne)
+{
+    struct Case {
+        const char* what;
+        int samples;
+        double dx;
+        double (*value)(int k);
+        bool is_float = false;
+        int ring = 20000;
+        int older = 0;   // samples pushed before the block
+    };
+    const Case cases[] = {
+        {"noise, hundreds of samples a column", 9000, 0.013, [](int k) { return 1200 * std::sin(k / 30.0) + (k * 7919) % 500; }},
+        {"a slow ramp, rows repeated", 9000, 0.02, [](int k) { return double(k / 7); }},
+        {"steps between two rows", 4000, 0.05, [](int k) { return (k / 3) % 2 ? 700.0 : -700.0; }},
+        {"about two samples a column", 600, 0.47, [](int k) { return 900 * std::cos(k / 9.0); }},
+        {"NaN and huge samples", 5000, 0.03, [](int k) {
+             return k % 211 == 5 ? std::numeric_limits<double>::quiet_NaN() : k % 97 == 3 ? 1e12 * (k % 2 ? 1 : -1) : 300.0 * (k % 13);
+         }},
+        {"a float channel", 5000, 0.03, [](int k) {
+             const float f = float(1000 * std::sin(k / 25.0));
+             uint32_t bits;
+             std::memcpy(&bits, &f, sizeof bits);
+             return double(bits);
+         }, true},
+        {"a block across the ring's end", 6000, 0.021, [](int k) { return 1400 * std::sin(k / 17.0) + (k * 31) % 200; }, false, 7000, 4000},
+    };
+    for (const Case& c : cases) {
+        CSCP_CHITEM_II& ch = *w.Get_CH(0);
+        ch.DataQue->Create_Buffer(c.ring);
+        for (int k = 0; k < c.older + c.samples; ++k) ch.DataQue->Push(c.value(k));
+        ch.FloatType = c.is_float;
+        ch.Max = 1500;
+        ch.dY = 0.09;
+        ch.dx = c.dx;
+        const double x0 = g->SCRLOC.R - 0.5;
+        Scope_Qt_Canvas ref;
+        ref.Set_Size(400, 300);
+        image.Set_Size(1, 1);
+        image.Set_Size(400, 300);   // black again
+        image.Set_Pen_Color(0x00FF00);
+        ref.Set_Pen_Color(0x00FF00);
+        g->Draw_CH_Curve_Reverse(&ch, 0, c.samples - 1, x0);
+
+        CQueue_Short& q = *ch.DataQue;
+        q.Seek_From_Newest(0);
+        double x = x0;
+        const auto row = [&](double raw) {
+            return Scope_Trunc((ch.Max - CSCOPE_GRAPH_SCOPE::Shown_Value(ch, raw)) * ch.dY + g->SCRLOC.T);
+        };
+        ref.Move_To(Scope_Trunc(x), row(q.Read_Prev()));
+        int32_t px = -999, py = -999;
+        for (int i = 1; i < c.samples; ++i) {
+            x -= ch.dx;
+            const int32_t xi = Scope_Trunc(x), yi = row(q.Read_Prev());
+            if (xi != px || yi != py) ref.Line_To(xi, yi);
+            px = xi;
+            py = yi;
+        }
+        int differ = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int xx = 0; xx < 400; ++xx) differ += image.Image().pixel(xx, y) != ref.Image().pixel(xx, y);
+        EXPECT_EQ(differ, 0) << c.what;
+        int painted = 0;
+        for (int y = 0; y < 300; ++y)
+            for (int xx = 0; xx < 400; ++xx) painted += ref.Image().pixel(xx, y) != kBlack;
+        EXPECT_GT(painted, 100) << c.what;
+        ch.FloatType = false;
+    }
 }
 
 // The X-Y chart frame's picture: two sets (a command path and the path followed), the

@@ -25,6 +25,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/ui/When_Shown.h"
 
 #include <QApplication>
@@ -528,8 +529,11 @@ TEST_F(SysDistPrediction, LevelChangeShowsThatLevelAndItsCodeAndTheDownloadWrite
     Tune_Stub::install(w->Worker->Prediction_Bridge);
     w->PredictionControl(2, 1);
     ui.messages.clear();
-    w->cmbControlLevel->setCurrentIndex(4);
-    w->cmbControlLevelChange();
+    // The level combo is a debug-view tool: Ctrl+D shows its page.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "tbDebug2"));
+    ASSERT_TRUE(as_user::choose(w->cmbControlLevel, "5"));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the user view again
     EXPECT_EQ(label("stR206_B"), "110");
     EXPECT_EQ(w->pBodeB->sys_mag[1], 401);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"[31] : 調機訊息:\n此Level可能發生共振，請試著把Level降低。"});
@@ -771,6 +775,7 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
+    // The one-touch window's run without its calculation, which no person reaches alone.
     w->bbRunClick();
     ASSERT_TRUE(dlg->bRunOK);
     CSysDist_Worker& k = *w->Worker;
@@ -1011,6 +1016,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
         // Help's own modal result is refused as a close; Exit then closes.
+        // Help is disabled in this window: its handler's own close is reached from code.
         f.bbHelpClick();
         EXPECT_TRUE(f.isVisible());
         EXPECT_FALSE(f.bHelpClicked);
@@ -1105,9 +1111,19 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
+    // The one-touch window's run without its calculation, which no person reaches alone.
     w->bbRunClick();
     ASSERT_TRUE(dlg->bRunOK);
-    w->PredictionControl(2, 1);
+    bool asked = false;
+    {
+        // Where the library finds no inertia in the captures the window asks for one: the
+        // user takes the default, which the library then tunes with.
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Yes);
+        script.expect_dialog("InputBox", [](QDialog& d) { d.done(mr::Cancel); });
+        w->PredictionControl(2, 1);
+        asked = !script.seen.empty();
+    }
     const CSysPrediction_Bridge& br = *w->pPrediction;
     ASSERT_FALSE(br.pTorqueHigh.empty());
     testsupport::Temp_Dir dir;
@@ -1122,6 +1138,7 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     put("sh", br.pSpeedHigh);
     put("tl", br.pTorqueLow);
     put("sl", br.pSpeedLow);
+    put("inertia_given", {double(c.inertia_ratio_estimate)});
     const std::string library = (QCoreApplication::applicationDirPath() + "/libtunecalc.so").toStdString();
     const auto r = testsupport::run_program({"/usr/bin/python3", std::string(VADOZ_SOURCE_DIR) + "/tests/analysis/analysis_peer.py",
                                              "tune_scaled", dir.path().string(), library});
@@ -1135,7 +1152,9 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     ASSERT_EQ(py.at("tune"), 0) << r.out;
     // A real proposal, not the sets' defaults.
     ASSERT_NE(py.at("P2_06_2"), 0) << r.out;
-    EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    // The library's own estimate is the window's; without one the window asked.
+    if (py.at("inertia_code") == 0) EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
+    EXPECT_EQ(asked, py.at("inertia_code") >= 20 && py.at("inertia_code") <= 29) << r.out;
     // The B column shows level index 2; each level in turn through the level combo.
     for (int level = 0; level < 5; ++level) {
         SCOPED_TRACE(level);

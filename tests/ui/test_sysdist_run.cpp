@@ -13,8 +13,10 @@
 #include "tests/sim/Sim_Hook_Pass.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/English_Texts.h"
+#include "tests/ui/Plant_Margins.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -160,17 +162,15 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
     EXPECT_EQ(dlg->ProgressBar1->value(), std::min(a.nNowTotData, a.nCatchPoints));
     EXPECT_EQ(p247(), 0x0013);   // recovered on the dialog's close
 
-    // Type 1: the chart shows line A's margins as the margin search finds them.
+    // Type 1: the chart shows line A's margins, which are the plant's as scipy finds them
+    // over the swept band: a phase margin where the magnitude falls through 0 dB, and no
+    // gain margin (the plant's phase never falls through -180 degrees).
     ASSERT_EQ(a.nBodeType, 1);
-    FindGainAndPhsMargin m;
-    m.Find_Margins(a.nSize, a.nSampleFrq, a.sys_phs.get(), a.sys_mag.get(), a.sys_frq.get());
-    auto* pm = w->SysDist_Chart_F1->findChild<QLabel*>("stPhsMarginA");
-    auto* gm = w->SysDist_Chart_F1->findChild<QLabel*>("stGainMarginA");
-    ASSERT_TRUE(pm && gm);
-    EXPECT_EQ(pm->text(), m.dPhsMargin == 5555 ? "---" : QString::number(m.dPhsMargin, 'f', 2));
-    EXPECT_EQ(gm->text(), m.dGainMargin == 5555 ? "---" : QString::number(m.dGainMargin, 'f', 2));
-    EXPECT_FALSE(pm->text().isEmpty());
-
+    const ui_test::Plant_Margins want = ui_test::scipy_plant_margins(a.nHzS, a.nHzE, a.nSampleFrq);
+    ASSERT_TRUE(want.ok) << want.out;
+    ASSERT_NE(want.pm, 5555) << want.out;
+    auto* chart = w->SysDist_Chart_F1;
+    ASSERT_NO_FATAL_FAILURE(ui_test::expect_margins_shown(*chart, true, want, double(a.nSampleFrq) / a.nSize));
     // Closing the idle dialog's window sends the drive nothing more.
     drive.clear_log();
     w->close();
@@ -223,6 +223,67 @@ TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
     EXPECT_EQ(w->Worker->nScanStep, 41);
     EXPECT_TRUE(drive.requests().empty());
     EXPECT_FALSE(said("System analysis finished!"));
+}
+
+// A sweep whose data never comes, or stops coming mid-sweep: the progress page says that no
+// data arrives and offers the emergency stop; until the user presses it the run sends
+// nothing more (no time-out of its own), and the stop then ends the sweep on the drive.
+TEST_F(SysDistWindowRun, SweepWithoutDataSaysSoAndOffersTheEmergencyStopWithoutSendingAnything)
+{
+    struct Case {
+        const char* name;
+        int64_t packets;   // of the stream before it falls silent
+    };
+    for (const Case& c : {Case{"a link that serves no stream", 0}, Case{"a stream that stops mid-sweep", 60}}) {
+        SCOPED_TRACE(c.name);
+        auto passed = std::make_shared<std::atomic<int64_t>>(0);
+        scope->stop();
+        scope->gate = [this, passed, limit = c.packets] {
+            if (!sweep.armed() || *passed >= limit) return false;
+            ++*passed;
+            return true;
+        };
+        scope->start();
+        struct Seen {
+            bool notice = false, stop_offered = false, quiet = false;
+            int bar = -1, bar_max = -1;
+            std::vector<std::tuple<int, int, int32_t>> stop_writes;
+        } seen;
+        when_dialog_shows([&](TSysDistDlg_F& d) {
+            ASSERT_TRUE(as_user::tick(d.cbxAlreadyReadl));
+            ASSERT_TRUE(as_user::click(d.bbStep1_Yes));
+            drive.clear_log();
+            // Mid-sweep: the notice that counts is the one after the stream's last packet.
+            seen.notice = as_user::wait_until([&] {
+                return *passed >= c.packets && d.ProgressBar1->value() >= (c.packets ? 1 : 0) &&
+                       bool(as_user::sees(&d, "No data arrives from the drive!"));
+            });
+            seen.bar = d.ProgressBar1->value();
+            seen.bar_max = d.ProgressBar1->maximum();
+            seen.quiet = analysis_test::para_writes(drive).empty();
+            seen.stop_offered = bool(as_user::can_use(d.bbStep3_Stop));
+            ASSERT_TRUE(as_user::click(d.bbStep3_Stop));
+            seen.stop_writes = analysis_test::para_writes(drive);
+            ASSERT_TRUE(as_user::click(d.bbStep5_Cancel));
+        });
+        ASSERT_TRUE(as_user::click(w->bbRun));
+        EXPECT_TRUE(seen.notice);
+        EXPECT_TRUE(seen.stop_offered);
+        EXPECT_TRUE(seen.quiet) << "the notice sent something to the drive";
+        if (c.packets == 0) EXPECT_EQ(seen.bar, 0);
+        else EXPECT_GT(seen.bar, 0);
+        EXPECT_LT(seen.bar, seen.bar_max);
+        // The emergency stop ended the sweep (P2-30 took -7).
+        const auto has = [&](int g, int n, int32_t v) {
+            return std::find(seen.stop_writes.begin(), seen.stop_writes.end(), std::make_tuple(g, n, v)) !=
+                   seen.stop_writes.end();
+        };
+        EXPECT_TRUE(has(2, 30, -7));
+        EXPECT_EQ(sweep.phase(), sim::Sim_SysDist::Phase::Idle);
+        EXPECT_FALSE(dlg->bRunOK);
+        EXPECT_FALSE(said("System analysis finished!"));
+        EXPECT_EQ(p247(), 0x0013);   // given back on the close
+    }
 }
 
 // Refusals before the step dialog: the box says why, the dialog never shows.
@@ -484,7 +545,26 @@ TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
     const double* r = w->Worker->CurveFitting.dParams.get();
     ASSERT_NE(r, nullptr);
     EXPECT_TRUE(cell(1, 1).endsWith("*10^-6")) << cell(1, 1).toStdString();
-    EXPECT_TRUE(w->stJL[0]->text().endsWith("*10^-6"));
+    // The shown model is the fixture's two masses: motor and load inertia in the ratio 2,
+    // the anti-resonance sqrt(K / JL) at 250 Hz and the resonance sqrt(K (JM + JL) / (JM JL))
+    // at 433 Hz, each within 5 % (the fit works on the measured, smoothed curve).
+    const auto scaled = [](QLabel* l) {
+        QString t = l->text();
+        EXPECT_TRUE(t.endsWith("*10^-6")) << t.toStdString();
+        t.chop(6);
+        bool ok = false;
+        const double v = t.toDouble(&ok) * 1e-6;
+        EXPECT_TRUE(ok) << l->text().toStdString();
+        return v;
+    };
+    const double jm = scaled(w->stJL[0]), jl = scaled(w->stJL[1]);
+    bool k_ok = false;
+    const double kf = w->stKf[0]->text().toDouble(&k_ok);
+    ASSERT_TRUE(k_ok && jm > 0 && jl > 0 && kf > 0) << w->stKf[0]->text().toStdString();
+    const double two_pi = 2 * std::acos(-1.0);
+    EXPECT_NEAR(jl / jm, 2.0, 0.1) << jm << " " << jl;
+    EXPECT_NEAR(std::sqrt(kf / jl) / two_pi, 250.0, 12.5) << kf << " " << jl;
+    EXPECT_NEAR(std::sqrt(kf * (jm + jl) / (jm * jl)) / two_pi, 433.0, 21.7) << kf << " " << jm << " " << jl;
     double sum = 0;
     for (int k = 1; k <= n; ++k) sum += r[k];
     const double ratio = std::trunc(1000 * (sum / (r[0] == 0 ? 1 : r[0])) + 0.5) / 1000;
@@ -549,7 +629,6 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
     };
     scope->start();
     constexpr int64_t kPacket = 20;   // samples of one packet of the 20 kHz stream
-    constexpr int64_t kDropped = 3;   // packets the link drops at the start of a run
     struct Seen {
         int64_t points = 0, skip = 0, halt = 0;   // round 1's catch points, the drop, the halt
         int64_t handled_at_halt = -1;            // channel 0 when the window took the halt's notice
@@ -562,7 +641,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
         seen.skip = k.SpecSysDist.nLowFreqSkip;
         const int64_t packets = (seen.points + kPacket - 1) / kPacket;   // the first at or past the points
         seen.halt = packets * kPacket;
-        hold->limit = packets + kDropped;
+        hold->limit = packets;   // the round keeps every packet from the first on
         d.cbxAlreadyReadl->click();
         d.bbStep1_Yes->click();
         // A notice for every packet from now on, so one comes after the halt's last packet.

@@ -157,8 +157,16 @@ TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReadin
         {"automatic: the edits are ignored", false, "5", "3000", "4096", false, {false, 7, 8, 9, 10, 11, 12}},
         {"manual", true, " 5 ", "3000", "32768", false, {true, 5, 3000, 32768, 100, 15, 32768}},
         {"manual, a count that is no power of two", true, "5", "3000", "5000", false, {true, 5, 3000, 5000, 100, 12, 5000}},
-        {"letters in the stop frequency", true, "5", "3k", "32768", true, {true, 5, 8, 9, 10, 11, 12}},
-        {"a single point", true, "5", "3000", "1", true, {true, 5, 3000, 9, 10, 11, 12}},
+        // A refused range leaves the old one whole.
+        {"letters in the stop frequency", true, "5", "3k", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"a single point", true, "5", "3000", "1", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"start above the end", true, "2000", "10", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"start equal to the end", true, "300", "300", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"a negative start", true, "-5", "3000", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"a zero start", true, "0", "3000", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"an end past half the fastest rate", true, "5", "99999999", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
+        {"the highest end", true, "1", "10000", "32768", false, {true, 1, 10000, 32768, 100, 15, 32768}},
+        {"just past the highest end", true, "1", "10001", "32768", true, {false, 7, 8, 9, 10, 11, 12}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -168,7 +176,7 @@ TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReadin
         f.edHzE->setText(c.hz_e);
         f.edHzInc->setText(c.inc);
         ui.messages.clear();
-        f.UI_Get_Hz_Range();
+        EXPECT_EQ(f.UI_Get_Hz_Range(), !c.box);
         EXPECT_EQ(ui.messages, c.box ? std::vector<std::string>{"Hz Ranges' value error!"} : std::vector<std::string>{});
         EXPECT_EQ(std::make_tuple(r.bManual, r.nHzS, r.nHzE, r.nHzInc, r.nHzOffset, r.nPower, r.nCatchPoint),
                   std::make_tuple(c.want.bManual, c.want.nHzS, c.want.nHzE, c.want.nHzInc, c.want.nHzOffset,

@@ -175,8 +175,9 @@ inline ::testing::AssertionResult can_use(QWidget* w)
 
 // Scrolls the widget into view as a person does, with the mouse wheel over each scrolled
 // area that holds it (a work area, a scroll area), until its centre shows; fails when the
-// areas cannot scroll that far.
-inline bool scroll_into_view(QWidget* w)
+// areas cannot scroll that far. `local` names another point of the widget to bring into
+// view (a button a widget draws itself).
+inline bool scroll_into_view(QWidget* w, QPoint local = QPoint(-1, -1))
 {
     if (!w) {
         ADD_FAILURE() << "no widget to scroll to";
@@ -187,7 +188,7 @@ inline bool scroll_into_view(QWidget* w)
         if (!area || !area->viewport()->isAncestorOf(w)) continue;
         QWidget* vp = area->viewport();
         for (int turns = 0; turns < 400; ++turns) {
-            const QPoint c = w->mapTo(vp, w->rect().center());
+            const QPoint c = w->mapTo(vp, local.x() < 0 ? w->rect().center() : local);
             const QRect view = vp->rect();
             int dy = 0, dx = 0;
             if (c.y() >= view.bottom()) dy = -120;
@@ -222,6 +223,20 @@ inline bool click(QWidget* w)
     }
     detail::activate(w);
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    return true;
+}
+
+// Clicks a widget at a point of its own (a button a widget draws itself, as a list of
+// category buttons does), with the same checks as at its centre.
+inline bool click(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, local);
     detail::settle();
     return true;
 }
