@@ -56,7 +56,8 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         return pDevice.Read_HWC_N(static_cast<uint16_t>(file), static_cast<uint16_t>(offset),
                                   static_cast<int16_t>(count), buf.data());
     };
-    auto row = [&] { return Signed(buf.data(), buf.size()); };
+    // The first n words of the receive buffer as a row source (a record's own words only).
+    auto row = [&](size_t n) { return Signed(buf.data(), std::min(n, buf.size())); };
     // The table as a parameter file stores it: its head, then a 16-byte entry a file and
     // 16 bytes a row.
     int64_t tableBytes = 32;
@@ -85,9 +86,9 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         if (!read(1, 0, 8)) throw platform::app_error(Read_Msg(1, 0, 8));
         // A signed word: at most 32767 files, all of them 16-bit file numbers.
         const int files = static_cast<int16_t>(buf[2]);
-        if (!f1.Add_Row(8, row().data())) throw platform::app_error("Add a File1 Record row failed!");
+        if (!f1.Add_Row(8, row(8).data())) throw platform::app_error("Add a File1 Record row failed!");
         if (!read(1, 8, 8)) throw platform::app_error("Reading F1 Row2 Failed! << F:1,R:8,Size:8:" + pDevice.Get_Last_Error());
-        if (!f1.Add_Row(8, row().data())) throw platform::app_error("Add a File1 Record row failed!");
+        if (!f1.Add_Row(8, row(8).data())) throw platform::app_error("Add a File1 Record row failed!");
         int count = static_cast<int16_t>(buf[1]);
         int size = static_cast<int16_t>(buf[2]);
         check(1, 16, count, size, 1);
@@ -96,7 +97,7 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
             if (!read(1, off, size))
                 throw platform::app_error("Reading F1 Row2+n Failed! << F:1,R:" + std::to_string(off) +
                                           ",Size:" + std::to_string(size) + ":" + pDevice.Get_Last_Error());
-            if (!f1.Add_Row(8, row().data())) throw platform::app_error("Add a File1 Record row failed!");
+            if (!f1.Add_Row(8, row(8).data())) throw platform::app_error("Add a File1 Record row failed!");
         }
         worker.HWC_File_Table.push_back(std::move(f1));
 
@@ -104,14 +105,14 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
         ST_HWC_FILE_TABLE f2;
         f2.FileID = 2;
         if (!read(2, 0, 8)) throw platform::app_error(Read_Msg(2, 0, 8));
-        if (!f2.Add_Row(8, row().data())) throw platform::app_error("Add a File2 Record row failed!");
+        if (!f2.Add_Row(8, row(8).data())) throw platform::app_error("Add a File2 Record row failed!");
         count = static_cast<int16_t>(buf[1]);
         size = static_cast<int16_t>(buf[2]);
         check(2, 8, count, size, 1);
         for (int i = 0; i < count; ++i) {
             const int off = 8 + size * i;
             if (!read(2, off, size)) throw platform::app_error(Read_Msg(2, off, size));
-            if (!f2.Add_Row(8, row().data())) throw platform::app_error("Add a File2 Record row failed!");
+            if (!f2.Add_Row(8, row(8).data())) throw platform::app_error("Add a File2 Record row failed!");
         }
         worker.HWC_File_Table.push_back(std::move(f2));
 
@@ -120,7 +121,7 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
             ST_HWC_FILE_TABLE f;
             f.FileID = n;
             if (!read(n, 0, 8)) throw platform::app_error(Read_Msg(n, 0, 8));
-            if (!f.Add_Row(8, row().data())) throw platform::app_error("Add a File_N Record row failed!");
+            if (!f.Add_Row(8, row(8).data())) throw platform::app_error("Add a File_N Record row failed!");
             count = static_cast<int16_t>(buf[1]);
             size = static_cast<int16_t>(buf[2]);
             // A size that is not a multiple of 8 fails at its first record's rows, below.
@@ -128,7 +129,7 @@ bool HWconfig_Connect::Read_Full_HWC_Content(HWconfig_Worker& worker)
             for (int j = 0; j < count; ++j) {
                 const int at = 8 + size * j;
                 if (!read(n, at, size)) throw platform::app_error(Read_Msg(n, at, size));
-                if (!f.Add_Rows(size, row().data())) throw platform::app_error("Add a File_n Data Record row failed!");
+                if (!f.Add_Rows(size, row(size_t(size)).data())) throw platform::app_error("Add a File_n Data Record row failed!");
             }
             worker.HWC_File_Table.push_back(std::move(f));
         }

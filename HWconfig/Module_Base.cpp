@@ -2,13 +2,55 @@
 
 #include "HWconfig/HW_Spec_File.h"
 #include "app/ErrMsg.h"
+#include "platform/AppPaths.h"
 #include "platform/Error.h"
 
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <mutex>
 
 namespace {
+
+// The module catalogue's rows, kept while the catalogue file's bytes stay the same: a
+// hardware table names a module per record, and reading and splitting the file again for
+// each one cost more than the rest of the table's conversion. The bytes are read each
+// time, so a catalogue changed on the disk is taken at once.
+std::shared_ptr<const std::vector<Module_Spec>> Catalogue_Rows()
+{
+    struct Kept {
+        std::string path, bytes;
+        std::shared_ptr<const std::vector<Module_Spec>> rows;
+    };
+    static std::mutex m;
+    static Kept kept;
+    const std::string path = platform::AppPaths::program_path("Data/HW Module Spec.csv").string();
+    std::string bytes;
+    bool read = false;
+    {
+        std::ifstream in(path, std::ios::binary);
+        if (in) {
+            bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+            read = !in.bad();
+        }
+    }
+    {
+        std::lock_guard lk(m);
+        if (read && kept.rows && kept.path == path && kept.bytes == bytes) return kept.rows;
+    }
+    HW_Spec_File spec("");
+    auto rows = std::make_shared<std::vector<Module_Spec>>();
+    for (const auto& r : spec.specList)
+        if (r) rows->push_back(*r);
+    if (read) {
+        std::lock_guard lk(m);
+        kept = {path, std::move(bytes), rows};
+    }
+    return rows;
+}
 
 // A number read out of a fixed place of a module code. The text must be a whole number
 // in the given base (hexadecimal after the "0x" the caller puts in front).
@@ -113,13 +155,14 @@ bool Module_Base::Fail(const std::string& text, const char* method, int line)
 bool Module_Base::InitialModule(const std::string& qipCode)
 {
     try {
-        HW_Spec_File spec("");
+        const auto rows = Catalogue_Rows();
         bool found = false;
-        for (size_t i = 0; i < spec.specList.size(); ++i) {
-            std::string code, type, descr, name;
-            int32_t slots = 0;
-            if (!spec.GetSpec(static_cast<int>(i), code, slots, type, descr, name))
-                throw platform::app_error(spec.GetErrText());
+        for (const Module_Spec& r : *rows) {
+            const std::string& code = r.QIPCode;
+            const std::string& type = r.ModuleType;
+            const std::string& descr = r.Descr;
+            const std::string& name = r.ModelName;
+            const int32_t slots = r.SlotCount;
             if (code != qipCode) continue;
             found = true;
             modelName = name;

@@ -714,6 +714,22 @@ void ArithmeticParser::build_program()
         fused.push_back(s);
     }
     m_program = std::move(fused);
+    // One step of + - * only (with a fused second one): "ch1*1000+300", "ch2-ch1",
+    // "(ch1+ch2)*0.5". Such a program runs without the operator dispatch of the general one.
+    const auto plain_op = [](uint8_t op) { return op == OP_ADD || op == OP_SUB || op == OP_MUL; };
+    m_fastArith = m_programRegular && m_program.size() == 1 && plain_op(m_program[0].op) && !m_program[0].diffOfChannel &&
+                  (m_program[0].op2 == 0xFF || plain_op(m_program[0].op2)) && m_resultSlot == m_program[0].d;
+    // Its operands are read straight from the sample or the constants, not through slots.
+    const auto operand = [&](uint32_t slot, Fast_Operand& o) {
+        if (slot < channels) o = {m_slotChannel[slot], 0.0};
+        else if (slot < depthBase) o = {-1, constants[slot - channels]};
+        else m_fastArith = false;
+    };
+    if (m_fastArith) {
+        operand(m_program[0].a, m_fastA);
+        operand(m_program[0].b, m_fastB);
+        if (m_program[0].op2 != 0xFF) operand(m_program[0].c, m_fastC);
+    }
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
@@ -804,11 +820,43 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
     return true;
 }
 
+namespace {
+
+// b op a for the operators of a fast program, as run_operator computes them.
+inline double fast_arith(uint8_t op, double a, double b)
+{
+    return op == OP_ADD ? b + a : op == OP_SUB ? b - a : b * a;
+}
+
+} // namespace
+
 bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double* values)
 {
     result = 0.0;
     // The object code of a failed compile is never run.
     if (!m_programValid) return fail_unfinished(result);
+    if (m_fastArith && m_channelsRegular && n > m_maxChannel && n >= 0 && static_cast<size_t>(n) <= m_prevValues.size()) {
+        const Step& s = m_program.front();
+        const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
+        double r = fast_arith(s.op, get(m_fastA), get(m_fastB));
+        if (s.op2 != 0xFF) r = s.chainRight ? fast_arith(s.op2, r, get(m_fastC)) : fast_arith(s.op2, get(m_fastC), r);
+        // + - * keep a value that is not finite so to the end: a finite result means no
+        // step failed. Any other goes the checked way below, which explains or fails it.
+        if (std::isfinite(r)) {
+            result = r;
+            double* const prev = m_prevValues.data();
+            for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
+            m_firstSample = false;
+            return true;
+        }
+    }
+    return calculate_checked(result, n, values);
+}
+
+// Out of line, so that the one-step path above is a small function of its own: with the
+// general program inlined, every sample paid for the registers that program needs.
+__attribute__((noinline)) bool ArithmeticParser::calculate_checked(double& result, int32_t n, const double* values)
+{
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;

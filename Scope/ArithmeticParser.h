@@ -162,6 +162,7 @@ private:
 
     void build_program();
     bool run_program(double& result, const double* values);
+    bool calculate_checked(double& result, int32_t n, const double* values);
     bool walk_object_code(double& result, int32_t n, const double* values);
     bool fail_evaluation(double& result, const std::string& reason);
     bool fail_operator(double& result, uint8_t op);
@@ -175,4 +176,10 @@ private:
     bool m_channelsRegular = true;  // no negative channel index
     bool m_programValid = false;    // the last SetFormula succeeded
     bool m_programRegular = false;  // the object code balances to one value
+    bool m_fastArith = false;       // one step of + - * (see build_program)
+    struct Fast_Operand {
+        int32_t channel = -1;   // the sample's value of this channel, or the constant
+        double constant = 0.0;
+    };
+    Fast_Operand m_fastA, m_fastB, m_fastC;   // the step's operands a, b and c
 };

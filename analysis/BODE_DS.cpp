@@ -80,7 +80,7 @@ bool BODE_DS::InitDataArray(int n)
         if (n < 0) throw std::runtime_error("Negative array size!");
         for (Bode_Array* a : {&px_re, &px_im, &py_re, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py, &sys_mag,
                               &sys_phs, &sys_frq, &sys_frq_log, &h_re, &h_im, &sys_phs_work, &sys_phs_mod, &sys_mag_smooth})
-            a->reset(new double[size_t(n)]);
+            *a = Bode_Zeros(size_t(n));
         return true;
     } catch (const std::exception& e) {
         log_failure("InitDataArray", &e);
@@ -103,7 +103,7 @@ void BODE_DS::DeleteAllDataArray()
 Bode_Array BODE_DS::Renew_Data_Array(Bode_Array old)
 {
     old.reset();
-    return Bode_Array(new double[size_t(nSize > 0 ? nSize : 0)]);
+    return Bode_Zeros(size_t(nSize > 0 ? nSize : 0));
 }
 
 bool BODE_DS::DevSetFrq()

@@ -122,7 +122,7 @@ void strength_rule(Slot slots[3], int idx, double val)
 
 } // namespace
 
-void find_resonance3(const Curves& c, int32_t nS, int32_t nE, std::unique_ptr<double[]>& avg,
+void find_resonance3(const Curves& c, int32_t nS, int32_t nE, Bode_Array& avg,
                      double res_frq[3], double res_mag[3])
 {
     for (int s = 0; s < 3; ++s) res_frq[s] = res_mag[s] = 0;
@@ -135,7 +135,7 @@ void find_resonance3(const Curves& c, int32_t nS, int32_t nE, std::unique_ptr<do
     for (int i = 0; i < len; ++i) p[5 + i] = mag[i];
     for (int i = len + 5; i < len + 10; ++i) p[i] = mag[len - 1];
 
-    avg.reset(new double[size_t(n)]);
+    avg = Bode_Zeros(size_t(n));
     auto window = [&](int i) {
         double s = 0;
         for (int k = i; k <= i + 10; ++k) s += p[k];

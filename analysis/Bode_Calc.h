@@ -2,6 +2,8 @@
 // line and the capture data set (which hold the same arrays under the same names), and
 // the growing-window average that the smoothing and the margin search both use.
 #pragma once
+#include "analysis/SysDistData.h"
+
 #include <cstdint>
 #include <memory>
 
@@ -33,7 +35,7 @@ void response_point(const Curves& c, int fmax, int i, Unwrap_State& st);
 void unwrap(const Curves& c, int from, int to, Unwrap_State& st, int32_t* rounds);
 void find_start_end(const Curves& c, int fmax, int32_t& nS, int32_t& nE);
 // The three strongest resonances on the 11-point average (made anew into avg).
-void find_resonance3(const Curves& c, int32_t nS, int32_t nE, std::unique_ptr<double[]>& avg,
+void find_resonance3(const Curves& c, int32_t nS, int32_t nE, Bode_Array& avg,
                      double res_frq[3], double res_mag[3]);
 
 // The growing-window average of count points (half-width limit H, the window's reach

@@ -305,11 +305,7 @@ bool CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp(const std::string& file_na
                     throw Field_Error{"Read Sec2 : nCatchPoints error !"};
                 if (!line.normalFreqData.CreateDataArray(n1)) throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
                 if (!line.InitDataArray(line.nCatchPoints)) throw Field_Error{"Read Sec4 : InitDataArray() failed !"};
-                for (Bode_Array* a : {&line.px_re, &line.px_im, &line.py_re, &line.py_im, &line.fx_re, &line.fx_im,
-                                      &line.fy_re, &line.fy_im, &line.raw_px, &line.raw_py, &line.sys_mag, &line.sys_phs,
-                                      &line.sys_frq, &line.sys_frq_log, &line.h_re, &line.h_im, &line.sys_phs_work,
-                                      &line.sys_phs_mod, &line.sys_mag_smooth})
-                    std::fill_n(a->get(), line.nSize, 0.0);
+                // InitDataArray made every array of the line anew, all zeros.
                 SysDistData& hi = line.normalFreqData;
                 r.i32_block(hi.px_re.get(), n1, "Read Sec4 : Data error !");
                 r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");

@@ -15,7 +15,7 @@ namespace {
 
 Bode_Array zeros(int n)
 {
-    return Bode_Array(new double[size_t(n)]());
+    return Bode_Zeros(size_t(n));
 }
 
 // A channel's queue that can be read (a queue without slots has nothing to give).

@@ -3,13 +3,30 @@
 // frequency axis, the shown range and the three strongest resonances. A Bode line holds
 // three of these (the normal round, the low-frequency round and the merged operation set).
 #pragma once
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 
 class CSCP_CHITEM_II;
 
-using Bode_Array = std::unique_ptr<double[]>;
+// The sample and result arrays are made zeroed by calloc: a large block comes as fresh
+// zero pages that are touched only where a value is written, so opening a long sweep does
+// not first write tens of megabytes of zeros into arrays the calculation fills later.
+struct Bode_Free {
+    void operator()(double* p) const noexcept { std::free(p); }
+};
+using Bode_Array = std::unique_ptr<double[], Bode_Free>;
+
+// n doubles, all 0 (never a null array, also for n = 0); std::bad_alloc when there is no room.
+inline Bode_Array Bode_Zeros(size_t n)
+{
+    void* p = std::calloc(n > 0 ? n : 1, sizeof(double));
+    if (!p) throw std::bad_alloc();
+    return Bode_Array(static_cast<double*>(p));
+}
 
 class SysDistData {
 public:

@@ -120,16 +120,17 @@ void write_entry_locked(const std::string& section, const std::string& key, cons
 
 std::string ErrMsg::Escape_Log_Text(const std::string& text)
 {
+    // The runs between the characters to escape are copied whole: entries are written for
+    // every failure, some of them long.
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; break;
-        case '\n': out += "\\n"; break;
-        case '\r': out += "\\r"; break;
-        default: out += c;
-        }
+    size_t from = 0;
+    for (size_t at = text.find_first_of("\\\n\r"); at != std::string::npos; at = text.find_first_of("\\\n\r", from)) {
+        out.append(text, from, at - from);
+        out += text[at] == '\\' ? "\\\\" : text[at] == '\n' ? "\\n" : "\\r";
+        from = at + 1;
     }
+    out.append(text, from, std::string::npos);
     return out;
 }
 

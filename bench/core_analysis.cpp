@@ -66,6 +66,7 @@ void fill_line(BODE_DS& line, int n, int fs)
 
 void BM_Calc_Bode(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     const int n = 65536;
     BODE_DS line;
     std::vector<double> re(n), im(n), out_re(n), out_im(n);
@@ -88,6 +89,7 @@ BENCHMARK(BM_Calc_Bode)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CurveFitting_Iteration_Worst(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     const int count = 32768;
     std::vector<double> f(count);
     for (int i = 0; i < count; ++i) f[i] = i * 0.25;
@@ -142,6 +144,7 @@ double plain_window_sums(const double* x, int count, int h)
 
 void BM_DoSmoothMag(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     BODE_DS line;
     fill_line(line, 32768, 16000);
     line.Calc_Bode();
@@ -160,6 +163,7 @@ BENCHMARK(BM_DoSmoothMag)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_Find_Margins(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     BODE_DS line;
     fill_line(line, 32768, 16000);
     line.Calc_Bode();
@@ -265,6 +269,7 @@ BENCHMARK(BM_Dit_Open)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_Round_Completion(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     const int n = 65536;
     CSysDist_Worker w;
     w.ScpWorker_SysDist.InitCH(2);
@@ -323,6 +328,7 @@ void reset_peak()
 
 void BM_Setup_Peak_Memory(benchmark::State& state)
 {
+    Bench_Folders("analysis");   // the code measured logs: never into the program folder
     Device dev;   // a link object, not connected: the set-up only binds the queues to it
     if (!dev.CreateComm(5)) {
         state.SkipWithError("no link");

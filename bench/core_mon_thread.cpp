@@ -6,6 +6,7 @@
 // nothing more), "ratio" the pass's time against its
 // floor: that many raw round trips of a single read on the same drive plus the pauses
 // (at most 1/0.9 when the thread adds nothing).
+#include "bench/bench_folders.h"
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
 #include "platform/MessageTarget.h"
@@ -26,6 +27,7 @@ constexpr int kPort = 967;
 
 void BM_Mon_Pass(benchmark::State& s)
 {
+    Bench_Folders("mon_thread");   // the links log: never into the program folder
     const int32_t version = int32_t(s.range(0));
     sim::Sim_Commands cmds;
     sim::Sim_Drive drive{sim::Mode::RTU, 1};

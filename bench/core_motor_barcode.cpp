@@ -9,6 +9,7 @@
 // plus the pauses the sequence asks for (summed on the clock). `ratio` is the time taken
 // over that floor; the goal is 1.1 or less.
 #include "bench/Summing_Clock.h"
+#include "bench/bench_folders.h"
 #include "bench/bench_sim_link.h"
 #include "device/DEVICE_MODULE.h"
 #include "tests/sim/Sim_Commands.h"
@@ -175,6 +176,7 @@ template <class Op> void measure(benchmark::State& s, int steps_after_identity, 
 // and the barcode (hidden groups 2, codes 2, ten words of 2 writes and 2 reads).
 void BM_Barcode_Read(benchmark::State& s)
 {
+    Bench_Folders("motor_barcode");   // the links log: never into the program folder
     measure(s, 9 + 44, true, [](DEVICE_MODULE& d) {
         char buf[32] = {};
         int32_t company = -1;
@@ -187,6 +189,7 @@ BENCHMARK(BM_Barcode_Read)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterat
 // codes 2, S_CMD 3, nine words of 3 writes, the status, the read-back command and result.
 void BM_Barcode_Write(benchmark::State& s)
 {
+    Bench_Folders("motor_barcode");   // the links log: never into the program folder
     measure(s, 2 + 2 + 3 + 9 * 6, false, [](DEVICE_MODULE& d) {
         const char data[] = "ECMA-C20807RS-ABCD";
         return Write_Barcode_Tav(&d, 0, data, 1, false, 18);

@@ -2,7 +2,8 @@
 // hidden groups of 80 parameters with format-2 records, the four model items, PR path memos
 // and a program of 1,150 words with statement memos and user-array comments), each against
 // a plain write or read of the same bytes to a file of its own in the same iteration.
-// Counters: ms per save or load, ms of the plain write or read, and "ratio_to_plain_write"
+// The plain write replaces its file as a save must: a temporary file flushed to the disk and
+// renamed over it. Counters: ms per save or load, ms of the plain write or read, and "ratio_to_plain_write"
 // or "ratio_to_plain_read" (our time divided by the plain one's): the cost of the plan, the
 // field-by-field writes and reads, the checks and, for the save, the temporary file with
 // its rename.
@@ -13,6 +14,9 @@
 #include "platform/UiService.h"
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -83,6 +87,28 @@ std::string read_all(const std::string& path)
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// What a save must do at the least to replace a file safely, with the same bytes: a new
+// temporary file beside it, written, flushed to the disk, renamed over the target, and the
+// folder's entry flushed.
+bool plain_replace(const std::string& target, const std::string& bytes)
+{
+    const std::string temp = target + ".tmp";
+    ::unlink(temp.c_str());
+    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    bool ok = ::write(fd, bytes.data(), bytes.size()) == ssize_t(bytes.size());
+    ok = ::fsync(fd) == 0 && ok;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
+    const std::string folder = fs::path(target).parent_path().string();
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        ::fsync(dfd);
+        ::close(dfd);
+    }
+    return ok;
+}
+
 void BM_Save_V1(benchmark::State& s)
 {
     const fs::path dir = Bench_Folders("param_fv1");
@@ -102,9 +128,7 @@ void BM_Save_V1(benchmark::State& s)
         const std::string b = read_all(ours);
         bytes = b.size();
         const auto t2 = Clock::now();
-        std::FILE* out = std::fopen(plain.c_str(), "wb");
-        const bool written = out && std::fwrite(b.data(), 1, b.size(), out) == b.size();
-        if (out) std::fclose(out);
+        const bool written = plain_replace(plain, b);
         const auto t3 = Clock::now();
         if (!written) {
             s.SkipWithError("plain write failed");

@@ -1,8 +1,10 @@
 // The EEPROM image decoder on arbitrary values read from a drive: any count, any magic,
 // any data count (pointing far past the values included). A field marked present must come
-// from inside the values, and the field list must follow the data count.
+// from inside the values, and the field list must follow the data count as far as the
+// values hold data words, no further.
 #include "tools/engtools/EEPROM_Image.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -19,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
     const size_t n = fields.at(6).word;
-    if (fields.size() != 7 + n + (n > 0 ? 1 : 0)) std::abort();
+    const size_t held = std::min(n, values.size() * 2 - 7);
+    if (fields.size() != 7 + held + (n > 0 ? 1 : 0)) std::abort();
     for (const eeprom::Field& f : fields)
         if (f.present != (size_t(f.value_index) < values.size())) std::abort();
     return 0;

@@ -1,6 +1,9 @@
 // A field-description file as the device's field worker reads it: the input is the file.
-// Parameters are asked for on the axes 0, 100 and 200 (and one other), in groups the input
-// names and in hidden ones; item tables by the element names the input holds. Every list
+// Parameters are asked for on the axes 0, 100 and 200 (and one other): each parameter
+// address the input writes (a PID with the GID written last before it), the first index of
+// each group it names and of the hidden ones; item tables by the element names the input
+// holds. Every group crossed with every index would ask mostly for parameters nobody
+// describes, the same path a hundred times an input. Every list
 // stays within the reader's limit, a parameter's lists together too, a failed table read
 // leaves its list empty, and the value rules take every field read.
 #include "fuzz_temp_folders.h"
@@ -22,13 +25,25 @@ namespace {
 
 constexpr size_t kLimit = CPara_Field_XML_Worker::Max_List_Values;
 
-// The numbers written after GID=" and PID=" in the input, in order (a few).
-std::vector<int32_t> numbers_after(const std::string& text, const char* attr)
+// The numbers written after GID=" in the input, in order (a few).
+std::vector<int32_t> groups_of(const std::string& text)
 {
     std::vector<int32_t> out;
-    const std::string key = std::string(attr) + "=\"";
-    for (size_t p = text.find(key); p != std::string::npos && out.size() < 8; p = text.find(key, p + 1))
-        out.push_back(int32_t(std::strtol(text.c_str() + p + key.size(), nullptr, 10)));
+    for (size_t p = text.find("GID=\""); p != std::string::npos && out.size() < 8; p = text.find("GID=\"", p + 1))
+        out.push_back(int32_t(std::strtol(text.c_str() + p + 5, nullptr, 10)));
+    return out;
+}
+
+// The parameter addresses the input writes (a few): each number after PID=" with the number
+// after the last GID=" before it (0 without one).
+std::vector<std::pair<int32_t, int32_t>> addresses_of(const std::string& text)
+{
+    std::vector<std::pair<int32_t, int32_t>> out;
+    for (size_t p = text.find("PID=\""); p != std::string::npos && out.size() < 8; p = text.find("PID=\"", p + 1)) {
+        const size_t g = text.rfind("GID=\"", p);
+        const int32_t gid = g == std::string::npos ? 0 : int32_t(std::strtol(text.c_str() + g + 5, nullptr, 10));
+        out.emplace_back(gid, int32_t(std::strtol(text.c_str() + p + 5, nullptr, 10)));
+    }
     return out;
 }
 
@@ -90,18 +105,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CPara_Field_XML_Worker r;
     r.Open_XML_File(file.string());
 
-    std::vector<int32_t> groups = numbers_after(text, "GID");
-    std::vector<int32_t> indexes = numbers_after(text, "PID");
-    for (int32_t g : {0, 1, -2, -3}) groups.push_back(g);
-    indexes.push_back(0);
+    std::vector<std::pair<int32_t, int32_t>> asked = addresses_of(text);
+    for (int32_t g : groups_of(text)) asked.emplace_back(g, 0);
+    for (int32_t g : {0, 1, -2, -3}) asked.emplace_back(g, 0);
     for (int32_t axis : {0, 100, 200, 7})
-        for (int32_t g : groups)
-            for (int32_t p : indexes) {
-                CPARA_FIELD f;
-                const bool ok = r.Parse_Para_Filed(axis, g, p, f);
-                check_field(f, ok, axis, g, p);
-                if (ok && !r.Find_Para_Node(axis, g, p)) check(f.Field_List.size() == 1 && f.Field_List[0].name == "ALL");
-            }
+        for (const auto& [g, p] : asked) {
+            CPARA_FIELD f;
+            const bool ok = r.Parse_Para_Filed(axis, g, p, f);
+            check_field(f, ok, axis, g, p);
+            if (ok && !r.Find_Para_Node(axis, g, p)) check(f.Field_List.size() == 1 && f.Field_List[0].name == "ALL");
+        }
     for (const std::string& name : element_names(text)) {
         std::vector<int32_t> list{1};
         const bool ok = r.Parse_Table_Item_List(name, list);

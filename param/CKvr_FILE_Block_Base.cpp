@@ -46,8 +46,20 @@ bool CKvr_FILE_Block_Base::Fail(const std::string& text)
 bool CKvr_FILE_Block_Base::Open_File(const std::string& name, const std::string& mode)
 {
     Close_File();
-    pFile = Kvr_File_Stream::Open(name, mode);
-    return pFile != nullptr;
+    auto file = Kvr_File_Stream::Open(name, mode);
+    if (!file) return false;
+    // A file opened for reading only is read whole and parsed from memory, unless it is
+    // large: field by field, every field was a buffered read and every count check asked
+    // the system for the file's size, several times the read itself.
+    constexpr int64_t kWholeReadLimit = int64_t(64) << 20;
+    const int64_t size = mode == "rb" ? file->Size() : -1;
+    if (size >= 0 && size <= kWholeReadLimit) {
+        std::string bytes(size_t(size), '\0');
+        bytes.resize(file->Read(bytes.data(), bytes.size()));
+        return Open_Memory(std::move(bytes));
+    }
+    pFile = std::move(file);
+    return true;
 }
 
 bool CKvr_FILE_Block_Base::Open_Memory(std::string bytes)

@@ -37,6 +37,7 @@ public:
 
     // Closes any open file first; true when the named file is open in the given stdio mode
     // ("rb", "wb", ...). A file that cannot be opened gives false without a failure text.
+    // In mode "rb" a file of up to 64 MiB is read whole at the open and read from memory.
     bool Open_File(const std::string& name, const std::string& mode);
     // Closes any open file first, then reads the given bytes as the file (read only).
     bool Open_Memory(std::string bytes);

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -68,9 +69,16 @@ std::string CParaM_File_FV1::Ansi_Text_Cut(const std::string& utf8, size_t max)
 bool CParaM_File_FV1::Write_Blank_Bytes(int count)
 {
     if (count < 0) return false;
-    const char zero = 0;
-    for (int i = 0; i < count; ++i)
-        if (!pFile || pFile->Write(&zero, 1) != 1) return false;
+    if (count == 0) return true;
+    if (!pFile) return false;
+    // A run of zeros at a time: a block's padding is thousands of bytes, and a write a byte
+    // costs a call into the stream each.
+    static const char zeros[4096] = {};
+    for (int left = count; left > 0;) {
+        const size_t n = size_t(std::min<int>(left, int(sizeof zeros)));
+        if (pFile->Write(zeros, n) != n) return false;
+        left -= int(n);
+    }
     return true;
 }
 
@@ -237,12 +245,12 @@ bool CParaM_File_FV1::Load_Block_6(CParaM_Worker& ds)
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 48, "Read one Config Failed !");
         for (int32_t n = 0; n < total; ++n) {
-            uint16_t w[24];
-            for (uint16_t& x : w) x = Read_U16(s, "Read one Config Failed !");
+            // The record's 24 words in one read.
+            const std::array<uint16_t, 24> w = Read_U16_Array<24>(s, "Read one Config Failed !");
             // The stored words are the item's own configuration words, already as the
             // item keeps them: they are given to the item unchanged.
             CParaM_Item* item = unit->Get_Para_By_GPID(int16_t(w[0]), int16_t(w[1]));
-            if (!item || !item->Set_Config(int16_t(w[0]), int16_t(w[1]), 2, w + 2))
+            if (!item || !item->Set_Config(int16_t(w[0]), int16_t(w[1]), 2, w.data() + 2))
                 raise("Read Import_Config Failed !");
         }
         return true;
@@ -284,13 +292,15 @@ bool CParaM_File_FV1::Save_Para_File(CParaM_Worker& ds, const std::string& name)
     // A temporary file of our own beside the target, made exclusively so that nothing
     // that is already there is followed or reused, renamed over it once whole and on the
     // disk; the guard removes it on every failure.
+    // The file is made in memory and written with one call: written field by field through
+    // a buffered file, the writes alone cost as much as the flush to the disk.
     platform::Whole_File whole(name);
-    std::unique_ptr<Kvr_Stream> stream;
-    if (!whole.Create().empty()) stream = Kvr_File_Stream::Open(whole.Temp_Path(), "wb");
-    if (!stream) return Save_Para_Stream(ds, nullptr);
-    if (!Save_Para_Stream(ds, std::move(stream))) return false;
+    if (whole.Create().empty()) return Save_Para_Stream(ds, nullptr);
+    auto bytes = std::make_shared<std::string>();
+    if (!Save_Para_Stream(ds, std::make_unique<Kvr_Memory_Stream>(bytes, true))) return false;
     std::string why;
-    if (!whole.Commit(&why)) {
+    if (!whole.Write(bytes->data(), bytes->size())) why = whole.Error();
+    if (!why.empty() || !whole.Commit(&why)) {
         ErrMsg::Last_Msg_Text = IniCfg::Get_Msg("ParaList_F", 30, "Save to Parameter File Failed !") + "(*.par)" +
                                 "\n\n" + "Replace the parameter file failed! " + why;
         return false;

@@ -10,9 +10,11 @@
 
 #include <tinyxml2.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <unordered_set>
 
 namespace {
@@ -190,6 +192,26 @@ struct Sink {
         list.push_back(int32_t(v));
     }
 
+    // count values from start on, ascending, at once, or the failure add() would raise at
+    // the first value past the limits. A failed list is thrown away by every caller, so a
+    // range too long is refused before anything is added. A range can span the whole
+    // limit, and one value at a time made such a file slow to refuse.
+    void add_run(int64_t start, uint64_t count)
+    {
+        constexpr size_t limit = CPara_Field_XML_Worker::Max_List_Values;
+        const size_t room_list = list.size() < limit ? limit - list.size() : 0;
+        const size_t room_total = !total ? room_list : *total < limit ? limit - *total : 0;
+        if (count > std::min(room_list, room_total)) {
+            if (room_list <= room_total) fail_list();
+            fail_total();
+        }
+        const size_t at = list.size();
+        list.resize(at + size_t(count));
+        int32_t* const out = list.data() + at;
+        for (size_t i = 0; i < size_t(count); ++i) out[i] = int32_t(start + int64_t(i));
+        if (total) *total += size_t(count);
+    }
+
     // Every value from start to end inclusive, ascending (none when start > end); with a
     // mask only those that pass it. Values the mask drops are stepped over, not walked.
     void add_range(const XMLElement* e, const int32_t* mask)
@@ -197,11 +219,7 @@ struct Sink {
         const int64_t start = int_attr(e, "start");
         const int64_t end = int_attr(e, "end");
         if (!mask) {
-            if (start <= end) {
-                const uint64_t count = uint64_t(end - start) + 1;
-                if (count <= CPara_Field_XML_Worker::Max_List_Values) list.reserve(list.size() + count);
-            }
-            for (int64_t v = start; v <= end; ++v) add(v);
+            if (start <= end) add_run(start, uint64_t(end - start) + 1);
             return;
         }
         for (int64_t v = start; v <= end;) {
@@ -260,6 +278,7 @@ bool CPara_Field_XML_Worker::Open_XML_File(const std::string& path)
 bool CPara_Field_XML_Worker::Close_XML_File()
 {
     for (Para_Index& i : Index) i = Para_Index{};
+    Tables.clear();
     pRoot_Element = nullptr;
     pXML_Doc.reset();
     return true;
@@ -325,7 +344,7 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
             all.BitE = 1;
             all.min = -1;
             all.max = -1;
-            field.Field_List.push_back(all);
+            field.Field_List.push_back(std::move(all));
             return true;
         }
         field.strSP_VCL = text_attr(para, "SP_VCL");
@@ -395,8 +414,15 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
         list.clear();
         const XMLElement* content = child(pRoot_Element, "Content");
         if (!content || table.empty()) return true;
+        if (const auto kept = Tables.find(table); kept != Tables.end()) {
+            list = kept->second;
+            return true;
+        }
         const XMLElement* t = content->FirstChildElement(table.c_str());
-        if (!t) return true;
+        if (!t) {
+            Tables.emplace(table, std::vector<int32_t>{});
+            return true;
+        }
         Sink sink{list, table};
         for (const XMLElement* e = t->FirstChildElement(); e; e = e->NextSiblingElement()) {
             if (std::strcmp(e->Name(), "item") == 0)
@@ -404,6 +430,7 @@ bool CPara_Field_XML_Worker::Parse_Table_Item_List(const std::string& table, std
             else if (std::strcmp(e->Name(), "item_pour") == 0)
                 sink.add_range(e, nullptr);
         }
+        Tables.emplace(table, list);
         return true;
     } catch (const platform::app_error& e) {
         list.clear();

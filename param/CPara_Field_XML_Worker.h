@@ -61,6 +61,9 @@ private:
     bool Fail(const char* method, const std::string& text, int line);
 
     Para_Index Index[3];   // Para_Field2, Para_Fild_VP, Para_Fild_CP
+    // The item tables read so far, by name: a table named by the fields of a thousand
+    // parameters is read from the document once. Only tables that read whole are kept.
+    std::unordered_map<std::string, std::vector<int32_t>> Tables;
 
     std::string strXML_File;
     std::unique_ptr<tinyxml2::XMLDocument> pXML_Doc;

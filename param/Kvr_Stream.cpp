@@ -96,58 +96,58 @@ bool Kvr_Memory_Stream::Seek(int64_t offset, int origin)
 
 namespace kvr_io {
 
-void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, const std::string& text)
+void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, std::string_view text)
 {
-    if (s.Read(dst, n) != n) throw platform::app_error(text);
+    if (s.Read(dst, n) != n) throw platform::app_error(std::string(text));
 }
 
-uint8_t Read_U8(Kvr_Stream& s, const std::string& text)
+uint8_t Read_U8(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b = 0;
     Read_Bytes(s, &b, 1, text);
     return b;
 }
 
-uint16_t Read_U16(Kvr_Stream& s, const std::string& text)
+uint16_t Read_U16(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b[2];
     Read_Bytes(s, b, 2, text);
     return uint16_t(b[0] | b[1] << 8);
 }
 
-int16_t Read_I16(Kvr_Stream& s, const std::string& text) { return int16_t(Read_U16(s, text)); }
+int16_t Read_I16(Kvr_Stream& s, std::string_view text) { return int16_t(Read_U16(s, text)); }
 
-uint32_t Read_U32(Kvr_Stream& s, const std::string& text)
+uint32_t Read_U32(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b[4];
     Read_Bytes(s, b, 4, text);
     return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24;
 }
 
-int32_t Read_I32(Kvr_Stream& s, const std::string& text) { return int32_t(Read_U32(s, text)); }
+int32_t Read_I32(Kvr_Stream& s, std::string_view text) { return int32_t(Read_U32(s, text)); }
 
-void Skip_Bytes(Kvr_Stream& s, int64_t n, const std::string& text)
+void Skip_Bytes(Kvr_Stream& s, int64_t n, std::string_view text)
 {
-    if (n < 0 || n > s.Remaining() || !s.Seek(n, SEEK_CUR)) throw platform::app_error(text);
+    if (n < 0 || n > s.Remaining() || !s.Seek(n, SEEK_CUR)) throw platform::app_error(std::string(text));
 }
 
-void Need_Bytes(Kvr_Stream& s, uint64_t n, const std::string& text)
+void Need_Bytes(Kvr_Stream& s, uint64_t n, std::string_view text)
 {
-    if (n > uint64_t(s.Remaining())) throw platform::app_error(text);
+    if (n > uint64_t(s.Remaining())) throw platform::app_error(std::string(text));
 }
 
-void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, const std::string& text)
+void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text)
 {
-    if (n && s.Write(src, n) != n) throw platform::app_error(text);
+    if (n && s.Write(src, n) != n) throw platform::app_error(std::string(text));
 }
 
-void Write_U16(Kvr_Stream& s, uint16_t v, const std::string& text)
+void Write_U16(Kvr_Stream& s, uint16_t v, std::string_view text)
 {
     const uint8_t b[2] = {uint8_t(v), uint8_t(v >> 8)};
     Write_Bytes(s, b, 2, text);
 }
 
-void Write_U32(Kvr_Stream& s, uint32_t v, const std::string& text)
+void Write_U32(Kvr_Stream& s, uint32_t v, std::string_view text)
 {
     const uint8_t b[4] = {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
     Write_Bytes(s, b, 4, text);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 
 class Kvr_Stream {
 public:
@@ -76,21 +77,22 @@ private:
 namespace kvr_io {
 
 // Each throws platform::app_error(text) when the field cannot be read or written whole.
-void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, const std::string& text);
-uint8_t Read_U8(Kvr_Stream& s, const std::string& text);
-uint16_t Read_U16(Kvr_Stream& s, const std::string& text);
-int16_t Read_I16(Kvr_Stream& s, const std::string& text);
-uint32_t Read_U32(Kvr_Stream& s, const std::string& text);
-int32_t Read_I32(Kvr_Stream& s, const std::string& text);
+// The text is only made into a string then: the helpers run once per field of a file.
+void Read_Bytes(Kvr_Stream& s, void* dst, size_t n, std::string_view text);
+uint8_t Read_U8(Kvr_Stream& s, std::string_view text);
+uint16_t Read_U16(Kvr_Stream& s, std::string_view text);
+int16_t Read_I16(Kvr_Stream& s, std::string_view text);
+uint32_t Read_U32(Kvr_Stream& s, std::string_view text);
+int32_t Read_I32(Kvr_Stream& s, std::string_view text);
 // Moves forward over n reserved bytes; fails when n is negative or the stream holds fewer
 // than n bytes after the position (a skip never moves backwards or past the end).
-void Skip_Bytes(Kvr_Stream& s, int64_t n, const std::string& text);
+void Skip_Bytes(Kvr_Stream& s, int64_t n, std::string_view text);
 // Fails unless at least n bytes follow the position: the check of a count read from the
 // stream before it is allocated or looped on.
-void Need_Bytes(Kvr_Stream& s, uint64_t n, const std::string& text);
+void Need_Bytes(Kvr_Stream& s, uint64_t n, std::string_view text);
 
 // N consecutive little-endian words (16 or 32 bits) in one read.
-template <size_t N> std::array<uint16_t, N> Read_U16_Array(Kvr_Stream& s, const std::string& text)
+template <size_t N> std::array<uint16_t, N> Read_U16_Array(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b[2 * N];
     Read_Bytes(s, b, sizeof b, text);
@@ -99,7 +101,7 @@ template <size_t N> std::array<uint16_t, N> Read_U16_Array(Kvr_Stream& s, const 
     return w;
 }
 
-template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, const std::string& text)
+template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, std::string_view text)
 {
     uint8_t b[4 * N];
     Read_Bytes(s, b, sizeof b, text);
@@ -110,8 +112,8 @@ template <size_t N> std::array<uint32_t, N> Read_U32_Array(Kvr_Stream& s, const 
     return w;
 }
 
-void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, const std::string& text);
-void Write_U16(Kvr_Stream& s, uint16_t v, const std::string& text);
-void Write_U32(Kvr_Stream& s, uint32_t v, const std::string& text);
+void Write_Bytes(Kvr_Stream& s, const void* src, size_t n, std::string_view text);
+void Write_U16(Kvr_Stream& s, uint16_t v, std::string_view text);
+void Write_U32(Kvr_Stream& s, uint32_t v, std::string_view text);
 
 } // namespace kvr_io

@@ -403,6 +403,11 @@ TEST(FormulaEvaluation, ValuesAndFailures)
         {"ch3+1/ch1", 0, {{0, 1}}, {}, F + "calculate operator failed!/"},
         {"ch1&255|ch2", 2, {{4097.5, 256}}, {257}, ""},
         {"pow(ch1,2)", 1, {{1e200}}, {INFINITY}, ""},
+        // one step of + - *: a value that is not finite is explained by its operand or fails
+        {"ch1*1000+300", 1, {{INFINITY}, {NAN}}, {INFINITY, NAN}, ""},
+        {"ch2-ch1", 2, {{INFINITY, INFINITY}}, {}, F + "calculate operator failed!-"},
+        {"300-ch1*2", 1, {{5}, {1e308}}, {290}, F + "calculate operator failed!*"},
+        {"ch1*2-300", 1, {{5}}, {-290}, ""},
     });
 }
 

@@ -280,6 +280,44 @@ TEST_F(FieldReader, ListsBeyondTheLimitFailNamingTheTableOrField)
     EXPECT_EQ(read(0, 1, 0).Field_List.size(), 5u);
 }
 
+// A table read again answers as the first read did; one worker opening another file reads
+// that file's tables, also under the same names; a table beyond the limit fails each time.
+TEST(FieldReaderFiles, TablesAreThoseOfTheFileOpenAndFailEveryTime)
+{
+    const fs::path dir = device_test::temp_root() / "pfdd_tables";
+    fs::create_directories(dir);
+    const auto file = [&](const char* name, const std::string& tables) {
+        const fs::path p = dir / name;
+        std::ofstream(p, std::ios::binary) << "<PFDD><Content>" + tables + "<Para_Field2/></Content></PFDD>";
+        return p.string();
+    };
+    const std::string first = file("first.xml", "<TBL><item value=\"1\"/><item_pour start=\"5\" end=\"6\"/></TBL>"
+                                                "<OVER><item_pour start=\"0\" end=\"65536\"/></OVER>");
+    const std::string second = file("second.xml", "<TBL><item value=\"9\"/></TBL><OTHER><item value=\"2\"/></OTHER>");
+    testsupport::Recording_Ui ui;
+    CPara_Field_XML_Worker r;
+    ASSERT_TRUE(r.Open_XML_File(first));
+    struct Read {
+        const char* table;
+        bool ok;
+        Values list;
+    };
+    const auto check = [&](const std::vector<Read>& reads) {
+        for (const Read& want : reads) {
+            SCOPED_TRACE(want.table);
+            Log_Capture log;
+            Values v{42};
+            EXPECT_EQ(r.Parse_Table_Item_List(want.table, v), want.ok);
+            EXPECT_EQ(v, want.list);
+            EXPECT_EQ(errors(log).size(), want.ok ? 0u : 1u);
+        }
+    };
+    check({{"TBL", true, {1, 5, 6}}, {"TBL", true, {1, 5, 6}}, {"OVER", false, {}}, {"OVER", false, {}},
+           {"OTHER", true, {}}});
+    ASSERT_TRUE(r.Open_XML_File(second));
+    check({{"TBL", true, {9}}, {"OTHER", true, {2}}, {"OVER", true, {}}});
+}
+
 TEST(FieldReaderFiles, AFileThatDoesNotLoadGivesFallbacksAndEmptyTables)
 {
     const fs::path dir = device_test::temp_root() / "pfdd_files";

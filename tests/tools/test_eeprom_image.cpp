@@ -57,11 +57,15 @@ TEST(EepromImage, DecodesFieldsAndValueNumbersFromPackedImages)
          {3, 10, 11, 12, 0xAAAA, 0xBEEF},
          {{"DATA_NUM", 3, 3}, {"DATA[0]", 10, 3}, {"DATA[1]", 11, 4}, {"DATA[2]", 12, 4}, {"CRC_DATA", 0xBEEF, 5}}},
         {"no data words", {0, 0, 0, 0}, {{"DATA_NUM", 0, 3}}},
-        // The count points past the values read: the missing words are marked, never read.
+        // The count points past the values read: only the words held are listed, then the
+        // check word, marked missing and never read.
         {"count past the image",
          {5, 10, 11, 12},
-         {{"DATA_NUM", 5, 3}, {"DATA[0]", 10, 3}, {"DATA[1]", 11, 4}, {"DATA[2]", 12, 4}, {"DATA[3]", -1, 5},
-          {"DATA[4]", -1, 5}, {"CRC_DATA", -1, 6}}},
+         {{"DATA_NUM", 5, 3}, {"DATA[0]", 10, 3}, {"DATA[1]", 11, 4}, {"DATA[2]", 12, 4}, {"CRC_DATA", -1, 6}}},
+        // The largest count on the smallest valid image: five values, no data word held.
+        {"largest count on five values",
+         {65535, 0, 0, 0},
+         {{"DATA_NUM", 65535, 3}, {"DATA[0]", 0, 3}, {"DATA[1]", 0, 4}, {"DATA[2]", 0, 4}, {"CRC_DATA", -1, 32771}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

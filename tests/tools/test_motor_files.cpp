@@ -227,6 +227,26 @@ TEST_F(Pmc, RefusedFilesLeaveSetTwoNotReady)
     }
 }
 
+// Entries in any order, names past three digits, and a name given twice: the first one
+// written counts, as a search of the list from its first entry finds it.
+TEST_F(Pmc, EntriesInAnyOrderAndTheFirstOfARepeatedName)
+{
+    const std::string root = "FileCode=\"0x6E30\" FileVer=\"3\"";
+    std::string body = kDrive;
+    for (int i = 1001; i >= 0; --i) {
+        char n[16];
+        std::snprintf(n, sizeof n, "H3_%03d", i);
+        body += std::string("<") + n + ">" + std::to_string(i * 3) + "</" + n + ">";
+    }
+    body += "<H3_000>77</H3_000><H1_020>5</H1_020>";
+    write_file(path("order.pmc"), pmc(root, "PM_SIZE=\"1002\"", body));
+    ASSERT_TRUE(pmc_file.Load_From_PMC_File(path("order.pmc"))) << pmc_file.Get_Last_Error();
+    const std::vector<int32_t>& pm = pmc_file.Get_Set(2).PM;
+    ASSERT_EQ(pm.size(), 1002u);
+    for (size_t i = 0; i < pm.size(); ++i) ASSERT_EQ(pm[i], int32_t(i * 3)) << i;
+    EXPECT_EQ(pmc_file.Get_Set(2).nH1_020, -20);
+}
+
 TEST_F(Pmc, SizesAndIgnoredExtras)
 {
     const std::string root = "FileCode=\"0x6E30\" FileVer=\"3\"";

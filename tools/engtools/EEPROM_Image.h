@@ -26,10 +26,14 @@ bool Word_At(const std::vector<int32_t>& values, size_t w, uint16_t& word);
 // More than four values and the magic word in the low half of value 0.
 bool Is_Valid(const std::vector<int32_t>& values);
 
-// The image's fields in order: the seven header words, DATA[0] … DATA[N-1] and, when
-// N > 0, CRC_DATA. Empty when the image is not valid. Fields whose words lie past the
-// values read are listed as not present, so that a data count pointing past the image
-// never reads outside it.
+// The image's fields in order: the seven header words, the data words DATA[i] that lie
+// inside the values read (at most N of them) and, when N > 0, CRC_DATA (marked not present
+// when its word lies past the values). Empty when the image is not valid. A data count
+// pointing past the image thus costs nothing beyond the words held and never reads outside.
 std::vector<Field> Decode(const std::vector<int32_t>& values);
+
+// Data word i and the check word after N data words, present or not.
+Field Data_Field(const std::vector<int32_t>& values, size_t i);
+Field Check_Field(const std::vector<int32_t>& values, size_t n);
 
 } // namespace eeprom

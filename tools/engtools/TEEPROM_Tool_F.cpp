@@ -223,14 +223,17 @@ bool TEEPROM_Tool_F::Show_Formated_Values()
         StringGrid2->Set_RowCount(n + 9);
         for (int r = 1; r < StringGrid2->RowCount(); ++r)
             for (int c = 0; c < 5; ++c) StringGrid2->Set_Cells(c, r, "");
-        for (size_t k = 0; k < fields.size(); ++k) {
-            const eeprom::Field& f = fields[k];
-            const int r = int(k) + 1;
+        auto show = [&](int r, const eeprom::Field& f) {
             StringGrid2->Set_Cells(0, r, ee_text(f.name));
             // A data count pointing past the values read: the words beyond them are missing.
             StringGrid2->Set_Cells(1, r, f.present ? QString::number(f.word) : QString("---"));
             StringGrid2->Set_Cells(2, r, QString::number(f.value_index));
-        }
+        };
+        // The decoder lists the data words held; the rows past them are named here.
+        const size_t held = fields.size() - 7 - (n > 0 ? 1 : 0);
+        for (size_t k = 0; k < 7 + held; ++k) show(int(k) + 1, fields[k]);
+        for (int i = int(held); i < n; ++i) show(8 + i, eeprom::Data_Field(vImage, size_t(i)));
+        if (n > 0) show(8 + n, fields.back());
         return true;
     } catch (const std::exception& e) {
         ee_box(this, e.what());

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -208,10 +210,16 @@ void MotorProfile_PMC::Parse_PMC_Text(const std::string& bytes)
     if (!list) raise("The file format is not correct!");
     const char* size_text = list->Attribute("PM_SIZE");
     const int32_t n = size_text ? to_int(size_text) : 0;
+    // One pass over the list: each name to its first element, as a search from the first
+    // child would find it (a file of thousands of entries searched once per entry took
+    // seconds).
+    std::unordered_map<std::string_view, const tinyxml2::XMLElement*> by_name;
+    for (const tinyxml2::XMLElement* e = list->FirstChildElement(); e; e = e->NextSiblingElement())
+        by_name.emplace(e->Name(), e);
     auto value_of = [&](const std::string& name) {
-        const tinyxml2::XMLElement* e = list->FirstChildElement(name.c_str());
-        if (!e) raise("unable to find the parameter :" + name);
-        return to_int(e->GetText());
+        const auto it = by_name.find(name);
+        if (it == by_name.end()) raise("unable to find the parameter :" + name);
+        return to_int(it->second->GetText());
     };
     Set2.nP1_037 = value_of("P1_037");
     Set2.nH1_020 = value_of("H1_020");

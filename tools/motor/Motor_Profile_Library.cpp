@@ -7,8 +7,13 @@
 
 #include <tinyxml2.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -109,15 +114,28 @@ const std::vector<std::pair<Quantity, MP_PARA_ITEM LinearMotorProfile::*>>& line
     return t;
 }
 
+// The whole file in as few calls to the system as it takes: open, its size, one read,
+// close (a library is thousands of small files, and a stream's seeks to learn the size
+// cost as much as the parse of such a file).
 bool read_bytes(const fs::path& file, std::string& out)
 {
-    std::ifstream in(file, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    const std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    out.resize(size_t(size));
-    in.seekg(0);
-    return bool(in.read(out.data(), size));
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
+    if (ok) {
+        out.resize(size_t(st.st_size));
+        size_t got = 0;
+        while (got < out.size()) {
+            const ssize_t n = ::read(fd, out.data() + got, out.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += size_t(n);
+        }
+        ok = got == out.size();   // a failed read or a file cut short while it was read
+    }
+    ::close(fd);
+    return ok;
 }
 
 // A file the caller knows to be a regular file (the folder walk's entries carry it).
