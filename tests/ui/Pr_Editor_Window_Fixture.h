@@ -4,6 +4,7 @@
 #pragma once
 #include "Communication/BASE_COMM.h"
 #include "Editor_Drive_Fixture.h"
+#include "Pr_Drive_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -74,29 +75,14 @@ using testsupport::Scripted_Prompt;
 
 
 // The drive's path words: group 6 and 7 hold the 99 paths, group 5 the tables.
-class PrEditorWindow : public editor_test::Editor_Drive_Fixture {
+class PrEditorWindow : public Pr_Drive_Fixture {
 protected:
     sim::Sim_PR_Trigger trigger;
     int Port() const override { return 1067; }
     void SetUp() override
     {
         Editor_Drive_Fixture::SetUp();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
-            table.special[{3, 1}].value = 3;
-            table.special[{3, 2}].value = 6;
-            for (auto& g : table.groups)
-                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
-            sim::install_param_table(drive.model(), cmds, 3, table);
-            // The path words and the tables are 32-bit parameters of the full range.
-            for (int g = 5; g <= 7; ++g)
-                for (int i = 0; i < 100; ++i) {
-                    auto& rec = cmds.cfg[uint16_t(g * 256 + i)];
-                    rec[0] = 0x7FFF, rec[1] = 0xFFFF, rec[2] = 0x8000, rec[3] = 0x0000;
-                    rec[6] = uint16_t(rec[6] | 0x2000);
-                }
-        }
+        Install_Pr_Table();
         {
             std::lock_guard lk(drive.lock());
             trigger.next = &fault;
@@ -137,23 +123,6 @@ protected:
             if (group == 1 || group >= 5) out.push_back(reg);
         }
         return out;
-    }
-    void put(int g, int i, int32_t v)
-    {
-        std::lock_guard lk(drive.lock());
-        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
-    }
-    int32_t at_drive(int g, int i)
-    {
-        std::lock_guard lk(drive.lock());
-        return sim::axis_param(drive.model(), 3, 0, g, i);
-    }
-    void put_path(int path, uint32_t def, int32_t data)
-    {
-        int g = 0, i = 0;
-        CVT_PathNo_To_GPID(path, g, i);
-        put(g, i, int32_t(def));
-        put(g, i + 1, data);
     }
     TPrMode_F* Open_Pr()
     {

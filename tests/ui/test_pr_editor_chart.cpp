@@ -5,6 +5,7 @@
 // Debian's dot), clicks at node centres selecting the path or setting, a failed rendering
 // shown as such; Alt+D and the buttons of the engineering view.
 #include "Editor_Drive_Fixture.h"
+#include "Pr_Drive_Fixture.h"
 
 #include "Motion/KvrGraphviz.h"
 #include "Motion/PR_Path.h"
@@ -39,28 +40,15 @@ namespace {
 
 using testsupport::Scripted_Prompt;
 
-class PrEditorChart : public editor_test::Editor_Drive_Fixture {
+class PrEditorChart : public pr_editor_test::Pr_Drive_Fixture {
 protected:
     int Port() const override { return 1071; }
     void SetUp() override
     {
         Editor_Drive_Fixture::SetUp();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
-            table.special[{3, 1}].value = 3;
-            table.special[{3, 2}].value = 6;
-            for (auto& g : table.groups)
-                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
-                else if (g.first == 2 && g.second < 60) g.second = 60;   // P2.052, the index range
-            sim::install_param_table(drive.model(), cmds, 3, table);
-            for (int g = 5; g <= 7; ++g)
-                for (int i = 0; i < 100; ++i) {
-                    auto& rec = cmds.cfg[uint16_t(g * 256 + i)];
-                    rec[0] = 0x7FFF, rec[1] = 0xFFFF, rec[2] = 0x8000, rec[3] = 0x0000;
-                    rec[6] = uint16_t(rec[6] | 0x2000);
-                }
-        }
+        Install_Pr_Table([](int group, int& size) {
+            if (group == 2 && size < 60) size = 60;   // P2.052, the index range
+        });
         for (int j = 0; j < 16; ++j) {
             put(5, 20 + j, 200);
             put(5, 40 + j, 10 * j);
@@ -78,18 +66,6 @@ protected:
         KvrGraphviz::RendererProgram.clear();
         bGod_PRByteCode = false;
         Editor_Drive_Fixture::TearDown();
-    }
-    void put(int g, int i, int32_t v)
-    {
-        std::lock_guard lk(drive.lock());
-        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
-    }
-    void put_path(int path, uint32_t def, int32_t data)
-    {
-        int g = 0, i = 0;
-        CVT_PathNo_To_GPID(path, g, i);
-        put(g, i, int32_t(def));
-        put(g, i + 1, data);
     }
     TPrMode_F* Open_Pr()
     {

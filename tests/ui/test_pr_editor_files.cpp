@@ -4,6 +4,7 @@
 // overwrite question, Open of the same file, of a convertible and of an unsupported series,
 // a drop, New, and the wizard with and without the drive writes.
 #include "Editor_Drive_Fixture.h"
+#include "Pr_Drive_Fixture.h"
 #include "tests/sim/Sim_PR.h"
 #include "Communication/BASE_COMM.h"
 
@@ -51,54 +52,23 @@ std::string Read_Bytes(const fs::path& p)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-class PrEditorFiles : public editor_test::Editor_Drive_Fixture {
+class PrEditorFiles : public pr_editor_test::Pr_Drive_Fixture {
 protected:
     testsupport::Temp_Dir dir;
     int Port() const override { return 1173; }
     void SetUp() override
     {
         Editor_Drive_Fixture::SetUp();
-        {
-            std::lock_guard lk(drive.lock());
-            sim::Param_Table table = sim::profile_param_table(sim::Profile::Vel);
-            table.special[{3, 1}].value = 3;
-            table.special[{3, 2}].value = 6;
-            // A firmware whose P0 ends at P0.011 and P1 at P1.081, so that an index of one
-            // group is missing from the other.
-            for (auto& g : table.groups) {
-                if (g.first == 5 || g.first == 6 || g.first == 7) g.second = 100;
-                if (g.first == 0) g.second = 12;
-                if (g.first == 1) g.second = 82;
-            }
-            sim::install_param_table(drive.model(), cmds, 3, table);
-            for (int g = 5; g <= 7; ++g)
-                for (int i = 0; i < 100; ++i) {
-                    auto& r = cmds.cfg[uint16_t(g * 256 + i)];
-                    r[0] = 0x7FFF, r[1] = 0xFFFF, r[2] = 0x8000, r[3] = 0x0000;
-                    r[6] = uint16_t(r[6] | 0x2000);
-                }
-        }
+        // A firmware whose P0 ends at P0.011 and P1 at P1.081, so that an index of one
+        // group is missing from the other.
+        Install_Pr_Table([](int group, int& size) {
+            if (group == 0) size = 12;
+            if (group == 1) size = 82;
+        });
         put(0, 46, 0);   // servo off
         for (int j = 0; j < 16; ++j) put(5, 20 + j, 100 + j);
         put_path(1, 0x00000201, 1500);
         put_path(3, 0x00543212, -20000);
-    }
-    void put(int g, int i, int32_t v)
-    {
-        std::lock_guard lk(drive.lock());
-        sim::set_axis_param(drive.model(), 3, 0, g, i, v);
-    }
-    int32_t at_drive(int g, int i)
-    {
-        std::lock_guard lk(drive.lock());
-        return sim::axis_param(drive.model(), 3, 0, g, i);
-    }
-    void put_path(int path, uint32_t def, int32_t data)
-    {
-        int g = 0, i = 0;
-        CVT_PathNo_To_GPID(path, g, i);
-        put(g, i, int32_t(def));
-        put(g, i + 1, data);
     }
     TPrMode_F* Open_Pr()
     {
