@@ -9,6 +9,9 @@
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace {
 // The modal result of a confirmed dialog.
 constexpr int MODAL_OK = 1;
@@ -159,8 +162,15 @@ bool CParaM_System::Load_Default_Para_Cfg(DEVICE_APP* device)
         }
         // A refused fill fails with the text the editor's operation left.
         if (device->DevInf.Is_Kip_Family()) {
-            if (!pForms->Editor_Open_Parameter_File(platform::AppPaths::program_path(Kip_Default_Cfg_File).string()))
-                throw platform::app_error(Get_Last_Error());
+            const std::filesystem::path file = platform::AppPaths::program_path(Kip_Default_Cfg_File);
+            std::error_code ec;
+            // The default file is not shipped with every installation: without it the
+            // editor stays empty and the device is still usable (read, open a file).
+            if (!std::filesystem::is_regular_file(file, ec)) {
+                MyShowMessage(Missing_Default_File_Text(file.string()));
+                return true;
+            }
+            if (!pForms->Editor_Open_Parameter_File(file.string())) throw platform::app_error(Get_Last_Error());
         } else if (!pForms->Editor_Load_Default_Config()) {
             throw platform::app_error(Get_Last_Error());
         }
@@ -169,6 +179,12 @@ bool CParaM_System::Load_Default_Para_Cfg(DEVICE_APP* device)
         Fail("Load_Default_Para_Cfg", e.what(), __LINE__);
         return false;
     }
+}
+
+std::string CParaM_System::Missing_Default_File_Text(const std::string& path)
+{
+    return "The default parameter file is missing: " + path +
+           "\nThe parameter editor stays empty; read the parameters from the drive or open a parameter file.";
 }
 
 bool CParaM_System::Refresh_Para_Form_Caption()

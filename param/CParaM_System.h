@@ -55,8 +55,11 @@ public:
     bool Free_Para_Helper_Form();
     // The editor's first fill: on-line, read from the drive when the user (or the
     // "Para_Property" settings) wants it; otherwise the Kip family's default parameter file,
-    // any other drive the editor's default configuration.
+    // any other drive the editor's default configuration. A Kip default file that is not
+    // there is no failure: one message names it and the editor stays empty.
     bool Load_Default_Para_Cfg(DEVICE_APP* device);
+    // The message shown when the Kip family's default parameter file is not there.
+    static std::string Missing_Default_File_Text(const std::string& path);
 
     // The calling thread's last failure text (the shared text when it has set none).
     std::string Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }

@@ -18,7 +18,11 @@
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
+#include "tests/sim/Sim_HWC_Files.h"
+#include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Param_Table.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "Kip_Link_Device.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
@@ -124,4 +128,131 @@ TEST_F(AddDeviceEditor, TheNewDevicesEditorCarriesItsNumberAndAsksToLoadOnceTheD
     EXPECT_NE(std::find(rec.messages.begin(), rec.messages.end(), "Read from Driver OK !"), rec.messages.end());
     EXPECT_FALSE(e->windowTitle().contains("[Device#00]")) << e->windowTitle().toStdString();
     if (e->isVisible()) EXPECT_TRUE(as_user::sees(e, "[Device#01]"));
+}
+
+namespace {
+
+// A Vel added over RTU with its editor open, then a Kip on its own simulated drive over
+// loopback Modbus/TCP (a control module at station 200, one drive-module axis at station
+// 1); the Kip's default parameter
+// file is not in the program folder.
+class AddSecondDeviceEditor : public AddDeviceEditor {
+protected:
+    void Prepare_Files() override { kip_test::Copy_Module_Spec(prog); }
+    void SetUp() override
+    {
+        AddDeviceEditor::SetUp();
+        if (HasFatalFailure()) return;
+        {
+            std::lock_guard lk(kip.lock());
+            sim::Kip_HWC_Profile modules;
+            modules.modules = {{1, 0x100, "0x0001002000080000", {{kKipStation, 0x101, 0}}},
+                               {3, 0x300, "0x0003004000000000", {{1, 0x301, 0}}}};
+            sim::apply_kip_hwc_profile(kip.model(), kip_hwc, modules, kKipStation);
+            sim::apply_profile(kip.model(), kip_cmds, sim::Profile::Kip, kKipStation);
+            // The drive module's axis answers the status reads of the new device's tree node.
+            kip.model().extra_stations.insert(1);
+            kip_hwc.next = &kip_cmds;
+            kip.model().hook = &kip_hwc;
+        }
+        ASSERT_TRUE(kip.start());
+    }
+    void TearDown() override
+    {
+        if (currentProject) currentProject->ClearDevices();
+        kip.stop();
+        AddDeviceEditor::TearDown();
+    }
+
+    static constexpr uint8_t kKipStation = 200;
+    sim::Sim_Commands kip_cmds;
+    sim::Sim_HWC_Files kip_hwc;
+    sim::Link_Drive kip{5, kKipStation};
+};
+
+} // namespace
+
+TEST_F(AddSecondDeviceEditor, ACancelledLoadOfTheSecondDeviceLeavesTheFirstDevicesEditorAsItWas)
+{
+    // The Vel: added from the File menu, its whole set read at the load question.
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [](QDialog& d) {
+            auto& w = static_cast<TAddDevice_F&>(d);
+            ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Vel"));
+            TComm_Setting_F* f = w.Comm_Setting_F1;
+            ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
+            QString port;
+            for (int i = 0; i < f->cmbComport->count(); ++i)
+                if (f->cmbComport->itemText(i).startsWith(QString("[COM%1] ").arg(kAddPort))) port = f->cmbComport->itemText(i);
+            ASSERT_FALSE(port.isEmpty());
+            ASSERT_TRUE(as_user::choose(f->cmbComport, port));
+            ASSERT_TRUE(as_user::click(w.btnAdd));
+        });
+        p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+            auto& w = static_cast<TParaM_Setting_F&>(d);
+            // Read now, and ask again at the next device.
+            as_user::tick(w.ckbParaProp_AutoLoad);
+            as_user::tick(w.ckbParaProp_Ask);
+            as_user::click(w.btnOk);
+        });
+        p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+    }
+    ASSERT_EQ(currentProject->DevVector.size(), 1u);
+    Device* vel = currentProject->DevVector.front();
+    auto* vel_editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(vel, Device_Form_Kind::ParaEditor));
+    ASSERT_NE(vel_editor, nullptr);
+    const std::string vel_source = vel_editor->ParaMWorker.Get_Para_Load_Src_Text();
+    const QString vel_title = vel_editor->windowTitle();
+    const QString vel_note = vel_editor->stNoteInfo->text();
+    CParaM_Item* p3_1 = vel_editor->ParaMWorker.Get_MUnit_By_Index(0)->Get_Para_By_GPID(3, 1);
+    ASSERT_NE(p3_1, nullptr);
+    ASSERT_EQ(p3_1->Get_Value(), 3) << "the Vel's set is the drive's";
+    rec.messages.clear();
+
+    // The Kip: added the same way over Modbus/TCP, its load question cancelled.
+    bool asked = false;
+    {
+        testsupport::Scripted_Prompt p;
+        p.expect_dialog("AddDevice_F", [this](QDialog& d) {
+            auto& w = static_cast<TAddDevice_F&>(d);
+            ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Kip"));
+            TComm_Setting_F* f = w.Comm_Setting_F1;
+            ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN12: TCP"));
+            ASSERT_TRUE(as_user::type_into(f->edTcpIP, "127.0.0.1"));
+            ASSERT_TRUE(as_user::type_into(f->edTcpPort, QString::number(kip.port())));
+            ASSERT_TRUE(as_user::click(w.btnAdd));
+        });
+        p.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+            asked = true;
+            as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel);
+        });
+        ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+    }
+    EXPECT_TRUE(asked);
+
+    // The Kip is added, with one message naming the file that is not there, and its
+    // editor stays empty.
+    ASSERT_EQ(currentProject->DevVector.size(), 2u) << testing::PrintToString(rec.messages);
+    ASSERT_EQ(rec.messages.size(), 1u) << testing::PrintToString(rec.messages);
+    EXPECT_NE(rec.messages[0].find("missing"), std::string::npos) << rec.messages[0];
+    EXPECT_NE(rec.messages[0].find("Kip_Para-DefaultCfg.par"), std::string::npos) << rec.messages[0];
+    EXPECT_FALSE(AddDevice_F && AddDevice_F->isVisible());
+    Device* kip_dev = currentProject->DevVector.back();
+    EXPECT_TRUE(kip_dev->DevInf.Is_Kip_Family());
+    EXPECT_TRUE(kip_dev->Is_Online());
+    auto* kip_editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(kip_dev, Device_Form_Kind::ParaEditor));
+    ASSERT_NE(kip_editor, nullptr);
+    EXPECT_NE(kip_editor, vel_editor);
+    EXPECT_EQ(kip_editor->ParaMWorker.Get_Para_Load_Src_Text(), "None");
+
+    // The Vel's editor is as it was: its set, its source, its title.
+    ASSERT_EQ(qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(vel, Device_Form_Kind::ParaEditor)), vel_editor);
+    EXPECT_EQ(vel_editor->ParaMWorker.Get_Para_Load_Src_Text(), vel_source);
+    CParaM_Item* after = vel_editor->ParaMWorker.Get_MUnit_By_Index(0)->Get_Para_By_GPID(3, 1);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->Get_Value(), 3);
+    EXPECT_EQ(vel_editor->windowTitle(), vel_title);
+    EXPECT_EQ(vel_editor->stNoteInfo->text(), vel_note);
 }
