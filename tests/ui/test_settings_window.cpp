@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/TAPP_Settings_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -109,7 +110,7 @@ TEST_F(SettingsWindow, ABadIntervalShowsTheErrorAndKeepsTheOldOne)
         shown = m.stMsgMain->text().toStdString();
         click(m.btnOK);
     });
-    Main_F->APPSettings1Click();
+    ASSERT_TRUE(as_user::setting_menu("APP Settings"));
     EXPECT_EQ(shown, "Input error! :\n'12a' is not a valid integer value");
 }
 
