@@ -267,7 +267,8 @@ TEST_F(AlarmWindow, HistoryReadsFiveEntriesUnderTheAlarmTextLock)
     // "Show" reads again without emptying: a row whose read now fails keeps its text.
     missing.refuse(3, 4, 2, sim::Sim_Missing::Read);
     set_param(3, 4, 0, 0x33);
-    w->bbShowClick();   // as the status panel calls it
+    // The status panel's refresh of the open window: the program's call, no person's click.
+    Qt_Form_Registry::Of(dev.get())->Refresh(Device_Form_Kind::Alarm);
     EXPECT_EQ(cell(w->sgALMhistory, 1, 1), "AL033");
     EXPECT_EQ(cell(w->sgALMhistory, 1, 3), "AL1F4");
     // Coming to the page empties the table first.
@@ -325,11 +326,13 @@ TEST_F(AlarmWindow, HiddenSearchButtonShowsItsErrorInTheErrorBox)
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
     w->Edit2->setText("zz");
+    // The search panel of the history page is always hidden: no person can press its button.
     EXPECT_NO_THROW(w->BitBtn2Click());
     ASSERT_EQ(rec.error_boxes.size(), 1u);
     EXPECT_NE(rec.error_boxes[0].find("0xzz"), std::string::npos);
 
     w->Edit2->setText("22");
+    // The search panel of the history page is always hidden: no person can press its button.
     w->BitBtn2Click();
     const auto pane = rec.pane_lines();
     ASSERT_FALSE(pane.empty());

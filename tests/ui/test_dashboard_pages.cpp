@@ -37,6 +37,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -536,6 +537,7 @@ TEST_F(DashParaPage, ShowsTheDashboardGainSetFromTheDriveAndOtherGroupsFromTheDa
 
     // Choosing the caption entry of the setup list changes nothing.
     page->cbxUDG_Setup->setCurrentIndex(0);
+    // The setup list is always hidden on the page: no person can choose in it.
     page->cbxUDG_SetupChange();
     EXPECT_EQ(items(page->cbxUDG_GRP_List), QStringList({"Basic", "Gain Tuning"}));
     EXPECT_EQ(page->UDG_Setup.paraGroupList.size(), 2u);
@@ -762,10 +764,11 @@ TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
         EXPECT_EQ(page->nStation, c.station);
         if (c.kind == 0) {
             page->cbxNormalGrpList->setCurrentIndex(1);
+            // The normal group list is always hidden on the page: no person can choose in it.
             page->cbxNormalGrpListChange();
             EXPECT_TRUE(dash_pane_has(rec.pane, "gid="));
         } else {
-            page->cbxUDG_GRP_ListChange();
+            ASSERT_TRUE(as_user::choose(page->cbxUDG_GRP_List, page->cbxUDG_GRP_List->currentText()));
         }
         EXPECT_TRUE(rec.messages.empty()) << Last_Message();
         EXPECT_EQ(header().contains("Axis[5]"), c.all_axes) << header().join("|").toStdString();
