@@ -482,9 +482,7 @@ protected:
     }
     void choose(QComboBox* c, int index)
     {
-        c->setCurrentIndex(index);
-        emit c->activated(index);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::choose(c, c->itemText(index)));
     }
 
     testsupport::Temp_Dir user;
@@ -707,10 +705,7 @@ protected:
     }
     void choose_axis(const QString& text)
     {
-        const int i = page->cbxAxisList->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        page->cbxAxisList->setCurrentIndex(i);
-        emit page->cbxAxisList->activated(i);
+        ASSERT_TRUE(as_user::choose(page->cbxAxisList, text));
     }
 
     QWidget dash;
@@ -759,7 +754,7 @@ TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
         SCOPED_TRACE(std::string(c.entry) + (c.spread ? " spread" : "") + (c.kind ? " user" : " normal"));
         rec.messages.clear();
         rec.pane.clear();
-        page->cbxSpreadAllAx->setChecked(c.spread);
+        ASSERT_TRUE(as_user::tick(page->cbxSpreadAllAx, c.spread));
         choose_axis(QString::fromLatin1(c.entry));
         EXPECT_EQ(page->nStation, c.station);
         if (c.kind == 0) {
