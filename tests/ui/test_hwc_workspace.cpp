@@ -116,7 +116,7 @@ TEST_F(HwcWorkspace, PicturesInSortedOrderTheSelectionAndItsUnits)
     EXPECT_TRUE(ws.imgROI->isHidden());
 
     // The second picture: module 1, its units stacked one frame height apart.
-    ws.imgMouseDown(ws.Pictures()[1]);
+    ASSERT_TRUE(as_user::click(ws.Pictures()[1]));
     EXPECT_EQ(ws.Selected(), 1);
     EXPECT_TRUE(ws.imgROI->isVisible());
     EXPECT_EQ(ws.imgROI->geometry(), ws.Pictures()[1]->geometry().adjusted(-2, -2, 2, 2));
@@ -238,6 +238,7 @@ TEST_F(HwcWorkspace, TheStationCheckRefusesADuplicate)
     TfrmHWworkSpace ws(nullptr, true, &cfg);
     ASSERT_TRUE(ws.FocusModule(-1));
     TfrmHWunit* f = ws.Unit_Frames()[0];
+    // The station field is read-only on the page: no person types a station, so the check runs from code.
     {
         Scripted_Prompt script;   // unchanged: nothing asked
         f->edStationExit();
