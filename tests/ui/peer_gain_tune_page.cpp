@@ -23,12 +23,14 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QProgressBar>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -72,10 +74,10 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
 
         // One step up from the drive's level (the server holds no limit: the bar's top).
         ASSERT_TRUE(page->pGainJog->Read_Paras_For_Drive_Panel(0)) << page->pGainJog->Get_Err_Msg();
-        page->bbtnFreqResIncClick();
+        EXPECT_TRUE(as_user::click(page->bbtnFreqResInc));
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 21);
         EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), 21);
-        page->bbtnFreqResDecClick();
+        EXPECT_TRUE(as_user::click(page->bbtnFreqResDec));
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 20);
     }
     dev.Set_Form_Registry(nullptr);
@@ -195,6 +197,7 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
     {
         QWidget host;
         auto* page = new TDashboard_Page_GainMode_F(&host);
+        (new QVBoxLayout(&host))->addWidget(page);   // whole, as the dashboard holds it
         host.show();
         page->Set_Device(&dev);
         ASSERT_TRUE(page->Set_Acive_AXID(0));
@@ -207,9 +210,9 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
         page->ckbP2125_B3->click();
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10031);
 
-        page->bbtnFreqResIncClick();
+        EXPECT_TRUE(as_user::click(page->bbtnFreqResInc));
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 21);
-        page->bbtnFreqResDecClick();
+        EXPECT_TRUE(as_user::click(page->bbtnFreqResDec));
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 31), 20);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     }

@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <QtTest/QTest>
 
+#include <functional>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -369,7 +371,13 @@ TEST_F(AddDeviceSim, ANewDevicesWindowOpensOnTopAndActiveOverAMaximisedOne)
     auto add_off_line = [&] {
         Qt_Modal_Prompt modal;
         Modal_Prompt* strict = set_prompt(&modal);
-        QTimer::singleShot(0, [&] {
+        // The menu opens first: the user's part waits until the dialog is on the screen.
+        int waits = 0;
+        std::function<void()> act = [&] {
+            if ((!AddDevice_F || !AddDevice_F->isVisible()) && ++waits < 2000) {
+                QTimer::singleShot(5, act);
+                return;
+            }
             ASSERT_NE(AddDevice_F, nullptr);
             TAddDevice_F& w = *AddDevice_F;
             // As on a desktop, the dialog takes the activation from the main window (the
@@ -380,8 +388,9 @@ TEST_F(AddDeviceSim, ANewDevicesWindowOpensOnTopAndActiveOverAMaximisedOne)
             choose("Vadoz-Vel", "Vel-A");
             click(w.btnAdd);
             if (AddDevice_F) AddDevice_F->done(mr::Cancel);   // never left waiting
-        });
-        main.FileAddNewDeviceExecute();
+        };
+        QTimer::singleShot(0, act);
+        EXPECT_TRUE(as_user::menu(&main, "File", "Add New Device"));
         set_prompt(strict);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         // The desktop gives the main window its activation back (the offscreen one does

@@ -15,8 +15,11 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tcp_Drive.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QLabel>
+#include <QTabBar>
+#include <QToolButton>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -235,7 +238,7 @@ TEST_F(AlarmWindow, OffLineShowsNoAlarmAndReadsNothing)
     EXPECT_EQ(w->WebBrowser1->toPlainText(), "No alarm");
     click(w->btAlarmReset);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"It's offline!"});
-    w->PageControl1->setCurrentWidget(w->tbHistory);
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "History Alarm"));
     click(w->btnShowHistoryAlarm);
     EXPECT_EQ(cell(w->sgALMhistory, 1, 1), "");
     EXPECT_TRUE(w->StatusPanel[2]->text().isEmpty());
@@ -250,7 +253,7 @@ TEST_F(AlarmWindow, HistoryReadsFiveEntriesUnderTheAlarmTextLock)
     for (int i = 0; i < 5; ++i) set_param(3, 4, i, codes[i]);
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
-    w->PageControl1->setCurrentWidget(w->tbHistory);
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "History Alarm"));
 
     struct Row {
         const char* code;
@@ -267,12 +270,13 @@ TEST_F(AlarmWindow, HistoryReadsFiveEntriesUnderTheAlarmTextLock)
     // "Show" reads again without emptying: a row whose read now fails keeps its text.
     missing.refuse(3, 4, 2, sim::Sim_Missing::Read);
     set_param(3, 4, 0, 0x33);
-    w->bbShowClick();   // as the status panel calls it
+    // The status panel's refresh of the open window: the program's call, no person's click.
+    Qt_Form_Registry::Of(dev.get())->Refresh(Device_Form_Kind::Alarm);
     EXPECT_EQ(cell(w->sgALMhistory, 1, 1), "AL033");
     EXPECT_EQ(cell(w->sgALMhistory, 1, 3), "AL1F4");
     // Coming to the page empties the table first.
-    w->PageControl1->setCurrentWidget(w->tbAlarm);
-    w->PageControl1->setCurrentWidget(w->tbHistory);
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "Alarm"));
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "History Alarm"));
     EXPECT_EQ(cell(w->sgALMhistory, 1, 1), "AL033");
     EXPECT_EQ(cell(w->sgALMhistory, 1, 3), "");
     EXPECT_TRUE(rec.messages.empty());
@@ -284,15 +288,15 @@ TEST_F(AlarmWindow, HistoryCodeClickedOpensItsPageOnTheSearchPage)
     set_param(3, 4, 1, 0xA5);
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
-    w->PageControl1->setCurrentWidget(w->tbHistory);
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "History Alarm"));
     ASSERT_EQ(cell(w->sgALMhistory, 1, 2), "AL0A5");
-    emit w->sgALMhistory->cellClicked(2, 1);
+    ASSERT_TRUE(as_user::click_entry(w->sgALMhistory, w->sgALMhistory->model()->index(2, 1)));
     EXPECT_EQ(w->Edit1->text(), "0A5");
     EXPECT_EQ(w->PageControl1->currentWidget(), w->tbsSearchAlarm);
     EXPECT_EQ(w->PageControl2->parentWidget(), w->palDock3);
     EXPECT_EQ(w->sLastAlarmPage, help_address(dev->DevInf, 0xA5));
     // Back on the alarm page the viewer goes with it.
-    w->PageControl1->setCurrentWidget(w->tbAlarm);
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "Alarm"));
     EXPECT_EQ(w->PageControl2->parentWidget(), w->tbAlarm);
 }
 
@@ -311,8 +315,17 @@ TEST_F(AlarmWindow, SearchShowsThePageOfATypedCode)
         {"", help_address(dev->DevInf, 0x1F4)},     // no number: the page stays
         {"xyz", help_address(dev->DevInf, 0x1F4)},  // no hexadecimal number either
     };
+    // The window opens narrower than its tabs: the person brings "Search" in with the tab
+    // bar's right arrow.
+    QTabBar* tabs = w->PageControl1->tabBar();
+    QToolButton* right = nullptr;
+    for (QToolButton* b : tabs->findChildren<QToolButton*>())
+        if (b->arrowType() == Qt::RightArrow) right = b;
+    ASSERT_NE(right, nullptr);
+    for (int k = 0; k < 4 && !tabs->rect().contains(tabs->tabRect(3)); ++k) ASSERT_TRUE(as_user::click(right));
+    ASSERT_TRUE(as_user::choose_tab(tabs, "Search"));
     for (const Case& c : cases) {
-        w->Edit1->setText(c.text);
+        ASSERT_TRUE(as_user::type_into(w->Edit1, c.text));
         EXPECT_EQ(w->sLastAlarmPage, c.page) << c.text;
     }
     EXPECT_NE(log_text().find("TAlarm_f::Edit1Change"), std::string::npos);
@@ -325,11 +338,13 @@ TEST_F(AlarmWindow, HiddenSearchButtonShowsItsErrorInTheErrorBox)
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
     w->Edit2->setText("zz");
+    // The search panel of the history page is always hidden: no person can press its button.
     EXPECT_NO_THROW(w->BitBtn2Click());
     ASSERT_EQ(rec.error_boxes.size(), 1u);
     EXPECT_NE(rec.error_boxes[0].find("0xzz"), std::string::npos);
 
     w->Edit2->setText("22");
+    // The search panel of the history page is always hidden: no person can press its button.
     w->BitBtn2Click();
     const auto pane = rec.pane_lines();
     ASSERT_FALSE(pane.empty());

@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "Scope/ScopeVel_Pages.h"
 #include "Scope/Scope_ui_vch_editor.h"
@@ -228,8 +229,7 @@ TEST_F(AboutBox, IsRecaptionedWhenShowingDuringALanguageSwitch)
 {
     Write_Language_3("[APP_About_F]\nCap.3=Hakkinda\nOKButton.Cap.3=Tamam\n");
     APP_About_F->show();
-    IniCfg::LangSW = 3;
-    Main_F->Language_Change();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     EXPECT_EQ(APP_About_F->windowTitle(), "Hakkinda");
     EXPECT_EQ(APP_About_F->OKButton->text(), "Tamam");
     EXPECT_EQ(APP_About_F->lbProductName->text(), "Vadoz_Soft V7");   // no entry: unchanged
@@ -261,8 +261,7 @@ TEST_F(MessageWindow, IsDockedCollectsLinesAndCleans)
 TEST_F(MessageWindow, FollowsALanguageSwitch)
 {
     Write_Language_3("[Message_F]\nCap.3=Mesaj\nbtnClear.Cap.3=temizle\n");
-    IniCfg::LangSW = 3;
-    Main_F->Language_Change();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     EXPECT_EQ(Message_F->windowTitle(), "Mesaj");
     EXPECT_EQ(Message_F->btnClear->text(), "temizle");
 }

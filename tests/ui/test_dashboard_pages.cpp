@@ -37,6 +37,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -481,9 +482,7 @@ protected:
     }
     void choose(QComboBox* c, int index)
     {
-        c->setCurrentIndex(index);
-        emit c->activated(index);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::choose(c, c->itemText(index)));
     }
 
     testsupport::Temp_Dir user;
@@ -536,6 +535,7 @@ TEST_F(DashParaPage, ShowsTheDashboardGainSetFromTheDriveAndOtherGroupsFromTheDa
 
     // Choosing the caption entry of the setup list changes nothing.
     page->cbxUDG_Setup->setCurrentIndex(0);
+    // The setup list is always hidden on the page: no person can choose in it.
     page->cbxUDG_SetupChange();
     EXPECT_EQ(items(page->cbxUDG_GRP_List), QStringList({"Basic", "Gain Tuning"}));
     EXPECT_EQ(page->UDG_Setup.paraGroupList.size(), 2u);
@@ -705,10 +705,7 @@ protected:
     }
     void choose_axis(const QString& text)
     {
-        const int i = page->cbxAxisList->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        page->cbxAxisList->setCurrentIndex(i);
-        emit page->cbxAxisList->activated(i);
+        ASSERT_TRUE(as_user::choose(page->cbxAxisList, text));
     }
 
     QWidget dash;
@@ -757,15 +754,16 @@ TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
         SCOPED_TRACE(std::string(c.entry) + (c.spread ? " spread" : "") + (c.kind ? " user" : " normal"));
         rec.messages.clear();
         rec.pane.clear();
-        page->cbxSpreadAllAx->setChecked(c.spread);
+        ASSERT_TRUE(as_user::tick(page->cbxSpreadAllAx, c.spread));
         choose_axis(QString::fromLatin1(c.entry));
         EXPECT_EQ(page->nStation, c.station);
         if (c.kind == 0) {
             page->cbxNormalGrpList->setCurrentIndex(1);
+            // The normal group list is always hidden on the page: no person can choose in it.
             page->cbxNormalGrpListChange();
             EXPECT_TRUE(dash_pane_has(rec.pane, "gid="));
         } else {
-            page->cbxUDG_GRP_ListChange();
+            ASSERT_TRUE(as_user::choose(page->cbxUDG_GRP_List, page->cbxUDG_GRP_List->currentText()));
         }
         EXPECT_TRUE(rec.messages.empty()) << Last_Message();
         EXPECT_EQ(header().contains("Axis[5]"), c.all_axes) << header().join("|").toStdString();

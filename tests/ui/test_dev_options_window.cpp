@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/God_Switches.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -317,8 +318,7 @@ TEST_F(DevOptions, CaptionedInEnglishAndRecaptionedWhileShowing)
     EXPECT_EQ(w().Button2->text(), "unlock Advance");
     EXPECT_EQ(w().ckHidden->text(), "Enable Hidden Parameters");
     EXPECT_EQ(w().PageControl1->tabText(2), "Advanced SW");
-    IniCfg::LangSW = 3;
-    Main_F->Language_Change();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     EXPECT_EQ(w().windowTitle(), "Gelistirici");
     EXPECT_EQ(w().Button2->text(), "Kilidi ac");
     EXPECT_EQ(w().BitBtn1->text(), "Vazgec");

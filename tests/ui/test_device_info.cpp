@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -169,15 +170,19 @@ TEST_F(DeviceInfoWindow, CopyCopyAllAndTheWidthRule)
     ASSERT_NE(w, nullptr);
     QClipboard* clip = QGuiApplication::clipboard();
     clip->setText("before");
-    w->N19Click();   // nothing selected yet
+    // Every right click or key in the grid picks a cell first: no person copies with none picked.
+    w->N19Click();
     EXPECT_EQ(clip->text(), "before");
+    // As above: Copy All with no grid picked is the program's call only.
     w->Copy1Click();
     EXPECT_EQ(clip->text(), "before");
 
-    w->strdModelSelectCell(0, 10);
-    w->N19Click();
+    QWidget* rows = w->strdModel->viewport();
+    const QModelIndex comm = w->strdModel->model()->index(10, 0);
+    ASSERT_TRUE(as_user::click_entry(w->strdModel, comm));
+    ASSERT_TRUE(as_user::context_menu(rows, w->strdModel->visualRect(comm).center(), "Copy"));
     EXPECT_EQ(clip->text(), "COMM");
-    w->Copy1Click();
+    ASSERT_TRUE(as_user::context_menu(rows, w->strdModel->visualRect(comm).center(), "Copy All"));
     QString all;
     for (int r = 0; r < w->strdModel->rowCount(); ++r)
         all += cell(w->strdModel, 0, r) + ", " + cell(w->strdModel, 1, r) + ", \n";

@@ -17,6 +17,7 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -175,11 +176,14 @@ TEST_F(DeviceInfoKip, ModuleGridListsTheLastModuleFirstWithTheFurtherAxesOfEachD
     EXPECT_EQ(cell(g, 0, 7), "");
 
     // Copy All takes the module grid once one of its cells was selected.
-    w->strgDMInfoSelectCell(0, 4);
-    w->N19Click();
+    ASSERT_TRUE(as_user::choose_tab(w->PageControl2->tabBar(), "HWC"));
+    const QModelIndex axis = m->model()->index(4, 0);
+    QWidget* modules = m->viewport();
+    ASSERT_TRUE(as_user::click_entry(w->strgDMInfo, axis));
+    ASSERT_TRUE(as_user::context_menu(modules, m->visualRect(axis).center(), "Copy"));
     QClipboard* clip = QGuiApplication::clipboard();
     EXPECT_EQ(clip->text(), "    Axis[12] ");
-    w->Copy1Click();
+    ASSERT_TRUE(as_user::context_menu(modules, m->visualRect(axis).center(), "Copy All"));
     QString all = ", , , , , \n";
     for (const std::string& row : grid) all += QString::fromStdString(row).replace("|", ", ") + ", \n";
     EXPECT_EQ(clip->text(), all);

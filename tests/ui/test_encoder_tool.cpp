@@ -4,6 +4,7 @@
 // an encoder that never gets ready (3,000 ms on the injected clock), and an off-line
 // device.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Motor_Tool_Support.h"
 #include "Ui_Sim_Vel.h"
 
@@ -67,7 +68,10 @@ protected:
         Device* d = ui_test::New_Vel_Device(kPort);
         currentProject->DevVector.push_back(d);
         selectedDevice = d;
-        Main_F->imgOnOffClick();
+        Main_F->UpdateToolBarStatus();   // as a change of the selected device does
+        Main_F->show();
+        if (!as_user::wait_until([] { return Main_F->isVisible(); }) || !as_user::click(Main_F->imgOnOff))
+            return nullptr;
         return d->Get_Comm() && d->Get_Comm()->Is_Open() ? d : nullptr;
     }
     // The menu item, as the user picks it.

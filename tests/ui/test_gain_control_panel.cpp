@@ -434,7 +434,8 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        w->btnWriteJLClick();   // the button shows once a run has been made
+        // The figure is a run's result and the download is greyed until a run ends: no person brings a bad one.
+        w->btnWriteJLClick();
         EXPECT_EQ(main, "Device abnormal!") << c.jl;
         EXPECT_TRUE(detail.startsWith(c.detail)) << c.jl << ": " << detail.toStdString();
         EXPECT_EQ(writes_seen(), 0u) << c.jl;

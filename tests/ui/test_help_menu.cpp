@@ -75,6 +75,7 @@ TEST_F(Help_Menu_Window, HelpPagesShowInTheHelpWindowAndDocumentsGoToTheDesktop)
     Help_Menu::muParaHelpClick(&dov);
     EXPECT_TRUE(help_text().contains("Dov parameter help start")) << help_text().toStdString();
 
+    // The Help menu keeps its "Topic" entry hidden: no person reaches it.
     Help_Menu::muTopicClick();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(QString::fromStdString(p("Document/SW_Manual-ENG.pdf"))));
@@ -114,7 +115,8 @@ TEST_F(Help_Menu_Window, TheHelpWindowOpensInFrontAndOnTheScreen)
 
 TEST_F(Help_Menu_Window, ShippedSupportAddressesAreEmptySoNothingOpens)
 {
-    Help_Menu::muSupportClick();
+    Main_F->show();
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "Support"));
     EXPECT_TRUE(opened.empty());
     EXPECT_EQ(Help_Service::Window(), nullptr);
     EXPECT_TRUE(Main_F->meErrMsg->toPlainText().endsWith("]:No support page is set for this language."));
@@ -122,13 +124,14 @@ TEST_F(Help_Menu_Window, ShippedSupportAddressesAreEmptySoNothingOpens)
 
 TEST_F(Help_Menu_Support_Set, SupportPageGoesToTheDesktopBrowser)
 {
-    Help_Menu::muSupportClick();
+    Main_F->show();
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "Support"));
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl("https://example.com/en"));
 
     // Where no browser takes it, the help window says so.
     open_result = false;
-    Help_Menu::muSupportClick();
+    ASSERT_TRUE(as_user::menu(Main_F, "Help", "Support"));
     ASSERT_NE(Help_Service::Window(), nullptr);
     EXPECT_TRUE(help_text().contains("No program could open the document:")) << help_text().toStdString();
     EXPECT_TRUE(help_text().contains("https://example.com/en"));

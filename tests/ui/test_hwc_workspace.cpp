@@ -10,12 +10,14 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -114,7 +116,7 @@ TEST_F(HwcWorkspace, PicturesInSortedOrderTheSelectionAndItsUnits)
     EXPECT_TRUE(ws.imgROI->isHidden());
 
     // The second picture: module 1, its units stacked one frame height apart.
-    ws.imgMouseDown(ws.Pictures()[1]);
+    ASSERT_TRUE(as_user::click(ws.Pictures()[1]));
     EXPECT_EQ(ws.Selected(), 1);
     EXPECT_TRUE(ws.imgROI->isVisible());
     EXPECT_EQ(ws.imgROI->geometry(), ws.Pictures()[1]->geometry().adjusted(-2, -2, 2, 2));
@@ -135,7 +137,11 @@ TEST_F(HwcWorkspace, PicturesInSortedOrderTheSelectionAndItsUnits)
     EXPECT_EQ(QColor(roi.pixel(1, roi.height() / 2)), QColor(0, 255, 0));
 
     // "Close" hides the page and the units; selections outside the list change nothing.
-    ws.muCloseClick();
+    {
+        QTabBar* tabs = ws.pgctrlModuleInfo->tabBar();
+        const QPoint on_tab = tabs->mapTo(ws.pgctrlModuleInfo, tabs->tabRect(0).center());
+        ASSERT_TRUE(as_user::context_menu(ws.pgctrlModuleInfo, on_tab, "Close"));
+    }
     EXPECT_EQ(ws.Selected(), -1);
     EXPECT_TRUE(ws.pgctrlModuleInfo->isHidden());
     EXPECT_TRUE(ws.Unit_Frames().empty());
@@ -232,6 +238,7 @@ TEST_F(HwcWorkspace, TheStationCheckRefusesADuplicate)
     TfrmHWworkSpace ws(nullptr, true, &cfg);
     ASSERT_TRUE(ws.FocusModule(-1));
     TfrmHWunit* f = ws.Unit_Frames()[0];
+    // The station field is read-only on the page: no person types a station, so the check runs from code.
     {
         Scripted_Prompt script;   // unchanged: nothing asked
         f->edStationExit();
@@ -261,9 +268,16 @@ TEST_F(HwcWorkspace, TheAddModuleDialogFiltersAndAnswersTheCode)
     EXPECT_TRUE(all.cmbModuleType->isEnabled());
     EXPECT_EQ(all.lstModule->count(), 15);
     EXPECT_FALSE(all.btnOK->isEnabled());
-    all.cmbModuleType->setCurrentIndex(2);
-    all.cmbModuleTypeChange();
-    EXPECT_EQ(items(all.lstModule), (std::vector<std::string>{"KPM-P20A", "KPM-P40A"}));
+    {
+        Scripted_Prompt script;
+        script.expect_dialog("HWAddModule_F", [](QDialog& d) {
+            auto& f = static_cast<THWAddModule_F&>(d);
+            ASSERT_TRUE(as_user::choose(f.cmbModuleType, "Power Module"));
+            EXPECT_EQ(items(f.lstModule), (std::vector<std::string>{"KPM-P20A", "KPM-P40A"}));
+            ASSERT_TRUE(as_user::press_key(&f, Qt::Key_Escape));
+        });
+        EXPECT_EQ(prompt().exec_dialog(all), mr::Cancel);
+    }
 
     struct Case {
         const char* type;
@@ -283,10 +297,9 @@ TEST_F(HwcWorkspace, TheAddModuleDialogFiltersAndAnswersTheCode)
         Scripted_Prompt script;
         script.expect_dialog("HWAddModule_F", [](QDialog& d) {
             auto& f = static_cast<THWAddModule_F&>(d);
-            f.lstModule->setCurrentRow(0);
-            f.lstModuleClick();
+            ASSERT_TRUE(as_user::click_entry(f.lstModule, f.lstModule->model()->index(0, 0)));
             EXPECT_TRUE(f.btnOK->isEnabled());
-            f.btnOK->click();
+            ASSERT_TRUE(as_user::click(f.btnOK));
         });
         EXPECT_EQ(prompt().exec_dialog(dlg), mr::Ok);
         std::string code;
@@ -299,10 +312,9 @@ TEST_F(HwcWorkspace, TheAddModuleDialogFiltersAndAnswersTheCode)
         Scripted_Prompt script;
         script.expect_dialog("HWAddModule_F", [](QDialog& d) {
             auto& f = static_cast<THWAddModule_F&>(d);
-            f.lstModule->setCurrentRow(1);
-            f.lstModuleClick();
-            f.edModule->setText("NOPE");
-            f.btnOK->click();
+            ASSERT_TRUE(as_user::click_entry(f.lstModule, f.lstModule->model()->index(1, 0)));
+            ASSERT_TRUE(as_user::type_into(f.edModule, "NOPE"));
+            ASSERT_TRUE(as_user::click(f.btnOK));
         });
         script.expect_message(QMessageBox::Ok);
         EXPECT_EQ(prompt().exec_dialog(dlg), mr::Ok);

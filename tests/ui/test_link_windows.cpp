@@ -3,6 +3,7 @@
 // checks, connecting to the simulated drive, failed connections with their detail text
 // and trouble-shooting document, the automatic Modbus scan, and the help service.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/SerialPortInfo.h"
@@ -30,6 +31,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 #include <arpa/inet.h>
 #include <memory>
@@ -111,6 +113,7 @@ protected:
         auto* holder = new QWidget;
         windows.push_back(holder);
         auto* f = new TComm_Setting_F(holder);
+        (new QVBoxLayout(holder))->addWidget(f);   // whole, as the link window holds it
         holder->show();
         inf_store = inf;
         f->UI_Set_Device(&inf_store);
@@ -197,8 +200,11 @@ TEST_F(LinkWindows, FrameShowsThePagesOfTheModelsConnectors)
     EXPECT_EQ(f->bBtnRefresh->toolTip(), "Auto detect COM ports");
     // The USB page of Sul searches for its CP210x bridge.
     EXPECT_EQ(f->UI_Get_Com_Type(), 2);
-    f->ckStationAuto->setChecked(false);
-    f->ckStationAutoClick();
+    // Sul has no Modbus page: the station box is untied on a Vel's.
+    inf_store = cases[0].inf;
+    f->UI_Set_Device(&inf_store);
+    ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
+    ASSERT_TRUE(as_user::tick(f->ckStationAuto, false));
     EXPECT_TRUE(f->cmbStation->isEnabled());
 }
 

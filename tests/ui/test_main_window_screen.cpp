@@ -5,6 +5,7 @@
 // process, so on any other display the test runs itself again in a process whose
 // offscreen display has that size, and passes when that run passes.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -156,7 +157,8 @@ TEST_F(MainWindowOnALaptop, TheMaximisedWindowFitsAndItsStatusPanelShowsWhole)
     currentProject->DevVector.push_back(dev);
     ProjectTree_F->ReconstructTreeView();
     selectedDevice = dev;
-    w.imgOnOffClick();
+    w.UpdateToolBarStatus();   // as a change of the selected device does
+    ASSERT_TRUE(as_user::click(w.imgOnOff));
     ASSERT_TRUE(dev->Get_Comm() && dev->Get_Comm()->Is_Open()) << dev->Get_Last_Error();
     w.UpdateToolBarStatus();
     w.Timer_Status_ScanTimer();

@@ -223,6 +223,7 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnce)
     EXPECT_EQ(made, 1);
     EXPECT_EQ(owner, &w);
     ASSERT_NE(app_forms()->Window(App_Form_Kind::COM_Tool), nullptr);
+    // The COMM Tool button sits on a tool bar the window keeps hidden: no person reaches it.
     w.ToolButton12Click();   // the open window comes forward, no second one
     EXPECT_EQ(made, 1);
 }

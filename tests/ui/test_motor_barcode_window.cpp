@@ -7,6 +7,7 @@
 // tabs of the three-axis drive; and the monitor read of a drive that is not of the second
 // generation. The core texts and collection rules are checked beside them as tables.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Motor_Tool_Support.h"
 
 #include "Communication/BASE_COMM.h"
@@ -172,7 +173,10 @@ protected:
         dev->ComInf.nPtrl = 6;
         currentProject->DevVector.push_back(dev);
         selectedDevice = dev;
-        Main_F->imgOnOffClick();
+        Main_F->UpdateToolBarStatus();   // as a change of the selected device does
+        Main_F->show();
+        if (!as_user::wait_until([] { return Main_F->isVisible(); }) || !as_user::click(Main_F->imgOnOff))
+            return nullptr;
         if (!dev->Get_Comm() || !dev->Get_Comm()->Is_Open()) return nullptr;
         dev->FW_MOTOR_BARCODE_RULE_TYPE = 3;
         dev->SW_TOOL_ENCODER_BURNER = true;

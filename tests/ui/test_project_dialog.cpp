@@ -173,6 +173,7 @@ TEST(MyTreeNode, CarriesKeyDevicePictureAndHandler)
     MyTreeNode n("CommNode", dev);
     EXPECT_EQ(n.type(), MyTreeNode::Type);
     EXPECT_EQ(n.Picture(), -1);
+    // A lone node in no tree, no window: its click is what the tree calls, nothing a person reaches here.
     EXPECT_FALSE(n.Click());
     n.Set_Picture(70);
     EXPECT_EQ(n.Picture(), 70);

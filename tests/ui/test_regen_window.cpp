@@ -183,6 +183,7 @@ TEST_F(RegenWindow, FilesAreListedDeletedAndRenumbered)
     EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete", "||"}));
     click_cell(w->strgFiles, 1, 2);   // the empty row left by the clearing goes the same way
     EXPECT_EQ(rows(*w), (std::vector<std::string>{"|File|Delete"}));
+    // The "- file" button, which logs the file count, is hidden by the window: no person reaches it.
     w->Button2Click();
     EXPECT_NE(ui.pane_lines().back().find("nFileCnt=0"), std::string::npos);
 }

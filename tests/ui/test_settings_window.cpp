@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/TAPP_Settings_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -26,7 +27,7 @@ protected:
     {
         Scripted_Prompt p;
         p.expect_dialog("APP_Settings_F", [&](QDialog& d) { act(static_cast<TAPP_Settings_F&>(d)); });
-        Main_F->APPSettings1->trigger();
+        ASSERT_TRUE(as_user::setting_menu("APP Settings"));
     }
 };
 
@@ -80,13 +81,13 @@ TEST_F(SettingsWindow, StatusMonitoringFollowsTheCheckBoxAndTheInterval)
         click(f.ckbAPP_BG_Mon);
         EXPECT_FALSE(scan().Enabled());
         EXPECT_EQ(Main_F->Status_Image(), 8);
-        f.edAPP_Mon_Interval->setText("  250 ");
+        EXPECT_TRUE(as_user::type_into(f.edAPP_Mon_Interval, "  250 "));
         click(f.btnSetInterval);
         EXPECT_EQ(scan().Interval(), 250u);
-        f.edAPP_Mon_Interval->setText("0");
+        EXPECT_TRUE(as_user::type_into(f.edAPP_Mon_Interval, "0"));
         click(f.btnSetInterval);
         EXPECT_EQ(scan().Interval(), 0u);
-        f.edAPP_Mon_Interval->setText("-1");
+        EXPECT_TRUE(as_user::type_into(f.edAPP_Mon_Interval, "-1"));
         click(f.btnSetInterval);
         EXPECT_EQ(scan().Interval(), 4294967295u);   // passed on unchanged, as the unsigned interval
         f.close();
@@ -99,7 +100,7 @@ TEST_F(SettingsWindow, ABadIntervalShowsTheErrorAndKeepsTheOldOne)
     std::string shown;
     p.expect_dialog("APP_Settings_F", [&](QDialog& d) {
         auto& f = static_cast<TAPP_Settings_F&>(d);
-        f.edAPP_Mon_Interval->setText("12a");
+        EXPECT_TRUE(as_user::type_into(f.edAPP_Mon_Interval, "12a"));
         click(f.btnSetInterval);   // brings up the message window, answered by the next step
         EXPECT_EQ(scan().Interval(), 1000u);
         f.close();
@@ -109,7 +110,7 @@ TEST_F(SettingsWindow, ABadIntervalShowsTheErrorAndKeepsTheOldOne)
         shown = m.stMsgMain->text().toStdString();
         click(m.btnOK);
     });
-    Main_F->APPSettings1Click();
+    ASSERT_TRUE(as_user::setting_menu("APP Settings"));
     EXPECT_EQ(shown, "Input error! :\n'12a' is not a valid integer value");
 }
 
@@ -131,12 +132,13 @@ TEST_F(SettingsWindow, PauseAndRestoreTheStatusScan)
 TEST_F(SettingsWindow, ParameterPageReadsAndWritesAPPini)
 {
     open([](TAPP_Settings_F& f) {
+        // Stale ticks on the page not shown, which no person makes: opening the page reads the file again.
         f.ckbParaProp_AutoLoad->setChecked(false);
         f.ckbParaProp_Ask->setChecked(false);
-        f.PageControl1->setCurrentWidget(f.tsParameter);   // no [Para_Property]: both on
+        ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Parameter"));   // no [Para_Property]: both on
         EXPECT_TRUE(f.ckbParaProp_AutoLoad->isChecked());
         EXPECT_TRUE(f.ckbParaProp_Ask->isChecked());
-        f.ckbParaProp_Ask->setChecked(false);
+        EXPECT_TRUE(as_user::tick(f.ckbParaProp_Ask, false));
         click(f.btnParaSet);
         f.close();
     });
@@ -144,9 +146,10 @@ TEST_F(SettingsWindow, ParameterPageReadsAndWritesAPPini)
     EXPECT_TRUE(ini.ReadBool("Para_Property", "Auto_Load_In_OnLine", false));
     EXPECT_FALSE(ini.ReadBool("Para_Property", "Auto_Load_Ask", true));
     open([](TAPP_Settings_F& f) {
-        f.PageControl1->setCurrentWidget(f.tsMainAPP);
+        ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Main APP"));
+        // A stale tick on the page not shown, which no person makes.
         f.ckbParaProp_Ask->setChecked(true);
-        f.PageControl1->setCurrentWidget(f.tsParameter);
+        ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Parameter"));
         EXPECT_FALSE(f.ckbParaProp_Ask->isChecked());
         f.close();
     });
@@ -158,8 +161,8 @@ TEST_F(SettingsWindow, LanguageOKSwitchesTheProgramsLanguage)
                      "[APP_Setting]\nCap.3=Uygulama Ayarlari\ntsLanguage.Cap.3=Dil\nbtnLangOK.Cap.3=Tamam\n"
                      "[Lang]\n0=Ingilizce\n3=Turkce\n");
     open([](TAPP_Settings_F& f) {
-        f.PageControl1->setCurrentWidget(f.tsLanguage);
-        f.cmbxLang->setCurrentIndex(3);
+        EXPECT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Language"));
+        EXPECT_TRUE(as_user::choose(f.cmbxLang, "Turkish"));
         click(f.btnLangOK);
     });
     EXPECT_EQ(IniCfg::LangSW, 3);

@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/App_Dialogs.h"
 #include "app/TDlg_Input_form.h"
@@ -186,8 +187,7 @@ TEST_F(SharedDialogs, MessageWindowIsCaptionedFromItsSectionInEveryLanguage)
         click(w.btnOK);
     });
     Dlg_Msg_Detail_Info("a", "");
-    IniCfg::LangSW = 3;
-    Main_F->Language_Change();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     Dlg_Msg_Detail_Info("a", "");
 }
 

@@ -3,6 +3,7 @@
 // selection, the status frame's power-module row, reboot and absolute home on an axis.
 #include "App_Fixture.h"
 #include "Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -97,6 +98,18 @@ protected:
         tree = ProjectTree_F;
         ASSERT_NE(tree, nullptr);
         tree->ReconstructTreeView();
+        // The main window as the person sees it, its own reads done before a test counts.
+        Main_F->UpdateToolBarStatus();
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        as_user::detail::settle();
+    }
+    // A button of the special commands panel, which the developer options window's OK
+    // shows (that window is reached by a developer's key; here the panel is shown for it).
+    void Press(QPushButton* b)
+    {
+        tree->Show_SP_Tool_Panel();
+        ASSERT_TRUE(as_user::click(b));
     }
     void TearDown() override
     {
@@ -180,7 +193,7 @@ TEST_F(TreeKip, RebootIsNotSupportedAndAsksNothing)
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        Press(tree->btnReboot);
     }
     EXPECT_EQ(main, "This device doesn't support reboot!");
     EXPECT_EQ(drive.requests().size(), before);
@@ -201,7 +214,7 @@ TEST_F(TreeKip, AbsoluteHomeGoesToTheListedAxis)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
-        tree->btnAbsHomeClick();
+        Press(tree->btnAbsHome);
     }
     EXPECT_EQ(main, "Are you sure to set the current position as the absolute homming?");
     const auto reqs = drive.requests();

@@ -4,6 +4,7 @@
 // off-line notice an accepted reboot brings.
 #include "App_Fixture.h"
 #include "Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/CHCTL_COMM.h"
@@ -84,7 +85,11 @@ protected:
         selectedDevice = dev;
         tree = ProjectTree_F;
         ASSERT_NE(tree, nullptr);
-        Main_F->imgOnOffClick();
+        // The head's on/off-line switch, as shown for the selected device.
+        Main_F->UpdateToolBarStatus();
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+        ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(online()) << dev->Get_Last_Error();
     }
     void TearDown() override
@@ -96,6 +101,14 @@ protected:
         App_Fixture::TearDown();
     }
     bool online() { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }
+    // The reboot button of the special commands panel, which the developer options
+    // window's OK shows (that window is reached by a developer's key; here the panel is
+    // shown for it).
+    void Press_Reboot()
+    {
+        tree->Show_SP_Tool_Panel();
+        ASSERT_TRUE(as_user::click(tree->btnReboot));
+    }
     int reboots()
     {
         std::lock_guard lk(drive.lock());
@@ -117,16 +130,22 @@ TEST_P(TreeReboot, AnAcceptedRebootDropsTheLinkWithoutAnOfflineMessage)
         cmds.reboot_drops_link = true;
     }
     QString main, detail;
+    // The drive's answer as the tree holds it while the result is shown: once the window is
+    // shown, the drop's notice may come before the test looks again.
+    int code_shown = -1;
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
-        p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-        tree->btnRebootClick();
+        p.expect_dialog("Dlg_Msg_Detail_F", [&, ok = answer(main, detail, "OK")](QDialog& d) {
+            code_shown = nRebootReplyCode;
+            ok(d);
+        });
+        Press_Reboot();
     }
     EXPECT_EQ(main.toStdString(), "Send reboot cmd successfully! \n\nPlease wait 10 seconds to re-connect to the device!")
         << detail.toStdString();
     EXPECT_EQ(reboots(), 1);
-    EXPECT_EQ(nRebootReplyCode, 1);
+    EXPECT_EQ(code_shown, 1);
 
     // The drive is gone: the link's notice reaches the main window, which takes the link
     // off line without a word and forgets the request. Any message box fails the script.
@@ -163,7 +182,7 @@ TEST_P(TreeReboot, ARefusedRebootShowsTheDrivesCode)
             Scripted_Prompt p;
             p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "YES"));
             p.expect_dialog("Dlg_Msg_Detail_F", answer(main, detail, "OK"));
-            tree->btnRebootClick();
+            Press_Reboot();
         }
         EXPECT_EQ(main.toStdString(), std::string("Send reboot cmd successfully! \n\nHowerver, Reboot is rejected!\n\n"
                                                   "The device response reject code! : \n") +

@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/App_Dialogs.h"
 #include "app/TMSG_F.h"
@@ -189,8 +190,7 @@ TEST_F(WaitWindow, IsCaptionedOnActivationInEnglishAndAfterALanguageSwitch)
     EXPECT_EQ(w().btnOK->text(), "OK");
     EXPECT_EQ(w().windowTitle(), App_Title());
     w().Stop();
-    IniCfg::LangSW = 3;
-    Main_F->Language_Change();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     w().Start(4, false);
     EXPECT_EQ(w().lbProcessing->text(), "Isleniyor...");
     EXPECT_EQ(w().btnOK->text(), "Tamam");
