@@ -14,6 +14,8 @@
 #endif
 #include "tests/device/device_app_fake.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 
@@ -76,14 +78,13 @@ TEST(Param_System, TheFirstFillFollowsTheLinkTheSettingsAndTheAnswer)
     };
     const Case cases[] = {
         {"off-line drive: no question, the editor's default", false, 7, {}, {}, 1, true, {"Editor_Load_Default_Config"}},
-        {"off-line Kip drive: its default file", false, 18, {}, {}, 1, true, {"Editor_Open_Parameter_File " + kip_file()}},
+        {"off-line Kip drive: its default file is not there", false, 18, {}, {}, 1, true, {}},
         {"on-line, no keys: the question, read", true, 7, {}, {}, 1, true, then(question, {"Editor_Read_All"})},
         {"on-line, no keys: the question, not read", true, 7, {}, {}, 1, false,
          then(question, {"Editor_Load_Default_Config"})},
         {"on-line, the question cancelled", true, 7, {}, {}, 2, true,
          {"Dialog_Ask_Load", "Editor_Load_Default_Config"}},
-        {"on-line Kip drive, the question cancelled", true, 18, {}, {}, 2, true,
-         {"Dialog_Ask_Load", "Editor_Open_Parameter_File " + kip_file()}},
+        {"on-line Kip drive, the question cancelled", true, 18, {}, {}, 2, true, {"Dialog_Ask_Load"}},
         {"on-line, no question, auto read", true, 7, false, true, 1, true, {"Editor_Read_All"}},
         {"on-line, no question, no auto read", true, 7, false, false, 1, true, {"Editor_Load_Default_Config"}},
     };
@@ -95,7 +96,6 @@ TEST(Param_System, TheFirstFillFollowsTheLinkTheSettingsAndTheAnswer)
         Recording_Para_Editor editor;
         editor.ask_result = c.answer;
         editor.read_box = c.read_box;
-        editor.refuse = {"Editor_Open_Parameter_File"};   // the default file is not shipped
         Recording_Forms forms;
         forms.para_editor = &editor;
         {
@@ -104,19 +104,64 @@ TEST(Param_System, TheFirstFillFollowsTheLinkTheSettingsAndTheAnswer)
             if (!c.on_line) dev.link->CloseCom();
             dev.Set_Form_Registry(&forms);
             CParaM_System& sys = dev.Para_System();
-            const bool kip = c.dev1 == 18;
-            EXPECT_EQ(sys.Create_ParaSys(&dev), !kip);
+            // The Kip default file is not shipped: the device is still built.
+            EXPECT_TRUE(sys.Create_ParaSys(&dev));
             EXPECT_EQ(editor.calls, then({"Create_Editor", "Create_Helper", "Create_Dialog"}, c.fill));
             EXPECT_EQ(dev.Get_ParaM_Worker(), &editor.ds);
-            // The default file is not shipped: the editor's open fails.
-        if (kip) {
-            EXPECT_EQ(sys.Get_Last_Error(), "Load default parameters failed!");
-        }
             editor.calls.clear();
             dev.Set_Form_Registry(nullptr);
         }
         // The device's end: the editor detached by its pointer, then the helper freed.
         EXPECT_EQ(editor.calls, (Calls{"Detach_Editor", "Free_Helper"}));
+    }
+}
+
+TEST(Param_System, TheKipDefaultFileIsOpenedWhenThereAndNamedWhenNot)
+{
+    param_test::temp_root();
+    struct Case {
+        const char* name;
+        bool file_there, open_refused;
+        bool built;
+        Calls fill;
+        size_t messages;   // shown by the system itself
+    };
+    const Calls made{"Create_Editor", "Create_Helper", "Create_Dialog"};
+    const Calls opened{"Create_Editor", "Create_Helper", "Create_Dialog", "Editor_Open_Parameter_File " + kip_file()};
+    const Case cases[] = {
+        {"not there: one message, the editor left empty", false, false, true, made, 1},
+        {"there: opened into the editor", true, false, true, opened, 0},
+        {"there, but refused by the editor: the build fails", true, true, false, opened, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        std::filesystem::remove(kip_file(), ec);
+        if (c.file_there) {
+            std::filesystem::create_directories(std::filesystem::path(kip_file()).parent_path());
+            std::ofstream(kip_file()) << "x";
+        }
+        App_Ini settings;
+        testsupport::Recording_Ui ui;
+        platform::set_ui(&ui);
+        Recording_Para_Editor editor;
+        if (c.open_refused) editor.refuse = {"Editor_Open_Parameter_File"};
+        Recording_Forms forms;
+        forms.para_editor = &editor;
+        {
+            Test_Device dev;
+            dev.DevInf.nDev1 = 18;
+            dev.link->CloseCom();
+            dev.Set_Form_Registry(&forms);
+            EXPECT_EQ(dev.Para_System().Create_ParaSys(&dev), c.built);
+            EXPECT_EQ(editor.calls, c.fill);
+            if (!c.built) EXPECT_EQ(dev.Para_System().Get_Last_Error(), "Load default parameters failed!");
+            dev.Set_Form_Registry(nullptr);
+        }
+        platform::set_ui(nullptr);
+        ASSERT_EQ(ui.messages.size(), c.messages);
+        if (c.messages) EXPECT_NE(ui.messages[0].find(kip_file()), std::string::npos) << ui.messages[0];
+        std::filesystem::remove(kip_file(), ec);
     }
 }
 
