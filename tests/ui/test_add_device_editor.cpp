@@ -40,6 +40,20 @@ namespace {
 
 constexpr int kAddPort = 1073;
 
+// In the Add Device window: a Vel on the simulated drive's serial port, as a person picks
+// the series, the Modbus connector's tab and the port from its list.
+void Choose_Vel_On_The_Drives_Port(TAddDevice_F& w)
+{
+    ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Vel"));
+    TComm_Setting_F* f = w.Comm_Setting_F1;
+    ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
+    QString port;
+    for (int i = 0; i < f->cmbComport->count(); ++i)
+        if (f->cmbComport->itemText(i).startsWith(QString("[COM%1] ").arg(kAddPort))) port = f->cmbComport->itemText(i);
+    ASSERT_FALSE(port.isEmpty()) << "the port list offers the drive's port";
+    ASSERT_TRUE(as_user::choose(f->cmbComport, port));
+}
+
 class AddDeviceEditor : public App_Fixture {
 protected:
     void SetUp() override
@@ -91,14 +105,7 @@ TEST_F(AddDeviceEditor, TheNewDevicesEditorCarriesItsNumberAndAsksToLoadOnceTheD
         testsupport::Scripted_Prompt p;
         p.expect_dialog("AddDevice_F", [this](QDialog& d) {
             auto& w = static_cast<TAddDevice_F&>(d);
-            ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Vel"));
-            TComm_Setting_F* f = w.Comm_Setting_F1;
-            ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
-            QString port;
-            for (int i = 0; i < f->cmbComport->count(); ++i)
-                if (f->cmbComport->itemText(i).startsWith(QString("[COM%1] ").arg(kAddPort))) port = f->cmbComport->itemText(i);
-            ASSERT_FALSE(port.isEmpty()) << "the port list offers the drive's port";
-            ASSERT_TRUE(as_user::choose(f->cmbComport, port));
+            ASSERT_NO_FATAL_FAILURE(Choose_Vel_On_The_Drives_Port(w));
             drive.clear_log();
             ASSERT_TRUE(as_user::click(w.btnAdd));
         });
@@ -179,14 +186,7 @@ TEST_F(AddSecondDeviceEditor, ACancelledLoadOfTheSecondDeviceLeavesTheFirstDevic
         testsupport::Scripted_Prompt p;
         p.expect_dialog("AddDevice_F", [](QDialog& d) {
             auto& w = static_cast<TAddDevice_F&>(d);
-            ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Vel"));
-            TComm_Setting_F* f = w.Comm_Setting_F1;
-            ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
-            QString port;
-            for (int i = 0; i < f->cmbComport->count(); ++i)
-                if (f->cmbComport->itemText(i).startsWith(QString("[COM%1] ").arg(kAddPort))) port = f->cmbComport->itemText(i);
-            ASSERT_FALSE(port.isEmpty());
-            ASSERT_TRUE(as_user::choose(f->cmbComport, port));
+            ASSERT_NO_FATAL_FAILURE(Choose_Vel_On_The_Drives_Port(w));
             ASSERT_TRUE(as_user::click(w.btnAdd));
         });
         p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
