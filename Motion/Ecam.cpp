@@ -1,4 +1,5 @@
 #include "Motion/Ecam.h"
+#include "app/Form_Size.h"
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam_Edit_Rules.h"
@@ -657,16 +658,7 @@ void TECAM_F::showEvent(QShowEvent* e)
     // Inside the main window's window area the window is kept within what the area shows,
     // so that its step, download and burn buttons never lie beyond the area (the columns
     // scroll instead).
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area || sub->isMaximized() || sub->isMinimized()) return;
-    const QSize room = area->viewport()->size();
-    if (room.width() < 100 || room.height() < 100) return;
-    QRect g = sub->geometry();
-    g.setSize(g.size().boundedTo(room));
-    if (g.right() >= room.width()) g.moveLeft(std::max(0, room.width() - g.width()));
-    if (g.bottom() >= room.height()) g.moveTop(std::max(0, room.height() - g.height()));
-    if (g != sub->geometry()) sub->setGeometry(g);
+    Fit_Frame_Into_Area(this);
 }
 
 void TECAM_F::Hide_Setting_Pages()

@@ -2,6 +2,7 @@
 // destruction, its registrations with the device's window registry, and the service
 // interface its plots use.
 #include "Scope/ScopeVel.h"
+#include "app/Form_Size.h"
 
 #include "Scope/ScopeVel_Helpers.h"
 #include "Scope/ScopeVel_Pages.h"
@@ -816,16 +817,7 @@ void TScopeVel_F::showEvent(QShowEvent* e)
 
 void TScopeVel_F::Fit_Into_Area()
 {
-    auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
-    QMdiArea* area = sub ? sub->mdiArea() : nullptr;
-    if (!area || sub->isMaximized() || sub->isMinimized()) return;
-    const QSize room = area->viewport()->size();
-    if (room.width() < 100 || room.height() < 100) return;
-    QRect g = sub->geometry();
-    g.setSize(g.size().boundedTo(room));
-    if (g.right() >= room.width()) g.moveLeft(std::max(0, room.width() - g.width()));
-    if (g.bottom() >= room.height()) g.moveTop(std::max(0, room.height() - g.height()));
-    if (g != sub->geometry()) sub->setGeometry(g);
+    Fit_Frame_Into_Area(this);
 }
 
 void TScopeVel_F::resizeEvent(QResizeEvent* e)
