@@ -458,10 +458,17 @@ inline bool choose(QWidget* box, const QString& text)
         // The popup ignores a release that comes within a double click's time of its opening
         // (so the opening click's own release does not choose); a person's next click comes later.
         QTest::qWait(QApplication::doubleClickInterval() + 20);
-        view->scrollTo(idx);
-        detail::settle();
-        const QRect r = view->visualRect(idx);
+        // A loaded machine may lay the fresh popup out only after a few more events: give the
+        // list the time a person's eye needs before judging the entry out of view.
         QWidget* vp = view->viewport();
+        QRect r;
+        for (int waited = 0;; waited += 20) {
+            view->scrollTo(idx);
+            detail::settle();
+            r = view->visualRect(idx);
+            if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
+            QTest::qWait(20);
+        }
         if (r.isEmpty() || !vp->rect().contains(r.center())) {
             ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be brought into view";
             return false;
