@@ -1,5 +1,6 @@
 #include "Scope/CQueue_Short.h"
 
+#include "app/Num_Utils.h"
 #include "platform/ZeroedBlock.h"
 
 #include <algorithm>
@@ -180,10 +181,7 @@ int32_t CQueue_Short::Read_Next2_As_Int()
 {
     double v = pData[nRead2];
     nRead2 = Next_Index(nRead2);
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return int32_t(v);
+    return Trunc_To_Int32(v, 0);
 }
 
 uint8_t CQueue_Short::Read_Next2_Tag()

@@ -73,8 +73,8 @@ bool CSCOPE_CONTOUR_WORKER::Get_Marker_Pos(int32_t left, int32_t top, int32_t& x
         double vx = 0, vy = 0;
         if (!Is_XY_Data_Ready() || !Sample_At_Cursor(XYChart1.pCH_X, vx) || !Sample_At_Cursor(XYChart1.pCH_Y, vy))
             throw std::runtime_error("Data is not ready!");
-        x = Scope_Trunc(left + (vx - XYChart1.dMinX) * XYChart1.d_X);
-        y = Scope_Trunc(top + (XYChart1.dMaxY - vy) * XYChart1.d_Y);
+        x = Trunc_To_Int32(left + (vx - XYChart1.dMinX) * XYChart1.d_X, INT32_MIN);
+        y = Trunc_To_Int32(top + (XYChart1.dMaxY - vy) * XYChart1.d_Y, INT32_MIN);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("Get_Marker_Pos() exception! :") + e.what());
@@ -252,8 +252,8 @@ bool CSCOPE_CONTOUR_WORKER::Calc_Contour(double start_ms, double end_ms, int32_t
         CSCP_CHITEM_II* const chs[] = {XYChart1.pCH_X, XYChart2.pCH_X, XYChart1.pCH_Y, XYChart2.pCH_Y};
         for (const CSCP_CHITEM_II* c : chs)
             if (!c) throw platform::app_error("CH is NULL!");
-        int64_t first = Scope_Trunc(double(rate) * start_ms / 1000);
-        int64_t last = Scope_Trunc(double(rate) * end_ms / 1000);
+        int64_t first = Trunc_To_Int32(double(rate) * start_ms / 1000, INT32_MIN);
+        int64_t last = Trunc_To_Int32(double(rate) * end_ms / 1000, INT32_MIN);
         if (first < 0) first = 0;
         // Every point reads all four channels: the range ends with the shortest of them.
         int32_t held[4];

@@ -1,4 +1,5 @@
 #include "Scope/CSCOPE_STOP_CONDITION_V2.h"
+#include "app/Num_Utils.h"
 
 #include <cmath>
 
@@ -27,11 +28,7 @@ void CSCOPE_STOP_CONDITION_V2::Setup(bool enable, int32_t src_ch, int32_t op, do
 
 void CSCOPE_STOP_CONDITION_V2::Set_Rate(double rate_khz)
 {
-    const double n = std::trunc(last_ms.load() * rate_khz);
-    if (!(n == n)) nCountLimit = 0;
-    else if (n >= 2147483647.0) nCountLimit = INT32_MAX;
-    else if (n <= -2147483648.0) nCountLimit = INT32_MIN;
-    else nCountLimit = int32_t(n);
+    nCountLimit = Trunc_To_Int32(last_ms.load() * rate_khz, 0);
     bTriggered = false;
     nCountAfter = 0;
     bReported = false;

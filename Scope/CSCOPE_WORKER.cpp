@@ -7,6 +7,7 @@
 #include "Scope/Scope_spec.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
 #include "device/Device.h"
 #include "platform/Error.h"
 
@@ -374,10 +375,7 @@ int32_t CSCOPE_WORKER::Calc_Notify_Point_Size() const
     const double q = 3.0 / dx;
     // A quotient without a 32-bit value takes the nearest end of the range; NaN the size
     // of a worker without channel 0.
-    if (std::isnan(q)) return 1000;
-    if (q >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (q <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(q);
+    return Trunc_To_Int32(q, 1000);
 }
 
 void CSCOPE_WORKER::Set_Scp_File_Name(const std::string& name) { asScpFileName = name; }

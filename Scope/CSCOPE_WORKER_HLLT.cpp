@@ -15,6 +15,7 @@
 #include "Scope/Scopemonitems.h"
 #include "Scope/TLowScopeThread.h"
 #include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
 #include "device/Device.h"
 #include "platform/AppPaths.h"
 #include "platform/DateTime.h"
@@ -56,15 +57,6 @@ constexpr int32_t kScopeCmdIndex = 8;
 constexpr int32_t kStreamRun = 0xFFFF;
 constexpr int32_t kExportFrameMs = 16;
 constexpr int32_t kExportBlockCount = 128;
-
-// A typed value toward zero as a 32-bit number: beyond the range the nearest end, NaN 0.
-int32_t Whole_Value(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
 
 std::string Lower(std::string s)
 {
@@ -191,7 +183,7 @@ void CSCOPE_WORKER::Setup_Interpolation(bool enable, int32_t fill_kind, double v
 {
     try {
         const int mode = fill_kind == 1 ? 2 : 1;
-        if (pDecoder) pDecoder->Setup_Interpolation(enable, mode, Whole_Value(value));
+        if (pDecoder) pDecoder->Setup_Interpolation(enable, mode, Trunc_To_Int32(value, 0));
         if (pDevice) pDevice->Set_Scope_Interpolation(enable, mode, value);
     } catch (...) {
         Log_Failure("Setup_Interpolation", "UNKE");
@@ -310,8 +302,8 @@ bool CSCOPE_WORKER::Convert_Setting_To_CSV()
         HLLT_Info.nFrameSpan = kExportFrameMs;
         HLLT_Info.nRateHz = rate;
         HLLT_Info.nRowBytes = sample_bytes;
-        HLLT_Info.nFrameDataSize = Whole_Value(double(kExportFrameMs * sample_bytes) * khz);
-        HLLT_Info.nRowsPerFrame = Whole_Value(kExportFrameMs * khz);
+        HLLT_Info.nFrameDataSize = Trunc_To_Int32(double(kExportFrameMs * sample_bytes) * khz, 0);
+        HLLT_Info.nRowsPerFrame = Trunc_To_Int32(kExportFrameMs * khz, 0);
         ScpType = streaming;
         if (!pDecoder || !pDecoder->resetScpDecoder(this))
             throw platform::app_error(pDecoder ? pDecoder->Get_Err_Msg() : std::string("The decoder is NULL!"));

@@ -292,7 +292,7 @@ bool CSCOPE_WORKER::Is_Scope_Running() const { return pDevice && pDevice->Is_Com
 namespace {
 void Set_Full_Scale(CSCP_CHITEM_II* ch, bool wide)
 {
-    ch->Max = wide ? 2147483647.0 : 32767.0;
+    ch->Max = wide ? double(INT32_MAX) : 32767.0;
     ch->min = wide ? -2147483648.0 : -32768.0;
 }
 } // namespace

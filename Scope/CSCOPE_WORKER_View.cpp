@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 
 #include "Scope/Scope_spec.h"
+#include "app/Num_Utils.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -20,19 +21,6 @@ namespace {
 
 constexpr int32_t kMaxRecordedSlots = 8;
 constexpr uint32_t kRingSlots = 20;
-
-int32_t Sat32(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
-
-int32_t Sat32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 int32_t Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
 
@@ -122,8 +110,8 @@ void CSCOPE_WORKER::Calculate_VCH_d_X_d_Y(int32_t width, int32_t height)
 bool CSCOPE_WORKER::Calc_Draw_Range(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
     try {
-        const int32_t width = Sat32(int64_t(right) - left);
-        const int32_t height = Sat32(int64_t(bottom) - top);
+        const int32_t width = Clamp_To_Int32(int64_t(right) - left);
+        const int32_t height = Clamp_To_Int32(int64_t(bottom) - top);
         Calculate_d_X_d_Y(left, top, right, bottom, width, height);
 
         bool found = false;
@@ -194,7 +182,7 @@ bool CSCOPE_WORKER::Setup_All_CH_Full_Scale_MaxMin(bool wide)
         CSCP_CHITEM_II* ch = Get_CH(i);
         if (!ch) continue;
         const bool is32 = ch->Is_32bit() || all32;
-        ch->Max = is32 ? 2147483647.0 : 32767.0;
+        ch->Max = is32 ? double(INT32_MAX) : 32767.0;
         ch->min = is32 ? -2147483648.0 : -32768.0;
     }
     return true;
@@ -210,9 +198,9 @@ bool CSCOPE_WORKER::Push_View_Record()
         const CSCP_CHITEM_II* ch = Get_CH(i);
         if (!ch) continue;
         rec[4 * i] = ch->start;
-        rec[4 * i + 1] = Sat32(ch->Max);
+        rec[4 * i + 1] = Trunc_To_Int32(ch->Max, 0);
         rec[4 * i + 2] = ch->end;
-        rec[4 * i + 3] = Sat32(ch->min);
+        rec[4 * i + 3] = Trunc_To_Int32(ch->min, 0);
     }
     nViewRecNext %= kRingSlots;
     nViewRecOldest %= kRingSlots;
@@ -395,15 +383,15 @@ int32_t CSCOPE_WORKER::Setup_Show_Shift_Left(int32_t mode)
         auto move = [&](CSCP_CHITEM_II& ch) {
             const int64_t n = Count_Of(ch);
             if (mode == 1) {
-                ch.start = Sat32(ch.start + step);
-                ch.end = Sat32(ch.end + step);
+                ch.start = Clamp_To_Int32(ch.start + step);
+                ch.end = Clamp_To_Int32(ch.end + step);
                 if (ch.end > n) ch.end = int32_t(n);
                 return;
             }
             if (ch.end >= n - 1) result = 1;
             if (ch.end + step >= n) step = n - ch.end - 1;
-            ch.start = Sat32(ch.start + step);
-            ch.end = Sat32(ch.end + step);
+            ch.start = Clamp_To_Int32(ch.start + step);
+            ch.end = Clamp_To_Int32(ch.end + step);
         };
         for (int32_t i = 0; i < TotChNo; ++i)
             if (CSCP_CHITEM_II* ch = Get_CH(i); ch && ch->Show && Fine_Tune_Allows(i, true)) move(*ch);
@@ -426,8 +414,8 @@ int32_t CSCOPE_WORKER::Setup_Show_Shift_Right()
         auto move = [&](CSCP_CHITEM_II& ch) {
             if (ch.start < 1) result = 1;
             if (ch.start - step < 0) step = ch.start;
-            ch.start = Sat32(ch.start - step);
-            ch.end = Sat32(ch.end - step);
+            ch.start = Clamp_To_Int32(ch.start - step);
+            ch.end = Clamp_To_Int32(ch.end - step);
         };
         for (int32_t i = 0; i < TotChNo; ++i)
             if (CSCP_CHITEM_II* ch = Get_CH(i); ch && ch->Show && Fine_Tune_Allows(i, true)) move(*ch);
@@ -489,7 +477,7 @@ int32_t CSCOPE_WORKER::Convert_TMS_To_Point_Index(int32_t slot, double ms)
     try {
         const CSCP_CHITEM_II* ch = Get_CH(slot);
         if (!ch) throw platform::app_error("CH index is wrong!");
-        return Sat32(ms / ch->dHZ_Tms);
+        return Trunc_To_Int32(ms / ch->dHZ_Tms, 0);
     } catch (const platform::app_error& e) {
         Log_Failure("Convert_TMS_To_Point_Index", e.what());
     }
@@ -525,13 +513,13 @@ bool CSCOPE_WORKER::Calc_Current_Pos(int32_t x)
                 ch.nCurY = -1;
                 return;
             }
-            ch.nCurIndex = Sat32(double(ch.start) + (double(x) - rcDraw.left) / ch.dx + 0.5);
+            ch.nCurIndex = Trunc_To_Int32(double(ch.start) + (double(x) - rcDraw.left) / ch.dx + 0.5, 0);
             // A pointer beyond this item's samples reads its nearest sample.
             if (!Clamp_Cursor(ch)) return;
             ch.dCurValue = ch.DataQue->Seek(ch.nCurIndex);
             const double v = Drawn_Value(ch, ch.dCurValue);
-            ch.nCurX = Sat32(rcDraw.left + (double(ch.nCurIndex) - ch.start) * ch.dx - 4.0);
-            ch.nCurY = Sat32((ch.Max - v) * ch.dY + rcDraw.top - 4.0);
+            ch.nCurX = Trunc_To_Int32(rcDraw.left + (double(ch.nCurIndex) - ch.start) * ch.dx - 4.0, 0);
+            ch.nCurY = Trunc_To_Int32((ch.Max - v) * ch.dY + rcDraw.top - 4.0, 0);
         };
         for (int32_t i = 0; i < TotChNo; ++i)
             if (CSCP_CHITEM_II* ch = Get_CH(i); ch && ch->Used) place(*ch);

@@ -8,6 +8,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 
 #include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -16,19 +17,6 @@
 #include <string>
 
 namespace {
-
-int32_t Sat32(double v)
-{
-    if (std::isnan(v)) return 0;
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    return int32_t(v);
-}
-
-int32_t Sat32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
 
 // Toward zero as a 64-bit number, NaN as 0.
 int64_t Trunc64(double v)
@@ -48,7 +36,7 @@ void Need_Scale(double s)
 
 void Full_Scale_Of(bool is32, double& hi, double& lo)
 {
-    hi = is32 ? 2147483647.0 : 32767.0;
+    hi = is32 ? double(INT32_MAX) : 32767.0;
     lo = is32 ? -2147483648.0 : -32768.0;
 }
 
@@ -110,7 +98,7 @@ bool CSCOPE_WORKER::Calc_Zoom_Start_End(CSCP_CHITEM_II* ch, int32_t x1, int32_t,
             else if (b < n - 1) b = b + 1;
             else a = b;
         }
-        const int32_t ia = Sat32(a), ib = Sat32(b);
+        const int32_t ia = Trunc_To_Int32(a, 0), ib = Trunc_To_Int32(b, 0);
         if (analysis) {
             ch->FFT_start = ch->RMS_s = ia;
             ch->FFT_end = ch->RMS_e = ib;
@@ -185,8 +173,8 @@ bool CSCOPE_WORKER::Calc_Zoom_For_CH_DblClick(CSCP_CHITEM_II* ch, int32_t, int32
         const double h = ch->Max - ch->min;
         ch->Max = v + h;
         ch->min = v - h;
-        ch->start = Sat32(int64_t(ch->nCurIndex) - span);
-        ch->end = Sat32(int64_t(ch->nCurIndex) + span);
+        ch->start = Clamp_To_Int32(int64_t(ch->nCurIndex) - span);
+        ch->end = Clamp_To_Int32(int64_t(ch->nCurIndex) + span);
         const int32_t n = Count_Of(*ch);
         if (ch->start < 0) ch->start = 0;
         if (int64_t(ch->end) > int64_t(n) - 1) ch->end = n - 1;
@@ -219,7 +207,7 @@ bool CSCOPE_WORKER::Zoom_Step(bool zoom_in, const char* op)
                 const int64_t c = (int64_t(e) + s) / 2;
                 const double half = (double(int64_t(e) - s) / 2.0);
                 const double h = zoom_in ? half / f : half * f;
-                int32_t ns = Sat32(double(c) - h), ne = Sat32(double(c) + h);
+                int32_t ns = Trunc_To_Int32(double(c) - h, 0), ne = Trunc_To_Int32(double(c) + h, 0);
                 if (CheckNew_start_end(i, ns, ne)) {
                     s = ns;
                     e = ne;
@@ -270,8 +258,8 @@ bool CSCOPE_WORKER::CheckNew_start_end(int32_t slot, int32_t& start, int32_t& en
             else if (e < q - 1) e = e + 1;
             else throw platform::app_error("out of  range! ");
         }
-        start = Sat32(s);
-        end = Sat32(e);
+        start = Clamp_To_Int32(s);
+        end = Clamp_To_Int32(e);
         return true;
     } catch (const platform::app_error& e) {
         Log_Failure("CheckNew_start_end", e.what());

@@ -13,6 +13,7 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
 #include "app/Version_Info.h"
 #include "param/CPARAM_BIN.h"
 #include "platform/AppPaths.h"
@@ -118,10 +119,7 @@ void Write_F64_Run(Kvr_Stream& s, const double* p, size_t n, std::vector<uint64_
 // value a term stores.
 inline double Cut_To_I32(double v)
 {
-    if (!(v == v)) return 0.0;
-    if (v >= 2147483647.0) return 2147483647.0;
-    if (v <= -2147483648.0) return -2147483648.0;
-    return double(int32_t(v));
+    return double(Trunc_To_Int32(v, 0));
 }
 
 // Eight tags (one byte each, any non-zero byte a 1) as one mark byte, tag 0 in bit 0.

@@ -26,7 +26,7 @@ void Log_Failure(const char* method, const std::exception& e, int line)
     ErrMsg::Log_Err(400, e.what(), std::string("TBallBar_F::") + method, "", line);
 }
 
-Scope_Point Trunc(double x, double y) { return {Scope_Trunc(x), Scope_Trunc(y)}; }
+Scope_Point Trunc(double x, double y) { return {Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN)}; }
 
 // The samples a queue has published after slot `from`.
 int32_t Published_Since(const CQueue_Short& q, int32_t from)
@@ -71,7 +71,7 @@ int32_t CBallBar_Plot::Get_Line_Color(int32_t index) const { return index == 1 ?
 
 bool CBallBar_Plot::Takes_Part(const CCBALLBAR* set) { return set && set->Has_Data_Range() && set->bUsed; }
 
-int32_t CBallBar_Plot::Line_Step() const { return Scope_Trunc(15 * dDisplayScale); }
+int32_t CBallBar_Plot::Line_Step() const { return Trunc_To_Int32(15 * dDisplayScale, INT32_MIN); }
 
 // ---------------------------------------------------------------- layout and clearing
 
@@ -185,7 +185,7 @@ void CBallBar_Plot::DrawBallBar()
             img_.Fill_Rect({0, rcDraw.B + 1, W, H});
         }
         DrawBallBar_StandardCircle();
-        const int32_t step = Scope_Trunc(120 * dDisplayScale), line = Line_Step();
+        const int32_t step = Trunc_To_Int32(120 * dDisplayScale, INT32_MIN), line = Line_Step();
         for (int32_t i = 0; i < n; ++i) {
             const CCBALLBAR* set = Get_BallBar_Set(i);
             if (!Takes_Part(set)) continue;
@@ -201,7 +201,7 @@ void CBallBar_Plot::DrawBallBar()
     }
 }
 
-int32_t CBallBar_Plot::Legend_Width() const { return Scope_Trunc(200 * dDisplayScale); }
+int32_t CBallBar_Plot::Legend_Width() const { return Trunc_To_Int32(200 * dDisplayScale, INT32_MIN); }
 
 int32_t CBallBar_Plot::End_Text_Row(Scope_Point start, Scope_Point end)
 {
@@ -245,9 +245,9 @@ void CBallBar_Plot::DrawBallBarGridLine()
                 img_.Move_To(from.X, from.Y);
                 img_.Line_To(to.X, to.Y);
                 if (a == 90) {
-                    img_.Text_Out(Scope_Trunc(x1 - 20), Scope_Trunc(y1 - 15),
+                    img_.Text_Out(Trunc_To_Int32(x1 - 20, INT32_MIN), Trunc_To_Int32(y1 - 15, INT32_MIN),
                                   Str_Printf("%0.4f um", set->dR2MaxRDiff / set->dPUU_per_um));
-                    img_.Text_Out(Scope_Trunc(x2 - 20), Scope_Trunc(y2 + 15),
+                    img_.Text_Out(Trunc_To_Int32(x2 - 20, INT32_MIN), Trunc_To_Int32(y2 + 15, INT32_MIN),
                                   Str_Printf("%0.4f um", set->dR2MinRDiff / set->dPUU_per_um));
                 }
             }
@@ -262,12 +262,12 @@ void CBallBar_Plot::Draw_Circle(const CCBALLBAR& set, double rho, int32_t& lowes
 {
     const double s = set.dScale, L = rcDraw.L, T = rcDraw.T;
     const double cx = 0, cy = 0;   // the evaluated curve is centred on its circle
-    const int32_t left = Scope_Trunc(L + (cx - rho - set.dMinDrawX) * s);
-    const int32_t right = Scope_Trunc(L + (cx + rho - set.dMinDrawX) * s);
-    lowest_row = Scope_Trunc(T + (set.dMaxDrawY - (cy - rho)) * s);
-    const int32_t top_row = Scope_Trunc(T + (set.dMaxDrawY - (cy + rho)) * s);
-    centre_x = Scope_Trunc(L + (cx - set.dMinDrawX) * s);
-    const int32_t centre_y = Scope_Trunc(T + (set.dMaxDrawY - cy) * s);
+    const int32_t left = Trunc_To_Int32(L + (cx - rho - set.dMinDrawX) * s, INT32_MIN);
+    const int32_t right = Trunc_To_Int32(L + (cx + rho - set.dMinDrawX) * s, INT32_MIN);
+    lowest_row = Trunc_To_Int32(T + (set.dMaxDrawY - (cy - rho)) * s, INT32_MIN);
+    const int32_t top_row = Trunc_To_Int32(T + (set.dMaxDrawY - (cy + rho)) * s, INT32_MIN);
+    centre_x = Trunc_To_Int32(L + (cx - set.dMinDrawX) * s, INT32_MIN);
+    const int32_t centre_y = Trunc_To_Int32(T + (set.dMaxDrawY - cy) * s, INT32_MIN);
     img_.Arc(left, top_row, right, lowest_row, centre_x, centre_y, centre_x, centre_y);
 }
 
@@ -298,8 +298,8 @@ void CBallBar_Plot::DrawBallBar_StandardCircle()
             if (yt < -40) yt += (-40 - yt) / 20 * 20;
             const int64_t bottom_limit = std::min<int64_t>(rcImage.B, 1000000) + 40;
             while (true) {
-                img_.Move_To(Scope_Trunc(double(cx) - 15), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
-                img_.Line_To(Scope_Trunc(double(cx) + 15), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
+                img_.Move_To(Trunc_To_Int32(double(cx) - 15, INT32_MIN), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
+                img_.Line_To(Trunc_To_Int32(double(cx) + 15, INT32_MIN), int32_t(std::clamp<int64_t>(yt, INT32_MIN, INT32_MAX)));
                 if (yt > outer || yt > bottom_limit) break;
                 yt += 20;
             }
@@ -309,7 +309,7 @@ void CBallBar_Plot::DrawBallBar_StandardCircle()
             img_.Set_Pen_Style(Scope_Pen_Style::Solid);
             const double bx = double(cx) + 50;
             const int32_t by = rcDraw.B - 30;
-            const auto X = [bx](double d) { return Scope_Trunc(bx + d); };
+            const auto X = [bx](double d) { return Trunc_To_Int32(bx + d, INT32_MIN); };
             img_.Move_To(X(0), by + 3);
             img_.Line_To(X(10), by + 3);
             img_.Move_To(X(0), by + 23);
@@ -363,7 +363,7 @@ void CBallBar_Plot::DrawBallBar_Online(int32_t count)
         img_.Draw(0, 0, bg_);
         vecOnlineSegs.clear();
         const int32_t n = Get_BallBar_Count();
-        const int32_t step = Scope_Trunc(120 * dDisplayScale), line = Line_Step();
+        const int32_t step = Trunc_To_Int32(120 * dDisplayScale, INT32_MIN), line = Line_Step();
         for (int32_t i = 0; i < n; ++i) {
             CCBALLBAR* set = Get_BallBar_Set(i);
             if (!set || !set->bUsed || !set->pCH_X || !set->pCH_Y) continue;
@@ -430,9 +430,9 @@ bool CBallBar_Plot::Draw_Online_Arrows()
     img_.Set_Pen_Width(2);   // as wide as the live curve they point along
     for (const OnlineSeg& s : vecOnlineSegs) {
         const double a = std::atan2(s.y1 - s.y0, s.x1 - s.x0);
-        img_.Move_To(Scope_Trunc(s.x1 - std::cos(a + h) * L), Scope_Trunc(s.y1 - std::sin(a + h) * L));
-        img_.Line_To(Scope_Trunc(s.x1), Scope_Trunc(s.y1));
-        img_.Line_To(Scope_Trunc(s.x1 - std::cos(a - h) * L), Scope_Trunc(s.y1 - std::sin(a - h) * L));
+        img_.Move_To(Trunc_To_Int32(s.x1 - std::cos(a + h) * L, INT32_MIN), Trunc_To_Int32(s.y1 - std::sin(a + h) * L, INT32_MIN));
+        img_.Line_To(Trunc_To_Int32(s.x1, INT32_MIN), Trunc_To_Int32(s.y1, INT32_MIN));
+        img_.Line_To(Trunc_To_Int32(s.x1 - std::cos(a - h) * L, INT32_MIN), Trunc_To_Int32(s.y1 - std::sin(a - h) * L, INT32_MIN));
     }
     return true;
 }
@@ -459,7 +459,7 @@ bool CBallBar_Plot::Show_Degree_Points(int32_t x, int32_t y, std::vector<int32_t
     if (!q || !q->Is_Data_Ready()) return false;
     const double cx = Pixel_X(*q, 0), cy = Pixel_Y(*q, 0);
     img_.Set_Pen_Color(Colors.StdCircle);
-    img_.Move_To(Scope_Trunc(cx), Scope_Trunc(cy));
+    img_.Move_To(Trunc_To_Int32(cx, INT32_MIN), Trunc_To_Int32(cy, INT32_MIN));
     img_.Line_To(x, y);
     double d = std::atan2(cy - y, x - cx) * 180 / M_PI;
     if (d < 0) d += 360;
@@ -479,7 +479,7 @@ void CBallBar_Plot::Draw_Base_Degree_Line()
     img_.Set_Pen_Style(Scope_Pen_Style::Dot);
     img_.Set_Pen_Color(ballbar_plot::kRed);
     if (nBaseIndex < 0) return;
-    img_.Move_To(Scope_Trunc(Pixel_X(*q, 0)), Scope_Trunc(Pixel_Y(*q, 0)));
+    img_.Move_To(Trunc_To_Int32(Pixel_X(*q, 0), INT32_MIN), Trunc_To_Int32(Pixel_Y(*q, 0), INT32_MIN));
     img_.Line_To(x, y);
 }
 
@@ -497,8 +497,8 @@ int32_t CBallBar_Plot::Show_Point(int32_t a)
     img_.Set_Brush_Color(Colors.Back);
     img_.Set_Pen_Style(Scope_Pen_Style::Dot);
     img_.Set_Pen_Color(Colors.StdCircle);
-    img_.Move_To(Scope_Trunc(Pixel_X(*q, 0)), Scope_Trunc(Pixel_Y(*q, 0)));
-    img_.Line_To(Scope_Trunc(Pixel_X(*q, q->pDrawX[i])), Scope_Trunc(Pixel_Y(*q, q->pDrawY[i])));
+    img_.Move_To(Trunc_To_Int32(Pixel_X(*q, 0), INT32_MIN), Trunc_To_Int32(Pixel_Y(*q, 0), INT32_MIN));
+    img_.Line_To(Trunc_To_Int32(Pixel_X(*q, q->pDrawX[i]), INT32_MIN), Trunc_To_Int32(Pixel_Y(*q, q->pDrawY[i]), INT32_MIN));
     dCursorDegree = q->pDegree[i];
     nCursorIndex = i;
     return i;

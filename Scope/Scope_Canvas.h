@@ -11,6 +11,8 @@
 // - Draw_Focus_Rect inverts, so a second call with the same rectangle undoes the first;
 // - colours are 0x00BBGGRR values.
 #pragma once
+#include "app/Num_Utils.h"
+
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -91,12 +93,3 @@ void Set_Scope_Canvas_Factory(Scope_Canvas_Factory factory);
 // A new canvas from the installed factory; throws std::runtime_error without one.
 std::unique_ptr<IScope_Canvas> Make_Scope_Canvas();
 
-// A computed coordinate or value as a 32-bit integer: toward zero, saturated to the
-// 32-bit range, NaN to its lower end (off every picture).
-inline int32_t Scope_Trunc(double v)
-{
-    if (std::isnan(v)) return std::numeric_limits<int32_t>::min();
-    if (v <= -2147483648.0) return std::numeric_limits<int32_t>::min();
-    if (v >= 2147483647.0) return std::numeric_limits<int32_t>::max();
-    return int32_t(v);
-}

@@ -23,7 +23,7 @@ std::string Tick_Text(double v) { return Str_Printf("%.15g", v); }
 
 // A pixel offset from another, saturated like every computed pixel (a rectangle may lie
 // anywhere in the 32-bit range).
-int32_t Off(int32_t a, int32_t d) { return Scope_Trunc(double(a) + d); }
+int32_t Off(int32_t a, int32_t d) { return Trunc_To_Int32(double(a) + d, INT32_MIN); }
 
 } // namespace
 
@@ -44,9 +44,9 @@ bool CScope_FFT_Plot::Draw_FFT(int32_t start, int32_t end, double maxV, double m
     if (!fft.Is_FFT_Ready()) return false;
     if (!fft.Set_Draw_Range(start, end, minV, maxV)) return false;
     const CSCOPE_WORKER* w = fft.Get_Scope_Worker();
-    const int32_t first = Scope_Trunc(fft.ROD_start);
+    const int32_t first = Trunc_To_Int32(fft.ROD_start, INT32_MIN);
     // A range of 0..1 over a single bin draws that bin alone.
-    const int32_t last = std::min(Scope_Trunc(fft.ROD_end), fft.nFFTDataSize - 1);
+    const int32_t last = std::min(Trunc_To_Int32(fft.ROD_end, INT32_MIN), fft.nFFTDataSize - 1);
     for (int32_t c = 0; c < fft.Get_Channel_Count(); ++c) {
         const CSCP_CHITEM_II* ch = w->Get_CH(c);
         const float* m = fft.Get_Magnitudes(c);
@@ -62,9 +62,9 @@ bool CScope_FFT_Plot::Draw_FFT(int32_t start, int32_t end, double maxV, double m
                 continue;
             }
             if (down)
-                img.Line_To(Scope_Trunc(x), Scope_Trunc(y));
+                img.Line_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN));
             else
-                img.Move_To(Scope_Trunc(x), Scope_Trunc(y));
+                img.Move_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN));
             down = true;
         }
     }
@@ -87,7 +87,7 @@ void CScope_FFT_Plot::Draw_Ticks()
     for (int i = 0; i < 9; ++i) {
         v += X.dUnitValue;
         if (v < X.dValueS || X.dSpanRange == 0) continue;
-        const int32_t px = Scope_Trunc((v - X.dValueS) / X.dSpanRange * span_px + kLeft);
+        const int32_t px = Trunc_To_Int32((v - X.dValueS) / X.dSpanRange * span_px + kLeft, INT32_MIN);
         img.Move_To(px, Off(bottom, 1));
         img.Line_To(px, Off(bottom, 9));
         img.Text_Out(Off(px, -8), Off(bottom, 11), Tick_Text(v));
@@ -98,7 +98,7 @@ void CScope_FFT_Plot::Draw_Ticks()
         if (k > 0) v += Y.dUnitValue;
         if (std::fabs(v) < 1e-10) v = 0;
         if (v < Y.dValueS || Y.scaler_unit == 0) continue;
-        const int32_t py = Scope_Trunc((fft.ROD_maxV - v / Y.scaler_unit) * fft.dPixelPerValue);
+        const int32_t py = Trunc_To_Int32((fft.ROD_maxV - v / Y.scaler_unit) * fft.dPixelPerValue, INT32_MIN);
         img.Move_To(35, py);
         img.Line_To(40, py);
         img.Text_Out(1, py, Tick_Text(v));
@@ -156,7 +156,7 @@ bool CScope_FFT_Plot::Apply_Tool(Tool tool, std::string& refusal)
         break;
     }
     Clear_Plot();
-    return Draw_FFT(Scope_Trunc(s), Scope_Trunc(e), hi, lo);
+    return Draw_FFT(Trunc_To_Int32(s, INT32_MIN), Trunc_To_Int32(e, INT32_MIN), hi, lo);
 }
 
 bool CScope_FFT_Plot::Zoom_To_Band(const Scope_Rect& band)
@@ -168,8 +168,8 @@ bool CScope_FFT_Plot::Zoom_To_Band(const Scope_Rect& band)
     const double w = double(fft.nRight) - double(fft.nLeft), h = double(fft.nBottom) - double(fft.nTop);
     if (w == 0 || h == 0) return false;
     const double span = fft.ROD_end - fft.ROD_start, vspan = fft.ROD_maxV - fft.ROD_minV;
-    const int32_t s = std::max(0, Scope_Trunc((double(l) - kLeft) * span / w + fft.ROD_start));
-    const int32_t e = std::min(fft.nFFTDataSize - 1, Scope_Trunc((double(r) - kLeft) * span / w + fft.ROD_start));
+    const int32_t s = std::max(0, Trunc_To_Int32((double(l) - kLeft) * span / w + fft.ROD_start, INT32_MIN));
+    const int32_t e = std::min(fft.nFFTDataSize - 1, Trunc_To_Int32((double(r) - kLeft) * span / w + fft.ROD_start, INT32_MIN));
     const double lo = (double(fft.nBottom) - b) * vspan / h + fft.ROD_minV;
     const double hi = fft.ROD_maxV - vspan * t / h;
     Clear_Plot();
@@ -179,7 +179,7 @@ bool CScope_FFT_Plot::Zoom_To_Band(const Scope_Rect& band)
 bool CScope_FFT_Plot::Read_Out(int32_t x, int32_t y, int32_t& point, std::string& text)
 {
     if (!fft.Is_FFT_Ready() || x < kLeft) return false;
-    point = Scope_Trunc(fft.Pixel_To_Point(x) + 0.5);
+    point = Trunc_To_Int32(fft.Pixel_To_Point(x) + 0.5, INT32_MIN);
     text = Str_Printf("X[%d]:%0.1f(HZ), Y: %0.1f(amp) ", point, fft.Pixel_To_Freq(x), fft.Pixel_To_Amp(y));
     img.Set_Brush_Color(kBlack);
     img.Fill_Rect({kLeft, Off(fft.nBottom, 30), img.Width(), img.Height()});

@@ -72,8 +72,8 @@ public:
     // At least n samples written to the X queue since nQueAbsPos.
     bool Has_New_Points(int32_t n) const;
 
-    int32_t Pixel_X(double x) const { return Scope_Trunc(rcDraw.L + (x - dMinX) * d_X); }
-    int32_t Pixel_Y(double y) const { return Scope_Trunc(rcDraw.T + (dMaxY - y) * d_Y); }
+    int32_t Pixel_X(double x) const { return Trunc_To_Int32(rcDraw.L + (x - dMinX) * d_X, INT32_MIN); }
+    int32_t Pixel_Y(double y) const { return Trunc_To_Int32(rcDraw.T + (dMaxY - y) * d_Y, INT32_MIN); }
 
 private:
     bool Set_StartEnd_by_ms(CSCP_CHITEM_II* ch, const char* missing, double start_ms, double end_ms,
@@ -221,6 +221,6 @@ public:
 private:
     // Calculated points to draw: none without arrays.
     bool Has_Points() const { return bCalculated && nPointCount > 0; }
-    int32_t Pixel_X(double u) const { return Scope_Trunc(rcDraw.L + (u - dMinX) * d_X); }
-    int32_t Pixel_Y(double v) const { return Scope_Trunc(rcDraw.T + (dMaxY - v) * d_Y); }
+    int32_t Pixel_X(double u) const { return Trunc_To_Int32(rcDraw.L + (u - dMinX) * d_X, INT32_MIN); }
+    int32_t Pixel_Y(double v) const { return Trunc_To_Int32(rcDraw.T + (dMaxY - v) * d_Y, INT32_MIN); }
 };

@@ -428,8 +428,8 @@ bool CCBALLBAR::Get_Fisrt_Draw_Pos(int32_t& x, int32_t& y)
 {
     nDrawIdx = 0;
     if (nPoints < 1 || !pDrawX) return false;
-    x = Scope_Trunc(Pixel_X(pDrawX[0]));
-    y = Scope_Trunc(Pixel_Y(pDrawY[0]));
+    x = Trunc_To_Int32(Pixel_X(pDrawX[0]), INT32_MIN);
+    y = Trunc_To_Int32(Pixel_Y(pDrawY[0]), INT32_MIN);
     return true;
 }
 
@@ -437,8 +437,8 @@ bool CCBALLBAR::Get_Next_Draw_Pos(int32_t& x, int32_t& y)
 {
     ++nDrawIdx;
     if (nDrawIdx >= nPoints || nDrawIdx < 0) return false;
-    x = Scope_Trunc(Pixel_X(pDrawX[nDrawIdx]));
-    y = Scope_Trunc(Pixel_Y(pDrawY[nDrawIdx]));
+    x = Trunc_To_Int32(Pixel_X(pDrawX[nDrawIdx]), INT32_MIN);
+    y = Trunc_To_Int32(Pixel_Y(pDrawY[nDrawIdx]), INT32_MIN);
     return true;
 }
 
@@ -456,8 +456,8 @@ int32_t CCBALLBAR::Get_Draw_Pos_By_Degree(double angle, int32_t& x, int32_t& y)
         Find_Matched_Degree_Data(angle, found);
         if (found.empty()) throw std::runtime_error("Not found matched degree!");
         const int32_t h = found.front();
-        x = Scope_Trunc(Pixel_X(pDrawX[h]));
-        y = Scope_Trunc(Pixel_Y(pDrawY[h]));
+        x = Trunc_To_Int32(Pixel_X(pDrawX[h]), INT32_MIN);
+        y = Trunc_To_Int32(Pixel_Y(pDrawY[h]), INT32_MIN);
         return h;
     } catch (const std::exception& e) {
         Ballbar_Failure("Get_Draw_Pos_By_Degree", e.what());
@@ -467,13 +467,13 @@ int32_t CCBALLBAR::Get_Draw_Pos_By_Degree(double angle, int32_t& x, int32_t& y)
 
 bool CCBALLBAR::Get_Radius_Draw_Pos(double angle, int32_t kind, double& x, double& y)
 {
-    const int32_t a = Scope_Trunc(angle) % 360;
-    const double rho = double(Scope_Trunc(kind == 1 ? dR2MaxRVal : kind == 2 ? dR2MinRVal : dRadius1));
+    const int32_t a = Trunc_To_Int32(angle, INT32_MIN) % 360;
+    const double rho = double(Trunc_To_Int32(kind == 1 ? dR2MaxRVal : kind == 2 ? dR2MinRVal : dRadius1, INT32_MIN));
     const double rad = a * M_PI / 180;
     double u = 0, v = 0;
     Magnify(std::cos(rad) * rho, std::sin(rad) * rho, rho, u, v);
-    x = double(Scope_Trunc(Pixel_X(u)));
-    y = double(Scope_Trunc(Pixel_Y(v)));
+    x = double(Trunc_To_Int32(Pixel_X(u), INT32_MIN));
+    y = double(Trunc_To_Int32(Pixel_Y(v), INT32_MIN));
     return true;
 }
 

@@ -69,8 +69,8 @@ bool CCXYCHART::Set_StartEnd_by_ms(CSCP_CHITEM_II* ch, const char* missing, doub
     if (!ch) throw std::runtime_error(missing);
     int32_t rate = 0;
     if (!CSCOPE_MANAGER::Spec_Rate_HZ(ch->ScpType, rate)) throw std::runtime_error("Get scope rate HZ failed!");
-    first = Scope_Trunc(rate * start_ms / 1000);
-    last = Scope_Trunc(rate * end_ms / 1000);
+    first = Trunc_To_Int32(rate * start_ms / 1000, INT32_MIN);
+    last = Trunc_To_Int32(rate * end_ms / 1000, INT32_MIN);
     const int32_t count = XY_Sample_Count(ch);
     if (first < 0) first = 0;
     if (last >= count) last = count - 1;
@@ -200,8 +200,8 @@ bool CCXYCHART::Get_Next_Draw_Pos(int32_t& x, int32_t& y)
 bool CCXYCHART::Get_Value_By_Pos(int32_t px, int32_t py, int32_t& vx, int32_t& vy) const
 {
     if (px < rcDraw.L || px > rcDraw.R || py < rcDraw.T || py > rcDraw.B || !bShow || !bDrawn) return false;
-    vx = Scope_Trunc((double(px) - rcDraw.L) / d_X + dMinX);
-    vy = Scope_Trunc(dMaxY - (double(py) - rcDraw.T) / d_Y);
+    vx = Trunc_To_Int32((double(px) - rcDraw.L) / d_X + dMinX, INT32_MIN);
+    vy = Trunc_To_Int32(dMaxY - (double(py) - rcDraw.T) / d_Y, INT32_MIN);
     return true;
 }
 

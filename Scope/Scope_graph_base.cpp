@@ -257,14 +257,14 @@ bool CSCOPE_GRAPH_Base::DrawBackGridLine()
         const int32_t n = Value_Divisions(false);
         const double step = double(SCRLOC.B - SCRLOC.T) / n;
         for (int32_t i = 0; i <= n; ++i) {
-            const int32_t y = i == n ? SCRLOC.B : Scope_Trunc(SCRLOC.T + i * step);
+            const int32_t y = i == n ? SCRLOC.B : Trunc_To_Int32(SCRLOC.T + i * step, INT32_MIN);
             pImage->Move_To(SCRLOC.L, y);
             pImage->Line_To(SCRLOC.R, y);
         }
         const int32_t m = pScpWorker ? std::max(1, pScpWorker->nGridDiv) : 10;
         const double xstep = double(nPlotWidth) / m;
         for (int32_t i = 0; i <= m; ++i) {
-            const int32_t x = Scope_Trunc(SCRLOC.L + i * xstep);
+            const int32_t x = Trunc_To_Int32(SCRLOC.L + i * xstep, INT32_MIN);
             pImage->Move_To(x, SCRLOC.T);
             pImage->Line_To(x, SCRLOC.B);
         }
@@ -290,7 +290,7 @@ void CSCOPE_GRAPH_Base::DrawTimeScale(Scope_PointF)
         const double dt = span / m;
         const double dx = double(nPlotWidth) / m;
         for (int32_t i = 0; i <= m; ++i) {
-            pImage->Text_Out(Scope_Trunc(SCRLOC.L + i * dx - 10), SCRLOC.B + 7, Format_Value("%4.3f", t0 + i * dt));
+            pImage->Text_Out(Trunc_To_Int32(SCRLOC.L + i * dx - 10, INT32_MIN), SCRLOC.B + 7, Format_Value("%4.3f", t0 + i * dt));
         }
         pImage->Text_Out(SCRLOC.R + 38, SCRLOC.B + 30, "(ms)");
         Wait_Draw();
@@ -309,7 +309,7 @@ void CSCOPE_GRAPH_Base::DrawMaxMinScale(Scope_PointF)
         pImage->Set_Pen_Color(0xFFFFFF);
         pImage->Move_To(SCRLOC.L - 10, SCRLOC.T);
         for (int32_t j = 0; j <= n; ++j) {
-            const int32_t y = Scope_Trunc(SCRLOC.T + j * step);
+            const int32_t y = Trunc_To_Int32(SCRLOC.T + j * step, INT32_MIN);
             pImage->Move_To(SCRLOC.R, y);
             pImage->Line_To(SCRLOC.R + 10, y);
             pImage->Move_To(SCRLOC.L - 10, y);
@@ -327,7 +327,7 @@ void CSCOPE_GRAPH_Base::DrawMaxMinScale(Scope_PointF)
             const double vstep = (ch->Max - ch->min) / n;
             for (int32_t j = 0; j <= n; ++j) {
                 const double value = (ch->Max - j * vstep) * ch->Scaler;
-                pImage->Text_Out(x, Scope_Trunc(SCRLOC.T + j * step + (k / 2) * 10 - 13), Format_Value(format, value));
+                pImage->Text_Out(x, Trunc_To_Int32(SCRLOC.T + j * step + (k / 2) * 10 - 13, INT32_MIN), Format_Value(format, value));
             }
             ++k;
         }

@@ -55,8 +55,8 @@ void CSCOPE_GRAPH_SCOPE::Do_Resize()
     try {
         if (!pImage) return;
         const double s = Get_DPI_Scale();
-        const int32_t a = s > 1.0 ? Scope_Trunc(80 * s) : 80;
-        const int32_t b = Scope_Trunc(60 * s);
+        const int32_t a = s > 1.0 ? Trunc_To_Int32(80 * s, INT32_MIN) : 80;
+        const int32_t b = Trunc_To_Int32(60 * s, INT32_MIN);
         const int32_t W = pImage->Width();
         const int32_t H = pImage->Height();
         pImage->Set_Size(W, H);

@@ -139,13 +139,13 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
         const double y = y_of(raw);
         if (!started) {
             started = true;
-            colX = Scope_Trunc(x);
-            lastY = yMin = yMax = Scope_Trunc(y);
+            colX = Trunc_To_Int32(x, INT32_MIN);
+            lastY = yMin = yMax = Trunc_To_Int32(y, INT32_MIN);
             c.Move_To(colX, lastY);
             return;
         }
         x += dx;
-        const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc(y);
+        const int32_t xi = Trunc_To_Int32(x, INT32_MIN), yi = Trunc_To_Int32(y, INT32_MIN);
         if (tag != 0) {
             if (xi != colX) {
                 if (n >= 2) {
@@ -193,12 +193,12 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
             // The samples k .. j - 1 stay in colX.
             double xj = x;
             int64_t j = k, stay = 0;
-            if (Scope_Trunc(x) == colX && Scope_Steps_In_Column(xj, dx, colX, count - k, stay)) {
+            if (Trunc_To_Int32(x, INT32_MIN) == colX && Scope_Steps_In_Column(xj, dx, colX, count - k, stay)) {
                 j = k + stay;
             } else {
                 while (j < count) {
                     const double nx = xj + dx;
-                    if (Scope_Trunc(nx) != colX) break;
+                    if (Trunc_To_Int32(nx, INT32_MIN) != colX) break;
                     xj = nx;
                     ++j;
                 }
@@ -209,11 +209,11 @@ void CSCOPE_GRAPH_SCOPE::Draw_Column_Spans(CSCP_CHITEM_II& ch, const CSCOPE_GAP_
                 else e = Extent_Of<false>(ch, d + k, t + k, j - k, top, max, dY);
                 const bool clean = e.clean && lastY >= yMin && lastY <= yMax;
                 if (clean) {
-                    const int32_t a = Scope_Trunc(e.lo), b = Scope_Trunc(e.hi);
+                    const int32_t a = Trunc_To_Int32(e.lo, INT32_MIN), b = Trunc_To_Int32(e.hi, INT32_MIN);
                     if (a != lastY || b != lastY) ++n;
                     yMin = std::min(yMin, a);
                     yMax = std::max(yMax, b);
-                    lastY = Scope_Trunc(y_of(d[j - 1]));
+                    lastY = Trunc_To_Int32(y_of(d[j - 1]), INT32_MIN);
                     x = xj;
                 } else {
                     for (int64_t i = k; i < j; ++i) step(d[i], t[i]);
@@ -287,11 +287,11 @@ void CSCOPE_GRAPH_SCOPE::DrawDSPData_StdContinue()
                 bool valid = false;
                 double x = w.x0;
                 double y = SCRLOC.T + (ch->Max - ch->Get_Next_Data(valid)) * ch->dY;
-                c.Move_To(Scope_Trunc(x), Scope_Trunc(y));
+                c.Move_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN));
                 for (int32_t i = w.first + 1; i <= w.last; ++i) {
                     x += ch->dx;
                     y = SCRLOC.T + (ch->Max - ch->Get_Next_Data(valid)) * ch->dY;
-                    const Scope_Point p{Scope_Trunc(x), Scope_Trunc(y)};
+                    const Scope_Point p{Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32(y, INT32_MIN)};
                     if (valid || (opt.bGapFill && opt.nGapDrawWay == 1)) {
                         if (p == last) continue;
                         c.Set_Pen_Color(valid ? ch->nColor : opt.nGapColor);
@@ -329,12 +329,12 @@ void CSCOPE_GRAPH_SCOPE::DrawDSPData_StdContinue_Speedup()
                 bool valid = false;
                 double x = w.x0;
                 double y = SCRLOC.T + (ch->Max - ch->Get_Next_Data(valid)) * ch->dY;
-                int32_t colX = Scope_Trunc(x), prevY = Scope_Trunc(y);
+                int32_t colX = Trunc_To_Int32(x, INT32_MIN), prevY = Trunc_To_Int32(y, INT32_MIN);
                 int32_t yMin = prevY, yMax = prevY, n = 1;
                 for (int32_t i = w.first + 1; i <= w.last; ++i) {
                     x += ch->dx;
                     y = SCRLOC.T + (ch->Max - ch->Get_Next_Data(valid)) * ch->dY;
-                    const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc(y);
+                    const int32_t xi = Trunc_To_Int32(x, INT32_MIN), yi = Trunc_To_Int32(y, INT32_MIN);
                     if (xi != colX) {
                         if (n >= 2) {
                             c.Move_To(colX, yMax);

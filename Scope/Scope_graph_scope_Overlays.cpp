@@ -35,7 +35,7 @@ inline double Time_Plot_Float_View(double v)
 }
 
 // The lowest and highest row of n samples as the live curve maps them (a NaN sample's row
-// is the lowest integer, as Scope_Trunc gives it).
+// is the lowest integer, as Trunc_To_Int32 gives it for NaN).
 struct Row_Span {
     int32_t lo = 0, hi = 0;
 };
@@ -69,8 +69,8 @@ Row_Span Rows_Of(const double* d, int64_t n, double top, double max, double dY)
     }
     // Rows are the values cut toward zero, which keeps their order.
     Row_Span r;
-    r.lo = nan ? std::numeric_limits<int32_t>::min() : Scope_Trunc(std::min(std::min(lo0, lo1), std::min(lo2, lo3)));
-    r.hi = Scope_Trunc(std::max(std::max(hi0, hi1), std::max(hi2, hi3)));
+    r.lo = nan ? std::numeric_limits<int32_t>::min() : Trunc_To_Int32(std::min(std::min(lo0, lo1), std::min(lo2, lo3)), INT32_MIN);
+    r.hi = Trunc_To_Int32(std::max(std::max(hi0, hi1), std::max(hi2, hi3)), INT32_MIN);
     return r;
 }
 
@@ -102,7 +102,7 @@ bool CSCOPE_GRAPH_SCOPE::Draw_CH_Marker()
             pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
             const CSCP_CHITEM_II* base = pScpWorker->Is_CH_Data_Exist() ? pScpWorker->Find_Base_CH() : nullptr;
             if (base) {
-                const int32_t xc = Scope_Trunc(double(base->nCurX) + 4);
+                const int32_t xc = Trunc_To_Int32(double(base->nCurX) + 4, INT32_MIN);
                 pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
                 pImage->Draw(0, 0, *pBackBmp);
                 pImage->Set_Pen_Style(Scope_Pen_Style::Dash);
@@ -136,7 +136,7 @@ void CSCOPE_GRAPH_SCOPE::Draw_Base_Line()
     pImage->Set_Pen_Color(kRed);
     pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
     const CSCP_CHITEM_II* base = pScpWorker ? pScpWorker->Find_Base_CH() : nullptr;
-    const int32_t x = base ? Scope_Trunc(SCRLOC.L + (double(base->nBaseIndex) - base->start) * base->dx) : -100;
+    const int32_t x = base ? Trunc_To_Int32(SCRLOC.L + (double(base->nBaseIndex) - base->start) * base->dx, INT32_MIN) : -100;
     pImage->Move_To(x, SCRLOC.T);
     pImage->Line_To(x, SCRLOC.B);
 }
@@ -151,7 +151,7 @@ void CSCOPE_GRAPH_SCOPE::Draw_Marker_Lines(const std::vector<int32_t>& positions
     pImage->Set_Pen_Color(kRed);
     if (!base) return;
     for (const int32_t p : positions) {
-        const int32_t x = Scope_Trunc((double(p) - base->start) * base->dx + SCRLOC.L);
+        const int32_t x = Trunc_To_Int32((double(p) - base->start) * base->dx + SCRLOC.L, INT32_MIN);
         pImage->Move_To(x, SCRLOC.T);
         pImage->Line_To(x, SCRLOC.B);
     }
@@ -179,7 +179,7 @@ double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t fir
     const bool is_float = ch->FloatType;
     double v = Shown_Value(*ch, read_prev());
     IScope_Canvas& c = *pImage;
-    c.Move_To(Scope_Trunc(x), Scope_Trunc((max - v) * dY + top));
+    c.Move_To(Trunc_To_Int32(x, INT32_MIN), Trunc_To_Int32((max - v) * dY + top, INT32_MIN));
     // The curve is a line from point to point in one colour, one pixel wide. A live block
     // puts thousands of samples into a few columns; the upright strokes of one column
     // paint every row between the lowest and highest point the pen visits there, but the
@@ -210,13 +210,13 @@ double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t fir
         c.Move_To(run.x, run.end);
     };
     int32_t prevX = -999, prevY = -999;
-    int32_t penX = Scope_Trunc(x), penY = Scope_Trunc((max - v) * dY + top);
+    int32_t penX = Trunc_To_Int32(x, INT32_MIN), penY = Trunc_To_Int32((max - v) * dY + top, INT32_MIN);
     for (int32_t i = first + 1; i <= last; ++i) {
         x -= dx;
-        const int32_t xi = Scope_Trunc(x);
+        const int32_t xi = Trunc_To_Int32(x, INT32_MIN);
         v = read_prev();
         if (is_float) v = Time_Plot_Float_View(v);
-        const int32_t yi = Scope_Trunc((max - v) * dY + top);
+        const int32_t yi = Trunc_To_Int32((max - v) * dY + top, INT32_MIN);
         if (xi != prevX || yi != prevY) {
             if (xi == penX) {
                 // An upright stroke from the pen: noted, not yet drawn.
@@ -257,7 +257,7 @@ double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t fir
             // the repeats of it before, and the rows of the rest taken over the run.
             const double* const run_of = data + (slot - j + 1);
             const auto row = [&](double raw) {
-                return Scope_Trunc((max - (is_float ? Time_Plot_Float_View(raw) : raw)) * dY + top);
+                return Trunc_To_Int32((max - (is_float ? Time_Plot_Float_View(raw) : raw)) * dY + top, INT32_MIN);
             };
             v = is_float ? Time_Plot_Float_View(run_of[0]) : run_of[0];
             e = row(run_of[0]);
@@ -275,7 +275,7 @@ double CSCOPE_GRAPH_SCOPE::Draw_CH_Curve_Reverse(CSCP_CHITEM_II* ch, int32_t fir
                 double w = read_prev();
                 if (is_float) w = Time_Plot_Float_View(w);
                 v = w;
-                const int32_t y = Scope_Trunc((max - w) * dY + top);
+                const int32_t y = Trunc_To_Int32((max - w) * dY + top, INT32_MIN);
                 trailing = y == e ? trailing + 1 : 1;
                 if (trailing == 1 && k > 0) {
                     lo = std::min(lo, e);
@@ -315,16 +315,16 @@ void CSCOPE_GRAPH_SCOPE::Draw_Dynamic_Area(int32_t n, CSCOPE_WORKER* second)
         if (n == 0 || !pImage || !pScpWorker) return;
         const CSCP_CHITEM_II* base = pScpWorker->Find_Base_CH();
         if (!base) return;
-        const int32_t shift = Scope_Trunc(n * base->dx);
+        const int32_t shift = Trunc_To_Int32(n * base->dx, INT32_MIN);
         IScope_Canvas& c = *pImage;
         c.Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
         // The scales, drawn just before a run, leave the pen dotted; a live curve is a
         // solid line, as the whole redraw at the stop draws it.
         c.Set_Pen_Style(Scope_Pen_Style::Solid);
-        c.Copy_Rect({SCRLOC.L, SCRLOC.T, Scope_Trunc(double(SCRLOC.L) + nPlotWidth - shift), SCRLOC.B},
-                    {Scope_Trunc(double(SCRLOC.L) + shift), SCRLOC.T, SCRLOC.R, SCRLOC.B});
+        c.Copy_Rect({SCRLOC.L, SCRLOC.T, Trunc_To_Int32(double(SCRLOC.L) + nPlotWidth - shift, INT32_MIN), SCRLOC.B},
+                    {Trunc_To_Int32(double(SCRLOC.L) + shift, INT32_MIN), SCRLOC.T, SCRLOC.R, SCRLOC.B});
         c.Set_Brush_Color(clrIMG);
-        c.Fill_Rect({Scope_Trunc(double(SCRLOC.R) - shift), SCRLOC.T, SCRLOC.R, SCRLOC.B});
+        c.Fill_Rect({Trunc_To_Int32(double(SCRLOC.R) - shift, INT32_MIN), SCRLOC.T, SCRLOC.R, SCRLOC.B});
         const double x0 = SCRLOC.R + 0.5 * base->dx;
         for (int32_t i = 0; i < pScpWorker->Get_CH_Count(); ++i) {
             CSCP_CHITEM_II* ch = pScpWorker->Get_CH(i);

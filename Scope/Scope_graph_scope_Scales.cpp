@@ -71,7 +71,7 @@ bool CSCOPE_GRAPH_SCOPE::DrawBackGridLine()
         }
         double step = double(SCRLOC.B - SCRLOC.T) / nDiv;
         for (int32_t k = 0; k < nHGridCnt; ++k) {
-            const int32_t y = k == nDiv ? SCRLOC.B : Scope_Trunc(SCRLOC.T + k * step);
+            const int32_t y = k == nDiv ? SCRLOC.B : Trunc_To_Int32(SCRLOC.T + k * step, INT32_MIN);
             nHGridY[k] = y;
             c.Move_To(SCRLOC.L, y);
             c.Line_To(SCRLOC.R, y);
@@ -80,7 +80,7 @@ bool CSCOPE_GRAPH_SCOPE::DrawBackGridLine()
         step = double(nPlotWidth) / m;
         nVGridCnt = m + 1;
         for (int32_t k = 0; k <= m; ++k) {
-            const int32_t x = Scope_Trunc(SCRLOC.L + k * step);
+            const int32_t x = Trunc_To_Int32(SCRLOC.L + k * step, INT32_MIN);
             nVGridX[k] = x;
             c.Move_To(x, SCRLOC.T);
             c.Line_To(x, SCRLOC.B);
@@ -115,10 +115,10 @@ void CSCOPE_GRAPH_SCOPE::DrawTimeScale(Scope_PointF)
         const double x0 = SCRLOC.L - 10.0;
         for (int32_t i = 0; i <= m; ++i) {
             const int32_t y = (i % 2) * h + y0;
-            int32_t x = Scope_Trunc(x0 + i * pxPerDiv);
+            int32_t x = Trunc_To_Int32(x0 + i * pxPerDiv, INT32_MIN);
             std::string text;
             if (pScpWorker->bShowInPCtime) {
-                const double t = platform::Inc_Milli_Second(pScpWorker->dtPC_TimeBase, Scope_Trunc(i * msPerDiv + t0));
+                const double t = platform::Inc_Milli_Second(pScpWorker->dtPC_TimeBase, Trunc_To_Int32(i * msPerDiv + t0, INT32_MIN));
                 int yy = 0, mo = 0, d = 0, hh = 0, mi = 0, ss = 0, ms = 0;
                 if (platform::Decode_DateTime(t, yy, mo, d, hh, mi, ss, ms)) text = Label("%02d:%02d:%02d.%d", hh, mi, ss, ms);
             } else {
@@ -167,9 +167,9 @@ void CSCOPE_GRAPH_SCOPE::DrawMaxMinScale_M1_A(Scope_PointF)
         const double divH = double(SCRLOC.B - SCRLOC.T) / 10;
         const int32_t th = c.Text_Height("1234");
         // Only every labelStep-th level is labelled, so a side's stacked labels fit.
-        const int32_t labelStep = std::max(1, Scope_Trunc(std::ceil(std::max(nLeft, nRight) * double(th) / divH)));
+        const int32_t labelStep = std::max(1, Trunc_To_Int32(std::ceil(std::max(nLeft, nRight) * double(th) / divH), INT32_MIN));
         for (int32_t k = 0; k <= 10; ++k) {
-            const int32_t y = Scope_Trunc(SCRLOC.T + k * divH);
+            const int32_t y = Trunc_To_Int32(SCRLOC.T + k * divH, INT32_MIN);
             c.Move_To(SCRLOC.R, y);
             c.Line_To(SCRLOC.R + 5, y);
             c.Move_To(SCRLOC.L - 5, y);
@@ -190,10 +190,10 @@ void CSCOPE_GRAPH_SCOPE::DrawMaxMinScale_M1_A(Scope_PointF)
             for (int32_t k = 0; k <= 10; ++k) {
                 if (k % labelStep) continue;
                 if (slot == 0) {
-                    c.Move_To(right ? SCRLOC.R + 5 : SCRLOC.L - 5, Scope_Trunc(SCRLOC.T + k * divH));
-                    c.Line_To(x, Scope_Trunc(y0 + k * divH + th / 2));
+                    c.Move_To(right ? SCRLOC.R + 5 : SCRLOC.L - 5, Trunc_To_Int32(SCRLOC.T + k * divH, INT32_MIN));
+                    c.Line_To(x, Trunc_To_Int32(y0 + k * divH + th / 2, INT32_MIN));
                 }
-                c.Text_Out(x, Scope_Trunc(y0 + k * divH + double(slot) * th), Label(format, (ch->Max - k * stepV) * ch->Scaler));
+                c.Text_Out(x, Trunc_To_Int32(y0 + k * divH + double(slot) * th, INT32_MIN), Label(format, (ch->Max - k * stepV) * ch->Scaler));
             }
         }
         c.Set_Font_Color(clrGrid);

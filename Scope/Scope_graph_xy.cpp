@@ -107,10 +107,10 @@ bool CSCOPE_GRAPH_XY::DrawBackGridLine()
             pImage->Set_Pen_Style(Scope_Pen_Style::Dot);
             const double sx = (double(SCRLOC.R) - SCRLOC.L) / 4.0, sy = (double(SCRLOC.B) - SCRLOC.T) / 4.0;
             for (int32_t i = 0; i <= 4; ++i) {
-                const int32_t x = Scope_Trunc(SCRLOC.L + i * sx);
+                const int32_t x = Trunc_To_Int32(SCRLOC.L + i * sx, INT32_MIN);
                 pImage->Move_To(x, SCRLOC.T);
                 pImage->Line_To(x, SCRLOC.B);
-                const int32_t y = Scope_Trunc(SCRLOC.B - i * sy);
+                const int32_t y = Trunc_To_Int32(SCRLOC.B - i * sy, INT32_MIN);
                 pImage->Move_To(SCRLOC.L, y);
                 pImage->Line_To(SCRLOC.R, y);
             }
@@ -132,7 +132,7 @@ void CSCOPE_GRAPH_XY::Draw_Angle_Line(int32_t x, int32_t y)
         pImage->Set_Pen_Style(Scope_Pen_Style::Dot);
         pImage->Set_Pen_Color(clrGrid);
         const double cx = SCRLOC.L + nPlotWidth / 2.0, cy = SCRLOC.T + nPlotHeight / 2.0;
-        pImage->Move_To(Scope_Trunc(cx), Scope_Trunc(cy));
+        pImage->Move_To(Trunc_To_Int32(cx, INT32_MIN), Trunc_To_Int32(cy, INT32_MIN));
         pImage->Line_To(x, y);
         double a = std::atan2(cy - y, x - cx) * 180 / M_PI;
         if (a < 0) a += 360;
@@ -172,8 +172,8 @@ bool CSCOPE_GRAPH_XY::Draw_Online_Set(int32_t i, int32_t n)
             set.dMaxYF = set.dMinYF = y;
         }
         set.nQueAbsPos = qx.Next_Index(set.nQueAbsPos);
-        const Scope_Point p{Scope_Trunc(SCRLOC.L + (x - set.dMinX) * set.d_X),
-                            Scope_Trunc(SCRLOC.T + (set.dMaxY - y) * set.d_Y)};
+        const Scope_Point p{Trunc_To_Int32(SCRLOC.L + (x - set.dMinX) * set.d_X, INT32_MIN),
+                            Trunc_To_Int32(SCRLOC.T + (set.dMaxY - y) * set.d_Y, INT32_MIN)};
         if (drawn == 0) first = p;
         last = p;
         ++drawn;
@@ -226,11 +226,11 @@ bool CSCOPE_GRAPH_XY::Draw_Arrow()
         pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
         for (const StrokeRec& s : vArrows) {
             const double angle = std::atan2(s.Y2 - s.Y1, s.X2 - s.X1);
-            pImage->Move_To(Scope_Trunc(s.X2 - std::cos(angle + half) * length),
-                            Scope_Trunc(s.Y2 - std::sin(angle + half) * length));
-            pImage->Line_To(Scope_Trunc(s.X2), Scope_Trunc(s.Y2));
-            pImage->Line_To(Scope_Trunc(s.X2 - std::cos(angle - half) * length),
-                            Scope_Trunc(s.Y2 - std::sin(angle - half) * length));
+            pImage->Move_To(Trunc_To_Int32(s.X2 - std::cos(angle + half) * length, INT32_MIN),
+                            Trunc_To_Int32(s.Y2 - std::sin(angle + half) * length, INT32_MIN));
+            pImage->Line_To(Trunc_To_Int32(s.X2, INT32_MIN), Trunc_To_Int32(s.Y2, INT32_MIN));
+            pImage->Line_To(Trunc_To_Int32(s.X2 - std::cos(angle - half) * length, INT32_MIN),
+                            Trunc_To_Int32(s.Y2 - std::sin(angle - half) * length, INT32_MIN));
         }
     } catch (const std::exception&) {
     }
@@ -247,14 +247,14 @@ bool CSCOPE_GRAPH_XY::Draw_Arc_Arrow(double X1, double Y1, double X2, double Y2)
         pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
         pImage->Set_Pen_Color(kArrowGreen);
         // Both radial points take Y2: the arc runs along the arrow's end row.
-        pImage->Arc(SCRLOC.R - 20, SCRLOC.B - 20, SCRLOC.L + 20, SCRLOC.T + 20, Scope_Trunc(X1), Scope_Trunc(Y2),
-                    Scope_Trunc(X2), Scope_Trunc(Y2));
+        pImage->Arc(SCRLOC.R - 20, SCRLOC.B - 20, SCRLOC.L + 20, SCRLOC.T + 20, Trunc_To_Int32(X1, INT32_MIN), Trunc_To_Int32(Y2, INT32_MIN),
+                    Trunc_To_Int32(X2, INT32_MIN), Trunc_To_Int32(Y2, INT32_MIN));
         pImage->Set_Pen_Color(kArrowRed);
-        const int32_t x2 = Scope_Trunc(X2), y2 = Scope_Trunc(Y2);
+        const int32_t x2 = Trunc_To_Int32(X2, INT32_MIN), y2 = Trunc_To_Int32(Y2, INT32_MIN);
         pImage->Move_To(x2, y2);
-        pImage->Line_To(Scope_Trunc(X2 - std::cos(angle + half) * length), Scope_Trunc(Y2 - std::sin(angle + half) * length));
+        pImage->Line_To(Trunc_To_Int32(X2 - std::cos(angle + half) * length, INT32_MIN), Trunc_To_Int32(Y2 - std::sin(angle + half) * length, INT32_MIN));
         pImage->Move_To(x2, y2);
-        pImage->Line_To(Scope_Trunc(X2 - std::cos(angle - half) * length), Scope_Trunc(Y2 - std::sin(angle - half) * length));
+        pImage->Line_To(Trunc_To_Int32(X2 - std::cos(angle - half) * length, INT32_MIN), Trunc_To_Int32(Y2 - std::sin(angle - half) * length, INT32_MIN));
     } catch (const std::exception&) {
     }
     return true;
@@ -322,9 +322,9 @@ void CSCOPE_GRAPH_XY::DrawXYchartScale()
             const int32_t sy = int32_t((int64_t(SCRLOC.B) - SCRLOC.T) / 4);
             for (int32_t k = 0; k <= 4; ++k) {
                 pImage->Text_Out(SCRLOC.L + k * sx, SCRLOC.B + 5,
-                                 std::to_string(Scope_Trunc(double(k) * sx / set->d_X + set->dMinX)));
+                                 std::to_string(Trunc_To_Int32(double(k) * sx / set->d_X + set->dMinX, INT32_MIN)));
                 pImage->Text_Out(SCRLOC.R + 5, SCRLOC.T + k * sy - 5,
-                                 std::to_string(Scope_Trunc(set->dMaxY - double(k) * sy / set->d_Y)));
+                                 std::to_string(Trunc_To_Int32(set->dMaxY - double(k) * sy / set->d_Y, INT32_MIN)));
             }
         }
         Wait_Draw();
@@ -342,7 +342,7 @@ bool CSCOPE_GRAPH_XY::Draw_Contour_Marker(bool hide)
         if (!pImage) return true;
         pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcInvert);
         pImage->Draw(s_ptContourMarker.X, s_ptContourMarker.Y, *pIconBmp);
-        s_ptContourMarker = hide ? Scope_Point{-10, -10} : Scope_Point{Scope_Trunc(x - 4.0), Scope_Trunc(y - 4.0)};
+        s_ptContourMarker = hide ? Scope_Point{-10, -10} : Scope_Point{Trunc_To_Int32(x - 4.0, INT32_MIN), Trunc_To_Int32(y - 4.0, INT32_MIN)};
         pImage->Draw(s_ptContourMarker.X, s_ptContourMarker.Y, *pIconBmp);
         pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
         return true;
@@ -372,6 +372,6 @@ void CSCOPE_GRAPH_XY::Draw_XY_Cursor_Line(int32_t index)
     if (index >= count_of(set->pCH_Y) || !set->pCH_Y->DataQue->Get_At(index, y, tag))
         throw std::runtime_error("Get CH-Y data failed!");
     pImage->Set_Pen_Color(set->clrLine);
-    pImage->Move_To(Scope_Trunc(cx), Scope_Trunc(cy));
-    pImage->Line_To(Scope_Trunc(SCRLOC.L + (x - set->dMinX) * set->d_X), Scope_Trunc(SCRLOC.T + (set->dMaxY - y) * set->d_Y));
+    pImage->Move_To(Trunc_To_Int32(cx, INT32_MIN), Trunc_To_Int32(cy, INT32_MIN));
+    pImage->Line_To(Trunc_To_Int32(SCRLOC.L + (x - set->dMinX) * set->d_X, INT32_MIN), Trunc_To_Int32(SCRLOC.T + (set->dMaxY - y) * set->d_Y, INT32_MIN));
 }

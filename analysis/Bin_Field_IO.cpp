@@ -78,7 +78,7 @@ void Field_Writer::zeros(size_t n, const char* text)
 void Field_Writer::i32_block(const double* values, int n, const char* text)
 {
     std::vector<uint8_t> b(static_cast<size_t>(n > 0 ? n : 0) * 4);
-    for (int i = 0; i < n; ++i) put_le(&b[size_t(i) * 4], uint32_t(trunc_i32(values[i])), 4);
+    for (int i = 0; i < n; ++i) put_le(&b[size_t(i) * 4], uint32_t(Trunc_To_Int32(values[i], 0)), 4);
     bytes(b.data(), b.size(), text);
 }
 

@@ -3,6 +3,7 @@
 // buffers into a crash-safe whole-file guard (nothing reaches the target before the last
 // field and the commit); the reader never reads, seeks or skips past the file's end.
 #pragma once
+#include "app/Num_Utils.h"
 #include "platform/WholeFile.h"
 
 #include <cmath>
@@ -18,15 +19,6 @@ struct Field_Error {
     std::string text;
 };
 
-// The double truncated toward zero to 32 bits; a value that is no number is 0 and one
-// beyond the range is the nearest end (never a conversion of a non-finite value).
-inline int32_t trunc_i32(double v)
-{
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return INT32_MAX;
-    if (v <= -2147483648.0) return INT32_MIN;
-    return int32_t(v);
-}
 
 class Field_Writer {
 public:

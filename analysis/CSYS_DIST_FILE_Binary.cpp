@@ -172,10 +172,10 @@ bool CSYS_DIST_FILE::Save_SysDisFileBinary_V1003(const std::string& file_name, c
         w.i16(int16_t(v), "Sec[5] Vibration Points Size write error !");
         w.zeros(14, "Sec[5] Blank error !");
         for (int k = 0; k < v; ++k) {
-            w.i32(analysis_io::trunc_i32(vp.dValleyFrq[k]), "Sec[5] write FreqLow error !");
-            w.i32(analysis_io::trunc_i32(vp.dValleyMag[k]), "Sec[5] write dBLow error !");
-            w.i32(analysis_io::trunc_i32(vp.dPeakFrq[k]), "Sec[5] write FreqHigh error !");
-            w.i32(analysis_io::trunc_i32(vp.dPeakMag[k]), "Sec[5] write dBHigh error !");
+            w.i32(Trunc_To_Int32(vp.dValleyFrq[k], 0), "Sec[5] write FreqLow error !");
+            w.i32(Trunc_To_Int32(vp.dValleyMag[k], 0), "Sec[5] write dBLow error !");
+            w.i32(Trunc_To_Int32(vp.dPeakFrq[k], 0), "Sec[5] write FreqHigh error !");
+            w.i32(Trunc_To_Int32(vp.dPeakMag[k], 0), "Sec[5] write dBHigh error !");
         }
         if (!w.Commit()) throw Field_Error{"File Close Error !"};
         return true;

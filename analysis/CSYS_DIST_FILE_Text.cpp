@@ -105,10 +105,10 @@ bool CSYS_DIST_FILE::Save_SysDisFile_V1003(const std::string& file_name, const B
         line_out(out, kv("Size", v));
         for (int i = 0; i < v; ++i) {
             const std::string is = std::to_string(i);
-            line_out(out, "FreqLow_" + is + "=" + std::to_string(analysis_io::trunc_i32(vp.dValleyFrq[i])));
-            line_out(out, "dBLow_" + is + "=" + std::to_string(analysis_io::trunc_i32(vp.dValleyMag[i])));
-            line_out(out, "FreqHigh_" + is + "=" + std::to_string(analysis_io::trunc_i32(vp.dPeakFrq[i])));
-            line_out(out, "dBHigh_" + is + "=" + std::to_string(analysis_io::trunc_i32(vp.dPeakMag[i])));
+            line_out(out, "FreqLow_" + is + "=" + std::to_string(Trunc_To_Int32(vp.dValleyFrq[i], 0)));
+            line_out(out, "dBLow_" + is + "=" + std::to_string(Trunc_To_Int32(vp.dValleyMag[i], 0)));
+            line_out(out, "FreqHigh_" + is + "=" + std::to_string(Trunc_To_Int32(vp.dPeakFrq[i], 0)));
+            line_out(out, "dBHigh_" + is + "=" + std::to_string(Trunc_To_Int32(vp.dPeakMag[i], 0)));
         }
         line_out(out, "");
 

@@ -175,7 +175,7 @@ bool CSysDist_Worker::Scope_Setup_CH(int n, int m)
             ch->Set_32bit(true);
             ch->Set_EXT(false);
             ch->Show = true;
-            ch->Max = 2147483647.0;
+            ch->Max = double(INT32_MAX);
             ch->min = -2147483648.0;
         }
         w.Decide_All_CH_32bit_By_flag();

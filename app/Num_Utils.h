@@ -4,6 +4,7 @@
 #pragma once
 #include "platform/Event.h"
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 
@@ -31,6 +32,20 @@ double Safe_Atan2(double y, double x);
 
 // The smallest 32-bit integer not below x (clamped to the 32-bit range; 0 for NaN).
 int Ceil_To_Int(double x);
+
+// x toward zero as a 32-bit integer; a value beyond the range takes its nearest end, and
+// NaN, which has none, gives nan_value, which each caller names (a drawing gives the
+// lowest integer, off every picture; a count gives 0). Never a conversion of a value the
+// type cannot hold.
+inline int32_t Trunc_To_Int32(double x, int32_t nan_value)
+{
+    if (std::isnan(x)) return nan_value;
+    if (x >= 2147483647.0) return INT32_MAX;
+    if (x <= -2147483648.0) return INT32_MIN;
+    return int32_t(x);
+}
+// A 64-bit integer clamped to the 32-bit range.
+inline int32_t Clamp_To_Int32(int64_t x) { return x > INT32_MAX ? INT32_MAX : x < INT32_MIN ? INT32_MIN : int32_t(x); }
 
 // ---- time-out record ----
 

@@ -1,5 +1,6 @@
 // The operations built on the drive's command register P2.008, the software reboot, the
 // scope link checks, the password protection and the PROFINET address.
+#include "app/Num_Utils.h"
 #include "device/DEVICE_CMD.h"
 #include "device/DEVICE_CMD_Settings.h"
 
@@ -303,11 +304,7 @@ bool DEVICE_CMD::Set_Scope_Interpolation(bool enable, int mode, double value)
     if (!pCOMM) return false;
     // The fixed value toward zero as a whole number; a typed value beyond the 32-bit range
     // takes its nearest end, NaN 0.
-    int whole = 0;
-    if (std::isnan(value)) whole = 0;
-    else if (value >= 2147483647.0) whole = std::numeric_limits<int>::max();
-    else if (value <= -2147483648.0) whole = std::numeric_limits<int>::min();
-    else whole = int(value);
+    const int whole = Trunc_To_Int32(value, 0);
     // The serial loaders read the gap filler under the binding lock, packet by packet.
     pCOMM->With_Scope_Lock([&] { pCOMM->Interp.Setup(enable, mode, whole); });
     return true;

@@ -1,5 +1,6 @@
 #include "device/Spec_Fields.h"
 
+#include "app/Num_Utils.h"
 #include "param/CPARAM_STORAGE.h"
 
 #include <cmath>
@@ -73,13 +74,7 @@ const std::vector<Spec_Field> REGISTRY = {
 // where the value does not fit, so that no value is undefined).
 std::string real_text(double v)
 {
-    double t = std::trunc(v);
-    int32_t i;
-    if (std::isnan(t)) i = 0;
-    else if (t >= 2147483647.0) i = std::numeric_limits<int32_t>::max();
-    else if (t <= -2147483648.0) i = std::numeric_limits<int32_t>::min();
-    else i = static_cast<int32_t>(t);
-    return std::to_string(i);
+    return std::to_string(Trunc_To_Int32(v, 0));
 }
 
 } // namespace

@@ -9,7 +9,6 @@ namespace nk = encfw::nikon;
 
 namespace {
 constexpr int kIdleBudget = 1500, kIdlePause = 5;
-constexpr int kSpecialPauses[4] = {3, 3, 3, 3};
 constexpr int T_EXTRA = 0xFE86;
 // The newer protocol's command words used here.
 constexpr int kPosition = 0x25, kCounterReset = 0x80, kDword = 0x83, kSetting = 0x8E, kCounter = 0x8F,
@@ -53,8 +52,8 @@ void read_memory_8(const Link& l, int first, int resultCount, int32_t* values)
 }
 } // namespace
 
-Kvr_Vel_NikonPTCL::Kvr_Vel_NikonPTCL() : link_(false) {}
-Kvr_Vel_NikonPTCL::Kvr_Vel_NikonPTCL(const encfw::Encoder_Codes& codes) : link_(false) { link_.codes = codes; }
+Kvr_Vel_NikonPTCL::Kvr_Vel_NikonPTCL() : Kvr_Tav_Link_Model(false) {}
+Kvr_Vel_NikonPTCL::Kvr_Vel_NikonPTCL(const encfw::Encoder_Codes& codes) : Kvr_Tav_Link_Model(false) { link_.codes = codes; }
 Kvr_Vel_NikonPTCL::~Kvr_Vel_NikonPTCL() = default;
 
 int Kvr_Vel_NikonPTCL::Read_Encoder_Block_2200(int32_t* values)
@@ -72,63 +71,8 @@ int Kvr_Vel_NikonPTCL::Read_Encoder_Block_2200(int32_t* values)
 int Kvr_Vel_NikonPTCL::Is_Supported() { return 1; }
 
 // ---------------- the drive link and parameters ----------------
-int Kvr_Vel_NikonPTCL::Select_Transport(int kind) { return link_.select_transport(kind); }
-int Kvr_Vel_NikonPTCL::Connect_Drive(int port, int mode, int baud, int wrapped)
-{
-    return link_.connect(port, mode, baud, wrapped, 255);
-}
-int Kvr_Vel_NikonPTCL::Disconnect_Drive() { return link_.disconnect(); }
-int Kvr_Vel_NikonPTCL::Read_Drive_Registers(int start, int count, int32_t* values) { return link_.rd(start, count, values); }
-int Kvr_Vel_NikonPTCL::Read_Drive_Registers_2(int start, int count, int32_t* values)
-{
-    return link_.rd(start, count, values);
-}
-int Kvr_Vel_NikonPTCL::Send_Special_Command() { return link_.special_command(true, kSpecialPauses); }
-int Kvr_Vel_NikonPTCL::Read_Station_Address(uint16_t* station) { return link_.read_station(station); }
-int Kvr_Vel_NikonPTCL::Set_Station_Address(uint16_t station) { return link_.set_station(station); }
-int Kvr_Vel_NikonPTCL::Read_Monitor_Byte(uint8_t* value) { return link_.monitor_byte(value); }
-int Kvr_Vel_NikonPTCL::Read_Monitor_Word(uint16_t* value) { return link_.monitor_word(*this, value); }
-int Kvr_Vel_NikonPTCL::Read_Drive_Version(uint16_t* version) { return link_.drive_version(version); }
-int Kvr_Vel_NikonPTCL::Read_Monitor_Tenths(int32_t* value) { return link_.monitor_tenths(value); }
-int Kvr_Vel_NikonPTCL::Set_Drive_Scope(int32_t a, int32_t b) { return link_.set_drive_scope(a, b); }
-int Kvr_Vel_NikonPTCL::Start_Drive_Scope(int32_t value) { return link_.start_drive_scope(value); }
-int Kvr_Vel_NikonPTCL::Stop_Drive_Scope() { return link_.stop_drive_scope(); }
-int Kvr_Vel_NikonPTCL::Write_DI_State(int32_t value) { return link_.wr(P4_07, value); }
-int Kvr_Vel_NikonPTCL::Write_DO_State(int32_t value) { return link_.wr(P4_06, value); }
-int Kvr_Vel_NikonPTCL::Write_DI_Source(int32_t value) { return link_.wr(P3_06, value); }
-int Kvr_Vel_NikonPTCL::Read_DO_Status(uint16_t* status) { return link_.read_do_status_once(status); }
-int Kvr_Vel_NikonPTCL::Reset_Absolute_Position() { return link_.reset_absolute_position(); }
-int Kvr_Vel_NikonPTCL::Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status)
-{
-    return link_.position_and_turn(p52, p51, status);
-}
-void Kvr_Vel_NikonPTCL::Convert_To_Multibyte(const std::wstring& text, char* buffer)
-{
-    Link::convert_to_multibyte(text, buffer);
-}
-int Kvr_Vel_NikonPTCL::Read_Alarm_Code(uint16_t* alarm) { return link_.alarm_code(alarm); }
-int Kvr_Vel_NikonPTCL::Clear_Alarm() { return link_.wr(P0_01, 0); }
-int Kvr_Vel_NikonPTCL::Read_Encoder_Value(int32_t* value) { return link_.monitor_item32(-124, 10, true, value); }
-int Kvr_Vel_NikonPTCL::Read_Encoder_Temperature(int32_t* value) { return link_.monitor_item32(38, 6000, false, value); }
-int Kvr_Vel_NikonPTCL::Set_Encoder_Setting_02() { return 0; }
-int Kvr_Vel_NikonPTCL::Read_Monitor_Dword(int32_t* value) { return link_.monitor_dword(value); }
-int Kvr_Vel_NikonPTCL::Write_Drive_Register(int reg, int value) { return link_.wr(reg, value); }
-int Kvr_Vel_NikonPTCL::Write_Tunnel_Block(int, int data, int index, int command)
-{
-    if (!link_.frame(data, index, command)) return 0;
-    pause(6);
-    return 1;
-}
-int Kvr_Vel_NikonPTCL::Write_Station_Register32(uint8_t station, int reg, int32_t value)
-{
-    return link_.write_station_register32(station, reg, value);
-}
 
 // ---------------- encoder words, barcodes and the sine table ----------------
-int Kvr_Vel_NikonPTCL::Read_Tunnel_Generation(int32_t* raw, int32_t* generation)
-{
-    return read_tunnel_generation(link_, raw, generation);
-}
 // The encoder's memory needs no enable step.
 int Kvr_Vel_NikonPTCL::Enable_Memory_Write() { return 1; }
 int Kvr_Vel_NikonPTCL::Disable_Memory_Write()
@@ -140,12 +84,8 @@ int Kvr_Vel_NikonPTCL::Read_Barcode_B(std::wstring* text) { return nk::read_barc
 int Kvr_Vel_NikonPTCL::Write_Barcode_B(std::wstring text) { return write_barcode(*this, 13, text, Barcode_Enable::None); }
 int Kvr_Vel_NikonPTCL::Read_Barcode_A(std::wstring* text) { return nk::read_barcode(*this, 2, text); }
 int Kvr_Vel_NikonPTCL::Write_Barcode_A(std::wstring text) { return write_barcode(*this, 2, text, Barcode_Enable::None); }
-int Kvr_Vel_NikonPTCL::Write_Encoder_Table(const uint16_t* words) { return write_encoder_table(*this, words); }
 int Kvr_Vel_NikonPTCL::Read_Encoder_Word(int address, uint16_t* value) { return nk::read_word(link_, address, value); }
 int Kvr_Vel_NikonPTCL::Write_Encoder_Word(int address, int value) { return nk::write_word(link_, *this, address, value); }
-int Kvr_Vel_NikonPTCL::Read_Index255(uint16_t* value) { return Read_Encoder_Word(255, value); }
-int Kvr_Vel_NikonPTCL::Write_Encoder_Word_112(int value) { return write_word_enabled(*this, 112, value); }
-int Kvr_Vel_NikonPTCL::Write_Encoder_Word_113(int value) { return write_word_enabled(*this, 113, value); }
 int Kvr_Vel_NikonPTCL::Clear_Table() { return nk::clear_table(*this); }
 int Kvr_Vel_NikonPTCL::Write_Table(const int32_t* values) { return nk::write_table(*this, values); }
 int Kvr_Vel_NikonPTCL::Read_Table(int32_t* values) { return nk::read_table(*this, values); }
@@ -293,7 +233,6 @@ int Kvr_Vel_NikonPTCL::Read_Encoder_Positions(int32_t* valueA, int32_t* valueB)
     if (valueB) *valueB = (x[0] & 0xFF) * 256 + (a[0] & 0xFFFF) / 256;
     return 1;
 }
-int Kvr_Vel_NikonPTCL::Accept_81(int) { return 1; }
 
 int Kvr_Vel_NikonPTCL::Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count)
 {

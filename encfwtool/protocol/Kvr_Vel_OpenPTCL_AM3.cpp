@@ -12,8 +12,8 @@ constexpr int kPositionParameter = 0x05F0;
 constexpr int kSpecialPauses[4] = {3, 3, 3, 0};
 } // namespace
 
-Kvr_Vel_OpenPTCL_AM3::Kvr_Vel_OpenPTCL_AM3() : link_(false) {}
-Kvr_Vel_OpenPTCL_AM3::Kvr_Vel_OpenPTCL_AM3(const encfw::Encoder_Codes& codes) : link_(false) { link_.codes = codes; }
+Kvr_Vel_OpenPTCL_AM3::Kvr_Vel_OpenPTCL_AM3() : Kvr_Tav_Link_Model(false) {}
+Kvr_Vel_OpenPTCL_AM3::Kvr_Vel_OpenPTCL_AM3(const encfw::Encoder_Codes& codes) : Kvr_Tav_Link_Model(false) { link_.codes = codes; }
 Kvr_Vel_OpenPTCL_AM3::~Kvr_Vel_OpenPTCL_AM3() = default;
 
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Revision(int32_t* revision) { return op::read_revision(link_, revision); }
@@ -21,100 +21,25 @@ int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Block_2200(int32_t* values) { return op::
 int Kvr_Vel_OpenPTCL_AM3::Is_Supported() { return 1; }
 
 // ---------------- the drive link and parameters ----------------
-int Kvr_Vel_OpenPTCL_AM3::Select_Transport(int kind) { return link_.select_transport(kind); }
-int Kvr_Vel_OpenPTCL_AM3::Connect_Drive(int port, int mode, int baud, int wrapped)
-{
-    return link_.connect(port, mode, baud, wrapped, 255);
-}
-int Kvr_Vel_OpenPTCL_AM3::Disconnect_Drive() { return link_.disconnect(); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Drive_Registers(int start, int count, int32_t* values) { return link_.rd(start, count, values); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Drive_Registers_2(int start, int count, int32_t* values) { return link_.rd(start, count, values); }
 int Kvr_Vel_OpenPTCL_AM3::Send_Special_Command() { return link_.special_command(false, kSpecialPauses); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Station_Address(uint16_t* station) { return link_.read_station(station); }
-int Kvr_Vel_OpenPTCL_AM3::Set_Station_Address(uint16_t station) { return link_.set_station(station); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Monitor_Byte(uint8_t* value) { return link_.monitor_byte(value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Monitor_Word(uint16_t* value) { return link_.monitor_word(*this, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Drive_Version(uint16_t* version) { return link_.drive_version(version); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Monitor_Tenths(int32_t* value) { return link_.monitor_tenths(value); }
-int Kvr_Vel_OpenPTCL_AM3::Set_Drive_Scope(int32_t a, int32_t b) { return link_.set_drive_scope(a, b); }
-int Kvr_Vel_OpenPTCL_AM3::Start_Drive_Scope(int32_t value) { return link_.start_drive_scope(value); }
-int Kvr_Vel_OpenPTCL_AM3::Stop_Drive_Scope() { return link_.stop_drive_scope(); }
-int Kvr_Vel_OpenPTCL_AM3::Write_DI_State(int32_t value) { return link_.wr(P4_07, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_DO_State(int32_t value) { return link_.wr(P4_06, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_DI_Source(int32_t value) { return link_.wr(P3_06, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_DO_Status(uint16_t* status) { return link_.read_do_status_once(status); }
-int Kvr_Vel_OpenPTCL_AM3::Reset_Absolute_Position() { return link_.reset_absolute_position(); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status)
-{
-    return link_.position_and_turn(p52, p51, status);
-}
-void Kvr_Vel_OpenPTCL_AM3::Convert_To_Multibyte(const std::wstring& text, char* buffer) { Link::convert_to_multibyte(text, buffer); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Alarm_Code(uint16_t* alarm) { return link_.alarm_code(alarm); }
-int Kvr_Vel_OpenPTCL_AM3::Clear_Alarm() { return link_.wr(P0_01, 0); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Value(int32_t* value) { return link_.monitor_item32(-124, 10, true, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Temperature(int32_t* value) { return link_.monitor_item32(38, 6000, false, value); }
-int Kvr_Vel_OpenPTCL_AM3::Set_Encoder_Setting_02() { return 0; }
-int Kvr_Vel_OpenPTCL_AM3::Read_Monitor_Dword(int32_t* value) { return link_.monitor_dword(value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Drive_Register(int reg, int value) { return link_.wr(reg, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Tunnel_Block(int, int data, int index, int command)
-{
-    if (!link_.frame(data, index, command)) return 0;
-    pause(6);
-    return 1;
-}
-int Kvr_Vel_OpenPTCL_AM3::Write_Station_Register32(uint8_t station, int reg, int32_t value)
-{
-    return link_.write_station_register32(station, reg, value);
-}
 
 // ---------------- encoder commands ----------------
-int Kvr_Vel_OpenPTCL_AM3::Read_Tunnel_Generation(int32_t* raw, int32_t* generation)
-{
-    return read_tunnel_generation(link_, raw, generation);
-}
 int Kvr_Vel_OpenPTCL_AM3::Enable_Memory_Write() { return op::enable_memory_write(link_); }
 int Kvr_Vel_OpenPTCL_AM3::Disable_Memory_Write() { return op::disable_memory_write(link_, *this); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Barcode_B(std::wstring* text) { return read_barcode(link_, 10, 0, kNone, kNone, text); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Barcode_B(std::wstring text) { return write_barcode(*this, 10, text, Barcode_Enable::None); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Barcode_A(std::wstring* text) { return read_barcode(link_, 0, 0, kNone, kNone, text); }
 int Kvr_Vel_OpenPTCL_AM3::Write_Barcode_A(std::wstring) { return 1; }
-int Kvr_Vel_OpenPTCL_AM3::Write_Encoder_Table(const uint16_t* words) { return write_encoder_table(*this, words); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Word(int address, uint16_t* value) { return read_word(link_, address, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Encoder_Word(int address, int value) { return write_word(link_, *this, address, value, kNone, kNone, 4); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Index255(uint16_t* value) { return Read_Encoder_Word(255, value); }
 int Kvr_Vel_OpenPTCL_AM3::Set_Encoder_Setting_FE(int value) { return op::setting_fe(link_, *this, value); }
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Memory_8(int32_t* values, int) { return op::read_memory_8(link_, values); }
 int Kvr_Vel_OpenPTCL_AM3::Reset_Encoder_Counter_1() { return op::store(link_, *this, 0); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Memory_8_Short(int32_t*, int) { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Wait_Encoder_Ready(int budgetMs) { return link_.wait_ready(budgetMs, 7); }
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Counter_2(int32_t*) { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Counter_3(int32_t*) { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Position(int32_t* value) { return op::read_position(link_, kPositionParameter, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Position_B(int32_t* value) { return read_position_b_e3(link_, true, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Positions(int32_t* valueA, int32_t* valueB)
-{
-    if (!Read_Encoder_Position_B(valueB)) return 0;
-    return Read_Encoder_Position(valueA);
-}
 int Kvr_Vel_OpenPTCL_AM3::Set_Encoder_Setting_FA(int value) { return op::setting_fa(link_, value); }
-int Kvr_Vel_OpenPTCL_AM3::Accept_81(int) { return 1; }
-int Kvr_Vel_OpenPTCL_AM3::Clear_Table() { return 1; }
-int Kvr_Vel_OpenPTCL_AM3::Set_Encoder_Setting_FE_Zero() { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Write_Table(const int32_t*) { return 1; }
-int Kvr_Vel_OpenPTCL_AM3::Read_Table(int32_t*) { return 1; }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Id(int32_t* value) { return read_encoder_id(*this, 253, 254, value); }
 int Kvr_Vel_OpenPTCL_AM3::Reset_Encoder_Counter_2() { return op::store(link_, *this, 5000); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Memory_2280(int32_t*) { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Read_Encoder_Memory_044C(int32_t* value) { return op::read_bank_word_4c(link_, *this, 0x04, value); }
 int Kvr_Vel_OpenPTCL_AM3::Read_Temperature_Correction(int32_t* value) { return op::read_bank_word_4c(link_, *this, 0x24, value); }
-int Kvr_Vel_OpenPTCL_AM3::Reset_Temperature_Correction() { return reset_correction(link_, *this); }
 int Kvr_Vel_OpenPTCL_AM3::Write_Encoder_Dword(int32_t value) { return op::write_dword(link_, *this, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Encoder_Word_112(int value) { return write_word_enabled(*this, 112, value); }
-int Kvr_Vel_OpenPTCL_AM3::Write_Encoder_Word_113(int value) { return write_word_enabled(*this, 113, value); }
-int Kvr_Vel_OpenPTCL_AM3::Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count)
-{
-    return read_scope_frame(link_, 136, 32, first, second, count);
-}
 
 int Kvr_Vel_OpenPTCL_AM3::Accept_Own_1(int) { return 1; }
 int Kvr_Vel_OpenPTCL_AM3::Accept_Own_2(int) { return 1; }

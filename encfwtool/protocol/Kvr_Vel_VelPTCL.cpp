@@ -31,12 +31,7 @@ template <class T> T& out_or(T* p, T& spare) { return p ? *p : spare; }
 bool in_image(uint16_t page, int word) { return page < kPages && word >= 0 && word < kPageWords; }
 } // namespace
 
-Kvr_Vel_VelPTCL::Kvr_Vel_VelPTCL()
-{
-    auto m = std::make_shared<Vadoz_Modbus_Vel>();
-    port_ = m.get();
-    master_ = std::move(m);
-}
+Kvr_Vel_VelPTCL::Kvr_Vel_VelPTCL() = default;
 
 Kvr_Vel_VelPTCL::Kvr_Vel_VelPTCL(const encfw::Encoder_Codes& codes) : Kvr_Vel_VelPTCL() { codes_ = codes; }
 
@@ -45,7 +40,7 @@ Kvr_Vel_VelPTCL::~Kvr_Vel_VelPTCL() = default;
 void Kvr_Vel_VelPTCL::Set_Wake_Fd(int fd)
 {
     wakeFd_ = fd;
-    port_->Port().SetWakeFd(fd);
+    master_->Port().SetWakeFd(fd);
 }
 
 uint16_t Kvr_Vel_VelPTCL::code(Code_Role role, size_t i) const
@@ -58,13 +53,10 @@ int Kvr_Vel_VelPTCL::wr(int reg, int value) { return master_->WriteRegister(reg 
 int Kvr_Vel_VelPTCL::rd(int reg, int count, int32_t* values) { return master_->ReadRegisters(reg, count, values); }
 
 // ---------------- the drive link ----------------
-encfw::vel::Link Kvr_Vel_VelPTCL::link() { return {*this, *master_, codes_}; }
-
 int Kvr_Vel_VelPTCL::Select_Transport(int kind)
 {
     auto m = encfw::vel::make_master(kind, wakeFd_);
     if (!m) return 1;
-    port_ = m.get();
     master_ = std::move(m);
     return 1;
 }
@@ -74,40 +66,17 @@ int Kvr_Vel_VelPTCL::Connect_Drive(int port, int mode, int baud, int wrapped)
     return encfw::vel::connect_drive(link(), port, mode, baud, wrapped, 1);
 }
 
-int Kvr_Vel_VelPTCL::Disconnect_Drive() { return master_->Close(); }
 
-int Kvr_Vel_VelPTCL::Read_Drive_Registers(int start, int count, int32_t* values) { return rd(start, count, values); }
-int Kvr_Vel_VelPTCL::Read_Drive_Registers_2(int start, int count, int32_t* values)
-{
-    return rd(start, count, values);
-}
 
-int Kvr_Vel_VelPTCL::Send_Special_Command() { return encfw::vel::send_special_command(link()); }
 
 int Kvr_Vel_VelPTCL::Read_Station_Address(uint16_t* station)
 {
     return encfw::vel::read_station_address(link(), station, false);
 }
 
-int Kvr_Vel_VelPTCL::Set_Station_Address(uint16_t station)
-{
-    master_->SetStation(uint8_t(station));
-    return 1;
-}
 
 // ---------------- drive parameters ----------------
-int Kvr_Vel_VelPTCL::Read_Monitor_Byte(uint8_t* value) { return encfw::vel::read_monitor_byte(link(), value); }
 int Kvr_Vel_VelPTCL::Read_Monitor_Word(uint16_t* value) { return encfw::vel::read_monitor_word(link(), value, 12); }
-int Kvr_Vel_VelPTCL::Read_Drive_Version(uint16_t* version) { return encfw::vel::read_drive_version(link(), version); }
-int Kvr_Vel_VelPTCL::Read_Monitor_Tenths(int32_t* value) { return encfw::vel::read_monitor_tenths(link(), value); }
-int Kvr_Vel_VelPTCL::Set_Drive_Scope(int32_t a, int32_t b) { return encfw::vel::set_drive_scope(link(), a, b); }
-int Kvr_Vel_VelPTCL::Start_Drive_Scope(int32_t value) { return encfw::vel::start_drive_scope(link(), value); }
-int Kvr_Vel_VelPTCL::Stop_Drive_Scope() { return encfw::vel::stop_drive_scope(link()); }
-int Kvr_Vel_VelPTCL::Write_DI_State(int32_t value) { return wr(encfw::vel::P4_07, value); }
-int Kvr_Vel_VelPTCL::Write_DO_State(int32_t value) { return wr(encfw::vel::P4_06, value); }
-int Kvr_Vel_VelPTCL::Write_DI_Source(int32_t value) { return wr(encfw::vel::P3_06, value); }
-int Kvr_Vel_VelPTCL::Read_DO_Status(uint16_t* status) { return encfw::vel::read_do_status(link(), status); }
-int Kvr_Vel_VelPTCL::Reset_Absolute_Position() { return encfw::vel::reset_absolute_position(link()); }
 
 int Kvr_Vel_VelPTCL::Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status)
 {
@@ -119,29 +88,16 @@ int Kvr_Vel_VelPTCL::Read_Position_And_Turn_Raw(int32_t* valueB, int32_t* valueA
     return encfw::vel::read_position_and_turn_raw(link(), valueB, valueA, status);
 }
 
-void Kvr_Vel_VelPTCL::Convert_To_Multibyte(const std::wstring& text, char* buffer)
-{
-    encfw::vel::convert_to_multibyte(text, buffer);
-}
 
-int Kvr_Vel_VelPTCL::Read_Alarm_Code(uint16_t* alarm) { return encfw::vel::read_alarm_code(link(), alarm); }
-int Kvr_Vel_VelPTCL::Clear_Alarm() { return wr(encfw::vel::P0_01, 0); }
-int Kvr_Vel_VelPTCL::Read_Monitor_Dword(int32_t* value) { return encfw::vel::read_monitor_dword(link(), value); }
-int Kvr_Vel_VelPTCL::Write_Drive_Register(int reg, int value) { return wr(reg, value); }
 
 int Kvr_Vel_VelPTCL::Write_Tunnel_Block(int, int data, int index, int command)
 {
     return encfw::vel::write_tunnel_block(link(), data, index, command, 3);
 }
 
-int Kvr_Vel_VelPTCL::Write_Station_Register32(uint8_t station, int reg, int32_t value)
-{
-    return encfw::vel::write_station_register32(link(), station, reg, value);
-}
 
 // ---------------- tunnel primitives ----------------
 int Kvr_Vel_VelPTCL::Wait_Tunnel_Idle() { return encfw::vel::wait_tunnel_idle(link(), 3000, 2); }
-int Kvr_Vel_VelPTCL::Wait_Encoder_Ready(int budgetMs) { return encfw::vel::wait_encoder_ready(link(), budgetMs); }
 
 int Kvr_Vel_VelPTCL::Read_Encoder_Value(int32_t* value)
 {
@@ -525,50 +481,16 @@ int Kvr_Vel_VelPTCL::Read_Tunnel_Generation(int32_t* raw, int32_t* generation)
 }
 int Kvr_Vel_VelPTCL::Enable_Memory_Write() { return V::enable_memory_write(link()); }
 int Kvr_Vel_VelPTCL::Disable_Memory_Write() { return V::disable_memory_write(link(), 12); }
-int Kvr_Vel_VelPTCL::Read_Barcode_B(std::wstring* text) { return V::read_barcode(link(), 10, 0, text); }
-int Kvr_Vel_VelPTCL::Write_Barcode_B(std::wstring text) { return V::write_barcode(link(), 10, text); }
-int Kvr_Vel_VelPTCL::Write_Encoder_Table(const uint16_t* words) { return V::write_encoder_table(link(), words); }
 int Kvr_Vel_VelPTCL::Read_Barcode_A(std::wstring* text) { return V::read_barcode(link(), 0, 12, text); }
-int Kvr_Vel_VelPTCL::Write_Barcode_A(std::wstring text) { return V::write_barcode(link(), 0, text); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Word(int address, uint16_t* value)
-{
-    return V::read_encoder_word(link(), address, value);
-}
 int Kvr_Vel_VelPTCL::Write_Encoder_Word(int address, int value)
 {
     return V::write_encoder_word(link(), address, value, 8);
 }
-int Kvr_Vel_VelPTCL::Read_Index255(uint16_t* value) { return Read_Encoder_Word(255, value); }
 int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FE(int value) { return V::set_setting_fe(link(), value); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Memory_8(int32_t* values, int firstAddress)
-{
-    return V::read_memory_8(link(), values, firstAddress, 4);
-}
-int Kvr_Vel_VelPTCL::Reset_Encoder_Counter_1() { return V::tunnel_command(link(), 1, 0, 0x80, 5); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress)
-{
-    return V::read_memory_8(link(), values, firstAddress, 2);
-}
 int Kvr_Vel_VelPTCL::Calibrate_Temperature(uint8_t* step) { return V::calibrate_temperature(link(), step, 12); }
 int Kvr_Vel_VelPTCL::Read_Encoder_Counter_0(int32_t* value) { return V::read_counter(link(), 0, 3, 2, 7, value); }
 int Kvr_Vel_VelPTCL::Read_Encoder_Counter_1(int32_t* value) { return V::read_counter(link(), 1, 3, 0, 10, value); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Counter_2(int32_t* value) { return V::read_counter(link(), 2, 1, 0, 5, value); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Counter_3(int32_t* value) { return V::read_counter(link(), 3, 1, 0, 5, value); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Position(int32_t* value) { return V::read_encoder_position(link(), value, nullptr); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Position_B(int32_t* value) { return V::read_encoder_position_b(link(), value); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Positions(int32_t* valueA, int32_t* valueB)
-{
-    int32_t b = 0;
-    return V::read_encoder_position(link(), valueA, valueB ? valueB : &b);
-}
-int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FA(int value)
-{
-    return V::tunnel_command(link(), (value << 8) | 0xFA, 0, 0x8E, 8);
-}
-int Kvr_Vel_VelPTCL::Accept_81(int) { return 1; }
 int Kvr_Vel_VelPTCL::Read_Encoder_Memory_Dump(int32_t* values) { return V::read_encoder_memory_dump(link(), values); }
-int Kvr_Vel_VelPTCL::Clear_Table() { return 1; }
-int Kvr_Vel_VelPTCL::Set_Encoder_Setting_FE_Zero() { return V::tunnel_command(link(), 0x00FE, 0, 0x8E, 8); }
 int Kvr_Vel_VelPTCL::Write_Table(const int32_t*) { return 1; }
 int Kvr_Vel_VelPTCL::Write_Encoder_Block_1800(const int32_t* values)
 {
@@ -576,13 +498,11 @@ int Kvr_Vel_VelPTCL::Write_Encoder_Block_1800(const int32_t* values)
 }
 int Kvr_Vel_VelPTCL::Read_Table(int32_t*) { return 1; }
 int Kvr_Vel_VelPTCL::Read_Encoder_Block_1800(int32_t* values) { return V::read_encoder_block_1800(link(), values); }
-int Kvr_Vel_VelPTCL::Read_Encoder_Id(int32_t* value) { return V::read_encoder_id(link(), value); }
 int Kvr_Vel_VelPTCL::Reset_Encoder_Counter_2() { return V::tunnel_command(link(), 2, 0, 0x80, 800); }
 int Kvr_Vel_VelPTCL::Read_Encoder_Memory_2200(int32_t* values, int count)
 {
     return V::read_memory_words(link(), 0x2200, count, values);
 }
-int Kvr_Vel_VelPTCL::Read_Encoder_Memory_2280(int32_t* values) { return V::read_memory_words(link(), 0x2280, 8, values); }
 int Kvr_Vel_VelPTCL::Read_Monitor_18(int32_t* value) { return V::read_monitor_item(link(), 18, 10, true, value); }
 int Kvr_Vel_VelPTCL::Read_Encoder_Memory_044C(int32_t* value) { return V::read_memory_044c(link(), value, 12); }
 int Kvr_Vel_VelPTCL::Read_Temperature_Correction(int32_t* value)
@@ -594,14 +514,9 @@ int Kvr_Vel_VelPTCL::Set_Encoder_Setting_05(int value)
     if (!V::tunnel_command(link(), (value << 8) | 0x05, 2, 0x8E, 8)) return 0;
     return Wait_Tunnel_Idle();
 }
-int Kvr_Vel_VelPTCL::Reset_Temperature_Correction() { return V::reset_temperature_correction(link()); }
 int Kvr_Vel_VelPTCL::Write_Encoder_Dword(int32_t value) { return V::write_encoder_dword(link(), value, 16); }
 int Kvr_Vel_VelPTCL::Write_Encoder_Word_112(int value) { return V::write_word_enabled(link(), 112, value, false); }
 int Kvr_Vel_VelPTCL::Write_Encoder_Word_113(int value) { return V::write_word_enabled(link(), 113, value, false); }
-int Kvr_Vel_VelPTCL::Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count)
-{
-    return V::read_scope_frame(link(), first, second, count);
-}
 int Kvr_Vel_VelPTCL::Send_Encoder_Key_1() { return V::send_encoder_key(link(), Code_Role::Encoder_Key_1); }
 int Kvr_Vel_VelPTCL::Send_Encoder_Key_2() { return V::send_encoder_key(link(), Code_Role::Encoder_Key_2); }
 int Kvr_Vel_VelPTCL::Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values)

@@ -5,14 +5,9 @@
 // The guard codes and boot-loader keys come from the settings module (encfwtool.ini); the
 // object only keeps a copy and never shows, writes or traces a value.
 #pragma once
-#include "modbus/Vadoz_Modbus.h"
-#include "protocol/Kvr_Model.h"
-#include "protocol/Vel_Ops.h"
-#include "settings/Encoder_Codes.h"
+#include "protocol/Kvr_Vel_Link_Model.h"
 
-#include <memory>
-
-class Kvr_Vel_VelPTCL : public virtual Kvr_Model {
+class Kvr_Vel_VelPTCL : public Kvr_Vel_Link_Model {
 public:
     // Builds a newer-generation master; nothing is sent and no port opened.
     Kvr_Vel_VelPTCL();
@@ -24,8 +19,6 @@ public:
     virtual int Read_Encoder_Revision(int32_t* revision);
     virtual int Is_Supported();
 
-    // The guard codes and keys the operations send.
-    void Set_Codes(const encfw::Encoder_Codes& codes) { codes_ = codes; }
     // A descriptor whose readability ends the master's port reads at once (a stop request);
     // kept for the masters Select_Transport makes. -1: none.
     void Set_Wake_Fd(int fd);
@@ -57,40 +50,15 @@ public:
 
     int Select_Transport(int kind) override;
     int Connect_Drive(int port, int mode, int baud, int wrapped) override;
-    int Disconnect_Drive() override;
-    int Read_Drive_Registers(int start, int count, int32_t* values) override;
-    int Send_Special_Command() override;
     int Read_Station_Address(uint16_t* station) override;
-    int Set_Station_Address(uint16_t station) override;
-    int Read_Monitor_Byte(uint8_t* value) override;
     int Read_Monitor_Word(uint16_t* value) override;
-    int Read_Drive_Version(uint16_t* version) override;
-    int Read_Monitor_Tenths(int32_t* value) override;
-    int Set_Drive_Scope(int32_t a, int32_t b) override;
-    int Start_Drive_Scope(int32_t value) override;
-    int Write_DI_State(int32_t value) override;
-    int Write_DO_State(int32_t value) override;
-    int Read_DO_Status(uint16_t* status) override;
-    int Write_DI_Source(int32_t value) override;
-    int Reset_Absolute_Position() override;
     int Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status) override;
     int Read_Position_And_Turn_Raw(int32_t* valueB, int32_t* valueA, uint16_t* status) override;
-    // Writes at most text.size() + 1 bytes: whole characters of the ANSI code page, then a
-    // zero, so a buffer of that size never overflows whatever the characters.
-    void Convert_To_Multibyte(const std::wstring& text, char* buffer) override;
-    int Read_Alarm_Code(uint16_t* alarm) override;
-    int Clear_Alarm() override;
     int Read_Encoder_Value(int32_t* value) override;
     int Read_Encoder_Temperature(int32_t* value) override;
     int Set_Encoder_Setting_02() override;
-    int Read_Monitor_Dword(int32_t* value) override;
-    int Write_Drive_Register(int reg, int value) override;
     int Write_Tunnel_Block(int reg, int data, int index, int command) override;
-    int Write_Station_Register32(uint8_t station, int reg, int32_t value) override;
-    int Read_Drive_Registers_2(int start, int count, int32_t* values) override;
-    int Stop_Drive_Scope() override;
     int Wait_Tunnel_Idle() override;
-    int Wait_Encoder_Ready(int budgetMs) override;
 
     // The encoder's ordinary commands. Operations that need a guard value (the memory
     // write key, the calibration and correction keys, the encoder keys) send nothing and
@@ -98,50 +66,26 @@ public:
     int Read_Tunnel_Generation(int32_t* raw, int32_t* generation) override;
     int Enable_Memory_Write() override;
     int Disable_Memory_Write() override;
-    int Read_Barcode_B(std::wstring* text) override;
-    // The barcode writes refuse (0, nothing sent) a text that the ANSI code page cannot
-    // hold or whose bytes exceed the 18 that nine words keep.
-    int Write_Barcode_B(std::wstring text) override;
-    int Write_Encoder_Table(const uint16_t* words) override;
     int Read_Barcode_A(std::wstring* text) override;
-    int Write_Barcode_A(std::wstring text) override;
-    int Read_Encoder_Word(int address, uint16_t* value) override;
     int Write_Encoder_Word(int address, int value) override;
-    int Read_Index255(uint16_t* value) override;
     int Set_Encoder_Setting_FE(int value) override;
-    int Read_Encoder_Memory_8(int32_t* values, int firstAddress) override;
-    int Reset_Encoder_Counter_1() override;
-    int Read_Encoder_Memory_8_Short(int32_t* values, int firstAddress) override;
     int Calibrate_Temperature(uint8_t* step) override;
     int Read_Encoder_Counter_0(int32_t* value) override;
     int Read_Encoder_Counter_1(int32_t* value) override;
-    int Read_Encoder_Counter_2(int32_t* value) override;
-    int Read_Encoder_Counter_3(int32_t* value) override;
-    int Read_Encoder_Position(int32_t* value) override;
-    int Read_Encoder_Position_B(int32_t* value) override;
-    int Read_Encoder_Positions(int32_t* valueA, int32_t* valueB) override;
-    int Set_Encoder_Setting_FA(int value) override;
-    int Accept_81(int a) override;
     int Read_Encoder_Memory_Dump(int32_t* values) override;
-    int Clear_Table() override;
-    int Set_Encoder_Setting_FE_Zero() override;
     int Write_Table(const int32_t* values) override;
     int Write_Encoder_Block_1800(const int32_t* values) override;
     int Read_Table(int32_t* values) override;
     int Read_Encoder_Block_1800(int32_t* values) override;
-    int Read_Encoder_Id(int32_t* value) override;
     int Reset_Encoder_Counter_2() override;
     int Read_Encoder_Memory_2200(int32_t* values, int count) override;
-    int Read_Encoder_Memory_2280(int32_t* values) override;
     int Read_Monitor_18(int32_t* value) override;
     int Read_Encoder_Memory_044C(int32_t* value) override;
     int Read_Temperature_Correction(int32_t* value) override;
     int Set_Encoder_Setting_05(int value) override;
-    int Reset_Temperature_Correction() override;
     int Write_Encoder_Dword(int32_t value) override;
     int Write_Encoder_Word_112(int value) override;
     int Write_Encoder_Word_113(int value) override;
-    int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count) override;
     int Send_Encoder_Key_1() override;
     int Send_Encoder_Key_2() override;
     int Read_Encoder_Range(int firstBlock, int lastBlock, int32_t* values) override;
@@ -158,20 +102,13 @@ public:
     int Apply_Temperature_Correction() override;
     int Read_Encoder_Parameter(int address, int32_t* value) override;
 
-    // The master in use (tests look at its port).
-    Vadoz_Modbus& Master() { return *master_; }
-
 private:
     int wr(int reg, int value);
     int rd(int reg, int count, int32_t* values);
-    encfw::vel::Link link();
     int idf1_key(uint16_t data, uint16_t index, uint8_t id, int* tries, uint32_t ackPause, bool checkIndex,
                  uint32_t resultPause);
     int idf1_key_fast(uint16_t data, uint16_t index, uint8_t id, int* tries, uint32_t ackPause, bool checkIndex);
     uint16_t code(encfw::Code_Role role, size_t i = 0) const;
 
-    std::shared_ptr<Vadoz_Modbus> master_;
-    Vadoz_Modbus_Port* port_ = nullptr;   // the same master, for its port
-    encfw::Encoder_Codes codes_;
     int wakeFd_ = -1;
 };

@@ -1,5 +1,5 @@
 #include "protocol/Kvr_Vel_VelPTCL_DDM.h"
 
-#define VEL_VARIANT Kvr_Vel_VelPTCL_DDM
-#include "protocol/Vel_Variant_Body.h"
-#undef VEL_VARIANT
+Kvr_Vel_VelPTCL_DDM::Kvr_Vel_VelPTCL_DDM() = default;
+Kvr_Vel_VelPTCL_DDM::Kvr_Vel_VelPTCL_DDM(const encfw::Encoder_Codes& codes) : Kvr_Vel_VelPTCL_Variant(codes) {}
+Kvr_Vel_VelPTCL_DDM::~Kvr_Vel_VelPTCL_DDM() = default;

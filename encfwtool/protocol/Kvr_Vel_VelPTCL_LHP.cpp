@@ -1,5 +1,5 @@
 #include "protocol/Kvr_Vel_VelPTCL_LHP.h"
 
-#define VEL_VARIANT Kvr_Vel_VelPTCL_LHP
-#include "protocol/Vel_Variant_Body.h"
-#undef VEL_VARIANT
+Kvr_Vel_VelPTCL_LHP::Kvr_Vel_VelPTCL_LHP() = default;
+Kvr_Vel_VelPTCL_LHP::Kvr_Vel_VelPTCL_LHP(const encfw::Encoder_Codes& codes) : Kvr_Vel_VelPTCL_Variant(codes) {}
+Kvr_Vel_VelPTCL_LHP::~Kvr_Vel_VelPTCL_LHP() = default;

@@ -1,16 +1,14 @@
-// A newer-generation drive with a Vel-protocol encoder of the LHP variant. It shares one
-// behaviour with its sibling variant class (see Vel_Variant_Members.h); neither derives
-// from the other or from the ordinary Vel-protocol class.
+// A newer-generation drive with a Vel-protocol encoder of the LHP variant. Its whole
+// behaviour is the one it shares with the DDM variant through their common base
+// Kvr_Vel_VelPTCL_Variant; neither derives from the other or from the ordinary
+// Vel-protocol class.
 #pragma once
-#include "modbus/Vadoz_Modbus.h"
-#include "protocol/Kvr_Model.h"
-#include "protocol/Vel_Ops.h"
-#include "settings/Encoder_Codes.h"
+#include "protocol/Kvr_Vel_VelPTCL_Variant.h"
 
-#include <memory>
-
-class Kvr_Vel_VelPTCL_LHP : public virtual Kvr_Model {
-#define VEL_VARIANT Kvr_Vel_VelPTCL_LHP
-#include "protocol/Vel_Variant_Members.h"
-#undef VEL_VARIANT
+class Kvr_Vel_VelPTCL_LHP : public Kvr_Vel_VelPTCL_Variant {
+public:
+    // Builds a newer-generation master; nothing is sent and no port opened.
+    Kvr_Vel_VelPTCL_LHP();
+    explicit Kvr_Vel_VelPTCL_LHP(const encfw::Encoder_Codes& codes);
+    ~Kvr_Vel_VelPTCL_LHP() override;
 };

@@ -1,7 +1,7 @@
 // The exchanges that the newer-generation drive classes share: the drive link and its
-// registers, the encoder tunnel, and the Vel-protocol encoder commands. Each class keeps
-// its own master and guard codes and hands them in as a Link for one call; the class's
-// own interface operations are reached through Link::self, so a class that overrides
+// registers, the encoder tunnel, and the Vel-protocol encoder commands. The family's base
+// (Kvr_Vel_Link_Model) keeps the master and guard codes and hands them in as a Link for
+// one call; the object's own interface operations are reached through Link::self, so a class that overrides
 // Wait_Tunnel_Idle, Enable_Memory_Write, Read_Encoder_Word or Write_Encoder_Word changes
 // every operation built on them.
 //

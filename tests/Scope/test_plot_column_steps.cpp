@@ -20,9 +20,9 @@ namespace {
 // The samples that stay in x's column, one step at a time.
 int64_t Stepped_One_By_One(double& x, double step, int64_t limit)
 {
-    const int32_t col = Scope_Trunc(x);
+    const int32_t col = Trunc_To_Int32(x, INT32_MIN);
     int64_t j = 0;
-    while (j < limit && Scope_Trunc(x + step) == col) {
+    while (j < limit && Trunc_To_Int32(x + step, INT32_MIN) == col) {
         x += step;
         ++j;
     }
@@ -70,7 +70,7 @@ TEST(PlotColumnSteps, CountsAndSumsAreThoseOfSteppingOneByOne)
             while (done < c.samples) {
                 const int64_t limit = std::min(c.samples - done, c.limit);
                 int64_t j = -1;
-                ASSERT_TRUE(Count_At_Once(back, fast, c.dx, Scope_Trunc(fast), limit, j)) << c.what << " x " << fast << " done " << done;
+                ASSERT_TRUE(Count_At_Once(back, fast, c.dx, Trunc_To_Int32(fast, INT32_MIN), limit, j)) << c.what << " x " << fast << " done " << done;
                 double ref = slow;
                 const int64_t expected = Stepped_One_By_One(ref, step, limit);
                 double after_j = slow;
@@ -116,7 +116,7 @@ TEST(PlotColumnSteps, WhatCannotBeCountedAtOnceIsLeftToTheCaller)
         for (const Case& c : cases) {
             double x = c.x;
             int64_t j = -7;
-            EXPECT_FALSE(Count_At_Once(back, x, c.dx, Scope_Trunc(c.x), 100, j)) << c.what << " back " << back;
+            EXPECT_FALSE(Count_At_Once(back, x, c.dx, Trunc_To_Int32(c.x, INT32_MIN), 100, j)) << c.what << " back " << back;
             EXPECT_EQ(std::bit_cast<uint64_t>(x), std::bit_cast<uint64_t>(c.x)) << c.what;
             EXPECT_EQ(j, -7) << c.what;
         }

@@ -305,13 +305,13 @@ TEST_F(TimePlot, ColumnSpansDrawTheLinesOfTheSampleBySampleRule)
         for (int k = c.start; k < c.samples; ++k) {
             const double y = g->SCRLOC.T + (ch.Max - CSCOPE_GRAPH_SCOPE::Shown_Value(ch, c.value(k))) * ch.dY;
             if (k == c.start) {
-                colX = Scope_Trunc(x);
-                lastY = yMin = yMax = Scope_Trunc(y);
+                colX = Trunc_To_Int32(x, INT32_MIN);
+                lastY = yMin = yMax = Trunc_To_Int32(y, INT32_MIN);
                 ref.Move_To(colX, lastY);
                 continue;
             }
             x += ch.dx;
-            const int32_t xi = Scope_Trunc(x), yi = Scope_Trunc(y);
+            const int32_t xi = Trunc_To_Int32(x, INT32_MIN), yi = Trunc_To_Int32(y, INT32_MIN);
             if (c.tag(k) != 0) {
                 if (xi != colX) {
                     ref.Set_Pen_Color(ch.nColor);

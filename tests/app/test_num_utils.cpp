@@ -152,7 +152,7 @@ TEST(NumUtilsGcd, LcmArray)
     EXPECT_EQ(lcm_array(nullptr, 3), 1);
 }
 
-// ---------------------------------------------------------------- Safe_Atan2, Ceil_To_Int
+// ---------------------------------------------------------------- Safe_Atan2, Ceil_To_Int, Trunc_To_Int32
 
 TEST(NumUtilsMath, SafeAtan2)
 {
@@ -180,6 +180,48 @@ TEST(NumUtilsMath, CeilToInt)
         {std::numeric_limits<double>::quiet_NaN(), 0},
     };
     for (const Case& c : cases) EXPECT_EQ(Ceil_To_Int(c.x), c.value) << c.x;
+}
+
+TEST(NumUtilsMath, TruncToInt32SaturatesAndGivesTheCallersNanValue)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double x;
+        int32_t nan_value, value;
+    };
+    const Case cases[] = {
+        {0.0, 7, 0},
+        {-0.0, 7, 0},
+        {2.9, 7, 2},   // toward zero, not rounded
+        {-2.9, 7, -2},
+        {2147483646.9, 7, 2147483646},
+        {2147483647.0, 7, INT32_MAX},
+        {2147483647.5, 7, INT32_MAX},   // past the range: the nearest end
+        {-2147483648.0, 7, INT32_MIN},
+        {-2147483648.9, 7, INT32_MIN},
+        {1e300, 7, INT32_MAX},
+        {-1e300, 7, INT32_MIN},
+        {inf, 7, INT32_MAX},
+        {-inf, 7, INT32_MIN},
+        {nan, 0, 0},   // NaN has no nearest end: the caller's value
+        {nan, INT32_MIN, INT32_MIN},
+        {-nan, 1000, 1000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Trunc_To_Int32(c.x, c.nan_value), c.value) << c.x << " nan->" << c.nan_value;
+}
+
+TEST(NumUtilsMath, ClampToInt32)
+{
+    struct Case {
+        int64_t x;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {0, 0}, {-5, -5}, {INT32_MAX, INT32_MAX}, {int64_t(INT32_MAX) + 1, INT32_MAX}, {INT32_MIN, INT32_MIN},
+        {int64_t(INT32_MIN) - 1, INT32_MIN}, {INT64_MAX, INT32_MAX}, {INT64_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Clamp_To_Int32(c.x), c.value) << c.x;
 }
 
 // ---------------------------------------------------------------- timers

@@ -488,7 +488,7 @@ TEST_F(ScopePlotTime, CursorMarkersAndBaseLineOverTheBackBuffer)
     for (int i = 0; i < 4; ++i) {
         CSCP_CHITEM_II& ch = *w.Get_CH(i);
         ch.nCurIndex = 300;
-        ch.nCurX = Scope_Trunc(g->SCRLOC.L + 300 * ch.dx) - 4;
+        ch.nCurX = Trunc_To_Int32(g->SCRLOC.L + 300 * ch.dx, INT32_MIN) - 4;
         ch.nCurY = 40 + 50 * i;
         ch.nBaseIndex = 150;
     }
@@ -568,13 +568,13 @@ TEST_F(ScopePlotTime, LiveBlockPaintsThePixelsOfItsStrokesDrawnOneByOne)
         q.Seek_From_Newest(0);
         double x = x0;
         const auto row = [&](double raw) {
-            return Scope_Trunc((ch.Max - CSCOPE_GRAPH_SCOPE::Shown_Value(ch, raw)) * ch.dY + g->SCRLOC.T);
+            return Trunc_To_Int32((ch.Max - CSCOPE_GRAPH_SCOPE::Shown_Value(ch, raw)) * ch.dY + g->SCRLOC.T, INT32_MIN);
         };
-        ref.Move_To(Scope_Trunc(x), row(q.Read_Prev()));
+        ref.Move_To(Trunc_To_Int32(x, INT32_MIN), row(q.Read_Prev()));
         int32_t px = -999, py = -999;
         for (int i = 1; i < c.samples; ++i) {
             x -= ch.dx;
-            const int32_t xi = Scope_Trunc(x), yi = row(q.Read_Prev());
+            const int32_t xi = Trunc_To_Int32(x, INT32_MIN), yi = row(q.Read_Prev());
             if (xi != px || yi != py) ref.Line_To(xi, yi);
             px = xi;
             py = yi;

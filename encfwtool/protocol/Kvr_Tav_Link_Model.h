@@ -1,34 +1,19 @@
-// The members of the two Vel-protocol variant classes, which are one behaviour under two
-// names. Included inside each class body (not a header of its own); the bodies are in
-// Vel_Variant_Body.h.
+// What the Tav-tunnel encoder classes have in common: the link to the drive (its master,
+// the guard settings) and the operations most of them perform alike. Each class derives
+// from this one and overrides only the operations its protocol or variant does in its own
+// way; an operation none of them shares stays at the interface's default.
 //
-// Against the ordinary Vel-protocol class: no boot-loader page transfer; station 255
-// after Connect_Drive, and a station read that must echo it; the encoder value and
-// temperature come from the drive's monitor; memory write is confirmed by the encoder's
-// answer; shorter pauses and half the idle budget; paged memory writes and reads.
+// The guard values come from the settings module (encfwtool.ini); the object keeps a copy
+// and never shows, writes or traces one. An operation whose setting is missing sends
+// nothing and returns 0.
+#pragma once
+#include "protocol/Kvr_Model.h"
+#include "protocol/Tav_Link.h"
+
+class Kvr_Tav_Link_Model : public virtual Kvr_Model {
 public:
-    // Builds a newer-generation master; nothing is sent and no port opened.
-    VEL_VARIANT();
-    explicit VEL_VARIANT(const encfw::Encoder_Codes& codes);
-    ~VEL_VARIANT() override;
-
-    // The class's own operations, in this order after the destructor.
-    // The position read of Read_Position_And_Turn: first P0-51, then P0-52.
-    virtual int Read_Turn_And_Position(int32_t* first, int32_t* second, uint16_t* status);
-    virtual int Query_Encoder_Counter_0(int32_t* value);
-    virtual int Query_Encoder_Counter_1(int32_t* value);
-    // Command 0x60: (0xFE2C & 0xFF) * 256 + 0xFE2E; always 1.
-    virtual int Read_Encoder_Revision(int32_t* value);
-    // values: 128 words of memory 0x2200 to 0x227F.
-    virtual int Read_Encoder_Block_2200(int32_t* values);
-    // Enables memory write and writes the type's configuration word to encoder word 113
-    // (nothing for a type not in the table; still 1).
-    virtual int Configure_Encoder_Type(int type);
-    virtual int Is_Supported();
-
-    void Set_Codes(const encfw::Encoder_Codes& codes) { codes_ = codes; }
-    // The master in use (tests look at its port).
-    Vadoz_Modbus& Master() { return *master_; }
+    void Set_Codes(const encfw::Encoder_Codes& codes) { link_.codes = codes; }
+    Vadoz_Modbus& Master() { return link_.m(); }
 
     int Select_Transport(int kind) override;
     int Connect_Drive(int port, int mode, int baud, int wrapped) override;
@@ -48,6 +33,7 @@ public:
     int Read_DO_Status(uint16_t* status) override;
     int Write_DI_Source(int32_t value) override;
     int Reset_Absolute_Position() override;
+    int Read_Position_And_Turn(int32_t* p52, int32_t* p51, uint16_t* status) override;
     void Convert_To_Multibyte(const std::wstring& text, char* buffer) override;
     int Read_Alarm_Code(uint16_t* alarm) override;
     int Clear_Alarm() override;
@@ -79,7 +65,6 @@ public:
     int Wait_Tunnel_Idle() override;
     int Wait_Encoder_Ready(int budgetMs) override;
     int Read_Encoder_Counter_2(int32_t* value) override;
-    int Read_Encoder_Counter_3(int32_t* value) override;
     int Read_Encoder_Position(int32_t* value) override;
     int Read_Encoder_Position_B(int32_t* value) override;
     int Read_Encoder_Positions(int32_t* valueA, int32_t* valueB) override;
@@ -87,20 +72,21 @@ public:
     int Accept_81(int a) override;
     int Clear_Table() override;
     int Set_Encoder_Setting_FE_Zero() override;
-    int Write_Pages(const uint16_t* words, int wordsPerPage, int firstPage, int lastPage) override;
-    int Read_Pages(uint16_t* words, int wordsPerPage, int firstPage, int lastPage) override;
+    int Read_Table(int32_t* values) override;
     int Read_Encoder_Id(int32_t* value) override;
-    int Reset_Encoder_Counter_2() override;
     int Read_Encoder_Memory_2280(int32_t* values) override;
     int Read_Encoder_Memory_044C(int32_t* value) override;
     int Read_Temperature_Correction(int32_t* value) override;
     int Reset_Temperature_Correction() override;
     int Write_Encoder_Dword(int32_t value) override;
     int Write_Encoder_Word_112(int value) override;
+    int Write_Encoder_Word_113(int value) override;
+    // 32 values each from a 136-byte frame.
     int Read_Scope_Frame(int32_t* first, int32_t* second, int32_t* count) override;
 
-private:
-    encfw::vel::Link link() { return {*this, *master_, codes_}; }
+protected:
+    // older: the link of an older-generation drive (its master), else a newer one's.
+    explicit Kvr_Tav_Link_Model(bool older) : link_(older) {}
 
-    std::shared_ptr<Vadoz_Modbus> master_;
-    encfw::Encoder_Codes codes_;
+    encfw::tav::Link link_;
+};
