@@ -37,7 +37,7 @@
 namespace {
 
 constexpr int kDioJobPort = 1083;
-constexpr uint8_t kStation = 3;
+constexpr uint8_t kDioJobStation = 3;
 
 class DioJob : public App_Fixture {
 protected:
@@ -53,15 +53,15 @@ protected:
         ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &jog, kDioJobPort));
         {
             std::lock_guard lk(drive.lock());
-            sim::install_param_table(drive.model(), cmds, kStation, sim::profile_param_table(sim::Profile::Vel));
+            sim::install_param_table(drive.model(), cmds, kDioJobStation, sim::profile_param_table(sim::Profile::Vel));
             drive.model().hook = &jog;
-            sim::set_jog_registers(drive.model(), kStation, 0, {});
+            sim::set_jog_registers(drive.model(), kDioJobStation, 0, {});
             sim::set_di_level_support(cmds, false);
             // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR.
-            sim::set_dio_settings(drive.model(), kStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
-            sim::set_dio_settings(drive.model(), kStation, 0, {{2, 18}}, {0x108});
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}}, {0x108});
             // DI1 is on at its terminal, DI2 off; no output is on.
-            sim::set_dio_words(drive.model(), kStation, 0, {.p4_007 = 0x1, .p4_009 = 0x0});
+            sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_007 = 0x1, .p4_009 = 0x0});
         }
         Main_F->resize(1500, 950);
         Main_F->show();
@@ -97,7 +97,7 @@ protected:
     int32_t Drive(int group, int index)
     {
         std::lock_guard lk(drive.lock());
-        return sim::axis_param(drive.model(), kStation, 0, group, index);
+        return sim::axis_param(drive.model(), kDioJobStation, 0, group, index);
     }
     // The jog registers' writes the drive took since the last call, as "P<g>-<i>=<v>".
     std::vector<std::string> Jog_Writes()
@@ -127,7 +127,7 @@ protected:
     testsupport::Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
     sim::Sim_Jog jog;
-    sim::Sim_Drive drive{sim::Mode::RTU, kStation};
+    sim::Sim_Drive drive{sim::Mode::RTU, kDioJobStation};
     Device* dev = nullptr;
     QPointer<TDIO_F> w;
 };
@@ -168,8 +168,8 @@ TEST_F(DioJob, FromTheTreeStatesAreReadAnOutputForcedAFunctionWrittenAndTheMotor
         EXPECT_EQ(Drive(4, 6), 0x1);
         {
             std::lock_guard lk(drive.lock());   // the drive's output follows its forcing
-            sim::set_dio_words(drive.model(), kStation, 0, {.p4_006 = 0x1, .p4_007 = 0x1, .p4_009 = 0x1});
-            sim::set_axis_param(drive.model(), kStation, 0, 2, 8, 406);
+            sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_006 = 0x1, .p4_007 = 0x1, .p4_009 = 0x1});
+            sim::set_axis_param(drive.model(), kDioJobStation, 0, 2, 8, 406);
         }
         EXPECT_TRUE(as_user::wait_until([&] { return w->vDO_Frames[0]->stStatus->text() == "ON"; }))
             << w->vDO_Frames[0]->stStatus->text().toStdString();

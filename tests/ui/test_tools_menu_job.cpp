@@ -27,6 +27,7 @@
 #include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUrl>
+#include <gtest/gtest-spi.h>
 
 #include <filesystem>
 #include <functional>
