@@ -2,10 +2,12 @@
 // from its tree node's menu, the panel opened from "Adjust > Inertia Evaluation" in the
 // main window and enabled, the jog button held. A held jog stops when the program loses
 // the keyboard to another program's window; a stop the drive refuses leaves both jog
-// buttons greyed and is sent again at each monitor tick until the drive takes it.
+// buttons greyed and is sent again at each monitor tick until the drive takes it. The
+// families with a two-point motion of their own go the whole way to the J/L download.
 #include "App_Fixture.h"
 #include "Gain_Test_Data.h"
 #include "Ui_Sim_Vel.h"
+#include "Ui_Waits.h"
 
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGainControl_F.h"
@@ -15,11 +17,13 @@
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"
+#include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -37,20 +41,33 @@ protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
+        Main_F->resize(1500, 950);
+        Main_F->show();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    // The drive of a family with its parameter table and its two-point motion, servo on,
+    // running its own control mode; a project device on it (named "Vel" whatever the
+    // family, the name the tree shows).
+    void Start(sim::Profile profile)
+    {
         tuning.motion = true;
-        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &tuning, kInertiaJogPort));
+        tuning.estimate_x10 = 123;
+        tuning.pass_ms = 300;
+        drive.model().hook = &tuning;
         {
             std::lock_guard lk(drive.lock());
-            sim::install_param_table(drive.model(), cmds, kInertiaStation, sim::profile_param_table(sim::Profile::Vel));
+            sim::apply_profile(drive.model(), profile, kInertiaStation);
+            sim::install_param_table(drive.model(), cmds, kInertiaStation, sim::profile_param_table(profile));
             drive.model().hook = &tuning;
             auto& m = drive.model();
             m.set_param(kInertiaStation, 1, 1, 0x0102);   // the drive's own control mode
             m.set_param(kInertiaStation, 0, 46, 2);       // servo on
+            m.set_param(kInertiaStation, 1, 37, 40);
             tuning.motions[kInertiaStation].mode = 0x0102;
             cmds.stations[kInertiaStation].monitor_sel = 0;
         }
-        Main_F->resize(1500, 950);
-        Main_F->show();
+        ASSERT_TRUE(drive.start());
+        IniCfg::pAppIni->WriteString("PortMap", std::to_string(kInertiaJogPort), drive.path());
         dev = ui_test::New_Vel_Device(kInertiaJogPort);
         dev->Set_Dev_No(1);
         currentProject->DevVector.push_back(dev);
@@ -58,7 +75,6 @@ protected:
         ui_test::Add_Private_Param_Unit(set);
         dev->Set_ParaM_Worker(&set);
         ProjectTree_F->ReconstructTreeView();
-        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
     }
     void TearDown() override
     {
@@ -84,10 +100,10 @@ protected:
             << dev->Get_Last_Error();
     }
     // The panel from its node, enabled from its introduction page, the jog offered.
-    void Open_Panel()
+    void Open_Panel(const QString& device = "Vel")
     {
         ASSERT_NO_FATAL_FAILURE(Connect());
-        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Adjust", "Inertia Evaluation"));
+        ASSERT_TRUE(as_user::tree_node(Tree(), Root(), device, "Adjust", "Inertia Evaluation"));
         w = TGainControl_F::Of_Device(dev);
         ASSERT_FALSE(w.isNull());
         ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
@@ -95,10 +111,21 @@ protected:
         ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
         ASSERT_TRUE(as_user::wait_until([&] { return w->bbJogPositve->isEnabled() && w->bbJogPositve->isVisible(); }));
     }
-    int Jog_Dir()
+    sim::Sim_Tuning::Motion Motion()
     {
         std::lock_guard lk(drive.lock());
-        return tuning.motions[kInertiaStation].jog_dir;
+        return tuning.motions[kInertiaStation];
+    }
+    int Jog_Dir() { return Motion().jog_dir; }
+    void Set_Pos(int64_t pos)
+    {
+        std::lock_guard lk(drive.lock());
+        tuning.motions[kInertiaStation].pos = pos;
+    }
+    int32_t Get(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return drive.model().param(kInertiaStation, group, index);
     }
     // The stops (P4.005 = 0) the drive was sent since its log was last cleared.
     int Stops_Sent()
@@ -127,6 +154,7 @@ protected:
 
 TEST_F(InertiaJogJob, AHeldJogStopsWhenAnotherWindowTakesTheKeyboard)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
     ASSERT_NO_FATAL_FAILURE(Open_Panel());
     ASSERT_TRUE(as_user::press(w->bbJogPositve));
     ASSERT_EQ(Jog_Dir(), 1) << "the drive jogs while the button is held";
@@ -147,6 +175,7 @@ TEST_F(InertiaJogJob, AHeldJogStopsWhenAnotherWindowTakesTheKeyboard)
 
 TEST_F(InertiaJogJob, ARefusedStopGreysTheJogAndIsSentAgainEachTickUntilTheDriveTakesIt)
 {
+    ASSERT_NO_FATAL_FAILURE(Start(sim::Profile::Vel));
     ASSERT_NO_FATAL_FAILURE(Open_Panel());
     ASSERT_TRUE(as_user::press(w->bbJogPositve));
     ASSERT_EQ(Jog_Dir(), 1);
@@ -172,3 +201,83 @@ TEST_F(InertiaJogJob, ARefusedStopGreysTheJogAndIsSentAgainEachTickUntilTheDrive
     EXPECT_TRUE(as_user::wait_until([&] { return w->bbJogPositve->isEnabled() && w->bbJogNegetive->isEnabled(); }));
     EXPECT_TRUE(as_user::can_use(w->bbJogNegetive));
 }
+
+namespace {
+struct Jog_Variant {
+    const char* name;
+    sim::Profile profile;
+    const char* model;   // as the tree names the device
+    int32_t mode_in;   // the control mode the drive runs while the panel is enabled
+};
+class InertiaJogVariants : public InertiaJogJob, public ::testing::WithParamInterface<Jog_Variant> {};
+} // namespace
+
+// The families whose two-point motion has a variant of its own go the whole way a person
+// goes: enabled, jogged both ways, two points taken, the speed downloaded, the run to the
+// estimate, the J/L downloaded, and Exit, which puts the drive's own control mode back.
+TEST_P(InertiaJogVariants, EnterJogPointsRunEstimateDownloadAndExitPutTheDriveBack)
+{
+    const Jog_Variant& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(Start(c.profile));
+    ASSERT_NO_FATAL_FAILURE(Open_Panel(c.model));
+    EXPECT_EQ(Motion().mode, c.mode_in);
+
+    struct Dir {
+        QPushButton* button;
+        int dir;
+    };
+    for (const Dir d : {Dir{w->bbJogPositve, 1}, Dir{w->bbJogNegetive, -1}}) {
+        SCOPED_TRACE(d.dir);
+        ASSERT_TRUE(as_user::wait_until([&] { return d.button->isEnabled(); }));
+        ASSERT_TRUE(as_user::press(d.button));
+        EXPECT_EQ(Jog_Dir(), d.dir);
+        ASSERT_TRUE(as_user::release(d.button));
+        EXPECT_EQ(Jog_Dir(), 0);
+    }
+
+    // The points, from the positions the panel shows.
+    Set_Pos(0);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->stNowRev->text() == "0"; }));
+    ASSERT_TRUE(as_user::click(w->bbPt1));
+    Set_Pos(16777216);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->stNowRev->text() == "16777216"; }));
+    ASSERT_TRUE(as_user::click(w->bbPt2));
+    EXPECT_TRUE(as_user::sees(w, "} 16777216"));
+
+    // The speed downloaded, then the run to the estimate.
+    ASSERT_TRUE(as_user::wait_until([&] { return w->edEstiSpd->isVisible(); }));
+    ASSERT_TRUE(as_user::type_into(w->edEstiSpd, "300"));
+    ASSERT_TRUE(as_user::type_into(w->edAccDec, "100"));
+    ASSERT_TRUE(as_user::click(w->bbDnPara));
+    EXPECT_TRUE(as_user::wait_until([&] { return w->imgDnOk->isVisible(); })) << w->sLastErr;
+    prompts.expect_message(QMessageBox::Yes);   // the stroke's range warning
+    ASSERT_TRUE(as_user::wait_until([&] { return w->bbPrStart->isEnabled(); }));
+    ASSERT_TRUE(as_user::click(w->bbPrStart));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(Motion().running);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->stJL->text() == "12.3"; }, 30000)) << w->stJL->text().toStdString();
+    ASSERT_TRUE(as_user::click(w->bbPrStart));   // Stop Moving
+    EXPECT_FALSE(Motion().running);
+
+    // The J/L to P1.037 after its question.
+    QString question, detail;
+    prompts.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(question, detail, "YES"));
+    ASSERT_TRUE(as_user::wait_until([&] { return w->btnWriteJL->isEnabled(); }));
+    ASSERT_TRUE(as_user::click(w->btnWriteJL));
+    ASSERT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(question.contains("Continue to download to P1.037?")) << question.toStdString();
+    EXPECT_EQ(Get(1, 37), 123);
+
+    // Exit: the drive runs its own control mode again.
+    ASSERT_TRUE(as_user::click(w->btnExit));
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(w.isNull());
+    EXPECT_EQ(Motion().mode, 0x0102);
+    EXPECT_EQ(Get(1, 1), 0x0102);
+    EXPECT_EQ(Get(1, 37), 123) << "the download is the user's and stays";
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, InertiaJogVariants,
+                         ::testing::Values(Jog_Variant{"DovL", sim::Profile::DovL, "Dov-L", 0x0100},
+                                           Jog_Variant{"CavL", sim::Profile::CavL, "Cav-L", 0x0101}),
+                         [](const auto& info) { return std::string(info.param.name); });
