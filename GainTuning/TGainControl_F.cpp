@@ -952,6 +952,10 @@ bool TGainControl_F::eventFilter(QObject* o, QEvent* e)
             Jog_Release(dir);
             return false;
         }
+        // The panel usually sits in the main window's work area, where no activation change
+        // reaches it: the pressed button losing the keyboard (another program's window,
+        // another window of the work area) is the focus loss that ends a held jog.
+        if (e->type() == QEvent::FocusOut && nJogDir == dir) Stop_Pressed_Jog();
     }
     return QDialog::eventFilter(o, e);
 }
@@ -1017,6 +1021,12 @@ bool TGainControl_F::Stop_Pressed_Jog()
         bJogStopPending = true;
         return false;
     }
+    return Send_Jog_Stop();
+}
+
+bool TGainControl_F::Send_Jog_Stop()
+{
+    if (!pJog || nJogDir == 0) return true;
     const bool ok = nJogDir < 0 ? pJog->Write_CCW_Stop() : pJog->Write_CW_Stop();
     if (ok) {
         nJogDir = 0;
@@ -1136,7 +1146,9 @@ void TGainControl_F::tmrMonitorTimer()
         Edit1->setText("P4.005=" + QString::number(p4005) + ", cnt=" + QString::number(nTick_Count));
         ++nTick_Count;
         // A stop that failed is sent again until the drive takes it.
-        if (bJogStopPending) Stop_Pressed_Jog();
+        // The tick's own reads have ended here, so the jog object is free although the tick
+        // still counts as busy.
+        if (bJogStopPending) Send_Jog_Stop();
         const int32_t alarm = pJog->nAlarmCode;
         Show_Alarm(stAlarm, alarm);
         if (alarm != 0) {

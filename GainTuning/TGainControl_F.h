@@ -230,6 +230,8 @@ private:
     // Stops a jog a press started (release, focus loss, hide, close); false when the
     // drive refused the stop.
     bool Stop_Pressed_Jog();
+    // Writes the stop of the held jog now; a refusal leaves it pending for the next tick.
+    bool Send_Jog_Stop();
     bool Has_Link() const;
     void Post_Host(uintptr_t code);
     // The range check of a download: "Value out of range: " with the parameter's name

@@ -82,6 +82,17 @@ void TSysDist_F::bbRunClick()
 {
     if (bClosed || !Worker) return;
     const Busy busy(this);
+    // Set once this run has switched on a servo it found off: every way the run ends
+    // without having gone through (a refusal, a failure inside the step dialog, a cancel,
+    // an exception) gives the servo back as the run found it.
+    int servo_axis = -1;
+    const auto give_servo_back = [&] {
+        if (servo_axis < 0 || !Device_Alive()) return;
+        auto* d = static_cast<Device*>(pDev);
+        if (!d->CMD_set_servo_off(servo_axis))
+            Add_Msg_Time("The servo could not be switched off again: " + d->Get_Last_Error());
+        servo_axis = -1;
+    };
     try {
         if (!Device_Alive()) throw platform::app_error(IniCfg::Get_Global_Value_Text(105, "It's Off-Line now! Please Set it On-Line!"));
         auto* d = static_cast<Device*>(pDev);
@@ -135,10 +146,7 @@ void TSysDist_F::bbRunClick()
         Add_Msg_Time(" now AxisStation=" + std::to_string(Worker->Get_Axis()));
         if (!d->CMD_set_servo_on(Worker->Get_Axis()))
             return Run_Failed("Unable to set Servo ON! :" + d->Get_Last_Error());
-        // From here a refusal gives the servo back as the run found it.
-        const auto give_servo_back = [&] {
-            if (!was_on) d->CMD_set_servo_off(Worker->Get_Axis());
-        };
+        if (!was_on) servo_axis = Worker->Get_Axis();
         if (!Worker->Setup_Round1()) {
             give_servo_back();
             return Run_Failed("Check Round1 setup error!");
@@ -153,9 +161,12 @@ void TSysDist_F::bbRunClick()
         dlg->pDev = pDev;
         dlg->Set_Worker(Worker.get());
         dlg->exec();
+        if (Device_Alive() && TSysDistDlg_F::Of_Device(pDev, false) == dlg && !dlg->bRunOK) give_servo_back();
     } catch (const std::exception& e) {
+        give_servo_back();
         Run_Failed(e.what());
     } catch (...) {
+        give_servo_back();
         Run_Failed("Unknown");
     }
 }

@@ -579,6 +579,9 @@ bool TDIO_F::Init_DIOVCL()
     auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget());
     const QSize chrome = sub ? sub->size() - size() : QSize();
     resize(want);
+    // The page scrolls, so its hint is far smaller than the rows it holds: the main window's
+    // frame opens at this size (bounded by the work area), never at one row of DI and DO.
+    setProperty("openSize", want);
     // Inside the main window the frame carries the size, within the work area (the page
     // scrolls for the rest).
     if (sub) {

@@ -1,7 +1,8 @@
 // The auto-tuning wizard as a person works it: opened from its node of the project tree
 // for a Vel drive of the simulated drive on a pseudo-terminal (station 3, the drive's
 // two-point motion and tuning run in real time), the drive-moves path through the
-// embedded inertia panel to the last step, the speed check on what was typed, the
+// embedded inertia panel to the last step (kept with Update, or left with Exit, whose Yes
+// puts the gains of before the run back), the speed check on what was typed, the
 // emergency stop (refused, then taken), and a silent drive that neither freezes the window nor lets a second
 // Exit leave the drive in the tuning mode.
 #include "App_Fixture.h"
@@ -407,4 +408,39 @@ TEST_F(AutoTuningFromTree, ASilentDriveAtExitKeepsTheWindowAliveAndASecondExitPu
     EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainAutoTuning));
     EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainControl));
     EXPECT_EQ(Registers(), before) << "P1.001, the monitor selections, P6.000, P3.003/P3.004 and the gains are back";
+}
+
+TEST_F(AutoTuningFromTree, ExitAtTheLastStepAsksAndYesPutsTheGainsOfBeforeTheRunBack)
+{
+    Open_From_Tree([&](TGainAutoTuning_F& w) {
+        ASSERT_TRUE(Start_Panel_Run(w, "500"));
+        prompts.expect_message(QMessageBox::Ok);   // the start notice
+        as_user::click(w.btnNext);
+        ASSERT_EQ(w.nowTuneStep, TGainAutoTuning_F::StepProgress);
+        prompts.expect_dialog("MSG_F", Press_OK());   // the run's completion notice
+        ASSERT_TRUE(as_user::wait_until([&] { return w.nowTuneStep == TGainAutoTuning_F::StepFinish; }, 30000));
+        EXPECT_TRUE(as_user::sees(&w, "190"));
+        ASSERT_EQ(Gains(), Tuned()) << "the drive runs on the tuned gains while the result is shown";
+
+        struct Answer {
+            QMessageBox::StandardButton button;
+            bool stays;
+        };
+        for (const Answer a : {Answer{QMessageBox::No, true}, Answer{QMessageBox::Yes, false}}) {
+            SCOPED_TRACE(a.stays ? "No" : "Yes");
+            prompts.expect_message(a.button);
+            ASSERT_TRUE(as_user::can_use(w.btnExit));
+            as_user::click(w.btnExit);
+            ASSERT_FALSE(prompts.seen.empty());
+            EXPECT_EQ(prompts.seen.back().text, "Exit without saving parameters?");
+            EXPECT_EQ(w.isVisible(), a.stays);
+            if (a.stays) EXPECT_EQ(Gains(), Tuned()) << "No keeps the result on the drive";
+        }
+    });
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainAutoTuning));
+    EXPECT_FALSE(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GainControl));
+    ASSERT_FALSE(Tune_Cmds().empty());
+    EXPECT_EQ(Tune_Cmds().back(), 0) << "the tuning mode was ended without keeping its values";
+    EXPECT_EQ(Registers(), before) << "the gains of before the run and the panel's registers are back";
 }

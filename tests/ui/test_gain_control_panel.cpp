@@ -746,8 +746,35 @@ TEST_F(AutoTuningWizard, ResultGridsShowTenthsHexAndPaintRowsFramesAndWrappedTex
         ASSERT_GE(img.pixelColor(x, r13.bottom() + 4).lightness(), 140) << "nothing drawn into the next row";
 }
 
+namespace {
+// In front of the drive's hooks: once armed, a read that takes P2.031 (the first row of
+// the wizard's result) gets exception 4.
+struct Refuse_P2_031_Reads : sim::Model_Hook {
+    sim::Model_Hook* next = nullptr;
+    bool armed = false;
+    bool answer(sim::Drive_Model& m, const std::vector<uint8_t>& q, std::vector<uint8_t>& a) override
+    {
+        constexpr int reg = 2 * 256 + 31 * 2;
+        if (armed && q.size() >= 6 && q[1] == 0x03) {
+            const int start = q[2] << 8 | q[3], n = q[4] << 8 | q[5];
+            if (start <= reg + 1 && reg < start + n) {
+                a = sim::Drive_Model::exception_for(q[0], q[1], 4);
+                return true;
+            }
+        }
+        return next && next->answer(m, q, a);
+    }
+};
+} // namespace
+
 TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
 {
+    Refuse_P2_031_Reads refuse;
+    {
+        std::lock_guard lk(drive.lock());
+        refuse.next = drive.model().hook;
+        drive.model().hook = &refuse;
+    }
     open_wizard();
     {
         Scripted_Prompt script;
@@ -763,15 +790,20 @@ TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
     ASSERT_EQ(wiz->nowTuneStep, 3);
     // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
 
-    // The finish with every read of the tuned values refused.
-    drive.inject({sim::Fault::Exception, 1000, 0, 4});
-    wiz->nowTuneStep = 4;
-    wiz->Switch_Tune_Step();
-    drive.clear_faults();
+    // The run goes to its finish, where the drive refuses the reads of the tuned values.
+    {
+        std::lock_guard lk(drive.lock());
+        refuse.armed = true;
+    }
+    tick_until_step(4);
+    ASSERT_EQ(wiz->nowTuneStep, 4);
     EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "---");
     EXPECT_TRUE(wiz->RichEdit4->text().startsWith("Reading the tuned values failed! ")) << wiz->RichEdit4->text().toStdString();
     EXPECT_TRUE(wiz->btnNext->isEnabled());
     EXPECT_TRUE(dev.bGainTuning_COM_SP);
+    std::lock_guard lk(drive.lock());
+    refuse.armed = false;
+    drive.model().hook = refuse.next;
 }
 
 TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePause)
@@ -783,9 +815,19 @@ TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePau
         ++connects;
         return false;
     };
+    // The finish, reached on the controller path through the run.
+    {
+        Scripted_Prompt script;
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->bbCtrlServo);
+        script.expect_message(QMessageBox::Ok);
+        testsupport::click(wiz->btnNext);
+    }
+    ASSERT_EQ(wiz->nowTuneStep, 3);
+    tick_until_step(4);
+    ASSERT_EQ(wiz->nowTuneStep, 4);
+    ASSERT_TRUE(dev.bGainTuning_COM_SP);
     Qt_Form_Registry::Install(host);
-    dev.bGainTuning_COM_SP = true;
-    wiz->nowTuneStep = 4;
     dev.Get_Comm()->CloseCom();   // the link is gone
     const uint32_t t0 = clock.tick_count();
     platform::post(wiz->Handle(), WM_GAIN_AUTOTUNING, GAIN_COM_DISCONNECT, 0);

@@ -4,8 +4,8 @@
 // identification run): a rotary set-up end to end (kind, typed data written, feedback,
 // resolution, identification to 100 %, finish list, .pmc saved and read back), a refused
 // control mode, an alarm during the run, a run whose progress reads keep failing, a close
-// during a run, the identification request put back after a failed writer, and a broken
-// .pmc opened from step 0 that is never written.
+// during a run, the identification request put back after a failed writer, a broken
+// .pmc opened from step 0 that is never written, and the induction-motor kind's page.
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
@@ -708,4 +708,45 @@ TEST_F(MotorWizard, TheKeepAliveRunningAtTheOpeningRunsAgainAfterTheClose)
     EXPECT_TRUE(drive.wait_requests(20)) << "no keep-alive read reached the drive";
     dev->Pause_Clear_Timeout_Thread(panel.handle());
     EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
+}
+
+// The induction-motor kind: its button is hidden in both modes of the window, so no person
+// reaches it; the path behind it reads the drive's induction-motor group and shows it.
+TEST_F(MotorWizard, TheInductionMotorKindShowsTheDrivesInductionMotorParameters)
+{
+    {
+        std::lock_guard lk(drive.lock());
+        for (int i = 54; i <= 72; ++i) cmds.cfg[cfg_key(-3, i)] = cfg_words(1000000, 0);
+        cmds.group_capacity[-3] = 73;
+    }
+    Device* dev = On_Line();
+    ASSERT_NE(dev, nullptr);
+    {
+        std::lock_guard lk(drive.lock());
+        for (int i = 64; i <= 72; ++i) drive.model().set_param(kSt, -3, i, 6400 + i);
+    }
+    const int32_t pm000 = pm(0);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        ASSERT_EQ(w.nStep, 0);
+        EXPECT_FALSE(w.bbIMMotor->isVisible());
+        // The hidden button's click: the only way into the path (see above).
+        w.bbIMMotorClick();
+        ASSERT_TRUE(rec.messages.empty()) << rec.messages.back();
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabIMParameter);
+        EXPECT_TRUE(w.strgIM_Paras->isVisible());
+        EXPECT_FALSE(w.btnNextStep->isEnabled());
+        // PM.065 to PM.072 in rows 1 to 8, each with the drive's value.
+        for (int i = 65; i <= 72; ++i) {
+            SCOPED_TRACE(i);
+            const QTableWidgetItem* value = w.strgIM_Paras->item(i - 64, 1);
+            ASSERT_NE(value, nullptr);
+            EXPECT_EQ(value->text().toStdString(), std::to_string(6400 + i));
+        }
+        EXPECT_EQ(w.strgIM_Paras->item(0, 1)->text(), "value");
+        EXPECT_EQ(w.pMotorPara->Items[MotorParaSetting::PM_000].Get_Value(), 3) << "the kind is an induction motor";
+    });
+    // Showing the group writes nothing of the motor group to the drive.
+    EXPECT_EQ(pm(0), pm000);
+    for (int i = 64; i <= 72; ++i) EXPECT_EQ(pm(i), 6400 + i);
 }

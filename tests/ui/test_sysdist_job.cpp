@@ -2,7 +2,9 @@
 // simulated Vel drive sweeping its two-mass plant: opened from the project tree's "System
 // Analysis" node, a sweep range set on the developer page (Ctrl+D), a bad range refused,
 // Run through the step dialog's warning, the chart and its margins, save and open of the
-// line, ending with what reached the drive and what the window shows.
+// line, ending with what reached the drive and what the window shows. And a run on a drive
+// whose servo was off that the drive refuses once the run has switched the servo on: the
+// servo is off again when the person closes the step dialog.
 #include "tests/ui/Plant_Margins.h"
 #include "tests/ui/Scope_Job_Fixture.h"
 #include "tests/ui/When_Shown.h"
@@ -15,6 +17,7 @@
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "param/TParaM_Form_F.h"
+#include "tests/sim/Sim_Jog.h"
 #include "tests/sim/Sim_SysDist.h"
 #include "tests/sim/Sim_Tuning.h"
 
@@ -196,6 +199,48 @@ TEST_F(SysDistJob, SweepFromTheTreeShowsTheChartAndMarginsAndSavesAndOpensTheLin
     EXPECT_EQ(chart.stPhsMarginB->text(), chart.stPhsMarginA->text());
     EXPECT_EQ(chart.stPhsMarginFreqB->text(), chart.stPhsMarginFreqA->text());
     EXPECT_EQ(sweep.sweeps, 1);   // opening a file starts nothing on the drive
+}
+
+TEST_F(SysDistJob, ARunTheDriveRefusesAfterItSwitchedTheServoOnGivesTheServoBack)
+{
+    sim::Sim_Jog jog(&sweep);   // in front of the sweep: it records and refuses the servo switch
+    {
+        std::lock_guard lk(drive.lock());
+        drive.model().set_param(1, 0, 46, 0);   // the servo is off
+        drive.model().hook = &jog;
+    }
+    TSysDist_F* w = open_from_tree();
+    ASSERT_NE(w, nullptr);
+    w->Worker->nQueue_Samples = 60000;
+    TSysDistDlg_F* dlg = TSysDistDlg_F::Of_Device(dev, false);
+    ASSERT_NE(dlg, nullptr);
+    {
+        // The run's first switch of P2.030 is its servo on; the drive refuses the next one,
+        // the analysis mode's entry that the step dialog makes when it opens.
+        std::lock_guard lk(drive.lock());
+        jog.writes.clear();
+        jog.fail_write(0, 2, 30, 2);
+    }
+    QString shown;
+    answer.when_shown(dlg, [&] {
+        shown = dlg->stErr->isVisible() ? dlg->stErr->text() : QString();
+        EXPECT_FALSE(as_user::can_use(dlg->bbStep1_Yes)) << "the run cannot go on";
+        // The error page offers no button: the window's close box, which belongs to the
+        // window system and no widget of the program, closes it as the window system does.
+        dlg->close();
+    });
+    ASSERT_TRUE(as_user::click(w->bbRun));
+    EXPECT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(shown.contains("Write P2-30 Failed!")) << shown.toStdString();
+    EXPECT_EQ(sweep.sweeps, 0);
+    std::lock_guard lk(drive.lock());
+    std::vector<std::pair<int32_t, bool>> p2_030;   // value, refused
+    for (const auto& j : jog.writes)
+        if (j.group == 2 && j.index == 30) p2_030.emplace_back(j.value, j.refused);
+    ASSERT_GE(p2_030.size(), 3u);
+    EXPECT_EQ(p2_030[0], std::make_pair(int32_t(1), false)) << "the run switched the servo on";
+    EXPECT_EQ(p2_030[1], std::make_pair(int32_t(5), true)) << "the drive refused the entry";
+    EXPECT_EQ(drive.model().param(1, 0, 46) & 2, 0) << "the servo stays on after the refused run";
 }
 
 } // namespace sysdist_job_test

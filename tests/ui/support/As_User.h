@@ -256,6 +256,34 @@ inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
     return true;
 }
 
+// Presses the left button on a widget at its centre and keeps it down (a jog button held),
+// with the checks of a click; `release` lets it go.
+inline bool press(QWidget* w)
+{
+    const QPoint p = w ? w->rect().center() : QPoint();
+    if (auto r = detail::reachable(w, p); !r) {
+        ADD_FAILURE() << "cannot press: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+    detail::settle();
+    return true;
+}
+
+// Lets go of the button held on the widget since `press`. The finger comes up wherever the
+// widget is now (it may have been disabled or covered meanwhile), so nothing is refused.
+inline bool release(QWidget* w)
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to release the button over";
+        return false;
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
+    detail::settle();
+    return true;
+}
+
 // Ticks (on) or clears (off) a check box or checkable button by clicking it, when it is
 // not already so.
 inline bool tick(QAbstractButton* check, bool on = true)

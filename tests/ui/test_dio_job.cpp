@@ -1,0 +1,220 @@
+// The digital I/O and jog window's job as a person does it with only the screen: the Vel
+// device connected from its tree node's menu, "Digital IO / Jog Control" opened from the
+// tree (its notice answered), the drive's DI/DO states read into the rows, an output forced
+// on, a DI function assigned and written, then the motor jogged both ways with the jog
+// buttons held and let go. Each step ends with what the drive holds or took and what the
+// window shows.
+#include "App_Fixture.h"
+#include "Ui_Sim_Vel.h"
+
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Settings.h"
+#include "app/TDlg_Msg_Detail_F.h"
+#include "main/Project.h"
+#include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "platform/SerialPort.h"
+#include "tests/sim/Sim_DIO.h"
+#include "tests/sim/Sim_Jog.h"
+#include "tests/sim/Sim_Profiles.h"
+#include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/support/As_User.h"
+#include "tools/TDIO_F.h"
+#include "tools/TDIO_Item_Frame_Frame.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kDioJobPort = 1083;
+constexpr uint8_t kDioJobStation = 3;
+
+class DioJob : public App_Fixture {
+protected:
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data", prog / "Data",
+                              std::filesystem::copy_options::recursive);
+    }
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        jog.next = &cmds;
+        ASSERT_TRUE(ui_test::Start_Vel_Drive(drive, &jog, kDioJobPort));
+        {
+            std::lock_guard lk(drive.lock());
+            sim::install_param_table(drive.model(), cmds, kDioJobStation, sim::profile_param_table(sim::Profile::Vel));
+            drive.model().hook = &jog;
+            sim::set_jog_registers(drive.model(), kDioJobStation, 0, {});
+            sim::set_di_level_support(cmds, false);
+            // DI1 TRQLM and DI2 SPDLM, both contact A; DO1 BRKR.
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 10}, {2, 11}}, {0x109, 0x110});
+            sim::set_dio_settings(drive.model(), kDioJobStation, 0, {{2, 18}}, {0x108});
+            // DI1 is on at its terminal, DI2 off; no output is on.
+            sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_007 = 0x1, .p4_009 = 0x0});
+        }
+        Main_F->resize(1500, 950);
+        Main_F->show();
+        dev = ui_test::New_Vel_Device(kDioJobPort);
+        dev->Set_Dev_No(1);
+        currentProject->DevVector.push_back(dev);
+        ProjectTree_F->ReconstructTreeView();
+        ASSERT_TRUE(as_user::wait_until([] { return Main_F->isVisible(); }));
+    }
+    void TearDown() override
+    {
+        if (w) w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (currentProject) currentProject->ClearDevices();
+        drive.stop();
+        platform::unregister_port_path(kDioJobPort);
+        App_Fixture::TearDown();
+    }
+    QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
+    QString Root() const { return Tree()->topLevelItem(0)->text(0); }
+    // The device node's menu: Connect.
+    void Connect()
+    {
+        QTreeWidgetItem* root = Tree()->topLevelItem(0);
+        Tree()->expandItem(root);
+        QTreeWidgetItem* node = root->child(0);
+        Tree()->scrollToItem(node);
+        const QRect r = Tree()->visualItemRect(node);
+        ASSERT_TRUE(as_user::context_menu(Tree()->viewport(), QPoint(r.left() + 5, r.center().y()), "Connect"));
+        ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
+            << dev->Get_Last_Error();
+    }
+    int32_t Drive(int group, int index)
+    {
+        std::lock_guard lk(drive.lock());
+        return sim::axis_param(drive.model(), kDioJobStation, 0, group, index);
+    }
+    // The jog registers' writes the drive took since the last call, as "P<g>-<i>=<v>".
+    std::vector<std::string> Jog_Writes()
+    {
+        std::lock_guard lk(drive.lock());
+        std::vector<std::string> out;
+        for (const auto& j : jog.writes)
+            out.push_back("P" + std::to_string(j.group) + "-" + std::to_string(j.index) + "=" +
+                          std::to_string(j.value));
+        jog.writes.clear();
+        return out;
+    }
+    static bool Has(const std::vector<std::string>& v, const std::string& s)
+    {
+        return std::find(v.begin(), v.end(), s) != v.end();
+    }
+    // A box of the window: its main text kept, answered with its first button.
+    void Expect_Box(QString* text)
+    {
+        prompts.expect_dialog("Dlg_Msg_Detail_F", [text](QDialog& d) {
+            auto& m = static_cast<TDlg_Msg_Detail_F&>(d);
+            if (text) *text = m.stMsgMain->text();
+            as_user::click(m.btnOK);
+        });
+    }
+
+    testsupport::Scripted_Prompt prompts;
+    sim::Sim_Commands cmds;
+    sim::Sim_Jog jog;
+    sim::Sim_Drive drive{sim::Mode::RTU, kDioJobStation};
+    Device* dev = nullptr;
+    QPointer<TDIO_F> w;
+};
+
+} // namespace
+
+TEST_F(DioJob, FromTheTreeStatesAreReadAnOutputForcedAFunctionWrittenAndTheMotorJoggedBothWays)
+{
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    // The window warns first that a lost link stops a jogging motor after a second.
+    QString notice;
+    Expect_Box(&notice);
+    ASSERT_TRUE(as_user::tree_node(Tree(), Root(), "Vel", "Digital IO / Jog Control"));
+    ASSERT_TRUE(prompts.all_answered());
+    EXPECT_TRUE(notice.contains("STOP automatically after one second")) << notice.toStdString();
+    w = TDIO_F::Of_Device(dev);
+    ASSERT_FALSE(w.isNull());
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible() && w->vDI_Frames.size() >= 2; }));
+
+    // The drive's states and functions, read into the rows.
+    ASSERT_TRUE(as_user::wait_until([&] { return w->vDI_Frames[0]->stStatus->text() == "ON"; }))
+        << w->vDI_Frames[0]->stStatus->text().toStdString();
+    EXPECT_EQ(w->vDI_Frames[1]->stStatus->text(), "Off");
+    EXPECT_EQ(w->vDI_Frames[0]->stCaption->text(), "TRQLM");
+    EXPECT_EQ(w->vDI_Frames[1]->stCaption->text(), "SPDLM");
+    EXPECT_EQ(w->vDO_Frames[0]->stCaption->text(), "BRKR");
+    EXPECT_EQ(w->vDO_Frames[0]->stStatus->text(), "Off");
+    EXPECT_TRUE(as_user::sees(w, "TRQLM"));
+
+    {
+        SCOPED_TRACE("DO1 forced on: the drive's forcing mode, then DO1's bit of P4-06");
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbEnableDO));
+        ASSERT_TRUE(as_user::tick(w->cbEnableDO));
+        EXPECT_EQ(Drive(2, 8), 406);
+        ASSERT_TRUE(as_user::wait_until([&] { return w->vDO_Frames[0]->btnSWControl->isEnabled(); }));
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDO_Frames[0]->btnSWControl));
+        ASSERT_TRUE(as_user::click(w->vDO_Frames[0]->btnSWControl));
+        EXPECT_EQ(Drive(4, 6), 0x1);
+        {
+            std::lock_guard lk(drive.lock());   // the drive's output follows its forcing
+            sim::set_dio_words(drive.model(), kDioJobStation, 0, {.p4_006 = 0x1, .p4_007 = 0x1, .p4_009 = 0x1});
+            sim::set_axis_param(drive.model(), kDioJobStation, 0, 2, 8, 406);
+        }
+        EXPECT_TRUE(as_user::wait_until([&] { return w->vDO_Frames[0]->stStatus->text() == "ON"; }))
+            << w->vDO_Frames[0]->stStatus->text().toStdString();
+    }
+    {
+        SCOPED_TRACE("DI2's function: SPD0 with contact A, written to P2-11");
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbEditDIO));
+        ASSERT_TRUE(as_user::tick(w->cbEditDIO));
+        ASSERT_TRUE(as_user::scroll_into_view(w->vDI_Frames[1]->stCaption));
+        ASSERT_TRUE(as_user::click(w->vDI_Frames[1]->stCaption));
+        ASSERT_EQ(w->pEditFrame, w->vDI_Frames[1]);
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbDIOItem));
+        ASSERT_TRUE(as_user::choose(w->cbDIOItem, "[20] SPD0"));
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbWrite));
+        ASSERT_TRUE(as_user::click(w->bbWrite));
+        EXPECT_EQ(Drive(2, 11), 0x114);
+        EXPECT_TRUE(as_user::wait_until([&] { return w->vDI_Frames[1]->stCaption->text() == "SPD0"; }))
+            << w->vDI_Frames[1]->stCaption->text().toStdString();
+        ASSERT_TRUE(as_user::tick(w->cbEditDIO, false));
+    }
+    {
+        SCOPED_TRACE("jog: held, the drive runs at the typed speed in its direction; let go, it stops");
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbJogP));
+        ASSERT_TRUE(as_user::type_into(w->edJogSpd, "150"));
+        Jog_Writes();
+        struct Dir {
+            QPushButton* button;
+            const char* run;
+        };
+        for (const Dir& d : {Dir{w->bbJogP, "P4-5=4998"}, Dir{w->bbJogN, "P4-5=4999"}}) {
+            SCOPED_TRACE(d.run);
+            ASSERT_TRUE(as_user::press(d.button));
+            EXPECT_TRUE(w->Is_Jogging());
+            const auto run = Jog_Writes();
+            EXPECT_TRUE(Has(run, "P4-5=150")) << testing::PrintToString(run);
+            ASSERT_FALSE(run.empty());
+            EXPECT_EQ(run.back(), d.run) << testing::PrintToString(run);
+            EXPECT_EQ(Drive(4, 5), std::stoi(std::string(d.run).substr(5)));
+            ASSERT_TRUE(as_user::release(d.button));
+            EXPECT_FALSE(w->Is_Jogging());
+            const auto stop = Jog_Writes();
+            ASSERT_FALSE(stop.empty());
+            EXPECT_EQ(stop.front(), "P4-5=0") << testing::PrintToString(stop);
+            EXPECT_EQ(Drive(4, 5), 0);
+        }
+        EXPECT_EQ(w->stServoOnStatus->text(), "Servo ON");
+    }
+}
