@@ -2,12 +2,17 @@
 
 #include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_Local.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
+#include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
+#include "platform/Clock.h"
 #include "platform/Error.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -30,6 +35,11 @@ bool di_taken(int32_t setting)
     const int32_t f = setting & 0xFF;
     return f == 0x01 || f == 0x21 || f == 0x22 || f == 0x23;
 }
+
+using platform::app_error;
+using gain_jog::kNoDivisor;
+using gain_jog::msg;
+using gain_jog::stroke;
 
 } // namespace
 
@@ -188,4 +198,95 @@ void CGAIN_JOG_2_POINT_BASE::Finish_Leave(uint8_t mode, const std::string& w)
                                   ", " + sErrText);
     bInMode = false;
     bDriveSwitched = false;
+}
+
+DEVICE_MODULE& CGAIN_JOG_2_POINT_BASE::Dev() const
+{
+    if (!pDevice) throw app_error("The device is null!");
+    return *pDevice;
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Is_Kip() const { return Dev().DevInf.Is_Kip_Family(); }
+
+bool CGAIN_JOG_2_POINT_BASE::Fail(const char* op, const std::string& text, int line)
+{
+    sErrText = text;
+    ErrMsg::Log_Err(404, text, "", std::string(sLogClass) + "::" + op, line);
+    return false;
+}
+
+void CGAIN_JOG_2_POINT_BASE::Write(int group, int index, int32_t value, const std::string& text, bool with_error,
+                                   uint32_t wait_ms)
+{
+    DEVICE_MODULE& d = Dev();
+    if (!d.CMD_write_para(nAxis, group, index, value)) throw app_error(with_error ? text + d.Get_Last_Error() : text);
+    if (wait_ms) platform::sleep_ms(wait_ms);
+}
+
+void CGAIN_JOG_2_POINT_BASE::Read_N(int group, int index, int count, int32_t* out, const std::string& text,
+                                    bool with_error)
+{
+    DEVICE_MODULE& d = Dev();
+    if (!d.CMD_read_para_N(nAxis, group, index, count, out))
+        throw app_error(with_error ? text + d.Get_Last_Error() : text);
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Jog_Run(int speed, int32_t direction, const char* op)
+{
+    try {
+        Write(3, 4, nJogCode, "Write P3-04=" + std::to_string(nJogCode) + " failed!", false, nJogWaitMs);
+        Write(4, 5, speed, "Write P4-05=SPD failed!", false, nJogWaitMs);
+        Write(4, 5, direction, "Write P4-05=" + std::to_string(direction) + " failed!", false, nJogWaitMs);
+        return true;
+    } catch (const app_error& e) {
+        return Fail(op, e.what(), __LINE__);
+    }
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Jog_Stop(const char* op)
+{
+    try {
+        Write(4, 5, 0, "Write P4-05=0 failed!", false, nJogWaitMs);
+        Write(3, 4, 0, "Write P3-04=0 failed!", false, nJogWaitMs);
+        return true;
+    } catch (const app_error& e) {
+        return Fail(op, e.what(), __LINE__);
+    }
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Write_CCW_Run(int speed) { return Jog_Run(speed, 4998, "Write_CCW_Run"); }
+bool CGAIN_JOG_2_POINT_BASE::Write_CW_Run(int speed) { return Jog_Run(speed, 4999, "Write_CW_Run"); }
+bool CGAIN_JOG_2_POINT_BASE::Write_CCW_Stop() { return Jog_Stop("Write_CCW_Stop"); }
+bool CGAIN_JOG_2_POINT_BASE::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop"); }
+
+bool CGAIN_JOG_2_POINT_BASE::Check_Input_Range()
+{
+    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !", __LINE__);
+    return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
+}
+
+bool CGAIN_JOG_2_POINT_BASE::Check_Input_Range_Rotary()
+{
+    try {
+        std::string w;
+        int32_t nm[2] = {};
+        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
+        if (nm[0] == 0) throw app_error(kNoDivisor);
+        const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
+        if (stroke(nPt1Pos, nPt2Pos) < t)
+            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
+        if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
+        if (nAccDec > 200) w += "<br><br>" + msg(133, "<br>Acc/Dec time is big!");
+        if (!w.empty()) throw app_error(w);
+        return true;
+    } catch (const app_error& e) {
+        return Fail("Check_Input_Range_Rotary", e.what(), __LINE__);
+    }
+}
+
+int CGAIN_JOG_2_POINT_BASE::Get_Monitor_Value(int group, int index)
+{
+    if (group == 2 && index == 105) return nP2_105;
+    if (group == 2 && index == 106) return nP2_106;
+    return 0;
 }

@@ -44,15 +44,19 @@ public:
     virtual bool Enter_Gain_Jog_2_Point_Mode() = 0;
     virtual bool Leave_Gain_Jog_2_Point_Mode() = 0;
     virtual bool Write_Velocity(int speed, int accDec, int sCurve) = 0;
-    virtual bool Write_CCW_Run(int speed) = 0;
-    virtual bool Write_CCW_Stop() = 0;
-    virtual bool Write_CW_Run(int speed) = 0;
-    virtual bool Write_CW_Stop() = 0;
-    virtual bool Check_Input_Range() = 0;
+    // The jog while the points are taken: P3-04 := the variant's jog code, P4-05 := the
+    // speed, then the direction (4998 CCW, 4999 CW); a stop writes P4-05 := 0, P3-04 := 0.
+    virtual bool Write_CCW_Run(int speed);
+    virtual bool Write_CCW_Stop();
+    virtual bool Write_CW_Run(int speed);
+    virtual bool Write_CW_Stop();
+    // Both points must be set; then the motor kind's check.
+    virtual bool Check_Input_Range();
     virtual bool Write_Gain_Jog_2_Point_Start(int delayMs) = 0;
     virtual bool Write_Gain_Jog_2_Point_Stop() = 0;
     virtual bool Read_Monitor_Paras() = 0;
-    virtual int Get_Monitor_Value(int group, int index) = 0;
+    // P2.105 and P2.106 as the last monitor read left them; 0 for any other item.
+    virtual int Get_Monitor_Value(int group, int index);
     // ---- the base's own, reading the range records ----
     bool Get_Default_Values(int* speed, int* accDec, int* sCurve) const;
     bool Get_Suggest_Values(int* speed, int* accDec, int* sCurve) const;
@@ -73,7 +77,9 @@ public:
     virtual bool Read_Backup_Paras() = 0;
     virtual bool Restore_Bacup_Paras() = 0;
     virtual void Set_Aux_Text(const std::string& text) = 0;
-    virtual bool Check_Input_Range_Rotary() = 0;
+    // The stroke against one turn (P1.044, P1.045), and the speed and acceleration against
+    // the rotary suggestions; the failure lists every finding.
+    virtual bool Check_Input_Range_Rotary();
     virtual bool Check_Input_Range_Linear() = 0;
 
     // True when the kept P1.001's low byte is 11 on a Tav model of sub-type 7: its
@@ -108,8 +114,23 @@ public:
     int32_t nJL_x10 = 0;
     int32_t nEstState = 0;
     int32_t nMonFlags = 0;
+    int32_t nP2_105 = 0;
+    int32_t nP2_106 = 0;
 
 protected:
+    DEVICE_MODULE& Dev() const;   // throws platform::app_error without a device
+    bool Is_Kip() const;
+    // A failed operation: its text kept for the panel and logged with the operation's
+    // name under the variant's class (sLogClass) and the line.
+    virtual bool Fail(const char* op, const std::string& text, int line);
+    // One drive step: the write or read, its wait, the failure text (with the device's
+    // last error appended when `with_error`).
+    void Write(int group, int index, int32_t value, const std::string& text, bool with_error, uint32_t wait_ms = 0);
+    void Read_N(int group, int index, int count, int32_t* out, const std::string& text, bool with_error = false);
+    // The jog's run and stop steps, each followed by nJogWaitMs.
+    bool Jog_Run(int speed, int32_t direction, const char* op);
+    bool Jog_Stop(const char* op);
+
     // The monitor part every variant reads alike: the alarm code, the servo state and
     // whether P0-18..P0-20 still select the items the panel shows. Each failed read
     // leaves its flag in nMonFlags (cleared first) and its line in w; none stops the rest.
@@ -123,4 +144,7 @@ protected:
     void Finish_Leave(uint8_t mode, const std::string& w);
     const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
     bool bDriveSwitched = false;
+    const char* sLogClass = "CGAIN_JOG_2_POINT_BASE";   // the variant's name in the log
+    int32_t nJogCode = 1;                               // P3-04 while jogging
+    uint32_t nJogWaitMs = 0;                            // the pause after each jog step
 };

@@ -1,5 +1,6 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 
+#include "GainTuning/CGAIN_JOG_2_POINT_Local.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD_Settings.h"
@@ -14,24 +15,16 @@
 namespace {
 
 using platform::app_error;
-const char* const kSection = "GainControl_F";
-const char* const kNoDivisor = "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!";
-
-std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
-
-CParaM_Item config_item(int group, int index, int version, const uint16_t* words)
-{
-    CParaM_Item item;
-    item.Set_Config(group, index, version, words);
-    return item;
-}
-
-int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
+using gain_jog::msg;
+using gain_jog::config_item;
 
 } // namespace
 
 CGAIN_JOG_2_POINT_GTav::CGAIN_JOG_2_POINT_GTav()
 {
+    sLogClass = "CGAIN_JOG_2_POINT_GTav";
+    nJogCode = 1;
+    nJogWaitMs = 0;
     bTuneLevelMode = false;
     bRunning = false;
     bHasSCurve = true;
@@ -48,38 +41,7 @@ CGAIN_JOG_2_POINT_GTav::CGAIN_JOG_2_POINT_GTav()
     stCfgLinear.Set_SCurve(0, 0, 5000, "ms", 50);
 }
 
-DEVICE_MODULE& CGAIN_JOG_2_POINT_GTav::Dev() const
-{
-    if (!pDevice) throw app_error("The device is null!");
-    return *pDevice;
-}
-
-bool CGAIN_JOG_2_POINT_GTav::Is_Kip() const { return Dev().DevInf.Is_Kip_Family(); }
-
 int32_t CGAIN_JOG_2_POINT_GTav::Switch_Value() const { return Dev().DevInf.nVer >= 1038 ? 12 : 1; }
-
-bool CGAIN_JOG_2_POINT_GTav::Fail(const char* op, const std::string& text, int line)
-{
-    sErrText = text;
-    ErrMsg::Log_Err(404, text, "", std::string("CGAIN_JOG_2_POINT_GTav::") + op, line);
-    return false;
-}
-
-void CGAIN_JOG_2_POINT_GTav::Write(int group, int index, int32_t value, const std::string& text, bool with_error,
-                                   uint32_t wait_ms)
-{
-    DEVICE_MODULE& d = Dev();
-    if (!d.CMD_write_para(nAxis, group, index, value)) throw app_error(with_error ? text + d.Get_Last_Error() : text);
-    if (wait_ms) platform::sleep_ms(wait_ms);
-}
-
-void CGAIN_JOG_2_POINT_GTav::Read_N(int group, int index, int count, int32_t* out, const std::string& text,
-                                    bool with_error)
-{
-    DEVICE_MODULE& d = Dev();
-    if (!d.CMD_read_para_N(nAxis, group, index, count, out))
-        throw app_error(with_error ? text + d.Get_Last_Error() : text);
-}
 
 bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
 {
@@ -190,59 +152,6 @@ bool CGAIN_JOG_2_POINT_GTav::Write_Velocity(int speed, int accDec, int sCurve)
     }
 }
 
-bool CGAIN_JOG_2_POINT_GTav::Jog_Run(int speed, int32_t direction, const char* op)
-{
-    try {
-        Write(3, 4, 1, "Write P3-04=1 failed!", false);
-        Write(4, 5, speed, "Write P4-05=SPD failed!", false);
-        Write(4, 5, direction, "Write P4-05=" + std::to_string(direction) + " failed!", false);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what(), __LINE__);
-    }
-}
-
-bool CGAIN_JOG_2_POINT_GTav::Jog_Stop(const char* op)
-{
-    try {
-        Write(4, 5, 0, "Write P4-05=0 failed!", false);
-        Write(3, 4, 0, "Write P3-04=0 failed!", false);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what(), __LINE__);
-    }
-}
-
-bool CGAIN_JOG_2_POINT_GTav::Write_CCW_Run(int speed) { return Jog_Run(speed, 4998, "Write_CCW_Run"); }
-bool CGAIN_JOG_2_POINT_GTav::Write_CW_Run(int speed) { return Jog_Run(speed, 4999, "Write_CW_Run"); }
-bool CGAIN_JOG_2_POINT_GTav::Write_CCW_Stop() { return Jog_Stop("Write_CCW_Stop"); }
-bool CGAIN_JOG_2_POINT_GTav::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop"); }
-
-bool CGAIN_JOG_2_POINT_GTav::Check_Input_Range()
-{
-    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !", __LINE__);
-    return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
-}
-
-bool CGAIN_JOG_2_POINT_GTav::Check_Input_Range_Rotary()
-{
-    try {
-        std::string w;
-        int32_t nm[2] = {};
-        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
-        if (nm[0] == 0) throw app_error(kNoDivisor);
-        const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
-        if (stroke(nPt1Pos, nPt2Pos) < t)
-            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
-        if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
-        if (nAccDec > 200) w += "<br><br>" + msg(133, "<br>Acc/Dec time is big!");
-        if (!w.empty()) throw app_error(w);
-        return true;
-    } catch (const app_error& e) {
-        return Fail("Check_Input_Range_Rotary", e.what(), __LINE__);
-    }
-}
-
 // Every linear run of this model needs the user's own go-ahead.
 bool CGAIN_JOG_2_POINT_GTav::Check_Input_Range_Linear() { return false; }
 
@@ -298,13 +207,6 @@ bool CGAIN_JOG_2_POINT_GTav::Read_Monitor_Paras()
     } catch (const app_error& e) {
         return Fail("Read_Monitor_Paras", e.what(), __LINE__);
     }
-}
-
-int CGAIN_JOG_2_POINT_GTav::Get_Monitor_Value(int group, int index)
-{
-    if (group == 2 && index == 105) return nP2_105;
-    if (group == 2 && index == 106) return nP2_106;
-    return 0;
 }
 
 bool CGAIN_JOG_2_POINT_GTav::Read_Status_Paras()

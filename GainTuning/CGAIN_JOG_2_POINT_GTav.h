@@ -14,20 +14,13 @@ public:
     bool Enter_Gain_Jog_2_Point_Mode() override;
     bool Leave_Gain_Jog_2_Point_Mode() override;
     bool Write_Velocity(int speed, int accDec, int sCurve) override;
-    bool Write_CCW_Run(int speed) override;
-    bool Write_CCW_Stop() override;
-    bool Write_CW_Run(int speed) override;
-    bool Write_CW_Stop() override;
-    bool Check_Input_Range() override;
     bool Write_Gain_Jog_2_Point_Start(int delayMs) override;
     bool Write_Gain_Jog_2_Point_Stop() override;
     bool Read_Monitor_Paras() override;
-    int Get_Monitor_Value(int group, int index) override;
     bool Read_Status_Paras() override;
     bool Read_Backup_Paras() override;
     bool Restore_Bacup_Paras() override;
     void Set_Aux_Text(const std::string&) override {}
-    bool Check_Input_Range_Rotary() override;
     bool Check_Input_Range_Linear() override;
 
     bool bBak_ServoOn = false;
@@ -43,19 +36,8 @@ public:
     int32_t nBak_P4_005 = 0;
     int32_t nBak_P3_006 = 0;
     int32_t nP1_074 = 0;
-    int32_t nP2_105 = 0;
-    int32_t nP2_106 = 0;
 
 private:
-    DEVICE_MODULE& Dev() const;
-    bool Fail(const char* op, const std::string& text, int line);
-    bool Is_Kip() const;
-    // One drive step: the write or read, its wait, the failure text (with the device's
-    // last error appended when `with_error`).
-    void Write(int group, int index, int32_t value, const std::string& text, bool with_error, uint32_t wait_ms = 0);
-    void Read_N(int group, int index, int count, int32_t* out, const std::string& text, bool with_error = false);
-    bool Jog_Run(int speed, int32_t direction, const char* op);
-    bool Jog_Stop(const char* op);
     // P5.001 after the 0 of the control-mode switch: 12 from firmware 1038 on.
     int32_t Switch_Value() const;
 };

@@ -2,6 +2,7 @@
 // status parameters.
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 
+#include "GainTuning/CGAIN_JOG_2_POINT_Local.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD_Settings.h"
@@ -13,22 +14,16 @@
 namespace {
 
 using platform::app_error;
-const char* const kSection = "GainControl_F";
-
-std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
-
-// The maximum of a parameter's configuration record, as its item decodes it.
-CParaM_Item config_item(int group, int index, int version, const uint16_t* words)
-{
-    CParaM_Item item;
-    item.Set_Config(group, index, version, words);
-    return item;
-}
+using gain_jog::msg;
+using gain_jog::config_item;
 
 } // namespace
 
 CGAIN_JOG_2_POINT_GVel::CGAIN_JOG_2_POINT_GVel()
 {
+    sLogClass = "CGAIN_JOG_2_POINT_GVel";
+    nJogCode = 20;
+    nJogWaitMs = 5;
     bTuneLevelMode = false;
     bRunning = false;
     bHasSCurve = true;
@@ -40,37 +35,6 @@ CGAIN_JOG_2_POINT_GVel::CGAIN_JOG_2_POINT_GVel()
     stCfgLinear.Set_EstiSpd(5000, 1, 200000, 20000, "0.01mm/s");
     stCfgLinear.Set_AccDec(200, 1, 5000, "ms", 200);
     stCfgLinear.Set_SCurve(0, 0, 5000, "ms", 50);
-}
-
-DEVICE_MODULE& CGAIN_JOG_2_POINT_GVel::Dev() const
-{
-    if (!pDevice) throw app_error("The device is null!");
-    return *pDevice;
-}
-
-bool CGAIN_JOG_2_POINT_GVel::Is_Kip() const { return Dev().DevInf.Is_Kip_Family(); }
-
-bool CGAIN_JOG_2_POINT_GVel::Fail(const char* op, const std::string& text, int line)
-{
-    sErrText = text;
-    ErrMsg::Log_Err(404, text, "", std::string("CGAIN_JOG_2_POINT_GVel::") + op, line);
-    return false;
-}
-
-void CGAIN_JOG_2_POINT_GVel::Write(int group, int index, int32_t value, const std::string& text, bool with_error,
-                                   uint32_t wait_ms)
-{
-    DEVICE_MODULE& d = Dev();
-    if (!d.CMD_write_para(nAxis, group, index, value)) throw app_error(with_error ? text + d.Get_Last_Error() : text);
-    if (wait_ms) platform::sleep_ms(wait_ms);
-}
-
-void CGAIN_JOG_2_POINT_GVel::Read_N(int group, int index, int count, int32_t* out, const std::string& text,
-                                    bool with_error)
-{
-    DEVICE_MODULE& d = Dev();
-    if (!d.CMD_read_para_N(nAxis, group, index, count, out))
-        throw app_error(with_error ? text + d.Get_Last_Error() : text);
 }
 
 void CGAIN_JOG_2_POINT_GVel::Private(bool on, const char* text)
@@ -195,13 +159,6 @@ bool CGAIN_JOG_2_POINT_GVel::Read_Status_Paras()
     } catch (const app_error& e) {
         return Fail("Read_Status_Paras", e.what(), __LINE__);
     }
-}
-
-int CGAIN_JOG_2_POINT_GVel::Get_Monitor_Value(int group, int index)
-{
-    if (group == 2 && index == 105) return nP2_105;
-    if (group == 2 && index == 106) return nP2_106;
-    return 0;
 }
 
 bool CGAIN_JOG_2_POINT_GVel::Read_Backup_Paras()

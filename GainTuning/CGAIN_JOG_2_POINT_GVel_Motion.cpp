@@ -3,6 +3,7 @@
 // monitor values with the drive's jog result.
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 
+#include "GainTuning/CGAIN_JOG_2_POINT_Local.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_MODULE.h"
@@ -15,12 +16,9 @@
 namespace {
 
 using platform::app_error;
-const char* const kSection = "GainControl_F";
-const char* const kNoDivisor = "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!";
-
-std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
-
-int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
+using gain_jog::kNoDivisor;
+using gain_jog::msg;
+using gain_jog::stroke;
 
 } // namespace
 
@@ -49,59 +47,6 @@ bool CGAIN_JOG_2_POINT_GVel::Write_Velocity(int speed, int accDec, int sCurve)
         return true;
     } catch (const app_error& e) {
         return Fail("Write_Velocity", e.what(), __LINE__);
-    }
-}
-
-bool CGAIN_JOG_2_POINT_GVel::Jog_Run(int speed, int32_t direction, const char* op)
-{
-    try {
-        Write(3, 4, 20, "Write P3-04=20 failed!", false, 5);
-        Write(4, 5, speed, "Write P4-05=SPD failed!", false, 5);
-        Write(4, 5, direction, "Write P4-05=" + std::to_string(direction) + " failed!", false, 5);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what(), __LINE__);
-    }
-}
-
-bool CGAIN_JOG_2_POINT_GVel::Jog_Stop(const char* op)
-{
-    try {
-        Write(4, 5, 0, "Write P4-05=0 failed!", false, 5);
-        Write(3, 4, 0, "Write P3-04=0 failed!", false, 5);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what(), __LINE__);
-    }
-}
-
-bool CGAIN_JOG_2_POINT_GVel::Write_CCW_Run(int speed) { return Jog_Run(speed, 4998, "Write_CCW_Run"); }
-bool CGAIN_JOG_2_POINT_GVel::Write_CW_Run(int speed) { return Jog_Run(speed, 4999, "Write_CW_Run"); }
-bool CGAIN_JOG_2_POINT_GVel::Write_CCW_Stop() { return Jog_Stop("Write_CCW_Stop"); }
-bool CGAIN_JOG_2_POINT_GVel::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop"); }
-
-bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range()
-{
-    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !", __LINE__);
-    return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
-}
-
-bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range_Rotary()
-{
-    try {
-        std::string w;
-        int32_t nm[2] = {};
-        Read_N(1, 44, 2, nm, msg(150, "Unable to Read P1.044、P1.045!"));
-        if (nm[0] == 0) throw app_error(kNoDivisor);
-        const int64_t t = int64_t(std::trunc(16777216.0 / nm[0] * nm[1]));
-        if (stroke(nPt1Pos, nPt2Pos) < t)
-            w += "<br><br>" + msg(131, "位移量小於一圈，容易估算失敗! 建議位移差量 >") + std::to_string(t) + "PUU";
-        if (nEstiSpd < 200) w += "<br><br>" + msg(132, "<br>Jog Speed is small!");
-        if (nAccDec > 200) w += "<br><br>" + msg(133, "<br>Acc/Dec time is big!");
-        if (!w.empty()) throw app_error(w);
-        return true;
-    } catch (const app_error& e) {
-        return Fail("Check_Input_Range_Rotary", e.what(), __LINE__);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
 
+#include "GainTuning/CGAIN_JOG_2_POINT_Local.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD_Settings.h"
@@ -14,17 +15,19 @@
 namespace {
 
 using platform::app_error;
-const char* const kSection = "GainControl_F";
-const char* const kNoDivisor = "P1-44, P1-45 or PM-04 is 0: the stroke limit cannot be computed!";
-
-std::string msg(int id, const char* def) { return IniCfg::Get_Msg(kSection, id, def); }
-
-int64_t stroke(int32_t a, int32_t b) { return std::llabs(int64_t(a) - int64_t(b)); }
+using gain_jog::kNoDivisor;
+using gain_jog::msg;
+using gain_jog::stroke;
 
 } // namespace
 
 CGAIN_JOG_2_POINT_WikB::CGAIN_JOG_2_POINT_WikB()
 {
+    sLogClass = "CGAIN_JOG_2_POINT_WikB";
+    nJogCode = 1;
+    nJogWaitMs = 5;
+    nP2_105 = 11;
+    nP2_106 = 2000;
     bTuneLevelMode = false;
     bRunning = false;
     bHasSCurve = false;
@@ -38,12 +41,6 @@ CGAIN_JOG_2_POINT_WikB::CGAIN_JOG_2_POINT_WikB()
     stCfgLinear.Set_SCurve(0, 0, 5000, "ms", 50);
 }
 
-DEVICE_MODULE& CGAIN_JOG_2_POINT_WikB::Dev() const
-{
-    if (!pDevice) throw app_error("The device is null!");
-    return *pDevice;
-}
-
 bool CGAIN_JOG_2_POINT_WikB::Fail(const char* op, const std::string& text)
 {
     sErrText = text;
@@ -51,20 +48,9 @@ bool CGAIN_JOG_2_POINT_WikB::Fail(const char* op, const std::string& text)
     return false;
 }
 
-void CGAIN_JOG_2_POINT_WikB::Write(int group, int index, int32_t value, const std::string& text, uint32_t wait_ms)
-{
-    if (!Dev().CMD_write_para(nAxis, group, index, value)) throw app_error(text);
-    if (wait_ms) platform::sleep_ms(wait_ms);
-}
-
 void CGAIN_JOG_2_POINT_WikB::Block(int group, int index, int count, const int32_t* values, const std::string& text)
 {
     if (!Dev().CMD_write_para_N(nAxis, group, index, count, values)) throw app_error(text);
-}
-
-void CGAIN_JOG_2_POINT_WikB::Read_N(int group, int index, int count, int32_t* out, const std::string& text)
-{
-    if (!Dev().CMD_read_para_N(nAxis, group, index, count, out)) throw app_error(text);
 }
 
 void CGAIN_JOG_2_POINT_WikB::Hidden_On(const char* text)
@@ -91,18 +77,18 @@ bool CGAIN_JOG_2_POINT_WikB::Enter_Gain_Jog_2_Point_Mode()
         if (!Read_Status_Paras()) throw app_error("Read status paras failed!");
 
         bDriveSwitched = true;
-        Write(2, 30, 5, "Write P2-30=5 failed!");
+        Write(2, 30, 5, "Write P2-30=5 failed!", false);
         uint16_t words[16] = {};
         if (!d.CMD_read_para_config(nAxis, 4, 5, 16, words)) throw app_error("Read P4.005 Config failed!: " + d.Get_Last_Error());
         CParaM_Item item;
         item.Set_Config(4, 5, d.DevInf.Is_Kip_Family() ? 3 : 2, words);
         stCfgRotary.dJogSpd_Min = double(item.Get_Min());
         stCfgRotary.dJogSpd_Max = double(item.Get_Max());
-        Write(1, 1, nBak_P1_001 & 0x0F00, "Write P1-01=0 failed!");
-        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!", 5);
-        Write(5, 1, 0, "Write P5-01=0 failed!", 5);
-        Write(5, 1, 1, "Write P5-01=1 failed!", 100);
-        Write(-1, 8, 1, "Write H1-08=1 failed!", 5);
+        Write(1, 1, nBak_P1_001 & 0x0F00, "Write P1-01=0 failed!", false);
+        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!", false, 5);
+        Write(5, 1, 0, "Write P5-01=0 failed!", false, 5);
+        Write(5, 1, 1, "Write P5-01=1 failed!", false, 100);
+        Write(-1, 8, 1, "Write H1-08=1 failed!", false, 5);
         std::fill(std::begin(words), std::end(words), uint16_t(0));
         if (!d.CMD_read_para_config(nAxis, 3, 6, 16, words)) throw app_error(d.Get_Last_Error());
         uint32_t mask = uint32_t(words[0]) << 16 | words[1];
@@ -110,13 +96,13 @@ bool CGAIN_JOG_2_POINT_WikB::Enter_Gain_Jog_2_Point_Mode()
         Read_N(2, 10, 8, di, "Unable to read DI1~DI8!");
         Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!");
         mask = Free_DI_Mask(mask, di, di_hi);
-        Write(3, 6, int32_t(mask), "Write P3-06= failed!");
-        Write(0, 1, 0, "Write P0-01=0 failed!");
-        Write(0, 18, 0, "Write P0-18=0 failed!");
-        Write(0, 19, 15, "Write P0-19=15 failed!");
-        Write(0, 20, 41, "Write P0-20=41 failed!");
-        Write(3, 3, 1, "Write P3-03=1 failed!");
-        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        Write(3, 6, int32_t(mask), "Write P3-06= failed!", false);
+        Write(0, 1, 0, "Write P0-01=0 failed!", false);
+        Write(0, 18, 0, "Write P0-18=0 failed!", false);
+        Write(0, 19, 15, "Write P0-19=15 failed!", false);
+        Write(0, 20, 41, "Write P0-20=41 failed!", false);
+        Write(3, 3, 1, "Write P3-03=1 failed!", false);
+        Write(2, 30, -5, "Write P2-30=-5 failed!", false);
         return true;
     } catch (const app_error& e) {
         return Fail("Enter_Gain_Jog_2_Point_Mode", e.what());
@@ -157,52 +143,18 @@ bool CGAIN_JOG_2_POINT_WikB::Write_Velocity(int speed, int accDec, int sCurve)
         nEstiSpd = speed;
         nAccDec = accDec;
         nSCurve = sCurve;
-        Write(2, 30, 5, "Write P2-30=5 failed!");
+        Write(2, 30, 5, "Write P2-30=5 failed!", false);
         const int32_t acc[2] = {accDec, accDec};
         Block(1, 68, 1, acc, "Writing ACC/DEC time failed!  (P1-68)");
         Block(1, 34, 2, acc, "Write P1-34[3] failed!");
         Hidden_On("Enabled Hidden failed!");
         const int32_t spd = speed;
         Block(-1, 6, 1, &spd, "Write H1-06 JOG SPEED failed!");
-        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        Write(2, 30, -5, "Write P2-30=-5 failed!", false);
         return true;
     } catch (const app_error& e) {
         return Fail("Write_Velocity", e.what());
     }
-}
-
-bool CGAIN_JOG_2_POINT_WikB::Jog_Run(int speed, int32_t direction, const char* op)
-{
-    try {
-        Write(3, 4, 1, "Write P3-04=1 failed!", 5);
-        Write(4, 5, speed, "Write P4-05=SPD failed!", 5);
-        Write(4, 5, direction, "Write P4-05=" + std::to_string(direction) + " failed!", 5);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what());
-    }
-}
-
-bool CGAIN_JOG_2_POINT_WikB::Jog_Stop(const char* op)
-{
-    try {
-        Write(4, 5, 0, "Write P4-05=0 failed!", 5);
-        Write(3, 4, 0, "Write P3-04=0 failed!", 5);
-        return true;
-    } catch (const app_error& e) {
-        return Fail(op, e.what());
-    }
-}
-
-bool CGAIN_JOG_2_POINT_WikB::Write_CCW_Run(int speed) { return Jog_Run(speed, 4998, "Write_CCW_Run"); }
-bool CGAIN_JOG_2_POINT_WikB::Write_CW_Run(int speed) { return Jog_Run(speed, 4999, "Write_CW_Run"); }
-bool CGAIN_JOG_2_POINT_WikB::Write_CCW_Stop() { return Jog_Stop("Write_CCW_Stop"); }
-bool CGAIN_JOG_2_POINT_WikB::Write_CW_Stop() { return Jog_Stop("Write_CW_Stop"); }
-
-bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range()
-{
-    if (!bPt1Set || !bPt2Set) return Fail("Check_Input_Range", "The positions of 2 point are not set !");
-    return nMotorType == 2 ? Check_Input_Range_Linear() : Check_Input_Range_Rotary();
 }
 
 bool CGAIN_JOG_2_POINT_WikB::Check_Input_Range_Rotary()
@@ -255,12 +207,12 @@ bool CGAIN_JOG_2_POINT_WikB::Write_Gain_Jog_2_Point_Start(int delayMs)
         ErrMsg::Log_Trace("Enter Write_Gain_Jog_2_Point_Start()");
         DEVICE_MODULE& d = Dev();
         if (!bPt1Set || !bPt2Set) throw app_error(IniCfg::Get_Msg("ALL", 2, "Position in PR mode has not been setup yet!"));
-        Write(2, 30, 5, "Write P2-30=5 failed!");
+        Write(2, 30, 5, "Write P2-30=5 failed!", false);
         Hidden_On("Enabled Hidden failed!");
-        Write(3, 4, 2, "Write P3-04=2 failed!");
-        Write(-1, 4, nPt1Pos, "Write H1-04=" + std::to_string(nPt1Pos) + " failed!");
-        Write(-1, 5, nPt2Pos, "Write H1-05=" + std::to_string(nPt2Pos) + " failed!");
-        Write(-1, 7, delayMs, "Write H1-07=" + std::to_string(delayMs) + " failed!");
+        Write(3, 4, 2, "Write P3-04=2 failed!", false);
+        Write(-1, 4, nPt1Pos, "Write H1-04=" + std::to_string(nPt1Pos) + " failed!", false);
+        Write(-1, 5, nPt2Pos, "Write H1-05=" + std::to_string(nPt2Pos) + " failed!", false);
+        Write(-1, 7, delayMs, "Write H1-07=" + std::to_string(delayMs) + " failed!", false);
         if (!bTuneLevelMode) {
             int32_t v = 0;
             const bool cleared = d.CMD_enable_hidden_par(nAxis) && d.CMD_read_para(nAxis, -2, 81, v) &&
@@ -270,9 +222,9 @@ bool CGAIN_JOG_2_POINT_WikB::Write_Gain_Jog_2_Point_Start(int delayMs)
             if (!cleared) nEstState = 0;
         }
         platform::sleep_ms(10);
-        Write(-1, 8, 3, "Write H1-08=3 failed!");
+        Write(-1, 8, 3, "Write H1-08=3 failed!", false);
         bRunning = true;
-        Write(2, 30, -5, "Write P2-30=-5 failed!");
+        Write(2, 30, -5, "Write P2-30=-5 failed!", false);
         return true;
     } catch (const app_error& e) {
         return Fail("Write_Gain_Jog_2_Point_Start", e.what());
@@ -284,8 +236,8 @@ bool CGAIN_JOG_2_POINT_WikB::Write_Gain_Jog_2_Point_Stop()
     try {
         ErrMsg::Log_Trace("Enter Write_Gain_Jog_2_Point_Stop()");
         Hidden_On("Enabled Hidden failed!");
-        Write(-1, 8, 1, "Write H1-08=1 failed!");
-        Write(3, 4, 0, "Write P3-04=0 failed!");
+        Write(-1, 8, 1, "Write H1-08=1 failed!", false);
+        Write(3, 4, 0, "Write P3-04=0 failed!", false);
         bRunning = false;
         return true;
     } catch (const app_error& e) {
@@ -321,13 +273,6 @@ bool CGAIN_JOG_2_POINT_WikB::Read_Monitor_Paras()
     } catch (const app_error& e) {
         return Fail("Read_Monitor_Paras", e.what());
     }
-}
-
-int CGAIN_JOG_2_POINT_WikB::Get_Monitor_Value(int group, int index)
-{
-    if (group == 2 && index == 105) return nP2_105;
-    if (group == 2 && index == 106) return nP2_106;
-    return 0;
 }
 
 bool CGAIN_JOG_2_POINT_WikB::Read_Status_Paras()
@@ -371,23 +316,23 @@ bool CGAIN_JOG_2_POINT_WikB::Restore_Bacup_Paras()
 {
     try {
         ErrMsg::Log_Trace("Enter Restore_Bacup_Paras()");
-        Write(2, 30, -5, "Write P2-30=-5 failed!");
-        Write(1, 1, nBak_P1_001, "Write P1-01 failed!");
-        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!");
-        Write(5, 1, 0, "Write P5-01=0 failed!");
-        Write(5, 1, 1, "Write P5-01=1 failed!", 10);
-        Write(3, 6, nBak_P3_006, "Write P3-06 failed!");
+        Write(2, 30, -5, "Write P2-30=-5 failed!", false);
+        Write(1, 1, nBak_P1_001, "Write P1-01 failed!", false);
+        Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!", false);
+        Write(5, 1, 0, "Write P5-01=0 failed!", false);
+        Write(5, 1, 1, "Write P5-01=1 failed!", false, 10);
+        Write(3, 6, nBak_P3_006, "Write P3-06 failed!", false);
         Block(4, 5, 1, &nBak_P4_005, "Write P4-05 failed!");
         Block(1, 34, 3, nBak_P1_034, "Write P1.34[3] failed!");
         Block(1, 68, 1, &nBak_P1_068, "Write P1-68 failed!");
         Hidden_On("Enabled Hidden failed!");
         Block(-1, 4, 4, nBak_H1_004, "Write H1.04[3] failed!");
         // The time-out stop stays off whatever was kept: the program keeps it off throughout.
-        Write(3, 3, 0, "Write P3-03=0 failed!");
-        Write(3, 4, 0, "Write P3-04=0 failed!");
+        Write(3, 3, 0, "Write P3-03=0 failed!", false);
+        Write(3, 4, 0, "Write P3-04=0 failed!", false);
         Read_N(3, 3, 1, &nBak_P3_003[0], "Read P3-03 failed!");
         Hidden_On("Enabled Hidden failed!");
-        Write(-1, 8, 0, "Write H1-08=0 failed!");
+        Write(-1, 8, 0, "Write H1-08=0 failed!", false);
         return true;
     } catch (const app_error& e) {
         return Fail("Restore_Bacup_Paras", e.what());

@@ -15,15 +15,9 @@ public:
     bool Enter_Gain_Jog_2_Point_Mode() override;
     bool Leave_Gain_Jog_2_Point_Mode() override;
     bool Write_Velocity(int speed, int accDec, int sCurve) override;
-    bool Write_CCW_Run(int speed) override;
-    bool Write_CCW_Stop() override;
-    bool Write_CW_Run(int speed) override;
-    bool Write_CW_Stop() override;
-    bool Check_Input_Range() override;
     bool Write_Gain_Jog_2_Point_Start(int delayMs) override;
     bool Write_Gain_Jog_2_Point_Stop() override;
     bool Read_Monitor_Paras() override;
-    int Get_Monitor_Value(int group, int index) override;
     bool Read_Status_Paras() override;
     bool Read_Backup_Paras() override;
     bool Restore_Bacup_Paras() override;
@@ -40,18 +34,15 @@ public:
     int32_t nBak_P3_006 = 0;
     int32_t nBak_P1_068 = 0;
     int32_t nBak_H1_004[5] = {};
-    int32_t nP2_105 = 11;
-    int32_t nP2_106 = 2000;
+
+protected:
+    // A failure is traced, not logged as an error, on this variant.
+    bool Fail(const char* op, const std::string& text, int) override { return Fail(op, text); }
 
 private:
-    DEVICE_MODULE& Dev() const;
     bool Fail(const char* op, const std::string& text);
-    void Write(int group, int index, int32_t value, const std::string& text, uint32_t wait_ms = 0);
     void Block(int group, int index, int count, const int32_t* values, const std::string& text);
-    void Read_N(int group, int index, int count, int32_t* out, const std::string& text);
     void Hidden_On(const char* text);
-    bool Jog_Run(int speed, int32_t direction, const char* op);
-    bool Jog_Stop(const char* op);
 
     bool bEstStale = false;   // as in the general variant: an uncleared earlier completion
 };
