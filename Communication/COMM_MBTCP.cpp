@@ -4,6 +4,7 @@
 #include "Communication/MD_RTU_FRAME_2B0E.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <cstring>
@@ -94,7 +95,7 @@ bool COMM_MBTCP::InitCom_TCP(const std::string& ip, int tcp_port)
         nServer_Port = tcp_port;
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
-            throw std::runtime_error("int TCP socket failed!");
+            throw platform::app_error("int TCP socket failed!");
         Link_Opened();
         bOpen = true;
         ErrMsg::Log_Err(200, "Leave ", "", where, __LINE__);
@@ -131,7 +132,7 @@ bool COMM_MBTCP::Send_Request(int n)
     const char* where = "COMM_MBTCP::Send_Request";
     if (!bOpen) return false;
     try {
-        if (n < 0 || n > MB_FRAME_SIZE) throw std::runtime_error("Request too long!");
+        if (n < 0 || n > MB_FRAME_SIZE) throw platform::app_error("Request too long!");
         uint8_t frame[MB_FRAME_SIZE + 6];
         frame[0] = frame[1] = frame[2] = frame[3] = 0;
         frame[4] = uint8_t(n >> 8);
@@ -152,7 +153,7 @@ bool COMM_MBTCP::Send_Request(int n)
         Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
         Close_Com_Self(7302401);
         ErrMsg::Log_Err(404, "TCP Send failed!:  result is =" + num(r), "", where, __LINE__);
-        throw std::runtime_error("Socket send error!");
+        throw platform::app_error("Socket send error!");
     } catch (const std::exception& e) {
         log400(where, e.what());
     } catch (...) {
@@ -184,7 +185,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
                 Close_Com_Self(7303401);
                 ErrMsg::Log_Err(404, "TCP Recv failed!:  result is Error! " + num(r), "", where, __LINE__);
             }
-            throw std::runtime_error("Socket received size is 0!");
+            throw platform::app_error("Socket received size is 0!");
         }
         const int len = Recv_Buff[4] * 256 + Recv_Buff[5];
         // The length field indexes the frame: it must lie within the bytes received
@@ -192,7 +193,7 @@ bool COMM_MBTCP::Receive_Response(int& length)
         if (len > r - 6 || len > MB_FRAME_SIZE) {
             RX_MB_Size = 0;
             if (len > r - 6) Owe_Answer();   // the rest of the reply may still come
-            throw std::runtime_error("Reply length field beyond the received bytes: " + num(len));
+            throw platform::app_error("Reply length field beyond the received bytes: " + num(len));
         }
         length = len;
         RX_MB_Size = len;
@@ -250,7 +251,7 @@ bool COMM_MBTCP::Read_N_RTU(uint8_t st, uint16_t start, uint16_t count, uint16_t
 {
     Handler h{"COMM_MBTCP::Read_N_RTU", 7003298, "", 7003299, "UNKE #7003299"};
     return run_op(*this, h, [&] {
-        if (count > 10) throw std::runtime_error("Read Exceeds MAX Data no. !");
+        if (count > 10) throw platform::app_error("Read Exceeds MAX Data no. !");
         const uint8_t q[] = {st, 0x03, uint8_t(start >> 8), uint8_t(start), uint8_t(count >> 8), uint8_t(count)};
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7003202};
@@ -281,7 +282,7 @@ bool COMM_MBTCP::Write_N_RTU(uint8_t st, uint16_t start, uint16_t count, const u
     Handler h{"COMM_MBTCP::Write_N_RTU"};
     return run_op(*this, h, [&] {
         // The byte-count field holds 2 x count in 8 bits.
-        if (count > 127) throw std::runtime_error("Write Exceeds MAX Data no. !");
+        if (count > 127) throw platform::app_error("Write Exceeds MAX Data no. !");
         Put_Write_N_PDU(TX_MB_Frame, st, start, count, values);
         if (!Send_Request(7 + 2 * count)) throw Step{7016202};
         int len = 0;
@@ -295,7 +296,7 @@ bool COMM_MBTCP::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, u
     Handler h{"COMM_MBTCP::Read_File_Record_RTU", 7103598, "MBTCP #7103598", 7103599, "UNKE #7103599"};
     return run_op(*this, h, [&] {
         const int n = int16_t(count);
-        if (n > 120) throw std::runtime_error("Read Exceeds MAX Data no. !");
+        if (n > 120) throw platform::app_error("Read Exceeds MAX Data no. !");
         const uint8_t q[] = {st, 0x14, 7, 6, uint8_t(file >> 8), uint8_t(file), uint8_t(rec >> 8), uint8_t(rec),
                              uint8_t(count >> 8), uint8_t(count)};
         std::memcpy(TX_MB_Frame, q, sizeof q);
@@ -304,8 +305,8 @@ bool COMM_MBTCP::Read_File_Record_RTU(uint8_t st, uint16_t file, uint16_t rec, u
         if (!Receive_Response(len)) throw Step{7020203};
         check_reply(*this, len, 7020000, 508, bit7_set);
         const uint8_t* r = RX_MB_Frame;
-        if (r[3] != 2 * n + 1 || len < 5 + 2 * n) throw std::runtime_error("Read Data no. Error !");
-        if (int8_t(r[4]) != 6) throw std::runtime_error("Reference Type Error !");
+        if (r[3] != 2 * n + 1 || len < 5 + 2 * n) throw platform::app_error("Read Data no. Error !");
+        if (int8_t(r[4]) != 6) throw platform::app_error("Reference Type Error !");
         for (int i = 0; i < n; ++i) out[i] = be16(r + 5 + 2 * i);
     });
 }
@@ -323,7 +324,7 @@ bool COMM_MBTCP::Read_2B0E_RTU(uint8_t st, uint8_t code, uint8_t obj, std::strin
         check_reply(*this, len, 7043000, 208, bit7_set);
         MD_RTU_FRAME_2B0E f;
         f.Clear();
-        if (!f.Parse(RX_MB_Frame, len)) throw std::runtime_error("check 2B0E frame error!" + f.ErrText);
+        if (!f.Parse(RX_MB_Frame, len)) throw platform::app_error("check 2B0E frame error!" + f.ErrText);
         out = f.To_String(obj);
         f.Clear();
     });
@@ -336,7 +337,7 @@ bool COMM_MBTCP::QIP_4707_Forward_RTU(uint8_t st, uint16_t dlen, const uint8_t* 
     const int capacity = rlen;
     rlen = 0;
     return run_op(*this, h, [&] {
-        if (dlen + 6 > MB_FRAME_SIZE) throw std::runtime_error("QIP data too long!");
+        if (dlen + 6 > MB_FRAME_SIZE) throw platform::app_error("QIP data too long!");
         uint8_t* t = TX_MB_Frame;
         t[0] = st;
         t[1] = 0x47;
@@ -404,7 +405,7 @@ bool COMM_MBTCP::Read_CFG_RTU(uint8_t st, uint16_t start, uint16_t count, uint16
 {
     Handler h{"COMM_MBTCP::Read_CFG_RTU"};
     return run_op(*this, h, [&] {
-        if (count > 16) throw std::runtime_error("Read CFG Exceeds MAX no. !");
+        if (count > 16) throw platform::app_error("Read CFG Exceeds MAX no. !");
         const uint8_t q[] = {st, 0xF0, uint8_t(start >> 8), uint8_t(start), 0x00, 0x10};
         std::memcpy(TX_MB_Frame, q, sizeof q);
         if (!Send_Request(6)) throw Step{7240202};
@@ -424,7 +425,7 @@ bool COMM_MBTCP::DownLoad_RTU(uint8_t st, uint8_t sub, uint16_t addr, uint16_t c
     Handler h{"COMM_MBTCP::DownLoad_RTU"};
     return run_op(*this, h, [&] {
         // The byte-count field holds 3 + 2 x count in 8 bits.
-        if (count > 126) throw std::runtime_error("Write Exceeds MAX Data no. !");
+        if (count > 126) throw platform::app_error("Write Exceeds MAX Data no. !");
         uint8_t* t = TX_MB_Frame;
         t[0] = st;
         t[1] = 0xF5;

@@ -4,6 +4,7 @@
 
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 
 #include <cstring>
 #include <exception>
@@ -13,7 +14,7 @@
 namespace {
 uint16_t be16(const uint8_t* p) { return uint16_t((unsigned(p[0]) << 8) | p[1]); }
 
-[[noreturn]] void fail(const std::string& text) { throw std::runtime_error(text); }
+[[noreturn]] void fail(const std::string& text) { throw platform::app_error(text); }
 
 // Runs one attempt: a failure's text follows the operation's prefix in the last-error
 // text; any other exception leaves the operation's second text.
@@ -56,7 +57,7 @@ bool COMM_MBTCP_HLLT::InitCom_TCP(const std::string& ip, int tcp_port)
         nServer_Port = tcp_port;
         bRTU_Mode = true;
         if (aTCP.Init(sLocal_IP.c_str(), sServer_IP.c_str(), nLocal_Port, nServer_Port, 1) == 0)
-            throw std::runtime_error("int TCP socket failed!");
+            throw platform::app_error("int TCP socket failed!");
         Link_Opened();
         bOpen = true;
         return true;
@@ -95,8 +96,8 @@ void COMM_MBTCP_HLLT::Connection_Lost(int caller)
 bool COMM_MBTCP_HLLT::Send_Request(int n)
 {
     try {
-        if (!bOpen) throw std::runtime_error("The link is closed!");
-        if (!Add_CRC16(n)) throw std::runtime_error("Request too long!");
+        if (!bOpen) throw platform::app_error("The link is closed!");
+        if (!Add_CRC16(n)) throw platform::app_error("Request too long!");
         // Replies are matched to requests by order alone: drop a late one first.
         if (const int32_t stale = aTCP.Discard_Pending(); stale > 0)
             ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() dropped " + std::to_string(stale) + " late bytes");
@@ -108,7 +109,7 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
         Set_Lost_Reason(r < 0 ? Tcp_Lost_Reason(r) : "A request went out only in part: the connection is dropped");
         Connection_Lost(7302401);
         ErrMsg::Log_Trace("COMM_MBTCP_HLLT::Send_Request() failed:  aTCP.Send(send_buff, 6 + length) == SOCKET_ERRO");
-        throw std::runtime_error("Socket send error!");
+        throw platform::app_error("Socket send error!");
     } catch (const std::exception& e) {
         ErrMsg::Log_Trace(std::string("COMM_MBTCP_HLLT::Send_Request() Exception: ") + e.what());
     } catch (...) {
@@ -120,7 +121,7 @@ bool COMM_MBTCP_HLLT::Send_Request(int n)
 bool COMM_MBTCP_HLLT::Receive_Response(int& length)
 {
     try {
-        if (!bOpen) throw std::runtime_error("The link is closed!");
+        if (!bOpen) throw platform::app_error("The link is closed!");
         const int32_t r = aTCP.Recv3(Recv_Buff, 2000, int(platform::reply_wait_ms(50)));
         if (r < 0) {
             Set_Lost_Reason(Tcp_Lost_Reason(r));
@@ -129,14 +130,14 @@ bool COMM_MBTCP_HLLT::Receive_Response(int& length)
         if (r < 6) {
             if (r >= 0) Owe_Answer();   // nothing, or part of a reply, within the wait
             ErrMsg::Log_Trace("Receive_Response() failed: aTCP.Recv2() size<6 nRecvSize=" + std::to_string(r));
-            throw std::runtime_error("Socket received size is 0!");
+            throw platform::app_error("Socket received size is 0!");
         }
         const int L = Recv_Buff[1] * 256 + Recv_Buff[2];
         // The frame (L + 3 bytes) must lie within what was received, carry at least its
         // type byte, and its reply must fit the Modbus receive frame.
         if (L + 3 > r) Owe_Answer();   // the rest of the reply may still come
-        if (L < 3 || L + 3 > r || L - 3 > MB_FRAME_SIZE) throw std::runtime_error("Reply length error!");
-        if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw std::runtime_error("LRC2 checking failed!");
+        if (L < 3 || L + 3 > r || L - 3 > MB_FRAME_SIZE) throw platform::app_error("Reply length error!");
+        if (!Chk_HLLT_LRC2(Recv_Buff + 3, L - 2)) throw platform::app_error("LRC2 checking failed!");
         length = L - 3;
         std::memcpy(RX_MB_Frame, Recv_Buff + 4, size_t(L - 3));
         Reply_Tail.behind = r - (L + 3);

@@ -72,7 +72,7 @@ bool CSCOPE_CONTOUR_WORKER::Get_Marker_Pos(int32_t left, int32_t top, int32_t& x
     try {
         double vx = 0, vy = 0;
         if (!Is_XY_Data_Ready() || !Sample_At_Cursor(XYChart1.pCH_X, vx) || !Sample_At_Cursor(XYChart1.pCH_Y, vy))
-            throw std::runtime_error("Data is not ready!");
+            throw platform::app_error("Data is not ready!");
         x = Trunc_To_Int32(left + (vx - XYChart1.dMinX) * XYChart1.d_X, INT32_MIN);
         y = Trunc_To_Int32(top + (XYChart1.dMaxY - vy) * XYChart1.d_Y, INT32_MIN);
         return true;

@@ -4,6 +4,7 @@
 #include "Scope/CSCOPE_MANAGER.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -145,11 +146,11 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
 {
     std::lock_guard lk(dec_m_);
     try {
-        if (!w) throw std::runtime_error("SetCH() failed!");
+        if (!w) throw platform::app_error("SetCH() failed!");
         bReady = true;
         nPoints = 0;
         int32_t hz = 0;
-        if (!CSCOPE_MANAGER::Spec_Rate_HZ(w->ScpType, hz)) throw std::runtime_error("Get scope rate HZ failed!");
+        if (!CSCOPE_MANAGER::Spec_Rate_HZ(w->ScpType, hz)) throw platform::app_error("Get scope rate HZ failed!");
         nDataSize = w->Calc_Notify_Point_Size();
         nLastKind = 0;
         nSkipPktNum = 3;
@@ -157,7 +158,7 @@ bool CScope_Decoder::resetScpDecoder(const CSCOPE_WORKER* w)
         nLastPktSeq = 0;
         StopCond.Set_Rate(double(hz) / 1000.0);
         Interp.Reset(w->Get_CH_Count());
-        if (!Bind_Locked(w)) throw std::runtime_error("SetCH() failed!");
+        if (!Bind_Locked(w)) throw platform::app_error("SetCH() failed!");
         Setup_Locked(w);
         nPoints = 0;
         return true;
@@ -195,7 +196,7 @@ bool CScope_Decoder::Bind_Locked(const CSCOPE_WORKER* w)
             CSCP_CHITEM_II* ch = w->Get_CH(i);
             if (!ch) {
                 ErrMsg::Log_Trace("Bind_CH_Que() alert: CH is NULL");
-                throw std::runtime_error("CH is NULL in Bind_CH_Que()!");
+                throw platform::app_error("CH is NULL in Bind_CH_Que()!");
             }
             pCH_Que[size_t(i)] = ch->DataQue.get();
         }

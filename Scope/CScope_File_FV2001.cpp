@@ -2,6 +2,7 @@
 #include "Scope/CScope_File_FV2001.h"
 
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 #include "platform/ZeroedBlock.h"
 
 #include <cstdlib>
@@ -20,8 +21,8 @@ CScope_File_FV2001::~CScope_File_FV2001()
 bool CScope_File_FV2001::create_file_data_storage(int32_t channels, int32_t samples)
 {
     try {
-        if (!free_file_data_storate()) throw std::runtime_error("free old data failed!");
-        if (channels < 0 || samples < 0) throw std::runtime_error("create buffer for loading data Error!");
+        if (!free_file_data_storate()) throw platform::app_error("free old data failed!");
+        if (channels < 0 || samples < 0) throw platform::app_error("create buffer for loading data Error!");
         // Zeroed pointer arrays first, so a failure part way leaves only arrays that the
         // free below can walk.
         ppLoad_Data = static_cast<double**>(std::calloc(size_t(channels) + 1, sizeof(double*)));

@@ -8,6 +8,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
+#include "platform/Error.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -205,7 +206,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Show_CH_Source()
 {
     try {
         CSCOPE_WORKER* w = Get_Scope_Worker();
-        if (!w) throw std::runtime_error("The scope worker is NULL!");
+        if (!w) throw platform::app_error("The scope worker is NULL!");
         const int sx = cmbCH_X->currentIndex(), sy = cmbCH_Y->currentIndex();
         cmbCH_X->clear();
         cmbCH_Y->clear();
@@ -239,7 +240,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Show_CH_Source()
 CSCP_CHITEM_II* TScope_XYChart_CH_UI_Frame::UI_Get_CH(int32_t axis)
 {
     try {
-        if (axis != 0 && axis != 1) throw std::runtime_error("Please select a correct CH!");
+        if (axis != 0 && axis != 1) throw platform::app_error("Please select a correct CH!");
         const std::string text = ss((axis == 0 ? cmbCH_X : cmbCH_Y)->currentText());
         const size_t open = text.find('['), close = text.find(']');
         CSCP_CHITEM_II* ch = nullptr;
@@ -259,7 +260,7 @@ CSCP_CHITEM_II* TScope_XYChart_CH_UI_Frame::UI_Get_CH(int32_t axis)
 bool TScope_XYChart_CH_UI_Frame::UI_Set_Start_End_Time(int32_t axis, double start, double end)
 {
     try {
-        if (axis != 0 && axis != 1) throw std::runtime_error("Please select a correct CH!");
+        if (axis != 0 && axis != 1) throw platform::app_error("Please select a correct CH!");
         (axis == 0 ? edChartStart_X : edChartStart_Y)->setText(QString::number(start, 'g', 15));
         (axis == 0 ? edChartEnd_X : edChartEnd_Y)->setText(QString::number(end, 'g', 15));
         return true;
@@ -272,7 +273,7 @@ bool TScope_XYChart_CH_UI_Frame::UI_Set_Start_End_Time(int32_t axis, double star
 bool TScope_XYChart_CH_UI_Frame::UI_Get_Start_End_Time(int32_t axis, double& start, double& end)
 {
     try {
-        if (axis != 0 && axis != 1) throw std::runtime_error("Please select a correct CH!");
+        if (axis != 0 && axis != 1) throw platform::app_error("Please select a correct CH!");
         start = MyStrToFloat(ss((axis == 0 ? edChartStart_X : edChartStart_Y)->text()));
         end = MyStrToFloat(ss((axis == 0 ? edChartEnd_X : edChartEnd_Y)->text()));
         return true;
@@ -291,19 +292,19 @@ void TScope_XYChart_CH_UI_Frame::UI_Show_XY_Values(int32_t x, int32_t y)
 bool TScope_XYChart_CH_UI_Frame::UI_Get_Setting_To_XYCHART(CCXYCHART* chart)
 {
     try {
-        if (!chart) throw std::runtime_error("XY-Chart object is NULL!");
+        if (!chart) throw platform::app_error("XY-Chart object is NULL!");
         chart->bShow = chart->bLinked;
         CSCP_CHITEM_II* x = UI_Get_CH(0);
         CSCP_CHITEM_II* y = UI_Get_CH(1);
-        if (!x) throw std::runtime_error("CH-X  is NULL");
-        if (!y) throw std::runtime_error("CH-Y is NULL");
+        if (!x) throw platform::app_error("CH-X  is NULL");
+        if (!y) throw platform::app_error("CH-Y is NULL");
         chart->pCH_X = x;
         chart->pCH_Y = y;
         chart->bDrawn = false;
         double start = 0, end = 0;
-        if (!UI_Get_Start_End_Time(0, start, end)) throw std::runtime_error("CH-X start/end time error!");
+        if (!UI_Get_Start_End_Time(0, start, end)) throw platform::app_error("CH-X start/end time error!");
         chart->Set_X_StartEnd_by_ms(start, end);
-        if (!UI_Get_Start_End_Time(1, start, end)) throw std::runtime_error("CH-Y start/end time error!");
+        if (!UI_Get_Start_End_Time(1, start, end)) throw platform::app_error("CH-Y start/end time error!");
         if (start < 0) start = 0;
         if (end < 0) end = Get_Scope_Worker() ? Get_Scope_Worker()->Get_CH_Time_Length(-1) : 0;
         UI_Set_Start_End_Time(0, start, end);

@@ -1,6 +1,8 @@
 // The factory of the plots' canvases (see Scope_Canvas.h).
 #include "Scope/Scope_Canvas.h"
 
+#include "platform/Error.h"
+
 #include <mutex>
 #include <stdexcept>
 
@@ -22,8 +24,8 @@ std::unique_ptr<IScope_Canvas> Make_Scope_Canvas()
         std::lock_guard lk(g_factory_lock);
         f = g_factory;
     }
-    if (!f) throw std::runtime_error("No canvas factory is installed!");
+    if (!f) throw platform::app_error("No canvas factory is installed!");
     auto c = f();
-    if (!c) throw std::runtime_error("The canvas factory made no canvas!");
+    if (!c) throw platform::app_error("The canvas factory made no canvas!");
     return c;
 }

@@ -7,6 +7,7 @@
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -127,9 +128,9 @@ bool CCBALLBAR::FindCircleCenter()
             break;
         case 4: {
             const int32_t nx = Ballbar_Sample_Count(pCH_X), ny = Ballbar_Sample_Count(pCH_Y);
-            if (nStart < 0 || nEnd >= nx || nEnd >= ny) throw std::runtime_error("Ballbar range is beyond the data!");
+            if (nStart < 0 || nEnd >= nx || nEnd >= ny) throw platform::app_error("Ballbar range is beyond the data!");
             const int64_t n = int64_t(nEnd) - nStart + 1;
-            if (n < 1) throw std::runtime_error("The circle cannot be fitted!");
+            if (n < 1) throw platform::app_error("The circle cannot be fitted!");
             CQueue_Short& qx = *pCH_X->DataQue;
             CQueue_Short& qy = *pCH_Y->DataQue;
             // The sums are taken about the first pair: the same fit in exact arithmetic,
@@ -154,14 +155,14 @@ bool CCBALLBAR::FindCircleCenter()
             const double a22 = Sxx * N - Sx * Sx, a23 = Sxy * Sx - Sxx * Sy, a33 = Sxx * Syy - Sxy * Sxy;
             const double det = Sxx * a11 + Sxy * a12 + Sx * a13;
             // Collinear points, or fewer than three distinct ones, leave no circle.
-            if (!(std::fabs(det) > 1e-12 * Sxx * Syy * N)) throw std::runtime_error("The circle cannot be fitted!");
+            if (!(std::fabs(det) > 1e-12 * Sxx * Syy * N)) throw platform::app_error("The circle cannot be fitted!");
             const double D = (a11 * -Qx + a12 * -Qy + a13 * -Q) / det;
             const double E = (a12 * -Qx + a22 * -Qy + a23 * -Q) / det;
             const double F = (a13 * -Qx + a23 * -Qy + a33 * -Q) / det;
             const double disc = D * D + E * E - 4 * F;
             const double r = std::sqrt(disc) / 2;
             if (!(disc >= 0) || !std::isfinite(r) || !std::isfinite(D) || !std::isfinite(E))
-                throw std::runtime_error("The circle cannot be fitted!");
+                throw platform::app_error("The circle cannot be fitted!");
             dCX = -D / 2 + x0;
             dCY = -E / 2 + y0;
             dRadius1 = r;
@@ -198,19 +199,19 @@ bool CCBALLBAR::CalcBallBar()
     nClockDir = -1;
     dRounds = 0;
     try {
-        if (!pCH_X || !pCH_Y) throw std::runtime_error("CH is NULL!");
+        if (!pCH_X || !pCH_Y) throw platform::app_error("CH is NULL!");
         nOrigRateHz = pCH_X->nSampleHZK * 1000;
         if (nRateHz < 1) nRateHz = nOrigRateHz;
-        if (!FindCircleCenter()) throw std::runtime_error("");
+        if (!FindCircleCenter()) throw platform::app_error("");
         Free_Arrays();
         // A capture below 1 kHz has rate 0: every sample is a point.
         nStep = nRateHz != 0 ? nOrigRateHz / nRateHz : 1;
         if (nStep < 1) nStep = 1;
         const int64_t samples = int64_t(nEnd) - nStart + 1;
         nSamples = int32_t(std::clamp<int64_t>(samples, INT32_MIN, INT32_MAX));
-        if (samples < 1) throw std::runtime_error("Ballbar size error! " + std::to_string(samples));
+        if (samples < 1) throw platform::app_error("Ballbar size error! " + std::to_string(samples));
         if (nStart < 0 || nEnd >= Ballbar_Sample_Count(pCH_X) || nEnd >= Ballbar_Sample_Count(pCH_Y))
-            throw std::runtime_error("Ballbar range is beyond the data!");
+            throw platform::app_error("Ballbar range is beyond the data!");
         const int32_t points = nSamples / nStep + (nSamples % nStep ? 1 : 0);
         pDrawX = new double[size_t(points)]();
         pDrawY = new double[size_t(points)]();
@@ -295,7 +296,7 @@ bool CCBALLBAR::Calc_Circle_Round()
 {
     try {
         vRoundStart.clear();
-        if (nPoints < 4) throw std::runtime_error("The data size is not enough!");
+        if (nPoints < 4) throw platform::app_error("The data size is not enough!");
         const double s = pDegree[0];
         double prev = s;
         vRoundStart.push_back(0);
@@ -454,7 +455,7 @@ int32_t CCBALLBAR::Get_Draw_Pos_By_Degree(double angle, int32_t& x, int32_t& y)
     try {
         std::vector<int32_t> found;
         Find_Matched_Degree_Data(angle, found);
-        if (found.empty()) throw std::runtime_error("Not found matched degree!");
+        if (found.empty()) throw platform::app_error("Not found matched degree!");
         const int32_t h = found.front();
         x = Trunc_To_Int32(Pixel_X(pDrawX[h]), INT32_MIN);
         y = Trunc_To_Int32(Pixel_Y(pDrawY[h]), INT32_MIN);

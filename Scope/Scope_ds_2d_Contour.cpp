@@ -3,6 +3,7 @@
 #include "Scope/Scope_ds_2d.h"
 
 #include "Scope/Scope_ds_2d_Zoom.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -196,7 +197,7 @@ bool SCOPE_CONTOUR_DIFF::Calculate_d_X_d_Y(int32_t left, int32_t top, int32_t ri
 bool SCOPE_CONTOUR_DIFF::Get_Fisrt_Draw_Pos(int32_t& x, int32_t& y)
 {
     try {
-        if (!Has_Points()) throw std::runtime_error("CH is NULL!");
+        if (!Has_Points()) throw platform::app_error("CH is NULL!");
         if (nDrawStart < 0 || nDrawStart >= nPointCount) return false;
         nDrawIdxX = nDrawIdxY = nDrawStart;
         x = std::clamp(Pixel_X(enlarge_PX1r[nDrawStart]), std::min(rcDraw.L, rcDraw.R), std::max(rcDraw.L, rcDraw.R));

@@ -7,6 +7,7 @@
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_ds_2d_Zoom.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -66,9 +67,9 @@ bool CCXYCHART::Is_CH_Data_Ready() const
 bool CCXYCHART::Set_StartEnd_by_ms(CSCP_CHITEM_II* ch, const char* missing, double start_ms, double end_ms,
                                    int32_t& first, int32_t& last)
 {
-    if (!ch) throw std::runtime_error(missing);
+    if (!ch) throw platform::app_error(missing);
     int32_t rate = 0;
-    if (!CSCOPE_MANAGER::Spec_Rate_HZ(ch->ScpType, rate)) throw std::runtime_error("Get scope rate HZ failed!");
+    if (!CSCOPE_MANAGER::Spec_Rate_HZ(ch->ScpType, rate)) throw platform::app_error("Get scope rate HZ failed!");
     first = Trunc_To_Int32(rate * start_ms / 1000, INT32_MIN);
     last = Trunc_To_Int32(rate * end_ms / 1000, INT32_MIN);
     const int32_t count = XY_Sample_Count(ch);
@@ -159,10 +160,10 @@ bool CCXYCHART::Get_Fisrt_Draw_Pos(int32_t& x, int32_t& y)
 {
     bDrawn = false;
     try {
-        if (!Is_CH_Data_Ready()) throw std::runtime_error("CH is NULL!");
+        if (!Is_CH_Data_Ready()) throw platform::app_error("CH is NULL!");
         const int32_t nx = XY_Sample_Count(pCH_X), ny = XY_Sample_Count(pCH_Y);
         if (x_start < 0 || x_start >= nx || y_start < 0 || y_start >= ny)
-            throw std::runtime_error("Data index is out of range!");
+            throw platform::app_error("Data index is out of range!");
         uint8_t tag = 0;
         pCH_X->DataQue->Seek(x_start);
         pCH_Y->DataQue->Seek(y_start);

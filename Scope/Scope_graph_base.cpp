@@ -6,6 +6,7 @@
 #include "app/ErrMsg.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -51,7 +52,7 @@ CSCOPE_GRAPH_Base::CSCOPE_GRAPH_Base()
     pBackBmp = Make_Scope_Canvas();
     pIconBmp = Make_Scope_Canvas();
     const std::string icon = platform::AppPaths::program_path("icons\\pos1.bmp").string();
-    if (!pIconBmp->Load_From_File(icon)) throw std::runtime_error("Cannot load the icon " + icon + "!");
+    if (!pIconBmp->Load_From_File(icon)) throw platform::app_error("Cannot load the icon " + icon + "!");
 }
 
 CSCOPE_GRAPH_Base::~CSCOPE_GRAPH_Base() = default;
@@ -138,7 +139,7 @@ int32_t CSCOPE_GRAPH_Base::OnMouseUp(bool bAnalysis)
         if (zoom) {
             bDragging = true;
             const bool ok = pScpWorker && pScpWorker->Calc_Zoom_Area(rcZoom.L, rcZoom.T, rcZoom.R, rcZoom.B, bAnalysis);
-            if (!ok) throw std::runtime_error("Calculating the zoom area failed!");
+            if (!ok) throw platform::app_error("Calculating the zoom area failed!");
             if (pImage) pImage->Draw_Focus_Rect(rcZoom);
             bDragging = false;
             result = 2;

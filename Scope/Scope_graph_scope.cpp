@@ -4,6 +4,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -150,7 +151,7 @@ int32_t CSCOPE_GRAPH_SCOPE::OnMouseUp(bool bAnalysis)
         const bool zoom = std::abs(int64_t(rcZoom.L) - rcZoom.R) > 12 || std::abs(int64_t(rcZoom.T) - rcZoom.B) > 12;
         if (zoom) {
             if (!pScpWorker || !pScpWorker->Calc_Zoom_Area(rcZoom.L, rcZoom.T, rcZoom.R, rcZoom.B, bAnalysis))
-                throw std::runtime_error("Calculating the zoom area failed!");
+                throw platform::app_error("Calculating the zoom area failed!");
             if (pImage) pImage->Draw_Focus_Rect(rcZoom);
             bDragging = false;
             return 2;

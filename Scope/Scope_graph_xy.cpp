@@ -8,6 +8,7 @@
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/IScope_UI_Form_Class.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <algorithm>
 #include <charconv>
@@ -273,7 +274,7 @@ void CSCOPE_GRAPH_XY::Draw_XY_Chart()
             pImage->Set_Pen_Color(set->clrLine);
             pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
             int32_t x = 0, y = 0;
-            if (!set->Get_Fisrt_Draw_Pos(x, y)) throw std::runtime_error("Failed to get the first point's position!");
+            if (!set->Get_Fisrt_Draw_Pos(x, y)) throw platform::app_error("Failed to get the first point's position!");
             pImage->Move_To(x, y);
             while (set->Get_Next_Draw_Pos(x, y)) pImage->Line_To(x, y);
             set->bDrawn = true;
@@ -294,7 +295,7 @@ void CSCOPE_GRAPH_XY::Draw_XY_Contour()
         pImage->Set_Pen_Color(clrContour);
         pImage->Set_Pen_Style(Scope_Pen_Style::Solid);
         int32_t x = 0, y = 0;
-        if (!c.Get_Fisrt_Draw_Pos(x, y)) throw std::runtime_error("Failed to get the first point's position!");
+        if (!c.Get_Fisrt_Draw_Pos(x, y)) throw platform::app_error("Failed to get the first point's position!");
         pImage->Move_To(x, y);
         while (c.Get_Next_Draw_Pos(x, y)) pImage->Line_To(x, y);
         c.bDrawn = true;
@@ -360,7 +361,7 @@ void CSCOPE_GRAPH_XY::Draw_XY_Cursor_Line(int32_t index)
         return int32_t(ch->DataQue->nCount.load(std::memory_order_acquire));
     };
     const int32_t count = count_of(set->pCH_X);
-    if (index < 0 || index >= count) throw std::runtime_error("Data index is out of range!");
+    if (index < 0 || index >= count) throw platform::app_error("Data index is out of range!");
     pImage->Set_Copy_Mode(Scope_Copy_Mode::SrcCopy);
     pImage->Draw(0, 0, *pBackBmp);
     pImage->Set_Brush_Color(clrIMG);
@@ -368,9 +369,9 @@ void CSCOPE_GRAPH_XY::Draw_XY_Cursor_Line(int32_t index)
     const double cx = SCRLOC.L + nPlotWidth / 2.0, cy = SCRLOC.T + nPlotHeight / 2.0;
     double x = 0, y = 0;
     uint8_t tag = 0;
-    if (!set->pCH_X->DataQue->Get_At(index, x, tag)) throw std::runtime_error("Get CH-X data failed!");
+    if (!set->pCH_X->DataQue->Get_At(index, x, tag)) throw platform::app_error("Get CH-X data failed!");
     if (index >= count_of(set->pCH_Y) || !set->pCH_Y->DataQue->Get_At(index, y, tag))
-        throw std::runtime_error("Get CH-Y data failed!");
+        throw platform::app_error("Get CH-Y data failed!");
     pImage->Set_Pen_Color(set->clrLine);
     pImage->Move_To(Trunc_To_Int32(cx, INT32_MIN), Trunc_To_Int32(cy, INT32_MIN));
     pImage->Line_To(Trunc_To_Int32(SCRLOC.L + (x - set->dMinX) * set->d_X, INT32_MIN), Trunc_To_Int32(SCRLOC.T + (set->dMaxY - y) * set->d_Y, INT32_MIN));

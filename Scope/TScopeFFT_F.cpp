@@ -11,6 +11,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
+#include "platform/Error.h"
 #include "platform/WholeFile.h"
 
 #include <QBuffer>
@@ -274,7 +275,7 @@ bool TScopeFFT_F::Init_Data(CSCOPE_WORKER* worker)
 {
     try {
         pScope_Worker = worker;
-        if (!fft.Init_Array(worker)) throw std::runtime_error("Init_Array() failed!");
+        if (!fft.Init_Array(worker)) throw platform::app_error("Init_Array() failed!");
         return true;
     } catch (const std::exception& e) {
         Show_Error(e.what());
@@ -334,8 +335,8 @@ bool TScopeFFT_F::Calc_And_Show_RMS()
 {
     try {
         const CSCP_CHITEM_II* base = pScope_Worker ? pScope_Worker->Find_First_Data_CH() : nullptr;
-        if (!base) throw std::runtime_error("Data is not ready!");
-        if (!fft.Calc_RMS(base->RMS_s, base->RMS_e)) throw std::runtime_error("Calc RMS failed!");
+        if (!base) throw platform::app_error("Data is not ready!");
+        if (!fft.Calc_RMS(base->RMS_s, base->RMS_e)) throw platform::app_error("Calc RMS failed!");
         Show_RMS();
         return true;
     } catch (const std::exception& e) {

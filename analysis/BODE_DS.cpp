@@ -5,6 +5,7 @@
 #include "analysis/Bode_Calc.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "platform/Error.h"
 
 #include <cmath>
 #include <cstring>
@@ -27,7 +28,7 @@ bode_calc::Curves curves_of(BODE_DS& d)
 
 void require_arrays(const BODE_DS& d)
 {
-    if (!d.Is_Data_Array_Ready() || !d.sys_frq || d.nSize <= 0) throw std::runtime_error("No data array!");
+    if (!d.Is_Data_Array_Ready() || !d.sys_frq || d.nSize <= 0) throw platform::app_error("No data array!");
 }
 
 void log_failure(const char* method, const std::exception* e)
@@ -39,7 +40,7 @@ void log_failure(const char* method, const std::exception* e)
 // merge move them (imaginary parts become 0 through the fresh arrays).
 void copy_round(SysDistData& dst, const SysDistData& src)
 {
-    if (!dst.CreateDataArray(src.nSize)) throw std::runtime_error("CreateDataArray() failed!");
+    if (!dst.CreateDataArray(src.nSize)) throw platform::app_error("CreateDataArray() failed!");
     if (!src.px_re) return;   // a round never loaded has nothing to copy
     for (int i = 0; i < src.nSize; ++i) {
         dst.px_re[i] = src.px_re[i];
@@ -77,7 +78,7 @@ bool BODE_DS::InitDataArray(int n)
         nSize = n;
         DeleteAllDataArray();
         bReady = false;
-        if (n < 0) throw std::runtime_error("Negative array size!");
+        if (n < 0) throw platform::app_error("Negative array size!");
         for (Bode_Array* a : {&px_re, &px_im, &py_re, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py, &sys_mag,
                               &sys_phs, &sys_frq, &sys_frq_log, &h_re, &h_im, &sys_phs_work, &sys_phs_mod, &sys_mag_smooth})
             *a = Bode_Zeros(size_t(n));
@@ -134,7 +135,7 @@ int BODE_DS::Get_Scope_Run_Type() const
 bool BODE_DS::Copy(const BODE_DS& src)
 {
     try {
-        if (!src.bReady) throw std::runtime_error(IniCfg::Get_Msg("COMM", 11, "Source Bode is not ready!"));
+        if (!src.bReady) throw platform::app_error(IniCfg::Get_Msg("COMM", 11, "Source Bode is not ready!"));
         bReady = false;
         devInf.Set_Dev_ID_By_Code(src.devInf.Get_Dev01_Code(), int16_t(src.devInf.Get_Dev2()));
         std::memcpy(barcode, src.barcode, 18);
@@ -166,7 +167,7 @@ bool BODE_DS::Copy(const BODE_DS& src)
         nCursorX = src.nCursorX, nCursorMagY = src.nCursorMagY, nCursorPhsY = src.nCursorPhsY;
         nScpRateType = src.nScpRateType;
 
-        if (!InitDataArray(nSize)) throw std::runtime_error("InitDataArray() failed!");
+        if (!InitDataArray(nSize)) throw platform::app_error("InitDataArray() failed!");
         const std::pair<Bode_Array*, const Bode_Array*> arrays[] = {
             {&px_re, &src.px_re},         {&px_im, &src.px_im},       {&py_re, &src.py_re},
             {&py_im, &src.py_im},         {&fx_re, &src.fx_re},       {&fx_im, &src.fx_im},
@@ -174,7 +175,7 @@ bool BODE_DS::Copy(const BODE_DS& src)
             {&sys_phs, &src.sys_phs},     {&sys_phs_mod, &src.sys_phs_mod}, {&sys_frq, &src.sys_frq},
             {&sys_frq_log, &src.sys_frq_log}, {&sys_mag_smooth, &src.sys_mag_smooth}};
         for (const auto& [dst, from] : arrays) {
-            if (!*from) throw std::runtime_error("Source Bode has no data array!");
+            if (!*from) throw platform::app_error("Source Bode has no data array!");
             std::memcpy(dst->get(), from->get(), sizeof(double) * size_t(nSize));
         }
 
@@ -200,7 +201,7 @@ bool BODE_DS::Find_MaxMin()
 {
     try {
         require_arrays(*this);
-        if (nS < 0 || nE >= nSize || nS > nE) throw std::runtime_error("Bad shown range!");
+        if (nS < 0 || nE >= nSize || nS > nE) throw platform::app_error("Bad shown range!");
         dMaxX = dMinX = px_re[nS];
         dMaxY = dMinY = py_re[nS];
         dMaxMag = dMinMag = sys_mag[nS];
@@ -263,7 +264,7 @@ bool BODE_DS::DO_fft()
     try {
         require_arrays(*this);
         const char* failure = nullptr;
-        if (!bode_calc::transforms(curves_of(*this), &failure)) throw std::runtime_error(failure);
+        if (!bode_calc::transforms(curves_of(*this), &failure)) throw platform::app_error(failure);
         return true;
     } catch (const std::exception& e) {
         errText = e.what();
@@ -315,7 +316,7 @@ bool BODE_DS::ModifyPhase(int from, int to)
 {
     try {
         require_arrays(*this);
-        if (from < 0 || to > nSize) throw std::runtime_error("Bad phase range!");
+        if (from < 0 || to > nSize) throw platform::app_error("Bad phase range!");
         bode_calc::Unwrap_State st;
         bode_calc::unwrap(curves_of(*this), from, to, st, nullptr);
         nPhsJumpIdx = st.nPhsJumpIdx;
@@ -356,7 +357,7 @@ bool BODE_DS::Find_Resonance3()
 {
     try {
         require_arrays(*this);
-        if (nE < nS || nE >= nSize) throw std::runtime_error("Bad shown range!");
+        if (nE < nS || nE >= nSize) throw platform::app_error("Bad shown range!");
         bode_calc::find_resonance3(curves_of(*this), nS, nE, sys_mag_avg, dResFrq, dResMag);
         return true;
     } catch (const std::exception& e) {

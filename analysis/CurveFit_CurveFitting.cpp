@@ -3,6 +3,7 @@
 
 #include "analysis/Checked_Math.h"
 #include "app/ErrMsg.h"
+#include "platform/Error.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -22,7 +23,7 @@ void CurveFit_CurveFitting::curve_fitting(int motor_kind, int p137, double* para
 {
     std::string where;
     try {
-        if (n < 0) throw std::runtime_error("negative order");
+        if (n < 0) throw platform::app_error("negative order");
         const size_t un = size_t(n);
         std::vector<double> wa(un), wr(un), rho(un), N(2 * un + 2, 0.0), D(2 * un + 2, 0.0), J(un + 1, 0.0), K(un, 0.0),
             C(un, 0.0);
@@ -126,7 +127,7 @@ void CurveFit_CurveFitting::CurveFitting_Iteration(int motor_kind, int p137, int
                           ", iP249=" + std::to_string(std::isfinite(p249) && std::fabs(p249) < 2e9 ? int(p249) : 0));
         ErrMsg::Log_Trace("     n=" + std::to_string(n) + ", data_num=" + std::to_string(count) +
                           ", freqThreshold=" + std::to_string(upper_hz));
-        if (count <= 0 || n < 0 || !frq || !measured) throw std::runtime_error("No curve to fit!");
+        if (count <= 0 || n < 0 || !frq || !measured) throw platform::app_error("No curve to fit!");
         nOrder = n;
         int idx = count - 1;
         for (int i = 0; i < count; ++i)

@@ -6,6 +6,7 @@
 #include "app/ErrMsg.h"
 #include "Scope/CQueue_Short.h"
 #include "Scope/CSCP_CHITEM_II.h"
+#include "platform/Error.h"
 
 #include <cstdio>
 #include <new>
@@ -40,7 +41,7 @@ bode_calc::Curves curves_of(SysDistData& d)
 
 void require_arrays(const SysDistData& d)
 {
-    if (!d.px_re || !d.sys_frq || d.nSize <= 0) throw std::runtime_error("No data array!");
+    if (!d.px_re || !d.sys_frq || d.nSize <= 0) throw platform::app_error("No data array!");
 }
 
 } // namespace
@@ -61,7 +62,7 @@ bool SysDistData::CreateDataArray(int n)
         nSize = n;
         DeleteAllDataArray();
         bReady = false;
-        if (n < 0) throw std::runtime_error("Negative array size!");
+        if (n < 0) throw platform::app_error("Negative array size!");
         for (Bode_Array* a : {&px_re, &px_im, &py_re, &py_im, &fx_re, &fx_im, &fy_re, &fy_im, &raw_px, &raw_py,
                               &sys_mag, &sys_phs, &sys_frq, &sys_frq_lg, &h_re, &h_im, &sys_phs_work, &sys_phs_mod})
             *a = zeros(n);
@@ -162,7 +163,7 @@ bool SysDistData::DO_fft()
     try {
         require_arrays(*this);
         const char* failure = nullptr;
-        if (!bode_calc::transforms(curves_of(*this), &failure)) throw std::runtime_error(failure);
+        if (!bode_calc::transforms(curves_of(*this), &failure)) throw platform::app_error(failure);
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Log_Err(404, e.what(), "SysDistData::DO_fft", "", __LINE__);
@@ -215,7 +216,7 @@ bool SysDistData::Find_Resonance3()
 {
     try {
         require_arrays(*this);
-        if (nE < nS || nE >= nSize) throw std::runtime_error("Bad shown range!");
+        if (nE < nS || nE >= nSize) throw platform::app_error("Bad shown range!");
         bode_calc::find_resonance3(curves_of(*this), nS, nE, sys_mag_avg, dResFrq, dResMag);
         return true;
     } catch (const std::exception& e) {
@@ -229,9 +230,9 @@ bool SysDistData::Find_Resonance3()
 bool SysDistData::CaleFFT(int fs, int fmax)
 {
     try {
-        if (!DO_fft()) throw std::runtime_error("DO_fft() failed!");
-        if (!DO_FFT_II(fs, fmax)) throw std::runtime_error("DO_FFT_II() failed!");
-        if (!Find_StartEnd(fmax)) throw std::runtime_error("Find_StartEnd() failed!");
+        if (!DO_fft()) throw platform::app_error("DO_fft() failed!");
+        if (!DO_FFT_II(fs, fmax)) throw platform::app_error("DO_FFT_II() failed!");
+        if (!Find_StartEnd(fmax)) throw platform::app_error("Find_StartEnd() failed!");
         Find_Resonance3();
         return true;
     } catch (const std::exception& e) {

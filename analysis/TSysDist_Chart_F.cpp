@@ -8,6 +8,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "param/TParaM_Form_F.h"
+#include "platform/Error.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -903,7 +904,7 @@ void TSysDist_Chart_F::Chart_Mouse_Up(int x, int y, const char* handler)
             Dragging = false;
             bool ok = false;
             const double f = stHz->text().toDouble(&ok);
-            if (!ok) throw std::runtime_error("'" + stHz->text().toStdString() + "' is not a valid floating point value");
+            if (!ok) throw platform::app_error("'" + stHz->text().toStdString() + "' is not a valid floating point value");
             double frq = 0, mag = 0;
             BodeA->Find_Freq_Index(f, frq, mag);
             BodeA->vibPoints.Commit_Dragged_Point(frq, mag);

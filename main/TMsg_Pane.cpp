@@ -7,6 +7,7 @@
 #include "app/Qt_UI_Service.h"
 #include "app/TMessage_F.h"
 #include "platform/AppPaths.h"
+#include "platform/Error.h"
 #include "platform/WholeFile.h"
 
 #include <QAction>
@@ -262,7 +263,7 @@ bool TMsg_Pane::SaveMsg_Auto()
         std::string why;
         if (!platform::write_whole_file(file.toStdString(), std::string_view(bytes.constData(), size_t(bytes.size())),
                                         &why))
-            throw std::runtime_error(why);
+            throw platform::app_error(why);
         return true;
     } catch (...) {
         Show_Msg_Window("SaveMsg_Auto() exception!");

@@ -9,6 +9,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/ParaM_Grid_Rules.h"
 #include "param/TParaM_Grid_FrameF.h"
+#include "platform/Error.h"
 
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -29,7 +30,7 @@ void Log_Failure(const char* place, const std::string& text)
 bool ST_GROUP_UI::Create_UI(int32_t gid, QWidget* frame_owner, QTabWidget* page_control)
 {
     try {
-        if (!page_control) throw std::runtime_error("No page control!");
+        if (!page_control) throw platform::app_error("No page control!");
         pPageControl = page_control;
         auto* sheet = new QWidget;
         vcl::tag(sheet, "TTabSheet", QString());
@@ -67,29 +68,29 @@ bool ST_GROUP_UI::Setup_UI_Page(Para_Grid_Host* editor, DEVICE_APP* dev, CParaM_
                                 int32_t lid, int32_t gid)
 {
     try {
-        if (!pGridFrame || !pTabSheet || !ds) throw std::runtime_error("The page is not made!");
+        if (!pGridFrame || !pTabSheet || !ds) throw platform::app_error("The page is not made!");
         int32_t unit_lid = 0;
         {
             CParaM_DS_Guard guard(ds);
-            if (!guard) throw std::runtime_error(TParaM_Grid_FrameF::Busy_Text);
+            if (!guard) throw platform::app_error(TParaM_Grid_FrameF::Busy_Text);
             CParaM_MUnit* unit = nullptr;
             if (mode == para_grid::LAYOUT_1G1A)
                 unit = ds->Get_MUnit_By_LID(lid);
             else if (mode == para_grid::LAYOUT_1GAA)
                 unit = ds->Get_First_DM_MUnit();
             else
-                throw std::runtime_error("Don't support this layout mode!");
-            if (!unit) throw std::runtime_error("No unit of this layout!");
+                throw platform::app_error("Don't support this layout mode!");
+            if (!unit) throw platform::app_error("No unit of this layout!");
             unit_lid = unit->nLayoutID;
         }
         const bool ok = mode == para_grid::LAYOUT_1G1A ? pGridFrame->Setup_Grid_1G1A(editor, dev, ds, unit_lid, gid)
                                                        : pGridFrame->Setup_Grid_1GAA(editor, dev, ds, gid);
-        if (!ok) throw std::runtime_error("The grid's set-up failed!");
+        if (!ok) throw platform::app_error("The grid's set-up failed!");
         // The sheet's caption, visibility and the frame's name, from the unit found again.
         CParaM_DS_Guard guard(ds);
-        if (!guard) throw std::runtime_error(TParaM_Grid_FrameF::Busy_Text);
+        if (!guard) throw platform::app_error(TParaM_Grid_FrameF::Busy_Text);
         CParaM_MUnit* unit = mode == para_grid::LAYOUT_1G1A ? ds->Get_MUnit_By_LID(unit_lid) : ds->Get_First_DM_MUnit();
-        if (!unit) throw std::runtime_error("No unit of this layout!");
+        if (!unit) throw platform::app_error("No unit of this layout!");
         const int index = pPageControl ? pPageControl->indexOf(pTabSheet) : -1;
         if (index >= 0) {
             pPageControl->setTabText(index, QString::fromStdString(unit->Get_Group_Caption_By_GID(gid)));
@@ -110,7 +111,7 @@ bool ST_GROUP_UI::Setup_UI_UDG_Page(Para_Grid_Host* editor, DEVICE_APP* dev, CPa
                                     int32_t lid, const CUDG_GROUP& group)
 {
     try {
-        if (!pGridFrame || !pTabSheet) throw std::runtime_error("The page is not made!");
+        if (!pGridFrame || !pTabSheet) throw platform::app_error("The page is not made!");
         QString caption;
         bool ok = false;
         if (mode == para_grid::LAYOUT_UDG_1G1A) {
@@ -120,9 +121,9 @@ bool ST_GROUP_UI::Setup_UI_UDG_Page(Para_Grid_Host* editor, DEVICE_APP* dev, CPa
             ok = pGridFrame->Setup_Grid_UDG_1GAA(editor, dev, ds, group);
             caption = "UDG 1GAA";
         } else {
-            throw std::runtime_error("This is not the UDG layout mode!");
+            throw platform::app_error("This is not the UDG layout mode!");
         }
-        if (!ok) throw std::runtime_error("The grid's set-up failed!");
+        if (!ok) throw platform::app_error("The grid's set-up failed!");
         const int index = pPageControl ? pPageControl->indexOf(pTabSheet) : -1;
         if (index >= 0) pPageControl->setTabText(index, caption);
         pGridFrame->setObjectName(QString("Para_Grid_Frame_UDG_%1").arg(mode));

@@ -14,6 +14,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/CUDG_SETUP.h"
 #include "param/Para_Grid_Host.h"
+#include "platform/Error.h"
 
 #include <QFont>
 #include <QLabel>
@@ -221,7 +222,7 @@ bool TParaM_Grid_FrameF::Decide_Col_Index()
         int32_t dm = 0;
         if (para_grid::Uses_DM_Size(nLayoutMode) && pWorker) {
             CParaM_DS_Guard guard(pWorker);
-            if (!guard) throw std::runtime_error(Busy_Text);
+            if (!guard) throw platform::app_error(Busy_Text);
             dm = pWorker->Get_ParaUnit_DM_Size();
         }
         Set_Cols(para_grid::Decide_Col_Index(nLayoutMode, dm));
@@ -569,7 +570,7 @@ bool TParaM_Grid_FrameF::Lang_Update()
             Write_Row(0, para_grid::Lang_Update_Header(Cols()));
         if (nLayoutMode == para_grid::LAYOUT_DASHBOARD) return true;
         Set_Scope scope(*this);
-        if (!scope) throw std::runtime_error(Busy_Text);
+        if (!scope) throw platform::app_error(Busy_Text);
         if (!pMUnit) return true;
         CPARA_FIELD_MANAGER::Lookup_Scope lang_files;
         const bool one_axis = nLayoutMode != para_grid::LAYOUT_1GAA && nLayoutMode != para_grid::LAYOUT_UDG_1GAA;
@@ -635,7 +636,7 @@ CParaM_Item* TParaM_Grid_FrameF::Get_Para_For_DrawCell(int32_t row)
     case para_grid::LAYOUT_UDG_1GAA: {
         int32_t gid = 0, pid = 0;
         if (!para_grid::Parse_Para_Name_To_GPID(Upper(strgPara->Cells(0, row).toStdString()), gid, pid))
-            throw std::runtime_error("Parse parameter failed!");
+            throw platform::app_error("Parse parameter failed!");
         return pMUnit->Get_Para_By_GPID(gid, pid);
     }
     default: return nullptr;

@@ -14,6 +14,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "param/Para_Grid_Host.h"
+#include "platform/Error.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -93,11 +94,11 @@ CParaM_Item* TParaM_Grid_FrameF::Fetct_Current_Selected_Para()
             nSelGriRow >= 0 && nSelGriRow < strgPara->RowCount() ? strgPara->Cells(nColName, nSelGriRow).toStdString() : "";
         int32_t gid = 0, pid = 0;
         if (!para_grid::Parse_Para_Name_To_GPID(Upper(name), gid, pid))
-            throw std::runtime_error("No matched parameter!");
+            throw platform::app_error("No matched parameter!");
         nSelGid = gid;
         nSelPid = pid;
         nSelUAx = Get_AxisStation_By_Col(nSelGridCol);
-        if (!pWorker) throw std::runtime_error("The parameter is NULL!");
+        if (!pWorker) throw platform::app_error("The parameter is NULL!");
         CParaM_Item* item = pWorker->Get_Para_By_GPID(nSelUAx, nSelGid, nSelPid);
         Label2Click();
         return item;
@@ -392,9 +393,9 @@ bool TParaM_Grid_FrameF::Write_Para_Each_Axis(int32_t gid, int32_t pid)
 {
     std::string errors;
     try {
-        if (!pDev) throw std::runtime_error("The DM is not found!");
+        if (!pDev) throw platform::app_error("The DM is not found!");
         int32_t row = -1;
-        if (!Parse_Para_RowIdx_From_GPID(gid, pid, row)) throw std::runtime_error("Not found the parameter index of the grid!");
+        if (!Parse_Para_RowIdx_From_GPID(gid, pid, row)) throw platform::app_error("Not found the parameter index of the grid!");
         if (row < 1 || row >= strgPara->RowCount()) return true;
         const std::string name = pDev->Get_Para_Name_Text(gid, pid);
         auto failed_line = [&](int32_t st) {
@@ -406,7 +407,7 @@ bool TParaM_Grid_FrameF::Write_Para_Each_Axis(int32_t gid, int32_t pid)
         std::vector<Axis_Value> axes;
         {
             Set_Scope scope(*this);
-            if (!scope) throw std::runtime_error(Busy_Text);
+            if (!scope) throw platform::app_error(Busy_Text);
             for (int32_t c = para_grid::kFirstAxisCol; c <= strgPara->ColCount() - 2; ++c) {
                 Axis_Value a;
                 a.col = c;
@@ -426,7 +427,7 @@ bool TParaM_Grid_FrameF::Write_Para_Each_Axis(int32_t gid, int32_t pid)
                 std::string shown;
                 {
                     Set_Scope scope(*this);
-                    if (!scope) throw std::runtime_error(Busy_Text);
+                    if (!scope) throw platform::app_error(Busy_Text);
                     if (!pDev->PARA_Set_Value_By_Text(a.station, gid, pid, a.text, true, 3))
                         errors += failed_line(a.station);
                     shown = pDev->PARA_Get_Val_Text(a.station, gid, pid, modified);

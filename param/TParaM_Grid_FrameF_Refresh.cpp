@@ -8,6 +8,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "platform/Error.h"
 
 #include <QElapsedTimer>
 #include <QFont>
@@ -40,7 +41,7 @@ struct Report {
 constexpr Report Box_Each_Axis{true, "Failed to read the parameters for each axis! <br><br>", false};
 constexpr Report Box_Place{true, "", true};
 
-[[noreturn]] void Raise(const std::string& text) { throw std::runtime_error(text); }
+[[noreturn]] void Raise(const std::string& text) { throw platform::app_error(text); }
 
 } // namespace
 

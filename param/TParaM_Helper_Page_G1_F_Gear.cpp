@@ -12,6 +12,7 @@
 #include "param/CParaM_Worker.h"
 #include "param/Helper_Page_G1_Rules.h"
 #include "param/TPara_Wizard_Base_F.h"
+#include "platform/Error.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -96,7 +97,7 @@ void TParaM_Helper_Page_G1_F::Show_Gear()
     std::array<CParaM_Item*, 5> items{};
     for (size_t i = 0; i < Gear_Paras.size(); ++i) {
         items[i] = pMUnit->Get_Para_By_GPID(Gear_Paras[i].group, Gear_Paras[i].index);
-        if (!items[i]) throw std::runtime_error(std::string(Gear_Paras[i].name) + " the parameter doesn't exist!");
+        if (!items[i]) throw platform::app_error(std::string(Gear_Paras[i].name) + " the parameter doesn't exist!");
     }
     // Filled quietly (bUpdating), then checked once: a denominator of 0 is reported once,
     // not once per edit.
@@ -136,13 +137,13 @@ bool TParaM_Helper_Page_G1_F::Update_Gear_Values(int32_t station, DEVICE_APP* de
 {
     sErrText.clear();
     try {
-        if (!device) throw std::runtime_error("The linked objects are not ready!");
+        if (!device) throw platform::app_error("The linked objects are not ready!");
         if (write && !device->Is_Online())
-            throw std::runtime_error(IniCfg::Get_SysMsg("Global value", 50, "It's offline!"));
+            throw platform::app_error(IniCfg::Get_SysMsg("Global value", 50, "It's offline!"));
         CParaM_DS_Guard guard(pWorker);
-        if (!guard) throw std::runtime_error(TPara_Wizard_Base_F::Data_Set_Busy_Text());
+        if (!guard) throw platform::app_error(TPara_Wizard_Base_F::Data_Set_Busy_Text());
         CParaM_MUnit* unit = pWorker ? pWorker->Get_MUnit_By_StationID(station) : nullptr;
-        if (!unit) throw std::runtime_error("The linked objects are not ready!");
+        if (!unit) throw platform::app_error("The linked objects are not ready!");
 
         // The whole set is checked before its first write: a set half written would leave
         // the drive with a gear ratio nobody chose.
@@ -152,14 +153,14 @@ bool TParaM_Helper_Page_G1_F::Update_Gear_Values(int32_t station, DEVICE_APP* de
         for (size_t i = 0; i < Gear_Paras.size(); ++i) {
             const Gear_Para& p = Gear_Paras[i];
             items[i] = unit->Get_Para_By_GPID(p.group, p.index);
-            if (!items[i]) throw std::runtime_error(std::string(p.name) + " the parameter doesn't exist!");
+            if (!items[i]) throw platform::app_error(std::string(p.name) + " the parameter doesn't exist!");
             const bool read_only = items[i]->Is_Read_Only();
             // P1.044 and P1.045 are always set; the further numerators only when writable.
-            if (read_only && p.group == 1) throw std::runtime_error(std::string(p.name) + " : The parameter is read-only!");
+            if (read_only && p.group == 1) throw platform::app_error(std::string(p.name) + " : The parameter is read-only!");
             entries[i] = {edits[i]->text().toStdString(), items[i]->Get_Min(), items[i]->Get_Max(), !read_only};
         }
         const Gear_Check check = Check_Gear_Set(entries, device->FW_GEAR_RATIO_MIN, device->FW_GEAR_RATIO_MAX);
-        if (check.error) throw std::runtime_error(*check.error);
+        if (check.error) throw platform::app_error(*check.error);
 
         for (size_t i = 0; i < Gear_Paras.size(); ++i) {
             if (!entries[i].applied) continue;
@@ -172,7 +173,7 @@ bool TParaM_Helper_Page_G1_F::Update_Gear_Values(int32_t station, DEVICE_APP* de
                 const std::string reason = device->Get_Last_Error();
                 items[i]->Set_Value(old_value);
                 items[i]->Set_Modified(old_mark);
-                throw std::runtime_error(reason);
+                throw platform::app_error(reason);
             }
         }
         return true;

@@ -1,5 +1,7 @@
 #include "platform/CodePage.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -25,7 +27,7 @@ std::string convert(const std::string& in, const char* to, const char* from,
 {
     iconv_t cd = iconv_open(to, from);
     if (cd == reinterpret_cast<iconv_t>(-1))
-        throw std::runtime_error(std::string("Unknown code page: ") + from + " -> " + to);
+        throw platform::app_error(std::string("Unknown code page: ") + from + " -> " + to);
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());

@@ -7,6 +7,7 @@
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
+#include "platform/Error.h"
 #include "tools/comtool/Com_Tool_Lists.h"
 
 #include <QButtonGroup>
@@ -34,9 +35,9 @@ std::string text_of(const QLineEdit* e) { return e->text().toStdString(); }
 // The device selected now and its open link; a missing one is said in the thrown text.
 BASE_COMM& Open_Link()
 {
-    if (!selectedDevice) throw std::runtime_error("No device is selected!");
+    if (!selectedDevice) throw platform::app_error("No device is selected!");
     BASE_COMM* link = selectedDevice->Get_Comm();
-    if (!link || !link->Is_Open()) throw std::runtime_error("It's off-line!");
+    if (!link || !link->Is_Open()) throw platform::app_error("It's off-line!");
     return *link;
 }
 
@@ -214,7 +215,7 @@ void TCOM_Tool_F::Button1Click()
         const int kind = ragModbusCode->checkedId();
         // The count sizes the grid for every kind (and the transfer for the word kinds):
         // the buffer holds 132 words, so neither it nor the list may ask for more.
-        if (count_v < 0 || count_v > kBufWords || int(items.size()) > kBufWords) throw std::runtime_error(Max_Size(kBufWords));
+        if (count_v < 0 || count_v > kBufWords || int(items.size()) > kBufWords) throw platform::app_error(Max_Size(kBufWords));
         uint16_t buf[kBufWords] = {};
         for (size_t i = 0; i < items.size(); ++i)
             buf[i] = items[i].empty() ? 0 : uint16_t(Parse_Number(items[i]));
@@ -315,9 +316,9 @@ void TCOM_Tool_F::Button13Click()
         const int index = int(Parse_Number(text_of(Edit4)));
         const long long size = Parse_Number(text_of(Edit6));
         const std::vector<std::string> items = Split_List(text_of(Edit5));
-        if (size != (long long)items.size()) throw std::runtime_error("The size and the value list's size are NOT the same!");
+        if (size != (long long)items.size()) throw platform::app_error("The size and the value list's size are NOT the same!");
         // Two words a value: the request's buffer holds 132 words.
-        if (2 * items.size() > size_t(kBufWords)) throw std::runtime_error(Max_Size(kBufWords / 2));
+        if (2 * items.size() > size_t(kBufWords)) throw platform::app_error(Max_Size(kBufWords / 2));
         std::vector<int32_t> values;
         for (size_t i = 0; i < items.size(); ++i) {
             values.push_back(int32_t(Parse_Number(items[i])));

@@ -6,6 +6,7 @@
 #include "device/DEVICE_MODULE.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Worker.h"
+#include "platform/Error.h"
 
 #include <stdexcept>
 
@@ -52,10 +53,10 @@ Read_Result Read_Image(DEVICE_MODULE& dev, const std::atomic<bool>& stop,
     }
     try {
         if (!dev.PARA_Enable_Private_Config(0, true))
-            throw std::runtime_error("Enable private para failed! :" + dev.Get_Last_Error());
+            throw platform::app_error("Enable private para failed! :" + dev.Get_Last_Error());
         const Eeprom_Reg_Codes codes = DEVICE_CMD_Settings::Eeprom_Codes();
         if (!dev.CMD_write_para(0, 2, 8, codes.Access_1) || !dev.CMD_write_para(0, 2, 8, codes.Access_2))
-            throw std::runtime_error("Writing to enable EEPROM failed!!");
+            throw platform::app_error("Writing to enable EEPROM failed!!");
         r.values.reserve(size_t(r.entries));
         for (int32_t i = 0; i < r.entries; ++i) {
             if (stop.load()) {
@@ -67,15 +68,15 @@ Read_Result Read_Image(DEVICE_MODULE& dev, const std::atomic<bool>& stop,
             {
                 DEVICE_CMD::Data_Window_Session session(dev);
                 if (!dev.CMD_write_para(0, 5, 11, addr))
-                    throw std::runtime_error("Writing EEPROM addr=" + std::to_string(addr) + " failed!!");
+                    throw platform::app_error("Writing EEPROM addr=" + std::to_string(addr) + " failed!!");
                 if (!dev.CMD_read_para(0, 5, 12, v))
-                    throw std::runtime_error("Reading EEPROM addr=" + std::to_string(addr) + " failed!!");
+                    throw platform::app_error("Reading EEPROM addr=" + std::to_string(addr) + " failed!!");
             }
             r.values.push_back(v);
             if (progress) progress(i + 1, r.entries);
         }
         if (!dev.PARA_Enable_Private_Config(0, false))
-            throw std::runtime_error("Enable private para failed! :" + dev.Get_Last_Error());
+            throw platform::app_error("Enable private para failed! :" + dev.Get_Last_Error());
         if (r.cancelled) {
             r.values.clear();
             return r;

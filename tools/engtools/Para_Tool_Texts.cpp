@@ -1,5 +1,7 @@
 #include "tools/engtools/Para_Tool_Texts.h"
 
+#include "platform/Error.h"
+
 #include <QRegularExpression>
 
 #include <limits>
@@ -21,7 +23,7 @@ long long To_Int(const QString& raw)
     } else {
         v = text.toLongLong(&ok, 10);
     }
-    if (!ok || text.isEmpty()) throw std::runtime_error("'" + raw.toStdString() + "' is not a valid integer value");
+    if (!ok || text.isEmpty()) throw platform::app_error("'" + raw.toStdString() + "' is not a valid integer value");
     return v;
 }
 
@@ -29,7 +31,7 @@ double To_Real(const QString& raw)
 {
     bool ok = false;
     const double v = raw.trimmed().toDouble(&ok);
-    if (!ok) throw std::runtime_error("'" + raw.toStdString() + "' is not a valid floating point value");
+    if (!ok) throw platform::app_error("'" + raw.toStdString() + "' is not a valid floating point value");
     return v;
 }
 

@@ -9,6 +9,7 @@
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "platform/CodePage.h"
+#include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 #include "platform/WholeFile.h"
 #include "tools/engtools/EEPROM_Image.h"
@@ -267,11 +268,11 @@ void TEEPROM_Tool_F::Button1Click()
     if (pReadThread) return;   // one read at a time
     try {
         Device* dev = ee_device(ComboBox1->currentIndex());
-        if (!dev) throw std::runtime_error("pNowDevice is NULL!");
+        if (!dev) throw platform::app_error("pNowDevice is NULL!");
         nDevice_Serial = dev->Get_Serial_No();
         // Refusals that need no drive access come at once, without the wait window.
         const std::string refused = eeprom::Check_Readable(*dev);
-        if (!refused.empty()) throw std::runtime_error(refused);
+        if (!refused.empty()) throw platform::app_error(refused);
         lbReaing->setVisible(true);
         vImage.clear();
         nStartAddr = dev->FW_VBUS_START_ADDR;
@@ -359,7 +360,7 @@ bool TEEPROM_Tool_F::Save_Values_To_File(const std::string& path)
         grid("[Formated Values]", StringGrid2);
         std::string why;
         if (!platform::write_whole_file(path, platform::from_utf8(text, platform::ansi_code_page()), &why))
-            throw std::runtime_error("Unable to write " + path + ": " + why);
+            throw platform::app_error("Unable to write " + path + ": " + why);
         return true;
     } catch (const std::exception& e) {
         // Not saved: the user is told, the file is left as it was.

@@ -18,6 +18,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
+#include "platform/Error.h"
 #include "tools/engtools/Para_Tool_Texts.h"
 
 #include <QCheckBox>
@@ -68,7 +69,7 @@ std::string val_line(int i, long long v) { return "Val[" + std::to_string(i) + "
 
 void check_size(int n, int cap)
 {
-    if (n > cap) throw std::runtime_error("Max size : " + std::to_string(cap));
+    if (n > cap) throw platform::app_error("Max size : " + std::to_string(cap));
 }
 
 QPushButton* button(QWidget* parent, QLayout* lay, const char* name, const QString& text)
@@ -339,14 +340,14 @@ namespace {
 // The device and its open link, or a refusal.
 DEVICE_APP& need_device(DEVICE_APP* d)
 {
-    if (!d) throw std::runtime_error(TPara_Tool_F::No_Device_Text);
+    if (!d) throw platform::app_error(TPara_Tool_F::No_Device_Text);
     return *d;
 }
 
 BASE_COMM& need_link(DEVICE_APP* d)
 {
     BASE_COMM* c = need_device(d).Get_Comm();
-    if (!c || !c->Is_Open()) throw std::runtime_error(TPara_Tool_F::Off_Line_Text);
+    if (!c || !c->Is_Open()) throw platform::app_error(TPara_Tool_F::Off_Line_Text);
     return *c;
 }
 
@@ -354,7 +355,7 @@ BASE_COMM& need_link(DEVICE_APP* d)
 QStringList value_list(const QLineEdit* e)
 {
     QStringList list = split_list(e);
-    if (list.size() > Max_Block) throw std::runtime_error("Max size of Input: " + std::to_string(Max_Block));
+    if (list.size() > Max_Block) throw platform::app_error("Max size of Input: " + std::to_string(Max_Block));
     return list;
 }
 
@@ -368,7 +369,7 @@ void TPara_Tool_F::Button3Click()
         DEVICE_APP& d = need_device(pDevice);
         need_link(pDevice);
         int32_t buf[Max_Block] = {};
-        if (n < 0) throw std::runtime_error("Size is <1 !");
+        if (n < 0) throw platform::app_error("Size is <1 !");
         if (!d.CMD_read_para_N(axis, g, p, n, buf)) {
             log_text(d.Get_Last_Error());
             return;
@@ -527,7 +528,7 @@ void TPara_Tool_F::Button20Click()
         const int axis = to_int32(Edit2), n = to_int32(Edit6);
         const uint16_t addr = uint16_t(to_int32(Edit3));
         check_size(n, Max_Block);
-        if (n < 0) throw std::runtime_error("Size is <1 !");
+        if (n < 0) throw platform::app_error("Size is <1 !");
         DEVICE_APP& d = need_device(pDevice);
         need_link(pDevice);
         uint16_t buf[Max_Block] = {};
@@ -585,7 +586,7 @@ void TPara_Tool_F::Button34Click()
         const uint16_t addr = uint16_t(to_int32(Edit9));
         // The block holds 256 words: a larger count is refused before any request.
         check_size(size, Max_Block);
-        if (size < 0) throw std::runtime_error("Size is <1 !");
+        if (size < 0) throw platform::app_error("Size is <1 !");
         BASE_COMM& link = need_link(pDevice);
         uint16_t buf[Max_Block] = {};
         const uint32_t t0 = tick_ms();
@@ -609,7 +610,7 @@ void TPara_Tool_F::Button36Click()
         const int st = to_int32(Edit7);
         const uint16_t addr = uint16_t(to_int32(Edit9));
         const QStringList list = value_list(Edit10);
-        if (list.isEmpty()) throw std::runtime_error("Size is <1 !");
+        if (list.isEmpty()) throw platform::app_error("Size is <1 !");
         const uint16_t v = uint16_t(to_int(list[0]));
         BASE_COMM& link = need_link(pDevice);
         show_text("  final size to write =1");
@@ -638,7 +639,7 @@ void TPara_Tool_F::Button38Click()
 {
     Guarded_Action("Button38Click", false, [this] {
         BASE_COMM* c = need_device(pDevice).Get_Comm();
-        if (!c) throw std::runtime_error(Off_Line_Text);
+        if (!c) throw platform::app_error(Off_Line_Text);
         Edit11->setText(QString::number(c->Get_Max_Retry()));
     });
 }
@@ -648,7 +649,7 @@ void TPara_Tool_F::Button39Click()
     Guarded_Action("Button39Click", false, [this] {
         const int n = to_int32(Edit11);
         BASE_COMM* c = need_device(pDevice).Get_Comm();
-        if (!c) throw std::runtime_error(Off_Line_Text);
+        if (!c) throw platform::app_error(Off_Line_Text);
         c->Set_Max_Retry(n);
     });
 }
@@ -663,7 +664,7 @@ void TPara_Tool_F::Button30Click()
 {
     Guarded_Action("Button30Click", false, [this] {
         BASE_COMM* c = need_device(pDevice).Get_Comm();
-        if (!c) throw std::runtime_error(Off_Line_Text);
+        if (!c) throw platform::app_error(Off_Line_Text);
         log_text("");
         log_text(c->Get_TX_OG_Text());
         log_text(c->Get_RX_OG_Text());
@@ -705,18 +706,18 @@ void TPara_Tool_F::Button41Click()
 {
     try {
         const int axis = to_int32(Edit2), g = to_int32(Edit3), p = to_int32(Edit4), n = to_int32(Edit6);
-        if (n < 1) throw std::runtime_error("Size is <1 !");
+        if (n < 1) throw platform::app_error("Size is <1 !");
         const uint8_t flags = Flag_Word();
         std::vector<double> values;
         if (CheckBox6->isChecked()) {
-            if (StringGrid1->rowCount() - 1 != n) throw std::runtime_error("Size are not equal!!");
+            if (StringGrid1->rowCount() - 1 != n) throw platform::app_error("Size are not equal!!");
             for (int r = 1; r <= n; ++r) {
                 QTableWidgetItem* it = StringGrid1->item(r, 1);
                 values.push_back(to_real(it ? it->text() : QString()));
             }
         } else {
             const QStringList list = split_list(Edit5);
-            if (list.size() != n) throw std::runtime_error("Size are not equal!!");
+            if (list.size() != n) throw platform::app_error("Size are not equal!!");
             for (const QString& s : list) values.push_back(to_real(s));
         }
         DEVICE_APP& d = need_device(pDevice);
@@ -741,7 +742,7 @@ void TPara_Tool_F::Button42Click()
 {
     try {
         const int axis = to_int32(Edit2), g = to_int32(Edit3), p = to_int32(Edit4), n = to_int32(Edit6);
-        if (n < 1) throw std::runtime_error("Size is <1 !");
+        if (n < 1) throw platform::app_error("Size is <1 !");
         const uint8_t flags = Flag_Word();
         DEVICE_APP& d = need_device(pDevice);
         log_text("");
@@ -796,7 +797,7 @@ void TPara_Tool_F::Run_Listing(const Listing& row)
     Guarded_Action("Run_Listing", false, [&] {
         if (row.first) show_text(row.first);
         CParaM_DS_Guard guard(pDevice ? pDevice->Get_ParaM_Worker() : nullptr);
-        if (!guard) throw std::runtime_error(CParaM_DS_Guard::Busy_Text);
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         CParaM_MUnit* u = Get_Selected_MUnit();
         if (!u) {
             show_text(No_Unit_Text);
@@ -879,7 +880,7 @@ void TPara_Tool_F::Button19Click()
     Guarded_Action("Button19Click", false, [this] {
         show_text(Heading_A);
         CParaM_DS_Guard guard(pDevice ? pDevice->Get_ParaM_Worker() : nullptr);
-        if (!guard) throw std::runtime_error(CParaM_DS_Guard::Busy_Text);
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         CParaM_MUnit* u = Get_Selected_MUnit();
         if (!u) {
             show_text(No_Unit_Text);
@@ -938,14 +939,14 @@ void TPara_Tool_F::Button29Click()
     Guarded_Action("Button29Click", false, [this] {
         const int g = to_int32(Edit3), p = to_int32(Edit4);
         CParaM_DS_Guard guard(pDevice ? pDevice->Get_ParaM_Worker() : nullptr);
-        if (!guard) throw std::runtime_error(CParaM_DS_Guard::Busy_Text);
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         CParaM_MUnit* u = Get_Selected_MUnit();
         if (!u) {
             show_text(No_Unit_Text);
             return;
         }
         const CParaM_Item* found = u->Get_Para_By_GPID(g, p);
-        if (!found) throw std::runtime_error("No such parameter in the selected axis!");
+        if (!found) throw platform::app_error("No such parameter in the selected axis!");
         CParaM_Item scratch;
         scratch.CopyFrom(*found);
         guard.Release();
@@ -965,7 +966,7 @@ void TPara_Tool_F::Button23Click()
     Guarded_Action("Button23Click", false, [this] {
         show_text(Heading_A);
         CParaM_DS_Guard guard(pDevice ? pDevice->Get_ParaM_Worker() : nullptr);
-        if (!guard) throw std::runtime_error(CParaM_DS_Guard::Busy_Text);
+        if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
         CParaM_MUnit* u = Get_Selected_MUnit();
         if (!u) {
             show_text(No_Unit_Text);
