@@ -311,6 +311,8 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     nNowRetry = 0;
     bool r = false;
     try {
+        // No answer an earlier request still owes may be taken for this one's.
+        Drain_Owed_Answers();
         for (;;) {
             if (mode == Attempts::While_Open && !bOpen) {
                 if (is_read_n) ErrMsg::Log_Err(200, "MMTHD 2 bOpen=0!", "", "BASE_COMM::Read_N", __LINE__);
@@ -318,11 +320,10 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
             }
             r = bRTU_Mode ? rtu() : ascii();
             ++nNowRetry;
-            if (r && bAnswer_Owed && nOwed_Since_Request != nRequest_Number) r = Answer_In_Step(entry);
             // Answered on a retry after its own earlier tries went unanswered: the answers
-            // those tries still owe come behind this one, and the next request must not
-            // meet them (one of them followed by a lost answer looks like its own).
-            else if (r && bAnswer_Owed && nNowRetry > 1) Wait_Line_Quiet(Try_Timeout_Ms());
+            // those tries still owe come behind this one; the quiet wait drops those that
+            // come at once, and the next request's drain the rest.
+            if (r && bAnswer_Owed && nNowRetry > 1) Wait_Line_Quiet(Try_Timeout_Ms());
             if (r) {
                 Link_Answered();
                 break;
@@ -352,17 +353,39 @@ bool BASE_COMM::Dispatch(int entry, int exit, Attempts mode, bool stop_on_except
     return r;
 }
 
-bool BASE_COMM::Answer_In_Step(int entry)
+void BASE_COMM::Drain_Owed_Answers()
 {
-    if (Wait_Line_Quiet(Try_Timeout_Ms())) {
-        bAnswer_Owed = false;
-        return true;
+    if (!bAnswer_Owed) return;
+    if (bOpen && !Wait_Line_Quiet(Owed_Answer_Life_Ms()))
+        ErrMsg::Log_Trace("Answers owed to an earlier request were dropped before request " +
+                          std::to_string(nRequest_Number));
+    bAnswer_Owed = false;
+}
+
+int BASE_COMM::Owed_Answer_Life_Ms()
+{
+    const int own = Try_Timeout_Ms();
+    return std::max(4 * own, int(platform::reply_wait_ms(uint32_t(std::max(own, 0)))));
+}
+
+void BASE_COMM::Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t)
+{
+    bAnswer_Owed = false;
+    if (!t.Owed()) return;
+    const auto life = std::chrono::milliseconds(Owed_Answer_Life_Ms());
+    const auto one_try = std::chrono::milliseconds(std::max(Try_Timeout_Ms(), 1));
+    const uint32_t owed = t.sent - t.answered;
+    for (;;) {
+        if (!t.Owed() || !bOpen) break;
+        const auto until = std::max(t.last_sent + life, t.last_heard + one_try);
+        if (std::chrono::steady_clock::now() >= until) {
+            ErrMsg::Log_Trace("Answers taken for lost before request " + std::to_string(nRequest_Number) + ": " +
+                              std::to_string(t.sent - t.answered) + " of " + std::to_string(owed));
+            break;
+        }
+        cv.wait_until(lk, until);
     }
-    nErr_COM = entry + 80;
-    ErrMsg::Last_Msg_Text = "COMM ERR#" + std::to_string(nErr_COM) +
-                            ": more answers followed the one taken; it may answer an earlier try";
-    ErrMsg::Log_Trace(ErrMsg::Last_Msg_Text.get_own());
-    return false;
+    t.Reset();
 }
 
 bool BASE_COMM::Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen,

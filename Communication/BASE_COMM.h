@@ -19,6 +19,7 @@
 #include "platform/SerialPort.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -282,12 +283,12 @@ protected:
 
     // ---- answers still on their way ----
     // A try that ends without its whole answer (a time-out) calls Owe_Answer: the drive
-    // may still send that answer later, and nothing in the framings tells it from the
-    // answer to a later request of the same shape. Until then the dispatcher takes an
-    // answer to a later request only when the line stays quiet behind it for one try's
-    // time-out: a drive answers what it has taken in order, so an answer that comes late
-    // is followed at once by the answers to the tries sent after it. An answer owed to
-    // an earlier try of the same request is as good as its own.
+    // may still send that answer later, and nothing in these framings tells it from the
+    // answer to a later request of the same shape (two one-word read replies of one
+    // station differ only in the value). A quiet line behind an answer proves nothing
+    // either: the drive may be slow twice in a row. So the answers earlier requests still
+    // owe are let in and dropped before the next request is sent (Drain_Owed_Answers);
+    // an answer owed to an earlier try of the same request is as good as its own.
     void Owe_Answer()
     {
         if (!bAnswer_Owed) nOwed_Since_Request = nRequest_Number;
@@ -303,11 +304,40 @@ protected:
     // when the last wanted reply came.
     bool Wait_Replies_Quiet(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, const int& seen, int taken,
                             int quiet_ms);
-    // After a try that took an answer while an earlier request's was owed: true when the
-    // line stayed quiet behind it (nothing is owed any more), false when more answers
-    // followed, so the one taken may be an earlier request's; the try then fails with
-    // entry + 80.
-    bool Answer_In_Step(int entry);
+    // Before a request's first try (under the link lock): lets in and drops the answers
+    // that earlier requests' tries still owe. Here, where the link cannot count the
+    // answers, until the line has been quiet for an owed answer's life.
+    virtual void Drain_Owed_Answers();
+    // How long an answer is still waited for after its try went out: four tries, and no
+    // less than the least reply wait (platform::reply_wait_ms). One later than that is
+    // taken for lost.
+    int Owed_Answer_Life_Ms();
+
+    // Tries sent and whole answers received, kept by a link whose receive loop cuts every
+    // answer from the line (under the mutex that guards its hand-over). A drive answers
+    // in order and each try at most once, so while fewer answers came than tries went
+    // out, the next answer is an earlier try's.
+    struct Answer_Tally {
+        uint32_t sent = 0, answered = 0;
+        std::chrono::steady_clock::time_point last_sent{}, last_heard{};
+        void Sent()
+        {
+            ++sent;
+            last_sent = std::chrono::steady_clock::now();
+        }
+        // An answer (whole) or bytes that may be one, mangled (not whole).
+        void Heard(bool whole)
+        {
+            if (whole) ++answered;
+            last_heard = std::chrono::steady_clock::now();
+        }
+        bool Owed() const { return int32_t(sent - answered) > 0; }
+        void Reset() { answered = sent; }
+    };
+    // The drain of such a link: waits until every try sent has its answer, or until the
+    // newest try's answer is past its life and nothing came for one try; what is still
+    // owed then is taken for lost. lk holds the tally's mutex; cv is notified on its changes.
+    void Wait_Owed_Answers(std::unique_lock<std::mutex>& lk, std::condition_variable& cv, Answer_Tally& t);
     // Under the link lock.
     bool bAnswer_Owed = false;
     uint32_t nRequest_Number = 0;       // counts the dispatched requests

@@ -387,6 +387,7 @@ void CHCTL_COMM::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;
         bLoopStarted_ = true;
+        tally_.Reset();   // nothing sent before the port (re)opened is answered on it
     }
     hand_cv_.notify_all();
     ErrMsg::Log_Trace("MMCOM HCTL thread loop start!  ComInf.nPort=" + num(ComInf.nPort));
@@ -427,6 +428,7 @@ void CHCTL_COMM::Com_Thread_Start()
                         std::lock_guard pl(port_m_);
                         ok = hCom.write(TX_MB_Frame, size_t(n), w);
                     }
+                    if (ok && w > 0) tally_.Sent();
                     bWriteRequest = false;
                     if (!ok) {
                         const int err = hCom.last_error();
@@ -908,6 +910,7 @@ bool CHCTL_COMM::Take_Reply(const uint8_t* reply, int n)
     {
         std::lock_guard lk(hand_m_);
         ++nReplies_Seen_;
+        tally_.Heard(true);
         wanted = bReplyWanted_;
         if (wanted) {
             n = std::clamp(n, 0, MB_FRAME_SIZE);
@@ -925,8 +928,15 @@ void CHCTL_COMM::Count_Line_Noise()
     {
         std::lock_guard lk(hand_m_);
         ++nReplies_Seen_;
+        tally_.Heard(false);
     }
     hand_cv_.notify_all();
+}
+
+void CHCTL_COMM::Drain_Owed_Answers()
+{
+    std::unique_lock lk(hand_m_);
+    Wait_Owed_Answers(lk, hand_cv_, tally_);
 }
 
 bool CHCTL_COMM::Wait_Line_Quiet(int quiet_ms)
@@ -1394,6 +1404,7 @@ void CHCTL_COMM::Write_Raw_Handed()
     {
         std::lock_guard pl(port_m_);
         bRawOk_ = hCom.write(pRawOut_, nRawOut_, w) && w == nRawOut_;
+        if (w > 0) tally_.Sent();   // a raw frame may be answered too
         nRawErr_ = bRawOk_ ? 0 : hCom.last_error();
     }
     pRawOut_ = nullptr;

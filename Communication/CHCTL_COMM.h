@@ -140,6 +140,9 @@ protected:
     bool bReplyWanted_ = false;   // guarded by hand_m_
     int nReplies_Seen_ = 0;       // replies received, wanted or not; guarded by hand_m_
     int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
+    Answer_Tally tally_;          // tries sent, answers cut from the line; guarded by hand_m_
+    // The receive loop sees every answer: waits for exactly those still owed.
+    void Drain_Owed_Answers() override;
     // Bytes came that may be (part of) a reply although no whole reply was cut from
     // them: counted like a reply, so a quiet wait sees them.
     void Count_Line_Noise();

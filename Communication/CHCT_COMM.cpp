@@ -298,6 +298,7 @@ void CHCT_COMM::Com_Thread_Start()
         {
             std::lock_guard lk(hand_m_);
             ++nReplies_Seen_;
+            tally_.Heard(false);
         }
         hand_cv_.notify_all();
     };
@@ -309,6 +310,7 @@ void CHCT_COMM::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;
         bLoopStarted_ = true;
+        tally_.Reset();   // nothing sent before the port (re)opened is answered on it
     }
     hand_cv_.notify_all();
 
@@ -340,6 +342,7 @@ void CHCT_COMM::Com_Thread_Start()
                     std::lock_guard pl(port_m_);
                     ok = hCom.write(TX_MB_Frame, size_t(n), w) && w == size_t(n);
                 }
+                if (w > 0) tally_.Sent();
                 if (!ok) {
                     const int err = hCom.last_error();
                     ErrMsg::Last_Msg_Text = "WriteFile() Failed! : \n[" + std::to_string(err) + "]: \n" +
@@ -472,6 +475,7 @@ void CHCT_COMM::Decode_HCT_Frame(uint8_t kind, const uint8_t* payload, int L)
         {
             std::lock_guard lk(hand_m_);
             ++nReplies_Seen_;
+            tally_.Heard(true);
             if (bReplyWanted_) {
                 std::memcpy(RX_MB_Frame, payload, size_t(P));
                 RX_MB_Size = P;
@@ -630,6 +634,12 @@ bool CHCT_COMM::Read_Modbus()
     }
     if (bEnableLogTxRx) ErrMsg::Log_Trace(RX_MB_Size == 0 ? std::string("RX= Empty") : Get_RX_MB_Text());
     return true;
+}
+
+void CHCT_COMM::Drain_Owed_Answers()
+{
+    std::unique_lock lk(hand_m_);
+    Wait_Owed_Answers(lk, hand_cv_, tally_);
 }
 
 bool CHCT_COMM::Wait_Line_Quiet(int quiet_ms)
@@ -847,6 +857,10 @@ bool CHCT_COMM::Send_Raw_Data(int n, const uint8_t* bytes)
         {
             std::lock_guard pl(port_m_);
             ok = hCom.write(bytes, size_t(n), w) && w == size_t(n);
+        }
+        if (w > 0) {
+            std::lock_guard lk(hand_m_);
+            tally_.Sent();   // a raw frame may be answered too
         }
         if (ok) {
             std::memcpy(TX_OG_Frame, bytes, size_t(n));

@@ -82,6 +82,8 @@ protected:
     // Quiet: no reply frame has come since the one taken (the receive thread counts every
     // one, taken or not).
     bool Wait_Line_Quiet(int quiet_ms) override;
+    // The receive loop sees every answer: waits for exactly those still owed.
+    void Drain_Owed_Answers() override;
 
 private:
     void Wake_Thread();
@@ -103,6 +105,7 @@ private:
     bool bReplyWanted_ = false;   // guarded by hand_m_
     int nReplies_Seen_ = 0;       // reply frames received, wanted or not; guarded by hand_m_
     int nReply_Taken_ = 0;        // nReplies_Seen_ when the last wanted one came; guarded by hand_m_
+    Answer_Tally tally_;          // tries sent, answers cut from the line; guarded by hand_m_
     // Set by the receive loop as it begins (with bOpen), cleared by THRD_Run before it
     // lets the thread go; guarded by hand_m_.
     bool bLoopStarted_ = false;

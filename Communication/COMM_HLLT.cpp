@@ -191,6 +191,7 @@ void COMM_HLLT::Com_Thread_Start()
             std::lock_guard lk(hand_m_);
             bOpen = true;
             bLoopStarted_ = true;
+            tally_.Reset();   // a new connection: nothing sent before it is answered on it
         }
         hand_cv_.notify_all();
         ErrMsg::Log_Trace("MMCOM HLLT thread loop start! ");
@@ -452,6 +453,10 @@ bool COMM_HLLT::Write_Modbus(int n)
             }
             sent += r;
         }
+        if (sent > 0) {
+            std::lock_guard lk(hand_m_);
+            tally_.Sent();
+        }
         if (sent < n) throw Fail_Num{5303301};
         return true;
     } catch (const Fail_Num& f) {
@@ -637,6 +642,10 @@ bool COMM_HLLT::Send_Raw_Data(int n, const uint8_t* bytes)
         TX_OG_Size = TX_MB_Size = n;
         Want_Reply(true);   // a caller may wait for the reply with Read_Modbus
         const int r = aTCP.Send3(bytes, n);
+        if (r > 0) {
+            std::lock_guard lk(hand_m_);
+            tally_.Sent();   // a raw frame may be answered too
+        }
         if (r < 0) {
             Set_Lost_Reason(Tcp_Lost_Reason(r));
             nFatalErrType = 5300401;

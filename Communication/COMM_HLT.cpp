@@ -24,6 +24,7 @@ void COMM_HLT::Com_Thread_Start()
         std::lock_guard lk(hand_m_);
         bOpen = true;   // requests are refused until the loop runs
         bLoopStarted_ = true;
+        tally_.Reset();   // a new connection: nothing sent before it is answered on it
     }
     hand_cv_.notify_all();
     while (nThreadCmd == COM_TH_CMD_START) {

@@ -70,6 +70,9 @@ protected:
     int Try_Timeout_Ms() override { return 50; }
     // Quiet: nothing came behind the reply, in the socket read that took it or after.
     bool Wait_Line_Quiet(int quiet_ms) override { return Reply_Tail.Quiet(aTCP, quiet_ms, QUIET_WAIT_PASSES); }
+    // Each reply is read on the requesting thread, so no loop counts the answers: the
+    // drain waits for a quiet line.
+    void Drain_Owed_Answers() override { BASE_COMM::Drain_Owed_Answers(); }
     Tcp_Reply_Tail Reply_Tail;
 
 private:

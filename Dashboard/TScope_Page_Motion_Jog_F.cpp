@@ -121,7 +121,7 @@ TScope_Page_Motion_Jog_F::~TScope_Page_Motion_Jog_F()
         heartbeatTimer->stop();
         try {
             if (Is_On_Line() && !Leave_Jog_Mode())
-                ErrMsg::Log_Err(400, ErrMsg::Last_Msg_Text.get(), "", "TScope_Page_Motion_Jog_F::~TScope_Page_Motion_Jog_F",
+                ErrMsg::Log_Err(400, ErrMsg::Last_Msg_Text.get_own(), "", "TScope_Page_Motion_Jog_F::~TScope_Page_Motion_Jog_F",
                                 __LINE__);
         } catch (...) {
         }
@@ -254,7 +254,7 @@ void TScope_Page_Motion_Jog_F::bbJogMouseDown(int direction)
     bJogHeld = true;
     nPressDirection = direction;
     try {
-        if (!Enter_Jog_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        if (!Enter_Jog_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         bool on = false;
         if (!JogDS.Check_Is_Servo_On(on)) throw platform::app_error(JogDS.Get_Err_Text());
         if (!on) throw platform::app_error(jog_servo_off_text());
@@ -279,7 +279,7 @@ void TScope_Page_Motion_Jog_F::End_Jog(const char* handler)
     bJogHeld = false;
     heartbeatTimer->stop();
     try {
-        if (!Leave_Jog_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        if (!Leave_Jog_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
     } catch (const std::exception& e) {
         const std::string text = e.what();
         Report(handler, text, __LINE__);
@@ -314,7 +314,7 @@ void TScope_Page_Motion_Jog_F::correctedToStoptTimerTimer()
     if (!Is_On_Line()) return;
     try {
         if (!Leave_Jog_Mode()) {
-            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get());
+            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get_own());
             return;
         }
         bool no_alarm = false;

@@ -135,7 +135,7 @@ void TScope_Page_Motion_PR_F::bbP507StartClick()
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
         Log_Line(e.what(), "bbP507StartClick", __LINE__);
-        MyShowMessage(pr_msg(28, "Trigger Position Command  Failed!") + " :\n" + ErrMsg::Last_Msg_Text.get(), "");
+        MyShowMessage(pr_msg(28, "Trigger Position Command  Failed!") + " :\n" + ErrMsg::Last_Msg_Text.get_own(), "");
         ErrMsg::Last_Msg_Text = std::string();
     }
 }
@@ -148,7 +148,7 @@ void TScope_Page_Motion_PR_F::bbP507StopClick()
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
         Log_Line(e.what(), "bbP507StopClick", __LINE__);
-        MyShowMessage(pr_msg(27, "Stop command failed!") + " :\n" + ErrMsg::Last_Msg_Text.get(), "");
+        MyShowMessage(pr_msg(27, "Stop command failed!") + " :\n" + ErrMsg::Last_Msg_Text.get_own(), "");
         ErrMsg::Last_Msg_Text = std::string();
     }
 }

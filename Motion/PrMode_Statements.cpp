@@ -366,17 +366,17 @@ bool Rebuild_Statement(KvrStatements& program, CParaM_MUnit* unit, int path, int
         }
         const Compile_Marks marks(program);
         std::swap(st->items, built.items);
-        const std::string before = ErrMsg::Last_Err_Text.get();
+        const std::string before = ErrMsg::Last_Err_Text.get_own();
         ErrMsg::Last_Err_Text.clear();
         if (!Compile_And_Map(program, unit, path_max)) {
-            const std::string why = ErrMsg::Last_Err_Text.get();
+            const std::string why = ErrMsg::Last_Err_Text.get_own();
             std::swap(st->items, built.items);
             marks.restore(program);
             if (created) program.statementsList->pop_back();
             error = why.empty() ? std::string("The PR program could not be compiled") : why;
             return false;
         }
-        if (ErrMsg::Last_Err_Text.get().empty()) ErrMsg::Last_Err_Text = before;
+        if (ErrMsg::Last_Err_Text.get_own().empty()) ErrMsg::Last_Err_Text = before;
         grid = std::move(g);
         return true;
     } catch (const std::exception& e) {

@@ -408,7 +408,7 @@ void TCapCmp_F::bbCAPon_BClick()
         Go_On_Line();
         if (!Is_On_Line())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(103, "Connecting Device Failed!") + "\n\n" +
-                                      ErrMsg::Last_Msg_Text.get());
+                                      ErrMsg::Last_Msg_Text.get_own());
         const int a = Cap2_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         int32_t word = 0;

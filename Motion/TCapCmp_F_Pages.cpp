@@ -366,7 +366,7 @@ void TCapCmp_F::bbCAPonClick()
         Go_On_Line();
         if (!Is_On_Line())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(103, "Connecting Device Failed!") + "\n\n" +
-                                      ErrMsg::Last_Msg_Text.get());
+                                      ErrMsg::Last_Msg_Text.get_own());
         const int a = Cap_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         const bool on = toggle_enable(*pDev, a, 39, pWorker->Cap1Para[a][3]);
@@ -387,7 +387,7 @@ void TCapCmp_F::bbCMPonClick()
         Go_On_Line();
         if (!Is_On_Line())
             throw platform::app_error(IniCfg::Get_Global_Value_Text(103, "Connecting Device Failed!") + "\n\n" +
-                                      ErrMsg::Last_Msg_Text.get());
+                                      ErrMsg::Last_Msg_Text.get_own());
         const int a = Cmp_Axis();
         if (a < 0 || a >= pWorker->nAxis) throw platform::app_error("The axis is not held!");
         const bool on = toggle_enable(*pDev, a, 59, pWorker->CmpPara[a][3]);

@@ -96,7 +96,7 @@ bool TDlg_Device_Opt_F::Get_Selected_Axis(int& axis)
 
 std::string TDlg_Device_Opt_F::Get_Last_Error() const
 {
-    return ErrMsg::Last_Err_Text.get();
+    return ErrMsg::Last_Err_Text.get_own();
 }
 
 int Dlg_Select_Axis(DEVICE_MODULE* device, int kind)

@@ -24,7 +24,7 @@ std::string Full_Name(const char* method) { return std::string("C_JOG_FUNCT_DS::
 
 } // namespace
 
-std::string C_JOG_FUNCT_DS::Get_Err_Text() const { return ErrMsg::Last_Msg_Text.get(); }
+std::string C_JOG_FUNCT_DS::Get_Err_Text() const { return ErrMsg::Last_Msg_Text.get_own(); }
 
 int32_t C_JOG_FUNCT_DS::Jog_Direction_Cmd(int32_t direction, bool reverse)
 {

@@ -678,7 +678,7 @@ void TDIO_F::FormClose()
     auto restore = [&](int group, int index, int32_t value) {
         if (!pDev->CMD_write_para(st, group, index, value)) {
             const std::string t = "P" + std::to_string(group) + "-" + std::to_string(index) + " = " +
-                                  std::to_string(value) + " failed: " + ErrMsg::Last_Msg_Text.get();
+                                  std::to_string(value) + " failed: " + ErrMsg::Last_Msg_Text.get_own();
             ErrMsg::Log_Err(400, t, "TDIO_F::FormClose", "", 0);
             Add_Msg_Time(t);
         }
@@ -767,9 +767,9 @@ void TDIO_F::ckDIClick(TDIO_Item_Frame_Frame* row)
         const int st = pDIO_DS->nAXID;
         if (!pDev->CMD_write_para(st, 2, 8, Comm_Settings::Soft_Input_Code())) throw platform::app_error("DI write error");
         if (!pDev->CMD_write_para(st, 4, 7, int32_t(pDIO_DS->nP407)))
-            throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         if (!pDev->CMD_write_para(st, 3, 6, int32_t(pDIO_DS->nP306)))
-            throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
     });
 }
 

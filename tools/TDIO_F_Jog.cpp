@@ -98,7 +98,7 @@ void TDIO_F::tmr1Timer()
             int32_t v = 0;
             if (!pDev->CMD_read_para_N(nStation, 5, index, 1, &v)) {
                 ++nCOMM_Err_Cnt;
-                Add_Msg_Time(std::string("Reading ") + name + " status failed! :" + ErrMsg::Last_Msg_Text.get());
+                Add_Msg_Time(std::string("Reading ") + name + " status failed! :" + ErrMsg::Last_Msg_Text.get_own());
                 v = 0;
             }
             note->setVisible(v & 1);
@@ -185,7 +185,7 @@ void TDIO_F::bbJogMouseDown(int direction)
             // may already move: the corrective stop takes over.
             heartbeatTimer->stop();
             pDev->Pause_Clear_Timeout_Thread(Handle());
-            throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+            throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         }
         if (pDev->DevInf.Get_Dev01_Code() == kDioVezDev01 && !UI_MAA_Get_All_Axis_Checked_Status())
             throw platform::app_error("Checking selections for all axes of Lur failed!");
@@ -213,7 +213,7 @@ void TDIO_F::End_Jog(const char* why)
     bJogHeld = false;
     heartbeatTimer->stop();
     const bool ok = guarded(why, [this] {
-        if (!Jog_Leave_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        if (!Jog_Leave_Mode()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
     });
     if (!ok && !bClosed) {
         correctedToStoptTimer->start();
@@ -255,7 +255,7 @@ void TDIO_F::correctedToStoptTimerTimer()
             return;
         }
         if (!Jog_Leave_Mode()) {
-            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get());
+            Add_Msg_Time("correctedToStoptTimerTimer() unable to stop jog ! :" + ErrMsg::Last_Msg_Text.get_own());
             return;
         }
         bool no_alarm = true;

@@ -138,9 +138,9 @@ TMonState_F::TMonState_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt
         if (Is_On_Line()) {
             // A read the drive does not answer leaves its rows at zero; the message pane
             // says which parameters the drive lacks.
-            if (!MonInf.Read_MapPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
-            if (!MonInf.Read_MonPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
-            if (!MonInf.Read_Group_Capacity()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get());
+            if (!MonInf.Read_MapPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
+            if (!MonInf.Read_MonPara_Values()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
+            if (!MonInf.Read_Group_Capacity()) Add_Msg_Time(ErrMsg::Last_Msg_Text.get_own());
         }
         bbStop->setText(ms_qs(ms_msg(36, "Run")));
         if (TMonThread* t = pDev->Get_Mon_Thread()) {
@@ -148,7 +148,7 @@ TMonState_F::TMonState_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt
             t->pDev = pDev;
             t->hNotifyWnd = Handle();
         }
-        if (!UI_Create_Item_Frame_List()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+        if (!UI_Create_Item_Frame_List()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         MonQuickSetupMgr.ReLoadQuickSetupList();
         Show_MQS_List_To_UI("");
     } catch (const std::exception& e) {
@@ -610,7 +610,7 @@ void TMonState_F::FormActivate()
         if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         if (pDev->DevInf.Get_Dev12_Code() != MonInf.DevInf.Get_Dev12_Code() && !Is_On_Line()) {
             MonInf.DevInf = pDev->DevInf;
-            if (!UI_Create_Item_Frame_List()) throw platform::app_error(ErrMsg::Last_Msg_Text.get());
+            if (!UI_Create_Item_Frame_List()) throw platform::app_error(ErrMsg::Last_Msg_Text.get_own());
         }
         Load_Captions_Keeping_Map_Rows();
         UI_Init_Mon_Grid();

@@ -3,11 +3,13 @@
 // owed to a try of a request that timed out can arrive while the next request of the
 // same shape waits for its own. The link must not take it for that request.
 #include "tests/Communication/link_rig.h"
+#include "tests/support/Reply_Wait_Floor.h"
 
 #include <gtest/gtest.h>
 
 #include <mutex>
 #include <ostream>
+#include <string>
 
 namespace {
 
@@ -52,6 +54,53 @@ TEST_P(LateAnswer, AnAnswerOwedToARequestThatGaveUpIsNotTakenForTheNext)
     v = 0;
     ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
     EXPECT_EQ(v, 0x2222);
+}
+
+// A drive slow twice in a row: the answers owed to the first request come while the second
+// waits, and the second request's own answer comes two tries later still, so the line is
+// quiet behind the stale answers. A quiet line after an answer proves nothing: the second
+// read gets its own value or fails, and a read after it gets its own value. Two shapes of
+// the slowness: requests of three tries (the answers owed to the other two follow the
+// late one at once) and of one try (the late answer comes alone).
+TEST_P(LateAnswer, AStaleAnswerFollowedByAQuietLineIsNotTakenForTheNext)
+{
+    const Late_Case& c = GetParam();
+    // The links wait what they are set to: the drive's delays are counted in their tries.
+    const testsupport::Shipped_Reply_Waits shipped;
+    for (const int tries : {3, 1}) {
+        SCOPED_TRACE(std::to_string(tries) + " tries a request");
+        commtest::Link_Rig rig(c.type, c.ptrl);
+        ASSERT_TRUE(rig.opened) << rig.link->Get_Err_Msg();
+        if (c.type == COM_TYPE_MODBUS) { ASSERT_TRUE(rig.link->SetupCom(0, c.ptrl)); }
+        // The Modbus serial link's try is one read more than its tries.
+        const int try_ms = c.type == COM_TYPE_MODBUS ? c.try_ms * (tries + 1) / 4 : c.try_ms;
+        sim::Drive_Model& m = rig.serial ? rig.serial->model() : rig.tcp->model();
+        {
+            std::lock_guard lk(rig.serial ? rig.serial->lock() : rig.tcp->lock());
+            m.set_reg(1, 0x0100, 0x1111);
+            m.set_reg(1, 0x0200, 0x2222);
+        }
+        // The first request gives up before the answer to its first try comes; the
+        // answer to the second request's first try is held two tries more.
+        for (const sim::Fault_Spec& f : {sim::Fault_Spec{sim::Fault::Late_Answer, 1, try_ms * tries + try_ms / 2},
+                                         sim::Fault_Spec{sim::Fault::None, tries - 1},
+                                         sim::Fault_Spec{sim::Fault::Late_Answer, 1, try_ms * 2}}) {
+            if (f.kind == sim::Fault::None && f.count == 0) continue;
+            if (rig.serial) rig.serial->inject(f);
+            else rig.tcp->inject(f);
+        }
+        rig.link->Set_Max_Retry(tries);
+        uint16_t v = 0;
+        if (rig.link->Read_N(1, 0x0100, 1, &v)) { EXPECT_EQ(v, 0x1111); }   // a slow machine gave it the time
+        v = 0;
+        if (rig.link->Read_N(1, 0x0200, 1, &v)) {
+            EXPECT_EQ(v, 0x2222) << "an answer owed to the first request was taken";
+        }
+        rig.link->Set_Max_Retry(3);
+        v = 0;
+        ASSERT_TRUE(rig.link->Read_N(1, 0x0200, 1, &v)) << rig.link->Get_Err_Msg();
+        EXPECT_EQ(v, 0x2222);
+    }
 }
 
 // Another station's answer carries the values asked for, so nothing but the station tells

@@ -84,7 +84,9 @@ TEST_P(ModbusLink, FaultTable)
         {"bad_check", {sim::Fault::Bad_Check, 3}, false, 12, 11, 3},
         {"exception", {sim::Fault::Exception, 1, 0, 2}, false, 8, 8, 1},
         {"split", {sim::Fault::Split, 1, 5}, true, 0, 0, 1},
-        {"late_then_ok", {sim::Fault::Late_Answer, 1, 300}, true, 0, 0, 0},
+        // The answer to the first try comes once the retry has gone out, and is taken by it;
+        // the retry's own answer, behind it, is left to no request.
+        {"late_then_ok", {sim::Fault::Held_For_Next, 1}, true, 0, 0, 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,18 +94,13 @@ TEST_P(ModbusLink, FaultTable)
         drive.clear_log();
         drive.inject(c.fault);
         // Every answered case waits generously; the silent drive runs on the link's own
-        // waits. The late answer must miss the first attempt yet reach a retry however busy
-        // the machine: the link's own 15 ms leave its three attempts 180 ms in all, which a
-        // loaded machine can outlast, so that case waits 50 ms for first bytes (an attempt's
-        // four reads: 200 ms) and the answer comes after 300 ms, with 300 ms to spare.
+        // waits. The held answer misses the first attempt (the drive holds it until the
+        // retry is in) and reaches the retry however busy the machine.
         std::optional<testsupport::Reply_Wait_Floor> waits;
         if (c.fault.kind == sim::Fault::No_Answer) waits.emplace(0);
-        if (c.fault.kind == sim::Fault::Late_Answer) waits.emplace(50);
         uint16_t v[2] = {};
         EXPECT_EQ(link.Read_N(1, 0x0100, 2, v), c.ok) << link.Get_Err_Msg();
         if (!c.ok) { EXPECT_EQ(link.nErr_COM, num(3, rtu() ? c.rtu_step : c.ascii_step)); }
-        // Whether a late answer meets the first attempt or a retry depends on the load of
-        // the machine; either way the request succeeds and nothing stale is left over.
         if (c.attempts > 0) {
             // The link does not wait for a silent drive to take its requests: wait for them
             // here, so none is left over to be taken (and counted) in the next case.
@@ -112,17 +109,18 @@ TEST_P(ModbusLink, FaultTable)
         }
         if (c.fault.kind == sim::Fault::Exception) { EXPECT_EQ(link.MB_Funt_Err, 2); }
         if (c.fault.kind == sim::Fault::No_Answer) { EXPECT_EQ(link.MB_Recv_Empty_Cnt, 3); }
-        // A late answer must not be left for the next request.
-        std::this_thread::sleep_for(std::chrono::milliseconds(c.fault.kind == sim::Fault::Late_Answer ? 150 : 0));
     }
     drive.clear_faults();
+    // Of the shape of the answers the cases may have left: none of them is taken for it.
     {
         std::lock_guard lk(drive.lock());
         drive.model().set_reg(1, 0x0200, 0x1111);
+        drive.model().set_reg(1, 0x0201, 0x2222);
     }
-    uint16_t v[1] = {};
-    ASSERT_TRUE(link.Read_N(1, 0x0200, 1, v));
+    uint16_t v[2] = {};
+    ASSERT_TRUE(link.Read_N(1, 0x0200, 2, v)) << link.Get_Err_Msg();
     EXPECT_EQ(v[0], 0x1111);
+    EXPECT_EQ(v[1], 0x2222);
 }
 
 TEST_P(ModbusLink, IdentificationObjects)

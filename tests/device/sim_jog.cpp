@@ -19,6 +19,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -383,6 +384,41 @@ TEST_F(Jog, WithoutDeviceEveryOperationFails)
     EXPECT_TRUE(none.bTMO_Backup_Valid);
     EXPECT_EQ(none.nBackup_P3_03, 4);
     EXPECT_TRUE(drive.requests().empty());
+}
+
+// A jog operation the drive refuses keeps its own reason for the window that asks for it
+// afterwards, even when another thread (the keep-alive, a link's receive loop) stores a
+// reason of its own in the program-wide text meanwhile.
+TEST_F(Jog, AFailureKeepsItsOwnReasonWhenAnotherThreadStoresOneMeanwhile)
+{
+    struct Case {
+        const char* name;
+        std::tuple<int, int, int> refused;   // group, index, n-th write
+        std::function<bool()> op;
+        const char* reason;   // the start of the failing command's text
+    };
+    const std::vector<Case> cases = {
+        {"arming", {3, 4, 1}, [&] { return js.TMO_Write_Enable_Paras(); }, "Error! CMD_write_para():AX(0)Para(3, 4)"},
+        {"start", {4, 5, 1}, [&] { return js.Jog_Write_Cmd_Start(1, false, 100); }, "Error! CMD_write_para():AX(0)Para(4, 5)"},
+        {"stop", {4, 5, 1}, [&] { return js.Jog_Write_Cmd_Stop(); }, "Error! CMD_write_para():AX(0)Para(4, 5)"},
+        {"restore", {3, 4, 1}, [&] { return js.TMO_Write_Restore_Paras(); }, "Error! CMD_write_para():AX(0)Para(3, 4)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Use(sim::Profile::Tav);
+        {
+            std::lock_guard lk(drive.lock());
+            const auto& [g, i, n] = c.refused;
+            jog.fail_write(0, g, i, n);
+        }
+        EXPECT_FALSE(c.op());
+        std::thread([] {
+            ErrMsg::Last_Msg_Text = std::string("A reason of another thread");
+            ErrMsg::Last_Err_Text = std::string("A reason of another thread");
+        }).join();
+        const std::string err = js.Get_Err_Text();
+        EXPECT_EQ(err.rfind(c.reason, 0), 0u) << err;
+    }
 }
 
 } // namespace

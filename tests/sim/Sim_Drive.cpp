@@ -696,6 +696,12 @@ void Sim_Drive::reply(std::vector<uint8_t> pdu, uint8_t req_station)
     }
     if (f.kind == Fault::Cut_Short) out.resize(out.size() / 2);
     if (f.kind == Fault::Late_Answer) std::this_thread::sleep_for(std::chrono::milliseconds(f.delay_ms));
+    if (f.kind == Fault::Held_For_Next) {
+        // The serving thread is here, so the next request's bytes wait in the terminal
+        // unread: their arrival ends the hold (or the drive's stop; at most a minute).
+        pollfd p[2] = {{master_, POLLIN, 0}, {stop_fd_, POLLIN, 0}};
+        ::poll(p, 2, 60000);
+    }
     if (f.kind == Fault::Split && out.size() > 2) {
         size_t half = out.size() / 2;
         {

@@ -25,6 +25,10 @@ enum class Fault {
     None,
     No_Answer,      // the request is taken and nothing comes back
     Late_Answer,    // the answer comes after `delay_ms`
+    // The answer is held until the next request has come in (the link gave the try up and
+    // sent it again, or sent another), then goes out ahead of that request's own answer:
+    // late by the link's own time-out, whatever the machine's speed. The serial drive.
+    Held_For_Next,
     Bad_Check,      // the check code of the answer is wrong
     Wrong_Station,  // the answer carries another station number
     Exception,      // an exception answer with `code`

@@ -353,10 +353,10 @@ void TMotorBarCodeRW_F::Write_BarCode(const std::vector<uint8_t>& bytes)
         if (!cbxTimeInterval->isChecked()) edTimeInterval->setText("1");
         if (!pDevice) throw platform::app_error("It's off-line");
         int32_t company = enc_company::None;
-        if (!Read_Encoder_Company(pDevice, Get_Axis(), company)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+        if (!Read_Encoder_Company(pDevice, Get_Axis(), company)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         Show_Encoder_Company(company);
         if (!barcode_rw::Write_Barcode_For_Company(pDevice, Get_Axis(), company, bytes, interval, cbSCMD->isChecked()))
-            throw platform::app_error(ErrMsg::Last_Err_Text.get());
+            throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         Set_Status(qs(barcode_rw::Write_Ok_Text(pDevice->FW_MOTOR_BARCODE_RULE_TYPE)));
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Write Err : ") + e.what());

@@ -834,7 +834,7 @@ void TMotorSettingWizard_F::Show_Step()
             pageCtrlSettingStep->setCurrentIndex(6);
             btnSaveANewMotorProfile->setVisible(true);
             palFileOP->setVisible(true);
-            if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+            if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
             Show_Para_List(PMC);
             break;
         default:
@@ -925,7 +925,7 @@ void TMotorSettingWizard_F::Motor_Kind_Click(bool linear)
             return;
         }
         if (!Read_Motor_Paras()) {
-            MyShowMessage("Reading Motor parameters failed  \n\n" + ErrMsg::Last_Err_Text.get());
+            MyShowMessage("Reading Motor parameters failed  \n\n" + ErrMsg::Last_Err_Text.get_own());
             return;
         }
         bMotorParaWritten = bFeedbackWritten = bParaSourceSelected = bIdentified = bResolutionWritten = false;
@@ -985,7 +985,7 @@ bool TMotorSettingWizard_F::Read_Motor_Paras()
         if (!pMotorPara->ReadMotorPara())
             throw platform::app_error("Read Motor Parameters Error. Please Check the communication is OK! \n\n" +
                                       pMotorPara->strLastError);
-        if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 1)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+        if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 1)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         return true;
     } catch (const std::exception& e) {
         ErrMsg::Last_Err_Text = std::string(e.what());
@@ -996,7 +996,7 @@ bool TMotorSettingWizard_F::Read_Motor_Paras()
 void TMotorSettingWizard_F::btnShowSettingsClick()
 {
     if (!Read_Motor_Paras()) {
-        MyShowMessage("Reading Motor parameters failed  \n\n" + ErrMsg::Last_Err_Text.get());
+        MyShowMessage("Reading Motor parameters failed  \n\n" + ErrMsg::Last_Err_Text.get_own());
         return;
     }
     Show_Motor_Paras();
@@ -1707,7 +1707,7 @@ void TMotorSettingWizard_F::Complete_Identification()
     lbProcessingStr->setText(qs(done_text));
     pMotorPara->Disable_Motor_IdentifyTuning();
     MyShowMessage(done_text, "");
-    if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+    if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
     Show_Para_List(PMC);
 }
 
@@ -1793,7 +1793,7 @@ bool TMotorSettingWizard_F::Show_Para_List(MotorProfile_PMC& pmc)
         strgParaList->setItem(0, 1, new QTableWidgetItem("Before"));
         strgParaList->setItem(0, 2, new QTableWidgetItem("After"));
         int32_t kind = 0;
-        if (!pmc.Get_Value(2, -3, 0, kind)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+        if (!pmc.Get_Value(2, -3, 0, kind)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         const int lang = IniCfg::LangSW;
         for (int i : motor_wizard::Para_List_Indexes(kind, pMotorPara->Is_PM040_Writable())) {
             CParaM_Item* it = pDevice->PARA_Get_Para_ByGPID(nAxis, -3, i);
@@ -1820,8 +1820,8 @@ void TMotorSettingWizard_F::btnSaveANewMotorProfileClick()
         const QString chosen = prompt().save_file_name(this, {}, {}, "*.pmc|*pmc");
         if (chosen.isEmpty()) return;
         const std::string name = motor_wizard::Pmc_Save_Name(chosen.toStdString());
-        if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
-        if (!PMC.Save_As_PMC_File(name)) throw platform::app_error(ErrMsg::Last_Err_Text.get());
+        if (!PMC.Read_Paras_From_Device(pDevice, nAxis, 2)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
+        if (!PMC.Save_As_PMC_File(name)) throw platform::app_error(ErrMsg::Last_Err_Text.get_own());
         Show_Para_List(PMC);
     } catch (const std::exception& e) {
         MyShowMessage(std::string("Save as files failed! \n\n") + e.what(), "");
@@ -1840,7 +1840,7 @@ void TMotorSettingWizard_F::btnOpenMotorParaFileClick()
         palFile->setVisible(true);
         edFilePath->setText(chosen);
         if (!PMC.Load_From_PMC_File(chosen.toStdString()))
-            throw platform::app_error("Failed to load the file! \n\n" + ErrMsg::Last_Err_Text.get());
+            throw platform::app_error("Failed to load the file! \n\n" + ErrMsg::Last_Err_Text.get_own());
         pageCtrlSettingStep->setCurrentIndex(6);
         Show_Para_List(PMC);
         Panel1->setVisible(false);
@@ -1858,12 +1858,12 @@ void TMotorSettingWizard_F::bbtnWriteToServoClick()
             throw platform::app_error("Unable to enable hidden : \n\n" + pDevice->Get_Last_Error());
         int32_t kind = 0;
         if (!PMC.Get_Value(2, -3, 0, kind))
-            throw platform::app_error("Get Motor type error! : \n\n" + ErrMsg::Last_Err_Text.get());
+            throw platform::app_error("Get Motor type error! : \n\n" + ErrMsg::Last_Err_Text.get_own());
         if (kind == 2) {
             if (!PMC.Write_Paras_To_Device_Linear(pDevice, nAxis))
-                throw platform::app_error("Write linear parameters failed! : \n\n" + ErrMsg::Last_Err_Text.get());
+                throw platform::app_error("Write linear parameters failed! : \n\n" + ErrMsg::Last_Err_Text.get_own());
         } else if (!PMC.Write_Paras_To_Device_Rotate(pDevice, nAxis)) {
-            throw platform::app_error("Write rotary parameters failed! : \n\n" + ErrMsg::Last_Err_Text.get());
+            throw platform::app_error("Write rotary parameters failed! : \n\n" + ErrMsg::Last_Err_Text.get_own());
         }
         MyShowMessage(IniCfg::Get_Msg("ParaList_F", 28, "Write Parameters to Device OK !") + "\n\n" +
                           IniCfg::Get_Msg("ParaList_F", 250, "Suggest to Reboot the driver! "),
