@@ -24,6 +24,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -94,12 +95,7 @@ protected:
     // The device's node chosen, then the head's on/off-line switch.
     void Go_On_Line()
     {
-        QTreeWidgetItem* root = Tree()->topLevelItem(0);
-        Tree()->expandItem(root);
-        QTreeWidgetItem* node = root->child(0);
-        Tree()->scrollToItem(node);
-        const QRect r = Tree()->visualItemRect(node);
-        ASSERT_TRUE(as_user::click(Tree()->viewport(), QPoint(r.left() + 5, r.center().y())));
+        ASSERT_TRUE(tree_steps::choose_first_device(Tree()));
         ASSERT_TRUE(as_user::click(Main_F->imgOnOff));
         ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
     }

@@ -21,6 +21,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -90,12 +91,7 @@ protected:
     QString Root() const { return Tree()->topLevelItem(0)->text(0); }
     void Connect()
     {
-        QTreeWidgetItem* root = Tree()->topLevelItem(0);
-        Tree()->expandItem(root);
-        QTreeWidgetItem* node = root->child(0);
-        Tree()->scrollToItem(node);
-        const QRect r = Tree()->visualItemRect(node);
-        ASSERT_TRUE(as_user::context_menu(Tree()->viewport(), QPoint(r.left() + 5, r.center().y()), "Connect"));
+        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect"));
         ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
             << dev->Get_Last_Error();
     }

@@ -21,6 +21,7 @@
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 #include "tools/TMonState_F.h"
 #include "tools/TMon_Item_Frames.h"
 
@@ -85,12 +86,7 @@ protected:
     // The device node's menu: Connect.
     void Connect()
     {
-        QTreeWidgetItem* root = Tree()->topLevelItem(0);
-        Tree()->expandItem(root);
-        QTreeWidgetItem* node = root->child(0);
-        Tree()->scrollToItem(node);
-        const QRect r = Tree()->visualItemRect(node);
-        ASSERT_TRUE(as_user::context_menu(Tree()->viewport(), QPoint(r.left() + 5, r.center().y()), "Connect"));
+        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect"));
         ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
     }
     // The Parameter Editor's node: the load question answered "reload", the whole read

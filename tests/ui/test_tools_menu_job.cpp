@@ -20,6 +20,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Tree_Steps.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -96,13 +97,7 @@ protected:
     // The device's node chosen (the menus follow the chosen device), then its menu's Connect.
     void Connect()
     {
-        QTreeWidgetItem* root = Tree()->topLevelItem(0);
-        Tree()->expandItem(root);
-        QTreeWidgetItem* node = root->child(0);
-        Tree()->scrollToItem(node);
-        const QRect r = Tree()->visualItemRect(node);
-        ASSERT_TRUE(as_user::click(Tree()->viewport(), QPoint(r.left() + 5, r.center().y())));
-        ASSERT_TRUE(as_user::context_menu(Tree()->viewport(), QPoint(r.left() + 5, r.center().y()), "Connect"));
+        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect", true));
         ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
     }
     // What the tool at `program` recorded once it ran: its working folder, then its arguments.
