@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -480,7 +481,9 @@ bool CParaM_Item::Set_Config(int32_t g, int32_t p, int32_t format, const uint16_
     gid = g;
     pid = p;
     nConfigVer = format;
-    std::copy(words, words + 16, sConfig);
+    // A fixed-size move the compiler does in place (std::copy here became a library call
+    // per item of every file loaded).
+    std::memmove(sConfig, words, sizeof sConfig);
     ValueRaw = Get_Default();
     bModified = false;
     return true;
@@ -494,7 +497,7 @@ bool CParaM_Item::CopyFrom(const CParaM_Item& other)
         gid = other.gid;
         pid = other.pid;
         nConfigVer = other.nConfigVer;
-        std::copy(other.sConfig, other.sConfig + 16, sConfig);
+        std::memmove(sConfig, other.sConfig, sizeof sConfig);
         nUI_OP = other.nUI_OP;
         return true;
     } catch (...) {
