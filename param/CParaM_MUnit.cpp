@@ -134,8 +134,8 @@ bool CParaM_MUnit::Copy_From(const CParaM_MUnit& source)
             CParaM_Item* to = pParaGroupList[size_t(g)].get();
             const CParaM_Item* from = source.pParaGroupList ? source.pParaGroupList[size_t(g)].get() : nullptr;
             if (!to || !from) raise("call Copy Para failed!");
-            for (int32_t p = 0; p < capacity; ++p)
-                if (!to[p].CopyFrom(from[p])) raise("call Copy Para failed!");
+            // Item by item as CopyFrom copies one: every field, in place.
+            std::copy(from, from + capacity, to);
         }
         asPrMemo = source.asPrMemo;
         PR_Axis_Words = source.PR_Axis_Words;
