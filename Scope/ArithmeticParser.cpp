@@ -730,6 +730,9 @@ void ArithmeticParser::build_program()
         operand(m_program[0].b, m_fastB);
         if (m_program[0].op2 != 0xFF) operand(m_program[0].c, m_fastC);
     }
+    m_fastEval = m_fastArith && m_channelsRegular
+                     ? fast_eval_for(m_program[0].op, m_program[0].op2, m_program[0].chainRight)
+                     : nullptr;
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
@@ -830,26 +833,49 @@ inline double fast_arith(uint8_t op, double a, double b)
 
 } // namespace
 
+template <uint8_t Op, uint8_t Op2, bool ChainRight>
+bool ArithmeticParser::fast_step(ArithmeticParser& p, double& result, int32_t n, const double* values)
+{
+    const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
+    double r = fast_arith(Op, get(p.m_fastA), get(p.m_fastB));
+    if constexpr (Op2 != 0xFF) r = ChainRight ? fast_arith(Op2, r, get(p.m_fastC)) : fast_arith(Op2, get(p.m_fastC), r);
+    // + - * keep a value that is not finite so to the end: a finite result means no step
+    // failed. Any other goes the checked way, which explains or fails it.
+    if (!std::isfinite(r)) return p.calculate_checked(result, n, values);
+    result = r;
+    double* const prev = p.m_prevValues.data();
+    for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
+    p.m_firstSample = false;
+    return true;
+}
+
+ArithmeticParser::Fast_Eval ArithmeticParser::fast_eval_for(uint8_t op, uint8_t op2, bool chainRight)
+{
+    // Every pair of + - * (or the first alone), in both orders of the second's operands.
+    const auto second = [&]<uint8_t Op>() -> Fast_Eval {
+        switch (op2) {
+        case 0xFF: return &fast_step<Op, 0xFF, false>;
+        case OP_ADD: return chainRight ? &fast_step<Op, OP_ADD, true> : &fast_step<Op, OP_ADD, false>;
+        case OP_SUB: return chainRight ? &fast_step<Op, OP_SUB, true> : &fast_step<Op, OP_SUB, false>;
+        case OP_MUL: return chainRight ? &fast_step<Op, OP_MUL, true> : &fast_step<Op, OP_MUL, false>;
+        default: return nullptr;
+        }
+    };
+    switch (op) {
+    case OP_ADD: return second.operator()<OP_ADD>();
+    case OP_SUB: return second.operator()<OP_SUB>();
+    case OP_MUL: return second.operator()<OP_MUL>();
+    default: return nullptr;
+    }
+}
+
 bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double* values)
 {
     result = 0.0;
     // The object code of a failed compile is never run.
     if (!m_programValid) return fail_unfinished(result);
-    if (m_fastArith && m_channelsRegular && n > m_maxChannel && n >= 0 && static_cast<size_t>(n) <= m_prevValues.size()) {
-        const Step& s = m_program.front();
-        const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
-        double r = fast_arith(s.op, get(m_fastA), get(m_fastB));
-        if (s.op2 != 0xFF) r = s.chainRight ? fast_arith(s.op2, r, get(m_fastC)) : fast_arith(s.op2, get(m_fastC), r);
-        // + - * keep a value that is not finite so to the end: a finite result means no
-        // step failed. Any other goes the checked way below, which explains or fails it.
-        if (std::isfinite(r)) {
-            result = r;
-            double* const prev = m_prevValues.data();
-            for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
-            m_firstSample = false;
-            return true;
-        }
-    }
+    if (m_fastEval && n > m_maxChannel && n >= 0 && static_cast<size_t>(n) <= m_prevValues.size())
+        return m_fastEval(*this, result, n, values);
     return calculate_checked(result, n, values);
 }
 

@@ -182,4 +182,13 @@ private:
         double constant = 0.0;
     };
     Fast_Operand m_fastA, m_fastB, m_fastC;   // the step's operands a, b and c
+    // The one-step program as code of its own, made for its two operators and their order,
+    // so that a sample runs no operator dispatch at all (null when there is no such step).
+    // It finishes the sample itself (result, previous values), so the call to it is the
+    // last thing calculate_formula does and costs a jump.
+    using Fast_Eval = bool (*)(ArithmeticParser&, double& result, int32_t n, const double* values);
+    template <uint8_t Op, uint8_t Op2, bool ChainRight>
+    static bool fast_step(ArithmeticParser& p, double& result, int32_t n, const double* values);
+    static Fast_Eval fast_eval_for(uint8_t op, uint8_t op2, bool chainRight);
+    Fast_Eval m_fastEval = nullptr;
 };

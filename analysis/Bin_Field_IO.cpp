@@ -1,6 +1,7 @@
 // Field-by-field binary access of the analysis files.
 #include "analysis/Bin_Field_IO.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sys/stat.h>
 
@@ -169,22 +170,42 @@ double Field_Reader::f64(const std::string& text)
     return v;
 }
 
+// The samples are read in cache-sized pieces and converted as they come: a whole block's
+// bytes in a buffer of their own would be a second large allocation, zeroed and faulted in
+// for every block of every file opened.
+namespace {
+constexpr size_t kPieceBytes = 16384;
+}
+
 void Field_Reader::i32_block(double* out, int n, const std::string& text)
 {
     if (n <= 0) return;
-    std::vector<uint8_t> b(static_cast<size_t>(n) * 4);
-    bytes(b.data(), b.size(), text);
-    for (int i = 0; i < n; ++i) out[i] = double(int32_t(uint32_t(get_le(&b[size_t(i) * 4], 4))));
+    if (!fp_ || int64_t(n) * 4 > size_ - pos_) throw Field_Error{text};
+    uint8_t b[kPieceBytes];
+    for (size_t done = 0; done < size_t(n);) {
+        const size_t count = std::min(size_t(n) - done, sizeof b / 4);
+        bytes(b, count * 4, text);
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t* q = b + 4 * i;
+            out[done + i] = double(int32_t(uint32_t(q[0]) | uint32_t(q[1]) << 8 | uint32_t(q[2]) << 16 | uint32_t(q[3]) << 24));
+        }
+        done += count;
+    }
 }
 
 void Field_Reader::f64_block(double* out, int n, const std::string& text)
 {
     if (n <= 0) return;
-    std::vector<uint8_t> b(static_cast<size_t>(n) * 8);
-    bytes(b.data(), b.size(), text);
-    for (int i = 0; i < n; ++i) {
-        const uint64_t bits = get_le(&b[size_t(i) * 8], 8);
-        std::memcpy(&out[i], &bits, 8);
+    if (!fp_ || int64_t(n) * 8 > size_ - pos_) throw Field_Error{text};
+    uint8_t b[kPieceBytes];
+    for (size_t done = 0; done < size_t(n);) {
+        const size_t count = std::min(size_t(n) - done, sizeof b / 8);
+        bytes(b, count * 8, text);
+        for (size_t i = 0; i < count; ++i) {
+            const uint64_t bits = get_le(b + 8 * i, 8);
+            std::memcpy(&out[done + i], &bits, 8);
+        }
+        done += count;
     }
 }
 

@@ -307,6 +307,9 @@ bool CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp(const std::string& file_na
                 if (!line.InitDataArray(line.nCatchPoints)) throw Field_Error{"Read Sec4 : InitDataArray() failed !"};
                 // InitDataArray made every array of the line anew, all zeros.
                 SysDistData& hi = line.normalFreqData;
+                // The arrays the samples go into are written whole at once.
+                for (Bode_Array* a : {&hi.px_re, &hi.py_re, &hi.raw_px, &hi.raw_py, &line.px_re, &line.py_re})
+                    platform::prepare_zeroed_for_writing(a->get(), a->get_deleter().bytes, sizeof(double) * size_t(n1));
                 r.i32_block(hi.px_re.get(), n1, "Read Sec4 : Data error !");
                 r.skip(padding_of(4 * int64_t(n1)), "Seek fp of Sec4 Blank I Error !");
                 r.i32_block(hi.py_re.get(), n1, "Read Sec4 : Data error !");
@@ -318,6 +321,8 @@ bool CSYS_DIST_FILE::Open_SysDisFileBinary_V1003_Temp(const std::string& file_na
                 if (line.bFreqLow) {
                     SysDistData& lo = line.lowFreqData;
                     if (!lo.CreateDataArray(n2)) throw Field_Error{"Read Sec4 : CreateDataArray() failed !"};
+                    for (Bode_Array* a : {&lo.px_re, &lo.py_re, &lo.raw_px, &lo.raw_py})
+                        platform::prepare_zeroed_for_writing(a->get(), a->get_deleter().bytes, sizeof(double) * size_t(n2));
                     r.i32_block(lo.px_re.get(), n2, "Read Sec4 : Data error !");
                     r.skip(padding_of(4 * int64_t(n2)), "Seek fp of Sec4 Blank I Error !");
                     r.i32_block(lo.py_re.get(), n2, "Read Sec4 : Data error !");

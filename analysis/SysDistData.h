@@ -3,6 +3,8 @@
 // frequency axis, the shown range and the three strongest resonances. A Bode line holds
 // three of these (the normal round, the low-frequency round and the merged operation set).
 #pragma once
+#include "platform/ZeroedBlock.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,20 +14,24 @@
 
 class CSCP_CHITEM_II;
 
-// The sample and result arrays are made zeroed by calloc: a large block comes as fresh
-// zero pages that are touched only where a value is written, so opening a long sweep does
-// not first write tens of megabytes of zeros into arrays the calculation fills later.
+// The sample and result arrays are zeroed blocks: a large one comes as fresh zero pages
+// that are touched only where a value is written, so opening a long sweep does not first
+// write tens of megabytes of zeros into arrays the calculation fills later (or never).
+// The deleter keeps the block's size, which its release needs.
 struct Bode_Free {
-    void operator()(double* p) const noexcept { std::free(p); }
+    size_t bytes = 0;
+    void operator()(double* p) const noexcept { platform::free_zeroed(p, bytes); }
 };
 using Bode_Array = std::unique_ptr<double[], Bode_Free>;
 
 // n doubles, all 0 (never a null array, also for n = 0); std::bad_alloc when there is no room.
 inline Bode_Array Bode_Zeros(size_t n)
 {
-    void* p = std::calloc(n > 0 ? n : 1, sizeof(double));
+    if (n > SIZE_MAX / sizeof(double)) throw std::bad_alloc();
+    const size_t bytes = (n > 0 ? n : 1) * sizeof(double);
+    void* p = platform::alloc_zeroed(bytes);
     if (!p) throw std::bad_alloc();
-    return Bode_Array(static_cast<double*>(p));
+    return Bode_Array(static_cast<double*>(p), Bode_Free{bytes});
 }
 
 class SysDistData {

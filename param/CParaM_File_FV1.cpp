@@ -244,9 +244,13 @@ bool CParaM_File_FV1::Load_Block_6(CParaM_Worker& ds)
         if (!unit) raise("Read Import_Config Failed !");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 48, "Read one Config Failed !");
+        // The records are there (checked above): all of them are read in one go.
+        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 48);
+        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
         for (int32_t n = 0; n < total; ++n) {
-            // The record's 24 words in one read.
-            const std::array<uint16_t, 24> w = Read_U16_Array<24>(s, "Read one Config Failed !");
+            std::array<uint16_t, 24> w;
+            const uint8_t* r = block.data() + size_t(n) * 48;
+            for (size_t j = 0; j < w.size(); ++j) w[j] = uint16_t(r[2 * j] | r[2 * j + 1] << 8);
             // The stored words are the item's own configuration words, already as the
             // item keeps them: they are given to the item unchanged.
             CParaM_Item* item = unit->Get_Para_By_GPID(int16_t(w[0]), int16_t(w[1]));
@@ -269,10 +273,13 @@ bool CParaM_File_FV1::Load_Block_24(CParaM_Worker& ds)
         if (!unit) raise("the parameter doesn't exist!");
         const int32_t total = unit->Get_Total_Capacity();
         Need_Bytes(s, uint64_t(total) * 8, "Read one Config Failed !");
+        std::vector<uint8_t> block(size_t(std::max(total, 0)) * 8);
+        if (!block.empty()) Read_Bytes(s, block.data(), block.size(), "Read one Config Failed !");
         for (int32_t n = 0; n < total; ++n) {
-            const int16_t gid = Read_I16(s, "Read one Config Failed !");
-            const int16_t pid = Read_I16(s, "Read one Config Failed !");
-            const uint32_t value = Read_U32(s, "Read one Config Failed !");
+            const uint8_t* r = block.data() + size_t(n) * 8;
+            const int16_t gid = int16_t(r[0] | r[1] << 8);
+            const int16_t pid = int16_t(r[2] | r[3] << 8);
+            const uint32_t value = uint32_t(r[4]) | uint32_t(r[5]) << 8 | uint32_t(r[6]) << 16 | uint32_t(r[7]) << 24;
             CParaM_Item* item = unit->Get_Para_By_GPID(gid, pid);
             if (!item) raise("the parameter doesn't exist!");
             item->Set_Value_Raw(int32_t(value), 0);

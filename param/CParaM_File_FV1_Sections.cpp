@@ -38,9 +38,12 @@ std::string utf16_up_to_zero(const std::string& bytes)
     return platform::utf16le_bytes_to_utf8(bytes.substr(0, n));
 }
 
-std::string ansi_to_utf8(const std::string& bytes)
+// The ANSI text of a fixed slot of `size` bytes, up to its first zero byte.
+std::string slot_to_utf8(const char* slot, size_t size)
 {
-    return platform::to_utf8(up_to_zero(bytes), platform::ansi_code_page());
+    const void* zero = std::memchr(slot, 0, size);
+    const size_t n = zero ? size_t(static_cast<const char*>(zero) - slot) : size;
+    return platform::to_utf8(std::string(slot, n), platform::ansi_code_page());
 }
 
 } // namespace
@@ -329,7 +332,9 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
         } else {
             Need_Bytes(s, uint64_t(used) * 2, "Read Section 8 : Pr Statements Byte code error!!");
             words.resize(size_t(used));
-            for (uint16_t& w : words) w = Read_U16(s, "Read Section 8 : Pr Statements Byte code error!!");
+            std::vector<uint8_t> b(size_t(used) * 2);
+            Read_Bytes(s, b.data(), b.size(), "Read Section 8 : Pr Statements Byte code error!!");
+            for (size_t i = 0; i < words.size(); ++i) words[i] = uint16_t(b[2 * i] | b[2 * i + 1] << 8);
         }
         program.CopyByteCodeFrom(words, int(words.size()));
         Skip_Bytes(s, 16 - (2 * used) % 16, "Skip Section Statement blank 2 Error !");
@@ -337,16 +342,22 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
 
         const size_t statements = program.statementsList ? program.statementsList->size() : 0;
         if (records > 0) Need_Bytes(s, uint64_t(records) * 144, "Read Secion 8 Statement memo index error !");
+        // The memo records are there (checked above): each list is read in one go.
+        std::vector<char> memos(size_t(std::max(records, 0)) * (4 + kMemoSlot));
+        if (!memos.empty()) Read_Bytes(s, memos.data(), memos.size(), "Read Secion 8 Statement memo index error !");
         for (int32_t k = 0; k < records; ++k) {
-            Read_U32(s, "Read Secion 8 Statement memo index error !");
-            const std::string text = ansi_to_utf8(read_slot(s, kMemoSlot, "Read Secion 8 Statement# memo error !"));
+            const char* slot = memos.data() + size_t(k) * (4 + kMemoSlot) + 4;
+            const std::string text = slot_to_utf8(slot, kMemoSlot);
             if (size_t(k) < statements && (*program.statementsList)[size_t(k)])
                 (*program.statementsList)[size_t(k)]->strDescription = text;
         }
         Need_Bytes(s, uint64_t(elements) * 144, "Read Secion 8 User Array Index error !");
+        memos.resize(size_t(elements) * (4 + kMemoSlot));
+        if (!memos.empty()) Read_Bytes(s, memos.data(), memos.size(), "Read Secion 8 User Array Index error !");
         for (uint32_t j = 0; j < elements; ++j) {
-            const uint32_t index = Read_U32(s, "Read Secion 8 User Array Index error !");
-            const std::string text = ansi_to_utf8(read_slot(s, kMemoSlot, "Read Secion 8 User Array Memo error !"));
+            const auto* r = reinterpret_cast<const uint8_t*>(memos.data() + size_t(j) * (4 + kMemoSlot));
+            const uint32_t index = uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
+            const std::string text = slot_to_utf8(memos.data() + size_t(j) * (4 + kMemoSlot) + 4, kMemoSlot);
             if (program.UserData && index < 0x80000000u) program.UserData->Set_Comment(int(index), text);
         }
         ErrMsg::Log_Trace("Load_Block_8() OK!");

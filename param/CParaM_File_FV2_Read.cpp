@@ -274,6 +274,7 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
         if (count > 150) raise("File Anomaly! SIZEER: 16B-001");
         skip_unit_entries(s, count);
         const int format = ds.DevInf.Is_Kip_Family() ? 3 : 2;
+        std::vector<uint8_t> block;
         for (int u = 0; u < count; ++u) {
             auto unit = std::make_unique<CParaM_MUnit>(&ds);
             const int16_t mid = Read_I16(s, "Read sMID Failed !");
@@ -295,8 +296,15 @@ bool CParaM_File_FV2::Read_Block_Config_16(CParaM_Worker& ds)
             for (int k = 0; k < n; ++k) {
                 if (!unit->Setup_Group_Capacity(group_id_of_index(k, normal), caps[size_t(k)]))
                     raise("Setup_Group_Capacity() error !");
-                for (int i = 0; i < caps[size_t(k)]; ++i) {
-                    const auto w = Read_U16_Array<24>(s, "Read Cfg-48 Failed !");
+                const int cap = caps[size_t(k)];
+                if (cap <= 0) continue;
+                // The records are there (checked above): the group is read in one go.
+                block.resize(size_t(cap) * 48);
+                Read_Bytes(s, block.data(), block.size(), "Read Cfg-48 Failed !");
+                for (int i = 0; i < cap; ++i) {
+                    std::array<uint16_t, 24> w;
+                    const uint8_t* r = block.data() + size_t(i) * 48;
+                    for (size_t j = 0; j < w.size(); ++j) w[j] = uint16_t(r[2 * j] | r[2 * j + 1] << 8);
                     const int16_t gid = int16_t(w[0]);
                     const int16_t pid = int16_t(w[1]);
                     // The stored words are the item's record as it was kept, so they are
@@ -325,6 +333,7 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
         Skip_Bytes(s, 14, "Skip blank error !");
         if (count > 150) raise("SIZEER: 34B-001");
         skip_unit_entries(s, count);
+        std::vector<uint8_t> block;
         for (int u = 0; u < count; ++u) {
             const auto head = Read_U16_Array<8>(s, "Read Unit-Head Failed !");
             const int16_t lid = int16_t(head[1]);
@@ -352,11 +361,16 @@ bool CParaM_File_FV2::Read_Block_Value_34(CParaM_Worker& ds)
                 if (ds.mptr_HWC->GetUnitStation_By_LID(lid, station)) unit->nStationID = station;
             }
             for (int k = 0; k < n; ++k) {
-                for (int i = 0; i < caps[size_t(k)]; ++i) {
-                    const int16_t gid = Read_I16(s, "Read GPID Failed !");
-                    const int16_t pid = Read_I16(s, "Read GPID Failed !");
-                    uint8_t v[12];
-                    Read_Bytes(s, v, sizeof v, "Read values Failed !");
+                const int cap = caps[size_t(k)];
+                if (cap <= 0) continue;
+                // The records are there (checked above): the group is read in one go.
+                block.resize(size_t(cap) * 16);
+                Read_Bytes(s, block.data(), block.size(), "Read GPID Failed !");
+                for (int i = 0; i < cap; ++i) {
+                    const uint8_t* r = block.data() + size_t(i) * 16;
+                    const int16_t gid = int16_t(r[0] | r[1] << 8);
+                    const int16_t pid = int16_t(r[2] | r[3] << 8);
+                    const uint8_t* v = r + 4;
                     const int32_t value =
                         int32_t(uint32_t(v[0]) | uint32_t(v[1]) << 8 | uint32_t(v[2]) << 16 | uint32_t(v[3]) << 24);
                     CParaM_Item* item = unit->Get_Para_By_GPID(gid, pid);

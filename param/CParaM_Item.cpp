@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -39,6 +40,39 @@ bool bit(uint16_t word, int n) { return (word >> n) & 1u; }
 
 int64_t widen32(uint32_t v, bool is_unsigned) { return is_unsigned ? int64_t(v) : int64_t(int32_t(v)); }
 int64_t widen16(uint16_t v, bool is_unsigned) { return is_unsigned ? int64_t(v) : int64_t(int16_t(v)); }
+
+// The attribute word, signedness and width of a record by its format, shared by the
+// item's attribute functions and by the value store that every loaded value passes.
+uint16_t attr_word_of(int32_t format, const uint16_t* config)
+{
+    switch (format) {
+    case 1: return config[3];
+    case 2:
+    case 3: return config[6];
+    default: return 0;
+    }
+}
+
+bool unsigned_of(int32_t format, const uint16_t* config)
+{
+    const uint16_t aw1 = attr_word_of(format, config);
+    switch (format) {
+    case 1: return !bit(aw1, 1);
+    case 2: return bit(aw1, 7) || (aw1 & 0xC000) != 0;
+    case 3: return bit(aw1, 3);
+    default: return false;
+    }
+}
+
+bool is_32bit_of(int32_t format, const uint16_t* config)
+{
+    const uint16_t aw1 = attr_word_of(format, config);
+    switch (format) {
+    case 2: return bit(aw1, 13);
+    case 3: return (aw1 & 0x0007) == 1;
+    default: return false;
+    }
+}
 
 // The failure idiom of the item: the shared last-error text, an error record and a line
 // in the message pane.
@@ -125,10 +159,10 @@ void CParaM_Item::Set_Value_With_UI_OP(int32_t value, int32_t op)
 
 void CParaM_Item::Set_Value_Raw(int32_t value, int32_t)
 {
-    const bool u = Is_Unsigned();
+    const bool u = unsigned_of(nConfigVer, sConfig);
     switch (nConfigVer) {
     case 1: ValueRaw = widen16(uint16_t(value), u); break;
-    case 2: ValueRaw = Is_32Bit() ? widen32(uint32_t(value), u) : widen16(uint16_t(value), u); break;
+    case 2: ValueRaw = is_32bit_of(nConfigVer, sConfig) ? widen32(uint32_t(value), u) : widen16(uint16_t(value), u); break;
     // Format 3 keeps all 32 bits whatever the width.
     case 3: ValueRaw = widen32(uint32_t(value), u); break;
     default: break;
@@ -136,15 +170,7 @@ void CParaM_Item::Set_Value_Raw(int32_t value, int32_t)
 }
 
 // ---------------- attribute words ----------------
-uint16_t CParaM_Item::Get_Attr_Word() const
-{
-    switch (nConfigVer) {
-    case 1: return sConfig[3];
-    case 2:
-    case 3: return sConfig[6];
-    default: return 0;
-    }
-}
+uint16_t CParaM_Item::Get_Attr_Word() const { return attr_word_of(nConfigVer, sConfig); }
 
 uint16_t CParaM_Item::Get_Attr_Word2() const
 {
@@ -157,26 +183,9 @@ uint16_t CParaM_Item::Get_Attr_Word2() const
 }
 
 // ---------------- attributes ----------------
-bool CParaM_Item::Is_Unsigned() const
-{
-    const uint16_t aw1 = Get_Attr_Word();
-    switch (nConfigVer) {
-    case 1: return !bit(aw1, 1);
-    case 2: return bit(aw1, 7) || (aw1 & 0xC000) != 0;
-    case 3: return bit(aw1, 3);
-    default: return false;
-    }
-}
+bool CParaM_Item::Is_Unsigned() const { return unsigned_of(nConfigVer, sConfig); }
 
-bool CParaM_Item::Is_32Bit() const
-{
-    const uint16_t aw1 = Get_Attr_Word();
-    switch (nConfigVer) {
-    case 2: return bit(aw1, 13);
-    case 3: return (aw1 & 0x0007) == 1;
-    default: return false;
-    }
-}
+bool CParaM_Item::Is_32Bit() const { return is_32bit_of(nConfigVer, sConfig); }
 
 int32_t CParaM_Item::Get_Decimal_Places() const
 {
@@ -480,7 +489,9 @@ bool CParaM_Item::Set_Config(int32_t g, int32_t p, int32_t format, const uint16_
     gid = g;
     pid = p;
     nConfigVer = format;
-    std::copy(words, words + 16, sConfig);
+    // A fixed-size move the compiler does in place (std::copy here became a library call
+    // per item of every file loaded).
+    std::memmove(sConfig, words, sizeof sConfig);
     ValueRaw = Get_Default();
     bModified = false;
     return true;
@@ -494,7 +505,7 @@ bool CParaM_Item::CopyFrom(const CParaM_Item& other)
         gid = other.gid;
         pid = other.pid;
         nConfigVer = other.nConfigVer;
-        std::copy(other.sConfig, other.sConfig + 16, sConfig);
+        std::memmove(sConfig, other.sConfig, sizeof sConfig);
         nUI_OP = other.nUI_OP;
         return true;
     } catch (...) {

@@ -128,11 +128,14 @@ bool CParaM_MUnit::Copy_From(const CParaM_MUnit& source)
             Cvt_GID_from_Group_Index(g, gid);
             const int32_t capacity = source.Get_Group_Capacity_by_Index(g);
             if (!Setup_Group_Capacity(gid, capacity)) raise("call Setup_Group_Capacity() failed!");
-            for (int32_t p = 0; p < capacity; ++p) {
-                CParaM_Item* to = Get_Para_By_GPID(gid, p);
-                const CParaM_Item* from = source.Get_Para_By_GPID(gid, p);
-                if (!to || !from || !to->CopyFrom(*from)) raise("call Copy Para failed!");
-            }
+            if (capacity <= 0) continue;
+            // Both groups were set up with this capacity just now: their arrays are copied
+            // item by item without a lookup each.
+            CParaM_Item* to = pParaGroupList[size_t(g)].get();
+            const CParaM_Item* from = source.pParaGroupList ? source.pParaGroupList[size_t(g)].get() : nullptr;
+            if (!to || !from) raise("call Copy Para failed!");
+            // Item by item as CopyFrom copies one: every field, in place.
+            std::copy(from, from + capacity, to);
         }
         asPrMemo = source.asPrMemo;
         PR_Axis_Words = source.PR_Axis_Words;
@@ -158,6 +161,13 @@ bool CParaM_MUnit::Reset_All_Para_UI_OP(int32_t op)
 // ---------------- lookups ----------------
 CParaM_Item* CParaM_MUnit::Find_Para(int32_t gid, int32_t pid) const
 {
+    // The files and the grids look up every item of a set one by one: a pair in range is
+    // answered here, and only a miss takes the checked path below that records why.
+    if (pParaGroupList && GroupCapacityList && (gid < 0 || gid < nNormalNum)) {
+        const int64_t index = gid < 0 ? int64_t(nNormalNum) - gid - 1 : gid;
+        if (index >= 0 && index < nTotalGroupNum && pid >= 0 && pid < GroupCapacityList[size_t(index)])
+            if (CParaM_Item* group = pParaGroupList[size_t(index)].get()) return &group[size_t(pid)];
+    }
     try {
         int32_t index = -1;
         if (!Cvt_GIndex_from_GID(gid, index)) raise("can't find gid");

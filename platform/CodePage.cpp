@@ -8,6 +8,7 @@
 #include <iconv.h>
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -20,14 +21,56 @@ bool same_as_utf8(const std::string& cp)
     return cp == "UTF-8" || cp == "utf-8" || cp == "UTF8" || cp == "utf8";
 }
 
+// The files convert field by field, and opening a converter costs far more than a short
+// field's conversion: each thread keeps the converters it opened, by their two names, and
+// puts one back in its initial state before each use.
+class Converters {
+public:
+    ~Converters()
+    {
+        for (auto& e : open_) iconv_close(e.cd);
+    }
+    iconv_t get(const char* to, const char* from)
+    {
+        for (auto& e : open_)
+            if (e.to == to && e.from == from) {
+                iconv(e.cd, nullptr, nullptr, nullptr, nullptr);
+                return e.cd;
+            }
+        iconv_t cd = iconv_open(to, from);
+        if (cd == reinterpret_cast<iconv_t>(-1))
+            throw platform::app_error(std::string("Unknown code page: ") + from + " -> " + to);
+        // A handful of pairs is all a program uses; past that the oldest is closed.
+        if (open_.size() >= 8) {
+            iconv_close(open_.front().cd);
+            open_.erase(open_.begin());
+        }
+        open_.push_back({to, from, cd});
+        return cd;
+    }
+
+private:
+    struct Entry {
+        std::string to, from;
+        iconv_t cd;
+    };
+    std::vector<Entry> open_;
+};
+
+bool is_ascii(const std::string& s)
+{
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 // Runs iconv over the whole input. `bad` is what replaces an input sequence that cannot
 // be converted (skipping `bad_in` bytes of input).
 std::string convert(const std::string& in, const char* to, const char* from,
                     const std::string& bad, size_t bad_in)
 {
-    iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1))
-        throw platform::app_error(std::string("Unknown code page: ") + from + " -> " + to);
+    // ASCII is UTF-8 unchanged: most fields are, and need no converter at all.
+    if (std::strcmp(to, "UTF-8") == 0 && std::strcmp(from, "UTF-8") == 0 && is_ascii(in)) return in;
+    thread_local Converters converters;
+    iconv_t cd = converters.get(to, from);
     std::string out;
     out.resize(in.size() * 4 + 16);
     char* src = const_cast<char*>(in.data());
@@ -56,7 +99,6 @@ std::string convert(const std::string& in, const char* to, const char* from,
     size_t dst_left = out.size() - used;
     iconv(cd, nullptr, nullptr, &dst, &dst_left);
     used = out.size() - dst_left;
-    iconv_close(cd);
     out.resize(used);
     return out;
 }

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -428,6 +429,43 @@ TEST(FormulaEvaluation, FirstDiffOfEveryChannelIsZero)
         {"diff(ch1)+diff(ch2)", 2, {{5, 7}, {6, 10}}, {0, 4}, ""},
         {"diff(ch2)*10+diff(ch1)", 2, {{5, 7}, {6, 10}}, {0, 31}, ""},
     });
+}
+
+// Every one-step pair of + - * (the first result taken as the second's left and as its
+// right operand), and each alone, gives the two operations in the formula's order.
+TEST(FormulaEvaluation, EveryOneStepPairOfAddSubtractMultiplyKeepsItsOrder)
+{
+    const auto apply = [](char op, double l, double r) { return op == '+' ? l + r : op == '-' ? l - r : l * r; };
+    const std::vector<std::vector<double>> samples = {{5, 7}, {6, 3.5}, {-2.5, 0}, {1e9, -1e9}};
+    for (char op : {'+', '-', '*'}) {
+        struct Row {
+            std::string formula;
+            std::function<double(double, double)> value;
+        };
+        std::vector<Row> rows = {
+            {std::string("ch1") + op + "ch2", [&](double x, double y) { return apply(op, x, y); }},
+            {std::string("3") + op + "ch2", [&](double, double y) { return apply(op, 3, y); }},
+        };
+        for (char op2 : {'+', '-', '*'}) {
+            rows.push_back({std::string("(ch1") + op + "ch2)" + op2 + "3",
+                            [&, op2](double x, double y) { return apply(op2, apply(op, x, y), 3); }});
+            rows.push_back({std::string("3") + op2 + "(ch1" + op + "ch2)",
+                            [&, op2](double x, double y) { return apply(op2, 3, apply(op, x, y)); }});
+            rows.push_back({std::string("ch2") + op2 + "(ch1" + op + "4)",
+                            [&, op2](double x, double y) { return apply(op2, y, apply(op, x, 4)); }});
+        }
+        for (const Row& r : rows) {
+            SCOPED_TRACE(r.formula);
+            ArithmeticParser p;
+            p.setChCount(2);
+            ASSERT_TRUE(p.SetFormula(r.formula));
+            for (const auto& s : samples) {
+                double v = -1;
+                EXPECT_TRUE(p.calculate_formula(v, 2, s.data()));
+                EXPECT_EQ(v, r.value(s[0], s[1])) << s[0] << ", " << s[1];
+            }
+        }
+    }
 }
 
 // The same results whether a sample takes the program or the plain token walk (more

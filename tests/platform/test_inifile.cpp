@@ -234,6 +234,30 @@ TEST(CodePage, ConvertsAtTheBoundaryAndMarksWhatTheTargetCannotHold)
     EXPECT_THROW(to_utf8("x", "NO-SUCH-CODEPAGE"), std::runtime_error);
 }
 
+// Files convert field after field through the same code page: each conversion starts from
+// the converter's initial state, whatever the one before left (a shift into JIS mode that
+// was never shifted back, a broken sequence), and ASCII comes through with its zero bytes.
+TEST(CodePage, EachConversionStartsAfreshWhateverTheOneBeforeLeft)
+{
+    const std::string kNichi = "\xE6\x97\xA5";   // U+65E5
+    const std::string kBad = "\xEF\xBF\xBD";     // U+FFFD
+    const struct {
+        std::string bytes, code_page, text;
+    } rows[] = {
+        {"\x1B$BF|", "ISO-2022-JP", kNichi},   // ends still shifted into JIS mode
+        {"AB", "ISO-2022-JP", "AB"},
+        {"a\xFF" "b", "UTF-8", "a" + kBad + "b"},
+        {std::string("a\0b", 3), "UTF-8", std::string("a\0b", 3)},
+        {"\xE6\x97", "UTF-8", kBad + kBad},   // cut short at the end: each byte marked
+        {"plain", "utf8", "plain"},
+        {"\xE6\x97\xA5", "UTF-8", kNichi},
+        {"\xA4\xE9", "CP950", kNichi},
+        {"AB", "CP950", "AB"},
+    };
+    for (int pass = 0; pass < 2; ++pass)
+        for (const auto& r : rows) EXPECT_EQ(to_utf8(r.bytes, r.code_page), r.text) << r.code_page << " pass " << pass;
+}
+
 namespace {
 
 // A file as people leave them: comments of both kinds, blank lines, keys before any

@@ -117,9 +117,13 @@ const std::vector<std::pair<Quantity, MP_PARA_ITEM LinearMotorProfile::*>>& line
 // The whole file in as few calls to the system as it takes: open, its size, one read,
 // close (a library is thousands of small files, and a stream's seeks to learn the size
 // cost as much as the parse of such a file).
-bool read_bytes(const fs::path& file, std::string& out)
+// With a folder's descriptor the file is opened by its name in that folder: the system
+// then walks one name instead of the whole path, which for a library's thousands of
+// small files costs about as much as reading them.
+bool read_bytes(const fs::path& file, std::string& out, int folder = -1)
 {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = folder >= 0 ? ::openat(folder, file.filename().c_str(), O_RDONLY | O_CLOEXEC)
+                               : ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st {};
     bool ok = ::fstat(fd, &st) == 0 && st.st_size >= 0;
@@ -140,10 +144,10 @@ bool read_bytes(const fs::path& file, std::string& out)
 
 // A file the caller knows to be a regular file (the folder walk's entries carry it).
 template <class Profile, class Loader>
-std::unique_ptr<Profile> load_known_file(const fs::path& file, Loader parse_bytes)
+std::unique_ptr<Profile> load_known_file(const fs::path& file, Loader parse_bytes, int folder = -1)
 {
     std::string bytes, error;
-    if (!read_bytes(file, bytes)) error = "unable to read the file";
+    if (!read_bytes(file, bytes, folder)) error = "unable to read the file";
     std::unique_ptr<Profile> p;
     if (error.empty()) p = parse_bytes(bytes, error);
     if (!p && !error.empty()) ErrMsg::Log_Trace("Motor file error! :" + file.string() + ": " + error);
@@ -186,9 +190,11 @@ void load_library(const char* folder, Motor_Series_List<Profile>& list, Loader l
         if (files.empty()) continue;
         Motor_Series<Profile> series;
         series.Name = dir.filename().string();
+        const int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         for (const auto& [file, regular] : files)
             if (regular)
-                if (auto p = load(file)) series.Profiles.push_back(std::move(p));
+                if (auto p = load(file, folder)) series.Profiles.push_back(std::move(p));
+        if (folder >= 0) ::close(folder);
         list.push_back(std::move(series));
     }
 }
@@ -270,14 +276,18 @@ void MotorProfileProviderFromXML::Load_Rotate_Library()
 {
     Free_Rotate_Series_List(&RotateSeries);
     load_library<RotateMotorProfile>("Rotate", RotateSeries,
-                                     [](const fs::path& f) { return load_known_file<RotateMotorProfile>(f, Parse_Rotate_Profile); });
+                                     [](const fs::path& f, int folder) {
+                                         return load_known_file<RotateMotorProfile>(f, Parse_Rotate_Profile, folder);
+                                     });
 }
 
 void MotorProfileProviderFromXML::Load_Linear_Library()
 {
     Free_Linear_Series_List(&LinearSeries);
     load_library<LinearMotorProfile>("Linear", LinearSeries,
-                                     [](const fs::path& f) { return load_known_file<LinearMotorProfile>(f, Parse_Linear_Profile); });
+                                     [](const fs::path& f, int folder) {
+                                         return load_known_file<LinearMotorProfile>(f, Parse_Linear_Profile, folder);
+                                     });
 }
 
 // ---------------- lookup ----------------
