@@ -40,6 +40,9 @@
 #include <string>
 #include <vector>
 
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -152,7 +155,7 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->tbSave->isEnabled());
     Show_Path(w, 3);
-    w->edPr_Data->setText("4321");
+    type_in(w->edPr_Data, "4321");
     std::vector<uint16_t> image;
     {
         CParaM_Worker* ds = dev->Get_ParaM_Worker();
@@ -204,7 +207,7 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
     // An existing name: No writes nothing; Yes overwrites.
     const std::string before = Read_Bytes(par);
     Show_Path(w, 3);
-    w->edPr_Data->setText("99");
+    type_in(w->edPr_Data, "99");
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
@@ -226,7 +229,7 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 3);
-    w->edPr_Data->setText("fast");
+    type_in(w->edPr_Data, "fast");
     const fs::path par = dir.path() / "bad.par";
     rec.messages.clear();
     Save_As(w, par);
@@ -236,11 +239,11 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     EXPECT_EQ(ds_value(6, 7), -20000);
 
     // A failing fold over an existing file leaves its bytes.
-    w->edPr_Data->setText("5");
+    type_in(w->edPr_Data, "5");
     Save_As(w, par);
     ASSERT_TRUE(fs::exists(par));
     const std::string bytes = Read_Bytes(par);
-    w->edPr_Data->setText("fast");
+    type_in(w->edPr_Data, "fast");
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
@@ -250,7 +253,7 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     EXPECT_EQ(Read_Bytes(par), bytes);
 
     // A write that fails is shown in a box, not only in the pane.
-    w->edPr_Data->setText("6");
+    type_in(w->edPr_Data, "6");
     rec.messages.clear();
     Save_As(w, dir.path() / "no_such_folder" / "x.par");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
@@ -378,8 +381,8 @@ TEST_F(PrEditorFiles, AConvertibleFileIsConvertedThroughTheVersionAndResistorPag
             if (c.resistor_page)
                 p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
                     auto& form = static_cast<TParaM_Form_F&>(d);
-                    form.edP152->setText("50");
-                    form.edP153->setText("60");
+                    type_in(form.edP152, "50");
+                    type_in(form.edP153, "60");
                     form.done(c.resistor_page);
                 });
             result = w->OpenPrModeFile(par.string());
@@ -436,7 +439,7 @@ TEST_F(PrEditorFiles, TheConversionReportWritesALinePerStatusAndSettlesWithTheUs
         p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
             auto& form = static_cast<TParaM_Form_F&>(d);
             EXPECT_FALSE(form.cbUseDef->isChecked()) << "cleared at the start of the report";
-            form.cbUseDef->setChecked(true);
+            tick_box(form.cbUseDef, true);
             form.done(10);
         });
         ASSERT_EQ(w->ParaCVT_Show_Result_Info(opt), 1);
@@ -483,7 +486,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 3);
-    w->edPr_Data->setText("777");
+    type_in(w->edPr_Data, "777");
     const fs::path par = dir.path() / "dropped.par";
     Save_As(w, par);
     ASSERT_TRUE(fs::exists(par));
