@@ -901,17 +901,15 @@ void Answer_Wizard(Scripted_Prompt& p, const Wizard_Answer& a)
     p.expect_dialog("ParaM_Form_F", [a](QDialog& d) {
         auto& f = static_cast<TParaM_Form_F&>(d);
         EXPECT_FALSE(f.tsPrIdxPos->isHidden());
-        f.edPrStartPr->setText(a.start);
-        f.edPrKnife->setText(a.count);
-        f.edPrP252->setText(a.scale);
-        f.cbInterval->setChecked(a.spaced);
-        f.edInterval->setText(a.interval);
-        f.cbCaleEgear->setChecked(a.gear);
-        f.edGA->setText(a.ga);
-        f.edGB->setText(a.gb);
-        f.cbDownPars->setChecked(a.download);
-        for (QComboBox* b : {f.cbPr_ACC, f.cbPr_DEC, f.cbPr_DLY}) b->setCurrentIndex(0);
-        f.cbPr_SPD->setCurrentIndex(3);
+        // The boxes first, then the fields they leave open to typing.
+        tick_box(f.cbInterval, a.spaced);
+        tick_box(f.cbCaleEgear, a.gear);
+        tick_box(f.cbDownPars, a.download);
+        for (auto [e, text] : {std::pair{f.edPrStartPr, a.start}, {f.edPrKnife, a.count}, {f.edPrP252, a.scale},
+                               {f.edInterval, a.interval}, {f.edGA, a.ga}, {f.edGB, a.gb}})
+            if (e->isEnabled() && e->text() != text) type_in(e, text);
+        for (QComboBox* b : {f.cbPr_ACC, f.cbPr_DEC, f.cbPr_DLY}) pr_editor_test::choose_in(b, 0);
+        pr_editor_test::choose_in(f.cbPr_SPD, 3);
         f.done(a.result);
     });
 }
