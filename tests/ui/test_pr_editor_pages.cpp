@@ -83,8 +83,8 @@ TEST_F(PrEditorWindow, TheCommentBoxKeepsAtMost140CharactersAndIsStoredWithThePa
     QFocusEvent enter(QEvent::FocusIn);
     QApplication::sendEvent(w->edMark, &enter);
     EXPECT_TRUE(w->edMark->toPlainText().isEmpty());
-    // 150 characters, 300 bytes; set from code, since the test's keyboard types only ASCII.
-    w->edMark->setPlainText(QString(150, QChar(0x00E9)));
+    // 150 characters, 300 bytes.
+    w->edMark->setPlainText(QString(150, QChar(0x00E9)));   // QTest's keyboard types only ASCII
     EXPECT_EQ(w->edMark->toPlainText().size(), 140);
     EXPECT_EQ(w->stMarkSize->text(), "(140/140)");
     EXPECT_TRUE(w->bCateModified[3]);
