@@ -85,15 +85,18 @@ protected:
     }
     static void Show_Path(TPrMode_F* w, int path)
     {
-        w->cbMain->Select(3, path - 1);
-        QApplication::processEvents();
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        ASSERT_FALSE(r.isEmpty()) << "the list shows no button of path " << path;
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbMain, r.center()));
+        ASSERT_TRUE(as_user::click(w->cbMain, r.center()));
     }
-    // A list entry chosen as the user chooses it.
+    // A list entry chosen as the user chooses it; a list narrower than its entries by
+    // typing the entry's text.
     static void choose(QComboBox* box, int index)
     {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
+        ASSERT_TRUE(index >= 0 && index < box->count());
+        if (box->width() < 60 && !box->isEditable()) pr_editor_test::choose_by_keys(box, box->itemText(index));
+        else pr_editor_test::choose_in(box, index);
     }
     // A value of the device's data set (station 0); INT64_MIN when it has none.
     int64_t ds_value(int g, int i)
@@ -375,7 +378,7 @@ TEST_F(PrEditorFiles, AConvertibleFileIsConvertedThroughTheVersionAndResistorPag
                 EXPECT_FALSE(form.tsParChgVer->isHidden());
                 form.rdgpCvtVersion->Set_ItemIndex(1);
                 form.cbxVersion->addItem("1000-Sub3");
-                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                pr_editor_test::choose_in(form.cbxVersion, QString("1000-Sub3"));
                 form.done(c.version_page);
             });
             if (c.resistor_page)
@@ -610,11 +613,7 @@ TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFoll
     };
     ASSERT_TRUE(item(1, 20) && item(1, 20)->Is_Read_Only());
     auto desc = [this](int g, int i) { return QString::fromStdString(dev->PARA_Get_Desc_Text(0, g, i)); };
-    auto type = [](QComboBox* box, const QString& text) {
-        box->lineEdit()->setText(text);
-        emit box->lineEdit()->textEdited(text);
-        QApplication::processEvents();
-    };
+    auto type = [](QComboBox* box, const QString& text) { type_in(box, text); };
     const size_t pane_before = rec.pane_lines().size();
     Show_Path(w, 6);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -796,13 +795,15 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     Show_Path(w, 6);
     for (int code : {1, 0, 2}) {
         SCOPED_TRACE(code);
-        choose(w->cbOVLP, code);
+        w->cbOVLP->setCurrentIndex(code);   // shown on G-code paths only: this path's word is set from code
+        emit w->cbOVLP->activated(code);
         EXPECT_EQ(w->rgOPT_AUTO->ItemIndex(), code != 0 ? 1 : 0);
     }
     // On a path other than linear interpolation the selection relabels nothing.
     const QString first = w->lbData->text(), third = w->lbData3->text();
     w->cbSEL->addItems({"[0] : XYZ", "[1] : XY", "[2] : YZ"});
-    choose(w->cbSEL, 2);
+    w->cbSEL->setCurrentIndex(2);   // hidden on this path, as above
+    emit w->cbSEL->activated(2);
     EXPECT_EQ(w->lbData->text(), first);
     EXPECT_EQ(w->lbData3->text(), third);
 }
