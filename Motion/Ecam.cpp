@@ -268,11 +268,14 @@ void TECAM_F::Build()
     connect(tbReadDrv, &QToolButton::clicked, this, [this] { tbReadDrvClick(); });
     connect(tbOpen, &QToolButton::clicked, this, [this] { tbOpenClick(); });
     connect(tbNewEdit, &QToolButton::clicked, this, [this] { Guarded("", [this] { tbNewEditClick(); }); });
-    connect(tcAxis, &QTabBar::tabBarClicked, this, [this](int index) {
-        if (index < 0 || index == tcAxis->currentIndex()) return;
-        if (!tcAxisChanging()) return;
+    // The tab bar has moved to the new tab when it says so (by a click, a key or the wheel):
+    // the axis being left is checked with its own tab current, and a refusal keeps it.
+    connect(tcAxis, &QTabBar::currentChanged, this, [this](int index) {
+        if (index < 0 || index == nCurAxis) return;
         {
-            QSignalBlocker b(tcAxis);
+            const QSignalBlocker b(tcAxis);
+            tcAxis->setCurrentIndex(nCurAxis);
+            if (!tcAxisChanging()) return;
             tcAxis->setCurrentIndex(index);
         }
         nCurAxis = index;
@@ -689,6 +692,7 @@ void TECAM_F::FormActivate()
         if (!three && tcAxis->currentIndex() != 0) {
             QSignalBlocker b(tcAxis);
             tcAxis->setCurrentIndex(0);
+            nCurAxis = 0;
         }
         Show_Step(nWizardStep);
     } catch (const std::exception& e) {
@@ -811,6 +815,7 @@ bool TECAM_F::ShowECAM(int axis)
             tcAxis->setCurrentIndex(axis);
         }
         a = std::max(0, tcAxis->currentIndex());
+        nCurAxis = a;
         pCurTable = &pECAM->Tables[a];
         if (pECAM->nCreateType[a] == -1) {
             nWizardStep = 1;

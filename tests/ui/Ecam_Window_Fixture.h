@@ -63,6 +63,18 @@ namespace {
     ASSERT_TRUE(as_user::scroll_into_view(b));
     ASSERT_TRUE(as_user::click(b));
 }
+// A check box ticked or cleared as the person does, scrolled into view first.
+[[maybe_unused]] void check(QAbstractButton* b, bool on)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::tick(b, on));
+}
+// A page of a tab widget shown by a click on its tab, the tabs scrolled into view first.
+[[maybe_unused]] void show_tab(QTabWidget* tabs, QWidget* page)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(tabs->tabBar()));
+    ASSERT_TRUE(as_user::choose_tab(tabs->tabBar(), tabs->tabText(tabs->indexOf(page))));
+}
 // A value typed into an edit as the person types it, the edit scrolled into view first.
 [[maybe_unused]] void type(QLineEdit* e, const QString& text)
 {
@@ -138,16 +150,17 @@ protected:
         if (w) w->FormActivate();
         return w;
     }
+    // The way chosen in step 1's list, the person first going back to step 1 with Previous.
     void choose_way(TECAM_F* w, int way)
     {
-        w->cbCreateTable->setCurrentIndex(way);
-        emit w->cbCreateTable->activated(way);
+        for (int i = 0; i < 4 && !w->cbCreateTable->isVisible() && w->bbPrev->isEnabled(); ++i) press(w->bbPrev);
+        pick(w->cbCreateTable, w->cbCreateTable->itemText(way));
     }
     // The way's settings step: the way picked and Next pressed.
     void go_to_way(TECAM_F* w, int way)
     {
         choose_way(w, way);
-        click(w->bbNext);
+        press(w->bbNext);
     }
     // A manual table of `areas` areas on step 2.
     TECAM_F* manual_table(int areas)
@@ -155,15 +168,48 @@ protected:
         TECAM_F* w = open();
         if (!w) return nullptr;
         go_to_way(w, 0);
-        w->edAreaNo->setText(QString::number(areas));
-        click(w->bbCreatTable);
+        type(w->edAreaNo, QString::number(areas));
+        press(w->bbCreatTable);
         return w;
     }
-    // A right click on the point table's column of point p.
-    void right_click_point(TECAM_F* w, int p)
+    // The point table's menu, opened with a right click on the column of point p and its
+    // item chosen.
+    void point_menu(TECAM_F* w, int p, const QString& item)
     {
-        w->sgCAMtable->scrollToItem(w->sgCAMtable->item(2, p + 1));
-        w->sgCAMtableMouseDown(w->sgCAMtable->columnViewportPosition(p + 1) + 2, 5);
+        QTableWidget* t = w->sgCAMtable;
+        ASSERT_TRUE(as_user::scroll_into_view(t));
+        t->scrollToItem(t->item(2, p + 1));   // the person scrolls the table to the column
+        QApplication::processEvents();
+        const QRect r = t->visualRect(t->model()->index(2, p + 1));
+        ASSERT_TRUE(as_user::context_menu(t->viewport(), QPoint(r.left() + 2, r.center().y()), item));
+    }
+    // An entry of a list whose box also takes typing: its arrow opens the list.
+    static void pick(QComboBox* c, const QString& text)
+    {
+        ASSERT_TRUE(as_user::scroll_into_view(c));
+        QStyleOptionComboBox opt;
+        opt.initFrom(c);
+        opt.editable = c->isEditable();
+        const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+        if (c->isEditable()) ASSERT_TRUE(as_user::click(c, arrow.center()));
+        ASSERT_TRUE(as_user::choose(c, text));
+    }
+    // A cell of a table typed into as the person does: a double click opens the cell's
+    // editor, the text is typed and Enter takes it.
+    static void edit_cell(QTableWidget* t, int row, int col, const QString& text)
+    {
+        ASSERT_TRUE(as_user::scroll_into_view(t));
+        // A double click is a click and then the double click's own event (QTest's double
+        // click alone brings no press, and a view edits only the entry pressed before).
+        ASSERT_TRUE(as_user::click_entry(t, t->model()->index(row, col)));
+        ASSERT_TRUE(as_user::click_entry(t, t->model()->index(row, col), true));
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(as_user::wait_until([&] {
+            editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            return editor && t->isAncestorOf(editor);
+        })) << "no editor opened on the cell " << row << "," << col << " of " << t->objectName().toStdString();
+        ASSERT_TRUE(as_user::type_into(editor, text));
+        ASSERT_TRUE(as_user::press_key(t, Qt::Key_Return));
     }
     // The fast input dialog answered with the operation and texts, then OK.
     void script_fast_input(Scripted_Prompt& sp, int op, const char* start, const char* end, const char* value,
@@ -172,13 +218,12 @@ protected:
         sp.expect_dialog("ECAM_FastInput_F", [=](QDialog& d) {
             auto& f = static_cast<TECAM_FastInput_F&>(d);
             EXPECT_EQ(f.PageControl1->currentWidget(), f.tsFastInput);
-            f.rgOperate->Set_ItemIndex(op);
-            f.edStart->setText(start);
-            f.edEnd->setText(end);
-            f.edStartVal->setText(value);
-            f.edOffsetVal->setText(step);
-            f.edIntervalPoint->setText(interval);
-            click(f.BitBtn1);
+            ASSERT_TRUE(as_user::click(f.rgOperate->Item(op)));
+            // The person fills the fields the operation shows.
+            for (auto [e, text] : {std::pair{f.edStart, start}, {f.edEnd, end}, {f.edStartVal, value},
+                                   {f.edOffsetVal, step}, {f.edIntervalPoint, interval}})
+                if (!e->isHidden()) ASSERT_TRUE(as_user::type_into(e, text));
+            ASSERT_TRUE(as_user::click(f.BitBtn1));
         });
     }
     void script_list(Scripted_Prompt& sp, const std::string& path, int sep_item, bool all, const char* from = "0",
@@ -187,13 +232,15 @@ protected:
         sp.expect_dialog("ECAM_FastInput_F", [=](QDialog& d) {
             auto& f = static_cast<TECAM_FastInput_F&>(d);
             EXPECT_EQ(f.PageControl1->currentWidget(), f.tsInsertPoints);
-            f.edFPath->setText(QString::fromStdString(path));
-            f.cbSeperater->setCurrentIndex(sep_item);
-            f.cbAllPoints->setChecked(all);
-            f.edFromP->setText(from);
-            f.edEndP->setText(to);
-            f.cbSaveOnlyInt->setChecked(only_int);
-            click(f.BitBtn1);
+            ASSERT_TRUE(as_user::type_into(f.edFPath, QString::fromStdString(path)));
+            pick(f.cbSeperater, f.cbSeperater->itemText(sep_item));
+            ASSERT_TRUE(as_user::tick(f.cbAllPoints, all));
+            if (!all) {
+                ASSERT_TRUE(as_user::type_into(f.edFromP, from));
+                ASSERT_TRUE(as_user::type_into(f.edEndP, to));
+            }
+            ASSERT_TRUE(as_user::tick(f.cbSaveOnlyInt, only_int));
+            ASSERT_TRUE(as_user::click(f.BitBtn1));
         });
     }
 

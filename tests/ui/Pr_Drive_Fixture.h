@@ -3,6 +3,7 @@
 // read and set the drive's words directly.
 #pragma once
 #include "Editor_Drive_Fixture.h"
+#include "Pr_User_Steps.h"
 #include "Motion/PR_Path.h"
 #include "tests/sim/Sim_PR.h"
 #include "tests/sim/Sim_Param_Table.h"

@@ -216,7 +216,35 @@ protected:
         std::lock_guard lk(drive.lock());
         return sim::axis_param(drive.model(), 1, 0, 5, index);
     }
-    static void pick(const CapCmp_Radio_Group& g, int i) { g.group->button(i)->click(); }
+    static void pick(const CapCmp_Radio_Group& g, int i) { click(g.group->button(i)); }
+    // A key of the keyboard for a character of a typed value.
+    static int key_of(QChar c)
+    {
+        if (c.isDigit()) return Qt::Key_0 + c.digitValue();
+        if (c.isLetter()) return Qt::Key_A + (c.toUpper().unicode() - 'A');
+        return c == '-' ? Qt::Key_Minus : Qt::Key_Space;
+    }
+    // Values typed into the grid's value column from an address on, as a person does: a
+    // value cell opens only when reached with the keyboard, so the person clicks the cell
+    // beside it, goes left with the arrow key and types; Enter takes the value and the
+    // down arrow goes on to the next address.
+    void type_cells(int address, const std::vector<QString>& texts)
+    {
+        QTableWidget* g = w->sgDataAry;
+        ASSERT_TRUE(as_user::click_entry(g, g->model()->index(address + 1, 2)));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_Left));
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (i) ASSERT_TRUE(as_user::press_key(w, Qt::Key_Down));
+            ASSERT_EQ(g->currentRow(), address + 1 + int(i));
+            ASSERT_TRUE(as_user::press_key(w, key_of(texts[i].at(0))));
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            ASSERT_TRUE(editor && g->isAncestorOf(editor)) << "no editor opened at address " << address + int(i);
+            ASSERT_TRUE(as_user::type_into(editor, texts[i]));
+            ASSERT_TRUE(as_user::press_key(w, Qt::Key_Return));
+        }
+    }
+    // The tool bar's button of an action, clicked.
+    void tool(QAction* a) { ASSERT_TRUE(as_user::click(w->ToolBar1->widgetForAction(a))); }
 
     Temp_Program_Folders folders;
     const testsupport::Temp_Dir& prog = folders.prog;
@@ -267,17 +295,25 @@ TEST_F(CapCmpWindow, RefusedCaptureValuesWriteNothing)
         const char* start;
         int source;
         const char* text;
+        bool while_typing;   // refused as the key is typed: the edit keeps the value before it
     } cases[] = {
-        {"U 16", "16", "4", "0", 0, "P5-39 U : Trigger Time Interval  Out of range!"},
-        {"no values", "0", "0", "0", 0, "P5-38 Out of range!  (1~800)"},
-        {"letters", "0", "4", "1O", 0, "'1O' is not a valid integer value"},
-        {"reserved source", "0", "4", "0", 1, "P5-39 Y : axle source : Reserved  \nDon't set P5.039.Y=1!"},
+        {"U 16", "16", "4", "0", 0, "P5-39 U : Trigger Time Interval  Out of range!", false},
+        {"no values", "0", "0", "0", 0, "P5-38 Out of range!  (1~800)", false},
+        {"letters", "0", "4", "1O", 0, "'1O' is not a valid integer value", true},
+        {"reserved source", "0", "4", "0", 1, "P5-39 Y : axle source : Reserved  \nDon't set P5.039.Y=1!", false},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
-        w->edP539U->setText(k.u);
-        w->edP5_38->setText(k.n);
-        w->edP5_36->setText(k.start);
+        type(w->edP539U, k.u);
+        type(w->edP5_38, k.n);
+        ui.messages.clear();
+        type(w->edP5_36, k.start);
+        if (k.while_typing) {
+            EXPECT_EQ(ui.messages, (std::vector<std::string>{k.text}));
+            EXPECT_EQ(w->edP5_36->text(), QString(k.start).left(1));
+            EXPECT_TRUE(writes().empty());
+            continue;
+        }
         pick(w->rgP539Y, k.source);
         ui.messages.clear();
         click(w->bbWriteCAP);
@@ -339,7 +375,7 @@ TEST_F(CapCmpWindow, OnLineModeEndsWhenTheDriveClearsTheEnableBitOrTheLinkGoes)
     EXPECT_TRUE(w->bbWriteCAP->isEnabled());
     EXPECT_EQ(w->stCapStatus->text(), "CAP Disabled");
     EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{0}));   // the refresh reads settings only
-    w->edP5_38->setText("3");
+    type(w->edP5_38, "3");
     click(w->bbReadCAP);
     EXPECT_EQ(w->pWorker->pCap1Array[0], (std::vector<int32_t>{-7, 8, 9}));
 
@@ -361,7 +397,8 @@ TEST_F(CapCmpWindow, OnLineModeEndsWhenTheDriveClearsTheEnableBitOrTheLinkGoes)
     page(w->tbsCMP);
     click(w->bbCMPon);
     ASSERT_TRUE(w->cbCMPonline->isChecked());
-    w->cbCAPonline->setChecked(true);
+    page(w->tsCAC);
+    tick(w->cbCAPonline, true);
     ASSERT_TRUE(w->tmrUpgrade->isActive());
     dev.Get_Comm()->CloseCom();
     w->tmrUpgradeTimer();
@@ -445,11 +482,15 @@ TEST_F(CapCmpWindow, MoveCopyAndSwapOnTheGridWithTheirRangeChecks)
 {
     open();
     page(w->tsAry);
-    for (int a = 0; a < 100; ++a) w->sgDataAry->item(a + 1, 1)->setText(QString::number(a));
+    {
+        std::vector<QString> values;
+        for (int a = 0; a < 100; ++a) values.push_back(QString::number(a));
+        type_cells(0, values);
+    }
     // Move up 3..8 by 1: address 2 goes to 8, 3..8 to 2..7.
-    w->edSrcS->setText("3");
-    w->edSrcE->setText("8");
-    w->edN->setText("1");
+    type(w->edSrcS, "3");
+    type(w->edSrcE, "8");
+    type(w->edN, "1");
     click(w->bbUp);
     EXPECT_EQ(column1(*w, 1, 9), (std::vector<std::string>{"1", "3", "4", "5", "6", "7", "8", "2", "9"}));
     // Moves and copies that would leave the array change nothing.
@@ -472,11 +513,9 @@ TEST_F(CapCmpWindow, MoveCopyAndSwapOnTheGridWithTheirRangeChecks)
         SCOPED_TRACE(k.name);
         pick(w->rgAction, k.action);
         QApplication::processEvents();
-        w->edSrcS->setText(k.s);
-        w->edSrcE->setText(k.e);
-        w->edN->setText(k.n);
-        w->edDetS->setText(k.ds);
-        w->edDetE->setText(k.de);
+        // The person fills the fields the action shows.
+        for (auto [e, text] : {std::pair{w->edSrcS, k.s}, {w->edSrcE, k.e}, {w->edN, k.n}, {w->edDetS, k.ds}, {w->edDetE, k.de}})
+            if (e->isVisible() && e->isEnabled()) type(e, text);
         ui.messages.clear();
         click(w->*k.button);
         EXPECT_EQ(ui.messages, (std::vector<std::string>{k.text}));
@@ -484,10 +523,10 @@ TEST_F(CapCmpWindow, MoveCopyAndSwapOnTheGridWithTheirRangeChecks)
     }
     pick(w->rgAction, 2);
     QApplication::processEvents();
-    w->edSrcS->setText("0");
-    w->edSrcE->setText("1");
-    w->edDetS->setText("98");
-    w->edDetE->setText("99");
+    type(w->edSrcS, "0");
+    type(w->edSrcE, "1");
+    type(w->edDetS, "98");
+    type(w->edDetE, "99");
     click(w->bbOk);
     EXPECT_EQ(column1(*w, 0, 1), (std::vector<std::string>{"98", "99"}));
     EXPECT_EQ(column1(*w, 98, 99), (std::vector<std::string>{"0", "1"}));
@@ -497,13 +536,13 @@ TEST_F(CapCmpWindow, WriteArrayWithLettersWritesNothing)
 {
     open();
     page(w->tsAry);
-    w->sgDataAry->item(5, 1)->setText("12x");
+    type_cells(4, {"12x"});
     click(w->bbDownAry);
     const std::string text = "Wirte Failed! \nData Array Input Error!";
     EXPECT_EQ(ui.messages, (std::vector<std::string>{text}));
     EXPECT_EQ(w->stInfo->text().toStdString(), text);
     EXPECT_TRUE(writes().empty());
-    w->sgDataAry->item(5, 1)->setText("-12");
+    type_cells(4, {"-12"});
     click(w->bbDownAry);
     EXPECT_EQ(w->stInfo->text(), "Write OK!");
     {
@@ -605,8 +644,10 @@ TEST_F(CapCmpWindow, DataArrayRunsColouredOverlapsMarkedAndReported)
             "The range of data array for Capture and Compare are overlapped! \n"
             "The range of data array for E-CAM and Compare are overlapped!\n"},
     };
-    w->edP5_36->setText("2");
-    w->edP5_56->setText("4");
+    page(w->tsCAC);
+    type(w->edP5_36, "2");
+    page(w->tbsCMP);
+    type(w->edP5_56, "4");
     for (const Case& c : cases) {
         k.EcamPara[0][0] = c.ecam;
         w->Show_Info(1, "x");
@@ -674,7 +715,7 @@ TEST_F(CapCmpWindow, SecondCapturePageWritesItsSettingsAndSwitchesItsCapture)
         cmds.group_capacity[5] = 120;   // the drive has the second capture
     }
     open();
-    w->tbLoadFromDrv->trigger();   // the tool bar button
+    tool(w->tbLoadFromDrv);
     ASSERT_TRUE(w->pWorker->Is_Exist_CAP2()) << w->stInfo->text().toStdString();
     page(w->tbsCAP_2);
     type(w->edP5_107, "30");
@@ -803,13 +844,13 @@ TEST_F(CapCmpWindow, ToolBarHelpPasswordPageAndTheStatusLinesTimerQuery)
             EXPECT_EQ(static_cast<TParaM_Form_F&>(d).Current_Type(), 110);
             d.reject();
         });
-        w->tbPW->trigger();
+        tool(w->tbPW);
     }
 
     ui.messages.clear();
-    QTest::mouseDClick(w->stInfo, Qt::LeftButton);
+    ASSERT_TRUE(as_user::double_click(w->stInfo));
     w->tmrUpgrade->start();
-    QTest::mouseDClick(w->stInfo, Qt::LeftButton);
+    ASSERT_TRUE(as_user::double_click(w->stInfo));
     w->tmrUpgrade->stop();
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"tmrUpgrade=0", "tmrUpgrade=1"}));
 }
@@ -856,13 +897,13 @@ TEST_F(CapCmpWindow, WriteToDataArrayWritesTheRunsOfTheAxisAndReadsThemBack)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         const QString kept = (w->*k.edit)->text();
-        (w->*k.edit)->setText(k.text);
+        type(w->*k.edit, k.text);
         ui.messages.clear();
         click(w->bbWriteAry);
         EXPECT_TRUE(writes().empty());
         EXPECT_EQ(ui.messages, (std::vector<std::string>{k.message}));
         EXPECT_EQ(w->stInfo->text().toStdString(), k.message);
-        (w->*k.edit)->setText(kept);
+        type(w->*k.edit, kept);
     }
 }
 
@@ -883,21 +924,20 @@ TEST_F(CapCmpWindow, GoButtonsJumpAndOnlyKeyboardEditsMarkTheirRow)
     EXPECT_EQ(w->sgDataAry->rowAt(0), 41);
 
     // A value cell reached with the keyboard opens on the first key; its row is marked.
-    w->sgDataAry->setFocus();
-    w->sgDataAry->setCurrentCell(42, 1);
-    QTest::keyClick(w->sgDataAry, Qt::Key_7);   // opens the editor with the key
+    ASSERT_TRUE(as_user::click_entry(w->sgDataAry, w->sgDataAry->model()->index(42, 2)));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_Left));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_7));   // opens the editor with the key
     QWidget* editor = QApplication::focusWidget();
     ASSERT_NE(editor, w->sgDataAry);
-    QTest::keyClick(editor, Qt::Key_7);
-    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_7));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_Return));
     QApplication::processEvents();   // the grid takes an editor's value after the key
     EXPECT_EQ(w->sgDataAry->item(42, 1)->text().toStdString(), "77");
     EXPECT_EQ(w->sgDataAry->item(42, 0)->text(), "[041]*");
     // One clicked with the mouse is only selected: typing neither edits nor marks it.
-    const QRect r = w->sgDataAry->visualItemRect(w->sgDataAry->item(44, 1));
-    QTest::mouseClick(w->sgDataAry->viewport(), Qt::LeftButton, {}, r.center());
+    ASSERT_TRUE(as_user::click_entry(w->sgDataAry, w->sgDataAry->model()->index(44, 1)));
     ASSERT_EQ(w->sgDataAry->currentRow(), 44);
-    QTest::keyClicks(QApplication::focusWidget(), "5");
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_5));
     EXPECT_EQ(w->sgDataAry->item(44, 1)->text(), "0000000000");
     EXPECT_EQ(w->sgDataAry->item(44, 0)->text(), "[043]");
     // A rebuild of the grid clears the marks.
@@ -915,7 +955,7 @@ TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
     w->show();
     w->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(w));
-    w->tbLoadFromDrv->trigger();
+    tool(w->tbLoadFromDrv);
     ASSERT_TRUE(w->pWorker->Is_Exist_CAP2());
     page(w->tsCAC);
     click(w->cbP539X1);   // X1 opens the trigger PR edits
@@ -935,14 +975,14 @@ TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.index);
         page(k.page);
+        // 10, then a 0 typed after it: 100, one past the array's 100 values.
+        type(k.edit, "10");
         const int32_t before = ds_value(k.index);
-        k.edit->setText("10");
-        QTest::keyClick(k.edit, Qt::Key_0);   // 100: the array holds 100 values
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_0));
         EXPECT_TRUE(w->BalloonHint1->isVisible());
         EXPECT_EQ(w->BalloonHint1->text().toStdString(), balloon);
         EXPECT_EQ(ds_value(k.index), before);
-        k.edit->setText("9");
-        QTest::keyClick(k.edit, Qt::Key_9);
+        type(k.edit, "99");
         EXPECT_FALSE(w->BalloonHint1->isVisible());
         EXPECT_EQ(ds_value(k.index), 99);
         EXPECT_TRUE(ds_modified(k.index));
@@ -953,25 +993,22 @@ TEST_F(CapCmpWindow, StartAddressEditsCheckTheArrayAndKeepTheirOwnParameter)
 
     // Leaving: out of range takes the focus back; empty gets the data set's value.
     page(w->tsCAC);
-    w->edP5_36->setFocus();
-    w->edP5_36->setText("150");
-    w->edP5_37->setFocus();
-    QApplication::processEvents();
+    // Typed key by key, 150 passes through 1 and 15, which the data set takes; 150 it does not.
+    type(w->edP5_36, "150");
+    ASSERT_TRUE(as_user::click(w->edP5_37));
     EXPECT_EQ(QApplication::focusWidget(), w->edP5_36);
     EXPECT_TRUE(w->BalloonHint1->isVisible());
-    EXPECT_EQ(ds_value(36), 99);
-    w->edP5_36->clear();
-    w->edP5_37->setFocus();
-    QApplication::processEvents();
-    EXPECT_EQ(w->edP5_36->text(), "99");
-    w->edP5_36->setFocus();
-    w->edP5_36->setText("42");
-    w->edP5_37->setFocus();
-    QApplication::processEvents();
+    EXPECT_EQ(ds_value(36), 15);
+    type(w->edP5_36, "");
+    ASSERT_TRUE(as_user::click(w->edP5_37));
+    EXPECT_EQ(w->edP5_36->text(), "15");
+    type(w->edP5_36, "42");
+    ASSERT_TRUE(as_user::click(w->edP5_37));
     EXPECT_EQ(ds_value(36), 42);
     // Letters give the edit the data set's value again and say why.
-    w->edP5_36->setFocus();
-    QTest::keyClicks(w->edP5_36, "x");
+    // A click into the field puts the cursor after its short text.
+    ASSERT_TRUE(as_user::click(w->edP5_36));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_X));
     EXPECT_EQ(w->edP5_36->text(), "42");
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"'42x' is not a valid integer value"}));
 }
@@ -993,15 +1030,17 @@ TEST_F(CapCmpWindow, PageChangeRefreshesCountLabelsAndTheFontTest)
     EXPECT_EQ(w->edP5_56->text(), "50");
 
     // The count labels show the held counts again when clicked.
-    w->stP538->setText("9");
-    w->stP558->setText("9");
-    QTest::mouseClick(w->stP538, Qt::LeftButton);
-    QTest::mouseClick(w->stP558, Qt::LeftButton);
+    page(w->tsCAC);
+    w->stP538->setText("9");   // a stale count (a label takes no typing)
+    ASSERT_TRUE(as_user::click(w->stP538));
+    page(w->tbsCMP);
+    w->stP558->setText("9");   // as above
+    ASSERT_TRUE(as_user::click(w->stP558));
     EXPECT_EQ(w->stP538->text(), "1");
     EXPECT_EQ(w->stP558->text(), "1");
 
-    w->Edit1->setText("Hello");
-    w->Edit2->setText("10");
+    w->Edit1->setText("Hello");   // on the hidden page TabSheet1, as the test below
+    w->Edit2->setText("10");      // as above
     w->Button1Click();   // the font test sits on the hidden page TabSheet1
     const int width = w->CheckBox1->width(), rows = 50 / width + 1;
     EXPECT_EQ(w->CheckBox1->text(), "Hello");
@@ -1019,7 +1058,7 @@ TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
         cmds.group_capacity[5] = 120;   // the drive has the second capture
     }
     open();
-    w->tbLoadFromDrv->trigger();
+    tool(w->tbLoadFromDrv);
     ds_range(37, 0, 50);
     ds_range(57, 0, 50);
     ds_range(108, 0, 50);
@@ -1037,22 +1076,27 @@ TEST_F(CapCmpWindow, SettingsWritesRefuseAValueOutsideItsParametersRange)
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
         page(k.page);
-        w->edP539U->setText("0");
-        w->edP5_38->setText("4");
-        pick(w->rgP539Y, 0);
-        pick(w->rgP559Y, 2);
-        pick(w->rgP5110Y, 0);
-        w->edP559CBA->setText("100");
-        w->edP5_109->setText("4");
-        w->edP5110U->setText("0");
-        k.edit->setText("51");
+        // The page's other settings made valid first.
+        if (k.page == w->tsCAC) {
+            type(w->edP539U, "0");
+            type(w->edP5_38, "4");
+            pick(w->rgP539Y, 0);
+        } else if (k.page == w->tbsCMP) {
+            pick(w->rgP559Y, 2);
+            type(w->edP559CBA, "100");
+        } else {
+            pick(w->rgP5110Y, 0);
+            type(w->edP5_109, "4");
+            type(w->edP5110U, "0");
+        }
+        type(k.edit, "51");
         ui.messages.clear();
         drive.clear_log();
-        k.write->click();
+        click(k.write);
         EXPECT_TRUE(writes().empty());
         EXPECT_EQ(w->stInfo->text().toStdString(), k.message);
-        k.edit->setText("50");
-        k.write->click();
+        type(k.edit, "50");
+        click(k.write);
         EXPECT_FALSE(writes().empty());
     }
 }
@@ -1063,29 +1107,27 @@ TEST_F(CapCmpWindow, ModeWordEditorsKeepTheDataSetCurrent)
     w->show();
     page(w->tsCAC);
     // Start from a page with every box clear.
-    for (QCheckBox* c : {w->cbP539X1, w->cbP539X2, w->cbP539X3}) c->setChecked(false);
+    for (QCheckBox* c : {w->cbP539X1, w->cbP539X2, w->cbP539X3}) tick(c, false);
     type(w->edP539U, "0");
     click(w->cbP539X1);
     click(w->cbP539X3);
     pick(w->rgP539Y, 3);
     pick(w->rgP539Z, 1);
-    w->edP539U->selectAll();
-    QTest::keyClicks(w->edP539U, "5");
+    type(w->edP539U, "5");
     EXPECT_EQ(ds_value(39), 20794);   // 2 + 8 + 48 + 256 + 20480, bit 0 clear
     EXPECT_TRUE(ds_modified(39));
 
     page(w->tbsCMP);
-    for (QCheckBox* c : {w->cbP559X1, w->cbP559X2, w->cbP559X3, w->cbP559U1}) c->setChecked(false);
+    for (QCheckBox* c : {w->cbP559X1, w->cbP559X2, w->cbP559X3, w->cbP559U1}) tick(c, false);
     type(w->edP559CBA, "1");
     click(w->cbP559X1);
     pick(w->rgP559Y, 2);
     pick(w->rgP559Z, 0);
     click(w->cbP559U1);
-    w->edP559CBA->selectAll();
-    QTest::keyClicks(w->edP559CBA, "100");
+    type(w->edP559CBA, "100");
     EXPECT_EQ(ds_value(59), 0x641022);
-    // A text that is no number sets nothing and says why.
-    QTest::keyClicks(w->edP559CBA, "x");
+    // A text that is no number sets nothing and says why: x typed after the value.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_X));
     EXPECT_EQ(ds_value(59), 0x641022);
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"'100x' is not a valid integer value"}));
 }

@@ -8,7 +8,7 @@ TEST_F(EcamWindow, ColourPanelsAndTheTestPie)
     TECAM_F* w = manual_table(5);
     ASSERT_NE(w, nullptr);
     w->Set_Position_Texts({"0", "300", "100", "500", "200", "0"});
-    for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
+    for (QCheckBox* c : {w->ckY1, w->ckY2}) check(c, false);
     press(w->bbDraw);
     auto count = [&](QColor c) {
         const QImage& img = w->Chart_Image();
@@ -26,7 +26,8 @@ TEST_F(EcamWindow, ColourPanelsAndTheTestPie)
             static_cast<QColorDialog&>(d).setCurrentColor(orange);
             d.accept();
         });
-        QTest::mouseClick(w->paPosLine, Qt::LeftButton);
+        ASSERT_TRUE(as_user::scroll_into_view(w->paPosLine));
+        ASSERT_TRUE(as_user::click(w->paPosLine));
     }
     // The position curve is drawn again in the chosen colour.
     EXPECT_EQ(w->paPosLine->palette().color(QPalette::Window), orange);
@@ -38,13 +39,15 @@ TEST_F(EcamWindow, ColourPanelsAndTheTestPie)
             static_cast<QColorDialog&>(d).setCurrentColor(Qt::green);
             d.reject();
         });
-        QTest::mouseClick(w->paPosLine, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(w->paPosLine));
     }
     EXPECT_EQ(w->paPosLine->palette().color(QPalette::Window), orange);
 
     // The test pie covers the left of its ellipse and leaves its thin wedge.
     EXPECT_NE(w->Circuit_Image().pixelColor(5, 50), QColor(Qt::white));
-    QTest::mouseClick(w->Panel6, Qt::LeftButton);
+    show_tab(w->PageControl2, w->tsCircuitPic);
+    ASSERT_TRUE(as_user::scroll_into_view(w->Panel6));
+    ASSERT_TRUE(as_user::click(w->Panel6));
     EXPECT_EQ(w->Circuit_Image().pixelColor(5, 50), QColor(Qt::white));
     EXPECT_NE(w->Circuit_Image().pixelColor(48, 62), QColor(Qt::white));
 }
@@ -82,24 +85,25 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     ASSERT_FALSE(w->tcAxis->isHidden());
     // Axis 1: speed areas of 40 areas; axis 2: a rotary cutter II; axis 3: a cubic curve.
     go_to_way(w, 1);
-    w->edAreaNo->setText("40");
-    w->ed_nS->setText("3");
-    w->edLead->setText("90000");
+    type(w->edAreaNo, "40");
+    type(w->ed_nS, "3");
+    type(w->edLead, "90000");
     press(w->bbCreateProfileTB);
     const auto axis1 = row_texts(w->sgCAMtable, 2);
-    emit w->tcAxis->tabBarClicked(1);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 2"));
     ASSERT_EQ(w->Current_Axis(), 1);
     go_to_way(w, 3);
-    w->edBigL->setText("1500");
+    type(w->edBigL, "1500");
     press(w->bbCutterOk);
     const auto axis2 = row_texts(w->sgCAMtable, 2);
     ASSERT_EQ(axis2.size(), 8u);
-    emit w->tcAxis->tabBarClicked(2);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 3"));
     go_to_way(w, 5);
     press(w->bbCreateCubic);
-    // The shared fields typed on this axis do not leak into the others.
-    w->edBigL->setText("1800");
-    w->edLead->setText("50000");
+    // The shared fields changed on this axis do not leak into the others.
+    ASSERT_FALSE(w->edBigL->isVisible() || w->edLead->isVisible());
+    w->edBigL->setText("1800");   // on another way's page: no person types here on this axis
+    w->edLead->setText("50000");  // as above
     const auto axis3 = row_texts(w->sgCAMtable, 2);
     ASSERT_EQ(axis3.size(), 73u);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -112,7 +116,7 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     } cases[] = {{0, 1, w->tsProfile1, &axis1}, {1, 3, w->tsCutting, &axis2}, {2, 5, w->tsCubic, &axis3},
                  {1, 3, w->tsCutting, &axis2}};
     for (const Case& c : cases) {
-        emit w->tcAxis->tabBarClicked(c.axis);
+        ASSERT_TRUE(as_user::choose_tab(w->tcAxis, w->tcAxis->tabText(c.axis)));
         ASSERT_EQ(w->Current_Axis(), c.axis);
         EXPECT_EQ(w->cbCreateTable->currentIndex(), c.way) << c.axis;
         EXPECT_EQ(w->pcSetting->currentWidget(), c.page) << c.axis;
@@ -121,7 +125,7 @@ TEST_F(EcamWindow, EachAxisKeepsItsWayAndTable)
     }
     EXPECT_EQ(w->edBigL->text(), "1500");
     EXPECT_EQ(s.Cutter[1].dBigL, 1500);
-    emit w->tcAxis->tabBarClicked(0);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 1"));
     EXPECT_EQ(w->edLead->text(), "90000");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), axis1);
     EXPECT_EQ(s.SpeedSec[0].nTotN, 41);
@@ -137,8 +141,8 @@ TEST_F(EcamWindow, DenseCurveDrawsTheSamePixelsAsAllItsSamples)
     std::vector<std::string> pos;
     for (int i = 0; i <= 60; ++i) pos.push_back(std::to_string(int(5000 * std::sin(i * 0.3)) + (i % 7) * 900));
     w->Set_Position_Texts(pos);
-    for (QCheckBox* c : {w->ckY1, w->ckY2}) c->setChecked(false);
-    w->ed_nDetailY_No->setText("145");
+    for (QCheckBox* c : {w->ckY1, w->ckY2}) check(c, false);
+    w->ed_nDetailY_No->setText("145");   // on the chart's Setting tab, which is kept hidden from a person
     press(w->bbDraw);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     const CECAMTABLE& t = dev->Get_ECAM_DS()->Tables[0];
@@ -217,7 +221,7 @@ TEST_F(EcamWindow, ReadFromAThreeAxisDriveShowsEachAxisTable)
                  {1, {"10", "11", "12", "13", "14", "15"}, "7200"},
                  {0, {"0", "1", "2", "3", "4", "5"}, "3600"}};
     for (const Case& c : cases) {
-        emit w->tcAxis->tabBarClicked(c.axis);
+        ASSERT_TRUE(as_user::choose_tab(w->tcAxis, w->tcAxis->tabText(c.axis)));
         ASSERT_EQ(w->Current_Axis(), c.axis);
         EXPECT_EQ(row_texts(w->sgCAMtable, 2), c.row) << c.axis;
         EXPECT_EQ(w->edP584->text(), c.p584) << c.axis;
@@ -235,19 +239,25 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
     go_to_way(w, 5);
     const int tab = w->pcPoly3Rlt->indexOf(w->tsPolyProp);
     EXPECT_FALSE(w->pcPoly3Rlt->isTabVisible(tab));
-    w->ActUnMark->trigger();
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
+    ASSERT_TRUE(as_user::can_use(w->pcPoly3Rlt->tabBar()));
     ASSERT_TRUE(w->pcPoly3Rlt->isTabVisible(tab));
-    w->pcPoly3Rlt->setCurrentWidget(w->tsPolyProp);
 
+    // The segments typed into their cells, each cell that differs from what it shows.
     auto set_rows = [w](const std::vector<std::vector<const char*>>& rows) {
         for (int r = 1; r < w->sgPolyProp->rowCount(); ++r)
             for (int c = 1; c <= 4; ++c) {
                 const char* t = size_t(r - 1) < rows.size() ? rows[size_t(r - 1)][size_t(c - 1)] : "";
-                w->sgPolyProp->setItem(r, c, new QTableWidgetItem(t));
+                if (cell(w->sgPolyProp, c, r) != t) edit_cell(w->sgPolyProp, r, c, t);
             }
     };
-    w->edInitPos->setText("1000");
-    w->edP519->setText("0.010");
+    // P5-19 chosen on the parameter step, then back to the segments.
+    press(w->bbNext);
+    pick(w->cbP519, "0.01");
+    ASSERT_EQ(w->edP519->text(), "0.01");
+    press(w->bbPrev);
+    show_tab(w->pcPoly3Rlt, w->tsPolyProp);
+    type(w->edInitPos, "1000");
     set_rows({{"up", "4000", "3", "1"}, {"down", "1000", "3", "1"}, {"", "9", "9", "2"}});
     press(w->BitBtn7);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -279,7 +289,7 @@ TEST_F(EcamWindow, SegmentBuilderBuildsLinesAndRefusesCurves)
     };
     for (const Case& c : refused) {
         rec.messages.clear();
-        w->edInitPos->setText(c.init);
+        type(w->edInitPos, c.init);
         set_rows(c.rows);
         press(w->BitBtn7);
         ASSERT_EQ(rec.messages.size(), 1u) << c.shown;
@@ -314,11 +324,16 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
         EXPECT_EQ(w->stMark->isVisible(), c.remark) << c.way;
     }
     // The remark keeps 18 pixels inside its panel as the window changes size.
+    // (The window's frame in the main window's area is resized, and put back after.)
+    QWidget* frame = w->parentWidget();
+    const QRect kept = frame->geometry();
     for (int width : {1036, 1300}) {
-        w->resize(width, 720);
+        frame->resize(width + frame->width() - w->width(), frame->height());
         QCoreApplication::processEvents();
         EXPECT_EQ(w->stMark->width(), w->Panel8->width() - 18) << width;
     }
+    frame->setGeometry(kept);
+    QCoreApplication::processEvents();
 
     // The matching list: wide while open, the panel's width less 15 after, its text as hint.
     go_to_way(w, 1);
@@ -329,7 +344,7 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
     w->cbAutoMatchWay->hidePopup();
     QCoreApplication::processEvents();
     EXPECT_EQ(w->cbAutoMatchWay->width(), w->cbProfile1->width() - 15);
-    w->cbAutoMatchWay->setCurrentIndex(2);
+    pick(w->cbAutoMatchWay, w->cbAutoMatchWay->itemText(2));
     {
         QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), w->cbAutoMatchWay->mapToGlobal(QPointF(5, 5)));
         QCoreApplication::sendEvent(w->cbAutoMatchWay, &enter);
@@ -339,7 +354,7 @@ TEST_F(EcamWindow, WizardFiguresRemarkListWidthAndGridHint)
     // The cubic grid: the hint follows the mouse right of the type column and hides left
     // of it and when the mouse leaves the grid.
     go_to_way(w, 5);
-    w->pcPoly3Rlt->setCurrentWidget(w->tsCubic_SGA);
+    show_tab(w->pcPoly3Rlt, w->tsCubic_SGA);
     QCoreApplication::processEvents();
     QWidget* vp = w->sgM->viewport();
     auto move = [vp](int x, int y) {
@@ -372,13 +387,13 @@ TEST_F(EcamWindow, RedrawsAfterOtherAreasAndDetailMatchAFirstDraw)
     } cases[] = {{10, 20, false, 4000, 300}, {12, 20, true, 4000, 300}, {12, 7, false, 4000, 300},
                  {10, 20, false, 4000, 300}, {10, 20, false, 3, 0}, {9, 33, true, 4000, 300}};
     auto draw = [&](TECAM_F* w, const Case& c) {
-        w->edAreaNo->setText(QString::number(c.areas));
+        type(w->edAreaNo, QString::number(c.areas));
         press(w->bbCreatTable);
         std::vector<std::string> pos;
         for (int i = 0; i <= c.areas; ++i) pos.push_back(std::to_string(int(c.amplitude * std::sin(i * 0.7)) + c.step * i));
         w->Set_Position_Texts(pos);
-        w->cbSecLine->setChecked(c.sections);
-        w->ed_nDetailY_No->setText(QString::number(c.detail));
+        w->cbSecLine->setChecked(c.sections);   // on a page the wizard never shows a person
+        w->ed_nDetailY_No->setText(QString::number(c.detail));   // on the chart's hidden Setting tab
         // The grid's division follows the span of the table drawn before, so the second
         // Draw is the one compared.
         press(w->bbDraw);

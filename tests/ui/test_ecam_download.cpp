@@ -101,13 +101,13 @@ TEST_F(EcamDownload, TableDownloadAndTheSwitch)
     }
     // Equal angles stop at the second of them.
     rec.messages.clear();
-    w->sgCAMtable->item(1, 3)->setText("72");
+    w->sgCAMtable->item(1, 3)->setText("72");   // the angles take no typing; a table opened from a file can hold these
     press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{
                                 "Point 2 : Input error, check again please!Point 2can't large thna previous points!"}));
     // A field that is no number is named.
     rec.messages.clear();
-    w->sgCAMtable->item(1, 3)->setText("144");
+    w->sgCAMtable->item(1, 3)->setText("144");   // as above
     type(w->edP581, "a");
     press(w->bbDownloadStep1);
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"P5-81: Input error, check again please!"}));
@@ -243,7 +243,7 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
     // From the last capture: its start and count in P5-36 and P5-38.
     set_p5(36, 20);
     set_p5(38, 7);
-    w->rbLoadFromCap->setChecked(true);
+    press(w->rbLoadFromCap);
     press(w->bbRAry);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->stCAPinf->text(), "CAP array start addr.=20,  CAP array size=7");
@@ -261,7 +261,7 @@ TEST_F(EcamDownload, ArrayReadsFillThePointTable)
                  {false, "6", "58", 7, "The size for reading from array is out of data array size!"},
                  {false, "6", "-3", 7, "The size for reading from array is out of data array size!"}};
     for (const Case& c : cases) {
-        (c.capture ? w->rbLoadFromCap : w->rbLoadFromAryAdr)->setChecked(true);
+        press(c.capture ? w->rbLoadFromCap : w->rbLoadFromAryAdr);
         type(w->edFromAreaNo, c.areas);
         type(w->edAdr, c.adr);
         set_p5(38, c.cap_count);
@@ -324,7 +324,7 @@ protected:
     // The step-3 fields as a new edit leaves them.
     void tbNewEdit_defaults()
     {
-        for (QLineEdit* e : {w->edP585, w->edP586, w->edP587, w->edP590}) e->setText("0");
+        for (QLineEdit* e : {w->edP585, w->edP586, w->edP587, w->edP590}) type(e, "0");
         type(w->edP591, "1");
     }
     void SetUp() override
@@ -374,7 +374,7 @@ TEST_F(EcamRanges, ParameterDownloadRefusesValuesOutOfTheirRanges)
                  {w->edP591, "9", ""}};
     for (const Case& c : cases) {
         tbNewEdit_defaults();
-        c.field->setText(c.text);
+        type(c.field, c.text);
         serial->clear_log();
         rec.messages.clear();
         press(w->bbDownloadStep2);
@@ -394,13 +394,13 @@ TEST_F(EcamRanges, GearWriteRefusesValuesOutOfTheirRanges)
     Scripted_Prompt sp;
     sp.expect_dialog("ECAM_FastInput_F", [&](QDialog& d) {
         auto& f = static_cast<TECAM_FastInput_F&>(d);
-        f.edP144->setText("536870912");
-        f.edP145->setText("10");
+        type(f.edP144, "536870912");
+        type(f.edP145, "10");
         serial->clear_log();
         press(f.bbWrite);
         EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 is out of the parameter's range!");
         EXPECT_TRUE(writes().empty());
-        f.edP144->setText("536870911");
+        type(f.edP144, "536870911");
         press(f.bbWrite);
         EXPECT_EQ(writes().size(), 1u);
         press(f.BitBtn1);

@@ -25,7 +25,7 @@ void expect_detail(Scripted_Prompt& sp, std::string& seen)
     sp.expect_dialog("Dlg_Msg_Detail_F", [&seen](QDialog& d) {
         auto& f = static_cast<TDlg_Msg_Detail_F&>(d);
         seen = f.stMsgMain->text().toStdString();
-        f.btnOK->click();
+        ASSERT_TRUE(as_user::click(f.btnOK));
     });
 }
 
@@ -39,24 +39,24 @@ TEST_F(EcamWindow, SpeedAreaWayFillsTheTableAsItsGenerator)
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsProfile1);
     EXPECT_EQ(w->paTable->parentWidget(), w->tsTableInProfile1);
     // Percent and points follow each other.
-    w->edAreaNo->setText("200");
+    type(w->edAreaNo, "200");
     std::vector<std::string> pts;
     for (QLineEdit* e : w->edPoints_S) pts.push_back(e->text().toStdString());
     EXPECT_EQ(pts, (std::vector<std::string>{"16", "54", "60", "26", "44"}));
     EXPECT_EQ(w->edProfile1_S[4]->text(), "22");
-    w->edPoints_S[0]->setText("10");
+    type(w->edPoints_S[0], "10");
     EXPECT_EQ(w->edProfile1_S[0]->text(), "5.0");
     EXPECT_EQ(w->edProfile1_S[4]->text(), "25.0");
     EXPECT_EQ(w->edPoints_S[4]->text(), "50");
-    w->edAreaNo->setText("7");
+    type(w->edAreaNo, "7");
     EXPECT_EQ(w->ed_nDetailY_No->text(), "103");
-    w->edAreaNo->setText("200");
+    type(w->edAreaNo, "200");
 
     struct Case {
         int auto_way;
     } cases[] = {{0}, {2}};
     for (const Case& c : cases) {
-        w->cbAutoMatchWay->setCurrentIndex(c.auto_way);
+        pick(w->cbAutoMatchWay, w->cbAutoMatchWay->itemText(c.auto_way));
         CSPEEDSEC ref;
         ref.nLead = w->edLead->text().toInt();
         ref.nTotN = 201;
@@ -83,19 +83,19 @@ TEST_F(EcamWindow, SpeedAreaWayFillsTheTableAsItsGenerator)
     }
     // A letter in an area's points stops the generation with the area's name.
     const QString before = cell(w->sgCAMtable, 5, 2);
-    w->edPoints_S[2]->setText("x");
+    type(w->edPoints_S[2], "x");
     rec.messages.clear();
     press(w->bbCreateProfileTB);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "CONST: Input error, check again please!");
     EXPECT_EQ(cell(w->sgCAMtable, 5, 2), before);
     // The master speed per pulse, and the input error in its place when a field is empty.
-    w->edMaster_V->setText("50");
+    type(w->edMaster_V, "50");
     EXPECT_EQ(w->stMaster_V2->text(), "0.0005");
-    w->edMaster_V->setText("");
+    type(w->edMaster_V, "");
     EXPECT_EQ(w->stMaster_V2->text(), "Input error, check again please!");
     // A slave pulse text that is no number leaves no exception, only the last error.
-    w->edPulseS->setText("abc");
+    type(w->edPulseS, "abc");
     EXPECT_EQ(w->strErrMsg, "Input error! abc");
 }
 
@@ -149,9 +149,12 @@ TEST_F(EcamWindow, CutterWaysFillTheTableAsTheirGenerator)
         EXPECT_EQ(w->tbK->value(), int(ref.dK * 1000));
 
         // The K track bar reshapes the table with the K it sets.
-        const int k = (w->tbK->minimum() + w->tbK->maximum()) / 2;
+        // The person clicks the slider and presses End: K at its largest.
+        const int k = w->tbK->maximum();
         ASSERT_NE(k, w->tbK->value());
-        w->tbK->setValue(k);
+        ASSERT_TRUE(as_user::click(w->tbK));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_End));
+        ASSERT_EQ(w->tbK->value(), k);
         ref.dK = k / 1000.0;
         ASSERT_TRUE(way == 2 ? ref.CalcuateCutterTable_I(false) : ref.CalcuateCutterTable_II(false));
         want.clear();
@@ -212,12 +215,13 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
     }
     // Degrees that leave no room: the two-line message in red and in a box.
     rec.messages.clear();
-    w->edPS3->setText("300");
+    show_tab(w->PageControl3, w->tsCuttingIV);
+    type(w->edPS3, "300");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].find("The range of input degree is out of range!"), std::string::npos) << rec.messages[0];
     EXPECT_EQ(w->stCutIVinf->text().toStdString().substr(0, 42), "The range of input degree is out of range!");
     EXPECT_NE(w->stCutIVinf->styleSheet().indexOf("red"), -1);
-    w->edPS3->setText("80");
+    type(w->edPS3, "80");
 
     // The printer way with its value lists' defaults.
     go_to_way(w, 6);
@@ -245,7 +249,8 @@ TEST_F(EcamWindow, SyncWaysFillTheTableAsTheirGenerator)
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), ints_text(want));
     EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[0], 6);
     // The encoder pulses typed in the list become P5-84.
-    w->veCutPtr->item(8, 1)->setText("12345");
+    show_tab(w->pcCuPrt, w->tsCutPrtSketch);
+    edit_cell(w->veCutPtr, 8, 1, "12345");
     EXPECT_EQ(w->edP584->text(), "12345");
 }
 
@@ -282,70 +287,91 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     EXPECT_EQ(dev->Get_ECAM_DS()->nCreateType[0], 5);
 
     // A position with a fraction, as a drag writes it, is read; P5-19 "0.01" scales by 100.
-    w->sgM->item(2, 2)->setText("4500.5");
-    w->cbP519->setCurrentIndex(2);
+    show_tab(w->pcPoly3Rlt, w->tsCubic_SGA);
+    edit_cell(w->sgM, 2, 2, "4500.5");
+    press(w->bbNext);   // the scale is chosen on the parameter step
+    pick(w->cbP519, "0.01");
+    press(w->bbPrev);
     press(w->bbCreateCubic);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(cell(w->sgCAMtable, 2, 2), "25000");
-    w->cbP519->setCurrentIndex(0);
+    press(w->bbNext);
+    pick(w->cbP519, "1");
+    press(w->bbPrev);
     // A point past 360 degrees fails the sampling with its segment; the table stays.
     const auto kept = row_texts(w->sgCAMtable, 2);
     const QImage chart = w->Chart_Image().copy();
-    w->sgM->item(3, 1)->setText("400");
+    show_tab(w->pcPoly3Rlt, w->tsCubic_SGA);
+    edit_cell(w->sgM, 3, 1, "400");
     press(w->bbCreateCubic);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 35), "SampleFromPoly() failed! :\n at i=1 ");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), kept);
     EXPECT_EQ(w->Chart_Image(), chart);
-    w->sgM->item(3, 1)->setText("360");
+    show_tab(w->pcPoly3Rlt, w->tsCubic_SGA);
+    edit_cell(w->sgM, 3, 1, "360");
 
     // Type changes fill the directions; insert and delete keep the first and last points.
-    w->sgM->item(1, 4)->setText("NA");
-    w->sgM->item(1, 5)->setText("NA");
-    w->sgM->setCurrentCell(1, 3);
+    edit_cell(w->sgM, 1, 4, "NA");
+    edit_cell(w->sgM, 1, 5, "NA");
+    ASSERT_TRUE(as_user::click_entry(w->sgM, w->sgM->model()->index(1, 3)));
     EXPECT_FALSE(w->cbPoly2Curve->isHidden());
-    w->cbPoly2Curve->setCurrentIndex(2);
-    emit w->cbPoly2Curve->activated(2);
+    pick(w->cbPoly2Curve, "[3]:Cubic Curve");
     EXPECT_EQ(cell(w->sgM, 4, 1), "90");
     EXPECT_EQ(cell(w->sgM, 5, 1), "270");
-    w->sgM->setCurrentCell(1, 1);
+    ASSERT_TRUE(as_user::click_entry(w->sgM, w->sgM->model()->index(1, 1)));
     press(w->bbCreateCubic);
-    w->nP3Row = 0;
-    w->Delete1Click();
+    // The chart's menu, opened with a right click where the mouse points at a degree: it
+    // inserts after the nearest point and deletes the nearest point, never the ends.
+    show_tab(w->pcPoly3Rlt, w->tsCubicImg);
+    // The pointer rests over the chart at a degree (as_user has no hover of its own: the
+    // move is the one the mouse makes on its way to the right click), then the menu.
+    const auto chart_menu = [&](double deg, int nearest, const QString& item) {
+        const CCUBIC& cu = dev->Get_ECAM_DS()->Cubic[0];
+        const QPoint p(int(std::ceil(20 + deg * cu.dScaleX)), 110);
+        ASSERT_TRUE(as_user::detail::reachable(w->imgP3, p));
+        QTest::mouseMove(w->imgP3, p);
+        ASSERT_EQ(w->nP3Point, nearest) << deg;
+        ASSERT_TRUE(as_user::context_menu(w->imgP3, p, item));
+    };
+    chart_menu(0, 0, "Delete");
     EXPECT_EQ(w->sgM->rowCount(), 4);
-    w->nP3Row = 2;
-    w->pmInsertClick();
+    // 230 degrees lies nearer the last point (360) than the one before it (90).
+    chart_menu(230, 2, "Insert");
     EXPECT_EQ(w->sgM->rowCount(), 4);
-    w->nP3Row = 0;
-    w->dP3Angle = 45;
-    w->dP3Pos = 100;
-    w->pmInsertClick();
+    chart_menu(45, 0, "Insert");
     ASSERT_EQ(w->sgM->rowCount(), 5);
     EXPECT_EQ(cell(w->sgM, 1, 2), "45");
-    w->nP3Row = 1;
-    w->Delete1Click();
+    chart_menu(46, 1, "Delete");
     EXPECT_EQ(w->sgM->rowCount(), 4);
 
     // The binary file's way samples each degree; it allows only the first three scales.
     go_to_way(w, 7);
     EXPECT_EQ(w->edSapRate->text(), "1");
     EXPECT_FALSE(w->edSapRate->isEnabled());
-    w->sgM->item(1, 3)->setText("[1]:Constant Line");
+    show_tab(w->pcPoly3Rlt, w->tsCubic_SGA);
+    ASSERT_TRUE(as_user::click_entry(w->sgM, w->sgM->model()->index(1, 3)));
+    pick(w->cbPoly2Curve, "[1]:Constant Line");
     rec.messages.clear();
     press(w->bbCreateCubic);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_EQ(w->edAreaNo->text(), "360");
     EXPECT_EQ(cell(w->sgCAMtable, 46, 2), "2250");
     rec.messages.clear();
-    w->cbP519->setCurrentIndex(3);
-    emit w->cbP519->activated(3);
+    press(w->bbNext);
+    pick(w->cbP519, "0.001");
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "HMI P5-19 only supports 1, 0.1 and 0.01!");
     EXPECT_EQ(w->pcPoly3Rlt->currentWidget(), w->tsCubicSampTBL);
     // Step 3 of a cubic way shows the list's scale as P5-19.
+    // (Creating the curve puts the field back to 1; the list keeps its choice.)
     choose_way(w, 5);
-    w->cbP519->setCurrentIndex(2);
     press(w->bbNext);
+    press(w->bbNext);
+    pick(w->cbP519, "0.01");
+    press(w->bbPrev);
+    press(w->bbCreateCubic);
+    ASSERT_EQ(w->edP519->text(), "1.000");
     press(w->bbNext);
     EXPECT_EQ(w->edP519->text(), "0.01");
 }
@@ -388,7 +414,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_TRUE(w->Button1->isHidden());
     // With no way chosen the command does nothing.
     rec.pane.clear();
-    w->Button1->click();
+    w->Button1->click();   // a hidden developer command: no person reaches it
     EXPECT_TRUE(rec.pane.empty());
     go_to_way(w, 2);
     press(w->bbCutterOk);
@@ -398,14 +424,14 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_NE(rec.pane.back().find(" Compare result, the size of differences: 0, same=7"), std::string::npos) << rec.pane.back();
     EXPECT_TRUE(std::filesystem::exists(folder / "S_CUT-T1.ini"));
     // A changed cell is one difference.
-    w->sgCAMtable->item(2, 3)->setText("1");
+    edit_cell(w->sgCAMtable, 2, 3, "1");
     w->Button1->click();
     EXPECT_NE(rec.pane.back().find("differences: 1, same=6"), std::string::npos) << rec.pane.back();
 
     // The speed areas write row 3 and their report, and no pane line.
     go_to_way(w, 1);
-    w->edAreaNo->setText("20");
-    w->ed_nS->setText("2");
+    type(w->edAreaNo, "20");
+    type(w->ed_nS, "2");
     press(w->bbCreateProfileTB);
     rec.pane.clear();
     rec.messages.clear();
@@ -427,7 +453,8 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_NE(rec.pane[0].find(" Compare result, the size of differences: 0"), std::string::npos) << rec.pane[0];
     EXPECT_TRUE(std::filesystem::exists(folder / "S_Cubic.ini"));
     std::filesystem::remove(folder / "S_Cubic.ini");
-    w->edSapRate->setText("6");
+    show_tab(w->pcPoly3Rlt, w->tsCubicSampTBL);
+    type(w->edSapRate, "6");
     rec.pane.clear();
     w->Button1->click();
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -438,7 +465,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     EXPECT_FALSE(std::filesystem::exists(folder / "S_Cubic.ini"));
     // An empty gear: the cutter's input error and the conversion's text, in a box.
     go_to_way(w, 2);
-    w->edGearA->setText("");
+    type(w->edGearA, "");
     rec.messages.clear();
     w->Button1->click();
     ASSERT_EQ(rec.messages.size(), 1u);

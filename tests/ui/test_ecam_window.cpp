@@ -53,13 +53,22 @@ TEST_F(EcamWindow, OpensOncePerDeviceAndLeadsThroughTheSteps)
     EXPECT_EQ(w->stStepInf->text(), "Mannually\n\n\nStep 3\nParameter Setting");
 
     // The cutter ways offer neither insert nor delete in the table's menu; the others do.
+    // (The menu is opened on the table of the way's step and its fast input cancelled.)
+    const auto open_menu = [&] {
+        Scripted_Prompt sp;
+        sp.expect_dialog("ECAM_FastInput_F", [](QDialog& d) {
+            ASSERT_TRUE(as_user::click(static_cast<TECAM_FastInput_F&>(d).BitBtn2));
+        });
+        press(w->bbNext);
+        point_menu(w, 1, "Fast Input Y");
+    };
     choose_way(w, 3);
     EXPECT_EQ(w->edAreaNo->text(), "7");
-    w->PopupMenu1Popup();
+    open_menu();
     EXPECT_FALSE(w->puInser1point1->isVisible());
     EXPECT_FALSE(w->puDelete1->isVisible());
     choose_way(w, 1);
-    w->PopupMenu1Popup();
+    open_menu();
     EXPECT_TRUE(w->puInser1point1->isVisible());
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 
@@ -78,7 +87,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     TECAM_F* w = manual_table(5);
     ASSERT_NE(w, nullptr);
     // An existing position stays, new cells count on.
-    w->sgCAMtable->item(2, 2)->setText("500");
+    edit_cell(w->sgCAMtable, 2, 2, "500");
     type(w->edAreaNo, "8");
     press(w->bbCreatTable);
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
@@ -99,14 +108,12 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     type(w->edAreaNo, "8");
     press(w->bbCreatTable);
 
-    // No right-clicked column: nothing is inserted.
-    w->nSelCol = 0;
-    w->puInser1point1->trigger();
+    // A right click on the headings' column: nothing is inserted.
+    point_menu(w, -1, "Insert 1 point");
     EXPECT_EQ(w->sgCAMtable->columnCount(), 10);
     // Insert before point 2: its place is empty, the angles are spaced evenly again.
-    right_click_point(w, 2);
+    point_menu(w, 2, "Insert 1 point");
     EXPECT_EQ(w->nSelCol, 3);
-    w->puInser1point1->trigger();
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(w->edAreaNo->text(), "9");
     EXPECT_EQ(row_texts(w->sgCAMtable, 1),
@@ -118,8 +125,7 @@ TEST_F(EcamWindow, PointTableCreationInsertAndDelete)
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Draw failed! : \nPoint 2 : Input error, check again please!");
     // Delete it again.
-    right_click_point(w, 2);
-    w->puDelete1->trigger();
+    point_menu(w, 2, "Delete");
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "500", "3", "4", "5", "6", "7", "8", "9"}));
     EXPECT_EQ(w->edAreaNo->text(), "8");
     rec.messages.clear();
@@ -137,7 +143,7 @@ TEST_F(EcamWindow, FastInputRunsAndRefusals)
         Scripted_Prompt sp;
         // Increase from 2 to 8, interval 3, start 5, step 1: points 2, 5, 8 become 5, 6, 7.
         script_fast_input(sp, 0, "2", "8", "5", "1", "3");
-        w->puFastInput->trigger();
+        point_menu(w, 1, "Fast Input Y");
         EXPECT_EQ(sp.seen.at(0).title, "Fast Input Editor");
     }
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "2", "5", "4", "5", "6", "7", "8", "7", "10"}));
@@ -145,7 +151,7 @@ TEST_F(EcamWindow, FastInputRunsAndRefusals)
         Scripted_Prompt sp;
         // "/" by 2 to the end of the table, stopping at its last point.
         script_fast_input(sp, 5, "8", "799", "0", "2", "1");
-        w->puFastInput->trigger();
+        point_menu(w, 1, "Fast Input Y");
     }
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"1", "2", "5", "4", "5", "6", "7", "8", "3.5", "5"}));
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -165,7 +171,7 @@ TEST_F(EcamWindow, FastInputRunsAndRefusals)
         rec.messages.clear();
         Scripted_Prompt sp;
         script_fast_input(sp, k.op, k.start, k.end, "0", k.step, k.interval);
-        w->puFastInput->trigger();
+        point_menu(w, 1, "Fast Input Y");
         ASSERT_EQ(rec.messages.size(), 1u) << k.op;
         EXPECT_EQ(rec.messages[0], k.msg);
         EXPECT_EQ(row_texts(w->sgCAMtable, 2), before);
@@ -178,25 +184,25 @@ TEST_F(EcamWindow, FastInputRunsAndRefusals)
         Scripted_Prompt sp;
         sp.expect_dialog("ECAM_FastInput_F", [](QDialog& d) {
             auto& f = static_cast<TECAM_FastInput_F&>(d);
-            f.rgOperate->Set_ItemIndex(0);
-            f.edStart->setText("0");
-            f.edEnd->setText("800");
-            f.edIntervalPoint->setText("1");
+            press(f.rgOperate->Item(0));
+            type(f.edStart, "0");
+            type(f.edEnd, "800");
+            type(f.edIntervalPoint, "1");
             press(f.BitBtn1);
             EXPECT_TRUE(f.isVisible());
-            f.edEnd->setText("799");
-            f.edIntervalPoint->setText("0");
+            type(f.edEnd, "799");
+            type(f.edIntervalPoint, "0");
             press(f.BitBtn1);
             EXPECT_TRUE(f.isVisible());
-            f.rgOperate->Set_ItemIndex(6);
+            press(f.rgOperate->Item(6));
             EXPECT_TRUE(f.edOffsetVal->isHidden());
             EXPECT_EQ(f.lbInterval->text(), "The Start Point of Destination");
-            f.edStart->setText("9");
-            f.edEnd->setText("9");
+            type(f.edStart, "9");
+            type(f.edEnd, "9");
             press(f.BitBtn1);
             EXPECT_FALSE(f.isVisible());
         });
-        w->puFastInput->trigger();
+        point_menu(w, 1, "Fast Input Y");
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"End Data No out of range!", "Interval Points Must >=1 !"}));
     EXPECT_EQ(cell(w->sgCAMtable, 1, 2), "5");
@@ -212,7 +218,7 @@ TEST_F(EcamWindow, PositionListsImportAndExport)
     {
         Scripted_Prompt sp;
         script_list(sp, in, 3, true);
-        w->ImportPoint1->trigger();
+        point_menu(w, 1, "Import Points");
         EXPECT_EQ(sp.seen.at(0).title, "Import points");
     }
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
@@ -225,7 +231,7 @@ TEST_F(EcamWindow, PositionListsImportAndExport)
     {
         Scripted_Prompt sp;
         script_list(sp, in, 0, false, "2", "20");
-        w->ImportPoint1->trigger();
+        point_menu(w, 1, "Import Points");
     }
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "1", "2", "3", "4"}));
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"The number of points to be imported exceeds the talbe size! \n"
@@ -234,20 +240,20 @@ TEST_F(EcamWindow, PositionListsImportAndExport)
     {
         Scripted_Prompt sp;
         script_list(sp, (prog / "missing.txt").string(), 0, true);
-        w->ImportPoint1->trigger();
+        point_menu(w, 1, "Import Points");
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Import points failed! \nOpen File Failed!"}));
 
     // Export: "Tab" into a .csv file writes commas, into .CSV tabs; read back by Python.
-    w->sgCAMtable->item(2, 2)->setText("20.75");
+    edit_cell(w->sgCAMtable, 2, 2, "20.75");
     const std::string csv = (prog / "out.csv").string(), CSV = (prog / "out.CSV").string();
     rec.messages.clear();
     {
         Scripted_Prompt sp;
         script_list(sp, csv, 0, true);
         script_list(sp, CSV, 0, false, "1", "99", true);
-        w->ExportPoints1->trigger();
-        w->ExportPoints1->trigger();
+        point_menu(w, 1, "Export Points");
+        point_menu(w, 1, "Export Points");
     }
     EXPECT_EQ(rec.messages, (std::vector<std::string>{"Export OK!", "Export OK!"}));
     EXPECT_EQ(testsupport::read_bytes(csv), "10,20.75,1,2,3,4,");
@@ -265,12 +271,12 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
 {
     TECAM_F* w = manual_table(10);
     ASSERT_NE(w, nullptr);
-    w->ed_nDetailY_No->setText("10");
+    w->ed_nDetailY_No->setText("10");   // on the chart's Setting tab, which is kept hidden from a person
     // Nothing is read before the first Draw.
     w->imgCAMMouseMove(200, 100);
     EXPECT_TRUE(w->stX->text().isEmpty());
     const std::vector<int> pos{0, 100, 400, 900, 1600, 2500, 3600, 4900, 6400, 8100, 10000};
-    for (size_t i = 0; i < pos.size(); ++i) w->sgCAMtable->item(2, int(i) + 1)->setText(QString::number(pos[i]));
+    for (size_t i = 0; i < pos.size(); ++i) edit_cell(w->sgCAMtable, 2, int(i) + 1, QString::number(pos[i]));
     press(w->bbDraw);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     ASSERT_TRUE(w->bDrawn);
@@ -278,8 +284,8 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     EXPECT_EQ(t.nCurvePoints, 101);
     // The position curve alone: sample k at x = 30 + k x (468 / 100), scaled to the
     // plot's height between its extremes.
-    press(w->ckY1);
-    press(w->ckY2);
+    check(w->ckY1, false);
+    check(w->ckY2, false);
     {
         const QImage only_y = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QColor blue = w->paPosLine->palette().color(QPalette::Window);
@@ -289,8 +295,8 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
         }
         EXPECT_EQ(QColor(only_y.pixel(200, 5)), QColor(223, 230, 224));
     }
-    press(w->ckY1);
-    press(w->ckY2);
+    check(w->ckY1, true);
+    check(w->ckY2, true);
     ASSERT_TRUE(rec.messages.empty()) << rec.messages.front();
     const QImage drawn = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
@@ -317,7 +323,7 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     EXPECT_FALSE(w->bMouseDown);
 
     // With the table values shown, rows 3 and 4 carry the samples at the points.
-    w->cbShowTableVals->setChecked(true);
+    w->cbShowTableVals->setChecked(true);   // on the chart's Setting tab, which is kept hidden from a person
     EXPECT_EQ(cell(w->sgCAMtable, 0, 3), "Velocity V");
     EXPECT_EQ(cell(w->sgCAMtable, 3, 3).toDouble(), t.curVel.pValue[20]);
 }
@@ -330,16 +336,17 @@ TEST_F(EcamWindow, EngageWordFromTheBoxes)
     for (int i = 0; i < 3; ++i) press(w->bbNext);
     ASSERT_EQ(w->pcSetting->currentWidget(), w->tsStep3);
     EXPECT_EQ(w->Engage_Word(), 0);
-    w->gbP588_Y->setCurrentIndex(2);
-    w->gbP588_Z->setCurrentIndex(1);
+    pick(w->gbP588_Y, w->gbP588_Y->itemText(2));
+    pick(w->gbP588_Z, "1");
     press(w->cbP588_U_1);
     EXPECT_FALSE(w->cbP588_U_0->isChecked());
     press(w->cbP588_U_2);
     EXPECT_TRUE(w->rgP588_U2->button(0)->isChecked());
     EXPECT_TRUE(w->edP589->isEnabled());
-    w->rgP588_U2->button(1)->setChecked(true);
+    press(w->rgP588_U2->button(1));
     press(w->cbP588_U_8);
-    w->cbP588_BA->setCurrentIndex(std::min(5, w->cbP588_BA->count() - 1));
+    ASSERT_GT(w->cbP588_BA->count(), 0);
+    pick(w->cbP588_BA, w->cbP588_BA->itemText(std::min(5, w->cbP588_BA->count() - 1)));
     if (w->cbP588_BA->count() > 5) {
         EXPECT_EQ(w->Engage_Word(), 0x5D120);
     }
@@ -383,15 +390,15 @@ TEST_F(EcamWindow, GearPageReadsAndWritesTheDrive)
         EXPECT_EQ(f.edP145->text(), "250");
         EXPECT_EQ(f.lbEncoderResolution->text(), res);
         EXPECT_EQ(f.stPu->text().toDouble(), dev->FW_POS_RESOLUTION * 250.0 / 1000.0);
-        f.edP144->setText("0");
+        type(f.edP144, "0");
         EXPECT_EQ(f.stPu->text(), "Error!");
         // A gear of 0 is refused before anything is written.
         serial->clear_log();
         press(f.bbWrite);
         EXPECT_EQ(rec.messages.back(), "Wrtie P1-44, P1-45 failed! \nP1-44 must be a whole number above 0!");
         EXPECT_TRUE(serial->requests().empty());
-        f.edP144->setText("16777216");
-        f.edP145->setText("100000");
+        type(f.edP144, "16777216");
+        type(f.edP145, "100000");
         press(f.bbWrite);
         press(f.BitBtn1);
     });
@@ -406,9 +413,10 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
     TECAM_F* w = manual_table(6);
     ASSERT_NE(w, nullptr);
     const std::vector<std::string> pos{"0", "-50", "200", "300", "250", "100", "7"};
-    w->Set_Position_Texts(pos);
-    w->edP581->setText("140");
-    w->edP585->setText("12");
+    for (size_t i = 0; i < pos.size(); ++i) edit_cell(w->sgCAMtable, 2, int(i) + 1, QString::fromStdString(pos[i]));
+    type(w->edP581, "140");
+    press(w->bbNext);   // P5-85 is on the parameter step
+    type(w->edP585, "12");
     w->Show_Engage_Word(0x0D120);
     // Saved under the name as chosen; its extension is compared in lower case.
     const std::string file = (prog / "Cam.ECD").string();
@@ -421,7 +429,8 @@ TEST_F(EcamWindow, SaveAsSettingsFileAndOpenAgain)
     ASSERT_TRUE(std::filesystem::exists(file));
     const std::string saved = testsupport::read_bytes(file);
     // An existing file is kept when the overwrite question is answered No.
-    w->edP581->setText("999");
+    press(w->bbPrev);
+    type(w->edP581, "999");
     {
         Scripted_Prompt sp;
         sp.expect_save_file(QString::fromStdString(file));
@@ -474,7 +483,7 @@ TEST_F(EcamWindow, AxisTabsOfAThreeAxisDrive)
     EXPECT_FALSE(w->tcAxis->isHidden());
     w->Set_Position_Texts({"10", "20", "30", "40", "50", "60"});
     // Leaving axis 1 moves it into the store; axis 2 was never edited: step 1.
-    emit w->tcAxis->tabBarClicked(1);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 2"));
     EXPECT_EQ(w->tcAxis->currentIndex(), 1);
     EXPECT_EQ(w->Current_Axis(), 1);
     ECAM_DS& s = *dev->Get_ECAM_DS();
@@ -483,15 +492,17 @@ TEST_F(EcamWindow, AxisTabsOfAThreeAxisDrive)
     EXPECT_EQ(s.nStep[0], 2);
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsBlank);
     // A refused check keeps the tab and says why.
-    w->edP581->setText("abc");
+    choose_way(w, 0);
+    press(w->bbNext);
+    type(w->edP581, "abc");
     rec.messages.clear();
-    emit w->tcAxis->tabBarClicked(0);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 1"));
     EXPECT_EQ(w->tcAxis->currentIndex(), 1);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 37), "CheckECAM() Failed! at Axis=1:\nP5-81 ");
     // Back to axis 1 (index 0): its table and step come back.
-    w->edP581->setText("100");
-    emit w->tcAxis->tabBarClicked(0);
+    type(w->edP581, "100");
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, "Axis 1"));
     EXPECT_EQ(w->tcAxis->currentIndex(), 0);
     EXPECT_EQ(row_texts(w->sgCAMtable, 2), (std::vector<std::string>{"10", "20", "30", "40", "50", "60"}));
     EXPECT_EQ(w->pcSetting->currentWidget(), w->tsTable);

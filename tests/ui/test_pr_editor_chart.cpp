@@ -36,6 +36,10 @@
 #include <fstream>
 #include <sstream>
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 
 using testsupport::Scripted_Prompt;
@@ -204,7 +208,7 @@ TEST_F(PrEditorChart, EachShowingOfTheChartTabRebuildsItFromTheDataSetIntoTheUse
     // Another tab and back: the chart is built again from the set as it is now; "Detail"
     // alone changes nothing until then.
     Set_Path_In_Set(2, 0x00000001);   // the jump becomes a speed path
-    page->chkDisplayDetail->setChecked(true);
+    tick_box(page->chkDisplayDetail, true);
     EXPECT_EQ(KvrGraphviz::DotText, first);
     Click_Tab(w, Setting_Tab(w));
     Click_Tab(w, w->tabChart);
@@ -346,14 +350,14 @@ TEST_F(PrEditorChart, TheListingsStayInTheirFoldersAndArePlainIniFiles)
     // A name that leaves the folder is refused and nothing is written.
     for (const char* bad : {"../escape.txt", "/tmp/escape.txt", "sub/escape.txt", ".."}) {
         const size_t from = rec.pane_lines().size();
-        w->Edit1->setText(bad);
+        w->Edit1->setText(bad);   // the debug panel, hidden from a person, as its buttons here
         w->Button1->click();
         EXPECT_TRUE(pane_has("must name a file inside", from)) << bad;
     }
     EXPECT_FALSE(fs::exists(platform::AppPaths::user_dir() / "escape.txt"));
     EXPECT_FALSE(fs::exists(listings / "sub"));
 
-    w->Edit1->setText("20210512-001.txt");
+    w->Edit1->setText("20210512-001.txt");   // the debug panel, hidden from a person, as its buttons here
     const size_t boxes = rec.messages.size();
     w->Button1->click();
     w->Button7->click();
@@ -436,7 +440,7 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
             cmds.burn_busy_polls = c.busy_polls;
             blocks.fail_block(c.refused_block);
         }
-        w->Edit2->setText(c.method);
+        w->Edit2->setText(c.method);   // the debug panel, hidden from a person, as its buttons here
         const size_t from = rec.pane_lines().size();
         testsupport::Step_Clock clock;
         {

@@ -40,6 +40,9 @@
 #include <string>
 #include <vector>
 
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -82,15 +85,18 @@ protected:
     }
     static void Show_Path(TPrMode_F* w, int path)
     {
-        w->cbMain->Select(3, path - 1);
-        QApplication::processEvents();
+        const QRect r = w->cbMain->Button_Rect(3, path - 1);
+        ASSERT_FALSE(r.isEmpty()) << "the list shows no button of path " << path;
+        ASSERT_TRUE(as_user::scroll_into_view(w->cbMain, r.center()));
+        ASSERT_TRUE(as_user::click(w->cbMain, r.center()));
     }
-    // A list entry chosen as the user chooses it.
+    // A list entry chosen as the user chooses it; a list narrower than its entries by
+    // typing the entry's text.
     static void choose(QComboBox* box, int index)
     {
-        box->setCurrentIndex(index);
-        emit box->activated(index);
-        QApplication::processEvents();
+        ASSERT_TRUE(index >= 0 && index < box->count());
+        if (box->width() < 60 && !box->isEditable()) pr_editor_test::choose_by_keys(box, box->itemText(index));
+        else pr_editor_test::choose_in(box, index);
     }
     // A value of the device's data set (station 0); INT64_MIN when it has none.
     int64_t ds_value(int g, int i)
@@ -152,7 +158,7 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->tbSave->isEnabled());
     Show_Path(w, 3);
-    w->edPr_Data->setText("4321");
+    type_in(w->edPr_Data, "4321");
     std::vector<uint16_t> image;
     {
         CParaM_Worker* ds = dev->Get_ParaM_Worker();
@@ -204,7 +210,7 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
     // An existing name: No writes nothing; Yes overwrites.
     const std::string before = Read_Bytes(par);
     Show_Path(w, 3);
-    w->edPr_Data->setText("99");
+    type_in(w->edPr_Data, "99");
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
@@ -226,7 +232,7 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 3);
-    w->edPr_Data->setText("fast");
+    type_in(w->edPr_Data, "fast");
     const fs::path par = dir.path() / "bad.par";
     rec.messages.clear();
     Save_As(w, par);
@@ -236,11 +242,11 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     EXPECT_EQ(ds_value(6, 7), -20000);
 
     // A failing fold over an existing file leaves its bytes.
-    w->edPr_Data->setText("5");
+    type_in(w->edPr_Data, "5");
     Save_As(w, par);
     ASSERT_TRUE(fs::exists(par));
     const std::string bytes = Read_Bytes(par);
-    w->edPr_Data->setText("fast");
+    type_in(w->edPr_Data, "fast");
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
@@ -250,7 +256,7 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
     EXPECT_EQ(Read_Bytes(par), bytes);
 
     // A write that fails is shown in a box, not only in the pane.
-    w->edPr_Data->setText("6");
+    type_in(w->edPr_Data, "6");
     rec.messages.clear();
     Save_As(w, dir.path() / "no_such_folder" / "x.par");
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Failed to save as the file!"});
@@ -372,14 +378,14 @@ TEST_F(PrEditorFiles, AConvertibleFileIsConvertedThroughTheVersionAndResistorPag
                 EXPECT_FALSE(form.tsParChgVer->isHidden());
                 form.rdgpCvtVersion->Set_ItemIndex(1);
                 form.cbxVersion->addItem("1000-Sub3");
-                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                pr_editor_test::choose_in(form.cbxVersion, QString("1000-Sub3"));
                 form.done(c.version_page);
             });
             if (c.resistor_page)
                 p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
                     auto& form = static_cast<TParaM_Form_F&>(d);
-                    form.edP152->setText("50");
-                    form.edP153->setText("60");
+                    type_in(form.edP152, "50");
+                    type_in(form.edP153, "60");
                     form.done(c.resistor_page);
                 });
             result = w->OpenPrModeFile(par.string());
@@ -436,7 +442,7 @@ TEST_F(PrEditorFiles, TheConversionReportWritesALinePerStatusAndSettlesWithTheUs
         p.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
             auto& form = static_cast<TParaM_Form_F&>(d);
             EXPECT_FALSE(form.cbUseDef->isChecked()) << "cleared at the start of the report";
-            form.cbUseDef->setChecked(true);
+            tick_box(form.cbUseDef, true);
             form.done(10);
         });
         ASSERT_EQ(w->ParaCVT_Show_Result_Info(opt), 1);
@@ -483,7 +489,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 3);
-    w->edPr_Data->setText("777");
+    type_in(w->edPr_Data, "777");
     const fs::path par = dir.path() / "dropped.par";
     Save_As(w, par);
     ASSERT_TRUE(fs::exists(par));
@@ -607,11 +613,7 @@ TEST_F(PrEditorFiles, TheWriteParameterChoosersDescribeTheChosenParameterAndFoll
     };
     ASSERT_TRUE(item(1, 20) && item(1, 20)->Is_Read_Only());
     auto desc = [this](int g, int i) { return QString::fromStdString(dev->PARA_Get_Desc_Text(0, g, i)); };
-    auto type = [](QComboBox* box, const QString& text) {
-        box->lineEdit()->setText(text);
-        emit box->lineEdit()->textEdited(text);
-        QApplication::processEvents();
-    };
+    auto type = [](QComboBox* box, const QString& text) { type_in(box, text); };
     const size_t pane_before = rec.pane_lines().size();
     Show_Path(w, 6);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -793,13 +795,15 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     Show_Path(w, 6);
     for (int code : {1, 0, 2}) {
         SCOPED_TRACE(code);
-        choose(w->cbOVLP, code);
+        w->cbOVLP->setCurrentIndex(code);   // shown on G-code paths only: this path's word is set from code
+        emit w->cbOVLP->activated(code);
         EXPECT_EQ(w->rgOPT_AUTO->ItemIndex(), code != 0 ? 1 : 0);
     }
     // On a path other than linear interpolation the selection relabels nothing.
     const QString first = w->lbData->text(), third = w->lbData3->text();
     w->cbSEL->addItems({"[0] : XYZ", "[1] : XY", "[2] : YZ"});
-    choose(w->cbSEL, 2);
+    w->cbSEL->setCurrentIndex(2);   // hidden on this path, as above
+    emit w->cbSEL->activated(2);
     EXPECT_EQ(w->lbData->text(), first);
     EXPECT_EQ(w->lbData3->text(), third);
 }
@@ -898,17 +902,15 @@ void Answer_Wizard(Scripted_Prompt& p, const Wizard_Answer& a)
     p.expect_dialog("ParaM_Form_F", [a](QDialog& d) {
         auto& f = static_cast<TParaM_Form_F&>(d);
         EXPECT_FALSE(f.tsPrIdxPos->isHidden());
-        f.edPrStartPr->setText(a.start);
-        f.edPrKnife->setText(a.count);
-        f.edPrP252->setText(a.scale);
-        f.cbInterval->setChecked(a.spaced);
-        f.edInterval->setText(a.interval);
-        f.cbCaleEgear->setChecked(a.gear);
-        f.edGA->setText(a.ga);
-        f.edGB->setText(a.gb);
-        f.cbDownPars->setChecked(a.download);
-        for (QComboBox* b : {f.cbPr_ACC, f.cbPr_DEC, f.cbPr_DLY}) b->setCurrentIndex(0);
-        f.cbPr_SPD->setCurrentIndex(3);
+        // The boxes first, then the fields they leave open to typing.
+        tick_box(f.cbInterval, a.spaced);
+        tick_box(f.cbCaleEgear, a.gear);
+        tick_box(f.cbDownPars, a.download);
+        for (auto [e, text] : {std::pair{f.edPrStartPr, a.start}, {f.edPrKnife, a.count}, {f.edPrP252, a.scale},
+                               {f.edInterval, a.interval}, {f.edGA, a.ga}, {f.edGB, a.gb}})
+            if (e->isEnabled() && e->text() != text) type_in(e, text);
+        for (QComboBox* b : {f.cbPr_ACC, f.cbPr_DEC, f.cbPr_DLY}) pr_editor_test::choose_in(b, 0);
+        pr_editor_test::choose_in(f.cbPr_SPD, 3);
         f.done(a.result);
     });
 }

@@ -3,6 +3,7 @@
 // chooses the station every access goes to; an entry that names no station refuses every
 // drive and data-set access with the same text until a station is chosen again.
 #include "Grid_Kip_Fixture.h"
+#include "Pr_User_Steps.h"
 
 #include "Motion/TPrMode_F.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -15,6 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 
 class PrEditorKip : public grid_kip::Grid_Kip_Fixture {
@@ -25,15 +30,16 @@ protected:
         HWconfig_Worker read;
         EXPECT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         EXPECT_TRUE(dev->HWC_Set_Info(&read));
+        Main_F->showMaximized();   // the program's start shows its main window
         DEVICE_APP::PRModeNodeClick(dev);
         TPrMode_F* w = TPrMode_F::Of_Device(dev);
         if (w) w->FormActivate();
+        if (w) EXPECT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
         return w;
     }
     static void Choose(TPrMode_F* w, int index)
     {
-        w->cmbAxisSta->setCurrentIndex(index);
-        emit w->cmbAxisSta->activated(index);
+        choose_in(w->cmbAxisSta, index);
     }
     static int Index_Of(TPrMode_F* w, const QString& part)
     {
@@ -172,7 +178,7 @@ TEST_F(PrEditorKip, ClearingTheStatementsAddressesTheChosenAxisStation)
             cmds.burn_busy_polls = 0;
         }
         // The byte-code panel belongs to the engineering view (Alt+D): set and pressed from code.
-        w->Edit2->setText(method);
+        w->Edit2->setText(method);   // the debug panel, hidden from a person
         Clear_Drive_Log();
         const size_t from = rec.pane_lines().size();
         prompt.expect_message(QMessageBox::Yes);

@@ -2,6 +2,10 @@
 // path type's panel, the category panels' sizes, the docked pages and the active axis.
 #include "Pr_Editor_Window_Fixture.h"
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
@@ -36,9 +40,9 @@ TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits
     EXPECT_FALSE(w->cbMain->Button_Caption(1, 2).endsWith(" *")) << "showing marks nothing";
 
     // STP 8 is a word above 2^31; bits 20-27, which the page does not edit, stay.
-    g->cbP5_03[5]->setCurrentIndex(8);
+    choose_in(g->cbP5_03[5], 8);
     EXPECT_TRUE(w->cbMain->Button_Caption(1, 2).endsWith(" *"));
-    g->edP1_45->setText("ten");
+    type_in(g->edP1_45, "ten");
     rec.messages.clear();
     w->cbMain->Select(0, 0);
     EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal) << "a wrong entry keeps the page";
@@ -50,7 +54,7 @@ TEST_F(PrEditorWindow, TheGlobalPageShowsItsWordsAndComposesOnlyTheFieldsItEdits
     };
     EXPECT_EQ(held(5, 3), 0x0AB12345u) << "nothing is taken from a page with a wrong entry";
 
-    g->edP1_45->setText("5");
+    type_in(g->edP1_45, "5");
     drive.clear_log();
     press(w->bbDownload);
     EXPECT_EQ(held(5, 3), 0x8AB12345u);
@@ -79,7 +83,8 @@ TEST_F(PrEditorWindow, TheCommentBoxKeepsAtMost140CharactersAndIsStoredWithThePa
     QFocusEvent enter(QEvent::FocusIn);
     QApplication::sendEvent(w->edMark, &enter);
     EXPECT_TRUE(w->edMark->toPlainText().isEmpty());
-    w->edMark->setPlainText(QString(150, QChar(0x00E9)));   // 150 characters, 300 bytes
+    // 150 characters, 300 bytes.
+    w->edMark->setPlainText(QString(150, QChar(0x00E9)));   // QTest's keyboard types only ASCII
     EXPECT_EQ(w->edMark->toPlainText().size(), 140);
     EXPECT_EQ(w->stMarkSize->text(), "(140/140)");
     EXPECT_TRUE(w->bCateModified[3]);
@@ -97,7 +102,7 @@ TEST_F(PrEditorWindow, AStartedScopeSwitchesTheMonitorOffAndKeepsItOff)
 {
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
-    w->cbEnablePrMon->setChecked(true);
+    tick_box(w->cbEnablePrMon, true);
     ASSERT_TRUE(w->cbEnablePrMon->isChecked());
     // The device's scope starts a capture and tells its tool windows.
     dev->Scp_Spec_COMM_Mute = 1;
@@ -108,7 +113,8 @@ TEST_F(PrEditorWindow, AStartedScopeSwitchesTheMonitorOffAndKeepsItOff)
     EXPECT_TRUE(w->Panel4->isHidden());
     // While it runs the monitor cannot be switched on.
     rec.messages.clear();
-    w->cbEnablePrMon->setChecked(true);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbEnablePrMon));
+    ASSERT_TRUE(as_user::click(w->cbEnablePrMon));
     EXPECT_FALSE(w->cbEnablePrMon->isChecked());
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], "Scope is Running!");
@@ -126,13 +132,12 @@ TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenTh
     Show_Path(w, 1);
     const int position = w->cbPathType->findText("[2]", Qt::MatchStartsWith);
     ASSERT_GE(position, 0);
-    w->cbPathType->setCurrentIndex(position);
-    emit w->cbPathType->activated(position);
+    choose_in(w->cbPathType, position);
     EXPECT_FALSE(w->palSPD->isHidden());
     EXPECT_FALSE(w->rgOPT_INC_CAP->isHidden());
     EXPECT_TRUE(w->rgOPT_UNIT->isHidden());
     EXPECT_TRUE(w->cbMain->Button_Caption(3, 0).contains("T:2"));
-    w->cbPr_SPD->setCurrentIndex(6);
+    choose_in(w->cbPr_SPD, 6);
     press(w->bbNext);
     int g = 0, i = 0;
     CVT_PathNo_To_GPID(1, g, i);
@@ -148,8 +153,7 @@ TEST_F(PrEditorWindow, ChangingThePathTypeShowsItsPanelAndFoldsIntoTheWordWhenTh
     Show_Path(w, 1);
     w->cbPathType->addItem("N/A");
     rec.messages.clear();
-    w->cbPathType->setCurrentIndex(w->cbPathType->count() - 1);
-    emit w->cbPathType->activated(w->cbPathType->count() - 1);
+    choose_in(w->cbPathType, w->cbPathType->count() - 1);
     ASSERT_FALSE(rec.messages.empty());
     EXPECT_EQ(rec.messages.back(), "TPrMode_F::cbPathTypeChange():'N/A' is not a valid integer value");
     EXPECT_FALSE(w->palSPD->isHidden()) << "the previous panel stays";
@@ -253,26 +257,24 @@ TEST_F(PrEditorWindow, TheHomingPageShowsWithoutStoringAndTakesAUserChangeIntoIt
     EXPECT_FALSE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
 
     // Method 4 needs no Y: the list goes off and the word takes 0 there.
-    h->cbP5_04_X->setCurrentIndex(4);
-    emit h->cbP5_04_X->activated(4);
+    choose_in(h->cbP5_04_X, 4);
     EXPECT_FALSE(h->cbP5_04_Y->isEnabled());
     EXPECT_TRUE(h->cbP5_04_Z->isEnabled());
     EXPECT_EQ(held(5, 4), (std::pair<uint32_t, bool>{0x0104u, true}));
     EXPECT_TRUE(w->cbMain->Button_Caption(2, 0).endsWith(" *"));
-    h->cbP6_00_Path->setCurrentIndex(9);
-    emit h->cbP6_00_Path->activated(9);
+    choose_in(h->cbP6_00_Path, 9);
     EXPECT_EQ(held(6, 0).first, 0x1A543209u) << "nibble C stays";
 
     // A wrong entry keeps the page and stores nothing of it.
-    h->edP5_05->setText("slow");
-    h->edP6_01->setText("123");
+    type_in(h->edP5_05, "slow");
+    type_in(h->edP6_01, "123");
     rec.messages.clear();
     w->cbMain->Select(0, 0);
     EXPECT_EQ(w->pcSet->currentWidget(), w->tsHome);
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(held(6, 1).first, 123u);
 
-    h->edP5_05->setText("55");
+    type_in(h->edP5_05, "55");
     press(w->bbDownload);
     EXPECT_EQ(at_drive(5, 4), 0x0104);
     EXPECT_EQ(at_drive(5, 5), 55);
@@ -303,7 +305,7 @@ TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationW
     ASSERT_FALSE(Para_Field_View_F.isNull());
     // The window's device and axis, as a parameter shown there leaves them.
     ASSERT_TRUE(Para_Field_View_F->Show_Device_List(dev));
-    Para_Field_View_F->edAXID->setText("0");
+    Para_Field_View_F->edAXID->setText("0");   // the helper's axis field is hidden; a shown parameter sets it
     EXPECT_EQ(Para_Field_View_F->pHomePage, nullptr);
     EXPECT_FALSE(Para_Field_View_F->PageControl1->Visible_Tabs().contains("Homming")) << "no view shows it";
     Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tabHomming);
@@ -315,7 +317,8 @@ TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationW
     EXPECT_EQ(h->cbP6_00_Path->currentText(), "PR#04");
     EXPECT_FALSE(h->bbDownload->isHidden());
     // Its own buttons read and write the drive.
-    h->cbP6_00_Path->setCurrentIndex(8);
+    // The helper's Homming page is opened from code here (no view shows its tab).
+    h->cbP6_00_Path->setCurrentIndex(8);   // on the page no person sees, as above
     emit h->cbP6_00_Path->activated(8);
     h->bbDownload->click();
     EXPECT_EQ(at_drive(6, 0), 8);
@@ -406,12 +409,13 @@ TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVe
 {
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
+    // Both selectors are hidden on a single-axis drive: set from code, they must not count.
     {
         const QSignalBlocker quiet(w->tcAxis);
-        w->tcAxis->setCurrentIndex(2);
+        w->tcAxis->setCurrentIndex(2);   // hidden here, as above
     }
     w->cmbAxisSta->addItem("Axis");
-    w->cmbAxisSta->setCurrentIndex(w->cmbAxisSta->count() - 1);
+    w->cmbAxisSta->setCurrentIndex(w->cmbAxisSta->count() - 1);   // hidden here, as above
     rec.messages.clear();
     EXPECT_EQ(w->Get_AxisStation(), 0);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -421,12 +425,12 @@ TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVe
     dev->SetDevInf(inf);
     {
         const QSignalBlocker quiet(w->tcAxis);
-        w->tcAxis->setCurrentIndex(0);
+        w->tcAxis->setCurrentIndex(0);   // back, unseen, before the tabs show on the Vez drive
     }
     ASSERT_EQ(w->Get_AxisStation(), 0);
     // The shown path's entry goes to the axis being left before the next one is shown.
     Show_Path(w, 3);
-    w->edPr_Data->setText("1234");
+    type_in(w->edPr_Data, "1234");
     auto data_word = [&] {
         int g = 0, i = 0;
         CVT_PathNo_To_GPID(3, g, i);
@@ -436,7 +440,7 @@ TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVe
         return std::pair<int64_t, bool>{it->Get_Value(), it->Is_Modified()};
     };
     for (int tab : {1, 0, 2}) {
-        w->tcAxis->setCurrentIndex(tab);
+        choose_in(w->tcAxis, tab);
         EXPECT_EQ(w->nAxisSta, tab);
         EXPECT_EQ(w->Get_AxisStation(), tab);
         if (tab == 1) {
@@ -446,11 +450,11 @@ TEST_F(PrEditorWindow, TheActiveAxisIsZeroOnASingleAxisDriveAndTheChosenTabOnAVe
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 
     // A wrong entry is told once; the axis changes all the same.
-    w->tcAxis->setCurrentIndex(0);
+    choose_in(w->tcAxis, 0);
     Show_Path(w, 3);
-    w->edPr_Data->setText("far");
+    type_in(w->edPr_Data, "far");
     rec.messages.clear();
-    w->tcAxis->setCurrentIndex(1);
+    choose_in(w->tcAxis, 1);
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(w->nAxisSta, 1);
     EXPECT_EQ(data_word().first, 1234);

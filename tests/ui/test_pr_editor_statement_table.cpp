@@ -2,6 +2,10 @@
 // the PR parameters' defaults.
 #include "Pr_Editor_Window_Fixture.h"
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
@@ -177,8 +181,8 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
     // Copy To replaces S1's expressions by S0's; S1 keeps its path, whose data word follows
     // the recompiled image.
     const Held before = held(6);
-    w->cmbStattementIdA->setCurrentIndex(0);
-    w->cmbStattementIdB->setCurrentIndex(1);
+    choose_in(w->cmbStattementIdA, 0);
+    choose_in(w->cmbStattementIdB, 1);
     press(w->btnCopy);
     QApplication::processEvents();
     const KvrStatement s1 = statement(1);
@@ -193,8 +197,8 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
 
     // Without a target nothing is copied.
     press(w->btnAdd);
-    w->cmbStattementIdA->setCurrentIndex(0);
-    w->cmbStattementIdB->setCurrentIndex(-1);
+    choose_in(w->cmbStattementIdA, 0);
+    w->cmbStattementIdB->setCurrentIndex(-1);   // no person can empty a list's choice
     press(w->btnCopy);
     EXPECT_TRUE(statement(2).items.empty());
 }
@@ -343,8 +347,7 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
 
     // "S1" ends with its end word.
     const int s1 = w->cmbBinaryCodeZoomIndex->findText("S1");
-    w->cmbBinaryCodeZoomIndex->setCurrentIndex(s1);
-    emit w->cmbBinaryCodeZoomIndex->activated(s1);
+    choose_in(w->cmbBinaryCodeZoomIndex, s1);
     ASSERT_GT(w->lstBinaryCode->count(), 0);
     EXPECT_NE(list().back().find("0xA100"), std::string::npos) << list().back();
     EXPECT_EQ(list().front(), line(s0.lastAddress + 1));
@@ -352,8 +355,8 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
     // "This" on a path without a statement lists word 0 alone and makes no statement.
     w->pcSet->setCurrentWidget(w->tsPrMode);
     Show_Path(w, 1);
-    w->cmbBinaryCodeZoomIndex->setCurrentIndex(0);
-    emit w->cmbBinaryCodeZoomIndex->activated(0);
+    ASSERT_TRUE(as_user::choose_tab(w->pcSet->tabBar(), w->pcSet->tabText(w->pcSet->indexOf(w->tabStatements))));
+    choose_in(w->cmbBinaryCodeZoomIndex, 0);
     EXPECT_EQ(list(), std::vector<std::string>{line(0)});
     EXPECT_EQ(statement_count(), 2u);
 }

@@ -2,6 +2,10 @@
 // refused edits, row moves, the statement and condition panels and parameter choices.
 #include "Pr_Editor_Window_Fixture.h"
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
@@ -237,7 +241,7 @@ TEST_F(PrStatementWindow, TheStatementPanelMovesThePathToAnotherStatementAndCopi
     EXPECT_EQ(w->cmbStatementIndex->currentText(), "S1");
 
     // Copy S0 into the shown statement: its expressions, compiled, the path list kept.
-    w->cmbCopyFromStatementIndex->setCurrentIndex(0);
+    choose_in(w->cmbCopyFromStatementIndex, 0);
     press(w->btnCopyFromStatementIndex);
     Held h = held(5);
     ASSERT_EQ(h.items.size(), 1u);
@@ -248,8 +252,7 @@ TEST_F(PrStatementWindow, TheStatementPanelMovesThePathToAnotherStatementAndCopi
     EXPECT_EQ(w->lstPrNumList->item(0)->text(), "5");
 
     // Choosing S0 moves path 5 to the first statement, which then lists both paths.
-    w->cmbStatementIndex->setCurrentIndex(0);
-    emit w->cmbStatementIndex->activated(0);
+    choose_in(w->cmbStatementIndex, 0);
     QApplication::processEvents();
     EXPECT_EQ(w->lstPrNumList->count(), 2);
     EXPECT_EQ(w->cmbStatementIndex->currentText(), "S0");
@@ -270,13 +273,10 @@ TEST_F(PrStatementWindow, TheConditionPanelSetsTheJumpWordAndMendsItsValues)
     Type_Into(w->cmbIfOpAType, "Arr[*]");
     EXPECT_EQ(w->txtIfOpA->text(), "0");
     Type_Into(w->cmbIfOpBType, "Constant");
-    w->cmbCompareOperator->setCurrentIndex(w->cmbCompareOperator->findText(">"));
-    emit w->cmbCompareOperator->activated(w->cmbCompareOperator->currentIndex());
-    w->cmbIfFalseGotoPr->setCurrentIndex(0);
-    emit w->cmbIfFalseGotoPr->activated(0);
+    choose_in(w->cmbCompareOperator, w->cmbCompareOperator->findText(">"));
+    choose_in(w->cmbIfFalseGotoPr, 0);
     const int pr5 = w->cmbIfTrueGotoPr->findText("PR#5");
-    w->cmbIfTrueGotoPr->setCurrentIndex(pr5);
-    emit w->cmbIfTrueGotoPr->activated(pr5);
+    choose_in(w->cmbIfTrueGotoPr, pr5);
     Held h = held(4);
     ASSERT_EQ(h.items.size(), 2u);
     EXPECT_EQ(h.items[1].strOpC, "if@6405");
@@ -315,8 +315,7 @@ TEST_F(PrStatementWindow, AParameterIsChosenByGroupAndIndexAndNoStatementWritesP
     const auto choose_group = [&](const char* group) {
         const int i = w->cmbPt->findText(group);
         ASSERT_GE(i, 0);
-        w->cmbPt->setCurrentIndex(i);
-        emit w->cmbPt->activated(i);
+        pr_editor_test::choose_by_keys(w->cmbPt, group);
         QApplication::processEvents();
     };
     // The destination's index list of P5 leaves out 7; the source's holds it.
@@ -327,16 +326,15 @@ TEST_F(PrStatementWindow, AParameterIsChosenByGroupAndIndexAndNoStatementWritesP
     EXPECT_EQ(w->cmbPv->findText("7"), -1);
     EXPECT_GE(w->cmbPv->findText("8"), 0);
     const int twenty = w->cmbPv->findText("20");
-    w->cmbPv->setCurrentIndex(twenty);
-    emit w->cmbPv->activated(twenty);
+    ASSERT_GE(twenty, 0);
+    pr_editor_test::choose_by_keys(w->cmbPv, "20");
     EXPECT_EQ(Cell(w, 1, 2), "P5.020");
 
     Click_Cell(w, 1, 5);
     choose_group("P5");
     const int seven = w->cmbPv->findText("7");
     ASSERT_GE(seven, 0);
-    w->cmbPv->setCurrentIndex(seven);
-    emit w->cmbPv->activated(seven);
+    pr_editor_test::choose_by_keys(w->cmbPv, "7");
     EXPECT_EQ(Cell(w, 1, 5), "P5.007");
     const Held h = held(4);
     ASSERT_EQ(h.items.size(), 1u);

@@ -6,6 +6,10 @@
 // the statement editor, and an edit the compiler refuses.
 #include "Pr_Editor_Window_Fixture.h"
 
+using pr_editor_test::choose_in;
+using pr_editor_test::tick_box;
+using pr_editor_test::type_in;
+
 namespace {
 using pr_editor_test::PrEditorWindow;
 using pr_editor_test::PrStatementWindow;
@@ -80,7 +84,7 @@ TEST_F(PrEditorWindow, NextAndPreviousFoldTheShownPathAndMoveTheSelection)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 1);
-    w->edPr_Data->setText("2500");
+    type_in(w->edPr_Data, "2500");
     w->edPr_Data->textEdited("2500");
     press(w->bbNext);
     EXPECT_EQ(w->nPathNo, 2);
@@ -108,12 +112,12 @@ TEST_F(PrEditorWindow, AWrongEntryKeepsThePathSelected)
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 1);
-    w->edPr_Data->setText("fast");
+    type_in(w->edPr_Data, "fast");
     Show_Path(w, 2);
     EXPECT_EQ(w->nPathNo, 1);
     EXPECT_EQ(w->cbMain->Selected_Item(), 0);
     ASSERT_FALSE(rec.messages.empty());
-    w->edPr_Data->setText("10");
+    type_in(w->edPr_Data, "10");
     Show_Path(w, 2);
     EXPECT_EQ(w->nPathNo, 2);
 }
@@ -123,7 +127,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     TPrMode_F* w = Open_Pr();
     ASSERT_NE(w, nullptr);
     Show_Path(w, 3);
-    w->edPr_Data->setText("4321");
+    type_in(w->edPr_Data, "4321");
     drive.clear_log();
     press(w->bbDownload);
     EXPECT_EQ(at_drive(6, 7), 4321);
@@ -136,7 +140,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     EXPECT_FALSE(w->cbMain->Button_Caption(3, 2).endsWith(" *"));
 
     Show_Path(w, 50);
-    w->edPr_Data->setText("-9");
+    type_in(w->edPr_Data, "-9");
     press(w->bbDownloadAllPr);
     EXPECT_EQ(at_drive(7, 1), -9);
     EXPECT_EQ(at_drive(6, 7), 4321);
@@ -145,7 +149,7 @@ TEST_F(PrEditorWindow, DownloadThisPathWritesItsTwoWordsAndAllPathsWritesEveryPa
     // Off line nothing is written and the user is told.
     dev->Get_Comm()->CloseCom();
     rec.messages.clear();
-    w->edPr_Data->setText("-8");
+    type_in(w->edPr_Data, "-8");
     press(w->bbDownload);
     EXPECT_EQ(at_drive(7, 1), -9);
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -193,7 +197,7 @@ TEST_F(PrEditorWindow, AThreeAxisPathReadsShowsAndWritesEachAxisItsOwnDataWord)
     EXPECT_EQ(w->edPr_Data3->text(), "30");
 
     // An edit of axis 1 is folded into the store when the path is left, the others stay.
-    w->edPr_Data2->setText("-25");
+    type_in(w->edPr_Data2, "-25");
     press(w->bbNext);
     ASSERT_EQ(w->nPathNo, 5);
     {
@@ -240,24 +244,24 @@ TEST_F(PrEditorWindow, ToolBarAndDebugTabCommandsHelpStopProgressP252MotorKindAn
 
     // "Download P252" writes the trimmed number; a text that is no number writes nothing.
     put(2, 52, 0);
-    w->edPrP252->setText(" 1234 ");
+    w->edPrP252->setText(" 1234 ");   // the debug tab, as the click below
     w->DownP252->click();   // the debug tab, which only the engineering view (Alt+D) shows
     EXPECT_EQ(at_drive(2, 52), 1234);
     rec.messages.clear();
-    w->edPrP252->setText("12x");
+    w->edPrP252->setText("12x");   // the debug tab, as the click below
     w->DownP252->click();   // the debug tab, which only the engineering view (Alt+D) shows
     EXPECT_EQ(at_drive(2, 52), 1234);
     EXPECT_EQ(rec.messages.size(), 1u);
 
     // "Linear" stores the motor type and relabels the unit option; "Rotary" gives it back.
-    w->cbRLopt->setCurrentIndex(1);
+    choose_in(w->cbRLopt, 1);
     EXPECT_TRUE(w->rgOPT_UNIT->Item(0)->text().contains("um/s"));
     {
         CParaM_DS_Guard guard(dev->Get_ParaM_Worker());
         ASSERT_TRUE(guard);
         EXPECT_EQ(dev->Get_ParaM_Worker()->Get_MUnit_By_Index(0)->Get_Motor_Type(), 2);
     }
-    w->cbRLopt->setCurrentIndex(0);
+    choose_in(w->cbRLopt, 0);
     EXPECT_TRUE(w->rgOPT_UNIT->Item(0)->text().contains("0.1 rpm"));
 
     // Of three dropped files only the first is tried: a missing one is refused with the
@@ -296,7 +300,7 @@ TEST_F(PrEditorWindow, PathButtonsCarryTheFlowGlyphAndTheCommentHint)
     Show_Path(w, 3);
     QFocusEvent enter(QEvent::FocusIn);
     QApplication::sendEvent(w->edMark, &enter);
-    w->edMark->setPlainText("lift up");
+    type_in(w->edMark, "lift up");
     Show_Path(w, 4);
     EXPECT_EQ(w->cbMain->Button_Hint(3, 2), w->cbMain->Button_Caption(3, 2) + " : lift up");
 }
@@ -479,9 +483,9 @@ TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
     EXPECT_TRUE(rows[2][4].info->text().startsWith("(rpm)  (P5.064)")) << rows[2][4].info->text().toStdString();
 
     // An entry that is no number stops the page with nothing taken.
-    rows[0][0].edit->setText("55");
+    type_in(rows[0][0].edit, "55");
     EXPECT_TRUE(w->cbMain->Button_Caption(0, 0).endsWith(" *"));
-    rows[1][3].edit->setText("abc");
+    type_in(rows[1][3].edit, "abc");
     rec.messages.clear();
     w->cbMain->Select(1, 0);
     EXPECT_EQ(w->pcSet->currentWidget(), w->tsSPD_TIME) << "the page stays";
@@ -492,7 +496,7 @@ TEST_F(PrEditorWindow, TheSpeedTimePageShowsTheTablesAndWritesThemAllOrNone)
         ASSERT_TRUE(guard);
         EXPECT_EQ(ds->Get_MUnit_By_StationID(0)->Get_Para_By_GPID(5, 20)->Get_Value(), 100);
     }
-    rows[1][3].edit->setText("7");
+    type_in(rows[1][3].edit, "7");
     drive.clear_log();
     press(w->bbDownload);
     EXPECT_EQ(at_drive(5, 20), 55);
@@ -511,7 +515,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
     ASSERT_NE(w, nullptr);
     // Servo off: the user is asked to switch it on and nothing is written.
     rec.messages.clear();
-    w->edP507->setText("5");
+    type_in(w->edP507, "5");
     press(w->bbP507Start);
     EXPECT_TRUE(triggers().empty());
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -526,7 +530,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
     }
     press(w->bbP507Start);
     EXPECT_EQ(triggers(), (std::vector<int32_t>{5}));
-    w->cbEnablePrMon->setChecked(true);
+    tick_box(w->cbEnablePrMon, true);
     EXPECT_FALSE(w->Panel4->isHidden());
     w->cbMain->grab();   // the painting records where the path buttons stand
     const int top = w->nCursorTop, first = w->nCursorFirst;
@@ -545,7 +549,7 @@ TEST_F(PrEditorWindow, RunAndStopGoThroughTheTriggerAndTheMonitorFollowsTheRunni
     w->TimerMonPrTimer();
     EXPECT_EQ(w->stNowPrId->text(), "5");
     EXPECT_EQ(w->Panel4->y(), (5 - first) * 24 + top - 15);
-    w->edP507->setText("3");
+    type_in(w->edP507, "3");
     press(w->bbP507Start);
     clock.advance(300);
     w->TimerMonPrTimer();
@@ -582,8 +586,8 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
         Scripted_Prompt p;
         p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            f.cbPrWriteAll->setChecked(false);
-            f.cbPrWriteHome->setChecked(true);
+            tick_box(f.cbPrWriteAll, false);
+            tick_box(f.cbPrWriteHome, true);
             f.Button4->click();
         });
         press(w->tbWriteToDrv);
@@ -621,8 +625,8 @@ TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
         Scripted_Prompt p;
         p.expect_dialog("ParaM_Form_F", [ok](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            f.cbPrWriteAll->setChecked(false);
-            f.cbPrWriteHome->setChecked(true);
+            tick_box(f.cbPrWriteAll, false);
+            tick_box(f.cbPrWriteHome, true);
             (ok ? f.Button4 : f.Button5)->click();
         });
         press(w->tbWriteToDrv);
