@@ -844,5 +844,7 @@ TEST_F(DioWindow, TheHardwareLevelColumnShowsItsHeadingAndLevelsWhole)
         return cut;
     };
     EXPECT_EQ(cut_texts(w->pDI_Header), std::vector<std::string>{});
+    // The first input's row lies below the header, not over its lower line.
+    EXPECT_GE(w->vDI_Frames[0]->y(), w->pDI_Header->geometry().bottom() + 1);
     EXPECT_EQ(cut_texts(w->vDI_Frames[0]), std::vector<std::string>{});
 }
