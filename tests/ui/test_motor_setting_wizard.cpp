@@ -709,3 +709,34 @@ TEST_F(MotorWizard, TheKeepAliveRunningAtTheOpeningRunsAgainAfterTheClose)
     dev->Pause_Clear_Timeout_Thread(panel.handle());
     EXPECT_TRUE(ui_test::until([&] { return keep_alive.suspended(); }));
 }
+
+// The program's own step pictures, as they are shipped beside it.
+class MotorWizardShippedPictures : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog / "icons",
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_F(MotorWizardShippedPictures, TheStepIndicatorMarksTheStepsReachedAndTheStepsToCome)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        auto centre = [](QWidget* l) { return l->grab().toImage().pixelColor(l->width() / 2, l->height() / 2); };
+        const QColor panel = centre(w.Panel1);
+        // Step 0: its box marked, the next one's shown as still to come, unlike it.
+        const QColor reached = centre(w.imgMotorTypeSelect), to_come = centre(w.imgMotorParameterSetting);
+        EXPECT_NE(reached, panel);
+        EXPECT_NE(to_come, panel);
+        EXPECT_NE(reached, to_come);
+        EXPECT_NE(centre(w.imgArrow[0]), panel);
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
+        ASSERT_EQ(w.nStep, 1);
+        // Step 1: its box now looks as a reached step's, the step after it still to come.
+        EXPECT_EQ(centre(w.imgMotorParameterSetting), reached);
+        EXPECT_EQ(centre(w.imgMotorFeedbackSetting), to_come);
+        EXPECT_TRUE(rec.messages.empty());
+    });
+}
