@@ -740,3 +740,28 @@ TEST_F(MotorWizardShippedPictures, TheStepIndicatorMarksTheStepsReachedAndTheSte
         EXPECT_TRUE(rec.messages.empty());
     });
 }
+
+// No motor library beside the program: choosing the database says so in words, for each
+// motor kind, instead of offering two empty lists.
+TEST_F(MotorWizard, AnEmptyMotorDatabaseIsNamedWhereItsListsWouldBe)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    struct Case {
+        const char* kind;
+        QPushButton* TMotorSettingWizard_F::*button;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"rotary", &TMotorSettingWizard_F::bbRotateMotor, "Data/MotorProfile/Rotate"},
+                          Case{"linear", &TMotorSettingWizard_F::bbLinearMotor, "Data/MotorProfile/Linear"}}) {
+        SCOPED_TRACE(c.kind);
+        Open_From_Node([&](TMotorSettingWizard_F& w) {
+            ASSERT_TRUE(as_user::click(w.*c.button));
+            ASSERT_EQ(w.nStep, 1);
+            ASSERT_TRUE(as_user::click(w.rbMotorParameterFromDB));
+            EXPECT_EQ(w.cmbMotorSeries->count(), 0);
+            EXPECT_EQ(w.cmbMotorSeries->placeholderText(), "No motor data");
+            EXPECT_TRUE(as_user::sees(&w, "No motor data in the database"));
+            EXPECT_TRUE(as_user::sees(&w, c.folder));
+        });
+    }
+}
