@@ -104,7 +104,8 @@ bool open_file_locked()
 // are escaped so that the entry stays on its one line: a line break in a text would
 // otherwise start a line of its own, which may read as a section header.
 // The line breaks that the program's texts write as "<br>" (in any letter case), made real
-// line breaks wherever a text is shown or logged: no "<br>" reaches a person as such.
+// line breaks where a text is shown in a box or logged: no "<br>" reaches a person as such
+// (the message pane's window does the same for its lines).
 std::string replace_br(const std::string& text)
 {
     if (text.find('<') == std::string::npos) return text;
@@ -411,8 +412,7 @@ void Add_Msg_Time(const std::string& text)
 {
     try {
         Now n = now();
-        platform::ui().add_msg_line(fmt("[%04d/%d/%d/%02d:%02d:%02d]:", n.year, n.month, n.day, n.hour, n.minute, n.second) +
-                                    replace_br(text));
+        platform::ui().add_msg_line(fmt("[%04d/%d/%d/%02d:%02d:%02d]:", n.year, n.month, n.day, n.hour, n.minute, n.second) + text);
     } catch (const std::exception& e) {
         ErrMsg::Last_Msg_Text = e.what();
     }
