@@ -1,5 +1,7 @@
 #include "Communication/Comm_Failure_Text.h"
 
+#include <cctype>
+
 namespace {
 
 const char* const kNoAnswer = "The drive did not answer.";
@@ -62,4 +64,22 @@ std::string Comm_Failure_Sentence(int32_t code)
     if (code >= 2000000 && code < 3000000) s = base_step(code % 100);
     else if (code >= 4000000 && code < 5000000) s = rtu_step(code % 1000);
     return s ? s : "";
+}
+
+std::string Comm_Failure_Explained(const std::string& text)
+{
+    std::string out = text;
+    // "A :A :rest" becomes "A :rest", as often as the caller's words were repeated.
+    for (size_t colon = out.find(':'); colon != std::string::npos && colon > 0; colon = out.find(':')) {
+        const std::string head = out.substr(0, colon + 1);
+        if (out.compare(colon + 1, head.size(), head) != 0) break;
+        out.erase(0, head.size());
+    }
+    const size_t at = out.find("CERR#");
+    if (at == std::string::npos) return out;
+    size_t end = at + 5;
+    while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) ++end;
+    if (end == at + 5 || end - (at + 5) > 9) return out;
+    const std::string sentence = Comm_Failure_Sentence(int32_t(std::stol(out.substr(at + 5, end - at - 5))));
+    return sentence.empty() ? out : sentence + "\n" + out;
 }

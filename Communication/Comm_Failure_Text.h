@@ -8,3 +8,9 @@
 
 // The sentence of a link failure number; empty for a number that names no failed step.
 std::string Comm_Failure_Sentence(int32_t code);
+
+// A failure text as a person is shown it: the sentence of the first link number it carries
+// ("CERR#" and the number) on a line before it, and a leading part repeated by a caller
+// that added its own words to a text that already began with them ("Reading failed! :"
+// twice) once only. A text without such a number keeps its words.
+std::string Comm_Failure_Explained(const std::string& text);

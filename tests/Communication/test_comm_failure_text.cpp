@@ -37,3 +37,25 @@ TEST(CommFailureText, EachStepSaysWhetherTheDriveAnswered)
     };
     for (const Case& c : cases) EXPECT_EQ(Comm_Failure_Sentence(c.code), c.sentence) << c.code;
 }
+
+TEST(CommFailureText, AFailureTextLeadsWithItsSentenceAndSaysItsWordsOnce)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Reading failed! :Reading failed! :CERR#2003204 ",
+         "The drive did not answer.\nReading failed! :CERR#2003204 "},
+        {"Read Para Fail : CERR#2003204", "The drive did not answer.\nRead Para Fail : CERR#2003204"},
+        {"CMD_write_para_N : CERR#4016208 exception 3", "The drive refused the request.\nCMD_write_para_N : CERR#4016208 exception 3"},
+        // No number, a number without a failed step, a cut number: the words as they are
+        // (a repeated lead once).
+        {"Reading failed! :Reading failed! :Device is not Online", "Reading failed! :Device is not Online"},
+        {"Read Para Fail : CERR#2003200 ", "Read Para Fail : CERR#2003200 "},
+        {"Read Para Fail : CERR#", "Read Para Fail : CERR#"},
+        {"CERR#99999999999999 x", "CERR#99999999999999 x"},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Comm_Failure_Explained(c.text), c.shown) << c.text;
+}
