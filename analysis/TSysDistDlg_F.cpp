@@ -135,6 +135,9 @@ void TSysDistDlg_F::Build()
         memoActionCancel->setReadOnly(true);
         memoActionCancel->setPlainText("注意!!\n動作取消 / 通訊異常停止! \n請重新上電，讓伺服正常運作!!");
         l->addWidget(memoActionCancel);
+        // The page ends the run's dialog: a button the person sees, not only the close box.
+        bbActionCancel_Close = named(new QPushButton("Close"), "bbActionCancel_Close");
+        l->addWidget(bbActionCancel_Close, 0, Qt::AlignRight);
     }
     for (QWidget* p : {tsServoOn, tsStartDist, tsStatus, tsErr, tsEmergent, pcActionCancelInfo}) pcAllStep->addWidget(p);
     stMark = named(new QLabel(this), "stMark");
@@ -148,7 +151,7 @@ void TSysDistDlg_F::Build()
     tmrNoData->setSingleShot(true);
     tmrNoData->setTimerType(Qt::PreciseTimer);
     connect(tmrNoData, &QTimer::timeout, this, [this] { No_Data_Timeout(); });
-    for (QPushButton* b : {bbStep1_Cancel, bbStep2_Cancel, bbStep5_Cancel})
+    for (QPushButton* b : {bbStep1_Cancel, bbStep2_Cancel, bbStep5_Cancel, bbActionCancel_Close})
         connect(b, &QPushButton::clicked, this, [this] {
             bRunOK = false;
             reject();

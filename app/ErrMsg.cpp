@@ -103,8 +103,19 @@ bool open_file_locked()
 // Appends one entry, with a section header first when the section changes. Key and value
 // are escaped so that the entry stays on its one line: a line break in a text would
 // otherwise start a line of its own, which may read as a section header.
-void write_entry_locked(const std::string& section, const std::string& key, const std::string& value)
+// The line breaks that the program's texts write as "<br>" (in any letter case), made real
+// line breaks where a text is shown in a box or logged: no "<br>" reaches a person as such
+// (the message pane's window does the same for its lines).
+std::string replace_br(const std::string& text)
 {
+    if (text.find('<') == std::string::npos) return text;
+    static const std::regex br("<br>", std::regex::icase);
+    return std::regex_replace(text, br, "\n");
+}
+
+void write_entry_locked(const std::string& section, const std::string& key, const std::string& raw_value)
+{
+    const std::string value = replace_br(raw_value);
     if (!g_log) return;
     std::string out;
     if (section != g_current_section) {
@@ -371,16 +382,6 @@ void ErrMsg::Install_Ini_Reporter()
     platform::set_ini_refusal_reporter(
         [](const std::string& text) { ErrMsg::Log_Err(400, text, "", "IniFile::WriteString", 0); });
 }
-
-namespace {
-
-std::string replace_br(const std::string& text)
-{
-    static const std::regex br("<br>", std::regex::icase);
-    return std::regex_replace(text, br, "\n");
-}
-
-} // namespace
 
 void MyShowMessage(const std::string& text, const std::string& detail)
 {

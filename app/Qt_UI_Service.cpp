@@ -60,8 +60,10 @@ int Qt_UI_Service::show_error_box(const std::string& text)
     return mr::Ok;
 }
 
-void Qt_UI_Service::add_msg_line(const std::string& text)
+void Qt_UI_Service::add_msg_line(const std::string& raw)
 {
+    // A text's "<br>" is a line break in the pane as in the boxes.
+    const std::string text = Replace_Br(qs(raw)).toStdString();
     std::function<void(const std::string&)> pane;
     {
         std::lock_guard lk(m_);
@@ -123,8 +125,9 @@ void Qt_UI_Service::open_help(const std::string& target)
     on_ui([target] { Help_Service::Open(target); });
 }
 
-void Qt_UI_Service::add_msg(const std::string& text)
+void Qt_UI_Service::add_msg(const std::string& raw)
 {
+    const std::string text = Replace_Br(qs(raw)).toStdString();
     std::function<void(const std::string&)> sink;
     {
         std::lock_guard lk(m_);

@@ -290,7 +290,14 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
         CategoryButtons1->topLevelItem(0)->setText(
             0, QString::fromStdString(IniCfg::Get_Caption("Main_F", "toolBtnLabel", "The selected device")) +
                    QString(nStatusTick, '>'));
-        stMotor->setText(QString::fromStdString(device->Get_Motor_Type_Text_By_AXID(nActiveAxis)));
+        // Without an axis (a modular drive without a drive module, or its axis not yet
+        // read from the list) there is no motor to name: asking would log the missing
+        // axis at every scan.
+        const auto show_motor_type = [&] {
+            const bool no_axis = nActiveAxis < 0 || (device->DevInf.Is_Kip_Family() && nActiveAxis < 1);
+            stMotor->setText(no_axis ? QString("---")
+                                     : QString::fromStdString(device->Get_Motor_Type_Text_By_AXID(nActiveAxis)));
+        };
 
         if (device->Scp_Spec_COMM_Mute == 1 && device->Is_Comm_Scope_Running()) {
             remove_picture(2);
@@ -299,6 +306,7 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
                 0, QString::fromStdString("(" + IniCfg::Get_Global_Value_Text(1, "Scope in operation.") + "...)"));
             Status_Button(3)->setText(
                 0, QString::fromStdString("(" + IniCfg::Get_Global_Value_Text(113, "Status Monitor is suspended") + ")"));
+            show_motor_type();
             stServoOnStatus->hide();
             stAlarmStatus->hide();
             Set_Lamp(vcl_color(Gray));
@@ -314,7 +322,10 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
             cmbAxisSta->show();
             if (nActiveAxis < 1 && open) {
                 Show_AxisStationList_PrjTree();
-                Fetch_AxisStation();
+                // An empty list is a drive without drive modules, not a bad entry: the
+                // panel says so below, and the scan logs nothing for it every second.
+                if (cmbAxisSta->count() == 0) nActiveAxis = -2;
+                else Fetch_AxisStation();
             }
         } else {
             nActiveAxis = 0;
@@ -322,6 +333,8 @@ bool TProjectTree_F::Refresh_Selected_Device_Status(DEVICE_APP* device, bool ref
         }
         Status_Button(0)->setText(
             0, QString::fromStdString(device->Get_Dev_Title_Text() + " Axis[" + std::to_string(nActiveAxis) + "]"));
+        // Named after the axis list is read, so the panel names the motor of the axis it shows.
+        show_motor_type();
 
         int32_t motor = -1;
         if (nActiveAxis < 0) {

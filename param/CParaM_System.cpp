@@ -187,6 +187,12 @@ std::string CParaM_System::Missing_Default_File_Text(const std::string& path)
            "\nThe parameter editor stays empty; read the parameters from the drive or open a parameter file.";
 }
 
+std::string CParaM_System::Missing_Default_Config_Text(const std::string& model, const std::string& database)
+{
+    return "The configuration database holds no parameter configuration of " + model + ": " + database +
+           "\nThe parameter editor stays empty; connect the drive and read its parameters, or open a parameter file.";
+}
+
 bool CParaM_System::Refresh_Para_Form_Caption()
 {
     if (bEditor && pForms) pForms->Editor_Activate();

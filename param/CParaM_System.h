@@ -56,10 +56,13 @@ public:
     // The editor's first fill: on-line, read from the drive when the user (or the
     // "Para_Property" settings) wants it; otherwise the Kip family's default parameter file,
     // any other drive the editor's default configuration. A Kip default file that is not
-    // there is no failure: one message names it and the editor stays empty.
+    // there, or a configuration database without the model, is no failure: one message
+    // names what is missing and the editor stays empty.
     bool Load_Default_Para_Cfg(DEVICE_APP* device);
     // The message shown when the Kip family's default parameter file is not there.
     static std::string Missing_Default_File_Text(const std::string& path);
+    // The one message of a device whose model has no configuration in the database.
+    static std::string Missing_Default_Config_Text(const std::string& model, const std::string& database);
 
     // The calling thread's last failure text (the shared text when it has set none).
     std::string Get_Last_Error() const { return ErrMsg::Last_Msg_Text.get_own(); }

@@ -14,6 +14,7 @@
 #include "main/Help_Topics.h"
 #include "main/TMain_F.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
+#include "param/CParaM_System.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"
@@ -149,6 +150,7 @@ void TParaM_Editor_F::Store_File_Config(CParaM_Worker& local)
 bool TParaM_Editor_F::Load_Default_Config()
 {
     try {
+        std::string missing;
         {
             CParaM_DS_Guard guard(&ParaMWorker);
             if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
@@ -159,10 +161,25 @@ bool TParaM_Editor_F::Load_Default_Config()
                     throw platform::app_error("Create default singleton DS failed!");
                 from_db = ParaFun.Config_Load_From_DB(&ParaMWorker);
             }
-            if (!from_db && !ParaFun.Config_Load_Default_From_DB(&ParaMWorker))
-                throw platform::app_error(ParaFun.Get_Last_Error());
+            if (!from_db) {
+                // A new user's configuration database holds nothing yet: without a
+                // configuration of the model the set stays empty and the device is still
+                // usable (read it on line, open a file). One message says what is missing.
+                CPARAM_CONFIG_FILE_CFI db;
+                int32_t version = 0, sub_version = 0;
+                if (db.Find_Latest_Version(ParaMWorker.DevInf, version, sub_version)) {
+                    db.Close_Ini_File();
+                    if (!ParaFun.Config_Load_Default_From_DB(&ParaMWorker))
+                        throw platform::app_error(ParaFun.Get_Last_Error());
+                } else {
+                    missing = CParaM_System::Missing_Default_Config_Text(
+                        ParaMWorker.DevInf.Get_Model_Type_Text(), CPARAM_CONFIG_FILE_CFI::Default_File_Name().string());
+                    ParaMWorker.Free_All();
+                }
+            }
         }
         UI_Show_ParaM_Worker();
+        if (!missing.empty()) MyShowMessage(missing, "");
         return true;
     } catch (const std::exception& e) {
         Report("Load_Default_Config", e.what(), __LINE__);

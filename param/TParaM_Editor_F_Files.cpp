@@ -198,6 +198,9 @@ std::string TParaM_Editor_F::Choose_Save_File()
 
 void TParaM_Editor_F::tbSaveClick()
 {
+    // Why the file could not be written (a full disk, a folder without rights), for the
+    // box's detail: its main text stays the command's own.
+    std::string detail;
     try {
         if (!Work_Area_Loaded()) {
             MyShowMessage(Msg(4, "No Parameters can be Saved !"), "");
@@ -212,7 +215,11 @@ void TParaM_Editor_F::tbSaveClick()
             if (!guard) throw platform::app_error(CParaM_DS_Guard::Busy_Text);
             saved = ParaFun.Save_Para_Files(pDev, &ParaMWorker, file);
         }
-        if (!saved) throw platform::app_error("Failed to save as the file!");
+        if (!saved) {
+            const std::string why = ParaFun.Get_Last_Error();
+            detail = "The file could not be written: " + file + (why.empty() ? std::string() : "\n" + why);
+            throw platform::app_error("Failed to save as the file!");
+        }
         Device_Form_Registry* forms = pDev ? pDev->Get_Form_Registry() : nullptr;
         if (forms && forms->Is_Open(Device_Form_Kind::ECAM) && IniCfg::pAppIni &&
             IniCfg::pAppIni->ReadInteger("MsgForm_F", "ShowE_CAM_Save", 0) == 0 && ParaM_Form_F) {
@@ -228,6 +235,6 @@ void TParaM_Editor_F::tbSaveClick()
     } catch (const platform::app_error& e) {
         SetToolBarUsable(true);
         Report("tbSaveClick", e.what(), __LINE__);
-        MyShowMessage(std::string("Save as files failed! \n\n") + e.what(), "");
+        MyShowMessage(std::string("Save as files failed! \n\n") + e.what(), detail);
     }
 }

@@ -7,6 +7,7 @@
 // here, whatever the action and whatever a display step raises.
 #include "param/TParaM_Editor_F.h"
 
+#include "Communication/Comm_Failure_Text.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -144,7 +145,11 @@ void TParaM_Editor_F::MsgHdlr_ParaRead(const platform::Message& m)
                 shown = true;
                 Show_Rebuilt_Set();
             }
-            auto report = [&](const std::string& main_text) { Dlg_Msg_Detail_Info(main_text, out.sErrMsg); };
+            // The detail says first what happened on the link (a drive that did not answer),
+            // the operations' own text after it.
+            auto report = [&](const std::string& main_text) {
+                Dlg_Msg_Detail_Info(main_text, Comm_Failure_Explained(out.sErrMsg));
+            };
             switch (action) {
             case CParaM_Thread::ACT_READ_WHOLE:
                 report(Msg(258, "Reading all parameters from the drive failed!"));

@@ -1,6 +1,8 @@
 // The parameter setting helper window.
 #include "param/TParaM_PHelper_F.h"
 
+#include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Failure_Text.h"
 #include "app/ErrMsg.h"
 #include "app/Help_Service.h"
 #include "app/IniCfg.h"
@@ -419,8 +421,15 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
     // writes it to the drive. A write the drive refuses leaves the item as it was.
     const int32_t old_value = int32_t(item->Get_Value_Raw());
     const bool old_mark = item->Is_Modified();
+    // A failure of the write itself leaves its step in the link's number; a refused text
+    // sends nothing and leaves the number cleared here.
+    BASE_COMM* link = write ? pDevice->Get_Comm() : nullptr;
+    if (link) link->nErr_COM = 0;
     if (!pDevice->PARA_Set_Value_By_Text(unit->nStationID, group, index, text, write, 1)) {
         sApplyError = pDevice->Get_Last_Error();
+        // The box keeps its own words; its detail first says what happened on the link.
+        if (const int32_t code = link ? link->nErr_COM.load() : 0; !Comm_Failure_Sentence(code).empty())
+            sApplyError = Comm_Failure_Sentence(code) + " (CERR#" + std::to_string(code) + ")\n" + sApplyError;
         item->Set_Value(old_value);
         item->Set_Modified(old_mark);
         return false;

@@ -1056,7 +1056,14 @@ void TDIO_F::CopyDiValueFromPara()
 
 void TDIO_F::UI_Fresh_DI_VCL()
 {
-    if (pDI_Header) pDI_Header->Setup_Header(pDIO_DS && pDIO_DS->Get_DI_HW_Flag());
+    if (pDI_Header) {
+        pDI_Header->Setup_Header(pDIO_DS && pDIO_DS->Get_DI_HW_Flag());
+        // The level heading makes the header taller than at the rows' building: the rows
+        // move below it, so the first one does not cover its lower line.
+        const int H = Row_Height(), hH = pDI_Header->height();
+        for (size_t i = 0; i < vDI_Frames.size(); ++i) vDI_Frames[i]->move(0, H * int(i) + hH);
+        palDI->setFixedHeight(H * int(vDI_Frames.size()) + hH + 8);
+    }
     for (int i = 0; pDIO_DS && i < pDIO_DS->nDI_Size && size_t(i) < vDI_Frames.size(); ++i)
         vDI_Frames[size_t(i)]->Show_DI_Texts();
 }

@@ -9,10 +9,13 @@
 
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 QLabel* dio_text(QWidget* parent, const char* name, const QString& text, int width)
@@ -64,7 +67,6 @@ TDIO_Item_Frame_Frame::TDIO_Item_Frame_Frame(QWidget* parent) : QWidget(parent)
 
     palControl = new QWidget(this);
     palControl->setObjectName("palControl");
-    palControl->setFixedWidth(110);
     auto* pc = new QVBoxLayout(palControl);
     pc->setContentsMargins(0, 0, 0, 0);
     palControlA = new QWidget(palControl);
@@ -96,6 +98,11 @@ TDIO_Item_Frame_Frame::TDIO_Item_Frame_Frame(QWidget* parent) : QWidget(parent)
     palControlB->hide();
     pc->addWidget(palControlA);
     pc->addWidget(palControlB);
+    // The status takes room for its widest text ("- - -" while stopped), and the panel
+    // grows past its 110 pixels where the style's check box and button need it; every
+    // row computes the same width, so the columns stay in line with the header's.
+    stStatus->setMinimumWidth(QFontMetrics(stStatus->font()).horizontalAdvance("- - -") + 4);
+    palControl->setFixedWidth(std::max(110, palControlA->sizeHint().width()));
 
     l->addWidget(stField1);
     l->addWidget(stField2);
@@ -147,6 +154,13 @@ void TDIO_Item_Frame_Frame::Setup_Header(bool show_hw_level)
     dio_colours(stContact, Qt::gray, Qt::black);
     if (show_hw_level && nIOIndex != -2) {
         stDIHW->show();
+        // The heading is wider than its 38-pixel column: at the small header font it
+        // takes the row's two lines ("HW" over "Level") instead of being cut.
+        QFont f = stDIHW->font();
+        f.setPointSize(8);
+        f.setBold(false);
+        stDIHW->setFont(f);
+        stDIHW->setWordWrap(true);
         stDIHW->setText("HW Level");
         dio_colours(stDIHW, Qt::gray, Qt::black);
         setFixedHeight(int(Get_DPI_Scale() * 35));

@@ -111,7 +111,10 @@ TEST_F(Buffer_Scope_On_Wire, ARefusedWriteIsLoggedAndReportedFalse)
     EXPECT_EQ(log.entries_starting({"P0."}).size(), 9u);
     const auto fail = log.entries_starting({"Write P.0.69~P0.077 failed! : "});
     ASSERT_EQ(fail.size(), 1u);
-    EXPECT_EQ(fail[0], "Write P.0.69~P0.077 failed! : " + dev.Get_Last_Error());
+    // The log keeps the text with its "<br>" written as the line break it stands for.
+    std::string logged = "Write P.0.69~P0.077 failed! : " + dev.Get_Last_Error();
+    for (size_t at = logged.find("<br>"); at != std::string::npos; at = logged.find("<br>", at)) logged.replace(at, 4, "\n");
+    EXPECT_EQ(fail[0], logged);
     const auto rec = log.entries_starting({"(400): Write P.0.69~P0.077 failed! : "});
     ASSERT_EQ(rec.size(), 1u);
     EXPECT_NE(rec[0].find(" ::CSCP_BUFFER_SCP_DS::Write_To_Device in #L"), std::string::npos) << rec[0];

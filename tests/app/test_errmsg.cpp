@@ -184,6 +184,23 @@ TEST_F(ErrMsgTest, MessageBoxesBreakLinesAndKeepTheOriginalText)
     EXPECT_EQ(ui.error_boxes.back(), "a\nb");
 }
 
+// The texts that write a line break as "<br>" reach the log with the break itself, as the
+// boxes show them: no literal "<br>" is left in the log for a person to read.
+TEST_F(ErrMsgTest, TheLogBreaksLinesWhereATextSaysBr)
+{
+    ErrMsg::StartLog("t");
+    ErrMsg::Log_Err(400, "Enter Gain Jog Mode Failed! :<Br>no answer", "C", "M", 7);
+    ErrMsg::Log_Trace("Failed to recover settings! <br><BR>Reading failed!");
+    const auto v = log_values();
+    ASSERT_GE(v.size(), 2u);
+    EXPECT_EQ(ErrMsg::Unescape_Log_Text(v[v.size() - 2]), "(400): Enter Gain Jog Mode Failed! :\nno answer C::M in #L7");
+    EXPECT_EQ(ErrMsg::Unescape_Log_Text(v.back()), "Failed to recover settings! \n\nReading failed!");
+    for (std::string line : log_lines()) {
+        for (char& c : line) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(line.find("<br>"), std::string::npos) << line;
+    }
+}
+
 TEST_F(ErrMsgTest, UncreatableFolderShowsTheMessageAndLeavesNoLog)
 {
     write_bytes(user / "blocker", "a file where the folder should be");

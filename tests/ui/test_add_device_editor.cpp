@@ -256,3 +256,98 @@ TEST_F(AddSecondDeviceEditor, ACancelledLoadOfTheSecondDeviceLeavesTheFirstDevic
     EXPECT_EQ(vel_editor->windowTitle(), vel_title);
     EXPECT_EQ(vel_editor->stNoteInfo->text(), vel_note);
 }
+
+// The same two adds as a person makes them in the running program: the main window's
+// status scan runs all along (it checks the selected device's editor against its drive at
+// every tick), and the configuration database holds what the Vel's read stored in it.
+class AddSecondDeviceScanning : public AddSecondDeviceEditor {
+protected:
+    // The Vel added and read, then the Kip added with its load question cancelled, then the
+    // Vel chosen again, the status scan running throughout; the Vel's editor is checked.
+    void Add_Both_And_Check_The_Vel(size_t devices_after)
+    {
+        int scans = 0;
+        QObject::connect(Main_F->Timer_Status_Scan, &Vcl_Timer::Timer, Main_F, [&scans] { ++scans; });
+        // A short interval only spares the test the scan's second.
+        Main_F->Timer_Status_Scan->Set_Interval(30);
+        Main_F->Timer_Status_Scan->Set_Enabled(true);
+        const auto scans_pass = [&scans](int n) {
+            const int until = scans + n;
+            return as_user::wait_until([&] { return scans >= until; }, 60000);
+        };
+        {
+            testsupport::Scripted_Prompt p;
+            p.expect_dialog("AddDevice_F", [](QDialog& d) {
+                auto& w = static_cast<TAddDevice_F&>(d);
+                ASSERT_NO_FATAL_FAILURE(Choose_Vel_On_The_Drives_Port(w));
+                ASSERT_TRUE(as_user::click(w.btnAdd));
+            });
+            p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
+                auto& w = static_cast<TParaM_Setting_F&>(d);
+                as_user::tick(w.ckbParaProp_AutoLoad);
+                as_user::tick(w.ckbParaProp_Ask);
+                as_user::click(w.btnOk);
+            });
+            p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); })); });
+            ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+            ASSERT_TRUE(scans_pass(3));
+        }
+        ASSERT_EQ(currentProject->DevVector.size(), 1u);
+        Device* vel = currentProject->DevVector.front();
+        auto* vel_editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(vel, Device_Form_Kind::ParaEditor));
+        ASSERT_NE(vel_editor, nullptr);
+        ASSERT_TRUE(std::filesystem::exists(prog / "CfgAll.cfi")) << "the read stored the Vel's configuration";
+        const std::string vel_source = vel_editor->ParaMWorker.Get_Para_Load_Src_Text();
+        ASSERT_EQ(vel_source, "from drive");
+        const QString vel_note = vel_editor->stNoteInfo->text();
+        const bool vel_note_shown = vel_editor->stNoteInfo->isVisibleTo(vel_editor);
+
+        {
+            testsupport::Scripted_Prompt p;
+            p.expect_dialog("AddDevice_F", [this](QDialog& d) {
+                auto& w = static_cast<TAddDevice_F&>(d);
+                ASSERT_TRUE(as_user::choose(w.cmbDevSeries, "Vadoz-Kip"));
+                TComm_Setting_F* f = w.Comm_Setting_F1;
+                ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN12: TCP"));
+                ASSERT_TRUE(as_user::type_into(f->edTcpIP, "127.0.0.1"));
+                ASSERT_TRUE(as_user::type_into(f->edTcpPort, QString::number(kip.port())));
+                ASSERT_TRUE(as_user::click(w.btnAdd));
+            });
+            p.expect_dialog("ParaM_Setting_F",
+                            [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel); });
+            ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
+            ASSERT_TRUE(scans_pass(3));
+            ASSERT_EQ(currentProject->DevVector.size(), devices_after);
+            // The person goes back to the Vel: its device chosen in the main window's list.
+            if (devices_after == 2u) ASSERT_TRUE(as_user::choose(Main_F->cbxDevList, Main_F->cbxDevList->itemText(0)));
+            ASSERT_TRUE(scans_pass(3));
+        }
+        Main_F->Timer_Status_Scan->Set_Enabled(false);
+
+        ASSERT_EQ(qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(vel, Device_Form_Kind::ParaEditor)),
+                  vel_editor);
+        EXPECT_EQ(vel_editor->ParaMWorker.Get_Para_Load_Src_Text(), vel_source);
+        CParaM_Item* after = vel_editor->ParaMWorker.Get_MUnit_By_Index(0)->Get_Para_By_GPID(3, 1);
+        ASSERT_NE(after, nullptr);
+        EXPECT_EQ(after->Get_Value(), 3);
+        EXPECT_FALSE(after->Is_Modified());
+        const std::string note = vel_editor->stNoteInfo->text().toStdString();
+        EXPECT_EQ(vel_editor->stNoteInfo->isVisibleTo(vel_editor), vel_note_shown) << note;
+        EXPECT_EQ(note.find("Not from Drive"), std::string::npos) << note;
+        EXPECT_EQ(vel_editor->stNoteInfo->text().right(2), vel_note.right(2)) << note;
+    }
+};
+
+TEST_F(AddSecondDeviceScanning, AKipWithoutItsDefaultFileIsAddedAndTheVelsEditorStaysAsItWas)
+{
+    Add_Both_And_Check_The_Vel(2u);
+}
+
+// A default file that is there but refused still ends the Kip's add: the failure, and the
+// Kip's windows going with it, leave the Vel's editor as it was too.
+TEST_F(AddSecondDeviceScanning, AKipWhoseDefaultFileIsRefusedIsNotAddedAndTheVelsEditorStaysAsItWas)
+{
+    std::filesystem::create_directories(prog / "Data/ParaConfig/Kip");
+    testsupport::write_bytes(prog / "Data/ParaConfig/Kip/Kip_Para-DefaultCfg.par", "not a parameter file");
+    Add_Both_And_Check_The_Vel(1u);
+}

@@ -818,3 +818,33 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
     EXPECT_TRUE(w->cbEditDIO->isEnabled());
     EXPECT_TRUE(w->grpbxJog->isVisible());
 }
+
+// The inputs' hardware level shown: the header row and an input row show each of their
+// texts whole in its column, the narrow level column's heading included.
+TEST_F(DioWindow, TheHardwareLevelColumnShowsItsHeadingAndLevelsWhole)
+{
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_di_level_support(cmds, true);
+    }
+    open();
+    ASSERT_FALSE(w->vDI_Frames.empty());
+    ASSERT_TRUE(as_user::sees(w, "HW Level"));
+    const auto cut_texts = [](QWidget* row) {
+        std::vector<std::string> cut;
+        for (QLabel* l : row->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty()) continue;
+            const QRect room = l->contentsRect();
+            const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+            const QRect need = QFontMetrics(l->font()).boundingRect(room, flags, l->text());
+            if (need.width() > room.width() || need.height() > room.height())
+                cut.push_back(l->objectName().toStdString() + " '" + l->text().toStdString() + "' " + std::to_string(room.width()) + "x" + std::to_string(room.height()) + " need " + std::to_string(need.width()) + "x" + std::to_string(need.height()));
+        }
+        return cut;
+    };
+    EXPECT_EQ(cut_texts(w->pDI_Header), std::vector<std::string>{});
+    // The first input's row lies below the header, not over its lower line.
+    EXPECT_GE(w->vDI_Frames[0]->y(), w->pDI_Header->geometry().bottom() + 1);
+    EXPECT_EQ(cut_texts(w->vDI_Frames[0]), std::vector<std::string>{});
+}

@@ -750,3 +750,59 @@ TEST_F(MotorWizard, TheInductionMotorKindShowsTheDrivesInductionMotorParameters)
     EXPECT_EQ(pm(0), pm000);
     for (int i = 64; i <= 72; ++i) EXPECT_EQ(pm(i), 6400 + i);
 }
+
+// The program's own step pictures, as they are shipped beside it.
+class MotorWizardShippedPictures : public MotorWizard {
+protected:
+    void Prepare_Files() override
+    {
+        std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "icons", prog / "icons",
+                              std::filesystem::copy_options::recursive);
+    }
+};
+
+TEST_F(MotorWizardShippedPictures, TheStepIndicatorMarksTheStepsReachedAndTheStepsToCome)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        auto centre = [](QWidget* l) { return l->grab().toImage().pixelColor(l->width() / 2, l->height() / 2); };
+        const QColor panel = centre(w.Panel1);
+        // Step 0: its box marked, the next one's shown as still to come, unlike it.
+        const QColor reached = centre(w.imgMotorTypeSelect), to_come = centre(w.imgMotorParameterSetting);
+        EXPECT_NE(reached, panel);
+        EXPECT_NE(to_come, panel);
+        EXPECT_NE(reached, to_come);
+        EXPECT_NE(centre(w.imgArrow[0]), panel);
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
+        ASSERT_EQ(w.nStep, 1);
+        // Step 1: its box now looks as a reached step's, the step after it still to come.
+        EXPECT_EQ(centre(w.imgMotorParameterSetting), reached);
+        EXPECT_EQ(centre(w.imgMotorFeedbackSetting), to_come);
+        EXPECT_TRUE(rec.messages.empty());
+    });
+}
+
+// No motor library beside the program: choosing the database says so in words, for each
+// motor kind, instead of offering two empty lists.
+TEST_F(MotorWizard, AnEmptyMotorDatabaseIsNamedWhereItsListsWouldBe)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    struct Case {
+        const char* kind;
+        QPushButton* TMotorSettingWizard_F::*button;
+        const char* folder;
+    };
+    for (const Case& c : {Case{"rotary", &TMotorSettingWizard_F::bbRotateMotor, "Data/MotorProfile/Rotate"},
+                          Case{"linear", &TMotorSettingWizard_F::bbLinearMotor, "Data/MotorProfile/Linear"}}) {
+        SCOPED_TRACE(c.kind);
+        Open_From_Node([&](TMotorSettingWizard_F& w) {
+            ASSERT_TRUE(as_user::click(w.*c.button));
+            ASSERT_EQ(w.nStep, 1);
+            ASSERT_TRUE(as_user::click(w.rbMotorParameterFromDB));
+            EXPECT_EQ(w.cmbMotorSeries->count(), 0);
+            EXPECT_EQ(w.cmbMotorSeries->placeholderText(), "No motor data");
+            EXPECT_TRUE(as_user::sees(&w, "No motor data in the database"));
+            EXPECT_TRUE(as_user::sees(&w, c.folder));
+        });
+    }
+}

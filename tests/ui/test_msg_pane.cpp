@@ -260,3 +260,15 @@ TEST_F(Msg_Pane, LinesQueuedByAWorkerAfterThePaneIsGoneAreDropped)
     // Without a pane the service has nothing to save.
     EXPECT_FALSE(platform::ui().save_msg_auto());
 }
+
+// A text that writes its line breaks as "<br>" (any letter case) shows them as breaks in the
+// pane, from the core's time-stamped lines and from texts shown as they are.
+TEST_F(Msg_Pane, ATextsBrIsALineBreakInThePane)
+{
+    Add_Msg_Time("Failed to recover settings! <br><BR>Reading failed!");
+    platform::ui().add_msg("Write failed!<Br>no answer");
+    const QString shown = pane->meErrMsg->toPlainText();
+    EXPECT_FALSE(shown.contains("<br>", Qt::CaseInsensitive)) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Failed to recover settings! \n\nReading failed!")) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("Write failed!\nno answer")) << shown.toStdString();
+}

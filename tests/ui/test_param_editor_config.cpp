@@ -258,9 +258,12 @@ TEST_F(EditorConfig, AFilesConfigurationIsStoredOnlyWhenTheDatabaseHasNoneOfItsV
 TEST_F(EditorConfig, TheDefaultConfigurationOffLineIsTheNewestStoredVersion)
 {
     Open(7);
-    EXPECT_FALSE(editor->Load_Default_Config());   // an empty database
+    // An empty database: no failure, the set stays empty, and one message names what is
+    // missing.
+    EXPECT_TRUE(editor->Load_Default_Config());
     ASSERT_EQ(rec.messages.size(), 1u);
-    EXPECT_TRUE(Pane_Has("TParaM_Editor_F::Load_Default_Config():#L"));
+    EXPECT_NE(rec.messages[0].find("no parameter configuration of"), std::string::npos) << rec.messages[0];
+    EXPECT_EQ(editor->ParaMWorker.Get_MUnit_By_Index(0), nullptr);
 
     Store(Identity(1000, 3), {5});
     Store(Identity(1002, 1), {2, 3});

@@ -14,6 +14,7 @@
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "tests/support/Peer_Process.h"
+#include "tests/support/File_Size_Limit.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -412,4 +413,28 @@ TEST_F(EditorFiles, AFileOfAConvertibleSeriesIsConvertedOnOpen)
             << lines;
         EXPECT_GT(editor->pgctlPara->count(), 0);
     }
+}
+
+// A save the disk cannot take (the file stops growing part way, as on a full disk): the box
+// keeps the command's own words and its detail says which file could not be written and why.
+TEST_F(EditorFiles, AFileTheDiskCannotTakeIsNamedWithItsReasonInTheBoxsDetail)
+{
+    Open_Full_Par();
+    rec.messages.clear();
+    rec.details.clear();
+    const fs::path target = dir / "no_room.par";
+    {
+        testsupport::Scripted_Prompt script;
+        script.expect_save_file(QString::fromStdString(target.string()));
+        ASSERT_NO_FATAL_FAILURE(Show());
+        testsupport::File_Size_Limit limit(256);
+        EXPECT_TRUE(as_user::click(editor->tbSave));
+    }
+    ASSERT_EQ(rec.messages, std::vector<std::string>{"Save as files failed! \n\nFailed to save as the file!"});
+    ASSERT_EQ(rec.details.size(), 1u);
+    const std::string detail = rec.details[0];
+    EXPECT_EQ(detail.rfind("The file could not be written: " + target.string() + "\n", 0), 0u) << detail;
+    // The writer's own reason follows on the next line.
+    EXPECT_GT(detail.size(), ("The file could not be written: " + target.string() + "\n").size()) << detail;
+    EXPECT_FALSE(fs::exists(target));
 }

@@ -556,3 +556,29 @@ TEST_F(EditorWrite, EveryActionsFailureEndsTheBusyStateWithItsOwnText)
     e->pParaThread->Action_Test_Hook = nullptr;
     EXPECT_TRUE(Param_Writes(drive).empty());
 }
+
+// A read-all during which the drive stops answering: the box's detail says so first, before
+// the operations' own text, and says their "Reading failed!" once.
+TEST_F(EditorWrite, AReadAllTheDriveStopsAnsweringSaysSoFirstInTheBoxsDetail)
+{
+    e->pParaThread->Action_Test_Hook = [&](int32_t) {
+        sim::Fault_Spec silent;
+        silent.kind = sim::Fault::No_Answer;
+        silent.count = 3;   // every attempt of the next request
+        drive.inject(silent);
+    };
+    QString main, detail;
+    {
+        testsupport::Scripted_Prompt p;
+        // The wait window stays while the link waits out its time-outs.
+        p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(as_user::wait_until([&] { return !d.isVisible(); }, 120000)); });
+        p.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
+        EXPECT_TRUE(as_user::click(e->tbReadPara));
+    }
+    e->pParaThread->Action_Test_Hook = nullptr;
+    drive.inject(sim::Fault_Spec{});
+    EXPECT_EQ(main.toStdString(), "Reading all parameters from the drive failed!");
+    EXPECT_TRUE(detail.startsWith("The drive did not answer.\n")) << detail.toStdString();
+    EXPECT_FALSE(detail.contains("Reading failed! :Reading failed!")) << detail.toStdString();
+    EXPECT_TRUE(detail.contains("CERR#")) << detail.toStdString();
+}

@@ -395,3 +395,31 @@ TEST_F(ParamHelper, ARefusedSetUpdateKeepsTheWindowOpenWithThePagesReason)
     EXPECT_EQ(Value(2, 23), 1200);
     EXPECT_EQ(helper->Get_Page_Value(), 2);
 }
+
+// A drive that stops answering during "Write To Servo": the box keeps its own words, and its
+// detail says first that the drive did not answer, the link's number after it. A refused
+// text, which sends nothing, gets no such sentence.
+TEST_F(ParamHelper, AWriteTheDriveDoesNotAnswerSaysSoInTheBoxsDetail)
+{
+    ASSERT_TRUE(Go_On_Line());
+    Set(3, 12, 3);
+    sim::Fault_Spec silent;
+    silent.kind = sim::Fault::No_Answer;
+    silent.count = 1000;   // every attempt of the write
+    drive.inject(silent);
+    rec.messages.clear();
+    rec.details.clear();
+    EXPECT_EQ(Open(3, 12, Type_And("44", true)), mr::Cancel);
+    drive.inject(sim::Fault_Spec{});
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Parameter Value Input Error!");
+    ASSERT_FALSE(rec.details.empty());
+    EXPECT_EQ(rec.details.back().rfind("The drive did not answer. (CERR#", 0), 0u) << rec.details.back();
+    EXPECT_EQ(Value(3, 12), 3);
+
+    rec.messages.clear();
+    rec.details.clear();
+    EXPECT_EQ(Open(3, 12, Type_And("12abc", true)), mr::Cancel);
+    ASSERT_FALSE(rec.details.empty());
+    EXPECT_EQ(rec.details.back().find("did not answer"), std::string::npos) << rec.details.back();
+}

@@ -740,3 +740,28 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
 }
 
 } // namespace
+
+// The page that says a lost link cancelled the run has a button of its own that ends the
+// dialog, as a person ends it.
+TEST_F(SysDistWindowRun, TheCancelledRunsPageIsClosedWithItsButton)
+{
+    bool cancel_page = false, closed = false;
+    when_dialog_shows([&](TSysDistDlg_F& d) {
+        ASSERT_TRUE(as_user::tick(d.cbxAlreadyReadl));
+        ASSERT_TRUE(as_user::click(d.bbStep1_Yes));
+        // The main window posts the off-line notice and closes the link right away.
+        QTimer::singleShot(0, w, [&] {
+            w->Notify_Offline();
+            dev.Set_Link_Receiver(platform::NO_TARGET, 0);
+            dev.FreeComm();
+            QTimer::singleShot(0, &d, [&] {
+                cancel_page = as_user::wait_until([&] { return bool(as_user::sees(&d, "Action canceled!")); });
+                closed = as_user::click(d.bbActionCancel_Close) && as_user::wait_until([&] { return !d.isVisible(); });
+                if (!closed) d.close();
+            });
+        });
+    });
+    w->bbRun->click();
+    EXPECT_TRUE(cancel_page);
+    EXPECT_TRUE(closed);
+}

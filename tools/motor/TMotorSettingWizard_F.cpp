@@ -1104,6 +1104,18 @@ void TMotorSettingWizard_F::rbMotorParameterSourceClick()
         pnlFromDB->setVisible(true);
         pnlFromFile->setVisible(false);
         Show_Motor_Para_Groups(false);
+        // No motor library for this kind beside the program: the empty lists say where
+        // the library is looked for, and the step log what else can be done.
+        if (cmbMotorSeries->count() == 0) {
+            const bool linear = pMotorPara->Items[MotorParaSetting::PM_000].Get_Value_Raw() == 2;
+            const std::string folder =
+                platform::AppPaths::program_path(std::string("Data/MotorProfile/") + (linear ? "Linear" : "Rotate"))
+                    .string();
+            cmbMotorSeries->setPlaceholderText("No motor data");
+            cmbMotorModel->setPlaceholderText("No motor data");
+            Add_Step_Log("No motor data in the database (" + folder +
+                         "): enter the motor data by hand or take it from a motor parameter file.");
+        }
     } else {
         Enable_Motor_Para_Edits(true);
         pnlFromDB->setVisible(false);

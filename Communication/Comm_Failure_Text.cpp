@@ -1,0 +1,85 @@
+#include "Communication/Comm_Failure_Text.h"
+
+#include <cctype>
+
+namespace {
+
+const char* const kNoAnswer = "The drive did not answer.";
+const char* const kNotSent = "The request could not be sent to the drive.";
+const char* const kNotUnderstood = "The drive's answer could not be understood.";
+const char* const kRefused = "The drive refused the request.";
+const char* const kUnexpected = "The link failed unexpectedly.";
+
+// The base link: 2,000,000 + 1000 x function code + 100 x variant + step.
+const char* base_step(int32_t step)
+{
+    switch (step) {
+    case 2: return kNotSent;
+    case 3:
+    case 4: return kNoAnswer;
+    case 5:
+    case 7:
+    case 10:
+    case 11:
+    case 12:
+    case 21:
+    case 31: return kNotUnderstood;
+    case 8: return kRefused;
+    case 97:
+    case 98:
+    case 99: return kUnexpected;
+    default: return nullptr;
+    }
+}
+
+// The RTU link: its request number (4000 and up) x 1000 + a step from 202 on.
+const char* rtu_step(int32_t step)
+{
+    switch (step) {
+    case 202: return kNotSent;
+    case 203:
+    case 204: return kNoAnswer;
+    case 206:
+    case 207:
+    case 209:
+    case 211:
+    case 212:
+    case 213:
+    case 214:
+    case 215:
+    case 221: return kNotUnderstood;
+    case 208: return kRefused;
+    case 297:
+    case 298:
+    case 299: return kUnexpected;
+    default: return nullptr;
+    }
+}
+
+} // namespace
+
+std::string Comm_Failure_Sentence(int32_t code)
+{
+    const char* s = nullptr;
+    if (code >= 2000000 && code < 3000000) s = base_step(code % 100);
+    else if (code >= 4000000 && code < 5000000) s = rtu_step(code % 1000);
+    return s ? s : "";
+}
+
+std::string Comm_Failure_Explained(const std::string& text)
+{
+    std::string out = text;
+    // "A :A :rest" becomes "A :rest", as often as the caller's words were repeated.
+    for (size_t colon = out.find(':'); colon != std::string::npos && colon > 0; colon = out.find(':')) {
+        const std::string head = out.substr(0, colon + 1);
+        if (out.compare(colon + 1, head.size(), head) != 0) break;
+        out.erase(0, head.size());
+    }
+    const size_t at = out.find("CERR#");
+    if (at == std::string::npos) return out;
+    size_t end = at + 5;
+    while (end < out.size() && std::isdigit(static_cast<unsigned char>(out[end]))) ++end;
+    if (end == at + 5 || end - (at + 5) > 9) return out;
+    const std::string sentence = Comm_Failure_Sentence(int32_t(std::stol(out.substr(at + 5, end - at - 5))));
+    return sentence.empty() ? out : sentence + "\n" + out;
+}
