@@ -140,7 +140,10 @@ TEST(MbtcpPeer, LibmodbusBlockDownloadAnsweredLate)
     ASSERT_TRUE(link.Read_N(1, 11, 1, r)) << link.Get_Err_Msg();
     EXPECT_EQ(r[0], 0x0BCD);
     EXPECT_EQ(link.nNowRetry, 1);
-    EXPECT_NE(log.text().find("dropped 9 late bytes"), std::string::npos);
+    // The late reply is dropped before the next request goes out, by the drain of what an
+    // earlier request still owes.
+    EXPECT_NE(log.text().find("Answers owed to an earlier request were dropped before request"), std::string::npos)
+        << log.text();
     link.CloseCom();
 }
 

@@ -351,7 +351,7 @@ const std::map<std::string, std::string> kNotShownInEnglish = {
 
 // Files whose CJK defaults are keyed (their keys are in kCjkDefaultKeys).
 const std::set<std::string> kKeyedFiles = {
-    "GainTuning/TGainControl_F.cpp", "GainTuning/TGainAutoTuning_F.cpp", "GainTuning/CGAIN_JOG_2_POINT_GTav.cpp",
+    "GainTuning/TGainControl_F.cpp", "GainTuning/TGainAutoTuning_F.cpp", "GainTuning/CGAIN_JOG_2_POINT_BASE.cpp",
     "GainTuning/CGAIN_JOG_2_POINT_GVel_Motion.cpp", "GainTuning/CGAIN_JOG_2_POINT_WikB.cpp",
     "analysis/TSysDist_F.cpp", "analysis/TSysDist_F_Files.cpp", "analysis/TSysDist_F_Prediction.cpp",
     "analysis/TSysDistDlg_F.cpp", "param/TParaM_Editor_F.cpp", "Scope/ScopeVel_Pages_Capture.cpp", "Scope/ScopeVel.cpp",
