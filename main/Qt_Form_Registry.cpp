@@ -69,8 +69,11 @@ void show_plain(const std::function<void(QWidget*)>& f, QWidget* w)
 {
     if (f) f(w);
     else {
+        // Asked for again, a window already open behind another comes to the front with
+        // the keyboard, as a newly opened one does.
         w->show();
         w->raise();
+        w->activateWindow();
     }
 }
 

@@ -28,6 +28,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiSubWindow>
@@ -548,6 +549,22 @@ void TParaM_Editor_F::showEvent(QShowEvent* e)
 {
     TForm_KVR::showEvent(e);
     Fit_Frame_Into_Area(this);
+}
+
+bool TParaM_Editor_F::event(QEvent* e)
+{
+    // Inside the main window its own Alt+D (the detail-debug switch) has the same keys as
+    // "Show Debug", and two equal shortcuts fire neither: while the keyboard is in the
+    // editor, the editor's key wins.
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && Action1 && Action1->isEnabled()) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (QKeySequence(k->keyCombination()) == Action1->shortcut()) {
+            e->accept();
+            if (e->type() == QEvent::KeyPress && !k->isAutoRepeat()) Action1->trigger();
+            return true;
+        }
+    }
+    return TForm_KVR::event(e);
 }
 
 void TParaM_Editor_F::closeEvent(QCloseEvent* e)

@@ -20,8 +20,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -52,10 +54,24 @@ TParaM_Helper_Page_Notch_F::TParaM_Helper_Page_Notch_F(QWidget* owner) : TPara_W
 
 TParaM_Helper_Page_Notch_F::~TParaM_Helper_Page_Notch_F() = default;
 
+void TParaM_Helper_Page_Notch_F::resizeEvent(QResizeEvent* e)
+{
+    TPara_Wizard_Base_F::resizeEvent(e);
+    if (!ScrollBox1 || !Panel1) return;
+    const int scroll_top = kRadioTop + 2 * kRadioHeight + 6;
+    const int bottom = Panel1->isHidden() ? height() : height() - Panel1->height();
+    ScrollBox1->setGeometry(0, scroll_top, kWidth, std::max(0, bottom - scroll_top));
+    Panel1->move(0, height() - Panel1->height());
+}
+
 // ---------------- the form ----------------
 void TParaM_Helper_Page_Notch_F::Build()
 {
     resize(kWidth, kRadioTop + 2 * kRadioHeight + 8 + 5 * kPanelHeight);
+    // The children are placed by hand, so a host's layout learns the page's width from
+    // here; its height is the host's, the notches scrolling in what is left below the
+    // radio groups (see resizeEvent).
+    setMinimumWidth(kWidth);
     ragrpP247_X = new Vcl_Radio_Group(QStringLiteral("ragrpP247_X"),
                                       QStringLiteral("P2.047.X :  auto resonance suppression function"),
                                       {QStringLiteral("[0] : disable auto resonance suppression."),

@@ -5,6 +5,7 @@
 // registered for the device, and the multi-axis compare run through that dialog.
 #pragma once
 #include "Editor_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Grid_Kip_Fixture.h"
 
 #include "app/IniCfg.h"
@@ -147,10 +148,10 @@ protected:
                         f.cklbxCMP_MA_Ax->item(i)->setCheckState(Qt::Checked);
                 }
                 f.rbxCMP_MA_Target_Src->Set_Item_Index(base.source);
-                f.edCMP_MA_File_Src->setText(QString::fromStdString(base.file));
+                as_user::type_into(f.edCMP_MA_File_Src, QString::fromStdString(base.file));
                 f.rbxCMP_MA_Target_Det->Set_Item_Index(compared.source);
-                f.edCMP_MA_File_Det->setText(QString::fromStdString(compared.file));
-                f.btnOk->click();
+                as_user::type_into(f.edCMP_MA_File_Det, QString::fromStdString(compared.file));
+                as_user::click(f.btnOk);
             });
             script.expect_dialog("MSG_F", [&](QDialog& d) {
                 caption = static_cast<TMSG_F&>(d).stFunctionCap->text().toStdString();

@@ -3,6 +3,7 @@
 // registers: after "Write To Servo" P1.044, P1.045 and P2.060 to P2.062 hold the typed
 // numbers in holding registers group * 256 + index * 2, low word first.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/IniCfg.h"
@@ -43,12 +44,12 @@ TEST_F(HelperGearPeer, WriteToServoPutsTheGearSetIntoAPymodbusRtuServer)
 
     const int r = Open(1, 45, [&](TParaM_PHelper_F& h) {
         auto* p = Page_Of<TParaM_Helper_Page_G1_F>(1);
-        p->edP144->setText("131072");
-        p->edP145->setText("10");
-        p->edP260->setText("70000");
-        p->edP261->setText("30");
-        p->edP262->setText("40");
-        h.bbWrite->click();
+        as_user::type_into(p->edP144, "131072");
+        as_user::type_into(p->edP145, "10");
+        as_user::type_into(p->edP260, "70000");
+        as_user::type_into(p->edP261, "30");
+        as_user::type_into(p->edP262, "40");
+        as_user::click(h.bbWrite);
     });
     EXPECT_EQ(r, mr::Ok) << Last_Message();
 

@@ -4,6 +4,7 @@
 // group * 256 + index * 2, low word first, with P2.047 composed from the page's controls
 // over the value held.
 #include "Communication/BASE_COMM.h"
+#include "tests/ui/support/As_User.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
 #include "param/CParaM_Item.h"
@@ -83,13 +84,17 @@ TEST(HelperNotchPeer, WriteToServoPutsTheNotchSetIntoTheRegistersOfAPymodbusRtuS
         QWidget sheet;
         auto* page = new TParaM_Helper_Page_Notch_F(&sheet);
         ASSERT_TRUE(page->Show_Notch_Paras(&dev, 0));
+        // On the screen, where the user works it.
+        sheet.resize(560, 900);
+        sheet.show();
+        ASSERT_TRUE(as_user::wait_until([&] { return sheet.isVisible(); }));
         // The user opens notches 1 and 3, types new values, picks X 1 and U 2.
-        page->Notches[0].cbNotchFilter->setChecked(true);
-        page->Notches[2].cbNotchFilter->setChecked(true);
-        page->Edit_Of(23)->setText("2345");
-        page->Edit_Of(97)->setText("123");
-        page->ragrpP247_X->Item(1)->click();
-        page->ragrpP247_U->Item(2)->click();
+        as_user::tick(page->Notches[0].cbNotchFilter);
+        as_user::tick(page->Notches[2].cbNotchFilter);
+        as_user::type_into(page->Edit_Of(23), "2345");
+        as_user::type_into(page->Edit_Of(97), "123");
+        as_user::click(page->ragrpP247_X->Item(1));
+        as_user::click(page->ragrpP247_U->Item(2));
         expected[23] = 2345;
         expected[97] = 123;
         EXPECT_TRUE(page->Update_Notch_Paras(&dev, 0, true)) << page->Get_Last_Error();

@@ -4,6 +4,7 @@
 // cell and "All same->" on a row land in the stations' holding registers
 // group * 256 + index * 2, low word first, and nowhere else.
 #include "Grid_Kip_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Pymodbus_Rtu_Pair.h"
 
 #include "app/IniCfg.h"
@@ -102,7 +103,7 @@ TEST_F(GridEditPeer, EnterAndAllSameLandInTheStationsRegisters)
 
     // "All same->" on P1.004: 131073 = 0x0002'0001 to every station.
     frame->strgPara->Select_Cell(Col_Of(5), 5);
-    frame->InputEd->setText("131073");
+    as_user::type_into(frame->InputEd, "131073");
     testsupport::click(frame->btnWriteAllAx);
     EXPECT_TRUE(rec.messages.empty() && rec.error_boxes.empty());
     for (int st : kAxes) EXPECT_EQ(Regs(st, 1, 4), Words(0x0001, 0x0002)) << st;

@@ -4,6 +4,7 @@
 // and unusable parts refused with "Input error!"), stepping, and its refusals while the
 // parameter worker holds the data set.
 #include "Field_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "param/TPara_Field_Container_F.h"
 #include "param/TPara_Field_Frame_CheckBoxGroup_F.h"
@@ -265,7 +266,7 @@ TEST_F(Field_Container, StepButtonsMoveThroughTheGroup)
         EXPECT_EQ(box.edPID->text(), QString::number(r.to)) << r.from;
         EXPECT_EQ(box.Get_Para_Field().PID, r.to) << r.from;
     }
-    box.edGID->setText("one");
+    as_user::type_into(box.edGID, "one");
     QTest::mouseClick(box.btnNexPara, Qt::LeftButton);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "'one' is not a valid integer value.");

@@ -4,6 +4,7 @@
 // them or the field's range), the status lamps as drawn, and that they tell their view
 // of the user's changes only.
 #include "Field_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "param/TPara_Field_Frame_CheckBoxGroup_F.h"
 #include "param/TPara_Field_Frame_ComboBox_F.h"
@@ -217,7 +218,7 @@ TEST_F(Field_Frames, TheEditFrameTakesNumbersThatFitItsField)
     };
     for (const Row& r : rows) {
         auto* e = Make<TPara_Field_Frame_Edit_F>(r.field);
-        e->Edit1->setText(r.text);
+        as_user::type_into(e->Edit1, r.text);
         int32_t part = 0x5A5A5A5A;
         const bool ok = e->Get_Field_Value(part);
         EXPECT_EQ(ok, r.ok) << r.field.name << " \"" << r.text << "\"";
@@ -333,7 +334,7 @@ TEST_F(Field_Frames, CheckBoxesStandForTheirBitsAndAreNamedByThem)
 
     // Entries count from BitS; a set-up again drops the earlier boxes.
     auto* g = Make<TPara_Field_Frame_CheckBoxGroup_F>(Field("Z", "CheckBox_Group", 12, 12, {0, 3}));
-    g->CheckBox_List[1]->setChecked(true);
+    as_user::tick(g->CheckBox_List[1]);
     ASSERT_TRUE(g->Get_Field_Value(part));
     EXPECT_EQ(uint32_t(part), 0x8000u);
     ASSERT_TRUE(g->Setup_Field(Record(Field("Z", "CheckBox_Group", 12, 12, {1}))));
@@ -342,10 +343,10 @@ TEST_F(Field_Frames, CheckBoxesStandForTheirBitsAndAreNamedByThem)
 
     // A checked box whose bit lies outside the word cannot be given back.
     auto* beyond = Make<TPara_Field_Frame_CheckBoxGroup_F>(Field("Q", "CheckBox_Group", 30, 30, {1, 2}));
-    beyond->CheckBox_List[0]->setChecked(true);
+    as_user::tick(beyond->CheckBox_List[0]);
     ASSERT_TRUE(beyond->Get_Field_Value(part));
     EXPECT_EQ(uint32_t(part), 0x80000000u);
-    beyond->CheckBox_List[1]->setChecked(true);
+    as_user::tick(beyond->CheckBox_List[1]);
     EXPECT_FALSE(beyond->Get_Field_Value(part));
     EXPECT_NE(beyond->Get_Input_Error().find("bit 32"), std::string::npos) << beyond->Get_Input_Error();
 
@@ -485,7 +486,7 @@ TEST_F(Field_Frames, TheEditFrameTitlesItsFieldAndRefreshesOnACaptionWalk)
     auto* all = Make<TPara_Field_Frame_Edit_F>(Field("ALL", "Edit_Can", 0, 1, {}, 1, 3));
     EXPECT_TRUE(all->stName->text().startsWith("  P1.003 ")) << all->stName->text().toStdString();
     EXPECT_EQ(all->Edit1->text(), "1234");
-    all->Edit1->setText("-7");
+    as_user::type_into(all->Edit1, "-7");
     int32_t part = 0;
     ASSERT_TRUE(all->Get_Field_Value(part));
     EXPECT_EQ(part, -7);

@@ -155,7 +155,7 @@ TEST_F(Mapping_Page, AWindowHandsThePageBackBeforeItIsFreed)
     delete host;
     EXPECT_EQ(Para_Field_UI_SP_Page_F.data(), &page);
     // Handed back, a user's change tells nobody.
-    page.cbItems4Change();
+    page.cbItems4Change();   // the handed-back page is shown nowhere: no person reaches its list
     EXPECT_EQ(view.updates, 0);
 
     // A page freed with its window leaves no dangling form variable.

@@ -422,11 +422,11 @@ TEST_F(Para_View, StepsThroughAGroupFromTheDeveloperBar)
     click(view().btnNexPara);
     EXPECT_EQ(view().edPID->text(), "2");
     EXPECT_EQ(view().Field().PID, 2);
-    view().edPID->setText("15");
+    as_user::type_into(view().edPID, "15");
     click(view().btnNexPara);   // no upper bound of its own: the data set lacks P1.016
     EXPECT_EQ(view().edPID->text(), "16");
     EXPECT_TRUE(pane_has("the parameter doesn't exist!"));
-    view().edPID->setText(" 3");   // read untrimmed: no number
+    as_user::type_into(view().edPID, " 3");   // read untrimmed: no number
     rec.messages.clear();
     click(view().btnNexPara);
     ASSERT_EQ(rec.messages.size(), 1u);

@@ -179,7 +179,7 @@ TEST_F(ParaRDTool, ThePrClearsReachTheChosenDeviceOnlyWhileItIsInTheProject)
     w->cbxDevListChange(1);
     EXPECT_EQ(w->Chosen_Device(), nullptr);
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button1Click();
+    w->Button1Click();   // with the stale entry no person sees, as said above
     EXPECT_EQ(box, "please select one device!");
     EXPECT_TRUE(drive.requests().empty());
     // After a refresh its own entry names it.

@@ -6,6 +6,7 @@
 #include "Editor_Drive_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
+#include "app/God_Switches.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/App_Form_Registry.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 
 namespace {
@@ -43,6 +45,7 @@ protected:
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         selectedDevice = nullptr;
         if (reg) reg->Register(App_Form_Kind::Para_Tool, {});
+        bDetailDebug = false;   // the editor's developer key turned it on
         Editor_Drive_Fixture::TearDown();
     }
     TPara_Tool_F* Tool() const
@@ -54,8 +57,50 @@ protected:
     {
         TParaM_Editor_F* e = Open_And_Read();
         if (!e) return nullptr;
-        e->Button29->click();
+        // The button is on the editor's "Debug" page, which the developer key Alt+D shows
+        // once the editor has the keyboard (a click into its group tree).
+        EXPECT_TRUE(as_user::click(e->tvGroupList->viewport()));
+        EXPECT_TRUE(as_user::press_key(e, Qt::Key_D, Qt::AltModifier));
+        Press(e->Button29);
         return Tool();
+    }
+    // The tool's pages that hold the widget brought to the front by their tabs, outermost
+    // first, as a person does before using it.
+    static bool Reach(QWidget* w)
+    {
+        std::vector<std::pair<QTabWidget*, QWidget*>> pages;
+        for (QWidget* p = w; p && !p->isWindow(); p = p->parentWidget())
+            if (auto* tabs = p->parentWidget() ? qobject_cast<QTabWidget*>(p->parentWidget()->parentWidget()) : nullptr;
+                tabs && tabs->indexOf(p) >= 0)
+                pages.insert(pages.begin(), {tabs, p});
+        for (auto [tabs, page] : pages)
+            if (tabs->currentWidget() != page && !as_user::choose_tab(tabs->tabBar(), tabs->tabText(tabs->indexOf(page))))
+                return false;
+        return true;
+    }
+    static void Type(QLineEdit* field, const QString& text)
+    {
+        ASSERT_TRUE(Reach(field));
+        ASSERT_TRUE(as_user::type_into(field, text));
+    }
+    static void Press(QWidget* button)
+    {
+        ASSERT_TRUE(Reach(button));
+        ASSERT_TRUE(as_user::click(button));
+    }
+    void Press(const char* button) { Press(Tool()->findChild<QPushButton*>(button)); }
+    static void Tick(QCheckBox* box)
+    {
+        ASSERT_TRUE(Reach(box));
+        ASSERT_TRUE(as_user::tick(box));
+    }
+    // A cell of the batch grid typed as a person does: clicked, the text's keys, Enter.
+    static void Type_Cell(QTableWidget* grid, int row, int col, const QString& text)
+    {
+        ASSERT_TRUE(Reach(grid));
+        ASSERT_TRUE(as_user::click_entry(grid, grid->model()->index(row, col)));
+        for (QChar ch : text) ASSERT_TRUE(as_user::press_key(grid, ch.toUpper().unicode()));
+        ASSERT_TRUE(as_user::press_key(grid, Qt::Key_Return));
     }
     // Lines shown in the message window since the last call.
     std::vector<std::string> Shown()
@@ -115,14 +160,16 @@ TEST_F(ParaTool, TheEditorButtonOpensOneWindowOnTheSelectedDevice)
     EXPECT_EQ(t->parentWidget(), static_cast<QWidget*>(Main_F));
     EXPECT_EQ(t->Device(), dev);
     EXPECT_EQ(t->stDevInf->text().toStdString(), dev->Get_Dev_Title_Text());
-    Editor()->Button29->click();
+    // Back in the main window (a click on its status bar, beside the tool), the button again.
+    ASSERT_TRUE(as_user::click(Main_F->statusBar()));
+    Press(Editor()->Button29);
     EXPECT_EQ(Tool(), t);
 
     // The box mirrors the status-scan timer and sets it.
     Main_F->Timer_Status_Scan->Set_Enabled(true);
     t->FormActivate();
     EXPECT_TRUE(t->ckbAPP_BG_Mon->isChecked());
-    t->ckbAPP_BG_Mon->click();
+    EXPECT_TRUE(as_user::click(t->ckbAPP_BG_Mon));
     EXPECT_FALSE(Main_F->Timer_Status_Scan->Enabled());
 
     selectedDevice = nullptr;
@@ -145,54 +192,54 @@ TEST_F(ParaTool, TheCommandAndLinkButtonsWriteAndReadTheDrive)
     Forget_Output();
 
     // Write N with size 3 and five entries writes three values; Read N reads them back.
-    t->Edit2->setText("0");
-    t->Edit3->setText("1");
-    t->Edit4->setText("22");
-    t->Edit6->setText("3");
-    t->Edit5->setText("11, 12 13,14 15");
-    t->findChild<QPushButton*>("Button17")->click();
+    Type(t->Edit2, "0");
+    Type(t->Edit3, "1");
+    Type(t->Edit4, "22");
+    Type(t->Edit6, "3");
+    Type(t->Edit5, "11, 12 13,14 15");
+    Press("Button17");
     std::vector<std::string> shown = Shown();
     EXPECT_TRUE(has(shown, "  final size to write =3"));
     EXPECT_TRUE(has(shown, "CMD_write_para_N() OK")) << (shown.empty() ? "" : shown.back());
-    t->findChild<QPushButton*>("Button3")->click();
+    Press("Button3");
     std::vector<std::string> logged = Logged();
     EXPECT_EQ(logged, (std::vector<std::string>{"Val[0]]=11", "Val[1]]=12", "Val[2]]=13", "CMD_read_para() OK"}));
 
     // Write 1 in hexadecimal, read back one value.
-    t->Edit5->setText("0x20");
-    t->findChild<QPushButton*>("Button4")->click();
-    t->Edit6->setText("1");
-    t->findChild<QPushButton*>("Button3")->click();
+    Type(t->Edit5, "0x20");
+    Press("Button4");
+    Type(t->Edit6, "1");
+    Press("Button3");
     EXPECT_EQ(Logged(), (std::vector<std::string>{"CMD_write_para()OK", "Val[0]]=32", "CMD_read_para() OK"}));
 
     // By address: the low 16 bits of each entry, read back as signed words.
-    t->Edit3->setText("0x0300");
-    t->Edit6->setText("2");
-    t->Edit5->setText("-2 70000");
-    t->findChild<QPushButton*>("Button21")->click();
+    Type(t->Edit3, "0x0300");
+    Type(t->Edit6, "2");
+    Type(t->Edit5, "-2 70000");
+    Press("Button21");
     EXPECT_TRUE(has(Shown(), "CMD_write_para_N() OK"));
     EXPECT_EQ(Reg(0x0300), 0xFFFE);
     EXPECT_EQ(Reg(0x0301), uint16_t(70000 & 0xFFFF));
-    t->findChild<QPushButton*>("Button20")->click();
+    Press("Button20");
     EXPECT_EQ(Logged(), (std::vector<std::string>{"Val[0]]=-2", "Val[1]]=4464", "CMD_read_para() OK"}));
 
     // The COM page's requests go to the station it names.
-    t->Edit7->setText("3");
-    t->Edit9->setText("0x0310");
-    t->Edit10->setText("0x22 0x8000 7");
-    t->Edit8->setText("2");
-    t->findChild<QPushButton*>("Button37")->click();
+    Type(t->Edit7, "3");
+    Type(t->Edit9, "0x0310");
+    Type(t->Edit10, "0x22 0x8000 7");
+    Type(t->Edit8, "2");
+    Press("Button37");
     EXPECT_TRUE(has(Shown(), "  final size to write =2"));
     EXPECT_EQ(Reg(0x0310), 0x22);
     EXPECT_EQ(Reg(0x0311), 0x8000);
     EXPECT_NE(Reg(0x0312), 7);
-    t->Edit9->setText("0x0312");
-    t->findChild<QPushButton*>("Button36")->click();
+    Type(t->Edit9, "0x0312");
+    Press("Button36");
     EXPECT_TRUE(has(Shown(), "  final size to write =1"));
     EXPECT_EQ(Reg(0x0312), 0x22);
-    t->Edit9->setText("0x0310");
-    t->Edit8->setText("3");
-    t->findChild<QPushButton*>("Button34")->click();
+    Type(t->Edit9, "0x0310");
+    Type(t->Edit8, "3");
+    Press("Button34");
     logged = Logged();
     ASSERT_EQ(logged.size(), 4u);   // the two writes' and the read's result lines, one pair line
     for (int i = 0; i < 3; ++i) EXPECT_EQ(logged[i].rfind("Read_N() rlt=1, cost=", 0), 0u) << logged[i];
@@ -200,22 +247,22 @@ TEST_F(ParaTool, TheCommandAndLinkButtonsWriteAndReadTheDrive)
 
     // A refused read logs the result 0 and nothing else.
     fault.fail_at(0x03, 0x0310);
-    t->findChild<QPushButton*>("Button34")->click();
+    Press("Button34");
     logged = Logged();
     ASSERT_EQ(logged.size(), 1u);
     EXPECT_EQ(logged[0].rfind("Read_N() rlt=0, cost=", 0), 0u) << logged[0];
     fault.clear();
 
     // The panel: the link is open; the retry count goes to and from the link.
-    t->findChild<QPushButton*>("Button33")->click();
+    Press("Button33");
     EXPECT_EQ(Shown(), std::vector<std::string>{"IsOnline=1"});
-    t->Edit11->setText(" 4 ");
-    t->findChild<QPushButton*>("Button39")->click();
+    Type(t->Edit11, " 4 ");
+    Press("Button39");
     EXPECT_EQ(dev->Get_Comm()->Get_Max_Retry(), 4);
-    t->Edit11->clear();
-    t->findChild<QPushButton*>("Button38")->click();
+    Type(t->Edit11, "");
+    Press("Button38");
     EXPECT_EQ(t->Edit11->text(), "4");
-    t->findChild<QPushButton*>("Button30")->click();
+    Press("Button30");
     logged = Logged();
     EXPECT_TRUE(has(logged, dev->Get_Comm()->Get_TX_OG_Text()));
     EXPECT_TRUE(has(logged, dev->Get_Comm()->Get_RX_MB_Text()));
@@ -265,17 +312,17 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
     };
 
     Forget_Output();
-    t->findChild<QPushButton*>("Button11")->click();
+    Press("Button11");
     EXPECT_EQ(Shown(), std::vector<std::string>{"CMD_Read_DEV_INF OK!:5, 263, 564"});
     sim::Logged_Request r = only_request(0x67);
     EXPECT_EQ(r.station, 3);
 
     // Read device identification, one object (code 4), object 1.
-    t->Edit2->setText("0");
-    t->Edit3->setText("4");
-    t->Edit4->setText("1");
+    Type(t->Edit2, "0");
+    Type(t->Edit3, "4");
+    Type(t->Edit4, "1");
     Forget_Output();
-    t->findChild<QPushButton*>("Button10")->click();
+    Press("Button10");
     std::vector<std::string> shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_TRUE(starts(shown[0], "Read_2B0E() =")) << shown[0];
@@ -284,9 +331,9 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
     r = only_request(0x2B);
     EXPECT_EQ(r.pdu, (std::vector<uint8_t>{3, 0x2B, 0x0E, 4, 1}));
     // An object the drive lacks is refused: shown as a failure with the link's text.
-    t->Edit4->setText("0x55");
+    Type(t->Edit4, "0x55");
     Forget_Output();
-    t->findChild<QPushButton*>("Button10")->click();
+    Press("Button10");
     shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0], "Read_2B0E failed!:" + dev->Get_Comm()->Get_Err_Msg());
@@ -299,7 +346,7 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
         drive.model().hook = &refuse;
     }
     Forget_Output();
-    t->findChild<QPushButton*>("Button11")->click();
+    Press("Button11");
     shown = Shown();
     {
         std::lock_guard lk(drive.lock());
@@ -312,16 +359,16 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
 
     // Raw bytes: each token a hexadecimal byte of which the low 8 bits go out ("103" is
     // 0x03), so the drive reads a plain register read of P0.001 and answers its 9 bytes.
-    t->Edit1->setText("103 03,00 02 00 02 64 29 ");
+    Type(t->Edit1, "103 03,00 02 00 02 64 29 ");
     Forget_Output();
-    t->findChild<QPushButton*>("Button31")->click();
+    Press("Button31");
     EXPECT_EQ(Shown(), (std::vector<std::string>{"Send_Raw_Data OK!:", "Recv_Raw_Data OK!: recv=9"}));
     r = only_request(0x03);
     EXPECT_EQ(r.pdu, (std::vector<uint8_t>{3, 3, 0, 2, 0, 2}));
     // A token that is no hexadecimal number is refused in a box before anything is sent.
-    t->Edit1->setText("03 xy");
+    Type(t->Edit1, "03 xy");
     Forget_Output();
-    t->findChild<QPushButton*>("Button31")->click();
+    Press("Button31");
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(drive.requests().empty());
@@ -363,12 +410,12 @@ TEST_F(ParaTool, RefusalsSendNothing)
         SCOPED_TRACE(std::string(c.button) + " " + c.size + " " + c.box);
         selectedDevice = c.device ? dev : nullptr;
         t->FormActivate();
-        t->Edit6->setText(c.size);
-        t->Edit8->setText(c.size);
-        t->Edit5->setText(c.long_list ? list257.join(' ') : "5");
-        t->Edit10->setText(c.long_list ? list257.join(',') : "5");
+        Type(t->Edit6, c.size);
+        Type(t->Edit8, c.size);
+        Type(t->Edit5, c.long_list ? list257.join(' ') : "5");
+        Type(t->Edit10, c.long_list ? list257.join(',') : "5");
         Forget_Output();
-        t->findChild<QPushButton*>(c.button)->click();
+        Press(c.button);
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0], c.box);
         EXPECT_TRUE(drive.requests().empty());
@@ -377,16 +424,16 @@ TEST_F(ParaTool, RefusalsSendNothing)
     selectedDevice = dev;
     t->FormActivate();
     Main_F->Disconnect_Device(dev);
-    t->Edit6->setText("1");
+    Type(t->Edit6, "1");
     for (const char* b : {"Button3", "Button11", "Button10", "Button31"}) {
         SCOPED_TRACE(b);
         Forget_Output();
-        t->findChild<QPushButton*>(b)->click();
+        Press(b);
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0], "It's off-line!");
         EXPECT_TRUE(Shown().empty());
     }
-    t->findChild<QPushButton*>("Button33")->click();
+    Press("Button33");
     EXPECT_EQ(Shown(), std::vector<std::string>{"IsOnline=0"});
 }
 
@@ -396,10 +443,10 @@ TEST_F(ParaTool, TheBatchButtonsWriteAndReadThroughTheDataSet)
 {
     TPara_Tool_F* t = Open_Tool();
     ASSERT_NE(t, nullptr);
-    t->Edit2->setText("0");
-    t->Edit3->setText("1");
-    t->Edit4->setText("22");
-    t->CheckBox3->setChecked(true);   // to the drive
+    Type(t->Edit2, "0");
+    Type(t->Edit3, "1");
+    Type(t->Edit4, "22");
+    Tick(t->CheckBox3);   // to the drive
     auto* set = t->findChild<QPushButton*>("Button41");
     auto* get = t->findChild<QPushButton*>("Button42");
     struct Case {
@@ -411,18 +458,18 @@ TEST_F(ParaTool, TheBatchButtonsWriteAndReadThroughTheDataSet)
                             {"3", "1 2 3 4", "Size are not equal!!"}, {"1", "x", "'x' is not a valid floating point value"}};
     for (const Case& c : refused) {
         SCOPED_TRACE(c.line);
-        t->Edit6->setText(c.size);
-        t->Edit5->setText(c.list);
+        Type(t->Edit6, c.size);
+        Type(t->Edit5, c.list);
         Forget_Output();
-        set->click();
+        Press(set);
         EXPECT_EQ(Logged(), std::vector<std::string>{c.line});
         EXPECT_TRUE(drive.requests().empty());
     }
 
-    t->Edit6->setText("3");
-    t->Edit5->setText("7, 8, 9");
+    Type(t->Edit6, "3");
+    Type(t->Edit5, "7, 8, 9");
     Forget_Output();
-    set->click();
+    Press(set);
     std::vector<std::string> logged = Logged();
     ASSERT_GE(logged.size(), 2u);
     EXPECT_EQ(logged[1], "PARA_Set_Values() OK!") << logged.back();
@@ -434,19 +481,19 @@ TEST_F(ParaTool, TheBatchButtonsWriteAndReadThroughTheDataSet)
     }
 
     // The grid's values, written from the grid, come back in it.
-    for (int r = 1; r <= 3; ++r) t->StringGrid1->item(r, 1)->setText(QString::number(40 + r));
-    t->CheckBox6->setChecked(true);
-    set->click();
+    for (int r = 1; r <= 3; ++r) Type_Cell(t->StringGrid1, r, 1, QString::number(40 + r));
+    Tick(t->CheckBox6);
+    Press(set);
     t->StringGrid1->setRowCount(1);
-    get->click();
+    Press(get);
     logged = Logged();
     EXPECT_TRUE(has(logged, "PARA_Get_Values() OK!"));
     ASSERT_EQ(t->StringGrid1->rowCount(), 4);
     for (int r = 1; r <= 3; ++r) EXPECT_EQ(t->StringGrid1->item(r, 1)->text(), QString::number(40 + r));
     // The grid must hold exactly the size.
-    t->Edit6->setText("2");
+    Type(t->Edit6, "2");
     Forget_Output();
-    set->click();
+    Press(set);
     EXPECT_EQ(Logged(), std::vector<std::string>{"Size are not equal!!"});
 }
 
@@ -460,7 +507,7 @@ TEST_F(ParaTool, TheListingsAndTheCensusWalkTheDataSet)
     ASSERT_NE(u, nullptr);
 
     // No such axis.
-    t->Edit2->setText("99");
+    Type(t->Edit2, "99");
     struct Refusal {
         const char* button;
         std::vector<std::string> lines;
@@ -475,14 +522,14 @@ TEST_F(ParaTool, TheListingsAndTheCensusWalkTheDataSet)
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.button);
         Forget_Output();
-        t->findChild<QPushButton*>(r.button)->click();
+        Press(r.button);
         EXPECT_EQ(Shown(), r.lines);
         EXPECT_TRUE(drive.requests().empty());
     }
 
     // Each listing names exactly the items that pass its test, and sends nothing. P1.022
     // is made a 32-bit unsigned parameter in the set first, so that some listing names it.
-    t->Edit2->setText("0");
+    Type(t->Edit2, "0");
     {
         CParaM_Item* p = u->Get_Para_By_GPID(1, 22);
         ASSERT_NE(p, nullptr);
@@ -521,14 +568,14 @@ TEST_F(ParaTool, TheListingsAndTheCensusWalkTheDataSet)
                 }
         listed += want.size() - l.head.size();
         Forget_Output();
-        t->findChild<QPushButton*>(l.button)->click();
+        Press(l.button);
         EXPECT_EQ(Shown(), want);
         EXPECT_TRUE(drive.requests().empty());
     }
     EXPECT_GT(listed, 0u);
 
     // The census: the group sizes first, then the four classes adding up to every item.
-    t->findChild<QPushButton*>("Button19")->click();
+    Press("Button19");
     const std::vector<std::string> census = Shown();
     auto res = std::find(census.begin(), census.end(), "===> result==>");
     ASSERT_NE(res, census.end());
@@ -546,9 +593,9 @@ TEST_F(ParaTool, TheListingsAndTheCensusWalkTheDataSet)
     CParaM_Item* item = u->Get_Para_By_GPID(1, 23);
     ASSERT_NE(item, nullptr);
     const uint16_t word6 = item->Get_sConfig()[6];
-    t->Edit3->setText("1");
-    t->Edit4->setText("23");
-    t->findChild<QPushButton*>("Button29")->click();
+    Type(t->Edit3, "1");
+    Type(t->Edit4, "23");
+    Press("Button29");
     const std::vector<std::string> cfg = Shown();
     ASSERT_EQ(cfg.size(), 3u);
     EXPECT_EQ(cfg[2].substr(cfg[2].find(':') + 1), "2415919104") << cfg[2];
@@ -561,7 +608,7 @@ TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
 {
     TPara_Tool_F* t = Open_Tool();
     ASSERT_NE(t, nullptr);
-    t->Edit2->setText("0");
+    Type(t->Edit2, "0");
     auto* write = t->findChild<QPushButton*>("Button23");
     auto writes = [this] {
         int n = 0;
@@ -572,7 +619,7 @@ TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
 
     Forget_Output();
     fault.fail_at(0, 0x0210);   // P2.008, where the access codes go
-    write->click();
+    Press(write);
     EXPECT_EQ(Shown(), std::vector<std::string>{"List All Reserverd Para : "});
     EXPECT_EQ(Logged(), std::vector<std::string>{"Enable Hidden failed!"});
     EXPECT_LE(writes(), 1);   // the refused opening only
@@ -587,7 +634,7 @@ TEST_F(ParaTool, TheHiddenGroupWriteOpensTheGroupsFirst)
             if (const CParaM_Item* it = u->Get_Para_By_Index(g, j); it && it->Get_Name_Text(true, u->nModuleID)[0] == 'H')
                 ++hidden;
     Forget_Output();
-    write->click();
+    Press(write);
     EXPECT_EQ(Logged(), std::vector<std::string>{"Write Hidden OK!"});
     if (hidden > 0) EXPECT_GT(writes(), 1);
     else EXPECT_EQ(writes(), 1);

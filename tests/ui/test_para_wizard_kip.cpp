@@ -3,6 +3,7 @@
 // gives to every access, and a device without a configuration, whose unknown station the
 // page refuses every access with.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Kip_Link_Device.h"
 #include "Ui_Waits.h"
 #include "Wizard_Test_Page.h"
@@ -146,18 +147,18 @@ TEST_F(ParaWizardKip, TheSelectorListsTheDriveModulesAxesAndGivesEveryAccessItsS
     EXPECT_EQ(p->edP1_020->text(), "30");
 
     // Enter goes to the selected station's registers.
-    p->edP1_020->setText("444");
+    as_user::type_into(p->edP1_020, "444");
     QTest::keyClick(p->edP1_020, Qt::Key_Return);
     EXPECT_EQ(Drive(3, 1, 20), 444);
     EXPECT_EQ(Drive(4, 1, 20), 0);
     EXPECT_EQ(Item(3, 1, 20)->Get_Value_Int(), 444);
 
     // The user's choice of another axis shows that station's values.
-    p->cmbAxisSta->setCurrentIndex(1);
+    as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
     emit p->cmbAxisSta->activated(1);
     EXPECT_EQ(p->nStation, 12);
     EXPECT_EQ(p->edP1_020->text(), "120");
-    p->edP1_020->setText("121");
+    as_user::type_into(p->edP1_020, "121");
     QTest::keyClick(p->edP1_020, Qt::Key_Return);
     EXPECT_EQ(Drive(12, 1, 20), 121);
     EXPECT_EQ(Drive(3, 1, 20), 444);

@@ -305,11 +305,9 @@ TEST_F(EditorConfig, TheToolBarStateFollowsTheArgumentAndThePasswordFlag)
     // "Message View " shows or hides the main window's project panel; its item is hidden: no
     // person reaches it.
     const bool shown = Main_F->PanelPrj_Visible();
-    // The hidden "Message View " item: its handler is called.
-    editor->muMessageViewClick();
+    editor->muMessageViewClick();   // the hidden "Message View " item, as said above
     EXPECT_NE(Main_F->PanelPrj_Visible(), shown);
-    // The hidden "Message View " item again.
-    editor->muMessageViewClick();
+    editor->muMessageViewClick();   // the hidden "Message View " item again
     EXPECT_EQ(Main_F->PanelPrj_Visible(), shown);
 }
 

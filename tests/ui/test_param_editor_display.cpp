@@ -196,11 +196,11 @@ TEST_F(EditorDisplay, EveryPagesGridShowsWhenItsTabIsChosen)
     Kip_Set();
     editor->show();
     for (const bool spread : {false, true}) {
-        editor->cbxSpreadAllAx->setChecked(spread);
+        as_user::tick(editor->cbxSpreadAllAx, spread);
         ASSERT_TRUE(editor->UI_Show_ParaM_Worker());
         ASSERT_EQ(editor->ParaGroupUIList.size(), 13u);
         for (int i = 0; i < 10; ++i) {
-            editor->pgctlPara->setCurrentIndex(i);
+            as_user::choose_tab(editor->pgctlPara->tabBar(), editor->pgctlPara->tabText(i));
             const TParaM_Grid_FrameF* frame = editor->ParaGroupUIList[size_t(i)]->pGridFrame;
             EXPECT_TRUE(frame->isVisible()) << "page " << i << (spread ? " spread" : "");
             EXPECT_TRUE(frame->strgPara->isVisible()) << "page " << i << (spread ? " spread" : "");

@@ -377,14 +377,14 @@ TEST_F(EditorFiles, AFileOfAConvertibleSeriesIsConvertedOnOpen)
             script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
                 auto& form = static_cast<TParaM_Form_F&>(d);
                 form.cbxVersion->addItem("1000-Sub3");
-                form.cbxVersion->setCurrentIndex(form.cbxVersion->count() - 1);
+                as_user::choose(form.cbxVersion, form.cbxVersion->itemText(form.cbxVersion->count() - 1));
                 form.done(c.version_page);
             });
             if (c.resistor_page)
                 script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
                     auto& form = static_cast<TParaM_Form_F&>(d);
-                    form.edP152->setText("50");
-                    form.edP153->setText("60");
+                    as_user::type_into(form.edP152, "50");
+                    as_user::type_into(form.edP153, "60");
                     form.done(c.resistor_page);
                 });
             result = editor->OpenParameterFiles(file);

@@ -7,6 +7,7 @@
 #include "Editor_Drive_Fixture.h"
 #include "Editor_Test_Fixture.h"
 
+#include "app/God_Switches.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/App_Form_Registry.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
@@ -82,6 +83,7 @@ protected:
     {
         editor.reset();
         CPARA_FIELD_MANAGER::Free_All();
+        bDetailDebug = false;   // the editor's developer key turns it on
         Editor_Fixture::TearDown();
     }
     static void Write(const fs::path& p, const std::string& text)
@@ -110,7 +112,12 @@ protected:
         for (int r = 1; r < g->RowCount(); ++r) out.push_back(g->Cells(0, r).toStdString());
         return out;
     }
-    void Type(const std::string& text) { editor->edSearch->setText(QString::fromStdString(text)); }
+    // The search box typed as a person types it, the editor on the screen.
+    void Type(const std::string& text)
+    {
+        Show();
+        EXPECT_TRUE(as_user::type_into(editor->edSearch, QString::fromStdString(text)));
+    }
     std::vector<std::string> Pane_Since(size_t from) const
     {
         return std::vector<std::string>(rec.pane.begin() + std::ptrdiff_t(from), rec.pane.end());
@@ -122,7 +129,7 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
     ASSERT_TRUE(editor->tbnSearch->isEnabled());
     ASSERT_TRUE(editor->edSearch->isEnabled());
     Type("p1.00");
-    editor->tbnSearch->click();
+    EXPECT_TRUE(as_user::click(editor->tbnSearch));
     std::vector<Entry> want;
     for (int i = 0; i < 10; ++i) want.push_back({1, i});
     want.push_back({2, 1});   // its description holds "p1.00"
@@ -140,10 +147,8 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
     // Appending twice keeps the first result and adds each new one behind it, in order.
     // (The append button is hidden in the window: no person reaches it; its handler is called.)
     Type("speed");
-    // A hidden developer button of the search bar: its handler is called.
-    editor->tbnSearchAddClick();
+    editor->tbnSearchAddClick();   // the hidden append button, as above
     Type("RATING");
-    // A hidden developer button of the search bar: its handler is called.
     editor->tbnSearchAddClick();   // the hidden append button, as above
     want.insert(want.end(), {{0, 2}, {3, 4}, {-3, 1}});
     EXPECT_EQ(Found(), want);
@@ -151,17 +156,17 @@ TEST_F(EditorSearch, MatchesNamesAndDescriptionsInAnyCaseAndShowsThemOnTheSearch
 
     // Enter in the box searches anew (the result replaced) and selects the box's text.
     Type("P3");
-    editor->edSearch->setFocus();
-    QTest::keyClick(editor->edSearch, Qt::Key_Return);
+    EXPECT_TRUE(as_user::press_key(editor.get(), Qt::Key_Return));
     EXPECT_EQ(Found(), (std::vector<Entry>{{3, 4}}));
     EXPECT_EQ(editor->edSearch->selectedText().toStdString(), "P3");
-    // Another key does nothing.
-    editor->edSearchKeyUp(Qt::Key_A);
+    // Another key does nothing (it takes the selected text's place).
+    EXPECT_TRUE(as_user::press_key(editor.get(), Qt::Key_A));
+    EXPECT_EQ(editor->edSearch->text(), "a");
     EXPECT_EQ(Found(), (std::vector<Entry>{{3, 4}}));
 
     // An empty text matches nothing: the page shows an empty "Search" group.
     Type("");
-    editor->tbnSearch->click();
+    EXPECT_TRUE(as_user::click(editor->tbnSearch));
     EXPECT_TRUE(Found().empty());
     EXPECT_EQ(Active_Caption(), "Search");
     EXPECT_TRUE(Listed(Udg_Page()).empty());
@@ -201,8 +206,7 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
         editor->pgctlPara->setCurrentWidget(Page_Of(0)->pTabSheet);
         const size_t before = rec.pane.size();
         Type(c.text);
-        // The go-to button is hidden in the window: no person reaches it; its handler is called.
-        editor->tbnGoParaClick();
+        editor->tbnGoParaClick();   // the go-to button is hidden in the window: no person reaches it
         ST_GROUP_UI* shown = Page_Of(c.gid);
         ASSERT_NE(shown, nullptr);
         EXPECT_EQ(editor->pgctlPara->currentWidget(), shown->pTabSheet);
@@ -245,10 +249,10 @@ TEST_F(EditorSearch, CopyPutsTheSelectedCellOrRowOnTheClipboardAndIntoThePane)
     ASSERT_TRUE(editor->Copyall1->isEnabled());
 
     // Before any selection both copies put the empty text there.
-    clip->setText("earlier");
+    clip->setText("earlier");   // what another program put there
     editor->N8->trigger();
     EXPECT_EQ(clip->text().toStdString(), "");
-    clip->setText("earlier");
+    clip->setText("earlier");   // what another program put there
     editor->Copyall1->trigger();
     EXPECT_EQ(clip->text().toStdString(), "");
 
@@ -293,8 +297,12 @@ TEST_F(EditorSearch, ThreeCellsOfARowGiveThreeTextsEachFollowedByASeparator)
 TEST_F(EditorSearch, ThePageListingNamesEachPagesLayoutAndFrame)
 {
     const size_t before = rec.pane.size();
-    // A developer's button, hidden until the developer key shows it: its handler is called.
-    editor->tbModelInfClick();
+    // A developer's button, hidden until the developer key (Alt+D, the editor having the
+    // keyboard) shows it.
+    Show();
+    ASSERT_TRUE(as_user::click(editor->tvGroupList->viewport()));
+    ASSERT_TRUE(as_user::press_key(editor.get(), Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(as_user::click(editor->tbModelInf));
     const std::vector<std::string> pane = Pane_Since(before);
     const std::vector<std::string> tags = {"P0", "P1", "P2", "P3", "H1", "H2", "H3"};
     ASSERT_EQ(pane.size(), editor->ParaGroupUIList.size());
@@ -339,8 +347,7 @@ TEST_F(EditorSearch, SaveAsV6WritesAVersion1FileAnIndependentReaderParses)
         testsupport::Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(file.string()));
         script.expect_message(QMessageBox::No);
-        // "save as V6 format" is a hidden developer button: its handler is called.
-        editor->Button3Click();
+        editor->Button3Click();   // "save as V6 format" is a hidden developer button
         EXPECT_TRUE(script.all_answered());
     }
     EXPECT_EQ(testsupport::read_bytes(file), saved);
@@ -350,15 +357,13 @@ TEST_F(EditorSearch, SaveAsV6WritesAVersion1FileAnIndependentReaderParses)
 TEST_F(EditorSearch, SaveAsV6RefusesAnEmptySetAndTheDialogsCancelWritesNothing)
 {
     editor->ParaMWorker.nParaLoadSrc = 0;
-    // "save as V6 format" is a hidden developer button: its handler is called.
-    editor->Button3Click();
+    editor->Button3Click();   // "save as V6 format" is a hidden developer button
     EXPECT_EQ(rec.messages, std::vector<std::string>{"No Parameters can be Saved !"});
     editor->ParaMWorker.nParaLoadSrc = 1;
     rec.messages.clear();
     testsupport::Scripted_Prompt script;
     script.expect_save_file(QString());
-    // "save as V6 format" is a hidden developer button: its handler is called.
-    editor->Button3Click();
+    editor->Button3Click();   // "save as V6 format" is a hidden developer button
     EXPECT_TRUE(script.all_answered());
     EXPECT_TRUE(rec.messages.empty());
 }
@@ -402,8 +407,8 @@ TEST_F(EditorSearchDrive, AMatchOnTheSearchPageIsEditedAndWrittenToTheDrive)
     ASSERT_NE(e, nullptr);
     ASSERT_NE(e->pActiveMUnit, nullptr);
     // The shipped descriptions of the Vel drive: two parameters describe homing speeds or modes.
-    e->edSearch->setText("homing ");
-    e->tbnSearch->click();
+    ASSERT_TRUE(as_user::type_into(e->edSearch, "homing "));
+    ASSERT_TRUE(as_user::click(e->tbnSearch));
     const int32_t ui_index = e->UDG_Find_Page_Index();
     ASSERT_GE(ui_index, 0) << (rec.pane.empty() ? "" : rec.pane.back());
     ST_GROUP_UI* page = e->ParaGroupUIList[size_t(ui_index)];
@@ -422,11 +427,10 @@ TEST_F(EditorSearchDrive, AMatchOnTheSearchPageIsEditedAndWrittenToTheDrive)
     EXPECT_EQ(g->Cells(f->nColValue, 2).toStdString(), std::to_string(before));
     const int32_t typed = before == 200 ? 201 : 200;
     drive.clear_log();
-    f->strgParaSelectCell(f->nColValue, 2);
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(2, f->nColValue)));
     ASSERT_TRUE(f->InputEd->isVisible());
-    f->InputEd->selectAll();
-    QTest::keyClicks(f->InputEd, QString::number(typed));
-    QTest::keyClick(f->InputEd, Qt::Key_Return);
+    ASSERT_TRUE(as_user::type_into(f->InputEd, QString::number(typed)));
+    ASSERT_TRUE(as_user::press_key(f->InputEd, Qt::Key_Return));
     {
         std::lock_guard lk(drive.lock());
         EXPECT_EQ(drive.model().param(3, 5, 5), typed);
@@ -442,7 +446,7 @@ TEST_F(EditorSearchDrive, AMatchOnTheSearchPageIsEditedAndWrittenToTheDrive)
 TEST_F(EditorSearch, SaveConfigStoresTheSetsConfigurationOrSaysItFailed)
 {
     const size_t before = rec.pane.size();
-    editor->Button4->click();
+    editor->Button4->click();   // "save cofig" is a hidden developer button
     ASSERT_FALSE(Pane_Since(before).empty());
     EXPECT_NE(rec.pane.back().find("Conifg import OK"), std::string::npos) << rec.pane.back();
     CPARAM_CONFIG_FILE_CFI db;
@@ -454,8 +458,7 @@ TEST_F(EditorSearch, SaveConfigStoresTheSetsConfigurationOrSaysItFailed)
     editor->UI_Free_All_ParaGrid();
     editor->ParaMWorker.Free_MUnit_List();
     const size_t later = rec.pane.size();
-    // "save cofig" is a hidden developer button: its handler is called.
-    editor->Button4Click();
+    editor->Button4Click();   // "save cofig" is a hidden developer button, as above
     const std::vector<std::string> pane = Pane_Since(later);
     ASSERT_GE(pane.size(), 2u);
     EXPECT_NE(pane.back().find("Conifg import failed!"), std::string::npos) << pane.back();

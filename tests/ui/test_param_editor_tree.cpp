@@ -42,10 +42,15 @@ class EditorTree : public editor_test::Editor_Fixture {
 protected:
     QTreeWidget* tree() const { return editor->tvGroupList; }
     QTreeWidgetItem* top(int i) const { return tree()->topLevelItem(i); }
+    // A double click on the node, reached from its top-level node as a person does.
     void Double_Click(QTreeWidgetItem* node)
     {
-        tree()->setCurrentItem(node);
-        editor->tvGroupListDblClick();
+        Show();
+        ASSERT_NE(node, nullptr);
+        if (QTreeWidgetItem* parent = node->parent())
+            ASSERT_TRUE(as_user::tree_node(tree(), {parent->text(0), node->text(0)}, true));
+        else
+            ASSERT_TRUE(as_user::tree_node(tree(), {node->text(0)}, true));
     }
     std::string Udg_Caption() const
     {

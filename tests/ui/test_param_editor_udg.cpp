@@ -111,7 +111,7 @@ TEST_F(EditorUDG, WithoutASetupFolderTheComboHoldsOnlyTheNoSetupItem)
     Write_Setups({Make_Setup("Tuning", {"A"})});
     Ds_Setup() = Make_Setup("Mine", {"X"});
     // "Show Setup List" is a hidden developer button: no person can click it.
-    editor->Button1Click();
+    editor->Button1Click();   // the hidden "Show Setup List" button, as said above
     ASSERT_EQ(editor->cbUDG_Setup->count(), 2);
     EXPECT_EQ(editor->cbUDG_Setup->itemText(1).toStdString(), "Tuning");
     EXPECT_EQ(editor->cbUDG_Setup->currentIndex(), 0);
@@ -225,8 +225,7 @@ TEST_F(EditorUDG, CloseFUPFreesThePageAndTheNextGroupMakesItAgainAsTheLastTab)
     EXPECT_EQ(editor->pgctlPara->count(), pages + 1);
     EXPECT_EQ(Page_Caption(), "Second");
 
-    // The hidden "Close FUP" item again, as above.
-    editor->CloseFUP1Click();
+    editor->CloseFUP1Click();   // the hidden "Close FUP" item again, as above
     EXPECT_EQ(editor->pgctlPara->count(), pages);
     EXPECT_EQ(editor->UDG_Find_Page_Index(), -1);
     EXPECT_EQ(int(editor->ParaGroupUIList.size()), pages);

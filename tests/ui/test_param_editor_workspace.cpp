@@ -413,6 +413,6 @@ TEST_F(EditorWorkspace, TheThreadListNamesTheEditorsWorkerThread)
     selectedDevice = dev;
     // The thread list is a developer command of the selected-device caption that no click
     // of a person reaches: its handler is called.
-    Main_F->stSelectedClick();
+    Main_F->stSelectedClick();   // a developer command no click reaches, as said above
     EXPECT_TRUE(Pane_Has(" thrdParaM=" + std::to_string(e->pParaThread->native_tid())));
 }

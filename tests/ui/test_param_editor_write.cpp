@@ -99,14 +99,13 @@ protected:
     // the box: the value is in the set, marked to be written.
     void Edit(int group, int index, int value)
     {
-        e->pgctlPara->setCurrentIndex(group);
+        ASSERT_TRUE(as_user::choose_tab(e->pgctlPara->tabBar(), e->pgctlPara->tabText(group)));
         TParaM_Grid_FrameF* f = Frame(group);
-        f->strgParaSelectCell(f->nColValue, index + 1);
+        ASSERT_TRUE(as_user::click_entry(f->strgPara, f->strgPara->model()->index(index + 1, f->nColValue)));
         ASSERT_TRUE(f->InputEd->isVisible());
-        f->InputEd->selectAll();
-        QTest::keyClicks(f->InputEd, QString::number(value));
-        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-        QApplication::sendEvent(f->InputEd, &out);
+        ASSERT_TRUE(as_user::type_into(f->InputEd, QString::number(value)));
+        // Leaving the box: a click on the parameter's name cell.
+        ASSERT_TRUE(as_user::click_entry(f->strgPara, f->strgPara->model()->index(index + 1, f->nColDesc)));
         ASSERT_NE(Item(group, index), nullptr);
         ASSERT_TRUE(Item(group, index)->Is_Modified());
         ASSERT_EQ(Item(group, index)->Get_Value_Int(), value);
@@ -118,7 +117,7 @@ protected:
             auto& w = static_cast<TParaM_Setting_F&>(d);
             EXPECT_EQ(w.Action(), TParaM_Setting_F::Write);
             w.rdgpOption->Set_Item_Index(choice);
-            w.btnOk->click();
+            as_user::click(w.btnOk);
         });
     }
     bool Pane_Has(const std::string& text) const
@@ -418,7 +417,7 @@ TEST_F(EditorWrite, AFailedReadAllOrConfigurationLoadLeavesThePagesOnTheSetAsItS
         testsupport::Scripted_Prompt p;
         p.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            f.rbServo->setChecked(true);
+            as_user::tick(f.rbServo);
             testsupport::click(f.bbCfgLoad);
         });
         Wait_For_Result(p, nullptr);

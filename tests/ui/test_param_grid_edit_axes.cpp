@@ -169,7 +169,7 @@ TEST_F(GridEditAxes, ClickedWriteCellAndAllSameButtonEndWithTheRowFromTheDrive)
     host.notices.clear();
     frame->strgPara->Select_Cell(Col_Of(5), Row_Of(4));
     ASSERT_TRUE(frame->palAllEdit->isVisible());
-    frame->InputEd->setText("77");
+    as_user::type_into(frame->InputEd, "77");
     QString main, detail;
     Expect_Detail_Box(main, detail);
     testsupport::click(frame->btnWriteAllAx);

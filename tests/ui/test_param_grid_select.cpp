@@ -24,8 +24,10 @@
 #include "param/TPara_Field_View_F.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Set_Holder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -99,6 +101,18 @@ struct Detail_Debug {
 
 // Where the forms' arithmetic puts a child over the cell.
 QPoint Cell_Origin(const Vcl_String_Grid& g, int col, int row) { return g.CellRect(col, row).topLeft(); }
+
+// A person's double click on a cell, scrolled into view: on what shows at its centre, which
+// after the first click of a value cell is the frame's edit box over it.
+void Double_Click_Cell(Vcl_String_Grid& g, int col, int row)
+{
+    g.scrollTo(g.model()->index(row, col));
+    const QPoint global = g.mapToGlobal(g.CellRect(col, row).center());
+    QWidget* top = g.window();
+    QWidget* hit = top->childAt(top->mapFromGlobal(global));
+    ASSERT_TRUE(hit && (hit == &g || g.isAncestorOf(hit))) << "the cell is covered by " << as_user::describe(hit);
+    EXPECT_TRUE(as_user::double_click(hit, hit->mapFromGlobal(global)));
+}
 
 class GridSelect : public ::testing::Test, private ui_test::Test_Log_Folder {
 protected:
@@ -248,7 +262,9 @@ TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
     Grid().Select_Cell(frame->nColValue, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
-        frame->InputEd->setText("old");
+        // The table gives the frame's key handler the key codes (keypad, OEM minus, none) no
+        // keyboard here sends apart; the typed key below is pressed as a person presses it.
+        frame->InputEd->setText("old");   // a box text from before, set under the handler
         frame->InputEd->setModified(false);
         frame->strgParaKeyDown(c.key);
         const std::string expected = *c.text ? c.text : "old";
@@ -266,7 +282,7 @@ TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
     // No box shown (a name cell selected): the key does nothing.
     Grid().Select_Cell(frame->nColName + 1, 3);
     ASSERT_TRUE(frame->InputEd->isHidden());
-    frame->InputEd->setText("old");
+    frame->InputEd->setText("old");   // the hidden box's text, which no person can see or type
     frame->strgParaKeyDown(53);
     EXPECT_EQ(frame->InputEd->text(), "old");
 }
@@ -390,9 +406,9 @@ TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
     const QString hint = Grid().Hint();
 
     auto check = [&] {
-        frame->InputEd->setText("103");
+        const QString before = frame->InputEd->text();
         frame->strgParaKeyDown(53);
-        EXPECT_EQ(frame->InputEd->text(), "103");
+        EXPECT_EQ(frame->InputEd->text(), before);
         Move_To(frame->nColRead);
         EXPECT_FALSE(Grid().ShowHint());
         EXPECT_EQ(Grid().Hint(), hint);
@@ -401,8 +417,9 @@ TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
         EXPECT_EQ(frame->nSelGridCol, frame->nColValue);
         EXPECT_EQ(frame->nSelGriRow, 3);
         EXPECT_FALSE(frame->InputEd->isHidden());
+        // The description cell was the selected one when the frame went busy.
         frame->nSelGridCol = frame->nColDesc;
-        frame->strgParaDblClick();
+        Double_Click_Cell(Grid(), frame->nColDesc, 3);
         frame->nSelGridCol = frame->nColValue;
         EXPECT_TRUE(ui.helps.empty());
     };
@@ -445,8 +462,7 @@ TEST_F(GridSelect, DoubleClickOnADescriptionOpensTheParametersHelpPage)
         ui.helps.clear();
         ASSERT_TRUE(Setup(c.layout));
         const int row = c.layout == 0 || c.layout == 1 ? 4 : 2;   // P1.003
-        Grid().Select_Cell(frame->nColDesc, row);
-        frame->strgParaDblClick();
+        Double_Click_Cell(Grid(), frame->nColDesc, row);
         if (c.opens) {
             ASSERT_EQ(ui.helps.size(), 1u);
             EXPECT_NE(ui.helps[0].find("::Parameter/"), std::string::npos) << ui.helps[0];
@@ -456,8 +472,7 @@ TEST_F(GridSelect, DoubleClickOnADescriptionOpensTheParametersHelpPage)
         }
         // The name column never opens it.
         ui.helps.clear();
-        frame->nSelGridCol = 0;
-        frame->strgParaDblClick();
+        Double_Click_Cell(Grid(), 0, row);
         EXPECT_TRUE(ui.helps.empty());
     }
 }
@@ -465,22 +480,20 @@ TEST_F(GridSelect, DoubleClickOnADescriptionOpensTheParametersHelpPage)
 TEST_F(GridSelect, TheDebugSwitchTurnsGridEditingOnAndDumpsTheRowOfADefaultCell)
 {
     ASSERT_TRUE(Setup(0));
-    Grid().Select_Cell(frame->nColDefault, 3);
-    frame->strgParaDblClick();
+    Double_Click_Cell(Grid(), frame->nColDefault, 3);
     EXPECT_FALSE(Grid().Editing());
     EXPECT_TRUE(ui.pane.empty());
     {
         Detail_Debug on;
         Grid().Select_Cell(frame->nColDefault, 3);
         EXPECT_TRUE(Grid().Editing());
-        frame->strgParaDblClick();
+        Double_Click_Cell(Grid(), frame->nColDefault, 3);
         ASSERT_EQ(ui.pane.size(), 1u);
         std::string expected;
         for (int c = 0; c < Grid().ColCount(); ++c) expected += Cell(c, 0) + "= " + Cell(c, 3) + ", ";
         EXPECT_NE(ui.pane[0].find(expected), std::string::npos) << ui.pane[0];
         // Another column: no dump.
-        Grid().Select_Cell(frame->nColUnit, 3);
-        frame->strgParaDblClick();
+        Double_Click_Cell(Grid(), frame->nColUnit, 3);
         EXPECT_EQ(ui.pane.size(), 1u);
     }
 }
@@ -535,11 +548,7 @@ protected:
     // The Read cell of P<group>.<index> on its group page.
     void Click_Read(int index) { frame->strgPara->Select_Cell(frame->nColRead, index + 1); }
     // A double click on the value cell of the row.
-    void Double_Click_Value(int row)
-    {
-        frame->strgPara->Select_Cell(frame->nColValue, row);
-        frame->strgParaDblClick();
-    }
+    void Double_Click_Value(int row) { Double_Click_Cell(*frame->strgPara, frame->nColValue, row); }
 
     int lid = 0;
     QWidget window;
@@ -679,8 +688,8 @@ TEST_F(GridSelectDrive, TheSettingHelperNoticesTheParameterAndTheRowIsDrawnAgain
     // OK: the new value, its mark, the box and one notice.
     prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) {
         auto& h = static_cast<TParaM_PHelper_F&>(d);
-        h.edVal->setText("66");
-        h.bbOK->click();
+        as_user::type_into(h.edVal, "66");
+        as_user::click(h.bbOK);
     });
     Double_Click_Value(11);
     EXPECT_EQ(Value(1, 10), 66);
@@ -711,14 +720,11 @@ TEST_F(GridSelectDrive, TheSetButtonOfAReadOutNoticesAndRedrawsTheParameterItSet
         auto& h = static_cast<TParaM_PHelper_F&>(d);
         auto* p = dynamic_cast<TParaM_Helper_Page_G0_F*>(h.Get_Page(0));
         ASSERT_NE(p, nullptr);
-        p->ckSetP017->setChecked(true);
-        const int at = p->cbItemsX->findText("[12]DC bus voltage");
-        ASSERT_GE(at, 0);
-        p->cbItemsX->setCurrentIndex(at);
-        emit p->cbItemsX->activated(at);
-        p->bbSetP017->click();
+        ASSERT_TRUE(as_user::tick(p->ckSetP017));
+        ASSERT_TRUE(as_user::choose(p->cbItemsX, "[12]DC bus voltage"));
+        ASSERT_TRUE(as_user::click(p->bbSetP017));
         ASSERT_EQ(h.edVal->text(), "12");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     Double_Click_Value(10);
     ASSERT_EQ(Value(0, 17), 12);
@@ -737,8 +743,12 @@ TEST_F(GridSelectDrive, TheNotchPageNoticesItsSetEndingWithP2_047)
     ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, dev, ds.get(), lid, 2));
     prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) {
         auto& h = static_cast<TParaM_PHelper_F&>(d);
-        h.findChild<QLineEdit*>("edP2_023")->setText("1200");
-        h.bbOK->click();
+        // The notch's frequency opens to typing with its "Manual" box, once the page is laid out.
+        QCheckBox* manual = h.findChild<QCheckBox*>("cbNotchFilter1");
+        EXPECT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(manual)); }));
+        ASSERT_TRUE(as_user::tick(manual));
+        as_user::type_into(h.findChild<QLineEdit*>("edP2_023"), "1200");
+        as_user::click(h.bbOK);
     });
     Double_Click_Value(24);
     ASSERT_EQ(helper->Get_Page_Value(), 2);
@@ -756,8 +766,9 @@ TEST_F(GridSelectDrive, TheNotchPageNoticesItsSetEndingWithP2_047)
     EXPECT_FALSE(frame->Notify_Helper_Paras_Changed(0, 2));
     prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) {
         auto& h = static_cast<TParaM_PHelper_F&>(d);
-        h.findChild<QLineEdit*>("edP2_023")->setText("1300");
-        h.bbOK->click();
+        ASSERT_TRUE(as_user::tick(h.findChild<QCheckBox*>("cbNotchFilter1")));
+        as_user::type_into(h.findChild<QLineEdit*>("edP2_023"), "1300");
+        as_user::click(h.bbOK);
     });
     Double_Click_Value(1);
     EXPECT_EQ(Cell(frame->nColValue, 1), "1300");
@@ -770,7 +781,7 @@ TEST_F(GridSelectDrive, TheParameterHelperNoticesTheParameterAfterOKOnly)
     IniCfg::pAppIni->WriteBool("Para_Property", "UseOldParHelper", true);
     Set(2, 23, 1000);
     ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, dev, ds.get(), lid, 2));
-    prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) { static_cast<TParaM_PHelper_F&>(d).bbOK->click(); });
+    prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) { as_user::click(static_cast<TParaM_PHelper_F&>(d).bbOK); });
     Double_Click_Value(24);
     ASSERT_EQ(helper->Get_Page_Value(), 2);
     IniCfg::pAppIni->WriteBool("Para_Property", "UseOldParHelper", false);

@@ -3,6 +3,7 @@
 // Servo" on the simulated drive, cancelled, refused; its facts, its help page and panel,
 // its page slots, and the data-set guard against the parameter worker thread.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "device/Help_Docs.h"
 #include "param/TPara_Wizard_Base_F.h"
@@ -37,10 +38,10 @@ protected:
     std::function<void(TParaM_PHelper_F&)> Type_And(const QString& text, bool write, bool* stayed = nullptr)
     {
         return [=](TParaM_PHelper_F& h) {
-            h.edVal->setText(text);
+            as_user::type_into(h.edVal, text);
             (write ? h.bbWrite : h.bbOK)->click();
             if (stayed) *stayed = h.isVisible();
-            if (h.isVisible()) h.bbNo->click();
+            if (h.isVisible()) as_user::click(h.bbNo);
         };
     }
 };
@@ -84,8 +85,8 @@ TEST_F(ParamHelper, OkKeepsTheTypedValueAndCancelLeavesTheItem)
     Set(3, 10, 5);
     EXPECT_EQ(Open(3, 10,
                    [](TParaM_PHelper_F& h) {
-                       h.edVal->setText("99");
-                       h.bbNo->click();
+                       as_user::type_into(h.edVal, "99");
+                       as_user::click(h.bbNo);
                    }),
               mr::Cancel);
     EXPECT_EQ(Value(3, 10), 5);
@@ -169,10 +170,10 @@ TEST_F(ParamHelper, WriteToServoKeepsTheValueOnlyWhenTheDriveTookIt)
     EXPECT_EQ(Open(3, 12,
                    [&](TParaM_PHelper_F& h) {
                        EXPECT_FALSE(h.bbWrite->isEnabled());
-                       h.edVal->setText("45");
+                       as_user::type_into(h.edVal, "45");
                        EXPECT_FALSE(h.Apply_Value(true));
                        EXPECT_EQ(h.Get_Apply_Error(), "It's offline!");
-                       h.bbNo->click();
+                       as_user::click(h.bbNo);
                    }),
               mr::Cancel);
     EXPECT_EQ(Requests(), 0u);
@@ -198,12 +199,12 @@ TEST_F(ParamHelper, TheFactsFollowTheItemAndAReadOnlyParameterCannotBeChanged)
         EXPECT_TRUE(shown(h.bbWrite));
         EXPECT_TRUE(h.edVal->isEnabled());
         EXPECT_EQ(h.height(), 429);
-        h.bbNo->click();
+        as_user::click(h.bbNo);
     });
     Open(3, 12, [](TParaM_PHelper_F& h) {
         EXPECT_EQ(h.st32bit->text(), "32bit");
         EXPECT_FALSE(shown(h.imgServoOn));
-        h.bbNo->click();
+        as_user::click(h.bbNo);
     });
     Set(3, 11, 9);
     Open(3, 11, [](TParaM_PHelper_F& h) {
@@ -213,7 +214,7 @@ TEST_F(ParamHelper, TheFactsFollowTheItemAndAReadOnlyParameterCannotBeChanged)
         EXPECT_FALSE(shown(h.bbWrite));
         EXPECT_FALSE(h.edVal->isEnabled());
         EXPECT_EQ(h.edVal->text(), "9");
-        h.bbNo->click();
+        as_user::click(h.bbNo);
     });
 }
 
@@ -266,8 +267,8 @@ TEST_F(ParamHelper, PageSlotsAndTheHiddenGroupsPlainValueEdit)
                        [](TParaM_PHelper_F& h) {
                            EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
                            EXPECT_TRUE(h.edVal->isEnabled());
-                           h.edVal->setText("21");
-                           h.bbOK->click();
+                           as_user::type_into(h.edVal, "21");
+                           as_user::click(h.bbOK);
                        }),
                   mr::Ok);
         EXPECT_EQ(Value(g, 3), 21);
@@ -281,8 +282,8 @@ TEST_F(ParamHelper, PageSlotsAndTheHiddenGroupsPlainValueEdit)
                            EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
                            EXPECT_TRUE(h.edVal->isEnabled());
                            EXPECT_EQ(h.edVal->text(), "12");
-                           h.edVal->setText("13");
-                           h.bbOK->click();
+                           as_user::type_into(h.edVal, "13");
+                           as_user::click(h.bbOK);
                        }),
                   mr::Ok);
         EXPECT_EQ(Value(g, 4), 13);
@@ -306,12 +307,12 @@ TEST_F(ParamHelper, TheHelpPageAndTheSharedHelpPanelState)
         EXPECT_TRUE(h.palMainRight->isVisible());
         EXPECT_EQ(h.btnShowHtml->text(), "collapse <<<");
         const int wide = h.width();
-        h.btnShowHtml->click();
+        as_user::click(h.btnShowHtml);
         EXPECT_FALSE(h.palMainRight->isVisible());
         EXPECT_EQ(h.btnShowHtml->text(), "Expand >>>");
         EXPECT_EQ(h.width(), h.palMainLeft->width() + 20);
         EXPECT_LT(h.width(), wide);
-        h.bbNo->click();
+        as_user::click(h.bbNo);
     });
     // Another device's helper opens with the panel hidden.
     Device other;
@@ -323,8 +324,8 @@ TEST_F(ParamHelper, TheHelpPageAndTheSharedHelpPanelState)
         auto& h = static_cast<TParaM_PHelper_F&>(d);
         EXPECT_FALSE(h.palMainRight->isVisible());
         EXPECT_EQ(h.btnShowHtml->text(), "Expand >>>");
-        h.btnShowHtml->click();
-        h.bbNo->click();
+        as_user::click(h.btnShowHtml);
+        as_user::click(h.bbNo);
     });
     EXPECT_EQ(second->Open_Helper(&other, 0, 3, 10), mr::Cancel);
     TParaM_PHelper_F::Free_Of_Device(&other);
@@ -347,11 +348,11 @@ TEST_F(ParamHelper, TheDataSetGuardRefusesShowingAndApplyingWhileAnActionHoldsTh
     bool stayed = false;
     Open(3, 10, [&](TParaM_PHelper_F& h) {
         holder = std::make_unique<testsupport::Set_Holder>(*ds);
-        h.edVal->setText("66");
-        h.bbOK->click();
+        as_user::type_into(h.edVal, "66");
+        as_user::click(h.bbOK);
         stayed = h.isVisible();
         holder.reset();
-        h.bbNo->click();
+        as_user::click(h.bbNo);
     });
     EXPECT_TRUE(stayed);
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -373,10 +374,12 @@ TEST_F(ParamHelper, ARefusedSetUpdateKeepsTheWindowOpenWithThePagesReason)
                    [&](TParaM_PHelper_F& h) {
                        auto* edit = h.findChild<QLineEdit*>("edP2_023");
                        ASSERT_NE(edit, nullptr);
-                       edit->setText("70000");
-                       h.bbOK->click();
+                       // Typed, each key release would store what is in range on the way; the
+                       // text goes in whole so that only the set's own check refuses it.
+                       edit->setText("70000");   // no person types without key releases
+                       as_user::click(h.bbOK);
                        stayed = h.isVisible();
-                       h.bbNo->click();
+                       h.bbNo->click();   // the window's hidden No button: no person reaches it
                    }),
               mr::Cancel);
     EXPECT_TRUE(stayed);
@@ -388,8 +391,12 @@ TEST_F(ParamHelper, ARefusedSetUpdateKeepsTheWindowOpenWithThePagesReason)
 
     EXPECT_EQ(Open(2, 23,
                    [&](TParaM_PHelper_F& h) {
-                       h.findChild<QLineEdit*>("edP2_023")->setText("1200");
-                       h.bbOK->click();
+                       // The notch's frequency opens to typing with its "Manual" box.
+                       QCheckBox* manual = h.findChild<QCheckBox*>("cbNotchFilter1");
+                       EXPECT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(manual)); }));
+                       ASSERT_TRUE(as_user::tick(manual));
+                       as_user::type_into(h.findChild<QLineEdit*>("edP2_023"), "1200");
+                       as_user::click(h.bbOK);
                    }),
               mr::Ok);
     EXPECT_EQ(Value(2, 23), 1200);

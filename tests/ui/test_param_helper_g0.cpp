@@ -4,6 +4,7 @@
 // P0.042, the bit rows of P0.046 and P0.050, the language lists read from fixture files,
 // and no drive request for any showing.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "param/TParaM_Helper_Page_G0_F.h"
 #include "tests/support/Temp_Dir.h"
@@ -82,11 +83,12 @@ NAME0=Undervoltage
 )";
 
 
-// A user's choice in a list: the item chosen and the list's handler.
+// A user's choice in a list: its entry at the position, opened and clicked.
 void Choose(QComboBox* box, int position)
 {
-    box->setCurrentIndex(position);
-    emit box->activated(position);
+    ASSERT_LT(position, box->count());
+    EXPECT_TRUE(as_user::choose(box, box->itemText(position)));
+    EXPECT_EQ(box->currentIndex(), position);
 }
 
 QStringList Items(const QComboBox* box)
@@ -145,7 +147,7 @@ TEST_F(HelperPageG0, TheAlarmListShowsTheAlarmAndItsFirstEntryClearsIt)
         EXPECT_EQ(h.edVal->text(), "2");   // only the first entry composes
         Choose(p->cbItemsX, 0);
         EXPECT_EQ(h.edVal->text(), "0");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 1), 0);
@@ -176,7 +178,7 @@ TEST_F(HelperPageG0, MonitorItemsAreListedBelow200AndTheirPictureShowsOnlyWhenIt
             EXPECT_EQ(h.edVal->text(), "4");
             EXPECT_FALSE(p->imgP002_18->isVisible());
             Choose(p->cbItemsX, 18);
-            h.bbOK->click();
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(0, 2), 18);
@@ -236,7 +238,7 @@ TEST_F(HelperPageG0, ChannelItemsComposeTheirDigitsAndHiddenAxisListsKeepTheirs)
                 Choose(p->cbChannel2Axis, 0);
                 EXPECT_EQ(h.edVal->text(), "0x124F");
             }
-            h.bbOK->click();
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(0, 3), c.axes ? 0x124F : 0x214F);
@@ -252,7 +254,7 @@ TEST_F(HelperPageG0, AChannelValueNoItemShowsKeepsItsDigitUntilThatListIsChosen)
         EXPECT_EQ(p->cbItemsY->currentIndex(), -1);
         Choose(p->cbItemsY, 1);
         EXPECT_EQ(h.edVal->text(), "0x0091");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 3), 0x91);
@@ -273,16 +275,16 @@ TEST_F(HelperPageG0, TheSetButtonOfAReadOutSetsTheParameterItNames)
         EXPECT_FALSE(h.bbWrite->isVisible());
         EXPECT_FALSE(p->cbItemsX->isEnabled());
         EXPECT_FALSE(p->bbSetP017->isVisible());
-        p->ckSetP017->setChecked(true);
+        as_user::tick(p->ckSetP017);
         EXPECT_TRUE(p->cbItemsX->isEnabled());
         EXPECT_TRUE(p->bbSetP017->isVisible());
         Choose(p->cbItemsX, 12);
         EXPECT_EQ(h.edVal->text(), "123456");   // the list alone changes nothing
-        p->bbSetP017->click();
+        as_user::click(p->bbSetP017);
         EXPECT_EQ(h.edVal->text(), "12");
         EXPECT_TRUE(h.bbWrite->isVisible());
         EXPECT_TRUE(h.edVal->isEnabled());
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 17), 12);
@@ -301,7 +303,7 @@ TEST_F(HelperPageG0, TheSetButtonOfAReadOutSetsTheParameterItNames)
         EXPECT_TRUE(Page()->ckSetP017->isChecked());   // kept between showings
         // Without the button, OK applies to the read-out itself, which refuses.
         const size_t before = rec.messages.size();
-        h.bbOK->click();
+        as_user::click(h.bbOK);
         EXPECT_EQ(rec.messages.size(), before + 1);
         h.done(mr::Cancel);
     });
@@ -315,10 +317,10 @@ TEST_F(HelperPageG0, TheSetButtonWritesItsTargetToTheDrive)
     ASSERT_TRUE(Go_On_Line());
     const int r = Open(0, 11, [&](TParaM_PHelper_F& h) {
         auto* p = Page();
-        p->ckSetP017->setChecked(true);
+        as_user::tick(p->ckSetP017);
         Choose(p->cbItemsX, 3);
-        p->bbSetP017->click();
-        h.bbWrite->click();
+        as_user::click(p->bbSetP017);
+        as_user::click(h.bbWrite);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Writes(), (std::vector<std::pair<int, int>>{{0, 19}}));
@@ -337,7 +339,7 @@ TEST_F(HelperPageG0, AMonitorChoiceIsTheValueOfItsOwnParameter)
         EXPECT_EQ(p->cbItemsX->currentText(), "[16]Z phase offset");
         Choose(p->cbItemsX, 2);
         EXPECT_EQ(h.edVal->text(), "2");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 20), 2);
@@ -407,9 +409,9 @@ TEST_F(HelperPageG0, ComposedValuesAreTextsTheParameterReadsBack)
         int64_t stored;
     };
     const Case cases[] = {
-        {30, "0x00030004", [](TParaM_Helper_Page_G0_F* p) { p->edV3->setText("3"); p->edV4->setText("4"); }, 0x30004},
-        {31, "196612", [](TParaM_Helper_Page_G0_F* p) { p->edV3->setText("3"); p->edV4->setText("4"); }, 0x30004},
-        {31, "65538", [](TParaM_Helper_Page_G0_F* p) { p->edVal1->setText("0x10002"); }, 0x10002},
+        {30, "0x00030004", [](TParaM_Helper_Page_G0_F* p) { as_user::type_into(p->edV3, "3"); as_user::type_into(p->edV4, "4"); }, 0x30004},
+        {31, "196612", [](TParaM_Helper_Page_G0_F* p) { as_user::type_into(p->edV3, "3"); as_user::type_into(p->edV4, "4"); }, 0x30004},
+        {31, "65538", [](TParaM_Helper_Page_G0_F* p) { as_user::type_into(p->edVal1, "0x10002"); }, 0x10002},
         {36, "261", [](TParaM_Helper_Page_G0_F* p) { Choose(p->cbItems5, 1); Choose(p->cbItems6, 5); }, 0x105},
     };
     for (const Case& c : cases) {
@@ -418,7 +420,7 @@ TEST_F(HelperPageG0, ComposedValuesAreTextsTheParameterReadsBack)
         const int r = Open(0, c.index, [&](TParaM_PHelper_F& h) {
             c.act(Page());
             EXPECT_EQ(h.edVal->text(), c.text);
-            h.bbOK->click();
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(0, c.index), c.stored);
@@ -476,7 +478,7 @@ TEST_F(HelperPageG0, AMappingShowsItsParametersAndComposesFromItsLists)
         EXPECT_EQ(h.edVal->text(), "0x01020305");
         EXPECT_EQ(p->cbItems6->currentIndex(), 5);   // the index stays within the group
 
-        p->cbSameP025_035->setChecked(true);
+        as_user::tick(p->cbSameP025_035);
         EXPECT_TRUE(p->edVal1->isEnabled());
         EXPECT_TRUE(p->BitBtn1->isEnabled());
         // Both words name the same parameter: the high word's edit is locked.
@@ -486,17 +488,17 @@ TEST_F(HelperPageG0, AMappingShowsItsParametersAndComposesFromItsLists)
         EXPECT_FALSE(p->edV3->isEnabled());
         Choose(p->cbItems4, 6);
         EXPECT_TRUE(p->edV3->isEnabled());
-        p->cbSameP025_035->setChecked(false);
+        as_user::tick(p->cbSameP025_035, false);
         EXPECT_FALSE(p->edVal1->isEnabled());
 
         // A mapping typed into its edit is shown by the lists.
-        p->edVal2->setText("0x02070108");
+        as_user::type_into(p->edVal2, "0x02070108");
         EXPECT_EQ(p->cbItems3->currentIndex(), 2);
         EXPECT_EQ(p->cbItems4->currentIndex(), 7);
         EXPECT_EQ(p->cbItems5->currentIndex(), 1);
         EXPECT_EQ(p->cbItems6->currentIndex(), 8);
         EXPECT_EQ(h.edVal->text(), "0x02070108");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 35), 0x02070108);
@@ -585,8 +587,8 @@ TEST_F(HelperPageG0, OtherGroupZeroParametersGetThePlainPage)
         Set(0, index, 3);
         const int r = Open(0, index, [&](TParaM_PHelper_F& h) {
             EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
-            h.edVal->setText("9");
-            h.bbOK->click();
+            as_user::type_into(h.edVal, "9");
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(0, index), 9);

@@ -3,6 +3,7 @@
 // DI7 with its read of P5.039 on the simulated drive, the note, choice and bit-list
 // sheets with their language texts, and the hand-over of the notch parameters.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
 #include "param/TParaM_Helper_Page_G2_F.h"
@@ -32,10 +33,12 @@ using Page = TParaM_Helper_Page_G2_F;
 // A caption longer than a P2.094 box is wide.
 const std::string kLongCaption(130, 'w');
 
+// A user's choice in a list: opened with a click and its entry at the index clicked.
 void choose(QComboBox* box, int index)
 {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    ASSERT_LT(index, box->count());
+    EXPECT_TRUE(as_user::choose(box, box->itemText(index)));
+    EXPECT_EQ(box->currentIndex(), index);
 }
 
 QString text_of(uint32_t v) { return QString::number(v); }
@@ -118,13 +121,13 @@ TEST_F(HelperG2, ADigitalInputShowsItsFunctionAndContactAndAChangeKeepsTheOtherB
         EXPECT_EQ(h.edVal->text(), text_of(0xAB000107));   // showing composes nothing
 
         // The contact type alone keeps the function and bits 24-31.
-        p->rgP210Z->Item(0)->click();
+        as_user::click(p->rgP210Z->Item(0));
         EXPECT_EQ(h.edVal->text(), text_of(0xAB000007));
         choose(p->cbP210, 3);
         EXPECT_EQ(h.edVal->text(), text_of(0xAB000021));
         EXPECT_EQ(p->nValue, 0xAB000021);
         EXPECT_EQ(Value(2, 10), 0xAB000107);   // the item waits for OK
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(2, 10), 0xAB000021);
@@ -153,7 +156,7 @@ TEST_F(HelperG2, AnUnlistedCodeOrContactKeepsItsBits)
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->cbP210->currentIndex(), -1);
         EXPECT_EQ(p->rgP210Z->ItemIndex(), -1);
-        p->rgP210Z->Item(1)->click();
+        as_user::click(p->rgP210Z->Item(1));
         EXPECT_EQ(h.edVal->text(), text_of(0x0163));
         h.done(mr::Cancel);
     });
@@ -169,7 +172,7 @@ TEST_F(HelperG2, TheAxisSelectorOfAVezDriveStartsWithoutAChoiceAndKeepsTheAxisUn
         EXPECT_FALSE(p->cbP210Axis->isHidden());
         EXPECT_FALSE(p->stP210Axis->isHidden());
         EXPECT_EQ(p->cbP210Axis->currentIndex(), -1);
-        p->rgP210Z->Item(0)->click();
+        as_user::click(p->rgP210Z->Item(0));
         EXPECT_EQ(h.edVal->text(), text_of(0x3007));
         EXPECT_EQ(p->cbP210Axis->itemText(1), "1: Axis 1");
         EXPECT_EQ(p->cbP210Axis->itemText(2), "7: Axis seven");
@@ -182,7 +185,7 @@ TEST_F(HelperG2, TheAxisSelectorOfAVezDriveStartsWithoutAChoiceAndKeepsTheAxisUn
     Open(2, 10, [&](TParaM_PHelper_F& h) {
         Page* p = Page_Of<Page>(2);
         EXPECT_EQ(p->cbP210Axis->currentIndex(), -1);
-        p->rgP210Z->Item(0)->click();
+        as_user::click(p->rgP210Z->Item(0));
         EXPECT_EQ(h.edVal->text(), text_of(0x1007));
         h.done(mr::Cancel);
     });
@@ -298,7 +301,7 @@ TEST_F(HelperG2, AKipOutputOffersTheOutputTerminals)
         // A drive without its hardware configuration has no output terminals: a terminal
         // the list cannot show keeps its bits.
         EXPECT_EQ(p->cbxDIO_BA->count(), 1 + dev->HWC_Get_Max_DO_Count());
-        p->rgP210Z->Item(0)->click();
+        as_user::click(p->rgP210Z->Item(0));
         EXPECT_EQ(h.edVal->text(), text_of(0x10001));
         h.done(mr::Cancel);
     });
@@ -318,8 +321,8 @@ TEST_F(HelperG2, TheNoteSheetShowsItsTextExceptForP2049)
             EXPECT_EQ(p->sstDes->isHidden(), index == 49);
             EXPECT_TRUE(h.edVal->isEnabled());
             EXPECT_FALSE(h.edVal->isReadOnly());
-            h.edVal->setText("0");
-            h.bbOK->click();
+            as_user::type_into(h.edVal, "0");
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(2, index), 0);
@@ -338,9 +341,9 @@ TEST_F(HelperG2, P2027ShowsItsDigitsAndKeepsTheOtherBits)
         EXPECT_EQ(p->rgP227Y->ItemIndex(), 1);
         choose(p->cbP227X, 8);
         EXPECT_EQ(h.edVal->text(), text_of(0x0F18));
-        p->rgP227Y->Item(0)->click();
+        as_user::click(p->rgP227Y->Item(0));
         EXPECT_EQ(h.edVal->text(), text_of(0x0F08));
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(Value(2, 27), 0x0F08);
 }
@@ -360,12 +363,12 @@ TEST_F(HelperG2, P2030OffersNineChoicesAndTheChosenOneIsTheWholeValue)
         ASSERT_EQ(p->rgP230->Count(), 9);
         EXPECT_EQ(p->rgP230->ItemIndex(), -1);
         EXPECT_EQ(p->rgP230->Item(7)->text(), "8");   // no language text: the default
-        p->rgP230->Item(7)->click();
+        as_user::click(p->rgP230->Item(7));
         EXPECT_EQ(Last_Message(), "'' is not a valid integer value");
         EXPECT_EQ(h.edVal->text(), "1");
-        p->rgP230->Item(4)->click();
+        as_user::click(p->rgP230->Item(4));
         EXPECT_EQ(h.edVal->text(), "-5");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Item(2, 30)->Get_Value_Int(), -5);
@@ -395,7 +398,7 @@ TEST_F(HelperG2, P2032AndP2050ChooseTheWholeValueAndP2033ShowsNoGroup)
             EXPECT_TRUE(p->rgP230->isHidden());
             EXPECT_EQ(g->ItemIndex(), c.shown_item);
             EXPECT_EQ(h.edVal->text(), QString::number(c.value));
-            g->Item(c.click)->click();
+            as_user::click(g->Item(c.click));
             EXPECT_EQ(h.edVal->text(), QString::number(c.click));
             h.done(mr::Cancel);
         });
@@ -432,8 +435,8 @@ TEST_F(HelperG2, TheInformationSheetFollowsTheParameterAndTheSeries)
             EXPECT_EQ(!p->lbP231->isHidden(), c.stiffness);
             EXPECT_EQ(!p->stP248->isHidden(), c.sensitivity);
             EXPECT_EQ(p->lbP231->count(), 4);
-            h.edVal->setText("7");
-            h.bbOK->click();
+            as_user::type_into(h.edVal, "7");
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(2, c.index), 7);
@@ -457,7 +460,7 @@ TEST_F(HelperG2, P2065ChecksABoxPerBitAndAChangeKeepsTheHighWord)
             EXPECT_EQ(p->P265_Boxes[2]->geometry(), QRect(2, 43, 600, 17));
             EXPECT_EQ(h.edVal->text(), text_of(0x12348001));
             EXPECT_EQ(p->Get_P265_Value(), 0x8001);
-            p->P265_Boxes[0]->click();
+            as_user::click(p->P265_Boxes[0]);
             EXPECT_EQ(h.edVal->text(), text_of(0x12348000));
             EXPECT_EQ(p->Get_P265_Value(), 0x8000);
             h.done(mr::Cancel);
@@ -479,7 +482,7 @@ TEST_F(HelperG2, P2094WrapsACaptionWiderThanItsBoxAndTellsThePane)
         EXPECT_EQ(p->P294_Boxes[2]->geometry(), QRect(2, 38, 600, 22));
         EXPECT_EQ(p->P294_Boxes[3]->geometry(), QRect(2, 62, 600, 17));
         EXPECT_EQ(p->P294_Boxes[2]->parentWidget(), p->ScrollBox1->widget());
-        p->P294_Boxes[5]->click();
+        as_user::click(p->P294_Boxes[5]);
         EXPECT_EQ(h.edVal->text(), text_of(0x24));
         h.done(mr::Cancel);
     });
@@ -498,11 +501,11 @@ TEST_F(HelperG2, P2066AndP2070ShowTheirBitsAndAClickKeepsTheOthers)
                                                            {p->rgP266Bit9, 0}, {p->rgP266Bit12, 1}};
         for (auto [g, item] : groups) EXPECT_EQ(g->ItemIndex(), item) << g->objectName().toStdString();
         EXPECT_EQ(h.edVal->text(), text_of(0x1045));
-        p->rgP266Bit2->Item(1)->click();
+        as_user::click(p->rgP266Bit2->Item(1));
         EXPECT_EQ(h.edVal->text(), text_of(0x1045));   // bit 0 has no group and survives
-        p->rgP266Bit9->Item(1)->click();
+        as_user::click(p->rgP266Bit9->Item(1));
         EXPECT_EQ(h.edVal->text(), text_of(0x1245));
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(Value(2, 66), 0x1245);
 
@@ -513,7 +516,7 @@ TEST_F(HelperG2, P2066AndP2070ShowTheirBitsAndAClickKeepsTheOthers)
         EXPECT_EQ(p->rgP270Bit0->ItemIndex(), 1);
         EXPECT_EQ(p->rgP270Bit1->ItemIndex(), 0);
         EXPECT_EQ(p->rgP270Bit2->ItemIndex(), 1);
-        p->rgP270Bit1->Item(1)->click();
+        as_user::click(p->rgP270Bit1->Item(1));
         EXPECT_EQ(h.edVal->text(), text_of(0xF7));
         h.done(mr::Cancel);
     });
@@ -600,7 +603,7 @@ TEST_F(HelperG2, WritingTheNotchSetOffLineIsRefusedWithoutARequest)
     EXPECT_EQ(Requests(), 0u);
     // Without the write flag the notch page applies its set to the data set off-line.
     rec.messages.clear();
-    EXPECT_EQ(Open(2, 45, [&](TParaM_PHelper_F& h) { h.bbOK->click(); }), mr::Ok);
+    EXPECT_EQ(Open(2, 45, [&](TParaM_PHelper_F& h) { as_user::click(h.bbOK); }), mr::Ok);
     EXPECT_EQ(helper->Get_Page_Value(), 2);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
 }

@@ -2,6 +2,7 @@
 // them: the controls after a show by drive kind, the value edit after a user's change, the
 // refused digit edits, the result of OK, and no drive request for any showing.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
 #include "param/TParaM_Helper_Page_G3_F.h"
@@ -20,11 +21,12 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-// A user's choice in a list: its selection and the signal the page listens to.
+// A user's choice in a list: opened with a click and its entry at the index clicked.
 void choose(QComboBox* list, int index)
 {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+    ASSERT_LT(index, list->count());
+    EXPECT_TRUE(as_user::choose(list, list->itemText(index)));
+    EXPECT_EQ(list->currentIndex(), index);
 }
 
 } // namespace
@@ -86,7 +88,7 @@ TEST_F(HelperPageG3, P301ShowsTheDigitsOfItsDriveKindAndComposesThemAlone)
             }
             EXPECT_EQ(p->cbP301X->itemText(5), "5 : 115200");
             choose(p->findChild<QComboBox*>(c.list), c.item);
-            h.bbOK->click();
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(3, 1), int64_t(c.applied));
@@ -107,7 +109,7 @@ TEST_F(HelperPageG3, P302OnHuxComposesBothPortsAndP303ItsChoice)
                        EXPECT_EQ(p->cbP302->itemText(6), "6 : 8, N, 2(MODBUS, RTU)");   // the English caption of the item
                        choose(p->cbP302Y, 1);
                        EXPECT_EQ(h.edVal->text(), "0x0016");
-                       h.bbOK->click();
+                       as_user::click(h.bbOK);
                    }),
               mr::Ok);
     EXPECT_EQ(Value(3, 2), 0x0016);
@@ -119,9 +121,9 @@ TEST_F(HelperPageG3, P302OnHuxComposesBothPortsAndP303ItsChoice)
                        EXPECT_TRUE(p->rgP303->isVisibleTo(p));
                        EXPECT_EQ(p->rgP303->ItemIndex(), 0);
                        EXPECT_EQ(h.edVal->text(), "16");
-                       p->rgP303->Item(1)->click();
+                       as_user::click(p->rgP303->Item(1));
                        EXPECT_EQ(h.edVal->text(), "17");
-                       h.bbOK->click();
+                       as_user::click(h.bbOK);
                    }),
               mr::Ok);
     EXPECT_EQ(Value(3, 3), 0x11);
@@ -141,17 +143,17 @@ TEST_F(HelperPageG3, P309DigitsOutsideFourBitsAreRefusedWithoutABox)
         EXPECT_EQ(p->edP309E->text(), "4");
         EXPECT_EQ(h.edVal->text(), "0x4321");
         // 16 does not carry into D: the value edit stays, the digit is shown refused.
-        p->edP309M->setText("16");
+        as_user::type_into(p->edP309M, "16");
         EXPECT_EQ(h.edVal->text(), "0x4321");
         EXPECT_TRUE(p->edP309M->property("refused").toBool());
         EXPECT_EQ(p->edP309M->palette().color(QPalette::Text), QColor(Qt::red));
-        p->edP309M->setText("x");
+        as_user::type_into(p->edP309M, "x");
         EXPECT_EQ(h.edVal->text(), "0x4321");
         EXPECT_TRUE(p->edP309M->property("refused").toBool());
-        p->edP309M->setText("15");
+        as_user::type_into(p->edP309M, "15");
         EXPECT_FALSE(p->edP309M->property("refused").toBool());
         EXPECT_EQ(h.edVal->text(), "0x432F");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(3, 9), 0x432F);
@@ -182,9 +184,9 @@ TEST_F(HelperPageG3, P318KeepsTheReservedDigitsAndOtherParametersGetNoPage)
         EXPECT_EQ(p->radgrpP318_C->ItemIndex(), 1);
         EXPECT_EQ(p->radgrpP318_Y->Count(), 0);
         EXPECT_EQ(p->radgrpP318_X->Item(0)->text(), "[0]:0.1 rpm ");
-        p->radgrpP318_X->Item(0)->click();
+        as_user::click(p->radgrpP318_X->Item(0));
         EXPECT_EQ(h.edVal->text(), "0x01010250");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(3, 18), 0x01010250);
@@ -194,8 +196,8 @@ TEST_F(HelperPageG3, P318KeepsTheReservedDigitsAndOtherParametersGetNoPage)
         EXPECT_EQ(Open(3, index,
                        [&](TParaM_PHelper_F& h) {
                            EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
-                           h.edVal->setText("12");
-                           h.bbOK->click();
+                           as_user::type_into(h.edVal, "12");
+                           as_user::click(h.bbOK);
                        }),
                   mr::Ok);
         EXPECT_EQ(Value(3, index), 12);
@@ -215,7 +217,7 @@ TEST_F(HelperPageG3, P805ListStandsForTheWholeValueAndP803ShowsOnlyItsPictures)
                        EXPECT_EQ(p->CbxP805->currentText(), "[10]:1024");
                        choose(p->CbxP805, 2);   // "[04]:16"
                        EXPECT_EQ(h.edVal->text(), "4");
-                       h.bbOK->click();
+                       as_user::click(h.bbOK);
                    }),
               mr::Ok);
     EXPECT_EQ(Value(8, 5), 4);
@@ -242,8 +244,8 @@ TEST_F(HelperPageG3, P805ListStandsForTheWholeValueAndP803ShowsOnlyItsPictures)
                        choose(p->CbxP803, 1);
                        EXPECT_TRUE(p->ImgSin->isVisibleTo(p));
                        EXPECT_EQ(h.edVal->text(), "1");
-                       h.edVal->setText("0");
-                       h.bbOK->click();
+                       as_user::type_into(h.edVal, "0");
+                       as_user::click(h.bbOK);
                    }),
               mr::Ok);
     EXPECT_EQ(Value(8, 3), 0);

@@ -3,6 +3,7 @@
 // the jog choices of P4.005, the bit rows of P4.007 to P4.009, the choices of P4.010, and
 // no drive request for any showing.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "param/TParaM_Helper_Page_G4_F.h"
 #include "app/Vcl_Radio_Group.h"
@@ -194,19 +195,19 @@ TEST_F(HelperPageG4, JogChoicesAndTheSpeedEditEachGiveTheWholeValue)
     const int r = Open(4, 5, [&](TParaM_PHelper_F& h) {
         auto* p = Page();
         EXPECT_EQ(p->rgP405->Item(1)->text(), "1~5000 : Jog Speed");
-        p->rgP405->Item(2)->click();
+        as_user::click(p->rgP405->Item(2));
         EXPECT_EQ(h.edVal->text(), "4998");
-        p->rgP405->Item(0)->click();
+        as_user::click(p->rgP405->Item(0));
         EXPECT_EQ(h.edVal->text(), "0");
-        p->rgP405->Item(3)->click();
+        as_user::click(p->rgP405->Item(3));
         EXPECT_EQ(h.edVal->text(), "4999");
         // The speed edit is the value whichever item is chosen.
-        p->edP405->setText("123");
+        as_user::type_into(p->edP405, "123");
         EXPECT_EQ(h.edVal->text(), "123");
         EXPECT_EQ(p->rgP405->ItemIndex(), 3);
-        p->rgP405->Item(1)->click();
+        as_user::click(p->rgP405->Item(1));
         EXPECT_EQ(h.edVal->text(), "123");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(4, 5), 123);
@@ -270,13 +271,13 @@ TEST_F(HelperPageG4, TheChoicesOfP410GiveTheirPosition)
         EXPECT_EQ(p->rgP410->ItemIndex(), 3);
         EXPECT_EQ(h.edVal->text(), "3");
         EXPECT_EQ(p->bbP410->text(), "Donwload");
-        p->bbP410->click();   // does nothing
+        as_user::click(p->bbP410);   // does nothing
         EXPECT_EQ(h.edVal->text(), "3");
-        p->rgP410->Item(5)->click();
+        as_user::click(p->rgP410->Item(5));
         EXPECT_EQ(h.edVal->text(), "5");
         EXPECT_EQ(p->nValue, 5);
         EXPECT_EQ(Value(4, 10), 3);   // the item waits for OK
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(4, 10), 5);

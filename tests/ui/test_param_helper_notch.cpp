@@ -4,6 +4,7 @@
 // write per shown edit, then P2.047), refused whole when an edit is refused or the drive
 // is off line. Its help follows the mouse through the helper window.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
 #include "app/Help_Service.h"
@@ -86,6 +87,37 @@ protected:
         dev->Spec_Tune.P2_47_U_Support = u_support;
     }
     QLineEdit* Edit(int index) { return page->Edit_Of(index); }
+    // The page on the screen, where the person works it.
+    void Show_Sheet()
+    {
+        if (sheet->isVisible()) return;
+        sheet->show();
+        ASSERT_TRUE(as_user::wait_until([&] { return sheet->isVisible(); }));
+    }
+    // A notch's "Manual" box ticked or cleared, an edit typed and a button clicked, as a
+    // person does.
+    void Tick(int k, bool on = true)
+    {
+        Show_Sheet();
+        EXPECT_TRUE(as_user::tick(Notch(k).cbNotchFilter, on));
+    }
+    // An edit of a notch whose "Manual" box is clear opens with that box first.
+    void Type(int index, const QString& text)
+    {
+        Show_Sheet();
+        for (int k = 1; k <= 5; ++k)
+            for (int i : kNotchParas[k - 1])
+                if (i == index && !Edit(index)->isEnabled() && !Notch(k).cbNotchFilter->isHidden() &&
+                    !Notch(k).cbNotchFilter->isChecked())
+                    Tick(k);
+        ASSERT_TRUE(as_user::scroll_into_view(Edit(index)));
+        EXPECT_TRUE(as_user::type_into(Edit(index), text));
+    }
+    void Click(QAbstractButton* b)
+    {
+        Show_Sheet();
+        EXPECT_TRUE(as_user::click(b));
+    }
     TParaM_Helper_Page_Notch_F::Notch_Controls& Notch(int k) { return page->Notches[size_t(k - 1)]; }
 
     std::unique_ptr<QWidget> sheet;
@@ -227,16 +259,16 @@ TEST_F(HelperNotch, CheckingManualOnNotchThreeOpensExactlyItsEditsAndMovesTheHig
 {
     Layout(0x555);
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Notch(1).cbNotchFilter->setChecked(true);
+    Tick(1);
     EXPECT_FALSE(Notch(1).shpNotchFilter->isHidden());
-    Notch(3).cbNotchFilter->setChecked(true);
+    Tick(3);
     EXPECT_TRUE(Notch(1).shpNotchFilter->isHidden());
     EXPECT_FALSE(Notch(3).shpNotchFilter->isHidden());
     EXPECT_EQ(page->pSelected_GroupBox, Notch(3).gbxNotchFilter);
     for (int k = 1; k <= 5; ++k)
         for (int s = 0; s < 3; ++s)
             EXPECT_EQ(Edit(kNotchParas[k - 1][s])->isEnabled(), k == 1 || k == 3) << k << "/" << s;
-    Notch(3).cbNotchFilter->setChecked(false);
+    Tick(3, false);
     for (int s = 0; s < 3; ++s) EXPECT_FALSE(Edit(kNotchParas[2][s])->isEnabled());
 }
 
@@ -267,7 +299,7 @@ TEST_F(HelperNotch, TheUDigitIsShownAndComposedOnlyOnModelsThatHaveIt)
         if (c.support) {
             EXPECT_EQ(page->ragrpP247_U->ItemIndex(), c.shown_item);
         }
-        if (c.choose >= 0) page->ragrpP247_U->Item(c.choose)->click();
+        if (c.choose >= 0) Click(page->ragrpP247_U->Item(c.choose));
         ASSERT_TRUE(page->Update_Notch_Paras(dev, 0, false)) << page->Get_Last_Error();
         EXPECT_EQ(Value(2, 47), c.expected);
     }
@@ -278,11 +310,11 @@ TEST_F(HelperNotch, KeepingTheSetInTheWorkAreaStoresEveryShownEditAndComposesP24
     Layout(0x555);
     Set(2, 47, 0x0E01);   // X 1, no notch by hand, bits 9-11 set
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Notch(2).cbNotchFilter->setChecked(true);
-    Notch(5).cbNotchFilter->setChecked(true);
-    Edit(43)->setText("2500");
-    Edit(102)->setText("20");
-    page->ragrpP247_X->Item(2)->click();
+    Tick(2);
+    Tick(5);
+    Type(43, "2500");
+    Type(102, "20");
+    Click(page->ragrpP247_X->Item(2));
     rec.pane.clear();
     ASSERT_TRUE(page->Update_Notch_Paras(dev, 0, false)) << page->Get_Last_Error();
     EXPECT_EQ(Value(2, 43), 2500);
@@ -304,7 +336,7 @@ TEST_F(HelperNotch, ThreeNotchesKeepTheHiddenBoxesBitsAndSkipTheNeverFilledEdits
     Layout(3);
     Set(2, 47, 0x0FF1);   // every manual bit and bits 9-11 set
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Edit(45)->setText("3000");
+    Type(45, "3000");
     rec.pane.clear();
     ASSERT_TRUE(page->Update_Notch_Paras(dev, 0, false)) << page->Get_Last_Error();
     EXPECT_EQ(Value(2, 45), 3000);
@@ -334,20 +366,20 @@ TEST_F(HelperNotch, OnLineTheSetIsOneWritePerShownEditThenP247)
         Set(2, 47, 0x0E00);
         Set_Drive(2, 47, 0);
         ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-        if (Layout_Has_Box(c.word)) Notch(1).cbNotchFilter->setChecked(true);
-        Edit(44)->setText("7");
-        page->ragrpP247_X->Item(1)->click();
+        if (Layout_Has_Box(c.word)) Tick(1);
+        Type(24, "7");
+        Click(page->ragrpP247_X->Item(1));
         drive.clear_log();
         rec.pane.clear();
         ASSERT_TRUE(page->Update_Notch_Paras(dev, 0, true)) << page->Get_Last_Error();
         EXPECT_EQ(Writes(), c.writes);
-        EXPECT_EQ(Drive(2, 44), 7);
+        EXPECT_EQ(Drive(2, 24), 7);
         EXPECT_EQ(Drive(2, 23), 123);
         const int32_t p247 = 0x0E00 | 1 | (Layout_Has_Box(c.word) ? 0x10 : 0);
         EXPECT_EQ(Drive(2, 47), p247);
         EXPECT_EQ(Value(2, 47), p247);
         EXPECT_FALSE(Item(2, 47)->Is_Modified());
-        EXPECT_FALSE(Item(2, 44)->Is_Modified());
+        EXPECT_FALSE(Item(2, 24)->Is_Modified());
         EXPECT_TRUE(Has_Line(rec.pane, "OK Para(2, 47) value=" + std::to_string(p247)));
     }
 }
@@ -374,10 +406,12 @@ TEST_F(HelperNotch, ARefusedEditRefusesTheWholeSetBeforeAnythingIsWritten)
             SCOPED_TRACE(std::string(c.names) + " '" + c.text + "' write " + std::to_string(write));
             Set(2, 47, 0);
             ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-            Notch(1).cbNotchFilter->setChecked(true);
-            Edit(43)->setText("999");   // a valid change before the refused one
+            Tick(1);
+            // The texts go in without the key releases that store each typed value, so that
+            // only the set's own check refuses them.
+            Edit(43)->setText("999");   // a valid change before the refused one, no key release
             QLineEdit* e = Edit(c.index);
-            e->setText(c.text);
+            e->setText(c.text);   // no person types without key releases
             drive.clear_log();
             rec.pane.clear();
             EXPECT_FALSE(page->Update_Notch_Paras(dev, 0, write));
@@ -395,7 +429,7 @@ TEST_F(HelperNotch, ARefusedP247GivesFalseWithTheDrivesReasonAndNoOkLine)
     Layout(0x555);
     ASSERT_TRUE(Go_On_Line());
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Notch(4).cbNotchFilter->setChecked(true);
+    Tick(4);
     sim::Fault_Spec f;
     f.kind = sim::Fault::Refuse_Write;
     f.code = 4;
@@ -421,8 +455,8 @@ TEST_F(HelperNotch, AnEditTheDriveRefusesIsReportedAndTheOthersAndP247StillGo)
     Layout(0x555);
     ASSERT_TRUE(Go_On_Line());
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Edit(44)->setText("9");
-    Edit(46)->setText("8");
+    Type(44, "9");
+    Type(46, "8");
     sim::Fault_Spec f;
     f.kind = sim::Fault::Refuse_Write;
     f.code = 4;
@@ -446,7 +480,9 @@ TEST_F(HelperNotch, WhileTheWorkerThreadHoldsTheSetNothingIsShownOrApplied)
     Layout(0x555);
     ASSERT_TRUE(Go_On_Line());
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Edit(43)->setText("999");
+    // The text is put in the edit without the key releases that would store it as typed, so
+    // that only the set's own check decides.
+    Edit(43)->setText("999");   // no person types without key releases
     Set(2, 23, 555);
     {
         testsupport::Set_Holder holder(*ds);
@@ -466,7 +502,9 @@ TEST_F(HelperNotch, OffLineWritesAreRefusedWithoutARequest)
 {
     Layout(0x555);
     ASSERT_TRUE(page->Show_Notch_Paras(dev, 0));
-    Edit(43)->setText("999");
+    // The text is put in the edit without the key releases that would store it as typed, so
+    // that only the set's own check decides.
+    Edit(43)->setText("999");   // no person types without key releases
     drive.clear_log();
     rec.messages.clear();
     EXPECT_FALSE(page->Update_Notch_Paras(dev, 0, true));
@@ -502,7 +540,7 @@ TEST_F(HelperNotch, TheHelpFollowsTheMouseOverTheEditsAndTheP247Groups)
     EXPECT_EQ(helper->WebBrowser1->toHtml(), help_of(99));
     QApplication::sendEvent(Edit(24), &enter);
     EXPECT_EQ(helper->WebBrowser1->toHtml(), help_of(24));
-    page->ragrpP247_X->Item(0)->click();
+    Click(page->ragrpP247_X->Item(0));
     EXPECT_EQ(helper->WebBrowser1->toHtml(), help_of(47));
     // Showing the page, its groups set by code, leaves the help as it was.
     QApplication::sendEvent(Edit(23), &enter);

@@ -254,8 +254,8 @@ TEST_F(ParaSettingDialog, TheLoadQuestionOnLineFollowsItsBoxesAndStoresThem)
             EXPECT_EQ(w.pgcSetType->currentWidget(), w.tabParaLoadOpt);
             EXPECT_EQ(w.Action(), TParaM_Setting_F::Load);
             EXPECT_EQ(w.height(), 300);
-            w.ckbParaProp_AutoLoad->setChecked(c.auto_load);
-            w.ckbParaProp_Ask->setChecked(c.ask);
+            as_user::tick(w.ckbParaProp_AutoLoad, c.auto_load);
+            as_user::tick(w.ckbParaProp_Ask, c.ask);
             (c.answer_ok ? w.btnOk : w.btnCancel)->click();
         });
         if (editor) editor->calls.clear();
@@ -385,10 +385,10 @@ TEST_F(ParaSettingDialog, TheComparePagesTakeTheModulesAndRefuseMissingAxes)
         f.pgcCompare->setCurrentWidget(f.tabCMP_Multi_Ax);
         check(f.cklbxCMP_MA_Ax, {2, 3});
         prompt.expect_open_file((prog / "a.par").string().c_str());
-        f.btnCMP_MA_File_Src->click();
+        as_user::click(f.btnCMP_MA_File_Src);
         EXPECT_EQ(f.rbxCMP_MA_Target_Src->Item_Index(), 2);
         f.rbxCMP_MA_Target_Det->Set_Item_Index(1);
-        f.btnOk->click();
+        as_user::click(f.btnOk);
     });
     ASSERT_EQ(editor->Dialog_Open(TParaM_Setting_F::Compare, dev, ds), mr::Ok);
     CPARM_CMP_MA_OPT rec;
@@ -565,10 +565,10 @@ TEST_F(ParaSettingDialog, ATranslatedAllGroupsCaptionCopiesEveryGroup)
     ASSERT_EQ(open(TParaM_Setting_F::Copy,
                    [&](TParaM_Setting_F& f) {
                        EXPECT_EQ(cell(f.strgCopyFile, 1, 2), translated);
-                       f.btnCpyNext->click();
+                       as_user::click(f.btnCpyNext);
                        f.strgCopyFileSelectCell(1, 1);
                        EXPECT_TRUE(f.cbxCpy_Sel_All_Grp->isChecked());
-                       f.cmbxCopyAxFile->setCurrentIndex(2);
+                       as_user::choose(f.cmbxCopyAxFile, f.cmbxCopyAxFile->itemText(2));
                        f.cmbxCopyAxFileCloseUp();
                    }),
               mr::Ok);

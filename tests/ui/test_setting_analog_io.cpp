@@ -5,6 +5,7 @@
 // readings of a tick (four requests on the speed or torque tab, none elsewhere, off line
 // or after deactivation, and a stop at the first failed read); the calculator.
 #include "Setting_Page_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 
 #include "app/Vcl_Timer.h"
@@ -165,7 +166,7 @@ TEST_F(SettingAnalog, ChoicesStoreOnlyTheirBitsAndWriteSelectedKeepsItsOrder)
     Choose(p->cbMON1, 3);
     EXPECT_EQ(Value(0, 3), 0xAB30);
     EXPECT_TRUE(Modified(0, 3));
-    p->rbMon1Inverse->click();
+    as_user::click(p->rbMon1Inverse);
     EXPECT_EQ(Value(1, 3), 0xFF02);
     EXPECT_TRUE(p->imgMonOutput1Inverse->isVisibleTo(p));
     EXPECT_TRUE(Of_Page(Writes()).empty());
@@ -187,8 +188,8 @@ TEST_F(SettingAnalog, ChoicesStoreOnlyTheirBitsAndWriteSelectedKeepsItsOrder)
     // P1.064's buttons change digits X and Y only; its box then writes P1.064 alone.
     p->PageControl1->setCurrentWidget(p->tabAnalogInput);
     p->pageCtrlAnalogInput->setCurrentWidget(p->tabPositionInput);
-    p->rbEnableAnalogPosCmd->click();
-    p->rbSamePos->click();
+    as_user::click(p->rbEnableAnalogPosCmd);
+    as_user::click(p->rbSamePos);
     EXPECT_EQ(Value(1, 64), 0x1211);
     EXPECT_TRUE(p->imgPos2->isVisibleTo(p));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_064);

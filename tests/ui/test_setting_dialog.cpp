@@ -233,9 +233,9 @@ TEST_F(SettingDialog, TheSetUpRunsOncePerOpeningNotAtEachReactivation)
         501,
         [&](TParaM_Form_F& d) {
             EXPECT_EQ(d.edPrP252->text(), "16777216");
-            d.edPrP252->setText("100000");
-            d.cbCaleEgear->setChecked(true);
-            d.edGA->setText("0");
+            as_user::type_into(d.edPrP252, "100000");
+            as_user::tick(d.cbCaleEgear);
+            as_user::type_into(d.edGA, "0");
             click(d.bbCaleGear);   // the page's own box
             // Focus comes back from the box: the typed position stays.
             d.FormActivate();
@@ -251,7 +251,7 @@ TEST_F(SettingDialog, TheSetUpRunsOncePerOpeningNotAtEachReactivation)
     }, &k);
     // Other devices keep the last value.
     open(501, [&](TParaM_Form_F& d) {
-        d.edPrP252->setText("123");
+        as_user::type_into(d.edPrP252, "123");
         click(d.bOK);
     });
     open(501, [&](TParaM_Form_F& d) {
@@ -351,12 +351,12 @@ TEST_F(SettingDialog, CompareChoicesByFamily)
                 EXPECT_EQ(d.rgCmpType->Count(), s.choices);
                 EXPECT_EQ(d.gbItemCmp->isVisibleTo(&d), s.axes_box);
                 for (int choice = 0; choice < s.choices; ++choice) {
-                    d.rgCmpType->Item(choice)->click();
+                    as_user::click(d.rgCmpType->Item(choice));
                     EXPECT_EQ(d.edFile->isEnabled(), choice == 3) << choice;
                     EXPECT_EQ(d.bbFile->isEnabled(), choice == 3) << choice;
                     EXPECT_EQ(d.gbCmpAxis->isVisibleTo(&d), choice == 4) << choice;
                 }
-                d.rgCmpType->Item(0)->click();
+                as_user::click(d.rgCmpType->Item(0));
                 click(d.CancelBtn);
             },
             s.o);

@@ -3,6 +3,7 @@
 // setting and clearing the password with their refusals, and the reset to defaults, which
 // needs an explicit Yes and a parameter unit to address.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/Vcl_Radio_Group.h"
@@ -152,8 +153,8 @@ TEST_F(PasswordPage, OffLineTheOpeningAsksNothingAndSettingFailsAtTheIdentity)
         EXPECT_FALSE(d.bbClearPW->isEnabled());
         EXPECT_TRUE(d.edPW2->isVisibleTo(&d));
         EXPECT_FALSE(d.bbReflash->isVisibleTo(&d));
-        d.edPW1->setText("4321");
-        d.edPW2->setText("4321");
+        as_user::type_into(d.edPW1, "4321");
+        as_user::type_into(d.edPW2, "4321");
         d.rgP593->Set_ItemIndex(1);
         click(d.bbNewPW);
         EXPECT_TRUE(d.edPW1->text().isEmpty());
@@ -215,8 +216,8 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
         for (const Refusal& r : refusals) {
             drive.clear_log();
             rec.messages.clear();
-            d.edPW1->setText(r.pw1);
-            d.edPW2->setText(r.pw2);
+            as_user::type_into(d.edPW1, r.pw1);
+            as_user::type_into(d.edPW2, r.pw2);
             d.rgP593->Set_ItemIndex(r.level1);
             d.rgP594->Set_ItemIndex(r.level2_index);
             click(d.bbNewPW);
@@ -228,8 +229,8 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
         }
         // Set: levels 1 and 3 (choice 4), password 1234.
         rec.messages.clear();
-        d.edPW1->setText("1234");
-        d.edPW2->setText("1234");
+        as_user::type_into(d.edPW1, "1234");
+        as_user::type_into(d.edPW2, "1234");
         d.rgP593->Set_ItemIndex(1);
         d.rgP594->Set_ItemIndex(4);
         click(d.bbNewPW);
@@ -248,14 +249,14 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
                                                               {"9999", "Clear password failed!"}};
         for (const auto& [text, message] : clears) {
             rec.messages.clear();
-            d.edPW1->setText(text);
+            as_user::type_into(d.edPW1, text);
             click(d.bbClearPW);
             ASSERT_EQ(rec.messages.size(), 1u) << text;
             EXPECT_EQ(rec.messages[0], message);
             EXPECT_EQ(d.PW_State(), 2);
         }
         rec.messages.clear();
-        d.edPW1->setText("1234");
+        as_user::type_into(d.edPW1, "1234");
         click(d.bbClearPW);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
         EXPECT_EQ(d.PW_State(), 1);
@@ -265,7 +266,7 @@ TEST_F(PasswordPage, SetAndClearWithTheirRefusals)
         }
         // Clearing when the drive has no password any more.
         d.bbClearPW->setEnabled(true);
-        d.edPW1->setText("1234");
+        as_user::type_into(d.edPW1, "1234");
         click(d.bbClearPW);
         EXPECT_EQ(rec.messages, std::vector<std::string>{"Password protection has been disabled!"});
         click(d.bbExit);

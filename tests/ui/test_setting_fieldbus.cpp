@@ -5,6 +5,7 @@
 // texts, the reset with its question, the push checked before its first write, and the
 // time-outs.
 #include "Setting_Page_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 
 #include "app/Vcl_Radio_Group.h"
@@ -129,7 +130,7 @@ TEST_F(SettingFieldbus, ChoicesComposeTheirDigitsAndWriteSelectedWritesTheBox)
     EXPECT_EQ(Drive(3, 1), 0x00005201);
     EXPECT_EQ(Restart_Notices(), 0u);
 
-    p->rbStopOperate->click();
+    as_user::click(p->rbStopOperate);
     EXPECT_EQ(Value(3, 3), 1);
     EXPECT_TRUE(p->cmbP5_003_B->isEnabled());
     Choose(p->cmbP5_003_B, 2);
@@ -140,7 +141,7 @@ TEST_F(SettingFieldbus, ChoicesComposeTheirDigitsAndWriteSelectedWritesTheBox)
 
     // The station box writes P3.000 once and tells to restart once.
     QTest::mouseClick(p->gbxStation, Qt::LeftButton, {}, QPoint(3, p->gbxStation->height() - 3));
-    p->edP3_000->setText("9");
+    as_user::type_into(p->edP3_000, "9");
     drive.clear_log();
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{3, 0}}));
@@ -148,7 +149,7 @@ TEST_F(SettingFieldbus, ChoicesComposeTheirDigitsAndWriteSelectedWritesTheBox)
     EXPECT_EQ(Restart_Notices(), 1u);
     // A refused write tells no restart.
     missing.refuse(-1, 3, 0, sim::Sim_Missing::Write);
-    p->edP3_000->setText("10");
+    as_user::type_into(p->edP3_000, "10");
     prompt.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.accept(); });
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Restart_Notices(), 1u);
@@ -158,7 +159,9 @@ TEST_F(SettingFieldbus, WriteAllChecksFirstThenWritesInOrderWithOneRestartNotice
 {
     TFieldBus_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->edP3_004->setText("21");
+    // Typed, the page holds at the key release and leaving the edit puts the held value
+    // back: the write's own check of a text out of range is reached with the text put in.
+    p->edP3_004->setText("21");   // no person gets this text past the key-release check
     {
         QString main, detail;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
@@ -167,7 +170,7 @@ TEST_F(SettingFieldbus, WriteAllChecksFirstThenWritesInOrderWithOneRestartNotice
     }
     EXPECT_TRUE(Of_Page(Writes()).empty());
     // A protocol the list has no item for is not written whole.
-    p->edP3_004->setText("5");
+    as_user::type_into(p->edP3_004, "5");
     Set(3, 2, 12);
     p->Refresh_Para_Data();
     {
@@ -180,7 +183,7 @@ TEST_F(SettingFieldbus, WriteAllChecksFirstThenWritesInOrderWithOneRestartNotice
     EXPECT_TRUE(Of_Page(Writes()).empty());
 
     Choose(p->cmbP3_002, 4);
-    p->edP3_004->setText("5");
+    as_user::type_into(p->edP3_004, "5");
     drive.clear_log();
     rec.messages.clear();
     testsupport::click(p->btnWriteAllItem);
@@ -221,7 +224,8 @@ protected:
     {
         TFieldBus_F* p = Open_Page();
         if (!p) return nullptr;
-        p->PageControl1->setCurrentWidget(p->tabEtherNet);
+        QTabWidget* tabs = p->PageControl1;
+        if (!as_user::choose_tab(tabs->tabBar(), tabs->tabText(tabs->indexOf(p->tabEtherNet)))) return nullptr;
         return p;
     }
     std::string Status(TFieldBus_F* p) { return p->stP3_48_Status->text().toStdString(); }
@@ -305,7 +309,7 @@ TEST_F(SettingFieldbusQuarn, TheCardResetAsksFirstAndShowsTheFactoryValues)
     EXPECT_EQ(Last_Message(), "It's offline!");
 
     // Back on the general sheet the station and the buttons return.
-    p->PageControl1->setCurrentWidget(p->tabGeneral);
+    EXPECT_TRUE(as_user::choose_tab(p->PageControl1->tabBar(), p->PageControl1->tabText(p->PageControl1->indexOf(p->tabGeneral))));
     EXPECT_FALSE(p->btnWriteAllItem->isHidden());
     EXPECT_EQ(p->gbxStation->parentWidget(), p->ScrollBox1);
     EXPECT_EQ(p->findChild<QLabel*>("lbP3_000")->text(), "P3.000");
@@ -324,7 +328,7 @@ TEST_F(SettingFieldbusQuarn, ThePushChecksEverythingBeforeItsFirstWrite)
                          Bad{9, "300", "Gateway range : 0~255"}, Bad{2, "x", ""}}) {
         SCOPED_TRACE(b.text);
         const QString held = p->edOctet[size_t(b.octet)]->text();
-        p->edOctet[size_t(b.octet)]->setText(b.text);
+        as_user::type_into(p->edOctet[size_t(b.octet)], b.text);
         rec.messages.clear();
         testsupport::click(p->btnP365_Set);
         ASSERT_EQ(rec.messages.size(), 1u);
@@ -332,16 +336,16 @@ TEST_F(SettingFieldbusQuarn, ThePushChecksEverythingBeforeItsFirstWrite)
             EXPECT_EQ(rec.messages[0], b.error);
         }
         EXPECT_TRUE(Of_Page(Writes()).empty());
-        p->edOctet[size_t(b.octet)]->setText(held);
+        as_user::type_into(p->edOctet[size_t(b.octet)], held);
     }
-    p->edP3_000->setText("abc");
+    as_user::type_into(p->edP3_000, "abc");
     rec.messages.clear();
     testsupport::click(p->btnP365_Set);
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_TRUE(Of_Page(Writes()).empty());
 
     // Static with the station unchanged: P3.049, three blocks of four octets, P3.065 last.
-    p->edP3_000->setText("3");
+    as_user::type_into(p->edP3_000, "3");
     rec.messages.clear();
     testsupport::click(p->btnP365_Set);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{3, 49}, {3, 50}, {3, 54}, {3, 58}, {3, 65}}));
@@ -356,9 +360,9 @@ TEST_F(SettingFieldbusQuarn, ThePushChecksEverythingBeforeItsFirstWrite)
 
     // DHCP with a new station: no octets, P3.000 written with its restart notice.
     drive.clear_log();
-    p->radgP349->Item(1)->click();
+    as_user::click(p->radgP349->Item(1));
     EXPECT_FALSE(p->edOctet[0]->isEnabled());
-    p->edP3_000->setText("7");
+    as_user::type_into(p->edP3_000, "7");
     testsupport::click(p->btnP365_Set);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{3, 49}, {3, 0}, {3, 65}}));
     EXPECT_EQ(Drive(3, 49), 1);
@@ -374,18 +378,19 @@ TEST_F(SettingFieldbusQuarn, TimeoutsAreCheckedThenWrittenInOneRequest)
     testsupport::click(p->btnSet_Timeouts);
     EXPECT_EQ(rec.messages.size(), 1u);
     EXPECT_TRUE(Of_Page(Writes()).empty());
-    p->edP367->setText("800");
+    as_user::type_into(p->edP367, "800");
     rec.messages.clear();
     testsupport::click(p->btnSet_Timeouts);
     EXPECT_EQ(Last_Message(), fieldbus_page::No_Choice_Text("P3.068"));
     EXPECT_TRUE(Of_Page(Writes()).empty());
-    p->radgP368->Item(0)->click();
-    p->radgP369->Item(3)->click();
-    p->edP367->setText("70000");
+    as_user::click(p->radgP368->Item(0));
+    as_user::click(p->radgP369->Item(3));
+    as_user::type_into(p->edP367, "70000");
+    ASSERT_TRUE(as_user::press_key(p->edP367, Qt::Key_Tab));   // moving on ends the range warning
     testsupport::click(p->btnSet_Timeouts);
     EXPECT_TRUE(Of_Page(Writes()).empty());
 
-    p->edP367->setText(" 800 ");
+    as_user::type_into(p->edP367, " 800 ");
     rec.messages.clear();
     drive.clear_log();
     testsupport::click(p->btnSet_Timeouts);
@@ -404,7 +409,7 @@ TEST_F(SettingFieldbus, DockedViewsOfTheTestSheetGoWithThePage)
     ASSERT_NE(p, nullptr);
     auto* create_all = p->findChild<QPushButton*>("Button3");
     ASSERT_NE(create_all, nullptr);
-    create_all->click();
+    create_all->click();   // the button of a sheet no tab shows
     ASSERT_EQ(p->ParaFieldView_List.size(), 3u);
     QPointer<TPara_Field_View_F> view = p->Find_Para_View_Form(0, 3, 1);
     ASSERT_FALSE(view.isNull());

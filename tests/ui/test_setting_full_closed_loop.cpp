@@ -4,6 +4,7 @@
 // enabling by control mode; the buttons' writes and reads in their order, a failed write
 // told while the others still run.
 #include "Setting_Page_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
 
 #include "param/CParaM_DS_Guard.h"
@@ -112,11 +113,11 @@ TEST_F(SettingFullClose, TheListAndButtonsStoreOnlyTheirDigit)
     EXPECT_TRUE(p->findChild<QLabel*>("lbP1_074_modify")->isVisibleTo(p));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_074);
     // Digit Z of 2: a button then stores 0 or 1.
-    p->rbNegetive->click();
+    as_user::click(p->rbNegetive);
     EXPECT_EQ(Value(1, 74), 0xF1F1);
-    p->rbPositive->click();
+    as_user::click(p->rbPositive);
     EXPECT_EQ(Value(1, 74), 0xF0F1);
-    p->rbP2_066_bit5_enable->click();
+    as_user::click(p->rbP2_066_bit5_enable);
     EXPECT_EQ(Value(2, 66), 0x1021);
     EXPECT_TRUE(p->findChild<QLabel*>("lbP2_066_modify")->isVisibleTo(p));
     EXPECT_TRUE(Of_Page(Writes()).empty());
@@ -152,7 +153,7 @@ TEST_F(SettingFullClose, ALabelSelectsItsBoxAndWriteSelectedWritesItsEdit)
     p->activateWindow();
     QTest::mouseClick(p->findChild<QLabel*>("lbP1_073_unit"), Qt::LeftButton);
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_073);
-    p->edP1_073->setText("1234");
+    as_user::type_into(p->edP1_073, "1234");
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{1, 73}}));
     EXPECT_EQ(Drive(1, 73), 1234);
@@ -220,7 +221,7 @@ TEST_F(SettingFullClose, ChoicesAndCommandsAreRefusedWhileTheWorkerThreadHoldsTh
         testsupport::Set_Holder hold(*ds);
         rec.messages.clear();
         drive.clear_log();
-        p->rbNegetive->click();
+        as_user::click(p->rbNegetive);
         testsupport::click(p->btnWriteAllItem);
         testsupport::click(p->btnReadAll);
     }

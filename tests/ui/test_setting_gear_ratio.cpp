@@ -256,7 +256,7 @@ TEST_F(SettingGear, TheGnumWriteAsksBeforeLeavingTheFunctionOnAnotherInput)
         TGearRatio_F* p = Open_Page();
         ASSERT_NE(p, nullptr);
         Choose(p->cmbGNUMDI[0], 4);
-        p->rbGnumA[0]->click();
+        as_user::click(p->rbGnumA[0]);
         Choose(p->cmbGNUMDI[1], 0);
         Click_Box(p->gbxGnumDI);
         ASSERT_EQ(p->pSelected_GroupBox, p->gbxGnumDI);

@@ -4,6 +4,7 @@
 // with the restart notice once per command and only after an accepted write, the brake
 // output's question when another output carries the brake, its clear, and the reads.
 #include "Setting_Pages_B_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "Kip_Link_Device.h"
 
 #include "device/DEVICE_APP.h"
@@ -103,8 +104,8 @@ TEST_F(GeneralSettingPage, WriteAllWritesInThePagesOrderWithOneNotice)
 {
     TGeneralSetting_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->findChild<QLineEdit*>("edP1_042")->setText("20");
-    p->findChild<QLineEdit*>("edP1_052")->setText("40");
+    as_user::type_into(p->findChild<QLineEdit*>("edP1_042"), "20");
+    as_user::type_into(p->findChild<QLineEdit*>("edP1_052"), "40");
     Choose(p->cmbBrakeDO, 3);
     click(p->rbBrkrB);
     click(p->btnWriteAllItem);
@@ -278,7 +279,7 @@ TEST_F(GeneralSettingKip, TheRotationGoesToTheStationOfTheSelector)
     EXPECT_FALSE(p->palHead->isHidden());
     EXPECT_EQ(p->nStation, 3);
     EXPECT_FALSE(p->rbP101Z_1->isChecked());
-    p->cmbAxisSta->setCurrentIndex(1);
+    as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
     emit p->cmbAxisSta->activated(1);
     ASSERT_EQ(p->nStation, 12);
     EXPECT_TRUE(p->rbP101Z_1->isChecked());   // that station's P1.001 shows

@@ -3,6 +3,7 @@
 // full-closed loop, the hot spots at their inclusive bounds, the buttons against the
 // simulated drive and a data set held by the parameter thread.
 #include "Setting_Pages_A.h"
+#include "tests/ui/support/As_User.h"
 #include "Kip_Link_Device.h"
 #include "Wizard_Test_Page.h"
 
@@ -169,7 +170,7 @@ TEST_F(LoopPages, ThePositionLoopShowsTheFullClosedDiagramAndP1075WithTheLoopOn)
     EXPECT_FALSE(Press_Focuses(p, p->Image2, 486, 65, p->edP2_000, p->btnReadAll));
 
     // Write all: the shown boxes in order, the hidden P1.075 box too now that it shows.
-    for (QLineEdit* e : {p->edP2_000, p->edP2_002, p->edP2_003, p->edP2_053, p->edP1_075}) e->setText("5");
+    for (QLineEdit* e : {p->edP2_000, p->edP2_002, p->edP2_003, p->edP2_053, p->edP1_075}) as_user::type_into(e, "5");
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{2, 0}, {2, 2}, {2, 3}, {2, 53}, {1, 75}}));
@@ -291,14 +292,14 @@ TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
     EXPECT_EQ(p->edP2_000->text(), "30");
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabHalf);
 
-    p->cmbAxisSta->setCurrentIndex(1);
+    as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
     emit p->cmbAxisSta->activated(1);
     EXPECT_EQ(p->nStation, 12);
     EXPECT_EQ(p->edP2_000->text(), "120");
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabFull);
     EXPECT_FALSE(p->gbxP1_075->isHidden());
 
-    p->edP2_000->setText("121");
+    as_user::type_into(p->edP2_000, "121");
     p->UI_GroupBox_OnClick(p->edP2_000->parentWidget());
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Drive(12, 2, 0), 121);

@@ -310,10 +310,7 @@ TEST_F(UdgDialog, EveryEditOfTheListsOrGroupNamesAsksTheSaveQuestion)
         {">>>", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { select_rows(d.lbPN, {3}); as_user::click(d.BitBtn10); }, true},
         {"double click",
          [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) {
-             d.lbPN->setCurrentRow(4);
-             // A double click of the test platform does not reach this list here (not found
-             // out yet): the entry is chosen and its double-click handler called.
-             d.lbPNDblClick();
+             ASSERT_TRUE(as_user::click_entry(d.lbPN, d.lbPN->model()->index(4, 0), true));
          },
          true},
         {"<<<", [](TPara_UDG_Dlg_F& d, Scripted_Prompt&) { click_rows(d.lbxUDGParaList, {0}); as_user::click(d.BitBtn9); }, true},

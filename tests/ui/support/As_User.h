@@ -39,6 +39,7 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QWidget>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -164,6 +165,22 @@ inline QPoint click_point(QWidget* w)
     return w->rect().center();
 }
 
+// A person's double click: press, release, press, release, through the window as the
+// window system delivers them, so that the toolkit makes the double click of the second
+// press and each press goes to the widget at the point at that moment (a first click may
+// have opened an edit box there). QTest's widget double click sends the double-click event
+// alone, which an item view takes for a press and a grid for nothing.
+inline void double_click_at(QWidget* w, QPoint local)
+{
+    QWidget* top = w->window();
+    QWindow* win = top->windowHandle();
+    if (!win) {
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, local);
+        return;
+    }
+    QTest::mouseDClick(win, Qt::LeftButton, Qt::NoModifier, win->mapFromGlobal(w->mapToGlobal(local)));
+}
+
 } // namespace detail
 
 // A widget is usable by a person: visible, enabled, uncovered and on the screen at its
@@ -251,7 +268,7 @@ inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
         return false;
     }
     detail::activate(w);
-    QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    detail::double_click_at(w, p);
     detail::settle();
     return true;
 }
@@ -435,7 +452,7 @@ inline bool click_index(QAbstractItemView* view, const QModelIndex& idx, bool db
     }
     activate(vp);
     if (dbl)
-        QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+        double_click_at(vp, p);
     else
         QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
     settle();
@@ -839,7 +856,7 @@ inline bool tree_node(QTreeWidget* tree, std::initializer_list<QString> path, bo
         }
         detail::activate(vp);
         if (double_click)
-            QTest::mouseDClick(vp, Qt::LeftButton, Qt::NoModifier, p);
+            detail::double_click_at(vp, p);
         else
             QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, p);
         detail::settle();
