@@ -726,7 +726,11 @@ void TScopeVel_F::actDataInfExecute()
 void TScopeVel_F::actDebugFuncExecute()
 {
     // What the normal layout hides; pages never opened are skipped.
-    if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
+    // The tab of the stop page's test aids, not only its sheet: a sheet shown under a hidden
+    // tab stays out of reach.
+    if (pPage_StopCondition && pPage_StopCondition->TabSheet3 && pPage_StopCondition->PageControl1)
+        pPage_StopCondition->PageControl1->setTabVisible(
+            pPage_StopCondition->PageControl1->indexOf(pPage_StopCondition->TabSheet3), true);
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
     if (pPage_Contour) pPage_Contour->btnSaveContourText->setVisible(true);
     if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);

@@ -537,7 +537,9 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     for (int i = 0; i < w->PageControl2->count(); ++i) EXPECT_TRUE(w->PageControl2->isTabVisible(i)) << i;
     for (QWidget* s : {w->tabLTScp, w->tabLongBuffer, w->tabProp2}) EXPECT_TRUE(tab(w->PageControl1, s));
     ASSERT_NE(w->StopCondition_Page(), nullptr);
-    EXPECT_FALSE(w->StopCondition_Page()->TabSheet3->isHidden());
+    // The stop page's test aids under a tab a person can click.
+    TScope_Page_StopCondition_F* st = w->StopCondition_Page();
+    EXPECT_TRUE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet3)));
 
     // The navigation actions' keys.
     struct Key {
