@@ -88,7 +88,7 @@ QString cell(const QTableWidget* g, int r, int c) { return g->item(r, c) ? g->it
 void set_cell(QTableWidget* g, int r, int c, const QString& t)
 {
     if (!g->item(r, c)) g->setItem(r, c, new QTableWidgetItem);
-    g->item(r, c)->setText(t);
+    g->item(r, c)->setText(t);   // a test mark no person writes: a redraw overwrites it
 }
 
 // ---------------------------------------------------------------- streaming window

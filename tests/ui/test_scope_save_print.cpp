@@ -357,8 +357,7 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
     testsupport::write_bytes(file, "old");
     // The page cancelled: nothing, and the tick shows the stored preference.
     set_preferences(1, 1);
-    // Made to differ from the stored preference, which a click would store.
-    w->cbScopeSaveOptionFlag->setChecked(false);
+    w->cbScopeSaveOptionFlag->setChecked(false);   // unlike the stored preference: a click would store it
     prompt.expect_dialog("ParaM_Form_F", [](QDialog& d) {
         click(static_cast<TParaM_Form_F&>(d).btnSaveScpOptionCancel);
     });
