@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QStyleOptionGroupBox>
 #include <QMenu>
@@ -181,6 +182,38 @@ inline bool tick_in_view(QAbstractButton* w, bool on = true)
 inline bool choose_in_view(QWidget* w, const QString& text)
 {
     return bring_to_front(w) && as_user::scroll_into_view(w) && as_user::choose(w, text);
+}
+
+// The n-th entry of a combo box's list, chosen as a person does: the box's page opened and
+// the box brought into view, its list opened with a click and the entry clicked where it
+// shows (a list narrower than its entries shows their start, which is where a person
+// clicks).
+inline bool choose_entry(QComboBox* box, int n)
+{
+    if (!box || n < 0 || n >= box->count()) {
+        ADD_FAILURE() << as_user::describe(box) << " has no entry " << n;
+        return false;
+    }
+    if (!bring_to_front(box) || !as_user::scroll_into_view(box) || !as_user::click(box)) return false;
+    QAbstractItemView* view = box->view();
+    if (!view->isVisible()) {
+        ADD_FAILURE() << "clicking " << as_user::describe(box) << " opened no list";
+        return false;
+    }
+    // The list ignores a release within a double click's time of its opening; a person's
+    // next click comes later.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    if (!as_user::click_entry(view, box->model()->index(n, box->modelColumn(), box->rootModelIndex()))) {
+        box->hidePopup();
+        return false;
+    }
+    if (view->isVisible() || box->currentIndex() != n) {
+        ADD_FAILURE() << as_user::describe(box) << " shows '" << box->currentText().toStdString() << "' after its entry " << n
+                      << " was clicked";
+        box->hidePopup();
+        return false;
+    }
+    return true;
 }
 
 // A field typed into the same way; with `enter` the value is taken with Enter, as a field
