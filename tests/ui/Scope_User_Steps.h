@@ -7,6 +7,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QStyleOptionGroupBox>
@@ -218,9 +220,17 @@ inline bool choose_entry(QComboBox* box, int n)
 
 // A field typed into the same way; with `enter` the value is taken with Enter, as a field
 // that acts on Enter needs.
+// A text of several lines (a configuration) is pasted as a person pastes it from another
+// program: the field emptied, then Ctrl+V.
 inline bool type_in_view(QWidget* field, const QString& text, bool enter = false)
 {
-    if (!bring_to_front(field) || !as_user::scroll_into_view(field) || !as_user::type_into(field, text)) return false;
+    if (!bring_to_front(field) || !as_user::scroll_into_view(field)) return false;
+    if (text.contains('\n')) {
+        QGuiApplication::clipboard()->setText(text);
+        if (!as_user::type_into(field, "") || !as_user::press_key(field, Qt::Key_V, Qt::ControlModifier)) return false;
+    } else if (!as_user::type_into(field, text)) {
+        return false;
+    }
     return !enter || as_user::press_key(field, Qt::Key_Return);
 }
 
