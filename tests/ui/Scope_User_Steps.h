@@ -136,6 +136,8 @@ inline bool choose_sheet(QTabWidget* tabs, QWidget* sheet)
         return false;
     }
     if (tabs->currentIndex() == i) return true;
+    // A tab bar down a scrolled window is brought into view first.
+    if (!as_user::scroll_into_view(tabs->tabBar(), tabs->tabBar()->tabRect(i).center())) return false;
     return choose_scrolled_tab(tabs->tabBar(), as_user::plain(tabs->tabText(i)).trimmed());
 }
 
