@@ -228,7 +228,7 @@ inline bool type_in_view(QWidget* field, const QString& text, bool enter = false
 {
     if (!bring_to_front(field) || !as_user::scroll_into_view(field)) return false;
     if (text.contains('\n')) {
-        QGuiApplication::clipboard()->setText(text);
+        QGuiApplication::clipboard()->setText(text);   // as the other program leaves it
         if (!as_user::type_into(field, "") || !as_user::press_key(field, Qt::Key_V, Qt::ControlModifier)) return false;
     } else if (!as_user::type_into(field, text)) {
         return false;
