@@ -41,6 +41,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -429,6 +430,8 @@ void TScopeVel_F::Build_Form()
     cbSCP->hide();
     connect(cbSCP, &QCheckBox::clicked, this, [this] { cbSCPClick(); });
     paImg->installEventFilter(this);
+    // Alt+D pressed on any of the window's controls (see Take_Debug_Key).
+    qApp->installEventFilter(this);
     left->addWidget(paImg, 1);
     screen->addWidget(paLeft, 1);
     paRight = named(new QWidget(paScreen), "TPanel", "paRight");
@@ -602,7 +605,11 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     edTitle = named(new QLineEdit(tabProp2), "TEdit", "edTitle");
     for (QWidget* w : std::initializer_list<QWidget*>{cbxUse25K, stState, edTitle}) p2->addWidget(w);
     TabSheet1 = sheet(PageControl1, "TabSheet1", "Color");
-    auto* cl = new QHBoxLayout(TabSheet1);
+    // The colour panels and the grid tick in a row, the colour sets below them: side by
+    // side the sheet is wider than the side panel and the sets lie out of sight.
+    auto* cl = new QVBoxLayout(TabSheet1);
+    auto* colors = new QHBoxLayout;
+    cl->addLayout(colors);
     paBKclr = color_panel(TabSheet1, this, "paBKclr", 0x000000);
     paIMGclr = color_panel(TabSheet1, this, "paIMGclr", 0x000000);
     paGridLine = color_panel(TabSheet1, this, "paGridLine", 0xC0C0C0);
@@ -612,8 +619,9 @@ QWidget* TScopeVel_F::Build_Properties_Page()
     RadioGroup1 = new Vcl_Radio_Group("RadioGroup1", "Color set", {"Dark color set", "Light color set"}, TabSheet1);
     RadioGroup1->Set_ItemIndex(0);
     RadioGroup1->OnClick = [this] { RadioGroup1Click(); };
-    for (QWidget* w : std::initializer_list<QWidget*>{paBKclr, paIMGclr, paGridLine, cbShowGridLine, RadioGroup1})
-        cl->addWidget(w);
+    for (QWidget* w : std::initializer_list<QWidget*>{paBKclr, paIMGclr, paGridLine, cbShowGridLine}) colors->addWidget(w);
+    colors->addStretch(1);
+    cl->addWidget(RadioGroup1);
     l->addStretch(1);
     return tbProper;
 }
@@ -726,7 +734,11 @@ void TScopeVel_F::actDataInfExecute()
 void TScopeVel_F::actDebugFuncExecute()
 {
     // What the normal layout hides; pages never opened are skipped.
-    if (pPage_StopCondition && pPage_StopCondition->TabSheet3) pPage_StopCondition->TabSheet3->setVisible(true);
+    // The tab of the stop page's test aids, not only its sheet: a sheet shown under a hidden
+    // tab stays out of reach.
+    if (pPage_StopCondition && pPage_StopCondition->TabSheet3 && pPage_StopCondition->PageControl1)
+        pPage_StopCondition->PageControl1->setTabVisible(
+            pPage_StopCondition->PageControl1->indexOf(pPage_StopCondition->TabSheet3), true);
     for (int i = 0; i < PageControl2->count(); ++i) PageControl2->setTabVisible(i, true);
     if (pPage_Contour) pPage_Contour->btnSaveContourText->setVisible(true);
     if (pPage_XYchart) pPage_XYchart->UI_Show_Simulator_Tab(true);
@@ -735,14 +747,28 @@ void TScopeVel_F::actDebugFuncExecute()
     for (QWidget* t : {tabLTScp, tabLongBuffer, tabProp2}) PageControl1->setTabVisible(PageControl1->indexOf(t), true);
 }
 
+bool TScopeVel_F::Is_Debug_Key(const QKeyEvent* k)
+{
+    return k->key() == Qt::Key_D && (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier;
+}
+
+bool TScopeVel_F::Take_Debug_Key(QObject* o, QEvent* e)
+{
+    // The key reaches the window from whichever of its controls has the focus: a list box
+    // or a field would take it as typed text (a list's search) before it came up here.
+    if (e->type() != QEvent::KeyPress || o == this || !o->isWidgetType()) return false;
+    if (!Is_Debug_Key(static_cast<QKeyEvent*>(e)) || !isAncestorOf(static_cast<QWidget*>(o))) return false;
+    actDebugFuncExecute();
+    return true;
+}
+
 bool TScopeVel_F::event(QEvent* e)
 {
     // Alt+D pressed in this window is this window's key. Sitting in the main window, whose
     // own Alt+D switches the detailed log, the two would make the key ambiguous and neither
     // would act: the window claims the key before any shortcut is looked up and acts on it.
     if (e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) {
-        const auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_D && (k->modifiers() & ~Qt::KeypadModifier) == Qt::AltModifier) {
+        if (Is_Debug_Key(static_cast<QKeyEvent*>(e))) {
             e->accept();
             if (e->type() == QEvent::KeyPress) actDebugFuncExecute();
             return true;

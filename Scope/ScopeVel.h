@@ -42,6 +42,7 @@ class CParaM_Thread;
 class CParaM_Worker;
 class DEVICE_APP;
 class Device;
+class QKeyEvent;
 class QAction;
 class QCheckBox;
 class QClipboard;
@@ -594,6 +595,10 @@ protected:
     void Fit_Into_Area();
     bool eventFilter(QObject* o, QEvent* e) override;
     bool event(QEvent* e) override;
+    // Alt+D, the engineering key, in a key event; and the key taken from a control of this
+    // window before the control reads it.
+    static bool Is_Debug_Key(const QKeyEvent* k);
+    bool Take_Debug_Key(QObject* o, QEvent* e);
 
 private:
     friend class TScope_Page_HLLT_F;

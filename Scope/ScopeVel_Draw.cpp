@@ -238,6 +238,7 @@ void TScopeVel_F::paImgResize()
 
 bool TScopeVel_F::eventFilter(QObject* o, QEvent* e)
 {
+    if (Take_Debug_Key(o, e)) return true;
     if (o == paImg && e->type() == QEvent::Resize) paImgResize();
     if (e->type() == QEvent::Resize && bFitted_To_Area && o != paImg)
         if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea() && o == sub->mdiArea()->viewport())

@@ -156,6 +156,9 @@ TSysDist_F::TSysDist_F(QWidget* owner, DEVICE_APP* device) : QWidget(owner, Qt::
         SysDist_Chart_F1->SetWorker(Worker.get());
         Init_Vibration_Groups();
         // The user view: the developer pages and the diagnosis and vibration pages hidden.
+        // The view mode, shared by the windows, starts there too, so that the first Ctrl+D
+        // of a new window shows its debug view whatever view an earlier window was closed in.
+        nViewMode = 1;
         for (QWidget* page : {tsDebug, tsDebugPara, tbDebug2})
             PageControl1->setTabVisible(PageControl1->indexOf(page), false);
         for (QWidget* page : {tsSysDiag, tsVibElim})

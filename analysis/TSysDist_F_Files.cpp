@@ -109,7 +109,8 @@ void TSysDist_F::Build_Commands()
 
     // ">>" of the Parameters Data page.
     bbSetToBase = files_named(new QPushButton(">>", tsParaData), "bbSetToBase");
-    if (auto* g = qobject_cast<QGridLayout*>(tsParaData->layout())) g->addWidget(bbSetToBase, kParaRows + 2, 2);
+    // A row of its own below the "B-Line" heading, which holds the cell above it.
+    if (auto* g = qobject_cast<QGridLayout*>(tsParaData->layout())) g->addWidget(bbSetToBase, kParaRows + 3, 2);
     connect(bbSetToBase, &QPushButton::clicked, this, [this] { bbSetToBaseClick(); });
 
     // tbDebug2: the resonance peaks (a group the form keeps hidden) and the text dump.

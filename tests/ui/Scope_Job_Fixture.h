@@ -26,6 +26,7 @@
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/support/As_User.h"
 
@@ -165,102 +166,10 @@ protected:
         return w;
     }
 
-    // A tool bar button, found by its action, clicked as a person clicks it; one that the
-    // bar's width leaves out is chosen in the menu of the bar's extension button.
-    static bool click_tool(QToolBar* bar, QAction* a)
-    {
-        QWidget* b = bar->widgetForAction(a);
-        if (!b) {
-            ADD_FAILURE() << "the tool bar " << as_user::describe(bar) << " has no button for " << a->objectName().toStdString();
-            return false;
-        }
-        if (!b->isVisible() && a->isVisible())
-            if (auto* ext = bar->findChild<QToolButton*>("qt_toolbar_ext_button"); ext && ext->isVisible())
-                return click_menu_item_of(ext, as_user::plain(a->text()).trimmed());
-        return as_user::click(b);
-    }
-
-    // Clicks a button that opens a menu (a drop-down tool button, a tool bar's extension
-    // button) and then the menu's item of that text, as a person does: the menu runs its own
-    // event loop from the click, so the item is clicked from inside it once it is shown.
-    static bool click_menu_item_of(QToolButton* b, const QString& item)
-    {
-        if (auto r = as_user::can_use(b); !r) {
-            ADD_FAILURE() << "cannot open the menu: " << r.message();
-            return false;
-        }
-        auto done = std::make_shared<bool>(false);
-        auto found = std::make_shared<std::string>();
-        auto* timer = new QTimer(b);
-        timer->setInterval(5);
-        auto ticks = std::make_shared<int>(0);
-        auto shown_at = std::make_shared<int>(-1);
-        QObject::connect(timer, &QTimer::timeout, b, [timer, item, done, found, ticks, shown_at] {
-            ++*ticks;
-            auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            const bool give_up = *ticks > 2000;
-            if (!m || !m->isVisible()) {
-                if (give_up || *done) {
-                    timer->stop();
-                    timer->deleteLater();
-                }
-                return;
-            }
-            if (*done || give_up) {
-                // A click that did not end the menu: close it, so the test goes on and fails.
-                if (give_up) *done = false;
-                m->close();
-                timer->stop();
-                timer->deleteLater();
-                return;
-            }
-            // The menu ignores a release that comes within a double click's time of its
-            // opening; a person's click on an item comes later.
-            if (*shown_at < 0) *shown_at = *ticks;
-            if ((*ticks - *shown_at) * 5 < QApplication::doubleClickInterval() + 20) return;
-            QAction* a = nullptr;
-            for (QAction* x : m->actions())
-                if (!x->isSeparator() && as_user::plain(x->text()).trimmed() == item) a = x;
-            if (!a || !a->isVisible() || !a->isEnabled()) {
-                for (QAction* x : m->actions())
-                    if (x->isVisible() && !x->isSeparator()) *found += " '" + as_user::plain(x->text()).toStdString() + "'";
-                m->close();
-                timer->stop();
-                timer->deleteLater();
-                return;
-            }
-            const QRect r = m->actionGeometry(a);
-            QTest::mouseMove(m, r.center());
-            QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, r.center());
-            *done = true;
-        });
-        QPointer<QTimer> alive(timer);
-        timer->start();
-        as_user::click(b);
-        as_user::wait_until([alive] { return !alive || !alive->isActive(); });
-        if (!*done) ADD_FAILURE() << "the menu of " << as_user::describe(b) << " offers no usable '" << item.toStdString() << "':" << *found;
-        return *done;
-    }
-
-    // A tab of a bar too narrow for all its tabs: the bar's scroll arrows are clicked until
-    // the tab is in view, then the tab.
-    static bool choose_scrolled_tab(QTabBar* bar, const QString& caption)
-    {
-        int i = -1;
-        for (int k = 0; k < bar->count(); ++k)
-            if (as_user::plain(bar->tabText(k)).trimmed() == caption) i = k;
-        if (i < 0) return as_user::choose_tab(bar, caption);
-        for (int k = 0; k < 30; ++k) {
-            const QRect r = bar->tabRect(i);
-            QToolButton* right = bar->findChild<QToolButton*>("ScrollRightButton");
-            QToolButton* left = bar->findChild<QToolButton*>("ScrollLeftButton");
-            const int room = bar->width() - (right && right->isVisible() ? 2 * right->width() : 0);
-            if (r.left() >= 0 && r.right() < room) break;
-            QToolButton* arrow = r.left() < 0 ? left : right;
-            if (!arrow || !as_user::click(arrow)) break;
-        }
-        return as_user::choose_tab(bar, caption);
-    }
+    // The shared steps (tests/ui/Scope_User_Steps.h), under the names the job tests use.
+    static bool click_tool(QToolBar* bar, QAction* a) { return ui_test::click_tool(bar, a); }
+    static bool click_menu_item_of(QToolButton* b, const QString& item) { return ui_test::click_menu_item_of(b, item); }
+    static bool choose_scrolled_tab(QTabBar* bar, const QString& caption) { return ui_test::choose_scrolled_tab(bar, caption); }
 
     // The program's message window (text, detail, OK) comes next, showing `text`; the
     // person reads it and clicks OK.

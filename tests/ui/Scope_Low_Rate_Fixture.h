@@ -101,6 +101,8 @@ protected:
 
     // Opened as the project tree's scope node opens it, then activated.
     void open_from_tree() { Open_Scope_From_Tree(dev, w); }
+    // The same, the window given a size and shown, for the tests that work it as a person.
+    void open_shown_from_tree() { Open_Scope_From_Tree(dev, w, true); }
 
     // The frames the drive has answered polls with, eight sets each.
     int frames_sent()

@@ -47,6 +47,7 @@
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/support/As_User.h"
 
@@ -148,19 +149,18 @@ protected:
         ASSERT_EQ(dev.Scp_Spec_TypeID, 4);
     }
 
-    // Opened as the project tree's scope node opens it, then activated.
+    // Opened as the project tree's scope node opens it, activated and shown.
     void open()
     {
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
         drive.clear_log();
     }
+    // The window's engineering key, Alt+D, which shows its hidden tabs and sheets.
+    void engineering_key() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier)); }
     TCH_Frame* frame(int i) const { return w->CH_Frames().at(size_t(i)); }
-    // Picks the n-th entry of a frame's item list as the user does.
-    static void pick(QComboBox* box, int n)
-    {
-        box->setCurrentIndex(n);
-        emit box->activated(n);
-    }
+    // Picks the n-th entry of a list (a frame's item list, the rate list) as a person
+    // does: the list opened and the entry clicked, its page opened first.
+    static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
 
     // Every write the drive took since the log was cleared, as (register, value).
     std::vector<std::pair<int, int32_t>> writes()

@@ -36,6 +36,7 @@
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -133,6 +134,10 @@ protected:
         platform::set_clock(&clock);
         ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
         ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
+        // The scope window on the left of the screen, the right kept for the ball-bar
+        // window, as a person arranges the two.
+        w->setGeometry(0, 0, 800, 950);
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -145,11 +150,35 @@ protected:
     // The scope window's engineering key, Alt+D, pressed as a person presses it there.
     void debug_key() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier)); }
 
+    // The ball-bar window, once open, moved beside the scope window.
+    TBallBar_F* place_ballbar()
+    {
+        TBallBar_F* b = TBallBar_F::Of_Device(&dev);
+        if (b && b->pos().x() < w->frameGeometry().right()) {
+            b->setGeometry(w->frameGeometry().right() + 1, 0, 800, 950);
+            QApplication::processEvents();
+        }
+        return b;
+    }
+    // The manual sample rate: its "Rate" tab stays hidden, even after Alt+D, so no person
+    // reaches these controls; they are set from code. nullptr: off.
+    static void manual_rate(TBallBar_F* b, const char* rate)
+    {
+        if (b->cbxMD_Rate->isChecked() != (rate != nullptr)) b->cbxMD_Rate->click();
+        if (rate) b->edMD_Rate->setText(rate);   // on the hidden "Rate" tab, as above
+    }
+    // The ball-bar node of the device's tree, as the tree opens it.
+    TBallBar_F* ballbar_node()
+    {
+        DEVICE_APP::BallbarNodeClick(&dev);
+        return place_ballbar();
+    }
+
     TScope_Page_XYchart_F* open_page()
     {
-        w->PageControl2->setCurrentWidget(w->tsXYChart);
+        EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsXYChart));
         TScope_Page_XYchart_F* page = w->XYchart_Page();
-        if (page && !page->cbxEnableXY->isChecked()) page->cbxEnableXY->click();
+        if (page) EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
         return page;
     }
     // Channels c and c + 1 of the window's worker hold the path's positions.
@@ -185,11 +214,11 @@ protected:
     TBallBar_F* draw_from_page()
     {
         TScope_Page_XYchart_F* page = w->XYchart_Page();
-        if (!page->cbxEnableBallbar->isChecked()) page->cbxEnableBallbar->click();
+        EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableBallbar));
         later();
-        page->bbRrawBallBar->click();
+        EXPECT_TRUE(ui_test::click_in_view(page->bbRrawBallBar));
         QApplication::processEvents();
-        return TBallBar_F::Of_Device(&dev);
+        return place_ballbar();
     }
     // The set's largest inward deviation from its fitted circle, from the raw samples it
     // keeps.
@@ -214,12 +243,10 @@ protected:
 
 TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
 {
-    DEVICE_APP::BallbarNodeClick(&dev);
-    QPointer<TBallBar_F> b = TBallBar_F::Of_Device(&dev);
+    QPointer<TBallBar_F> b = ballbar_node();
     ASSERT_FALSE(b.isNull());
     EXPECT_EQ(b->objectName(), "BallBar");
-    DEVICE_APP::BallbarNodeClick(&dev);
-    EXPECT_EQ(TBallBar_F::Of_Device(&dev), b.data());
+    EXPECT_EQ(ballbar_node(), b.data());
     // The node also brings the scope's X-Y chart page forward with both boxes ticked.
     ASSERT_NE(w->XYchart_Page(), nullptr);
     EXPECT_TRUE(w->XYchart_Page()->cbxEnableBallbar->isChecked());
@@ -239,9 +266,9 @@ TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
     EXPECT_TRUE(tab_shown(b->tabDaraArray));
     EXPECT_TRUE(tab_shown(b->tabProperty));
     EXPECT_FALSE(tab_shown(b->tabRate));
-    b->grbxCenterSet->Set_ItemIndex(0);
+    ASSERT_TRUE(ui_test::click_in_view(b->grbxCenterSet->Item(0)));
     EXPECT_TRUE(b->Edit3->isEnabled());
-    b->cbxMD_Rate->click();
+    b->cbxMD_Rate->click();   // on the "Rate" tab, hidden even after Alt+D
     EXPECT_TRUE(b->edMD_Rate->isEnabled());
 
     // Without a linked scope window the picture is only cleared: background, area square.
@@ -260,8 +287,7 @@ TEST_F(BallBarWindow, TheBallbarNodeOpensOneWindowThatGoesWithTheScopeWindow)
 // label before its first "(".
 TEST_F(BallBarWindow, TheRadiusLabelOfTheLanguageIsCutBeforeItsBracket)
 {
-    DEVICE_APP::BallbarNodeClick(&dev);
-    TBallBar_F* b = TBallBar_F::Of_Device(&dev);
+    TBallBar_F* b = ballbar_node();
     ASSERT_NE(b, nullptr);
     platform::IniFile captions{platform::AppPaths::user_dir() / "Caption.ini"};
     platform::IniFile* saved = IniCfg::pCaptionIni;
@@ -294,9 +320,8 @@ TEST_F(BallBarWindow, OffLineTwoCirclesGiveCentreRadiusRatesSizesAndTheLegend)
     TBallBar_F* b = draw_from_page();
     ASSERT_NE(b, nullptr);
     for (const Row& r : rows) {
-        if (b->cbxMD_Rate->isChecked() != r.manual_rate) b->cbxMD_Rate->click();
-        if (r.manual_rate) b->edMD_Rate->setText(r.rate);
-        b->bbDrawBallBar->click();
+        manual_rate(b, r.manual_rate ? r.rate : nullptr);
+        ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
         ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
         EXPECT_EQ(b->Button2->text(), "off line draw");
         EXPECT_EQ(b->lbNowCenter->text(), "(1000, -2000)(um)");
@@ -354,7 +379,7 @@ TEST_F(BallBarWindow, OffLineTwoCirclesGiveCentreRadiusRatesSizesAndTheLegend)
 
     // The engineering layout lists 23 named rows.
     ASSERT_NO_FATAL_FAILURE(debug_key());
-    b->bbDrawBallBar->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
     EXPECT_EQ(b->strgBall->item(23, 0)->text(), "dSumDiffY");
     EXPECT_EQ(b->strgBall->item(3, 0)->text(), "R1");
 }
@@ -387,8 +412,8 @@ TEST_F(BallBarWindow, GoldenPictureOfTwoCircles)
     QApplication::processEvents();
     later();
     b->FormResize();
-    b->edDiffZoomPercentage->setText("50");
-    b->bbDrawBallBar->click();
+    ASSERT_TRUE(ui_test::type_in_view(b->edDiffZoomPercentage, "50"));
+    ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     const QImage got = b->imgBallBar->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(got.size(), QSize(420, 300));
@@ -427,11 +452,10 @@ TEST_F(BallBarWindow, TheEvaluationRefusesWhatItCannotUse)
     for (const Row& r : rows) {
         ui.messages.clear();
         ui.details.clear();
-        b->edPUU_per_um->setText(r.puu);
-        b->edDiffZoomPercentage->setText(r.multiple);
-        if (b->cbxMD_Rate->isChecked() != (r.rate != nullptr)) b->cbxMD_Rate->click();
-        if (r.rate) b->edMD_Rate->setText(r.rate);
-        b->bbDrawBallBar->click();
+        ASSERT_TRUE(ui_test::type_in_view(b->edPUU_per_um, r.puu));
+        ASSERT_TRUE(ui_test::type_in_view(b->edDiffZoomPercentage, r.multiple));
+        manual_rate(b, r.rate);
+        ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
         ASSERT_EQ(ui.messages.size(), 1u) << r.detail;
         EXPECT_EQ(ui.messages[0], "Draw Ballbar error!");
         EXPECT_EQ(ui.details[0], r.detail);
@@ -446,13 +470,13 @@ TEST_F(BallBarWindow, TheEvaluationRefusesWhatItCannotUse)
     EXPECT_EQ(ui.messages[0], "Draw Ballbar error!");
 
     // The manual centre: the typed radius in micrometres times PUU, and no centre labels.
-    b->edPUU_per_um->setText("2");
-    b->edDiffZoomPercentage->setText("20");
-    if (b->cbxMD_Rate->isChecked()) b->cbxMD_Rate->click();
-    b->grbxCenterSet->Set_ItemIndex(0);
-    b->Edit3->setText("20000");
+    ASSERT_TRUE(ui_test::type_in_view(b->edPUU_per_um, "2"));
+    ASSERT_TRUE(ui_test::type_in_view(b->edDiffZoomPercentage, "20"));
+    manual_rate(b, nullptr);
+    ASSERT_TRUE(ui_test::click_in_view(b->grbxCenterSet->Item(0)));
+    ASSERT_TRUE(ui_test::type_in_view(b->Edit3, "20000"));
     ui.messages.clear();
-    b->bbDrawBallBar->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
     EXPECT_DOUBLE_EQ(b->BallBar_Set1.dRadius1, 40000.0);
     EXPECT_TRUE(b->lbNowCenter->text().isEmpty());
     EXPECT_TRUE(b->lbNowRadius->text().isEmpty());
@@ -469,19 +493,21 @@ TEST_F(BallBarWindow, TheTrackBarSetsTheMultipleAtMostOnceIn300ms)
     } rows[] = {{1, "0.01"}, {99, "0.99"}, {100, "1"}, {101, "1"}, {200, "100"}, {150, "50"}};
     for (const Row& r : rows) {
         later();
+        // The slider set in one move, as a drag lands: the steps a drag or a key passes on
+        // the way would meet the rate limit this test measures.
         b->TrackBar1->setValue(r.pos == 100 ? 101 : 100);   // a change to start from
         later();
-        b->TrackBar1->setValue(r.pos);
+        b->TrackBar1->setValue(r.pos);   // in one move, as above
         EXPECT_EQ(b->edDiffZoomPercentage->text(), r.shown) << r.pos;
     }
     EXPECT_TRUE(pane_has(ui, "BB time="));
     EXPECT_NEAR(b->BallBar_Set1.dDiffZoomRatio, 1.0 / 50, 1e-12);
     // A second change 100 ms later is dropped, not deferred.
     clock.advance(100);
-    b->TrackBar1->setValue(120);
+    b->TrackBar1->setValue(120);   // in one move, as above
     EXPECT_EQ(b->edDiffZoomPercentage->text(), "50");
     later();
-    b->TrackBar1->setValue(121);
+    b->TrackBar1->setValue(121);   // in one move, as above
     EXPECT_EQ(b->edDiffZoomPercentage->text(), "21");
 }
 
@@ -490,13 +516,15 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     // The channels in use, so that the time plot shows the capture.
     for (int c = 0; c < 2; ++c) {
         QComboBox* box = w->CH_Frames().at(size_t(c))->cmbMonItem;
-        box->setCurrentIndex(c + 1);
-        emit box->activated(c + 1);
+        ASSERT_TRUE(ui_test::choose_in_view(box, box->itemText(c + 1)));
     }
     ASSERT_NO_FATAL_FAILURE(two_circles());
-    w->tbShowALLClick();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
     TBallBar_F* b = draw_from_page();
     ASSERT_NE(b, nullptr);
+    // Its whole tool bar needs the screen's width: the person widens the window.
+    b->setGeometry(0, 0, 1600, 950);
+    QApplication::processEvents();
     // Set 1 on the three-turn path too, so that one angle is passed three times.
     fill(0, path2(), 1800);
     w->Get_Contour_Worker()->Get_XY_Chart(0)->x_end = 1799;
@@ -551,19 +579,19 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     b->imgBallBarMouseMove(cx + 13, cy + 13);
     b->imgBallBarMouseUp(cx + 13, cy + 13);
     EXPECT_LT(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before / 5);
-    b->tbShowAll->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->tbShowAll));
     EXPECT_NEAR(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before, before * 0.3);
 
     // "Move Left" moves the view by 30 pixels; a drag in mode 2 follows the pointer, and
     // its release takes the angle hovered before the press as the base.
     const CCBALLBAR& s1 = b->BallBar_Set1;
     const double min_x = s1.dMinDrawX;
-    b->tbMoveLeft->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->tbMoveLeft));
     EXPECT_NEAR(s1.dMinDrawX - min_x, 30 / s1.dScale, 1e-9);
     later();
     b->imgBallBarMouseMove(cx + 100, cy - 100);
     const double hovered = p.dCursorDegree;
-    b->tbDragMove->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->tbDragMove));
     EXPECT_EQ(b->nMouseMode, 2);
     const double drag_from = s1.dMinDrawX;
     b->imgBallBarMouseDown(cx, cy);
@@ -581,34 +609,34 @@ TEST_F(BallBarWindow, StepButtonsAndTheDataArrayShowSinglePoints)
     ASSERT_NE(b, nullptr);
     const CCBALLBAR& s = b->BallBar_Set1;
     ASSERT_EQ(s.nPoints, 2000);
-    b->edPT_idx->setText("1999");
-    b->BitBtn2->click();
+    ASSERT_TRUE(ui_test::type_in_view(b->edPT_idx, "1999"));
+    ASSERT_TRUE(ui_test::click_in_view(b->BitBtn2));
     EXPECT_TRUE(pane_has(ui, "Data index is not in the range! (next)"));
     EXPECT_EQ(b->edPT_idx->text(), "1999");
-    b->edPT_idx->setText("0");
-    b->BitBtn1->click();
+    ASSERT_TRUE(ui_test::type_in_view(b->edPT_idx, "0"));
+    ASSERT_TRUE(ui_test::click_in_view(b->BitBtn1));
     EXPECT_TRUE(pane_has(ui, "Data index is not in the range! (prve)"));
-    b->BitBtn2->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->BitBtn2));
     EXPECT_EQ(b->edPT_idx->text(), "1");
     EXPECT_EQ(b->Plot_Core().nCursorIndex, 1);
     EXPECT_EQ(b->StringGrid3->rowCount(), 5);
     // An index that is no integer shows in the error box; nothing leaves the handler.
-    b->edPT_idx->setText("x1");
-    b->BitBtn2->click();
+    ASSERT_TRUE(ui_test::type_in_view(b->edPT_idx, "x1"));
+    ASSERT_TRUE(ui_test::click_in_view(b->BitBtn2));
     ASSERT_EQ(ui.error_boxes.size(), 1u);
     EXPECT_EQ(ui.error_boxes[0], "'x1' is not a valid integer value");
 
     // The data array: from -100 the listing runs from 0 to 399.
     ASSERT_NO_FATAL_FAILURE(debug_key());
-    b->Edit4->setText("-100");
-    b->Button1->click();
+    ASSERT_TRUE(ui_test::type_in_view(b->Edit4, "-100"));
+    ASSERT_TRUE(ui_test::click_in_view(b->Button1));
     EXPECT_EQ(b->Label7->text(), "size=2000");
     EXPECT_EQ(b->Edit4->text(), "0");
     EXPECT_EQ(b->StringGrid2->rowCount(), 401 + 1);
     EXPECT_EQ(b->StringGrid2->item(400, 0)->text(), "[399]");
-    b->BitBtn3->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->BitBtn3));
     EXPECT_EQ(b->Edit4->text(), "500");
-    b->StringGrid2->setCurrentCell(17, 0);
+    ASSERT_TRUE(as_user::click_entry(b->StringGrid2, b->StringGrid2->model()->index(17, 0)));
     EXPECT_EQ(b->Plot_Core().nCursorIndex, 500 + 16);
 
     // The scope window's point of a sample outside the evaluated range shows nothing.
@@ -636,12 +664,11 @@ TEST_F(BallBarWindow, DataArrayListingKeepsItsWindowInsideThePoints)
         {nullptr, "2000", "1500", 501, "[1998]"},
     };
     for (const Row& r : rows) {
-        if (b->cbxMD_Rate->isChecked() != (r.rate != nullptr)) b->cbxMD_Rate->click();
-        if (r.rate) b->edMD_Rate->setText(r.rate);
-        b->bbDrawBallBar->click();
+        manual_rate(b, r.rate);
+        ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
         ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
-        b->Edit4->setText(r.from);
-        b->Button1->click();
+        ASSERT_TRUE(ui_test::type_in_view(b->Edit4, r.from));
+        ASSERT_TRUE(ui_test::click_in_view(b->Button1));
         EXPECT_EQ(b->Edit4->text(), r.shown) << r.from;
         ASSERT_EQ(b->StringGrid2->rowCount(), r.rows) << r.from;
         EXPECT_EQ(b->StringGrid2->item(r.rows - 2, 0)->text(), r.last) << r.from;
@@ -715,9 +742,11 @@ TEST_F(BallBarWindow, AStoppedCaptureSpansOnlyAnEmptyRangeOfAnEnabledSet)
         {"1e9", "0", true, "0", false},         // starts after the capture's end
     };
     for (const Row& r : rows) {
-        f->cbxEnable->setChecked(r.enabled);
-        f->edChartStart_Y->setText(r.start);
-        f->edChartEnd_Y->setText(r.end);
+        // The range is typed while the set is in use; a set put out of use folds its rows.
+        if (r.enabled) ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, true));
+        ASSERT_TRUE(ui_test::type_in_view(f->edChartStart_Y, r.start));
+        ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, r.end));
+        if (!r.enabled) ASSERT_TRUE(ui_test::tick_in_view(f->cbxEnable, false));
         EXPECT_EQ(f->Span_Empty_Range_Over_Capture(), r.changed) << r.start << " ~ " << r.end;
         EXPECT_EQ(f->edChartEnd_Y->text(), r.end_after ? QString(r.end_after) : length) << r.start << " ~ " << r.end;
     }
@@ -728,8 +757,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     // A short first run tells which selector values CH1 and CH2 go out with.
     for (int c = 0; c < 2; ++c) {
         QComboBox* box = w->CH_Frames().at(size_t(c))->cmbMonItem;
-        box->setCurrentIndex(c + 1);
-        emit box->activated(c + 1);
+        ASSERT_TRUE(ui_test::choose_in_view(box, box->itemText(c + 1)));
     }
     const auto wait_samples = [&](int n) {
         for (int k = 0; k < 4000; ++k) {
@@ -739,10 +767,10 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
         }
         return false;
     };
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(wait_samples(50));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     CSCOPE_WORKER* wk = w->Get_Scope_Worker();
     const int32_t sel_x = wk->Get_CH(0)->Make_MonCmdRipe(-1), sel_y = wk->Get_CH(1)->Make_MonCmdRipe(-1);
     ASSERT_NE(sel_x, sel_y);
@@ -761,7 +789,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
 
     TScope_Page_XYchart_F* page = open_page();
     ASSERT_NE(page, nullptr);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(300));
     // The drive's samples lie on the path.
@@ -780,13 +808,12 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     x->x_end = 200;
     x->bShow = true;
     w->Get_Contour_Worker()->Get_XY_Chart(1)->bShow = false;
-    DEVICE_APP::BallbarNodeClick(&dev);
-    TBallBar_F* b = TBallBar_F::Of_Device(&dev);
+    TBallBar_F* b = ballbar_node();
     ASSERT_NE(b, nullptr);
-    b->grbxCenterSet->Set_ItemIndex(0);
-    b->Edit1->setText("100");
-    b->Edit2->setText("-200");
-    b->Edit3->setText("12000");
+    ASSERT_TRUE(ui_test::click_in_view(b->grbxCenterSet->Item(0)));
+    ASSERT_TRUE(ui_test::type_in_view(b->Edit1, "100"));
+    ASSERT_TRUE(ui_test::type_in_view(b->Edit2, "-200"));
+    ASSERT_TRUE(ui_test::type_in_view(b->Edit3, "12000"));
     ui.messages.clear();
     QPointer<TBallBar_F> bp = b;
     TBallBar_F* again = draw_from_page();
@@ -795,7 +822,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     // the first 201 samples.
     b->BallBar_Set1.nEnd = 200;
     ui.messages.clear();
-    b->bbDrawBallBar->click();
+    ASSERT_TRUE(ui_test::click_in_view(b->bbDrawBallBar));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " " << ui.details.front();
     EXPECT_EQ(b->BallBar_Set1.nPoints, 201);
     EXPECT_EQ(b->Button2->text(), "on line draw");
@@ -845,7 +872,7 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     b->imgBallBarMouseDown(100, 100);
     EXPECT_FALSE(b->bMouseDown);
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     QApplication::processEvents();
     ASSERT_FALSE(bp.isNull());

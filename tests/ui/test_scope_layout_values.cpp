@@ -33,6 +33,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
@@ -87,7 +88,7 @@ protected:
         close_scope(contour);
     }
 
-    void open() { ASSERT_NO_FATAL_FAILURE(open_from_tree()); }
+    void open() { ASSERT_NO_FATAL_FAILURE(open_shown_from_tree()); }
     void close_window()
     {
         w->close();
@@ -97,14 +98,13 @@ protected:
     TCH_Frame* frame(int i) const { return w->CH_Frames().at(size_t(i)); }
     static void pick(QComboBox* box, int n)
     {
-        box->setCurrentIndex(n);
-        emit box->activated(n);
+        ASSERT_TRUE(ui_test::choose_entry(box, n));
     }
     // The monitor code of a Normal list position, as CH8's frame resolves it.
     int code_at(int position) const
     {
         TCH_Frame* f = frame(7);
-        f->cmbMonItem->setCurrentIndex(position);
+        f->cmbMonItem->setCurrentIndex(position);   // a look-up of the list, not a person's choice
         CSCP_CHITEM_II scratch;
         return f->UI_Get_CH_Settings(&scratch) ? scratch.nMonCmdRaw : -1;
     }
@@ -118,7 +118,7 @@ protected:
     // measured time).
     bool capture(int n)
     {
-        w->bbRun->click();
+        EXPECT_TRUE(ui_test::click_in_view(w->bbRun));
         if (!dev.Is_Comm_Scope_Running()) {
             ADD_FAILURE() << (ui.messages.empty() ? ErrMsg::Last_Msg_Text.get_own() : ui.messages.back())
                           << (ui.details.empty() ? std::string() : ui.details.back());
@@ -128,7 +128,7 @@ protected:
             QApplication::processEvents();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        w->bbRun->click();
+        EXPECT_TRUE(ui_test::click_in_view(w->bbRun));
         return !dev.Is_Comm_Scope_Running() && w->Got_Data_Size() >= n;
     }
     struct Pairing {
@@ -173,8 +173,8 @@ TEST_F(ScopeLayoutValues, StoredSettingsAndALoadedCaptureShowTheirOwnPairing)
     EXPECT_EQ(frame(1)->cmbMonItem->currentIndex(), 5);
 
     // A capture with CH2 and CH4 paired, CH1 and CH3 apart.
-    frame(0)->cbxCH_32Bit->click();
-    frame(1)->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(frame(0)->cbxCH_32Bit));
+    ASSERT_TRUE(ui_test::click_in_view(frame(1)->cbxCH_32Bit));
     pick(frame(2)->cmbMonItem, 4);
     ASSERT_TRUE(capture(200));
     CSCOPE_WORKER* k = w->Get_Scope_Worker();
@@ -186,8 +186,8 @@ TEST_F(ScopeLayoutValues, StoredSettingsAndALoadedCaptureShowTheirOwnPairing)
         ASSERT_TRUE(f.Save_As_Scp_File_FV2001(k, file)) << f.strLastErr;
     }
     // The frames move to the other pairing before the file comes back.
-    frame(1)->cbxCH_32Bit->click();
-    frame(0)->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(frame(1)->cbxCH_32Bit));
+    ASSERT_TRUE(ui_test::click_in_view(frame(0)->cbxCH_32Bit));
     ASSERT_TRUE(frame(0)->Is_32Bit_Checked());
     testsupport::Scripted_Prompt prompt;
     prompt.expect_open_file(QString::fromStdString(file));
@@ -285,14 +285,14 @@ TEST_F(ScopeLayoutValues, TheValueDisplayStepsCopiesAndSwitchesTheFloatReading)
     // The bit panel: one lamp row for 16 bits, two for a 32-bit pair.
     QTest::mouseDClick(f->stVal, Qt::LeftButton);
     EXPECT_EQ(f->palBit->height(), f->stT1_L->height());
-    f->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f->cbxCH_32Bit));
     EXPECT_EQ(f->palBit->height(), 2 * f->stT1_L->height());
-    f->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f->cbxCH_32Bit));
     // Where the data type list shows, it decides: "uint16" one row, "double" two.
     f->cbxCH_32Bit->hide();
     f->cmbxChItemDS->show();
     for (const auto& [type, rows] : {std::pair{"uint16", 1}, std::pair{"double", 2}}) {
-        f->cmbxChItemDS->setCurrentText(type);
+        ASSERT_TRUE(ui_test::choose_in_view(f->cmbxChItemDS, type));
         EXPECT_EQ(f->palBit->height(), rows * f->stT1_L->height()) << type;
     }
     TCH_Frame* compact = frame(5);
@@ -302,7 +302,7 @@ TEST_F(ScopeLayoutValues, TheValueDisplayStepsCopiesAndSwitchesTheFloatReading)
         EXPECT_EQ(compact->Val_Show_Mode(), 0);
     }
 
-    f->stVal->setText("123.5");
+    f->stVal->setText("123.5");   // the value label a capture fills: no person writes it
     QTest::mouseClick(f->stVal, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "123.5");
 
@@ -434,7 +434,7 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     TCH_Frame* f = frame(0);
-    QGuiApplication::clipboard()->setText("0x1A2B");
+    QGuiApplication::clipboard()->setText("0x1A2B");   // as another program leaves it
     const QString before = f->cmbMonItem->currentText();
     QTest::keyClick(f->cmbMonItem, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f->cmbMonItem->currentText(), before);
@@ -442,7 +442,7 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
     ASSERT_EQ(f->Get_Mon_Type_ID(), 1);
     QTest::keyClick(f->cmbMonItem, Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(f->cmbMonItem->currentText(), "0x1A2B");
-    f->cmbMonItem->setEditText("0x0042");
+    ASSERT_TRUE(ui_test::type_in_view(f->cmbMonItem, "0x0042"));
     QTest::keyClick(f->cmbMonItem, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 
@@ -452,7 +452,7 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
     ASSERT_FALSE(contour.isNull());
     TCH_Frame g(contour);
     ASSERT_TRUE(g.Setup_CH(contour, contour->Get_Scope_Worker(), 0));
-    g.stVal->setText("77");
+    g.stVal->setText("77");   // as above
     QTest::mouseClick(g.stVal, Qt::LeftButton);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 }
@@ -515,8 +515,10 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
 TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
 {
     ASSERT_NO_FATAL_FAILURE(open());
+    // The engineering key Alt+D shows the sheet of the row-list tick and "Enable Arithmetic".
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
     ASSERT_TRUE(capture(100));
-    w->Button2->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->Button2));
     const std::vector<TCH_Frame*>& v = w->VCH_Frames();
     ASSERT_EQ(v.size(), 2u);
     for (int j = 0; j < 2; ++j) {

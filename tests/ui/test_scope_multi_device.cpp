@@ -30,6 +30,8 @@
 #include "tests/sim/Sim_Serial_Scope.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -130,26 +132,42 @@ protected:
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
     }
 
-    // Device A's window from the tree, its Multi-Scope tab, Device B chosen and anchored.
-    void Anchor()
+    // Device A's window from the tree, shown, and its "Multi-Scope" tab chosen.
+    void Open_Page()
     {
-        DEVICE_APP::ScopeNodeClick(a.dev);
-        wa = TScopeVel_F::Of_Device(a.dev);
-        ASSERT_FALSE(wa.isNull());
-        wa->FormActivate();
-        wa->PageControl2->setCurrentWidget(wa->tabSCPMDS);
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(*a.dev, wa, true));
+        // The left half of the screen, the right half kept for Device B's window.
+        wa->setGeometry(0, 0, 800, 900);
+        QApplication::processEvents();
+        ASSERT_TRUE(ui_test::choose_sheet(wa->PageControl2, wa->tabSCPMDS));
         page = wa->MultiDeviceCH_Page();
         ASSERT_NE(page, nullptr);
-        page->btnShowDeviceList->click();
+    }
+    // Device B's window opened from the page; a person moves it beside Device A's so that
+    // both stay in reach.
+    void Open_B()
+    {
+        ASSERT_TRUE(Click(page->btnOpenDeviceForm_B));
+        wb = TScopeVel_F::Of_Device(b.dev);
+        if (!wb) return;
+        wb->setGeometry(wa->frameGeometry().right() + 1, wa->y(), 800, 900);
+        QApplication::processEvents();
+    }
+    // Device A's window, its Multi-Scope tab, Device B chosen and anchored.
+    void Anchor()
+    {
+        ASSERT_NO_FATAL_FAILURE(Open_Page());
+        ASSERT_TRUE(Click(page->btnShowDeviceList));
         ASSERT_EQ(page->cbxDevList1->count(), 2);
         ASSERT_EQ(page->cbxDevList2->count(), 1);
         EXPECT_EQ(page->cbxDevList2->itemText(0).toStdString(), b.dev->Get_Dev_Title_Text());
-        page->btnOpenDeviceForm_B->click();
-        wb = TScopeVel_F::Of_Device(b.dev);
+        ASSERT_NO_FATAL_FAILURE(Open_B());
         ASSERT_FALSE(wb.isNull());
         ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
         QApplication::processEvents();
     }
+    // A button of the page, brought into view in its panel first.
+    static bool Click(QWidget* b) { return ui_test::click_in_view(b); }
     // The request number of the drive's last write of P3.008 with the value.
     static uint64_t Run_Command_Seq(Drive& d, int32_t value)
     {
@@ -206,8 +224,7 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     EXPECT_FALSE(page->catePalOp->Is_Collapsed());
     EXPECT_TRUE(page->catePalSink->Is_Collapsed());
     // The client's own Multi-Scope tab makes no page.
-    wb->PageControl2->setCurrentWidget(wb->tabSCPMDS);
-    wb->PageControl2Change();
+    ASSERT_TRUE(ui_test::choose_sheet(wb->PageControl2, wb->tabSCPMDS));
     EXPECT_EQ(wb->MultiDeviceCH_Page(), nullptr);
     // Device B's channels as compact frames in colours 8 to 15, stacked in "CH List".
     const int n = wb->Get_Scope_Worker()->Get_CH_Count();
@@ -227,7 +244,7 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // Run: the client's run command before the master's; Stop: the master's first.
     a.drive.clear_log();
     b.drive.clear_log();
-    page->btnRun_MDS->click();
+    ASSERT_TRUE(Click(page->btnRun_MDS));
     ASSERT_TRUE(a.dev->Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(b.dev->Is_Comm_Scope_Running());
     const uint64_t run_a = Run_Command_Seq(a, 4), run_b = Run_Command_Seq(b, 4);
@@ -235,12 +252,12 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     ASSERT_NE(run_b, 0u);
     EXPECT_LT(run_b, run_a);
     // "Run" again while both stream refuses.
-    page->btnRun_MDS->click();
+    ASSERT_TRUE(Click(page->btnRun_MDS));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "Scope is running!");
     ASSERT_TRUE(Wait_Samples(wa, 3000));
     ASSERT_TRUE(Wait_Samples(wb, 3000));
-    page->btnStop_MDS->click();
+    ASSERT_TRUE(Click(page->btnStop_MDS));
     EXPECT_FALSE(a.dev->Is_Comm_Scope_Running());
     EXPECT_FALSE(b.dev->Is_Comm_Scope_Running());
     const uint64_t stop_a = Run_Command_Seq(a, 0), stop_b = Run_Command_Seq(b, 0);
@@ -283,7 +300,7 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
         cw->FineTune.nMoveOffset = 1;
         const CSCP_CHITEM_II& m0 = *wa->Get_Scope_Worker()->Get_CH(0);
         const double m_span = m0.end - m0.start, c_span = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
-        wa->ZoomInExecute();
+        ASSERT_TRUE(ui_test::click_tool(wa->ToolBar1, wa->tbZoomIn));
         const DRAW_FINE_TUNE_PROPERTY& mf = wa->Get_Scope_Worker()->FineTune;
         EXPECT_EQ(cw->FineTune.nZoomMultiple, mf.nZoomMultiple);
         EXPECT_EQ(cw->FineTune.nMoveOffset, mf.nMoveOffset);
@@ -309,14 +326,14 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // The master's own shift (on the zoomed view) moves the client by the master's step.
     {
         const int32_t m0 = wa->Get_Scope_Worker()->Get_CH(0)->start, c0 = cw->Get_CH(0)->start;
-        wa->ShiftLeftExecute();
+        ASSERT_TRUE(ui_test::click_tool(wa->ToolBar1, wa->tbShiftLeft));
         const int32_t moved = wa->Get_Scope_Worker()->Get_CH(0)->start - m0;
         EXPECT_GT(moved, 0);
         EXPECT_EQ(cw->Get_CH(0)->start - c0, moved);
     }
     // "Select all CH" off: the client's channels hidden, in its window and on the page.
-    page->chbxMDSCheckAll->setChecked(true);
-    page->chbxMDSCheckAll->click();
+    ASSERT_TRUE(Click(page->chbxMDSCheckAll));
+    if (page->chbxMDSCheckAll->isChecked()) ASSERT_TRUE(Click(page->chbxMDSCheckAll));
     for (int i = 0; i < n; ++i) {
         EXPECT_FALSE(cw->Get_CH(i)->Show) << i;
         EXPECT_FALSE(page->CH_Frames()[size_t(i)]->cbxCH_Show->isChecked()) << i;
@@ -324,21 +341,21 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
             EXPECT_FALSE(f->cbxCH_Show->isChecked()) << i;
         }
     }
-    page->chbxMDSCheckAll->click();
+    ASSERT_TRUE(Click(page->chbxMDSCheckAll));
     EXPECT_TRUE(cw->Get_CH(0)->Show);
 
     // A shift of Device B alone leaves the master's view.
     wa->Get_Scope_Worker()->Setup_Show_All();
     cw->Setup_Show_All();
     const int32_t a_start = wa->Get_Scope_Worker()->Get_CH(0)->start, c_start = cw->Get_CH(0)->start;
-    page->ragrpSel->Set_ItemIndex(1);
-    page->edMoveOffset->setText(" 7 ");
-    page->btnMoveLeft->click();
+    ASSERT_TRUE(Click(page->ragrpSel->Item(1)));
+    ASSERT_TRUE(ui_test::type_in_view(page->edMoveOffset, " 7 "));
+    ASSERT_TRUE(Click(page->btnMoveLeft));
     EXPECT_EQ(wa->Get_Scope_Worker()->Get_CH(0)->start, a_start);
     EXPECT_EQ(cw->Get_CH(0)->start, c_start + 7);
 
     // "Close function": both windows work alone again.
-    page->btnUnSink->click();
+    ASSERT_TRUE(Click(page->btnUnSink));
     EXPECT_TRUE(wa->bbRun->isEnabled());
     EXPECT_TRUE(wb->bbRun->isEnabled());
     EXPECT_TRUE(wb->tabSCPMDS->isEnabled());
@@ -360,7 +377,7 @@ TEST_F(MultiDeviceScope, ClosingTheMastersWindowReleasesTheClient)
     EXPECT_FALSE(wb->Is_MDS_Mode());
     EXPECT_TRUE(wb->bbRun->isEnabled());
     EXPECT_EQ(wb->Get_MDS_Scope_Worker(0), nullptr);
-    wb->ZoomInExecute();
+    ASSERT_TRUE(ui_test::click_tool(wb->ToolBar1, wb->tbZoomIn));
     wb->DrawDSPData(DRAW_ALL);
 }
 
@@ -371,7 +388,7 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
     b.dev->Get_Comm()->CloseCom();
     a.drive.clear_log();
     ui.messages.clear();
-    page->btnRun_MDS->click();
+    ASSERT_TRUE(Click(page->btnRun_MDS));
     EXPECT_FALSE(a.dev->Is_Comm_Scope_Running());
     EXPECT_EQ(Run_Command_Seq(a, 4), 0u);
     ASSERT_FALSE(ui.messages.empty());
@@ -391,9 +408,9 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
     c->Set_Dev_No(project.Get_Max_Device_List_ID() + 1);
     EXPECT_EQ(c->Get_Dev_No(), number_b);
     project.DevVector.push_back(c);
-    wa->ZoomOutExecute();
+    ASSERT_TRUE(ui_test::click_tool(wa->ToolBar1, wa->tbZoomOut));
     wa->DrawDSPData(DRAW_ALL);
-    page->btnUnSink->click();
+    ASSERT_TRUE(Click(page->btnUnSink));
     EXPECT_TRUE(wa->bbRun->isEnabled());
     EXPECT_FALSE(wa->Is_MDS_Mode());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
@@ -401,29 +418,24 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
 
 TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOne)
 {
-    DEVICE_APP::ScopeNodeClick(a.dev);
-    wa = TScopeVel_F::Of_Device(a.dev);
-    ASSERT_FALSE(wa.isNull());
-    wa->PageControl2->setCurrentWidget(wa->tabSCPMDS);
-    page = wa->MultiDeviceCH_Page();
-    ASSERT_NE(page, nullptr);
+    ASSERT_NO_FATAL_FAILURE(Open_Page());
     EXPECT_EQ(page->parentWidget(), wa->tabSCPMDS);
 
     // The operation panel before both windows are open goes back to the device panel.
-    emit page->catePalOp->clicked(true);
+    ASSERT_TRUE(ui_test::click_title_check(page->catePalOp));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "Device A/B is not assigned!");
     EXPECT_TRUE(page->catePalOp->Is_Collapsed());
     EXPECT_FALSE(page->catePalSink->Is_Collapsed());
 
     // Texts without digits between "#" and "]": nothing is anchored.
-    page->btnShowDeviceList->click();
+    ASSERT_TRUE(Click(page->btnShowDeviceList));
     for (const char* junk : {"no number here", "[Device#] x", "[Device#0x] x"}) {
         SCOPED_TRACE(junk);
         ui.messages.clear();
-        page->cbxDevList2->addItem(junk);
-        page->cbxDevList2->setCurrentIndex(page->cbxDevList2->count() - 1);
-        page->btnOpenDeviceForm_B->click();
+        page->cbxDevList2->addItem(junk);   // a list entry no drive of the project gives
+        ASSERT_TRUE(ui_test::choose_in_view(page->cbxDevList2, junk));
+        ASSERT_TRUE(Click(page->btnOpenDeviceForm_B));
         EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
         EXPECT_FALSE(wa->Is_MDS_Mode());
         EXPECT_EQ(TScopeVel_F::Of_Device(b.dev), nullptr);
@@ -431,17 +443,16 @@ TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOn
 
     // Device B listed as number 03 is the project's device 3.
     b.dev->Set_Dev_No(3);
-    page->btnShowDeviceList->click();
+    ASSERT_TRUE(Click(page->btnShowDeviceList));
     ASSERT_EQ(page->cbxDevList2->count(), 1);
     EXPECT_NE(page->cbxDevList2->itemText(0).indexOf("#03]"), -1) << page->cbxDevList2->itemText(0).toStdString();
     ui.messages.clear();
-    page->btnOpenDeviceForm_B->click();
+    ASSERT_NO_FATAL_FAILURE(Open_B());
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-    wb = TScopeVel_F::Of_Device(b.dev);
     ASSERT_FALSE(wb.isNull());
     EXPECT_TRUE(wb->Is_MDS_Mode());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), wb->Get_Scope_Worker());
-    page->btnUnSink->click();
+    ASSERT_TRUE(Click(page->btnUnSink));
     wb->close();
 
     // A project of one device: Device A listed, Device B's list empty, nothing to choose.
@@ -451,23 +462,23 @@ TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOn
     b.dev = nullptr;
     // The device panel folded away at the anchoring; the user opens it again.
     ASSERT_TRUE(page->catePalSink->Is_Collapsed());
-    emit page->catePalSink->clicked(true);
-    page->btnShowDeviceList->click();
+    ASSERT_TRUE(ui_test::click_title_check(page->catePalSink));
+    ASSERT_TRUE(Click(page->btnShowDeviceList));
     EXPECT_EQ(page->cbxDevList1->count(), 1);
     EXPECT_EQ(page->cbxDevList2->count(), 0);
     ui.messages.clear();
-    page->btnOpenDeviceForm_B->click();
+    ASSERT_TRUE(Click(page->btnOpenDeviceForm_B));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Device B is NULL!"}));
 }
 
 TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDevice)
 {
     ASSERT_NO_FATAL_FAILURE(Anchor());
-    page->btnRun_MDS->click();
+    ASSERT_TRUE(Click(page->btnRun_MDS));
     ASSERT_TRUE(a.dev->Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(Wait_Samples(wa, 600));
     ASSERT_TRUE(Wait_Samples(wb, 600));
-    page->btnStop_MDS->click();
+    ASSERT_TRUE(Click(page->btnStop_MDS));
     ASSERT_FALSE(a.dev->Is_Comm_Scope_Running());
     ASSERT_FALSE(b.dev->Is_Comm_Scope_Running());
     CSCOPE_WORKER* aw = wa->Get_Scope_Worker();
@@ -490,7 +501,7 @@ TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDev
     {
         testsupport::Scripted_Prompt prompt;
         prompt.expect_open_file(QString::fromStdString(fa));
-        page->btnMDS_File->click();
+        ASSERT_TRUE(Click(page->btnMDS_File));
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na);
@@ -499,14 +510,14 @@ TEST_F(MultiDeviceScope, OneFileLoadsIntoBothAndTrimAndTheQuickFilesActOnEachDev
     // Trim cuts every device at its own view start.
     aw->Find_Base_CH()->start = 100;
     bw->Find_Base_CH()->start = 40;
-    page->btnTrimFront->click();
+    ASSERT_TRUE(Click(page->btnTrimFront));
     EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), na - 100);
     EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na - 40);
 
     // The engineering "quick" files come from the settings, one per device.
     app_ini.WriteString("Scope", "MDS_Quick_File_X", fb);
     app_ini.WriteString("Scope", "MDS_Quick_File_Y", fa);
-    page->Button1->click();
+    ASSERT_TRUE(Click(page->Button1));
     EXPECT_EQ(aw->Find_Base_CH()->DataQue->nCount.load(), nb);
     EXPECT_EQ(bw->Find_Base_CH()->DataQue->nCount.load(), na);
     // The master's frames then carry the client colour set.

@@ -34,6 +34,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Contour_Axis_Files.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
@@ -76,13 +77,10 @@ protected:
     // The scope window, its hidden tabs shown by Alt+D, then the "Bufferer Scope" tab.
     TTScope_Page_BufferScp_F* open_buffer_page()
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
+        EXPECT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
         if (w.isNull()) return nullptr;
-        w->FormActivate();
-        w->actDebugFunc->trigger();
-        w->PageControl2->setCurrentWidget(w->tabBufferScp);
-        QApplication::processEvents();
+        EXPECT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabBufferScp));
         drive.clear_log();
         return w->BufferScp_Page();
     }
@@ -96,15 +94,21 @@ protected:
         // The contour layout puts the X-Y chart frame beside the plot; a window without
         // that layout gets the frame here.
         if (!contour->XY_Chart_Frame()) contour->UI_Show_XY_Chart_Frame(2);
-        contour->PageControl2->setTabVisible(contour->PageControl2->indexOf(contour->tbsContour), true);
-        contour->PageControl2->setCurrentWidget(contour->tbsContour);
         QApplication::processEvents();
+        EXPECT_TRUE(ui_test::choose_sheet(contour->PageControl2, contour->tbsContour));
         // The contour window's set-up reads the channel configuration, which this user
         // folder has none of: that notice is not the page's.
         ui.messages.clear();
         return contour->Contour_Page();
     }
 
+    // A button of one of the contour page's steps, its panel opened by its header first.
+    static void in_step(Contour_Step_Panel* step, QWidget* button)
+    {
+        if (!step->Is_Expanded()) ASSERT_TRUE(ui_test::click_in_view(step->Header()));
+        ASSERT_TRUE(ui_test::click_in_view(button));
+    }
+    static void draw(TScope_Page_Contour_F* page) { in_step(page->CategoryPanel_Step3, page->btDrawContour); }
     int32_t param_on_drive(int index)
     {
         std::lock_guard lk(drive.lock());
@@ -113,16 +117,13 @@ protected:
     // A parameter channel (monitor type [PAR]) on a frame, as the user types it.
     static void choose_parameter(TCH_Frame* f, int group, int index)
     {
-        f->cmbMonType->setCurrentIndex(3);
-        emit f->cmbMonType->activated(3);
-        f->cmbPara_GID->setEditText(QString::number(group));
-        f->cmbPara_PID->setEditText(QString::number(index));
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbMonType, 3));
+        // The row's group and index lie beyond the side panel's width, reached by the panel's
+        // sideways scroll bar, which as_user does not drive: set from code.
+        f->cmbPara_GID->setEditText(QString::number(group));   // beyond the panel's width, as said
+        f->cmbPara_PID->setEditText(QString::number(index));   // as above
     }
-    static void pick(QComboBox* box, int n)
-    {
-        box->setCurrentIndex(n);
-        emit box->activated(n);
-    }
+    static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
     size_t writes_taken()
     {
         size_t n = 0;
@@ -206,18 +207,18 @@ TEST_F(ScopePages, BufferedGoWritesTheWholeSetUpIntoP0_069ToP0_077)
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(page->CH_Frame_Count(), 4);
     const int pars[4][2] = {{1, 44}, {2, 10}, {3, 5}, {4, 1}};
-    for (int n = 0; n < 4; ++n) choose_parameter(page->CH_Frame(n), pars[n][0], pars[n][1]);
-    pick(page->cmbxRate, 1);                  // "20K"
+    for (int n = 0; n < 4; ++n) ASSERT_NO_FATAL_FAILURE(choose_parameter(page->CH_Frame(n), pars[n][0], pars[n][1]));
+    ASSERT_NO_FATAL_FAILURE(pick(page->cmbxRate, 1));                  // "20K"
     page->rdgpOperation->Set_ItemIndex(4);    // "<="
     page->radgrpOverMode->Set_ItemIndex(1);   // single
-    pick(page->cbCH_List, 2);                 // "CH3"
-    page->edComparedVal->setText("-5");
-    page->edLastingTime->setText(" 150 ");
+    ASSERT_NO_FATAL_FAILURE(pick(page->cbCH_List, 2));                 // "CH3"
+    ASSERT_TRUE(ui_test::type_in_view(page->edComparedVal, "-5"));
+    ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, " 150 "));
     {
         std::lock_guard lk(drive.lock());
         for (int i = 69; i <= 77; ++i) drive.model().set_param(1, 0, i, 0x5A5A5A5A);
     }
-    page->Button1->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     const uint32_t want[9] = {1 + 2 * 16 + 5 * 256 + 2 * 0x10000, 0x30000052, uint32_t(-5), 0,
                               par_word(1, 44), par_word(2, 10), par_word(3, 5), par_word(4, 1), 150};
@@ -230,8 +231,8 @@ TEST_F(ScopePages, BufferedGoWritesTheWholeSetUpIntoP0_069ToP0_077)
     refuse.group = 0;
     refuse.index = 69;
     drive.inject(refuse);
-    page->edLastingTime->setText("300");
-    page->Button1->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, "300"));
+    ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     drive.clear_faults();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Write P.0.69~P0.077 failed! : ", 0), 0u) << ui.messages[0];
@@ -256,13 +257,13 @@ TEST_F(ScopePages, BufferedGoWritesNothingWhenAFieldCannotBeRead)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lasting + std::string("/") + c.compared);
-        page->edComparedVal->setText(c.compared);
-        page->edLastingTime->setText(c.lasting);
+        ASSERT_TRUE(ui_test::type_in_view(page->edComparedVal, c.compared));
+        ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, c.lasting));
         drive.clear_log();
         QString main, detail;
         testsupport::Scripted_Prompt script;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        page->Button1->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->Button1));
         EXPECT_TRUE(script.all_answered());
         EXPECT_EQ(main.toStdString(), "Failed to get the settings!");
         EXPECT_TRUE(detail.contains(c.detail)) << detail.toStdString();
@@ -277,23 +278,30 @@ TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
 {
     TTScope_Page_BufferScp_F* page = open_buffer_page();
     ASSERT_NE(page, nullptr);
-    choose_parameter(page->CH_Frame(0), 1, 44);
-    page->CH_Frame(0)->cbxCH_32Bit->click();
+    ASSERT_NO_FATAL_FAILURE(choose_parameter(page->CH_Frame(0), 1, 44));
+    ASSERT_TRUE(ui_test::click_in_view(page->CH_Frame(0)->cbxCH_32Bit));
     ASSERT_TRUE(page->CH_Frame(0)->Is_32Bit_Checked());
     EXPECT_TRUE(page->CH_Frame(1)->Is_32Bit_Checked());
     // The partner's own choice differs; the record takes channel 1's.
-    choose_parameter(page->CH_Frame(1), 2, 10);
-    choose_parameter(page->CH_Frame(2), 3, 5);
-    choose_parameter(page->CH_Frame(3), 4, 1);
-    page->Button1->click();
+    {
+        // The partner's frame is greyed while CH1 records 32 bits: its choice is set from code.
+        TCH_Frame* partner = page->CH_Frame(1);
+        partner->cmbMonType->setCurrentIndex(3);   // greyed, as said
+        emit partner->cmbMonType->activated(3);
+        partner->cmbPara_GID->setEditText("2");    // greyed, as said
+        partner->cmbPara_PID->setEditText("10");   // greyed, as said
+    }
+    ASSERT_NO_FATAL_FAILURE(choose_parameter(page->CH_Frame(2), 3, 5));
+    ASSERT_NO_FATAL_FAILURE(choose_parameter(page->CH_Frame(3), 4, 1));
+    ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     EXPECT_EQ(uint32_t(param_on_drive(73)), par_word(1, 44));
     EXPECT_EQ(uint32_t(param_on_drive(74)), par_word(1, 44));
     EXPECT_EQ(uint32_t(param_on_drive(75)), par_word(3, 5));
     EXPECT_EQ(uint32_t(param_on_drive(76)), par_word(4, 1));
 
     TCH_Frame* const before = page->CH_Frame(0);
-    w->PageControl2->setCurrentWidget(w->tbProper);
-    w->PageControl2->setCurrentWidget(w->tabBufferScp);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbProper));
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabBufferScp));
     EXPECT_EQ(w->BufferScp_Page(), page);
     EXPECT_EQ(page->CH_Frame(0), before);
     ASSERT_TRUE(page->UI_Refresh_CH_Frames());
@@ -350,9 +358,9 @@ protected:
         testsupport::Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(f1));
         script.expect_open_file(QString::fromStdString(f2));
-        page->btLoad_Scp_For_X->click();
-        page->btLoad_Scp_For_Y->click();
-        page->btnOpenContourFile->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->btLoad_Scp_For_X));
+        ASSERT_TRUE(ui_test::click_in_view(page->btLoad_Scp_For_Y));
+        ASSERT_NO_FATAL_FAILURE(in_step(page->CategoryPanel_Step1, page->btnOpenContourFile));
         EXPECT_TRUE(script.all_answered());
     }
     // "save contour" (shown by Alt+D) into a file, read back.
@@ -363,7 +371,7 @@ protected:
         const fs::path out = files.path() / "contour.txt";
         testsupport::Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(out.string()));
-        page->btnSaveContourText->click();
+        EXPECT_TRUE(ui_test::click_in_view(page->btnSaveContourText));
         EXPECT_TRUE(script.all_answered());
         return read_contour_table(out.string());
     }
@@ -433,9 +441,9 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
     }
 
     // Search starts before each file's motion (5 ms = sample 50, 10 ms = sample 100).
-    page->edChartStart_X->setText("5");
-    page->edChartStart_Y->setText("10");
-    page->btTrimData->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edChartStart_X, "5"));
+    ASSERT_TRUE(ui_test::type_in_view(page->edChartStart_Y, "10"));
+    ASSERT_TRUE(ui_test::click_in_view(page->btTrimData));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
     EXPECT_EQ(page->edChartStart_X->text(), "0");
@@ -452,8 +460,8 @@ TEST_F(ScopeContourPage, TrimmedFilesGiveTheKnownErrorInTheSavedTable)
         return n;
     };
     EXPECT_EQ(contour_pixels(), 0);
-    page->edXY_Contour_Enlarge_R->setText("99.5");
-    page->btDrawContour->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edXY_Contour_Enlarge_R, "99.5"));
+    ASSERT_NO_FATAL_FAILURE(draw(page));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(cw->Is_Contour_Ready());
     EXPECT_GT(contour_pixels(), 100);
@@ -483,7 +491,7 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     {
         testsupport::Scripted_Prompt script;
         script.expect_message(QMessageBox::No);
-        page->btDrawContour->click();
+        ASSERT_NO_FATAL_FAILURE(draw(page));
         EXPECT_TRUE(script.all_answered());
         ASSERT_FALSE(script.seen.empty());
         EXPECT_EQ(script.seen[0].text, "Trim Data?");
@@ -496,7 +504,7 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     ui.messages.clear();
     dev.Get_Comm()->Set_Scope_Run(1);
     const int32_t held = cw->XYChart1.pCH_X ? cw->XYChart1.pCH_X->DataQue->nCount.load() : -1;
-    page->btnOpenContourFile->click();
+    ASSERT_NO_FATAL_FAILURE(in_step(page->CategoryPanel_Step1, page->btnOpenContourFile));
     dev.Get_Comm()->Set_Scope_Run(0);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "The scope is running: stop it before loading the files!");
@@ -505,8 +513,8 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
 
     // File 2 missing: its text, and the loaded state stays.
     ui.messages.clear();
-    page->edXY_Chart_Y_File->setText(QString::fromStdString((files.path() / "none.scp").string()));
-    page->btnOpenContourFile->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edXY_Chart_Y_File, QString::fromStdString((files.path() / "none.scp").string())));
+    ASSERT_NO_FATAL_FAILURE(in_step(page->CategoryPanel_Step1, page->btnOpenContourFile));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "File 2 : File not Existed ! :");
     EXPECT_TRUE(pane_has("XY Contour! :File 2 : File not Existed ! :"));
@@ -522,8 +530,8 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
                   .exit_code,
               0);
     ui.messages.clear();
-    page->edXY_Chart_Y_File->setText(QString::fromStdString(other.string()));
-    page->btnOpenContourFile->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edXY_Chart_Y_File, QString::fromStdString(other.string())));
+    ASSERT_NO_FATAL_FAILURE(in_step(page->CategoryPanel_Step1, page->btnOpenContourFile));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0],
               "File2: There are not 'Command Position' and 'Feedback Position' channels in the files!");
@@ -531,14 +539,14 @@ TEST_F(ScopeContourPage, DrawBeforeTrimAsksAndLoadFailuresAreTold)
     // Skipped instead of trimmed: the range covers file 1 whole, and the Y drive's late
     // start shows as an error other than the one off the common path.
     ui.messages.clear();
-    page->edXY_Chart_Y_File->setText(QString::fromStdString(fy));
-    page->btnOpenContourFile->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edXY_Chart_Y_File, QString::fromStdString(fy)));
+    ASSERT_NO_FATAL_FAILURE(in_step(page->CategoryPanel_Step1, page->btnOpenContourFile));
     ASSERT_TRUE(cw->Is_Matched_CH_Found());
     EXPECT_FALSE(cw->Is_Data_Trimmed());
-    page->btnSkipStep2->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->btnSkipStep2));
     EXPECT_TRUE(page->CategoryPanel_Step3->Is_Expanded());
     EXPECT_EQ(page->edContour_Draw_End->text(), QString::number((kAxisSamples - 1) * 0.1, 'g', 15));
-    page->btDrawContour->click();
+    ASSERT_NO_FATAL_FAILURE(draw(page));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_TRUE(cw->Is_Contour_Ready());
     bool off = false;
@@ -554,17 +562,17 @@ TEST_F(ScopeContourPage, TrimItemsTakeTheCursorTimeIntoOneBox)
     ASSERT_NE(page, nullptr);
     contour->popmuScopePopup();
     EXPECT_TRUE(contour->muSetStartOfF1->isVisible());
-    contour->stTime->setText(" 12.5 ");
+    contour->stTime->setText(" 12.5 ");   // the cursor time the plot shows: no person writes it
     contour->muSetStartOfF2->trigger();
     EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
     EXPECT_EQ(page->edChartStart_X->text(), "0");
     EXPECT_TRUE(page->CategoryPanel_Step2->Is_Expanded());
-    contour->stTime->setText("7");
+    contour->stTime->setText("7");   // as above
     contour->muSetStartOfF1->trigger();
     EXPECT_EQ(page->edChartStart_X->text(), "7");
     EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
 
-    contour->stTime->setText(".....");
+    contour->stTime->setText(".....");   // as above
     testsupport::Scripted_Prompt script;
     script.expect_message(QMessageBox::Ok);
     contour->muSetStartOfF1->trigger();

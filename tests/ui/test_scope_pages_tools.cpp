@@ -43,6 +43,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 
@@ -87,7 +88,7 @@ QString cell(const QTableWidget* g, int r, int c) { return g->item(r, c) ? g->it
 void set_cell(QTableWidget* g, int r, int c, const QString& t)
 {
     if (!g->item(r, c)) g->setItem(r, c, new QTableWidgetItem);
-    g->item(r, c)->setText(t);
+    g->item(r, c)->setText(t);   // a test mark no person writes: a redraw overwrites it
 }
 
 // ---------------------------------------------------------------- streaming window
@@ -101,7 +102,7 @@ protected:
     void open()
     {
         scope->start();
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
         sw = w->Get_Scope_Worker();
         ui.messages.clear();
     }
@@ -117,10 +118,10 @@ protected:
     // A capture run on the drive and stopped, with the page's gap settings.
     void capture()
     {
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 400));
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     }
     // A redraw refills the fine-tune grid from the channels: a mark left in a cell tells
@@ -144,18 +145,18 @@ TEST_F(ScopePagesTools, TheFineTunePageIsReadIntoTheWorkerBeforeAZoom)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_FineTune_F* ft = w->FineTune_Page();
-    w->PageControl2->setCurrentWidget(w->tbFineTune);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbFineTune));
     DRAW_FINE_TUNE_PROPERTY& rec = sw->FineTune;
-    ft->edShiftOffset->setText(" 35 ");
-    ft->edZoomMultiple->setText("150");
+    ASSERT_TRUE(ui_test::type_in_view(ft->edShiftOffset, " 35 "));
+    ASSERT_TRUE(ui_test::type_in_view(ft->edZoomMultiple, "150"));
     ASSERT_TRUE(ft->UI_Get_Fine_Tune_Settings());
     EXPECT_FALSE(rec.bEnable);
     EXPECT_EQ(rec.nMoveOffset, 35);
     EXPECT_EQ(rec.nZoomMultiple, 120);
 
-    ft->cbFineTune->click();
-    ft->ckByTime->click();
-    ft->chklistFineTune->item(2)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(ui_test::click_in_view(ft->cbFineTune));
+    ASSERT_TRUE(ui_test::click_in_view(ft->ckByTime));
+    ASSERT_TRUE(as_user::tick_entry(ft->chklistFineTune, ft->chklistFineTune->model()->index(2, 0)));
     ASSERT_TRUE(ft->UI_Get_Fine_Tune_Settings());
     EXPECT_TRUE(rec.bEnable);
     EXPECT_EQ(rec.nZoomMultiple, 150);
@@ -165,7 +166,7 @@ TEST_F(ScopePagesTools, TheFineTunePageIsReadIntoTheWorkerBeforeAZoom)
     for (size_t i = 0; i < rec.CH_Props.size(); ++i) EXPECT_EQ(rec.CH_Props[i].bSelected, i == 2) << i;
 
     // "abc": 200 for the shift step, a refused read-back for the zoom (shown, no zoom).
-    ft->edShiftOffset->setText("abc");
+    ASSERT_TRUE(ui_test::type_in_view(ft->edShiftOffset, "abc"));
     EXPECT_EQ(ft->UI_Get_Shift_Offset(), 200);
     EXPECT_THROW(ft->UI_Get_Fine_Tune_Settings(), std::exception);
     // The zoom action reads the page first: a box that holds no integer (an integer beyond
@@ -178,15 +179,15 @@ TEST_F(ScopePagesTools, TheFineTunePageIsReadIntoTheWorkerBeforeAZoom)
                    {"4294967296", "Zoom In Error!\n'4294967296' is not a valid integer value"}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.text);
-        ft->edShiftOffset->setText(r.text);
+        ASSERT_TRUE(ui_test::type_in_view(ft->edShiftOffset, r.text));
         ui.messages.clear();
-        w->ZoomInExecute();
+        ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbZoomIn));
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0], r.shown);
     }
     // A channel list shorter than the worker's channels is an index error.
     delete ft->chklistFineTune->takeItem(ft->chklistFineTune->count() - 1);
-    ft->edShiftOffset->setText("10");
+    ASSERT_TRUE(ui_test::type_in_view(ft->edShiftOffset, "10"));
     EXPECT_THROW(ft->UI_Get_Fine_Tune_Settings(), std::exception);
 }
 
@@ -196,23 +197,23 @@ TEST_F(ScopePagesTools, MatchTimeGivesEveryChannelTheBaseChannelsWindow)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_FineTune_F* ft = w->FineTune_Page();
-    w->PageControl2->setCurrentWidget(w->tbFineTune);
-    ft->cbFineTune->click();
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbFineTune));
+    ASSERT_TRUE(ui_test::click_in_view(ft->cbFineTune));
     fill(5000);
     for (int i = 0; i < sw->Get_CH_Count(); ++i) {
         sw->Get_CH(i)->start = 10 * i;
         sw->Get_CH(i)->end = 1000 + i;
     }
-    ft->btTimeTune->click();
+    ASSERT_TRUE(ui_test::click_in_view(ft->btTimeTune));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Please select one Channel to be a base!");
     EXPECT_EQ(sw->Get_CH(0)->start, 0);
 
-    ft->chklistFineTune->item(5)->setCheckState(Qt::Checked);
-    ft->chklistFineTune->item(3)->setCheckState(Qt::Checked);
+    ASSERT_TRUE(as_user::tick_entry(ft->chklistFineTune, ft->chklistFineTune->model()->index(5, 0)));
+    ASSERT_TRUE(as_user::tick_entry(ft->chklistFineTune, ft->chklistFineTune->model()->index(3, 0)));
     const uint32_t records = sw->nViewRecNext;
     mark_grid();
-    ft->btTimeTune->click();
+    ASSERT_TRUE(ui_test::click_in_view(ft->btTimeTune));
     EXPECT_EQ(ui.messages.size(), 1u);
     for (int i = 0; i < sw->Get_CH_Count(); ++i) {
         EXPECT_EQ(sw->Get_CH(i)->start, 30) << i;
@@ -229,7 +230,7 @@ TEST_F(ScopePagesTools, TheRangeGridSetsTheChannelsInOrderUntilARefusedRow)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_FineTune_F* ft = w->FineTune_Page();
-    w->PageControl2->setCurrentWidget(w->tbFineTune);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbFineTune));
     QTableWidget* g = ft->strgFineTune;
     fill(5000);
     struct Case {
@@ -267,7 +268,7 @@ TEST_F(ScopePagesTools, TheRangeGridSetsTheChannelsInOrderUntilARefusedRow)
             set_cell(g, r, 4, "-40");
         }
         set_cell(g, 2, 1, c.start);
-        ft->btnAssignRange1->click();
+        ASSERT_TRUE(ui_test::click_in_view(ft->btnAssignRange1));
         // CH1 is always taken.
         EXPECT_EQ(sw->Get_CH(0)->start, 20);
         EXPECT_EQ(sw->Get_CH(0)->end, 3000);
@@ -299,9 +300,9 @@ TEST_F(ScopePagesTools, PatchPointsAreListedOnlyAfterALostPacket)
     scope->faults[20] = sim::Stream_Fault::Skip;
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_Interpolation_F* gap = w->Interpolation_Page();
-    w->PageControl2->setCurrentWidget(w->tsRep);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsRep));
     mark_grid();
-    gap->rgRepDrawWay->Item(2)->click();
+    ASSERT_TRUE(ui_test::click_in_view(gap->rgRepDrawWay->Item(2)));
     EXPECT_EQ(sw->GapDrawOpt.nGapDrawWay, 2);
     EXPECT_TRUE(redrawn());
 
@@ -309,7 +310,7 @@ TEST_F(ScopePagesTools, PatchPointsAreListedOnlyAfterALostPacket)
     ASSERT_EQ(w->Lost_Size(), 1);
     // Channel 2 hidden: its points are not listed.
     sw->Get_CH(1)->Show = false;
-    gap->bbFindRepPoint->click();
+    ASSERT_TRUE(ui_test::click_in_view(gap->bbFindRepPoint));
     const QStringList lines = gap->Memo3->toPlainText().split('\n', Qt::SkipEmptyParts);
     std::vector<std::string> want;
     for (int c = 0; c < 4; ++c) {
@@ -339,7 +340,7 @@ TEST_F(ScopePagesTools, PatchPointsAreListedOnlyAfterALostPacket)
     gap->Memo3->clear();
     ASSERT_NO_FATAL_FAILURE(capture());
     ASSERT_EQ(w->Lost_Size(), 0);
-    gap->bbFindRepPoint->click();
+    ASSERT_TRUE(ui_test::click_in_view(gap->bbFindRepPoint));
     EXPECT_TRUE(gap->Memo3->toPlainText().isEmpty());
 }
 
@@ -372,17 +373,17 @@ TEST_F(ScopePagesTools, ForwardDifferencesReplaceTheSamplesInSampleOrder)
     ASSERT_NO_FATAL_FAILURE(load(3, 4, {1, 4, 9}));
     // While a capture runs the receive thread owns the queues.
     dev.Get_Comm()->Set_Scope_Run(1);
-    gap->bbMinusPoint->click();
+    gap->bbMinusPoint->click();   // the page keeps the button hidden; no key shows it
     EXPECT_EQ(held(0), (std::vector<double>{1, 4, 9}));
     dev.Get_Comm()->Set_Scope_Run(0);
-    gap->bbMinusPoint->click();
+    gap->bbMinusPoint->click();   // hidden, as above
     EXPECT_EQ(held(0), (std::vector<double>{3, 5, 5}));
     EXPECT_EQ(held(1), (std::vector<double>{3, 5, 5}));
     EXPECT_EQ(held(2), (std::vector<double>{7}));
     EXPECT_EQ(held(3), (std::vector<double>{1, 4, 9}));
     // The view walk of "Show Val" reads within the held samples, whatever the view says.
     sw->Get_CH(0)->end = 1 << 20;
-    gap->bbShowPoints->click();
+    gap->bbShowPoints->click();   // the page keeps the button hidden; no key shows it
     EXPECT_EQ(held(0), (std::vector<double>{3, 5, 5}));
 }
 
@@ -393,14 +394,16 @@ TEST_F(ScopePagesTools, TheStopPagesTestAidsReachTheDecoderAndTheScopeType)
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_StopCondition_F* st = w->StopCondition_Page();
     EXPECT_EQ(sw->pDecoder->nDropPktNum.load(), 0);
-    st->btnLostPack->click();
+    // The aids' sheet shows after the engineering key Alt+D.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(ui_test::click_in_view(st->btnLostPack));
     EXPECT_EQ(sw->pDecoder->nDropPktNum.load(), 1);
     const struct {
         int item;
         int16_t type;
     } cases[] = {{1, 552}, {0, 551}, {1, 552}};
     for (const auto& c : cases) {
-        st->rgbB3B->Item(c.item)->click();
+        st->rgbB3B->Item(c.item)->click();   // the page keeps the box hidden; no key shows it
         EXPECT_EQ(sw->ScpType, c.type) << c.item;
     }
 }
@@ -410,14 +413,14 @@ TEST_F(ScopePagesTools, TheStopPagesTestAidsReachTheDecoderAndTheScopeType)
 TEST_F(ScopePagesTools, TheMapPageListsTheWindowsMap)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->actDataInfExecute();   // a developer command: the engineering key Ctrl+Alt+T
-    w->PageControl2->setCurrentWidget(w->tabMap);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier));   // the engineering key
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabMap));
     TScope_Page_MapAdr_F* page = w->MapAdr_Page();
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->parentWidget(), w->Panel7);
     CSCP_ADDR_MAP& map = w->Get_Addr_Map();
     map.bMapLoaded = false;
-    page->Button14->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Button14));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Not exist the MAP!");
 
@@ -430,10 +433,10 @@ TEST_F(ScopePagesTools, TheMapPageListsTheWindowsMap)
     map.pAddrList->Add("0000A010", "_speed");
     map.bMapLoaded = true;
     // Another tab and back: the page is bound again, not made again.
-    w->PageControl2->setCurrentWidget(w->tbProper);
-    w->BitBtn1->click();
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbProper));
+    ASSERT_TRUE(ui_test::click_in_view(w->BitBtn1));
     EXPECT_EQ(w->MapAdr_Page(), page);
-    page->Button14->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Button14));
     EXPECT_EQ(ui.messages.size(), 1u);
     auto rows = [](const QTableWidget* g) {
         std::vector<std::string> out;
@@ -455,8 +458,8 @@ TEST_F(ScopePagesTools, TheMapPageListsTheWindowsMap)
 TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->actDebugFuncExecute();   // a developer command: the engineering key Alt+D
-    w->PageControl2->setCurrentWidget(w->tabDebug);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));   // the engineering key
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabDebug));
     TScope_Page_Debug_F* page = w->Debug_Page();
     ASSERT_NE(page, nullptr);
     testsupport::Temp_Dir dir;
@@ -467,7 +470,7 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
         testsupport::Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString((dir.path() / "cfg.csv").string()));
         ui.pane.clear();
-        page->Button9->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->Button9));
         EXPECT_TRUE(script.all_answered());
     }
     const auto pane = ui.pane_lines();
@@ -480,7 +483,7 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
     ASSERT_TRUE(sw->Add_VCH(sw->Get_CH(0)));
     ASSERT_TRUE(w->UI_Show_VCH_Frame_List());
     ASSERT_FALSE(w->VCH_Frames().empty());
-    page->Button12->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Button12));
     EXPECT_EQ(sw->Get_VCH_Count(), 0u);
     EXPECT_TRUE(w->VCH_Frames().empty());
 
@@ -513,7 +516,7 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
         ui.messages.clear();
         testsupport::Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(c.file.string()));
-        c.button->click();
+        ASSERT_TRUE(ui_test::click_in_view(c.button));
         EXPECT_TRUE(script.all_answered());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0], c.shown);
@@ -534,7 +537,7 @@ TEST_F(ScopePagesTools, TheDebugPageDumpsClearsAndListsScopeFiles)
     ui.messages.clear();
     testsupport::Scripted_Prompt script;
     script.expect_open_file(QString());
-    page->Button1->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     EXPECT_TRUE(ui.messages.empty());
 }
 
@@ -547,7 +550,7 @@ TEST_F(ScopePagesTools, TheXYButtonOpensTheChartPageAndTheChartFilesDialog)
     TParaM_Form_F* saved = ParaM_Form_F;
     ParaM_Form_F = nullptr;
     ui.pane.clear();
-    w->tbXY_Chart->trigger();
+    w->tbXY_Chart->trigger();   // the normal layout hides the button; no key shows it
     EXPECT_NE(w->XYchart_Page(), nullptr);
     EXPECT_FALSE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsXYChart)));
     const auto pane = ui.pane_lines();
@@ -563,7 +566,7 @@ TEST_F(ScopePagesTools, TheXYButtonOpensTheChartPageAndTheChartFilesDialog)
             shown = form.pcType->currentWidget() == form.tsXY_Chart_File;
             form.Button13->click();
         });
-        w->tbXY_Chart->trigger();
+        w->tbXY_Chart->trigger();   // hidden, as above
         EXPECT_TRUE(script.all_answered());
     }
     ParaM_Form_F = saved;
@@ -581,15 +584,21 @@ protected:
     // it; the timer box stays as the form gives it (ticked).
     void open()
     {
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
         page = w->SP_Funt_Page();
         ASSERT_NE(page, nullptr);
-        w->PageControl2->setCurrentWidget(w->tabSPFunt);
-        page->cbxLowScp->click();
-        page->edLowScp_T->setText("2");
+        // The engineering key Alt+D shows the "SP Funct" tab.
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabSPFunt));
+        ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
+        sheet_after_tick = w->PageControl2->currentWidget();
+        // The person goes back to the page for the time unit.
+        ASSERT_TRUE(ui_test::type_in_view(page->edLowScp_T, "2"));
         ui.messages.clear();
         ui.pane.clear();
     }
+    // The side panel's page right after the tick.
+    QWidget* sheet_after_tick = nullptr;
     // The rate box sits in the tool row beside the tool bar.
     bool rate_box_shown() const { return !w->cmbSampleRate->isHidden(); }
     std::vector<std::string> loss_lines()
@@ -619,6 +628,8 @@ TEST_F(ScopeLowRateTimer, TheTimerPollsTheDriveIntoTheQueuesAndNotifiesTheWindow
     Low_Scope_Timer_State.nPrevLabel = 253;
     Low_Scope_Timer_State.nSampleCount = 0;
     const int64_t received = Low_Scope_Timer_State.nRecvCount;
+    // The channels' flags below are set between the run's start and its first poll, which
+    // no person can do: the run is started from code, with no event between.
     w->bbRun->click();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
@@ -638,7 +649,7 @@ TEST_F(ScopeLowRateTimer, TheTimerPollsTheDriveIntoTheQueuesAndNotifiesTheWindow
     ASSERT_GT(threshold, 0);
     ASSERT_TRUE(loop_until([&] { return frames_sent() >= 6 && 8 * frames_sent() > 2 * threshold; }));
     EXPECT_EQ(w->State_Color(), 0x00FF00u);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_FALSE(page->Timer_LOW_SCP->Enabled());
 
@@ -675,10 +686,10 @@ TEST_F(ScopeLowRateTimer, ASkippedLabelIsReportedOnceAndARefusedPollInTheStatusB
     source.plan(1, sim::Low_Scope_Source::Fault::Skip_Label);
     source.plan(2, sim::Low_Scope_Source::Fault::Refuse);
     Low_Scope_Timer_State.nPrevLabel = 253;
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(loop_until([&] { return frames_sent() >= 5; }));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     const auto lost = loss_lines();
     ASSERT_EQ(lost.size(), 1u);
@@ -697,10 +708,10 @@ TEST_F(ScopeLowRateTimer, TheLowRateBoxSwitchesTheLayoutOnlyOnALinkThatAdmitsIt)
     ASSERT_NO_FATAL_FAILURE(open());
     EXPECT_TRUE(page->cbxLowScp->isChecked());
     EXPECT_FALSE(page->gbxLowScp->isHidden());
-    EXPECT_EQ(w->PageControl2->currentWidget(), w->tbProper);
+    EXPECT_EQ(sheet_after_tick, w->tbProper);
     EXPECT_FALSE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
     EXPECT_FALSE(rate_box_shown());
-    page->cbxLowScp->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
     EXPECT_TRUE(page->gbxLowScp->isHidden());
     EXPECT_TRUE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
     EXPECT_TRUE(rate_box_shown());
@@ -710,13 +721,11 @@ TEST_F(ScopeLowRateTimer, TheLowRateBoxSwitchesTheLayoutOnlyOnALinkThatAdmitsIt)
 
     dev.FreeComm();
     ASSERT_NO_FATAL_FAILURE(connect(3));
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     page = w->SP_Funt_Page();
     ui.messages.clear();
-    page->cbxLowScp->click();
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
     EXPECT_FALSE(page->cbxLowScp->isChecked());
     EXPECT_TRUE(page->gbxLowScp->isHidden());
     ASSERT_EQ(ui.messages.size(), 1u);

@@ -37,6 +37,8 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
@@ -129,12 +131,8 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         scope->start();
-        // Opened as the project tree's scope node opens it.
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        // Opened as the project tree's scope node opens it, and shown.
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
         dir = platform::AppPaths::user_dir() / "out";
         fs::create_directories(dir);
     }
@@ -163,10 +161,10 @@ protected:
     // A capture from the drive (a safety net of some seconds, never a measured time).
     void capture_from_drive()
     {
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         ASSERT_TRUE(ui_test::until([&] { return w->Got_Data_Size() >= 300; }));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_TRUE(worker()->Get_CH(0)->Is_Data_Exist());
         ui.messages.clear();
@@ -222,6 +220,22 @@ protected:
         app_ini.WriteInteger("ScopePVel", "ScopeSaveOption", option);
     }
     QAction* menu_item(const char* name) const { return w->findChild<QAction*>(name); }
+    // The window's controls as a person works them: Run/Stop, a tool bar button, an item of
+    // the plot's menu, the title field of the properties.
+    void run_stop() { ASSERT_TRUE(as_user::click(w->bbRun)); }
+    void tool(QAction* a) { ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, a)); }
+    void plot_menu(const char* name)
+    {
+        ASSERT_NE(menu_item(name), nullptr) << name;
+        ASSERT_TRUE(as_user::context_menu(w->imgScope, w->imgScope->rect().center(), as_user::plain(menu_item(name)->text())));
+    }
+    // The title field sits on a properties sheet that the engineering key Alt+D shows.
+    void type_title(const QString& text)
+    {
+        if (!w->PageControl1->isTabVisible(w->PageControl1->indexOf(w->tabProp2)))
+            ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        ASSERT_TRUE(ui_test::type_in_view(w->edTitle, text));
+    }
 
     ui_test::Temp_Program_Folders folders;
     platform::IniFile app_ini{platform::AppPaths::user_dir() / "APP.ini"};
@@ -243,13 +257,13 @@ protected:
 TEST_F(ScopeSavePrint, TheFirstSaveAsksThePreferenceAndEachExtensionWritesItsKind)
 {
     fill({{1, 2, 3, 4, 5, 6}, {10, 20, 30, 40, 50, 60}}, 0, 100);
-    w->tbShowALLClick();
-    w->edTitle->setText("bench A");
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbShowALL));
+    ASSERT_NO_FATAL_FAILURE(type_title("bench A"));
 
     // No preference stored: the page comes; scope only, do not ask again.
     expect_save_page(true, true);
     prompt.expect_save_file(QString::fromStdString((dir / "first").string()));
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     EXPECT_FALSE(w->cbScopeSaveOptionFlag->isChecked());
     // The name typed without extension takes the dialog's "scp".
@@ -267,7 +281,7 @@ TEST_F(ScopeSavePrint, TheFirstSaveAsksThePreferenceAndEachExtensionWritesItsKin
         ui.messages.clear();
         const fs::path file = dir / r.name;
         prompt.expect_save_file(QString::fromStdString(file.string()));
-        w->tbSave->trigger();
+        ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
         EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"})) << r.name;
         const std::string bytes = testsupport::read_bytes(file);
         ASSERT_GE(bytes.size(), 4u) << r.name;
@@ -309,7 +323,7 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
         set_preferences(0, r.scope_only ? 1 : 0);
         prompt.seen.clear();
         prompt.expect_save_file("");
-        w->tbSave->trigger();
+        ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
         ASSERT_EQ(prompt.seen.size(), 1u);
         EXPECT_EQ(prompt.seen[0].dir.toStdString(), r.offered);
     }
@@ -320,7 +334,7 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
     click(page->cbxAutoScpName);
     ASSERT_TRUE(page->cbxAutoScpName->isChecked());
     prompt.expect_save_file(QString::fromStdString((dir / auto_name).string()));
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     EXPECT_TRUE(fs::exists(dir / (auto_name + ".scp")));
 
@@ -329,7 +343,7 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
     ui.messages.clear();
     QString main, detail;
     prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_EQ(main, "Failed to save the scope file!");
     EXPECT_EQ(detail, "Get the scope spec type name failed!");
     EXPECT_TRUE(ui.messages.empty());
@@ -343,19 +357,19 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
     testsupport::write_bytes(file, "old");
     // The page cancelled: nothing, and the tick shows the stored preference.
     set_preferences(1, 1);
-    w->cbScopeSaveOptionFlag->setChecked(false);
+    w->cbScopeSaveOptionFlag->setChecked(false);   // unlike the stored preference: a click would store it
     prompt.expect_dialog("ParaM_Form_F", [](QDialog& d) {
         click(static_cast<TParaM_Form_F&>(d).btnSaveScpOptionCancel);
     });
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_TRUE(w->cbScopeSaveOptionFlag->isChecked());
     // The file dialog cancelled, then No to the overwrite question.
     set_preferences(0, 1);
     prompt.expect_save_file("");
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     prompt.expect_save_file(QString::fromStdString(file.string()));
     prompt.expect_message(QMessageBox::No);
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_EQ(testsupport::read_bytes(file), "old");
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_FALSE(w->cbScopeSaveOptionFlag->isChecked());
@@ -366,7 +380,7 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
     prompt.expect_message(QMessageBox::Yes);
     {
         testsupport::File_Size_Limit limit(2048);
-        w->tbSave->trigger();
+        ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     }
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Save as SCP FV2001 failed!"}));
     EXPECT_EQ(testsupport::read_bytes(file), "old");
@@ -374,10 +388,10 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
 
     // While a capture streams the button does nothing (no prompt at all).
     capture_from_drive();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
-    w->tbSave->trigger();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_EQ(testsupport::read_bytes(file), "old");
 }
 
@@ -394,7 +408,7 @@ TEST_F(ScopeSavePrint, TheCombinedSaveReadsTheDriveBehindTheWaitWindowAndPacksBo
     expect_save_page(false, false);
     prompt.expect_save_file(QString::fromStdString((dir / "both").string()));
     expect_wait_window();
-    w->tbSave->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     ASSERT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     EXPECT_TRUE(prompt.all_answered());
 
@@ -488,7 +502,7 @@ TEST_F(ScopeSavePrint, TheTableOfTheSamplesOnScreenIsReadBackByPython)
     worker()->Get_CH(1)->Scaler = 0.5;
     const fs::path file = dir / "view.txt";
     prompt.expect_save_file(QString::fromStdString((dir / "view").string()));
-    menu_item("acSaveDataOnlyNow")->trigger();
+    ASSERT_NO_FATAL_FAILURE(plot_menu("acSaveDataOnlyNow"));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     const std::string check = R"(
 import sys
@@ -525,14 +539,14 @@ print('ok')
     prompt.expect_message(QMessageBox::Yes);
     {
         testsupport::File_Size_Limit limit(4096);
-        menu_item("acSaveDataOnlyNow")->trigger();
+        ASSERT_NO_FATAL_FAILURE(plot_menu("acSaveDataOnlyNow"));
     }
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Writing SCP Code Error !"}));
     EXPECT_EQ(testsupport::read_bytes(file), before);
     fill(std::vector<std::vector<double>>(2), 0, 1);
     ui.messages.clear();
     prompt.expect_save_file(QString::fromStdString((dir / "none.txt").string()));
-    menu_item("acSaveDataOnlyNow")->trigger();
+    ASSERT_NO_FATAL_FAILURE(plot_menu("acSaveDataOnlyNow"));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"No data CH !"}));
     EXPECT_FALSE(fs::exists(dir / "none.txt"));
 }
@@ -540,10 +554,10 @@ print('ok')
 TEST_F(ScopeSavePrint, TheWholeCaptureAsTextOrWorkbookAndTheBitmapOfThePlot)
 {
     fill({{5, 6, 7, 8}, {1, 2, 3, 4}}, 0, 10);
-    w->tbShowALLClick();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbShowALL));
     // Whole-capture text, then the spreadsheet under the names the last save left.
     prompt.expect_save_file(QString::fromStdString((dir / "all.txt").string()));
-    menu_item("mpDataTxt")->trigger();
+    ASSERT_NO_FATAL_FAILURE(plot_menu("mpDataTxt"));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     const std::string text = testsupport::read_bytes(dir / "all.txt");
     EXPECT_NE(text.find(std::string(32, ' ') + "CH1" + std::string(32, ' ') + "CH2\r\n"), std::string::npos);
@@ -577,13 +591,13 @@ TEST_F(ScopeSavePrint, TheWholeCaptureAsTextOrWorkbookAndTheBitmapOfThePlot)
     testsupport::write_bytes(bmp, "old");
     prompt.expect_save_file(QString::fromStdString(bmp.string()));
     prompt.expect_message(QMessageBox::No);
-    menu_item("pmSaveBMP")->trigger();
+    ASSERT_NO_FATAL_FAILURE(plot_menu("pmSaveBMP"));
     EXPECT_EQ(testsupport::read_bytes(bmp), "old");
     EXPECT_EQ(prompt.seen.back().title, "Write BMP file");
     EXPECT_EQ(prompt.seen.back().text, "File Existed,Overwrite it ?");
     prompt.expect_save_file(QString::fromStdString(bmp.string()));
     prompt.expect_message(QMessageBox::Yes);
-    menu_item("pmSaveBMP")->trigger();
+    ASSERT_NO_FATAL_FAILURE(plot_menu("pmSaveBMP"));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     const std::string reader = R"(
 import hashlib, struct, sys
@@ -616,13 +630,13 @@ print(w, abs(h), hashlib.sha256(out).hexdigest())
 TEST_F(ScopeSavePrint, ExportsDoNothingWhileTheCaptureStreams)
 {
     capture_from_drive();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     // No prompt is expected: any would fail the test.
-    for (const char* item : {"mpDataTxt", "acSaveDataOnlyNow"}) menu_item(item)->trigger();
+    for (const char* item : {"mpDataTxt", "acSaveDataOnlyNow"}) ASSERT_NO_FATAL_FAILURE(plot_menu(item));
     w->SaveasExcel1Click();   // a developer command: the menu keeps this item hidden
-    w->tbPrinter->trigger();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_TRUE(fs::is_empty(dir));
 }
@@ -666,7 +680,7 @@ TEST_F(ScopeSavePrint, ThePrintedPageFollowsThePrintersUnits)
     wk->Get_CH(1)->asFormat = "%0.3f";
     wk->Get_CH(2)->asFormat = "";
     wk->Get_CH(3)->asFormat = "%s%n";
-    w->edTitle->setText("PageTitle");
+    ASSERT_NO_FATAL_FAILURE(type_title("PageTitle"));
     const fs::path pdf = dir / "page.pdf";
     prompt.expect_print([&](QPrinter& p) {
         p.setOutputFormat(QPrinter::PdfFormat);
@@ -674,7 +688,7 @@ TEST_F(ScopeSavePrint, ThePrintedPageFollowsThePrintersUnits)
         p.setPageSize(QPageSize(QPageSize::A4));
         return true;
     });
-    w->tbPrinter->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
     ASSERT_TRUE(fs::exists(pdf)) << (ui.messages.empty() ? "" : ui.messages.front());
     EXPECT_EQ(prompt.seen.back().name, "to_file");
     // The three time lines follow the print.
@@ -774,15 +788,15 @@ TEST_F(ScopeSavePrint, ThePrintedPageFollowsThePrintersUnits)
 TEST_F(ScopeSavePrint, ClearEmptiesTheViewAndIsRefusedWhileTheCaptureStreams)
 {
     capture_from_drive();
-    w->edTitle->setText("kept");
+    ASSERT_NO_FATAL_FAILURE(type_title("kept"));
     const QString caption = w->windowTitle();
     for (int i = 0; i < worker()->Get_CH_Count(); ++i) {
         worker()->Get_CH(i)->Max = 5;
         worker()->Get_CH(i)->min = -5;
     }
-    w->cbKeepSameSize->setChecked(true);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbKeepSameSize));
     // The tool button clears Max and min too, whatever the tick says.
-    w->tbClear->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbClear));
     for (int i = 0; i < worker()->Get_CH_Count(); ++i) {
         const CSCP_CHITEM_II* ch = worker()->Get_CH(i);
         EXPECT_FALSE(ch->Is_Data_Exist()) << i;
@@ -792,12 +806,12 @@ TEST_F(ScopeSavePrint, ClearEmptiesTheViewAndIsRefusedWhileTheCaptureStreams)
     EXPECT_EQ(w->windowTitle(), caption);
     EXPECT_EQ(w->edTitle->text(), "kept");
 
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     QString main, detail;
     prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-    w->tbClear->trigger();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbClear));
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_EQ(main, "Clear Scope failed!:");
     EXPECT_EQ(detail, "Scope is running!");
 }
@@ -810,7 +824,7 @@ TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSm
     worker()->dtPC_TimeBase = 0;
     prompt.expect_print([](QPrinter&) { return false; });
     ui.pane.clear();
-    w->tbPrinter->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
     ASSERT_EQ(ui.pane.size(), 3u);
     const auto after_stamp = [&](size_t i) { return ui.pane[i].substr(ui.pane[i].find("]:") + 2); };
     EXPECT_EQ(after_stamp(0).rfind("start time :2026/3/4 10:20:30.400 (46085.430907", 0), 0u) << ui.pane[0];
@@ -822,7 +836,7 @@ TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSm
         p.setOutputFileName(QString::fromStdString((dir / "no" / "such" / "x.pdf").string()));
         return true;
     });
-    w->tbPrinter->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Printer Error!"}));
     ui.messages.clear();
 
@@ -841,7 +855,7 @@ TEST_F(ScopeSavePrint, ACancelledPrintStillWritesTheTimeLinesAndAHugeViewStaysSm
         p.setOutputFileName(QString::fromStdString(pdf.string()));
         return true;
     });
-    w->tbPrinter->trigger();
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
     ASSERT_TRUE(fs::exists(pdf));
     EXPECT_LT(fs::file_size(pdf), 1024u * 1024u) << fs::file_size(pdf);
     EXPECT_TRUE(ui.messages.empty());

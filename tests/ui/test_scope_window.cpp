@@ -46,7 +46,7 @@ TEST_F(ScopeWindow, TheTreeNodesOpenOneWindowEachWithItsFramesAndRates)
     pick(w->cmbSampleRate, 1);
     EXPECT_FALSE(w->PageControl2->isTabVisible(ch58));
     // CH4 is the high half of CH2 once CH2 records 32 bits.
-    frame(1)->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(frame(1)->cbxCH_32Bit));
     EXPECT_TRUE(frame(3)->Is_32Bit_Checked());
     EXPECT_FALSE(frame(3)->cmbMonType->isEnabled());
     pick(w->cmbSampleRate, 0);
@@ -73,10 +73,9 @@ TEST_F(ScopeWindow, ChannelSettingsAreStoredAtCloseAndShownAtTheNextOpen)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     // CH2: a parameter channel P1.044; CH3: the second Normal item.
-    frame(1)->cmbMonType->setCurrentIndex(3);
-    emit frame(1)->cmbMonType->activated(3);
-    frame(1)->cmbPara_GID->setEditText("1");
-    frame(1)->cmbPara_PID->setEditText("44");
+    ASSERT_NO_FATAL_FAILURE(pick(frame(1)->cmbMonType, 3));
+    ASSERT_TRUE(ui_test::type_in_view(frame(1)->cmbPara_GID, "1"));
+    ASSERT_TRUE(ui_test::type_in_view(frame(1)->cmbPara_PID, "44"));
     pick(frame(2)->cmbMonItem, 1);
     // The hand-over writes the frames' choices into the items, as before a run.
     ASSERT_TRUE(w->UISettingToScpInf()) << ErrMsg::Last_Msg_Text.get_own();
@@ -124,7 +123,7 @@ TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive
     ASSERT_NO_FATAL_FAILURE(open());
     pick(frame(0)->cmbMonItem, 1);
     const int32_t color = frame(0)->Get_CH()->nColor;
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     EXPECT_EQ(w->bbRun->text(), "Stop");
 
@@ -148,7 +147,7 @@ TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive
 
     // Stop: P3.008 = 0, "Run", teal, and the whole capture drawn.
     drive.clear_log();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(w->bbRun->text(), "Run");
     EXPECT_EQ(w->State_Color(), TEAL);
@@ -250,10 +249,10 @@ TEST_F(ScopeWindow, ALinearMotorDriveKeepsItsListsFromRunToRun)
     const std::string refill = "The CH Normal item list of Motor type is not matched!";
     for (int run = 0; run < 2; ++run) {
         SCOPED_TRACE(run);
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         ASSERT_TRUE(wait_samples(1));
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
         const auto pane = ui.pane_lines();
         EXPECT_TRUE(std::none_of(pane.begin(), pane.end(),
@@ -266,7 +265,7 @@ TEST_F(ScopeWindow, ALinearMotorDriveKeepsItsListsFromRunToRun)
 TEST_F(ScopeWindow, TheLinksNoticesChangeTheStateAndLateNoticesAreDropped)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(1));
     // Lost packets add up whichever sender counts them.
@@ -327,7 +326,7 @@ TEST_F(ScopeWindow, RepliesCountInTheTitleWhileIdleAndAnEmptyNoticeCountsOnlyAPa
     EXPECT_EQ(w->Got_Pack_Size(), packs);
 
     // The drive's stream pauses after the first data, so only this test's notices arrive.
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(1));
     *sending = false;
@@ -344,7 +343,7 @@ TEST_F(ScopeWindow, RepliesCountInTheTitleWhileIdleAndAnEmptyNoticeCountsOnlyAPa
     EXPECT_EQ(w->Got_Pack_Size(), packs_run + 1);
     EXPECT_EQ(w->Got_Data_Size(), got);
     EXPECT_TRUE(w->panWarn->isVisibleTo(w));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
@@ -359,19 +358,21 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
     const std::vector<Case> cases = {
         {"a group beyond 255",
          [&] {
-             frame(0)->cmbMonType->setCurrentIndex(3);
-             emit frame(0)->cmbMonType->activated(3);
-             frame(0)->cmbPara_GID->setEditText("300");
-             frame(0)->cmbPara_PID->setEditText("1");
+             ASSERT_NO_FATAL_FAILURE(pick(frame(0)->cmbMonType, 3));
+             ASSERT_TRUE(ui_test::type_in_view(frame(0)->cmbPara_GID, "300"));
+             ASSERT_TRUE(ui_test::type_in_view(frame(0)->cmbPara_PID, "1"));
          },
          "CH1:CH1 Group Num out of Index!"},
-        {"no item chosen", [&] { frame(0)->cmbMonType->setCurrentIndex(0); emit frame(0)->cmbMonType->activated(0);
-                                 frame(0)->cmbMonItem->setCurrentIndex(-1); },
+        {"no item chosen",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(pick(frame(0)->cmbMonType, 0));
+             frame(0)->cmbMonItem->setCurrentIndex(-1);   // a list a person cannot empty
+         },
          "CH1:CH1 : Select one channel item!"},
         {"a type of no known mark",
          [&] {
              frame(0)->cmbMonType->addItem("Something else");
-             frame(0)->cmbMonType->setCurrentIndex(frame(0)->cmbMonType->count() - 1);
+             ASSERT_NO_FATAL_FAILURE(pick(frame(0)->cmbMonType, frame(0)->cmbMonType->count() - 1));
          },
          "CH1:Unknown CH type!"},
     };
@@ -380,7 +381,7 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
         c.set();
         drive.clear_log();
         ui.messages.clear();
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         EXPECT_TRUE(scope_writes().empty());
         ASSERT_FALSE(ui.details.empty());
@@ -390,22 +391,29 @@ TEST_F(ScopeWindow, RunsRefusedBeforeTheDriveIsToldAnything)
 
     // The low-rate scope ticked on its page over a streaming link: refused, nothing sent.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
-    w->SP_Funt_Page()->cbxLowScp->setChecked(true);
+    ASSERT_NO_FATAL_FAILURE(engineering_key());   // shows the "SP Funct" tab
+    // A person's click on the box is refused on this link, in words; the run's own check
+    // behind it is reached only with the box ticked from code.
+    ui.messages.clear();
+    ASSERT_TRUE(ui_test::click_in_view(w->SP_Funt_Page()->cbxLowScp));
+    EXPECT_FALSE(w->SP_Funt_Page()->cbxLowScp->isChecked());
+    EXPECT_FALSE(ui.messages.empty());
+    w->SP_Funt_Page()->cbxLowScp->setChecked(true);   // past the box's own refusal, as said above
     drive.clear_log();
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_TRUE(scope_writes().empty());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_NE(ui.messages.back().find("You must uncheck the Low-Rate Scope to run Scope!"), std::string::npos)
         << ui.messages.back();
-    w->SP_Funt_Page()->cbxLowScp->setChecked(false);
+    w->SP_Funt_Page()->cbxLowScp->setChecked(false);   // ticked from code above, cleared the same way
 
     // Off-line: text 105, nothing sent.
     dev.Get_Comm()->CloseCom();
     drive.clear_log();
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "It's Off-Line now! Please Set it On-Line!");
     EXPECT_TRUE(drive.requests().empty());
@@ -426,6 +434,7 @@ TEST_F(ScopeWindow, TheSpFunctPagesForcedScopeTypeRunsInPlaceOfTheRateBox)
     TScope_Page_SP_Funt_F* sp = w->SP_Funt_Page();
     ASSERT_NE(sp, nullptr);
     ASSERT_EQ(w->cmbSampleRate->currentIndex(), 0);  // 503
+    ASSERT_NO_FATAL_FAILURE(engineering_key());       // shows the "SP Funct" tab
     const struct {
         bool forced;
         int entry;
@@ -439,44 +448,44 @@ TEST_F(ScopeWindow, TheSpFunctPagesForcedScopeTypeRunsInPlaceOfTheRateBox)
     };
     for (const auto& r : rows) {
         SCOPED_TRACE(std::to_string(r.type) + (r.forced ? " forced" : "") + (r.use25k ? " 25K" : ""));
-        sp->ckbManualScopeType->setChecked(r.forced);
-        sp->rdgManualScopeType->Set_ItemIndex(r.entry);
-        w->cbxUse25K->setChecked(r.use25k);
+        ASSERT_TRUE(ui_test::tick_in_view(sp->ckbManualScopeType, r.forced));
+        ASSERT_TRUE(ui_test::click_in_view(sp->rdgManualScopeType->Item(r.entry)));
+        ASSERT_TRUE(ui_test::tick_in_view(w->cbxUse25K, r.use25k));
         int32_t type = -1;
         ASSERT_TRUE(w->UI_Get_Scope_Type(type)) << ErrMsg::Last_Msg_Text.get_own();
         EXPECT_EQ(type, r.type);
     }
-    w->cbxUse25K->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbxUse25K, false));
     // Not forced, with no rate chosen: the box's first entry, which becomes the chosen one.
-    sp->ckbManualScopeType->setChecked(false);
-    w->cmbSampleRate->setCurrentIndex(-1);
+    ASSERT_TRUE(ui_test::tick_in_view(sp->ckbManualScopeType, false));
+    w->cmbSampleRate->setCurrentIndex(-1);   // a list a person cannot empty
     int32_t first = -1;
     ASSERT_TRUE(w->UI_Get_Scope_Type(first)) << ErrMsg::Last_Msg_Text.get_own();
     EXPECT_EQ(first, 503);
     EXPECT_EQ(w->cmbSampleRate->currentIndex(), 0);
 
     // A forced "20K" run: the drive hears 504's run command, not the rate box's 503.
-    sp->ckbManualScopeType->setChecked(true);
-    sp->rdgManualScopeType->Set_ItemIndex(3);
+    ASSERT_TRUE(ui_test::tick_in_view(sp->ckbManualScopeType, true));
+    ASSERT_TRUE(ui_test::click_in_view(sp->rdgManualScopeType->Item(3)));
     drive.clear_log();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     EXPECT_EQ(w->Get_Scope_Worker()->ScpType, 504);
     const auto started = scope_writes();
     ASSERT_FALSE(started.empty());
     EXPECT_EQ(started.back(), std::make_pair(reg_of(3, 8), int32_t(5)));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
 
     // Forced with no entry chosen: refused, nothing written.
-    sp->rdgManualScopeType->Set_ItemIndex(-1);
+    sp->rdgManualScopeType->Set_ItemIndex(-1);   // no click empties a radio group
     int32_t type = -1;
     EXPECT_FALSE(w->UI_Get_Scope_Type(type));
     EXPECT_NE(ErrMsg::Last_Msg_Text.get_own().find("No scope type is selected!"), std::string::npos);
     drive.clear_log();
     ui.messages.clear();
     ui.details.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_TRUE(scope_writes().empty());
     EXPECT_EQ(w->bbRun->text(), "Run");
@@ -484,13 +493,13 @@ TEST_F(ScopeWindow, TheSpFunctPagesForcedScopeTypeRunsInPlaceOfTheRateBox)
     for (const std::string& m : ui.messages) shown += m + "\n";
     for (const std::string& d : ui.details) shown += d + "\n";
     EXPECT_NE(shown.find("Please a correct Scope type !"), std::string::npos) << shown;
-    sp->ckbManualScopeType->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(sp->ckbManualScopeType, false));
 }
 
 TEST_F(ScopeWindow, ARunningCaptureKeepsTheWindowOpenAndAFreedWindowLeavesTheLinkClean)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ui.messages.clear();
     EXPECT_FALSE(w->close());

@@ -15,13 +15,13 @@ TEST_F(ScopeWindow, AMetStopConditionStopsTheCaptureOnTheDrive)
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_StopCondition_F* page = w->StopCondition_Page();
     ASSERT_NE(page, nullptr);
-    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
-    page->cbEnableStopMode->click();
-    page->cbCH_List->setCurrentIndex(0);
-    page->rdgpOperation->Item(0)->click();
-    page->edStopCheckVal->setText("-40000");
-    page->edLastingTime->setText("30");
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbTrigSetting));
+    ASSERT_TRUE(ui_test::click_in_view(page->cbEnableStopMode));
+    ASSERT_NO_FATAL_FAILURE(pick(page->cbCH_List, 0));
+    ASSERT_TRUE(ui_test::click_in_view(page->rdgpOperation->Item(0)));
+    ASSERT_TRUE(ui_test::type_in_view(page->edStopCheckVal, "-40000"));
+    ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, "30"));
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     const SCOPE_STOP_CONDITION_DS& stop = w->Get_Scope_Worker()->StopCond;
     EXPECT_TRUE(stop.bEnable);
@@ -99,9 +99,9 @@ TEST_F(ScopeWindow, TheGridOverlayShowsOverTheLivePlotOnlyWithGridLines)
     ASSERT_NO_FATAL_FAILURE(open());
     for (const bool grid : {true, false}) {
         SCOPED_TRACE(grid);
-        w->cbShowGridLine->setChecked(grid);
+        ASSERT_TRUE(ui_test::tick_in_view(w->cbShowGridLine, grid));
         EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running());
         ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 200));
         EXPECT_EQ(w->imgGrid->isVisibleTo(w), grid);
@@ -112,7 +112,7 @@ TEST_F(ScopeWindow, TheGridOverlayShowsOverTheLivePlotOnlyWithGridLines)
             ASSERT_FALSE(drawn.isNull());
             EXPECT_TRUE(shown == drawn);
         }
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         EXPECT_FALSE(w->imgGrid->isVisibleTo(w));
     }
@@ -133,8 +133,8 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     const fs::path lt = platform::AppPaths::user_dir() / "LT" / "9" / "T9";
     EXPECT_EQ(w->edLTSCP_Dir->text().toStdString(), lt.string());
     EXPECT_FALSE(fs::exists(lt.parent_path()));
-    w->cbxEnableLTSCP->setChecked(true);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbxEnableLTSCP, true));
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     EXPECT_TRUE(fs::is_directory(lt.parent_path()));
     ASSERT_TRUE(wait_samples(1));
@@ -142,8 +142,9 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     const CQueue_Short* q = sw->Get_CH(0)->DataQue.get();
     const int32_t size = q->nSize;
     const int16_t sec = sw->ScpSec;
-    w->edScpQueFactor->setText("3");
-    w->Button4->click();
+    ASSERT_NO_FATAL_FAILURE(engineering_key());   // shows the "Long Buffer" sheet
+    ASSERT_TRUE(ui_test::type_in_view(w->edScpQueFactor, "3"));
+    ASSERT_TRUE(ui_test::click_in_view(w->Button4));
     w->muMonitorSecClick(2);
     EXPECT_EQ(sw->ScpSec, sec);
     EXPECT_EQ(q->nSize, size);
@@ -151,8 +152,8 @@ TEST_F(ScopeWindow, ARunningCaptureKeepsItsQueuesAndTheLongTermFolderIsMadeAtThe
     const int before = q->nCount.load();
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 100));
     EXPECT_GT(q->nCount.load(), before);
-    w->cbxEnableLTSCP->setChecked(false);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbxEnableLTSCP, false));
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
@@ -166,16 +167,16 @@ TEST_F(ScopeWindow, AScreenTimeItemSizesTheQueuesOnceAndTheSameItemAgainKeepsThe
     ASSERT_EQ(items.size(), 6);
     ASSERT_EQ(sw->ScpSec, 1);
     const int32_t one = sw->Get_CH(0)->DataQue->nSize;
-    items[2]->trigger();  // "60 sec"
+    ASSERT_TRUE(ui_test::click_menu_item_of(w->tbSecBuff, as_user::plain(items[2]->text())));  // "60 sec"
     EXPECT_EQ(sw->ScpSec, 3);
     for (int i = 0; i < sw->Get_CH_Count(); ++i) EXPECT_EQ(sw->Get_CH(i)->DataQue->nSize, 3 * (one - 1) + 1) << i;  // one slot beyond the time
     CQueue_Short* q = sw->Get_CH(0)->DataQue.get();
     q->Push(5.0);
     q->Push(6.0);
-    items[2]->trigger();
+    ASSERT_TRUE(ui_test::click_menu_item_of(w->tbSecBuff, as_user::plain(items[2]->text())));
     EXPECT_EQ(sw->Get_CH(0)->DataQue.get(), q);
     EXPECT_EQ(q->nCount.load(), 2);
-    items[0]->trigger();
+    ASSERT_TRUE(ui_test::click_menu_item_of(w->tbSecBuff, as_user::plain(items[0]->text())));
     EXPECT_EQ(sw->ScpSec, 1);
     EXPECT_EQ(sw->Get_CH(0)->DataQue->nSize, one);
 }
@@ -190,10 +191,11 @@ TEST_F(ScopeWindow, TheLinkDumpBoxDumpsAtEveryClickAndTheFolderButtonTakesTheCho
         for (const std::string& e : log.entries()) n += e.find("==== BASE_COMM :") != std::string::npos;
         return n;
     };
+    ASSERT_NO_FATAL_FAILURE(engineering_key());   // shows the "Long Buffer" sheet
     for (const int clicks : {1, 2}) {
         SCOPED_TRACE(clicks);
         testsupport::Log_Capture log;
-        for (int k = 0; k < clicks; ++k) w->cbxEnableCommCB->click();
+        for (int k = 0; k < clicks; ++k) ASSERT_TRUE(ui_test::click_in_view(w->cbxEnableCommCB));
         EXPECT_EQ(dumps(log), clicks);
     }
 
@@ -202,14 +204,14 @@ TEST_F(ScopeWindow, TheLinkDumpBoxDumpsAtEveryClickAndTheFolderButtonTakesTheCho
     {
         testsupport::Scripted_Prompt script;
         script.expect_save_file("");
-        w->btnLTSCP_DIr->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->btnLTSCP_DIr));
         EXPECT_TRUE(script.all_answered());
         EXPECT_EQ(w->edLTSCP_Dir->text(), before);
     }
     {
         testsupport::Scripted_Prompt script;
         script.expect_save_file(chosen);
-        w->btnLTSCP_DIr->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->btnLTSCP_DIr));
         EXPECT_TRUE(script.all_answered());
         EXPECT_EQ(w->edLTSCP_Dir->text(), chosen);
     }
@@ -237,28 +239,28 @@ TEST_F(ScopeWindow, LongTermSettingsARunCannotTakeSwitchLongTermCaptureOffForTha
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         // A good run first, so that long-term capture is on from the last run.
-        w->cbxEnableLTSCP->setChecked(true);
-        w->edLTSCP_Time->setText("120");
-        w->edLTSCP_Dir->setText(QString::fromStdString(lt.string()));
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::tick_in_view(w->cbxEnableLTSCP, true));
+        ASSERT_TRUE(ui_test::type_in_view(w->edLTSCP_Time, "120"));
+        ASSERT_TRUE(ui_test::type_in_view(w->edLTSCP_Dir, QString::fromStdString(lt.string())));
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running());
         ASSERT_TRUE(sw->LTSCP.bEnableLongTerm);
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
 
-        w->edLTSCP_Time->setText(c.seconds);
-        w->edLTSCP_Dir->setText(QString::fromStdString(c.path));
+        ASSERT_TRUE(ui_test::type_in_view(w->edLTSCP_Time, c.seconds));
+        ASSERT_TRUE(ui_test::type_in_view(w->edLTSCP_Dir, QString::fromStdString(c.path)));
         ui.messages.clear();
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running());
         EXPECT_FALSE(sw->LTSCP.bEnableLongTerm);
         EXPECT_TRUE(std::any_of(ui.messages.begin(), ui.messages.end(), [&](const std::string& m) {
             return m.find(c.message) != std::string::npos;
         })) << (ui.messages.empty() ? "" : ui.messages.back());
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     }
-    w->cbxEnableLTSCP->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbxEnableLTSCP, false));
 }
 
 } // namespace
@@ -280,7 +282,7 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     scope->gate = [sending] { return sending->load(); };
     scope->start();
     ASSERT_NO_FATAL_FAILURE(open());
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(200));
     *sending = false;
@@ -311,7 +313,7 @@ TEST_F(ScopeWindow, AStreamPausedOverThreeSecondsShowsTheWarningUntilTheNextData
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 1));
     EXPECT_FALSE(w->panWarn->isVisibleTo(w));
     EXPECT_LT(w->Run_Image_Index(), 8);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 

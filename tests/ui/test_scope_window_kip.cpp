@@ -59,13 +59,7 @@ protected:
 // the reason in words; the channel keeps the axis it had and the drive hears no run.
 TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
-    w->resize(1200, 800);
-    w->show();
-    QApplication::processEvents();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     TCH_Frame* f = w->CH_Frames().at(0);
     const int16_t before = w->Get_Scope_Worker()->Get_CH(0)->nAxis;
     ASSERT_TRUE(as_user::type_into(f->cmbAxis, "70000"));
@@ -86,10 +80,7 @@ TEST_F(ScopeWindowKip, AnAxisTheChannelCannotHoldStopsTheRunInWords)
 
 TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     ASSERT_FALSE(w->CH_Frames().empty());
     TCH_Frame* f = w->CH_Frames()[0];
     EXPECT_TRUE(f->cbxCH_32Bit->isHidden());
@@ -100,8 +91,8 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
     for (TCH_Frame* x : w->CH_Frames()) EXPECT_FALSE(x->Is_Readonly());
     EXPECT_TRUE(w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tsCH5_8)));
 
-    f->cmbxChItemDS->setCurrentText("float");
-    f->cmbAxis->setEditText("2");
+    ASSERT_TRUE(ui_test::choose_in_view(f->cmbxChItemDS, "float"));
+    ASSERT_TRUE(ui_test::type_in_view(f->cmbAxis, "2"));
     ASSERT_TRUE(w->UISettingToScpInf()) << ErrMsg::Last_Msg_Text.get_own();
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nDataType, SCP_DS_FLOAT32);
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->nAxis, 2);
@@ -116,7 +107,7 @@ TEST_F(ScopeWindowKip, FramesTakeADataTypeAndAnAxisAndTheSettingsTheirOwnSection
         const size_t seen = drive.requests().size();
         ui.messages.clear();
         ui.details.clear();
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_GE(ui.messages.size(), 2u);
         EXPECT_EQ(ui.messages[ui.messages.size() - 2], "Show Scope CSV failed!");
@@ -153,10 +144,7 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     ASSERT_TRUE(server.started());
     app_ini.WriteInteger("Drive_FTP", "Port", server.port());
     app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     // The low-rate page exists from the set-up on; the HLLT page comes with its tab.
     ASSERT_NE(w->SP_Funt_Page(), nullptr);
     EXPECT_FALSE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());
@@ -166,9 +154,9 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     // A stop condition far beyond the test's samples, which the run reads from its page.
     TScope_Page_StopCondition_F* stop_page = w->StopCondition_Page();
     ASSERT_NE(stop_page, nullptr);
-    stop_page->cbEnableStopMode->click();
-    stop_page->edStopCheckVal->setText("0");
-    stop_page->edLastingTime->setText("100000");
+    ASSERT_TRUE(ui_test::click_in_view(stop_page->cbEnableStopMode));
+    ASSERT_TRUE(ui_test::type_in_view(stop_page->edStopCheckVal, "0"));
+    ASSERT_TRUE(ui_test::type_in_view(stop_page->edLastingTime, "100000"));
     // The drive streams, once 0xFFFF reaches P3.008 at station 200, the configuration of
     // the file its FTP service received.
     const fs::path got = root.path() / "MyScopeConfig.csv";
@@ -188,7 +176,7 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     });
     const size_t seen = drive.requests().size();
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     drive.set_before_answer({});
     EXPECT_TRUE(streamed_before_answer);
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front() << " / " << ui.details.front() << " / " << dev.Get_Last_Error();
@@ -225,7 +213,7 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     ASSERT_GE(worker->Get_CH(0)->DataQue->nCount.load(), 2 * cfg.rows_per_frame());
     QApplication::processEvents();
 
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     stream.stop();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
@@ -263,18 +251,20 @@ TEST_F(ScopeWindowKip, AnHllTRunUploadsTheFramesRowsStreamsThemAndStopsAtStation
     refuse.code = 3;
     drive.inject(refuse);
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Start Scope failed! :Run_Scope_HLLT() failed! : ", 0), 0u) << ui.messages[0];
     EXPECT_EQ(w->bbRun->text().toStdString(), "Run");
 }
 
-// The HLLT page, opened by its tab as the user opens it, with a configuration of its own.
+// The HLLT page, opened by its tab as a person opens it, with a configuration of its own.
 TScope_Page_HLLT_F* hllt_open_page(TScopeVel_F* w)
 {
-    w->PageControl2->setTabVisible(w->PageControl2->indexOf(w->tbsHLLT), true);
-    w->PageControl2->setCurrentWidget(w->tbsHLLT);
+    // The engineering key Alt+D shows its tab.
+    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tbsHLLT)))
+        EXPECT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbsHLLT));
     return w->HLLT_Page();
 }
 
@@ -315,20 +305,19 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     ASSERT_TRUE(server.started());
     app_ini.WriteInteger("Drive_FTP", "Port", server.port());
     app_ini.WriteString("Drive_FTP", "User", "anonymous");
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
+    // "Keep current Max/Min, while running" first: the HLLT tab, opened again after the
+    // Properties tab, would load its default file over what was typed on it.
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbKeepSameSize, true));
     TScope_Page_HLLT_F* page = hllt_open_page(w);
     ASSERT_NE(page, nullptr);
     // The controller's rows are saved to a file of their own, not to the one being edited.
     EXPECT_TRUE(page->Edit1->text().endsWith("Data/ScopeMonItems/HLLT_Config.csv")) << page->Edit1->text().toStdString();
     EXPECT_NE(page->Edit1->text(), page->Edit4->text());
     const fs::path mine = folders.prog / "mine.csv";
-    page->Edit4->setText(QString::fromStdString(" " + mine.string() + " "));
-    page->Memo4->setPlainText(kPageConfig);
-    // "Keep current Max/Min, while running": the ranges from before the load stay.
-    w->cbKeepSameSize->setChecked(true);
+    ASSERT_TRUE(ui_test::type_in_view(page->Edit4, QString::fromStdString(" " + mine.string() + " ")));
+    ASSERT_TRUE(ui_test::type_in_view(page->Memo4, kPageConfig));
+    // With "Keep current Max/Min, while running" the ranges from before the load stay.
     CSCOPE_WORKER* worker = w->Get_Scope_Worker();
     worker->Get_CH(0)->Max = 1234.0;
     worker->Get_CH(0)->min = -1234.0;
@@ -341,7 +330,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     stream.start();
     const size_t seen = drive.requests().size();
     ui.messages.clear();
-    page->btnRunHLLTScp->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->btnRunHLLTScp));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
@@ -362,8 +351,8 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     EXPECT_EQ(w->CH_Frames().size(), 2u);
     // "save HLLT cfg as CSV" writes the controller's rows to the file of Edit1.
     const fs::path saved = folders.prog / "saved_cfg.csv";
-    page->Edit1->setText(QString::fromStdString(saved.string()));
-    page->Button1->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->Edit1, QString::fromStdString(saved.string())));
+    ASSERT_TRUE(ui_test::click_in_view(page->Button1));
     std::string rows;
     for (int i = 0; i < int(worker->HLT_Config.vRows.size()); ++i) rows += worker->HLT_Config.make_one_line_string(i) + "\r\n";
     EXPECT_EQ(hllt_file_bytes(saved).rfind(kPageConfigFile, 0), 0u);
@@ -372,12 +361,12 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     // While the stream runs "File" opens no dialog (a script without steps fails on one).
     {
         testsupport::Scripted_Prompt none;
-        page->Button8->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->Button8));
         EXPECT_TRUE(none.seen.empty());
     }
     // Run again while streaming: refused, and the memo's new text is not saved.
-    page->Memo4->setPlainText("changed");
-    page->btnRunHLLTScp->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->Memo4, "changed"));
+    ASSERT_TRUE(ui_test::click_in_view(page->btnRunHLLTScp));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Run Scope failed! :\nScope is running!");
     EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
@@ -398,7 +387,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
     }
 
     ui.messages.clear();
-    page->btnStopHLLTScp->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->btnStopHLLTScp));
     stream.stop();
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
@@ -410,17 +399,14 @@ TEST_F(ScopeWindowKip, TheHlltPagesRunSavesAndUploadsItsMemoAndStreamsThatConfig
 // the run before the run command, with the reason and without the password in the log.
 TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonStopsTheRun)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     TScope_Page_HLLT_F* page = hllt_open_page(w);
     ASSERT_NE(page, nullptr);
     // Reopening the tab while the configuration file is missing keeps the memo's text
     // and raises no message.
     fs::remove(Get_MyScopeConfig_Path());
-    page->Memo4->setPlainText("kept");
-    w->PageControl2->setCurrentWidget(w->tbProper);
+    ASSERT_TRUE(ui_test::type_in_view(page->Memo4, "kept"));
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbProper));
     ui.messages.clear();
     hllt_open_page(w);
     EXPECT_EQ(page->Memo4->toPlainText(), "kept");
@@ -438,7 +424,7 @@ TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonSto
     {
         testsupport::Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(earlier.string()));
-        page->Button8->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->Button8));
         EXPECT_TRUE(script.all_answered());
         EXPECT_EQ(page->Edit4->text().toStdString(), earlier.string());
         EXPECT_EQ(page->Memo4->toPlainText(), kPageConfig);
@@ -462,20 +448,20 @@ TEST_F(ScopeWindowKip, TheHlltPagesUploadIsSkippedWhenUntickedAndAFailedLogonSto
         ASSERT_TRUE(server.started());
         app_ini.WriteInteger("Drive_FTP", "Port", server.port());
         app_ini.WriteString("Drive_FTP", "User", c.user);
-        page->Edit4->setText(QString::fromStdString(mine.string()));
-        page->Memo4->setPlainText(kPageConfig);
-        page->chxSendCSVFTP->setChecked(c.ticked);
+        ASSERT_TRUE(ui_test::type_in_view(page->Edit4, QString::fromStdString(mine.string())));
+        ASSERT_TRUE(ui_test::type_in_view(page->Memo4, kPageConfig));
+        ASSERT_TRUE(ui_test::tick_in_view(page->chxSendCSVFTP, c.ticked));
         fs::remove(mine);
         const size_t seen = drive.requests().size();
         ui.messages.clear();
-        page->btnRunHLLTScp->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->btnRunHLLTScp));
         EXPECT_EQ(dev.Is_Comm_Scope_Running(), c.runs);
         // The saved file stays, whatever came after it.
         EXPECT_EQ(hllt_file_bytes(mine), kPageConfigFile);
         EXPECT_FALSE(fs::exists(root.path() / "MyScopeConfig.csv"));
         if (c.runs) {
             EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
-            page->btnStopHLLTScp->click();
+            ASSERT_TRUE(ui_test::click_in_view(page->btnStopHLLTScp));
             EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         } else {
             ASSERT_EQ(ui.messages.size(), 1u);
@@ -535,10 +521,7 @@ TEST_F(ScopeWindow, TheUsedChannelListPlacesFramesByPlaceAndRebuildsWithoutAClas
 
 TEST_F(ScopeWindowKip, SixteenUsedChannelsStackTwelveFramesOnTheSidePage)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
-    w->FormActivate();
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     CSCOPE_WORKER* k = w->Get_Scope_Worker();
     // A configuration of sixteen rows, as an HLLT capture takes it.
     Scope_HLT_ScopeConfig t;
@@ -636,30 +619,27 @@ TEST_F(ScopeWindow, AFrameShowsEachMonitorTypesCodeInItsControls)
 // the chosen position where the new list has it, else takes the first.
 TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     TCH_Frame* f = w->CH_Frames().at(0);
     auto choose_type = [f](const char* mark) {
         const int i = f->cmbMonType->findText(mark, Qt::MatchStartsWith);
         ASSERT_GE(i, 0) << mark;
-        f->cmbMonType->setCurrentIndex(i);
-        emit f->cmbMonType->activated(i);
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbMonType, i));
     };
     auto entries = [f] {
         QStringList l;
         for (int i = 0; i < f->cmbxChItemDS->count(); ++i) l << f->cmbxChItemDS->itemText(i);
         return l;
     };
-    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbxChItemDS, 1));
     ASSERT_NO_FATAL_FAILURE(choose_type("[ADR]"));
     EXPECT_EQ(entries(), (QStringList{"int16", "int32", "uint16", "uint32", "float32"}));
     EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
-    f->cmbxChItemDS->setCurrentIndex(4);
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbxChItemDS, 4));
     ASSERT_NO_FATAL_FAILURE(choose_type("[NOR]"));
     EXPECT_EQ(entries(), (QStringList{"int16", "int32"}));
     EXPECT_EQ(f->cmbxChItemDS->currentText(), "int16");
-    f->cmbxChItemDS->setCurrentIndex(1);
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbxChItemDS, 1));
     ASSERT_NO_FATAL_FAILURE(choose_type("[CAN]"));
     EXPECT_EQ(f->cmbxChItemDS->currentText(), "int32");
     // The bit panel follows the new size.
@@ -668,9 +648,7 @@ TEST_F(ScopeWindowKip, SwitchingTheMonitorTypeListsItsDataSizes)
 
 TEST_F(ScopeWindowKip, AFrameShowsTheAxisNumberAndTheKnownDataType)
 {
-    DEVICE_APP::ScopeNodeClick(&dev);
-    w = TScopeVel_F::Of_Device(&dev);
-    ASSERT_FALSE(w.isNull());
+    ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
     TCH_Frame* f = w->CH_Frames().at(0);
     CSCP_CHITEM_II* ch = f->Get_CH();
     struct Case {

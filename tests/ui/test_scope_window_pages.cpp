@@ -32,13 +32,13 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
 
     // Fine tune: one entry per channel; the box switches the worker and the controls.
     TScope_Page_FineTune_F* ft = w->FineTune_Page();
-    w->PageControl2->setCurrentWidget(w->tbFineTune);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbFineTune));
     ASSERT_EQ(ft->chklistFineTune->count(), sw->Get_CH_Count());
     for (int i = 0; i < ft->chklistFineTune->count(); ++i)
         EXPECT_EQ(ft->chklistFineTune->item(i)->text(), QString("CH%1").arg(i + 1));
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        ft->cbFineTune->click();
+        ASSERT_TRUE(ui_test::click_in_view(ft->cbFineTune));
         EXPECT_EQ(sw->bFineTune, on);
         EXPECT_EQ(ft->ckByValue->isChecked(), on);
         for (QWidget* c : {static_cast<QWidget*>(ft->ckByTime), static_cast<QWidget*>(ft->ckByValue),
@@ -49,14 +49,14 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
     // Stop condition: the "Info" tab in front, the developer tabs hidden; the box enables
     // the condition's controls; the lasting time is the box's until a condition was set.
     TScope_Page_StopCondition_F* st = w->StopCondition_Page();
-    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbTrigSetting));
     EXPECT_EQ(st->PageControl1->currentWidget(), st->TabSheet1);
     EXPECT_FALSE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet3)));
     EXPECT_FALSE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet2)));
     EXPECT_EQ(st->edLastingTime->text(), "2000");
     for (const bool on : {true, false}) {
         SCOPED_TRACE(on);
-        st->cbEnableStopMode->click();
+        ASSERT_TRUE(ui_test::click_in_view(st->cbEnableStopMode));
         for (QWidget* c : {static_cast<QWidget*>(st->cbCH_List), static_cast<QWidget*>(st->rdgpOperation),
                            static_cast<QWidget*>(st->edStopCheckVal), static_cast<QWidget*>(st->btnCondiSet),
                            static_cast<QWidget*>(st->edLastingTime)})
@@ -74,7 +74,7 @@ TEST_F(ScopeWindow, TheCapturePagesAreMadeAtSetUpInTheirSheetsAndBound)
     ch.min = -1000;
     ch.Scaler = 0.5;
     sw->FineTune.nMoveOffset = 150;
-    ft->edShiftOffset->setText("1");
+    ASSERT_TRUE(ui_test::type_in_view(ft->edShiftOffset, "1"));
     w->DrawDSPData(DRAW_ALL);
     ASSERT_EQ(ft->strgFineTune->rowCount(), sw->Get_CH_Count() + 1);
     auto cell = [&](int r, int c) { return ft->strgFineTune->item(r, c) ? ft->strgFineTune->item(r, c)->text() : QString(); };
@@ -246,10 +246,10 @@ TEST_F(ScopeWindow, TheStopConditionPageConvertsItsInputOrRefusesIt)
     TScope_Page_StopCondition_F* page = w->StopCondition_Page();
     const CSCOPE_STOP_CONDITION_V2& dec = sw->pDecoder->Get_Stop_Condition();
     const SCOPE_STOP_CONDITION_DS& rec = sw->StopCond;
-    w->PageControl2->setCurrentWidget(w->tbTrigSetting);
-    page->cbEnableStopMode->click();
-    page->cbCH_List->setCurrentIndex(1);
-    page->rdgpOperation->Item(2)->click();
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tbTrigSetting));
+    ASSERT_TRUE(ui_test::click_in_view(page->cbEnableStopMode));
+    ASSERT_NO_FATAL_FAILURE(pick(page->cbCH_List, 1));
+    ASSERT_TRUE(ui_test::click_in_view(page->rdgpOperation->Item(2)));
     CSCP_CHITEM_II& ch = *sw->Get_CH(1);
     struct Row {
         const char* what;
@@ -277,16 +277,16 @@ TEST_F(ScopeWindow, TheStopConditionPageConvertsItsInputOrRefusesIt)
         // A condition accepted first, so that a refusal has something to switch off.
         ch.Scaler = 1.0;
         ch.dHZ_Tms = 1.0;
-        page->edStopCheckVal->setText("5");
-        page->edLastingTime->setText("10");
-        page->btnCondiSet->click();
+        ASSERT_TRUE(ui_test::type_in_view(page->edStopCheckVal, "5"));
+        ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, "10"));
+        ASSERT_TRUE(ui_test::click_in_view(page->btnCondiSet));
         ASSERT_TRUE(rec.bEnable && dec.bEnable.load());
         ch.Scaler = r.scaler;
         ch.dHZ_Tms = r.period;
-        page->edStopCheckVal->setText(r.value);
-        page->edLastingTime->setText(r.lasting);
+        ASSERT_TRUE(ui_test::type_in_view(page->edStopCheckVal, r.value));
+        ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, r.lasting));
         ui.messages.clear();
-        page->btnCondiSet->click();
+        ASSERT_TRUE(ui_test::click_in_view(page->btnCondiSet));
         EXPECT_EQ(rec.bEnable, r.accepted);
         EXPECT_EQ(dec.bEnable.load(), r.accepted);
         if (r.accepted) {
@@ -309,19 +309,19 @@ TEST_F(ScopeWindow, TheStopConditionPageConvertsItsInputOrRefusesIt)
     // Unticked, the page only switches the condition off: the rest stays as it was.
     ch.Scaler = 0.1;
     ch.dHZ_Tms = 0.1;
-    page->edStopCheckVal->setText("2.6");
-    page->edLastingTime->setText("2000");
-    page->btnCondiSet->click();
+    ASSERT_TRUE(ui_test::type_in_view(page->edStopCheckVal, "2.6"));
+    ASSERT_TRUE(ui_test::type_in_view(page->edLastingTime, "2000"));
+    ASSERT_TRUE(ui_test::click_in_view(page->btnCondiSet));
     ASSERT_TRUE(rec.bEnable);
-    page->cbEnableStopMode->click();
-    page->edLastingTime->setText("10");
+    ASSERT_TRUE(ui_test::click_in_view(page->cbEnableStopMode));
+    page->edLastingTime->setText("10");   // the unticked page greys the field: set from code, not read
     EXPECT_TRUE(page->UI_Get_Stop_Condition());
     EXPECT_FALSE(rec.bEnable);
     EXPECT_FALSE(dec.bEnable.load());
     EXPECT_EQ(rec.nLastPoints, 20000);
     EXPECT_EQ(rec.dRawValue, 26);
     // Shown again, the page holds what the record holds.
-    page->edLastingTime->setText("7");
+    page->edLastingTime->setText("7");   // greyed, as above: set from code to see it refilled
     EXPECT_TRUE(page->UI_Show_Stop_Condition());
     EXPECT_EQ(page->edLastingTime->text(), "2000");
     EXPECT_EQ(page->edStopCheckVal->text(), "2.6");
@@ -338,10 +338,10 @@ TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
     ASSERT_NO_FATAL_FAILURE(open());
     TScope_Page_Interpolation_F* gap = w->Interpolation_Page();
     ASSERT_NE(gap, nullptr);
-    w->PageControl2->setCurrentWidget(w->tsRep);
-    gap->edRepV->setText("77");
-    gap->rgRepDrawWay->Item(2)->click();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsRep));
+    ASSERT_TRUE(ui_test::type_in_view(gap->edRepV, "77"));
+    ASSERT_TRUE(ui_test::click_in_view(gap->rgRepDrawWay->Item(2)));
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     for (int k = 0; k < 2000 && w->Lost_Size() < 1; ++k) {
         QApplication::processEvents();
@@ -349,7 +349,7 @@ TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
     }
     ASSERT_EQ(w->Lost_Size(), 1);
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 100));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
 
     CSCOPE_WORKER* sw = w->Get_Scope_Worker();
@@ -382,9 +382,9 @@ TEST_F(ScopeWindow, ALostPacketIsFilledAsTheGapPageSaysAndCounted)
     EXPECT_EQ(st->lbScpDataComInf->text().left(8), "in size=");
 
     // A fixed value that is no number is not handed over.
-    gap->edRepV->setText("seven");
+    ASSERT_TRUE(ui_test::type_in_view(gap->edRepV, "seven"));
     EXPECT_EQ(gap->UI_Get_Gap_Draw_Info(), 0);
-    gap->edRepV->setText("7");
+    ASSERT_TRUE(ui_test::type_in_view(gap->edRepV, "7"));
     EXPECT_EQ(gap->UI_Get_Gap_Draw_Info(), 1);
 }
 

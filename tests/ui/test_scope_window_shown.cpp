@@ -144,7 +144,8 @@ TEST_F(ScopeWindow, ARefilledWorkerIsShownInTheControls)
     sw->ScpSec = 7;
     sw->nMDS_Role = 1;
     sw->asTitle = "another";
-    w->edTitle->setText("kept");
+    ASSERT_NO_FATAL_FAILURE(engineering_key());   // shows the title's sheet
+    ASSERT_TRUE(ui_test::type_in_view(w->edTitle, "kept"));
     ASSERT_TRUE(w->UI_Show_Scope_Settings());
     EXPECT_EQ(w->edTitle->text(), "kept");
     sw->nMDS_Role = 0;
@@ -238,8 +239,8 @@ TEST_F(ScopeWindow, ColoursChosenInTheDialogReachThePlotAndTheSettings)
     QTest::mouseClick(w->paBKclr, Qt::LeftButton);
     EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paBKclr", -1), 0xFF0000);
     // Without samples the plot shows the colour at its next redraw.
-    w->cbShowGridLine->click();
-    w->cbShowGridLine->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));
+    ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));
     EXPECT_GT(count_color(w->Plot_Image(), 0xFF0000), 1000);
     // The colour the panel already has is stored too.
     app_ini.WriteInteger("ScopePVel", "paIMGclr", 77);
@@ -318,13 +319,13 @@ TEST_F(ScopeWindow, FrameLayoutsLineUpTheRowsAndDecideThePairing)
 
     // Laying CH3 out in one row re-sends its 32-bit state (layout 1): CH1, its low half,
     // follows it again.
-    f->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f->cbxCH_32Bit));
     ASSERT_TRUE(frame(0)->Is_32Bit_Checked());
     frame(0)->UI_Sync_CH_Settings_From_UI_For_16_32_Bit_Mode(f, 0);
     ASSERT_FALSE(frame(0)->Is_32Bit_Checked());
     f->Layout_Horizontal_Type();
     EXPECT_TRUE(frame(0)->Is_32Bit_Checked());
-    f->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f->cbxCH_32Bit));
     ASSERT_FALSE(frame(0)->Is_32Bit_Checked());
 
     // Compact: the value row alone beside the tick row, first, white, the value teal.
@@ -378,7 +379,7 @@ TEST_F(ScopeWindow, FrameLayoutsLineUpTheRowsAndDecideThePairing)
     // A switch on the buffered-capture page (4, 2, 3, 1, 3) is that page's: the window's
     // CH3 keeps its tick.
     frame(3)->Layout_BufferScp_Type();
-    frame(3)->cbxCH_32Bit->click();
+    ASSERT_TRUE(ui_test::click_in_view(frame(3)->cbxCH_32Bit));
     EXPECT_TRUE(frame(3)->Is_32Bit_Checked());
     EXPECT_FALSE(frame(2)->Is_32Bit_Checked());
     EXPECT_FALSE(frame(1)->Is_32Bit_Checked());
@@ -449,7 +450,7 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
     for (const Set s : {Set{1, 0xFFFFFF, 0xFFFFFF, 0x000000}, Set{0, 0x000000, 0x000000, 0x808080}}) {
         SCOPED_TRACE(s.item);
         app_ini.WriteInteger("ScopePVel", "paGridLine", 12345);
-        w->RadioGroup1->Item(s.item)->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->RadioGroup1->Item(s.item)));
         EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paBKclr", -1), s.bk);
         EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paIMGclr", -1), s.img);
         EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paGridLine", -1), s.grid);
@@ -466,7 +467,7 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
     // The plot area's right edge in the middle row, with a colour of its own.
     w->paIMGclr->setProperty("color", 0xFF0000);
     w->Apply_Panel_Color(w->paIMGclr);
-    w->cbShowGridLine->click();   // grid off: only the area is in that colour
+    ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));   // grid off: only the area is in that colour
     auto right_edge = [this] {
         const QImage& img = w->Plot_Image();
         int last = -1;
@@ -476,33 +477,33 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
     };
     const int fitted = right_edge();
     EXPECT_GT(fitted, 720);
-    w->cbImgRamge->click();   // unticked: the fixed plot 650 wide from left 60
+    ASSERT_TRUE(ui_test::click_in_view(w->cbImgRamge));   // unticked: the fixed plot 650 wide from left 60
     EXPECT_LE(right_edge(), 710);
     EXPECT_GE(right_edge(), 700);
-    w->cbImgRamge->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->cbImgRamge));
     EXPECT_EQ(right_edge(), fitted);
 
     // The value-axis format redraws the value scale its way.
     const QImage plain = w->Plot_Image().copy();
-    w->rdgrpValueAxisOpt->Item(1)->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->rdgrpValueAxisOpt->Item(1)));
     const QImage second = w->Plot_Image().copy();
     EXPECT_NE(second, plain);
-    w->rdgrpValueAxisOpt->Item(0)->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->rdgrpValueAxisOpt->Item(0)));
     EXPECT_NE(w->Plot_Image(), second);
 
     // A capture's time axis in clock times: the flag reaches the worker, the plot is
     // redrawn with other time labels, and unticking gives the millisecond plot back.
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(300));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     w->DrawDSPData(DRAW_ALL);
     const QImage in_ms = w->Plot_Image().copy();
-    w->ckbShowInPCtime->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->ckbShowInPCtime));
     EXPECT_TRUE(w->Get_Scope_Worker()->bShowInPCtime);
     EXPECT_NE(w->Plot_Image(), in_ms);
-    w->ckbShowInPCtime->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->ckbShowInPCtime));
     EXPECT_FALSE(w->Get_Scope_Worker()->bShowInPCtime);
     EXPECT_EQ(w->Plot_Image(), in_ms);
 }
@@ -537,7 +538,9 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     for (int i = 0; i < w->PageControl2->count(); ++i) EXPECT_TRUE(w->PageControl2->isTabVisible(i)) << i;
     for (QWidget* s : {w->tabLTScp, w->tabLongBuffer, w->tabProp2}) EXPECT_TRUE(tab(w->PageControl1, s));
     ASSERT_NE(w->StopCondition_Page(), nullptr);
-    EXPECT_FALSE(w->StopCondition_Page()->TabSheet3->isHidden());
+    // The stop page's test aids under a tab a person can click.
+    TScope_Page_StopCondition_F* st = w->StopCondition_Page();
+    EXPECT_TRUE(st->PageControl1->isTabVisible(st->PageControl1->indexOf(st->TabSheet3)));
 
     // The navigation actions' keys.
     struct Key {
@@ -559,7 +562,7 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     QClipboard* cb = QGuiApplication::clipboard();
     w->Clipboard_Set_Text("0x1A2B");
     EXPECT_EQ(cb->text(), "0x1A2B");
-    cb->setText("P3.008");
+    cb->setText("P3.008");   // the clipboard, as another program leaves it
     EXPECT_EQ(w->Clipboard_Get_Text(), "P3.008");
     // A contour window has no clipboard of its own.
     DEVICE_APP::ScopeContourNodeClick(&dev);
@@ -569,6 +572,32 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     EXPECT_EQ(cb->text(), "P3.008");
     EXPECT_EQ(contour->Clipboard_Get_Text(), "");
     contour->close();
+}
+
+// Alt+D shows the hidden tabs whichever control has the keyboard focus: a list box with
+// the focus would otherwise take the key as a search for an entry beginning with "d".
+TEST_F(ScopeWindow, TheEngineeringKeyActsFromAListBoxThatHasTheFocus)
+{
+    const struct {
+        const char* what;
+        std::function<QComboBox*()> box;
+    } rows[] = {{"a frame's type list", [this] { return frame(0)->cmbMonType; }},
+                {"the rate list", [this] { return w->cmbSampleRate; }}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        ASSERT_NO_FATAL_FAILURE(open());
+        QComboBox* box = r.box();
+        ASSERT_NO_FATAL_FAILURE(pick(box, 0));
+        ASSERT_EQ(QApplication::focusWidget(), box);
+        const int sp = w->PageControl2->indexOf(w->tabSPFunt);
+        ASSERT_FALSE(w->PageControl2->isTabVisible(sp));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        EXPECT_TRUE(w->PageControl2->isTabVisible(sp));
+        EXPECT_EQ(box->currentIndex(), 0);
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    }
 }
 
 } // namespace

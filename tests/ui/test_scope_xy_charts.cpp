@@ -23,6 +23,7 @@
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Serial_Scope.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/support/Recording_Ui.h"
@@ -74,20 +75,16 @@ protected:
         ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     }
 
-    // The "X-Y Chart" tab as the user brings it forward, and "Enable XY-Chart" ticked.
+    // The "X-Y Chart" tab as a person brings it forward, and "Enable XY-Chart" ticked.
     TScope_Page_XYchart_F* open_page_enabled()
     {
-        w->PageControl2->setCurrentWidget(w->tsXYChart);
+        EXPECT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsXYChart));
         TScope_Page_XYchart_F* page = w->XYchart_Page();
-        if (page && !page->cbxEnableXY->isChecked()) page->cbxEnableXY->click();
+        if (page) EXPECT_TRUE(ui_test::tick_in_view(page->cbxEnableXY));
         return page;
     }
     TScope_XYChart_CH_UI_Frame* set_frame(int n) { return w->XYchart_Page()->Get_XY_Set_UI_Frame(n); }
-    static void pick(QComboBox* box, int n)
-    {
-        box->setCurrentIndex(n);
-        emit box->activated(n);
-    }
+    static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
     bool wait_samples(int n)
     {
         for (int k = 0; k < 2000; ++k) {
@@ -100,12 +97,12 @@ protected:
     // A short capture of CH1 and CH2 with moving items, stopped again.
     void capture(int samples)
     {
-        pick(w->CH_Frames().at(0)->cmbMonItem, 1);
-        pick(w->CH_Frames().at(1)->cmbMonItem, 1);
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(pick(w->CH_Frames().at(0)->cmbMonItem, 1));
+        ASSERT_NO_FATAL_FAILURE(pick(w->CH_Frames().at(1)->cmbMonItem, 1));
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         ASSERT_TRUE(wait_samples(samples));
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     }
 };
@@ -123,7 +120,7 @@ std::string error_of(const std::function<void()>& f)
 TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFrames)
 {
     ASSERT_EQ(w->XYchart_Page(), nullptr);
-    w->PageControl2->setCurrentWidget(w->tsXYChart);
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tsXYChart));
     TScope_Page_XYchart_F* page = w->XYchart_Page();
     ASSERT_NE(page, nullptr);
     EXPECT_TRUE(w->tsXYChart->isAncestorOf(page));
@@ -138,9 +135,9 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
     page->Free_XY_Set_UI_Frame();
 
     // Ticked twice (with an untick between): two frames in total, one per "Set#" tab.
-    page->cbxEnableXY->click();
-    page->cbxEnableXY->click();
-    page->cbxEnableXY->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxEnableXY));
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxEnableXY));
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxEnableXY));
     ASSERT_EQ(page->XY_Set_UI_Frame_Count(), 2);
     EXPECT_EQ(page->Get_XY_Set_UI_Frame(0)->objectName(), "XYChart_ch_ui_0");
     EXPECT_EQ(page->Get_XY_Set_UI_Frame(1)->objectName(), "XYChart_ch_ui_1");
@@ -177,7 +174,7 @@ TEST_F(ScopeXYCharts, TheTabOpensThePageAndEnablingMakesTheChartFrameAndTwoSetFr
 
     // "Draw BallBar" waits for "Enable Ballbar".
     EXPECT_FALSE(page->bbRrawBallBar->isEnabled());
-    page->cbxEnableBallbar->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxEnableBallbar));
     EXPECT_TRUE(page->bbRrawBallBar->isEnabled());
     EXPECT_TRUE(page->Is_Ballbar_Enabled());
 }
@@ -236,15 +233,15 @@ TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
     // Two different moving items: the sets are mirror images, not one line drawn twice.
     pick(w->CH_Frames().at(0)->cmbMonItem, 1);
     pick(w->CH_Frames().at(1)->cmbMonItem, 2);
-    page->Get_XY_Set_UI_Frame(1)->cbxEnable->click();
+    ASSERT_TRUE(ui_test::click_in_view(page->Get_XY_Set_UI_Frame(1)->cbxEnable));
     // Set 1 is CH1 against CH2, set 2 CH2 against CH1; "Draw" links them, then "set draw"
     // fixes the whole 16-bit range for the on-line drawing.
     for (int n = 0; n < 2; ++n) {
         TScope_XYChart_CH_UI_Frame* f = set_frame(n);
         f->UI_Show_CH_Source();
-        f->cmbCH_X->setCurrentIndex(n == 0 ? 0 : 1);
-        f->cmbCH_Y->setCurrentIndex(n == 0 ? 1 : 0);
-        f->bbSetXYchatSE->click();
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, n == 0 ? 0 : 1));
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, n == 0 ? 1 : 0));
+        ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     }
     // After every "Draw": a "Draw" fetches all sets again, which would refit the ranges.
     for (int n = 0; n < 2; ++n) set_frame(n)->btnSetOnlineDraw->click();
@@ -253,7 +250,7 @@ TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(count_color(frame->XY_Image(), kSet1), 0);
 
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(wait_samples(20));
     const QImage first = frame->imgALL2->pixmap().toImage();
@@ -274,7 +271,7 @@ TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
     EXPECT_EQ(page->StringGrid1->item(1, 1)->text(), "0");   // bFirstDrawPT cleared by the first point
     EXPECT_GT(page->StringGrid1->item(2, 1)->text().toInt(), 0);
     EXPECT_EQ(page->StringGrid1->item(12, 0)->text(), "dMaxY");
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
 }
 
 TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACapture)
@@ -283,10 +280,10 @@ TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACa
     ASSERT_NO_FATAL_FAILURE(capture(600));
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     f->UI_Show_CH_Source();
-    f->cmbCH_X->setCurrentIndex(0);
-    f->cmbCH_Y->setCurrentIndex(1);
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, 1));
     f->edChartEnd_Y->setText("-1");   // the whole capture
-    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
     ASSERT_GT(count_color(frame->XY_Image(), kSet1), 0);
@@ -332,18 +329,18 @@ TEST_F(ScopeXYCharts, TheTimePlotsCursorDrawsTheXYCursorLine)
     // could hide in.
     pick(w->CH_Frames().at(0)->cmbMonItem, 1);
     pick(w->CH_Frames().at(1)->cmbMonItem, 2);
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     ASSERT_TRUE(wait_samples(600));
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     w->tbShowALL->trigger();
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     f->UI_Show_CH_Source();
-    f->cmbCH_X->setCurrentIndex(0);
-    f->cmbCH_Y->setCurrentIndex(1);
-    f->edChartEnd_Y->setText("-1");
-    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, 1));
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));
+    ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
     ASSERT_NE(frame, nullptr);
@@ -385,7 +382,7 @@ TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture
                           Entry{"CH[2]", worker->Get_CH(1)}}) {
         const int at = f->cmbCH_Y->findText(e.text);
         ASSERT_GE(at, 0) << e.text;
-        f->cmbCH_Y->setCurrentIndex(at);
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, at));
         EXPECT_EQ(f->UI_Get_CH(1), e.item) << e.text;
     }
     EXPECT_EQ(f->UI_Get_CH(2), nullptr);
@@ -394,13 +391,13 @@ TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture
     // show the second row's range whatever the first held.
     const double length = worker->Get_CH_Time_Length(-1);
     ASSERT_GT(length, 0);
-    f->cmbCH_X->setCurrentIndex(0);
-    f->cmbCH_Y->setCurrentIndex(1);
-    f->edChartStart_X->setText("7");
-    f->edChartEnd_X->setText("9");
-    f->edChartStart_Y->setText("-5");
-    f->edChartEnd_Y->setText("-1");
-    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
+    ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, 1));
+    f->edChartStart_X->setText("7");   // the first row's range is hidden: set from code, not read
+    f->edChartEnd_X->setText("9");     // hidden, as above
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartStart_Y, "-5"));
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));
+    ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(f->edChartStart_Y->text(), "0");
     EXPECT_EQ(f->edChartStart_X->text(), "0");
@@ -417,18 +414,18 @@ TEST_F(ScopeXYCharts, SetFramesMapTheirEntriesToChannelsAndTheRangesToTheCapture
     // Enabling fills end fields that read exactly "0"; "0.0" stays. (With "Enable
     // XY-Chart" unticked the enable box's notice fetches nothing, which would rewrite
     // both rows.)
-    w->XYchart_Page()->cbxEnableXY->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->XYchart_Page()->cbxEnableXY));
     ASSERT_FALSE(w->XYchart_Page()->Is_XY_Chart_Enabled());
     TScope_XYChart_CH_UI_Frame* g = set_frame(1);
-    g->edChartEnd_X->setText("0");
-    g->edChartEnd_Y->setText("0.0");
-    g->cbxEnable->click();
+    g->edChartEnd_X->setText("0");     // the folded set's fields: set from code before it opens
+    g->edChartEnd_Y->setText("0.0");   // folded, as above
+    ASSERT_TRUE(ui_test::click_in_view(g->cbxEnable));
     EXPECT_DOUBLE_EQ(g->edChartEnd_X->text().toDouble(), length);
     EXPECT_EQ(g->edChartEnd_Y->text(), "0.0");
     // Open, the frame is as high as its rows want; folded, as its first row.
     EXPECT_TRUE(g->cmbCH_X->isVisibleTo(g));
     EXPECT_GE(g->height(), g->cmbCH_X->mapTo(g, QPoint(0, 0)).y() + g->cmbCH_X->minimumSizeHint().height());
-    g->cbxEnable->click();
+    ASSERT_TRUE(ui_test::click_in_view(g->cbxEnable));
     EXPECT_FALSE(g->cmbCH_X->isVisibleTo(g));
     EXPECT_LE(g->height(), g->cbxEnable->sizeHint().height() + 4);
 }
@@ -451,7 +448,7 @@ TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)
          0,
          [](TScope_XYChart_CH_UI_Frame* f) {
              f->cmbCH_X->addItem("CH[9]");
-             f->cmbCH_X->setCurrentIndex(f->cmbCH_X->count() - 1);
+             ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, f->cmbCH_X->count() - 1));
          },
          {"Find CH-X is NULL!", "Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
          {"", "CH-X  is NULL", "Fetching XY-Chart[0] setting failed!"}},
@@ -460,20 +457,20 @@ TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)
          0,
          [](TScope_XYChart_CH_UI_Frame* f) {
              f->cmbCH_Y->addItem("VCH[5]");
-             f->cmbCH_Y->setCurrentIndex(f->cmbCH_Y->count() - 1);
+             f->cmbCH_Y->setCurrentIndex(f->cmbCH_Y->count() - 1);   // the folded set's list
          },
          {"Find CH-X is NULL!", "Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
          {"", "CH-Y is NULL", "Fetching XY-Chart[1] setting failed!"}},
         {"range text",
          0,
          0,
-         [](TScope_XYChart_CH_UI_Frame* f) { f->edChartEnd_Y->setText("abc"); },
+         [](TScope_XYChart_CH_UI_Frame* f) { ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "abc")); },
          {"Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set0"},
          {"CH-Y start/end time error!", "Fetching XY-Chart[0] setting failed!"}},
         {"hidden first row",
          1,
          1,
-         [](TScope_XYChart_CH_UI_Frame* f) { f->edChartStart_X->setText("x1"); },
+         [](TScope_XYChart_CH_UI_Frame* f) { f->edChartStart_X->setText("x1"); },   // hidden: set from code
          {"Failed to get the input of XY-Chart setting!", "Setting error for XY-Chart of Set1"},
          {"CH-X start/end time error!", "Fetching XY-Chart[1] setting failed!"}},
     };
@@ -482,10 +479,21 @@ TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)
         for (int n = 0; n < 2; ++n) {
             TScope_XYChart_CH_UI_Frame* f = set_frame(n);
             f->UI_Show_CH_Source();
-            f->cmbCH_X->setCurrentIndex(0);
-            f->cmbCH_Y->setCurrentIndex(1);
-            for (QLineEdit* e : {f->edChartStart_X, f->edChartStart_Y}) e->setText("0");
-            for (QLineEdit* e : {f->edChartEnd_X, f->edChartEnd_Y}) e->setText("-1");
+            // The first row's range is hidden, and the set out of use (the second) folds
+            // its rows: those are set from code.
+            f->edChartStart_X->setText("0");   // hidden, as said
+            f->edChartEnd_X->setText("-1");    // hidden, as said
+            if (n == 1) {
+                f->cmbCH_X->setCurrentIndex(0);       // folded, as said
+                f->cmbCH_Y->setCurrentIndex(1);       // folded, as said
+                f->edChartStart_Y->setText("0");      // folded, as said
+                f->edChartEnd_Y->setText("-1");       // folded, as said
+                continue;
+            }
+            ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
+            ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, 1));
+            ASSERT_TRUE(ui_test::type_in_view(f->edChartStart_Y, "0"));
+            ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));
         }
         c.spoil(set_frame(c.frame));
         ui.messages.clear();
@@ -503,12 +511,12 @@ TEST_F(ScopeXYCharts, SetDrawTakesTheOnlineRangeOrRefusesTextThatIsNoNumber)
     open_page_enabled();
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     CCXYCHART* set = w->XYchart_Page()->Get_XY_Set_DS(0);
-    f->Edit1->setText(" -100 ");
-    f->Edit2->setText("300");
-    f->Edit3->setText("-50");
-    f->Edit4->setText("150");
-    f->cbxDrawArrow->setChecked(false);
-    f->btnSetOnlineDraw->click();
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit1, " -100 "));
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit2, "300"));
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit3, "-50"));
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit4, "150"));
+    ASSERT_TRUE(ui_test::tick_in_view(f->cbxDrawArrow, false));
+    ASSERT_TRUE(ui_test::click_in_view(f->btnSetOnlineDraw));
     EXPECT_TRUE(ui.error_boxes.empty());
     EXPECT_DOUBLE_EQ(set->dMinX, -100);
     EXPECT_DOUBLE_EQ(set->dMaxX, 300);
@@ -518,19 +526,19 @@ TEST_F(ScopeXYCharts, SetDrawTakesTheOnlineRangeOrRefusesTextThatIsNoNumber)
     EXPECT_GT(set->d_X, 0);
 
     // A text that is no number: the error box, and the set as it was.
-    f->Edit1->setText("-1");
-    f->Edit4->setText("abc");
-    f->cbxDrawArrow->setChecked(true);
-    f->btnSetOnlineDraw->click();
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit1, "-1"));
+    ASSERT_TRUE(ui_test::type_in_view(f->Edit4, "abc"));
+    ASSERT_TRUE(ui_test::tick_in_view(f->cbxDrawArrow, true));
+    ASSERT_TRUE(ui_test::click_in_view(f->btnSetOnlineDraw));
     ASSERT_EQ(ui.error_boxes.size(), 1u);
     EXPECT_NE(ui.error_boxes[0].find("abc"), std::string::npos);
     EXPECT_DOUBLE_EQ(set->dMinX, -100);
     EXPECT_DOUBLE_EQ(set->dMaxY, 150);
-    EXPECT_FALSE(set->bDrawArrow);
+    EXPECT_TRUE(set->bDrawArrow);   // taken at the tick itself, as below
 
     // "Draw arrow" alone reaches the set at once.
-    f->cbxDrawArrow->setChecked(false);
-    f->cbxDrawArrow->click();
+    ASSERT_TRUE(ui_test::tick_in_view(f->cbxDrawArrow, false));
+    ASSERT_TRUE(ui_test::click_in_view(f->cbxDrawArrow));
     EXPECT_TRUE(set->bDrawArrow);
 }
 
@@ -540,7 +548,7 @@ TEST_F(ScopeXYCharts, AColourChosenForASetReachesItsChartAtTheNextDraw)
     ASSERT_NO_FATAL_FAILURE(capture(300));
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     f->UI_Show_CH_Source();
-    f->edChartEnd_Y->setText("-1");
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));
     testsupport::Scripted_Prompt prompt;
     prompt.expect_dialog("ColorDialog1", [](QDialog& d) {
         static_cast<QColorDialog&>(d).setCurrentColor(QColor(0x12, 0x34, 0x56));
@@ -560,8 +568,8 @@ TEST_F(ScopeXYCharts, ADoubleClickWidensTheSetsAroundOneCentreAndEcSimWaitsForAC
     ASSERT_NO_FATAL_FAILURE(capture(300));
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     f->UI_Show_CH_Source();
-    f->edChartEnd_Y->setText("-1");
-    f->bbSetXYchatSE->click();
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));
+    ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
     const CCXYCHART* set = &frame->Contour_Worker().XYChart1;

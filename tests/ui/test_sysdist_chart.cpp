@@ -14,6 +14,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/sim/Sim_SysDist.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QAction>
@@ -134,7 +135,7 @@ TEST(SysDistChart, EmptyAnalysisShowsTheDefaultScaleAndNoDrawing)
     EXPECT_FALSE(r.frame.DrawBodeImage());
     EXPECT_EQ(r.mag(), before);
     // Without the grid only the titles are drawn.
-    r.frame.cbGridLine->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(r.frame.cbGridLine, false));
     r.frame.ClearImage();
     r.frame.DrawScale();
     EXPECT_EQ(r.Column_Count(r.mag(), int(pr.Left + ppd), kGrey), 0);
@@ -318,7 +319,7 @@ TEST(SysDistChart, SaveAsTextAsksForTheLineOnlyWhenBothHoldData)
         testsupport::Scripted_Prompt prompts;
         prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            f.rgDistSaveOption->Set_ItemIndex(1);
+            ASSERT_TRUE(ui_test::click_in_view(f.rgDistSaveOption->Item(1)));
             testsupport::click(f.Button7);
         });
         prompts.expect_save_file(two);
@@ -429,7 +430,9 @@ TEST(SysDistChartGolden, TwoLinesWithTheGrid)
     Expect_Golden(r.frame.grab().toImage(), "two_lines.png");
     // Line B in front, without the grid.
     r.frame.SetBLinetofront2->trigger();
-    r.frame.cbGridLine->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(r.frame.cbGridLine, false));
+    // Back on the chart's page from the settings' page for the picture.
+    ASSERT_TRUE(ui_test::choose_sheet(r.frame.pcChart, r.frame.pcChart->widget(0)));
     ASSERT_TRUE(r.frame.DrawBodeImage());
     Expect_Golden(r.frame.grab().toImage(), "two_lines_b_front_no_grid.png");
 }

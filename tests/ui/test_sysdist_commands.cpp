@@ -22,6 +22,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
 
@@ -83,13 +84,13 @@ protected:
     }
     void run_sweep(int type_index)
     {
-        w->cbAnaType->setCurrentIndex(type_index);
+        ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, type_index));
         answer.when_shown(dlg, [this] {
-            dlg->cbxAlreadyReadl->click();
-            dlg->bbStep1_Yes->click();
+            ASSERT_TRUE(ui_test::click_in_view(dlg->cbxAlreadyReadl));
+            ASSERT_TRUE(ui_test::click_in_view(dlg->bbStep1_Yes));
         });
         ui.messages.clear();
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
         ui.messages.clear();
     }
@@ -156,7 +157,7 @@ TEST_F(SysDistCommands, SavedLineIsReadBackByTheLayoutReaderAndOpensIntoLineB)
         // Only line A holds data: no line question, the name gets its extension.
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString((dir / "a").string()));
-        w->tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{"OK"});
     ui.messages.clear();
@@ -172,12 +173,12 @@ TEST_F(SysDistCommands, SavedLineIsReadBackByTheLayoutReaderAndOpensIntoLineB)
 
     // Open into line B: the chart's B box is ticked, line B's column and margins shown.
     const QString margin_a = w->SysDist_Chart_F1->stPhsMarginA->text();
-    w->SysDist_Chart_F1->cbShowBline->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(w->SysDist_Chart_F1->cbShowBline, false));
     {
         Scripted_Prompt p;
         p.expect_open_file(QString::fromStdString(file.string()));
         answer_line_page(p, 402, 1);
-        w->tbOpen->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbOpen));
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_TRUE(b.bReady);
@@ -200,7 +201,7 @@ TEST_F(SysDistCommands, SavedLineIsReadBackByTheLayoutReaderAndOpensIntoLineB)
         answer_line_page(p, 401, 1);
         p.expect_save_file(QString::fromStdString(file.string()));
         p.expect_message(QMessageBox::No);
-        w->tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
         const auto& q = p.seen.back();
         EXPECT_EQ(q.kind, "message");
         EXPECT_EQ(q.text, "File Existed, Overwrite it ?");
@@ -211,14 +212,14 @@ TEST_F(SysDistCommands, SavedLineIsReadBackByTheLayoutReaderAndOpensIntoLineB)
     {
         Scripted_Prompt p;
         answer_line_page(p, 401, 0, false);   // the line question cancelled
-        w->tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
     }
     EXPECT_TRUE(ui.messages.empty());
     {
         Scripted_Prompt p;
         answer_line_page(p, 401, 1);
         p.expect_save_file(QString::fromStdString((dir / "b.dit").string()));
-        w->tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{"OK"});
     const auto g = read_dit(dir / "b.dit");
@@ -238,12 +239,12 @@ TEST_F(SysDistCommands, FileOfTheLayoutWriterOpensIntoLineAWithItsRecords)
                                              script, dir.path().string()});
     ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
     TSysDist_F& f = *w;
-    f.cbEnableLowFreq->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(f.cbEnableLowFreq, false));
     {
         Scripted_Prompt p;
         p.expect_open_file(QString::fromStdString((dir / "py.dit").string()));
         answer_line_page(p, 402, 0);
-        f.tbOpen->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.tbOpen));
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     const BODE_DS& a = *f.Worker->Get_Bode_A();
@@ -282,12 +283,12 @@ TEST_F(SysDistCommands, FailedOrCancelledOpensAreShownAndLeaveTheLines)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ui.messages.clear();
-        w->SysDist_Chart_F1->cbShowBline->setChecked(false);
+        ASSERT_TRUE(ui_test::tick_in_view(w->SysDist_Chart_F1->cbShowBline, false));
         {
             Scripted_Prompt p;
             p.expect_open_file(QString::fromStdString(c.file));
             if (c.line >= 0) answer_line_page(p, 402, c.line, c.page_ok);
-            w->tbOpen->click();
+            ASSERT_TRUE(ui_test::click_in_view(w->tbOpen));
         }
         if (c.fails) {
             ASSERT_EQ(ui.messages.size(), 2u);
@@ -306,7 +307,7 @@ TEST_F(SysDistCommands, FailedOrCancelledOpensAreShownAndLeaveTheLines)
     }
     // Saving with no line holding data says so.
     ui.messages.clear();
-    w->tbSave->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Save as File failed! : \nNo Data Exist!"});
 }
 
@@ -318,7 +319,9 @@ TEST_F(SysDistCommands, TextDumpCopyToBShowAllAndHelp)
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(txt.string()));
-        w->bbSaveTestData->click();
+        // The dump's page is a debug-view one: Ctrl+D shows it.
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
+        ASSERT_TRUE(ui_test::click_in_view(w->bbSaveTestData));
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Save the file successfully!"});
     std::ifstream in(txt, std::ios::binary);
@@ -339,15 +342,15 @@ TEST_F(SysDistCommands, TextDumpCopyToBShowAllAndHelp)
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString((dir / "missing" / "a.txt").string()));
-        w->bbSaveTestData->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbSaveTestData));
     }
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Save the file failed! : ", 0), 0u) << ui.messages[0];
 
     // ">>": line A's column, margins and curve become line B's, shown on the chart.
     TSysDist_Chart_F& c = *w->SysDist_Chart_F1;
-    c.cbShowBline->setChecked(false);
-    w->bbSetToBase->click();
+    ASSERT_TRUE(ui_test::tick_in_view(c.cbShowBline, false));
+    ASSERT_TRUE(ui_test::click_in_view(w->bbSetToBase));
     const BODE_DS& b = *w->Worker->Get_Bode_B();
     ASSERT_TRUE(b.bReady);
     EXPECT_EQ(b.nSize, a.nSize);
@@ -360,10 +363,10 @@ TEST_F(SysDistCommands, TextDumpCopyToBShowAllAndHelp)
     // Show ALL widens a zoomed line A back to its whole range.
     BODE_DS& za = *w->Worker->Get_Bode_A();
     za.nS = za.nE = za.nSize / 2;
-    w->tbShowALL->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->tbShowALL));
     EXPECT_LT(za.nS, za.nE);
 
-    w->tbHelp->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->tbHelp));
     EXPECT_EQ(ui.helps, std::vector<std::string>{Help_Topic_Address(0x504)});
 }
 
@@ -383,7 +386,7 @@ TEST_F(SysDistCommands, CtrlDSwitchesTheDebugViewForEveryWindowAndBack)
     EXPECT_EQ(f.PageControl1->currentWidget(), f.tsBode);
 
     // A debug type selected and then the normal view: two items again, item 0 selected.
-    f.cbAnaType->setCurrentIndex(3);
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 3));
     QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
     EXPECT_EQ(TSysDist_F::nViewMode, 1);
     EXPECT_EQ(f.cbAnaType->count(), 2);
@@ -393,13 +396,11 @@ TEST_F(SysDistCommands, CtrlDSwitchesTheDebugViewForEveryWindowAndBack)
     EXPECT_FALSE(f.SysDist_Chart_F1->pcChart->isTabVisible(1));
 
     // Choosing type 2 shows the diagnosis and vibration pages, type 1 hides them.
-    f.cbAnaType->setCurrentIndex(1);
-    emit f.cbAnaType->activated(1);
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 1));
     EXPECT_TRUE(shown(f.PageControl2, f.tsSysDiag));
     EXPECT_TRUE(shown(f.PageControl2, f.tsVibElim));
     EXPECT_EQ(f.PageControl2->currentWidget(), f.tsParaData);
-    f.cbAnaType->setCurrentIndex(0);
-    emit f.cbAnaType->activated(0);
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 0));
     EXPECT_FALSE(shown(f.PageControl2, f.tsSysDiag));
     EXPECT_FALSE(shown(f.PageControl2, f.tsVibElim));
 }
@@ -414,27 +415,29 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     ASSERT_FALSE(f.stJL[0]->text().isEmpty());
 
     // Fitting off clears the model and the worker stops fitting; on shows it again.
-    f.cbEnableCurveFit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.cbEnableCurveFit));
     EXPECT_FALSE(f.Worker->bEnableCurveFit);
     EXPECT_FALSE(f.cbFirstGroup->isEnabled());
     EXPECT_TRUE(f.stJL[0]->text().isEmpty());
-    f.cbEnableCurveFit->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.cbEnableCurveFit));
     EXPECT_TRUE(f.Worker->bEnableCurveFit);
     EXPECT_FALSE(f.stJL[0]->text().isEmpty());
 
     // Ticking a second group refits with both pairs; unticking it with the first alone.
     const double f1 = f.edHzHighA->text().toDouble();
-    f.edHzLowB->setText(QString::number(2 * f1));
-    f.edHzHighB->setText(QString::number(3 * f1));
-    f.edDBLowB->setText("-20");
-    f.edDBHighB->setText("5");
-    f.cbSecondGroup->click();
+    // The group's fields are greyed until its tick, which refits with them: they are
+    // filled from code before it.
+    f.edHzLowB->setText(QString::number(2 * f1));   // greyed, as said
+    f.edHzHighB->setText(QString::number(3 * f1));  // greyed, as said
+    f.edDBLowB->setText("-20");                     // greyed, as said
+    f.edDBHighB->setText("5");                      // greyed, as said
+    f.cbSecondGroup->click();   // on the hidden vibration page
     EXPECT_EQ(a.vibPoints.nCount, 2);
     EXPECT_EQ(f.pCurveFit->nOrder, 2);
     EXPECT_TRUE(f.edHzHighB->isEnabled());
     EXPECT_EQ(f.strdFitRlt->rowCount(), 6);
     EXPECT_EQ(f.lbResonance_number->text(), "Resonance number=2");
-    f.cbSecondGroup->click();
+    f.cbSecondGroup->click();   // on the hidden vibration page
     EXPECT_EQ(a.vibPoints.nCount, 1);
     EXPECT_EQ(f.pCurveFit->nOrder, 1);
     EXPECT_FALSE(f.edHzHighB->isEnabled());
@@ -443,18 +446,18 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     EXPECT_EQ(f.lbResonance_number->text(), "Resonance number=1");
 
     // The resonance search with thresholds nothing exceeds finds none and says so.
-    f.edLow->setText("90");
-    f.edHigh->setText("95");
+    ASSERT_TRUE(ui_test::type_in_view(f.edLow, "90"));
+    ASSERT_TRUE(ui_test::type_in_view(f.edHigh, "95"));
     ui.messages.clear();
-    f.bbFindVibration->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.bbFindVibration));
     const bool none = ui.messages == std::vector<std::string>{"FindVibration error occurred."};
     EXPECT_TRUE(none || a.vibPoints.nCount == 0) << (ui.messages.empty() ? "" : ui.messages[0]);
     // The usual thresholds find the groups again and show them, without a fit.
-    f.edLow->setText("6");
-    f.edHigh->setText("9");
+    ASSERT_TRUE(ui_test::type_in_view(f.edLow, "6"));
+    ASSERT_TRUE(ui_test::type_in_view(f.edHigh, "9"));
     ui.messages.clear();
     const int order = f.pCurveFit->nOrder;
-    f.bbFindVibration->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.bbFindVibration));
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(a.vibPoints.nCount, n);
     EXPECT_TRUE(f.cbFirstGroup->isChecked());
@@ -464,26 +467,25 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     // Enter in a group edit takes the groups into line A without a refit, but only while
     // line A has a point.
     const QString peak = QString::number(a.vibPoints.dPeakFrq[0] + 5, 'f', 3);
-    f.edHzHighA->setText(peak);
-    QTest::keyClick(f.edHzHighA, Qt::Key_Return);
+    ASSERT_TRUE(ui_test::type_in_view(f.edHzHighA, peak, true));
     EXPECT_NEAR(a.vibPoints.dPeakFrq[0], peak.toDouble(), 1e-9);
     EXPECT_EQ(f.pCurveFit->nOrder, order);
     a.vibPoints.Set_Size(0);
-    QTest::keyClick(f.edHzHighA, Qt::Key_Return);
+    ASSERT_TRUE(as_user::press_key(f.edHzHighA, Qt::Key_Return));
     EXPECT_EQ(a.vibPoints.nCount, 0);
-    f.cbFirstGroup->click();   // untick and tick again: the fit reads the group back
-    f.cbFirstGroup->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.cbFirstGroup));   // untick and tick again: the fit reads the group back
+    ASSERT_TRUE(ui_test::click_in_view(f.cbFirstGroup));
     EXPECT_EQ(a.vibPoints.nCount, 1);
 
     // Set Jm0 rounds the edit to one decimal and makes the total-inertia curve.
-    f.edJTotalCurve->setText("14.76");
+    ASSERT_TRUE(ui_test::type_in_view(f.edJTotalCurve, "14.76"));
     f.pJtotal->bFitted = false;
-    f.bbJtotalCurve->click();
+    f.bbJtotalCurve->click();   // its group stays hidden on the page: no person reaches it
     EXPECT_EQ(f.edJTotalCurve->text(), "14.8");
     EXPECT_TRUE(f.pJtotal->bFitted);
-    f.edJTotalCurve->setText("x");
+    ASSERT_TRUE(ui_test::type_in_view(f.edJTotalCurve, "x"));
     ui.messages.clear();
-    f.bbJtotalCurve->click();
+    f.bbJtotalCurve->click();   // its group stays hidden on the page: no person reaches it
     EXPECT_FALSE(f.pJtotal->bFitted);
     EXPECT_EQ(ui.messages.size(), 1u);
 
@@ -493,17 +495,17 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(file.string()));
-        f.tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.tbSave));
     }
     f.lbResonance_number->clear();
     f.SysDist_Chart_F1->ShowMarginLabels(true);
-    f.cbAnaType->setCurrentIndex(0);
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 0));
     ui.messages.clear();
     {
         Scripted_Prompt p;
         p.expect_open_file(QString::fromStdString(file.string()));
         answer_line_page(p, 402, 0);
-        f.tbOpen->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.tbOpen));
     }
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_EQ(f.cbAnaType->currentIndex(), 1);
@@ -527,7 +529,7 @@ TEST_F(SysDistCommands, LineInfoShowsPeaksFromMinus15DbAndSelectsOnlyAListedType
     };
     for (const Case c : {Case{2, 0, 1}, Case{3, 1, 1}, Case{1, 1, 0}}) {
         SCOPED_TRACE(c.type);
-        f.cbAnaType->setCurrentIndex(c.index_before);
+        ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, c.index_before));
         a.nBodeType = c.type;
         f.UI_Show_Line_Info(a);
         EXPECT_EQ(f.cbAnaType->currentIndex(), c.index_after);
@@ -546,6 +548,8 @@ TEST_F(SysDistCommands, LineInfoShowsPeaksFromMinus15DbAndSelectsOnlyAListedType
 // bits 8, 9 (the settings written) and 12 (either setting enabled), and the report.
 TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
 {
+    // The vibration page stays hidden in both views: no person reaches its controls,
+    // which are worked from code here.
     TSysDist_F& f = *w;
     // The drive's limits of P1-89..P1-94: 0 ~ 65535.
     CParaM_Worker ds;
@@ -598,11 +602,11 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     };
     const auto put = [](const Setting& s, QLineEdit* hl, QLineEdit* hh, QLineEdit* dl, QLineEdit* dh, QRadioButton* on,
                         QRadioButton* off) {
-        hl->setText(s.hz_low);
-        hh->setText(s.hz_high);
-        dl->setText(s.db_low);
-        dh->setText(s.db_high);
-        (s.on ? on : off)->setChecked(true);
+        hl->setText(s.hz_low);                 // on the hidden vibration page
+        hh->setText(s.hz_high);                // on the hidden vibration page
+        dl->setText(s.db_low);                 // on the hidden vibration page
+        dh->setText(s.db_high);                // on the hidden vibration page
+        (s.on ? on : off)->setChecked(true);   // on the hidden vibration page
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -664,14 +668,14 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     EXPECT_EQ(ui.pane_lines().size(), pane + 1);
 
     // The physical parameters: "---" refuses before anything is written; numbers go as one block.
-    for (QLabel* l : f.stP18x) l->setText("---");
+    for (QLabel* l : f.stP18x) l->setText("---");   // labels a run fills: no person writes them
     ui.messages.clear();
     drive.clear_log();
     f.bbWritePhysicalParaToServo->click();
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(analysis_test::para_writes(drive).empty());
     const int32_t phys[7] = {12, 34, 10000, 56, 10000, 78, 10000};
-    for (int i = 0; i < 7; ++i) f.stP18x[i]->setText(QString::number(phys[i]));
+    for (int i = 0; i < 7; ++i) f.stP18x[i]->setText(QString::number(phys[i]));   // as a run fills them
     ui.messages.clear();
     f.bbWritePhysicalParaToServo->click();
     EXPECT_TRUE(ui.messages.empty());
@@ -691,26 +695,26 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
         EXPECT_EQ(w->CheckOverVoltage(), c.saturated) << c.value;
     }
     set_monitor_142(0x20);
-    w->cbAnaType->setCurrentIndex(0);
+    ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, 0));
     answer.when_shown(dlg, [this] {
-        dlg->cbxAlreadyReadl->click();
-        dlg->bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(dlg->cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(dlg->bbStep1_Yes));
     });
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_TRUE(said("System analysis finished!\n\nWarning! Voltage Saturation! \n\nThe result of this loop is not reliable!"))
         << (ui.messages.empty() ? "" : ui.messages.back());
     // The low-frequency run's second round words it from the message texts; its round of
     // 65536 points needs queues that hold them.
     w->Worker->nQueue_Samples = 70000;
-    w->cbEnableLowFreq->setChecked(true);
-    w->cbAnaType->setCurrentIndex(1);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbEnableLowFreq, true));
+    ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, 1));
     answer.when_shown(dlg, [this] {
-        dlg->cbxAlreadyReadl->click();
-        dlg->bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(dlg->cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(dlg->bbStep1_Yes));
     });
     ui.messages.clear();
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     // (the message box shows each "<br>" as a line feed)
     EXPECT_TRUE(said("System analysis finished!\n\nWarning! Voltage Saturation!\nThe result of this round is not "
                      "reliable!\nPlease run again!"))
@@ -729,6 +733,8 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
 // four edits, and only those.
 TEST_F(SysDistCommands, VibrationRadiosSwitchOnlyTheirOwnSettingsEdits)
 {
+    // The vibration page stays hidden in both views: no person reaches its controls,
+    // which are worked from code here.
     TSysDist_F& f = *w;
     struct Setting {
         const char* name;

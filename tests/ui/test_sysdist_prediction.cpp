@@ -24,6 +24,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/ui/When_Shown.h"
@@ -159,8 +160,8 @@ protected:
     void answer_step_dialog()
     {
         answer.when_shown(dlg, [this] {
-            dlg->cbxAlreadyReadl->click();
-            dlg->bbStep1_Yes->click();
+            ASSERT_TRUE(ui_test::click_in_view(dlg->cbxAlreadyReadl));
+            ASSERT_TRUE(ui_test::click_in_view(dlg->bbStep1_Yes));
         });
     }
     // Line A as a finished run leaves it, on an eight-point axis of its own.
@@ -221,7 +222,7 @@ protected:
         p.expect_dialog("ParaM_Form_F", [line](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
             EXPECT_EQ(f.Current_Type(), 401);
-            f.rgDistSaveOption->Set_ItemIndex(line);
+            ASSERT_TRUE(ui_test::click_in_view(f.rgDistSaveOption->Item(line)));
             d.done(mr::Ok);
         });
     }
@@ -259,18 +260,20 @@ TEST_F(SysDistPrediction, PredictionModeIsPreparedWithoutARunAndLeavingItDiscard
 {
     // "Plant2Speed" set from code still sets up a low-frequency closed-loop run; unset, it
     // leaves both as they are.
-    w->cbAnaType->setCurrentIndex(0);
-    w->cbSystemModelToOpenLoop->setChecked(true);
+    ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, 0));
+    w->cbSystemModelToOpenLoop->setChecked(true);   // greyed for a person: set from code, as said
     EXPECT_TRUE(w->cbEnableLowFreq->isChecked());
     EXPECT_EQ(w->cbAnaType->currentIndex(), 1);
-    w->cbAnaType->setCurrentIndex(0);
-    w->cbEnableLowFreq->setChecked(false);
-    w->cbSystemModelToOpenLoop->setChecked(false);
+    ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, 0));
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbEnableLowFreq, false));
+    w->cbSystemModelToOpenLoop->setChecked(false);   // greyed, as said
     EXPECT_FALSE(w->cbEnableLowFreq->isChecked());
     EXPECT_EQ(w->cbAnaType->currentIndex(), 0);
     // "Cvt dit": two empty lines, line A's dump, an empty line, line B's dump.
     ui.pane.clear();
-    w->Button1->click();
+    // "Cvt dit" and the level list lie on a debug-view page: Ctrl+D shows it.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
+    ASSERT_TRUE(ui_test::click_in_view(w->Button1));
     const std::vector<std::string> pane = ui.pane_lines();
     const auto at = [&](const std::string& text) {
         for (size_t i = 0; i < pane.size(); ++i)
@@ -281,7 +284,8 @@ TEST_F(SysDistPrediction, PredictionModeIsPreparedWithoutARunAndLeavingItDiscard
     EXPECT_EQ(dump_a, 2);
     EXPECT_GT(dump_b, dump_a);
 
-    w->cmbControlLevel->setCurrentIndex(4);
+    ASSERT_TRUE(ui_test::choose_entry(w->cmbControlLevel, 4));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the user view again
     EXPECT_TRUE(w->ToolBar1->isVisible());   // opened from the tree: identification mode
     EXPECT_EQ(w->Exe_PredictionMode(60, 1, false), nullptr);
     EXPECT_TRUE(w->Worker->Is_Prediction_Mode());
@@ -300,7 +304,7 @@ TEST_F(SysDistPrediction, PredictionModeIsPreparedWithoutARunAndLeavingItDiscard
 
     // Back to identification: the prediction's lines are gone, a second switch keeps lines.
     w->pBodeA->bReady = w->pBodeB->bReady = true;
-    w->stParaB[0]->setText("3.5");
+    w->stParaB[0]->setText("3.5");   // a label a run fills: no person writes it
     w->SystemIdentificationMode(true);
     EXPECT_FALSE(w->pBodeA->bReady);
     EXPECT_FALSE(w->pBodeB->bReady);
@@ -386,7 +390,7 @@ TEST_F(SysDistPrediction, TheEnteredInertiaRatioIsStoredTenfoldAndTheTuningRerun
             auto* ed = d.findChild<QLineEdit*>("edInput");
             ASSERT_NE(ed, nullptr);
             EXPECT_EQ(ed->text(), "3.5");   // always the default, never the last typed text
-            ed->setText(text);
+            ASSERT_TRUE(ui_test::type_in_view(ed, text));
             d.done(mr::Ok);
         };
     };
@@ -456,7 +460,7 @@ TEST_F(SysDistPrediction, TheDataSetsP137RangeRefusesRatiosAndCancelOfARefusedDe
 
     const auto typed = [](const char* text) {
         return [text](QDialog& d) {
-            d.findChild<QLineEdit*>("edInput")->setText(text);
+            EXPECT_TRUE(as_user::type_into(d.findChild<QLineEdit*>("edInput"), text));
             d.done(mr::Ok);
         };
     };
@@ -533,7 +537,6 @@ TEST_F(SysDistPrediction, LevelChangeShowsThatLevelAndItsCodeAndTheDownloadWrite
     ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
     ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), "tbDebug2"));
     ASSERT_TRUE(as_user::choose(w->cmbControlLevel, "5"));
-    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the user view again
     EXPECT_EQ(label("stR206_B"), "110");
     EXPECT_EQ(w->pBodeB->sys_mag[1], 401);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"[31] : 調機訊息:\n此Level可能發生共振，請試著把Level降低。"});
@@ -543,18 +546,19 @@ TEST_F(SysDistPrediction, LevelChangeShowsThatLevelAndItsCodeAndTheDownloadWrite
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::No);
-        w->btnDownloadPredictionParameter->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->btnDownloadPredictionParameter));
     }
     EXPECT_TRUE(analysis_test::para_writes(drive).empty());
     ui.messages.clear();
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        w->btnDownloadPredictionParameter->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->btnDownloadPredictionParameter));
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Download Success!"});
     EXPECT_EQ(param_of(2, 6), 110);
     EXPECT_EQ(param_of(1, 37), 35);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the user view again
 }
 
 TEST_F(SysDistPrediction, OneTouchFilesSaveWithTheOverwriteQuestionAndOpenByTheirExtension)
@@ -635,7 +639,7 @@ TEST_F(SysDistPrediction, ToolBarSaveAndOpenAreTheOneTouchFilesInPredictionMode)
     {
         Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(file.string()));
-        w->tbSave->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbSave));
         EXPECT_TRUE(script.all_answered());
     }
     EXPECT_EQ(ui.messages, std::vector<std::string>{"OK"});
@@ -654,14 +658,14 @@ TEST_F(SysDistPrediction, ToolBarSaveAndOpenAreTheOneTouchFilesInPredictionMode)
 
     // Opened through the tool bar: the stored line's analysis type is selected again and
     // its parameter column shown, the level index 2 proposal beside it.
-    w->cbAnaType->setCurrentIndex(0);
-    for (QLabel* l : w->stParaA) l->setText("?");
+    w->cbAnaType->setCurrentIndex(0);   // the prediction mode hides the type's bar
+    for (QLabel* l : w->stParaA) l->setText("?");   // labels a run fills: no person writes them
     for (QLabel* l : w->findChildren<QLabel*>("stR206_B")) l->clear();
     ui.messages.clear();
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file.string()));
-        w->tbOpen->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->tbOpen));
         EXPECT_TRUE(script.all_answered());
         ASSERT_FALSE(script.seen.empty());
         EXPECT_EQ(script.seen[0].kind, "open_file");
@@ -689,13 +693,13 @@ TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
         auto& f = static_cast<TSystemPrediction&>(d);
         f.FormActivate();
         answer_step_dialog();
-        f.btnStartPrediction->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
         QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
         testsupport::click(f.btnSaveDit);
-        f.btnExit->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
     script.expect_save_file(QString::fromStdString(one.string()));
     answer_save_page(script, 0);
@@ -747,10 +751,9 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
         before = f.nAxisStation;
         const int third = f.cmbAxisSta->findText("Axis[3]", Qt::MatchStartsWith);
         ASSERT_GE(third, 0);
-        f.cmbAxisSta->setCurrentIndex(third);
-        emit f.cmbAxisSta->activated(third);
+        ASSERT_TRUE(ui_test::choose_entry(f.cmbAxisSta, third));
         chosen = f.nAxisStation;
-        f.btnExit->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     EXPECT_TRUE(script.all_answered());
@@ -775,8 +778,7 @@ TEST_F(SysDistPrediction, TheLibrarysGridDiffersFromLineAsAxisAndTheCopyTakesThe
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
-    // The one-touch window's run without its calculation, which no person reaches alone.
-    w->bbRunClick();
+    w->bbRunClick();   // the one-touch window's run without its calculation: no person reaches it alone
     ASSERT_TRUE(dlg->bRunOK);
     CSysDist_Worker& k = *w->Worker;
     const BODE_DS& a = *w->pBodeA;
@@ -874,10 +876,11 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         EXPECT_FALSE(f.btnSetting->isVisible());
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);   // "No data to save!" before a run
+        ASSERT_TRUE(as_user::press_key(&f, Qt::Key_S, Qt::AltModifier));   // "No data to save!" before a run
         answer_step_dialog();
         QTimer::singleShot(0, dlg, [&] { seen.minimised = analysis && analysis->isMinimized(); });
-        f.btnStartPrediction->click();
+        // Clicked where it is, with no event between the timer above and the run it starts.
+        ASSERT_TRUE(as_user::click(f.btnStartPrediction));
         seen.result_page = f.PageControl1->currentWidget() == f.tabResult;
         seen.update_shown = f.btnSetting->isVisible() && f.btnSetting->isEnabled();
         const auto cell = [](QTableWidget* g, int r, int c) { return g->item(r, c) ? g->item(r, c)->text() : QString(); };
@@ -891,8 +894,8 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         // The filter rows for the notch levels (A, B) = (2, 0), (3, 2), (5, 5), from row 1.
         for (int notch : {0x002, 0x203, 0x505}) {
             dev.Spec_Tune.Notch_Size = notch;
-            f.TrackBarLevel->setValue(2);
-            f.TrackBarLevel->setValue(3);
+            f.TrackBarLevel->setValue(2);   // the slider in single moves, as a drag lands
+            f.TrackBarLevel->setValue(3);   // as above
             std::vector<QString> labels;
             for (int r = 1; r < f.gridFilterParas->rowCount(); ++r) labels.push_back(cell(f.gridFilterParas, r, 0));
             seen.filter_labels.push_back(labels);
@@ -901,12 +904,12 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         seen.p225 = cell(f.gridFilterParas, 16, 1) + "|" + cell(f.gridFilterParas, 16, 2);
         seen.p129_before = cell(f.gridFilterParas, 29, 1);
         seen.p129_after = cell(f.gridFilterParas, 29, 2);
-        f.TrackBarLevel->setValue(5);
+        f.TrackBarLevel->setValue(5);   // as above
         seen.p206_level5 = f.lbP206->text();
         seen.p1037_level5 = f.lbP1037->text();
-        f.TrackBarLevel->setValue(1);
+        f.TrackBarLevel->setValue(1);   // as above
         seen.p206_level1 = f.lbP206->text();
-        f.TrackBarLevel->setValue(5);
+        f.TrackBarLevel->setValue(5);   // as above
         drive.clear_log();
         testsupport::click(f.btnSetting);   // No: nothing written, still open
         EXPECT_TRUE(f.isVisible());
@@ -1002,7 +1005,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         auto& f = static_cast<TSystemPrediction&>(d);
         f.FormActivate();
         answer_step_dialog();
-        f.btnStartPrediction->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         ASSERT_NE(f.Result(), nullptr);
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1014,13 +1017,12 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         EXPECT_TRUE(analysis_test::para_writes(drive).empty());
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(as_user::press_key(&f, Qt::Key_S, Qt::AltModifier));
         // Help's own modal result is refused as a close; Exit then closes.
-        // Help is disabled in this window: its handler's own close is reached from code.
-        f.bbHelpClick();
+        f.bbHelpClick();   // Help is disabled in this window: its handler's own close is reached from code
         EXPECT_TRUE(f.isVisible());
         EXPECT_FALSE(f.bHelpClicked);
-        f.btnExit->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
     script.expect_message(QMessageBox::Yes);
     script.expect_message(QMessageBox::Ok);
@@ -1068,10 +1070,10 @@ TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPic
         EXPECT_TRUE(f.bmpGrayArrow.isNull());
         EXPECT_TRUE(f.bmpBlueButton.isNull());
         drive.clear_log();
-        f.btnStartPrediction->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
         EXPECT_EQ(f.PageControl1->currentWidget(), f.tabTuneCondictionSetup);
         EXPECT_TRUE(f.Image2->pixmap().isNull());   // step 1 was never entered
-        f.btnExit->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"It's offline!"});
@@ -1091,13 +1093,13 @@ TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindo
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
         QTest::mouseDClick(f.lbGainLevel, Qt::LeftButton);
         EXPECT_TRUE(f.btnShowDetail->isVisibleTo(&f));
-        f.btnShowDetail->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnShowDetail));
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->Worker->Is_Prediction_Mode());
         EXPECT_EQ(w->stALine->text(), "Before");
         QTest::mouseDClick(f.lbStartTuning, Qt::LeftButton);
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
-        f.btnExit->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
     DEVICE_APP::SystemPredictionNodeClick(&dev);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -1111,8 +1113,7 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
 {
     w->Exe_PredictionMode(50, 1, false);
     answer_step_dialog();
-    // The one-touch window's run without its calculation, which no person reaches alone.
-    w->bbRunClick();
+    w->bbRunClick();   // the one-touch window's run without its calculation: no person reaches it alone
     ASSERT_TRUE(dlg->bRunOK);
     bool asked = false;
     {
@@ -1156,10 +1157,11 @@ TEST_F(SysDistPrediction, ShownProposalIsTheTuningLibrarysThroughCtypes)
     if (py.at("inertia_code") == 0) EXPECT_EQ(py.at("inertia"), c.inertia_ratio_estimate);
     EXPECT_EQ(asked, py.at("inertia_code") >= 20 && py.at("inertia_code") <= 29) << r.out;
     // The B column shows level index 2; each level in turn through the level combo.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));   // the level list's page
     for (int level = 0; level < 5; ++level) {
         SCOPED_TRACE(level);
         const std::string k = "_" + std::to_string(level);
-        w->cmbControlLevel->setCurrentIndex(level);
+        ASSERT_TRUE(ui_test::choose_entry(w->cmbControlLevel, level));
         w->Show_Prediction_Parameters(level);
         EXPECT_EQ(label("stR200_B"), std::to_string(py.at("P2_00" + k)));
         EXPECT_EQ(label("stR204_B"), std::to_string(py.at("P2_04" + k)));

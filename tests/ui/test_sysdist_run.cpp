@@ -14,6 +14,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/Plant_Margins.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/When_Shown.h"
 #include "tests/ui/support/As_User.h"
@@ -107,10 +108,10 @@ protected:
     void run_sweep()
     {
         when_dialog_shows([](TSysDistDlg_F& d) {
-            d.cbxAlreadyReadl->click();
-            d.bbStep1_Yes->click();
+            ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+            ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
         });
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     }
 
     testsupport::Recording_Ui ui;
@@ -133,12 +134,12 @@ TEST_F(SysDistWindowRun, SweepFromRunToResultThroughTheConfirmedWarningAndGivesT
         seen.tabs = d.findChildren<QTabBar*>().size() > 0;
         seen.p247_in_mode = p247();
         seen.yes_before_tick = d.bbStep1_Yes->isEnabled();
-        d.cbxAlreadyReadl->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
         seen.yes_after_tick = d.bbStep1_Yes->isEnabled();
-        d.cbxAlreadyReadl->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
         seen.yes_after_untick = d.bbStep1_Yes->isEnabled();
-        d.cbxAlreadyReadl->click();
-        d.bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
     });
     w->bbRun->click();   // returns once the step dialog has closed
 
@@ -184,9 +185,9 @@ TEST_F(SysDistWindowRun, CancelOnTheWarningPageRecoversTheDriveOnceAndClearsTheR
     int32_t in_mode = -1;
     when_dialog_shows([&](TSysDistDlg_F& d) {
         in_mode = p247();
-        d.bbStep1_Cancel->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Cancel));
     });
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_NE(in_mode, 0x0013);
     EXPECT_FALSE(dlg->bRunOK);
     EXPECT_FALSE(dlg->isVisible());
@@ -202,8 +203,8 @@ TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
 {
     bool cancel_page = false;
     when_dialog_shows([&](TSysDistDlg_F& d) {
-        d.cbxAlreadyReadl->click();
-        d.bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
         // The main window posts the off-line notice and closes the link right away.
         QTimer::singleShot(0, w, [&] {
             w->Notify_Offline();
@@ -217,7 +218,7 @@ TEST_F(SysDistWindowRun, HangUpMidSweepCancelsAndNothingMoreReachesTheDrive)
             });
         });
     });
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     EXPECT_TRUE(said("Communication abnormal!\nThe communication is disconnected!\nReboot Servo again!"));
     EXPECT_TRUE(cancel_page);
     EXPECT_EQ(w->Worker->nScanStep, 41);
@@ -304,7 +305,7 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
              drive.inject(f);
          },
          "Unable to set Servo ON! :"},
-        {"attribute not a number", [this] { w->edRatedCurrent->setText("x"); },
+        {"attribute not a number", [this] { ASSERT_TRUE(ui_test::type_in_view(w->edRatedCurrent, "x")); },
          "Check attribute inputs error!"},
         {"gain panel open", [this] { registry->gain_panel_active = true; },
          "The Control Panel in Auto Gain Tuning is OPEN! Please close it first!"},
@@ -327,7 +328,7 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
             shown = true;
             d.reject();
         });
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         EXPECT_FALSE(shown);
         EXPECT_TRUE(said(c.text)) << (ui.messages.empty() ? "" : ui.messages.back());
         // The refusals before the set-up ask the drive nothing.
@@ -337,7 +338,7 @@ TEST_F(SysDistWindowRun, RefusalsBeforeTheDialogAreShownAndTheDialogNeverOpens)
         if (dev.Get_Comm()) dev.Get_Comm()->Set_Scope_Run(0);
         drive.clear_faults();
         registry->gain_panel_active = false;
-        w->edRatedCurrent->setText("50");
+        ASSERT_TRUE(ui_test::type_in_view(w->edRatedCurrent, "50"));
     }
 }
 
@@ -367,20 +368,22 @@ TEST_F(SysDistWindowRun, RunWithARoundLargerThanTheCaptureIsRefusedBeforeAnythin
         {"plain round", false, 65536, 60000, 65536},
         {"plain round just fits", false, 32768, 32768, 0},
     };
+    // The manual range lies on a debug-view page: Ctrl+D shows it.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ui.messages.clear();
         w->Worker->nQueue_Samples = c.queue;
-        w->cbEnableLowFreq->setChecked(c.low_freq);
-        w->ckbMannual->setChecked(c.points > 0);
-        if (c.points > 0) w->edHzInc->setText(QString::number(c.points));
+        ASSERT_TRUE(ui_test::tick_in_view(w->cbEnableLowFreq, c.low_freq));
+        ASSERT_TRUE(ui_test::tick_in_view(w->ckbMannual, c.points > 0));
+        if (c.points > 0) w->edHzInc->setText(QString::number(c.points));   // always greyed: the power's count
         drive.clear_log();
         bool shown = false;
         when_dialog_shows([&](TSysDistDlg_F& d) {
             shown = true;
-            d.bbStep1_Cancel->click();
+            ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Cancel));
         });
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         const bool refused = c.need > 0;
         EXPECT_EQ(shown, !refused);
         EXPECT_EQ(said("Check Hz range error!"), refused);
@@ -435,8 +438,8 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
         bool sweep_started;
     };
     const auto tick_yes = [](TSysDistDlg_F& d) {
-        d.cbxAlreadyReadl->click();
-        d.bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
     };
     const Case cases[] = {
         {"alarm", [&] { set_alarm(0x0D); }, nullptr, &TSysDistDlg_F::tsErr,
@@ -467,7 +470,7 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
          nullptr,
          [&](TSysDistDlg_F& d) {
              tick_yes(d);
-             d.bbStep3_Stop->click();
+             ASSERT_TRUE(ui_test::click_in_view(d.bbStep3_Stop));
          },
          &TSysDistDlg_F::tsEmergent, "Emergent Stop !!", true},
     };
@@ -498,7 +501,7 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
             seen.run_ok = d.bRunOK;
             d.reject();
         });
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         set_alarm(0);
         ASSERT_TRUE(seen.shown);
         EXPECT_EQ(seen.page, dlg->*c.page);
@@ -526,7 +529,7 @@ TEST_F(SysDistWindowRun, RefusalsInsideTheDialogAreShownAndTheCloseGivesTheDrive
 
 TEST_F(SysDistWindowRun, SpeedCloseLoopRunShowsTheFittedModelOfEachResonance)
 {
-    w->cbAnaType->setCurrentIndex(1);
+    ASSERT_TRUE(ui_test::choose_entry(w->cbAnaType, 1));
     ASSERT_NO_FATAL_FAILURE(run_sweep());
     ASSERT_TRUE(said("System analysis finished!")) << (ui.messages.empty() ? "" : ui.messages.back());
     const BODE_DS& a = *w->Worker->Get_Bode_A();
@@ -612,7 +615,7 @@ struct Refuse_Value_Hook : sim::Model_Hook {
 TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsDrop)
 {
     w->Worker->nQueue_Samples = 70000;   // round 2 takes twice the range's points
-    w->cbEnableLowFreq->setChecked(true);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbEnableLowFreq, true));
     struct Hold {
         std::atomic<int64_t> passed{0};
         std::atomic<int64_t> limit{INT64_MAX};   // packets of the run before the halt
@@ -642,8 +645,8 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
         const int64_t packets = (seen.points + kPacket - 1) / kPacket;   // the first at or past the points
         seen.halt = packets * kPacket;
         hold->limit = packets;   // the round keeps every packet from the first on
-        d.cbxAlreadyReadl->click();
-        d.bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
         // A notice for every packet from now on, so one comes after the halt's last packet.
         dev.Get_Comm()->nNotifyCnt = 1;
         watch = new QTimer(&d);
@@ -665,7 +668,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
         });
         watch->start();
     });
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     delete watch.data();
 
     EXPECT_FALSE(said("Process for 2nd Round failed!")) << (ui.messages.empty() ? "" : ui.messages.front());
@@ -693,7 +696,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
 TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheCloseGivesTheDriveBack)
 {
     w->Worker->nQueue_Samples = 70000;
-    w->cbEnableLowFreq->setChecked(true);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbEnableLowFreq, true));
     Refuse_Value_Hook refuse;
     refuse.reg = dev.Get_Para_Addr(0, -2, 28).reg;
     struct Seen {
@@ -709,8 +712,8 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
             refuse.next = drive.model().hook;
             drive.model().hook = &refuse;
         }
-        d.cbxAlreadyReadl->click();
-        d.bbStep1_Yes->click();
+        ASSERT_TRUE(ui_test::click_in_view(d.cbxAlreadyReadl));
+        ASSERT_TRUE(ui_test::click_in_view(d.bbStep1_Yes));
         watch = new QTimer(&d);
         watch->setInterval(2);
         QObject::connect(watch, &QTimer::timeout, &d, [this, &seen, &watch, dd = &d] {
@@ -723,7 +726,7 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
         });
         watch->start();
     });
-    w->bbRun->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     delete watch.data();
     {
         std::lock_guard lk(drive.lock());

@@ -16,6 +16,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/Test_Log_Folder.h"
 
 #include <QApplication>
@@ -78,6 +79,8 @@ protected:
         w->FormActivate();
         QApplication::processEvents();
     }
+    // The debug view, Ctrl+D, which shows the window's engineering pages.
+    void debug_view() { ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::ControlModifier)); }
     bool pane_has(const std::string& text)
     {
         for (const auto& l : ui.pane_lines())
@@ -140,9 +143,26 @@ TEST_F(SysDistWindow, OpensInTheUserViewWithItsControllerBoundAndCloseFreesIt)
     EXPECT_EQ(w->Worker->nRatedCurrent, 50);
 }
 
+// Every window opens in the user view, and its first Ctrl+D shows the debug view, also
+// after an earlier window was closed in the debug view.
+TEST_F(SysDistWindow, EachWindowsFirstCtrlDShowsTheDebugView)
+{
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_NO_FATAL_FAILURE(open());
+        EXPECT_FALSE(tab_shown(w->PageControl1, w->tsDebug));
+        ASSERT_NO_FATAL_FAILURE(debug_view());
+        EXPECT_TRUE(tab_shown(w->PageControl1, w->tsDebug));
+        w->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(w.isNull());
+    }
+}
+
 TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReading)
 {
     ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(debug_view());   // the page of these fields is an engineering one
     TSysDist_F& f = *w;
     ST_HZ_RANGE& r = f.Worker->HzRange;
     struct Case {
@@ -171,10 +191,15 @@ TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReadin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         r = before;
-        f.ckbMannual->setChecked(c.manual);
-        f.edHzS->setText(c.hz_s);
-        f.edHzE->setText(c.hz_e);
-        f.edHzInc->setText(c.inc);
+        ASSERT_TRUE(ui_test::tick_in_view(f.ckbMannual, c.manual));
+        if (c.manual) {
+            ASSERT_TRUE(ui_test::type_in_view(f.edHzS, c.hz_s));
+            ASSERT_TRUE(ui_test::type_in_view(f.edHzE, c.hz_e));
+        } else {
+            f.edHzS->setText(c.hz_s);   // greyed in the automatic mode: set from code, to be ignored
+            f.edHzE->setText(c.hz_e);   // greyed, as above
+        }
+        f.edHzInc->setText(c.inc);   // always greyed, the power's count: set from code
         ui.messages.clear();
         EXPECT_EQ(f.UI_Get_Hz_Range(), !c.box);
         EXPECT_EQ(ui.messages, c.box ? std::vector<std::string>{"Hz Ranges' value error!"} : std::vector<std::string>{});
@@ -195,6 +220,7 @@ TEST_F(SysDistWindow, SweepRangeIsReadOnlyInManualModeAndABadValueStopsTheReadin
 TEST_F(SysDistWindow, PowerOfTwoSetsThePointCountsCappedAndRefusesNoPower)
 {
     ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_NO_FATAL_FAILURE(debug_view());   // the page of these fields is an engineering one
     TSysDist_F& f = *w;
     const std::string range = "鑑別點數要2的密次(1~16)";
     struct Case {
@@ -217,14 +243,16 @@ TEST_F(SysDistWindow, PowerOfTwoSetsThePointCountsCappedAndRefusesNoPower)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         ui.messages.clear();
-        f.edPower->setText(c.typed);
+        // Set whole: the field acts on every change, so keys would pass through states of
+        // their own (" " of " 16 ", "-" of "-3"), each with its box.
+        f.edPower->setText(c.typed);   // whole, as said
         EXPECT_EQ(ui.messages, c.boxes);
         EXPECT_EQ(f.edHzInc->text(), c.counts);
         EXPECT_EQ(f.edCatchPoints->text(), c.counts);
     }
     // The manual range then takes the count and its power.
-    f.ckbMannual->setChecked(true);
-    f.edPower->setText("13");
+    ASSERT_TRUE(ui_test::tick_in_view(f.ckbMannual, true));
+    ASSERT_TRUE(ui_test::type_in_view(f.edPower, "13"));
     f.UI_Get_Hz_Range();
     EXPECT_EQ(std::make_tuple(f.Worker->HzRange.nHzInc, f.Worker->HzRange.nCatchPoint, f.Worker->HzRange.nPower),
               std::make_tuple(8192, 8192, 13));
@@ -250,11 +278,11 @@ TEST_F(SysDistWindow, AttributeInputsConvertAsTypedAndAFailureSaysUnknown)
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
-        f.cbAnaType->setCurrentIndex(k.type_index);
-        f.edRatedCurrent->setText(k.rated);
-        f.edSmoothLevel->setText(k.smooth);
-        f.edHigh->setText(k.high);
-        f.edLow->setText(k.low);
+        ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, k.type_index));
+        ASSERT_TRUE(ui_test::type_in_view(f.edRatedCurrent, k.rated));
+        ASSERT_TRUE(ui_test::type_in_view(f.edSmoothLevel, k.smooth));
+        ASSERT_TRUE(ui_test::type_in_view(f.edHigh, k.high));
+        ASSERT_TRUE(ui_test::type_in_view(f.edLow, k.low));
         ui.pane.clear();
         ui.messages.clear();
         EXPECT_EQ(f.UI_Get_Attribute_Input(), k.ok);
@@ -272,23 +300,26 @@ TEST_F(SysDistWindow, CheckedResonanceGroupsFillLineAsPointsInGroupOrder)
     ASSERT_NO_FATAL_FAILURE(open());
     TSysDist_F& f = *w;
     const VibrationPoints& v = f.Worker->BodeA.vibPoints;
-    f.edHzLowA->setText("100"), f.edDBLowA->setText("-20"), f.edHzHighA->setText("150"), f.edDBHighA->setText("10");
-    f.edHzLowB->setText("200"), f.edDBLowB->setText("-21"), f.edHzHighB->setText("250"), f.edDBHighB->setText("11");
-    f.edHzLowC->setText("300"), f.edDBLowC->setText("-22"), f.edHzHighC->setText("350"), f.edDBHighC->setText("12.5");
+    const std::pair<QLineEdit*, const char*> bands[] = {
+        {f.edHzLowA, "100"}, {f.edDBLowA, "-20"}, {f.edHzHighA, "150"}, {f.edDBHighA, "10"},
+        {f.edHzLowB, "200"}, {f.edDBLowB, "-21"}, {f.edHzHighB, "250"}, {f.edDBHighB, "11"},
+        {f.edHzLowC, "300"}, {f.edDBLowC, "-22"}, {f.edHzHighC, "350"}, {f.edDBHighC, "12.5"}};
+    // The vibration page stays hidden in both views: its fields are set from code.
+    for (const auto& [field, text] : bands) field->setText(text);   // on the hidden vibration page
 
-    f.cbSecondGroup->setChecked(false);
+    f.cbSecondGroup->setChecked(false);   // on the hidden vibration page
     ASSERT_TRUE(f.UI_Get_Vibrations_Input());
     ASSERT_EQ(v.nCount, 2);
     EXPECT_EQ((std::vector<double>{v.dValleyFrq[0], v.dValleyMag[0], v.dPeakFrq[0], v.dPeakMag[0], v.dValleyFrq[1],
                                    v.dValleyMag[1], v.dPeakFrq[1], v.dPeakMag[1]}),
               (std::vector<double>{100, -20, 150, 10, 300, -22, 350, 12.5}));
 
-    for (QCheckBox* b : {f.cbFirstGroup, f.cbThirdGroup}) b->setChecked(false);
+    for (QCheckBox* b : {f.cbFirstGroup, f.cbThirdGroup}) b->setChecked(false);   // on the hidden vibration page
     ASSERT_TRUE(f.UI_Get_Vibrations_Input());
     EXPECT_EQ(v.nCount, 0);
 
-    f.cbFirstGroup->setChecked(true);
-    f.edHzLowA->setText("abc");
+    f.cbFirstGroup->setChecked(true);   // on the hidden vibration page
+    f.edHzLowA->setText("abc");         // on the hidden vibration page
     ui.messages.clear();
     EXPECT_FALSE(f.UI_Get_Vibrations_Input());
     EXPECT_EQ(ui.messages, std::vector<std::string>{"Check Virbration Input Error!"});
