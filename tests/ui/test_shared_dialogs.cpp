@@ -16,7 +16,16 @@
 using testsupport::click;
 using testsupport::Scripted_Prompt;
 
-class SharedDialogs : public App_Fixture {};
+class SharedDialogs : public App_Fixture {
+protected:
+    // The shared message window is made on first use: one an earlier test left would carry
+    // its flavour and texts into these tests.
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        delete Dlg_Msg_Detail_F;   // its destructor clears the pointer
+    }
+};
 
 TEST_F(SharedDialogs, InputTextKeepsTheEditedTextOnlyAfterOK)
 {
