@@ -383,6 +383,14 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
     static const char* const METHOD = "TAddDevice_F::UI_Do_Connection_Loop1()";
     std::unique_ptr<Device> dev;   // ours until the project takes it
     bool handed_over = false;      // hidden for the parameter windows
+    // The device chosen before: an add that does not go through leaves it chosen again, as
+    // long as the project still holds it.
+    DEVICE_APP* const chosen_before = selectedDevice;
+    const auto choose_again = [&] {
+        if (selectedDevice || !chosen_before || !currentProject) return;
+        for (Device* d : currentProject->DevVector)
+            if (static_cast<DEVICE_APP*>(d) == chosen_before) selectedDevice = chosen_before;
+    };
     try {
         UI_Trace("Funct: start");
         ErrMsg::Log_Err(200, "[AddDev]", "", METHOD, __LINE__);
@@ -455,7 +463,10 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
                 const int answer = Dlg_Msg_Detail_YesNo(sys_msg(103, "Failed to connect to the device.") +
                                                             "<br><br>" + sys_msg(204, "Off-line operation?"),
                                                         dev->Get_Last_Error());
-                if (answer != mr::Yes) return false;   // the device goes with `dev`
+                if (answer != mr::Yes) {
+                    choose_again();
+                    return false;   // the device goes with `dev`
+                }
             }
             stProgress->hide();
         }
@@ -491,6 +502,7 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
     // left open would keep the File menu from opening a new one.
     if (handed_over) reject();
     dev.reset();
+    choose_again();
     UI_Trace("Funct: stop for exception");
     return false;
 }

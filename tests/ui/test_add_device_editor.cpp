@@ -318,6 +318,8 @@ protected:
             ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
             ASSERT_TRUE(scans_pass(3));
             ASSERT_EQ(currentProject->DevVector.size(), devices_after);
+            // An add that did not go through leaves the Vel chosen, as it was before.
+            if (devices_after == 1u) EXPECT_EQ(selectedDevice, static_cast<DEVICE_APP*>(vel));
             // The person goes back to the Vel: its device chosen in the main window's list.
             if (devices_after == 2u) ASSERT_TRUE(as_user::choose(Main_F->cbxDevList, Main_F->cbxDevList->itemText(0)));
             ASSERT_TRUE(scans_pass(3));
