@@ -20,6 +20,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 #include "tools/TMonState_F.h"
 #include "tools/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
@@ -35,7 +36,7 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -104,7 +105,7 @@ protected:
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
         w->FormActivate();
         // The user works on the selection page; the value grid is read as it stands.
-        w->pcMonSet->setCurrentWidget(w->tsSelItem);
+        ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsSelItem))));
         QApplication::processEvents();
         drive.clear_log();
     }
@@ -314,14 +315,14 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
     {
         SCOPED_TRACE("deactivated with background monitoring");
         start();
-        w->cbxKeepBkgrdRun->setChecked(true);
+        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun));
         w->FormDeactivate();
         EXPECT_FALSE(t.suspended());
         EXPECT_FALSE(pane_has("MMMON (1) stop!"));
     }
     {
         SCOPED_TRACE("deactivated without it");
-        w->cbxKeepBkgrdRun->setChecked(false);
+        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun, false));
         w->FormDeactivate();
         EXPECT_TRUE(pane_has("MMMON (1) stop!"));
         EXPECT_TRUE(stopped());
@@ -392,7 +393,8 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
     }
     {
         SCOPED_TRACE("change all mappings with row 3 out of range: nothing written");
-        w->vMapParFrames[3]->cmbPID_L->setEditText("60");   // group 3 has 60 parameters
+        ASSERT_TRUE(as_user::scroll_into_view(w->vMapParFrames[3]->cmbPID_L));
+        ASSERT_TRUE(as_user::type_into(w->vMapParFrames[3]->cmbPID_L, "60"));   // group 3 has 60 parameters
         click(w->bbUpdateMap);
         EXPECT_TRUE(writes().empty());
         ASSERT_FALSE(ui.messages.empty());
@@ -403,7 +405,10 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
         SCOPED_TRACE("change all items with a refused write: the model keeps the old selection");
         drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 0, .index = 19});
         const int32_t before = w->MonInf.pMonSelect[0][2];
-        for (auto* f : w->vMonParFrames) f->cbxMonIteList->setCurrentIndex(1);
+        for (auto* f : w->vMonParFrames) {
+            ASSERT_TRUE(as_user::scroll_into_view(f->cbxMonIteList));
+            ASSERT_TRUE(as_user::choose(f->cbxMonIteList, f->cbxMonIteList->itemText(1)));
+        }
         click(w->bbWriteP017s);
         const auto wr = writes();
         // P0-17 and P0-18 were taken, P0-19 refused, P0-20 and P0-21 never sent.
@@ -425,7 +430,8 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     w->vMapParFrames[0]->Set_Selected(true);
     w->vMapParFrames[0]->Set_Value(0x01020304);
     w->vMonParFrames[2]->Set_Selected(true);
-    w->vMonParFrames[2]->cbxMonIteList->setCurrentIndex(3);
+    ASSERT_TRUE(as_user::scroll_into_view(w->vMonParFrames[2]->cbxMonIteList));
+    ASSERT_TRUE(as_user::choose(w->vMonParFrames[2]->cbxMonIteList, w->vMonParFrames[2]->cbxMonIteList->itemText(3)));
     int32_t code = 0;
     ASSERT_TRUE(w->vMonParFrames[2]->Get_Value(code));
     ui.input_result = 1;
@@ -475,13 +481,13 @@ TEST_F(MonStateWindow, SetIntervalTakesOnlyTwoNumbers)
     Attach(sim::Profile::Tav);
     open();
     TMonThread& t = *dev.Get_Mon_Thread();
-    w->Edit1->setText("20");
-    w->Edit2->setText("x");
+    ASSERT_TRUE(as_user::type_into(w->Edit1, "20"));
+    ASSERT_TRUE(as_user::type_into(w->Edit2, "x"));
     click(w->btnSetTimer);
     EXPECT_EQ(t.nRoundInterval.load(), 10);
     EXPECT_EQ(t.nItemInterval.load(), 10);
-    w->Edit1->setText(" 0 ");
-    w->Edit2->setText("0");
+    ASSERT_TRUE(as_user::type_into(w->Edit1, " 0 "));
+    ASSERT_TRUE(as_user::type_into(w->Edit2, "0"));
     click(w->btnSetTimer);
     EXPECT_EQ(t.nRoundInterval.load(), 0);
     EXPECT_EQ(t.nItemInterval.load(), 0);
