@@ -1,3 +1,4 @@
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 #include "tests/ui/support/Setting_Menu.h"
 
@@ -38,7 +39,7 @@ TEST_F(SharedDialogs, InputTextKeepsTheEditedTextOnlyAfterOK)
             EXPECT_EQ(f.windowTitle(), App_Title());
             EXPECT_EQ(f.lbTitle->text(), "Group name?");
             EXPECT_EQ(f.edInput->text(), "initial");
-            f.edInput->setText("typed");
+            ASSERT_TRUE(as_user::type_into(f.edInput, "typed"));
             c.end(f);
         });
         std::string result = "stale";
