@@ -218,6 +218,7 @@ TEST_F(AlarmWindow, RefusedResetNamesTheDevicesOwnError)
     vel_drive(0x22);
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
+    // A history entry put in from code (the grid takes no typing), to see the reset empty it.
     w->sgALMhistory->item(1, 1)->setText("AL022");
     serial->inject({sim::Fault::Exception, 1, 0, 4});
     click(w->btAlarmReset);
