@@ -14,10 +14,19 @@
 #include <QStatusBar>
 #include <gtest/gtest-spi.h>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
-class SharedDialogs : public App_Fixture {};
+class SharedDialogs : public App_Fixture {
+protected:
+    void SetUp() override
+    {
+        App_Fixture::SetUp();
+        // The program starts without the message window, which is made on first use; one an
+        // earlier test of this program made goes first.
+        delete Dlg_Msg_Detail_F;
+    }
+};
 
 TEST_F(SharedDialogs, InputTextKeepsTheEditedTextOnlyAfterOK)
 {
