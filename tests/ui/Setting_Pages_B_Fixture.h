@@ -3,6 +3,7 @@
 // control by name, the data set held by another thread as an action of the parameter
 // worker thread holds it, and the DI values the drive and the data set hold.
 #pragma once
+#include "tests/ui/support/As_User.h"
 #include "Setting_Page_Fixture.h"
 #include "Ui_Waits.h"
 
@@ -54,8 +55,7 @@ protected:
     static void Choose(QComboBox* list, int position)
     {
         ASSERT_NE(list, nullptr);
-        list->setCurrentIndex(position);
-        emit list->activated(position);
+        ASSERT_TRUE(as_user::choose(list, list->itemText(position)));
     }
     static void Click(QWidget* w)
     {

@@ -12,6 +12,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tools/comtool/TCOM_Tool_F.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -53,22 +54,23 @@ TEST_F(ComToolPeer, WordsWrittenAndReadBackThroughAPymodbusServerWithTheirFrames
     ASSERT_TRUE(ui_test::Peer_Link(dev, kPeerPort));
     selectedDevice = &dev;
     Main_F->show();
+    // The menu and its item as the developer options' switches show them.
+    Main_F->muVUZerod->menuAction()->setVisible(true);
     Main_F->COMMTool1->setVisible(true);
-    Main_F->Update_Window_Items();
-    Main_F->COMMTool1->trigger();
+    ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "COMM Tool"));
     auto* reg = dynamic_cast<Qt_App_Form_Registry*>(App_Forms());
     ASSERT_NE(reg, nullptr);
     w = qobject_cast<TCOM_Tool_F*>(reg->Window(App_Form_Kind::COM_Tool));
     ASSERT_FALSE(w.isNull());
 
     click(w->ragModbusCode->button(TCOM_Tool_F::Write_N_10));
-    w->Edit7->setText("7, 0xFFFE");
+    ASSERT_TRUE(as_user::type_into(w->Edit7, "7, 0xFFFE"));
     click(w->Button1);
     EXPECT_EQ(w->edTx->text().toStdString(), "OG Tx[13]:01 10 03 00 00 02 04 00 07 FF FE 96 EE ");
     EXPECT_EQ(w->edRx->text().toStdString(), "OG Rx[8]:01 10 03 00 00 02 41 8C ");
 
     click(w->ragModbusCode->button(TCOM_Tool_F::Read_N_03));
-    w->Edit7->setText("0");
+    ASSERT_TRUE(as_user::type_into(w->Edit7, "0"));
     click(w->Button1);
     EXPECT_EQ(w->edTx->text().toStdString(), "OG Tx[8]:01 03 03 00 00 02 C4 4F ");
     EXPECT_EQ(w->edRx->text().toStdString(), "OG Rx[9]:01 03 04 00 07 FF FE 8B 82 ");

@@ -11,6 +11,7 @@
 #include "Pymodbus_Rtu_Pair.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Status_Frame_Test_Util.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,13 +42,13 @@ TEST(DashboardPrPeer, RunAndStopLandInP5007OfAPymodbusRtuServer)
         QApplication::processEvents();
         for (int32_t v : {7, -5}) {
             SCOPED_TRACE(v);
-            page->edP507->setText(QString::number(v));
-            page->bbP507Start->click();
+            ASSERT_TRUE(as_user::type_into(page->edP507, QString::number(v)));
+            ASSERT_TRUE(as_user::click(page->bbP507Start));
             EXPECT_EQ(ui_test::Peer_Held(dev, 5, 7), v);
             page->TimerMonPrTimer();
             EXPECT_EQ(page->stNowPrId->text(), QString::number(v));
         }
-        page->bbP507Stop->click();
+        ASSERT_TRUE(as_user::click(page->bbP507Stop));
         EXPECT_EQ(ui_test::Peer_Held(dev, 5, 7), 1000);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     }

@@ -66,6 +66,8 @@ TEST(GainTunePagePeer, LevelBitAndLevelStepLandInTheRegistersOfAPymodbusRtuServe
         QApplication::processEvents();
 
         ASSERT_FALSE(page->ckbP2125_B3->isChecked());
+        // The server answers no frequency-response status, so the page keeps its level box
+        // hidden (the window tests tick it on the simulated drive): clicked from code here.
         page->ckbP2125_B3->click();
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);
@@ -135,19 +137,19 @@ TEST(GainWindowPeer, DownloadChecksTheDrivesIdentityAndLandsInThePymodbusRegiste
         DEVICE_APP::GainNodeClick(&dev);
         QPointer<TGain_Mode_UI_F> w = TGain_Mode_UI_F::Of_Device(&dev);
         ASSERT_FALSE(w.isNull()) << (rec.messages.empty() ? "" : rec.messages.back());
-        w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-        testsupport::click(w->bbUploadDriveArea);
+        EXPECT_TRUE(as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0)));
+        as_user::click(w->bbUploadDriveArea);
         ASSERT_EQ(w->edGain[1]->text(), "35");
-        w->edGain[0]->setText("45");
-        w->edGain[5]->setText("2.35");
-        w->cbManualNF[1]->click();
+        ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
+        ASSERT_TRUE(as_user::type_into(w->edGain[5], "2.35"));
+        EXPECT_TRUE(as_user::click(w->cbManualNF[1]));
         auto download = [&](bool manual_page) {
             testsupport::Scripted_Prompt script;
             script.expect_message(QMessageBox::Yes);
             if (manual_page)
-                script.expect_dialog("ParaM_Form_F", [](QDialog& d) { static_cast<TParaM_Form_F&>(d).bbYes->click(); });
+                script.expect_dialog("ParaM_Form_F", [](QDialog& d) { EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).bbYes)); });
             rec.messages.clear();
-            testsupport::click(w->bbDownloadUserArea);
+            as_user::click(w->bbDownloadUserArea);
         };
         download(true);
         EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
@@ -204,6 +206,7 @@ TEST(GainTunePagePeer, DashboardGainModePageChangesOnlyBit3AndStepsTheLevelOnAPy
         EXPECT_EQ(page->nP2_031, 20);
         EXPECT_EQ(page->edCmdResponse->text(), "33");
 
+        // As above: the level box stays hidden without the status, clicked from code.
         page->ckbP2125_B3->click();
         EXPECT_TRUE(page->ckbP2125_B3->isChecked());
         EXPECT_EQ(ui_test::Peer_Held(dev, 2, 125), 0x10039);

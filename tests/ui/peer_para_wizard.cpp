@@ -2,6 +2,7 @@
 // process) holding a single drive's registers: parameter group.index lies in holding
 // registers group * 256 + index * 2, low word first. What the page writes must land in
 // exactly those registers, the whole 32-bit value of an unsigned parameter included.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
 #include "tests/support/Free_Port.h"
@@ -35,6 +36,8 @@ TEST(ParaWizardPeer, EnterWritesTheDocumentedRegistersOfAPymodbusServer)
 
     wizard_test::Test_Page page(nullptr, &dev);
     page.resize(742, 606);
+    page.show();   // a page of its own window here, shown as its wizard shows it
+    ASSERT_TRUE(as_user::wait_until([&] { return page.isVisible(); }));
     struct Case {
         QLineEdit* edit;
         const char* text;
@@ -47,8 +50,8 @@ TEST(ParaWizardPeer, EnterWritesTheDocumentedRegistersOfAPymodbusServer)
         {page.edP1_020, "700", 20, 700},
     };
     for (const Case& c : cases) {
-        c.edit->setText(c.text);
-        page.Edit_KeyUp(c.edit, TPara_Wizard_Base_F::Key_Code_Of(Qt::Key_Return));
+        ASSERT_TRUE(as_user::type_into(c.edit, c.text));
+        ASSERT_TRUE(as_user::press_key(c.edit, Qt::Key_Return));   // the value is written when Enter is released
         EXPECT_TRUE(rec.messages.empty()) << c.text << ": " << rec.messages.back();
         uint16_t regs[2] = {0xAAAA, 0xAAAA};
         // A raw read by address, apart from the parameter path that wrote them.

@@ -3,6 +3,7 @@
 // pseudo-terminal pair) holding a drive's registers: what the pages write lands in holding
 // registers group * 256 + index * 2, low word first (the simulated drive's request log
 // gives the order in the window tests).
+#include "tests/ui/support/As_User.h"
 #include "Setting_Page_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
@@ -48,9 +49,12 @@ TEST_F(SettingPagesPeer, ThePushAndTheGearValuesLandInTheDocumentedRegisters)
     ASSERT_TRUE(Link_To(pair));
 
     Set(3, 0, 5);
+    Main_F->showMaximized();   // the program's start shows its main window
     auto* bus = Open<TFieldBus_F>(&DEVICE_APP::FieldBusNodeClick, Device_Form_Kind::FieldBus);
     ASSERT_NE(bus, nullptr);
     const char* const octets[12] = {"10", "20", "30", "40", "255", "255", "254", "0", "10", "20", "30", "1"};
+    // This model shows no Ethernet tab (the window tests of a model with one type into it):
+    // the push's fields are filled and pressed from code to prove the registers it writes.
     for (int i = 0; i < 12; ++i) bus->edOctet[size_t(i)]->setText(octets[i]);
     bus->radgP349->Item(0)->click();
     bus->btnP365_Set->click();
@@ -63,9 +67,13 @@ TEST_F(SettingPagesPeer, ThePushAndTheGearValuesLandInTheDocumentedRegisters)
     auto* gear = Open<TGearRatio_F>(&DEVICE_APP::GearRatioNodeClick, Device_Form_Kind::GearRatio);
     ASSERT_NE(gear, nullptr);
     const char* const values[5] = {"1048576", "131072", "2621440", "20000", "625"};
-    for (int k = 0; k < 4; ++k) gear->edNumerator[size_t(k)]->setText(values[k]);
-    gear->edP1_045->setText(values[4]);
-    gear->btnWriteAllItem->click();
+    for (int k = 0; k < 4; ++k) {
+        // Each numerator on its own tab, "Gear1" to "Gear4".
+        ASSERT_TRUE(as_user::choose_tab(gear->PageControl1->tabBar(), "Gear" + QString::number(k + 1)));
+        ASSERT_TRUE(as_user::type_into(gear->edNumerator[size_t(k)], values[k]));
+    }
+    ASSERT_TRUE(as_user::type_into(gear->edP1_045, values[4]));
+    ASSERT_TRUE(as_user::click(gear->btnWriteAllItem));
     EXPECT_EQ(Held(1, 44), 1048576u);
     EXPECT_EQ(Held(2, 60), 131072u);
     EXPECT_EQ(Held(2, 61), 2621440u);

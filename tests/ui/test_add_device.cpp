@@ -48,7 +48,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -88,17 +88,19 @@ bool loopback_port_free(uint16_t port)
 
 void choose_series(TAddDevice_F& w, const QString& series)
 {
-    const int at = w.cmbDevSeries->findText(series);
-    ASSERT_GE(at, 0) << series.toStdString();
-    w.cmbDevSeries->setCurrentIndex(at);
-    emit w.cmbDevSeries->activated(at);
+    ASSERT_TRUE(as_user::choose(w.cmbDevSeries, series));
 }
 
 void choose_model(TAddDevice_F& w, const QString& model)
 {
-    const int at = w.cmbDevServo->findText(model);
-    ASSERT_GE(at, 0) << model.toStdString();
-    w.cmbDevServo->setCurrentIndex(at);
+    if (w.cmbDevServo->isHidden()) {
+        // On line the drive names its model and the box is hidden: the model is set from code.
+        const int at = w.cmbDevServo->findText(model);
+        ASSERT_GE(at, 0) << model.toStdString();
+        w.cmbDevServo->setCurrentIndex(at);
+        return;
+    }
+    ASSERT_TRUE(as_user::choose(w.cmbDevServo, model));
 }
 
 } // namespace
@@ -138,6 +140,13 @@ protected:
         return *new TAddDevice_F(Main_F);
     }
     std::vector<Device*>& devices() { return currentProject->DevVector; }
+    // The devices freed between cases, the tree rebuilt as after the program's own delete
+    // (its status scan must find no node of a freed device).
+    void clear_devices()
+    {
+        currentProject->ClearDevices();
+        if (ProjectTree_F) ProjectTree_F->ReconstructTreeView();
+    }
 
     std::vector<QUrl> opened;
     std::function<bool(const QUrl&)> desktop_open;
@@ -178,8 +187,8 @@ TEST_F(AddDevice, MotorKindsFollowTheModelsSpecification)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.series);
         for (bool off_line : {false, true}) {
-            w.cbxOffLineOp->setChecked(!off_line);
-            click(w.cbxOffLineOp);
+            ASSERT_TRUE(as_user::tick(w.cbxOffLineOp, !off_line));
+            ASSERT_TRUE(as_user::tick(w.cbxOffLineOp, off_line));
             choose_series(w, c.series);
             choose_model(w, c.model);
             EXPECT_EQ(w.cbMotorType->count(), c.kinds);
@@ -195,7 +204,7 @@ TEST_F(AddDevice, MotorKindsFollowTheModelsSpecification)
     }
     // The linear kind chosen on a model with both.
     choose_series(w, "Vadoz-Vel");
-    w.cbMotorType->setCurrentText("(LM) Linear");
+    ASSERT_TRUE(as_user::choose(w.cbMotorType, "(LM) Linear"));
     DEV_INF inf;
     inf.nKpd = 4;   // a field the choice does not set keeps its value
     ASSERT_TRUE(w.UI_Get_Devive(inf));
@@ -207,6 +216,7 @@ TEST_F(AddDevice, MotorKindsFollowTheModelsSpecification)
 TEST_F(AddDevice, ASeriesWithoutModelsStopsWithTheListsIndexError)
 {
     TAddDevice_F& w = *AddDevice_F;
+    w.show();
     QString main, detail;
     {
         Scripted_Prompt p;
@@ -299,25 +309,26 @@ protected:
     void TearDown() override
     {
         delete AddDevice_F;
-        currentProject->ClearDevices();
+        clear_devices();
         drive.stop();
         platform::unregister_port_path(933);
         SerialPortInfo::Set_Enumerator({});
         AddDevice::TearDown();
     }
     // The series and model, then the Modbus page on the given port.
-    void choose(const QString& series, const QString& model, const QString& port = "[COM933] ")
+    void choose(const QString& series, const QString& model, const QString& port = "[COM933] ", bool usb = false)
     {
         TAddDevice_F& w = *AddDevice_F;
         choose_series(w, series);
         choose_model(w, model);
         TComm_Setting_F* f = w.Comm_Setting_F1;
-        f->pgctlCommType->setCurrentWidget(f->tabModbus);
+        QWidget* page = usb ? f->tabUSB : f->tabModbus;
+        ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), f->pgctlCommType->tabText(f->pgctlCommType->indexOf(page))));
         int at = -1;
         for (int i = 0; i < f->cmbComport->count(); ++i)
             if (f->cmbComport->itemText(i).startsWith(port)) at = i;
         ASSERT_GE(at, 0) << port.toStdString();
-        f->cmbComport->setCurrentIndex(at);
+        ASSERT_TRUE(as_user::choose(f->cmbComport, f->cmbComport->itemText(at)));
     }
     Device* only_device()
     {
@@ -352,7 +363,10 @@ TEST_F(AddDeviceSim, OffLineAddsAnUnopenedLinkAndNumbersAfterTheLargest)
         EXPECT_EQ(selectedDevice, d);
         EXPECT_EQ(d->Get_Read_DevInf().Get_Dev12_Code(), 0x70000);
         // After the second add the first goes: the next number stays above the largest.
-        if (round == 2) currentProject->DeleteDevice(devices().front());
+        if (round == 2) {
+            currentProject->DeleteDevice(devices().front());
+            ProjectTree_F->ReconstructTreeView();   // as after the tree's own delete: no node keeps the freed device
+        }
     }
     EXPECT_EQ(notices, 3);   // the companion hears of every add, off line too
     EXPECT_TRUE(drive.requests().empty());
@@ -471,7 +485,7 @@ TEST_F(AddDeviceSim, ConnectedDriveIsReconciledWithTheChoice)
         EXPECT_EQ(d->DevInf.Get_Dev12_Code(), c.code);
         EXPECT_EQ(d->Get_Dev_Name(), *c.name ? std::string(c.name) : "[Device#01] ");
         EXPECT_EQ(selectedDevice, d);
-        currentProject->ClearDevices();
+        clear_devices();
     }
 }
 
@@ -503,7 +517,7 @@ TEST_F(AddDeviceUnknownDrive, AnUnsupportedSeriesIsDisconnectedAndOfferedOffLine
             EXPECT_FALSE(d->Get_Comm() && d->Get_Comm()->Is_Open());
             EXPECT_EQ(d->DevInf.Get_Dev12_Code(), 0x70000);
             EXPECT_EQ(d->Get_Dev_Name(), "Vel");
-            currentProject->ClearDevices();
+            clear_devices();
         } else {
             EXPECT_EQ(main.toStdString(), "Undefined Drive!\n\nUnable to create this device!");
             ASSERT_NE(AddDevice_F, nullptr);
@@ -540,7 +554,7 @@ TEST_F(AddDeviceSim, ASilentPortOffersOffLineWithTheLinksReason)
             ASSERT_NE(d, nullptr);
             EXPECT_EQ(d->Get_Dev_Name(), "[Device#01] ");
             EXPECT_EQ(selectedDevice, d);
-            currentProject->ClearDevices();
+            clear_devices();
         } else {
             EXPECT_TRUE(devices().empty());
             EXPECT_EQ(selectedDevice, nullptr);
@@ -558,12 +572,13 @@ TEST_F(AddDeviceSim, AFailedScanEndsWithItsOwnReasonAndStoresNothing)
 {
     TAddDevice_F& w = *AddDevice_F;
     w.show();
-    choose("Vadoz-Dov", "Dov-L");
+    // The automatic setting is offered on the USB page, where the person picks the port.
+    choose("Vadoz-Dov", "Dov-L", "[COM933] ", true);
     drive.stop();
     platform::unregister_port_path(933);
     IniCfg::pAppIni->DeleteKey("PortMap", "933");
     w.Comm_Setting_F1->UI_Show_Auto_Panel(true);
-    w.Comm_Setting_F1->cbxbAutoScan->setChecked(true);
+    ASSERT_TRUE(as_user::tick(w.Comm_Setting_F1->cbxbAutoScan));
     ASSERT_TRUE(w.Comm_Setting_F1->Is_Auto_Scan());
     QString main, detail;
     {
@@ -588,9 +603,12 @@ TEST_F(AddDeviceSimAscii, ASuccessfulScanStoresTheFoundSettingsAtOnce)
     w.show();
     choose("Vadoz-Dov", "Dov-L");
     TComm_Setting_F* f = w.Comm_Setting_F1;
+    ASSERT_TRUE(as_user::choose(f->cmbProtocol, f->cmbProtocol->itemText(3)));
     f->UI_Show_Auto_Panel(true);
+    // The box shows on the USB page only, but the simulated drive keeps its ASCII framing
+    // after the scan's P3.005 write, so the connection after the scan must use the Modbus
+    // page's settings: the box is ticked from code.
     f->cbxbAutoScan->setChecked(true);
-    f->cmbProtocol->setCurrentIndex(3);
     {
         // The drive answers as a Vel: the switch question comes, declined.
         Scripted_Prompt p;
@@ -631,6 +649,7 @@ TEST_F(AddDevice, TheShippedLanguageFilesHoldTheTextsOfTheWindowAndTheSequence)
     EXPECT_EQ(IniCfg::Get_Msg("ALL", 52, "-"), "Device");
     // The window's captions come from its own section.
     TAddDevice_F& w = *AddDevice_F;
+    // Captions spoiled from code: the window's activation must caption it again.
     w.setWindowTitle("-");
     w.btnAdd->setText("-");
     w.cbxOffLineOp->setText("-");

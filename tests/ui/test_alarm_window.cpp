@@ -218,6 +218,7 @@ TEST_F(AlarmWindow, RefusedResetNamesTheDevicesOwnError)
     vel_drive(0x22);
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
+    // A history entry put in from code (the grid takes no typing), to see the reset empty it.
     w->sgALMhistory->item(1, 1)->setText("AL022");
     serial->inject({sim::Fault::Exception, 1, 0, 4});
     click(w->btAlarmReset);
@@ -337,14 +338,14 @@ TEST_F(AlarmWindow, HiddenSearchButtonShowsItsErrorInTheErrorBox)
     vel_drive(0, false);
     TAlarm_f* w = open();
     ASSERT_NE(w, nullptr);
+    // The search panel of the history page is always hidden: no person types in it or presses its button.
     w->Edit2->setText("zz");
-    // The search panel of the history page is always hidden: no person can press its button.
     EXPECT_NO_THROW(w->BitBtn2Click());
     ASSERT_EQ(rec.error_boxes.size(), 1u);
     EXPECT_NE(rec.error_boxes[0].find("0xzz"), std::string::npos);
 
+    // As above: the always hidden search panel, reached from code.
     w->Edit2->setText("22");
-    // The search panel of the history page is always hidden: no person can press its button.
     w->BitBtn2Click();
     const auto pane = rec.pane_lines();
     ASSERT_FALSE(pane.empty());

@@ -2,6 +2,7 @@
 // drive without one: what it lists, what OK gives, and what it reports when it cannot
 // list anything.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWConfig_DS.h"
@@ -18,7 +19,7 @@
 #include <map>
 #include <memory>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -108,7 +109,7 @@ TEST_F(AxisPicker, ListsTheDriveAxesWithAlarmsAndOKGivesTheChosenAxis)
         EXPECT_EQ(w.Label1->text(), "Select the axis");
         EXPECT_EQ(Items(w.cmbxAxUnit), want);
         EXPECT_EQ(w.cmbxAxUnit->currentIndex(), -1);
-        w.cmbxAxUnit->setCurrentIndex(0);
+        ASSERT_TRUE(as_user::choose(w.cmbxAxUnit, w.cmbxAxUnit->itemText(0)));
         click(w.btnOK);
     });
     // The second showing lists the axes afresh, with nothing selected; OK without a choice.
@@ -120,7 +121,7 @@ TEST_F(AxisPicker, ListsTheDriveAxesWithAlarmsAndOKGivesTheChosenAxis)
     });
     p.expect_dialog("Dlg_Device_Opt_F", [&](QDialog& d) {
         auto& w = static_cast<TDlg_Device_Opt_F&>(d);
-        w.cmbxAxUnit->setCurrentIndex(2);
+        ASSERT_TRUE(as_user::choose(w.cmbxAxUnit, w.cmbxAxUnit->itemText(2)));
         click(w.btnCancel);
     });
 
@@ -164,6 +165,7 @@ TEST_F(AxisPicker, TakesTheNumberBetweenTheFirstBrackets)
     };
     QComboBox* combo = Dlg_Device_Opt_F->cmbxAxUnit;
     for (const Case& c : cases) {
+        // Entries made up for the reading of the chosen text, put in from code.
         combo->clear();
         combo->addItem(c.text);
         combo->setCurrentIndex(0);

@@ -19,6 +19,7 @@
 #include "tests/support/Step_Clock.h"
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -37,7 +38,7 @@
 #include <string>
 #include <vector>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -60,14 +61,20 @@ std::vector<std::vector<std::string>> grid(const TCoggingTable_F& w)
 
 bool is_red(QRgb p) { return qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60; }
 
-// Sends a typed key as the keyboard would: to the widget that has the focus.
-void type(QWidget* target, int key, const QString& text)
+// Presses a key as the keyboard does: on the widget that has the focus.
+void type(QWidget* window, int key)
 {
-    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::press_key(window, key));
+}
+
+// Types a value into a cell of the grid as a person does: a click on the cell, the keys of
+// the text (the first starts the edit), Enter.
+void type_cell(QTableWidget* g, int row, int col, const QString& text)
+{
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, col)));
+    for (QChar ch : text) ASSERT_TRUE(as_user::press_key(g, ch.unicode()));
+    ASSERT_TRUE(as_user::press_key(g, Qt::Key_Return));
+    ASSERT_EQ(cell(g, row, col), text.toStdString());
 }
 
 void move_mouse(QWidget* w, int x, int y)
@@ -188,7 +195,7 @@ TEST_F(CoggingTableWindow, ReadsBothTablesWithTheirDefaultEndsAndTheDrivesLastIn
         EXPECT_EQ(w->btnImport->isEnabled(), c.cogging);
         EXPECT_TRUE(w->btnRead->isEnabled());
         EXPECT_TRUE(w->btnExport->isEnabled());
-        if (c.end) w->edEnd->setText(c.end);
+        if (c.end) ASSERT_TRUE(as_user::type_into(w->edEnd, c.end));
         click(w->btnRead);
         EXPECT_EQ(w->edEnd->text().toStdString(), c.shown);
         const auto g = grid(*w);
@@ -213,10 +220,10 @@ TEST_F(CoggingTableWindow, WriteAndKeepSendTheGridToTheDrive)
     EXPECT_TRUE(drive.requests().empty());
     ui.messages.clear();
 
-    w->edEnd->setText("4");
+    ASSERT_TRUE(as_user::type_into(w->edEnd, "4"));
     click(w->btnRead);
-    w->strGridCoggingTable->item(2, 1)->setText("77");
-    w->strGridCoggingTable->item(5, 1)->setText("-5");
+    type_cell(w->strGridCoggingTable, 2, 1, "77");
+    type_cell(w->strGridCoggingTable, 5, 1, "-5");
     drive.clear_log();
     click(w->btnWrite);
     EXPECT_EQ(ui.messages, std::vector<std::string>{"寫入完畢"});
@@ -242,10 +249,9 @@ TEST_F(CoggingTableWindow, WriteAndKeepSendTheGridToTheDrive)
 TEST_F(CoggingTableWindow, TypingInTheGridTakesDigitsMinusAndBackspaceOnly)
 {
     QTableWidget* g = w->strGridCoggingTable;
-    g->setFocus();
-    g->setCurrentCell(1, 1);
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(1, 1)));
     QApplication::processEvents();
-    type(g, Qt::Key_A, "a");   // no edit starts
+    type(g, Qt::Key_A);   // no edit starts
     EXPECT_EQ(cell(g, 1, 1), "");
     const auto open_editor = [g] {
         for (QLineEdit* e : g->viewport()->findChildren<QLineEdit*>())
@@ -253,15 +259,13 @@ TEST_F(CoggingTableWindow, TypingInTheGridTakesDigitsMinusAndBackspaceOnly)
         return static_cast<QLineEdit*>(nullptr);
     };
     EXPECT_EQ(open_editor(), nullptr);
-    type(g, Qt::Key_Minus, "-");   // starts the edit with the sign
+    type(g, Qt::Key_Minus);   // starts the edit with the sign
     QLineEdit* editor = open_editor();
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->text(), "-");
-    for (auto [key, text] : std::vector<std::pair<int, QString>>{
-             {Qt::Key_1, "1"}, {Qt::Key_X, "x"}, {Qt::Key_2, "2"}, {Qt::Key_Period, "."}, {Qt::Key_3, "3"},
-             {Qt::Key_Space, " "}, {Qt::Key_Backspace, "\b"}})
-        type(editor, key, text);
-    type(editor, Qt::Key_Return, "\r");
+    for (int key : {Qt::Key_1, Qt::Key_X, Qt::Key_2, Qt::Key_Period, Qt::Key_3, Qt::Key_Space, Qt::Key_Backspace})
+        type(editor, key);
+    type(editor, Qt::Key_Return);
     EXPECT_EQ(cell(g, 1, 1), "-12");
 }
 
@@ -337,7 +341,7 @@ TEST_F(CoggingTableWindow, TheReadOutFollowsTheMouseInsideTheChart)
 
 TEST_F(CoggingTableWindow, ImportRefusesIndexesTheDriveLacksAndShowsBrokenFiles)
 {
-    w->edEnd->setText("2");
+    ASSERT_TRUE(as_user::type_into(w->edEnd, "2"));
     click(w->btnRead);
     const auto before = grid(*w);
     ASSERT_EQ(before.size(), 4u);
@@ -390,7 +394,7 @@ TEST_F(CoggingTableWindow, ExportWritesTheGridAndAsksBeforeReplacing)
     }
     EXPECT_EQ(testsupport::read_bytes(file), "0,10\n1,-2\n2,7\n");
 
-    w->strGridCoggingTable->item(1, 1)->setText("11");
+    type_cell(w->strGridCoggingTable, 1, 1, "11");
     struct Case {
         QMessageBox::StandardButton answer;
         const char* content;
@@ -414,7 +418,7 @@ TEST_F(CoggingTableWindow, ExportWritesTheGridAndAsksBeforeReplacing)
     }
     EXPECT_EQ(ui.messages.back(), "Table Index 1 value invalid: 12a");
     // Cancelled: nothing written.
-    w->strGridCoggingTable->item(2, 1)->setText("12");
+    type_cell(w->strGridCoggingTable, 2, 1, "12");
     {
         Scripted_Prompt script;
         script.expect_save_file("");

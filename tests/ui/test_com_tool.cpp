@@ -17,6 +17,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tools/comtool/TCOM_Tool_F.h"
 
 #include <QAbstractButton>
@@ -31,7 +32,7 @@
 
 #include <functional>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -61,6 +62,7 @@ protected:
     void TearDown() override
     {
         selectedDevice = nullptr;
+        TMain_F::God_Permitted = nullptr;
         if (w) delete w.data();
         dev.FreeComm();
         drive.stop();
@@ -76,16 +78,19 @@ protected:
     // Opened as the user does from the main window's "COMM Tool" menu item.
     void open()
     {
-        Main_F->COMMTool1->setVisible(true);   // as the developer options show it
-        Main_F->Update_Window_Items();
-        ASSERT_TRUE(Main_F->COMMTool1->isEnabled());
-        Main_F->COMMTool1->trigger();
+        // The menu and its item as the developer options' switches show them (their own tests tick them).
+        Main_F->muVUZerod->menuAction()->setVisible(true);
+        Main_F->COMMTool1->setVisible(true);
+        ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "COMM Tool"));
         w = window();
         ASSERT_FALSE(w.isNull());
         drive.clear_log();
     }
     // The parameter page, as the user picks its tab.
-    void parameter_page() { w->PageControl1->setCurrentWidget(w->TabSheet2); }
+    void parameter_page()
+    {
+        ASSERT_TRUE(as_user::choose_tab(w->PageControl1->tabBar(), w->PageControl1->tabText(w->PageControl1->indexOf(w->TabSheet2))));
+    }
     void choose(QButtonGroup* g, int id) { click(g->button(id)); }
     std::string cell(int r, int c)
     {
@@ -126,31 +131,44 @@ TEST_F(ComTool, OpensOnceFromTheMenuAndFromTheDeveloperOptions)
     EXPECT_EQ(w->windowTitle(), "COM_Tool_F");
     EXPECT_TRUE(Main_F->isAncestorOf(w));
     EXPECT_EQ(w->Edit8->text(), "1");   // the station of the selected device's link
-    Main_F->COMMTool1->trigger();
+    ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "COMM Tool"));
     EXPECT_EQ(window(), w.data());
     w->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_EQ(window(), nullptr);
 
-    // The developer options window's "COMM Tool", on its unlocked software page.
+    // The developer options window's "COMM Tool", on its unlocked software page: the window
+    // opens from the main window's hidden Ctrl+Alt+H and is left with Cancel.
     ASSERT_NE(MainGod_F, nullptr);
-    MainGod_F->show();
-    MainGod_F->edPWLock->setText("4719");
-    click(MainGod_F->Button2);
-    MainGod_F->PageControl1->setCurrentWidget(MainGod_F->tsSW);
+    TMain_F::God_Permitted = [] { return true; };
+    const auto options = [this](std::function<void(TMainGod_F&)> act) {
+        prompt.expect_dialog("MainGod_F", [act](QDialog& d) {
+            auto& g = static_cast<TMainGod_F&>(d);
+            act(g);
+            click(g.BitBtn1);
+        });
+        ASSERT_TRUE(as_user::press_key(Main_F, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier));
+    };
     dev.Set_Station(3);
-    click(MainGod_F->Button9);
-    w = window();
+    options([this](TMainGod_F& g) {
+        ASSERT_TRUE(as_user::type_into(g.edPWLock, "4719"));
+        click(g.Button2);
+        ASSERT_TRUE(as_user::choose_tab(g.PageControl1->tabBar(), "SW"));
+        click(g.Button9);
+        w = window();
+    });
     ASSERT_FALSE(w.isNull());
     EXPECT_TRUE(Main_F->isAncestorOf(w));
     EXPECT_EQ(w->Edit8->text(), "3");
     dev.Set_Station(1);
     EXPECT_EQ(w->Edit8->text(), "3");
-    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->Label13, &up);
+    click(w->Label13);   // a click on the station's label takes the selected device's station again
     EXPECT_EQ(w->Edit8->text(), "1");
-    click(MainGod_F->Button9);
+    options([](TMainGod_F& g) {
+        ASSERT_TRUE(as_user::choose_tab(g.PageControl1->tabBar(), "SW"));
+        click(g.Button9);
+    });
     EXPECT_EQ(window(), w.data());
 }
 
@@ -187,9 +205,9 @@ TEST_F(ComTool, EachRequestKindReachesTheDriveAndShowsItsWords)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.addr);
         choose(w->ragModbusCode, c.kind);
-        w->edAddr->setText(c.addr);
-        w->edDataNo->setText(c.count);
-        w->Edit7->setText(c.list);
+        as_user::type_into(w->edAddr, c.addr);
+        as_user::type_into(w->edDataNo, c.count);
+        as_user::type_into(w->Edit7, c.list);
         click(w->Button1);
         EXPECT_EQ(requests(), std::vector<std::vector<uint8_t>>{c.pdu});
         ASSERT_EQ(w->strData->columnCount(), int(c.cells.size()) + 1);
@@ -204,8 +222,8 @@ TEST_F(ComTool, EachRequestKindReachesTheDriveAndShowsItsWords)
         drive.model().ecat[1].set_item(0x0004, 0x00020007);
     }
     choose(w->ragModbusCode, TCOM_Tool_F::Read_FE);
-    w->edAddr->setText("4");
-    w->edDataNo->setText("2");
+    as_user::type_into(w->edAddr, "4");
+    as_user::type_into(w->edDataNo, "2");
     click(w->Button1);
     const auto fe = requests();
     ASSERT_EQ(fe.size(), 1u);
@@ -245,9 +263,9 @@ TEST_F(ComTool, TheIdentificationReadShowsItsAnswerOnAModbusLink)
     // The identification read: address and count give code and object, the answer goes to
     // the memo, and the grid shows the data list.
     choose(w->ragModbusCode, TCOM_Tool_F::Read_2B);
-    w->edAddr->setText("0x104");   // low byte: code 4 (one object)
-    w->edDataNo->setText("1");
-    w->Edit7->setText("5");
+    as_user::type_into(w->edAddr, "0x104");   // low byte: code 4 (one object)
+    as_user::type_into(w->edDataNo, "1");
+    as_user::type_into(w->Edit7, "5");
     click(w->Button1);
     const auto id = rtu_requests(rtu);
     ASSERT_EQ(id.size(), 1u) << memo();
@@ -290,9 +308,9 @@ TEST_F(ComTool, FailuresAreShownAndRefusedRequestsSendNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.shown);
         c.arrange();
-        w->edDataNo->setText(c.count);
-        w->Edit7->setText(QString::fromStdString(c.list));
-        w->edTx->setText("kept");
+        as_user::type_into(w->edDataNo, c.count);
+        as_user::type_into(w->Edit7, QString::fromStdString(c.list));
+        as_user::type_into(w->edTx, "kept");
         rec.messages.clear();
         click(w->Button1);
         EXPECT_TRUE(requests().empty());
@@ -320,7 +338,7 @@ TEST_F(ComTool, ParametersAreReadAndWrittenOneAndByList)
     click(w->Button3);
     EXPECT_NE(shown().find("Axis=0, P1-22=-2(0xFFFFFFFE)"), std::string::npos) << shown();
     EXPECT_TRUE(w->edTx->text().startsWith("OG Tx["));
-    w->Edit1->setText("0x41");
+    as_user::type_into(w->Edit1, "0x41");
     click(w->Button4);
     EXPECT_NE(shown().find("Axis=0, P1-22=65(0x41) write ok"), std::string::npos) << shown();
     {
@@ -336,17 +354,17 @@ TEST_F(ComTool, ParametersAreReadAndWrittenOneAndByList)
     EXPECT_TRUE(requests().empty());
 
     // "COM: Write_N": two words a value, low word first, always at 0x0300.
-    w->Edit5->setText("1, 2");
-    w->Edit6->setText("2");
+    as_user::type_into(w->Edit5, "1, 2");
+    as_user::type_into(w->Edit6, "2");
     choose(w->rgpWriteN_Opt, 1);
     click(w->Button13);
     EXPECT_EQ(requests(), (std::vector<std::vector<uint8_t>>{{1, 0x10, 0x03, 0x00, 0x00, 0x04, 0x08, 0, 1, 0, 0, 0, 2, 0, 0}}));
     EXPECT_NE(memo().find("0=1\n1=2\nWrite_N ok!"), std::string::npos) << memo();
 
     // "Device:Write_N_Para": consecutive parameters from the typed one.
-    w->Edit5->setText("7 0x10000 -3");
-    w->Edit6->setText("3");
-    w->Edit4->setText("30");
+    as_user::type_into(w->Edit5, "7 0x10000 -3");
+    as_user::type_into(w->Edit6, "3");
+    as_user::type_into(w->Edit4, "30");
     choose(w->rgpWriteN_Opt, 0);
     click(w->Button13);
     EXPECT_NE(memo().find("CMD_write_para_N ok!"), std::string::npos) << memo();

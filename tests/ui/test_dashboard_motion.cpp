@@ -33,6 +33,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Jog.h"
 #include "tests/sim/Sim_Profiles.h"
@@ -374,8 +375,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     } cases[] = {{3, 200}, {0, gaintune_station(page->cmbAxisSta->itemText(0).toStdString())}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.entry);
-        page->cmbAxisSta->setCurrentIndex(c.entry);
-        emit page->cmbAxisSta->activated(c.entry);
+        ASSERT_TRUE(as_user::choose(page->cmbAxisSta, page->cmbAxisSta->itemText(c.entry)));
         EXPECT_EQ(page->nAxis, c.axis);
         EXPECT_EQ(j->nAxis, c.axis);
         EXPECT_EQ(page->pPrPage->nAxis, c.axis);
@@ -384,8 +384,7 @@ TEST_F(Dashboard, AKipDriveListsItsUnitsAndEverySubPageTakesTheShownEntrysAxis)
     EXPECT_EQ(j->grpbxJog->title(), "Jog: AXID=" + QString::number(cases[1].axis));
     // "PM" names the power module's station.
     page->cmbAxisSta->addItem("PM");
-    page->cmbAxisSta->setCurrentIndex(4);
-    emit page->cmbAxisSta->activated(4);
+    ASSERT_TRUE(as_user::choose(page->cmbAxisSta, "PM"));
     EXPECT_EQ(page->nAxis, 100);
     EXPECT_EQ(told_apart_from_para_page(), Lines{});
 }
@@ -521,7 +520,7 @@ TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (j->ckJogINV->isChecked() != c.reverse) j->ckJogINV->click();
+        ASSERT_TRUE(as_user::tick(j->ckJogINV, c.reverse));
         ASSERT_EQ(j->JogDS.bJogINV, c.reverse);
         QTest::mousePress(c.button, c.mouse);
         EXPECT_TRUE(j->Is_Jogging());
@@ -705,8 +704,10 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ui.messages.clear();
-        j->edJogSpd->setText(c.text);
-        EXPECT_EQ(j->edJogSpdExit(), c.ok);
+        // The speed is taken when the field is left.
+        ASSERT_TRUE(as_user::type_into(j->edJogSpd, c.text));
+        ASSERT_TRUE(as_user::press_key(j, Qt::Key_Tab));
+        EXPECT_EQ(ui.messages.empty(), c.ok);
         EXPECT_EQ(j->JogDS.nJogSpeed, c.speed);
         if (c.box) {
             ASSERT_EQ(ui.messages.size(), 1u);
@@ -730,8 +731,10 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     EXPECT_EQ(j->lbJogUnit->text(), "0.01mm/s");
     for (const auto& [text, ok] : {std::pair{"5000", true}, std::pair{"5001", false}}) {
         SCOPED_TRACE(text);
-        j->edJogSpd->setText(text);
-        EXPECT_EQ(j->edJogSpdExit(), ok);
+        ui.messages.clear();
+        ASSERT_TRUE(as_user::type_into(j->edJogSpd, text));
+        ASSERT_TRUE(as_user::press_key(j, Qt::Key_Tab));
+        EXPECT_EQ(ui.messages.empty(), ok);
     }
     EXPECT_EQ(j->JogDS.nJogSpeed, 5000);
 }
@@ -783,8 +786,8 @@ TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites10
         }
         writes();
         ui.messages.clear();
-        pr->edP507->setText(c.text);
-        QTest::mouseClick(pr->bbP507Start, Qt::LeftButton);
+        ASSERT_TRUE(as_user::type_into(pr->edP507, c.text));
+        ASSERT_TRUE(as_user::click(pr->bbP507Start));
         EXPECT_EQ(writes(), c.expect);
         if (c.box) {
             ASSERT_EQ(ui.messages.size(), 1u);

@@ -187,7 +187,7 @@ TEST_F(DashGainModePage, AxisBindingReadsAndShowsTheDriveValues)
     // Never set from the drive, whose P2.125 has bit 3 clear... or set.
     EXPECT_FALSE(page->ckbP2125_B3->isChecked());
     set(2, 125, 0x39);
-    testsupport::click(page->btnUpdatePara);
+    as_user::click(page->btnUpdatePara);
     EXPECT_FALSE(page->ckbP2125_B3->isChecked());
     EXPECT_TRUE(dash_pane_has(ui.pane, "nAxis=0, nP2_031=20, nP2_089=33, Mon_127_Frequency_Up_Limit=25"));
     EXPECT_TRUE(ui.messages.empty());
@@ -216,7 +216,7 @@ TEST_F(DashGainModePage, LevelStepsStopAtTheLimitAndWriteOnlyBelowIt)
         limit(c.limit);
         ASSERT_TRUE(page->Read_Para_Storage());
         writes();
-        testsupport::click(c.inc ? page->bbtnFreqResInc : page->bbtnFreqResDec);
+        as_user::click(c.inc ? page->bbtnFreqResInc : page->bbtnFreqResDec);
         EXPECT_EQ(writes(), c.written);
         EXPECT_EQ(page->nP2_031, c.shown);
         EXPECT_EQ(text(page->stP231_Level_Val), std::to_string(c.shown));
@@ -238,7 +238,7 @@ TEST_F(DashGainModePage, LevelStepsStopAtTheLimitAndWriteOnlyBelowIt)
     ASSERT_TRUE(page->Read_Para_Storage());
     ui.pane.clear();
     fault.fail_at(0x10, 0x0200 + 2 * 31);
-    testsupport::click(page->bbtnFreqResInc);
+    as_user::click(page->bbtnFreqResInc);
     fault.clear();
     EXPECT_EQ(get(2, 31), 10);
     EXPECT_EQ(page->nP2_031, 10);
@@ -250,7 +250,7 @@ TEST_F(DashGainModePage, LevelStepsStopAtTheLimitAndWriteOnlyBelowIt)
     // The flags are the class's: a click while another page's step runs is ignored.
     TDashboard_Page_GainMode_F::bInFreqResDec = true;
     writes();
-    testsupport::click(page->bbtnFreqResDec);
+    as_user::click(page->bbtnFreqResDec);
     TDashboard_Page_GainMode_F::bInFreqResDec = false;
     EXPECT_TRUE(writes().empty());
     EXPECT_EQ(page->nP2_031, 10);
@@ -297,14 +297,14 @@ TEST_F(DashGainModePage, ReadFailuresAreReportedAndTheBindingStillSucceeds)
             set(2, 31, 50);
             ASSERT_TRUE(page->Read_Para_Storage());
             writes();
-            testsupport::click(page->bbtnFreqResInc);
+            as_user::click(page->bbtnFreqResInc);
             EXPECT_TRUE(writes().empty());
             EXPECT_EQ(text(page->stP231_Level_Val), "50");
             set(2, 31, 20);
         }
         // "update values": a failed read shows the collected text, the four values go to the pane.
         ui.pane.clear();
-        testsupport::click(page->btnUpdatePara);
+        as_user::click(page->btnUpdatePara);
         EXPECT_EQ(ui.messages.size(), c.read_ok ? 0u : 1u);
         if (!c.read_ok && !ui.messages.empty()) {
             EXPECT_NE(ui.messages.back().find(c.pane), std::string::npos);
@@ -343,7 +343,7 @@ TEST_F(DashGainModePage, LevelLimitBitKeepsTheOtherBitsAndARefusalUndoesTheClick
         if (c.refuse_write) missing.refuse(-1, 2, 125, sim::Sim_Missing::Write);
         ui.messages.clear();
         writes();
-        testsupport::click(page->ckbP2125_B3);
+        as_user::click(page->ckbP2125_B3);
         EXPECT_EQ(writes(), c.written);
         EXPECT_EQ(page->ckbP2125_B3->isChecked(), c.checked_after);
         if (c.message) {
@@ -378,9 +378,9 @@ TEST_F(DashGainModePage, CommandResponseGainTexts)
         if (c.refuse) missing.refuse(-1, 2, 89, sim::Sim_Missing::Write);
         page->imgDnCmdRspOK->hide();
         ui.messages.clear();
-        page->edCmdResponse->setText(c.text);
+        ASSERT_TRUE(as_user::type_into(page->edCmdResponse, c.text));
         writes();
-        testsupport::click(page->btnWriteCmdReps);
+        as_user::click(page->btnWriteCmdReps);
         const auto w = writes();
         EXPECT_EQ(w, c.written ? std::vector<std::string>{c.written} : std::vector<std::string>{});
         EXPECT_EQ(shown(page->imgDnCmdRspOK), c.written && !c.refuse);
@@ -529,13 +529,13 @@ TEST_F(DashParaPage, ShowsTheDashboardGainSetFromTheDriveAndOtherGroupsFromTheDa
     EXPECT_EQ(page->UDG_Setup.nActiveGroupIndex, 0);
     // Refresh reads them again.
     Set_Drive(1, 55, 2500);
-    testsupport::click(page->btnRefresh);
+    as_user::click(page->btnRefresh);
     EXPECT_EQ(value(2), "2500");
     EXPECT_EQ(Requests(), 4u);
 
     // Choosing the caption entry of the setup list changes nothing.
-    page->cbxUDG_Setup->setCurrentIndex(0);
     // The setup list is always hidden on the page: no person can choose in it.
+    page->cbxUDG_Setup->setCurrentIndex(0);
     page->cbxUDG_SetupChange();
     EXPECT_EQ(items(page->cbxUDG_GRP_List), QStringList({"Basic", "Gain Tuning"}));
     EXPECT_EQ(page->UDG_Setup.paraGroupList.size(), 2u);
@@ -543,7 +543,7 @@ TEST_F(DashParaPage, ShowsTheDashboardGainSetFromTheDriveAndOtherGroupsFromTheDa
     // Off-line, Refresh reads nothing and says so.
     dev->Get_Comm()->CloseCom();
     drive.clear_log();
-    testsupport::click(page->btnRefresh);
+    as_user::click(page->btnRefresh);
     EXPECT_EQ(Requests(), 0u);
     EXPECT_EQ(Last_Message(), "It's Off-Line now! Please Set it On-Line!");
 }
@@ -758,8 +758,8 @@ TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
         choose_axis(QString::fromLatin1(c.entry));
         EXPECT_EQ(page->nStation, c.station);
         if (c.kind == 0) {
-            page->cbxNormalGrpList->setCurrentIndex(1);
             // The normal group list is always hidden on the page: no person can choose in it.
+            page->cbxNormalGrpList->setCurrentIndex(1);
             page->cbxNormalGrpListChange();
             EXPECT_TRUE(dash_pane_has(rec.pane, "gid="));
         } else {

@@ -1,4 +1,5 @@
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/ui/support/Setting_Menu.h"
 
 #include "app/God_Switches.h"
@@ -15,7 +16,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 class DevOptions : public App_Fixture {
@@ -31,12 +32,25 @@ protected:
     }
     TMainGod_F& w() { return *MainGod_F; }
     bool tab_shown(QWidget* page) { return w().PageControl1->isTabVisible(w().PageControl1->indexOf(page)); }
+    // A page, by its tab as a person picks it.
+    void page(QWidget* p) { ASSERT_TRUE(as_user::choose_tab(w().PageControl1->tabBar(), w().PageControl1->tabText(w().PageControl1->indexOf(p)))); }
+    // The hidden shortcuts of the main window that open the options: Ctrl+Alt+H and Alt+G.
+    void press_ctrl_alt_h()
+    {
+        Main_F->show();
+        ASSERT_TRUE(as_user::press_key(Main_F, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier));
+    }
+    void press_alt_g()
+    {
+        Main_F->show();
+        ASSERT_TRUE(as_user::press_key(Main_F, Qt::Key_G, Qt::AltModifier));
+    }
     // Types a code and presses "unlock Advance"; returns the message shown, if any.
     std::string unlock(const QString& code)
     {
         std::string shown;
         Scripted_Prompt p;
-        w().edPWLock->setText(code);
+        EXPECT_TRUE(as_user::type_into(w().edPWLock, code));
         if (code.trimmed() != "4719" && code.trimmed().toInt() != 0)
             p.expect_dialog("Dlg_Msg_Detail_F", [&](QDialog& d) {
                 shown = static_cast<TDlg_Msg_Detail_F&>(d).stMsgMain->text().toStdString();
@@ -70,6 +84,7 @@ TEST_F(DevOptions, TheAccessCodeUnlocksWrongCodesAreRefused)
     EXPECT_FALSE(tab_shown(w().tsSW));
     EXPECT_FALSE(Main_F->muSetting->menuAction()->isVisible());
 
+    // No page shown, set from code (a person always has one): the unlock then shows its own.
     w().PageControl1->setCurrentIndex(-1);
     EXPECT_EQ(unlock("  4719 "), "");   // blanks around it are accepted
     EXPECT_TRUE(w().Unlocked());
@@ -103,21 +118,21 @@ TEST_F(DevOptionsCodeSetting, TheCodeComesFromTheSetting)
             shown = static_cast<TDlg_Msg_Detail_F&>(d).stMsgMain->text().toStdString();
             d.accept();
         });
-        w().edPWLock->setText("4719");
+        ASSERT_TRUE(as_user::type_into(w().edPWLock, "4719"));
         click(w().Button2);
     }
     EXPECT_EQ(shown, "Wrong Unlock Code!");
     EXPECT_FALSE(w().Unlocked());
-    w().edPWLock->setText("2468");
+    ASSERT_TRUE(as_user::type_into(w().edPWLock, "2468"));
     click(w().Button2);
     EXPECT_TRUE(w().Unlocked());
 }
 
 TEST_F(DevOptions, OpensOnlyWhenPermitted)
 {
-    Main_F->actGod->trigger();   // no device: nothing opens (the strict seam would fail)
+    press_ctrl_alt_h();   // no device: nothing opens (the strict seam would fail)
     TMain_F::God_Permitted = [] { return false; };
-    Main_F->actGod2->trigger();
+    press_alt_g();
 }
 
 TEST_F(DevOptions, OKCopiesTheSwitchesCancelKeepsThem)
@@ -138,7 +153,7 @@ TEST_F(DevOptions, OKCopiesTheSwitchesCancelKeepsThem)
             click(g.cbCoggingTable);
             click(g.BitBtn2);
         });
-        Main_F->actGod->trigger();
+        press_ctrl_alt_h();
     }
     EXPECT_TRUE(bGod_Hidden);
     EXPECT_FALSE(bGod_DbgScope);
@@ -161,7 +176,7 @@ TEST_F(DevOptions, OKCopiesTheSwitchesCancelKeepsThem)
             click(g.cbCoggingTable);
             click(g.BitBtn1);
         });
-        Main_F->actGod2->trigger();
+        press_alt_g();
     }
     EXPECT_TRUE(bGod_Hidden);
     EXPECT_TRUE(bGod_Burn);
@@ -176,7 +191,7 @@ TEST_F(DevOptions, OKCopiesTheSwitchesCancelKeepsThem)
             click(g.ckBurn);
             click(g.BitBtn2);
         });
-        Main_F->actGod->trigger();
+        press_ctrl_alt_h();
     }
     EXPECT_FALSE(bGod_Burn);
     EXPECT_TRUE(Main_F->muBurn->menuAction()->isVisible());
@@ -199,16 +214,16 @@ TEST_F(DevOptions, ShowDegErrTxtIsSetByOKAndShownNextTime)
         EXPECT_FALSE(g.cbShowDegErrTxt->isChecked());
         click(g.BitBtn1);
     });
-    Main_F->actGod->trigger();
+    press_ctrl_alt_h();
     EXPECT_FALSE(bShowDegErr);
-    Main_F->actGod->trigger();
+    press_ctrl_alt_h();
 }
 
 TEST_F(DevOptions, SwitchesThatActAtOnce)
 {
     w().show();
     unlock("4719");
-    w().PageControl1->setCurrentWidget(w().tsAdvSW);
+    page(w().tsAdvSW);
     click(w().CheckBox5);   // the whole VUZerod menu
     EXPECT_TRUE(Main_F->muVUZerod->menuAction()->isVisible());
     for (QAction* a : Main_F->muVUZerod->actions()) EXPECT_TRUE(a->isVisible()) << a->objectName().toStdString();
@@ -221,7 +236,7 @@ TEST_F(DevOptions, SwitchesThatActAtOnce)
     EXPECT_TRUE(Main_F->LogTool1->isVisible());
     click(w().cbkEnableDetailDebug);
     EXPECT_TRUE(bDetailDebug);
-    w().PageControl1->setCurrentWidget(w().tsRD);
+    page(w().tsRD);
     click(w().cbEnableEncoderTool);
     EXPECT_TRUE(Main_F->EncoderTool1->isVisible());
     click(w().CheckBox3);   // checked: APP settings item and the status scan on
@@ -238,7 +253,7 @@ TEST_F(DevOptions, SpecificationExportWritesTheINIAndCSVFilesAndReportsEachStep)
     EXPECT_EQ(w().Edit1->text().toStdString(), (prog / "Dev_Spec.ini").string());   // the export setting's default
     w().show();
     unlock("4719");
-    w().PageControl1->setCurrentWidget(w().tsSW);
+    page(w().tsSW);
     struct Case {
         std::string ini;
         bool csv_blocked;
@@ -253,7 +268,7 @@ TEST_F(DevOptions, SpecificationExportWritesTheINIAndCSVFilesAndReportsEachStep)
     fs::create_directories(prog / "out/Blocked.ini.csv");   // a folder where the table should go
     for (const Case& c : cases) {
         testsupport::Recording_Ui rec;   // the pane and messages, recorded
-        w().Edit1->setText(QString::fromStdString(c.ini));
+        ASSERT_TRUE(as_user::type_into(w().Edit1, QString::fromStdString(c.ini)));
         click(w().Button10);
         std::vector<std::string> pane;
         for (const std::string& l : rec.pane_lines()) pane.push_back(l.substr(l.find("]:") + 2));
@@ -291,7 +306,7 @@ TEST_F(DevOptions, DateTimeButtons)
 {
     w().show();
     unlock("4719");
-    w().PageControl1->setCurrentWidget(w().tsAdvSW);
+    page(w().tsAdvSW);
     testsupport::Recording_Ui rec;
     click(w().Button5);
     const double v = w().Edit3->text().toDouble();
@@ -300,12 +315,12 @@ TEST_F(DevOptions, DateTimeButtons)
     EXPECT_NE(rec.pane_lines()[0].find(w().Edit3->text().toStdString()), std::string::npos);
     EXPECT_NE(rec.pane_lines()[1].find(w().Edit2->text().toStdString()), std::string::npos);
 
-    w().Edit3->setText("2.5");
+    ASSERT_TRUE(as_user::type_into(w().Edit3, "2.5"));
     click(w().Button6);
     EXPECT_EQ(w().Edit2->text(), QLocale::system().toString(QDateTime(QDate(1900, 1, 1), QTime(12, 0)),
                                                             QLocale::system().dateFormat(QLocale::ShortFormat) +
                                                                 " hh:mm:ss"));
-    w().Edit3->setText("noon");
+    ASSERT_TRUE(as_user::type_into(w().Edit3, "noon"));
     click(w().Button6);
     ASSERT_EQ(rec.error_boxes.size(), 1u);
     EXPECT_NE(rec.error_boxes[0].find("noon"), std::string::npos);

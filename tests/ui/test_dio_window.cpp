@@ -304,14 +304,14 @@ TEST_F(DioWindow, OnOffWritesOnlyTheStateWordAndForcedOutputsFollowTheAxis)
     }
     {
         SCOPED_TRACE("axis Y has no forcing: the tick follows it and the mode is left there");
-        w->tcDIO_ValueAxis->setCurrentIndex(1);
+        ASSERT_TRUE(as_user::choose_tab(w->tcDIO_ValueAxis, w->tcDIO_ValueAxis->tabText(1)));
         QApplication::processEvents();
         EXPECT_FALSE(w->cbEnableDO->isChecked());
         EXPECT_EQ(w->nStation, 1);
         const Lines wr = writes();
         ASSERT_FALSE(wr.empty());
         EXPECT_EQ(wr.back(), "a1 P2-8=400");
-        w->tcDIO_ValueAxis->setCurrentIndex(0);
+        ASSERT_TRUE(as_user::choose_tab(w->tcDIO_ValueAxis, w->tcDIO_ValueAxis->tabText(0)));
         QApplication::processEvents();
         EXPECT_TRUE(w->cbEnableDO->isChecked());
         EXPECT_EQ(writes().back(), P208(406));
@@ -352,7 +352,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
     }
     {
         SCOPED_TRACE("inverted, pressed, then the window is deactivated");
-        w->ckJogINV->setChecked(true);
+        ASSERT_TRUE(as_user::tick(w->ckJogINV));
         QTest::mousePress(w->bbJogP, Qt::LeftButton);
         EXPECT_EQ(jog_writes().back(), "P4-5=4999");
         w->FormDeactivate();
@@ -422,8 +422,8 @@ TEST_F(DioWindow, VezServoOnGoesToTheTickedAxesAndNamesTheOneThatFailed)
 {
     Attach(sim::Profile::Vez);
     open();
-    w->cbCH1->setChecked(true);
-    w->cbCH3->setChecked(true);
+    ASSERT_TRUE(as_user::tick(w->cbCH1));
+    ASSERT_TRUE(as_user::tick(w->cbCH3));
     // Each button writes its own command to P2-30 of the ticked axes: 1 for on, the drive's
     // servo-off command for off.
     struct Case {
@@ -474,7 +474,7 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
     // DI2 already has function 2.
     const int two = w->cbDIOItem->findText("[2] ARST");
     ASSERT_GE(two, 0);
-    w->cbDIOItem->setCurrentIndex(two);
+    ASSERT_TRUE(as_user::choose(w->cbDIOItem, "[2] ARST"));
     drive.clear_log();
     {
         Scripted_Prompt script;
@@ -485,8 +485,8 @@ TEST_F(DioWindow, FunctionWriteWithADuplicateAnsweredNoWritesNothing)
     EXPECT_EQ(w->vDI_Frames[0]->stCaption->text(), "[1] SON");
     {
         SCOPED_TRACE("function 3 is free: written with contact B");
-        w->cbDIOItem->setCurrentIndex(w->cbDIOItem->findText("[3] GAINUP"));
-        w->rbB->setChecked(true);
+        ASSERT_TRUE(as_user::choose(w->cbDIOItem, "[3] GAINUP"));
+        ASSERT_TRUE(as_user::tick(w->rbB));
         as_user::click(w->bbWrite);
         EXPECT_EQ(setting_writes(), (Lines{"a0 P2-10=3"}));
         EXPECT_EQ(w->DIO_DS.pDI_Value[0], 3);
@@ -563,7 +563,7 @@ TEST_F(DioWindow, KipPhysicalTableListsTheAxesOfEachTerminal)
     Add_Kip_Modules();
     open();
     ASSERT_TRUE(w->pgcMainDIO->isTabVisible(w->pgcMainDIO->indexOf(w->tabPhysical)));
-    w->pgcMainDIO->setCurrentWidget(w->tabPhysical);
+    ASSERT_TRUE(as_user::choose_tab(w->pgcMainDIO->tabBar(), w->pgcMainDIO->tabText(w->pgcMainDIO->indexOf(w->tabPhysical))));
     as_user::click(w->btnFreshPhyDIO);
     QTableWidget* dout = w->strdPhysicalDO_List;
     ASSERT_EQ(dout->rowCount(), dev.HWC_Get_Max_DO_Count() + 1);
@@ -624,8 +624,8 @@ TEST_F(DioWindow, JogSpeedIsCheckedAgainstTheDrivesLimit)
                           Case{"fast", 250, "fast is Not a Correct Speed !"}}) {
         SCOPED_TRACE(c.typed);
         ui.messages.clear();
-        w->edJogSpd->setText(c.typed);
-        w->edJogSpd_NOExit();
+        ASSERT_TRUE(as_user::type_into(w->edJogSpd, c.typed));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_Return));   // the speed is taken when the typing ends
         EXPECT_EQ(w->JogDS.nJogSpeed, c.speed);
         if (c.shown) {
             ASSERT_FALSE(ui.messages.empty());
@@ -777,7 +777,10 @@ TEST_F(DioWindow, ThePageScrollsToBelowTheJogGroup)
     QApplication::processEvents();
     QScrollBar* bar = w->sbDIO->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
-    bar->setValue(bar->maximum());
+    // Down to the end with the scroll bar's lower arrow.
+    const QPoint down_arrow(bar->width() / 2, bar->height() - 3);
+    for (int i = 0; i < 500 && bar->value() < bar->maximum(); ++i) ASSERT_TRUE(as_user::click(bar, down_arrow));
+    ASSERT_EQ(bar->value(), bar->maximum());
     QApplication::processEvents();
     QWidget* view = w->sbDIO->viewport();
     const int jog_bottom = w->grpbxJog->mapTo(view, QPoint(0, w->grpbxJog->height())).y();

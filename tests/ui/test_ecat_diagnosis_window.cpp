@@ -16,6 +16,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/App_Fixture.h"
 #include "tests/ui/English_Texts.h"
+#include "tests/ui/support/As_User.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@
 
 #include <functional>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -145,8 +146,12 @@ protected:
     {
         w->show();
         QApplication::processEvents();
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualItemRect(g->item(r, c)).center());
-        QApplication::processEvents();
+        // A person opens the row's panel when it is folded and scrolls the row into view.
+        for (QWidget* p = g->parentWidget(); p; p = p->parentWidget())
+            if (auto* panel = qobject_cast<ECAT_Panel*>(p); panel && !panel->Is_Expanded()) ASSERT_TRUE(as_user::click(panel->header));
+        ASSERT_TRUE(g->item(r, c));
+        ASSERT_TRUE(as_user::scroll_into_view(g->viewport(), g->visualItemRect(g->item(r, c)).center()));
+        ASSERT_TRUE(as_user::click_entry(g, g->model()->index(r, c)));
     }
 
     testsupport::Recording_Ui rec;
@@ -331,7 +336,7 @@ TEST_F(EcatDiagnosisWindow, AutoDiagnosis)
 {
     open();
     // Too short an interval before ticking the box: 500.
-    w->edTimer->setText("100");
+    ASSERT_TRUE(as_user::type_into(w->edTimer, "100"));
     click(w->ckEnableAutoRun);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"The time interval must be >=500!"});
     EXPECT_EQ(w->edTimer->text(), "500");
@@ -339,7 +344,7 @@ TEST_F(EcatDiagnosisWindow, AutoDiagnosis)
     EXPECT_EQ(w->TimerAutoDiagnosis->interval(), 500);
     // An unreadable interval: the button sets 2000 and keeps the timer going.
     rec.messages.clear();
-    w->edTimer->setText("fast");
+    ASSERT_TRUE(as_user::type_into(w->edTimer, "fast"));
     click(w->btnSetInterval);
     EXPECT_EQ(rec.messages, std::vector<std::string>{"Input error for the interval time of Timer !"});
     EXPECT_EQ(w->edTimer->text(), "2000");
@@ -365,7 +370,7 @@ TEST_F(EcatDiagnosisWindow, AutoDiagnosis)
 
     // Off-line at a tick: the box cleared, the timer stopped, image 8 and the message.
     space([](Space& s) { s.refuse_gp0 = false; });
-    w->edTimer->setText("700");
+    ASSERT_TRUE(as_user::type_into(w->edTimer, "700"));
     click(w->ckEnableAutoRun);
     ASSERT_TRUE(w->TimerAutoDiagnosis->isActive());
     EXPECT_EQ(w->TimerAutoDiagnosis->interval(), 700);
@@ -382,6 +387,7 @@ TEST_F(EcatDiagnosisWindow, HiddenTestControls)
 {
     open();
     click(w->btDiagnosis);
+    // The developer's test controls are never shown: their fields are filled from code.
     w->Edit1->setText(" 0x001A ");
     w->Button1->click();   // hidden: pressed as the developer's test control
     EXPECT_EQ(value(w->strgServoStatus, 4), "[0x001A]:Synchronization error");
@@ -391,7 +397,7 @@ TEST_F(EcatDiagnosisWindow, HiddenTestControls)
     EXPECT_EQ(rec.messages, std::vector<std::string>{"'1O' is not a valid integer value"});
     w->Edit2->setText("0x204");
     w->Edit3->setText("0");
-    w->Button3->click();
+    w->Button3->click();   // hidden: pressed as the developer's test control
     EXPECT_EQ(value(w->strgMotionStatus, 2), "0 (0.1%)");
 }
 

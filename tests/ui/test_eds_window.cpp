@@ -12,6 +12,7 @@
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/ui/Ui_Waits.h"
 #include "tools/eds/EDS_Items.h"
 #include "tools/eds/TEDS_F.h"
@@ -25,7 +26,7 @@
 #include <fstream>
 #include <sstream>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -90,12 +91,10 @@ protected:
     // The user picks a group and an index in a row, as from the lists.
     static void choose(TEDS_Item_FramF* f, int group, int index)
     {
-        f->cbxType->setCurrentIndex(0);
-        emit f->cbxType->activated(0);
-        f->cbxG_IDX->setCurrentIndex(group);
-        emit f->cbxG_IDX->activated(group);
-        f->cbxP_IDX->setCurrentIndex(index);
-        emit f->cbxP_IDX->activated(index);
+        for (auto [box, at] : {std::pair{f->cbxType, 0}, std::pair{f->cbxG_IDX, group}, std::pair{f->cbxP_IDX, index}}) {
+            ASSERT_TRUE(as_user::scroll_into_view(box));
+            ASSERT_TRUE(as_user::choose(box, box->itemText(at)));
+        }
     }
     // The shared message window's texts as the user reads them before pressing OK.
     void expect_box(QString& main, QString& detail) { prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK")); }
@@ -127,8 +126,8 @@ TEST_F(EdsWindow, GenerateReadBackAndOverwriteQuestion)
     EXPECT_EQ(w->In_Frames[0]->cbxP_IDX->count(), 120);
     choose(w->In_Frames[2], 2, 5);
     // An output row on the empty monitor item.
-    w->Out_Frames[4]->cbxType->setCurrentIndex(1);
-    emit w->Out_Frames[4]->cbxType->activated(1);
+    ASSERT_TRUE(as_user::scroll_into_view(w->Out_Frames[4]->cbxType));
+    ASSERT_TRUE(as_user::choose(w->Out_Frames[4]->cbxType, w->Out_Frames[4]->cbxType->itemText(1)));
     EXPECT_TRUE(w->Out_Frames[4]->cbxMonItem->isVisibleTo(w->Out_Frames[4]));
     EXPECT_FALSE(w->Out_Frames[4]->palPara->isVisibleTo(w->Out_Frames[4]));
 
@@ -168,14 +167,16 @@ TEST_F(EdsWindow, FailedGenerations)
     EXPECT_EQ(main + "|" + detail, "Failed to create the EDS file|Save operation is canceled!");
 
     // A typed index beyond 127 would spill into the group bits: refused before any dialog.
-    w->In_Frames[0]->cbxP_IDX->setEditText("130");
+    ASSERT_TRUE(as_user::scroll_into_view(w->In_Frames[0]->cbxP_IDX));
+    ASSERT_TRUE(as_user::type_into(w->In_Frames[0]->cbxP_IDX, "130"));
     QString main2, detail2;
     expect_box(main, detail);
     expect_box(main2, detail2);
     click(w->bbtCreateEDS);
     EXPECT_EQ(main + "|" + detail, "Failed to get the user inputs!|IN_VALUE_1:Error selections of the paramter item !");
     EXPECT_EQ((main2 + "|" + detail2).toStdString(), "Failed to create the EDS file|The inputs are not correct!\nPlease check again!");
-    w->In_Frames[0]->cbxP_IDX->setEditText("1");
+    ASSERT_TRUE(as_user::scroll_into_view(w->In_Frames[0]->cbxP_IDX));
+    ASSERT_TRUE(as_user::type_into(w->In_Frames[0]->cbxP_IDX, "1"));
 
     // Without the library beside the program nothing is written.
     fs::remove(prog / "libMk7_EDS_Generator.so");

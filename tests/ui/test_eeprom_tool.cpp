@@ -2,6 +2,7 @@
 // device of the project on the simulated drive over RTU in its EEPROM mode; what reached
 // the drive, what both views show, the failures that end a read, the read on its thread
 // behind the wait window (also when the tool is closed meanwhile), and the CSV export.
+#include "tests/ui/support/As_User.h"
 #include "Editor_Drive_Fixture.h"
 
 #include "Communication/BASE_COMM.h"
@@ -80,7 +81,7 @@ std::string saved_and_checked(TEEPROM_Tool_F* t, const std::filesystem::path& fi
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(file.string()));
-        t->Button2->click();
+        EXPECT_TRUE(as_user::click(t->Button2));
     }
     const auto r = eeprom_peer({"check", file.string()});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -137,7 +138,20 @@ protected:
     // The developer window's "Enable EEPROM Tool Viewer", as the user clicks it.
     TEEPROM_Tool_F* Open_Tool()
     {
-        MainGod_F->CheckBox4->click();
+        // The developer window opens from the main window's hidden Ctrl+Alt+H and is left
+        // with Cancel once the box has opened the tool.
+        TMain_F::God_Permitted = [] { return true; };
+        Main_F->show();
+        {
+            Scripted_Prompt p;
+            p.expect_dialog("MainGod_F", [](QDialog& d) {
+                auto& g = static_cast<TMainGod_F&>(d);
+                EXPECT_TRUE(as_user::click(g.CheckBox4));
+                EXPECT_TRUE(as_user::click(g.BitBtn1));
+            });
+            EXPECT_TRUE(as_user::press_key(Main_F, Qt::Key_H, Qt::ControlModifier | Qt::AltModifier));
+        }
+        TMain_F::God_Permitted = nullptr;
         settle();
         return Tool();
     }
@@ -161,7 +175,7 @@ protected:
         if (waits)
             p.expect_dialog("MSG_F", [](QDialog& d) { ASSERT_TRUE(until([&] { return !d.isVisible(); })); });
         for (int i = 0; i < boxes; ++i) p.expect_message(QMessageBox::Ok);
-        t->Button1->click();
+        EXPECT_TRUE(as_user::click(t->Button1));
         std::vector<QString> texts;
         for (const auto& s : p.seen)
             if (s.kind == "message") texts.push_back(s.text);
@@ -359,7 +373,7 @@ TEST_F(EepromTool, ReadRunsOnItsThreadBehindTheWaitWindow)
             flags->release = true;
             ASSERT_TRUE(until([&] { return !d.isVisible(); }));
         });
-        t->Button1->click();
+        EXPECT_TRUE(as_user::click(t->Button1));
     }
     drive.set_on_taken(nullptr);
     EXPECT_TRUE(flags->released_by_ui) << "the drive was held until the window's own loop let it go";
@@ -419,7 +433,7 @@ TEST_F(EepromTool, ClosingDuringAReadStopsItAndFreesTheTool)
             t->close();
             EXPECT_FALSE(d.isVisible());
         });
-        t->Button1->click();
+        EXPECT_TRUE(as_user::click(t->Button1));
     }
     drive.set_on_taken(nullptr);
     settle();
@@ -458,7 +472,7 @@ TEST_F(EepromTool, ExportWritesBothGridsAsCsv)
         {
             Scripted_Prompt p;
             p.expect_save_file(QString::fromStdString((dir / typed).string()));
-            t->Button2->click();
+            EXPECT_TRUE(as_user::click(t->Button2));
         }
         std::ifstream in(dir / written, std::ios::binary);
         ASSERT_TRUE(in) << written;

@@ -77,10 +77,10 @@ protected:
     // The menu item, as the user picks it.
     TEncoder_Tool_F* Open_From_Menu()
     {
+        // The menu and its item as the developer options' switches show them.
+        Main_F->muVUZerod->menuAction()->setVisible(true);
         Main_F->EncoderTool1->setVisible(true);
-        Main_F->Update_Window_Items();
-        if (!Main_F->EncoderTool1->isEnabled()) return nullptr;
-        Main_F->EncoderTool1->trigger();
+        if (!as_user::menu(Main_F, "VUZerod", "Encoder Tool")) return nullptr;
         settle();
         return Encoder_Tool_F;
     }
@@ -117,17 +117,17 @@ TEST_F(EncoderTool, BothButtonsReadTheActiveDevicesEncoderMap)
     ASSERT_NE(On_Line(), nullptr);
     TEncoder_Tool_F* w = Open_From_Menu();
     ASSERT_NE(w, nullptr);
-    w->Edit1->setText("3784");
-    w->Button1->click();
+    ASSERT_TRUE(as_user::type_into(w->Edit1, "3784"));
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(memo_lines(w), (QStringList{"H2.019=3784 Result:", "H2.022=4660", "H2.023=48879"}));
-    w->Button2->click();   // lines accumulate without the auto-clear box
+    ASSERT_TRUE(as_user::click(w->Button2));   // lines accumulate without the auto-clear box
     EXPECT_EQ(memo_lines(w).size(), 3 + 7);
     EXPECT_EQ(memo_lines(w).mid(3), (QStringList{"H2.019=0xEC8 Result:", "H2.022=4660", "H2.023=48879", "=================",
                                                  "H2.019=0xEC4 Result:", "H2.022=7", "H2.023=65535"}));
-    w->cbAutoCleanMsg->setChecked(true);
-    w->Button1->click();
+    ASSERT_TRUE(as_user::tick(w->cbAutoCleanMsg));
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(memo_lines(w).size(), 3);
-    w->btCleanMsg->click();
+    ASSERT_TRUE(as_user::click(w->btCleanMsg));
     EXPECT_TRUE(w->Memo1->toPlainText().isEmpty());
     {
         std::lock_guard lk(drive.lock());
@@ -142,7 +142,7 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
     Scripted_Prompt p;
     QString box;
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button1->click();
+    ASSERT_TRUE(as_user::click(w->Button1));
     EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nIt's off-line");
 
     ASSERT_NE(On_Line(), nullptr);
@@ -156,7 +156,7 @@ TEST_F(EncoderTool, NeverReadyEncoderAndOffLineDeviceGiveTheMessageBox)
         win.busy_forever = true;
     }
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->Button2->click();
+    ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_EQ(box.toStdString(), "Reading Encoder Map Addrress failed! : \nReading Encoder Map Addrress failed!");
     EXPECT_EQ(memo_lines(w).back(), "[Error] : H2.021!=0 !, H2.021=65535");
     EXPECT_GE(clock.tick_count() - 5000, 3000u);

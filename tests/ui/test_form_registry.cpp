@@ -2,6 +2,7 @@
 // and device, each family shown its way, the windows closed with their device, what the
 // main window asks of every window, the program-wide windows, and the access-code question
 // on the screen.
+#include "tests/ui/support/As_User.h"
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "app/Qt_UI_Service.h"
@@ -33,7 +34,7 @@ namespace {
 
 using K = Device_Form_Kind;
 using Strings = std::vector<std::string>;
-using testsupport::click;
+using as_user::click;
 
 std::vector<std::string> g_events;   // what the test windows saw, in order
 
@@ -394,7 +395,7 @@ TEST(QtUiService, TheTextQuestionHidesWhatIsTypedWhenAsked)
             auto& f = static_cast<TDlg_Input_form&>(d);
             echo = f.edInput->echoMode();
             title = f.lbTitle->text();
-            f.edInput->setText("vkrg");
+            ASSERT_TRUE(as_user::type_into(f.edInput, "vkrg"));
             click(c.ok ? f.btnOK : f.btnCancel);
         });
         std::string typed = "left over";

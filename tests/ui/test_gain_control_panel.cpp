@@ -128,7 +128,7 @@ protected:
     void enable()
     {
         open();
-        testsupport::click(w->btnOK);
+        as_user::click(w->btnOK);
         ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
     }
     sim::Sim_Tuning::Motion motion()
@@ -190,7 +190,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     EXPECT_TRUE(w->palAxisUnit->isHidden());
     EXPECT_EQ(w->nAxis, -1);
     EXPECT_FALSE(registry.Gain_Control_Panel_Active());
-    testsupport::click(w->btnOK);
+    as_user::click(w->btnOK);
     ASSERT_TRUE(w->Is_Panel_Active()) << w->sLastErr;
     EXPECT_TRUE(registry.Gain_Control_Panel_Active());
     EXPECT_EQ(w->nAxis, 0);
@@ -218,10 +218,10 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     // The points, taken from the last tick's position.
     set_pos(5000);
     w->tmrMonitorTimer();
-    testsupport::click(w->bbPt1);
+    as_user::click(w->bbPt1);
     set_pos(2000);
     w->tmrMonitorTimer();
-    testsupport::click(w->bbPt2);
+    as_user::click(w->bbPt2);
     EXPECT_EQ(text(w->stRev1), "5000");
     EXPECT_EQ(text(w->lbDiff), "} -3000");
     EXPECT_TRUE(w->grpStep3->isVisibleTo(w));
@@ -231,25 +231,37 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
         const char* speed;
         const char* acc;
         const char* shown;
+        bool typed;   // false: leaving the field puts the time back in range before any download
     };
     const Case cases[] = {
-        {"0", "200", "Estimation speed is out of range ! : (1~5000) \n\nThe value did not download!"},
-        {"300", "6000", "ACC/DEC range : "},
+        {"0", "200", "Estimation speed is out of range ! : (1~5000) \n\nThe value did not download!", true},
+        {"300", "6000", "ACC/DEC range : ", false},
     };
     for (const Case& c : cases) {
         drive.clear_log();
         ui.messages.clear();
-        w->edEstiSpd->setText(c.speed);
-        w->edAccDec->setText(c.acc);
-        testsupport::click(w->bbDnPara);
+        ASSERT_TRUE(as_user::type_into(w->edEstiSpd, c.speed));
+        if (c.typed) {
+            ASSERT_TRUE(as_user::type_into(w->edAccDec, c.acc));
+            as_user::click(w->bbDnPara);
+        } else {
+            // No person gets an out-of-range time to the download: it is set and pressed from code.
+            w->edAccDec->setText(c.acc);
+            w->bbDnParaClick();
+        }
         ASSERT_EQ(ui.messages.size(), 1u) << c.speed;
         EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
         EXPECT_EQ(writes_seen(), 0u) << c.speed;
         EXPECT_TRUE(w->imgDnOk->isHidden());
     }
-    w->edEstiSpd->setText("300");
-    w->edAccDec->setText("100");
-    testsupport::click(w->bbDnPara);
+    // Typed and left, such a time is put back to 1100.
+    ASSERT_TRUE(as_user::type_into(w->edAccDec, "6000"));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_Tab));
+    EXPECT_EQ(w->edAccDec->text(), "1100");
+    EXPECT_EQ(writes_seen(), 0u);
+    ASSERT_TRUE(as_user::type_into(w->edEstiSpd, "300"));
+    ASSERT_TRUE(as_user::type_into(w->edAccDec, "100"));
+    as_user::click(w->bbDnPara);
     EXPECT_FALSE(w->imgDnOk->isHidden()) << w->sLastErr;
 
     // A 3000 PUU stroke is short: the range warning comes; No starts nothing, Yes runs.
@@ -259,7 +271,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::No);
-        testsupport::click(w->bbPrStart);
+        as_user::click(w->bbPrStart);
     }
     EXPECT_FALSE(motion().running);
     EXPECT_EQ(w->bbPrStart->text(), "Start Moving");
@@ -267,7 +279,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        testsupport::click(w->bbPrStart);
+        as_user::click(w->bbPrStart);
     }
     EXPECT_TRUE(motion().running);
     EXPECT_EQ(w->bbPrStart->text(), "Stop Moving");
@@ -283,7 +295,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     // The tick's reads run beside the window: its figures show once the tick has ended.
     EXPECT_TRUE(as_user::wait_until([&] { return text(w->stJL) == "12.3"; })) << text(w->stJL);
     EXPECT_FALSE(w->imgInertiaOK->isHidden());
-    testsupport::click(w->bbPrStart);
+    as_user::click(w->bbPrStart);
     EXPECT_FALSE(motion().running);
     ASSERT_TRUE(host.take(m));
     EXPECT_EQ(m.wparam, gaintuning::kJogStopped);
@@ -294,7 +306,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "YES"));
-        testsupport::click(w->btnWriteJL);
+        as_user::click(w->btnWriteJL);
         EXPECT_TRUE(main.contains("Continue to download to P1.037?"));
     }
     EXPECT_EQ(get(1, 37), 123);
@@ -309,7 +321,7 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     auto* gw = static_cast<Fake_Gain_Window*>(registry.Window(Device_Form_Kind::Gain_Mode_UI));
     // The fixture's P1.037 is what the leave restores only if the entry kept it; the
     // download stays (it is the user's).
-    testsupport::click(w->btnExit);
+    as_user::click(w->btnExit);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
@@ -332,17 +344,17 @@ TEST_F(GainControlPanel, AnAlarmStopsTheRunInTheFirstTickAndZeroesTheJogSpeedEve
     w->tmrMonitorTimer();
     set_pos(0);
     w->tmrMonitorTimer();
-    testsupport::click(w->bbPt1);
+    as_user::click(w->bbPt1);
     set_pos(16777216);
     w->tmrMonitorTimer();
-    testsupport::click(w->bbPt2);
-    w->edEstiSpd->setText("300");
-    w->edAccDec->setText("100");
-    testsupport::click(w->bbDnPara);
+    as_user::click(w->bbPt2);
+    ASSERT_TRUE(as_user::type_into(w->edEstiSpd, "300"));
+    ASSERT_TRUE(as_user::type_into(w->edAccDec, "100"));
+    as_user::click(w->bbDnPara);
     {
         Scripted_Prompt script;   // the drive holds no stroke limit: the warning comes
         script.expect_message(QMessageBox::Yes);
-        testsupport::click(w->bbPrStart);
+        as_user::click(w->bbPrStart);
     }
     ASSERT_TRUE(motion().running);
     set(0, 1, 0x2A);
@@ -368,7 +380,7 @@ TEST_F(GainControlPanel, AnEntryRefusedHalfWayPutsTheDriveBackAndANotSwitchedOne
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(w->btnOK);
+        as_user::click(w->btnOK);
         EXPECT_EQ(main, "Device abnormal!");
         EXPECT_TRUE(detail.startsWith("(GCERR#00022)Unable to enter Gain/Jog Mode! :")) << detail.toStdString();
         EXPECT_TRUE(detail.contains("restored")) << detail.toStdString();
@@ -378,7 +390,7 @@ TEST_F(GainControlPanel, AnEntryRefusedHalfWayPutsTheDriveBackAndANotSwitchedOne
     EXPECT_FALSE(w->cbxEnabelPanel->isChecked());
     EXPECT_EQ(snapshot(), fixture_params) << "the drive holds the fixture's values again";
     EXPECT_EQ(motion().mode, 0x0102);
-    testsupport::click(w->btnExit);
+    as_user::click(w->btnExit);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(w.isNull());
 
@@ -390,7 +402,7 @@ TEST_F(GainControlPanel, AnEntryRefusedHalfWayPutsTheDriveBackAndANotSwitchedOne
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(w->btnOK);
+        as_user::click(w->btnOK);
     }
     EXPECT_EQ(writes_seen(), 0u);
     EXPECT_EQ(snapshot(), fixture_params);
@@ -442,9 +454,9 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
     }
     EXPECT_EQ(get(1, 37), 40);
     w->Set_Panel_Mode(1);
-    w->edP2_105->setText("15");
-    w->edP2_106->setText("77");
-    testsupport::click(w->btnWriteLevel);
+    ASSERT_TRUE(as_user::type_into(w->edP2_105, "15"));
+    ASSERT_TRUE(as_user::type_into(w->edP2_106, "77"));
+    as_user::click(w->btnWriteLevel);
     EXPECT_EQ(get(2, 105), 15);
     EXPECT_EQ(get(2, 106), 77);
     EXPECT_FALSE(w->imgOnTuneLevel->isHidden());
@@ -517,12 +529,12 @@ protected:
     // Download the speed and start the panel's run (the short stroke's warning answered Yes).
     void start_run(TGainControl_F* p, const char* speed)
     {
-        p->edEstiSpd->setText(speed);
-        p->edAccDec->setText("100");
-        testsupport::click(p->bbDnPara);
+        ASSERT_TRUE(as_user::type_into(p->edEstiSpd, speed));
+        ASSERT_TRUE(as_user::type_into(p->edAccDec, "100"));
+        as_user::click(p->bbDnPara);
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        testsupport::click(p->bbPrStart);
+        as_user::click(p->bbPrStart);
         QApplication::processEvents();   // the 200 notice
     }
     // Ticks the wizard until the step changes (bounded: the monitor thread answers by a
@@ -549,7 +561,7 @@ TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTu
     open_wizard();
     EXPECT_EQ(wiz->nowTuneStep, 0);
     EXPECT_TRUE(wiz->palAxisStation->isHidden());
-    testsupport::click(wiz->bbSelfServo);
+    as_user::click(wiz->bbSelfServo);
     ASSERT_EQ(wiz->nowTuneStep, 1) << wiz->Tune.strLastErr;
     EXPECT_EQ(cmds_seen(), (std::vector<int32_t>{8, 2}));
     TGainControl_F* p = TGainControl_F::Of_Device(&dev);
@@ -563,28 +575,28 @@ TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTu
     p->tmrMonitorTimer();
     set_pos(0);
     p->tmrMonitorTimer();
-    testsupport::click(p->bbPt1);
+    as_user::click(p->bbPt1);
     set_pos(16777216);
     p->tmrMonitorTimer();
-    testsupport::click(p->bbPt2);
+    as_user::click(p->bbPt2);
     start_run(p, "199");
     ASSERT_TRUE(wiz->btnNext->isEnabled()) << "the panel's run start enables Next";
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);   // 500 rpm suggested, 200 at least
-        testsupport::click(wiz->btnNext);
+        as_user::click(wiz->btnNext);
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_TRUE(script.seen[0].text.contains("no less than 200 rpm"));
     }
     EXPECT_EQ(wiz->nowTuneStep, 1);
-    testsupport::click(p->bbPrStart);   // stop
+    as_user::click(p->bbPrStart);   // stop
     QApplication::processEvents();
     EXPECT_FALSE(wiz->btnNext->isEnabled());
     start_run(p, "200");
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);   // the start notice
-        testsupport::click(wiz->btnNext);
+        as_user::click(wiz->btnNext);
     }
     ASSERT_EQ(wiz->nowTuneStep, 3);
     EXPECT_EQ(cmds_seen().back(), 1);
@@ -600,7 +612,7 @@ TEST_F(AutoTuningWizard, NoControllerPathPreparesEmbedsRunsToTheEndAndKeepsTheTu
     EXPECT_EQ(wiz->strGridGain->item(1, 2)->text(), "22");   // and after
     EXPECT_EQ(wiz->btnNext->text(), "Update");
 
-    testsupport::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
+    as_user::click(wiz->btnNext);   // Update: keep, close (panel and wizard)
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wiz.isNull());
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
@@ -636,20 +648,20 @@ TEST_F(AutoTuningWizard, ClosesRestoreByStepAndAStepZeroCloseAfterPreviousStillR
         if (wiz->nowTuneStep == 0) {
             Scripted_Prompt script;   // the safety notice
             script.expect_message(QMessageBox::Ok);
-            testsupport::click(wiz->bbCtrlServo);
+            as_user::click(wiz->bbCtrlServo);
         }
-        if (c.step == 0) testsupport::click(wiz->btnPrev);
+        if (c.step == 0) as_user::click(wiz->btnPrev);
         if (c.step == 3 && wiz->nowTuneStep == 2) {   // the case before may have left it at 3
             Scripted_Prompt script;
             script.expect_message(QMessageBox::Ok);
-            testsupport::click(wiz->btnNext);
+            as_user::click(wiz->btnNext);
             ASSERT_EQ(wiz->nowTuneStep, 3);
         }
         ASSERT_EQ(wiz->nowTuneStep, c.step);
         {
             Scripted_Prompt script;
             if (c.answer) script.expect_message(QMessageBox::StandardButton(c.answer));
-            if (c.by_exit) testsupport::click(wiz->btnExit);
+            if (c.by_exit) as_user::click(wiz->btnExit);
             else wiz->close();
         }
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -779,13 +791,13 @@ TEST_F(AutoTuningWizard, AFinishWhoseTunedValuesCannotBeReadShowsDashes)
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->bbCtrlServo);
+        as_user::click(wiz->bbCtrlServo);
     }
     ASSERT_EQ(wiz->nowTuneStep, 2);
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->btnNext);
+        as_user::click(wiz->btnNext);
     }
     ASSERT_EQ(wiz->nowTuneStep, 3);
     // (A refused emergency stop: AutoTuningFromTree, on the drive-moves path that shows it.)
@@ -843,7 +855,7 @@ TEST_F(AutoTuningWizard, ALostLinkAtTheFinishStepIsToldAndReconnectedAfterThePau
 TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAndAPanelOfItsOwnClosesAtOnce)
 {
     open_wizard();
-    testsupport::click(wiz->bbSelfServo);
+    as_user::click(wiz->bbSelfServo);
     ASSERT_EQ(wiz->nowTuneStep, 1);
     ASSERT_NE(TGainControl_F::Of_Device(&dev), nullptr);
     drive.inject({sim::Fault::Refuse_Write, 1000, 0, 4, 1, 1});   // the leave cannot put P1.001 back
@@ -851,14 +863,14 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(wiz->btnExit);
+        as_user::click(wiz->btnExit);
         EXPECT_EQ(main, "Fail to recover the original mode and parameters!");
     }
     drive.clear_faults();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_FALSE(wiz.isNull()) << "the panel refused: the wizard stays";
     EXPECT_TRUE(registry.Is_Open(Device_Form_Kind::GainAutoTuning));
-    testsupport::click(wiz->btnExit);
+    as_user::click(wiz->btnExit);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wiz.isNull());
     EXPECT_FALSE(registry.Is_Open(Device_Form_Kind::GainControl));
@@ -872,7 +884,7 @@ TEST_F(AutoTuningWizard, AnEmbeddedPanelWhoseLeaveIsRefusedKeepsTheWizardOnceAnd
     open();
     open_wizard();
     const uint32_t t0 = clock.tick_count();
-    testsupport::click(wiz->btnExit);
+    as_user::click(wiz->btnExit);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wiz.isNull());
     EXPECT_TRUE(w.isNull());
@@ -909,7 +921,7 @@ TEST_F(GainControlPanel, TheOtherJogVariantsEnterAndArePutBackThroughThePanel)
         EXPECT_EQ(motion().mode, c.mode_in);
         w->tmrMonitorTimer();
         EXPECT_EQ(text(w->stServoON), "Servo ON");
-        testsupport::click(w->btnExit);
+        as_user::click(w->btnExit);
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(w.isNull());
         EXPECT_EQ(motion().mode, 0x0102);
@@ -926,7 +938,7 @@ TEST_F(AutoTuningWizard, AFailedPreparationOnTheControllerPathIsShownWithItsCode
         QString main, detail;
         script.expect_message(QMessageBox::Ok);   // the safety notice
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(wiz->bbCtrlServo);
+        as_user::click(wiz->bbCtrlServo);
         EXPECT_EQ(main, "Device abnormal!");
         EXPECT_TRUE(detail.startsWith("GAERR#00013\n")) << detail.toStdString();
     }
@@ -942,9 +954,9 @@ TEST_F(AutoTuningWizard, ALinkLostDuringTheRunClosesTheWizardWhoseRestoreTriesTo
     {
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->bbCtrlServo);
+        as_user::click(wiz->bbCtrlServo);
         script.expect_message(QMessageBox::Ok);
-        testsupport::click(wiz->btnNext);
+        as_user::click(wiz->btnNext);
     }
     ASSERT_EQ(wiz->nowTuneStep, 3);
     int connects = 0;
@@ -1026,11 +1038,12 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
 
     // OK without a chosen axis: the reason, nothing sent to the drive, the panel stays on
     // its introduction.
+    // A filled list always shows an axis: no person can clear the choice, so it is cleared from code.
     w->cmbxAxUnit->setCurrentIndex(-1);
     const size_t shown = rec.messages.size();
     QApplication::processEvents();
     Clear_Drive_Log();
-    testsupport::click(w->btnOK);
+    as_user::click(w->btnOK);
     const std::string reason = "Enter Gain Jog Mode Failed! :<br>Device abnormal!"
                                "Please select one axis to operate ! :<br><br>No axis is selected!";
     EXPECT_EQ(w->sLastErr, reason);
@@ -1043,9 +1056,9 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
 
     // The axis the user picks is the one the panel works: every parameter request of the
     // entry addresses station 5.
-    w->cmbxAxUnit->setCurrentIndex(2);
+    ASSERT_TRUE(as_user::choose(w->cmbxAxUnit, w->cmbxAxUnit->itemText(2)));
     Clear_Drive_Log();
-    testsupport::click(w->btnOK);
+    as_user::click(w->btnOK);
     EXPECT_EQ(w->nAxis, 5);
     const std::vector<grid_kip::Para_Request> sent = Para_Requests();
     EXPECT_FALSE(sent.empty());

@@ -22,6 +22,7 @@
 #include "tests/sim/Sim_Param_Table.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/support/Temp_Dir.h"
 
@@ -308,7 +309,7 @@ TEST_F(GainTunePage, LevelStepsLimitsAndMarker)
         ASSERT_TRUE(page->pGainJog->Read_Frequency_Response_Status(0));   // as the monitor does
         page->UI_Show_Frequency_Response_Level(true);
         writes();
-        testsupport::click(c.button);
+        as_user::click(c.button);
         EXPECT_EQ(writes(), c.written);
         EXPECT_EQ(text(page->stP231_Level_Val), std::to_string(c.shown));
         EXPECT_EQ(page->ProgressBar_GainFrqRes->value(), c.shown);
@@ -333,7 +334,7 @@ TEST_F(GainTunePage, LevelStepsLimitsAndMarker)
     page->UI_Show_Frequency_Response_Level(true);
     fault.fail_at(0x10, 0x0200 + 2 * 31);
     ui.pane.clear();
-    testsupport::click(page->bbtnFreqResInc);
+    as_user::click(page->bbtnFreqResInc);
     fault.clear();
     EXPECT_EQ(get(2, 31), 10);
     EXPECT_EQ(page->pGainJog->nDrivePanel[0][17].load(), 10);
@@ -369,8 +370,8 @@ TEST_F(GainTunePage, InertiaRatioWriteAndRange)
         SCOPED_TRACE(c.text);
         writes();
         ui.messages.clear();
-        page->edJR->setText(c.text);
-        testsupport::click(page->btnWriteJR);
+        ASSERT_TRUE(as_user::type_into(page->edJR, c.text));
+        as_user::click(page->btnWriteJR);
         const auto w = writes();
         if (c.written) {
             EXPECT_EQ(w, std::vector<std::string>{c.written});
@@ -410,9 +411,9 @@ TEST_F(GainTunePage, ComputeProposesOnlyFromAcceptedInputs)
         SCOPED_TRACE(std::string(c.bw) + " " + c.jr);
         ui.messages.clear();
         host.calls.clear();
-        page->edBW->setText(c.bw);
-        page->edJR->setText(c.jr);
-        testsupport::click(page->bbCompute);
+        ASSERT_TRUE(as_user::type_into(page->edBW, c.bw));
+        ASSERT_TRUE(as_user::type_into(page->edJR, c.jr));
+        as_user::click(page->bbCompute);
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0], c.message);
         EXPECT_EQ(page->edBW->text(), c.bw) << "the rejected input stays";
@@ -420,9 +421,9 @@ TEST_F(GainTunePage, ComputeProposesOnlyFromAcceptedInputs)
         EXPECT_FALSE(host.saw("user panel"));
     }
     ui.messages.clear();
-    page->edBW->setText("200");
-    page->edJR->setText("3");
-    testsupport::click(page->bbCompute);
+    ASSERT_TRUE(as_user::type_into(page->edBW, "200"));
+    ASSERT_TRUE(as_user::type_into(page->edJR, "3"));
+    as_user::click(page->bbCompute);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
     EXPECT_TRUE(host.saw("user panel"));
     EXPECT_NE(page->pGainJog->nUserPanel[0][4].load(), before);
@@ -433,8 +434,8 @@ TEST_F(GainTunePage, ComputeProposesOnlyFromAcceptedInputs)
     inf.nRL = 2;
     dev.SetDevInf(inf);
     ui.messages.clear();
-    page->edJR->setText("1000");
-    testsupport::click(page->bbCompute);
+    ASSERT_TRUE(as_user::type_into(page->edJR, "1000"));
+    as_user::click(page->bbCompute);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
     EXPECT_DOUBLE_EQ(page->pGainJog->dOffline_JR[0], 1000);
 }
@@ -448,7 +449,7 @@ TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
     page->rbtP294U_0->setEnabled(true);
     writes();
     ui.messages.clear();
-    page->rbtP294U_0->click();
+    as_user::click(page->rbtP294U_0);
     EXPECT_TRUE(writes().empty());
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Can't set this parameter when Servo ON!");
@@ -461,7 +462,7 @@ TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
     ASSERT_TRUE(page->rbtP294U_0->isEnabled());
     fault.fail_at(0x10, 0x0200 + 2 * 94);
     ui.messages.clear();
-    page->rbtP294U_0->click();
+    as_user::click(page->rbtP294U_0);
     fault.clear();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Wirte P2.94.U failed!");
@@ -470,7 +471,7 @@ TEST_F(GainTunePage, TwoDimControlDigitWritesOrGoesBackToTheDrive)
 
     host.calls.clear();
     ui.messages.clear();
-    page->rbtP294U_0->click();
+    as_user::click(page->rbtP294U_0);
     EXPECT_TRUE(ui.messages.empty());
     EXPECT_EQ(get(2, 94), 0x0005) << "the other digits kept";
     EXPECT_FALSE(page->bTwo_Dim_Control);
@@ -501,9 +502,9 @@ TEST_F(GainTunePage, LevelLimitBitKeepsOtherBitsAndAFailureRestoresTheBox)
     page->UI_Show_Frequency_Response_Level(true);
     ASSERT_TRUE(page->ckbP2125_B3->isVisibleTo(page.get()));
     EXPECT_FALSE(page->ckbP2125_B3->isChecked());
-    page->ckbP2125_B3->click();
+    as_user::click(page->ckbP2125_B3);
     EXPECT_EQ(get(2, 125), 0x39);
-    page->ckbP2125_B3->click();
+    as_user::click(page->ckbP2125_B3);
     EXPECT_EQ(get(2, 125), 0x31);
 
     struct Case {
@@ -513,7 +514,7 @@ TEST_F(GainTunePage, LevelLimitBitKeepsOtherBitsAndAFailureRestoresTheBox)
     for (const Case& c : {Case{0x03, "Read P2.125 failed! :"}, Case{0x10, "Write P2.125 failed! :"}}) {
         fault.fail_at(c.function, 0x0200 + 2 * 125);
         ui.messages.clear();
-        page->ckbP2125_B3->click();
+        as_user::click(page->ckbP2125_B3);
         fault.clear();
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0].rfind(c.message, 0), 0u) << ui.messages[0];
@@ -526,11 +527,11 @@ TEST_F(GainTunePage, ChosenModeIsConfirmedToTheDrive)
 {
     set(2, 32, 1);
     open();
-    page->radGrpP232GainMode->Item(2)->click();
+    as_user::click(page->radGrpP232GainMode->Item(2));
     EXPECT_TRUE(host.saw("fields 2"));
     ASSERT_TRUE(page->bbChangeMode->isVisibleTo(page.get()));
     writes();
-    testsupport::click(page->bbChangeMode);
+    as_user::click(page->bbChangeMode);
     EXPECT_EQ(writes(), std::vector<std::string>{"2.032=2"});
     EXPECT_FALSE(page->bbChangeMode->isVisibleTo(page.get()));
     EXPECT_TRUE(host.saw("mode 2"));
@@ -538,17 +539,17 @@ TEST_F(GainTunePage, ChosenModeIsConfirmedToTheDrive)
     EXPECT_EQ(page->radGrpP232GainMode->Item(1)->text(), "Tuning Mode 1");
 
     // On the bandwidth tab; a refused write keeps the button.
-    page->PageControl1->setCurrentWidget(page->tbsMode56);
-    page->radgrpP232_Mode56->Item(2)->click();
+    ASSERT_TRUE(as_user::choose_tab(page->PageControl1->tabBar(), page->PageControl1->tabText(page->PageControl1->indexOf(page->tbsMode56))));
+    as_user::click(page->radgrpP232_Mode56->Item(2));
     ASSERT_TRUE(page->bbChangeMode_Dock2->isVisibleTo(page.get()));
     fault.fail_at(0x10, 0x0200 + 2 * 32);
     ui.messages.clear();
-    testsupport::click(page->bbChangeMode_Dock2);
+    as_user::click(page->bbChangeMode_Dock2);
     fault.clear();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "Write P2-32 = 0 Error");
     EXPECT_EQ(get(2, 32), 2);
-    testsupport::click(page->bbChangeMode_Dock2);
+    as_user::click(page->bbChangeMode_Dock2);
     EXPECT_EQ(get(2, 32), 6);
     EXPECT_EQ(page->radGrpP232GainMode->Item_Index(), -1);
     EXPECT_TRUE(host.saw("mode 6"));
@@ -568,7 +569,7 @@ TEST_F(GainTunePage, TavGenerationLayout)
     EXPECT_TRUE(page->palRigid->isVisibleTo(page.get()));
     EXPECT_TRUE(page->cbxRigid->isEnabled());
     EXPECT_TRUE(page->bbCompute->isEnabled());
-    page->radGrpP232GainMode->Item(1)->click();
+    as_user::click(page->radGrpP232GainMode->Item(1));
     EXPECT_FALSE(page->bbCompute->isEnabled());
     EXPECT_FALSE(page->cbxRigid->isEnabled());
     EXPECT_TRUE(page->edJR->isEnabled());
@@ -602,7 +603,7 @@ TEST_F(GainTunePage, InertiaButtonShowsTheDevicesOwnPanelModallyOpeningOrRestori
                 EXPECT_FALSE(d.isMinimized());
                 d.reject();
             });
-            testsupport::click(page->btnOpenCtrlPanel);
+            as_user::click(page->btnOpenCtrlPanel);
         }
         EXPECT_TRUE(shown);
         QApplication::processEvents();

@@ -28,6 +28,7 @@
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/sim/Sim_Tuning.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/support/Temp_Dir.h"
 
 #include <QApplication>
@@ -206,9 +207,9 @@ protected:
         if (manual_page)
             script.expect_dialog("ParaM_Form_F", [yes](QDialog& d) {
                 auto& f = static_cast<TParaM_Form_F&>(d);
-                (yes ? f.bbYes : f.bbNo)->click();
+                as_user::click((yes ? f.bbYes : f.bbNo));
             });
-        testsupport::click(w->bbDownloadUserArea);
+        as_user::click(w->bbDownloadUserArea);
     }
     // The colour the widget's text is drawn in, from its picture: "green", "blue" or
     // "none" when neither shows.
@@ -385,8 +386,8 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
     open();
     // The drive tunes in mode 1; the user picks manual on the page (not yet confirmed),
     // which shows the user area.
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
+    as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->edGain[1]->text(), "35");
     EXPECT_EQ(w->stBW_P->text(), "100");
     struct Case {
@@ -402,8 +403,8 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
     };
     for (const Case& c : refused) {
         SCOPED_TRACE(c.typed);
-        testsupport::click(w->bbUploadDriveArea);
-        w->edGain[c.row]->setText(c.typed);
+        as_user::click(w->bbUploadDriveArea);
+        ASSERT_TRUE(as_user::type_into(w->edGain[c.row], c.typed));
         ui.messages.clear();
         writes();
         download(false, false);
@@ -413,8 +414,11 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
         EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];
         EXPECT_EQ(get(2, 32), 1);
     }
-    // The drive is in tuning mode 1: declining the manual page writes nothing.
-    testsupport::click(w->bbUploadDriveArea);
+    // The drive is in tuning mode 1: declining the manual page writes nothing. (The values
+    // the accepted download writes are typed before it.)
+    as_user::click(w->bbUploadDriveArea);
+    ASSERT_TRUE(as_user::type_into(w->edGain[5], "2.35"));
+    ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
     ui.messages.clear();
     writes();
     download(true, false);
@@ -423,8 +427,6 @@ TEST_F(GainWindow, DownloadChecksTheWholeUserAreaBeforeItSwitchesAndWrites)
     EXPECT_EQ(ui.messages[0], "Download Abort !\n\nSet Manual to download values!");
 
     // Accepted: manual first, then the user area in the tuning core's order.
-    w->edGain[5]->setText("2.35");
-    w->edGain[0]->setText("45");
     ui.messages.clear();
     download(true, true);
     EXPECT_TRUE(ui.messages.empty()) << ui.messages[0];
@@ -441,8 +443,8 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
 {
     set(2, 47, 0x2011);
     open();
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
+    as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), 1);
     EXPECT_TRUE(w->cbManualNF[0]->isChecked());
     EXPECT_FALSE(w->cbManualNF[1]->isChecked());
@@ -452,9 +454,9 @@ TEST_F(GainWindow, DriveP2047SetsTheSwitchesAndTheDownloadKeepsItsOtherBits)
     // A drive X of 5 has no item: the download keeps it, and the U digit off the Kip drive.
     set(2, 47, 0x2E05);
     set(2, 32, 0);
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(w->cbP247->currentIndex(), -1);
-    w->cbManualNF[1]->click();
+    as_user::click(w->cbManualNF[1]);
     writes();
     download(false, true);
     EXPECT_EQ(get(2, 47), 0x2E25);
@@ -466,14 +468,14 @@ TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
     open();
     EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
     EXPECT_FALSE(w->cmbxP247_U->isVisibleTo(w)) << "not a Kip drive";
-    w->pGainTunePage->radGrpP232GainMode->Item(1)->click();
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(1));
     for (QWidget* c : {static_cast<QWidget*>(w->bbDownloadUserArea), static_cast<QWidget*>(w->edGain[1]),
                        static_cast<QWidget*>(w->edNotch[0][0]), static_cast<QWidget*>(w->cbP247)})
         EXPECT_FALSE(c->isVisibleTo(w)) << c->objectName().toStdString();
     // The notice after a monitor cycle keeps the chosen mode's layout.
     platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
     EXPECT_FALSE(w->bbDownloadUserArea->isVisibleTo(w));
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
     EXPECT_TRUE(w->bbDownloadUserArea->isVisibleTo(w));
     EXPECT_TRUE(w->edGain[8]->isVisibleTo(w));
     dev.Spec_Tune.P2_89_Hidden = true;
@@ -500,15 +502,15 @@ TEST_F(GainWindow, EachRefreshOfAnAreaSwapsTheColourOfItsValues)
 
     // The user area changes on its own refreshes only: an upload fills it (and reads the
     // drive area again), a monitor cycle leaves it.
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
+    as_user::click(w->bbUploadDriveArea);
     const std::string user = ink(w->edGain[1]);
     ASSERT_TRUE(user == "green" || user == "blue") << user;
     EXPECT_EQ(ink(w->stGain[1]), other(first));
     tick();
     EXPECT_EQ(ink(w->edGain[1]), user);
     EXPECT_EQ(ink(w->stGain[1]), first);
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(ink(w->edGain[1]), other(user));
 }
 
@@ -533,15 +535,15 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drive);
         set(2, 47, c.drive);
-        testsupport::click(w->bbUploadDriveArea);
+        as_user::click(w->bbUploadDriveArea);
         EXPECT_EQ(w->cbP247->currentIndex(), c.x_shown);
         for (int n = 0; n < TGain_Mode_UI_F::kNotches; ++n) {
             const bool on = (c.manual_shown >> n) & 1;
             EXPECT_EQ(w->cbManualNF[n]->isChecked(), on) << "box " << n + 1;
             EXPECT_EQ(w->edNotch[n][0]->isEnabled(), on) << "box " << n + 1;
         }
-        if (c.x_pick >= 0) w->cbP247->setCurrentIndex(c.x_pick);
-        if (c.tick_box > 0) w->cbManualNF[c.tick_box - 1]->click();
+        if (c.x_pick >= 0) ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(c.x_pick)));
+        if (c.tick_box > 0) as_user::click(w->cbManualNF[c.tick_box - 1]);
         ui.messages.clear();
         writes();
         download(false, true);
@@ -568,9 +570,9 @@ TEST_F(GainWindow, TavP2049IsTheListItemAndADriveValueOutsideTheListIsRefused)
         SCOPED_TRACE(c.drive);
         set(2, 49, c.drive);
         set(1, 37, 40);
-        testsupport::click(w->bbUploadDriveArea);
+        as_user::click(w->bbUploadDriveArea);
         EXPECT_EQ(w->cbP249->currentIndex(), c.written ? c.drive : -1);
-        w->edGain[0]->setText("45");
+        ASSERT_TRUE(as_user::type_into(w->edGain[0], "45"));
         ui.messages.clear();
         writes();
         download(false, true);
@@ -599,7 +601,7 @@ TEST_F(GainWindow, DecimalCommaTextsShowAndDownloadTheSameTenths)
     set(1, 37, 45);
     set(2, 25, 23);
     open();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->bbUploadDriveArea);
     EXPECT_EQ(text(w->stGain[0]), "4,5");
     EXPECT_EQ(w->edGain[0]->text(), "4,5");
     EXPECT_EQ(w->edGain[5]->text(), "2,3");
@@ -626,8 +628,8 @@ TEST_F(GainWindow, FirstGenerationDriveKeepsTheTensDigitWhenSwitchedToManual)
     dev.SW_GAIN_TUNE_NODE = 3;
     dev.Spec_Tune.Notch_Size = 3;
     open();
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
+    as_user::click(w->bbUploadDriveArea);
     ui.messages.clear();
     writes();
     download(true, true);
@@ -698,6 +700,7 @@ TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePan
     DEVICE_APP::InertiaEvaluationNodeClick(&dev);
     QPointer<TGainControl_F> panel = TGainControl_F::Of_Device(&dev);
     ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
+    // The estimate is a run's result (the panel's own tests run it): put in from code.
     panel->stJL->setText("12.5");
     EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
     EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");

@@ -18,6 +18,7 @@
 #include "tests/sim/Sim_Link_Drive.h"
 #include "tests/sim/Sim_Profiles.h"
 #include "tests/support/Recording_Ui.h"
+#include "tests/ui/support/As_User.h"
 #include "tests/support/Scripted_Prompt.h"
 
 #include <QCheckBox>
@@ -110,6 +111,7 @@ protected:
 
 TEST_F(GainWindowKip, PageShowsTheTreesStationAndTheMonitorFollowsThePick)
 {
+    Main_F->showMaximized();   // the program's start shows its main window
     DEVICE_APP::GainNodeClick(dev);
     TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
@@ -129,8 +131,7 @@ TEST_F(GainWindowKip, PageShowsTheTreesStationAndTheMonitorFollowsThePick)
     for (int i = 0; i < page->cmbAxisSta->count(); ++i)
         if (page->cmbAxisSta->itemText(i).contains("[2]")) entry = i;
     ASSERT_GE(entry, 0);
-    page->cmbAxisSta->setCurrentIndex(entry);
-    emit page->cmbAxisSta->activated(entry);
+    ASSERT_TRUE(as_user::choose(page->cmbAxisSta, page->cmbAxisSta->itemText(entry)));
     EXPECT_EQ(page->nAxis, 2);
     EXPECT_EQ(w->MonItem.nAxis.load(), 2);
     EXPECT_EQ(page->pGainJog->nActiveAxis.load(), 2);
@@ -149,25 +150,31 @@ TEST_F(GainWindowKip, DownloadWritesTheChosenUDigitOfP2047)
         drive.model().set_param(5, 2, 32, 0);   // manual: no mode change asked
         drive.model().set_param(5, 2, 47, 0);
     }
-    Main_F->show();   // the window's buttons are clicked as the user sees them
+    Main_F->showMaximized();   // the program's start shows its main window
     DEVICE_APP::GainNodeClick(dev);
     TGain_Mode_UI_F* w = TGain_Mode_UI_F::Of_Device(dev);
     ASSERT_NE(w, nullptr) << (rec.messages.empty() ? "" : rec.messages.back());
     ASSERT_EQ(w->pGainTunePage->nAxis, 5);
-    w->pGainTunePage->radGrpP232GainMode->Item(0)->click();
-    testsupport::click(w->bbUploadDriveArea);
+    as_user::click(w->pGainTunePage->radGrpP232GainMode->Item(0));
+    // The user area lies below the panels' scrolled view: the person scrolls down to it.
+    ASSERT_TRUE(as_user::scroll_into_view(w->bbUploadDriveArea));
+    as_user::click(w->bbUploadDriveArea);
     ASSERT_TRUE(w->cmbxP247_U->isVisibleTo(w)) << "the Kip drive's U digit";
     ASSERT_EQ(w->cmbxP247_U->currentIndex(), 0);
     // Box 2, X item 1 and the U item "[2]:": 1 + 32 + 2 * 4096.
-    w->cbP247->setCurrentIndex(1);
-    w->cbManualNF[1]->click();
-    w->cmbxP247_U->setCurrentIndex(1);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbP247));
+    ASSERT_TRUE(as_user::choose(w->cbP247, w->cbP247->itemText(1)));
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbManualNF[1]));
+    as_user::click(w->cbManualNF[1]);
+    ASSERT_TRUE(as_user::scroll_into_view(w->cmbxP247_U));
+    ASSERT_TRUE(as_user::choose(w->cmbxP247_U, w->cmbxP247_U->itemText(1)));
     ASSERT_TRUE(w->cmbxP247_U->currentText().startsWith("[2]:"));
     rec.messages.clear();
     {
         testsupport::Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        testsupport::click(w->bbDownloadUserArea);
+        ASSERT_TRUE(as_user::scroll_into_view(w->bbDownloadUserArea));
+        as_user::click(w->bbDownloadUserArea);
     }
     EXPECT_TRUE(rec.messages.empty()) << rec.messages[0];
     std::lock_guard lk(drive.lock());

@@ -3,6 +3,7 @@
 // outcomes with the dialog's buttons, Download after Upload and after Save and Open, Save
 // and Open with their failures, the device object's configuration, a borrowed
 // configuration whose data set frees it, and the memo.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWC_Forms.h"
 #include "HWconfig/HWconfig_Worker.h"
@@ -159,6 +160,19 @@ protected:
         ASSERT_FALSE(w.isNull());
         QApplication::processEvents();
     }
+    // A tool bar button, clicked.
+    void press(QAction* a)
+    {
+        QWidget* b = w->ToolBar1->widgetForAction(a);
+        ASSERT_NE(b, nullptr) << a->objectName().toStdString();
+        ASSERT_TRUE(as_user::click(b));
+    }
+    // The message memo's own menu: a right click and "Clear message".
+    void clear_messages()
+    {
+        QWidget* vp = w->meMsg->viewport();
+        ASSERT_TRUE(as_user::context_menu(vp, vp->rect().center(), "Clear message"));
+    }
     void serve_upload(const std::vector<std::string>& list)
     {
         std::lock_guard lk(drive.lock());
@@ -203,14 +217,14 @@ TEST_F(HwcWindow, UploadOffLineAddsOneLineAndKeepsTheConfiguration)
     open();
     const HWconfig_Worker* before = w->Shown();
     dev.Get_Comm()->CloseCom();
-    w->tbUpload->trigger();
+    press(w->tbUpload);
     EXPECT_EQ(memo(*w), (std::vector<std::string>{"It's Off-Line now! Please Set it On-Line!"}));
     EXPECT_EQ(w->Shown(), before);
     EXPECT_EQ(w->Shown()->moduleList.size(), 4u);
     w->FormActivate();
     EXPECT_FALSE(w->tbDownload->isEnabled());
     // The memo's menu empties it.
-    w->muClearMsg->trigger();
+    clear_messages();
     EXPECT_TRUE(memo(*w).empty());
 }
 
@@ -225,7 +239,7 @@ TEST_F(HwcWindow, DownloadComparesTheQipCodesInListOrder)
         ASSERT_TRUE(w->Get_Online_HWC(read));
         w->Shown()->Assign(read);
         ASSERT_TRUE(w->Show_WorkSpace(w->Shown()));
-        w->muClearMsg->trigger();
+        clear_messages();
     }
     const std::vector<std::string> shown = codes(w->Shown());
     ASSERT_EQ(shown.size(), 4u);
@@ -257,7 +271,7 @@ TEST_F(HwcWindow, DownloadComparesTheQipCodesInListOrder)
         } else {
             script.expect_dialog("HWDownload_F", [&](QDialog& d) {
                 info_text = static_cast<THWDownload_F&>(d).lbInfo->text();
-                static_cast<THWDownload_F&>(d).btnInfo->click();
+                EXPECT_TRUE(as_user::click(static_cast<THWDownload_F&>(d).btnInfo));
             });
             script.expect_dialog(THWconfig_F::Info_Form_Name, [&](QDialog& d) {
                 auto* f = d.findChild<TfrmHWworkSpace*>("WorkSpaceFrame");
@@ -267,7 +281,7 @@ TEST_F(HwcWindow, DownloadComparesTheQipCodesInListOrder)
                 d.done(mr::Cancel);
             });
         }
-        w->tbDownload->trigger();
+        press(w->tbDownload);
         ASSERT_TRUE(script.all_answered());
         if (!c.text) {
             ASSERT_EQ(script.seen.size(), 1u);
@@ -291,9 +305,9 @@ TEST_F(HwcWindow, UploadInTheDownloadDialogReadsTheDrivesConfiguration)
     auto before = codes(w->Shown());
     serve_upload({CM, PM});
     Scripted_Prompt script;
-    script.expect_dialog("HWDownload_F", [](QDialog& d) { static_cast<THWDownload_F&>(d).btnOK->click(); });
+    script.expect_dialog("HWDownload_F", [](QDialog& d) { EXPECT_TRUE(as_user::click(static_cast<THWDownload_F&>(d).btnOK)); });
     // Upload reads in the conversion's reading, which the drive no longer serves.
-    w->tbDownload->trigger();
+    press(w->tbDownload);
     ASSERT_TRUE(script.all_answered());
     EXPECT_EQ(script.seen[0].result, mr::Ok);
     EXPECT_TRUE(w->Owns_Shown());
@@ -311,9 +325,9 @@ TEST_F(HwcWindow, SaveAndOpenWithTheirFailures)
         script.expect_save_file(QString::fromStdString((prog / "hw").string()));   // the extension is added
         script.expect_save_file(QString::fromStdString((prog / "missing" / "hw.xml").string()));
         script.expect_save_file({});
-        w->tbSave->trigger();
-        w->tbSave->trigger();
-        w->tbSave->trigger();
+        press(w->tbSave);
+        press(w->tbSave);
+        press(w->tbSave);
     }
     EXPECT_EQ(memo(*w), (std::vector<std::string>{"Save OK!", "Save failed!"}));
     ASSERT_TRUE(fs::exists(file));
@@ -321,12 +335,12 @@ TEST_F(HwcWindow, SaveAndOpenWithTheirFailures)
 
     // Open: the file's modules are shown and listed.
     const auto saved = codes(w->Shown());
-    w->muClearMsg->trigger();
+    clear_messages();
     dev.Get_Comm()->CloseCom();
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file.string()));
-        w->tbOpen->trigger();
+        press(w->tbOpen);
     }
     EXPECT_EQ(codes(w->Shown()), saved);
     const auto lines = memo(*w);
@@ -336,11 +350,11 @@ TEST_F(HwcWindow, SaveAndOpenWithTheirFailures)
     // A file that fails to load still replaces the configuration.
     const fs::path bad = prog / "bad.xml";
     testsupport::write_bytes(bad, "<HWConfig><Module_Info>");
-    w->muClearMsg->trigger();
+    clear_messages();
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(bad.string()));
-        w->tbOpen->trigger();
+        press(w->tbOpen);
     }
     EXPECT_EQ(memo(*w), (std::vector<std::string>{bad.string(), "Open file failed"}));
     EXPECT_TRUE(w->Owns_Shown());
@@ -358,7 +372,7 @@ TEST_F(HwcWindow, TheFifthButtonShowsTheDeviceObjectsConfiguration)
     ASSERT_TRUE(dev.HWC_Set_Info(&held));
     const HWconfig_Worker* before = w->Shown();
     const size_t requests = drive.requests().size();
-    w->ToolButton1->trigger();
+    press(w->ToolButton1);
     EXPECT_EQ(w->Shown(), before);   // copied into the shown one
     EXPECT_EQ(codes(w->Shown()), codes(dev.Get_HWC_Worker()));
     EXPECT_EQ(w->WorkSpace()->Pictures().size(), 2u);
@@ -405,7 +419,7 @@ TEST_F(HwcWindow, ABorrowedConfigurationIsDroppedWhenItsDataSetFreesIt)
         EXPECT_EQ(w->WorkSpace()->Pictures().size(), 0u);
         EXPECT_EQ(w->WorkSpace()->Config(), w->Shown());
         // The window works on its own configuration afterwards.
-        w->ToolButton1->trigger();
+        press(w->ToolButton1);
         EXPECT_EQ(w->Shown()->moduleList.size(), dev.Get_HWC_Worker()->moduleList.size());
     }
     dev.Para_System().Free_Para_Form();
@@ -427,7 +441,7 @@ TEST_F(HwcWindow, AfterUploadTheDataSetsConfigurationStaysIntact)
     int index = 0;
     ASSERT_TRUE(editor->ds.mptr_HWC->AddNewModuleAuto(IOM, index));
     ASSERT_TRUE(w->Show_Device_HWC());
-    w->tbUpload->trigger();
+    press(w->tbUpload);
     EXPECT_TRUE(w->Owns_Shown());
     EXPECT_EQ(w->Shown()->moduleList.size(), 4u);
     EXPECT_EQ(codes(editor->ds.mptr_HWC.get()), (std::vector<std::string>{IOM}));
@@ -435,7 +449,7 @@ TEST_F(HwcWindow, AfterUploadTheDataSetsConfigurationStaysIntact)
     {
         Scripted_Prompt script;
         script.expect_open_file({});
-        w->tbOpen->trigger();
+        press(w->tbOpen);
     }
     EXPECT_EQ(w->Shown(), editor->ds.mptr_HWC.get());
     dev.Para_System().Free_Para_Form();
@@ -455,10 +469,10 @@ TEST_F(HwcWindow, DownloadAfterUploadAndAfterSaveAndOpenFindsTheSameModules)
     const std::vector<std::string> uploaded = codes(w->Shown());
     auto download = [&](const char* step) {
         SCOPED_TRACE(step);
-        w->muClearMsg->trigger();
+        clear_messages();
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Ok);
-        w->tbDownload->trigger();
+        press(w->tbDownload);
         ASSERT_TRUE(script.all_answered());
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].text.toStdString(), "Module are the same.");
@@ -471,13 +485,13 @@ TEST_F(HwcWindow, DownloadAfterUploadAndAfterSaveAndOpenFindsTheSameModules)
     {
         Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(file.string()));
-        w->tbSave->trigger();
+        press(w->tbSave);
     }
     ASSERT_TRUE(fs::exists(file));
     {
         Scripted_Prompt script;
         script.expect_open_file(QString::fromStdString(file.string()));
-        w->tbOpen->trigger();
+        press(w->tbOpen);
     }
     EXPECT_EQ(codes(w->Shown()), uploaded);
     w->FormActivate();

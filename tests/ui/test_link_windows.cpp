@@ -39,7 +39,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
@@ -176,6 +176,7 @@ TEST_F(LinkWindows, FrameShowsThePagesOfTheModelsConnectors)
     TComm_Setting_F* f = frame(id(3, 7, 0));
     for (const Case& c : cases) {
         inf_store = c.inf;
+        // What the previous model's page left, set from code: these boxes may be hidden on it.
         f->cbxbAutoScan->setChecked(true);
         f->edTcpPort->setText("x");
         f->UI_Set_Device(&inf_store);
@@ -215,13 +216,13 @@ TEST_F(LinkWindows, PortListShowsAPseudoTerminalRegisteredInPortMap)
     map_port(933, drive.path());
     TComm_Setting_F* f = frame(id(3, 7, 0));
     // Choosing the Modbus page moves the port panel there and lists the ports again.
-    f->pgctlCommType->setCurrentWidget(f->tabModbus);
+    ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), "CN3: Modbus"));
     EXPECT_EQ(f->panlComPort->parentWidget(), f->tabModbus);
     const int at = item_starting(f->cmbComport, "[COM933] ");
     ASSERT_GE(at, 0);
     EXPECT_EQ(f->cmbComport->itemText(at), QString::fromStdString("[COM933] " + drive.path()));
     EXPECT_TRUE(f->lbDeviceWarn->isHidden());
-    f->cmbComport->setCurrentIndex(at);
+    ASSERT_TRUE(as_user::choose(f->cmbComport, f->cmbComport->itemText(at)));
     CCOMINF rec;
     ASSERT_TRUE(f->UI_Get_Com_Settings(rec));
     EXPECT_EQ(rec.nPort, 933);
@@ -232,7 +233,7 @@ TEST_F(LinkWindows, PortListShowsAPseudoTerminalRegisteredInPortMap)
     EXPECT_EQ(rec.nMB_Type, -1);
 
     // Showing a record selects its port in the real list as well.
-    f->cmbComport->setCurrentIndex(0);
+    ASSERT_TRUE(as_user::choose(f->cmbComport, f->cmbComport->itemText(0)));
     rec.nStat = 4;
     rec.nBaud = 5;
     rec.nPtrl = 1;
@@ -275,21 +276,21 @@ TEST_F(LinkWindows, TcpPageChecksTheAddressAndChoosesTheLinkType)
         p.expect_dialog("Dlg_Msg_Detail_F", read_message(three));
         p.expect_dialog("Dlg_Msg_Detail_F", read_message(word));
         p.expect_dialog("Dlg_Msg_Detail_F", read_message(port));
-        f->edTcpIP->setText("192.168.1");
+        ASSERT_TRUE(as_user::type_into(f->edTcpIP, "192.168.1"));
         EXPECT_FALSE(f->UI_Get_Com_Settings(rec));
-        f->edTcpIP->setText("192.168.one.1");
+        ASSERT_TRUE(as_user::type_into(f->edTcpIP, "192.168.one.1"));
         EXPECT_FALSE(f->UI_Get_Com_Settings(rec));
-        f->edTcpIP->setText("192.168.1.1");
-        f->edTcpPort->setText("");
+        ASSERT_TRUE(as_user::type_into(f->edTcpIP, "192.168.1.1"));
+        ASSERT_TRUE(as_user::type_into(f->edTcpPort, ""));
         EXPECT_FALSE(f->UI_Get_Com_Settings(rec));
         EXPECT_EQ(three.main, "IP format error: 4 numbers!");
         EXPECT_EQ(word.main, "'one' is not a valid integer value");
         EXPECT_EQ(port.main, "'' is not a valid integer value");
     }
-    f->edTcpIP->setText(" 192.168.001.010 ");
+    ASSERT_TRUE(as_user::type_into(f->edTcpIP, " 192.168.001.010 "));
     const std::pair<const char*, int> types[] = {{"8895", 12}, {"1502", 10}, {"502", 5}};
     for (const auto& [text, type] : types) {
-        f->edTcpPort->setText(text);
+        ASSERT_TRUE(as_user::type_into(f->edTcpPort, text));
         ASSERT_TRUE(f->UI_Get_Com_Settings(rec));
         EXPECT_EQ(rec.nCOMM_Type, type) << text;
         EXPECT_EQ(rec.tcp_ip, "192.168.1.10");
@@ -298,7 +299,7 @@ TEST_F(LinkWindows, TcpPageChecksTheAddressAndChoosesTheLinkType)
     ASSERT_TRUE(f->UI_Get_Com_Settings(rec));
     EXPECT_EQ(rec.nCOMM_Type, 11);
     // That record shows again on the TCP page with its box ticked.
-    f->ckb_MB_HLLT->setChecked(false);
+    ASSERT_TRUE(as_user::tick(f->ckb_MB_HLLT, false));
     rec.nPort = 1502;
     ASSERT_TRUE(f->UI_Show_Com_Settings(rec));
     EXPECT_EQ(f->pgctlCommType->currentWidget(), f->tabTCP);
@@ -330,7 +331,7 @@ TEST_F(LinkWindows, WindowOfADeviceWithoutLink)
         Scripted_Prompt p;
         Shown retry;
         p.expect_dialog("Dlg_Msg_Detail_F", read_message(retry));
-        w->edComRetryCnt->setText("3");
+        ASSERT_TRUE(as_user::type_into(w->edComRetryCnt, "3"));
         click(w->Set);   // no link to set it on
         EXPECT_EQ(retry.main, "Input error!");
     }
@@ -383,10 +384,10 @@ protected:
     void choose_drive_port(TCommunication_F* w)
     {
         TComm_Setting_F* f = w->Comm_Setting_F1;
-        f->pgctlCommType->setCurrentWidget(f->tabModbus);
+        ASSERT_TRUE(as_user::choose_tab(f->pgctlCommType->tabBar(), f->pgctlCommType->tabText(f->pgctlCommType->indexOf(f->tabModbus))));
         const int at = item_starting(f->cmbComport, "[COM933] ");
         ASSERT_GE(at, 0);
-        f->cmbComport->setCurrentIndex(at);
+        ASSERT_TRUE(as_user::choose(f->cmbComport, f->cmbComport->itemText(at)));
     }
 
     sim::Sim_Commands cmds;
@@ -433,7 +434,7 @@ TEST_F(LinkWindowSim, ConnectsToTheSimulatedDriveAndDisconnects)
     EXPECT_EQ(dev->Get_Read_DevInf().nDev1, 7);
     EXPECT_EQ(selectedDevice, dev.get());
 
-    w->edComRetryCnt->setText(" 5 ");
+    ASSERT_TRUE(as_user::type_into(w->edComRetryCnt, " 5 "));
     click(w->Set);
     EXPECT_EQ(dev->Get_Comm()->Get_Max_Retry(), 5);
     w->FormActivate();
@@ -455,7 +456,7 @@ TEST_F(LinkWindowSim, FailedConnectionShowsTheDetailAndTheTroubleDocument)
     TCommunication_F* w = window(*dev);
     TComm_Setting_F* f = w->Comm_Setting_F1;
     ASSERT_EQ(f->pgctlCommType->currentWidget(), f->tabUSB);
-    f->cmbComport->setCurrentIndex(item_starting(f->cmbComport, "[Com250]"));
+    ASSERT_TRUE(as_user::choose(f->cmbComport, "[Com250]"));
     ASSERT_EQ(f->cmbComport->currentText(), "[Com250]");
     {
         Scripted_Prompt p;
@@ -506,7 +507,7 @@ TEST_F(LinkWindowSimAscii, SuccessfulScanStoresTheFoundSettings)
     f->UI_Show_Auto_Panel(true);   // as after a failed connection of this model
     click(f->cbxbAutoScan);
     choose_drive_port(w);
-    f->cmbProtocol->setCurrentIndex(3);
+    ASSERT_TRUE(as_user::choose(f->cmbProtocol, f->cmbProtocol->itemText(3)));
 
     click(w->btnConnect);
     EXPECT_EQ(w->lbCommState->text(), "On line") << dev->Get_Last_Error();

@@ -2,6 +2,7 @@
 // current log and a chosen file shown and saved back (No leaves the file, an unedited save
 // gives the same bytes), the trace section cleared, the log folder handed to the desktop,
 // and the frame logging of the device selected at the click.
+#include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
@@ -22,7 +23,7 @@
 #include <fstream>
 #include <iterator>
 
-using testsupport::click;
+using as_user::click;
 
 namespace {
 
@@ -39,10 +40,10 @@ protected:
         App_Fixture::SetUp();
         platform::set_ui(&rec);
         Main_F->show();
-        Main_F->LogTool1->setVisible(true);   // as the developer options show it
-        Main_F->Update_Window_Items();
-        ASSERT_TRUE(Main_F->LogTool1->isEnabled());
-        Main_F->LogTool1->trigger();
+        // The menu and its item as the developer options' switches show them.
+        Main_F->muVUZerod->menuAction()->setVisible(true);
+        Main_F->LogTool1->setVisible(true);
+        ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "Log Tool"));
         auto* reg = dynamic_cast<Qt_App_Form_Registry*>(App_Forms());
         ASSERT_NE(reg, nullptr);
         w = qobject_cast<TLog_Tool_F*>(reg->Window(App_Form_Kind::Log_Tool));
@@ -100,7 +101,7 @@ TEST_F(LogTool, ChosenFileSavedBack)
     click(w->Button3);
     EXPECT_EQ(bytes_of(file), original);
     // Edited, then No: untouched; Yes: the edited text.
-    w->RichEdit1->setPlainText("[Trace]\n.1=edited\n");
+    ASSERT_TRUE(as_user::type_into(w->RichEdit1, "[Trace]\n.1=edited\n"));
     prompt.expect_message(QMessageBox::No);
     click(w->Button3);
     EXPECT_EQ(bytes_of(file), original);

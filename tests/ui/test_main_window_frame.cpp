@@ -5,6 +5,7 @@
 // switch against the simulated drive.
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Setting_Menu.h"
 #include "Ui_Waits.h"
 #include "Ui_Sim_Vel.h"
 
@@ -253,8 +254,9 @@ TEST_F(MainFrame, ToolWindowsEnterTheStackOnceAndTheTabsMirrorIt)
     EXPECT_FALSE(frame_b->isMinimized());
     EXPECT_EQ(w.TabSet1->currentIndex(), 1);
 
-    // A click on a tab shows its window.
-    w.TabSet1Click(0);
+    // A click on a tab shows its window (its tab row laid out once the events ran).
+    ASSERT_TRUE(as_user::wait_until([&] { return w.TabSet1->height() > 0; }));
+    ASSERT_TRUE(as_user::choose_tab(w.TabSet1, w.TabSet1->tabText(0)));
     EXPECT_EQ(w.MdiArea->currentSubWindow()->widget(), a);
 
     // A closed window's tab goes (a closed tool window frees itself with its frame).
@@ -980,7 +982,16 @@ TEST_F(MainFrameSim, TheTestLoopTogglesTheServoOnlyAfterTheDeveloperWindowWasCon
     w.Timer_Status_Scan->Set_Enabled(false);
     ASSERT_TRUE(as_user::click(w.imgOnOff));
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
-    APP_Settings_F->cbxRunTestLoop->setChecked(true);
+    {
+        Scripted_Prompt p;
+        p.expect_dialog("APP_Settings_F", [](QDialog& d) {
+            auto& f = static_cast<TAPP_Settings_F&>(d);
+            ASSERT_TRUE(as_user::choose_tab(f.PageControl1->tabBar(), "Main APP"));
+            ASSERT_TRUE(as_user::tick(f.cbxRunTestLoop));
+            f.close();
+        });
+        ASSERT_TRUE(as_user::setting_menu("APP Settings"));
+    }
     bGod_Confirmed = false;   // program-wide: an earlier window may have been confirmed
     platform::ManualClock clock(1000);
     platform::set_clock(&clock);

@@ -3,6 +3,8 @@
 // registry, a device's windows through its registry and the window's own tool-window
 // host, the companion link, and a firmware tool started from the Burn menu.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Setting_Menu.h"
 
 #include "app/TMessage_F.h"
 #include "device/App_Form_Registry.h"
@@ -87,7 +89,9 @@ TEST_F(Wired_Main, TheServiceWritesToThePaneAndAltCClearsItWhileHidden)
     w.msgPane->hide();
     ASSERT_TRUE(w.actions().contains(w.msgPane->actClearMsg));
     EXPECT_EQ(w.msgPane->actClearMsg->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
-    w.msgPane->actClearMsg->trigger();
+    w.show();
+    ASSERT_TRUE(as_user::wait_until([&] { return w.isVisible(); }));
+    ASSERT_TRUE(as_user::press_key(&w, Qt::Key_C, Qt::AltModifier));
     EXPECT_TRUE(w.meErrMsg->toPlainText().isEmpty());
     EXPECT_TRUE(w.msgPane->isHidden());
 
@@ -133,10 +137,10 @@ TEST_F(Wired_Main, ALanguageItemSwitchesTheLanguageAndRecaptionsTheWindow)
 {
     Write_Language_3("[Main_F]\nHelpAbout1.Cap.3=&Hakkinda...\n");
     ASSERT_EQ(Main_F->HelpAbout1->text(), "&About...");
-    Main_F->muLagTurk->trigger();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     EXPECT_EQ(IniCfg::LangSW.load(), 3);
     EXPECT_EQ(Main_F->HelpAbout1->text(), "&Hakkinda...");
-    Main_F->muLagEng->trigger();
+    ASSERT_TRUE(as_user::choose_language(Main_F->muLagEng->text()));   // the English item, in Turkish captions
     EXPECT_EQ(IniCfg::LangSW.load(), 0);
 }
 
@@ -170,7 +174,7 @@ TEST_F(Wired_Main, ALanguageSwitchReachesTheToolsMenuAndTheWindowTabs)
     };
     EXPECT_FALSE(tools_menu().contains("Axis A"));
 
-    w.muLagTurk->trigger();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     settle();
     EXPECT_EQ(w.TabSet1->tabText(0), "Alarm Deneme");
     EXPECT_TRUE(tools_menu().contains("Axis A"));
@@ -219,7 +223,11 @@ TEST_F(Wired_Main, TheCommToolOpensThroughTheProgramWideRegistryOnce)
     w.Update_Window_Items();
     EXPECT_TRUE(w.COMMTool1->isEnabled());
     EXPECT_TRUE(w.LogTool1->isEnabled());   // the log tool is registered at start
-    w.COMMTool1->trigger();
+    // The menu and its item as the developer options' switches show them.
+    w.show();
+    w.muVUZerod->menuAction()->setVisible(true);
+    w.COMMTool1->setVisible(true);
+    ASSERT_TRUE(as_user::menu(&w, "VUZerod", "COMM Tool"));
     EXPECT_EQ(made, 1);
     EXPECT_EQ(owner, &w);
     ASSERT_NE(app_forms()->Window(App_Form_Kind::COM_Tool), nullptr);
@@ -252,7 +260,11 @@ TEST_F(Wired_Main, CoggingTableGoesToTheSelectedDevicesOpener)
     {
         Scripted_Prompt p;
         p.expect_dialog("Dlg_Msg_Detail_F", [](QDialog& d) { d.done(0); });
-        Main_F->muCoggingTable->trigger();
+        // The menu and its item as the developer options' switches show them.
+        Main_F->show();
+        Main_F->muVUZerod->menuAction()->setVisible(true);
+        Main_F->muCoggingTable->setVisible(true);
+        ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "Cogging Table"));
     }
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev.get(), K::CoggingTable), nullptr);
 }
@@ -316,7 +328,11 @@ protected:
 
 TEST_F(Wired_Main_Burn, TheVelItemStartsTheFirmwareTool)
 {
-    Main_F->muVelBurnFunction->trigger();
+    // The menu and its item as the developer options' burn switch shows them.
+    Main_F->show();
+    Main_F->muBurn->menuAction()->setVisible(true);
+    Main_F->muVelBurnFunction->setVisible(true);
+    ASSERT_TRUE(as_user::menu(Main_F, "Burn", "Vel Firmware Update Tool"));
     const fs::path rec = tool.parent_path() / "record.txt";
     // The tool is not our child; the limit is only a safety net.
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(20);

@@ -20,6 +20,7 @@
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 #include "tools/TMonState_F.h"
 #include "tools/TMonThread.h"
 #include "tools/TMon_Item_Frames.h"
@@ -35,10 +36,16 @@
 
 #include <gtest/gtest.h>
 
-using testsupport::click;
 using testsupport::Scripted_Prompt;
 
 namespace {
+// The window's lower panels lie below its scrolled view: a person scrolls to a button, then
+// clicks it.
+bool press(QWidget* b)
+{
+    return as_user::scroll_into_view(b) && as_user::click(b);
+}
+
 
 constexpr int kMonPort = 978;
 
@@ -104,7 +111,7 @@ protected:
         ASSERT_FALSE(w.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
         w->FormActivate();
         // The user works on the selection page; the value grid is read as it stands.
-        w->pcMonSet->setCurrentWidget(w->tsSelItem);
+        ASSERT_TRUE(as_user::choose_tab(w->pcMonSet->tabBar(), w->pcMonSet->tabText(w->pcMonSet->indexOf(w->tsSelItem))));
         QApplication::processEvents();
         drive.clear_log();
     }
@@ -146,10 +153,10 @@ protected:
     // Only the given plain rows ticked and applied.
     void apply_only(std::initializer_list<int> rows)
     {
-        click(w->cbCanAll);
+        press(w->cbCanAll);
         for (auto* f : w->vNormalFrames) f->Set_Selected(false);
         for (int r : rows) w->vNormalFrames[size_t(r)]->Set_Selected(true);
-        click(w->btOkChange);
+        press(w->btOkChange);
     }
     bool pane_has(const std::string& text)
     {
@@ -199,8 +206,8 @@ TEST_P(MonStateLayout, PanelHeightsFollowTheScaleAndTheGridHasTwoColumnsPerAxis)
     // The 21 plain items are ticked at first; with nothing ticked, the header and one
     // empty row.
     EXPECT_EQ(w->sgMon->rowCount(), 23);
-    click(w->cbCanAll);
-    click(w->btOkChange);
+    press(w->cbCanAll);
+    press(w->btOkChange);
     EXPECT_EQ(w->sgMon->rowCount(), 2);
     // The mapping rows choose among the drive's visible groups.
     EXPECT_EQ(w->vMapParFrames[0]->cmbGID_H->count(), 4);
@@ -222,14 +229,14 @@ TEST_F(MonStateWindow, RunDrawsTheDrivesValuesUntilStop)
     apply_only({0});
     ASSERT_EQ(w->sgMon->rowCount(), 3);
     EXPECT_EQ(cell(1, 1).toStdString(), w->MonInf.Get_Item_Text(0, 0));
-    click(w->bbStop);
+    press(w->bbStop);
     EXPECT_EQ(w->bbStop->text(), "Stop");
     ASSERT_TRUE(ui_test::until([&] { return !cell(1, 2).isEmpty(); }));
     char expect[64];
     std::snprintf(expect, sizeof expect, item0.strFormat.c_str(), 12345.0 * double(item0.fScale));
     EXPECT_EQ(cell(1, 2).toStdString(), expect);
     EXPECT_EQ(cell(1, 3), "0x00003039");
-    click(w->bbStop);
+    press(w->bbStop);
     ASSERT_TRUE(ui_test::until([&] { return w->bbStop->text() == "Run"; }));
     EXPECT_TRUE(pane_has("MON_WH_STOP: (1)"));
     EXPECT_TRUE(pane_has("MON_WH_STOP: (2)"));
@@ -283,7 +290,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
     TMonThread& t = *dev.Get_Mon_Thread();
     auto start = [&] {
         if (!t.suspended()) return;
-        click(w->bbStop);
+        press(w->bbStop);
         ASSERT_FALSE(t.suspended());
     };
     auto stopped = [&] { return ui_test::until([&] { return t.suspended() && w->bbStop->text() == "Run"; }); };
@@ -305,7 +312,7 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
         EXPECT_TRUE(pane_has("MMMON (2) stop!"));
         EXPECT_TRUE(stopped());
         // Run is refused while the capture runs.
-        click(w->bbStop);
+        press(w->bbStop);
         EXPECT_EQ(ui.messages.back(), "Backgroun monitor is not enabled due to Scope is running!");
         EXPECT_TRUE(t.suspended());
         dev.Get_Comm()->nScopeRun = 0;
@@ -314,14 +321,14 @@ TEST_F(MonStateWindow, ScopeNoticeAndDeactivationStopTheThread)
     {
         SCOPED_TRACE("deactivated with background monitoring");
         start();
-        w->cbxKeepBkgrdRun->setChecked(true);
+        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun));
         w->FormDeactivate();
         EXPECT_FALSE(t.suspended());
         EXPECT_FALSE(pane_has("MMMON (1) stop!"));
     }
     {
         SCOPED_TRACE("deactivated without it");
-        w->cbxKeepBkgrdRun->setChecked(false);
+        ASSERT_TRUE(as_user::tick(w->cbxKeepBkgrdRun, false));
         w->FormDeactivate();
         EXPECT_TRUE(pane_has("MMMON (1) stop!"));
         EXPECT_TRUE(stopped());
@@ -342,11 +349,11 @@ TEST_F(MonStateWindow, ApplyStoresTheTicksInAppIniAndSelectsTheItems)
 {
     Attach(sim::Profile::Tav);
     open();
-    click(w->cbCanAll);
+    press(w->cbCanAll);
     w->vNormalFrames[2]->Set_Selected(true);
     w->vMapParFrames[1]->Set_Selected(true);
     w->vMonParFrames[4]->Set_Selected(true);
-    click(w->btOkChange);
+    press(w->btOkChange);
     EXPECT_EQ(w->sgMon->rowCount(), 5);
     for (size_t i = 0; i < Mon_Item_Table().size(); ++i)
         EXPECT_EQ(Mon_Item_Table()[i].bUsed.load(), i == 2 || i == 22 || i == 33) << i;
@@ -375,7 +382,7 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
     open();
     {
         SCOPED_TRACE("read all mappings: the rows show axis 0's targets");
-        click(w->btnReadAllMapPar);
+        press(w->btnReadAllMapPar);
         int32_t v = 0;
         ASSERT_TRUE(w->vMapParFrames[0]->Get_Value(v));
         EXPECT_EQ(v, 0x01020300);
@@ -386,14 +393,15 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
         w->vMapParFrames[6]->Set_Selected(true);
         w->vMapParFrames[6]->Set_Value(0x01010101);   // P1-01 in both halves: 32 bits
         EXPECT_TRUE(w->vMapParFrames[6]->ckb32Bit->isChecked());
-        click(w->btnWirteSelectedMapPar);
+        press(w->btnWirteSelectedMapPar);
         EXPECT_EQ(writes(), (std::vector<Mon_Write>{{36, 0x01020301}, {41, 0x01010101}}));
         EXPECT_EQ(w->MonInf.pMapTarget[0][6], 0x01010101);
     }
     {
         SCOPED_TRACE("change all mappings with row 3 out of range: nothing written");
-        w->vMapParFrames[3]->cmbPID_L->setEditText("60");   // group 3 has 60 parameters
-        click(w->bbUpdateMap);
+        ASSERT_TRUE(as_user::scroll_into_view(w->vMapParFrames[3]->cmbPID_L));
+        ASSERT_TRUE(as_user::type_into(w->vMapParFrames[3]->cmbPID_L, "60"));   // group 3 has 60 parameters
+        press(w->bbUpdateMap);
         EXPECT_TRUE(writes().empty());
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages.back(), "MAP#4 out of the range of parameter index!");
@@ -403,8 +411,11 @@ TEST_F(MonStateWindow, MappingAndStatusWritesWriteNothingWhenARowFails)
         SCOPED_TRACE("change all items with a refused write: the model keeps the old selection");
         drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 0, .index = 19});
         const int32_t before = w->MonInf.pMonSelect[0][2];
-        for (auto* f : w->vMonParFrames) f->cbxMonIteList->setCurrentIndex(1);
-        click(w->bbWriteP017s);
+        for (auto* f : w->vMonParFrames) {
+            ASSERT_TRUE(as_user::scroll_into_view(f->cbxMonIteList));
+            ASSERT_TRUE(as_user::choose(f->cbxMonIteList, f->cbxMonIteList->itemText(1)));
+        }
+        press(w->bbWriteP017s);
         const auto wr = writes();
         // P0-17 and P0-18 were taken, P0-19 refused, P0-20 and P0-21 never sent.
         ASSERT_EQ(wr.size(), 3u);
@@ -420,21 +431,22 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     Attach(sim::Profile::Tav);
     open();
     // The setup: plain row 4, mapping row 0 naming P1-02 / P3-04, status row 2 ticked.
-    click(w->cbCanAll);
+    press(w->cbCanAll);
     w->vNormalFrames[4]->Set_Selected(true);
     w->vMapParFrames[0]->Set_Selected(true);
     w->vMapParFrames[0]->Set_Value(0x01020304);
     w->vMonParFrames[2]->Set_Selected(true);
-    w->vMonParFrames[2]->cbxMonIteList->setCurrentIndex(3);
+    ASSERT_TRUE(as_user::scroll_into_view(w->vMonParFrames[2]->cbxMonIteList));
+    ASSERT_TRUE(as_user::choose(w->vMonParFrames[2]->cbxMonIteList, w->vMonParFrames[2]->cbxMonIteList->itemText(3)));
     int32_t code = 0;
     ASSERT_TRUE(w->vMonParFrames[2]->Get_Value(code));
     ui.input_result = 1;
     ui.input_answer = "  Setup A ";
-    click(w->btnQuickAdd);
+    press(w->btnQuickAdd);
     ASSERT_EQ(w->cbxMonQuickList->currentText(), "Setup A");
     EXPECT_TRUE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "Setup A.MQS"));
 
-    click(w->cbSelAll);   // the rows change; the pick brings the setup back
+    press(w->cbSelAll);   // the rows change; the pick brings the setup back
     w->vMapParFrames[0]->Set_Value(0);
     {
         SCOPED_TRACE("answered No: applied, nothing written");
@@ -464,7 +476,7 @@ TEST_F(MonStateWindow, PickedQuickSetupIsWrittenOnYesAndOnlyAppliedOnNo)
     {
         SCOPED_TRACE("a name that leaves the folder is refused");
         ui.input_answer = "../evil";
-        click(w->btnQuickAdd);
+        press(w->btnQuickAdd);
         EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder.parent_path() / "evil.MQS"));
         EXPECT_EQ(w->cbxMonQuickList->count(), 1);
     }
@@ -475,14 +487,14 @@ TEST_F(MonStateWindow, SetIntervalTakesOnlyTwoNumbers)
     Attach(sim::Profile::Tav);
     open();
     TMonThread& t = *dev.Get_Mon_Thread();
-    w->Edit1->setText("20");
-    w->Edit2->setText("x");
-    click(w->btnSetTimer);
+    ASSERT_TRUE(as_user::type_into(w->Edit1, "20"));
+    ASSERT_TRUE(as_user::type_into(w->Edit2, "x"));
+    press(w->btnSetTimer);
     EXPECT_EQ(t.nRoundInterval.load(), 10);
     EXPECT_EQ(t.nItemInterval.load(), 10);
-    w->Edit1->setText(" 0 ");
-    w->Edit2->setText("0");
-    click(w->btnSetTimer);
+    ASSERT_TRUE(as_user::type_into(w->Edit1, " 0 "));
+    ASSERT_TRUE(as_user::type_into(w->Edit2, "0"));
+    press(w->btnSetTimer);
     EXPECT_EQ(t.nRoundInterval.load(), 0);
     EXPECT_EQ(t.nItemInterval.load(), 0);
 }
@@ -493,16 +505,16 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
     open();
     {
         SCOPED_TRACE("nothing chosen: the select texts");
-        click(w->btnQuickDelete);
+        press(w->btnQuickDelete);
         EXPECT_EQ(ui.messages.back(), "Please select a quick setup to delete!");
-        click(w->btnQuickModify);
+        press(w->btnQuickModify);
         EXPECT_EQ(ui.messages.back(), "No quick setup is not selected! \n\nPlease use 'Add' button!");
     }
     ui.input_result = 1;
     ui.input_answer = "B";
-    click(w->btnQuickAdd);
+    press(w->btnQuickAdd);
     ui.input_answer = "A";
-    click(w->btnQuickAdd);
+    press(w->btnQuickAdd);
     ASSERT_EQ(w->cbxMonQuickList->count(), 2);
     ASSERT_EQ(w->cbxMonQuickList->currentText(), "A");   // the new setup is chosen, wherever it stands
     {
@@ -510,7 +522,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
         w->vNormalFrames[3]->Set_Selected(false);
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        click(w->btnQuickModify);
+        press(w->btnQuickModify);
         EXPECT_EQ(ui.messages.back(), "OK!");
         std::vector<Mon_QS_Entry> entries;
         std::string err;
@@ -523,7 +535,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
         SCOPED_TRACE("delete answered No keeps the list and its choice");
         Scripted_Prompt script;
         script.expect_message(QMessageBox::No);
-        click(w->btnQuickDelete);
+        press(w->btnQuickDelete);
         EXPECT_EQ(w->cbxMonQuickList->count(), 2);
         EXPECT_EQ(w->cbxMonQuickList->currentText(), "A");
     }
@@ -531,7 +543,7 @@ TEST_F(MonStateWindow, QuickSetupDeleteAndModifyAskFirst)
         SCOPED_TRACE("delete answered Yes: the file goes and nothing is chosen");
         Scripted_Prompt script;
         script.expect_message(QMessageBox::Yes);
-        click(w->btnQuickDelete);
+        press(w->btnQuickDelete);
         EXPECT_EQ(ui.messages.back(), "OK!");
         EXPECT_FALSE(std::filesystem::exists(w->MonQuickSetupMgr.strFolder / "A.MQS"));
         EXPECT_EQ(w->cbxMonQuickList->count(), 1);

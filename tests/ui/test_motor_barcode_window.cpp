@@ -192,9 +192,13 @@ protected:
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
         MyTreeNode* node = find_key(tree->topLevelItem(0), "encoderBurnNode");
         if (!node) return nullptr;
-        tree->setCurrentItem(tree->topLevelItem(0));
-        settle();
-        tree->setCurrentItem(node);
+        QStringList path;
+        for (QTreeWidgetItem* i = node; i; i = i->parent()) path.prepend(i->text(0));
+        bool clicked = false;
+        if (path.size() == 3) clicked = as_user::tree_node(tree, path[0], path[1], path[2]);
+        else if (path.size() == 4) clicked = as_user::tree_node(tree, path[0], path[1], path[2], path[3]);
+        else ADD_FAILURE() << "the node lies " << path.size() << " deep";
+        if (!clicked) return nullptr;
         settle();
         return TMotorBarCodeRW_F::Of_Device(dev);
     }
@@ -210,12 +214,15 @@ protected:
     }
     void type_barcode(TMotorBarCodeRW_F* w, const QString& text)
     {
-        w->edBarCode->clear();
         bool ascii = true;
         for (QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
-        if (ascii) return QTest::keyClicks(w->edBarCode, text);
-        // The test library types no character beyond ASCII: it is put in, then a key ends
-        // the typing.
+        if (ascii) {
+            EXPECT_TRUE(as_user::type_into(w->edBarCode, text));
+            return;
+        }
+        // The test library types no character beyond ASCII: it is put into the field a
+        // person can reach, then a key ends the typing.
+        EXPECT_TRUE(as_user::can_use(w->edBarCode));
         w->edBarCode->setText(text);
         QTest::keyClick(w->edBarCode, Qt::Key_End);
     }
@@ -247,7 +254,7 @@ TEST_F(MotorBarcodeWindow, TheNodeOpensOneWindowThatReadsAndCopiesTheBarcode)
     const QColor first = w->stMotorType->palette().color(QPalette::WindowText);
 
     Scripted_Prompt p;   // no box on the way
-    w->bbRead->click();
+    as_user::click(w->bbRead);
     EXPECT_EQ(w->stInf->text(), "Read BarCode OK!");
     EXPECT_EQ(w->stRead->text().toStdString(), code);
     QStringList want;
@@ -268,7 +275,7 @@ TEST_F(MotorBarcodeWindow, TheNodeOpensOneWindowThatReadsAndCopiesTheBarcode)
     // Each company shown takes the other colour.
     EXPECT_NE(w->stMotorType->palette().color(QPalette::WindowText), first);
 
-    w->bbCopy->click();
+    as_user::click(w->bbCopy);
     EXPECT_EQ(w->edBarCode->text().toStdString(), code);
     EXPECT_EQ(w->lbByteSize->text(), "13/18");
     ASSERT_EQ(w->M2_Hex.size(), 22u);
@@ -308,7 +315,7 @@ TEST_P(MotorBarcodeWrite, TheTypedBarcodeLandsOnTheEncoder)
     const std::string typed = "AB\xC3\xA4Z";   // UTF-8 is the 8-bit code page here: 5 bytes
     type_barcode(w, QString::fromStdString(typed));
     EXPECT_EQ(w->lbByteSize->text(), c.size);
-    w->bbWrite->click();
+    as_user::click(w->bbWrite);
     EXPECT_EQ(w->stMotorType->text(), c.company);
     EXPECT_EQ(w->stInf->text().toStdString(), barcode_rw::Write_Ok_Text(3));
     std::vector<uint8_t> want(size_t(2 * c.words), 0);
@@ -338,7 +345,7 @@ TEST_F(MotorBarcodeWindow, TooLongBarcodeIsRefusedBeforeAnyEncoderWrite)
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
     type_barcode(w, "ABCDEFGHIJKLMNOPQRS");   // 19 characters for an 18-byte encoder
     EXPECT_EQ(w->lbByteSize->text(), "19/18");
-    w->bbWrite->click();
+    as_user::click(w->bbWrite);
     EXPECT_EQ(box, "Write Err : Exceed max size");
     EXPECT_EQ(w->stInf->text(), "Write BarCode failed! \nExceed max size");
     EXPECT_EQ(w->stRead->text(), "- - -");
@@ -351,7 +358,7 @@ TEST_F(MotorBarcodeWindow, TooLongBarcodeIsRefusedBeforeAnyEncoderWrite)
         win.refused = {10};
     }
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->bbRead->click();
+    as_user::click(w->bbRead);
     EXPECT_EQ(box, "Read Err : Read Motor Barcode failed!");
     EXPECT_EQ(w->stInf->text(), "Read BarCode failed! \nRead Motor Barcode failed!");
     EXPECT_EQ(w->stRead->text(), "- - -");
@@ -365,33 +372,33 @@ TEST_F(MotorBarcodeWindow, ByteEditorWritesCodePageBytesUpToTheFirstEmptyCell)
     ASSERT_NE(dev, nullptr);
     TMotorBarCodeRW_F* w = Open_From_Node(dev);
     ASSERT_NE(w, nullptr);
-    w->CheckBox1->click();
+    as_user::click(w->CheckBox1);
     EXPECT_TRUE(w->palEdit_M2->isVisible());
     type_barcode(w, QString::fromUtf8("Bär"));
-    w->bbCopyToM2->click();
+    as_user::click(w->bbCopyToM2);
     ASSERT_EQ(w->M2_Hex.size(), 22u);
     EXPECT_EQ(w->M2_Hex[1]->text(), "E4");
     EXPECT_EQ(w->M2_Char[1]->text(), QString::fromUtf8("ä"));
     EXPECT_TRUE(w->M2_Char[1]->isReadOnly());
     EXPECT_EQ(w->M2_Hex[1]->geometry(), QRect(18, 39, 18, 20));
     Scripted_Prompt p;
-    w->bbWrite_M2->click();
+    as_user::click(w->bbWrite_M2);
     EXPECT_EQ(w->stInf->text().toStdString(), barcode_rw::Write_Ok_Text(3));
     EXPECT_EQ(on_drive(0, 2), (std::vector<uint8_t>{'B', 0xE4, 'r', 0}));
     EXPECT_TRUE(Main_F->meErrMsg->toPlainText().contains(QString::fromUtf8("New size=3, BarCode=Bär")));
 
     // Column 3 emptied: two bytes, whatever the later columns hold.
-    w->M2_Hex[2]->clear();
-    w->M2_Hex[3]->setText("7A");
-    w->bbWrite_M2->click();
+    ASSERT_TRUE(as_user::type_into(w->M2_Hex[2], ""));
+    ASSERT_TRUE(as_user::type_into(w->M2_Hex[3], "7A"));
+    as_user::click(w->bbWrite_M2);
     EXPECT_EQ(on_drive(0, 2), (std::vector<uint8_t>{'B', 0xE4, 0, 0}));
 
     // No number in a cell: the conversion's message, and nothing reaches the encoder.
     const size_t before = commands().size();
-    w->M2_Hex[1]->setText("Q");
+    ASSERT_TRUE(as_user::type_into(w->M2_Hex[1], "Q"));
     QString box;
     p.expect_dialog("Dlg_Msg_Detail_F", read_text(box));
-    w->bbWrite_M2->click();
+    as_user::click(w->bbWrite_M2);
     EXPECT_EQ(box, "'0xQ' is not a valid integer value");
     EXPECT_EQ(commands().size(), before);
 }
@@ -408,16 +415,16 @@ TEST_F(MotorBarcodeWindow, ThreeAxisDriveChoosesTheAxisAndTheTabClearsTheDisplay
     ASSERT_EQ(w->tcAxis->count(), 3);
     EXPECT_EQ(w->tcAxis->tabText(1), "      [Y]      ");
     Scripted_Prompt p;
-    w->bbRead->click();
+    as_user::click(w->bbRead);
     EXPECT_EQ(w->stRead->text(), "AXIS-X");
-    w->bbCopy->click();
+    as_user::click(w->bbCopy);
     const QString company = w->stMotorType->text();
-    w->tcAxis->setCurrentIndex(1);
+    ASSERT_TRUE(as_user::choose_tab(w->tcAxis, w->tcAxis->tabText(1)));
     EXPECT_EQ(w->stRead->text(), "");
     EXPECT_EQ(cells(w), QStringList(22, "--"));
     EXPECT_EQ(w->edBarCode->text(), "");
     EXPECT_EQ(w->stMotorType->text(), company);   // not read again
-    w->bbRead->click();
+    as_user::click(w->bbRead);
     EXPECT_EQ(w->stRead->text(), "AXIS-Y");
 }
 
@@ -432,7 +439,7 @@ TEST_F(MotorBarcodeWindow, DriveNotOfTheSecondGenerationReadsTheMonitorItems)
     TMotorBarCodeRW_F* w = Open_From_Node(dev);
     ASSERT_NE(w, nullptr);
     Scripted_Prompt p;
-    w->bbRead->click();
+    as_user::click(w->bbRead);
     EXPECT_EQ(w->stRead->text().toStdString(), code24);   // the whole text
     EXPECT_EQ(w->stCells[21]->text(), QString::number(uint8_t(code24[21]), 16).toUpper());
     EXPECT_EQ(w->stMotorType->text(), "ENC_NORVIK_TAV");

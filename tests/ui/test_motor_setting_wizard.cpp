@@ -167,15 +167,17 @@ protected:
         QTreeWidget* tree = ProjectTree_F->projectTreeView;
         MyTreeNode* node = find_key(tree->topLevelItem(0), "MotorParameterIdentificationWizardNode");
         ASSERT_NE(node, nullptr);
-        tree->setCurrentItem(tree->topLevelItem(0));
-        QApplication::processEvents();
         prompts.expect_dialog("MotorSettingWizard_F", [play](QDialog& d) {
             auto& w = static_cast<TMotorSettingWizard_F&>(d);
             w.FormActivate();
             play(w);
             if (w.isVisible()) EXPECT_TRUE(as_user::click(w.btnExit));
         });
-        tree->setCurrentItem(node);
+        QStringList path;
+        for (QTreeWidgetItem* i = node; i; i = i->parent()) path.prepend(i->text(0));
+        if (path.size() == 3) EXPECT_TRUE(as_user::tree_node(tree, path[0], path[1], path[2]));
+        else if (path.size() == 4) EXPECT_TRUE(as_user::tree_node(tree, path[0], path[1], path[2], path[3]));
+        else ADD_FAILURE() << "the node lies " << path.size() << " deep";
         for (int i = 0; i < 3; ++i) {
             QApplication::processEvents();
             QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -173,6 +173,8 @@ TEST_F(Msg_Pane, HiddenPaneShowsAgainWithTheNextLineButNotWhenCleared)
     EXPECT_TRUE(pane->isHidden());
     EXPECT_FALSE(handle_shown());
     // Alt+C clears without showing.
+    // The pane's actions sit on the main window, whose own test presses Alt+C and opens its
+    // menu; hosted alone here, they are triggered from code.
     pane->actClearMsg->trigger();
     EXPECT_TRUE(pane->meErrMsg->toPlainText().isEmpty());
     EXPECT_TRUE(pane->isHidden());

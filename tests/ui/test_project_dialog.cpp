@@ -1,5 +1,6 @@
 // The new-project dialog and the File menu's Open and Save project commands, played
 // through the scripted modal seam.
+#include "tests/ui/support/As_User.h"
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Project_Commands.h"
@@ -19,7 +20,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 class ProjectDialog : public App_Fixture {
@@ -96,8 +97,8 @@ TEST_F(ProjectDialog, OkJoinsFolderAndNameWithoutASeparatorOfItsOwn)
         int result = -1;
         p.expect_dialog("Project_F", [&](QDialog& d) {
             auto& f = static_cast<TProject_F&>(d);
-            f.edProjectName->setText("P");
-            f.edFolderPath->setText(folder);
+            ASSERT_TRUE(as_user::type_into(f.edProjectName, "P"));
+            ASSERT_TRUE(as_user::type_into(f.edFolderPath, folder));
             click(f.btnOk);
             result = f.result();
         });

@@ -4,6 +4,7 @@
 // selection of nodes.
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/Setting_Menu.h"
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
@@ -190,6 +191,8 @@ protected:
         return QPoint(r.left() - 8, r.center().y());
     }
     void right_click(QTreeWidgetItem* i) { press(tree->viewport(), Qt::RightButton, on_item(i)); }
+    // A right click on the node and a click on the item of its menu.
+    bool popup(QTreeWidgetItem* i, const QString& item) { return as_user::context_menu(tree->viewport(), on_item(i), item); }
     QStringList popup_items()
     {
         QStringList out;
@@ -449,7 +452,7 @@ TEST_F(ProjectTree, CaptionsComeFromTheLanguageFileExceptTheTwoFixedTexts)
 {
     Write_Language_3("[ProjectTreeNode]\nCommNode.Cap.3=Port\nHW configuration.Cap.3=Config\n"
                      "Ethernet/IP EDS File.Cap.3=EDS\nDIONode_A.Cap.3=IO\n");
-    Main_F->muLagTurk->trigger();
+    ASSERT_TRUE(as_user::choose_language("Turkish"));
     ASSERT_EQ(IniCfg::LangSW.load(), 3);
     Tree_Device* d = add();
     d->SW_HW_CFG_NODE = d->SW_EDS_NODE = d->SW_DIO_NODE = true;
@@ -556,17 +559,14 @@ TEST_F(ProjectTree, ExpandGateKeepsWhatTheUserChose)
     // Double clicks and keys change nothing.
     double_click_at(tree->viewport(), on_item(device_node(0)));
     EXPECT_FALSE(device_node(0)->isExpanded());
-    tree->setFocus();
-    const std::pair<int, QString> opening[] = {{Qt::Key_Right, ""}, {Qt::Key_Plus, "+"}, {Qt::Key_Asterisk, "*"}};
-    for (const auto& [k, text] : opening) {
-        tree->setCurrentItem(device_node(0));
-        key(tree, k, text);
+    for (int k : {Qt::Key_Right, Qt::Key_Plus, Qt::Key_Asterisk}) {
+        ASSERT_TRUE(as_user::click(tree->viewport(), on_item(device_node(0))));
+        ASSERT_TRUE(as_user::press_key(tree, k));
         EXPECT_FALSE(device_node(0)->isExpanded()) << k;
     }
-    tree->setCurrentItem(device_node(1));
-    const std::pair<int, QString> closing[] = {{Qt::Key_Left, ""}, {Qt::Key_Minus, "-"}};
-    for (const auto& [k, text] : closing) {
-        key(tree, k, text);
+    ASSERT_TRUE(as_user::click(tree->viewport(), on_item(device_node(1))));
+    for (int k : {Qt::Key_Left, Qt::Key_Minus}) {
+        ASSERT_TRUE(as_user::press_key(tree, k));
         EXPECT_TRUE(device_node(1)->isExpanded()) << k;
     }
     // The button expands it again, all groups with it.
@@ -607,7 +607,7 @@ TEST_F(ProjectTree, SelectDeviceNodeMovesTheSelectionWithoutOpeningWindows)
     Tree_Device* a = add();
     Tree_Device* b = add();
     rebuild();
-    tree->setCurrentItem(find_key(device_node(0), "ScopeNode"));
+    ASSERT_TRUE(as_user::click(tree->viewport(), on_item(find_key(device_node(0), "ScopeNode"))));
     const int after_scope = made;
     selectedDevice = a;
     EXPECT_TRUE(ProjectTree_F->Select_Device_Node(a));
@@ -628,7 +628,7 @@ TEST_F(ProjectTree, PopupOffersItemsByLevelAndLinkState)
     Tree_Device* off = add();
     off->link->bOpen = false;
     rebuild();
-    tree->setCurrentItem(root());
+    ASSERT_TRUE(as_user::click(tree->viewport(), on_item(root())));
     struct Case {
         const char* what;
         std::function<QTreeWidgetItem*()> node;
@@ -673,12 +673,12 @@ TEST_F(ProjectTree, RenameGivesTheDeviceItsNameAndTheNodeItsStationAndState)
         if (c.data_set) d->Set_Para(d->Add_Unit(d->Get_Para_Station_No()), 3, 0, 1);
         rebuild();
         right_click(device_node(0));
-        ProjectTree_F->muRename->trigger();
+        ProjectTree_F->muRename->trigger();   // the popup's Rename item is always hidden: no person reaches it
         EXPECT_TRUE(ProjectTree_F->Tree_Editable());
         QLineEdit* editor = open_editor();
         ASSERT_NE(editor, nullptr) << c.what;
-        editor->setText("Axis X");
-        key(editor, Qt::Key_Return, "\r");
+        ASSERT_TRUE(as_user::type_into(editor, "Axis X"));
+        ASSERT_TRUE(as_user::press_key(editor, Qt::Key_Return));
         QCoreApplication::processEvents();   // the view commits after the editor saw the key
         EXPECT_EQ(d->Get_Dev_Name(), "Axis X") << c.what;
         EXPECT_EQ(device_node(0)->text(0), c.shown) << c.what;
@@ -686,11 +686,11 @@ TEST_F(ProjectTree, RenameGivesTheDeviceItsNameAndTheNodeItsStationAndState)
     }
     // The root's text names the project, also at every later rebuild.
     right_click(root());
-    ProjectTree_F->muRename->trigger();
+    ProjectTree_F->muRename->trigger();   // the popup's Rename item is always hidden: no person reaches it
     QLineEdit* editor = open_editor();
     ASSERT_NE(editor, nullptr);
-    editor->setText("Line 3");
-    key(editor, Qt::Key_Return, "\r");
+    ASSERT_TRUE(as_user::type_into(editor, "Line 3"));
+    ASSERT_TRUE(as_user::press_key(editor, Qt::Key_Return));
     QCoreApplication::processEvents();
     EXPECT_EQ(currentProject->sProjectName, "Line 3");
     rebuild();
@@ -704,16 +704,14 @@ TEST_F(ProjectTree, DeleteFreesTheDeviceAndClearsTheSelectionOnlyWhenItWasSelect
     Tree_Device* c = add();
     selectedDevice = a;
     rebuild();
-    right_click(device_node(1));
-    ProjectTree_F->muDeleteDevice->trigger();   // asks nothing
+    ASSERT_TRUE(popup(device_node(1), "Delete Device"));   // asks nothing
     EXPECT_EQ(currentProject->DevVector, (std::vector<Device*>{a, c}));
     EXPECT_EQ(selectedDevice, a);
     ASSERT_EQ(root()->childCount(), 2);
     EXPECT_EQ(device_node(1)->pDevice, c);
     (void)b;
 
-    right_click(device_node(0));
-    ProjectTree_F->muDeleteDevice->trigger();
+    ASSERT_TRUE(popup(device_node(0), "Delete Device"));
     EXPECT_EQ(currentProject->DevVector, (std::vector<Device*>{c}));
     EXPECT_EQ(selectedDevice, nullptr);
     ASSERT_EQ(root()->childCount(), 1);
@@ -763,8 +761,7 @@ TEST_F(ProjectTree, DeleteFreesEveryWindowOfTheDeviceAndNoneComesBackUnderTile)
     for (QWidget* w : {hwc.data(), info.data()}) frames.emplace_back(qobject_cast<QMdiSubWindow*>(w->parentWidget()));
     for (const auto& f : frames) ASSERT_FALSE(f.isNull());
 
-    right_click(device_node(1));
-    ProjectTree_F->muDeleteDevice->trigger();
+    ASSERT_TRUE(popup(device_node(1), "Delete Device"));
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -772,7 +769,7 @@ TEST_F(ProjectTree, DeleteFreesEveryWindowOfTheDeviceAndNoneComesBackUnderTile)
     EXPECT_TRUE(hwc.isNull());
     EXPECT_TRUE(info.isNull());
     for (const auto& f : frames) EXPECT_TRUE(f.isNull());
-    Main_F->WindowTileHorizontal1->trigger();
+    ASSERT_TRUE(as_user::menu(Main_F, "Window", "Tile Horizontally"));
     QCoreApplication::processEvents();
     ASSERT_EQ(area->subWindowList().size(), 1);
     EXPECT_EQ(area->subWindowList()[0]->widget(), kept.data());
@@ -789,6 +786,8 @@ TEST_F(ProjectTree, CommandsAfterARebuildUnderTheOpenPopupDoNothing)
     rebuild();
     right_click(device_node(0));
     rebuild();
+    // The notice lands between the popup's opening and the person's choice, which no test
+    // click can fall between: the items are triggered from code.
     ProjectTree_F->muDeleteDevice->trigger();
     ProjectTree_F->muDisconnect->trigger();
     EXPECT_EQ(currentProject->DevVector, (std::vector<Device*>{a, b}));
@@ -797,8 +796,7 @@ TEST_F(ProjectTree, CommandsAfterARebuildUnderTheOpenPopupDoNothing)
     EXPECT_EQ(device_node(0)->pDevice, a);
 
     // The next right click aims again.
-    right_click(device_node(1));
-    ProjectTree_F->muDeleteDevice->trigger();
+    ASSERT_TRUE(popup(device_node(1), "Delete Device"));
     EXPECT_EQ(currentProject->DevVector, (std::vector<Device*>{a}));
 }
 
@@ -833,7 +831,7 @@ TEST_F(ProjectTreeSim, ConnectAndDisconnectFromTheTree)
     EXPECT_TRUE(device_node(0)->text(0).endsWith(" (offline)"));
     right_click(device_node(0));
     EXPECT_EQ(popup_items(), (QStringList{"Connect", "Disconnect (disabled)", "Delete Device"}));
-    ProjectTree_F->muConnect->trigger();   // no message: the strict prompt fails the test on any
+    ASSERT_TRUE(popup(device_node(0), "Connect"));   // no message: the strict prompt fails the test on any
     ASSERT_TRUE(online()) << dev->Get_Last_Error();
     EXPECT_EQ(device_node(0)->text(0).toStdString(), dev->Get_Dev_Title_Text_With_State());
     EXPECT_TRUE(device_node(0)->text(0).endsWith(" (online)"));
@@ -845,7 +843,7 @@ TEST_F(ProjectTreeSim, ConnectAndDisconnectFromTheTree)
     EXPECT_EQ(w->lbCommState->text(), "On line");
     right_click(device_node(0));
     EXPECT_EQ(popup_items(), (QStringList{"Connect (disabled)", "Disconnect", "Delete Device"}));
-    ProjectTree_F->muDisconnect->trigger();
+    ASSERT_TRUE(popup(device_node(0), "Disconnect"));
     EXPECT_FALSE(online());
     EXPECT_EQ(w->lbCommState->text(), "Off line");
     EXPECT_TRUE(device_node(0)->text(0).endsWith(" (offline)"));
@@ -857,8 +855,7 @@ TEST_F(ProjectTreeSim, ConnectToADriveThatDoesNotAnswerLeavesTheDeviceOffLineSil
     // taken at once by another test program's drive running beside this one.)
     drive.inject({sim::Fault::No_Answer, 1000});
     rebuild();
-    right_click(device_node(0));
-    ProjectTree_F->muConnect->trigger();   // no message expected
+    ASSERT_TRUE(popup(device_node(0), "Connect"));   // no message expected
     EXPECT_FALSE(online());
     EXPECT_TRUE(device_node(0)->text(0).endsWith(" (offline)"));
 }

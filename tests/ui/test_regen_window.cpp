@@ -3,6 +3,7 @@
 // (through the modal seam), rows deleted and renumbered, Go on archives written by our own
 // writers with the result header and memo, a failed run with its box and marks, and a debug
 // log that cannot be written, which never stops the calculation.
+#include "tests/ui/support/As_User.h"
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
@@ -32,7 +33,7 @@
 #include <string>
 #include <vector>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 namespace fs = std::filesystem;
 
@@ -59,11 +60,10 @@ std::vector<std::string> memo(const TRegenerative_Resistor_F& w)
     return out;
 }
 
-// Clicks the grid's cell as the mouse does: the cell becomes current and is clicked.
+// Clicks the grid's cell as a person does.
 void click_cell(QTableWidget* g, int row, int col)
 {
-    g->setCurrentCell(row, col);
-    emit g->cellClicked(row, col);
+    ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, col)));
 }
 
 class RegenWindow : public ::testing::Test {

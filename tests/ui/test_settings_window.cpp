@@ -15,7 +15,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 class SettingsWindow : public App_Fixture {

@@ -1,3 +1,4 @@
+#include "tests/ui/support/As_User.h"
 #include "App_Fixture.h"
 #include "tests/ui/support/Setting_Menu.h"
 
@@ -13,7 +14,7 @@
 #include <QStatusBar>
 #include <gtest/gtest-spi.h>
 
-using testsupport::click;
+using as_user::click;
 using testsupport::Scripted_Prompt;
 
 class SharedDialogs : public App_Fixture {
@@ -47,7 +48,7 @@ TEST_F(SharedDialogs, InputTextKeepsTheEditedTextOnlyAfterOK)
             EXPECT_EQ(f.windowTitle(), App_Title());
             EXPECT_EQ(f.lbTitle->text(), "Group name?");
             EXPECT_EQ(f.edInput->text(), "initial");
-            f.edInput->setText("typed");
+            ASSERT_TRUE(as_user::type_into(f.edInput, "typed"));
             c.end(f);
         });
         std::string result = "stale";

@@ -256,6 +256,7 @@ TEST(StringGrid, ScrollBarsWheelAndKeysMoveByWholeRowsAndColumnsAndFixedCellsSta
         std::function<void()> act;
         int left, top;
     };
+    // The bars are set to exact places from code: the grid following its bars is the subject.
     const std::vector<Move> moves = {
         {"vertical bar", [&] { vb->setValue(30); }, 1, 30},
         {"horizontal bar", [&] { hb->setValue(4); }, 4, 30},

@@ -139,7 +139,7 @@ TEST_F(TreeKip, TheAxisListComesFromTheDrivesModules)
     ASSERT_EQ(tree->cmbAxisSta->count(), 2);
     std::set<int> stations;
     for (int i = 0; i < 2; ++i) {
-        tree->cmbAxisSta->setCurrentIndex(i);
+        ASSERT_TRUE(as_user::choose(tree->cmbAxisSta, tree->cmbAxisSta->itemText(i)));
         stations.insert(tree->Fetch_AxisStation());
     }
     EXPECT_EQ(stations, (std::set<int>{3, 12}));

@@ -282,7 +282,7 @@ TEST_F(TreeStatus, TheAxisListOfAModularDrive)
     EXPECT_EQ(tree->stAlarmStatus->text(), "------");
     EXPECT_EQ(DEVICE_APP::Tree_Get_ActiveAxis(), -1);
 
-    // Two entries, stations 3 and 12.
+    // Two entries, stations 3 and 12, put in and picked from code for the program's own read.
     tree->cmbAxisSta->addItem("Axis[3] ");
     tree->cmbAxisSta->addItem("Axis[12] ");
     tree->cmbAxisSta->setCurrentIndex(0);

@@ -32,6 +32,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
 #include <QTest>
@@ -148,6 +149,11 @@ inline void activate(QWidget* w)
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
+    // A window hidden and shown again, or left in front when a dialog closed, keeps the
+    // offscreen platform's focus, which then reports no change and activates nothing; a
+    // window system activates the window a person clicks into.
+    if (QApplication::activeWindow() != top && top->windowHandle() && QGuiApplication::focusWindow() == top->windowHandle())
+        QApplication::setActiveWindow(top);
 }
 
 // Where a person clicks a button: its centre, or, for a check box or radio button wider
@@ -406,15 +412,19 @@ inline bool type_into(QWidget* field, const QString& text)
     detail::activate(target);
     QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, p);
     detail::settle();
+    const auto in_field = [target](QWidget* f) {
+        return f && (f == target || target->isAncestorOf(f) || f->focusProxy() == target || target->focusProxy() == f);
+    };
     QWidget* focus = QApplication::focusWidget();
-    if (!focus || (focus != target && !target->isAncestorOf(focus) && focus->focusProxy() != target &&
-                   target->focusProxy() != focus)) {
-        // A click may not move the focus where the field takes it only by keyboard.
+    if (!in_field(focus)) {
+        // A click may not move the focus where the field takes it only by keyboard, and a
+        // window's late activation on the offscreen platform may have taken it elsewhere.
+        detail::activate(target);
         target->setFocus(Qt::MouseFocusReason);
         focus = QApplication::focusWidget();
     }
-    if (!focus) {
-        ADD_FAILURE() << describe(field) << " takes no keyboard focus";
+    if (!in_field(focus)) {
+        ADD_FAILURE() << describe(field) << " takes no keyboard focus (it is at " << describe(focus) << ")";
         return false;
     }
     if (qobject_cast<QLineEdit*>(focus)) {
@@ -424,10 +434,16 @@ inline bool type_into(QWidget* field, const QString& text)
     } else {
         QTest::keyClick(focus, Qt::Key_A, Qt::ControlModifier);
     }
-    if (text.isEmpty())
+    if (text.isEmpty()) {
         QTest::keyClick(focus, Qt::Key_Delete);
-    else
-        QTest::keyClicks(focus, text);
+    } else {
+        // A line break is the Return key (a text field of several lines).
+        const QStringList lines = text.split('\n');
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (i > 0) QTest::keyClick(focus, Qt::Key_Return);
+            if (!lines[i].isEmpty()) QTest::keyClicks(focus, lines[i]);
+        }
+    }
     detail::settle();
     return true;
 }
@@ -483,7 +499,16 @@ inline std::string entries(QAbstractItemModel* m, const QModelIndex& parent = {}
 inline bool choose(QWidget* box, const QString& text)
 {
     if (auto* c = qobject_cast<QComboBox*>(box)) {
-        if (auto r = detail::reachable(c, c->rect().center()); !r) {
+        // An editable box opens its list from its arrow; a click on its text only edits it.
+        QPoint at = c->rect().center();
+        if (c->isEditable()) {
+            QStyleOptionComboBox opt;
+            opt.initFrom(c);
+            opt.editable = true;
+            const QRect arrow = c->style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxArrow, c);
+            if (!arrow.isEmpty()) at = arrow.center();
+        }
+        if (auto r = detail::reachable(c, at); !r) {
             ADD_FAILURE() << "cannot open the list: " << r.message();
             return false;
         }
@@ -493,7 +518,7 @@ inline bool choose(QWidget* box, const QString& text)
             return false;
         }
         detail::activate(c);
-        if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, c->rect().center());
+        if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
         detail::settle();
         QAbstractItemView* view = c->view();
         if (!view->isVisible()) {
