@@ -426,7 +426,18 @@ bool TGain_Mode_UI_F::On_Line() const
 void TGain_Mode_UI_F::Set_Status_Image(QToolButton* button, int& index, int value)
 {
     index = value;
-    Image_Lists::Set_Picture(button, value, value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon());
+    const QIcon& icon = value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon();
+    // A button showing only a picture is as large as its icon size, whichever picture it
+    // shows; a new picture would still lay the whole window out again, on every notice.
+    // Held at that size while it keeps a picture, it asks for no new layout.
+    if (!icon.isNull() && !button->icon().isNull()) {
+        const QSize hint = button->sizeHint();
+        if (button->minimumSize() != hint || button->maximumSize() != hint) button->setFixedSize(hint);
+    } else if (icon.isNull()) {
+        button->setMinimumSize(0, 0);
+        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    Image_Lists::Set_Picture(button, value, icon);
 }
 
 // ---------------- pages ----------------
