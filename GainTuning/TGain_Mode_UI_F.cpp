@@ -79,6 +79,28 @@ void gw_set_ink(QWidget* w, QPalette::ColorRole role, const QColor& c)
     w->setPalette(p);
 }
 
+// The drive area's values flip between green and blue on every monitor notice. Each of
+// its labels holds both inks, in roles its plain text never uses otherwise, and a flip only
+// chooses the role the text is drawn in: a palette set on every label at every notice cost
+// more than painting them.
+constexpr QPalette::ColorRole gw_kGreenInk = QPalette::Link;
+constexpr QPalette::ColorRole gw_kBlueInk = QPalette::LinkVisited;
+
+void gw_hold_inks(QLabel* l)
+{
+    QPalette p = l->palette();
+    p.setColor(gw_kGreenInk, gw_kAreaGreen);
+    p.setColor(gw_kBlueInk, gw_kAreaBlue);
+    l->setPalette(p);
+}
+
+void gw_choose_ink(QLabel* l, QPalette::ColorRole ink)
+{
+    if (l->foregroundRole() == ink) return;
+    l->setForegroundRole(ink);
+    l->update();
+}
+
 void gw_log_400(const std::string& text, const char* method)
 {
     ErrMsg::Log_Err(400, text, gw_kCls, std::string(gw_kCls) + "::" + method, 0);
@@ -239,6 +261,7 @@ void TGain_Mode_UI_F::Build_Form()
         g1->addWidget(lbGain[i], i + 1, 0);
         edGain[i] = gw_named(new QLineEdit(GridPanel1), gw_kRows[i].user);
         stGain[i] = gw_named(new QLabel("---", GridPanel1), gw_kRows[i].drive);
+        gw_hold_inks(stGain[i]);
         g1->addWidget(edGain[i], i + 1, 1);
         g1->addWidget(stGain[i], i + 1, 2);
     }
@@ -290,6 +313,7 @@ void TGain_Mode_UI_F::Build_Form()
             edNotch[n][k] = gw_named(new QLineEdit(k == 0 ? "1000" : "0", palNotch[n]), "ed" + p);
             edNotch[n][k]->setEnabled(false);
             stNotch[n][k] = gw_named(new QLabel("---", palNotch[n]), "stC" + p.mid(1));
+            gw_hold_inks(stNotch[n][k]);
             lbNotchRange[n][k] = gw_named(new QLabel(k == 0 ? "Hz(50~5000)" : "dB(0~32)", palNotch[n]),
                                        "lbP2" + QString::number(idx[k]));
             g->addWidget(edNotch[n][k], k, 0);
@@ -402,7 +426,18 @@ bool TGain_Mode_UI_F::On_Line() const
 void TGain_Mode_UI_F::Set_Status_Image(QToolButton* button, int& index, int value)
 {
     index = value;
-    Image_Lists::Set_Picture(button, value, value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon());
+    const QIcon& icon = value >= 0 && value < kStatusImages ? imgStatus_[value] : QIcon();
+    // A button showing only a picture is as large as its icon size, whichever picture it
+    // shows; a new picture would still lay the whole window out again, on every notice.
+    // Held at that size while it keeps a picture, it asks for no new layout.
+    if (!icon.isNull() && !button->icon().isNull()) {
+        const QSize hint = button->sizeHint();
+        if (button->minimumSize() != hint || button->maximumSize() != hint) button->setFixedSize(hint);
+    } else if (icon.isNull()) {
+        button->setMinimumSize(0, 0);
+        button->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    }
+    Image_Lists::Set_Picture(button, value, icon);
 }
 
 // ---------------- pages ----------------
@@ -728,10 +763,10 @@ void TGain_Mode_UI_F::Toggle_User_Panel_Color()
 void TGain_Mode_UI_F::Toggle_Drive_Panel_Color()
 {
     bDriveAreaGreen = !bDriveAreaGreen;
-    const QColor& c = bDriveAreaGreen ? gw_kAreaGreen : gw_kAreaBlue;
-    for (QLabel* l : stGain) gw_set_ink(l, QPalette::WindowText, c);
+    const QPalette::ColorRole ink = bDriveAreaGreen ? gw_kGreenInk : gw_kBlueInk;
+    for (QLabel* l : stGain) gw_choose_ink(l, ink);
     for (auto& pair : stNotch)
-        for (QLabel* l : pair) gw_set_ink(l, QPalette::WindowText, c);
+        for (QLabel* l : pair) gw_choose_ink(l, ink);
 }
 
 bool TGain_Mode_UI_F::Show_Drive_Panel_Pars()

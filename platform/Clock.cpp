@@ -6,6 +6,8 @@
 #include <ctime>
 #include <thread>
 
+#include <sys/prctl.h>
+
 namespace platform {
 
 double Clock::wall_now()
@@ -24,6 +26,18 @@ double Clock::wall_now()
 
 namespace {
 
+// A pause is a length the drive's protocol asks for. The kernel may let a sleeping thread
+// oversleep by its timer slack (50 us by default) to gather wake-ups; on the threads that
+// pause between requests that slack adds up over a sequence of short pauses, so a thread
+// that pauses once asks for the least slack for the rest of its life.
+void least_timer_slack()
+{
+    thread_local bool asked = false;
+    if (asked) return;
+    asked = true;
+    ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+}
+
 class RealClock : public Clock {
 public:
     uint32_t tick_count() override
@@ -32,7 +46,11 @@ public:
         return static_cast<uint32_t>(
             duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
     }
-    void sleep_ms(uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void sleep_ms(uint32_t ms) override
+    {
+        least_timer_slack();
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+    }
     bool wait_until_done(std::condition_variable& cv, std::unique_lock<std::mutex>& lk, uint32_t ms,
                          const std::function<bool()>& done) override
     {

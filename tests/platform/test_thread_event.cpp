@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#include <sys/prctl.h>
 
 using namespace platform;
 
@@ -102,4 +105,25 @@ TEST(Clock, ManualClockReplacesTheTickSourceAndWraps)
     EXPECT_EQ(tick_count(), 0x10u);
     set_clock(nullptr);
     EXPECT_NE(&platform::clock(), static_cast<Clock*>(&c));
+}
+
+// The real clock's pause asks the kernel for the least timer slack on the pausing thread,
+// so that a pause lasts what it is asked to and not up to the default 50 us more; other
+// threads keep theirs.
+TEST(Clock, ARealPauseAsksForTheLeastTimerSlackOnItsOwnThread)
+{
+    set_clock(nullptr);
+    std::thread([] {
+        ASSERT_EQ(::prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL), 0);   // the kernel's default
+        sleep_ms(0);
+        EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 1);
+    }).join();
+    std::thread([] {
+        ASSERT_EQ(::prctl(PR_SET_TIMERSLACK, 50000UL, 0UL, 0UL, 0UL), 0);
+        ManualClock c(0);
+        set_clock(&c);
+        sleep_ms(5);   // on the test clock: no real pause, nothing asked of the kernel
+        EXPECT_EQ(::prctl(PR_GET_TIMERSLACK, 0, 0, 0, 0), 50000);
+        set_clock(nullptr);
+    }).join();
 }
