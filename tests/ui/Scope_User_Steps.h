@@ -164,13 +164,7 @@ inline bool click_title_check(QGroupBox* box)
         ADD_FAILURE() << "no checkable group box: " << as_user::describe(box);
         return false;
     }
-    QStyleOptionGroupBox opt;
-    opt.initFrom(box);
-    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
-    opt.text = box->title();
-    opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    const QRect r = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, box);
-    return as_user::click(box, r.center());
+    return as_user::click(box, as_user::detail::title_check_rect(box).center());
 }
 
 // A control of a page of a tab widget or of a scrolled panel: its page opened, brought

@@ -86,9 +86,7 @@ protected:
     // The device node's menu: Connect.
     void Connect()
     {
-        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect"));
-        ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
-            << dev->Get_Last_Error();
+        ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev));
     }
     int32_t Drive(int group, int index)
     {

@@ -91,9 +91,7 @@ protected:
     QString Root() const { return Tree()->topLevelItem(0)->text(0); }
     void Connect()
     {
-        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect"));
-        ASSERT_TRUE(as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); }))
-            << dev->Get_Last_Error();
+        ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev));
     }
     // The panel from its node, enabled from its introduction page, the jog offered.
     void Open_Panel(const QString& device = "Vel")

@@ -86,8 +86,7 @@ protected:
     // The device node's menu: Connect.
     void Connect()
     {
-        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect"));
-        ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
+        ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev));
     }
     // The Parameter Editor's node: the load question answered "reload", the whole read
     // waited for in its wait window.

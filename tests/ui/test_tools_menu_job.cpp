@@ -97,8 +97,7 @@ protected:
     // The device's node chosen (the menus follow the chosen device), then its menu's Connect.
     void Connect()
     {
-        ASSERT_TRUE(tree_steps::first_device_menu(Tree(), "Connect", true));
-        ASSERT_TRUE(as_user::wait_until([&] { return Online(); })) << dev->Get_Last_Error();
+        ASSERT_TRUE(tree_steps::connect_first_device(Tree(), dev, true));
     }
     // What the tool at `program` recorded once it ran: its working folder, then its arguments.
     struct Run {

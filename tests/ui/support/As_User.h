@@ -330,6 +330,19 @@ inline bool tick(QAbstractButton* check, bool on = true)
     return true;
 }
 
+namespace detail {
+// Where a checkable group box draws its title's check box.
+inline QRect title_check_rect(QGroupBox* box)
+{
+    QStyleOptionGroupBox opt;
+    opt.initFrom(box);
+    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
+    opt.text = box->title();
+    opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
+    return box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, box);
+}
+} // namespace detail
+
 // Ticks a checkable group box by clicking its title's check box.
 inline bool tick(QGroupBox* box, bool on = true)
 {
@@ -338,12 +351,7 @@ inline bool tick(QGroupBox* box, bool on = true)
         return false;
     }
     if (box->isChecked() == on) return true;
-    QStyleOptionGroupBox opt;
-    opt.initFrom(box);
-    opt.subControls = QStyle::SC_GroupBoxCheckBox | QStyle::SC_GroupBoxLabel;
-    opt.text = box->title();
-    opt.features = box->isFlat() ? QStyleOptionFrame::Flat : QStyleOptionFrame::None;
-    const QRect r = box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxCheckBox, box);
+    const QRect r = detail::title_check_rect(box);
     if (auto res = detail::reachable(box, r.center()); !res) {
         ADD_FAILURE() << "cannot tick: " << res.message();
         return false;

@@ -1,6 +1,8 @@
 // Steps on the project tree that many window tests take, as a person takes them: the
 // first device's node shown and clicked, or its right-click menu used.
 #pragma once
+#include "Communication/BASE_COMM.h"
+#include "device/DEVICE_APP.h"
 #include "tests/ui/support/As_User.h"
 
 #include <QTreeWidget>
@@ -41,6 +43,16 @@ inline bool first_device_menu(QTreeWidget* tree, const QString& item, bool choos
         return false;
     }
     return as_user::context_menu(tree->viewport(), p, item);
+}
+
+// The first device connected through its node's menu: true once its link is open (the
+// failure names the device's last error).
+inline bool connect_first_device(QTreeWidget* tree, DEVICE_APP* dev, bool choose = false)
+{
+    if (!first_device_menu(tree, "Connect", choose)) return false;
+    const bool open = as_user::wait_until([&] { return dev->Get_Comm() && dev->Get_Comm()->Is_Open(); });
+    if (!open) ADD_FAILURE() << "the device did not come on line: " << dev->Get_Last_Error();
+    return open;
 }
 
 } // namespace tree_steps
