@@ -9,6 +9,9 @@ const char* const kNotSent = "The request could not be sent to the drive.";
 const char* const kNotUnderstood = "The drive's answer could not be understood.";
 const char* const kRefused = "The drive refused the request.";
 const char* const kUnexpected = "The link failed unexpectedly.";
+const char* const kNotOpen = "The connection to the drive is not open.";
+
+const char* const kAll[] = {kNoAnswer, kNotSent, kNotUnderstood, kRefused, kUnexpected, kNotOpen};
 
 // The base link: 2,000,000 + 1000 x function code + 100 x variant + step.
 const char* base_step(int32_t step)
@@ -66,6 +69,70 @@ std::string Comm_Failure_Sentence(int32_t code)
     return s ? s : "";
 }
 
+namespace {
+
+// Where the command layer's words of a link failure stand in a text: the sentence, " (CERR#",
+// the number and ")".
+struct Words_At {
+    size_t at = std::string::npos;
+    size_t size = 0;
+    const char* sentence = nullptr;
+    std::string number;
+};
+
+Words_At find_words(const std::string& text, size_t from = 0)
+{
+    Words_At best;
+    for (const char* s : kAll) {
+        const std::string head = std::string(s) + " (CERR#";
+        for (size_t at = text.find(head, from); at != std::string::npos; at = text.find(head, at + 1)) {
+            size_t end = at + head.size();
+            while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+            if (end == at + head.size() || end >= text.size() || text[end] != ')') continue;
+            if (at < best.at) {
+                best.at = at;
+                best.size = end + 1 - at;
+                best.sentence = s;
+                best.number = text.substr(at + head.size(), end - at - head.size());
+            }
+            break;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+std::string Comm_Failure_Words(int32_t code, bool link_open, const std::string& link_text)
+{
+    const std::string number = "CERR#" + std::to_string(code);
+    const std::string sentence = link_open ? Comm_Failure_Sentence(code) : std::string(kNotOpen);
+    if (sentence.empty()) return number + " " + link_text;
+    // Some links begin their own text with the same number ("CERR#2100062, ...").
+    std::string rest = link_text;
+    if (rest.compare(0, number.size(), number) == 0 &&
+        (rest.size() == number.size() || rest[number.size()] == ',' || rest[number.size()] == ' ')) {
+        size_t from = number.size();
+        while (from < rest.size() && (rest[from] == ',' || rest[from] == ' ')) ++from;
+        rest.erase(0, from);
+    }
+    std::string out = sentence + " (" + number + ")";
+    if (!rest.empty()) out += " " + rest;
+    return out;
+}
+
+std::string Comm_Failure_Without_Words(const std::string& text)
+{
+    std::string out = text;
+    size_t from = 0;
+    for (Words_At w = find_words(out); w.sentence; w = find_words(out, from)) {
+        const std::string bare = "CERR#" + w.number;
+        out.replace(w.at, w.size, bare);
+        from = w.at + bare.size();
+    }
+    return out;
+}
+
 std::string Comm_Failure_Explained(const std::string& text)
 {
     std::string out = text;
@@ -75,6 +142,7 @@ std::string Comm_Failure_Explained(const std::string& text)
         if (out.compare(colon + 1, head.size(), head) != 0) break;
         out.erase(0, head.size());
     }
+    if (const Words_At w = find_words(out); w.sentence) return w.sentence + ("\n" + Comm_Failure_Without_Words(out));
     const size_t at = out.find("CERR#");
     if (at == std::string::npos) return out;
     size_t end = at + 5;

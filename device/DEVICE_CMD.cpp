@@ -2,6 +2,7 @@
 #include "device/DEVICE_CMD.h"
 
 #include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Failure_Text.h"
 #include "Communication/COMM_FACTORY.h"
 #include "app/ErrMsg.h"
 #include "platform/Clock.h"
@@ -134,6 +135,11 @@ bool DEVICE_CMD::Cmd_Fail(const std::string& method, const std::string& text, in
 
 void DEVICE_CMD::Raise(const std::string& text) { throw platform::app_error(text); }
 
+std::string DEVICE_CMD::Link_Err_Msg(BASE_COMM& link)
+{
+    return Comm_Failure_Words(link.nErr_COM.load(), link.Is_Open(), ErrMsg::Last_Msg_Text.get_own());
+}
+
 BASE_COMM& DEVICE_CMD::Link() const
 {
     if (!pCOMM) Raise("COM object is not set!");
@@ -203,7 +209,7 @@ bool DEVICE_CMD::CMD_read_para(int axis, int group, int index, int32_t& out)
         uint16_t w[2] = {};
         if (!link.Read_N(a.station, a.reg, 2, w)) {
             if (DevInf.Is_Kip_Family()) ErrMsg::Log_Trace("DDLGT C2 :" + link.Get_Err_Msg());
-            Raise(link.Get_Err_Msg());
+            Raise(Link_Err_Msg(link));
         }
         out = int32_t(uint32_t(w[0]) | uint32_t(w[1]) << 16);
         return true;
@@ -258,7 +264,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
             const Para_Addr a = Get_Para_Addr(axis, group, index);
             if (!link.Write_N(a.station, a.reg, 2, w)) {
                 log_note(" : write failed!");
-                Raise(link.Get_Err_Msg());
+                Raise(Link_Err_Msg(link));
             }
             log_note(" : write OK!");
             int32_t& cur = index == 1 ? link.ComInf.nBaud : link.ComInf.nPtrl;
@@ -281,7 +287,7 @@ bool DEVICE_CMD::CMD_write_para(int axis, int group, int index, int32_t value)
         const Para_Addr a = Get_Para_Addr(axis, group, index);
         if (!link.Write_N(a.station, a.reg, 2, w)) {
             log_note(" : write failed!");
-            Raise(link.Get_Err_Msg());
+            Raise(Link_Err_Msg(link));
         }
         log_note(" : write OK!");
         return true;
@@ -310,7 +316,7 @@ bool DEVICE_CMD::CMD_read_para_N(int axis, int group, int index, int count, int3
         uint16_t w[2 * kReadChunk];
         for (int done = 0; done < count;) {
             const int n = std::min(count - done, kReadChunk);
-            if (!link.Read_N(a.station, reg, uint16_t(2 * n), w)) Raise(link.Get_Err_Msg());
+            if (!link.Read_N(a.station, reg, uint16_t(2 * n), w)) Raise(Link_Err_Msg(link));
             for (int k = 0; k < n; ++k) out[done + k] = int32_t(uint32_t(w[2 * k]) | uint32_t(w[2 * k + 1]) << 16);
             reg = uint16_t(reg + 2 * n);
             done += n;
@@ -347,7 +353,7 @@ bool DEVICE_CMD::CMD_write_para_N(int axis, int group, int index, int count, con
                 w[2 * k] = uint16_t(uint32_t(values[done + k]) & 0xFFFF);
                 w[2 * k + 1] = uint16_t(uint32_t(values[done + k]) >> 16);
             }
-            if (!link.Write_N(a.station, reg, uint16_t(2 * n), w)) Raise(link.Get_Err_Msg());
+            if (!link.Write_N(a.station, reg, uint16_t(2 * n), w)) Raise(Link_Err_Msg(link));
             reg = uint16_t(reg + 2 * n);
             done += n;
         }
@@ -367,7 +373,7 @@ bool DEVICE_CMD::CMD_Read_By_Addr(int axis, uint16_t addr, uint16_t count, uint1
         const bool kip = DevInf.Is_Kip_Family();
         const uint8_t st = kip ? uint8_t(axis) : nStation;
         const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
-        if (!link.Read_N(st, reg, count, out)) Raise(link.Get_Err_Msg());
+        if (!link.Read_N(st, reg, count, out)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("CMD_Read_By_Addr", e.what(), __LINE__);
@@ -382,7 +388,7 @@ bool DEVICE_CMD::CMD_Write_By_Addr(int axis, uint16_t addr, uint16_t count, cons
         const bool kip = DevInf.Is_Kip_Family();
         const uint8_t st = kip ? uint8_t(axis) : nStation;
         const uint16_t reg = kip ? addr : uint16_t(addr ^ uint16_t(uint32_t(axis) << 13));
-        if (!link.Write_N(st, reg, count, words)) Raise(link.Get_Err_Msg());
+        if (!link.Write_N(st, reg, count, words)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("CMD_Write_By_Addr", e.what(), __LINE__);

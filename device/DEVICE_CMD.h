@@ -229,6 +229,9 @@ protected:
     void Set_Last_Error(const std::string& text);
     // Raises the program's error with the text.
     [[noreturn]] static void Raise(const std::string& text);
+    // The link's last failure as every drive command passes it on: what happened in words,
+    // the link's number in brackets, then the link's own text.
+    static std::string Link_Err_Msg(BASE_COMM& link);
     // The link or "COM object is not set!".
     BASE_COMM& Link() const;
     // Called under the command lock before the link is freed or replaced: every user

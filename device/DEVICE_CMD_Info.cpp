@@ -24,7 +24,7 @@ bool DEVICE_CMD::CMD_Read_DEV_INF(int axis, DEV_INF& out)
         const uint8_t st = kip ? uint8_t(200) : nStation;
         const int ax = kip ? 200 : axis;
         uint16_t w0 = 0, w1 = 0, w2 = 0;
-        if (!link.Read_DeviceID(st, w0, w1, w2)) Raise(link.Get_Err_Msg());
+        if (!link.Read_DeviceID(st, w0, w1, w2)) Raise(Link_Err_Msg(link));
         out.nDev0 = int16_t(w0);
         out.nDev1 = int16_t(w1);
         out.nDev2 = int16_t(w2);
@@ -134,7 +134,7 @@ bool DEVICE_CMD::CMD_read_para_config(int axis, int group, int index, uint16_t c
         if (!link.Read_CFG(st, addr, count, buffer)) {
             char b[80];
             std::snprintf(b, sizeof b, "CFG(%d::%d, %d) :", axis, group, index);
-            Raise(b + link.Get_Err_Msg());
+            Raise(b + Link_Err_Msg(link));
         }
         return true;
     } catch (const platform::app_error& e) {
@@ -434,7 +434,7 @@ bool DEVICE_CMD::CMD_Read_FE(uint16_t start, int count, int32_t* out)
         for (int done = 0; done < count;) {
             const int n = std::min(count - done, 5);
             if (!link.Read_FE(uint8_t(link.ComInf.nStat), reg, uint16_t(2 * n), w))
-                Raise("Read_FE() loop failed at Addr=" + std::to_string(int16_t(reg)) + ":" + link.Get_Err_Msg());
+                Raise("Read_FE() loop failed at Addr=" + std::to_string(int16_t(reg)) + ":" + Link_Err_Msg(link));
             for (int k = 0; k < n; ++k) out[done + k] = int32_t(uint32_t(w[2 * k]) | uint32_t(w[2 * k + 1]) << 16);
             reg = uint16_t(reg + 2 * n);
             done += n;
@@ -452,7 +452,7 @@ bool DEVICE_CMD::CMD_Read_2B0E(uint8_t station, uint8_t code, uint8_t obj, std::
     try {
         BASE_COMM& link = Link();
         const uint8_t st = DevInf.Is_Kip_Family() ? station : nStation;
-        if (!link.Read_2B0E(st, code, obj, out)) Raise(link.Get_Err_Msg());
+        if (!link.Read_2B0E(st, code, obj, out)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("CMD_Read_2B0E", e.what(), __LINE__);
@@ -464,7 +464,7 @@ bool DEVICE_CMD::CMD_download_F5(uint8_t station, uint8_t sub, uint16_t addr, ui
     try {
         BASE_COMM& link = Link();
         const uint8_t st = DevInf.Is_Kip_Family() ? station : nStation;
-        if (!link.DownLoad(st, sub, addr, count, words)) Raise(link.Get_Err_Msg());
+        if (!link.DownLoad(st, sub, addr, count, words)) Raise(Link_Err_Msg(link));
         return true;
     } catch (const platform::app_error& e) {
         return Cmd_Fail("CMD_download_F5", e.what(), __LINE__);

@@ -248,7 +248,7 @@ bool DEVICE_CMD::Dev_Funt_Send_SW_Reboot(uint16_t& answer)
         BASE_COMM& link = Link();
         const uint8_t st = DevInf.Is_Kip_Family() ? uint8_t(200) : nStation;
         uint16_t reply = 0;
-        if (!link.Send_SW_Reboot(st, 1, reply)) Raise("Sending cntrl cmd failed! :" + link.Get_Err_Msg());
+        if (!link.Send_SW_Reboot(st, 1, reply)) Raise("Sending cntrl cmd failed! :" + Link_Err_Msg(link));
         answer = reply;
         return true;
     } catch (const platform::app_error& e) {

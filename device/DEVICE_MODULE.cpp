@@ -240,7 +240,12 @@ bool DEVICE_MODULE::Connect()
             if (!pCOMM->InitCom_TCP(ComInf.tcp_ip, ComInf.nPort))
                 Raise("Unable to connect to " + ComInf.tcp_ip + "! : " + ErrMsg::Last_Msg_Text.get_own());
         } else if (!pCOMM->ReOpen()) {
-            Raise("Unable to Initilize COM! : " + ErrMsg::Last_Err_Text.get_own());
+            // The port's own reason (missing, in use, not permitted) in words first; a
+            // port that opened and then failed has none, and the link's text says why.
+            std::string why = pCOMM->hCom.open_failure();
+            const std::string link_text = ErrMsg::Last_Err_Text.get_own();
+            if (!why.empty() && !link_text.empty()) why += " ";
+            Raise("Unable to Initilize COM! : " + why + link_text);
         }
         platform::sleep_ms(2);
         ErrMsg::Log_Trace("MMCONN read info...");
@@ -264,11 +269,12 @@ bool DEVICE_MODULE::Connect()
         if (link->Request_With_Retry(1, [&] { return link->Read_N(255, REG_P3_000, 2, w); })) {
             Set_Station(int16_t(w[0]));
         } else {
-            // The port opened; the drive behind it did not answer. The link's code and
-            // reason follow the sentence (taken before the disconnect clears them).
-            const std::string why = link->Get_Err_Msg();
+            // The port opened; the drive behind it did not answer. What happened on the
+            // link, with its code, follows the system's text (taken before the disconnect
+            // clears them).
+            const std::string why = Link_Err_Msg(*link);
             DisConnect(discon_caller::Connect_No_Station);
-            Raise("The port is open, but the drive does not answer: " + why);
+            Raise("Initinalize COM failed! The port opened. " + why);
         }
         if (pCOMM->Is_Open()) {
             const int32_t zero = 0;

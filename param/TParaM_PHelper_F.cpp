@@ -427,9 +427,11 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
     if (link) link->nErr_COM = 0;
     if (!pDevice->PARA_Set_Value_By_Text(unit->nStationID, group, index, text, write, 1)) {
         sApplyError = pDevice->Get_Last_Error();
-        // The box keeps its own words; its detail first says what happened on the link.
+        // The box keeps its own words; its detail first says what happened on the link (and
+        // then not again where the command layer's text said it).
         if (const int32_t code = link ? link->nErr_COM.load() : 0; !Comm_Failure_Sentence(code).empty())
-            sApplyError = Comm_Failure_Sentence(code) + " (CERR#" + std::to_string(code) + ")\n" + sApplyError;
+            sApplyError = Comm_Failure_Sentence(code) + " (CERR#" + std::to_string(code) + ")\n" +
+                          Comm_Failure_Without_Words(sApplyError);
         item->Set_Value(old_value);
         item->Set_Modified(old_mark);
         return false;

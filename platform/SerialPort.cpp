@@ -154,10 +154,39 @@ bool SerialPort::fail(int err)
     return false;
 }
 
+bool SerialPort::open_failed(int err, const std::string& why)
+{
+    open_failure_ = why;
+    return fail(err);
+}
+
+namespace {
+
+std::string open_failure_words(const std::string& path, int e)
+{
+    switch (e) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO: return "The port " + path + " does not exist (is its cable or adapter plugged in?).";
+    case EBUSY: return "The port " + path + " is in use by another program.";
+    case EACCES:
+    case EPERM:
+        return "This user may not open the port " + path +
+               " (its owner or group, often dialout, must grant reading and writing).";
+    case ENOTTY: return path + " is not a serial port.";
+    default: return "The port " + path + " could not be opened: " + std::strerror(e) + ".";
+    }
+}
+
+} // namespace
+
 bool SerialPort::open(int number)
 {
     std::string p = port_path(number);
-    if (p.empty()) return fail(SERIAL_ERR_FILE_NOT_FOUND);
+    if (p.empty()) {
+        return open_failed(SERIAL_ERR_FILE_NOT_FOUND,
+                           "There is no port with the number " + std::to_string(number) + " on this computer.");
+    }
     return open_path(p);
 }
 
@@ -165,31 +194,33 @@ bool SerialPort::open_path(const std::string& path)
 {
     close();
     err_ = 0;
+    open_failure_.clear();
     int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
+        const int e = errno;
         // A node in exclusive mode refuses with EBUSY: the port is in use, which a
         // caller sees as "Access is denied." whoever runs the program.
-        if (errno == EBUSY) return fail(SERIAL_ERR_ACCESS_DENIED);
-        return fail(serial_error_from_errno(errno));
+        if (e == EBUSY) return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, e));
+        return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         int e = errno;
         ::close(fd);
-        return fail(serial_error_from_errno(e));
+        return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     // No sharing: a second open of the same port by another program fails with EBUSY.
     if (::ioctl(fd, TIOCEXCL) != 0) {
         int e = errno;
         ::close(fd);
-        return fail(serial_error_from_errno(e));
+        return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     // The exclusive mode does not hold against root; an advisory lock on the node does,
     // so a port this program (or any other locking user) holds is refused to everyone.
     // (The holder's exclusive mode stays as it is: it is the holder's.)
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return fail(SERIAL_ERR_ACCESS_DENIED);
+        return open_failed(SERIAL_ERR_ACCESS_DENIED, open_failure_words(path, EBUSY));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -199,7 +230,7 @@ bool SerialPort::open_path(const std::string& path)
         int e = errno;
         ::flock(fd, LOCK_UN);
         ::close(fd);
-        return fail(serial_error_from_errno(e));
+        return open_failed(serial_error_from_errno(e), open_failure_words(path, e));
     }
     fd_ = fd;
     path_ = path;

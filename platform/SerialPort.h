@@ -104,14 +104,20 @@ public:
 
     int last_error() const { return err_; }
     std::string last_error_text() const { return serial_error_text(err_); }
+    // Why the last open failed, in a sentence naming the port (missing, in use, no
+    // permission, not a serial port); empty when it opened. The error numbers alone
+    // cannot tell a port in use from one the user may not open: both are error 5.
+    const std::string& open_failure() const { return open_failure_; }
     const std::string& path() const { return path_; }
 
 private:
     bool fail(int err);
+    bool open_failed(int err, const std::string& why);
     int fd_ = -1;
     int wake_fd_ = -1;
     int err_ = 0;
     std::string path_;
+    std::string open_failure_;
     SerialTimeouts to_;
 };
 

@@ -14,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -75,12 +78,60 @@ TEST_F(Serial_Connect, SilentDriveFailsAndLeavesTheLinkClosed)
     drive.inject({sim::Fault::No_Answer, 1000, 0, 2});
     const testsupport::Shipped_Reply_Waits silent;
     EXPECT_FALSE(dev.Connect_Via_App());
-    // In words, the link's code after them.
-    const std::string said = "MMCONN exp:The port is open, but the drive does not answer: CERR#";
+    // The system's text, then what happened in words and the link's code after them.
+    const std::string said = "MMCONN exp:Initinalize COM failed! The port opened. The drive did not answer. (CERR#";
     EXPECT_EQ(dev.Get_Last_Error().rfind(said, 0), 0u) << dev.Get_Last_Error();
     EXPECT_GT(dev.Get_Last_Error().size(), said.size());
     ASSERT_NE(dev.Get_Comm(), nullptr);
     EXPECT_FALSE(dev.Get_Comm()->Is_Open());
+}
+
+// A port that does not open: the system's text, then the port's own reason in words.
+TEST_F(Serial_Connect, APortThatDoesNotOpenSaysWhyInWords)
+{
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("vadoz_port_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string plain = (dir / "plain_file").string();
+    std::ofstream(plain) << "not a terminal";
+    platform::SerialPort holder;   // another program holding the drive's port
+    struct Case {
+        const char* what;
+        std::string path;   // empty: no path for the number
+        std::string words;
+    };
+    std::vector<Case> cases = {
+        {"missing", (dir / "ttyGONE0").string(), "The port " + (dir / "ttyGONE0").string() + " does not exist"},
+        {"no number", "", "There is no port with the number " + std::to_string(kPort) + " on this computer."},
+        {"in use", drive.path(), "The port " + drive.path() + " is in use by another program."},
+        {"not a port", plain, plain + " is not a serial port."},
+    };
+    // Root opens any node whatever its mode: the permission case needs another user.
+    if (::geteuid() != 0) {
+        const std::string locked = (dir / "locked_file").string();
+        std::ofstream(locked) << "x";
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({"no permission", locked, "This user may not open the port " + locked});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.path.empty()) platform::unregister_port_path(kPort);
+        else platform::register_port_path(kPort, c.path);
+        if (c.path == drive.path()) {
+            ASSERT_TRUE(holder.open_path(drive.path()));
+        }
+        EXPECT_FALSE(dev.Connect_Via_App());
+        const std::string said = "MMCONN exp:Unable to Initilize COM! : " + c.words;
+        EXPECT_EQ(dev.Get_Last_Error().rfind(said, 0), 0u) << dev.Get_Last_Error();
+        holder.close();
+    }
+    platform::register_port_path(kPort, drive.path());
+    std::filesystem::remove_all(dir);
+    // With the port free again the same device connects.
+    {
+        std::lock_guard lk(drive.lock());
+        sim::apply_profile(drive.model(), sim::Profile::Unknown, 1);
+    }
+    EXPECT_TRUE(dev.Connect_Via_App()) << dev.Get_Last_Error();
 }
 
 TEST(Connect, UnknownLinkTypeCannotBeCreated)

@@ -82,7 +82,7 @@ TEST_F(DeviceCmd, ReferenceTextAndLastErrorSurvivesSuccess)
     int32_t v = 0;
     EXPECT_FALSE(d.CMD_read_para(0, 1, 1, v));
     const std::string text = d.Get_Last_Error();
-    EXPECT_EQ(text, "AX(0)Para(1, 1)ST(1):CERR#2003203 no answer");
+    EXPECT_EQ(text, "AX(0)Para(1, 1)ST(1):The drive did not answer. (CERR#2003203) no answer");
     EXPECT_TRUE(d.CMD_write_para(0, 1, 1, 5));
     EXPECT_EQ(d.Get_Last_Error(), text);
 }
@@ -191,14 +191,14 @@ TEST_F(DeviceCmd, FailedRunsKeepTheChunksDone)
     EXPECT_FALSE(d.CMD_read_para_N(0, 4, 0, 12, out.data()));
     EXPECT_EQ(out[4], 104);
     EXPECT_EQ(out[5], -1);
-    EXPECT_EQ(d.Get_Last_Error(), "CERR#2003203 no answer");
+    EXPECT_EQ(d.Get_Last_Error(), "The drive did not answer. (CERR#2003203) no answer");
     EXPECT_EQ(d.CS_Lockers(), 0);
 
     n = 0;
     std::vector<int32_t> in{1, 2, 3, 4, 5, 6};
     EXPECT_FALSE(d.CMD_write_para_N(0, 4, 0, 6, in.data()));
     EXPECT_EQ(d.Get_Last_Error(), "AX(0)Para(4, 0)ST(1): : CMD_write_para_N ::(4,0)[6]=1, 2, 3, 4, 5, 6,  : <br>"
-                                  "CERR#2003203 no answer");
+                                  "The drive did not answer. (CERR#2003203) no answer");
     EXPECT_EQ(L().model.param(1, 4, 3), 4);   // the first chunk stays written
     EXPECT_EQ(d.CS_Lockers(), 0);
 }
@@ -211,7 +211,7 @@ TEST_F(DeviceCmd, WriteFailureTextAndMaskedSecrets)
     EXPECT_FALSE(d.CMD_write_para(0, 2, 8, 5));
     const std::string ref = "AX(0)Para(2, 8)ST(1):";
     EXPECT_EQ(d.Get_Last_Error(),
-              "Error! CMD_write_para():" + ref + ", AX0 : " + ref + ", Val=5:CERR#2003203 no answer");
+              "Error! CMD_write_para():" + ref + ", AX0 : " + ref + ", Val=5:The drive did not answer. (CERR#2003203) no answer");
 
     const Cmd_Reg_Codes c = DEVICE_CMD_Settings::Codes();
     const std::string code = std::to_string(c.Protected_Access);

@@ -185,7 +185,7 @@ TEST_F(DeviceOps, QueryFailureTexts)
     int32_t len = 77;
     EXPECT_FALSE(d.CMD_Read_Alias_Length(len));
     EXPECT_EQ(len, 77);
-    EXPECT_TRUE(starts(d.Get_Last_Error(), "AX(0)Para(2, 8)ST(1):CERR#")) << d.Get_Last_Error();
+    EXPECT_TRUE(starts(d.Get_Last_Error(), "AX(0)Para(2, 8)ST(1):The drive did not answer. (CERR#")) << d.Get_Last_Error();
     L().fail_when = [](const Req& r) { return r.kind == 'W'; };
     EXPECT_FALSE(d.Dev_Funt_Is_Support_SW_Reboot(b));
     EXPECT_EQ(d.Get_Last_Error(), "Writing P2.008 failed!");
@@ -519,7 +519,7 @@ TEST_F(DeviceOps, IdentityReads)
     L().fail_when = [](const Req& r) { return r.kind == 'R'; };
     DEV_INF out;
     EXPECT_FALSE(d.CMD_Read_DEV_INF(0, out));
-    EXPECT_TRUE(starts(d.Get_Last_Error(), "Reading P0.00 failed! :CERR#")) << d.Get_Last_Error();
+    EXPECT_TRUE(starts(d.Get_Last_Error(), "Reading P0.00 failed! :The drive did not answer. (CERR#")) << d.Get_Last_Error();
     EXPECT_EQ(out.nDev0, 3);
     EXPECT_EQ(out.nVer, 0);
 }
@@ -566,7 +566,7 @@ TEST_F(DeviceOps, ConfigurationRecordsAndSecondCapture)
     EXPECT_EQ(L().of_kind('C').at(1).addr, 0xFE03);
     L().fail_when = [](const Req& r) { return r.kind == 'C'; };
     EXPECT_FALSE(d.CMD_read_para_config(0, 5, 110, 16, rec));
-    EXPECT_EQ(d.Get_Last_Error(), "CFG(0::5, 110) :CERR#2003203 no answer");
+    EXPECT_EQ(d.Get_Last_Error(), "CFG(0::5, 110) :The drive did not answer. (CERR#2003203) no answer");
     L().fail_when = nullptr;
 
     struct Case {
@@ -945,7 +945,7 @@ TEST_F(DeviceOps, VendorBlockReadInChunks)
     int n = 0;
     L().fail_when = [&](const Req& r) { return r.kind == 'F' && ++n == 2; };
     EXPECT_FALSE(d.CMD_Read_FE(64, 12, out.data()));
-    EXPECT_EQ(d.Get_Last_Error(), "Read_FE() loop failed at Addr=74:CERR#2003203 no answer");
+    EXPECT_EQ(d.Get_Last_Error(), "Read_FE() loop failed at Addr=74:The drive did not answer. (CERR#2003203) no answer");
     EXPECT_EQ(out[4], 8 + 9 * 65536);
     EXPECT_EQ(out[5], -1);
     L().reqs.clear();

@@ -578,6 +578,7 @@ TEST_F(EditorWrite, AReadAllTheDriveStopsAnsweringSaysSoFirstInTheBoxsDetail)
     drive.inject(sim::Fault_Spec{});
     EXPECT_EQ(main.toStdString(), "Reading all parameters from the drive failed!");
     EXPECT_TRUE(detail.startsWith("The drive did not answer.\n")) << detail.toStdString();
+    EXPECT_EQ(detail.count("The drive did not answer."), 1) << detail.toStdString();
     EXPECT_FALSE(detail.contains("Reading failed! :Reading failed!")) << detail.toStdString();
     EXPECT_TRUE(detail.contains("CERR#")) << detail.toStdString();
 }

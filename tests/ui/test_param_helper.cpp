@@ -422,6 +422,9 @@ TEST_F(ParamHelper, AWriteTheDriveDoesNotAnswerSaysSoInTheBoxsDetail)
     EXPECT_EQ(rec.messages.back(), "Parameter Value Input Error!");
     ASSERT_FALSE(rec.details.empty());
     EXPECT_EQ(rec.details.back().rfind("The drive did not answer. (CERR#", 0), 0u) << rec.details.back();
+    // Said once: the command layer's own words of it are not repeated below.
+    EXPECT_EQ(rec.details.back().find("The drive did not answer."), rec.details.back().rfind("The drive did not answer."))
+        << rec.details.back();
     EXPECT_EQ(Value(3, 12), 3);
 
     rec.messages.clear();

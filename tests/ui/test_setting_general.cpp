@@ -10,7 +10,10 @@
 #include "device/DEVICE_APP.h"
 #include "param/TGeneralSetting_F.h"
 
+#include "tests/ui/support/As_User.h"
+
 #include <algorithm>
+#include <functional>
 
 using namespace setting_test;
 using testsupport::click;
@@ -183,6 +186,39 @@ TEST_F(GeneralSettingPage, ReadParameterReadsThePageAndEveryOutput)
     click(p->btnReadAll);
     EXPECT_EQ(Reads().back(), std::make_pair(1, 42));
     EXPECT_EQ(Last_Message().rfind("Read Para Fail : ", 0), 0u);
+}
+
+// A read that fails on the link tells the person what happened in words, the link's code
+// in brackets after them, under the page's own text. The closed port comes last: the
+// drive's end is gone for good.
+TEST_F(GeneralSettingPage, AFailedReadSaysWhatHappenedOnTheLinkInWords)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"silent drive", [&] { drive.inject({.kind = sim::Fault::No_Answer, .count = 1000}); },
+         "The drive did not answer. (CERR#"},
+        {"exception reply", [&] { drive.inject({.kind = sim::Fault::Exception, .count = 1000, .code = 2}); },
+         "The drive refused the request. (CERR#"},
+        {"closed port", [&] { drive.hang_up(); }, "The connection to the drive is not open. (CERR#"},
+    };
+    TGeneralSetting_F* p = Open_Page();
+    ASSERT_NE(p, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fault();
+        rec.messages.clear();
+        ASSERT_TRUE(as_user::click(p->btnReadAll));
+        drive.clear_faults();
+        const std::string said = Last_Message();
+        EXPECT_EQ(said.rfind("Read Para Fail : ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.words), std::string::npos) << said;
+        // The code is not left bare after the page's text or the parameter's name.
+        EXPECT_EQ(said.find(":CERR#"), std::string::npos) << said;
+    }
 }
 
 // ---- a modular drive of the Kip family over loopback Modbus/TCP ----
