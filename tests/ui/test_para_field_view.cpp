@@ -11,6 +11,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
+#include "main/App_Start.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/TPara_Field_Frame_Base_F.h"
 #include "param/TPara_Field_Frame_ComboBox_F.h"
@@ -72,6 +73,14 @@ protected:
 
 TEST_F(Para_View, IsMadeAtStartAsAnEmptyWindowOfItsOwn)
 {
+    ASSERT_FALSE(Para_Field_View_F.isNull());
+    // The window as the start makes it: the program's own may have served earlier tests of
+    // this program already, so the start's entry makes it anew.
+    for (const App_Start::Auto_Form& f : App_Start::Auto_Forms())
+        if (std::string_view(f.class_name) == "TPara_Field_View_F") {
+            delete Para_Field_View_F.data();
+            f.create({});
+        }
     ASSERT_FALSE(Para_Field_View_F.isNull());
     EXPECT_EQ(view().objectName(), "Para_Field_View_F");
     EXPECT_EQ(view().windowTitle(), "Parameter Helper ");
