@@ -243,11 +243,10 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
         ASSERT_TRUE(as_user::type_into(w->edEstiSpd, c.speed));
         if (c.typed) {
             ASSERT_TRUE(as_user::type_into(w->edAccDec, c.acc));
-            as_user::click(w->bbDnPara);
+            ASSERT_TRUE(as_user::click(w->bbDnPara));
         } else {
-            // No person gets an out-of-range time to the download: it is set and pressed from code.
-            w->edAccDec->setText(c.acc);
-            w->bbDnParaClick();
+            w->edAccDec->setText(c.acc);   // no person gets an out-of-range time to the download
+            w->bbDnParaClick();            // so it is set and pressed from code
         }
         ASSERT_EQ(ui.messages.size(), 1u) << c.speed;
         EXPECT_EQ(ui.messages[0].rfind(c.shown, 0), 0u) << ui.messages[0];

@@ -731,8 +731,7 @@ TEST_F(MotorWizard, TheInductionMotorKindShowsTheDrivesInductionMotorParameters)
     Open_From_Node([&](TMotorSettingWizard_F& w) {
         ASSERT_EQ(w.nStep, 0);
         EXPECT_FALSE(w.bbIMMotor->isVisible());
-        // The hidden button's click: the only way into the path (see above).
-        w.bbIMMotorClick();
+        w.bbIMMotorClick();   // the button is hidden in both modes: no person reaches this path
         ASSERT_TRUE(rec.messages.empty()) << rec.messages.back();
         ASSERT_EQ(w.nStep, 1);
         EXPECT_EQ(w.pageCtrlMotorParaGroup->currentWidget(), w.tabIMParameter);
