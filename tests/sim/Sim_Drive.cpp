@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 #include <arpa/inet.h>
@@ -299,6 +300,48 @@ std::vector<uint8_t> Drive_Model::refuse(const std::vector<uint8_t>& q, uint8_t 
 }
 
 // ---------------- the drive on a pseudo-terminal ----------------
+namespace {
+
+// The folder of this process's terminal names, made on first use and removed at exit.
+class Own_Names {
+public:
+    std::string next(const char* terminal)
+    {
+        std::lock_guard lk(m_);
+        if (dir_.empty()) {
+            char tmpl[] = "/tmp/vadoz-sim-XXXXXX";
+            if (!::mkdtemp(tmpl)) return terminal;
+            dir_ = tmpl;
+        }
+        std::string name = dir_ + "/tty" + std::to_string(++count_);
+        if (::symlink(terminal, name.c_str()) != 0) return terminal;
+        return name;
+    }
+    ~Own_Names()
+    {
+        if (!dir_.empty()) ::rmdir(dir_.c_str());
+    }
+
+private:
+    std::mutex m_;
+    std::string dir_;
+    unsigned count_ = 0;
+};
+
+Own_Names& own_names()
+{
+    static Own_Names names;
+    return names;
+}
+
+} // namespace
+
+void Sim_Drive::drop_path()
+{
+    // The name stays as the path a link was given: it now names no port.
+    if (path_.rfind("/tmp/", 0) == 0) ::unlink(path_.c_str());
+}
+
 Sim_Drive::Sim_Drive(Mode m, uint8_t own) : mode(m), model_(own) {}
 
 Sim_Drive::~Sim_Drive() { stop(); }
@@ -312,7 +355,7 @@ bool Sim_Drive::start()
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     ::fcntl(master_, F_SETFD, FD_CLOEXEC);
     ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
-    path_ = name;
+    path_ = own_names().next(name);
     started_ = std::chrono::steady_clock::now();
     stop_fd_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     running_ = true;
@@ -327,6 +370,7 @@ void Sim_Drive::stop()
         [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
         if (th_.joinable()) th_.join();
     }
+    drop_path();
     if (master_ >= 0) ::close(master_);
     if (slave_ >= 0) ::close(slave_);
     if (stop_fd_ >= 0) ::close(stop_fd_);
@@ -341,6 +385,7 @@ void Sim_Drive::hang_up()
         [[maybe_unused]] ssize_t r = ::write(stop_fd_, &one, sizeof one);
         if (th_.joinable()) th_.join();
     }
+    drop_path();
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
     master_ = slave_ = -1;
@@ -631,6 +676,7 @@ void Sim_Drive::drop_from_own_thread()
     const auto taken = clk::now() + std::chrono::seconds(2);
     while (queued() > 0 && clk::now() < taken) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::lock_guard wl(write_m_);
+    drop_path();
     if (slave_ >= 0) ::close(slave_);
     if (master_ >= 0) ::close(master_);
     master_ = slave_ = -1;

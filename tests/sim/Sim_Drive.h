@@ -189,7 +189,9 @@ public:
 
     bool start();   // opens the pseudo-terminal and starts serving
     void stop();
-    // The path a link opens.
+    // The path a link opens: a name of this drive's own for its pseudo-terminal, gone
+    // once the drive stops, so a stale path never reaches the terminal another drive
+    // got when the system gave the freed terminal's number out again.
     const std::string& path() const { return path_; }
 
     Mode mode;
@@ -294,6 +296,7 @@ private:
     std::chrono::steady_clock::time_point started_{};
     std::function<void()> on_taken_;   // under write_m_
     std::string path_;
+    void drop_path();
     int master_ = -1;
     int slave_ = -1;
     int stop_fd_ = -1;

@@ -634,7 +634,7 @@ TEST_F(GridSelectDrive, AnOffLineReadConnectsTheFramesOwnDeviceAndNotTheSelected
     ASSERT_TRUE(ui_test::Start_Vel_Drive(drive2, &cmds2, 1015));
     Device* other = ui_test::New_Vel_Device(1015);
     currentProject->DevVector.push_back(other);
-    ASSERT_TRUE(other->Connect());
+    ASSERT_TRUE(other->Connect()) << other->Get_Last_Error();
     selectedDevice = other;
 
     Set(1, 5, 7);
