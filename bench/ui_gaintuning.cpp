@@ -32,6 +32,7 @@
 #include "GainTuning/TGainMonThrd.h"
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/Modal_Prompt.h"
+#include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
@@ -208,6 +209,12 @@ void BM_Wizard_Tick(benchmark::State& s)
         s.SkipWithError("the wizard did not open");
         return;
     }
+    // The monitor serves the run: the wizard ticks it only at the progress step with its
+    // timer on. The timer's own ticks would fall into the measured event processing, so it
+    // runs but never comes due.
+    rig.wiz->nowTuneStep = TGainAutoTuning_F::StepProgress;
+    rig.wiz->TimerMonitor->Set_Interval(3600 * 1000);
+    rig.wiz->TimerMonitor->Set_Enabled(true);
     std::atomic<bool> cycle_done{false};
     std::atomic<size_t> at_cycle_end{0};
     rig.wiz->MonThrd->cycle_end_observer = [&] {
