@@ -5,9 +5,8 @@
 // status scan once a second), so the share stays near zero.
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_quiet_start.h"
 #include "app/IniCfg.h"
-#include "app/Modal_Prompt.h"
-#include "app/USB_Driver.h"
 #include "app/Qt_UI_Service.h"
 #include "main/App_Start.h"
 #include "main/TMain_F.h"
@@ -47,10 +46,6 @@ void Prepare_Program_Folder(const fs::path& shipped, const fs::path& prog)
     platform::IniFile ini(prog / "APP.ini");
     ini.WriteInteger("Global", "FirstOpen", 1);
     ini.UpdateFile();
-    // The kernel's USB drivers are there, whatever this machine has: a missing one gives a
-    // modal notice at the start step, which would hold the idle loop.
-    for (const char* module : {"cdc_acm", "usbserial", "cp210x"}) fs::create_directories(prog / "kernel/sys" / module, ec);
-    Set_USB_Driver_Roots({prog / "kernel/sys", prog / "kernel/lib"});
 }
 
 void BM_Main_Window_Idle(benchmark::State& state)
@@ -61,10 +56,7 @@ void BM_Main_Window_Idle(benchmark::State& state)
     Qt_UI_Service ui;
     platform::set_ui(&ui);
     // The start step opens Add Device: the user closes it, and the window is left idle.
-    struct Closing_Prompt : Qt_Modal_Prompt {
-        int exec_dialog(QDialog&) override { return mr::Cancel; }
-    } closing;
-    Modal_Prompt* before = set_prompt(&closing);
+    Bench_Quiet_Start quiet(prog);
     App_Start::Set_App_Title();
     App_Start::Create_Auto_Forms({});
     if (!Main_F) {
@@ -93,7 +85,6 @@ void BM_Main_Window_Idle(benchmark::State& state)
     state.counters["cpu_ms"] = benchmark::Counter(1000.0 * cpu / double(state.iterations()));
     state.counters["cpu_share"] = benchmark::Counter(wall > 0 ? cpu / wall : 0.0);
     App_Start::Free_Auto_Forms();
-    set_prompt(before);
     platform::set_ui(nullptr);
 }
 BENCHMARK(BM_Main_Window_Idle)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

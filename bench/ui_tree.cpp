@@ -11,6 +11,7 @@
 // parameter read's round trip measured on the same link just before.
 #include "bench/bench_folders.h"
 #include "bench/bench_qt_main.h"
+#include "bench/bench_quiet_start.h"
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/IniCfg.h"
@@ -57,9 +58,11 @@ struct Program {
         fs::copy_file(shipped / "Data/HW Module Spec.csv", prog / "Data/HW Module Spec.csv",
                       fs::copy_options::overwrite_existing, ec);
         fs::copy_file(shipped / "APP.ini", prog / "APP.ini", fs::copy_options::overwrite_existing, ec);
+        fs::copy_file(shipped / "SupportDevices.ini", prog / "SupportDevices.ini", fs::copy_options::overwrite_existing, ec);
         platform::IniFile ini(prog / "APP.ini");
         ini.WriteInteger("Global", "FirstOpen", 1);
         ini.UpdateFile();
+        quiet = std::make_unique<Bench_Quiet_Start>(prog);
         platform::set_ui(&ui);
         App_Start::Set_App_Title();
         App_Start::Create_Auto_Forms({});
@@ -74,6 +77,7 @@ struct Program {
         App_Start::Free_Auto_Forms();
         platform::set_ui(nullptr);
     }
+    std::unique_ptr<Bench_Quiet_Start> quiet;
     Qt_UI_Service ui;
 };
 
