@@ -9,7 +9,9 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Communication/BASE_COMM.h"
+#include "Communication/Comm_Defs.h"
 #include "app/ErrMsg.h"
+#include "app/God_Switches.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/App_Form_Registry.h"
@@ -35,6 +37,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
@@ -59,6 +64,7 @@ protected:
     void SetUp() override
     {
         App_Fixture::SetUp();
+        if (hct) drive.mode = sim::Mode::HCT;
         ASSERT_TRUE(ui_test::Start_Vel_Drive_With_Table(drive, cmds, kEngToolsPort));
         {
             std::lock_guard lk(drive.lock());
@@ -72,6 +78,7 @@ protected:
         Main_F->resize(1500, 950);
         Main_F->show();
         dev = ui_test::New_Vel_Device(kEngToolsPort);
+        if (hct) dev->ComInf.nCOMM_Type = COM_TYPE_HCT;
         dev->Set_Dev_No(1);
         // A drive whose specification allows the developer options.
         dev->SW_TOOL_MAIN_GOD = true;
@@ -91,6 +98,10 @@ protected:
         if (currentProject) currentProject->ClearDevices();
         drive.stop();
         platform::unregister_port_path(kEngToolsPort);
+        // The developer switches the options' OK set are the program's own: later tests
+        // of the same run start without them.
+        for (auto* s : {&bGod_Hidden, &bGod_DbgScope, &bGod_Burn, &bGod_PRByteCode, &bGod_OneTouch, &bGod_Confirmed})
+            *s = false;
         App_Fixture::TearDown();
     }
     QTreeWidget* Tree() const { return ProjectTree_F->projectTreeView; }
@@ -130,12 +141,19 @@ protected:
         return sim::axis_param(drive.model(), kEngToolsStation, 0, group, index);
     }
 
+    // The device reaches the drive over the threaded serial link instead of Modbus RTU.
+    bool hct = false;
     testsupport::Scripted_Prompt prompts;
     sim::Sim_Commands cmds;
     sim::Sim_Comp_Tables tables{cmds};
     sim::Sim_Encoder_Window win{&tables};
     sim::Sim_Drive drive{sim::Mode::RTU, kEngToolsStation};
     Device* dev = nullptr;
+};
+
+class EngineeringToolsJobOnHct : public EngineeringToolsJob {
+protected:
+    EngineeringToolsJobOnHct() { hct = true; }
 };
 
 } // namespace
@@ -225,4 +243,61 @@ TEST_F(EngineeringToolsJob, TheLogToolShowsTheCurrentLogWithWhatTheProgramWrote)
     ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_EQ(w->Edit1->text().toStdString(), ErrMsg::Log_File_Path().string());
     EXPECT_TRUE(w->RichEdit1->toPlainText().contains("engineering tools job: a trace line"));
+}
+
+TEST_F(EngineeringToolsJobOnHct, TheLogToolsComLogPutsTheLinksFramesIntoTheCurrentLogWhileTicked)
+{
+    ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "COMM Tool"));
+    auto* com = qobject_cast<TCOM_Tool_F*>(App_Window(App_Form_Kind::COM_Tool));
+    ASSERT_NE(com, nullptr);
+    ASSERT_TRUE(as_user::menu(Main_F, "VUZerod", "Log Tool"));
+    auto* w = qobject_cast<TLog_Tool_F*>(App_Window(App_Form_Kind::Log_Tool));
+    ASSERT_NE(w, nullptr);
+    ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
+    // The two windows overlap in the work area: each is brought forward by a click on the
+    // part of its title bar that the other leaves in view.
+    const auto forward = [](QWidget* tool) {
+        auto* frame = qobject_cast<QMdiSubWindow*>(tool->parentWidget());
+        ASSERT_NE(frame, nullptr) << "the tool is not in the work area";
+        const int y = frame->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, frame) / 2;
+        QPoint at(-1, y);
+        // Clear of the window menu's icon at the left and the buttons at the right.
+        for (int x = 40; x < frame->width() - 100 && at.x() < 0; x += 10)
+            if (as_user::detail::reachable(frame, QPoint(x, y))) at.setX(x);
+        ASSERT_GE(at.x(), 0) << "no part of the title bar is in view";
+        ASSERT_TRUE(as_user::click(frame, at));
+        ASSERT_EQ(Main_F->MdiArea->activeSubWindow(), frame);
+    };
+    // The frames the current log shows, as its Current log button loads it.
+    const auto frames_logged = [&] {
+        forward(w);
+        EXPECT_TRUE(as_user::click(w->Button2));
+        const QString log = w->RichEdit1->toPlainText();
+        return std::pair{int(log.count("MB Tx[")), int(log.count("MB Rx["))};
+    };
+    const auto read_p1_01 = [&] {
+        ASSERT_NO_FATAL_FAILURE(forward(com));
+        ASSERT_TRUE(as_user::click(com->ragModbusCode->button(TCOM_Tool_F::Read_N_03)));
+        ASSERT_TRUE(as_user::type_into(com->edAddr, "0x0102"));
+        ASSERT_TRUE(as_user::type_into(com->edDataNo, "2"));
+        ASSERT_TRUE(as_user::click(com->Button1));
+        ASSERT_EQ(Requests().size(), 1u);
+    };
+    Requests();
+    ASSERT_NO_FATAL_FAILURE(read_p1_01());
+    const auto before = frames_logged();
+    EXPECT_EQ(before, (std::pair{0, 0})) << "the link logs no frame until the box is ticked";
+
+    ASSERT_NO_FATAL_FAILURE(forward(w));
+    ASSERT_TRUE(as_user::tick(w->CheckBox1));
+    ASSERT_NO_FATAL_FAILURE(read_p1_01());
+    const auto ticked = frames_logged();
+    EXPECT_GE(ticked.first, 1);
+    EXPECT_GE(ticked.second, 1);
+
+    ASSERT_NO_FATAL_FAILURE(forward(w));
+    ASSERT_TRUE(as_user::tick(w->CheckBox1, false));
+    ASSERT_NO_FATAL_FAILURE(read_p1_01());
+    EXPECT_EQ(frames_logged(), ticked) << "no more frames once the box is cleared";
+    EXPECT_TRUE(Online());
 }
