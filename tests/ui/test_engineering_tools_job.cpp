@@ -166,7 +166,12 @@ TEST_F(EngineeringToolsJob, TheCommToolReadsTheDrivesWordsAtTheDevicesStation)
     ASSERT_TRUE(as_user::wait_until([&] { return w->isVisible(); }));
     EXPECT_EQ(w->Edit8->text(), QString::number(kEngToolsStation));
     // P1-01, two words, as the drive holds it.
+    {
+        std::lock_guard lk(drive.lock());
+        sim::set_axis_param(drive.model(), kEngToolsStation, 0, 1, 1, 0x0001002A);
+    }
     const int32_t held = Drive_Param(1, 1);
+    ASSERT_EQ(held, 0x0001002A);
     ASSERT_TRUE(as_user::click(w->ragModbusCode->button(TCOM_Tool_F::Read_N_03)));
     ASSERT_TRUE(as_user::type_into(w->edAddr, "0x0102"));
     ASSERT_TRUE(as_user::type_into(w->edDataNo, "2"));
