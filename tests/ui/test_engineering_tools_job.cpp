@@ -3,8 +3,10 @@
 // developer options opened with their keys and code, "Enable All RD Tool" and "Enable
 // Special Table" ticked and taken with OK, then each tool chosen through the menu bar does
 // its one job on the drive: the COMM tool's raw read, the encoder tool's memory read, the
-// compensation table read, changed and written, and the log tool showing the current log.
-// Each ends with what the drive took or holds and what the window shows.
+// compensation table read, changed and written, and the log tool showing the current log,
+// with the link's frames in it while its "Enable COM log" is ticked (on a device reached
+// over the threaded serial link, the link that logs its frames). Each ends with what the
+// drive took or holds and what the window shows.
 #include "App_Fixture.h"
 #include "Ui_Sim_Vel.h"
 
