@@ -4,7 +4,8 @@
 // (it reads the drive's modules), a module picked to see what it is, the configuration
 // saved to a file (read back by an independent XML reader), a configuration in which one
 // module differs opened, and Download, which compares it with what the drive holds and
-// names the module that differs. The window reads the drive and never writes to it.
+// names the module that differs, and Upload, which shows the drive's own configuration
+// again. The window reads the drive and never writes to it.
 #include "App_Fixture.h"
 #include "Kip_Link_Device.h"
 
@@ -205,4 +206,18 @@ TEST_F(HwcJob, FromTheTreeTheModulesAreReadSavedAndAChangedConfigurationIsCompar
     const auto functions = Functions_Seen(before_download);
     ASSERT_FALSE(functions.empty());
     for (int f : functions) EXPECT_EQ(f, 0x14);
+
+    // Upload puts the drive's own configuration back in place of the opened file's, read
+    // from the drive again.
+    const size_t before_upload = drive.requests().size();
+    ASSERT_TRUE(as_user::click(Button(w->tbUpload)));
+    ws = w->WorkSpace();
+    ASSERT_EQ(ws->Pictures().size(), 3u);
+    EXPECT_EQ(ws->lbModuleCountVal->text(), "3");
+    ASSERT_TRUE(as_user::click(ws->Pictures()[size_t(dm)]));
+    EXPECT_TRUE(as_user::sees(w, QString::fromStdString(kHwcJobDM2)));
+    EXPECT_EQ(ws->Config()->moduleList[size_t(dm)]->QIPCode, kHwcJobDM2);
+    const auto read_again = Functions_Seen(before_upload);
+    ASSERT_FALSE(read_again.empty());
+    for (int f : read_again) EXPECT_EQ(f, 0x14);
 }

@@ -178,6 +178,19 @@ TEST_F(ToolsMenuJob, TheKipToolThatIsNotInstalledIsNamedWithTheReasonAndTheDevic
     EXPECT_TRUE(Online());
 }
 
+TEST_F(ToolsMenuJob, TheKipToolOnceInstalledStartsWithoutArgumentsAndTheDeviceStaysOnLine)
+{
+    Lay_Recording_Tool(prog / "Burn/KipBurn/Vadoz-Kip Firmware Upgrade Tool");
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    ASSERT_TRUE(as_user::menu(Main_F, "Burn", "Firmware Update Too (for Kip)"));
+    const Run run = Record_Of("Burn/KipBurn/Vadoz-Kip Firmware Upgrade Tool");
+    EXPECT_NE(run.folder, "(not run)");
+    EXPECT_EQ(run.args, "");
+    // Unlike the drive-firmware tools, the Kip tool takes no device off line.
+    EXPECT_TRUE(Online());
+    EXPECT_TRUE(dev->Is_Online());
+}
+
 TEST_F(ToolsMenuJob, AGuideOpensInTheViewerAndOneNotInstalledIsSaidSoInTheHelpWindow)
 {
     ASSERT_NO_FATAL_FAILURE(Connect());
