@@ -286,7 +286,7 @@ TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
     Item(3, 2, 0)->Set_Value(30);
     Item(12, 2, 0)->Set_Value(120);
     Item(12, 1, 74)->Set_Value(0x0001);
-    DEVICE_APP::PositionLoopNodeClick(dev);
+    DEVICE_APP::PositionLoopNodeClick(dev);   // a modular drive's tree has no "Setting" node: the page's own opener
     auto* p = dynamic_cast<TPositionLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
