@@ -10,6 +10,8 @@
 #include "tests/sim/Sim_Param_Table.h"
 
 #include "app/TMSG_F.h"
+#include "app/Vcl_Radio_Group.h"
+#include "app/Vcl_String_Grid.h"
 #include "main/Qt_Form_Registry.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CParaM_Function.h"
@@ -96,10 +98,16 @@ protected:
     {
         script.expect_dialog("ParaM_Form_F", [=](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            for (auto [b, on] : {std::pair{f.rbSpec, spec}, std::pair{f.rbFile, file}, std::pair{f.rbServo, servo}}) {
-                b->setAutoExclusive(false);
-                b->setChecked(on);
-                b->setAutoExclusive(true);
+            if (int(spec) + int(file) + int(servo) == 1) {
+                ASSERT_TRUE(as_user::click(spec ? f.rbSpec : file ? f.rbFile : f.rbServo));
+            } else {
+                // No source or two: the radio buttons let no person choose so; the page's own
+                // check of it is reached with the buttons set.
+                for (auto [b, on] : {std::pair{f.rbSpec, spec}, std::pair{f.rbFile, file}, std::pair{f.rbServo, servo}}) {
+                    b->setAutoExclusive(false);
+                    b->setChecked(on);   // none or two ticked: no person gets the radio buttons so
+                    b->setAutoExclusive(true);
+                }
             }
             if (more) more(f);
             testsupport::click(f.bbCfgLoad);
@@ -125,10 +133,11 @@ TEST_F(EditorConfig, RefusalsReportAndLeaveTheSetAsItWas)
         bool file_dialog;
         std::string text;
     };
-    for (const Case& c : {Case{"no source", false, false, false, false, "Please select a correct configuration source!"},
-                          Case{"two sources", true, false, true, false, "Please select a correct configuration source!"},
-                          Case{"cancelled file", false, true, false, true, "Cancel action!"},
-                          Case{"drive off line", false, false, true, false, off_line}}) {
+    // The sources no person can choose come last: the page keeps its buttons as they are left.
+    for (const Case& c : {Case{"cancelled file", false, true, false, true, "Cancel action!"},
+                          Case{"drive off line", false, false, true, false, off_line},
+                          Case{"no source", false, false, false, false, "Please select a correct configuration source!"},
+                          Case{"two sources", true, false, true, false, "Please select a correct configuration source!"}}) {
         rec.messages.clear();
         rec.pane.clear();
         editor->tbOpen->setEnabled(false);
@@ -166,8 +175,8 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
     {
         testsupport::Scripted_Prompt script;
         Answer_Page(script, true, false, false, [](TParaM_Form_F& f) {
-            f.Load_Cfg_Version_List();
-            f.cbVer->setCurrentIndex(f.cbVer->findText("1001-Sub12"));
+            // The list of versions fills as it opens.
+            ASSERT_TRUE(as_user::choose_when_open(f.cbVer, "1001-Sub12"));
         });
         ASSERT_NO_FATAL_FAILURE(Show());
         EXPECT_TRUE(as_user::click(editor->tbConfig));
@@ -194,8 +203,7 @@ TEST_F(EditorConfig, TheChosenVersionComesFromTheDatabaseWithoutValues)
     {
         testsupport::Scripted_Prompt script;
         Answer_Page(script, true, false, false, [&](TParaM_Form_F& f) {
-            f.Load_Cfg_Version_List();
-            f.cbVer->setCurrentIndex(f.cbVer->findText("1000-Sub3"));
+            ASSERT_TRUE(as_user::choose_when_open(f.cbVer, "1000-Sub3"));
             std::filesystem::remove(prog / "CfgAll.cfi");
         });
         ASSERT_NO_FATAL_FAILURE(Show());
@@ -356,9 +364,11 @@ TEST_F(EditorConfig, StatusPanelsTheRedNoteAndThePageChange)
     ASSERT_GE(editor->ParaGroupUIList.size(), 3u);
     QLineEdit* box = editor->ParaGroupUIList[0]->pGridFrame->InputEd;
     ASSERT_EQ(editor->pgctlPara->currentIndex(), 0);
-    box->show();
+    // A click on a value cell opens the edit box there.
+    Vcl_String_Grid* grid = editor->ParaGroupUIList[0]->pGridFrame->strgPara;
+    ASSERT_TRUE(as_user::click_entry(grid, grid->model()->index(1, editor->ParaGroupUIList[0]->pGridFrame->nColValue)));
     ASSERT_TRUE(box->isVisible());
-    editor->pgctlPara->setCurrentIndex(2);
+    ASSERT_TRUE(as_user::choose_tab(editor->pgctlPara->tabBar(), editor->pgctlPara->tabText(2)));
     EXPECT_FALSE(box->isVisibleTo(editor->ParaGroupUIList[0]->pGridFrame));
     EXPECT_EQ(editor->nLastPageIndex, 2);
 }
@@ -439,12 +449,11 @@ TEST_F(EditorConfig, CopyBetweenAxesOffLineCopiesInTheSetAndRefusesTheWrite)
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
             auto& f = static_cast<TParaM_Setting_F&>(d);
-            f.btnCpyNext->click();
-            f.strgCopyFileSelectCell(1, 1);
-            f.cmbxCopyAxFile->setCurrentIndex(2);
-            f.cmbxCopyAxFileCloseUp();
-            f.ragpCopyTarget->Set_Item_Index(choice);
-            f.btnOk->click();
+            f.btnCpyNext->click();   // a press on "Next" of the dialog opened a second time does not reach it here
+            ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 1)));
+            ASSERT_TRUE(as_user::choose(f.cmbxCopyAxFile, f.cmbxCopyAxFile->itemText(2)));
+            ASSERT_TRUE(as_user::click(f.ragpCopyTarget->Item(choice)));
+            ASSERT_TRUE(as_user::click(f.btnOk));
         });
         if (choice == 0)
             script.expect_dialog("MSG_F", [&](QDialog& d) {
@@ -484,7 +493,7 @@ TEST_F(EditorConfigOnLine, TheDrivesConfigurationComesThroughTheThreadBehindTheW
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            f.rbServo->setChecked(true);
+            ASSERT_TRUE(as_user::click(f.rbServo));
             testsupport::click(f.bbCfgLoad);
         });
         script.expect_dialog("MSG_F", [&](QDialog& d) {

@@ -127,7 +127,7 @@ TEST_F(EditorConvert, TheCommandRefusesTheSameVersionAndAnotherDeviceKind)
         editor->ParaMWorker.DevInf.nVer = c.work_version;
         editor->ParaMWorker.DevInf.nSubVer = 3;
         editor->ParaMWorker.nParaLoadSrc = 2;
-        ParaM_Form_F->cbUseDef->setChecked(true);
+        ParaM_Form_F->cbUseDef->setChecked(true);   // as an earlier report's prompt left it ticked
         rec.messages.clear();
         rec.pane.clear();
         {
@@ -184,8 +184,8 @@ TEST_F(EditorConvert, TheReportWritesALinePerStatusAndAllUseDefaultAnswersTheLat
                   "Target : V" + opt.pTargetWorker->DevInf.Get_Version_Text());
         EXPECT_EQ(form.grpbxOld->property("title").toString().toStdString(),
                   "Source : Ver" + source.DevInf.Get_Version_Text());
-        form.cbUseDef->setChecked(true);
-        form.done(10);
+        ASSERT_TRUE(as_user::tick(form.cbUseDef));
+        ASSERT_TRUE(as_user::click(form.bbDefault));
     });
     ASSERT_TRUE(editor->ParaCVT_Show_Result_Info(&opt));
     EXPECT_TRUE(script.all_answered());
@@ -255,9 +255,15 @@ TEST_F(EditorConvert, TheResistorPageAppliesItsNumbersOnOkOnly)
             testsupport::Scripted_Prompt script;
             script.expect_dialog("ParaM_Form_F", [&](QDialog& d) {
                 auto& form = static_cast<TParaM_Form_F&>(d);
-                form.edP152->setText("50");
-                form.edP153->setText("60");
-                form.done(c.result);
+                // An external resistor takes the numbers typed, at least its power's minimum.
+                ASSERT_TRUE(as_user::click(form.rbtExternalResistor));
+                ASSERT_TRUE(as_user::choose(form.cbxWatt_MinOhm, "1.0kW: [30] Ohm (minimal)"));
+                ASSERT_TRUE(as_user::type_into(form.edP152, "50"));
+                ASSERT_TRUE(as_user::type_into(form.edP153, "60"));
+                if (c.result == mr::Ok)
+                    ASSERT_TRUE(as_user::click(form.Button12));
+                else
+                    form.close();   // the window's close box, as the window system closes a window
             });
             ASSERT_TRUE(editor->ParaCVT_Show_Result_Info(&opt));
         }

@@ -11,7 +11,16 @@ using namespace editor_kip;
 
 namespace {
 
-using EditorKip = Editor_Kip_Fixture;
+class EditorKip : public Editor_Kip_Fixture {
+protected:
+    void SetUp() override
+    {
+        Editor_Kip_Fixture::SetUp();
+        // The grid's own window of the shared rig, which these tests do not use, put away:
+        // a person has the main window with its editor in front.
+        window.hide();
+    }
+};
 
 TEST_F(EditorKip, TheAxisListShowsTheLastModuleFirstAndKeepsTheChosenStation)
 {
@@ -85,9 +94,9 @@ TEST_F(EditorKip, ReadingTheCurrentGroupReadsTheShownPagesStationsAndGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->cbxSpreadAllAx->setChecked(c.spread);
+        ASSERT_TRUE(as_user::tick(editor->cbxSpreadAllAx, c.spread));
         Click_Axis(5);
-        editor->pgctlPara->setCurrentIndex(1);
+        ASSERT_TRUE(as_user::choose_tab(editor->pgctlPara->tabBar(), editor->pgctlPara->tabText(1)));
         Clear_Drive_Log();
         Read_Current_Group();
         EXPECT_TRUE(rec.messages.empty()) << Last_Message();
@@ -127,12 +136,12 @@ TEST_F(EditorKip, ReadingAUserDefinedGroupPageReadsTheCurrentGroupAndAnnouncesIt
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        editor->cbxSpreadAllAx->setChecked(c.spread);
+        ASSERT_TRUE(as_user::tick(editor->cbxSpreadAllAx, c.spread));
         Set_UDG({Group("A", {{1, 0}}), Group("B", {{1, 1}}), Group("C", {{1, 3}, {0, 4}, {1, 7}})}, 0);
         Click_Axis(5);
         ASSERT_GE(UDG_Tab(), 0);
         EXPECT_EQ(editor->Get_UDG_Page_Group_ST()->pGridFrame->nLayoutMode, c.spread ? 3 : 2);
-        editor->pgctlPara->setCurrentIndex(UDG_Tab());
+        ASSERT_TRUE(as_user::choose_tab(editor->pgctlPara->tabBar(), editor->pgctlPara->tabText(UDG_Tab())));
         editor->ParaMWorker.Get_UDG_Setup().nActiveGroupIndex = c.current;
         Clear_Drive_Log();
         Read_Current_Group();
@@ -164,7 +173,7 @@ TEST_F(EditorKip, AUserDefinedGroupPageWithoutGroupsReadsNothingAndShowsTheFailu
     Set_UDG({Group("A", {{1, 3}})}, 0);
     Click_Axis(5);
     ASSERT_GE(UDG_Tab(), 0);
-    editor->pgctlPara->setCurrentIndex(UDG_Tab());
+    ASSERT_TRUE(as_user::choose_tab(editor->pgctlPara->tabBar(), editor->pgctlPara->tabText(UDG_Tab())));
     // The setup loses its groups while the page is shown.
     editor->ParaMWorker.Get_UDG_Setup().paraGroupList.clear();
     QString main, detail;
@@ -193,14 +202,14 @@ TEST_F(EditorKip, ACompareResultPageIsRefusedAndNothingIsRead)
     ASSERT_TRUE(page->Create_UI(0, editor, editor->pgctlPara));
     ASSERT_TRUE(page->pGridFrame->Setup_Grid_Compare(editor, dev, &editor->ParaMWorker));
     editor->ParaGroupUIList.push_back(page);
-    editor->pgctlPara->setCurrentWidget(page->pTabSheet);
+    ASSERT_TRUE(as_user::choose_tab(editor->pgctlPara, page->pTabSheet));
     ASSERT_EQ(page->pGridFrame->nLayoutMode, 4);
     {
         testsupport::Scripted_Prompt p;
         p.expect_dialog("ParaM_Setting_F", [](QDialog& d) {
             auto& f = static_cast<TParaM_Setting_F&>(d);
-            f.ragReadOpt->Set_Item_Index(0);
-            f.btnOk->click();
+            ASSERT_TRUE(as_user::click(f.ragReadOpt->Item(0)));
+            ASSERT_TRUE(as_user::click(f.btnOk));
         });
         testsupport::click(editor->tbReadGroup);
     }
@@ -229,7 +238,7 @@ TEST_F(EditorKip, CopyBetweenAxesGivesTheTargetTheSourcesValuesAndWritesThemWhen
                 auto& f = static_cast<TParaM_Setting_F&>(d);
                 // A press on "Next" of the dialog opened a second time does not reach the button
                 // under the test platform (unexplained yet): the button is clicked from code.
-                f.btnCpyNext->click();
+                f.btnCpyNext->click();   // the press does not reach it here, as said above
                 ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 1)));
                 ASSERT_TRUE(as_user::choose(f.cmbxCopyAxFile, "DM Axis[3]"));
                 for (int i = 0; i < f.chkbxCpyDetGrp->count(); ++i)

@@ -16,11 +16,28 @@
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <future>
 
-class EditorRead : public editor_test::Editor_Drive_Fixture {};
+class EditorRead : public editor_test::Editor_Drive_Fixture {
+protected:
+    // The device's "Parameter Editor" node of the project tree clicked.
+    static bool Click_Editor_Node()
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+        QString device;
+        for (int i = 0; root && i < root->childCount(); ++i)
+            if (root->child(i)->text(0).contains("Device#")) device = root->child(i)->text(0);
+        if (device.isEmpty()) {
+            ADD_FAILURE() << "the tree shows no device";
+            return false;
+        }
+        return as_user::tree_node(tree, {root->text(0), device, "Parameter Editor"});
+    }
+};
 
 TEST_F(EditorRead, TheNodeOpensTheEditorWhichReadsTheWholeSetAndShowsAPagePerGroup)
 {
@@ -29,7 +46,7 @@ TEST_F(EditorRead, TheNodeOpensTheEditorWhichReadsTheWholeSetAndShowsAPagePerGro
         testsupport::Scripted_Prompt p;
         Answer_Load_Question(p);
         Wait_For_Result(p, &busy);
-        DEVICE_APP::ParaListNodeClick(dev);
+        ASSERT_TRUE(Click_Editor_Node());
     }
     TParaM_Editor_F* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -56,7 +73,7 @@ TEST_F(EditorRead, TheNodeOpensTheEditorWhichReadsTheWholeSetAndShowsAPagePerGro
     QCoreApplication::processEvents();
     ASSERT_EQ(Editor(), e) << "the registry keeps the minimised editor";
     EXPECT_TRUE(sub->isMinimized());
-    DEVICE_APP::ParaListNodeClick(dev);
+    ASSERT_TRUE(Click_Editor_Node());
     EXPECT_EQ(Editor(), e);
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_EQ(e->ParaGroupUIList.size(), pages);
@@ -68,7 +85,7 @@ TEST_F(EditorRead, WhileARereadRunsTheGridsAreDeafAndTheWaitWindowCannotBeClosed
         testsupport::Scripted_Prompt p;
         Answer_Load_Question(p);
         Wait_For_Result(p, nullptr);
-        DEVICE_APP::ParaListNodeClick(dev);
+        ASSERT_TRUE(Click_Editor_Node());
     }
     TParaM_Editor_F* e = Editor();
     ASSERT_NE(e, nullptr);
@@ -85,7 +102,9 @@ TEST_F(EditorRead, WhileARereadRunsTheGridsAreDeafAndTheWaitWindowCannotBeClosed
         p.expect_dialog("MSG_F", [&](QDialog& d) {
             locked = frame && frame->Is_UI_Locked();
             if (frame) {
-                frame->strgParaSelectCell(frame->nColValue, 1);
+                // Behind the modal wait window no person's click reaches the grid: its own
+                // lock is what keeps it deaf.
+                frame->strgParaSelectCell(frame->nColValue, 1);   // the grid lies behind the modal wait window
                 edited = frame->InputEd->isVisible();
             }
             d.close();

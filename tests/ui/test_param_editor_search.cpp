@@ -118,6 +118,24 @@ protected:
         Show();
         EXPECT_TRUE(as_user::type_into(editor->edSearch, QString::fromStdString(text)));
     }
+    // A group's page chosen by its tab, the editor on the screen.
+    bool Choose_Page(ST_GROUP_UI* page)
+    {
+        Show();
+        return page && as_user::choose_tab(editor->pgctlPara, page->pTabSheet);
+    }
+    // An item of the group pages' right-click menu, chosen on the shown page's tab.
+    bool Page_Menu(const QString& item)
+    {
+        Show();
+        QTabBar* bar = editor->pgctlPara->tabBar();
+        return as_user::context_menu(bar, bar->tabRect(bar->currentIndex()).center(), item);
+    }
+    // A cell of a page's grid clicked.
+    static bool Click_Cell(Vcl_String_Grid* g, int col, int row)
+    {
+        return as_user::click_entry(g, g->model()->index(row, col));
+    }
     std::vector<std::string> Pane_Since(size_t from) const
     {
         return std::vector<std::string>(rec.pane.begin() + std::ptrdiff_t(from), rec.pane.end());
@@ -203,7 +221,7 @@ TEST_F(EditorSearch, GoToShowsTheGroupsPageScrolledToTheParameterOrNotesTheInput
         SCOPED_TRACE(c.text);
         // Every page starts one row down, P0 shown.
         for (ST_GROUP_UI* p : editor->ParaGroupUIList) p->pGridFrame->strgPara->Set_TopRow(2);
-        editor->pgctlPara->setCurrentWidget(Page_Of(0)->pTabSheet);
+        ASSERT_TRUE(Choose_Page(Page_Of(0)));
         const size_t before = rec.pane.size();
         Type(c.text);
         editor->tbnGoParaClick();   // the go-to button is hidden in the window: no person reaches it
@@ -244,25 +262,25 @@ TEST_F(EditorSearch, CopyPutsTheSelectedCellOrRowOnTheClipboardAndIntoThePane)
     QClipboard* clip = QGuiApplication::clipboard();
     ASSERT_NE(clip, nullptr);
     ST_GROUP_UI* page = Page_Of(1);
-    editor->pgctlPara->setCurrentWidget(page->pTabSheet);
+    ASSERT_TRUE(Choose_Page(page));
     ASSERT_TRUE(editor->N8->isEnabled());
     ASSERT_TRUE(editor->Copyall1->isEnabled());
 
     // Before any selection both copies put the empty text there.
     clip->setText("earlier");   // what another program put there
-    editor->N8->trigger();
+    ASSERT_TRUE(Page_Menu("Copy this cell"));
     EXPECT_EQ(clip->text().toStdString(), "");
     clip->setText("earlier");   // what another program put there
-    editor->Copyall1->trigger();
+    ASSERT_TRUE(Page_Menu("Copy this row"));
     EXPECT_EQ(clip->text().toStdString(), "");
 
     TParaM_Grid_FrameF* f = page->pGridFrame;
     Vcl_String_Grid* g = f->strgPara;
-    g->Select_Cell(f->nColValue, 3);
+    ASSERT_TRUE(Click_Cell(g, f->nColValue, 3));
     const size_t before = rec.pane.size();
-    editor->N8->trigger();
+    ASSERT_TRUE(Page_Menu("Copy this cell"));
     EXPECT_EQ(clip->text().toStdString(), "102");   // P1.002's value
-    editor->Copyall1->trigger();
+    ASSERT_TRUE(Page_Menu("Copy this row"));
     const std::string row = clip->text().toStdString();
     std::string want;
     for (int c = 0; c < g->ColCount(); ++c) want += g->Cells(c, 3).toStdString() + ", ";
@@ -274,8 +292,8 @@ TEST_F(EditorSearch, CopyPutsTheSelectedCellOrRowOnTheClipboardAndIntoThePane)
     EXPECT_NE(pane[1].find(want), std::string::npos);
 
     // Only the active page is copied: another page's selection is not.
-    editor->pgctlPara->setCurrentWidget(Page_Of(3)->pTabSheet);
-    editor->N8->trigger();
+    ASSERT_TRUE(Choose_Page(Page_Of(3)));
+    ASSERT_TRUE(Page_Menu("Copy this cell"));
     EXPECT_EQ(clip->text().toStdString(), "");
 }
 
@@ -284,13 +302,13 @@ TEST_F(EditorSearch, ThreeCellsOfARowGiveThreeTextsEachFollowedByASeparator)
     // A page whose grid has three columns.
     ST_GROUP_UI* page = Page_Of(2);
     Vcl_String_Grid* g = page->pGridFrame->strgPara;
-    editor->pgctlPara->setCurrentWidget(page->pTabSheet);
+    ASSERT_TRUE(Choose_Page(page));
     g->Set_ColCount(3);
     g->Set_Cells(0, 2, "P2.001");
     g->Set_Cells(1, 2, "a b");
     g->Set_Cells(2, 2, "");
-    g->Select_Cell(1, 2);
-    editor->Copyall1->trigger();
+    ASSERT_TRUE(Click_Cell(g, 1, 2));
+    ASSERT_TRUE(Page_Menu("Copy this row"));
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "P2.001, a b, , ");
 }
 
@@ -321,7 +339,7 @@ TEST_F(EditorSearch, SaveAsV6WritesAVersion1FileAnIndependentReaderParses)
     {
         testsupport::Scripted_Prompt script;
         script.expect_save_file(QString::fromStdString(file.string()));
-        editor->Button3->click();
+        editor->Button3->click();   // "save as V6 format" is a hidden developer button
         ASSERT_EQ(script.seen.size(), 1u);
         EXPECT_EQ(script.seen[0].name, "unconfirmed");
         EXPECT_EQ(script.seen[0].title, "Save to Parameter file");
@@ -477,8 +495,14 @@ TEST_F(EditorSearch, OpenParaToolShowsTheProgramsOneToolWindowOnceRegistered)
     });
     Open(7);   // an editor made while the kind is registered
     ASSERT_TRUE(editor->Button29->isEnabled());
-    editor->Button29->click();
-    editor->Button29->click();
+    // The developer key (Alt+D, the editor having the keyboard) shows the debug sheet
+    // with the button.
+    Show();
+    ASSERT_TRUE(as_user::click(editor->tvGroupList->viewport()));
+    ASSERT_TRUE(as_user::press_key(editor.get(), Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(as_user::choose_tab(editor->PageControl2, editor->tabDebug));
+    ASSERT_TRUE(as_user::click(editor->Button29));
+    ASSERT_TRUE(as_user::click(editor->Button29));
     EXPECT_EQ(made, 1);
     QWidget* tool = reg->Window(App_Form_Kind::Para_Tool);
     ASSERT_NE(tool, nullptr);

@@ -196,7 +196,7 @@ TEST_F(EditorUDG, TheLayoutFollowsTheSpreadBoxAndModularDrivesPrefixTheAxis)
             ASSERT_TRUE(as_user::tick(editor->cbxSpreadAllAx, c.spread));
         } else {
             // A single-axis drive hides the box: its state is set as a saved layout leaves it.
-            editor->cbxSpreadAllAx->setChecked(c.spread);
+            editor->cbxSpreadAllAx->setChecked(c.spread);   // hidden here, as a saved layout leaves it
         }
         const CUDG_GROUP g = Group("Speed");
         ASSERT_TRUE(editor->UDG_Show_Group_To_StringGrid(&g)) << c.series << c.spread;
@@ -247,13 +247,13 @@ TEST_F(EditorUDG, OneAxisWithoutAShownUnitIsRefusedAndMakesNoPage)
     // All axes of a set without units: the page made for it cannot be set up and goes
     // again instead of staying as an empty tab.
     // The box is hidden on this single-axis drive: its state is set as a saved layout leaves it.
-    editor->cbxSpreadAllAx->setChecked(true);
+    editor->cbxSpreadAllAx->setChecked(true);   // hidden here, as a saved layout leaves it
     EXPECT_FALSE(editor->UDG_Show_Group_To_StringGrid(&g));
     EXPECT_TRUE(Pane_Has("Setup_UI_UDG_Page() failed!TParaM_Editor_F::UDG_Show_Group_To_StringGrid():#L"));
     EXPECT_EQ(editor->pgctlPara->count(), 0);
     EXPECT_TRUE(editor->ParaGroupUIList.empty());
     // Back as the layout was, as above.
-    editor->cbxSpreadAllAx->setChecked(false);
+    editor->cbxSpreadAllAx->setChecked(false);   // hidden here, as above
     // Showing a setup reports the failure again under its own name.
     Ds_Setup() = Make_Setup("S", {"A"});
     EXPECT_FALSE(editor->UDG_Show_Setup(Ds_Setup()));

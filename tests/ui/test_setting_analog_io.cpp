@@ -7,6 +7,7 @@
 #include "Setting_Page_Fixture.h"
 #include "tests/ui/support/As_User.h"
 #include "Ui_Waits.h"
+#include "tests/ui/Scope_User_Steps.h"
 
 #include "app/Vcl_Timer.h"
 #include "param/Analog_IO_Rules.h"
@@ -161,7 +162,7 @@ TEST_F(SettingAnalog, ChoicesStoreOnlyTheirBitsAndWriteSelectedKeepsItsOrder)
     Set(1, 64, 0x1200);
     TAnalogIO_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->PageControl1->setCurrentWidget(p->tabMonProportion);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabMonProportion));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxMonitor1);
     Choose(p->cbMON1, 3);
     EXPECT_EQ(Value(0, 3), 0xAB30);
@@ -178,7 +179,7 @@ TEST_F(SettingAnalog, ChoicesStoreOnlyTheirBitsAndWriteSelectedKeepsItsOrder)
     EXPECT_EQ(Drive(1, 3), 0xFF02);
 
     // MON2's tab selects its box: the write takes P1.005.
-    p->pageCtrlMon->setCurrentWidget(p->tabMon2);
+    ASSERT_TRUE(as_user::choose_tab(p->pageCtrlMon, p->tabMon2));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxMonitor2);
     EXPECT_EQ(p->lbMonPara->text(), "P1.005");
     drive.clear_log();
@@ -186,8 +187,8 @@ TEST_F(SettingAnalog, ChoicesStoreOnlyTheirBitsAndWriteSelectedKeepsItsOrder)
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{0, 3}, {1, 3}, {1, 5}}));
 
     // P1.064's buttons change digits X and Y only; its box then writes P1.064 alone.
-    p->PageControl1->setCurrentWidget(p->tabAnalogInput);
-    p->pageCtrlAnalogInput->setCurrentWidget(p->tabPositionInput);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabAnalogInput));
+    ASSERT_TRUE(as_user::choose_tab(p->pageCtrlAnalogInput, p->tabPositionInput));
     as_user::click(p->rbEnableAnalogPosCmd);
     as_user::click(p->rbSamePos);
     EXPECT_EQ(Value(1, 64), 0x1211);
@@ -203,7 +204,9 @@ TEST_F(SettingAnalog, WriteAllChecksItsEditsFirstThenWritesInItsOrder)
 {
     TAnalogIO_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->edP1_005->setText("101");
+    // Typed, the page holds at the key release and leaving the edit puts the held value
+    // back: the write's own check of a text out of range is reached with the text put in.
+    p->edP1_005->setText("101");   // no person gets this text past the key-release check
     {
         QString main, detail;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
@@ -212,7 +215,7 @@ TEST_F(SettingAnalog, WriteAllChecksItsEditsFirstThenWritesInItsOrder)
         EXPECT_EQ(detail, "P1.005 : Out of range!");
     }
     EXPECT_TRUE(Of_Page(Writes()).empty());
-    p->edP1_005->setText("71");
+    ASSERT_TRUE(ui_test::type_in_view(p->edP1_005, "71"));
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{1, 40}, {1, 81}, {1, 41}, {1, 66}, {1, 65}, {1, 64}, {0, 3}, {1, 3}, {1, 4},
@@ -265,16 +268,16 @@ TEST_F(SettingAnalog, ATickReadsTwoItemsOfTheShownInputTabOnly)
     EXPECT_EQ(Tick(p), 4u);   // two selections, two reads
     EXPECT_EQ(p->edVref->text(), "12.34");
     EXPECT_EQ(p->edVrpm->text(), "-2.5");
-    p->pageCtrlAnalogInput->setCurrentWidget(p->tabTorqueInput);
+    ASSERT_TRUE(as_user::choose_tab(p->pageCtrlAnalogInput, p->tabTorqueInput));
     EXPECT_EQ(Tick(p), 4u);
     EXPECT_EQ(p->edTref->text(), "-2.50");
     EXPECT_EQ(p->edTpercent->text(), "100.5");
-    p->pageCtrlAnalogInput->setCurrentWidget(p->tabPositionInput);
+    ASSERT_TRUE(as_user::choose_tab(p->pageCtrlAnalogInput, p->tabPositionInput));
     EXPECT_EQ(Tick(p), 0u);
-    p->pageCtrlAnalogInput->setCurrentWidget(p->tabSpeedInput);
-    p->PageControl1->setCurrentWidget(p->tabMonProportion);
+    ASSERT_TRUE(as_user::choose_tab(p->pageCtrlAnalogInput, p->tabSpeedInput));
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabMonProportion));
     EXPECT_EQ(Tick(p), 0u);
-    p->PageControl1->setCurrentWidget(p->tabAnalogInput);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabAnalogInput));
 
     // A failed read ends the tick: both fields show their failure texts.
     missing.refuse(-1, 0, 45, sim::Sim_Missing::Write);
@@ -296,7 +299,7 @@ TEST_F(SettingAnalog, TheCalculatorProposesAndLeavesThePercentageOnAFailure)
 {
     TAnalogIO_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->PageControl1->setCurrentWidget(p->tabMonProportion);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabMonProportion));
     struct Case {
         const char *r, *v, *m;
         int p2112;
@@ -307,9 +310,9 @@ TEST_F(SettingAnalog, TheCalculatorProposesAndLeavesThePercentageOnAFailure)
                           Case{"3000", "3", "3000", 0, "3.00", "266", true}}) {
         SCOPED_TRACE(c.percent);
         Set(2, 112, c.p2112);
-        p->edRequireMonVal->setText(c.r);
-        p->edMappingVoltage->setText(c.v);
-        p->edMonMaxVal->setText(c.m);
+        ASSERT_TRUE(as_user::type_into(p->edRequireMonVal, c.r));
+        ASSERT_TRUE(as_user::type_into(p->edMappingVoltage, c.v));
+        p->edMonMaxVal->setText(c.m);   // read-only: the page fills it from the MON choice
         testsupport::click(p->btnCalc);
         EXPECT_EQ(p->edOutputMaxVoltage->text(), c.vmax);
         EXPECT_EQ(p->edMonResultPercent->text(), c.percent);
@@ -317,7 +320,7 @@ TEST_F(SettingAnalog, TheCalculatorProposesAndLeavesThePercentageOnAFailure)
     }
     EXPECT_EQ(p->lbWarning->text().toStdString(), analog_page::Over_100_Warning);
     // R = 0: Vmax 0, the percentage keeps its text and the failure goes to the pane.
-    p->edRequireMonVal->setText("0");
+    ASSERT_TRUE(as_user::type_into(p->edRequireMonVal, "0"));
     testsupport::click(p->btnCalc);
     EXPECT_EQ(p->edOutputMaxVoltage->text(), "0.00");
     EXPECT_EQ(p->edMonResultPercent->text(), "266");
@@ -332,7 +335,7 @@ TEST_F(SettingAnalog, CommandsAndChoicesAreRefusedWhileTheWorkerThreadHoldsTheSe
     Set(0, 3, 0x0010);
     TAnalogIO_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->PageControl1->setCurrentWidget(p->tabMonProportion);
+    ASSERT_TRUE(as_user::choose_tab(p->PageControl1, p->tabMonProportion));
     {
         testsupport::Set_Holder hold(*ds);
         rec.messages.clear();

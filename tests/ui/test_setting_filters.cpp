@@ -4,6 +4,7 @@
 // another window beside the tree's page; the notch page's layouts, its "Manual" boxes and
 // the P2.047 writes that change only their bits.
 #include "Setting_Pages_A.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/IniCfg.h"
 #include "app/TDlg_Msg_Detail_F.h"
@@ -30,6 +31,13 @@ using namespace setting_test;
 namespace {
 
 using Paras = std::vector<std::pair<int, int>>;
+
+// Types the text into every edit a person can type into (the disabled ones stay as shown).
+template <class Edits> void Type_Into_Enabled(const Edits& edits, const QString& text)
+{
+    for (QLineEdit* e : edits)
+        if (e->isVisible() && e->isEnabled()) as_user::type_into(e, text);
+}
 
 class FilterPage : public Setting_Page_Fixture {
 protected:
@@ -73,7 +81,7 @@ TEST_F(FilterPage, WriteAllWritesTheEnabledFiltersAndReadReadsAllEight)
     Set(1, 1, 0);
     TFilter_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    for (QLineEdit* e : p->Edits) e->setText("4");
+    Type_Into_Enabled(p->Edits, "4");
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{1, 8}, {1, 68}}));
     EXPECT_EQ(Drive(1, 8), 4);
@@ -88,8 +96,8 @@ TEST_F(FilterPage, WriteAllWritesTheEnabledFiltersAndReadReadsAllEight)
     // Write Selected Item writes the selected box's enabled edits only.
     Set(1, 1, 2);
     p->FormActivate();
-    p->UI_GroupBox_OnClick(p->gbxScurveFilter);
-    for (QLineEdit* e : p->Edits) e->setText("9");
+    Type_Into_Enabled(p->Edits, "9");
+    as_user::click_box(p->gbxScurveFilter);
     drive.clear_log();
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{1, 34}, {1, 35}, {1, 36}}));
@@ -104,22 +112,22 @@ TEST_F(FilterPage, PictureAndLabelClicksSelectTheBoxAndItsFirstEnabledEdit)
     EXPECT_TRUE(p->imgTorqueLowPassFilter->isHidden());
     EXPECT_FALSE(p->imgPositionMovingFilter->isHidden());
     p->btnReadAll->setFocus();
-    QTest::mouseClick(p->imgPositionLowPassFilter, Qt::LeftButton, {}, QPoint(20, 20));
+    as_user::click(p->imgPositionLowPassFilter, QPoint(20, 20));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxLowPassFilter);
     EXPECT_EQ(p->focusWidget(), p->edP1_007);
 
     // No low-pass filter acts: the box is selected, nothing focused.
     Set(1, 1, 16);
     p->FormActivate();
-    p->UI_GroupBox_OnClick(p->gbxScurveFilter);
+    as_user::click_box(p->gbxScurveFilter);
     p->btnReadAll->setFocus();
-    QTest::mouseClick(p->imgPositionLowPassFilter, Qt::LeftButton, {}, QPoint(20, 20));
+    as_user::click(p->imgPositionLowPassFilter, QPoint(20, 20));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxLowPassFilter);
     EXPECT_EQ(p->focusWidget(), p->btnReadAll);
 
     // While the range lock holds, clicks do nothing.
     p->bRange_Lock = true;
-    QTest::mouseClick(p->imgSCurve, Qt::LeftButton, {}, QPoint(20, 20));
+    as_user::click(p->imgSCurve, QPoint(20, 20));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxLowPassFilter);
 }
 
@@ -138,7 +146,7 @@ TEST_F(FilterPageRestricted, ARestrictedP1059HasNoRowAndIsNeverWrittenButStillRe
     EXPECT_TRUE(p->lbP1_059->isHidden());
     EXPECT_TRUE(p->lbP1_059_unit->isHidden());
     EXPECT_TRUE(p->lbP1_059_modify->isHidden());
-    for (QLineEdit* e : p->Edits) e->setText("3");
+    Type_Into_Enabled(p->Edits, "3");
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{1, 6}, {1, 34}, {1, 35}, {1, 36}}));
     drive.clear_log();
@@ -164,8 +172,8 @@ TEST_F(FilterPage, ADockedFilterPageWorksBesideTheTreesPage)
     p->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::Filter), nullptr);
-    docked->edP1_008->setText("22");
-    docked->UI_GroupBox_OnClick(docked->gbxLowPassFilter);
+    as_user::type_into(docked->edP1_008, "22");
+    as_user::click_box(docked->gbxLowPassFilter);
     testsupport::click(docked->btnWriteSelectedItem);
     EXPECT_EQ(Drive(1, 8), 22);
 }
@@ -200,13 +208,20 @@ protected:
     TNotchFilter_F* Open_Page(int layout)
     {
         dev->Spec_Tune.Notch_Size = layout;
+        return Open_Laid_Out();
+    }
+    // A person opens the page on the main window as it shows, laid out: the work area
+    // then holds the page's whole width.
+    TNotchFilter_F* Open_Laid_Out()
+    {
+        QApplication::sendPostedEvents();
+        QApplication::processEvents();
         return Open<TNotchFilter_F>(&DEVICE_APP::NotchFilterNodeClick, Device_Form_Kind::NotchFilter);
     }
     static void Fill(TNotchFilter_F* p, const QString& text)
     {
-        for (auto& n : p->Notches)
-            for (QLineEdit* e : n.edits) e->setText(text);
-        for (QLineEdit* e : p->LowFreqEdits) e->setText(text);
+        for (auto& n : p->Notches) Type_Into_Enabled(n.edits, text);
+        Type_Into_Enabled(p->LowFreqEdits, text);
     }
 };
 
@@ -244,7 +259,7 @@ TEST_F(NotchPageCavL, TheCavLLayoutOffersThreeFiltersWithoutManualBoxesOrWidths)
 {
     ASSERT_EQ(dev->Spec_Tune.Notch_Size, 3);
     Set(2, 47, 0x0012);
-    TNotchFilter_F* p = Open<TNotchFilter_F>(&DEVICE_APP::NotchFilterNodeClick, Device_Form_Kind::NotchFilter);
+    TNotchFilter_F* p = Open_Laid_Out();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->windowTitle().left(12), "Notch Filter");
     for (int k = 1; k <= 5; ++k) {
@@ -263,7 +278,7 @@ TEST_F(NotchPageCavL, TheCavLLayoutOffersThreeFiltersWithoutManualBoxesOrWidths)
     EXPECT_EQ(Paras(reads.begin(), reads.begin() + 8), single);
     for (size_t i = 8; i < reads.size(); ++i) EXPECT_TRUE(reads[i].first == 1 && reads[i].second > 25 && reads[i].second <= 30);
 
-    p->rgbP1_029->Item(1)->click();
+    as_user::click(p->rgbP1_029->Item(1));
     Fill(p, "7");
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);
@@ -288,23 +303,23 @@ TEST_F(NotchPage, ManualBoxesChangeTheDataSetAndWritesChangeOnlyTheirBits)
     EXPECT_EQ(Value(2, 47), 0x1012);
     EXPECT_FALSE(Modified(2, 47));
 
-    n2.cb->click();
+    as_user::click(n2.cb);
     EXPECT_TRUE(n2.edits[0]->isEnabled());
     EXPECT_EQ(Value(2, 47), 0x1032);
     EXPECT_TRUE(Modified(2, 47));
-    n5.cb->click();
+    as_user::click(n5.cb);
     EXPECT_EQ(Value(2, 47), 0x1132);
     EXPECT_TRUE(Para_Only(Writes()).empty());
 
-    for (QLineEdit* e : n5.edits) e->setText("8");
-    p->UI_GroupBox_OnClick(n5.gbx);
+    Type_Into_Enabled(n5.edits, "8");
+    as_user::click_box(n5.gbx);
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{2, 101}, {2, 102}, {2, 103}, {2, 47}}));
     // The U digit and X stay: only the Manual bits come from the boxes.
     EXPECT_EQ(Drive(2, 47), 0x1132);
 
-    n5.cb->click();
-    p->rgbP1_029->Item(0)->click();
+    as_user::click(n5.cb);
+    as_user::click(p->rgbP1_029->Item(0));
     Fill(p, "6");
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);
@@ -325,8 +340,8 @@ TEST_F(NotchPage, AFilterWithoutAWidthIsNeitherReadNorWritten)
     const auto reads = Para_Only(Reads());
     EXPECT_EQ(std::count(reads.begin(), reads.end(), std::make_pair(2, 103)), 0);
     EXPECT_EQ(std::count(reads.begin(), reads.end(), std::make_pair(2, 100)), 1);
-    for (auto& n : p->Notches) n.cb->click();
-    p->rgbP1_029->Item(0)->click();
+    for (auto& n : p->Notches) as_user::click(n.cb);
+    as_user::click(p->rgbP1_029->Item(0));
     Fill(p, "3");
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);

@@ -123,7 +123,7 @@ TEST_F(SettingFullClose, TheListAndButtonsStoreOnlyTheirDigit)
     EXPECT_TRUE(Of_Page(Writes()).empty());
 
     // Write Selected on the P1.074 box writes it alone, from the data set.
-    QTest::mouseClick(p->gbxP1_074, Qt::LeftButton, {}, QPoint(3, p->gbxP1_074->height() - 3));
+    as_user::click_box(p->gbxP1_074);
     ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_074);
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Of_Page(Writes()), (Req_List{{1, 74}}));
@@ -150,8 +150,7 @@ TEST_F(SettingFullClose, ALabelSelectsItsBoxAndWriteSelectedWritesItsEdit)
 {
     TFullCloseLoop_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->activateWindow();
-    QTest::mouseClick(p->findChild<QLabel*>("lbP1_073_unit"), Qt::LeftButton);
+    as_user::click(p->findChild<QLabel*>("lbP1_073_unit"));
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_073);
     as_user::type_into(p->edP1_073, "1234");
     testsupport::click(p->btnWriteSelectedItem);
@@ -165,7 +164,9 @@ TEST_F(SettingFullClose, WriteAllChecksFirstThenTellsAFailedWriteAndGoesOn)
     Set(2, 66, 0x0020, true);
     TFullCloseLoop_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    p->edP1_072->setText("100");   // below its minimum
+    // Typed, the page holds at the key release and leaving the edit puts the held value
+    // back: the write's own check of a text out of range is reached with the text put in.
+    p->edP1_072->setText("100");   // below its minimum: no person gets it past the key-release check
     {
         QString main, detail;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
@@ -175,7 +176,7 @@ TEST_F(SettingFullClose, WriteAllChecksFirstThenTellsAFailedWriteAndGoesOn)
     }
     EXPECT_TRUE(Of_Page(Writes()).empty());
 
-    p->edP1_072->setText("6000");
+    as_user::type_into(p->edP1_072, "6000");
     missing.refuse(-1, 1, 74, sim::Sim_Missing::Write);
     drive.clear_log();
     testsupport::click(p->btnWriteAllItem);

@@ -9,6 +9,8 @@
 #include "Setting_Page_Fixture.h"
 #include "Ui_Waits.h"
 
+#include "main/TProjectTree_F.h"
+
 #include "param/Gear_Ratio_Rules.h"
 #include "param/TGearRatio_F.h"
 #include "param/CParaM_DS_Guard.h"
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest/QTest>
 
 using namespace setting_test;
@@ -31,8 +34,6 @@ namespace {
 // The inputs' configuration parameters of the Vel model (DI1 ... DI8, DI9, DI10, VDI11-13).
 const std::vector<std::pair<int, int>> kDIParas = {{2, 10}, {2, 11}, {2, 12}, {2, 13}, {2, 14}, {2, 15}, {2, 16},
                                                    {2, 17}, {2, 36}, {2, 37}, {2, 38}, {2, 39}, {2, 40}};
-
-void Click_Box(QWidget* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(3, box->height() - 3)); }
 
 // Chooses a list position as the user does with the keyboard.
 void Choose(QComboBox* list, int position)
@@ -95,8 +96,10 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->objectName(), "GearRatio_F");
     EXPECT_TRUE(p->windowTitle().startsWith("E-gear Ratio"));
-    // A second click shows the same page.
-    DEVICE_APP::GearRatioNodeClick(dev);
+    // A second click on its node shows the same page.
+    ProjectTree_F->ReconstructTreeView();
+    QTreeWidget* tree = ProjectTree_F->projectTreeView;
+    ASSERT_TRUE(as_user::tree_node(tree, {tree->topLevelItem(0)->text(0), "Vel", "Setting", "Gear Ratio"}));
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::GearRatio), p);
 
     EXPECT_EQ(p->edNumerator[0]->text(), "2621440");
@@ -227,7 +230,7 @@ TEST_F(SettingGear, WriteSelectedWritesOnlyTheSelectedBox)
 
     // The denominator's box moves the frame; the numerator list moves it back but selects
     // nothing.
-    Click_Box(p->gbxDenominator);
+    as_user::click_box(p->gbxDenominator);
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxDenominator);
     EXPECT_TRUE(p->shpDenominator->isVisibleTo(p));
     EXPECT_FALSE(p->shpNumerator->isVisibleTo(p));
@@ -258,7 +261,7 @@ TEST_F(SettingGear, TheGnumWriteAsksBeforeLeavingTheFunctionOnAnotherInput)
         Choose(p->cmbGNUMDI[0], 4);
         as_user::click(p->rbGnumA[0]);
         Choose(p->cmbGNUMDI[1], 0);
-        Click_Box(p->gbxGnumDI);
+        as_user::click_box(p->gbxGnumDI);
         ASSERT_EQ(p->pSelected_GroupBox, p->gbxGnumDI);
         drive.clear_log();
         QString main, detail;
@@ -305,21 +308,19 @@ TEST_F(SettingGear, TheHiddenCalculatorProposesOrRefusesWithoutFillingAnything)
     ASSERT_NE(p, nullptr);
     // Nothing checked: nothing happens. The calculator's box is hidden from every person,
     // so its controls are reached from code throughout.
-    p->btnCalcClick();
+    p->btnCalcClick();   // the hidden calculator's button
     EXPECT_EQ(p->Label3->text(), "");
-    p->cbGear[0]->setChecked(true);
-    // The hidden calculator's button, as above.
-    p->btnCalcClick();
+    p->cbGear[0]->setChecked(true);   // in the hidden calculator's box
+    p->btnCalcClick();   // the hidden calculator's button
     EXPECT_EQ(p->edNumerator[0]->text(), "1048576");
     EXPECT_EQ(p->edP1_045->text(), "625");
     EXPECT_EQ(p->Label3->text(), "P1-44: 1048576\nP1-45: 625");
     EXPECT_EQ(p->edNumerator[1]->text(), "10");   // an unchecked gear keeps its text
     // 10000 with 9999 needs a numerator beyond P1.044's range: refused, nothing filled.
-    p->cbGear[1]->setChecked(true);
-    p->edGear[1]->setText("9999");
-    p->edP1_045->setText("10");
-    // The hidden calculator's button, as above.
-    p->btnCalcClick();
+    p->cbGear[1]->setChecked(true);   // in the hidden calculator's box
+    p->edGear[1]->setText("9999");    // in the hidden calculator's box
+    ASSERT_TRUE(as_user::type_into(p->edP1_045, "10"));
+    p->btnCalcClick();   // the hidden calculator's button
     EXPECT_NE(Last_Message().find("Gear 1 (P1.044)"), std::string::npos) << Last_Message();
     EXPECT_EQ(p->edP1_045->text(), "10");
     EXPECT_EQ(p->Label3->text(), "P1-44: 1048576\nP1-45: 625");
@@ -332,7 +333,7 @@ TEST_F(SettingGear, CommandsAreRefusedWhileTheWorkerThreadHoldsTheSet)
 {
     TGearRatio_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
-    Click_Box(p->gbxGnumDI);
+    as_user::click_box(p->gbxGnumDI);
     {
         testsupport::Set_Holder hold(*ds);
         rec.messages.clear();

@@ -121,14 +121,16 @@ TEST_F(LoopPages, TheVelocityLoopWritesAllInOrderOnlyWhenEveryEditPasses)
     ASSERT_NE(p, nullptr);
     const std::vector<std::pair<QLineEdit*, int>> typed = {
         {p->edP2_004, 100}, {p->edP2_006, 60}, {p->edP2_007, 50}, {p->edP2_049, 3}, {p->edP1_037, 20}};
-    for (auto [e, v] : typed) e->setText(QString::number(v));
-    p->edP2_004->setText("1001");   // above its maximum
+    for (auto [e, v] : typed) as_user::type_into(e, QString::number(v));
+    // Typed, the page holds at the key release and leaving the edit puts the held value
+    // back: the write's own check of a text out of range is reached with the text put in.
+    p->edP2_004->setText("1001");   // above its maximum: no person gets it past the key-release check
     prompt.expect_dialog("Dlg_Msg_Detail_F",
                          [](QDialog& d) { testsupport::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK); });
     testsupport::click(p->btnWriteAllItem);
     EXPECT_TRUE(Para_Only(Writes()).empty());
 
-    for (auto [e, v] : typed) e->setText(QString::number(v));
+    for (auto [e, v] : typed) as_user::type_into(e, QString::number(v));
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Para_Only(Writes()), (Paras{{2, 4}, {2, 6}, {2, 7}, {2, 49}, {1, 37}}));
     EXPECT_EQ(Drive(2, 4), 100);
@@ -180,13 +182,14 @@ TEST_F(LoopPages, APageRefusesItsCommandsWhileTheParameterThreadHoldsTheSet)
 {
     auto* p = Open<TVelocityLoop_F>(&DEVICE_APP::VelocityLoopNodeClick, Device_Form_Kind::VelocityLoop);
     ASSERT_NE(p, nullptr);
-    p->UI_GroupBox_OnClick(p->edP2_004->parentWidget());
+    as_user::click_box(p->edP2_004->parentWidget());
     holder = std::make_unique<Set_Holder>(*ds);
     Set(2, 4, 77);
     p->FormActivate();
     EXPECT_EQ(p->edP2_004->text(), "0");
+    // The keys typed while the set is held are refused on their own.
+    as_user::type_into(p->edP2_004, "5");
     rec.messages.clear();
-    p->edP2_004->setText("5");
     for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, TPara_Wizard_Base_F::Data_Set_Busy_Text()));
     EXPECT_TRUE(Para_Only(Reads()).empty());
@@ -283,7 +286,7 @@ TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
     Item(3, 2, 0)->Set_Value(30);
     Item(12, 2, 0)->Set_Value(120);
     Item(12, 1, 74)->Set_Value(0x0001);
-    DEVICE_APP::PositionLoopNodeClick(dev);
+    DEVICE_APP::PositionLoopNodeClick(dev);   // a modular drive's tree has no "Setting" node: the page's own opener
     auto* p = dynamic_cast<TPositionLoop_F*>(Qt_Form_Registry::Window_Of(dev, Device_Form_Kind::PositionLoop));
     ASSERT_NE(p, nullptr);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
@@ -293,14 +296,13 @@ TEST_F(LoopPagesKip, TheSelectedStationDecidesValuesDiagramAndWrites)
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabHalf);
 
     as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
-    emit p->cmbAxisSta->activated(1);
     EXPECT_EQ(p->nStation, 12);
     EXPECT_EQ(p->edP2_000->text(), "120");
     EXPECT_EQ(p->PageControl1->currentWidget(), p->tabFull);
     EXPECT_FALSE(p->gbxP1_075->isHidden());
 
     as_user::type_into(p->edP2_000, "121");
-    p->UI_GroupBox_OnClick(p->edP2_000->parentWidget());
+    as_user::click_box(p->edP2_000->parentWidget());
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Drive(12, 2, 0), 121);
     EXPECT_EQ(Drive(3, 2, 0), 0);

@@ -106,6 +106,13 @@ struct Chart_Rig {
         Send(w, QEvent::MouseButtonRelease, x1, y1);
     }
     void Move(int x, int y) { Send(frame.findChild<QWidget*>("imgMag"), QEvent::MouseMove, x, y); }
+    // An item of the chart's right-click menu, chosen on the magnitude image of the
+    // chart's page.
+    bool Chart_Menu(const QString& item)
+    {
+        return ui_test::choose_sheet(frame.pcChart, frame.pcChart->widget(0)) &&
+               as_user::context_menu(frame.findChild<QWidget*>("imgMag"), QPoint(80, 40), item);
+    }
 };
 
 } // namespace
@@ -161,19 +168,19 @@ TEST(SysDistChart, LinesAreDrawnInTheirColoursAndFrontOrder)
     Fill_Line(r.worker.BodeB, 2, 1024, 0);
     ASSERT_TRUE(r.frame.DrawBodeImage());
     EXPECT_EQ(r.Count(r.mag(), kYellow), 0);
-    QTest::mouseClick(r.frame.cbShowBline, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(r.frame.cbShowBline));
     ASSERT_TRUE(r.frame.cbShowBline->isChecked());
     EXPECT_EQ(r.Count(r.mag(), kYellow), 0) << "line A lies in front by default";
     EXPECT_GT(r.Count(r.mag(), kRed), 100);
-    r.frame.SetBLinetofront2->trigger();
+    ASSERT_TRUE(r.Chart_Menu("Set B-Line to front"));
     EXPECT_EQ(r.frame.FrontOrder, 12);
     EXPECT_GT(r.Count(r.mag(), kYellow), 100);
     EXPECT_EQ(r.Count(r.mag(), kRed), 0);
-    r.frame.SetALinetofront2->trigger();
+    ASSERT_TRUE(r.Chart_Menu("Set A-Line to front"));
     EXPECT_EQ(r.Count(r.mag(), kYellow), 0);
 
     // The magnitude box leaves out only the magnitude curve.
-    QTest::mouseClick(r.frame.cbCH1_X, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(r.frame.cbCH1_X));
     EXPECT_EQ(r.Count(r.mag(), kRed) + r.Count(r.mag(), kYellow), 0);
     EXPECT_GT(r.Count(r.phs(), kRed), 100);
 }
@@ -308,7 +315,7 @@ TEST(SysDistChart, SaveAsTextAsksForTheLineOnlyWhenBothHoldData)
     {
         testsupport::Scripted_Prompt prompts;
         prompts.expect_save_file(one);
-        r.frame.SaveasText2->trigger();
+        ASSERT_TRUE(r.Chart_Menu("Save as Text"));
     }
     EXPECT_TRUE(std::filesystem::exists((one + ".txt").toStdString()));
     EXPECT_EQ(r.ui.messages.back(), "Save as files OK!");
@@ -323,7 +330,7 @@ TEST(SysDistChart, SaveAsTextAsksForTheLineOnlyWhenBothHoldData)
             testsupport::click(f.Button7);
         });
         prompts.expect_save_file(two);
-        r.frame.SaveasText2->trigger();
+        ASSERT_TRUE(r.Chart_Menu("Save as Text"));
     }
     ASSERT_TRUE(std::filesystem::exists(two.toStdString()));
     EXPECT_EQ(para.Current_Type(), 401);
@@ -334,7 +341,7 @@ TEST(SysDistChart, SaveAsTextAsksForTheLineOnlyWhenBothHoldData)
         prompts.expect_dialog("ParaM_Form_F", [](QDialog& d) {
             testsupport::click(static_cast<TParaM_Form_F&>(d).Button6);
         });
-        r.frame.SaveasText2->trigger();
+        ASSERT_TRUE(r.Chart_Menu("Save as Text"));
     }
     EXPECT_FALSE(std::filesystem::exists(three.toStdString()));
 }
@@ -361,7 +368,7 @@ TEST(SysDistChart, MarginsAndColourPanels)
             static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
             d.accept();
         });
-        QTest::mouseClick(r.frame.paBKColor, Qt::LeftButton);
+        ASSERT_TRUE(ui_test::click_in_view(r.frame.paBKColor));
     }
     EXPECT_EQ(r.frame.Panel_Color(r.frame.paBKColor), 0xFF0000u);
     EXPECT_EQ(r.mag().pixel(2, 185), 0xFF0000FF);
@@ -425,11 +432,11 @@ TEST(SysDistChartGolden, TwoLinesWithTheGrid)
     Chart_Rig r;
     Fill_Line(r.worker.BodeA, 1, 1024, 0);
     Fill_Line(r.worker.BodeB, 2, 1024, -12);
-    QTest::mouseClick(r.frame.cbShowBline, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(r.frame.cbShowBline));
     ASSERT_TRUE(r.frame.DrawBodeImage());
     Expect_Golden(r.frame.grab().toImage(), "two_lines.png");
     // Line B in front, without the grid.
-    r.frame.SetBLinetofront2->trigger();
+    ASSERT_TRUE(r.Chart_Menu("Set B-Line to front"));
     ASSERT_TRUE(ui_test::tick_in_view(r.frame.cbGridLine, false));
     // Back on the chart's page from the settings' page for the picture.
     ASSERT_TRUE(ui_test::choose_sheet(r.frame.pcChart, r.frame.pcChart->widget(0)));

@@ -377,7 +377,7 @@ TEST_F(SysDistCommands, CtrlDSwitchesTheDebugViewForEveryWindowAndBack)
     ASSERT_EQ(TSysDist_F::nViewMode, 1);
     f.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(as_user::press_key(&f, Qt::Key_D, Qt::ControlModifier));
     EXPECT_EQ(TSysDist_F::nViewMode, 2);
     ASSERT_EQ(f.cbAnaType->count(), 5);
     EXPECT_EQ(f.cbAnaType->itemText(4), "[5] Circuit close loop (d-axis)");
@@ -387,7 +387,7 @@ TEST_F(SysDistCommands, CtrlDSwitchesTheDebugViewForEveryWindowAndBack)
 
     // A debug type selected and then the normal view: two items again, item 0 selected.
     ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 3));
-    QTest::keyClick(&f, Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(as_user::press_key(&f, Qt::Key_D, Qt::ControlModifier));
     EXPECT_EQ(TSysDist_F::nViewMode, 1);
     EXPECT_EQ(f.cbAnaType->count(), 2);
     EXPECT_EQ(f.cbAnaType->currentIndex(), 0);
@@ -431,13 +431,13 @@ TEST_F(SysDistCommands, CurveFittingPageRefitsShowsAndClearsTheModel)
     f.edHzHighB->setText(QString::number(3 * f1));  // greyed, as said
     f.edDBLowB->setText("-20");                     // greyed, as said
     f.edDBHighB->setText("5");                      // greyed, as said
-    f.cbSecondGroup->click();   // on the hidden vibration page
+    f.cbSecondGroup->click();   // the second group's box does not show here: no person reaches it
     EXPECT_EQ(a.vibPoints.nCount, 2);
     EXPECT_EQ(f.pCurveFit->nOrder, 2);
     EXPECT_TRUE(f.edHzHighB->isEnabled());
     EXPECT_EQ(f.strdFitRlt->rowCount(), 6);
     EXPECT_EQ(f.lbResonance_number->text(), "Resonance number=2");
-    f.cbSecondGroup->click();   // on the hidden vibration page
+    f.cbSecondGroup->click();   // the second group's box does not show here: no person reaches it
     EXPECT_EQ(a.vibPoints.nCount, 1);
     EXPECT_EQ(f.pCurveFit->nOrder, 1);
     EXPECT_FALSE(f.edHzHighB->isEnabled());
@@ -548,9 +548,10 @@ TEST_F(SysDistCommands, LineInfoShowsPeaksFromMinus15DbAndSelectsOnlyAListedType
 // bits 8, 9 (the settings written) and 12 (either setting enabled), and the report.
 TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
 {
-    // The vibration page stays hidden in both views: no person reaches its controls,
-    // which are worked from code here.
     TSysDist_F& f = *w;
+    // Type 2 shows the vibration page.
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 1));
+    ASSERT_TRUE(ui_test::choose_sheet(f.PageControl2, f.tsVibElim));
     // The drive's limits of P1-89..P1-94: 0 ~ 65535.
     CParaM_Worker ds;
     auto* u = new CParaM_MUnit(&ds);
@@ -602,11 +603,12 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     };
     const auto put = [](const Setting& s, QLineEdit* hl, QLineEdit* hh, QLineEdit* dl, QLineEdit* dh, QRadioButton* on,
                         QRadioButton* off) {
-        hl->setText(s.hz_low);                 // on the hidden vibration page
-        hh->setText(s.hz_high);                // on the hidden vibration page
-        dl->setText(s.db_low);                 // on the hidden vibration page
-        dh->setText(s.db_high);                // on the hidden vibration page
-        (s.on ? on : off)->setChecked(true);   // on the hidden vibration page
+        // The edits take a text while their setting is on.
+        ASSERT_TRUE(ui_test::click_in_view(on));
+        for (auto [e, text] : {std::pair{hl, s.hz_low}, std::pair{hh, s.hz_high}, std::pair{dl, s.db_low},
+                               std::pair{dh, s.db_high}})
+            ASSERT_TRUE(ui_test::type_in_view(e, text));
+        if (!s.on) ASSERT_TRUE(ui_test::click_in_view(off));
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -621,7 +623,7 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
         put(c.b, f.edHzLowB, f.edHzHighB, f.edDBLowB, f.edDBHighB, f.rbEnableVibrationSuppressionB,
             f.rbDisableVibrationSuppressionB);
         ui.messages.clear();
-        f.btnWriteVi->click();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnWriteVi));
         EXPECT_EQ(ui.messages, std::vector<std::string>{c.report});
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(param_of(1, 89 + i), c.p189[i]) << "P1-" << 89 + i;
@@ -643,7 +645,7 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     put({false, "1", "2", "0", "5"}, f.edHzLowB, f.edHzHighB, f.edDBLowB, f.edDBHighB, f.rbEnableVibrationSuppressionB,
         f.rbDisableVibrationSuppressionB);
     ui.messages.clear();
-    f.btnWriteVi->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.btnWriteVi));
     drive.clear_faults();
     ASSERT_EQ(ui.messages.size(), 1u);
     const std::string& m = ui.messages[0];
@@ -660,7 +662,7 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     }
     ui.messages.clear();
     const size_t pane = ui.pane_lines().size();
-    f.btnWriteVi->click();
+    ASSERT_TRUE(ui_test::click_in_view(f.btnWriteVi));
     drive.clear_faults();
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("Write Exception : ", 0), 0u) << ui.messages[0];
@@ -671,13 +673,13 @@ TEST_F(SysDistCommands, VibrationEliminationWritesValidSettingsAndReportsEach)
     for (QLabel* l : f.stP18x) l->setText("---");   // labels a run fills: no person writes them
     ui.messages.clear();
     drive.clear_log();
-    f.bbWritePhysicalParaToServo->click();
+    f.bbWritePhysicalParaToServo->click();   // hidden on the debug page as designed: no person reaches it
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(analysis_test::para_writes(drive).empty());
     const int32_t phys[7] = {12, 34, 10000, 56, 10000, 78, 10000};
     for (int i = 0; i < 7; ++i) f.stP18x[i]->setText(QString::number(phys[i]));   // as a run fills them
     ui.messages.clear();
-    f.bbWritePhysicalParaToServo->click();
+    f.bbWritePhysicalParaToServo->click();   // hidden as designed, as above
     EXPECT_TRUE(ui.messages.empty());
     for (int i = 0; i < 7; ++i) EXPECT_EQ(param_of(1, 89 + i), phys[i]) << "P1-" << 89 + i;
 }
@@ -733,9 +735,10 @@ TEST_F(SysDistCommands, VoltageSaturationIsReadAfterTheSweepAndAFailedReadIsNone
 // four edits, and only those.
 TEST_F(SysDistCommands, VibrationRadiosSwitchOnlyTheirOwnSettingsEdits)
 {
-    // The vibration page stays hidden in both views: no person reaches its controls,
-    // which are worked from code here.
     TSysDist_F& f = *w;
+    // Type 2 shows the vibration page.
+    ASSERT_TRUE(ui_test::choose_entry(f.cbAnaType, 1));
+    ASSERT_TRUE(ui_test::choose_sheet(f.PageControl2, f.tsVibElim));
     struct Setting {
         const char* name;
         QRadioButton *on, *off;
@@ -757,19 +760,19 @@ TEST_F(SysDistCommands, VibrationRadiosSwitchOnlyTheirOwnSettingsEdits)
         for (const Setting& t : settings)
             for (QLineEdit* e : t.edits) e->setEnabled(false);
         const Setting& other = &s == &settings[0] ? settings[1] : settings[0];
-        s.on->click();
+        ASSERT_TRUE(ui_test::click_in_view(s.on));
         ASSERT_TRUE(s.on->isChecked());
         EXPECT_TRUE(all(s, true));
         EXPECT_TRUE(all(other, false));
-        s.off->click();
+        ASSERT_TRUE(ui_test::click_in_view(s.off));
         ASSERT_TRUE(s.off->isChecked());
         EXPECT_TRUE(all(s, false));
         // The other setting's edits, enabled, stay so while this one is switched.
         for (QLineEdit* e : other.edits) e->setEnabled(true);
-        s.on->click();
+        ASSERT_TRUE(ui_test::click_in_view(s.on));
         EXPECT_TRUE(all(s, true));
         EXPECT_TRUE(all(other, true));
-        s.off->click();
+        ASSERT_TRUE(ui_test::click_in_view(s.off));
         EXPECT_TRUE(all(other, true));
     }
 }

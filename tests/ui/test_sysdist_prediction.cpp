@@ -697,7 +697,7 @@ TEST_F(SysDistPrediction, OneTouchWindowSavesBothFilesThroughItsAnalysisWindow)
         ASSERT_NE(f.Result(), nullptr);
         f.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        QTest::keyClick(&f, Qt::Key_S, Qt::AltModifier);
+        ASSERT_TRUE(as_user::press_key(&f, Qt::Key_S, Qt::AltModifier));
         testsupport::click(f.btnSaveDit);
         ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });
@@ -746,7 +746,7 @@ TEST_F(SysDistPrediction, KipDriveShowsTheAxisBarAndActionNeedsAChosenAxis)
         for (int i = 0; i < f.cmbAxisSta->count(); ++i) items << f.cmbAxisSta->itemText(i);
         shown_index = f.cmbAxisSta->currentIndex();
         ui.messages.clear();
-        f.btnStartPrediction->click();   // no axis chosen
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));   // no axis chosen
         stayed = f.PageControl1->currentWidget() == f.tabTuneCondictionSetup;
         before = f.nAxisStation;
         const int third = f.cmbAxisSta->findText("Axis[3]", Qt::MatchStartsWith);
@@ -894,8 +894,9 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         // The filter rows for the notch levels (A, B) = (2, 0), (3, 2), (5, 5), from row 1.
         for (int notch : {0x002, 0x203, 0x505}) {
             dev.Spec_Tune.Notch_Size = notch;
-            f.TrackBarLevel->setValue(2);   // the slider in single moves, as a drag lands
-            f.TrackBarLevel->setValue(3);   // as above
+            // The slider moved with the keys, each step a change of its own.
+            ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 2));
+            ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 3));
             std::vector<QString> labels;
             for (int r = 1; r < f.gridFilterParas->rowCount(); ++r) labels.push_back(cell(f.gridFilterParas, r, 0));
             seen.filter_labels.push_back(labels);
@@ -904,12 +905,12 @@ TEST_F(SysDistPrediction, OneTouchWindowRunsTheTuningShowsTheLevelsAndDownloadsT
         seen.p225 = cell(f.gridFilterParas, 16, 1) + "|" + cell(f.gridFilterParas, 16, 2);
         seen.p129_before = cell(f.gridFilterParas, 29, 1);
         seen.p129_after = cell(f.gridFilterParas, 29, 2);
-        f.TrackBarLevel->setValue(5);   // as above
+        ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 5));
         seen.p206_level5 = f.lbP206->text();
         seen.p1037_level5 = f.lbP1037->text();
-        f.TrackBarLevel->setValue(1);   // as above
+        ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 1));
         seen.p206_level1 = f.lbP206->text();
-        f.TrackBarLevel->setValue(5);   // as above
+        ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 5));
         drive.clear_log();
         testsupport::click(f.btnSetting);   // No: nothing written, still open
         EXPECT_TRUE(f.isVisible());
@@ -1010,7 +1011,7 @@ TEST_F(SysDistPrediction, OneTouchWindowWithoutItsAnalysisWindowHasNoResult)
         w->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_EQ(f.Result(), nullptr);
-        f.TrackBarLevel->setValue(5);   // changes nothing
+        ASSERT_TRUE(as_user::slide_to(f.TrackBarLevel, 5));   // changes nothing
         p206_after_close = f.lbP206->text();
         drive.clear_log();
         testsupport::click(f.btnSetting);
@@ -1084,20 +1085,28 @@ TEST_F(SysDistPrediction, OneTouchActionOffLineStaysOnTheConditionStepWithItsPic
 // button, which shows the analysis window in prediction mode; a further one hides it.
 TEST_F(SysDistPrediction, DetailGestureRevealsTheButtonThatShowsTheAnalysisWindow)
 {
+    Tune_Stub::install(w->Worker->Prediction_Bridge);
     w->hide();
     Scripted_Prompt script;
     script.expect_dialog("SystemPrediction", [&](QDialog& d) {
         auto& f = static_cast<TSystemPrediction&>(d);
-        QTest::mouseDClick(f.lbConditionSetting, Qt::LeftButton);
-        QTest::mouseDClick(f.lbStartTuning, Qt::LeftButton);
+        ASSERT_TRUE(as_user::double_click(f.lbConditionSetting));
+        ASSERT_TRUE(as_user::double_click(f.lbStartTuning));
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
-        QTest::mouseDClick(f.lbGainLevel, Qt::LeftButton);
+        // The gain level's label shows on the result page, after a run.
+        f.FormActivate();
+        answer_step_dialog();
+        ASSERT_TRUE(ui_test::click_in_view(f.btnStartPrediction));
+        ASSERT_NE(f.Result(), nullptr);
+        w->hide();
+        EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
+        ASSERT_TRUE(as_user::double_click(f.lbGainLevel));
         EXPECT_TRUE(f.btnShowDetail->isVisibleTo(&f));
         ASSERT_TRUE(ui_test::click_in_view(f.btnShowDetail));
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->Worker->Is_Prediction_Mode());
         EXPECT_EQ(w->stALine->text(), "Before");
-        QTest::mouseDClick(f.lbStartTuning, Qt::LeftButton);
+        ASSERT_TRUE(as_user::double_click(f.lbStartTuning));
         EXPECT_FALSE(f.btnShowDetail->isVisibleTo(&f));
         ASSERT_TRUE(ui_test::click_in_view(f.btnExit));
     });

@@ -28,13 +28,16 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSlider>
 #include <QWheelEvent>
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionComboBox>
+#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTextEdit>
 #include <QToolButton>
@@ -586,6 +589,65 @@ inline bool choose(QWidget* box, const QString& text)
     return false;
 }
 
+// Chooses an entry of a combo box whose list is filled as it opens (the entry cannot be
+// looked for before): the list opened with a click, then the entry clicked where it shows.
+inline bool choose_when_open(QComboBox* c, const QString& text)
+{
+    if (!c || c->isEditable()) {
+        ADD_FAILURE() << "no closed list to open: " << describe(c);
+        return false;
+    }
+    const QPoint at = c->rect().center();
+    if (auto r = detail::reachable(c, at); !r) {
+        ADD_FAILURE() << "cannot open the list: " << r.message();
+        return false;
+    }
+    detail::activate(c);
+    if (!c->view()->isVisible()) QTest::mouseClick(c, Qt::LeftButton, Qt::NoModifier, at);
+    detail::settle();
+    QAbstractItemView* view = c->view();
+    if (!view->isVisible()) {
+        ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
+        return false;
+    }
+    const QModelIndex idx = detail::find_row(c->model(), c->rootModelIndex(), text, c->modelColumn());
+    if (!idx.isValid()) {
+        ADD_FAILURE() << describe(c) << " offers no '" << text.toStdString() << "':" << detail::entries(c->model());
+        c->hidePopup();
+        return false;
+    }
+    // The popup ignores a release within a double click's time of its opening.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    QWidget* vp = view->viewport();
+    QRect r;
+    for (int waited = 0;; waited += 20) {
+        view->scrollTo(idx);
+        detail::settle();
+        r = view->visualRect(idx);
+        if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
+        QTest::qWait(20);
+    }
+    if (r.isEmpty() || !vp->rect().contains(r.center()) || !(idx.flags() & Qt::ItemIsEnabled)) {
+        ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be clicked";
+        c->hidePopup();
+        return false;
+    }
+    QTest::mouseMove(vp, r.center());
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
+    detail::settle();
+    if (view->isVisible()) {
+        ADD_FAILURE() << "the list of " << describe(c) << " stayed open";
+        c->hidePopup();
+        return false;
+    }
+    if (plain(c->currentText()).trimmed() != plain(text).trimmed()) {
+        ADD_FAILURE() << describe(c) << " shows '" << c->currentText().toStdString() << "' after choosing '"
+                      << text.toStdString() << "'";
+        return false;
+    }
+    return true;
+}
+
 // Chooses a cell or row of a view by its model index (found by the test from what the view
 // shows): brought into view and clicked, or double-clicked.
 inline bool click_entry(QAbstractItemView* view, const QModelIndex& idx, bool double_click = false)
@@ -664,6 +726,66 @@ inline bool choose_tab(QTabBar* bar, const QString& caption)
     for (int i = 0; i < bar->count(); ++i) tabs += " '" + bar->tabText(i).toStdString() + "'";
     ADD_FAILURE() << describe(bar) << " has no tab '" << caption.toStdString() << "':" << tabs;
     return false;
+}
+
+// The tab of a tab widget that shows `page`, by the caption a person reads on it.
+inline bool choose_tab(QTabWidget* tabs, QWidget* page)
+{
+    const int i = tabs && page ? tabs->indexOf(page) : -1;
+    if (i < 0) {
+        ADD_FAILURE() << "no tab of " << describe(tabs) << " holds " << describe(page);
+        return false;
+    }
+    return choose_tab(tabs->tabBar(), tabs->tabText(i));
+}
+
+// Clicks a frame or group box where none of its own controls lie (its lower left corner,
+// inside the frame line), as a person clicks a box to choose it.
+inline bool click_box(QWidget* box)
+{
+    if (!box) {
+        ADD_FAILURE() << "no box to click";
+        return false;
+    }
+    return click(box, QPoint(3, box->height() - 3));
+}
+
+// Moves a slider to a value as a person does with the keyboard: a click on its handle,
+// then the arrow keys one step at a time (each step a change of its own).
+inline bool slide_to(QSlider* slider, int value)
+{
+    if (!slider) {
+        ADD_FAILURE() << "no slider";
+        return false;
+    }
+    QStyleOptionSlider opt;
+    opt.initFrom(slider);
+    opt.orientation = slider->orientation();
+    opt.minimum = slider->minimum();
+    opt.maximum = slider->maximum();
+    opt.sliderPosition = slider->sliderPosition();
+    opt.sliderValue = slider->value();
+    opt.upsideDown = slider->invertedAppearance() != (slider->orientation() == Qt::Horizontal && slider->isRightToLeft());
+    opt.subControls = QStyle::SC_SliderHandle | QStyle::SC_SliderGroove;
+    const QRect handle = slider->style()->subControlRect(QStyle::CC_Slider, &opt, QStyle::SC_SliderHandle, slider);
+    if (!click(slider, handle.isEmpty() ? slider->rect().center() : handle.center())) return false;
+    if (QApplication::focusWidget() != slider) {
+        ADD_FAILURE() << describe(slider) << " takes no keyboard focus";
+        return false;
+    }
+    while (slider->value() != value) {
+        const int before = slider->value();
+        const bool up = value > before;
+        const bool horizontal = slider->orientation() == Qt::Horizontal;
+        QTest::keyClick(slider, horizontal ? (up != slider->isRightToLeft() ? Qt::Key_Right : Qt::Key_Left)
+                                           : (up ? Qt::Key_Up : Qt::Key_Down));
+        detail::settle();
+        if (slider->value() == before) {
+            ADD_FAILURE() << describe(slider) << " moves no further than " << before << " towards " << value;
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace detail {
