@@ -694,7 +694,9 @@ TEST_F(ScopeLowRateTimer, ASkippedLabelIsReportedOnceAndARefusedPollInTheStatusB
     const auto lost = loss_lines();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_NE(lost[0].find("Data Packet Lost! Pre_Label=254, Now_Label=0"), std::string::npos) << lost[0];
-    EXPECT_TRUE(w->StatusPanel[1]->text().startsWith("CERR#")) << w->StatusPanel[1]->text().toStdString();
+    // The refusal in words, the link's number after them.
+    EXPECT_TRUE(w->StatusPanel[1]->text().startsWith("The drive refused the request. (CERR#"))
+        << w->StatusPanel[1]->text().toStdString();
     // The frames after the refused poll still reached the queue (the lost frame's sets
     // count among the drive's).
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load(), 8 * (frames_sent() - 1));
