@@ -7,6 +7,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CQueue_Short.h"
+#include "Scope/ScopeVel_Helpers.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/CScope_Decoder.h"
@@ -737,3 +738,21 @@ TEST_F(ScopeLowRateTimer, TheLowRateBoxSwitchesTheLayoutOnlyOnALinkThatAdmitsIt)
 }
 
 } // namespace scope_pages_tools_test
+
+// The status bar is one line: the program's "<br>" breaks (any letter case) and real line
+// breaks in a drive's or link's text become one blank each, with the blanks around them.
+TEST(ScopeStatusLine, LineBreaksOfATextBecomeBlanks)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Error Type:3=>Read failed! :<br>CERR#2003204", "Error Type:3=>Read failed! : CERR#2003204"},
+        {"a <BR><br> b", "a b"},
+        {"first\nsecond\r\nthird", "first second third"},
+        {"no break", "no break"},
+        {"<br>", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scopevel::status_line(c.text).toStdString(), c.shown) << c.text;
+}
