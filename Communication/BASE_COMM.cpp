@@ -1,6 +1,7 @@
 #include "Communication/BASE_COMM.h"
 
 #include "Communication/Comm_Check_Codes.h"
+#include "Communication/Comm_Failure_Text.h"
 #include "Communication/Comm_Frame_Dump.h"
 #include "Scope/CScope_Decoder.h"
 #include "app/ErrMsg.h"
@@ -634,6 +635,11 @@ std::string BASE_COMM::Get_Err_Msg()
     char b[40];
     std::snprintf(b, sizeof b, "CERR#%d ", nErr_COM.load());
     return b + ErrMsg::Last_Msg_Text.get_own();
+}
+
+std::string BASE_COMM::Get_Err_Words()
+{
+    return Comm_Failure_Words(nErr_COM.load(), Is_Open(), ErrMsg::Last_Msg_Text.get_own());
 }
 
 std::string BASE_COMM::Get_Err_Prefix()

@@ -255,6 +255,10 @@ public:
     // The attempt count of the request under way.
     int Effective_Max_Retry() const { return nRetryOverride > 0 ? nRetryOverride : nMaxRetry; }
     std::string Get_Err_Msg();
+    // The last failure as a person is told it: what happened in words, the number in
+    // brackets after them, then the link's own text ("The drive did not answer.
+    // (CERR#2003204) ..."); a closed link says so.
+    std::string Get_Err_Words();
     std::string Get_Err_Prefix();
     std::string Get_Err_Detail() { return {}; }
     std::string Get_Err_Code_Text(int) { return {}; }

@@ -35,13 +35,16 @@ const char* base_step(int32_t step)
     }
 }
 
-// The RTU link: its request number (4000 and up) x 1000 + a step from 202 on.
+// The RTU link: its request number (4000 and up) x 1000 + a step from 202 on; the
+// serial-thread link numbers its requests from 3000 the same way (and its raw send from
+// 3300).
 const char* rtu_step(int32_t step)
 {
     switch (step) {
     case 202: return kNotSent;
     case 203:
     case 204: return kNoAnswer;
+    case 205:
     case 206:
     case 207:
     case 209:
@@ -65,9 +68,11 @@ std::string Comm_Failure_Sentence(int32_t code)
 {
     const char* s = nullptr;
     if (code >= 2000000 && code < 3000000) s = base_step(code % 100);
-    else if (code >= 4000000 && code < 5000000) s = rtu_step(code % 1000);
+    else if (code >= 3000000 && code < 5000000) s = rtu_step(code % 1000);
     return s ? s : "";
 }
+
+bool Comm_Failure_Is_Refusal(int32_t code) { return Comm_Failure_Sentence(code) == kRefused; }
 
 namespace {
 

@@ -1,6 +1,7 @@
 // What a link's failure number means, in a sentence a person reads before the number. The
 // numbers name the request and the step that failed (the base link: 2,000,000 + 1000 x
-// function code + 100 x variant + step; the RTU link: its request number x 1000 + step),
+// function code + 100 x variant + step; the RTU and the serial-thread links: the request's
+// number x 1000 + step),
 // and the step says whether the drive answered at all.
 #pragma once
 #include <cstdint>
@@ -8,6 +9,9 @@
 
 // The sentence of a link failure number; empty for a number that names no failed step.
 std::string Comm_Failure_Sentence(int32_t code);
+
+// The number says the drive answered and refused the request (an exception reply).
+bool Comm_Failure_Is_Refusal(int32_t code);
 
 // A link failure as the device command layer passes it on: what happened in words, the
 // number in brackets after them ("The drive did not answer. (CERR#2003204)"), then the

@@ -197,7 +197,7 @@ bool CSCOPE_WORKER::Close_ScpCmd()
             // the drive did not take the stop, and why.
             ErrMsg::Log_Trace(dev.Get_Last_Error());
             BASE_COMM* link = dev.Get_Comm();
-            std::string why = link ? link->Get_Err_Msg() : std::string();
+            std::string why = link ? link->Get_Err_Words() : std::string();
             const size_t text = why.find(' ');
             if (text == std::string::npos || why.find_first_not_of(' ', text) == std::string::npos)
                 why += "the drive did not answer";

@@ -526,6 +526,8 @@ void TScopeVel_F::Build_Form()
     StatusBar_Scope = named(new QStatusBar(this), "TStatusBar", "StatusBar_Scope");
     for (QLabel*& p : StatusPanel) {
         p = new QLabel(StatusBar_Scope);
+        // Texts of the drive and the link, shown as they are: no markup.
+        p->setTextFormat(Qt::PlainText);
         StatusBar_Scope->addWidget(p, 1);
     }
     top->addWidget(StatusBar_Scope);

@@ -5,6 +5,7 @@
 #include "app/IniCfg_Caption.h"
 #include "platform/Error.h"
 
+#include <QRegularExpression>
 #include <QString>
 #include <QTabWidget>
 
@@ -14,6 +15,15 @@ namespace scopevel {
 
 inline const char* const SECTION = "ScopeVel_F";
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+// A text for the one-line status bar: the program's "<br>" line breaks and real ones
+// become blanks, so no tag shows and nothing wraps out of the bar.
+inline QString status_line(const std::string& s)
+{
+    QString t = QString::fromStdString(s);
+    t.replace(QRegularExpression(QStringLiteral("\\s*(?:(?:<br>|\\r?\\n)\\s*)+"), QRegularExpression::CaseInsensitiveOption),
+              QStringLiteral(" "));
+    return t.trimmed();
+}
 inline std::string ss(const QString& s) { return s.toStdString(); }
 inline std::string msg(int id, const char* def) { return IniCfg::Get_Msg(SECTION, id, def); }
 [[noreturn]] inline void fail_with(const std::string& t) { throw platform::app_error(t); }

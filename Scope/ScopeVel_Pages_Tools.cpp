@@ -338,7 +338,7 @@ void TScope_Page_SP_Funt_F::Timer_LOW_SCPTimer()
             st.bDataStarted = true;
             st.nSampleCount += LOW_SCOPE_SETS;
         } else if (pScope_Form->StatusPanel[1]) {
-            pScope_Form->StatusPanel[1]->setText(qs(link->Get_Err_Msg()));
+            pScope_Form->StatusPanel[1]->setText(status_line(link->Get_Err_Words()));
         }
         // A notice only with samples to tell of, whatever threshold the capture set.
         if (st.nSampleCount > 0 && st.nSampleCount >= pScope_Worker->nLowRateNotifySize) {

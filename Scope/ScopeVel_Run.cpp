@@ -489,7 +489,7 @@ void TScopeVel_F::MsgHdlr_ScopeCom(int32_t code, int32_t value)
     case COMM_SCOPE_ERROR:
         Set_State_Color(RED);
         stState->setText(QString("Err:%1").arg(value));
-        StatusPanel[1]->setText(qs("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get_own()));
+        StatusPanel[1]->setText(status_line("Error Type:" + std::to_string(value) + "=>" + ErrMsg::Last_Msg_Text.get_own()));
         return;
     case COMM_SCOPE_REOPEN:
         Park_Low_Scope_Poller();

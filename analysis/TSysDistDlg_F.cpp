@@ -119,6 +119,11 @@ void TSysDistDlg_F::Build()
         stErr = named(new QLabel, "stErr");
         stErr->setWordWrap(true);
         l->addWidget(stErr);
+        // A run that failed ends here as well: the page gives the person a button to
+        // close it, as the cancelled run's page does.
+        bbErr_Close = named(new QPushButton("Close"), "bbErr_Close");
+        l->addStretch();
+        l->addWidget(bbErr_Close, 0, Qt::AlignRight);
     }
     tsEmergent = named(new QWidget, "tsEmergent");
     {
@@ -151,7 +156,7 @@ void TSysDistDlg_F::Build()
     tmrNoData->setSingleShot(true);
     tmrNoData->setTimerType(Qt::PreciseTimer);
     connect(tmrNoData, &QTimer::timeout, this, [this] { No_Data_Timeout(); });
-    for (QPushButton* b : {bbStep1_Cancel, bbStep2_Cancel, bbStep5_Cancel, bbActionCancel_Close})
+    for (QPushButton* b : {bbStep1_Cancel, bbStep2_Cancel, bbStep5_Cancel, bbActionCancel_Close, bbErr_Close})
         connect(b, &QPushButton::clicked, this, [this] {
             bRunOK = false;
             reject();

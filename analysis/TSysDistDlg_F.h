@@ -56,7 +56,8 @@ public:
             *tsEmergent = nullptr, *pcActionCancelInfo = nullptr;
     QCheckBox* cbxAlreadyReadl = nullptr;
     QPushButton *bbStep1_Yes = nullptr, *bbStep1_Cancel = nullptr, *bbStep2_Yes = nullptr, *bbStep2_Cancel = nullptr,
-                *bbStep3_Stop = nullptr, *bbStep5_Cancel = nullptr, *bbActionCancel_Close = nullptr;
+                *bbStep3_Stop = nullptr, *bbStep5_Cancel = nullptr, *bbActionCancel_Close = nullptr,
+                *bbErr_Close = nullptr;
     QProgressBar* ProgressBar1 = nullptr;
     QLabel* stNoData = nullptr;
     QTimer* tmrNoData = nullptr;

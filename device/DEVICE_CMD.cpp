@@ -137,7 +137,7 @@ void DEVICE_CMD::Raise(const std::string& text) { throw platform::app_error(text
 
 std::string DEVICE_CMD::Link_Err_Msg(BASE_COMM& link)
 {
-    return Comm_Failure_Words(link.nErr_COM.load(), link.Is_Open(), ErrMsg::Last_Msg_Text.get_own());
+    return link.Get_Err_Words();
 }
 
 BASE_COMM& DEVICE_CMD::Link() const

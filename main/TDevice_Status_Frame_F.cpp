@@ -421,8 +421,11 @@ bool TDevice_Status_Frame_F::Refresh_DIO_Grid()
     try {
         nDI_Word = -1;
         nDO_Word = -1;
-        if (pDevice && pDevice->Is_Online()) {
-            const int axis = pDevice->DevInf.Is_Kip_Family() ? 1 : 0;
+        const int axis = pDevice && pDevice->DevInf.Is_Kip_Family() ? 1 : 0;
+        // A modular drive shows the lamps of its first axis; without that axis (no drive
+        // module) there is nothing to ask, and asking would fail at every refresh.
+        const bool axis_there = axis == 0 || std::find(AxisList.begin(), AxisList.end(), axis) != AxisList.end();
+        if (pDevice && pDevice->Is_Online() && axis_there) {
             int32_t v = 0;
             if (pDevice->CMD_read_para(axis, 4, 7, v)) nDI_Word = v;
             if (pDevice->CMD_read_para(axis, 4, 9, v)) nDO_Word = v;

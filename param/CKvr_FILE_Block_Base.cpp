@@ -5,6 +5,7 @@
 #include "app/ErrMsg.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -43,6 +44,14 @@ bool CKvr_FILE_Block_Base::Fail(const std::string& text)
     return false;
 }
 
+void CKvr_FILE_Block_Base::Add_Stream_Reason(int system_error)
+{
+    if (system_error == 0) return;
+    const std::string reason = std::string(std::strerror(system_error)) + " (errno " + std::to_string(system_error) + ")";
+    strLastErr += (strLastErr.empty() ? "" : "\n") + reason;
+    Add_Msg_Time(reason);
+}
+
 bool CKvr_FILE_Block_Base::Open_File(const std::string& name, const std::string& mode)
 {
     Close_File();
@@ -78,8 +87,13 @@ bool CKvr_FILE_Block_Base::Close_File()
 {
     if (!pFile) return true;
     const bool ok = pFile->Close();
+    const int err = pFile->System_Error();
     pFile.reset();
-    if (!ok) return Fail("Parameter File Close Error !");
+    if (!ok) {
+        Fail("Parameter File Close Error !");
+        Add_Stream_Reason(err);
+        return false;
+    }
     return true;
 }
 

@@ -81,6 +81,10 @@ public:
 protected:
     // Keeps the text in strLastErr, posts it to the message pane and returns false.
     bool Fail(const std::string& text);
+    // After a failed write: the system's reason the file's stream met (the disk full, the
+    // file too large ...) in words on a line of its own below strLastErr, its number after
+    // them; nothing when the stream met none.
+    void Add_Stream_Reason(int system_error);
 
 private:
     bool Read_File_Code_Open();

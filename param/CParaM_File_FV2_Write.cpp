@@ -175,12 +175,15 @@ bool CParaM_File_FV2::Save_Variant_File(Save_Variant variant, CParaM_Worker& ds,
         if (!whole.Commit(&why)) {
             Add_Msg_Time("Replacing " + fileName + " failed: " + why);
             ok = Fail("Parameter File Close Error !");
+            if (!why.empty()) strLastErr += "\n" + why;
         }
     }
     if (!ok && pFile) {
         // Closed before the guard removes the temporary file.
         pFile->Close();
+        const int err = pFile->System_Error();
         pFile.reset();
+        Add_Stream_Reason(err);
     }
     return ok;
 }

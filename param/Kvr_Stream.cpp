@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 int64_t Kvr_Stream::Remaining()
@@ -35,11 +36,28 @@ Kvr_File_Stream::~Kvr_File_Stream()
 
 size_t Kvr_File_Stream::Read(void* dst, size_t n) { return f_ ? std::fread(dst, 1, n, f_) : 0; }
 
-size_t Kvr_File_Stream::Write(const void* src, size_t n) { return f_ ? std::fwrite(src, 1, n, f_) : 0; }
+void Kvr_File_Stream::Note_Failure()
+{
+    if (err_ == 0) err_ = errno != 0 ? errno : EIO;
+}
+
+size_t Kvr_File_Stream::Write(const void* src, size_t n)
+{
+    if (!f_) return 0;
+    errno = 0;
+    const size_t done = std::fwrite(src, 1, n, f_);
+    if (done < n) Note_Failure();
+    return done;
+}
 
 bool Kvr_File_Stream::Seek(int64_t offset, int origin)
 {
-    return f_ && ::fseeko(f_, off_t(offset), origin) == 0;
+    if (!f_) return false;
+    // A seek writes out what is buffered first, and that may be where the disk is full.
+    errno = 0;
+    const bool ok = ::fseeko(f_, off_t(offset), origin) == 0;
+    if (!ok && offset >= 0) Note_Failure();
+    return ok;
 }
 
 int64_t Kvr_File_Stream::Tell() { return f_ ? int64_t(::ftello(f_)) : -1; }
@@ -56,8 +74,10 @@ int64_t Kvr_File_Stream::Size()
 bool Kvr_File_Stream::Close()
 {
     if (!f_) return true;
+    errno = 0;
     const int rc = std::fclose(f_);
     f_ = nullptr;
+    if (rc != 0) Note_Failure();
     return rc == 0;
 }
 

@@ -31,6 +31,9 @@ public:
     virtual int64_t Size() = 0;
     // Writes out what is buffered and ends the stream; false when that failed.
     virtual bool Close() = 0;
+    // The system's error number of the first write, seek or close that failed (0: none, or
+    // a stream that is no file).
+    virtual int System_Error() const { return 0; }
 
     // The bytes from the position to the end (0 when the position lies past the end).
     int64_t Remaining();
@@ -47,10 +50,14 @@ public:
     int64_t Tell() override;
     int64_t Size() override;
     bool Close() override;
+    int System_Error() const override { return err_; }
 
 private:
     explicit Kvr_File_Stream(std::FILE* f) : f_(f) {}
+    // Keeps the first failure's number (the disk full, the file too large ...).
+    void Note_Failure();
     std::FILE* f_;
+    int err_ = 0;
 };
 
 // Bytes in memory, shared with whoever made the stream so that written bytes can be taken

@@ -388,6 +388,7 @@ bool TParaM_PHelper_F::Get_Applied_Para(int32_t& group, int32_t& index) const
 bool TParaM_PHelper_F::Apply_Value(bool write)
 {
     sApplyError.clear();
+    sApplyLinkFailure.clear();
     TParaM_Helper_Page_Base_F* page = Get_Page(nPageGroup);
     const int32_t mode = page ? page->nUpdateMode : 0;
     if (mode == 1 || mode == 2) {
@@ -427,11 +428,16 @@ bool TParaM_PHelper_F::Apply_Value(bool write)
     if (link) link->nErr_COM = 0;
     if (!pDevice->PARA_Set_Value_By_Text(unit->nStationID, group, index, text, write, 1)) {
         sApplyError = pDevice->Get_Last_Error();
-        // The box keeps its own words; its detail first says what happened on the link (and
-        // then not again where the command layer's text said it).
-        if (const int32_t code = link ? link->nErr_COM.load() : 0; !Comm_Failure_Sentence(code).empty())
-            sApplyError = Comm_Failure_Sentence(code) + " (CERR#" + std::to_string(code) + ")\n" +
-                          Comm_Failure_Without_Words(sApplyError);
+        // A value the drive refused keeps the box's own words, its detail saying first what
+        // the link reported. A value the link did not carry (no answer, not sent, a closed
+        // link) was no input error: the box says what happened, the link's number after it,
+        // and its detail the command's own text (without those words again).
+        if (const int32_t code = link ? link->nErr_COM.load() : 0; !Comm_Failure_Sentence(code).empty()) {
+            const std::string words = Comm_Failure_Sentence(code) + " (CERR#" + std::to_string(code) + ")";
+            sApplyError = Comm_Failure_Without_Words(sApplyError);
+            if (Comm_Failure_Is_Refusal(code)) sApplyError = words + "\n" + sApplyError;
+            else sApplyLinkFailure = words;
+        }
         item->Set_Value(old_value);
         item->Set_Modified(old_mark);
         return false;
@@ -462,6 +468,8 @@ void TParaM_PHelper_F::Button_Click(QPushButton* button, bool write)
         if (!ok) {
             if (mode == 1 || mode == 2)
                 MyShowMessage("Update Notch parameters failed!", sApplyError);
+            else if (!sApplyLinkFailure.empty())
+                MyShowMessage(sApplyLinkFailure, sApplyError);
             else
                 MyShowMessage(IniCfg::Get_Msg("ParaSet_F", 2, "Parameter Value Input Error!"), sApplyError);
             return;

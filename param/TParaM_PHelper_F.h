@@ -111,6 +111,9 @@ private:
     QWidget* Sheet_Of_Slot(int slot) const;
 
     std::string sApplyError;
+    // What happened on the link when the drive did not take the value (empty when it
+    // took it or nothing was sent): the box says that, not that the input was wrong.
+    std::string sApplyLinkFailure;
     bool bApplied = false;
     int32_t nAppliedGroup = 0, nAppliedIndex = 0;
 };

@@ -1,5 +1,6 @@
 // The sentences of link failure numbers: the base link's numbers (2,000,000 + 1000 x
-// function code + 100 x variant + step) and the RTU link's (request number x 1000 + step).
+// function code + 100 x variant + step) and the RTU and serial-thread links' (request
+// number x 1000 + step).
 #include "Communication/Comm_Failure_Text.h"
 
 #include <gtest/gtest.h>
@@ -26,16 +27,25 @@ TEST(CommFailureText, EachStepSaysWhetherTheDriveAnswered)
         {4006212, "The drive's answer could not be understood."},
         {4071214, "The drive's answer could not be understood."},
         {4003202, "The request could not be sent to the drive."},
+        {3003208, "The drive refused the request."},                // the serial-thread link
+        {3003204, "The drive did not answer."},
+        {3016202, "The request could not be sent to the drive."},
+        {3246205, "The drive's answer could not be understood."},   // an odd byte count
+        {3300202, "The request could not be sent to the drive."},   // its raw send
         // A request's base number alone (the request started and did not fail), no number,
         // and numbers of other link classes say nothing.
         {2003200, ""},
         {4003000, ""},
+        {3521398, ""},   // the serial-thread link's own thread, no request
         {0, ""},
         {-1, ""},
         {1003204, ""},
         {9990111, ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(Comm_Failure_Sentence(c.code), c.sentence) << c.code;
+    for (const Case& c : cases) {
+        EXPECT_EQ(Comm_Failure_Sentence(c.code), c.sentence) << c.code;
+        EXPECT_EQ(Comm_Failure_Is_Refusal(c.code), std::string(c.sentence) == "The drive refused the request.") << c.code;
+    }
 }
 
 TEST(CommFailureText, AFailureTextLeadsWithItsSentenceAndSaysItsWordsOnce)

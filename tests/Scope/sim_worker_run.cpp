@@ -240,9 +240,11 @@ TEST_F(Worker_On_Serial_Drive, AStopTheDriveDoesNotAnswerSaysSoWithTheLinksReaso
     f.count = 1000;
     drive.inject(f);
     EXPECT_FALSE(w.Close_ScpCmd());
-    // The reason leads, in one line, with the link's own text.
+    // The reason leads, in one line: what happened in words, the link's number and own text.
     EXPECT_EQ(w.asLastErr,
-              "The drive did not take the stop (P3.008 = 0): " + dev.Get_Comm()->Get_Err_Msg());
+              "The drive did not take the stop (P3.008 = 0): " + dev.Get_Comm()->Get_Err_Words());
+    EXPECT_EQ(w.asLastErr.rfind("The drive did not take the stop (P3.008 = 0): The drive did not answer. (CERR#", 0), 0u)
+        << w.asLastErr;
     EXPECT_EQ(w.asLastErr.find("<br>"), std::string::npos);
     EXPECT_NE(w.asLastErr.find("HCTL ERR#"), std::string::npos) << w.asLastErr;
 }

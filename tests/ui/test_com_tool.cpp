@@ -287,7 +287,9 @@ TEST_F(ComTool, FailuresAreShownAndRefusedRequestsSendNothing)
     EXPECT_FALSE(requests().empty());
     EXPECT_EQ(cell(1, 1), "Error");
     EXPECT_EQ(cell(1, 2), "");
-    EXPECT_NE(memo().find("CERR#"), std::string::npos) << memo();
+    // In words first, the link's number after them.
+    EXPECT_NE(memo().find("The drive refused the request. (CERR#"), std::string::npos) << memo();
+    EXPECT_EQ(memo().find("\nCERR#"), std::string::npos) << memo();
     EXPECT_TRUE(w->edRx->text().startsWith("OG Rx[")) << w->edRx->text().toStdString();
     drive.clear_faults();
 

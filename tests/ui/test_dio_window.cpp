@@ -50,6 +50,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 
 using testsupport::Scripted_Prompt;
 
@@ -91,7 +92,7 @@ protected:
         std::filesystem::copy(std::filesystem::path(VADOZ_BIN_DIR) / "Data" / "PFDD", folders.prog / "Data" / "PFDD",
                               std::filesystem::copy_options::recursive);
         std::filesystem::create_directories(folders.prog / "Language");
-        std::ofstream(folders.prog / "Language" / "SysMessage.ini") << kDiTexts;
+        std::ofstream(folders.prog / "Language" / "SysMessage.ini") << sys_texts;
         IniCfg::Create_Locks();
         ASSERT_TRUE(IniCfg::Init_INI_File());
         Qt_Form_Registry::Register_Built_In_Forms();
@@ -193,6 +194,8 @@ protected:
     }
     std::string P208(int v) { return "a0 P2-8=" + std::to_string(v); }
 
+    // The system-message file the program is given: the test's own names by default.
+    std::string sys_texts = kDiTexts;
     ui_test::Temp_Program_Folders folders;
     testsupport::Recording_Ui ui;
     sim::Sim_Commands cmds;
@@ -238,6 +241,39 @@ TEST_F(DioWindow, RowsShowTheDrivesFunctionsAndControlWords)
     EXPECT_FALSE(w->bMonitoring);
     EXPECT_EQ(w->vDI_Frames[0]->stStatus->text(), "- - -");
     EXPECT_TRUE(writes().empty());
+}
+
+// With the program's own language file, the rows name the functions it knows (an input or
+// output without a function says so) and show a function it does not name by its code
+// and contact.
+TEST_F(DioWindow, RowsNameTheFunctionsOfTheShippedLanguageFile)
+{
+    {
+        std::ifstream in(std::string(VADOZ_SOURCE_DIR) + "/data/Language/SysMessage.ini");
+        ASSERT_TRUE(in);
+        sys_texts.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    Attach(sim::Profile::Tav);
+    {
+        std::lock_guard lk(drive.lock());
+        std::vector<int32_t> di{0x000, 0x109, 0x145, 0x043, 0x105, 0x000, 0x000, 0x000};
+        std::vector<int32_t> dout(kDoCount, 0x000);
+        dout[1] = 0x108;
+        dout[2] = 0x103;
+        sim::set_dio_settings(drive.model(), 1, 0, di_params, di);
+        sim::set_dio_settings(drive.model(), 1, 0, do_params, dout);
+    }
+    open();
+    ASSERT_EQ(w->vDI_Frames.size(), size_t(kDiCount));
+    const auto row = [](TDIO_Item_Frame_Frame* f) { return f->stCaption->text().toStdString(); };
+    EXPECT_EQ(row(w->vDI_Frames[0]), "No function");
+    EXPECT_EQ(row(w->vDI_Frames[1]), "TRQLM");
+    EXPECT_EQ(row(w->vDI_Frames[2]), "Immediate pulse inhibition");
+    EXPECT_EQ(row(w->vDI_Frames[3]), "GNUM0");
+    EXPECT_EQ(row(w->vDI_Frames[4]), "5(A)");
+    EXPECT_EQ(row(w->vDO_Frames[0]), "No function");
+    EXPECT_EQ(row(w->vDO_Frames[1]), "BRKR");
+    EXPECT_EQ(row(w->vDO_Frames[2]), "3(A)");
 }
 
 TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)

@@ -783,6 +783,32 @@ TEST_F(MotorWizardShippedPictures, TheStepIndicatorMarksTheStepsReachedAndTheSte
     });
 }
 
+// Every reached step's box looks alike; the step the user is on stands out by its caption,
+// forward and back again.
+TEST_F(MotorWizardShippedPictures, TheCurrentStepStandsOutFromTheStepsReachedBeforeIt)
+{
+    ASSERT_NE(On_Line(), nullptr);
+    Open_From_Node([&](TMotorSettingWizard_F& w) {
+        const auto marked = [&w]() {
+            std::vector<std::string> out;
+            for (QLabel* l : {w.lbMotorTypeSelect, w.lbMotorParameterSetting, w.lbMotorFeedbackSetting,
+                              w.lbMotorIdentify, w.lbFlowFinsh})
+                if (l->font().bold()) out.push_back(l->text().toStdString());
+            return out;
+        };
+        const QColor plain = w.lbMotorParameterSetting->palette().color(QPalette::WindowText);
+        EXPECT_EQ(marked(), std::vector<std::string>{"Motor type selection"});
+        EXPECT_NE(w.lbMotorTypeSelect->palette().color(QPalette::WindowText), plain);
+        EXPECT_TRUE(as_user::click(w.bbRotateMotor));
+        ASSERT_EQ(w.nStep, 1);
+        EXPECT_EQ(marked(), std::vector<std::string>{"Motor parameter setting"});
+        EXPECT_EQ(w.lbMotorTypeSelect->palette().color(QPalette::WindowText), plain);
+        EXPECT_TRUE(as_user::click(w.btnPrevStep));
+        ASSERT_EQ(w.nStep, 0);
+        EXPECT_EQ(marked(), std::vector<std::string>{"Motor type selection"});
+    });
+}
+
 // No motor library beside the program: choosing the database says so in words, for each
 // motor kind, instead of offering two empty lists.
 TEST_F(MotorWizard, AnEmptyMotorDatabaseIsNamedWhereItsListsWouldBe)

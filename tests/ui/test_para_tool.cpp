@@ -336,8 +336,9 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
     Press("Button10");
     shown = Shown();
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "Read_2B0E failed!:" + dev->Get_Comm()->Get_Err_Msg());
-    EXPECT_TRUE(starts(shown[0], "Read_2B0E failed!:CERR#")) << shown[0];
+    // What happened in words, the link's number after them.
+    EXPECT_EQ(shown[0], "Read_2B0E failed!:" + dev->Get_Comm()->Get_Err_Words());
+    EXPECT_TRUE(starts(shown[0], "Read_2B0E failed!:The drive refused the request. (CERR#")) << shown[0];
 
     // A refused identity request.
     Refuse_Function refuse{0x67, &fault};
@@ -353,8 +354,8 @@ TEST_F(ParaTool, TheIdentityAndRawButtonsAskTheDrive)
         drive.model().hook = &fault;
     }
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0], "CMD_Read_DEV_INF failed!:" + dev->Get_Comm()->Get_Err_Msg());
-    EXPECT_TRUE(starts(shown[0], "CMD_Read_DEV_INF failed!:CERR#")) << shown[0];
+    EXPECT_EQ(shown[0], "CMD_Read_DEV_INF failed!:" + dev->Get_Comm()->Get_Err_Words());
+    EXPECT_TRUE(starts(shown[0], "CMD_Read_DEV_INF failed!:The drive refused the request. (CERR#")) << shown[0];
     EXPECT_FALSE(drive.requests().empty());
 
     // Raw bytes: each token a hexadecimal byte of which the low 8 bits go out ("103" is

@@ -24,6 +24,8 @@
 #include <QPlainTextEdit>
 #include <QTabWidget>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -434,7 +436,14 @@ TEST_F(EditorFiles, AFileTheDiskCannotTakeIsNamedWithItsReasonInTheBoxsDetail)
     ASSERT_EQ(rec.details.size(), 1u);
     const std::string detail = rec.details[0];
     EXPECT_EQ(detail.rfind("The file could not be written: " + target.string() + "\n", 0), 0u) << detail;
-    // The writer's own reason follows on the next line.
+    // The writer's own reason follows on the next line, and the system's reason in words
+    // (here the file larger than the process may write; on a full disk, that the disk is
+    // full) with its number after them.
     EXPECT_GT(detail.size(), ("The file could not be written: " + target.string() + "\n").size()) << detail;
+    EXPECT_NE(detail.find("\n" + std::string(std::strerror(EFBIG)) + " (errno " + std::to_string(EFBIG) + ")"),
+              std::string::npos)
+        << detail;
+    // The box's own words are not said again in its detail.
+    EXPECT_EQ(detail.find("Failed to save as the file!"), std::string::npos) << detail;
     EXPECT_FALSE(fs::exists(target));
 }

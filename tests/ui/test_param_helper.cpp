@@ -162,7 +162,10 @@ TEST_F(ParamHelper, WriteToServoKeepsTheValueOnlyWhenTheDriveTookIt)
     EXPECT_EQ(Value(3, 12), -321);
     EXPECT_FALSE(Item(3, 12)->Is_Modified());
     ASSERT_FALSE(rec.messages.empty());
+    // The drive answered and refused the value: the box's own words, the refusal first in its detail.
     EXPECT_EQ(rec.messages.back(), "Parameter Value Input Error!");
+    ASSERT_FALSE(rec.details.empty());
+    EXPECT_EQ(rec.details.back().rfind("The drive refused the request. (CERR#", 0), 0u) << rec.details.back();
     EXPECT_NE(helper->Get_Apply_Error().find("writing to Servo failed"), std::string::npos) << helper->Get_Apply_Error();
 
     dev->DisConnect(0);
@@ -403,9 +406,10 @@ TEST_F(ParamHelper, ARefusedSetUpdateKeepsTheWindowOpenWithThePagesReason)
     EXPECT_EQ(helper->Get_Page_Value(), 2);
 }
 
-// A drive that stops answering during "Write To Servo": the box keeps its own words, and its
-// detail says first that the drive did not answer, the link's number after it. A refused
-// text, which sends nothing, gets no such sentence.
+// A drive that stops answering during "Write To Servo": the box says that the drive did not
+// answer, the link's number after it (not that the input was wrong), and its detail the
+// command's own text without saying it again. A refused text, which sends nothing, gets the
+// input error and no such sentence.
 TEST_F(ParamHelper, AWriteTheDriveDoesNotAnswerSaysSoInTheBoxsDetail)
 {
     ASSERT_TRUE(Go_On_Line());
@@ -419,17 +423,19 @@ TEST_F(ParamHelper, AWriteTheDriveDoesNotAnswerSaysSoInTheBoxsDetail)
     EXPECT_EQ(Open(3, 12, Type_And("44", true)), mr::Cancel);
     drive.inject(sim::Fault_Spec{});
     ASSERT_FALSE(rec.messages.empty());
-    EXPECT_EQ(rec.messages.back(), "Parameter Value Input Error!");
+    EXPECT_EQ(rec.messages.back().rfind("The drive did not answer. (CERR#", 0), 0u) << rec.messages.back();
+    EXPECT_EQ(rec.messages.back().back(), ')') << rec.messages.back();
     ASSERT_FALSE(rec.details.empty());
-    EXPECT_EQ(rec.details.back().rfind("The drive did not answer. (CERR#", 0), 0u) << rec.details.back();
-    // Said once: the command layer's own words of it are not repeated below.
-    EXPECT_EQ(rec.details.back().find("The drive did not answer."), rec.details.back().rfind("The drive did not answer."))
-        << rec.details.back();
+    EXPECT_FALSE(rec.details.back().empty());
+    // Said once: the detail does not repeat the words of the box.
+    EXPECT_EQ(rec.details.back().find("did not answer"), std::string::npos) << rec.details.back();
     EXPECT_EQ(Value(3, 12), 3);
 
     rec.messages.clear();
     rec.details.clear();
     EXPECT_EQ(Open(3, 12, Type_And("12abc", true)), mr::Cancel);
+    ASSERT_FALSE(rec.messages.empty());
+    EXPECT_EQ(rec.messages.back(), "Parameter Value Input Error!");
     ASSERT_FALSE(rec.details.empty());
     EXPECT_EQ(rec.details.back().find("did not answer"), std::string::npos) << rec.details.back();
 }

@@ -7,6 +7,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "Scope/CQueue_Short.h"
+#include "Scope/ScopeVel_Helpers.h"
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/CScope_Decoder.h"
@@ -694,7 +695,9 @@ TEST_F(ScopeLowRateTimer, ASkippedLabelIsReportedOnceAndARefusedPollInTheStatusB
     const auto lost = loss_lines();
     ASSERT_EQ(lost.size(), 1u);
     EXPECT_NE(lost[0].find("Data Packet Lost! Pre_Label=254, Now_Label=0"), std::string::npos) << lost[0];
-    EXPECT_TRUE(w->StatusPanel[1]->text().startsWith("CERR#")) << w->StatusPanel[1]->text().toStdString();
+    // The refusal in words, the link's number after them.
+    EXPECT_TRUE(w->StatusPanel[1]->text().startsWith("The drive refused the request. (CERR#"))
+        << w->StatusPanel[1]->text().toStdString();
     // The frames after the refused poll still reached the queue (the lost frame's sets
     // count among the drive's).
     EXPECT_EQ(w->Get_Scope_Worker()->Get_CH(0)->DataQue->nCount.load(), 8 * (frames_sent() - 1));
@@ -735,3 +738,21 @@ TEST_F(ScopeLowRateTimer, TheLowRateBoxSwitchesTheLayoutOnlyOnALinkThatAdmitsIt)
 }
 
 } // namespace scope_pages_tools_test
+
+// The status bar is one line: the program's "<br>" breaks (any letter case) and real line
+// breaks in a drive's or link's text become one blank each, with the blanks around them.
+TEST(ScopeStatusLine, LineBreaksOfATextBecomeBlanks)
+{
+    struct Case {
+        const char* text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"Error Type:3=>Read failed! :<br>CERR#2003204", "Error Type:3=>Read failed! : CERR#2003204"},
+        {"a <BR><br> b", "a b"},
+        {"first\nsecond\r\nthird", "first second third"},
+        {"no break", "no break"},
+        {"<br>", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scopevel::status_line(c.text).toStdString(), c.shown) << c.text;
+}

@@ -96,7 +96,8 @@ TEST_F(ScopeWindow, ChannelSettingsAreStoredAtCloseAndShownAtTheNextOpen)
 }
 
 // A Stop that the drive, no longer answering, does not take is shown in words: the drive
-// did not take the stop, with the link's own reason, not a text that ends empty.
+// did not take the stop, because it did not answer, the link's number after those words
+// (not a bare number, not a text that ends empty).
 TEST_F(ScopeWindow, AStopTheDriveDoesNotTakeIsShownWithTheLinksReason)
 {
     ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
@@ -114,8 +115,9 @@ TEST_F(ScopeWindow, AStopTheDriveDoesNotTakeIsShownWithTheLinksReason)
     std::string said;
     for (const auto& m : ui.messages) said += m + " | ";
     for (const auto& d : ui.details) said += d + " | ";
-    const size_t at = said.find("The drive did not take the stop (P3.008 = 0): CERR#");
+    const size_t at = said.find("The drive did not take the stop (P3.008 = 0): The drive did not answer. (CERR#");
     EXPECT_NE(at, std::string::npos) << said;
+    EXPECT_EQ(said.find(": CERR#"), std::string::npos) << said;
 }
 
 TEST_F(ScopeWindow, RunWritesTheSelectorsThenTheRunCommandAndDrawsTheSamplesLive)

@@ -148,7 +148,7 @@ TEST_F(CommandSourcePage, WriteAllWritesThePartsOfTheModeInOrderAndEachRowItsCon
     auto* spd0 = p->findChild<QComboBox*>("cmbSPD0DI");
     auto* spd1 = p->findChild<QComboBox*>("cmbSPD1DI");
     ASSERT_EQ(spd0->count(), 14);   // "None" and DI1-DI13
-    EXPECT_EQ(spd0->itemText(1), "DI1: 0(B)");
+    EXPECT_EQ(spd0->itemText(1), "DI1: No function");
     Choose(spd0, 2);
     Choose(spd1, 5);
     click(p->findChild<QRadioButton*>("rbSpd1B"));
@@ -210,7 +210,7 @@ TEST_F(CommandSourcePage, ClearTakesTheFunctionOffEveryInputAndRefreshesTheLists
     EXPECT_EQ(Drive(DI(6).first, DI(6).second), 0x100);
     EXPECT_EQ(p->findChild<QComboBox*>("cmbTCM0DI")->currentIndex(), 0);
     EXPECT_FALSE(p->findChild<QGroupBox*>("gbxTcm0ab")->isVisible());
-    EXPECT_EQ(p->findChild<QComboBox*>("cmbTCM0DI")->itemText(7), "DI7: 0(A)");
+    EXPECT_EQ(p->findChild<QComboBox*>("cmbTCM0DI")->itemText(7), "DI7: No function");
     // Again: nobody carries it, nothing is written and the pane gets nothing.
     drive.clear_log();
     click(p->findChild<QPushButton*>("btnClear_TCM0"));

@@ -92,6 +92,7 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
     Set(1, 44, 2621440, true);
     Set(2, 10, 0x143);   // DI1: GNUM0, contact A
     Set(2, 12, 0x043);   // DI3: GNUM0, contact B (the higher input is shown)
+    Set(2, 13, 0x105);   // DI4: a function the language file does not name, contact A
     TGearRatio_F* p = Open_Page();
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->objectName(), "GearRatio_F");
@@ -116,9 +117,11 @@ TEST_F(SettingGear, TheNodeOpensOnePageThatShowsTheDataSetAndStoresNothing)
 
     // The DI lists: "None" and the thirteen inputs with their functions.
     ASSERT_EQ(p->cmbGNUMDI[0]->count(), 14);
-    // A function with a text shows its name; one without, its code and contact.
+    // A function with a text shows its name, an input without a function says so; a
+    // function without a text shows its code and contact.
     EXPECT_EQ(p->cmbGNUMDI[0]->itemText(1).toStdString(), "DI1: GNUM0");
-    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(2).toStdString(), "DI2: 0(B)");
+    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(2).toStdString(), "DI2: No function");
+    EXPECT_EQ(p->cmbGNUMDI[0]->itemText(4).toStdString(), "DI4: 5(A)");
     EXPECT_EQ(p->cmbGNUMDI[0]->currentIndex(), 3);
     EXPECT_TRUE(p->rbGnumB[0]->isChecked());
     EXPECT_TRUE(p->gbxGnumab[0]->isVisibleTo(p));

@@ -692,7 +692,7 @@ TEST_F(SysDistWindowRun, LowFrequencyRoundEndsOnlyOnceItHoldsTheSamplesItsLoadsD
 
 // A round 1 whose completion cannot start round 2 (the drive refuses its first command):
 // the box and the dialog's error page say why, so the dialog shows no bar that nothing
-// moves any more; the run counts as failed and the user's close gives the drive back.
+// moves any more; the run counts as failed and the page's Close button gives the drive back.
 TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheCloseGivesTheDriveBack)
 {
     w->Worker->nQueue_Samples = 70000;
@@ -703,6 +703,7 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
         QWidget* page = nullptr;
         QString text;
         bool run_ok = true;
+        bool closed = false;
     } seen;
     QPointer<QTimer> watch;
     when_dialog_shows([&](TSysDistDlg_F& d) {
@@ -722,7 +723,9 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
             seen.page = dd->pcAllStep->currentWidget();
             seen.text = dd->stErr->text();
             seen.run_ok = dd->bRunOK;
-            dd->reject();
+            // The failure's page is ended with its own button, as a person ends it.
+            seen.closed = as_user::click(dd->bbErr_Close) && as_user::wait_until([dd] { return !dd->isVisible(); });
+            if (!seen.closed) dd->close();
         });
         watch->start();
     });
@@ -737,6 +740,7 @@ TEST_F(SysDistWindowRun, RefusedSecondRoundShowsTheFailureOnTheDialogAndTheClose
     EXPECT_EQ(seen.page, dlg->tsErr);
     EXPECT_TRUE(seen.text.startsWith("Process for 2nd Round failed!Axis[0]:")) << seen.text.toStdString();
     EXPECT_FALSE(seen.run_ok);
+    EXPECT_TRUE(seen.closed);
     EXPECT_FALSE(said("System analysis finished!"));
     EXPECT_TRUE(dlg->bIdle);
     EXPECT_EQ(p247(), 0x0013);   // given back on the close

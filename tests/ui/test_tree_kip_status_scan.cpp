@@ -117,7 +117,14 @@ protected:
 
 TEST_F(KipStatusScan, WithoutADriveModuleTheScanSaysSoAndLogsNoMissingAxis)
 {
+    const size_t before = drive.requests().size();
     ASSERT_TRUE(Scans(6));
+    // Nothing is asked of an axis the drive does not have: the status frame's lamps of the
+    // first axis are not read (only the modules' stations are asked).
+    const auto asked = drive.requests();
+    ASSERT_GT(asked.size(), before);
+    for (size_t i = before; i < asked.size(); ++i)
+        EXPECT_TRUE(asked[i].station == kScanCM || asked[i].station == kScanPM) << int(asked[i].station);
     EXPECT_TRUE(as_user::sees(Main_F, "No DM module exists!"));
     // The scan asks nothing of an axis that is not there: no scan leaves the look-up's
     // failure in the log (one would be written every second while the device is selected).

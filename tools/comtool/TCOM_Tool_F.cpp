@@ -248,8 +248,10 @@ void TCOM_Tool_F::Button1Click()
         } else {
             if (strData->columnCount() < 2) strData->setColumnCount(2);
             strData->setItem(1, 1, new QTableWidgetItem("Error"));
-            Add_Memo_Line(link.Get_Err_Msg());
-            Add_Memo_Line(ErrMsg::Last_Err_Text.get_own());
+            Add_Memo_Line(link.Get_Err_Words());
+            // The link's own text is in the line above already.
+            if (const std::string more = ErrMsg::Last_Err_Text.get_own(); !more.empty() && more != ErrMsg::Last_Msg_Text.get_own())
+                Add_Memo_Line(more);
         }
         Show_Frames();
     } catch (const std::exception& e) {
@@ -329,7 +331,7 @@ void TCOM_Tool_F::Button13Click()
             if (selectedDevice->CMD_write_para_N(axis, group, index, int(values.size()), values.data()))
                 Add_Memo_Line("CMD_write_para_N ok!");
             else
-                Add_Memo_Line("Write CMD_write_para_N() error" + link.Get_Err_Msg() + ":" + ErrMsg::Last_Msg_Text.get_own());
+                Add_Memo_Line("Write CMD_write_para_N() error: " + selectedDevice->Get_Last_Error());
             break;
         case 1: {
             std::vector<uint16_t> words;
@@ -340,7 +342,7 @@ void TCOM_Tool_F::Button13Click()
             if (link.Write_N(st, 0x0300, uint16_t(words.size()), words.data()))
                 Add_Memo_Line("Write_N ok!");
             else
-                Add_Memo_Line("Write_N error" + link.Get_Err_Msg() + ":" + ErrMsg::Last_Msg_Text.get_own());
+                Add_Memo_Line("Write_N error: " + link.Get_Err_Words());
             break;
         }
         default: Add_Memo_Line("Please select one Write Function "); break;

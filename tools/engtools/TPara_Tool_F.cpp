@@ -464,9 +464,9 @@ void TPara_Tool_F::Button15Click()
 
 namespace {
 
-// The link's last failure: its error number and the text it left. The number is kept in
-// front because several of the link's failures leave no text of their own.
-std::string link_error(BASE_COMM& link) { return link.Get_Err_Msg(); }
+// The link's last failure: what happened in words, its error number after them and the
+// text it left (several of the link's failures leave no text of their own).
+std::string link_error(BASE_COMM& link) { return link.Get_Err_Words(); }
 
 } // namespace
 

@@ -747,6 +747,23 @@ void TMotorSettingWizard_F::Set_Indicator(QLabel* box, QLabel* arrow, bool reach
     }
 }
 
+// The boxes mark every step reached so far alike; the caption of the step the user is on
+// stands out from them, bold in the boxes' blue.
+void TMotorSettingWizard_F::Mark_Current_Step()
+{
+    QLabel* const captions[] = {lbMotorTypeSelect, lbMotorParameterSetting, lbMotorFeedbackSetting,
+                                lbMotorFeedbackSetting, lbMotorIdentify, lbMotorDirectionSetting, lbFlowFinsh};
+    QLabel* const current = nStep >= 0 && nStep < 7 ? captions[nStep] : nullptr;
+    for (QLabel* l : captions) {
+        QFont f = l->font();
+        f.setBold(l == current);
+        l->setFont(f);
+        QPalette p = l->palette();
+        p.setColor(QPalette::WindowText, l == current ? QColor(0, 0, 160) : palette().color(QPalette::WindowText));
+        l->setPalette(p);
+    }
+}
+
 void TMotorSettingWizard_F::Written_Marks_Hidden()
 {
     imgWriteLinearParaOk->setVisible(false);
@@ -765,6 +782,7 @@ void TMotorSettingWizard_F::Show_Step()
     try {
         Add_Step_Log("Switch to Step=" + std::to_string(nStep) + "--------------------------");
         Panel1->setVisible(true);
+        Mark_Current_Step();
         Set_Indicator(imgMotorTypeSelect, nullptr, true);
         switch (nStep) {
         case 0:

@@ -248,6 +248,7 @@ private:
     void Hide_Identify_Marks();
     void Complete_Identification();
     void Set_Indicator(QLabel* box, QLabel* arrow, bool reached);
+    void Mark_Current_Step();
     void Written_Marks_Hidden();
     bool Parse_Real(QLineEdit* ed, const char* name, double& v);
 
