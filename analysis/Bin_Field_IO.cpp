@@ -10,6 +10,8 @@ namespace analysis_io {
 namespace {
 
 constexpr size_t kBufferSize = 1 << 16;
+// The piece of samples converted at a time on both sides.
+constexpr size_t kPieceBytes = 16384;
 
 void put_le(uint8_t* p, uint64_t v, int n)
 {
@@ -78,9 +80,22 @@ void Field_Writer::zeros(size_t n, const char* text)
 
 void Field_Writer::i32_block(const double* values, int n, const char* text)
 {
-    std::vector<uint8_t> b(static_cast<size_t>(n > 0 ? n : 0) * 4);
-    for (int i = 0; i < n; ++i) put_le(&b[size_t(i) * 4], uint32_t(Trunc_To_Int32(values[i], 0)), 4);
-    bytes(b.data(), b.size(), text);
+    // Converted in cache-sized pieces that go out as they are made: a whole block's bytes
+    // in a vector of their own were a second large allocation, written with zeros before
+    // every sample was written over them, and a byte loop per sample.
+    uint8_t b[kPieceBytes];
+    const size_t total = size_t(n > 0 ? n : 0);
+    for (size_t done = 0; done < total;) {
+        const size_t count = std::min(total - done, sizeof b / 4);
+        const double* v = values + done;
+        for (size_t i = 0; i < count; ++i) {
+            const uint32_t w = uint32_t(Trunc_To_Int32(v[i], 0));
+            uint8_t* q = b + 4 * i;
+            q[0] = uint8_t(w), q[1] = uint8_t(w >> 8), q[2] = uint8_t(w >> 16), q[3] = uint8_t(w >> 24);
+        }
+        bytes(b, count * 4, text);
+        done += count;
+    }
 }
 
 void Field_Writer::f64_block(const double* values, int n, const char* text)
@@ -173,9 +188,6 @@ double Field_Reader::f64(const std::string& text)
 // The samples are read in cache-sized pieces and converted as they come: a whole block's
 // bytes in a buffer of their own would be a second large allocation, zeroed and faulted in
 // for every block of every file opened.
-namespace {
-constexpr size_t kPieceBytes = 16384;
-}
 
 void Field_Reader::i32_block(double* out, int n, const std::string& text)
 {

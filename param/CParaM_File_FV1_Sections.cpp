@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 
 #include <cstring>
+#include <utility>
 
 using namespace kvr_io;
 
@@ -38,13 +39,26 @@ std::string utf16_up_to_zero(const std::string& bytes)
     return platform::utf16le_bytes_to_utf8(bytes.substr(0, n));
 }
 
-// The ANSI text of a fixed slot of `size` bytes, up to its first zero byte.
-std::string slot_to_utf8(const char* slot, size_t size)
-{
-    const void* zero = std::memchr(slot, 0, size);
-    const size_t n = zero ? size_t(static_cast<const char*>(zero) - slot) : size;
-    return platform::to_utf8(std::string(slot, n), platform::ansi_code_page());
-}
+// The ANSI texts of a list of fixed slots, each up to its first zero byte, in the code
+// page of the list's start. Most slots of a program's memo lists are empty: once one text
+// has converted (an unknown code page fails on the first), an empty slot is the empty text
+// without a conversion.
+class Slot_Texts {
+public:
+    std::string operator()(const char* slot, size_t size)
+    {
+        const void* zero = std::memchr(slot, 0, size);
+        const size_t n = zero ? size_t(static_cast<const char*>(zero) - slot) : size;
+        if (n == 0 && converted_) return {};
+        std::string text = platform::to_utf8(std::string(slot, n), code_page_);
+        converted_ = true;
+        return text;
+    }
+
+private:
+    const std::string code_page_ = platform::ansi_code_page();
+    bool converted_ = false;
+};
 
 } // namespace
 
@@ -345,11 +359,12 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
         // The memo records are there (checked above): each list is read in one go.
         std::vector<char> memos(size_t(std::max(records, 0)) * (4 + kMemoSlot));
         if (!memos.empty()) Read_Bytes(s, memos.data(), memos.size(), "Read Secion 8 Statement memo index error !");
+        Slot_Texts slot_text;
         for (int32_t k = 0; k < records; ++k) {
             const char* slot = memos.data() + size_t(k) * (4 + kMemoSlot) + 4;
-            const std::string text = slot_to_utf8(slot, kMemoSlot);
+            std::string text = slot_text(slot, kMemoSlot);
             if (size_t(k) < statements && (*program.statementsList)[size_t(k)])
-                (*program.statementsList)[size_t(k)]->strDescription = text;
+                (*program.statementsList)[size_t(k)]->strDescription = std::move(text);
         }
         Need_Bytes(s, uint64_t(elements) * 144, "Read Secion 8 User Array Index error !");
         memos.resize(size_t(elements) * (4 + kMemoSlot));
@@ -357,7 +372,7 @@ bool CParaM_File_FV1::Load_Block_8(CParaM_Worker& ds)
         for (uint32_t j = 0; j < elements; ++j) {
             const auto* r = reinterpret_cast<const uint8_t*>(memos.data() + size_t(j) * (4 + kMemoSlot));
             const uint32_t index = uint32_t(r[0]) | uint32_t(r[1]) << 8 | uint32_t(r[2]) << 16 | uint32_t(r[3]) << 24;
-            const std::string text = slot_to_utf8(memos.data() + size_t(j) * (4 + kMemoSlot) + 4, kMemoSlot);
+            const std::string text = slot_text(memos.data() + size_t(j) * (4 + kMemoSlot) + 4, kMemoSlot);
             if (program.UserData && index < 0x80000000u) program.UserData->Set_Comment(int(index), text);
         }
         ErrMsg::Log_Trace("Load_Block_8() OK!");

@@ -65,7 +65,9 @@ bool CParaM_MUnit::Setup_Group_Capacity(int32_t gid, int32_t capacity)
         if (!Cvt_GIndex_from_GID(gid, index)) raise("");
         if (capacity < 0) raise("The group capacity is out of range! capacity=" + std::to_string(capacity));
         // A group set up again releases the array it had (pointers into it die with it).
-        pParaGroupList[size_t(index)] = std::make_unique<CParaM_Item[]>(size_t(capacity));
+        // Every field of an item has its own initial value, so the items are made by their
+        // constructor alone: make_unique would first write zeros over the whole array.
+        pParaGroupList[size_t(index)] = std::unique_ptr<CParaM_Item[]>(new CParaM_Item[size_t(capacity)]);
         GroupCapacityList[size_t(index)] = capacity;
         return true;
     } catch (const platform::app_error& e) {

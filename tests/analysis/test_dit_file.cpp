@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
+#include <vector>
 
 using namespace analysis_test;
 using testsupport::read_bytes;
@@ -122,6 +124,45 @@ TEST(DitBinary, LayoutOfTheDocumentedLines)
     EXPECT_EQ(u32_at(c, 384 + 56), 4096u);
     EXPECT_EQ(u32_at(c, s5 + 32), 100u);                   // FreqLow 100.9
     EXPECT_EQ(int32_t(u32_at(c, s5 + 36)), -3);            // dBLow -3.7
+}
+
+// Every sample is written as its own value truncated toward zero, clamped to the 32-bit
+// range and NaN as 0, wherever it lies in a long round (around the writer's pieces of
+// 4096 samples too); the open gives the same integers back.
+TEST(DitBinary, EverySampleOfALongRoundIsWrittenTruncated)
+{
+    const int n = 3 * 4096 + 5;
+    const std::pair<int, double> special[] = {
+        {0, std::nan("")}, {1, 3e9}, {2, -3e9}, {3, -2.9}, {4095, -1.5}, {4096, 4096.99}, {8191, 2147483647.5},
+        {8192, -2147483648.0}, {n - 1, -7.99}};
+    testsupport::Temp_Dir dir;
+    BODE_DS a;
+    make_line(a, n);
+    auto expected = [](double v) { return std::isnan(v) ? 0 : v >= 2147483647.0 ? INT32_MAX : v <= -2147483648.0 ? INT32_MIN : int32_t(v); };
+    std::vector<int32_t> px(n), py(n);
+    for (int i = 0; i < n; ++i) {
+        a.normalFreqData.raw_py[i] = -i * 1.5 - 0.25;
+        px[size_t(i)] = expected(a.normalFreqData.raw_px[i]), py[size_t(i)] = expected(a.normalFreqData.raw_py[i]);
+    }
+    for (auto [i, v] : special) {
+        a.normalFreqData.raw_px[i] = v, a.normalFreqData.raw_py[n - 1 - i] = -v;
+        px[size_t(i)] = expected(v), py[size_t(n - 1 - i)] = expected(-v);
+    }
+    const std::string b = saved(a, dir);
+    const size_t py_at = 848 + 4 * size_t(n) + size_t(16 - (4 * n) % 16);
+    ASSERT_GE(b.size(), py_at + 4 * size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(int32_t(u32_at(b, 848 + 4 * size_t(i))), px[size_t(i)]) << "px " << i;
+        ASSERT_EQ(int32_t(u32_at(b, py_at + 4 * size_t(i))), py[size_t(i)]) << "py " << i;
+    }
+    CSYS_DIST_FILE f;
+    BODE_DS back;
+    ASSERT_TRUE(f.Open_SysDisFileBinary_V1003_Temp((dir / "a.dit").string(), back)) << f.strErrMsg;
+    ASSERT_EQ(back.normalFreqData.nSize, n);
+    for (int i = 0; i < n; ++i) {
+        ASSERT_EQ(back.normalFreqData.raw_px[i], px[size_t(i)]) << i;
+        ASSERT_EQ(back.normalFreqData.raw_py[i], py[size_t(i)]) << i;
+    }
 }
 
 TEST(DitBinary, PaddingNeverZero)

@@ -253,6 +253,62 @@ TEST(ParamFV1, LongTextsAreCutAtACharacterBoundary)
     }
 }
 
+// The memo lists are mostly empty slots: each slot comes back with its own text in the
+// set's code page, empty ones before, between and after texts alike; a code page that
+// converts nothing fails the load even when every slot is empty.
+TEST(ParamFV1, MemoSlotsComeBackOneByOneInTheCodePage)
+{
+    struct Code_Page {
+        explicit Code_Page(const std::string& cp) : saved(platform::ansi_code_page()) { platform::set_ansi_code_page(cp); }
+        ~Code_Page() { platform::set_ansi_code_page(saved); }
+        std::string saved;
+    };
+    struct Row {
+        const char* cp;
+        std::vector<std::string> texts;   // statements 0-3 and the comments of elements 0-3
+    };
+    const Row rows[] = {
+        {"UTF-8", {"", "speed", "", ""}},
+        {"CP950", {"", "\xE4\xB8\xAD", "", "a\xE4\xB8\xAD"}},
+        {"CP950", {"x", "", "", "\xE4\xB8\xAD"}},
+        {"UTF-8", {"", "", "", ""}},
+    };
+    auto make = [](CParaM_Worker& ds, const std::vector<std::string>& texts) {
+        fill(ds);
+        ds.mptr_PrStatements->CopyByteCodeFrom(std::vector<uint16_t>{5, 0xA100, 0xA100, 0xA100, 0xA100}, 5);
+        ds.mptr_PrStatements->Disassemble();
+        for (size_t i = 0; i < texts.size(); ++i) {
+            (*ds.mptr_PrStatements->statementsList)[i]->strDescription = texts[i];
+            ds.mptr_PrStatements->UserData->Set_Comment(int(i), texts[texts.size() - 1 - i]);
+        }
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::string(r.cp) + " " + r.texts[0] + "|" + r.texts[1] + "|" + r.texts[2] + "|" + r.texts[3]);
+        Code_Page cp(r.cp);
+        CParaM_Worker ds;
+        make(ds, r.texts);
+        ASSERT_EQ(ds.mptr_PrStatements->statementsList->size(), r.texts.size());
+        const std::string b = save_bytes(ds);
+        ASSERT_FALSE(b.empty());
+        CParaM_Worker back;
+        ASSERT_EQ(load(back, b), "");
+        const KvrStatements& p = *back.mptr_PrStatements;
+        ASSERT_EQ(p.statementsList->size(), r.texts.size());
+        for (size_t i = 0; i < r.texts.size(); ++i) {
+            EXPECT_EQ((*p.statementsList)[i]->strDescription, r.texts[i]) << "statement " << i;
+            EXPECT_EQ(p.UserData->Get_Comment(int(i)), r.texts[r.texts.size() - 1 - i]) << "element " << i;
+        }
+        EXPECT_EQ(p.UserData->Get_Comment(4), "");
+    }
+    CParaM_Worker ds;
+    make(ds, {"", "", "", ""});
+    const std::string b = save_bytes(ds);
+    ASSERT_FALSE(b.empty());
+    Code_Page unknown("NO-SUCH-CODE-PAGE");
+    CParaM_Worker back;
+    EXPECT_NE(load(back, b), "");
+}
+
 // A set without a PR program saves an empty one and stays without; loading into a set
 // without a program makes one.
 TEST(ParamFV1, ASetWithoutProgramSavesAndLoads)
