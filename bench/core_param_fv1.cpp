@@ -157,6 +157,13 @@ void BM_Load_V1(benchmark::State& s)
         }
     }
     const size_t size = read_all(path).size();
+    {
+        // The program's log opens once, at its first line, with pauses of its own; in the
+        // running program it is open long before a file is loaded, so one load comes first.
+        CParaM_Worker warm;
+        CParaM_File_FV1 f;
+        f.Load_Para_File(warm, path);
+    }
     double ours_ms = 0, plain_ms = 0;
     for (auto _ : s) {
         const auto t0 = Clock::now();

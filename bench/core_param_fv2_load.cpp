@@ -134,6 +134,13 @@ void BM_LoadParaFile2002(benchmark::State& state)
     const std::string path = (dir / "bench.par").string();
     const std::string bytes = file_bytes();
     std::ofstream(path, std::ios::binary) << bytes;
+    {
+        // The program's log opens once, at its first line, with pauses of its own; in the
+        // running program it is open long before a file is loaded, so one load comes first.
+        CParaM_Worker warm;
+        CParaM_File_FV2 f;
+        f.Load_Para_File_2002(warm, path);
+    }
     double ours = 0, plain = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
