@@ -63,14 +63,6 @@
 
 namespace pr_editor_test {
 
-// A button pressed as the person presses it: scrolled into view, then clicked where it is
-// visible, enabled and uncovered.
-inline void press(QAbstractButton* b)
-{
-    ASSERT_TRUE(as_user::scroll_into_view(b));
-    ASSERT_TRUE(as_user::click(b));
-}
-
 using testsupport::Scripted_Prompt;
 
 
@@ -165,7 +157,7 @@ protected:
             ++*wait_windows;
             ASSERT_TRUE(ui_test::until([&] { return !d.isVisible(); }));
         });
-        w->tbLoadFromDrv->click();
+        press(w->tbLoadFromDrv);
     }
 };
 
@@ -177,11 +169,9 @@ protected:
     {
         QTableWidget* g = w->sgOperatorExpressionGrid;
         // The user scrolls the panels until the grid is in sight.
-        w->CategoryPanelGroup1->ensureWidgetVisible(g);
-        QApplication::processEvents();
-        const QRect r = g->visualRect(g->model()->index(row, column));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QApplication::processEvents();
+        const QRect cell = g->visualRect(g->model()->index(row, column));
+        ASSERT_TRUE(as_user::scroll_into_view(g, g->viewport()->mapTo(g, cell.center())));
+        ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, column)));
     }
     static std::string Cell(TPrMode_F* w, int row, int column)
     {
@@ -190,16 +180,12 @@ protected:
     }
     static void Type_Into(QComboBox* c, const char* text)
     {
-        c->lineEdit()->selectAll();
-        QTest::keyClicks(c->lineEdit(), text);
-        QTest::keyClick(c->lineEdit(), Qt::Key_Return);
-        QApplication::processEvents();
+        type_in(c, text);
+        ASSERT_TRUE(as_user::press_key(c, Qt::Key_Return));
     }
     static void Type_Value(QLineEdit* e, const char* text)
     {
-        e->selectAll();
-        QTest::keyClicks(e, text);
-        QApplication::processEvents();
+        type_in(e, text);
     }
     // The statement serving the path and the path's data word, from the device's data set.
     struct Held {

@@ -71,6 +71,14 @@ inline void choose_in(QTabBar* bar, int index)
     ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(index)));
 }
 
+// A button pressed as the person presses it: scrolled into view, then clicked where it is
+// visible, enabled and uncovered.
+inline void press(QAbstractButton* b)
+{
+    ASSERT_TRUE(as_user::scroll_into_view(b));
+    ASSERT_TRUE(as_user::click(b));
+}
+
 // Ticks or clears a check box by clicking it.
 inline void tick_box(QAbstractButton* box, bool on)
 {

@@ -7,6 +7,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -151,6 +153,103 @@ TEST(AsUser, ChoosingWhatAListDoesNotOfferFailsNamingWhatItOffers)
     EXPECT_NONFATAL_FAILURE(as_user::choose(b.combo, "CH9"), "'CH1' 'CH2' 'CH3'");
     EXPECT_NONFATAL_FAILURE(as_user::menu(&b.win, "File", "Save"), "'Open'");
     EXPECT_NONFATAL_FAILURE(as_user::tree_node(b.tree, "[Device#01]", "Monitor"), "'Setting'");
+}
+
+// A pad that notes the mouse as it reaches it: "press", "move" or "release", the point, and
+// the buttons down.
+class Mouse_Pad : public QWidget {
+public:
+    using QWidget::QWidget;
+    struct Seen {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButtons buttons;
+        Qt::MouseButton button;
+    };
+    std::vector<Seen> seen;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { note(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { note(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { note(e); }
+
+private:
+    void note(QMouseEvent* e) { seen.push_back({e->type(), e->position().toPoint(), e->buttons(), e->button()}); }
+};
+
+// A list that counts its own closings.
+class Counted_Combo : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+    int closed = 0;
+    void hidePopup() override
+    {
+        ++closed;
+        QComboBox::hidePopup();
+    }
+};
+
+TEST(AsUser, TheMouseRestsDragsAndLetsGoAtAWidgetsOwnPointsWithAnyButton)
+{
+    Bench b;
+    auto* pad = new Mouse_Pad(b.body);
+    pad->setMouseTracking(true);
+    pad->setMinimumSize(200, 120);
+    b.body->layout()->addWidget(pad);
+    as_user::detail::settle();
+    ASSERT_TRUE(as_user::move_to(pad, QPoint(10, 20)));
+    ASSERT_FALSE(pad->seen.empty());
+    EXPECT_EQ(pad->seen.back().type, QEvent::MouseMove);
+    EXPECT_EQ(pad->seen.back().at, QPoint(10, 20));
+    EXPECT_EQ(pad->seen.back().buttons, Qt::NoButton);
+    pad->seen.clear();
+    ASSERT_TRUE(as_user::press(pad, QPoint(10, 20)));
+    ASSERT_TRUE(as_user::move_to(pad, QPoint(150, 90)));
+    ASSERT_TRUE(as_user::release(pad, Qt::LeftButton, QPoint(150, 90)));
+    ASSERT_EQ(pad->seen.size(), 3u);
+    EXPECT_EQ(pad->seen[0].type, QEvent::MouseButtonPress);
+    EXPECT_EQ(pad->seen[0].at, QPoint(10, 20));
+    EXPECT_EQ(pad->seen[1].type, QEvent::MouseMove);
+    EXPECT_EQ(pad->seen[1].at, QPoint(150, 90));
+    EXPECT_EQ(pad->seen[1].buttons, Qt::LeftButton) << "a drag carries the held button";
+    EXPECT_EQ(pad->seen[2].type, QEvent::MouseButtonRelease);
+    EXPECT_EQ(pad->seen[2].at, QPoint(150, 90));
+    pad->seen.clear();
+    // Another button, let go away from the widget.
+    ASSERT_TRUE(as_user::press(pad, Qt::RightButton));
+    ASSERT_TRUE(as_user::release(pad, Qt::RightButton, QPoint(-50, -50)));
+    ASSERT_EQ(pad->seen.size(), 2u);
+    EXPECT_EQ(pad->seen[0].button, Qt::RightButton);
+    EXPECT_EQ(pad->seen[0].at, pad->rect().center());
+    EXPECT_EQ(pad->seen[1].button, Qt::RightButton);
+    EXPECT_EQ(pad->seen[1].at, QPoint(-50, -50));
+    // A covered point takes no rest of the mouse and no press.
+    auto* cover = new QLabel("cover", b.body);
+    cover->setObjectName("lblCover");
+    cover->setGeometry(QRect(pad->mapTo(b.body, QPoint(0, 0)), QSize(60, 60)));
+    cover->show();
+    cover->raise();
+    as_user::detail::settle();
+    pad->seen.clear();
+    EXPECT_NONFATAL_FAILURE(as_user::move_to(pad, QPoint(10, 10)), "lblCover");
+    EXPECT_NONFATAL_FAILURE(as_user::press(pad, QPoint(10, 10)), "lblCover");
+    EXPECT_TRUE(pad->seen.empty());
+}
+
+TEST(AsUser, AKeyInAnOpenListGoesToItsEntriesAsTheWindowSystemGivesIt)
+{
+    Bench b;
+    auto* combo = new Counted_Combo(b.body);
+    combo->addItems({"A", "B"});
+    b.body->layout()->addWidget(combo);
+    as_user::detail::settle();
+    EXPECT_NONFATAL_FAILURE(as_user::press_key_in_popup(Qt::Key_Escape), "no pop-up");
+    ASSERT_TRUE(as_user::click(combo));
+    ASSERT_TRUE(as_user::wait_until([&] { return combo->view()->isVisible(); }));
+    ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
+    EXPECT_TRUE(as_user::wait_until([&] { return !combo->view()->isVisible(); }));
+    EXPECT_EQ(combo->closed, 1) << "the list closed itself, as on a person's Escape";
+    EXPECT_EQ(combo->currentText(), "A");
 }
 
 TEST(AsUser, TheScreenIsSizedLikeAPersons)

@@ -813,13 +813,15 @@ TEST_F(CapCmpWindow, DataArrayFieldListFollowsTheDrivesFunctions)
     EXPECT_TRUE(w->bbGo4->isHidden());
     EXPECT_EQ(cat->child(14)->text(0), "");
     EXPECT_FALSE(w->edPP556->isHidden());
-    // The list stays open.
-    w->cbAry->collapseItem(cat);
+    // The list stays open, whether its heading is double-clicked or the Left key pressed on it.
+    ASSERT_TRUE(as_user::click_entry(w->cbAry, w->cbAry->model()->index(0, 0), true));
+    EXPECT_TRUE(cat->isExpanded());
+    ASSERT_TRUE(as_user::press_key(w->cbAry, Qt::Key_Left));
     EXPECT_TRUE(cat->isExpanded());
 
     // Capture and data array without compare: the compare and E-CAM rows go.
     dev.SW_CAPCMP_NODE = 5;
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front again; none here
     for (QWidget* c : std::initializer_list<QWidget*>{w->edPP556, w->edPP558, w->bbGo2, w->edPP581, w->edPP582, w->bbGo3})
         EXPECT_TRUE(c->isHidden()) << c->objectName().toStdString();
     for (int i : {8, 9, 11, 12}) EXPECT_EQ(cat->child(i)->text(0), "") << i;

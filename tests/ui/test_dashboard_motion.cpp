@@ -33,6 +33,7 @@
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
 #include "tests/ui/support/As_User.h"
 #include "tests/sim/Sim_Drive.h"
 #include "tests/sim/Sim_Jog.h"
@@ -52,6 +53,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTest>
 
@@ -135,12 +137,7 @@ public:   // the cases' lambdas play the user on the fixture
     // The tree's scope node, then a click on the scope window's "Dashboard" tab.
     void open()
     {
-        DEVICE_APP::ScopeNodeClick(&dev);
-        scope = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(scope.isNull());
-        scope->show();
-        scope->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, scope, true));
         click_tab(scope->PageControl2, scope->tabDashboard);
         page = dynamic_cast<TScope_Page_Motion_F*>(scope->Motion_Page());
         ASSERT_FALSE(page.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
@@ -152,7 +149,16 @@ public:   // the cases' lambdas play the user on the fixture
         const int i = pc->indexOf(tab);
         ASSERT_GE(i, 0);
         ASSERT_TRUE(pc->isTabVisible(i));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+        // A tab past the bar's end is brought in with the bar's arrow buttons.
+        for (int turns = 0; turns < 40 && !bar->rect().contains(bar->tabRect(i).center()); ++turns) {
+            const Qt::ArrowType towards = bar->tabRect(i).center().x() < 0 ? Qt::LeftArrow : Qt::RightArrow;
+            QToolButton* arrow = nullptr;
+            for (QToolButton* b : bar->findChildren<QToolButton*>())
+                if (b->isVisible() && b->arrowType() == towards) arrow = b;
+            ASSERT_NE(arrow, nullptr) << "the tab bar shows no arrow towards " << tab->objectName().toStdString();
+            ASSERT_TRUE(as_user::click(arrow));
+        }
+        ASSERT_TRUE(as_user::click(bar, bar->tabRect(i).center()));
         QApplication::processEvents();
     }
     // The jog page as the user reaches it: the Jog Control tab is the one shown after
@@ -408,21 +414,21 @@ TEST_F(Dashboard, ServoButtonsWorkOnlyWhileTheAcknowledgementIsTicked)
     EXPECT_FALSE(page->bbtSetServoOFF->isEnabled());
     for (bool tick : {true, false, true}) {
         SCOPED_TRACE(tick);
-        QTest::mouseClick(page->cbxNoteDanger, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(page->cbxNoteDanger));
         EXPECT_EQ(page->cbxNoteDanger->isChecked(), tick);
         EXPECT_EQ(page->bbtSetServoON->isEnabled(), tick);
         EXPECT_EQ(page->bbtSetServoOFF->isEnabled(), tick);
     }
     writes();
-    QTest::mouseClick(page->bbtSetServoON, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(page->bbtSetServoON));
     EXPECT_EQ(writes(), (Lines{"a0 P2-30=1"}));
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
-    QTest::mouseClick(page->bbtSetServoOFF, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(page->bbtSetServoOFF));
     EXPECT_EQ(writes(), (Lines{"a0 P2-30=" + std::to_string(dev.cmd_Servo_Off)}));
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 1u);
     // A refused write: told in the pane, no refresh asked of the main window.
     drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 2, .index = 30});
-    QTest::mouseClick(page->bbtSetServoON, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(page->bbtSetServoON));
     EXPECT_EQ(pane_count("Set Servo-On failed! :"), 1);
     EXPECT_EQ(main_notices(MAIN_NOTICE_STATUS, 1), 0u);
 }
@@ -522,7 +528,7 @@ TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(as_user::tick(j->ckJogINV, c.reverse));
         ASSERT_EQ(j->JogDS.bJogINV, c.reverse);
-        QTest::mousePress(c.button, c.mouse);
+        ASSERT_TRUE(as_user::press(c.button, c.mouse));
         EXPECT_TRUE(j->Is_Jogging());
         EXPECT_TRUE(j->jogTimeoutTimer->Enabled());
         EXPECT_EQ(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
@@ -533,7 +539,7 @@ TEST_F(Dashboard, AHeldJogRunsBetweenPressAndReleaseInTheDrivesOrder)
         EXPECT_EQ(press.back(), std::string("a0 P4-5=") + c.code);
         EXPECT_NE(std::find(press.begin(), press.end(), "a0 P3-3=1"), press.end());
         EXPECT_NE(std::find(press.begin(), press.end(), "a0 P3-4=1"), press.end());
-        QTest::mouseRelease(c.button, c.mouse);
+        ASSERT_TRUE(as_user::release(c.button, c.mouse));
         EXPECT_FALSE(j->Is_Jogging());
         EXPECT_FALSE(j->jogTimeoutTimer->Enabled());
         EXPECT_NE(dev.Get_Clear_Timeout_Thread()->Get_State(), 1);
@@ -567,7 +573,7 @@ TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDriv
         }
         jog_writes();
         ui.messages.clear();
-        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(j->bbJogP));
         ASSERT_EQ(ui.messages.size(), 1u);
         if (!c.servo_on) {
             EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
@@ -578,7 +584,7 @@ TEST_F(Dashboard, ARefusedPressStepHandsTheJogToTheStopRetryWhichRestoresTheDriv
             const Lines w = jog_writes();
             EXPECT_EQ(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
         }
-        QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(j->bbJogP));
         j->correctedToStoptTimerTimer();
         EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
         EXPECT_EQ(param(4, 5), 0);
@@ -595,7 +601,7 @@ TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndThe
     ASSERT_NE(j, nullptr);
     {
         SCOPED_TRACE("a latched time-out alarm");
-        QTest::mousePress(j->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(j->bbJogN));
         ASSERT_TRUE(j->Is_Jogging());
         j->jogTimeoutTimerTimer();
         EXPECT_FALSE(j->correctedToStoptTimer->Enabled());   // no alarm yet
@@ -615,11 +621,11 @@ TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndThe
         }
         j->correctedToStoptTimerTimer();
         EXPECT_FALSE(j->correctedToStoptTimer->Enabled());
-        QTest::mouseRelease(j->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(j->bbJogN));
     }
     {
         SCOPED_TRACE("a hang-up: one failed read forgiven, the second hands over; the stop waits for the link");
-        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(j->bbJogP));
         ASSERT_TRUE(j->Is_Jogging());
         dev.Get_Comm()->CloseCom();
         j->jogTimeoutTimerTimer();
@@ -644,7 +650,7 @@ TEST_F(Dashboard, TheWatchdogHandsOverOnTheTimeOutAlarmOrASecondFailedReadAndThe
         EXPECT_EQ(param(4, 5), 0);
         EXPECT_EQ(param(3, 3), 7);
         EXPECT_EQ(param(0, 1), 0);
-        QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(j->bbJogP));
     }
 }
 
@@ -655,19 +661,17 @@ TEST_F(Dashboard, AHeldJogStopsWhenTheButtonLosesFocusThePageHidesOrTheScopeClos
         const char* name;
         std::function<void(Dashboard&, TScope_Page_Motion_Jog_F*)> end;
     } cases[] = {
-        {"focus", [](Dashboard&, TScope_Page_Motion_Jog_F* j) { j->edJogSpd->setFocus(); }},
+        {"focus", [](Dashboard&, TScope_Page_Motion_Jog_F* j) { EXPECT_TRUE(as_user::press_key(j, Qt::Key_Tab)); }},
         {"hide", [](Dashboard& t, TScope_Page_Motion_Jog_F*) { t.click_tab(t.page->PageControl1, t.page->tabPara); }},
-        {"scope closed", [](Dashboard& t, TScope_Page_Motion_Jog_F*) { t.scope->close(); }},
+        {"scope closed", [](Dashboard& t, TScope_Page_Motion_Jog_F*) { t.scope->close(); }},   // as its close box does
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_NO_FATAL_FAILURE(open());
         TScope_Page_Motion_Jog_F* j = open_jog();
         ASSERT_NE(j, nullptr);
-        scope->activateWindow();
-        j->bbJogP->setFocus();
-        QApplication::processEvents();
-        QTest::mousePress(j->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(j->bbJogP));
+        ASSERT_EQ(QApplication::focusWidget(), j->bbJogP);
         ASSERT_EQ(param(4, 5), 4998);
         ASSERT_EQ(param(3, 4), 1);
         c.end(*this, j);
@@ -718,11 +722,11 @@ TEST_F(Dashboard, TheJogSpeedIsTakenWithinOneToTheDrivesLimit)
     }
     // The pressed jog runs at the taken speed.
     jog_writes();
-    QTest::mousePress(j->bbJogP, Qt::LeftButton);
+    ASSERT_TRUE(as_user::press(j->bbJogP));
     const Lines w = jog_writes();
     ASSERT_GE(w.size(), 2u);
     EXPECT_EQ(w[w.size() - 2], "a0 P4-5=7");
-    QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+    ASSERT_TRUE(as_user::release(j->bbJogP));
 
     // A linear motor on a model that drives them: 100 x P1.055 in 0.01 mm/s.
     dev.Support_LPM = true;
@@ -748,12 +752,12 @@ TEST_F(Dashboard, AVezDriveJogsThePagesOwnAxis)
     EXPECT_EQ(j->nAxis, 0);
     EXPECT_TRUE(j->cbCH1->isHidden());
     jog_writes();
-    QTest::mousePress(j->bbJogP, Qt::LeftButton);
+    ASSERT_TRUE(as_user::press(j->bbJogP));
     ASSERT_EQ(told_apart_from_para_page(), Lines{});
     const Lines w = jog_writes();
     EXPECT_NE(std::find(w.begin(), w.end(), "a0 P4-5=4998"), w.end());
     for (const auto& x : w) EXPECT_EQ(x.rfind("a0 ", 0), 0u) << x;
-    QTest::mouseRelease(j->bbJogP, Qt::LeftButton);
+    ASSERT_TRUE(as_user::release(j->bbJogP));
     EXPECT_EQ(param(4, 5), 0);
 }
 
@@ -800,7 +804,7 @@ TEST_F(Dashboard, RunPrPathWritesTheTypedNumberOnlyWithTheServoOnAndStopWrites10
         }
     }
     // Stop with the servo off still writes 1000.
-    QTest::mouseClick(pr->bbP507Stop, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(pr->bbP507Stop));
     EXPECT_EQ(writes(), (Lines{"a0 P5-7=1000"}));
 }
 
@@ -813,7 +817,7 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
     ASSERT_NE(pr, nullptr);
     pr->TimerMonPr->Set_Interval(0);   // the test ticks
     auto colour = [pr] { return pr->stNowPrId->palette().color(QPalette::Window); };
-    QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
     EXPECT_TRUE(pr->TimerMonPr->Enabled());
     EXPECT_EQ(colour(), QColor(0, 255, 0));
     for (int32_t v : {12, -3}) {
@@ -830,10 +834,10 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
         EXPECT_EQ(pane_count("TScope_Page_Motion_PR_F::TimerMonPrTimer"), 1);
         EXPECT_EQ(pr->stNowPrId->text(), "-3");
         EXPECT_TRUE(pr->TimerMonPr->Enabled());
-        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);   // unticked while off-line
+        ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));   // unticked while off-line
         EXPECT_FALSE(pr->TimerMonPr->Enabled());
         EXPECT_EQ(colour(), QColor(0, 128, 128));
-        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);   // ticking off-line is refused
+        ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));   // ticking off-line is refused
         EXPECT_FALSE(pr->cbEnablePrMon->isChecked());
         EXPECT_FALSE(pr->TimerMonPr->Enabled());
         EXPECT_EQ(colour(), QColor(0, 128, 128));
@@ -841,7 +845,7 @@ TEST_F(Dashboard, TheMonitorFollowsP5007AndTellsALostLinkOnceAndUntickingStopsIt
     {
         SCOPED_TRACE("back on-line: switched on again, a new loss is told again");
         ASSERT_TRUE(dev.Get_Comm()->InitCom(kDashPort, 5, 6));
-        QTest::mouseClick(pr->cbEnablePrMon, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(pr->cbEnablePrMon));
         EXPECT_TRUE(pr->TimerMonPr->Enabled());
         dev.Get_Comm()->CloseCom();
         pr->TimerMonPrTimer();

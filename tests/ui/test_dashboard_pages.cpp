@@ -395,9 +395,7 @@ TEST_F(DashGainModePage, CommandResponseGainTexts)
         }
     }
     // Only digits reach the edit from the keyboard.
-    page->edCmdResponse->clear();
-    page->edCmdResponse->setFocus();
-    QTest::keyClicks(page->edCmdResponse, "-1a2");
+    ASSERT_TRUE(as_user::type_into(page->edCmdResponse, "-1a2"));
     EXPECT_EQ(page->edCmdResponse->text(), "12");
 }
 
@@ -534,9 +532,8 @@ TEST_F(DashParaPage, ShowsTheDashboardGainSetFromTheDriveAndOtherGroupsFromTheDa
     EXPECT_EQ(Requests(), 4u);
 
     // Choosing the caption entry of the setup list changes nothing.
-    // The setup list is always hidden on the page: no person can choose in it.
-    page->cbxUDG_Setup->setCurrentIndex(0);
-    page->cbxUDG_SetupChange();
+    page->cbxUDG_Setup->setCurrentIndex(0);   // the setup list is always hidden on the page:
+    page->cbxUDG_SetupChange();               // no person can choose in it
     EXPECT_EQ(items(page->cbxUDG_GRP_List), QStringList({"Basic", "Gain Tuning"}));
     EXPECT_EQ(page->UDG_Setup.paraGroupList.size(), 2u);
 
@@ -758,9 +755,8 @@ TEST_F(DashParaKip, AxisListGivesTheStationAndTheSpreadBoxTheAllAxesLayouts)
         choose_axis(QString::fromLatin1(c.entry));
         EXPECT_EQ(page->nStation, c.station);
         if (c.kind == 0) {
-            // The normal group list is always hidden on the page: no person can choose in it.
-            page->cbxNormalGrpList->setCurrentIndex(1);
-            page->cbxNormalGrpListChange();
+            page->cbxNormalGrpList->setCurrentIndex(1);   // the normal group list is always hidden
+            page->cbxNormalGrpListChange();               // on the page: no person can choose in it
             EXPECT_TRUE(dash_pane_has(rec.pane, "gid="));
         } else {
             ASSERT_TRUE(as_user::choose(page->cbxUDG_GRP_List, page->cbxUDG_GRP_List->currentText()));

@@ -295,7 +295,7 @@ TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
         drive.clear_log();
         Scripted_Prompt script;
         script.expect_message(c.answer);
-        QTest::mouseClick(w->vDI_Frames[2]->cbxSWControl, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(w->vDI_Frames[2]->cbxSWControl));
         EXPECT_EQ(writes(), c.expect);
         EXPECT_FALSE(w->bSWClickBusy);
         set_words({});
@@ -307,7 +307,7 @@ TEST_F(DioWindow, ForceAsksAboutAnInputThatIsOnAndWritesStateBeforeSwitch)
         set_words({});
         tick();
         drive.inject({.kind = sim::Fault::Refuse_Write, .code = 4, .group = 4, .index = 7});
-        QTest::mouseClick(w->vDI_Frames[4]->cbxSWControl, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(w->vDI_Frames[4]->cbxSWControl));
         EXPECT_FALSE(w->bSWClickBusy);
     }
 }
@@ -369,7 +369,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
     jog_writes();
     {
         SCOPED_TRACE("press, then release");
-        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_TRUE(w->Is_Jogging());
         EXPECT_TRUE(w->heartbeatTimer->isActive());
         EXPECT_TRUE(w->jogTimeoutTimer->isActive());
@@ -377,7 +377,7 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
         ASSERT_GE(start.size(), 2u);
         EXPECT_EQ(start[start.size() - 2], "P4-5=100");
         EXPECT_EQ(start.back(), "P4-5=4998");
-        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(w->bbJogP));
         EXPECT_FALSE(w->Is_Jogging());
         EXPECT_FALSE(w->heartbeatTimer->isActive());
         const Lines stop = jog_writes();
@@ -389,12 +389,12 @@ TEST_F(DioWindow, JogRunsWhileTheButtonIsHeldAndEndsOnReleaseOrDeactivation)
     {
         SCOPED_TRACE("inverted, pressed, then the window is deactivated");
         ASSERT_TRUE(as_user::tick(w->ckJogINV));
-        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(w->bbJogP));
         EXPECT_EQ(jog_writes().back(), "P4-5=4999");
-        w->FormDeactivate();
+        w->FormDeactivate();   // the main window's call when another tool window comes in front; none here
         EXPECT_FALSE(w->Is_Jogging());
         EXPECT_EQ(jog_writes().front(), "P4-5=0");
-        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(w->bbJogP));
         EXPECT_TRUE(jog_writes().empty());   // the release finds the jog already ended
     }
 }
@@ -410,7 +410,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             sim::set_jog_registers(drive.model(), 1, 0, {.servo_on = false, .tmo_p3_003 = 7});
             jog.writes.clear();
         }
-        QTest::mousePress(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(w->bbJogP));
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages.back(), "You have enable Servo On to run JOG!");
         EXPECT_TRUE(w->correctedToStoptTimer->isActive());
@@ -419,7 +419,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             std::lock_guard lk(drive.lock());
             for (const auto& j : jog.writes) EXPECT_FALSE(j.group == 4 && j.index == 5 && j.value == 4998);
         }
-        QTest::mouseRelease(w->bbJogP, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(w->bbJogP));
         w->correctedToStoptTimerTimer();
         EXPECT_FALSE(w->correctedToStoptTimer->isActive());
         std::lock_guard lk(drive.lock());
@@ -432,7 +432,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
             std::lock_guard lk(drive.lock());
             sim::set_jog_registers(drive.model(), 1, 0, {});
         }
-        QTest::mousePress(w->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(as_user::press(w->bbJogN));
         ASSERT_TRUE(w->Is_Jogging());
         {
             std::lock_guard lk(drive.lock());
@@ -450,7 +450,7 @@ TEST_F(DioWindow, JogWithTheServoOffAndALostLinkEndInTheCorrectiveStop)
         }
         w->correctedToStoptTimerTimer();
         EXPECT_FALSE(w->correctedToStoptTimer->isActive());
-        QTest::mouseRelease(w->bbJogN, Qt::LeftButton);
+        ASSERT_TRUE(as_user::release(w->bbJogN));
     }
 }
 
@@ -634,7 +634,7 @@ TEST_F(DioWindow, TheSoftwareInputCodeIsASettingThatCannotTakeTheOutputModes)
         SCOPED_TRACE(c.setting);
         IniCfg::pAppIni->WriteString("Comm_Secret", "SoftInputCode", c.setting);
         drive.clear_log();
-        QTest::mouseClick(w->vDI_Frames[5]->cbxSWControl, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(w->vDI_Frames[5]->cbxSWControl));
         const Lines wr = writes();
         ASSERT_FALSE(wr.empty());
         EXPECT_EQ(wr.front(), P208(c.written));
@@ -794,10 +794,10 @@ TEST_F(DioWindow, TerminalListWidensWhileOpen)
     ASSERT_TRUE(w->palHiWord->isVisible());
     QComboBox* ba = w->cbxDIO_BA;
     EXPECT_EQ(ba->width(), 35);
-    QTest::mouseClick(ba, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(ba));
     ASSERT_TRUE(ui_test::until([&] { return ba->view()->isVisible(); }));
     EXPECT_EQ(ba->width(), 200);
-    QTest::keyClick(ba->view(), Qt::Key_Escape);
+    ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
     ASSERT_TRUE(ui_test::until([&] { return !ba->view()->isVisible(); }));
     EXPECT_EQ(ba->width(), 50);
 }
@@ -837,7 +837,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = true;
     }
-    w->FormActivate();
+    w->FormActivate();   // the main window activates it as the person comes back to it; none here
     ASSERT_TRUE(ui_test::until([&] { return w->BalloonHint1->isVisible(); }));
     EXPECT_EQ(w->BalloonHint1->text(), "Parameter password is enabled!");
     EXPECT_EQ(w->BalloonHint1->pos(), w->cbEditDIO->mapToGlobal(QPoint(0, 0)));
@@ -851,7 +851,7 @@ TEST_F(DioWindow, PasswordNoticeIsABalloonOverTheEditBox)
         std::lock_guard lk(drive.lock());
         cmds.pw_protected = false;
     }
-    w->FormActivate();
+    w->FormActivate();   // as above
     EXPECT_FALSE(w->BalloonHint1->isVisible());
     EXPECT_FALSE(w->BalloonHint1->Pending());
     EXPECT_TRUE(w->cbEditDIO->isEnabled());

@@ -324,13 +324,12 @@ TEST_F(EcamWindow, CubicWaysSampleTheCurveIntoTheTable)
     // The chart's menu, opened with a right click where the mouse points at a degree: it
     // inserts after the nearest point and deletes the nearest point, never the ends.
     show_tab(w->pcPoly3Rlt, w->tsCubicImg);
-    // The pointer rests over the chart at a degree (as_user has no hover of its own: the
-    // move is the one the mouse makes on its way to the right click), then the menu.
+    // The pointer rests over the chart at a degree (the move the mouse makes on its way to
+    // the right click), then the menu.
     const auto chart_menu = [&](double deg, int nearest, const QString& item) {
         const CCUBIC& cu = dev->Get_ECAM_DS()->Cubic[0];
         const QPoint p(int(std::ceil(20 + deg * cu.dScaleX)), 110);
-        ASSERT_TRUE(as_user::detail::reachable(w->imgP3, p));
-        QTest::mouseMove(w->imgP3, p);
+        ASSERT_TRUE(as_user::move_to(w->imgP3, p));
         ASSERT_EQ(w->nP3Point, nearest) << deg;
         ASSERT_TRUE(as_user::context_menu(w->imgP3, p, item));
     };
@@ -386,23 +385,28 @@ TEST_F(EcamWindow, CubicChartDragMovesThePoint)
     ASSERT_GT(c.dScaleY, 0);
     // Move over point 2 (144 degrees), press, drag up and right past its neighbour.
     const QImage before = w->Cubic_Image().copy();
-    w->imgP3MouseMove(20 + 144, 100);
+    // The chart scrolled so that the drag's whole way shows.
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgP3, QPoint(20 + 300, 50)));
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgP3, QPoint(20 + 144, 100)));
+    ASSERT_TRUE(as_user::move_to(w->imgP3, QPoint(20 + 144, 100)));
     EXPECT_EQ(w->nP3Point, 2);
     EXPECT_EQ(cell(w->sgM, 0, 3), "2<==");
     EXPECT_NE(w->Cubic_Image(), before);
-    w->imgP3MouseDown();
-    w->imgP3MouseMove(20 + 300, 50);
+    ASSERT_TRUE(as_user::press(w->imgP3, QPoint(20 + 144, 100)));
+    ASSERT_TRUE(as_user::move_to(w->imgP3, QPoint(20 + 300, 50)));
     EXPECT_EQ(c.pNodeA[2].dThea, 216);   // stops at its neighbour's angle
     const double r = c.pNodeA[2].dRpos;
     EXPECT_NEAR(cell(w->sgM, 2, 3).toDouble(), r, 1e-9);
-    w->imgP3MouseUp();
+    ASSERT_TRUE(as_user::release(w->imgP3, Qt::LeftButton, QPoint(20 + 300, 50)));
+    EXPECT_FALSE(w->bP3Drag);
     // The first point keeps its angle when dragged.
-    w->imgP3MouseMove(20, 150);
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgP3, QPoint(20, 150)));
+    ASSERT_TRUE(as_user::move_to(w->imgP3, QPoint(20, 150)));
     EXPECT_EQ(w->nP3Point, 0);
-    w->imgP3MouseDown();
-    w->imgP3MouseMove(60, 150);
+    ASSERT_TRUE(as_user::press(w->imgP3, QPoint(20, 150)));
+    ASSERT_TRUE(as_user::move_to(w->imgP3, QPoint(60, 150)));
     EXPECT_EQ(c.pNodeA[0].dThea, 0);
-    w->imgP3MouseUp();
+    ASSERT_TRUE(as_user::release(w->imgP3, Qt::LeftButton, QPoint(60, 150)));
 }
 
 TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
@@ -419,13 +423,13 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     go_to_way(w, 2);
     press(w->bbCutterOk);
     rec.pane.clear();
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     ASSERT_FALSE(rec.pane.empty());
     EXPECT_NE(rec.pane.back().find(" Compare result, the size of differences: 0, same=7"), std::string::npos) << rec.pane.back();
     EXPECT_TRUE(std::filesystem::exists(folder / "S_CUT-T1.ini"));
     // A changed cell is one difference.
     edit_cell(w->sgCAMtable, 2, 3, "1");
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     EXPECT_NE(rec.pane.back().find("differences: 1, same=6"), std::string::npos) << rec.pane.back();
 
     // The speed areas write row 3 and their report, and no pane line.
@@ -435,7 +439,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     press(w->bbCreateProfileTB);
     rec.pane.clear();
     rec.messages.clear();
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     EXPECT_TRUE(rec.pane.empty());
     EXPECT_FALSE(cell(w->sgCAMtable, 21, 3).isEmpty());
@@ -447,7 +451,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     press(w->bbCreateCubic);
     rec.pane.clear();
     rec.messages.clear();
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     ASSERT_EQ(rec.pane.size(), 1u);
     EXPECT_NE(rec.pane[0].find(" Compare result, the size of differences: 0"), std::string::npos) << rec.pane[0];
@@ -456,7 +460,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     show_tab(w->pcPoly3Rlt, w->tsCubicSampTBL);
     type(w->edSapRate, "6");
     rec.pane.clear();
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_NE(rec.messages[0].find("out of bounds"), std::string::npos) << rec.messages[0];
     ASSERT_FALSE(rec.pane.empty());
@@ -467,7 +471,7 @@ TEST_F(EcamWindow, HiddenTestCommandComparesWithTheTable)
     go_to_way(w, 2);
     type(w->edGearA, "");
     rec.messages.clear();
-    w->Button1->click();
+    w->Button1->click();   // the hidden developer command, as above
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0].substr(0, 48), "Cutter: Input error, check again please!'' is no");
 }

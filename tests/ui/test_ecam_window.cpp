@@ -273,7 +273,8 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     ASSERT_NE(w, nullptr);
     w->ed_nDetailY_No->setText("10");   // on the chart's Setting tab, which is kept hidden from a person
     // Nothing is read before the first Draw.
-    w->imgCAMMouseMove(200, 100);
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgCAM, QPoint(200, 100)));
+    ASSERT_TRUE(as_user::move_to(w->imgCAM, QPoint(200, 100)));
     EXPECT_TRUE(w->stX->text().isEmpty());
     const std::vector<int> pos{0, 100, 400, 900, 1600, 2500, 3600, 4900, 6400, 8100, 10000};
     for (size_t i = 0; i < pos.size(); ++i) edit_cell(w->sgCAMtable, 2, int(i) + 1, QString::number(pos[i]));
@@ -301,7 +302,8 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     const QImage drawn = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
 
     // The read-out at sample 50 (x = 30 + 50 x 4.68).
-    w->imgCAMMouseMove(30 + 234, 100);
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgCAM, QPoint(30 + 234, 100)));
+    ASSERT_TRUE(as_user::move_to(w->imgCAM, QPoint(30 + 234, 100)));
     EXPECT_EQ(w->stX->text().toStdString(), "180.00deg");
     EXPECT_EQ(w->stY->text().toStdString(), ecam::C_Fmt("%0.3f", t.curPos.pValue[50]));
     EXPECT_EQ(w->stV->text().toStdString(), ecam::C_Fmt("%0.3f", t.curVel.pValue[50] * w->dCK));
@@ -311,15 +313,16 @@ TEST_F(EcamWindow, ChartReadOutAndXorMarkers)
     const QImage at_a = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_NE(at_a.copy(ix, iy, 9, 9), drawn.copy(ix, iy, 9, 9));
     // A second move takes the markers away from there: the chart is as drawn again.
-    w->imgCAMMouseMove(30 + 47, 100);
+    ASSERT_TRUE(as_user::scroll_into_view(w->imgCAM, QPoint(30 + 47, 100)));
+    ASSERT_TRUE(as_user::move_to(w->imgCAM, QPoint(30 + 47, 100)));
     const QImage at_b = w->imgCAM->grab().toImage().convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(at_b.copy(ix, iy, 9, 9), drawn.copy(ix, iy, 9, 9));
     EXPECT_NE(at_b.copy(t.curPos.nIconX, t.curPos.nIconY, 9, 9), drawn.copy(t.curPos.nIconX, t.curPos.nIconY, 9, 9));
 
     // A press left of the first sample picks point 1.
-    w->imgCAMMouseDown(30, 100);
+    ASSERT_TRUE(as_user::press(w->imgCAM, QPoint(30, 100)));
     EXPECT_EQ(w->lbNewV->text(), "Pos:2, Y:100");
-    w->imgCAMMouseUp();
+    ASSERT_TRUE(as_user::release(w->imgCAM, Qt::LeftButton, QPoint(30, 100)));
     EXPECT_FALSE(w->bMouseDown);
 
     // With the table values shown, rows 3 and 4 carry the samples at the points.

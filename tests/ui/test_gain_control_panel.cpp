@@ -204,11 +204,11 @@ TEST_F(GainControlPanel, ASingleAxisDriveEntersJogsMeasuresDownloadsAndIsPutBack
     ASSERT_TRUE(w->bbJogPositve->isEnabled());
 
     // Any mouse button holds a jog; a release outside the button still stops it.
-    QTest::mousePress(w->bbJogPositve, Qt::RightButton);
+    ASSERT_TRUE(as_user::press(w->bbJogPositve, Qt::RightButton));
     EXPECT_EQ(motion().jog_dir, 1);
-    QTest::mouseRelease(w->bbJogPositve, Qt::RightButton, {}, QPoint(-50, -50));
+    ASSERT_TRUE(as_user::release(w->bbJogPositve, Qt::RightButton, QPoint(-50, -50)));
     EXPECT_EQ(motion().jog_dir, 0);
-    QTest::mousePress(w->bbJogNegetive, Qt::LeftButton);
+    ASSERT_TRUE(as_user::press(w->bbJogNegetive));
     EXPECT_EQ(motion().jog_dir, -1);
     w->hide();   // the panel goes away under a held button
     EXPECT_EQ(motion().jog_dir, 0);
@@ -441,12 +441,11 @@ TEST_F(GainControlPanel, TheTuningLevelAndJLDownloadsRefuseValuesNoParameterHold
     };
     for (const Case& c : cases) {
         drive.clear_log();
-        w->stJL->setText(c.jl);
+        w->stJL->setText(c.jl);   // the figure is a run's result: no person brings a bad one
         Scripted_Prompt script;
         QString main, detail;
         script.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        // The figure is a run's result and the download is greyed until a run ends: no person brings a bad one.
-        w->btnWriteJLClick();
+        w->btnWriteJLClick();   // the download is greyed until a run ends, so pressed from code
         EXPECT_EQ(main, "Device abnormal!") << c.jl;
         EXPECT_TRUE(detail.startsWith(c.detail)) << c.jl << ": " << detail.toStdString();
         EXPECT_EQ(writes_seen(), 0u) << c.jl;
@@ -1037,8 +1036,7 @@ TEST_F(GainControlKip, ListsTheDriveModuleAxesAndRefusesOKWithoutAChosenAxis)
 
     // OK without a chosen axis: the reason, nothing sent to the drive, the panel stays on
     // its introduction.
-    // A filled list always shows an axis: no person can clear the choice, so it is cleared from code.
-    w->cmbxAxUnit->setCurrentIndex(-1);
+    w->cmbxAxUnit->setCurrentIndex(-1);   // a filled list always shows an axis: no person clears it
     const size_t shown = rec.messages.size();
     QApplication::processEvents();
     Clear_Drive_Log();

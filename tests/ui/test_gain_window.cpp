@@ -281,7 +281,7 @@ TEST_F(GainWindow, GainNodeOpensOneWindowOnlyWhereTheDriveHasIt)
 TEST_F(GainWindow, TickReadsOneCycleIntoTheDriveAreaAndStatus)
 {
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     EXPECT_TRUE(w->TimerServoStatus->Enabled());
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 8);
     set(0, 46, 2);   // servo on
@@ -318,7 +318,7 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
     platform::send(w->Handle(), gaintuning::WM_GAIN_JOG, gaintuning::kMonPaused, 0);
     EXPECT_EQ(Image_Lists::Picture_Index(w->btnStatusBar), 9);
 
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     ASSERT_TRUE(w->TimerServoStatus->Enabled());
     ui.pane.clear();
     platform::send(w->Handle(), WM_TOOL_FORMS_NOTIFY, 801, 0);
@@ -336,7 +336,7 @@ TEST_F(GainWindow, EstimateNoticeCaptureNoticeAndOffLineTick)
 TEST_F(GainWindow, NoticesTakeTheServoStateTheMonitorRecordedAndAskTheDriveNothing)
 {
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     QRadioButton* digit = w->pGainTunePage->rbtP294U_0;
     set(0, 46, 2);   // servo on
     tick();
@@ -363,7 +363,7 @@ TEST_F(GainWindow, NoticesTakeTheServoStateTheMonitorRecordedAndAskTheDriveNothi
 TEST_F(GainWindow, CloseDuringACycleEndsTheThreadFirst)
 {
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     clock.advance(TGainMonThrd::kPacePeriodMs);
     w->TimerServoStatusTimer();   // a cycle may be running as the window closes
     w->close();
@@ -487,7 +487,7 @@ TEST_F(GainWindow, UserAreaFollowsTheChosenModeAlsoAfterMonitorNotices)
 TEST_F(GainWindow, EachRefreshOfAnAreaSwapsTheColourOfItsValues)
 {
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     const auto other = [](const std::string& c) { return c == "green" ? std::string("blue") : std::string("green"); };
     // The drive area is refreshed after each monitor cycle.
     tick();
@@ -551,9 +551,11 @@ TEST_F(GainWindow, P2047SwitchesAndDownloadsAsATable)
         EXPECT_EQ(get(2, 47), c.downloaded);
     }
     // The list is wider while it is open.
-    w->cbP247->showPopup();
+    ASSERT_TRUE(as_user::click(w->cbP247));
+    ASSERT_TRUE(as_user::wait_until([&] { return w->cbP247->view()->isVisible(); }));
     EXPECT_EQ(w->cbP247->width(), 360);
-    w->cbP247->hidePopup();
+    ASSERT_TRUE(as_user::press_key_in_popup(Qt::Key_Escape));
+    ASSERT_TRUE(as_user::wait_until([&] { return !w->cbP247->view()->isVisible(); }));
     EXPECT_EQ(w->cbP247->width(), 290);
 }
 
@@ -660,7 +662,7 @@ TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
     IniCfg::Load_Language();
 
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     EXPECT_TRUE(w->windowTitle().startsWith("Tuning of gains")) << w->windowTitle().toStdString();
     EXPECT_EQ(w->pgctlMethod->tabText(w->pgctlMethod->indexOf(w->tabOff_Line)), "Computed");
     EXPECT_EQ(w->bbDownloadUserArea->text(), "To the drive");
@@ -681,7 +683,7 @@ TEST_F(GainWindow, ActivationCaptionsTheWindowAndItsPageFromTheirSection)
 TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePanelsEstimate)
 {
     open();
-    w->FormActivate();
+    w->FormActivate();   // as the main window activates it in front; none here
     ASSERT_TRUE(w->TimerServoStatus->Enabled());
 
     // The auto-tuning wizard's opener stops the status reads that would cross its own.
@@ -700,8 +702,7 @@ TEST_F(GainWindow, RequestsOfOtherWindowsStopTheTimerReReadTheDriveAndTakeThePan
     DEVICE_APP::InertiaEvaluationNodeClick(&dev);
     QPointer<TGainControl_F> panel = TGainControl_F::Of_Device(&dev);
     ASSERT_FALSE(panel.isNull()) << (ui.messages.empty() ? "" : ui.messages.back());
-    // The estimate is a run's result (the panel's own tests run it): put in from code.
-    panel->stJL->setText("12.5");
+    panel->stJL->setText("12.5");   // a run's result (the panel's own tests run it): put in from code
     EXPECT_TRUE(registry.Request(Device_Form_Kind::Gain_Mode_UI, Form_Request::Gain_Set_JL_Text));
     EXPECT_EQ(w->pGainTunePage->edJR->text(), "12.5");
     registry.Close(Device_Form_Kind::GainControl);
@@ -737,15 +738,13 @@ TEST_F(GainWindow, TheSettingTabGetsTheFilterPageOnceOnItsFirstSelection)
     EXPECT_EQ(w->pFilterPage, nullptr);
     QTabBar* bar = w->pgctlMethod->tabBar();
     const int setting = w->pgctlMethod->indexOf(w->tabSetting);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(setting)));
     ASSERT_NE(w->pFilterPage, nullptr) << (ui.messages.empty() ? "" : ui.messages.back());
     EXPECT_TRUE(w->tabSetting->isAncestorOf(w->pFilterPage));
     EXPECT_FALSE(w->pFilterPage->isWindow());
     QWidget* first = w->pFilterPage;
     const int off_line = w->pgctlMethod->indexOf(w->tabOff_Line);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(off_line).center());
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(setting).center());
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(off_line)));
+    ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(setting)));
     EXPECT_EQ(w->pFilterPage, first);
 }

@@ -37,6 +37,7 @@
 #include <sstream>
 
 using pr_editor_test::choose_in;
+using pr_editor_test::press;
 using pr_editor_test::tick_box;
 using pr_editor_test::type_in;
 
@@ -90,8 +91,7 @@ protected:
         QTabBar* bar = w->pcSet->tabBar();
         const int index = w->pcSet->indexOf(tab);
         ASSERT_TRUE(w->pcSet->isTabVisible(index));
-        QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(index)));
     }
     // The editor as the window the keys go to.
     static void Activate(TPrMode_F* w)
@@ -100,7 +100,6 @@ protected:
         top->show();
         top->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(top));
-        w->pcSet->setFocus();
         QApplication::processEvents();
         EXPECT_TRUE(w->isAncestorOf(QApplication::focusWidget()));
     }
@@ -147,8 +146,7 @@ protected:
         TPrMode_F* w = Open_Pr();
         if (!w) return nullptr;
         Activate(w);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
-        QApplication::processEvents();
+        EXPECT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
         return w;
     }
     static std::string read_file(const std::filesystem::path& p)
@@ -224,7 +222,7 @@ TEST_F(PrEditorChart, EachShowingOfTheChartTabRebuildsItFromTheDataSetIntoTheUse
     // "Refresh" rebuilds as well.
     Set_Path_In_Set(3, 0x00000007);
     const std::string second = KvrGraphviz::DotText;
-    page->btnTestGraphivz->click();
+    press(page->btnTestGraphivz);
     EXPECT_NE(KvrGraphviz::DotText, second);
 }
 
@@ -251,15 +249,16 @@ TEST_F(PrEditorChart, AClickOnANodeSelectsItsPathOrSettingAndSwitchesTheTab)
         const QPointF at = page->Link_Centre(c.href);
         ASSERT_GE(at.x(), 0) << "the rendered chart has a node linking " << c.href;
         EXPECT_EQ(page->Link_At(at), c.href);
-        QTest::mouseClick(page->WebBrowser, Qt::LeftButton, {}, at.toPoint());
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::click(page->WebBrowser, at.toPoint()));
         EXPECT_EQ(w->cbMain->Selected_Category(), c.category);
         EXPECT_EQ(w->cbMain->Selected_Item(), c.item);
         EXPECT_EQ(w->pcSet->currentWidget(), c.tab);
     }
     // The event node links "#Event_On": the "P5-98, P5-99" entry of "Global".
-    page->WebBrowserBeforeNavigate2(
-        "file://" + TPrMode_Page_Chart_F::Chart_File().string() + "#Event_On");
+    Click_Tab(w, w->tabChart);
+    const QPointF event = page->Link_Centre("#Event_On");
+    ASSERT_GE(event.x(), 0) << "the rendered chart has the event node";
+    ASSERT_TRUE(as_user::click(page->WebBrowser, event.toPoint()));
     EXPECT_EQ(w->cbMain->Selected_Category(), 1);
     EXPECT_EQ(w->cbMain->Selected_Item(), 3);
     EXPECT_EQ(w->pcSet->currentWidget(), w->tsGlobal);
@@ -267,11 +266,10 @@ TEST_F(PrEditorChart, AClickOnANodeSelectsItsPathOrSettingAndSwitchesTheTab)
     Click_Tab(w, w->tabChart);
     const QPoint blank = Blank_Point(page);
     ASSERT_GE(blank.x(), 0);
-    QTest::mouseClick(page->WebBrowser, Qt::LeftButton, {}, blank);
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::click(page->WebBrowser, blank));
     EXPECT_EQ(w->pcSet->currentWidget(), w->tabChart);
     for (const char* frag : {"#Pr_0", "#Pr_100"}) {
-        page->WebBrowserBeforeNavigate2("file://" + TPrMode_Page_Chart_F::Chart_File().string() + frag);
+        page->WebBrowserBeforeNavigate2("file://" + TPrMode_Page_Chart_F::Chart_File().string() + frag);   // no node links these
         EXPECT_EQ(w->pcSet->currentWidget(), w->tabChart) << frag;
         EXPECT_EQ(w->cbMain->Selected_Item(), 3) << frag;
     }
@@ -288,13 +286,13 @@ TEST_F(PrEditorChart, AFailedRenderingShowsThatNoChartCouldBeDrawnInsteadOfAnOld
     const auto file = platform::AppPaths::user_dir() / "PR_FlowChart.svg";
     const std::string old = read_file(file);
     KvrGraphviz::RendererProgram = platform::AppPaths::user_dir() / "no-such-renderer";
-    page->btnTestGraphivz->click();
+    press(page->btnTestGraphivz);
     EXPECT_TRUE(page->WebBrowser->isHidden());
     EXPECT_FALSE(page->lbChartFailed->isHidden());
     EXPECT_EQ(page->lbChartFailed->text(), "The flow chart could not be drawn.");
     EXPECT_EQ(read_file(file), old) << "the old file stays";
     KvrGraphviz::RendererProgram.clear();
-    page->btnTestGraphivz->click();
+    press(page->btnTestGraphivz);
     EXPECT_FALSE(page->WebBrowser->isHidden());
     EXPECT_TRUE(page->lbChartFailed->isHidden());
 }
@@ -309,8 +307,7 @@ TEST_F(PrEditorChart, AltDShowsTheEngineeringViewForTheRestOfTheRun)
     EXPECT_TRUE(w->Button2->isHidden());
     Activate(w);
     for (int k = 0; k < 2; ++k) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_D, Qt::AltModifier);
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
         EXPECT_TRUE(w->pcSet->isTabVisible(debug));
         EXPECT_FALSE(w->pnlStatementByteCode->isHidden());
         EXPECT_FALSE(w->Button2->isHidden());
@@ -323,7 +320,8 @@ TEST_F(PrEditorChart, AltDShowsTheEngineeringViewForTheRestOfTheRun)
 
     // The header values of the image and of the drive.
     const size_t from = rec.pane_lines().size();
-    w->Button2->click();
+    Click_Tab(w, w->tabDebug);
+    ASSERT_TRUE(as_user::click(w->Button2));
     EXPECT_TRUE(pane_has("====Show Current Statement Info from plkStatements ====", from));
     EXPECT_TRUE(pane_has(" nBType_Ver=", from));
     EXPECT_TRUE(pane_has(" User_Array Size=", from));
@@ -331,7 +329,7 @@ TEST_F(PrEditorChart, AltDShowsTheEngineeringViewForTheRestOfTheRun)
         std::lock_guard lk(drive.lock());
         sim::put_statement_info(drive.model(), 0x1234, 0x0567);
     }
-    w->Button3->click();
+    ASSERT_TRUE(as_user::click(w->Button3));
     EXPECT_TRUE(pane_has("====From Servo: Statement Info====", from));
     EXPECT_TRUE(pane_has(", USER base addr=" + std::to_string(0x0567) + ", DATA base addr=" + std::to_string(0x1234), from));
 }
@@ -340,6 +338,7 @@ TEST_F(PrEditorChart, TheListingsStayInTheirFoldersAndArePlainIniFiles)
 {
     TPrMode_F* w = Open_Debug();
     ASSERT_NE(w, nullptr);
+    Click_Tab(w, w->tabStatements);
     namespace fs = std::filesystem;
     const fs::path listings = platform::AppPaths::user_dir() / "PR";
     const fs::path statements = platform::AppPaths::user_dir() / "DevelData" / "PR" / "Statements";
@@ -350,22 +349,22 @@ TEST_F(PrEditorChart, TheListingsStayInTheirFoldersAndArePlainIniFiles)
     // A name that leaves the folder is refused and nothing is written.
     for (const char* bad : {"../escape.txt", "/tmp/escape.txt", "sub/escape.txt", ".."}) {
         const size_t from = rec.pane_lines().size();
-        w->Edit1->setText(bad);   // the debug panel, hidden from a person, as its buttons here
-        w->Button1->click();
+        type_in(w->Edit1, bad);
+        press(w->Button1);
         EXPECT_TRUE(pane_has("must name a file inside", from)) << bad;
     }
     EXPECT_FALSE(fs::exists(platform::AppPaths::user_dir() / "escape.txt"));
     EXPECT_FALSE(fs::exists(listings / "sub"));
 
-    w->Edit1->setText("20210512-001.txt");   // the debug panel, hidden from a person, as its buttons here
+    type_in(w->Edit1, "20210512-001.txt");
     const size_t boxes = rec.messages.size();
-    w->Button1->click();
-    w->Button7->click();
+    press(w->Button1);
+    press(w->Button7);
     {
         std::lock_guard lk(drive.lock());
         sim::put_statement_image(drive.model(), 1, {});
     }
-    w->Button4->click();
+    press(w->Button4);
     EXPECT_EQ(rec.messages.size(), boxes) << rec.messages.back();
     std::vector<std::string> files;
     for (const fs::path& dir : {listings, statements})
@@ -396,6 +395,7 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
 {
     TPrMode_F* w = Open_Debug();
     ASSERT_NE(w, nullptr);
+    Click_Tab(w, w->tabStatements);
     sim::Sim_PR_Faults blocks(&fault);
     {
         std::lock_guard lk(drive.lock());
@@ -440,13 +440,13 @@ TEST_F(PrEditorChart, ClearingTheStatementsAsksFirstAndFailsWhereTheDriveDoes)
             cmds.burn_busy_polls = c.busy_polls;
             blocks.fail_block(c.refused_block);
         }
-        w->Edit2->setText(c.method);   // the debug panel, hidden from a person, as its buttons here
+        type_in(w->Edit2, c.method);
         const size_t from = rec.pane_lines().size();
         testsupport::Step_Clock clock;
         {
             Scripted_Prompt p;
             if (c.answer) p.expect_message(QMessageBox::StandardButton(c.answer));
-            w->Button8->click();
+            press(w->Button8);
         }
         const auto lines = rec.pane_lines();
         size_t at = from;

@@ -40,6 +40,7 @@
 #include <string>
 #include <vector>
 
+using pr_editor_test::press;
 using pr_editor_test::tick_box;
 using pr_editor_test::type_in;
 
@@ -133,7 +134,7 @@ protected:
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(file.string()));
-        w->tbSave->click();
+        press(w->tbSave);
     }
     // The independent reader's "key<TAB>value" lines of a saved file.
     std::map<std::string, std::string> Peer_Read(const fs::path& file)
@@ -197,7 +198,7 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
     {
         Scripted_Prompt p;
         p.expect_open_file(QString::fromStdString(par.string()));
-        w->tbOpen->click();
+        press(w->tbOpen);
     }
     EXPECT_EQ(ds_value(6, 7), 4321);
     EXPECT_TRUE(pane_has("Open file OK: " + par.string()));
@@ -215,14 +216,14 @@ TEST_F(PrEditorFiles, SaveFoldsTheShownPathAndWritesTheWholeSetWhichOpensAgain)
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
         p.expect_message(QMessageBox::No);
-        w->tbSave->click();
+        press(w->tbSave);
     }
     EXPECT_EQ(Read_Bytes(par), before);
     {
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
         p.expect_message(QMessageBox::Yes);
-        w->tbSave->click();
+        press(w->tbSave);
     }
     EXPECT_NE((";" + Peer_Read(par)["val.0.recs"] + ";").find(";6:7:99;"), std::string::npos);
 }
@@ -251,7 +252,7 @@ TEST_F(PrEditorFiles, ASaveThatCannotFoldOrWriteShowsWhyAndLeavesNoFile)
         Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(par.string()));
         p.expect_message(QMessageBox::Yes);
-        w->tbSave->click();
+        press(w->tbSave);
     }
     EXPECT_EQ(Read_Bytes(par), bytes);
 
@@ -325,7 +326,7 @@ TEST_F(PrEditorFiles, OpenRefusesAnUnsupportedSeriesAndAFileThatDoesNotLoad)
     {
         Scripted_Prompt p;
         p.expect_open_file(QString::fromStdString(junk.string()));
-        w->tbOpen->click();
+        press(w->tbOpen);
     }
     ASSERT_EQ(rec.messages.size(), 3u);
     EXPECT_EQ(rec.messages[0].rfind("Open file failed! :\n\n", 0), 0u);
@@ -495,7 +496,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     ASSERT_TRUE(fs::exists(par));
     set_ds_value(6, 7, 1);
     rec.pane.clear();
-    w->OnDropFiles({par.string(), (dir.path() / "second.par").string()});
+    w->OnDropFiles({par.string(), (dir.path() / "second.par").string()});   // files dropped from another program
     EXPECT_EQ(ds_value(6, 7), 777);
     EXPECT_TRUE(pane_has("Open file OK: " + par.string()));
     EXPECT_FALSE(pane_has("second.par"));
@@ -505,7 +506,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::No);
-        w->tbNewEdit->click();
+        press(w->tbNewEdit);
     }
     EXPECT_EQ(ds_value(6, 7), 777);
     EXPECT_EQ(ds_value(5, 20), 100);
@@ -513,7 +514,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     {
         Scripted_Prompt p;
         p.expect_message(QMessageBox::Yes);
-        w->tbNewEdit->click();
+        press(w->tbNewEdit);
     }
     for (auto [g, i] : std::vector<std::pair<int, int>>{{6, 7}, {6, 6}, {5, 20}, {1, 44}, {7, 99}}) {
         EXPECT_EQ(ds_value(g, i), ds_default(g, i)) << "P" << g << "." << i;
@@ -526,7 +527,7 @@ TEST_F(PrEditorFiles, ADropOpensTheFirstFileAndNewResetsThePrSettings)
     set_ds_value(6, 7, 5);
     {
         Scripted_Prompt p;
-        w->tbNewEdit->click();
+        press(w->tbNewEdit);
     }
     EXPECT_EQ(ds_value(6, 7), ds_default(6, 7));
 }
@@ -691,7 +692,7 @@ TEST_F(PrEditorFiles, TheParameterHelpButtonGoesWithAValueWrittenToAParameterAnd
     rec.messages.clear();
     {
         Scripted_Prompt p;   // no window may open
-        w->bbParaHelp->click();
+        press(w->bbParaHelp);
         QApplication::processEvents();
     }
     EXPECT_TRUE(drive.requests().empty());
@@ -715,10 +716,12 @@ TEST_F(PrEditorFiles, TheMonitorListIsWidenedWhileOpenInLanguageSevenOnly)
         SCOPED_TRACE(r.language);
         IniCfg::pAppIni->WriteInteger("Global", "LangSW", r.language);
         const int before = w->cbSourceMon->width();
-        w->cbSourceMon->showPopup();
+        // Nothing fills the monitor list, and an empty list opens no pop-up a person could
+        // click: it is opened and closed from code.
+        w->cbSourceMon->showPopup();   // an empty list: no pop-up to reach
         QApplication::processEvents();
         EXPECT_EQ(w->cbSourceMon->width(), r.open < 0 ? before : r.open);
-        w->cbSourceMon->hidePopup();
+        w->cbSourceMon->hidePopup();   // as above
         QApplication::processEvents();
         EXPECT_EQ(w->cbSourceMon->width(), r.closed < 0 ? before : r.closed);
     }
@@ -766,7 +769,7 @@ TEST_F(PrEditorFiles, TheFileListShowsTheDriveFilesUpToTheFirstUnusedEntry)
         for (int i = 0; i < w->cbFatTableFile->count(); ++i) v.push_back(w->cbFatTableFile->itemText(i).toStdString());
         return v;
     };
-    w->ReadFatTableAndShow();
+    w->ReadFatTableAndShow();   // the handler the path's panel calls, as said above
     EXPECT_EQ(names(), (std::vector<std::string>{"CUT_A.NC", "CUT_B.NC"}));
 
     // A second entry not in use hides the later ones; the list is refilled, not added to.
@@ -774,14 +777,14 @@ TEST_F(PrEditorFiles, TheFileListShowsTheDriveFilesUpToTheFirstUnusedEntry)
         std::lock_guard lk(drive.lock());
         sim::put_file_table(drive.model(), {{"ONLY.NC", 1}, {"GAP.NC", 0}, {"AFTER.NC", 1}});
     }
-    w->ReadFatTableAndShow();
+    w->ReadFatTableAndShow();   // the handler the path's panel calls, as said above
     EXPECT_EQ(names(), (std::vector<std::string>{"ONLY.NC"}));
 
     // A read that fails leaves the list empty and says why in the message pane only.
     dev->Get_Comm()->CloseCom();
     rec.messages.clear();
     const size_t lines = rec.pane_lines().size();
-    w->ReadFatTableAndShow();
+    w->ReadFatTableAndShow();   // the handler the path's panel calls, as said above
     EXPECT_TRUE(names().empty());
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_GT(rec.pane_lines().size(), lines);
@@ -796,14 +799,14 @@ TEST_F(PrEditorFiles, TheOverlapCodeSetsTheOverlapOptionAndTheAxisSelectionWaits
     for (int code : {1, 0, 2}) {
         SCOPED_TRACE(code);
         w->cbOVLP->setCurrentIndex(code);   // shown on G-code paths only: this path's word is set from code
-        emit w->cbOVLP->activated(code);
+        emit w->cbOVLP->activated(code);   // as above
         EXPECT_EQ(w->rgOPT_AUTO->ItemIndex(), code != 0 ? 1 : 0);
     }
     // On a path other than linear interpolation the selection relabels nothing.
     const QString first = w->lbData->text(), third = w->lbData3->text();
     w->cbSEL->addItems({"[0] : XYZ", "[1] : XY", "[2] : YZ"});
     w->cbSEL->setCurrentIndex(2);   // hidden on this path, as above
-    emit w->cbSEL->activated(2);
+    emit w->cbSEL->activated(2);   // as above
     EXPECT_EQ(w->lbData->text(), first);
     EXPECT_EQ(w->lbData3->text(), third);
 }
@@ -929,7 +932,7 @@ TEST_F(PrEditorFiles, TheWizardFillsTheRunInTheSetAndWithDownloadInTheDrive)
         a.start = "5", a.count = "4", a.scale = "1000", a.spaced = true, a.interval = "1";
         Answer_Wizard(p, a);
         drive.clear_log();
-        w->bbPrIdxPosWizard->click();
+        press(w->bbPrIdxPosWizard);
     }
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     const std::vector<std::pair<int, int32_t>> run = {{5, 0}, {7, 250}, {9, 500}, {11, 750}};
@@ -951,7 +954,7 @@ TEST_F(PrEditorFiles, TheWizardFillsTheRunInTheSetAndWithDownloadInTheDrive)
         // One turn of 2^24 counts with gear B twice gear A: P1.044/P1.045 = 2/1.
         a.start = "49", a.count = "2", a.scale = "16777216", a.download = true, a.gear = true, a.ga = "1", a.gb = "2";
         Answer_Wizard(p, a);
-        w->bbPrIdxPosWizard->click();
+        press(w->bbPrIdxPosWizard);
     }
     if (rec.messages.empty()) {
         EXPECT_EQ(uint32_t(at_drive(6, 98)), def);
@@ -978,7 +981,7 @@ TEST_F(PrEditorFiles, TheWizardFillsTheRunInTheSetAndWithDownloadInTheDrive)
         Wizard_Answer a;
         a.start = "1", a.count = "4", a.scale = "400", a.download = true;
         Answer_Wizard(p, a);
-        w->bbPrIdxPosWizard->click();
+        press(w->bbPrIdxPosWizard);
     }
     fault.clear();
     ASSERT_EQ(rec.messages.size(), 1u);
@@ -1024,7 +1027,7 @@ TEST_F(PrEditorFiles, TheWizardRefusesBadInputBeforeStoringAnything)
         {
             Scripted_Prompt p;
             Answer_Wizard(p, c.a);
-            w->bbPrIdxPosWizard->click();
+            press(w->bbPrIdxPosWizard);
         }
         EXPECT_EQ(rec.messages, std::vector<std::string>{c.message});
         EXPECT_EQ(ds_value(6, 2), 0x00000201) << "nothing stored";
@@ -1038,7 +1041,7 @@ TEST_F(PrEditorFiles, TheWizardRefusesBadInputBeforeStoringAnything)
         Wizard_Answer a;
         a.result = mr::Cancel;
         Answer_Wizard(p, a);
-        w->bbPrIdxPosWizard->click();
+        press(w->bbPrIdxPosWizard);
     }
     EXPECT_TRUE(rec.messages.empty());
     EXPECT_EQ(ds_value(6, 2), 0x00000201);

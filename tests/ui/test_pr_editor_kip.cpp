@@ -17,6 +17,7 @@
 #include <QPushButton>
 
 using pr_editor_test::choose_in;
+using pr_editor_test::press;
 using pr_editor_test::tick_box;
 using pr_editor_test::type_in;
 
@@ -71,7 +72,7 @@ TEST_F(PrEditorKip, TheSelectorChoosesTheStationAndAnEntryWithoutOneRefusesEvery
     Clear_Drive_Log();
     for (QPushButton* b : {w->bbP507Start, w->bbP507Stop, w->Button6}) {
         rec.messages.clear();
-        b->click();
+        press(b);
         ASSERT_EQ(rec.messages.size(), 1u) << b->objectName().toStdString();
         EXPECT_EQ(rec.messages[0], "Getting device station failed!") << b->objectName().toStdString();
     }
@@ -134,7 +135,7 @@ TEST_F(PrEditorKip, ReadingTheAxisFetchesItsPrRunsInOrderAndStopsAtTheFirstRefus
     Clear_Drive_Log();
     rec.messages.clear();
     const size_t panes = rec.pane_lines().size();
-    w->Button6->click();
+    press(w->Button6);
     EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
     for (size_t k = 0; k < runs.size(); ++k)
         EXPECT_GE(positions()[k], 0) << "P" << runs[k].first << "." << runs[k].second << " in its turn";
@@ -149,7 +150,7 @@ TEST_F(PrEditorKip, ReadingTheAxisFetchesItsPrRunsInOrderAndStopsAtTheFirstRefus
     Clear_Drive_Log();
     rec.messages.clear();
     const size_t before = rec.pane_lines().size();
-    w->Button6->click();
+    press(w->Button6);
     ASSERT_EQ(rec.messages.size(), 1u);
     EXPECT_EQ(rec.messages[0], dev->Get_Last_Error());
     const std::vector<int> at = positions();
@@ -178,11 +179,11 @@ TEST_F(PrEditorKip, ClearingTheStatementsAddressesTheChosenAxisStation)
             cmds.burn_busy_polls = 0;
         }
         // The byte-code panel belongs to the engineering view (Alt+D): set and pressed from code.
-        w->Edit2->setText(method);   // the debug panel, hidden from a person
+        w->Edit2->setText(method);   // the debug panel, on the statements tab this drive hides
         Clear_Drive_Log();
         const size_t from = rec.pane_lines().size();
         prompt.expect_message(QMessageBox::Yes);
-        w->Button8->click();
+        w->Button8->click();   // as above
         bool to_broadcast = false, block_to_5 = false;
         const std::vector<sim::Logged_Request> log = drive.requests();
         for (size_t k = drive_log_from; k < log.size(); ++k) {

@@ -319,11 +319,11 @@ TEST_F(PrEditorWindow, TheParameterHelperMakesTheHomingPageOnItsFirstActivationW
     // Its own buttons read and write the drive.
     // The helper's Homming page is opened from code here (no view shows its tab).
     h->cbP6_00_Path->setCurrentIndex(8);   // on the page no person sees, as above
-    emit h->cbP6_00_Path->activated(8);
-    h->bbDownload->click();
+    emit h->cbP6_00_Path->activated(8);   // as above
+    h->bbDownload->click();               // as above
     EXPECT_EQ(at_drive(6, 0), 8);
     put(5, 4, 0x0005);
-    h->btnReadHome->click();
+    h->btnReadHome->click();   // as above
     EXPECT_EQ(h->cbP5_04_X->currentIndex(), 5);
     // Activating it again keeps the page.
     Para_Field_View_F->PageControl1->Set_Active_Page(Para_Field_View_F->tbsEditor);
@@ -383,19 +383,29 @@ TEST_F(PrEditorWindow, ACategoryPanelOpensAgainWhenItsCaptionIsClicked)
     ASSERT_NE(w, nullptr);
     w->window()->show();
     Show_Path(w, 3);
+    Pr_Category_Panel* seen = nullptr;   // the first panel path 3 shows
     for (Pr_Category_Panel* p : {w->CatePal_X, w->CatePal_Y, w->CatePal_ZUAB, w->CatePal_C, w->CatePal_Data,
                                  w->CatePal_Express, w->CatePal_Procedure, w->CatePal_Statement}) {
+        const bool shown = p->isVisible();   // path 3 shows the panel to a person
         p->show();
         const int height = p->height();
         ASSERT_GT(height, p->Caption()->geometry().bottom() + 1) << p->objectName().toStdString();
-        QTest::mouseClick(p->Caption(), Qt::LeftButton);
+        if (shown && !seen) seen = p;
+        if (shown) {
+            ASSERT_TRUE(as_user::scroll_into_view(p->Caption()));
+            ASSERT_TRUE(as_user::click(p->Caption()));
+        } else {
+            QTest::mouseClick(p->Caption(), Qt::LeftButton);   // a panel path 3 hides, shown from code
+        }
         EXPECT_FALSE(p->Collapsed()) << p->objectName().toStdString();
         EXPECT_EQ(p->height(), height) << p->objectName().toStdString();
     }
     // Without its handler a panel would close to its caption line.
-    w->CatePal_C->OnCollapse = nullptr;
-    QTest::mouseClick(w->CatePal_C->Caption(), Qt::LeftButton);
-    EXPECT_TRUE(w->CatePal_C->Collapsed());
+    ASSERT_NE(seen, nullptr);
+    seen->OnCollapse = nullptr;
+    ASSERT_TRUE(as_user::scroll_into_view(seen->Caption()));
+    ASSERT_TRUE(as_user::click(seen->Caption()));
+    EXPECT_TRUE(seen->Collapsed());
 }
 
 } // namespace

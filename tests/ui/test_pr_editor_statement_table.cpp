@@ -56,10 +56,13 @@ protected:
     }
     static void Click_Row(QTableWidget* g, int row, int column)
     {
-        g->scrollToItem(g->item(row, column));
-        const QRect r = g->visualRect(g->model()->index(row, column));
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, r.center());
-        QApplication::processEvents();
+        ASSERT_TRUE(as_user::scroll_into_view(g));
+        ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, column)));
+    }
+    // A tab of the editor's tab row clicked.
+    static void Show_Tab(TPrMode_F* w, QWidget* tab)
+    {
+        ASSERT_TRUE(as_user::choose_tab(w->pcSet->tabBar(), w->pcSet->tabText(w->pcSet->indexOf(tab))));
     }
     KvrStatement statement(int position)
     {
@@ -86,8 +89,7 @@ TEST_F(PrStatementTable, TheTableListsStatementsAndItsMarksChooseWhatTheOverview
     ASSERT_NE(w, nullptr);
     ASSERT_TRUE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabStatements)));
     ASSERT_TRUE(w->pcSet->isTabVisible(w->pcSet->indexOf(w->tabUserArray)));
-    w->pcSet->setCurrentWidget(w->tabStatements);
-    QApplication::processEvents();
+    Show_Tab(w, w->tabStatements);
     QTableWidget* t = w->gridExpressionsInformation;
     ASSERT_EQ(t->rowCount(), 3);
     const Held h4 = held(4);
@@ -131,8 +133,7 @@ TEST_F(PrStatementTable, TheTableListsStatementsAndItsMarksChooseWhatTheOverview
     EXPECT_EQ(Overview(w), s0);
 
     // The comment typed over the row is the statement's.
-    w->txtStatementTableComment->selectAll();
-    QTest::keyClicks(w->txtStatementTableComment, "ramp");
+    type_in(w->txtStatementTableComment, "ramp");
     EXPECT_EQ(statement(0).strDescription, "ramp");
     EXPECT_EQ(Info(w, 1, 7), "ramp");
 
@@ -146,9 +147,8 @@ TEST_F(PrStatementTable, TheTableListsStatementsAndItsMarksChooseWhatTheOverview
     EXPECT_EQ(all[3], (R{"3", "S1", "START", "", "", "", "", "", "", ""}));
     EXPECT_EQ(all[4], (R{"4", "Arr[*]", "1", "=", "Constant", "2", "", "", "", ""}));
     // Shown again, the tab keeps the marks.
-    w->pcSet->setCurrentWidget(w->tsPrMode);
-    w->pcSet->setCurrentWidget(w->tabStatements);
-    QApplication::processEvents();
+    Show_Tab(w, w->tabUserArray);
+    Show_Tab(w, w->tabStatements);
     EXPECT_EQ(Info(w, 1, 2), "V");
     EXPECT_EQ(Overview(w).size(), 5u);
 }
@@ -157,8 +157,7 @@ TEST_F(PrStatementTable, AddDeleteAndCopyToChangeTheProgramAndRecompileIt)
 {
     TPrMode_F* w = Open_With_Program();
     ASSERT_NE(w, nullptr);
-    w->pcSet->setCurrentWidget(w->tabStatements);
-    QApplication::processEvents();
+    Show_Tab(w, w->tabStatements);
     QTableWidget* t = w->gridExpressionsInformation;
 
     // A new statement runs no path, starts hidden and can be deleted.
@@ -207,8 +206,7 @@ TEST_F(PrStatementTable, UserVariableCommentsAreTheOnesTheExpressionGridShows)
 {
     TPrMode_F* w = Open_With_Program();
     ASSERT_NE(w, nullptr);
-    w->pcSet->setCurrentWidget(w->tabUserArray);
-    QApplication::processEvents();
+    Show_Tab(w, w->tabUserArray);
     QTableWidget* u = w->gridUserArrayTable;
     int users = 0;
     {
@@ -224,19 +222,16 @@ TEST_F(PrStatementTable, UserVariableCommentsAreTheOnesTheExpressionGridShows)
     Click_Row(u, 4, 3);
     ASSERT_FALSE(w->txtUserTableComment->isHidden());
     EXPECT_TRUE(u->visualRect(u->model()->index(4, 3)).contains(w->txtUserTableComment->geometry()));
-    QTest::keyClicks(w->txtUserTableComment, "speed");
+    type_in(w->txtUserTableComment, "speed");
     EXPECT_EQ(u->item(4, 3)->text(), "speed");
 
     // The expression grid's User[3] operand shows that comment; its edit there reaches the
     // table the next time the tab is entered.
-    w->pcSet->setCurrentWidget(w->tsPrMode);
     Show_Path(w, 4);
     Click_Cell(w, 1, 2);
     EXPECT_EQ(w->txtVariableComment->text(), "speed");
-    w->txtVariableComment->selectAll();
-    QTest::keyClicks(w->txtVariableComment, "limit");
-    w->pcSet->setCurrentWidget(w->tabUserArray);
-    QApplication::processEvents();
+    type_in(w->txtVariableComment, "limit");
+    Show_Tab(w, w->tabUserArray);
     EXPECT_EQ(u->item(4, 3)->text(), "limit");
 }
 
@@ -327,8 +322,7 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
 
     // The debug view (Alt+D) shows the panel with the shown path's statement: word 0, then
     // its words.
-    w->actPRDebug->trigger();
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
     ASSERT_FALSE(w->pnlStatementByteCode->isHidden());
     std::vector<std::string> expected{line(0)};
     for (int j = s0.headerAddress; j <= s0.lastAddress; ++j) expected.push_back(line(j));
@@ -337,8 +331,7 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
     EXPECT_EQ(w->labBinaryCount->text().toStdString(), std::to_string(h.image.size()) + " / 1150");
 
     // The "Statements" tab selects "Total"; the list follows only Button5 and the chooser.
-    w->pcSet->setCurrentWidget(w->tabStatements);
-    QApplication::processEvents();
+    Show_Tab(w, w->tabStatements);
     EXPECT_EQ(w->cmbBinaryCodeZoomIndex->currentText(), "Total");
     EXPECT_EQ(list(), expected);
     press(w->Button5);
@@ -353,7 +346,6 @@ TEST_F(PrStatementTable, TheByteCodeListShowsTheZoomedWordsOfTheImage)
     EXPECT_EQ(list().front(), line(s0.lastAddress + 1));
 
     // "This" on a path without a statement lists word 0 alone and makes no statement.
-    w->pcSet->setCurrentWidget(w->tsPrMode);
     Show_Path(w, 1);
     ASSERT_TRUE(as_user::choose_tab(w->pcSet->tabBar(), w->pcSet->tabText(w->pcSet->indexOf(w->tabStatements))));
     choose_in(w->cmbBinaryCodeZoomIndex, 0);

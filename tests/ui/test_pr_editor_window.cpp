@@ -588,7 +588,7 @@ TEST_F(PrEditorWindow, WriteToDriveWritesTheTickedAreasOnlyAndNothingWhileTheSer
             auto& f = static_cast<TParaM_Form_F&>(d);
             tick_box(f.cbPrWriteAll, false);
             tick_box(f.cbPrWriteHome, true);
-            f.Button4->click();
+            press(f.Button4);
         });
         press(w->tbWriteToDrv);
     }
@@ -627,7 +627,7 @@ TEST_F(PrEditorWindow, WriteToDriveStepsTheProgressPanelAreaByArea)
             auto& f = static_cast<TParaM_Form_F&>(d);
             tick_box(f.cbPrWriteAll, false);
             tick_box(f.cbPrWriteHome, true);
-            (ok ? f.Button4 : f.Button5)->click();
+            press(ok ? f.Button4 : f.Button5);
         });
         press(w->tbWriteToDrv);
     };

@@ -310,6 +310,62 @@ inline bool release(QWidget* w)
     return true;
 }
 
+// Presses the left button at a point of the widget's own (a chart's point picked with the
+// mouse) and keeps it down; `move_to` then drags, `release` lets it go.
+inline bool press(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot press: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, local);
+    detail::settle();
+    return true;
+}
+
+// Moves the mouse over a widget to a point of its own, as a person's hand does on its way:
+// with no button down the widget sees the pointer rest there (a chart's read-out follows
+// it), with the button a `press` keeps down it is a drag.
+inline bool move_to(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot move the mouse there: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseMove(w, local);
+    detail::settle();
+    return true;
+}
+
+// The same with another mouse button held (a widget that reacts to the right or the
+// middle button as to the left).
+inline bool press(QWidget* w, Qt::MouseButton button)
+{
+    const QPoint p = w ? w->rect().center() : QPoint();
+    if (auto r = detail::reachable(w, p); !r) {
+        ADD_FAILURE() << "cannot press: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mousePress(w, button, Qt::NoModifier, p);
+    detail::settle();
+    return true;
+}
+// The button may come up away from the widget, at a point of the widget's own (outside it
+// when the person has slid off).
+inline bool release(QWidget* w, Qt::MouseButton button, QPoint local = QPoint(-1, -1))
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to release the button over";
+        return false;
+    }
+    QTest::mouseRelease(w, button, Qt::NoModifier, local == QPoint(-1, -1) ? w->rect().center() : local);
+    detail::settle();
+    return true;
+}
+
 // Ticks (on) or clears (off) a check box or checkable button by clicking it, when it is
 // not already so.
 inline bool tick(QAbstractButton* check, bool on = true)
@@ -389,6 +445,21 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
         ADD_FAILURE() << "no widget of " << describe(top) << " has the keyboard focus";
         return false;
     }
+    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+    detail::settle();
+    return true;
+}
+
+// Presses a key while a pop-up (a list's entries, a menu) is open, where the window system
+// delivers it: to the pop-up's part that has the focus (a list's entries), else the pop-up.
+inline bool press_key_in_popup(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup) {
+        ADD_FAILURE() << "no pop-up is open for the key";
+        return false;
+    }
+    QWidget* target = popup->focusWidget() ? popup->focusWidget() : popup;
     QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
     detail::settle();
     return true;
