@@ -1041,6 +1041,8 @@ void TPrMode_F::FormActivate()
             cbRLopt->setCurrentIndex(Is_Linear_Motor() ? 1 : 0);
         }
         UI_Show_PathType();
+        UI_Show_Monitor_Lists();
+        UI_Show_Type8_Kinds();
         bUpdatingUI = was;
         cbRLopt->setVisible(dev.Support_LPM);
         bbPrIdxPosWizard->setVisible(dev.PR_Index_Coord);

@@ -106,6 +106,11 @@ public:
 
     // ---- path type list and panels ----
     void UI_Show_PathType();
+    // The monitor source list and the statement editor's two monitor choosers, from the
+    // drive model's monitor items (numbers below 200), keeping the source list's choice.
+    void UI_Show_Monitor_Lists();
+    // The source and destination kinds of a type-8 path, in the current language.
+    void UI_Show_Type8_Kinds();
     int UI_Fetch_PathType_Value() const;
     void PR_InitializeUI();
     void cbPathTypeChange();

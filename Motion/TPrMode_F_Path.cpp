@@ -92,6 +92,47 @@ void TPrMode_F::UI_Show_PathType()
     cbPathType->setCurrentIndex(keep < 0 || keep >= cbPathType->count() ? 0 : keep);
 }
 
+void TPrMode_F::UI_Show_Monitor_Lists()
+{
+    DEVICE_APP& dev = Need_Dev();
+    const int keep = cbSourceMon->currentIndex();
+    std::vector<std::string> items;
+    {
+        // Each text begins with its number in brackets, which a path's data names.
+        ListItemUtil list("Mon_Item", dev.DevInf.Get_Model_Text(), true, false);
+        int number = 0;
+        for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number))
+            if (number < 200) items.push_back(t);
+    }
+    QStringList numbers;
+    for (const std::string& t : items) {
+        const auto open = t.find('['), close = t.find(']');
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            numbers.push_back(QString::fromStdString(t.substr(open + 1, close - open - 1)));
+    }
+    pMonItemList = items;
+    Pr_Set_Items(cbSourceMon, items);
+    Pr_Set_Items(cmbMonitorIndex, numbers);
+    Pr_Set_Items(cmbIfMonitorIndex, numbers);
+    cbSourceMon->setCurrentIndex(keep < cbSourceMon->count() ? keep : -1);
+}
+
+void TPrMode_F::UI_Show_Type8_Kinds()
+{
+    const auto fill = [](QComboBox* box, const char* kind) {
+        std::vector<std::string> entries;
+        ListItemUtil list(kind, false, true);
+        int number = 0;
+        for (std::string t = list.Get_Text(number); t != "0"; t = list.Get_Text(number)) entries.push_back(t);
+        if (entries.empty()) return;   // the built-in texts stay
+        const int keep = box->currentIndex();
+        Pr_Set_Items(box, entries);
+        box->setCurrentIndex(keep < 0 || keep >= box->count() ? 0 : keep);
+    };
+    fill(cbSourType, "PrType_8_Source_Type");
+    fill(cbDestType, "PrType_8_Dest_Type");
+}
+
 int TPrMode_F::UI_Fetch_PathType_Value() const
 {
     return pr_mode::Parse_PathType_Entry(cbPathType->currentText().toStdString());

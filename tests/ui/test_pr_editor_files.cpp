@@ -716,9 +716,9 @@ TEST_F(PrEditorFiles, TheMonitorListIsWidenedWhileOpenInLanguageSevenOnly)
         SCOPED_TRACE(r.language);
         IniCfg::pAppIni->WriteInteger("Global", "LangSW", r.language);
         const int before = w->cbSourceMon->width();
-        // Nothing fills the monitor list, and an empty list opens no pop-up a person could
-        // click: it is opened and closed from code.
-        w->cbSourceMon->showPopup();   // an empty list: no pop-up to reach
+        // The width is read while the list stands open, a moment no choosing step stops at:
+        // it is opened and closed from code.
+        w->cbSourceMon->showPopup();   // the open list's width, between the opening and the choice
         QApplication::processEvents();
         EXPECT_EQ(w->cbSourceMon->width(), r.open < 0 ? before : r.open);
         w->cbSourceMon->hidePopup();   // as above
@@ -726,6 +726,30 @@ TEST_F(PrEditorFiles, TheMonitorListIsWidenedWhileOpenInLanguageSevenOnly)
         EXPECT_EQ(w->cbSourceMon->width(), r.closed < 0 ? before : r.closed);
     }
     IniCfg::pAppIni->WriteInteger("Global", "LangSW", 0);
+}
+
+TEST_F(PrEditorFiles, TheMonitorSourceListOffersTheModelsMonitorItemsAndShowsThePathsOwn)
+{
+    put_path(6, 0x0C000008, 7);    // parameter <- monitor variable 7
+    put_path(7, 0x0C000008, 99);   // a number the model does not list
+    TPrMode_F* w = Open_Pr();
+    ASSERT_NE(w, nullptr);
+    Show_Path(w, 6);
+    ASSERT_FALSE(w->cbSourceMon->isHidden());
+    // The shipped Vel list: twelve items, each with its number in brackets.
+    ASSERT_EQ(w->cbSourceMon->count(), 12);
+    EXPECT_EQ(w->cbSourceMon->itemText(0), "[0]Feedback position (PUU)");
+    EXPECT_EQ(w->cbSourceMon->currentText(), "[7]Motor speed (0.1 rpm)");
+    ASSERT_TRUE(as_user::scroll_into_view(w->cbSourceMon));
+    EXPECT_TRUE(as_user::sees(w, "[7]Motor speed (0.1 rpm)"));
+    EXPECT_EQ(w->cmbMonitorIndex->count(), 12);
+    EXPECT_EQ(w->cmbMonitorIndex->itemText(4), "7");
+    EXPECT_EQ(w->cmbIfMonitorIndex->itemText(11), "16");
+    // A person can pick another item.
+    ASSERT_TRUE(as_user::choose(w->cbSourceMon, "[12]Average load (%)"));
+    // An unlisted number shows as plain text.
+    Show_Path(w, 7);
+    EXPECT_EQ(w->cbSourceMon->currentText(), "99");
 }
 
 TEST_F(PrEditorFiles, AWriteParameterPathOutsideTheUnitSaysSoAndShowsTheRest)
