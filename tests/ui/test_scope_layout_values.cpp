@@ -470,13 +470,14 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 
     // A frame of the contour window copies nothing.
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
+    // The contour window lists no frames before its two files load: the test makes one on it.
     TCH_Frame g(contour);
     ASSERT_TRUE(g.Setup_CH(contour, contour->Get_Scope_Worker(), 0));
     g.stVal->setText("77");   // as above
-    QTest::mouseClick(g.stVal, Qt::LeftButton);
+    QTest::mouseClick(g.stVal, Qt::LeftButton);   // the test's own frame, in no window a person sees
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 }
 
@@ -557,7 +558,7 @@ TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
     }
     EXPECT_EQ(w->PageControl3->tabText(w->PageControl3->indexOf(w->tbsVCH_UI_List)), "VCH");
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     ASSERT_EQ(contour->Get_Scope_Worker()->Get_VCH_Count(), 0u);
@@ -664,7 +665,7 @@ TEST_F(ScopeLayoutValues, TheBottomPanelButtonSwitchesHeightAndArrow)
 // compact layout; the wide layout restores the plot beside the panel.
 TEST_F(ScopeLayoutValues, TheContourWindowShowsItsOwnTabsAndNoCaptureItems)
 {
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     TScopeVel_F* c = contour;

@@ -544,7 +544,7 @@ TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
         EXPECT_FALSE(visible(w, "muSetStartOfF1"));
     }));
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     contour->UI_Set_Compact_Layout(false);   // as its two files loaded leave it: the plot beside the panel

@@ -347,7 +347,7 @@ TEST_F(ScopeXYCharts, TheTimePlotsCursorDrawsTheXYCursorLine)
     ASSERT_GT(count_color(chart, kSet1), 0);
     // The cursor line the frame draws for the base channel's cursor sample is what the
     // move left on the chart.
-    QTest::mouseMove(w->imgScope, QPoint(w->imgScope->width() / 3, w->imgScope->height() / 2));
+    ASSERT_TRUE(as_user::hover(w->imgScope, QPoint(w->imgScope->width() / 3, w->imgScope->height() / 2)));
     const QImage moved = frame->XY_Image();
     EXPECT_FALSE(moved == chart);
     const CSCP_CHITEM_II* base = w->Get_Scope_Worker()->Find_Base_CH();
