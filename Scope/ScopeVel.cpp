@@ -541,6 +541,8 @@ void TScopeVel_F::Build_Form()
     hint_->setBackgroundRole(QPalette::ToolTipBase);
     hint_->setForegroundRole(QPalette::ToolTipText);
     hint_->setMargin(2);
+    // Only a hint: the plot beneath it keeps the mouse (a drag or click that starts there).
+    hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
     hint_->hide();
     hint_timer_ = new QTimer(this);
     hint_timer_->setSingleShot(true);

@@ -241,6 +241,10 @@ void TScopeVel_F::Layout_Event(QObject* o, QEvent* e)
     else if (t == QEvent::MouseButtonPress && o == paMainAll) paMainAllClick();
     else if (t == QEvent::MouseMove && (o == PageControl2 || o == tbTrigSetting || o == Memo1->viewport() || o == tbFineTune))
         PageControl2MouseMove();
+    // A move over a control of a page stays with that control (a control that does not
+    // track the mouse ends it there): the pointer coming over the pages is their entry.
+    else if (t == QEvent::Enter && o == PageControl2)
+        PageControl2MouseMove();
 }
 
 void TScopeVel_F::Button1Click() { panWarn->hide(); }

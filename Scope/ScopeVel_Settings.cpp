@@ -368,6 +368,8 @@ bool TScopeVel_F::UI_Create_CH_Frame_List_Vertically()
             f->UI_Set_CH_Color(int32_t(Get_Default_CH_Color(n)));
             if (!f->Setup_CH(this, pScope_Worker.get(), n)) fail_with(f->Get_Last_Error_Text());
             f->Layout_Vertical_Type();
+            // A frame made after the window shows stays hidden unless shown itself.
+            f->show();
             vCH_Frame_List.push_back(f);
             f = nullptr;
         }
@@ -397,6 +399,8 @@ bool TScopeVel_F::UI_Show_CH_Frame_List(const std::vector<int32_t>& channels)
             f->UI_Set_CH_Color(int32_t(Get_Default_CH_Color(n)));
             if (!f->Setup_CH(this, pScope_Worker.get(), n)) fail_with(f->Get_Last_Error_Text());
             f->Layout_Vertical_Type();
+            // A frame made after the window shows stays hidden unless shown itself.
+            f->show();
             vCH_Frame_List.push_back(f);
             f = nullptr;
         }

@@ -145,7 +145,11 @@ TCH_Frame::TCH_Frame(QWidget* owner) : QFrame(owner)
     });
     connect(cmbMonType, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbMonTypeChange(); });
     connect(cmbAxis, qOverload<int>(&QComboBox::activated), this, [this](int) { cmbAxisChange(); });
-    connect(cmbMonItem, qOverload<int>(&QComboBox::activated), this, [this](int) { Record_Selected_Item(); });
+    // A choice made with the list closed (the arrow keys) is recorded at once; one from the
+    // open list by the close-up that follows, which first compares it with the last record.
+    connect(cmbMonItem, qOverload<int>(&QComboBox::activated), this, [this](int) {
+        if (!cmbMonItem->property("close_up_pending").toBool()) Record_Selected_Item();
+    });
 
     cmbMonTypeChange();
     cbxCH_32BitClick();

@@ -40,8 +40,13 @@ public:
     }
     void hidePopup() override
     {
+        // The choice the list lands is the close-up's to record, after its reminder.
+        setProperty("close_up_pending", true);
         QComboBox::hidePopup();
-        QTimer::singleShot(0, frame_, [f = frame_] { f->cmbMonItemCloseUp(); });
+        QTimer::singleShot(0, frame_, [this, f = frame_] {
+            setProperty("close_up_pending", false);
+            f->cmbMonItemCloseUp();
+        });
     }
 
 private:

@@ -264,6 +264,10 @@ bool TScopeFFT_F::Set_Mode(int32_t mode)
         setAttribute(Qt::WA_DeleteOnClose, on);
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet3), on);
         PageControl1->setTabVisible(PageControl1->indexOf(TabSheet4), on);
+        // The on-line window's user picks the range on "On-Line": the tabs of its two pages
+        // show, and only those; the analysis window shows its page without tabs.
+        if (on) PageControl1->setTabVisible(PageControl1->indexOf(TabSheet1), false);
+        PageControl1->tabBar()->setVisible(on);
         return true;
     } catch (const std::exception& e) {
         Show_Error(e.what());

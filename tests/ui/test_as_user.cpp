@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QScreen>
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -250,6 +252,121 @@ TEST(AsUser, AKeyInAnOpenListGoesToItsEntriesAsTheWindowSystemGivesIt)
     EXPECT_TRUE(as_user::wait_until([&] { return !combo->view()->isVisible(); }));
     EXPECT_EQ(combo->closed, 1) << "the list closed itself, as on a person's Escape";
     EXPECT_EQ(combo->currentText(), "A");
+}
+
+// A drawing area that notes what the mouse did on it, and offers a pop-up menu.
+class Pad : public QWidget {
+public:
+    explicit Pad(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName("pad");
+        setMouseTracking(true);
+        setContextMenuPolicy(Qt::CustomContextMenu);
+        menu = new QMenu(this);
+        menu->addAction("Save");
+        connect(this, &QWidget::customContextMenuRequested, this, [this](QPoint p) { menu->popup(mapToGlobal(p)); });
+    }
+    struct Seen {
+        QEvent::Type type;
+        QPoint at;
+        Qt::MouseButtons held;
+        Qt::KeyboardModifiers mods;
+    };
+    std::vector<Seen> seen;
+    int wheel = 0;
+    QMenu* menu;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override { note(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { note(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { note(e); }
+    void wheelEvent(QWheelEvent* e) override { wheel += e->angleDelta().y(); }
+
+private:
+    void note(QMouseEvent* e) { seen.push_back({e->type(), e->position().toPoint(), e->buttons(), e->modifiers()}); }
+};
+
+struct Pad_Bench {
+    QWidget win;
+    Pad* pad = new Pad(&win);
+    Pad_Bench()
+    {
+        win.setWindowTitle("Pad");
+        win.resize(400, 300);
+        win.move(30, 30);
+        pad->setGeometry(10, 10, 300, 200);
+        win.show();
+        as_user::wait_until([&] { return win.isVisible(); });
+    }
+    // The moves the pad saw, in order, with the buttons held through each.
+    std::vector<std::pair<QPoint, Qt::MouseButtons>> moves() const
+    {
+        std::vector<std::pair<QPoint, Qt::MouseButtons>> out;
+        for (const auto& s : pad->seen)
+            if (s.type == QEvent::MouseMove) out.emplace_back(s.at, s.held);
+        return out;
+    }
+};
+
+// The pointer's verbs reach the widget as a person's mouse does: a hover is a move with no
+// button; a drag presses, moves with the button held and releases, and a second drag over
+// the same points moves again; the wheel turns by its notches; a right click opens the
+// widget's menu; a click can hold keys.
+TEST(AsUser, ThePointerHoversDragsTurnsTheWheelAndOpensMenus)
+{
+    Pad_Bench b;
+    ASSERT_TRUE(as_user::hover(b.pad, QPoint(40, 50)));
+    ASSERT_FALSE(b.moves().empty());
+    EXPECT_EQ(b.moves().back(), std::make_pair(QPoint(40, 50), Qt::MouseButtons(Qt::NoButton)));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        b.pad->seen.clear();
+        ASSERT_TRUE(as_user::drag(b.pad, QPoint(20, 30), QPoint(120, 90)));
+        std::vector<QEvent::Type> types;
+        for (const auto& s : b.pad->seen) types.push_back(s.type);
+        ASSERT_EQ(types, (std::vector<QEvent::Type>{QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseMove,
+                                                    QEvent::MouseButtonRelease}));
+        EXPECT_EQ(b.pad->seen[1].at, QPoint(20, 30));
+        EXPECT_EQ(b.pad->seen[2].at, QPoint(120, 90));
+        EXPECT_EQ(b.pad->seen[2].held, Qt::MouseButtons(Qt::LeftButton));
+        EXPECT_EQ(b.pad->seen[3].at, QPoint(120, 90));
+    }
+
+    ASSERT_TRUE(as_user::wheel(b.pad, QPoint(60, 60), -2));
+    EXPECT_EQ(b.pad->wheel, -240);
+
+    QMenu* m = as_user::right_click(b.pad, QPoint(70, 70));
+    EXPECT_EQ(m, b.pad->menu);
+    ASSERT_TRUE(as_user::press_key(&b.win, Qt::Key_Escape));
+    EXPECT_FALSE(b.pad->menu->isVisible());
+
+    b.pad->seen.clear();
+    ASSERT_TRUE(as_user::click_holding(b.pad, Qt::ShiftModifier));
+    ASSERT_FALSE(b.pad->seen.empty());
+    EXPECT_EQ(b.pad->seen.front().type, QEvent::MouseButtonPress);
+    EXPECT_EQ(b.pad->seen.front().mods, Qt::KeyboardModifiers(Qt::ShiftModifier));
+}
+
+// Each pointer verb refuses a point another widget covers, naming it, and does nothing.
+TEST(AsUser, ThePointerRefusesACoveredPoint)
+{
+    Pad_Bench b;
+    auto* cover = new QLabel("cover", &b.win);
+    cover->setObjectName("lblCover");
+    cover->setGeometry(b.pad->geometry().adjusted(0, 0, -150, 0));   // the pad's left half
+    cover->show();
+    cover->raise();
+    as_user::detail::settle();
+    const QPoint left(20, 50), right(250, 50);
+    b.pad->seen.clear();
+    EXPECT_NONFATAL_FAILURE(as_user::hover(b.pad, left), "lblCover");
+    EXPECT_NONFATAL_FAILURE(as_user::drag(b.pad, right, left), "lblCover");
+    EXPECT_NONFATAL_FAILURE(as_user::wheel(b.pad, left, 1), "lblCover");
+    EXPECT_NONFATAL_FAILURE(as_user::right_click(b.pad, left), "lblCover");
+    EXPECT_TRUE(b.pad->seen.empty());
+    EXPECT_EQ(b.pad->wheel, 0);
+    EXPECT_FALSE(b.pad->menu->isVisible());
 }
 
 TEST(AsUser, TheScreenIsSizedLikeAPersons)

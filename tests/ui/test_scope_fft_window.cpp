@@ -33,6 +33,7 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Scope_User_Steps.h"
 #include "tests/ui/support/As_User.h"
 
 #include <QApplication>
@@ -84,18 +85,16 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(Scope_Vel_Window_Fixture::SetUp());
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
     }
 
     // A capture of CH1 and CH2 from the drive, at least n samples, stopped.
     void capture(int n)
     {
         for (int c = 0; c < 2; ++c) {
-            QComboBox* box = w->CH_Frames().at(size_t(c))->cmbMonItem;
-            box->setCurrentIndex(c + 1);
-            emit box->activated(c + 1);
+            ASSERT_TRUE(ui_test::choose_entry(w->CH_Frames().at(size_t(c))->cmbMonItem, c + 1));
         }
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         bool got = false;
         for (int k = 0; k < 2000 && !got; ++k) {
@@ -104,7 +103,7 @@ protected:
             if (!got) std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         ASSERT_TRUE(got);
-        w->bbRun->click();
+        ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     }
     // RMS of a channel's samples s..e, as the user would work it out.
@@ -120,13 +119,20 @@ protected:
         }
         return std::sqrt(sum / (e - s + 1));
     }
+    // The on-line window's range typed and fetched, or its RMS computed.
+    static void fetch(TScopeFFT_F* f, const char* start, const char* end)
+    {
+        if (start) ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit1, start));
+        if (end) ASSERT_TRUE(ui_test::type_in_view(f->LabeledEdit2, end));
+        ASSERT_TRUE(ui_test::click_in_view(f->Button2));
+    }
+    static void calc_rms(TScopeFFT_F* f) { ASSERT_TRUE(ui_test::click_in_view(f->Button3)); }
     TScopeFFT_F* open_online()
     {
         TScope_Page_StopCondition_F* page = w->StopCondition_Page();
         EXPECT_NE(page, nullptr);
         if (!page) return nullptr;
-        // A developer command: the stop-condition page's FFT button is hidden from a person.
-        page->Button1->click();
+        page->Button1->click();   // a developer command: the page's FFT button is hidden from a person
         QApplication::processEvents();
         return page->Online_FFT_Form();
     }
@@ -143,13 +149,11 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     EXPECT_EQ(open_online(), f.data());
 
     // Before any "Fetch" the window has no capture of its own to work on.
-    f->Button3->click();
+    ASSERT_NO_FATAL_FAILURE(calc_rms(f));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "Calc_RMS() failed!");
 
-    f->LabeledEdit1->setText(" 100 ");
-    f->LabeledEdit2->setText("1200");
-    f->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(fetch(f, " 100 ", "1200"));
     const int32_t n1 = f->FFT_Worker().nFFT_Point_Size;
     ASSERT_GT(n1, 1);
     EXPECT_EQ(f->windowTitle(), QString("FFT : %1 Points").arg(n1));
@@ -161,7 +165,7 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     EXPECT_GT(pixels_of(f->Plot_Image(), 0x808000), 0);
     EXPECT_GT(pixels_of(f->Plot_Image(), sw->Get_CH(5)->nColor), 0);
     for (int c = 1; c < sw->Get_CH_Count(); ++c) sw->Get_CH(c)->Show = false;
-    f->tbFFTshowAll->click();
+    ASSERT_TRUE(as_user::click(f->tbFFTshowAll));
     EXPECT_GT(pixels_of(f->Plot_Image(), sw->Get_CH(0)->nColor), 20);
     EXPECT_EQ(pixels_of(f->Plot_Image(), sw->Get_CH(5)->nColor), 0);
     EXPECT_TRUE(f->imgFFT->grab().toImage().convertToFormat(QImage::Format_RGB32) ==
@@ -172,11 +176,10 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
     EXPECT_EQ(f->StringGrid1->item(2, 0)->text(), "CH2");
 
     // A second "Fetch" with another range computes a new spectrum.
-    f->LabeledEdit2->setText("2900");
-    f->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(fetch(f, nullptr, "2900"));
     EXPECT_GT(f->FFT_Worker().nFFT_Point_Size, n1);
 
-    f->Button3->click();
+    ASSERT_NO_FATAL_FAILURE(calc_rms(f));
     const double expect = rms_of(0, 100, 2900);
     EXPECT_NEAR(f->FFT_Worker().Get_RMS(0, false), expect, 1e-3 * std::max(1.0, expect));
     EXPECT_TRUE(pane_has(ui, "CH[1] RMS="));
@@ -191,9 +194,8 @@ TEST_F(ScopeFftWindow, OnLineWindowFetchesTheTypedRangeAndGoesWithItsScopeWindow
               cell.width() * cell.height() / 2);
 
     // A typed range that is no integer is shown, nothing recomputed.
-    f->LabeledEdit1->setText("1e3");
     const int32_t before = f->FFT_Worker().nFFT_Point_Size;
-    f->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(fetch(f, "1e3", nullptr));
     EXPECT_NE(ui.messages.back().find("not a valid integer"), std::string::npos);
     EXPECT_EQ(f->FFT_Worker().nFFT_Point_Size, before);
 
@@ -208,40 +210,32 @@ TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABit
     ASSERT_NO_FATAL_FAILURE(capture(3000));
     QPointer<TScopeFFT_F> f = open_online();
     ASSERT_FALSE(f.isNull());
-    f->LabeledEdit1->setText("0");
-    f->LabeledEdit2->setText("2047");
-    f->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(fetch(f, "0", "2047"));
     ASSERT_TRUE(f->FFT_Worker().Is_FFT_Ready());
     const double start = f->FFT_Worker().ROD_start;
-    f->tbFFTshiftRight->click();
+    ASSERT_TRUE(as_user::click(f->tbFFTshiftRight));
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages.back(), "Out of boundaries!");
     EXPECT_EQ(f->FFT_Worker().ROD_start, start);
-    f->tbFFTzoomIn->click();   // from the full view the first bin stays 0
+    ASSERT_TRUE(as_user::click(f->tbFFTzoomIn));   // from the full view the first bin stays 0
     EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
     EXPECT_LT(f->FFT_Worker().ROD_end, f->FFT_Worker().nFFTDataSize - 1);
 
     // The mouse on the plot: a band of 2 by 2 pixels does not zoom, a larger one does;
     // without a button held the grid shows the magnitudes under the cursor.
-    const auto mouse = [&](QEvent::Type t, int x, int y, Qt::MouseButtons held) {
-        QMouseEvent e(t, QPointF(x, y), f->imgFFT->mapToGlobal(QPointF(x, y)), Qt::LeftButton, held, Qt::NoModifier);
-        QApplication::sendEvent(f->imgFFT, &e);
-    };
     const auto drag = [&](int x1, int y1, int x2, int y2) {
-        mouse(QEvent::MouseButtonPress, x1, y1, Qt::LeftButton);
-        mouse(QEvent::MouseMove, x2, y2, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, x2, y2, Qt::NoButton);
+        ASSERT_TRUE(as_user::drag(f->imgFFT, QPoint(x1, y1), QPoint(x2, y2)));
     };
-    f->tbFFTshowAll->click();
+    ASSERT_TRUE(as_user::click(f->tbFFTshowAll));
     const double end_all = f->FFT_Worker().ROD_end;
-    drag(200, 100, 202, 102);
+    ASSERT_NO_FATAL_FAILURE(drag(200, 100, 202, 102));
     EXPECT_EQ(f->FFT_Worker().ROD_start, 0.0);
     EXPECT_EQ(f->FFT_Worker().ROD_end, end_all);
-    drag(200, 100, 400, 300);
+    ASSERT_NO_FATAL_FAILURE(drag(200, 100, 400, 300));
     EXPECT_GT(f->FFT_Worker().ROD_start, 0.0);
     EXPECT_LT(f->FFT_Worker().ROD_end, end_all);
-    f->tbFFTshowAll->click();
-    mouse(QEvent::MouseMove, 300, 100, Qt::NoButton);
+    ASSERT_TRUE(as_user::click(f->tbFFTshowAll));
+    ASSERT_TRUE(as_user::hover(f->imgFFT, QPoint(300, 100)));
     const int32_t point = int32_t(f->FFT_Worker().Pixel_To_Point(300) + 0.5);
     ASSERT_NE(f->StringGrid1->item(1, 3), nullptr);
     EXPECT_EQ(f->StringGrid1->item(1, 3)->text().toStdString(),
@@ -255,7 +249,7 @@ TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABit
     {
         testsupport::Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString((dir.path() / "spectrum").string()));
-        save->trigger();
+        ASSERT_TRUE(as_user::context_menu(f->imgFFT, QPoint(300, 100), as_user::plain(save->text())));
     }
     QImage read(QString::fromStdString(path));
     ASSERT_FALSE(read.isNull());
@@ -267,7 +261,7 @@ TEST_F(ScopeFftWindow, ShiftsBeyondTheBinsAreRefusedAndThePlotIsSavedWholeAsABit
         testsupport::Scripted_Prompt p;
         p.expect_save_file(QString::fromStdString(path));
         p.expect_message(answer);
-        save->trigger();
+        ASSERT_TRUE(as_user::context_menu(f->imgFFT, QPoint(300, 100), as_user::plain(save->text())));
         EXPECT_EQ(fs::file_size(path) == 3, answer == QMessageBox::No);
     }
 }
@@ -316,7 +310,7 @@ TEST_F(ScopeFftWindow, TheModalWindowShowsItsCaptionThroughThePromptSeam)
 TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsSamples)
 {
     ASSERT_NO_FATAL_FAILURE(capture(3000));
-    w->tbShowALL->trigger();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
     // The one instance the program makes at its start.
     std::unique_ptr<TScopeFFT_F> made(new TScopeFFT_F(nullptr));
     ScopeFFT_F = made.get();
@@ -325,22 +319,11 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
     CSCP_CHITEM_II& ch = *w->Get_Scope_Worker()->Get_CH(0);
     const Scope_Rect rc = w->Get_Time_Plot()->SCRLOC;
     const QPoint from(rc.L + (rc.R - rc.L) / 4, rc.T + 10), to(rc.L + (rc.R - rc.L) / 2, rc.B - 10);
-    // The pointer to the band's corner, press, move with the button held, release; each
-    // drag far from the last in time, so no two presses make a double-click.
-    const auto move = [&](QPoint p, Qt::MouseButtons held) {
-        QMouseEvent mv(QEvent::MouseMove, QPointF(p), w->imgScope->mapToGlobal(QPointF(p)), Qt::NoButton, held,
-                       Qt::NoModifier);
-        QApplication::sendEvent(w->imgScope, &mv);
-    };
+    // The pointer to the band's corner, press, move with the button held, release.
     const auto drag = [&] {
-        move(from, Qt::NoButton);
-        QTest::mousePress(w->imgScope, Qt::LeftButton, {}, from, 1000);
-        move(to, Qt::LeftButton);
-        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, to);
+        ASSERT_TRUE(as_user::drag(w->imgScope, from, to));
     };
-    const auto tick = [](QCheckBox* box, bool on) {
-        if (box->isChecked() != on) box->click();
-    };
+    const auto tick = [](QCheckBox* box, bool on) { ASSERT_TRUE(ui_test::tick_in_view(box, on)); };
 
     struct Case {
         bool fft, rms;
@@ -348,8 +331,8 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
     };
     for (const Case& c : {Case{true, false, "FFT"}, Case{false, true, "RMS"}, Case{true, true, "FFT , RMS"}}) {
         SCOPED_TRACE(c.caption);
-        tick(page->ckFFT, c.fft);
-        tick(page->ckRMS, c.rms);
+        ASSERT_NO_FATAL_FAILURE(tick(page->ckFFT, c.fft));
+        ASSERT_NO_FATAL_FAILURE(tick(page->ckRMS, c.rms));
         const int32_t start = ch.start, end = ch.end, span = end - start;
         ch.FFT_start = ch.FFT_end = ch.RMS_s = ch.RMS_e = -1;
         QString seen;
@@ -361,7 +344,7 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
                 image = !ScopeFFT_F->imgFFT->isHidden();
                 d.done(1);
             });
-            drag();
+            ASSERT_NO_FATAL_FAILURE(drag());
         }
         // The band's columns, a quarter to a half of the view, are the analysed samples.
         EXPECT_NEAR(ch.FFT_start, start + span / 4.0, span / 50.0);
@@ -386,14 +369,14 @@ TEST_F(ScopeFftWindow, AZoomAreaWithFftOrRmsTickedOpensTheModalWindowOnTheBandsS
     ScopeFFT_F = nullptr;
     made.reset();
     const int32_t start = ch.start, end = ch.end;
-    drag();
+    ASSERT_NO_FATAL_FAILURE(drag());
     EXPECT_EQ(ch.start, start);
     EXPECT_EQ(ch.end, end);
 
     // Neither ticked: the same band zooms the plot.
-    tick(page->ckFFT, false);
-    tick(page->ckRMS, false);
-    drag();
+    ASSERT_NO_FATAL_FAILURE(tick(page->ckFFT, false));
+    ASSERT_NO_FATAL_FAILURE(tick(page->ckRMS, false));
+    ASSERT_NO_FATAL_FAILURE(drag());
     EXPECT_NEAR(ch.start, start + (end - start) / 4.0, (end - start) / 50.0);
     EXPECT_NEAR(ch.end, start + (end - start) / 2.0, (end - start) / 50.0);
 }

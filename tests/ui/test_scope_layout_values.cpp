@@ -37,6 +37,7 @@
 #include "tests/ui/Scope_Window_Data.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -99,6 +100,24 @@ protected:
     static void pick(QComboBox* box, int n)
     {
         ASSERT_TRUE(ui_test::choose_entry(box, n));
+    }
+    // A control of a frame double-clicked, its frame brought into view first.
+    static void double_click(QWidget* c)
+    {
+        ASSERT_TRUE(ui_test::bring_to_front(c) && as_user::scroll_into_view(c) && as_user::double_click(c));
+    }
+    // The keyboard focus given to a list box as a person gives it: into its text when it
+    // has one, else its list opened with a click and closed with Escape.
+    void focus_on(QComboBox* box)
+    {
+        ASSERT_TRUE(ui_test::bring_to_front(box) && as_user::scroll_into_view(box));
+        if (box->isEditable()) {
+            ASSERT_TRUE(as_user::click(box->lineEdit()));
+            return;
+        }
+        ASSERT_TRUE(as_user::click(box));
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_Escape));
+        ASSERT_FALSE(box->view()->isVisible());
     }
     // The monitor code of a Normal list position, as CH8's frame resolves it.
     int code_at(int position) const
@@ -191,7 +210,7 @@ TEST_F(ScopeLayoutValues, StoredSettingsAndALoadedCaptureShowTheirOwnPairing)
     ASSERT_TRUE(frame(0)->Is_32Bit_Checked());
     testsupport::Scripted_Prompt prompt;
     prompt.expect_open_file(QString::fromStdString(file));
-    w->tbOpen->trigger();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbOpen));
     EXPECT_TRUE(prompt.all_answered());
     EXPECT_TRUE(ui.details.empty()) << ui.details.front();
     expect_pairing({{false, true, false, true}, {false, false, false, true}});
@@ -209,8 +228,7 @@ TEST_F(ScopeLayoutValues, TheCursorShowsEachChannelsSampleAndTheRelativeValue)
     ASSERT_TRUE(capture(400));
     CSCOPE_WORKER* k = w->Get_Scope_Worker();
     const QPoint at(w->imgScope->width() / 2, w->imgScope->height() / 2);
-    QTest::mouseMove(w->imgScope, at);
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::hover(w->imgScope, at));
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
         CSCP_CHITEM_II* ch = k->Get_CH(i);
@@ -224,8 +242,7 @@ TEST_F(ScopeLayoutValues, TheCursorShowsEachChannelsSampleAndTheRelativeValue)
         EXPECT_FALSE(frame(i)->stVal->text().isEmpty());
         EXPECT_EQ(frame(i)->stRVal->text().toStdString(), ch->Get_Value_Text());
     }
-    QTest::mouseClick(w->imgScope, Qt::LeftButton, {}, at);
-    QApplication::processEvents();
+    ASSERT_TRUE(as_user::click(w->imgScope, at));
     for (int i = 0; i < 4; ++i) EXPECT_EQ(frame(i)->stRVal->text().toDouble(), 0.0) << i;
 }
 
@@ -277,13 +294,13 @@ TEST_F(ScopeLayoutValues, TheValueDisplayStepsCopiesAndSwitchesTheFloatReading)
         bool bits, hex;
     } steps[] = {{1, true, false}, {2, false, true}, {0, false, false}};
     for (const auto& s : steps) {
-        QTest::mouseDClick(f->stVal, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(double_click(f->stVal));
         EXPECT_EQ(f->Val_Show_Mode(), s.mode);
         EXPECT_EQ(!f->palBit->isHidden(), s.bits) << s.mode;
         EXPECT_EQ(!f->stVal_Hex->isHidden(), s.hex) << s.mode;
     }
     // The bit panel: one lamp row for 16 bits, two for a 32-bit pair.
-    QTest::mouseDClick(f->stVal, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(double_click(f->stVal));
     EXPECT_EQ(f->palBit->height(), f->stT1_L->height());
     ASSERT_TRUE(ui_test::click_in_view(f->cbxCH_32Bit));
     EXPECT_EQ(f->palBit->height(), 2 * f->stT1_L->height());
@@ -298,31 +315,31 @@ TEST_F(ScopeLayoutValues, TheValueDisplayStepsCopiesAndSwitchesTheFloatReading)
     TCH_Frame* compact = frame(5);
     compact->Layout_MDS_Type();
     for (int i = 0; i < 2; ++i) {
-        QTest::mouseDClick(compact->stVal, Qt::LeftButton);
+        ASSERT_NO_FATAL_FAILURE(double_click(compact->stVal));
         EXPECT_EQ(compact->Val_Show_Mode(), 0);
     }
 
     f->stVal->setText("123.5");   // the value label a capture fills: no person writes it
-    QTest::mouseClick(f->stVal, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(f->stVal));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "123.5");
 
     CSCP_CHITEM_II* ch = f->Get_CH();
     ASSERT_FALSE(ch->FloatType);
-    QTest::mouseDClick(f->lbVal, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(double_click(f->lbVal));
     EXPECT_TRUE(ch->FloatType);
     EXPECT_EQ(f->lbVal->text(), "f.Data");
     dev.Get_Comm()->Set_Scope_Run(1);
-    QTest::mouseDClick(f->lbVal, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(double_click(f->lbVal));
     dev.Get_Comm()->Set_Scope_Run(0);
     EXPECT_TRUE(ch->FloatType);
     EXPECT_EQ(f->lbVal->text(), "f.Data");
-    QTest::mouseDClick(f->lbVal, Qt::LeftButton);
+    ASSERT_NO_FATAL_FAILURE(double_click(f->lbVal));
     EXPECT_FALSE(ch->FloatType);
     EXPECT_EQ(f->lbVal->text(), "Data");
 
     // The relative text shows the monitor index the item list chose.
     pick(f->cmbMonItem, 4);
-    QTest::mouseClick(f->stRVal, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(f->stRVal));
     EXPECT_EQ(f->stRVal->text(), QString::number(code_at(4)));
 }
 
@@ -384,10 +401,16 @@ TEST_F(ScopeLayoutValues, EachMonitorTypeShapesTheItemControls)
 
     // Opening the list with Shift held gives the extended list.
     pick(f->cmbMonType, 0);
-    f->cmbMonItemDropDown(true);
+    const auto open_list = [&](Qt::KeyboardModifiers held) {
+        ASSERT_TRUE(ui_test::bring_to_front(f->cmbMonItem) && as_user::scroll_into_view(f->cmbMonItem));
+        ASSERT_TRUE(as_user::click_holding(f->cmbMonItem, held));
+        ASSERT_TRUE(f->cmbMonItem->view()->isVisible());
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_Escape));
+    };
+    ASSERT_NO_FATAL_FAILURE(open_list(Qt::ShiftModifier));
     EXPECT_TRUE(f->Is_EXT());
     EXPECT_EQ(f->Get_Mon_Type_ID(), 10);
-    f->cmbMonItemDropDown(false);
+    ASSERT_NO_FATAL_FAILURE(open_list(Qt::NoModifier));
     EXPECT_EQ(f->Get_Mon_Type_ID(), 0);
 }
 
@@ -413,9 +436,7 @@ TEST_F(ScopeLayoutValues, TheLinearScaleSignalIsRemindedOnceEachWay)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.position);
         ui.messages.clear();
-        f->cmbMonItem->showPopup();
-        f->cmbMonItem->setCurrentIndex(r.position);
-        f->cmbMonItem->hidePopup();
+        ASSERT_NO_FATAL_FAILURE(pick(f->cmbMonItem, r.position));
         QApplication::processEvents();
         EXPECT_EQ(ui.messages, r.shown);
     }
@@ -436,24 +457,27 @@ TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)
     TCH_Frame* f = frame(0);
     QGuiApplication::clipboard()->setText("0x1A2B");   // as another program leaves it
     const QString before = f->cmbMonItem->currentText();
-    QTest::keyClick(f->cmbMonItem, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(focus_on(f->cmbMonItem));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_V, Qt::ControlModifier));
     EXPECT_EQ(f->cmbMonItem->currentText(), before);
     pick(f->cmbMonType, 1);
     ASSERT_EQ(f->Get_Mon_Type_ID(), 1);
-    QTest::keyClick(f->cmbMonItem, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_NO_FATAL_FAILURE(focus_on(f->cmbMonItem));
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_V, Qt::ControlModifier));
     EXPECT_EQ(f->cmbMonItem->currentText(), "0x1A2B");
     ASSERT_TRUE(ui_test::type_in_view(f->cmbMonItem, "0x0042"));
-    QTest::keyClick(f->cmbMonItem, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_C, Qt::ControlModifier));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 
     // A frame of the contour window copies nothing.
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
+    // The contour window lists no frames before its two files load: the test makes one on it.
     TCH_Frame g(contour);
     ASSERT_TRUE(g.Setup_CH(contour, contour->Get_Scope_Worker(), 0));
     g.stVal->setText("77");   // as above
-    QTest::mouseClick(g.stVal, Qt::LeftButton);
+    QTest::mouseClick(g.stVal, Qt::LeftButton);   // the test's own frame, in no window a person sees
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "0x0042");
 }
 
@@ -470,7 +494,9 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     for (int p = 0; p < 4; ++p) EXPECT_TRUE(inner->rect().contains(frame(p)->geometry())) << p;
     EXPECT_GE(w->ScrollBox_CH_Frame_P2->widget()->height(), 4 * frame(4)->height());
     EXPECT_GE(w->paButton->height(), frame(0)->height() + 20);
-    w->cbxCH_HoriMode->click();
+    // The horizontal switch is on the sheet the engineering key Alt+D shows.
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(ui_test::click_in_view(w->cbxCH_HoriMode));
     ASSERT_TRUE(w->cbxCH_HoriMode->isChecked());
     for (int p = 0; p < 8; ++p) {
         SCOPED_TRACE(p);
@@ -481,7 +507,7 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     }
     EXPECT_EQ(inner->size(), QSize(1400, 268));
     EXPECT_EQ(w->paButton->height(), 320);
-    w->cbxCH_HoriMode->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->cbxCH_HoriMode));
     for (int p = 0; p < 8; ++p) {
         SCOPED_TRACE(p);
         EXPECT_EQ(frame(p)->pos(), QPoint(195 * p, 1));
@@ -494,7 +520,7 @@ TEST_F(ScopeLayoutValues, TheFrameListsTwoLayoutsAndTheRowList)
     // "CH Setting" opens the HLLT page and lays out the row list.
     ASSERT_EQ(w->HLLT_Page(), nullptr);
     ui.messages.clear();
-    w->btnCHSettings->click();
+    w->btnCHSettings->click();   // hidden in the window's design, and nothing shows it: no person can press it
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_NE(w->HLLT_Page(), nullptr);
     ASSERT_EQ(w->CH_Frames().size(), size_t(w->Get_Scope_Worker()->Get_CH_Count()));
@@ -532,7 +558,7 @@ TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
     }
     EXPECT_EQ(w->PageControl3->tabText(w->PageControl3->indexOf(w->tbsVCH_UI_List)), "VCH");
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     ASSERT_EQ(contour->Get_Scope_Worker()->Get_VCH_Count(), 0u);
@@ -546,10 +572,11 @@ TEST_F(ScopeLayoutValues, VirtualChannelRowsAndTheContourWindowsSecondFile)
 TEST_F(ScopeLayoutValues, ThePlotMenuStartsWithTheSavingCommands)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->popmuScopePopup();
+    ASSERT_EQ(as_user::right_click(w->imgScope, w->imgScope->rect().center()), w->popmuScope);
     QStringList names;
     for (QAction* a : w->popmuScope->actions())
         if (a->isVisible()) names << (a->isSeparator() ? QString("-") : a->objectName());
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_Escape));
     EXPECT_EQ(names, (QStringList{"pmSaveBMP", "mpDataTxt", "acSaveDataOnlyNow", "-", "muAll_CH_Show",
                                   "muAll_CH_Not_Show", "-"}));
     // Each item made once; the hidden spreadsheet export right after the saving three.
@@ -578,7 +605,7 @@ TEST_F(ScopeLayoutValues, TheSidePanelHeaderSizesAndAutoHidesThePanel)
     for (const auto& r : rows) {
         SCOPED_TRACE(r.width);
         w->paSCPfnt->setFixedWidth(r.width);
-        QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(10, 10));
+        ASSERT_TRUE(as_user::click(head, QPoint(10, 10)));
         EXPECT_EQ(w->paSCPfnt->width(), r.after);
         EXPECT_EQ(w->Head_Section_Image(0), r.image);
     }
@@ -588,24 +615,22 @@ TEST_F(ScopeLayoutValues, TheSidePanelHeaderSizesAndAutoHidesThePanel)
         const char* hint;
     } hints[] = {{5, "Minimize"}, {40, "Hide"}, {57, ""}, {56, ""}, {40, "Hide"}, {56, "Hide"}};
     for (const auto& h : hints) {
-        QTest::mouseMove(head, QPoint(h.x, 5));
-        w->hcSCP_HeadOnMouseMove(h.x);
+        ASSERT_TRUE(as_user::hover(head, QPoint(h.x, 5)));
         EXPECT_EQ(head->toolTip().toStdString(), h.hint) << h.x;
     }
-    QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(40, 10));
+    ASSERT_TRUE(as_user::click(head, QPoint(40, 10)));
     ASSERT_TRUE(w->Is_Side_Panel_Auto_Hide());
-    w->hcSCP_HeadOnMouseMove(40);
+    ASSERT_TRUE(as_user::hover(head, QPoint(40, 5)));
     EXPECT_EQ(head->toolTip(), "Fixed");
-    w->imgScopeMouseMove(30, 30);
+    ASSERT_TRUE(as_user::hover(w->imgScope, QPoint(30, 30)));
     EXPECT_EQ(w->paSCPfnt->width(), 30);
     EXPECT_EQ(w->Head_Section_Image(0), 19);
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(w->PageControl2, &move);
+    ASSERT_TRUE(as_user::hover(w->PageControl2, QPoint(15, w->PageControl2->height() / 2)));
     EXPECT_EQ(w->paSCPfnt->width(), 230);
     EXPECT_EQ(w->Head_Section_Image(0), 20);
     // Fixed again: the plot leaves the panel as it is.
-    QTest::mouseClick(head, Qt::LeftButton, {}, QPoint(40, 10));
-    w->imgScopeMouseMove(31, 31);
+    ASSERT_TRUE(as_user::click(head, QPoint(40, 10)));
+    ASSERT_TRUE(as_user::hover(w->imgScope, QPoint(31, 31)));
     EXPECT_EQ(w->paSCPfnt->width(), 230);
 }
 
@@ -622,14 +647,14 @@ TEST_F(ScopeLayoutValues, TheBottomPanelButtonSwitchesHeightAndArrow)
     } rows[] = {{40, "DownUp2.bmp"}, {120, "DownUp1.bmp"}, {40, "DownUp2.bmp"}};
     for (const auto& r : rows) {
         SCOPED_TRACE(r.height);
-        QTest::mouseClick(w->bbPanelHide, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(w->bbPanelHide));
         EXPECT_EQ(w->paButton->height(), r.height);
         EXPECT_EQ(w->bbPanelHide->property("glyph").toString().toStdString(), (icons / r.glyph).string());
         EXPECT_EQ(w->bbPanelHide->icon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_RGB32),
                   QImage(QString::fromStdString((icons / r.glyph).string())).convertToFormat(QImage::Format_RGB32));
     }
     fs::remove(icons / "DownUp1.bmp");
-    QTest::mouseClick(w->bbPanelHide, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(w->bbPanelHide));
     EXPECT_EQ(w->paButton->height(), 120);
     EXPECT_NE(ErrMsg::Last_Msg_Text.get_own().find("DownUp1.bmp"), std::string::npos);
     EXPECT_TRUE(ui.messages.empty());
@@ -640,7 +665,7 @@ TEST_F(ScopeLayoutValues, TheBottomPanelButtonSwitchesHeightAndArrow)
 // compact layout; the wide layout restores the plot beside the panel.
 TEST_F(ScopeLayoutValues, TheContourWindowShowsItsOwnTabsAndNoCaptureItems)
 {
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     TScopeVel_F* c = contour;

@@ -28,6 +28,8 @@
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Scope_Vel_Window_Fixture.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Scope_User_Steps.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -45,6 +47,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -69,7 +72,7 @@ protected:
 
     void open()
     {
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
         k = w->Get_Scope_Worker();
         ASSERT_EQ(k->Get_CH_Count(), 8);
     }
@@ -93,6 +96,21 @@ protected:
             if (a->objectName() == name) return a;
         return nullptr;
     }
+    // The plot's pop-up menu item of that name, chosen with a right click on the plot.
+    void choose_in_menu(const char* name, QPoint at = QPoint(-1, -1))
+    {
+        QAction* a = menu_item(name);
+        ASSERT_NE(a, nullptr) << name;
+        ASSERT_TRUE(as_user::context_menu(w->imgScope, at.x() < 0 ? mid() : at, as_user::plain(a->text())));
+    }
+    void run_stop() { ASSERT_TRUE(ui_test::click_in_view(w->bbRun)); }
+    // "Enable Arithmetic", on the sheet the engineering key Alt+D shows.
+    void arithmetic()
+    {
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        ASSERT_TRUE(ui_test::click_in_view(w->Button2));
+    }
+    void key(Qt::Key k, Qt::KeyboardModifiers m = {}) { ASSERT_TRUE(as_user::press_key(w, k, m)); }
     // A new plot background: a later whole redraw fills the plot with it.
     void set_background(int32_t c)
     {
@@ -124,13 +142,13 @@ protected:
     // A capture from the drive: run, some samples, stop; the whole capture in view.
     void capture()
     {
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         ASSERT_TRUE(dev.Is_Comm_Scope_Running());
         ASSERT_TRUE(wait_samples(1500));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         ASSERT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_TRUE(k->Is_CH_Data_Exist());
-        w->tbShowALL->trigger();
+        ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
     }
     struct View {
         int32_t start, end;
@@ -143,33 +161,15 @@ protected:
         return {ch.start, ch.end, ch.Max, ch.min};
     }
     QPoint mid() const { return {w->imgScope->width() / 2, w->imgScope->height() / 2}; }
-    void move(QPoint p) { QTest::mouseMove(w->imgScope, p); }
+    void move(QPoint p) { ASSERT_TRUE(as_user::hover(w->imgScope, p)); }
     void click_at(QPoint p)
     {
-        move(p);
-        QTest::mousePress(w->imgScope, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, p);
+        ASSERT_NO_FATAL_FAILURE(move(p));
+        ASSERT_TRUE(as_user::click(w->imgScope, p));
     }
     // Press, drag, release.
-    void drag(QPoint from, QPoint to)
-    {
-        move(from);
-        QTest::mousePress(w->imgScope, Qt::LeftButton, {}, from);
-        QMouseEvent mv(QEvent::MouseMove, QPointF(to), w->imgScope->mapToGlobal(QPointF(to)), Qt::NoButton,
-                       Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->imgScope, &mv);
-        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, to);
-    }
-    // A double-click as the widget sees it: press, release, double-click, release.
-    void double_click(QPoint p)
-    {
-        QTest::mousePress(w->imgScope, Qt::LeftButton, {}, p);
-        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, p);
-        QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(p), w->imgScope->mapToGlobal(QPointF(p)), Qt::LeftButton,
-                        Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(w->imgScope, &dbl);
-        QTest::mouseRelease(w->imgScope, Qt::LeftButton, {}, p);
-    }
+    void drag(QPoint from, QPoint to) { ASSERT_TRUE(as_user::drag(w->imgScope, from, to)); }
+    void double_click(QPoint p) { ASSERT_TRUE(as_user::double_click(w->imgScope, p)); }
 };
 
 // Colours set, applied from the colour list and copied back from the items always reach the
@@ -221,7 +221,7 @@ TEST_F(ScopePlotTools, ColoursReachTheFrameOfTheirOwnChannel)
         static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
         d.accept();
     });
-    QTest::mouseClick(frame_of(0)->palCH_Color, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(frame_of(0)->palCH_Color));
     EXPECT_TRUE(script.all_answered());
     EXPECT_EQ(k->Get_CH(0)->nColor, 0xFF0000);
     for (const int ch : {1, 5, 6}) {
@@ -239,7 +239,7 @@ TEST_F(ScopePlotTools, TheDefaultColourButtonTakesTheListEntryOfEachChannel)
     for (int i = 0; i < 8; ++i) app_ini.WriteInteger("ColorList", std::to_string(i), 0x202020 + i);
     for (TCH_Frame* f : w->CH_Frames()) f->UI_Set_CH_Color(0x0A0B0C);
     k->Get_CH(2)->nColor = 0x0A0B0C;
-    w->bbtnSetCH_Def_Color->click();
+    ASSERT_TRUE(ui_test::click_in_view(w->bbtnSetCH_Def_Color));
     for (const int ch : {0, 1, 5, 6}) {
         EXPECT_EQ(frame_of(ch)->CH_Color(), 0x202020 + ch) << ch;
         EXPECT_EQ(k->Get_CH(ch)->nColor, 0x202020 + ch) << ch;
@@ -269,7 +269,7 @@ TEST_F(ScopePlotTools, ShowCommandsSetItemsAndFramesAndRedraw)
     for (const bool flag : {false, true, false}) {
         SCOPED_TRACE(flag);
         set_background(++bk);
-        menu_item(flag ? "muAll_CH_Show" : "muAll_CH_Not_Show")->trigger();
+        ASSERT_NO_FATAL_FAILURE(choose_in_menu(flag ? "muAll_CH_Show" : "muAll_CH_Not_Show"));
         for (int i = 0; i < 8; ++i) EXPECT_EQ(k->Get_CH(i)->Show, flag) << i;
         for (TCH_Frame* f : w->CH_Frames()) EXPECT_EQ(f->cbxCH_Show->isChecked(), flag) << f->Get_CH_Index();
         EXPECT_TRUE(redrawn_in(bk));
@@ -277,12 +277,13 @@ TEST_F(ScopePlotTools, ShowCommandsSetItemsAndFramesAndRedraw)
     // No virtual channel: nothing to change, the plot is still redrawn.
     ASSERT_EQ(k->Get_VCH_Count(), 0u);
     set_background(++bk);
-    menu_item("muAll_VCH_Not_Show")->trigger();
+    // The menu hides that item without virtual channels: a person cannot choose it.
+    menu_item("muAll_VCH_Not_Show")->trigger();   // the command itself, as the item would give it
     EXPECT_TRUE(redrawn_in(bk));
 
     // CH6's item shown from outside; ticking CH1's box shows it on CH6's frame too.
     k->Get_CH(5)->Show = true;
-    frame_of(0)->cbxCH_Show->click();
+    ASSERT_TRUE(ui_test::click_in_view(frame_of(0)->cbxCH_Show));
     EXPECT_TRUE(k->Get_CH(0)->Show);
     EXPECT_TRUE(frame_of(5)->cbxCH_Show->isChecked());
     EXPECT_FALSE(frame_of(6)->cbxCH_Show->isChecked());
@@ -293,7 +294,7 @@ TEST_F(ScopePlotTools, ShowCommandsSetItemsAndFramesAndRedraw)
 TEST_F(ScopePlotTools, EnableArithmeticMakesTwoVirtualChannelsOrReportsTheFailure)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(arithmetic());
     auto pane = ui.pane_lines();
     ASSERT_GE(pane.size(), 2u);
     EXPECT_NE(pane[pane.size() - 2].find("cost time="), std::string::npos);
@@ -307,7 +308,7 @@ TEST_F(ScopePlotTools, EnableArithmeticMakesTwoVirtualChannelsOrReportsTheFailur
 
     // "All VCH don't show" and back: items and ticks follow.
     for (const bool flag : {false, true}) {
-        menu_item(flag ? "muAll_VCH_Show" : "muAll_VCH_Not_Show")->trigger();
+        ASSERT_NO_FATAL_FAILURE(choose_in_menu(flag ? "muAll_VCH_Show" : "muAll_VCH_Not_Show"));
         for (int j = 0; j < 2; ++j) {
             EXPECT_EQ(k->Get_VCH(j)->Show, flag) << j;
             EXPECT_EQ(w->VCH_Frames()[size_t(j)]->cbxCH_Show->isChecked(), flag) << j;
@@ -315,17 +316,17 @@ TEST_F(ScopePlotTools, EnableArithmeticMakesTwoVirtualChannelsOrReportsTheFailur
     }
 
     const std::vector<TCH_Frame*> frames = w->VCH_Frames();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(50));
     const size_t lines = ui.pane_lines().size();
-    w->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(arithmetic());
     pane = ui.pane_lines();
     ASSERT_EQ(pane.size(), lines + 2);
     EXPECT_NE(pane[lines].find("cost time="), std::string::npos);
     EXPECT_NE(pane[lines + 1].find("Error! ConvertDataToVCH()"), std::string::npos);
     EXPECT_EQ(w->VCH_Frames(), frames);
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
 }
 
 // The selection of single channels and the contour selection set items and ticks quietly
@@ -334,11 +335,11 @@ TEST_F(ScopePlotTools, EnableArithmeticMakesTwoVirtualChannelsOrReportsTheFailur
 TEST_F(ScopePlotTools, SelectionSetsItemsAndTicksQuietly)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->Button2->click();
+    ASSERT_NO_FATAL_FAILURE(arithmetic());
     ASSERT_EQ(k->Get_VCH_Count(), 2u);
     ASSERT_NO_FATAL_FAILURE(used_list());
-    menu_item("muAll_CH_Show")->trigger();
-    menu_item("muAll_VCH_Show")->trigger();
+    ASSERT_NO_FATAL_FAILURE(choose_in_menu("muAll_CH_Show"));
+    ASSERT_NO_FATAL_FAILURE(choose_in_menu("muAll_VCH_Show"));
     const int32_t bk = 0x0000E0;
     set_background(bk);
 
@@ -388,7 +389,7 @@ TEST_F(ScopePlotTools, TwelvePixelsIsAClickThirteenZooms)
     };
     for (const Case c : {Case{12, 12, false}, Case{-12, 0, false}, Case{13, 0, true}, Case{0, -13, true}}) {
         SCOPED_TRACE(testing::Message() << c.dx << "," << c.dy);
-        w->tbShowALL->trigger();
+        ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
         ASSERT_EQ(view(), all);
         const QPoint from = mid() + QPoint(-40, 0);
         drag(from, from + QPoint(c.dx, c.dy));
@@ -423,15 +424,15 @@ TEST_F(ScopePlotTools, DoubleClickKeepsTheBaseLineAndTheReadOutFollowsTheCursor)
     // With no channel shown the interval and frequency keep what they read.
     {
         const QString interval = w->stInterval->text(), frequency = w->stFrequency->text();
-        w->muAll_CH_Not_Show->trigger();
+        ASSERT_NO_FATAL_FAILURE(choose_in_menu("muAll_CH_Not_Show", b));
         move(b + QPoint(7, 0));
         EXPECT_EQ(w->stInterval->text(), interval);
         EXPECT_EQ(w->stFrequency->text(), frequency);
-        w->muAll_CH_Show->trigger();
+        ASSERT_NO_FATAL_FAILURE(choose_in_menu("muAll_CH_Show", b));
     }
 
     // Counted in samples.
-    w->cbShowInPoint->setChecked(true);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbShowInPoint, true));
     move(b + QPoint(1, 0));
     std::snprintf(want, sizeof want, "%8.03f", double(ch.nCurIndex - base));
     EXPECT_EQ(w->stInterval->text().toStdString(), want);
@@ -439,7 +440,7 @@ TEST_F(ScopePlotTools, DoubleClickKeepsTheBaseLineAndTheReadOutFollowsTheCursor)
     move(a);
     EXPECT_EQ(w->stInterval->text().trimmed(), "0.000");
     EXPECT_EQ(w->stFrequency->text(), ".....");
-    w->cbShowInPoint->setChecked(false);
+    ASSERT_TRUE(ui_test::tick_in_view(w->cbShowInPoint, false));
 
     const View before = view();
     move(b);
@@ -458,11 +459,6 @@ TEST_F(ScopePlotTools, FunctionKeysZoomShiftAndGoBack)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(capture());
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    QApplication::processEvents();
-    auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = {}) { QTest::keyClick(w, k, m); };
     const View all = view();
     key(Qt::Key_F5);
     const View in = view();
@@ -495,10 +491,7 @@ TEST_F(ScopePlotTools, NavigationIsInertWhileTheCaptureStreams)
 {
     ASSERT_NO_FATAL_FAILURE(open());
     ASSERT_NO_FATAL_FAILURE(capture());
-    w->show();
-    w->activateWindow();
-    QApplication::setActiveWindow(w);
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(wait_samples(w->Got_Data_Size() + 200));
     const uint32_t records = k->nViewRecNext;
@@ -509,14 +502,14 @@ TEST_F(ScopePlotTools, NavigationIsInertWhileTheCaptureStreams)
     double_click(p);
     for (const auto& [key, mod] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
              {Qt::Key_F5, {}}, {Qt::Key_F6, {}}, {Qt::Key_F5, Qt::ShiftModifier}, {Qt::Key_F8, Qt::ShiftModifier}})
-        QTest::keyClick(w, key, mod);
+        ASSERT_NO_FATAL_FAILURE(this->key(key, mod));
     EXPECT_EQ(k->nViewRecNext, records);
     EXPECT_EQ(k->Get_CH(0)->nBaseIndex, base);
     move(p + QPoint(3, 4));
     EXPECT_TRUE(w->StatusPanel[1]->text().startsWith(QString("%1, %2, L=").arg(p.x() + 3).arg(p.y() + 4)))
         << w->StatusPanel[1]->text().toStdString();
     EXPECT_TRUE(ui.messages.empty());
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
 }
 
 // A right click on the plot opens its menu: the "All VCH" items only with virtual
@@ -524,16 +517,13 @@ TEST_F(ScopePlotTools, NavigationIsInertWhileTheCaptureStreams)
 TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->show();
-    QApplication::processEvents();
-    auto right_click = [](TScopeVel_F* win) {
-        const QPoint p(50, 50);
-        QContextMenuEvent e(QContextMenuEvent::Mouse, p, win->imgScope->mapToGlobal(p));
-        QApplication::sendEvent(win->imgScope, &e);
-        QApplication::processEvents();
-        const bool shown = win->popmuScope->isVisible();
-        win->popmuScope->hide();
-        return shown;
+    // Opens the menu, and lets the test read it before Escape closes it.
+    auto right_click = [](TScopeVel_F* win, const std::function<void()>& read) {
+        QMenu* m = as_user::right_click(win->imgScope, QPoint(50, 50));
+        if (m != win->popmuScope) return false;
+        read();
+        as_user::press_key(win, Qt::Key_Escape);
+        return !win->popmuScope->isVisible();
     };
     auto visible = [](TScopeVel_F* win, const char* name) {
         for (QAction* a : win->popmuScope->actions())
@@ -541,27 +531,32 @@ TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
         ADD_FAILURE() << name;
         return false;
     };
-    ASSERT_TRUE(right_click(w));
-    for (const char* n : {"muAll_VCH_Show", "muAll_VCH_Not_Show", "muSetStartOfF1", "muSetStartOfF2"})
-        EXPECT_FALSE(visible(w, n)) << n;
-    for (const char* n : {"muAll_CH_Show", "muAll_CH_Not_Show"}) EXPECT_TRUE(visible(w, n)) << n;
-    w->Button2->click();
+    ASSERT_TRUE(right_click(w, [&] {
+        for (const char* n : {"muAll_VCH_Show", "muAll_VCH_Not_Show", "muSetStartOfF1", "muSetStartOfF2"})
+            EXPECT_FALSE(visible(w, n)) << n;
+        for (const char* n : {"muAll_CH_Show", "muAll_CH_Not_Show"}) EXPECT_TRUE(visible(w, n)) << n;
+    }));
+    ASSERT_NO_FATAL_FAILURE(arithmetic());
     ASSERT_GT(k->Get_VCH_Count(), 0u);
-    ASSERT_TRUE(right_click(w));
-    EXPECT_TRUE(visible(w, "muAll_VCH_Show"));
-    EXPECT_TRUE(visible(w, "muAll_VCH_Not_Show"));
-    EXPECT_FALSE(visible(w, "muSetStartOfF1"));
+    ASSERT_TRUE(right_click(w, [&] {
+        EXPECT_TRUE(visible(w, "muAll_VCH_Show"));
+        EXPECT_TRUE(visible(w, "muAll_VCH_Not_Show"));
+        EXPECT_FALSE(visible(w, "muSetStartOfF1"));
+    }));
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
+    contour->UI_Set_Compact_Layout(false);   // as its two files loaded leave it: the plot beside the panel
+    contour->resize(1200, 800);
     contour->show();
     QApplication::processEvents();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        ASSERT_TRUE(right_click(contour));
-        EXPECT_TRUE(visible(contour, "muSetStartOfF1"));
-        EXPECT_TRUE(visible(contour, "muSetStartOfF2"));
+        ASSERT_TRUE(right_click(contour, [&] {
+            EXPECT_TRUE(visible(contour, "muSetStartOfF1"));
+            EXPECT_TRUE(visible(contour, "muSetStartOfF2"));
+        }));
     }
     contour->close();
 }
@@ -571,7 +566,6 @@ TEST_F(ScopePlotTools, ThePopUpMenuOffersWhatTheWindowHolds)
 TEST_F(ScopePlotTools, BothTrimHintsShowTogetherAndKeepOffTheTop)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->show();
     struct Case {
         int top, height;
         bool clamps;

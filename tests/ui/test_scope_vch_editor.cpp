@@ -28,6 +28,9 @@
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Scope_Window_Data.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
+#include "tests/ui/Scope_User_Steps.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QColorDialog>
@@ -84,11 +87,7 @@ protected:
         // The editor made at start, as the program's auto-created forms make it.
         editor = new TScope_UI_VCH_Editor_F(nullptr);
 
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
         // A capture of 100 samples on CH1 (values 0 to 99) and CH2 (twice that).
         CSCOPE_WORKER& worker = *w->Get_Scope_Worker();
         for (int c = 0; c < 2; ++c) {
@@ -124,24 +123,19 @@ protected:
             auto& e = static_cast<TScope_UI_VCH_Editor_F&>(d);
             act(e);
         });
-        QWidget* button = w->ToolBar1->widgetForAction(w->tbCHSetting);
-        ASSERT_NE(button, nullptr);
-        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbCHSetting));
     }
-    static void pick(QComboBox* box, int n)
+    static void pick(QComboBox* box, int n) { ASSERT_TRUE(ui_test::choose_entry(box, n)); }
+    static void type(QLineEdit* e, const QString& text) { ASSERT_TRUE(as_user::type_into(e, text)); }
+    // A field the chosen method shows is typed into; one it hides a person cannot reach.
+    static void type_if_shown(QLineEdit* e, const QString& text)
     {
-        box->setCurrentIndex(n);
-        emit box->activated(n);
+        if (e->isVisible()) type(e, text);
     }
-    static void type(QLineEdit* e, const QString& text)
-    {
-        e->clear();
-        QTest::keyClicks(e, text);
-    }
-    static void click(QWidget* b) { QTest::mouseClick(b, Qt::LeftButton); }
+    static void click(QWidget* b) { ASSERT_TRUE(as_user::click(b)); }
     static void click_cell(QTableWidget* g, int row, int col)
     {
-        QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, g->visualRect(g->model()->index(row, col)).center());
+        ASSERT_TRUE(as_user::click_entry(g, g->model()->index(row, col)));
     }
     // Adds a formula setting as the user does.
     static void add_formula(TScope_UI_VCH_Editor_F& e, const QString& f)
@@ -215,8 +209,8 @@ TEST_F(VchEditor, EachMethodAddsItsSettingAndRow)
             // The channel choices are every channel of the window's worker.
             ASSERT_EQ(e.cbxCH->count(), w->Get_Scope_Worker()->Get_CH_Count());
             EXPECT_EQ(e.cbxCH->itemText(1), "CH2");
-            e.cbxMethod->setCurrentIndex(-1);
-            if (c.method >= 0) pick(e.cbxMethod, c.method);
+            e.cbxMethod->setCurrentIndex(-1);   // no choice, as the editor first opens: no person can empty a list
+            if (c.method >= 0) ASSERT_NO_FATAL_FAILURE(pick(e.cbxMethod, c.method));
             if (c.method == 2) {
                 EXPECT_TRUE(e.palBitRange->isVisibleTo(&e));
                 EXPECT_TRUE(e.cbxCH->isVisibleTo(&e));
@@ -225,10 +219,13 @@ TEST_F(VchEditor, EachMethodAddsItsSettingAndRow)
                 EXPECT_TRUE(e.palFormular->isVisibleTo(&e));
                 EXPECT_FALSE(e.cbxCH->isVisibleTo(&e));
             }
-            e.cbxCH->setCurrentIndex(c.channel);
-            type(e.edBitStart, c.bit_start);
-            type(e.edBitEnd, c.bit_end);
-            type(e.edFormular, c.formula);
+            if (c.channel >= 0)
+                ASSERT_NO_FATAL_FAILURE(pick(e.cbxCH, c.channel));
+            else
+                e.cbxCH->setCurrentIndex(-1);   // no channel chosen: no person can empty a list
+            type_if_shown(e.edBitStart, c.bit_start);
+            type_if_shown(e.edBitEnd, c.bit_end);
+            type_if_shown(e.edFormular, c.formula);
             click(e.btnAdd);
             EXPECT_EQ(e.strgdVCH->rowCount(), c.added ? 2 : 1);
             if (c.added) {
@@ -270,9 +267,8 @@ TEST_F(VchEditor, TheGridDeletesAtOnceAndRecoloursASetting)
         EXPECT_EQ(text(e.strgdVCH, 2, 0), "VCH2");
         EXPECT_EQ(text(e.strgdVCH, 2, 1), "ch1+ch2");
         // Moving into column 4 with the keyboard deletes the same way.
-        e.strgdVCH->setFocus();
-        e.strgdVCH->setCurrentCell(3, 3);
-        QTest::keyClick(e.strgdVCH, Qt::Key_Right);
+        click_cell(e.strgdVCH, 3, 3);
+        ASSERT_TRUE(as_user::press_key(&e, Qt::Key_Right));
         EXPECT_EQ(formulas(), (std::vector<std::string>{"ch1", "ch1+ch2"}));
         // Other columns change nothing.
         click_cell(e.strgdVCH, 1, 1);
@@ -284,7 +280,7 @@ TEST_F(VchEditor, TheGridDeletesAtOnceAndRecoloursASetting)
             static_cast<QColorDialog&>(d).setCurrentColor(teal);
             d.accept();
         });
-        QTest::mouseClick(e.palColor, Qt::LeftButton);
+        click(e.palColor);
         add_formula(e, "ch2");
         // The colour cell of row 1 picks that setting's colour; a cancelled pick keeps it.
         p.expect_dialog("ColorDialog1", [&](QDialog& d) {
@@ -297,7 +293,7 @@ TEST_F(VchEditor, TheGridDeletesAtOnceAndRecoloursASetting)
             d.reject();
         });
         click_cell(e.strgdVCH, 2, 2);
-        e.strgdVCH->setCurrentCell(1, 0);
+        click_cell(e.strgdVCH, 1, 0);   // the selection off the colour cells
         grid_picture = e.strgdVCH->viewport()->grab().toImage();
         const QRect r1 = e.strgdVCH->visualRect(e.strgdVCH->model()->index(1, 2));
         const QRect r3 = e.strgdVCH->visualRect(e.strgdVCH->model()->index(3, 2));
@@ -321,7 +317,7 @@ TEST_F(VchEditor, OkConvertsTheListAndClearAllWithCancelWaitsForTheNextOk)
         testsupport::Scripted_Prompt p;
         open_editor(p, [&](TScope_UI_VCH_Editor_F& e) {
             pick(e.cbxMethod, 2);
-            e.cbxCH->setCurrentIndex(0);
+            pick(e.cbxCH, 0);
             type(e.edBitStart, "0");
             type(e.edBitEnd, "3");
             click(e.btnAdd);

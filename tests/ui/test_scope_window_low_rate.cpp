@@ -24,6 +24,8 @@
 #include "tests/sim/Sim_Low_Scope.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/ui/Scope_Low_Rate_Fixture.h"
+#include "tests/ui/Scope_User_Steps.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -62,18 +64,23 @@ protected:
     // thread-polled capture of the given period text.
     void open(const char* period = "3", bool low_rate = true)
     {
-        ASSERT_NO_FATAL_FAILURE(open_from_tree());
+        ASSERT_NO_FATAL_FAILURE(open_shown_from_tree());
         TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
         ASSERT_NE(page, nullptr);
-        if (page->cbxLowScp->isChecked() != low_rate) page->cbxLowScp->click();
+        // The low-rate page's tab shows with the engineering key Alt+D.
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+        // A link the low-rate scope does not admit unticks the box again at the click.
+        if (page->cbxLowScp->isChecked() != low_rate) ASSERT_TRUE(ui_test::click_in_view(page->cbxLowScp));
         // The form keeps the timer box disabled; thread mode is its unticked state.
-        page->cbxLowScpTimer->setChecked(false);
-        page->edLowScp_T->setText(period);
+        page->cbxLowScpTimer->setChecked(false);   // disabled on the form: no person can tick it
+        // The period's field shows with the low-rate box ticked only.
+        if (!page->gbxLowScp->isHidden()) ASSERT_TRUE(ui_test::type_in_view(page->edLowScp_T, period));
         drive.clear_log();
         ui.messages.clear();
         ui.details.clear();
     }
 
+    void run_stop() { ASSERT_TRUE(ui_test::click_in_view(w->bbRun)); }
     int reg_of(int group, int index) const { return dev.Get_Para_Addr(0, group, index).reg; }
     // The drive's log since it was cleared: the writes of selectors and P3.008 as
     // (register, value), and the position of every request among them.
@@ -140,7 +147,7 @@ protected:
 TEST_F(ScopeWindowLowRate, ARunPollsTheDriveIntoTheQueuesAndTheStopParksThePollerFirst)
 {
     ASSERT_NO_FATAL_FAILURE(open("3"));
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(w->bbRun->text(), "Stop");
@@ -157,7 +164,7 @@ TEST_F(ScopeWindowLowRate, ARunPollsTheDriveIntoTheQueuesAndTheStopParksThePolle
     EXPECT_EQ(started[4].value, 6 + 16 * 3);
 
     ASSERT_TRUE(wait_queue(3 * LOW_SCOPE_NOTIFY_POINTS));
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(w->bbRun->text(), "Run");
     EXPECT_TRUE(w->Low_Scope_Thread()->suspended());
@@ -172,13 +179,13 @@ TEST_F(ScopeWindowLowRate, ARunPollsTheDriveIntoTheQueuesAndTheStopParksThePolle
 
     // A second run takes the same poller on again from a fresh start.
     const TLowScopeThread* poller = w->Low_Scope_Thread();
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     EXPECT_EQ(w->Low_Scope_Thread(), poller);
     const int before = frames_sent();
     EXPECT_TRUE(loop_until([&] { return frames_sent() >= before + 2; })) << frames_sent() << " frames, " << before
                                                                           << " before the second run";
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
 }
 
@@ -202,7 +209,7 @@ TEST_F(ScopeWindowLowRate, PeriodsOutsideOneToFifteenAndNonNumbersAreRefusedBefo
     for (const Case& c : cases) {
         SCOPED_TRACE(c.period);
         ASSERT_NO_FATAL_FAILURE(open(c.period));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         EXPECT_EQ(dev.Is_Comm_Scope_Running(), c.runs);
         if (!c.runs) {
             ASSERT_FALSE(ui.messages.empty());
@@ -215,7 +222,7 @@ TEST_F(ScopeWindowLowRate, PeriodsOutsideOneToFifteenAndNonNumbersAreRefusedBefo
         const auto log = scope_log();
         ASSERT_EQ(writes_in(log), 5u);
         EXPECT_EQ(log[4].value, 6 + 16 * std::stoi(c.period));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     }
 
@@ -224,21 +231,21 @@ TEST_F(ScopeWindowLowRate, PeriodsOutsideOneToFifteenAndNonNumbersAreRefusedBefo
         ASSERT_NO_FATAL_FAILURE(open("3"));
         TCH_Frame* f = w->CH_Frames().at(0);
         const int keep = f->cmbMonType->currentIndex();
-        f->cmbMonType->addItem("Something else");
-        f->cmbMonType->setCurrentIndex(f->cmbMonType->count() - 1);
-        w->bbRun->click();
+        f->cmbMonType->addItem("Something else");   // a type the window does not know: no person can add it
+        ASSERT_TRUE(ui_test::choose_entry(f->cmbMonType, f->cmbMonType->count() - 1));
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_FALSE(ui.messages.empty());
         EXPECT_EQ(ui.messages[0].rfind("Start the low-rate Scope failed!  \n\n", 0), 0u) << ui.messages[0];
         EXPECT_NE(ui.messages[0].find("CH1:Unknown CH type!"), std::string::npos) << ui.messages[0];
         EXPECT_EQ(writes_in(scope_log()), 0u);
         f->cmbMonType->removeItem(f->cmbMonType->count() - 1);
-        f->cmbMonType->setCurrentIndex(keep);
+        f->cmbMonType->setCurrentIndex(keep);   // the frame put back as it was, with the made-up type gone
     }
 
     // The low-rate box unticked: the properties page and message 66, nothing written.
     ASSERT_NO_FATAL_FAILURE(open("3", false));
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     EXPECT_FALSE(dev.Is_Comm_Scope_Running());
     ASSERT_FALSE(ui.messages.empty());
     EXPECT_EQ(ui.messages[0], "Start Scope failed! \nYou must check the Low-Rate Scope to run Scope!");
@@ -268,7 +275,7 @@ TEST_F(ScopeWindowLowRate, PeriodsOutsideOneToFifteenAndNonNumbersAreRefusedBefo
         }
         ASSERT_NO_FATAL_FAILURE(connect(l.baud));
         ASSERT_NO_FATAL_FAILURE(open("3"));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         EXPECT_FALSE(dev.Is_Comm_Scope_Running());
         ASSERT_EQ(ui.messages.size(), 1u);
         EXPECT_EQ(ui.messages[0], "It doesn't support the Scope function for the currently connected COM port!");
@@ -286,7 +293,7 @@ TEST_F(ScopeWindowLowRate, ThePollerIsParkedBeforeTheLinkGoesOrIsDisconnected)
 {
     auto run = [&] {
         ASSERT_NO_FATAL_FAILURE(open("2"));
-        w->bbRun->click();
+        ASSERT_NO_FATAL_FAILURE(run_stop());
         ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
         ASSERT_TRUE(wait_queue(LOW_SCOPE_NOTIFY_POINTS));
     };
@@ -341,8 +348,8 @@ TEST_F(ScopeWindowLowRate, ThePollerIsParkedBeforeTheLinkGoesOrIsDisconnected)
     dev.FreeComm();
     ASSERT_NO_FATAL_FAILURE(connect(5));
     ASSERT_NO_FATAL_FAILURE(open("2"));
-    w->SP_Funt_Page()->cbxLowScpTimer->setChecked(true);
-    w->bbRun->click();
+    w->SP_Funt_Page()->cbxLowScpTimer->setChecked(true);   // disabled on the form, as in open()
+    ASSERT_NO_FATAL_FAILURE(run_stop());
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back() + " / " + ui.details.back());
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
     EXPECT_TRUE(w->SP_Funt_Page()->Timer_LOW_SCP->Enabled());

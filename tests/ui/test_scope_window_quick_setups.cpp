@@ -29,6 +29,9 @@
 #include "tests/support/Temp_Dir.h"
 #include "tests/ui/Test_Log_Folder.h"
 #include "tests/ui/Ui_Waits.h"
+#include "tests/ui/Scope_Open_From_Tree.h"
+#include "tests/ui/Scope_User_Steps.h"
+#include "tests/ui/support/As_User.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -100,11 +103,7 @@ protected:
         dev.SetDevInf(dev.DevInf);
         scope = std::make_unique<sim::Sim_Serial_Scope>(drive);
         scope->start();
-        DEVICE_APP::ScopeNodeClick(&dev);
-        w = TScopeVel_F::Of_Device(&dev);
-        ASSERT_FALSE(w.isNull());
-        w->FormActivate();
-        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(ui_test::Open_Scope_From_Tree(dev, w, true));
         drive.clear_log();
     }
     void TearDown() override
@@ -131,11 +130,9 @@ protected:
     }
     void choose(const QString& text)
     {
-        const int i = w->cmbQuickSetup->findText(text);
-        ASSERT_GE(i, 0) << text.toStdString();
-        w->cmbQuickSetup->setCurrentIndex(i);
-        emit w->cmbQuickSetup->activated(i);
+        ASSERT_TRUE(ui_test::choose_in_view(w->cmbQuickSetup, text));
     }
+    void click(QWidget* b) { ASSERT_TRUE(ui_test::click_in_view(b)); }
     int reg_of(int group, int index) const { return dev.Get_Para_Addr(0, group, index).reg; }
     std::vector<std::pair<int, int32_t>> writes_to(const std::vector<int>& regs)
     {
@@ -171,7 +168,7 @@ TEST_F(ScopeQuickSetups, AChosenSetupSetsTheChannelsTheRunWrites)
     EXPECT_EQ(w->cmbSampleRate->currentIndex(), 0);
     EXPECT_FALSE(w->btnUpdateQuickSetup->isEnabled());
     EXPECT_FALSE(w->btnDeleteQuickSetup->isEnabled());
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     const auto sel = writes_to({reg_of(0, 4), reg_of(0, 6)});
     ASSERT_EQ(sel.size(), 2u);
@@ -180,7 +177,7 @@ TEST_F(ScopeQuickSetups, AChosenSetupSetsTheChannelsTheRunWrites)
     // While the stream runs a choice changes nothing.
     ASSERT_NO_FATAL_FAILURE(choose("Bus voltage"));
     EXPECT_EQ(worker->Get_CH(0)->Get_MonCmd(), 7);
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
 
     // A user setup at "8K" (scope type 501, the first rate); its channel 9 the worker does
@@ -198,7 +195,7 @@ TEST_F(ScopeQuickSetups, AddAsksAgainUpdateAndDeleteWriteTheUserFolder)
     const fs::path user = ScopeQuickSetupList::User_Folder();
     const std::string outside = (user.parent_path() / "x.xml").string();
     ui.answers = {"", "Speed loop", "../x", "a/b", "x\x01", "speed loop"};
-    w->btnNewQuickSetup->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btnNewQuickSetup));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"The name is duplicate. Please input another name.",
                                                      "The name can't be used as a file name.",
                                                      "The name can't be used as a file name.",
@@ -218,7 +215,7 @@ TEST_F(ScopeQuickSetups, AddAsksAgainUpdateAndDeleteWriteTheUserFolder)
     // Update takes the frames as they are now.
     w->Get_Scope_Worker()->Setup_CH_Setting(0, -1, 0, 11, false, false);
     w->UI_Show_Scope_Settings();
-    w->btnUpdateQuickSetup->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btnUpdateQuickSetup));
     {
         ScopeQuickSetupList l{ScopeQuickSetupList::Empty_Tag{}};
         l.Load_File(user / "speed loop.xml");
@@ -228,7 +225,7 @@ TEST_F(ScopeQuickSetups, AddAsksAgainUpdateAndDeleteWriteTheUserFolder)
     EXPECT_EQ(w->cmbQuickSetup->currentText(), "speed loop");
 
     // Delete asks nothing and removes the file.
-    w->btnDeleteQuickSetup->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btnDeleteQuickSetup));
     EXPECT_FALSE(fs::exists(user / "speed loop.xml"));
     EXPECT_FALSE(entries().contains("speed loop"));
 }
@@ -241,11 +238,11 @@ TEST_F(ScopeQuickSetups, ImportRefusesWhatIsNoXmlAndReloadsTheList)
                                                 "</UserQuickSetup></OrvaneKvrScopeQuickSetup>");
     testsupport::Scripted_Prompt prompt;
     prompt.expect_open_file(QString::fromStdString((src / "broken.xml").string()));
-    w->btImportSetup->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btImportSetup));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Import failed!"}));
     EXPECT_FALSE(fs::exists(ScopeQuickSetupList::User_Folder() / "broken.xml"));
     prompt.expect_open_file(QString::fromStdString((src / "extra.xml").string()));
-    w->btImportSetup->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btImportSetup));
     EXPECT_EQ(ui.messages.size(), 1u);
     EXPECT_TRUE(entries().contains("Extra"));
     EXPECT_TRUE(fs::exists(ScopeQuickSetupList::User_Folder() / "extra.xml"));
@@ -255,13 +252,13 @@ TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
 {
     CSCOPE_WORKER* worker = w->Get_Scope_Worker();
     // A capture from the drive (a safety net of some seconds, never a measured time).
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->bbRun));
     ASSERT_TRUE(dev.Is_Comm_Scope_Running());
     for (int k = 0; k < 2000 && w->Got_Data_Size() < 300; ++k) {
         QApplication::processEvents();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    w->bbRun->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
     ASSERT_TRUE(worker->Get_CH(0)->Is_Data_Exist());
     const fs::path dir = platform::AppPaths::user_dir() / "scp";
@@ -279,7 +276,7 @@ TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
 
     testsupport::Scripted_Prompt prompt;
     prompt.expect_open_file(QString::fromStdString(good));
-    w->tbOpen->trigger();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbOpen));
     EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
     EXPECT_TRUE(worker->Get_CH(0)->Is_Data_Exist());
     EXPECT_EQ(worker->Get_CH(0)->nColor, 0x123456);
@@ -289,7 +286,7 @@ TEST_F(ScopeQuickSetups, OpenKeepsColoursAndADamagedFileLeavesNoSamples)
     QString main, detail;
     prompt.expect_open_file(QString::fromStdString((dir / "damaged.scp").string()));
     prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-    w->tbOpen->trigger();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbOpen));
     EXPECT_EQ(main, "Load Scope Data File Error !");
     EXPECT_TRUE(detail.startsWith("Loading SCP FV2001 failed! :")) << detail.toStdString();
     for (int i = 0; i < worker->Get_CH_Count(); ++i) EXPECT_FALSE(worker->Get_CH(i)->Is_Data_Exist()) << i;
@@ -306,13 +303,13 @@ TEST_F(ScopeQuickSetups, OlderVersionSaveAndTheSavePreferenceTick)
     testsupport::Scripted_Prompt prompt;
     prompt.expect_save_file(QString::fromStdString(name));
     prompt.expect_message(QMessageBox::No);
-    w->btSaveFV1->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btSaveFV1));
     EXPECT_EQ(testsupport::read_bytes(name), "keep");
     EXPECT_TRUE(ui.messages.empty());
 
     prompt.expect_save_file(QString::fromStdString(name));
     prompt.expect_message(QMessageBox::Yes);
-    w->btSaveFV1->click();
+    ASSERT_NO_FATAL_FAILURE(click(w->btSaveFV1));
     EXPECT_EQ(ui.messages, (std::vector<std::string>{"Scope Data File Save OK !"}));
     const std::string bytes = testsupport::read_bytes(name);
     ASSERT_GE(bytes.size(), 4u);
@@ -321,8 +318,9 @@ TEST_F(ScopeQuickSetups, OlderVersionSaveAndTheSavePreferenceTick)
     EXPECT_NE(bytes.find("CVT"), std::string::npos);
 
     for (const bool tick : {false, true}) {
-        if (w->cbScopeSaveOptionFlag->isChecked() == tick) w->cbScopeSaveOptionFlag->click();
-        w->cbScopeSaveOptionFlag->click();
+        // The tick clicked into its state, from the other.
+        if (w->cbScopeSaveOptionFlag->isChecked() == tick) ASSERT_NO_FATAL_FAILURE(click(w->cbScopeSaveOptionFlag));
+        ASSERT_TRUE(ui_test::tick_in_view(w->cbScopeSaveOptionFlag, tick));
         platform::IniFile back{platform::AppPaths::user_dir() / "APP.ini"};
         EXPECT_EQ(back.ReadInteger("ScopePVel", "AskScopeSaveOption", -1), tick ? 1 : 0);
     }

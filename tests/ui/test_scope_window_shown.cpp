@@ -165,7 +165,7 @@ TEST_F(ScopeWindow, ALoadedCaptureShowsTheRateListOfItsTypeAndClosesTheBallBarWi
     auto* spec = const_cast<CSOPCE_SPEC*>(sw->pScpSpec);
     const auto name = [](int32_t type) { return CSCOPE_MANAGER::Get_Rate_Type_Item(type)->Name; };
 
-    DEVICE_APP::BallbarNodeClick(&dev);
+    DEVICE_APP::BallbarNodeClick(&dev);   // the device tree's node, as the bench opens its windows (it has no tree)
     QPointer<TBallBar_F> ballbar = TBallBar_F::Of_Device(&dev);
     ASSERT_FALSE(ballbar.isNull());
 
@@ -207,8 +207,8 @@ TEST_F(ScopeWindow, AViewHistoryItemRestoresTheSlotItNames)
     const int32_t slot1[4] = {1, 2, 3, 4};
     std::copy(std::begin(slot12), std::end(slot12), sw->ViewRecords[12]);
     std::copy(std::begin(slot1), std::end(slot1), sw->ViewRecords[1]);
-    QAction* item = w->pmBackNext->addAction("[12] Max=500");
-    item->trigger();
+    w->pmBackNext->addAction("[12] Max=500");   // the item a recorded view would have put there
+    ASSERT_TRUE(ui_test::click_menu_item_of(w->ToolButton1, "[12] Max=500"));
     const CSCP_CHITEM_II& ch = *sw->Get_CH(0);
     EXPECT_EQ(ch.Max, 500.0);
     EXPECT_EQ(ch.min, -500.0);
@@ -236,7 +236,7 @@ TEST_F(ScopeWindow, ColoursChosenInTheDialogReachThePlotAndTheSettings)
     script.expect_dialog("ColorDialog1", choose(QColor(0, 0, 255)));
     script.expect_dialog("ColorDialog1", choose(QColor(0, 0, 0)));
     script.expect_dialog("ColorDialog1", choose(QColor(255, 128, 0)));
-    QTest::mouseClick(w->paBKclr, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(w->paBKclr));
     EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paBKclr", -1), 0xFF0000);
     // Without samples the plot shows the colour at its next redraw.
     ASSERT_TRUE(ui_test::click_in_view(w->cbShowGridLine));
@@ -244,10 +244,10 @@ TEST_F(ScopeWindow, ColoursChosenInTheDialogReachThePlotAndTheSettings)
     EXPECT_GT(count_color(w->Plot_Image(), 0xFF0000), 1000);
     // The colour the panel already has is stored too.
     app_ini.WriteInteger("ScopePVel", "paIMGclr", 77);
-    QTest::mouseClick(w->paIMGclr, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(w->paIMGclr));
     EXPECT_EQ(app_ini.ReadInteger("ScopePVel", "paIMGclr", -1), 0);
     // CH1's swatch.
-    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(frame(0)->palCH_Color));
     EXPECT_EQ(frame(0)->Get_CH()->nColor, 0x0080FF);
     EXPECT_TRUE(script.all_answered());
 }
@@ -410,10 +410,10 @@ TEST_F(ScopeWindow, FrameNotificationsRedrawOffLineAndPairOnlyFramesThatExist)
     script.expect_dialog("ColorDialog1", accept);
     set_background(0x00FF00);
     const QImage before = w->Plot_Image().copy();
-    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(frame(0)->palCH_Color));
     EXPECT_EQ(w->Plot_Image(), before) << "on-line: the capture redraws, not the frame";
     dev.FreeComm();
-    QTest::mouseClick(frame(0)->palCH_Color, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(frame(0)->palCH_Color));
     EXPECT_GT(count_color(w->Plot_Image(), 0x00FF00), 1000);
     EXPECT_TRUE(script.all_answered());
 
@@ -512,17 +512,14 @@ TEST_F(ScopeWindow, PlotOptionsColourSetsRangeValueAxisAndPcTime)
 TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
 {
     ASSERT_NO_FATAL_FAILURE(open());
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
     auto tab = [](QTabWidget* t, QWidget* s) { return t->isTabVisible(t->indexOf(s)); };
     ASSERT_FALSE(tab(w->PageControl2, w->tabDebug));
     ASSERT_FALSE(tab(w->PageControl3, w->tbsCH_UI_List));
 
-    QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier));
     for (QWidget* s : {w->tabDebug, w->tabMap, w->tsXYChart, w->tbsContour}) EXPECT_TRUE(tab(w->PageControl2, s));
     EXPECT_TRUE(tab(w->PageControl3, w->tbsCH_UI_List));
-    QTest::keyClick(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_T, Qt::ControlModifier | Qt::AltModifier));
     for (QWidget* s : {w->tabDebug, w->tabMap, w->tsXYChart}) EXPECT_FALSE(tab(w->PageControl2, s));
     EXPECT_TRUE(tab(w->PageControl2, w->tbsContour));
 
@@ -534,7 +531,7 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     }
     EXPECT_EQ(w->PageControl3->currentWidget(), w->tbsCH_UI_List);
 
-    QTest::keyClick(w, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
     for (int i = 0; i < w->PageControl2->count(); ++i) EXPECT_TRUE(w->PageControl2->isTabVisible(i)) << i;
     for (QWidget* s : {w->tabLTScp, w->tabLongBuffer, w->tabProp2}) EXPECT_TRUE(tab(w->PageControl1, s));
     ASSERT_NE(w->StopCondition_Page(), nullptr);
@@ -555,7 +552,7 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
                         Key{w->tbShiftDown, Qt::Key_F8, Qt::ShiftModifier}}) {
         SCOPED_TRACE(k.action->objectName().toStdString());
         QSignalSpy spy(k.action, &QAction::triggered);
-        QTest::keyClick(w, k.key, k.mods);
+        ASSERT_TRUE(as_user::press_key(w, k.key, k.mods));
         EXPECT_EQ(spy.count(), 1);
     }
 
@@ -565,7 +562,7 @@ TEST_F(ScopeWindow, EngineeringKeysShowHiddenTabsAndTheClipboardIsTheSystems)
     cb->setText("P3.008");   // the clipboard, as another program leaves it
     EXPECT_EQ(w->Clipboard_Get_Text(), "P3.008");
     // A contour window has no clipboard of its own.
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the device tree's node (the bench has no tree)
     QPointer<TScopeVel_F> contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     contour->Clipboard_Set_Text("lost");

@@ -244,7 +244,7 @@ TEST_F(ScopeXYCharts, ACaptureIsDrawnLiveInBothSetsColoursAndTheStateGridFills)
         ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     }
     // After every "Draw": a "Draw" fetches all sets again, which would refit the ranges.
-    for (int n = 0; n < 2; ++n) set_frame(n)->btnSetOnlineDraw->click();
+    for (int n = 0; n < 2; ++n) ASSERT_TRUE(ui_test::click_in_view(set_frame(n)->btnSetOnlineDraw));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
     ASSERT_NE(frame, nullptr);
@@ -282,7 +282,7 @@ TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACa
     f->UI_Show_CH_Source();
     ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
     ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_Y, 1));
-    f->edChartEnd_Y->setText("-1");   // the whole capture
+    ASSERT_TRUE(ui_test::type_in_view(f->edChartEnd_Y, "-1"));   // the whole capture
     ASSERT_TRUE(ui_test::click_in_view(f->bbSetXYchatSE));
     ASSERT_TRUE(ui.messages.empty()) << ui.messages.front();
     TScopr_XY_Chart_Frame* frame = w->XY_Chart_Frame();
@@ -310,12 +310,10 @@ TEST_F(ScopeXYCharts, TheChartFrameRedrawsForItsFlagsAndIgnoresTheMouseDuringACa
     frame->DrawDSPData(DRAW_XY_CHART);
     const QImage before = frame->XY_Image();
     dev.Get_Comm()->Set_Scope_Run(1);
-    QTest::mouseMove(frame->imgALL2, at);
-    QMouseEvent move(QEvent::MouseMove, at, frame->imgALL2->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(frame->imgALL2, &move);
+    ASSERT_TRUE(as_user::hover(frame->imgALL2, at));
     EXPECT_TRUE(frame->XY_Image() == before);
     dev.Get_Comm()->Set_Scope_Run(0);
-    QApplication::sendEvent(frame->imgALL2, &move);
+    ASSERT_TRUE(as_user::hover(frame->imgALL2, at + QPoint(1, 1)));
     EXPECT_FALSE(frame->XY_Image() == before);
     (void)page;
 }
@@ -334,7 +332,7 @@ TEST_F(ScopeXYCharts, TheTimePlotsCursorDrawsTheXYCursorLine)
     ASSERT_TRUE(wait_samples(600));
     ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());
-    w->tbShowALL->trigger();
+    ASSERT_TRUE(ui_test::click_tool(w->ToolBar1, w->tbShowALL));
     TScope_XYChart_CH_UI_Frame* f = set_frame(0);
     f->UI_Show_CH_Source();
     ASSERT_TRUE(ui_test::choose_entry(f->cmbCH_X, 0));
@@ -349,7 +347,7 @@ TEST_F(ScopeXYCharts, TheTimePlotsCursorDrawsTheXYCursorLine)
     ASSERT_GT(count_color(chart, kSet1), 0);
     // The cursor line the frame draws for the base channel's cursor sample is what the
     // move left on the chart.
-    QTest::mouseMove(w->imgScope, QPoint(w->imgScope->width() / 3, w->imgScope->height() / 2));
+    ASSERT_TRUE(as_user::hover(w->imgScope, QPoint(w->imgScope->width() / 3, w->imgScope->height() / 2)));
     const QImage moved = frame->XY_Image();
     EXPECT_FALSE(moved == chart);
     const CSCP_CHITEM_II* base = w->Get_Scope_Worker()->Find_Base_CH();
@@ -499,7 +497,10 @@ TEST_F(ScopeXYCharts, DrawReportsAGoneChannelOrABadRangeAsAChainOfThreeMessages)
         ui.messages.clear();
         ui.details.clear();
         ui.pane.clear();
-        set_frame(c.pressed)->bbSetXYchatSE->click();
+        if (c.pressed == 0)
+            ASSERT_TRUE(ui_test::click_in_view(set_frame(0)->bbSetXYchatSE));
+        else
+            set_frame(c.pressed)->bbSetXYchatSE->click();   // the folded set's "Draw", out of a person's reach
         EXPECT_EQ(ui.messages, c.messages);
         EXPECT_EQ(ui.details, c.details);
         EXPECT_FALSE(ui.pane_lines().empty());   // the failure also reached the message pane
@@ -554,7 +555,7 @@ TEST_F(ScopeXYCharts, AColourChosenForASetReachesItsChartAtTheNextDraw)
         static_cast<QColorDialog&>(d).setCurrentColor(QColor(0x12, 0x34, 0x56));
         d.accept();
     });
-    QTest::mouseClick(f->paXYChart, Qt::LeftButton);
+    ASSERT_TRUE(ui_test::click_in_view(f->paXYChart));
     EXPECT_TRUE(prompt.all_answered());
     EXPECT_EQ(w->Get_XY_Chart_Color(0), 0x563412);
     // The colour notice fetched the settings and redrew the charts in the new colour.
@@ -579,13 +580,13 @@ TEST_F(ScopeXYCharts, ADoubleClickWidensTheSetsAroundOneCentreAndEcSimWaitsForAC
 
     // A mouse-up without a rubber band leaves the ranges alone.
     const QPoint at(frame->Graph_XY().SCRLOC.L + 5, frame->Graph_XY().SCRLOC.T + 5);
-    QTest::mouseClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(as_user::click(frame->imgALL2, at));
     EXPECT_DOUBLE_EQ(set->dMaxX - set->dMinX, sx);
     EXPECT_FALSE(frame->Graph_XY().bDragging);
 
     // The double click: three times each span, then one square of the wider with a tenth
     // more, about the same centre.
-    QTest::mouseDClick(frame->imgALL2, Qt::LeftButton, Qt::NoModifier, at);
+    ASSERT_TRUE(as_user::double_click(frame->imgALL2, at));
     const double half = 3 * std::max(sx, sy) / 2 * 1.1;
     EXPECT_NEAR(set->dMinX, cx - half, 1e-6);
     EXPECT_NEAR(set->dMaxX, cx + half, 1e-6);

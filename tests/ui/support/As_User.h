@@ -268,6 +268,21 @@ inline bool click(QWidget* w, QPoint local)
     return true;
 }
 
+// Clicks a widget where `click` would, with keys held (Shift, Ctrl) as a person holds them
+// through the click.
+inline bool click_holding(QWidget* w, Qt::KeyboardModifiers mods)
+{
+    const QPoint p = w ? detail::click_point(w) : QPoint();
+    if (auto r = detail::reachable(w, p); !r) {
+        ADD_FAILURE() << "cannot click: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::LeftButton, mods, p);
+    detail::settle();
+    return true;
+}
+
 // Double-clicks a widget at its centre.
 inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
 {
@@ -362,6 +377,79 @@ inline bool release(QWidget* w, Qt::MouseButton button, QPoint local = QPoint(-1
         return false;
     }
     QTest::mouseRelease(w, button, Qt::NoModifier, local == QPoint(-1, -1) ? w->rect().center() : local);
+    detail::settle();
+    return true;
+}
+
+namespace detail {
+// The pointer moved, no button held, to a point of a widget: through its window, as the
+// window system brings the pointer's moves to the window under it (QTest's widget path
+// moves the platform's cursor, whose move reaches the first window lying there, later).
+inline void move_pointer(QWidget* w, QPoint local)
+{
+    if (QWindow* win = w->window()->windowHandle())
+        QTest::mouseMove(win, win->mapFromGlobal(w->mapToGlobal(local)));
+    else
+        QTest::mouseMove(w, local);
+}
+} // namespace detail
+
+// Moves the mouse, no button held, to a point of a widget (a plot that reads the pointer's
+// position), with the checks of a click at that point.
+inline bool hover(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot move the mouse onto: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    detail::move_pointer(w, local);
+    detail::settle();
+    return true;
+}
+
+// Drags with the left button from one point of a widget to another: the mouse moved to the
+// first, pressed, moved with the button held, released at the second. Both points are
+// checked as a click's.
+inline bool drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    for (const QPoint p : {from, to})
+        if (auto r = detail::reachable(w, p); !r) {
+            ADD_FAILURE() << "cannot drag on: " << r.message();
+            return false;
+        }
+    detail::activate(w);
+    // The whole drag through the window, as the window system delivers it, so that the
+    // pointer's place is one for the toolkit and the window alike.
+    if (QWindow* win = w->window()->windowHandle()) {
+        const auto at = [w, win](QPoint p) { return win->mapFromGlobal(w->mapToGlobal(p)); };
+        QTest::mouseMove(win, at(from));
+        QTest::mousePress(win, Qt::LeftButton, mods, at(from));
+        QTest::mouseMove(win, at(to));   // the button is held: a move with it down
+        QTest::mouseRelease(win, Qt::LeftButton, mods, at(to));
+    } else {
+        QTest::mouseMove(w, from);
+        QTest::mousePress(w, Qt::LeftButton, mods, from);
+        QTest::mouseMove(w, to);
+        QTest::mouseRelease(w, Qt::LeftButton, mods, to);
+    }
+    detail::settle();
+    return true;
+}
+
+// Turns the mouse wheel over a point of a widget by `notches` (one notch is 120; positive
+// turns away from the person), with the checks of a click there.
+inline bool wheel(QWidget* w, QPoint local, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot turn the wheel over: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mouseMove(w, local);
+    QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
+                   Qt::NoScrollPhase, false);
+    QApplication::sendEvent(w, &ev);
     detail::settle();
     return true;
 }
@@ -1000,6 +1088,29 @@ inline bool context_menu(QWidget* w, QPoint local, const QString& item)
     QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
     detail::settle();
     return true;
+}
+
+// Right-clicks a widget at a point and gives back the pop-up menu it opened, shown, for a
+// test that reads what the menu offers (and closes it, or chooses with a click in it);
+// fails when the click opens no menu.
+inline QMenu* right_click(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot right-click: " << r.message();
+        return nullptr;
+    }
+    detail::activate(w);
+    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, local);
+    // As in context_menu: the event the window system sends after the right click.
+    QContextMenuEvent ev(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
+    QApplication::sendEvent(w, &ev);
+    detail::settle();
+    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (!m || !m->isVisible()) {
+        ADD_FAILURE() << "a right click on " << describe(w) << " opened no menu";
+        return nullptr;
+    }
+    return m;
 }
 
 // Walks a tree by its nodes' texts from a top-level node, opening each node on the way with
