@@ -279,7 +279,8 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // cursor, as text, hex text and bit lamps, as the client window's frames do.
     {
         const Scope_Rect r = wa->Get_Time_Plot()->SCRLOC;
-        wa->imgScopeMouseMove(r.L + (r.R - r.L) / 3, r.T + 10);
+        // Below the plot's hint at its top corner.
+        ASSERT_TRUE(as_user::move_to(wa->imgScope, QPoint(r.L + (r.R - r.L) / 3, (r.T + r.B) / 2)));
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(i);
             CSCP_CHITEM_II* ch = cw->Get_CH(i);
@@ -315,11 +316,10 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     cw->Setup_Show_All();
     wa->DrawDSPData(DRAW_ALL);
     const Scope_Rect rc = wa->Get_Time_Plot()->SCRLOC;
-    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + 5, y2 = rc.B - 5;
+    // From below the plot's hint at its top corner.
+    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + (rc.B - rc.T) / 3, y2 = rc.B - 5;
     const int32_t before = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
-    wa->imgScopeMouseDown(x1, y1);
-    wa->imgScopeMouseMove(x2, y2);
-    wa->imgScopeMouseUp();
+    ASSERT_TRUE(as_user::drag(wa->imgScope, QPoint(x1, y1), QPoint(x2, y2)));
     EXPECT_LT(cw->Get_CH(0)->end - cw->Get_CH(0)->start, before / 2 + 2);
     EXPECT_EQ(cw->Get_CH(0)->end - cw->Get_CH(0)->start,
               wa->Get_Scope_Worker()->Find_Base_CH()->end - wa->Get_Scope_Worker()->Find_Base_CH()->start);

@@ -307,6 +307,62 @@ inline bool release(QWidget* w)
     return true;
 }
 
+// Moves the mouse to a point of a widget (a plot that shows what lies under the pointer),
+// with no button held, or with the left button held since `press` (a drag under way), with
+// the checks of a click at that point.
+inline bool move_to(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot move the mouse there: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    // The move as the window system reports it to the widget under the pointer, with the
+    // buttons held since `press`. QTest moves a pointer with no button held by placing the
+    // cursor, which reports nothing when it is there already and goes to whichever window
+    // lies first at that point.
+    const QPointF at(local);
+    QMouseEvent me(QEvent::MouseMove, at, QPointF(w->mapToGlobal(local)), Qt::NoButton, QTestPrivate::qtestMouseButtons,
+                   Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QSpontaneKeyEvent::setSpontaneous(&me);
+    QApplication::instance()->notify(w, &me);
+    detail::settle();
+    return true;
+}
+
+// Presses the left button at a point of a widget and keeps it down (the start of a drag on
+// a plot), with the checks of a click there; `release` lets it go.
+inline bool press(QWidget* w, QPoint local)
+{
+    if (auto r = detail::reachable(w, local); !r) {
+        ADD_FAILURE() << "cannot press: " << r.message();
+        return false;
+    }
+    detail::activate(w);
+    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, local);
+    detail::settle();
+    return true;
+}
+
+// Lets go of the button held since `press` at a point of the widget, where the drag ends.
+inline bool release(QWidget* w, QPoint local)
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to release the button over";
+        return false;
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, local);
+    detail::settle();
+    return true;
+}
+
+// A whole drag on a widget: the button pressed at `from`, the mouse moved to `to` with it
+// held, and let go there.
+inline bool drag(QWidget* w, QPoint from, QPoint to)
+{
+    return press(w, from) && move_to(w, to) && release(w, to);
+}
+
 // Ticks (on) or clears (off) a check box or checkable button by clicking it, when it is
 // not already so.
 inline bool tick(QAbstractButton* check, bool on = true)
