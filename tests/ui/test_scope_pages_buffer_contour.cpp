@@ -287,7 +287,7 @@ TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
         // The partner's frame is greyed while CH1 records 32 bits: its choice is set from code.
         TCH_Frame* partner = page->CH_Frame(1);
         partner->cmbMonType->setCurrentIndex(3);   // greyed, as said
-        emit partner->cmbMonType->activated(3);
+        emit partner->cmbMonType->activated(3);   // greyed, as said
         partner->cmbPara_GID->setEditText("2");    // greyed, as said
         partner->cmbPara_PID->setEditText("10");   // greyed, as said
     }
