@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace scopevel;
 
@@ -36,16 +37,22 @@ public:
     void showPopup() override
     {
         frame_->cmbMonItemDropDown(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        open_ = true;
         QComboBox::showPopup();
     }
     void hidePopup() override
     {
+        // The toolkit also hides the list whenever the box goes out of sight (its page
+        // changed, its window folded or closed, perhaps with its device going): only a list
+        // that was open closes over a choice.
+        const bool was_open = std::exchange(open_, false);
         QComboBox::hidePopup();
-        QTimer::singleShot(0, frame_, [f = frame_] { f->cmbMonItemCloseUp(); });
+        if (was_open) QTimer::singleShot(0, frame_, [f = frame_] { f->cmbMonItemCloseUp(); });
     }
 
 private:
     TCH_Frame* frame_;
+    bool open_ = false;
 };
 
 // The text between the first "[" and the first "]" (or before the "]" when no "["
