@@ -20,6 +20,7 @@
 #include <QTimer>
 
 #include <stdexcept>
+#include <utility>
 
 using namespace scopevel;
 
@@ -36,21 +37,28 @@ public:
     void showPopup() override
     {
         frame_->cmbMonItemDropDown(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        open_ = true;
         QComboBox::showPopup();
     }
     void hidePopup() override
     {
-        // The choice the list lands is the close-up's to record, after its reminder.
-        setProperty("close_up_pending", true);
+        // The toolkit also hides the list whenever the box goes out of sight (its page
+        // changed, its window folded or closed, perhaps with its device going): only a list
+        // that was open closes over a choice. That choice is the close-up's to record,
+        // after its reminder.
+        const bool was_open = std::exchange(open_, false);
+        if (was_open) setProperty("close_up_pending", true);
         QComboBox::hidePopup();
-        QTimer::singleShot(0, frame_, [this, f = frame_] {
-            setProperty("close_up_pending", false);
-            f->cmbMonItemCloseUp();
-        });
+        if (was_open)
+            QTimer::singleShot(0, frame_, [this, f = frame_] {
+                setProperty("close_up_pending", false);
+                f->cmbMonItemCloseUp();
+            });
     }
 
 private:
     TCH_Frame* frame_;
+    bool open_ = false;
 };
 
 // The text between the first "[" and the first "]" (or before the "]" when no "["

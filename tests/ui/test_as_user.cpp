@@ -135,6 +135,58 @@ TEST(AsUser, RefusesWhatAPersonCannotReach)
     }
 }
 
+// A plot-like widget that follows the pointer: a hover, a drag in steps, a whole drag,
+// each event with the buttons a person holds; a point covered by a hint is refused.
+struct Pointer_Log : QWidget {
+    std::vector<std::pair<QEvent::Type, Qt::MouseButtons>> seen;
+    std::vector<QPoint> at;
+    explicit Pointer_Log(QWidget* parent) : QWidget(parent) { setMouseTracking(true); }
+    void note(QMouseEvent* e)
+    {
+        seen.emplace_back(e->type(), e->buttons());
+        at.push_back(e->position().toPoint());
+    }
+    void mouseMoveEvent(QMouseEvent* e) override { note(e); }
+    void mousePressEvent(QMouseEvent* e) override { note(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { note(e); }
+};
+
+TEST(AsUser, MovesAndDragsThePointerOnAWidget)
+{
+    Bench b;
+    auto* plot = new Pointer_Log(b.body);
+    plot->setMinimumHeight(120);
+    b.body->layout()->addWidget(plot);
+    as_user::detail::settle();
+    using T = QEvent::Type;
+    // The same point twice is two moves, as the plot needs to see the pointer rest.
+    ASSERT_TRUE(as_user::move_to(plot, {10, 20}));
+    ASSERT_TRUE(as_user::move_to(plot, {10, 20}));
+    ASSERT_TRUE(as_user::press(plot, {30, 40}));
+    ASSERT_TRUE(as_user::move_to(plot, {60, 50}));
+    ASSERT_TRUE(as_user::release(plot, {60, 50}));
+    ASSERT_TRUE(as_user::drag(plot, {5, 5}, {25, 30}));
+    const std::vector<std::pair<T, Qt::MouseButtons>> want = {
+        {T::MouseMove, Qt::NoButton},           {T::MouseMove, Qt::NoButton},
+        {T::MouseButtonPress, Qt::LeftButton},  {T::MouseMove, Qt::LeftButton},
+        {T::MouseButtonRelease, Qt::NoButton},  {T::MouseButtonPress, Qt::LeftButton},
+        {T::MouseMove, Qt::LeftButton},         {T::MouseButtonRelease, Qt::NoButton}};
+    EXPECT_EQ(plot->seen, want);
+    EXPECT_EQ(plot->at, (std::vector<QPoint>{{10, 20}, {10, 20}, {30, 40}, {60, 50}, {60, 50}, {5, 5}, {25, 30}, {25, 30}}));
+
+    // A hint lying over the plot's corner, as a plot's value hint does.
+    auto* hint = new QLabel("hint", b.body);
+    hint->setObjectName("lblHint");
+    hint->setGeometry(QRect(plot->pos(), QSize(40, 40)));
+    hint->show();
+    hint->raise();
+    as_user::detail::settle();
+    plot->seen.clear();
+    EXPECT_NONFATAL_FAILURE(as_user::move_to(plot, {10, 10}), "lblHint");
+    EXPECT_NONFATAL_FAILURE(as_user::press(plot, {10, 10}), "lblHint");
+    EXPECT_TRUE(plot->seen.empty());
+}
+
 TEST(AsUser, AWindowBehindAModalOneCannotBeUsed)
 {
     Bench b;

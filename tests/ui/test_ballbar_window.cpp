@@ -164,13 +164,13 @@ protected:
     // reaches these controls; they are set from code. nullptr: off.
     static void manual_rate(TBallBar_F* b, const char* rate)
     {
-        if (b->cbxMD_Rate->isChecked() != (rate != nullptr)) b->cbxMD_Rate->click();
+        if (b->cbxMD_Rate->isChecked() != (rate != nullptr)) b->cbxMD_Rate->click();   // on the hidden "Rate" tab
         if (rate) b->edMD_Rate->setText(rate);   // on the hidden "Rate" tab, as above
     }
     // The ball-bar node of the device's tree, as the tree opens it.
     TBallBar_F* ballbar_node()
     {
-        DEVICE_APP::BallbarNodeClick(&dev);
+        DEVICE_APP::BallbarNodeClick(&dev);   // the node's own opening: this bench has no project tree
         return place_ballbar();
     }
 
@@ -538,12 +538,12 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     const int cx = int(ox), cy = int(oy);
 
     later();
-    b->imgBallBarMouseMove(d.R, cy);   // on the border, straight right of the centre
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(d.R, cy)));   // on the border, straight right of the centre
     EXPECT_EQ(b->lbMousePos->text(), QString("(%1, %2)").arg(d.R).arg(cy));
     EXPECT_NEAR(p.dCursorDegree, 0.0, 0.5);
     later();
     const QImage scope_before = w->Plot_Image();
-    b->imgBallBarMouseMove(cx + 100, cy - 100);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx + 100, cy - 100)));
     EXPECT_NEAR(p.dCursorDegree, 45.0, 1.0);
     // The three passages are marked on the scope window's time plot.
     EXPECT_GT(pixels_of(w->Plot_Image(), 0x0000FF), pixels_of(scope_before, 0x0000FF));
@@ -554,30 +554,26 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
 
     // One pixel outside the square: nothing changes, even after the rate limit.
     later();
-    b->imgBallBarMouseMove(d.R + 1, cy - 40);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(d.R + 1, cy - 40)));
     EXPECT_NEAR(p.dCursorDegree, 45.0, 1.0);
     // Within 300 ms a second hover is dropped.
     later();
-    b->imgBallBarMouseMove(cx, d.T + 5);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx, d.T + 5)));
     EXPECT_NEAR(p.dCursorDegree, 90.0, 0.5);
     clock.advance(100);
-    b->imgBallBarMouseMove(cx, d.B - 5);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx, d.B - 5)));
     EXPECT_NEAR(p.dCursorDegree, 90.0, 0.5);
     later();
-    b->imgBallBarMouseMove(cx, d.B - 5);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx, d.B - 5)));
     EXPECT_NEAR(p.dCursorDegree, 270.0, 0.5);
 
     // A click takes the hovered angle as the base; a 12 x 40 band is a click too.
-    b->imgBallBarMouseDown(cx + 10, cy + 10);
-    b->imgBallBarMouseMove(cx + 22, cy + 50);
-    b->imgBallBarMouseUp(cx + 22, cy + 50);
+    ASSERT_TRUE(as_user::drag(b->imgBallBar, QPoint(cx + 10, cy + 10), QPoint(cx + 22, cy + 50)));
     EXPECT_NEAR(p.dBaseDegree, 270.0, 0.5);
     EXPECT_GE(p.nBaseIndex, 0);
     // A 13 x 13 band zooms into it.
     const double before = b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX;
-    b->imgBallBarMouseDown(cx, cy);
-    b->imgBallBarMouseMove(cx + 13, cy + 13);
-    b->imgBallBarMouseUp(cx + 13, cy + 13);
+    ASSERT_TRUE(as_user::drag(b->imgBallBar, QPoint(cx, cy), QPoint(cx + 13, cy + 13)));
     EXPECT_LT(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before / 5);
     ASSERT_TRUE(ui_test::click_in_view(b->tbShowAll));
     EXPECT_NEAR(b->BallBar_Set2.dMaxDrawX - b->BallBar_Set2.dMinDrawX, before, before * 0.3);
@@ -589,15 +585,15 @@ TEST_F(BallBarWindow, PointerShowsThePointsAtAnAngleAndTakesTheBaseAngle)
     ASSERT_TRUE(ui_test::click_in_view(b->tbMoveLeft));
     EXPECT_NEAR(s1.dMinDrawX - min_x, 30 / s1.dScale, 1e-9);
     later();
-    b->imgBallBarMouseMove(cx + 100, cy - 100);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx + 100, cy - 100)));
     const double hovered = p.dCursorDegree;
     ASSERT_TRUE(ui_test::click_in_view(b->tbDragMove));
     EXPECT_EQ(b->nMouseMode, 2);
     const double drag_from = s1.dMinDrawX;
-    b->imgBallBarMouseDown(cx, cy);
-    b->imgBallBarMouseMove(cx + 40, cy);
+    ASSERT_TRUE(as_user::press(b->imgBallBar, QPoint(cx, cy)));
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(cx + 40, cy)));
     EXPECT_NEAR(s1.dMinDrawX - drag_from, -40 / s1.dScale, 1e-9);
-    b->imgBallBarMouseUp(cx + 40, cy);
+    ASSERT_TRUE(as_user::release(b->imgBallBar, QPoint(cx + 40, cy)));
     EXPECT_FALSE(b->bMouseDown);
     EXPECT_DOUBLE_EQ(p.dBaseDegree, hovered);
 }
@@ -712,10 +708,10 @@ TEST_F(BallBarWindow, ColourDialogCancelledChangesNothingConfirmedRedraws)
         static_cast<QColorDialog&>(d).setCurrentColor(QColor(0, 0, 255));
         d.accept();
     });
-    b->plColorClick(b->plBallBarLineColor1);
+    ASSERT_TRUE(ui_test::click_in_view(b->plBallBarLineColor1));
     EXPECT_EQ(b->Plot_Image(), before);
     EXPECT_EQ(b->plBallBarLineColor1->property("color").toInt(), kLine1);
-    b->plColorClick(b->plBallBarLineColor1);
+    ASSERT_TRUE(ui_test::click_in_view(b->plBallBarLineColor1));
     EXPECT_EQ(b->plBallBarLineColor1->property("color").toInt(), 0xFF0000);
     EXPECT_EQ(pixels_of(b->Plot_Image(), kLine1), 0);
     EXPECT_GT(pixels_of(b->Plot_Image(), 0xFF0000), 200);
@@ -866,11 +862,12 @@ TEST_F(BallBarWindow, OnLineAgainstTheDrivesCircleStream)
     // While the drive captures, the pointer only shows where it is.
     const double degree = b->Plot_Core().dCursorDegree;
     later();
-    b->imgBallBarMouseMove(b->Plot_Core().rcDraw.L + 5, b->Plot_Core().rcDraw.T + 5);
+    ASSERT_TRUE(as_user::move_to(b->imgBallBar, QPoint(b->Plot_Core().rcDraw.L + 5, b->Plot_Core().rcDraw.T + 5)));
     EXPECT_EQ(b->lbMousePos->text(), QString("(%1, %2)").arg(b->Plot_Core().rcDraw.L + 5).arg(b->Plot_Core().rcDraw.T + 5));
     EXPECT_EQ(b->Plot_Core().dCursorDegree, degree);
-    b->imgBallBarMouseDown(100, 100);
+    ASSERT_TRUE(as_user::press(b->imgBallBar, QPoint(100, 100)));
     EXPECT_FALSE(b->bMouseDown);
+    ASSERT_TRUE(as_user::release(b->imgBallBar, QPoint(100, 100)));
     ui.messages.clear();
     ASSERT_TRUE(ui_test::click_in_view(w->bbRun));
     ASSERT_FALSE(dev.Is_Comm_Scope_Running());

@@ -449,6 +449,31 @@ TEST_F(ScopeLayoutValues, TheLinearScaleSignalIsRemindedOnceEachWay)
     EXPECT_EQ(ui.messages, std::vector<std::string>{clear});
 }
 
+// The reminder belongs to the list's closing over a choice, never to the frame's going out
+// of sight: the side panel's other page, a folded window or the window's close with the
+// linear-scale signal chosen tell nothing, and record nothing after the window has gone.
+TEST_F(ScopeLayoutValues, HidingAFrameWithTheLinearScaleChosenRemindsNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(open());
+    TCH_Frame* f = frame(0);
+    const int linear = position_of(kLinearScale);
+    ASSERT_GT(linear, 0);
+    ui.messages.clear();
+    pick(f->cmbMonItem, linear);
+    QApplication::processEvents();
+    ASSERT_EQ(ui.messages.size(), 1u);
+    ASSERT_TRUE(f->Is_Linear_Scale_Signal_Recorded());
+    ui.messages.clear();
+    w->showMinimized();
+    QApplication::processEvents();
+    w->showNormal();
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+    ASSERT_NO_FATAL_FAILURE(close_window());
+    QApplication::processEvents();
+    EXPECT_TRUE(ui.messages.empty()) << ui.messages.front();
+}
+
 // Ctrl+V pastes the window's clipboard into an address channel's box and Ctrl+C copies the
 // box; a Normal channel's list takes neither, and a contour window lends no clipboard.
 TEST_F(ScopeLayoutValues, AddressBoxesCopyAndPasteThroughTheWindowsClipboard)

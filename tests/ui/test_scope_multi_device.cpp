@@ -120,6 +120,7 @@ protected:
             if (d->dev) {
                 d->dev->Set_Link_Receiver(platform::NO_TARGET, 0);
                 d->dev->FreeComm();
+                Free_Registry(*d);
             }
         }
         project.ClearDevices();
@@ -130,6 +131,25 @@ protected:
         IniCfg::pAppIni = nullptr;
         CSCOPE_SPEC_FACTORY::Free_All_Spec();
         Scope_MonItem_Factory::Free_All_MonItem_Sets();
+    }
+
+    // The bench's registry of a device's windows is its own, not the device's: it closes
+    // the windows and goes while the device it names is whole, before the device goes.
+    static void Free_Registry(Drive& d)
+    {
+        if (!d.reg) return;
+        d.reg->Close_All();
+        d.dev->Set_Form_Registry(nullptr);
+        d.reg.reset();
+    }
+    // A device taken out of the project, its windows with it.
+    void Delete_Device(Drive& d)
+    {
+        if (d.scope) d.scope->stop();
+        d.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
+        Free_Registry(d);
+        project.DeleteDevice(d.dev);
+        d.dev = nullptr;
     }
 
     // Device A's window from the tree, shown, and its "Multi-Scope" tab chosen.
@@ -279,7 +299,8 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     // cursor, as text, hex text and bit lamps, as the client window's frames do.
     {
         const Scope_Rect r = wa->Get_Time_Plot()->SCRLOC;
-        wa->imgScopeMouseMove(r.L + (r.R - r.L) / 3, r.T + 10);
+        // Below the plot's hint at its top corner.
+        ASSERT_TRUE(as_user::move_to(wa->imgScope, QPoint(r.L + (r.R - r.L) / 3, (r.T + r.B) / 2)));
         for (int i = 0; i < n; ++i) {
             SCOPED_TRACE(i);
             CSCP_CHITEM_II* ch = cw->Get_CH(i);
@@ -315,11 +336,10 @@ TEST_F(MultiDeviceScope, AnchoredWindowsRunClientFirstStopMasterFirstAndDrawTheC
     cw->Setup_Show_All();
     wa->DrawDSPData(DRAW_ALL);
     const Scope_Rect rc = wa->Get_Time_Plot()->SCRLOC;
-    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + 5, y2 = rc.B - 5;
+    // From below the plot's hint at its top corner.
+    const int x1 = rc.L + (rc.R - rc.L) / 4, x2 = rc.L + (rc.R - rc.L) / 2, y1 = rc.T + (rc.B - rc.T) / 3, y2 = rc.B - 5;
     const int32_t before = cw->Get_CH(0)->end - cw->Get_CH(0)->start;
-    wa->imgScopeMouseDown(x1, y1);
-    wa->imgScopeMouseMove(x2, y2);
-    wa->imgScopeMouseUp();
+    ASSERT_TRUE(as_user::drag(wa->imgScope, QPoint(x1, y1), QPoint(x2, y2)));
     EXPECT_LT(cw->Get_CH(0)->end - cw->Get_CH(0)->start, before / 2 + 2);
     EXPECT_EQ(cw->Get_CH(0)->end - cw->Get_CH(0)->start,
               wa->Get_Scope_Worker()->Find_Base_CH()->end - wa->Get_Scope_Worker()->Find_Base_CH()->start);
@@ -397,10 +417,7 @@ TEST_F(MultiDeviceScope, ARefusedClientStartStartsNoMasterAndADeletedClientIsLet
     // Device B deleted while anchored, and a new device given its number: the master
     // keeps working, its Close function touches nothing of the new device.
     const int number_b = b.dev->Get_Dev_No();
-    if (b.scope) b.scope->stop();
-    b.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
-    project.DeleteDevice(b.dev);
-    b.dev = nullptr;
+    Delete_Device(b);
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(wb.isNull());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), nullptr);
@@ -453,13 +470,13 @@ TEST_F(MultiDeviceScope, DeviceBIsChosenByTheNumberInItsTitleAndRefusedWithoutOn
     EXPECT_TRUE(wb->Is_MDS_Mode());
     EXPECT_EQ(page->Coordinator().Get_Scope_Worker(1), wb->Get_Scope_Worker());
     ASSERT_TRUE(Click(page->btnUnSink));
+    // The window closed goes before the person's next command.
     wb->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(wb.isNull());
 
     // A project of one device: Device A listed, Device B's list empty, nothing to choose.
-    if (b.scope) b.scope->stop();
-    b.dev->Set_Link_Receiver(platform::NO_TARGET, 0);
-    project.DeleteDevice(b.dev);
-    b.dev = nullptr;
+    Delete_Device(b);
     // The device panel folded away at the anchoring; the user opens it again.
     ASSERT_TRUE(page->catePalSink->Is_Collapsed());
     ASSERT_TRUE(ui_test::click_title_check(page->catePalSink));

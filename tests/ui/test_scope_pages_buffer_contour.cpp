@@ -87,7 +87,7 @@ protected:
     // The contour window from the tree node, its contour page on the "Contour" tab.
     TScope_Page_Contour_F* open_contour_page()
     {
-        DEVICE_APP::ScopeContourNodeClick(&dev);
+        DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
         contour = TScopeVel_F::Of_Device(&dev, 2);
         if (contour.isNull()) return nullptr;
         contour->FormActivate();
@@ -149,7 +149,7 @@ TEST_F(ScopePages, AContourWindowOnAFreshUserFolderTakesTheShippedChannelConfigu
     testsupport::Temp_Dir user;
     platform::AppPaths::set_user_dir(user.path());
 
-    DEVICE_APP::ScopeContourNodeClick(&dev);
+    DEVICE_APP::ScopeContourNodeClick(&dev);   // the node's own opening: this bench has no project tree
     contour = TScopeVel_F::Of_Device(&dev, 2);
     ASSERT_FALSE(contour.isNull());
     contour->FormActivate();
@@ -287,7 +287,7 @@ TEST_F(ScopePages, BufferedPairsFramesAndRefreshes)
         // The partner's frame is greyed while CH1 records 32 bits: its choice is set from code.
         TCH_Frame* partner = page->CH_Frame(1);
         partner->cmbMonType->setCurrentIndex(3);   // greyed, as said
-        emit partner->cmbMonType->activated(3);
+        emit partner->cmbMonType->activated(3);   // greyed, as said
         partner->cmbPara_GID->setEditText("2");    // greyed, as said
         partner->cmbPara_PID->setEditText("10");   // greyed, as said
     }
@@ -366,7 +366,7 @@ protected:
     // "save contour" (shown by Alt+D) into a file, read back.
     std::vector<std::vector<double>> save_table(TScope_Page_Contour_F* page)
     {
-        contour->actDebugFunc->trigger();
+        EXPECT_TRUE(as_user::press_key(contour, Qt::Key_D, Qt::AltModifier));   // the engineering key
         EXPECT_FALSE(page->btnSaveContourText->isHidden());
         const fs::path out = files.path() / "contour.txt";
         testsupport::Scripted_Prompt script;
@@ -560,22 +560,27 @@ TEST_F(ScopeContourPage, TrimItemsTakeTheCursorTimeIntoOneBox)
 {
     TScope_Page_Contour_F* page = open_contour_page();
     ASSERT_NE(page, nullptr);
-    contour->popmuScopePopup();
-    EXPECT_TRUE(contour->muSetStartOfF1->isVisible());
+    // The plot shows once both files are loaded; the person opens step 1 again, which
+    // folds step 2.
+    ASSERT_NO_FATAL_FAILURE(load(page, fx, fy));
+    ASSERT_TRUE(ui_test::click_in_view(page->CategoryPanel_Step1->Header()));
+    ASSERT_FALSE(page->CategoryPanel_Step2->Is_Expanded());
+    ui.messages.clear();
+    const QPoint at = contour->imgScope->rect().center();
     contour->stTime->setText(" 12.5 ");   // the cursor time the plot shows: no person writes it
-    contour->muSetStartOfF2->trigger();
+    ASSERT_TRUE(as_user::context_menu(contour->imgScope, at, "Set as start time for File2"));
     EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
     EXPECT_EQ(page->edChartStart_X->text(), "0");
     EXPECT_TRUE(page->CategoryPanel_Step2->Is_Expanded());
     contour->stTime->setText("7");   // as above
-    contour->muSetStartOfF1->trigger();
+    ASSERT_TRUE(as_user::context_menu(contour->imgScope, at, "Set as start time for File1"));
     EXPECT_EQ(page->edChartStart_X->text(), "7");
     EXPECT_EQ(page->edChartStart_Y->text(), "12.5");
 
     contour->stTime->setText(".....");   // as above
     testsupport::Scripted_Prompt script;
     script.expect_message(QMessageBox::Ok);
-    contour->muSetStartOfF1->trigger();
+    ASSERT_TRUE(as_user::context_menu(contour->imgScope, at, "Set as start time for File1"));
     EXPECT_TRUE(script.all_answered());
     EXPECT_EQ(page->edChartStart_X->text(), "7");
 }

@@ -565,7 +565,7 @@ TEST_F(ScopePagesTools, TheXYButtonOpensTheChartPageAndTheChartFilesDialog)
         testsupport::Scripted_Prompt script;
         script.expect_dialog("ParaM_Form_F", [&](QDialog&) {
             shown = form.pcType->currentWidget() == form.tsXY_Chart_File;
-            form.Button13->click();
+            EXPECT_TRUE(as_user::click(form.Button13));
         });
         w->tbXY_Chart->trigger();   // hidden, as above
         EXPECT_TRUE(script.all_answered());
@@ -631,7 +631,7 @@ TEST_F(ScopeLowRateTimer, TheTimerPollsTheDriveIntoTheQueuesAndNotifiesTheWindow
     const int64_t received = Low_Scope_Timer_State.nRecvCount;
     // The channels' flags below are set between the run's start and its first poll, which
     // no person can do: the run is started from code, with no event between.
-    w->bbRun->click();
+    w->bbRun->click();   // no event between the start and the flags below, as said
     ASSERT_TRUE(dev.Is_Comm_Scope_Running()) << (ui.messages.empty() ? "" : ui.messages.back());
     EXPECT_EQ(w->Low_Scope_Mode(), LOW_SCOPE_TIMER_MODE);
     EXPECT_EQ(w->Low_Scope_Thread(), nullptr);

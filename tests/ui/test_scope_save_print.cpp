@@ -65,7 +65,6 @@
 namespace scope_save_print_test {
 
 namespace fs = std::filesystem;
-using testsupport::click;
 using testsupport::run_program;
 constexpr int kSavePort = 1156;
 const std::string kPython = "/usr/bin/python3";
@@ -201,9 +200,9 @@ protected:
     {
         prompt.expect_dialog("ParaM_Form_F", [=](QDialog& d) {
             auto& f = static_cast<TParaM_Form_F&>(d);
-            click(scope_only ? f.rbSaveScpOnly : f.rbSaveScpAndParaFile);
-            if (f.cbScopeSaveOptionFlag->isChecked() != dont_ask) click(f.cbScopeSaveOptionFlag);
-            click(f.btnSaveScpOptionOk);
+            EXPECT_TRUE(as_user::click(scope_only ? f.rbSaveScpOnly : f.rbSaveScpAndParaFile));
+            EXPECT_TRUE(as_user::tick(f.cbScopeSaveOptionFlag, dont_ask));
+            EXPECT_TRUE(as_user::click(f.btnSaveScpOptionOk));
         });
     }
     // The wait window, left by the window itself once the read has ended.
@@ -305,9 +304,11 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
     TScope_Page_SP_Funt_F* page = w->SP_Funt_Page();
     ASSERT_NE(page, nullptr);
     EXPECT_FALSE(page->cbxAutoScpName->isChecked());
-    w->PageControl2->setCurrentWidget(w->tabSPFunt);
-    page->PageControl1->setCurrentWidget(page->PageControl1->findChild<QWidget*>("tabSPFunction"));
-    QApplication::processEvents();
+    // The "SP Funct" tab shows after the engineering key Alt+D.
+    if (!w->PageControl2->isTabVisible(w->PageControl2->indexOf(w->tabSPFunt)))
+        ASSERT_TRUE(as_user::press_key(w, Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(ui_test::choose_sheet(w->PageControl2, w->tabSPFunt));
+    ASSERT_TRUE(ui_test::choose_sheet(page->PageControl1, page->PageControl1->findChild<QWidget*>("tabSPFunction")));
 
     const std::string model = dev.DevInf.Get_Model_Text();
     // The drive's capture: 10 kHz, four 32-bit channels of the first Normal item.
@@ -319,7 +320,7 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
     } rows[] = {{false, true, ""}, {true, true, auto_name}, {true, false, auto_name}, {false, false, ""}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::string(r.ticked ? "ticked" : "unticked") + (r.scope_only ? ", scope" : ", parscp"));
-        if (page->cbxAutoScpName->isChecked() != r.ticked) click(page->cbxAutoScpName);
+        ASSERT_TRUE(ui_test::tick_in_view(page->cbxAutoScpName, r.ticked));
         set_preferences(0, r.scope_only ? 1 : 0);
         prompt.seen.clear();
         prompt.expect_save_file("");
@@ -331,7 +332,7 @@ TEST_F(ScopeSavePrint, TheAutoNameTickOffersTheDeviceAndCaptureAsTheFileName)
 
     // The offered name taken as it stands gets the dialog's extension.
     set_preferences(0, 1);
-    click(page->cbxAutoScpName);
+    ASSERT_TRUE(ui_test::click_in_view(page->cbxAutoScpName));
     ASSERT_TRUE(page->cbxAutoScpName->isChecked());
     prompt.expect_save_file(QString::fromStdString((dir / auto_name).string()));
     ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
@@ -359,7 +360,7 @@ TEST_F(ScopeSavePrint, ACancelledPageOrAnswerNoWritesNothing)
     set_preferences(1, 1);
     w->cbScopeSaveOptionFlag->setChecked(false);   // unlike the stored preference: a click would store it
     prompt.expect_dialog("ParaM_Form_F", [](QDialog& d) {
-        click(static_cast<TParaM_Form_F&>(d).btnSaveScpOptionCancel);
+        EXPECT_TRUE(as_user::click(static_cast<TParaM_Form_F&>(d).btnSaveScpOptionCancel));
     });
     ASSERT_NO_FATAL_FAILURE(tool(w->tbSave));
     EXPECT_TRUE(w->cbScopeSaveOptionFlag->isChecked());
@@ -446,7 +447,7 @@ TEST_F(ScopeSavePrint, OffLineTheCombinedSaveIsRefusedAndWritesNothing)
         auto& f = static_cast<TParaM_Form_F&>(d);
         EXPECT_TRUE(f.rbSaveScpOnly->isChecked());
         EXPECT_FALSE(f.rbSaveScpAndParaFile->isEnabled());
-        click(f.btnSaveScpOptionCancel);
+        EXPECT_TRUE(as_user::click(f.btnSaveScpOptionCancel));
     });
     w->resize(1200, 800);
     w->show();

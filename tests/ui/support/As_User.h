@@ -349,7 +349,27 @@ inline bool move_to(QWidget* w, QPoint local)
         return false;
     }
     detail::activate(w);
-    QTest::mouseMove(w, local);
+    // The move as the window system reports it to the widget under the pointer, with the
+    // buttons held since `press`. QTest moves a pointer with no button held by placing the
+    // cursor, which reports nothing when it is there already and goes to whichever window
+    // lies first at that point.
+    const QPointF at(local);
+    QMouseEvent me(QEvent::MouseMove, at, QPointF(w->mapToGlobal(local)), Qt::NoButton, QTestPrivate::qtestMouseButtons,
+                   Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+    QSpontaneKeyEvent::setSpontaneous(&me);
+    QApplication::instance()->notify(w, &me);
+    detail::settle();
+    return true;
+}
+
+// Lets go of the left button held since `press` at a point of the widget, where a drag ends.
+inline bool release(QWidget* w, QPoint local)
+{
+    if (!w) {
+        ADD_FAILURE() << "no widget to release the button over";
+        return false;
+    }
+    QTest::mouseRelease(w, Qt::LeftButton, Qt::NoModifier, local);
     detail::settle();
     return true;
 }
