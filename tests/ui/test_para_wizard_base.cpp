@@ -5,6 +5,8 @@
 // green host, pictures, the embedded page, and the data-set guard against the parameter
 // worker thread.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
+#include "main/TProjectTree_F.h"
 #include "Ui_Sim_Vel.h"
 #include "Ui_Waits.h"
 #include "Wizard_Test_Page.h"
@@ -85,9 +87,14 @@ protected:
         platform::unregister_port_path(kPort);
         App_Fixture::TearDown();
     }
+    // The page from the device's "Current Loop" node of the project tree, as the user opens it.
     Test_Page* Open()
     {
-        DEVICE_APP::CurrentLoopNodeClick(dev);
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "Vel", "Setting", "Current Loop"));
+        QApplication::processEvents();
         auto* p = dynamic_cast<Test_Page*>(Qt_Form_Registry::Window_Of(dev, kKind));
         EXPECT_NE(p, nullptr);
         return p;
@@ -177,8 +184,11 @@ TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
     p->bbHelpClick();
     EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
 
-    // The opener shows the page it already has.
-    DEVICE_APP::CurrentLoopNodeClick(dev);
+    // The node shows the page it already has.
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "Vel", "Setting", "Current Loop"));
+    }
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, kKind), p.data());
 
     // Closing frees it and the device forgets it.
