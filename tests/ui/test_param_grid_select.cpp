@@ -251,7 +251,9 @@ TEST_F(GridSelect, AReadOnlyValueGetsTheGreyBoxAndTakesNoTypedKey)
     Click_Cell(Grid(), frame->nColValue, 4);
     ASSERT_FALSE(frame->InputEd->isHidden());
     EXPECT_FALSE(frame->InputEd->isEnabled());
-    frame->strgParaKeyDown(53);
+    // The 5 pressed where the focus is: on the grid, the grey box taking none.
+    ASSERT_TRUE(Grid().hasFocus());
+    ASSERT_TRUE(as_user::press_key(&window, Qt::Key_5));
     EXPECT_EQ(frame->InputEd->text(), "103");
 }
 
