@@ -159,7 +159,9 @@ protected:
         }
     }
     // The hint and cursor the mouse gets at the centre of a column.
-    void Move_To(int col) { frame->strgParaMouseMove(Grid().CellRect(col, 1).center().x()); }
+    void Move_To(int col) { Move_To_X(Grid().CellRect(col, 1).center().x()); }
+    // The mouse over the first parameter row at x, as a person moves it.
+    void Move_To_X(int x) { EXPECT_TRUE(as_user::hover(Grid().viewport(), {x, Grid().CellRect(0, 1).center().y()})); }
 
     testsupport::Recording_Ui ui;
     Device dev;
@@ -291,7 +293,8 @@ TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
     Click_Cell(Grid(), frame->nColName + 1, 3);
     ASSERT_TRUE(frame->InputEd->isHidden());
     frame->InputEd->setText("old");   // the hidden box's text, which no person can see or type
-    frame->strgParaKeyDown(53);
+    ASSERT_TRUE(Grid().hasFocus());
+    ASSERT_TRUE(as_user::press_key(&window, Qt::Key_5));
     EXPECT_EQ(frame->InputEd->text(), "old");
 }
 
@@ -346,7 +349,7 @@ TEST_F(GridSelect, EachColumnAreaHasItsCursorAndHintAlsoAfterScrolling)
     int col = -1, row = -1;
     ASSERT_TRUE(Grid().MouseToCell({old_value_x, 20}, col, row));
     ASSERT_NE(col, 14);
-    frame->strgParaMouseMove(old_value_x);
+    Move_To_X(old_value_x);
     EXPECT_FALSE(Grid().ShowHint());
     EXPECT_EQ(Grid().Cursor_Number(), -20);
 }
@@ -413,7 +416,7 @@ TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
 
     auto check = [&] {
         const QString before = frame->InputEd->text();
-        frame->strgParaKeyDown(53);
+        frame->strgParaKeyDown(53);   // the grid's key handler: the focus is in the box, where a person's key would go
         EXPECT_EQ(frame->InputEd->text(), before);
         Move_To(frame->nColRead);
         EXPECT_FALSE(Grid().ShowHint());
