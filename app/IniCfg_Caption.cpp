@@ -279,14 +279,18 @@ void apply(QObject* c, const QString& cls, const QString& section)
             try {
                 int sel = cb->currentIndex();
                 QStringList old;
-                for (int i = 0; i < cb->count(); ++i) old << cb->itemText(i);
+                QVariantList data;   // what the items stand for (a device's serial number) stays with them
+                for (int i = 0; i < cb->count(); ++i) {
+                    old << cb->itemText(i);
+                    data << cb->itemData(i);
+                }
                 // A list with no item chosen shows one of its items as its prompt (the
                 // placeholder); the prompt follows that item's new text, or the rebuilt
                 // list would show the old language's prompt, or nothing.
                 const qsizetype prompt = cb->placeholderText().isEmpty() ? -1 : old.indexOf(cb->placeholderText());
                 cb->clear();
                 for (int i = 0; i < old.size(); ++i)
-                    cb->addItem(read(section, base + "." + std::to_string(i) + ".Cap." + n(), old[i]));
+                    cb->addItem(read(section, base + "." + std::to_string(i) + ".Cap." + n(), old[i]), data[i]);
                 cb->setCurrentIndex(sel);
                 if (prompt >= 0) cb->setPlaceholderText(cb->itemText(static_cast<int>(prompt)));
             } catch (...) {

@@ -137,6 +137,16 @@ Para_View_Page_Control::Para_View_Page_Control(QWidget* parent) : QWidget(parent
             if (OnPageActivated) OnPageActivated(page);
         }
     });
+    // While the active page's tab is hidden the bar still marks one of the shown tabs (a
+    // tab bar with tabs always has a current one); a click on that tab changes nothing in
+    // the bar, so it opens its page here.
+    connect(pTabs, &QTabBar::tabBarClicked, this, [this](int tab) {
+        if (bRefreshing || tab < 0 || tab != pTabs->currentIndex()) return;
+        auto* page = pTabs->tabData(tab).value<QWidget*>();
+        if (!page || page == pStack->currentWidget()) return;
+        pStack->setCurrentWidget(page);
+        if (OnPageActivated) OnPageActivated(page);
+    });
 }
 
 QWidget* Para_View_Page_Control::Add_Page(const QString& caption, const QString& name)

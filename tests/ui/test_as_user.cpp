@@ -93,6 +93,32 @@ TEST(AsUser, ActsThroughMouseAndKeyboardOnWhatIsShown)
     EXPECT_FALSE(as_user::sees(&b.win, "Item 3"));   // scrolled out of the list's view
 }
 
+// Counts the mouse moves a widget gets.
+struct Move_Counter : QObject {
+    int moves = 0;
+    QPoint last;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseMove) {
+            ++moves;
+            last = static_cast<QMouseEvent*>(e)->position().toPoint();
+        }
+        return false;
+    }
+};
+
+TEST(AsUser, HoveringMovesTheMouseOverTheWidgetWithoutAClick)
+{
+    Bench b;
+    Move_Counter counter;
+    b.button->setMouseTracking(true);
+    b.button->installEventFilter(&counter);
+    EXPECT_TRUE(as_user::hover(b.button, {5, 5}));
+    EXPECT_GE(counter.moves, 1);
+    EXPECT_EQ(counter.last, QPoint(5, 5));
+    EXPECT_EQ(b.runs, 0);
+}
+
 TEST(AsUser, RefusesWhatAPersonCannotReach)
 {
     struct Case {
@@ -131,6 +157,7 @@ TEST(AsUser, RefusesWhatAPersonCannotReach)
         c.spoil(b);
         as_user::detail::settle();
         EXPECT_NONFATAL_FAILURE(as_user::click(b.button), c.says);
+        EXPECT_NONFATAL_FAILURE(as_user::hover(b.button, b.button->rect().center()), c.says);
         EXPECT_EQ(b.runs, 0);
     }
 }

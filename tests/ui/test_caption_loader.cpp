@@ -178,6 +178,8 @@ TEST_F(CaptionLoader, ItemListsComboTreeRadioGroupListBox)
     auto* combo = add("TComboBox", "Combo", new QComboBox(&form));
     combo->addItems({"a", "b", "c"});
     combo->setCurrentIndex(2);
+    // What the items stand for (a device list's serial numbers) stays with them.
+    for (int i = 0; i < 3; ++i) combo->setItemData(i, 100 + i);
     // A list with nothing chosen shows an item as its prompt; one without a prompt stays bare.
     auto* prompted = add("TComboBox", "Combo", new QComboBox(&form));
     prompted->addItems({"a", "b", "c"});
@@ -203,6 +205,7 @@ TEST_F(CaptionLoader, ItemListsComboTreeRadioGroupListBox)
     EXPECT_EQ(combo->itemText(1), "b");
     EXPECT_EQ(combo->itemText(2), "third");
     EXPECT_EQ(combo->currentIndex(), 2);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(combo->itemData(i).toInt(), 100 + i) << i;
     EXPECT_EQ(prompted->currentIndex(), -1);
     EXPECT_EQ(prompted->itemText(0), "first");
     EXPECT_EQ(prompted->placeholderText(), "first");

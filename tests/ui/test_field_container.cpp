@@ -135,28 +135,58 @@ TEST_F(Field_Container, TheValueIsComposedFromTheHeldValueAndTheFramesParts)
         uint32_t word;            // when ok
         std::vector<std::string> names;   // in the refusal's detail
     };
-    auto set_text = [&](const char* name, const char* text) { return [=, this] { edit(name)->setText(text); }; };
+    // P1.000's status frame fills the scroll box's visible area and lies over the frames
+    // before it: no person reaches those, so their parts are set from code.
+    auto under_status = [&](const char* name, const char* text) {
+        return [=, this] { edit(name)->setText(text); };   // covered by the status frame: no person's act
+    };
+    // Typed key by key, each key composing at once: the marker goes back into edVal before
+    // the last key, so that only what the whole text composes is judged.
+    auto set_text = [&](const char* name, const char* text) {
+        return [=, this] {
+            const QString t = QString::fromLatin1(text);
+            ASSERT_TRUE(as_user::scroll_into_view(edit(name)));
+            ASSERT_TRUE(as_user::type_into(edit(name), t.chopped(1)));
+            box.edVal->setText("before");   // the test's marker, no person's text
+            ASSERT_TRUE(as_user::press_key(edit(name), Qt::Key(t.back().toUpper().unicode())));
+            ASSERT_EQ(edit(name)->text(), t);
+            // A refused text brings its box at the key already; the box judged below is the
+            // composing's own.
+            if (!ui.messages.empty()) {
+                EXPECT_EQ(ui.messages.back(), "Input error!");
+                ui.messages.clear();
+                ui.details.clear();
+            }
+        };
+    };
     const Row rows[] = {
         // Bits 18..23 belong to no field and bits 24..31 to the status frame, which shows only.
-        {"an edit", 0, 0xA51295C8, set_text("PF_P1_0_X", "17"), true, 0xA5129511, {}},
+        {"an edit", 0, 0xA51295C8, under_status("PF_P1_0_X", "17"), true, 0xA5129511, {}},
         {"nothing changed", 0, 0xA51295C8, [] {}, true, 0xA51295C8, {}},
         {"a list choice", 0, 0xA51295C8,
-         [&] { frame<TPara_Field_Frame_ComboBox_F>("PF_P1_0_Y")->cmbxItem->setCurrentIndex(1); }, true, 0xA51291C8, {}},
+         [&] { frame<TPara_Field_Frame_ComboBox_F>("PF_P1_0_Y")->cmbxItem->setCurrentIndex(1); },   // under the status frame
+         true, 0xA51291C8, {}},
         {"a check box", 0, 0xA51295C8,
-         [&] { frame<TPara_Field_Frame_CheckBoxGroup_F>("PF_P1_0_Z")->CheckBox_List[1]->setChecked(true); }, true,
+         [&] { frame<TPara_Field_Frame_CheckBoxGroup_F>("PF_P1_0_Z")->CheckBox_List[1]->setChecked(true); },   // under the status frame
+         true,
          0xA512B5C8, {}},
         // a mask field's entry lands by the mask, not shifted
         {"a mask radio group", 0, 0xA51295C8,
-         [&] { frame<TPara_Field_Frame_RadioGroup_F>("PF_P1_0_U")->Set_Item_Index(1); }, true, 0xA51195C8, {}},
-        {"beyond the field's range", 0, 0xA51295C8, set_text("PF_P1_0_X", "201"), false, 0, {"X"}},
-        {"no number", 0, 0, set_text("PF_P1_0_X", "x1y"), false, 0, {"X"}},
+         [&] { frame<TPara_Field_Frame_RadioGroup_F>("PF_P1_0_U")->Set_Item_Index(1); },   // under the status frame
+         true,
+         0xA51195C8, {}},
+        {"beyond the field's range", 0, 0xA51295C8, under_status("PF_P1_0_X", "201"), false, 0, {"X"}},
+        {"no number", 0, 0, under_status("PF_P1_0_X", "x1y"), false, 0, {"X"}},
         {"beyond the field's bits", 1, 0, set_text("PF_P1_1_C", "300"), false, 0, {"C"}},
         {"inside the field's bits", 1, 0x11, set_text("PF_P1_1_C", "3"), true, 0x30011, {}},
         // disjoint parts still add up: 5 + 512
         {"an edit and a check box", 5, 0,
          [&] {
-             edit("PF_P1_5_X")->setText("5");
-             frame<TPara_Field_Frame_CheckBoxGroup_F>("PF_P1_5_Y")->CheckBox_List[1]->setChecked(true);
+             ASSERT_TRUE(as_user::scroll_into_view(edit("PF_P1_5_X")));
+             ASSERT_TRUE(as_user::type_into(edit("PF_P1_5_X"), "5"));
+             QCheckBox* y = frame<TPara_Field_Frame_CheckBoxGroup_F>("PF_P1_5_Y")->CheckBox_List[1];
+             ASSERT_TRUE(as_user::scroll_into_view(y));
+             ASSERT_TRUE(as_user::tick(y));
          },
          true, 517, {}},
         // overlapping fields are refused, naming both
@@ -167,7 +197,7 @@ TEST_F(Field_Container, TheValueIsComposedFromTheHeldValueAndTheFramesParts)
         SCOPED_TRACE(r.what);
         dev->Set(1, r.index, r.held);
         ASSERT_TRUE(box.Show_Para_Field(dev.get(), 0, 1, r.index));
-        box.edVal->setText("before");
+        box.edVal->setText("before");   // the test's marker, which a refusal leaves: no person's text
         ui.messages.clear();
         ui.details.clear();
         r.act();
@@ -262,12 +292,12 @@ TEST_F(Field_Container, StepButtonsMoveThroughTheGroup)
                         {15, &TPara_Field_Container_F::btnNexPara, 16}};
     for (const Row& r : rows) {
         ASSERT_TRUE(box.Show_Para_Field(dev.get(), 0, 1, r.from));
-        QTest::mouseClick(box.*r.button, Qt::LeftButton);
+        ASSERT_TRUE(as_user::click(box.*r.button));
         EXPECT_EQ(box.edPID->text(), QString::number(r.to)) << r.from;
         EXPECT_EQ(box.Get_Para_Field().PID, r.to) << r.from;
     }
     as_user::type_into(box.edGID, "one");
-    QTest::mouseClick(box.btnNexPara, Qt::LeftButton);
+    ASSERT_TRUE(as_user::click(box.btnNexPara));
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0], "'one' is not a valid integer value.");
     EXPECT_EQ(box.Get_Para_Field().PID, 16);

@@ -25,6 +25,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -32,8 +33,9 @@ using namespace field_test;
 
 namespace {
 
-// A click on a button's indicator (a click beside its text is no click on it).
-void click_indicator(QWidget* button) { QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2)); }
+// A person's click on a check box or radio button, on its indicator and text (a click
+// beside its text is no click on it).
+void click_indicator(QWidget* button) { EXPECT_TRUE(as_user::click(button)); }
 
 class Field_Frames : public Field_Test {
 protected:
@@ -243,11 +245,27 @@ TEST_F(Field_Frames, ListFramesGiveTheChosenEntryInItsBits)
         bool ok;
         uint32_t part;
     };
+    // The entry chosen as a person does; -1 (or an empty list) leaves the frame without a
+    // choice, as it opens.
     auto combo_at = [](int i) {
-        return [i](TPara_Field_Frame_Base_F* f) { static_cast<TPara_Field_Frame_ComboBox_F*>(f)->cmbxItem->setCurrentIndex(i); };
+        return [i](TPara_Field_Frame_Base_F* f) {
+            QComboBox* box = static_cast<TPara_Field_Frame_ComboBox_F*>(f)->cmbxItem;
+            if (i < 0 || box->count() == 0) {
+                EXPECT_EQ(box->currentIndex(), -1);
+                return;
+            }
+            EXPECT_TRUE(as_user::choose(box, box->itemText(i)));
+        };
     };
     auto radio_at = [](int i) {
-        return [i](TPara_Field_Frame_Base_F* f) { static_cast<TPara_Field_Frame_RadioGroup_F*>(f)->Set_Item_Index(i); };
+        return [i](TPara_Field_Frame_Base_F* f) {
+            auto* radio = static_cast<TPara_Field_Frame_RadioGroup_F*>(f);
+            if (i < 0) {
+                EXPECT_EQ(radio->Item_Index(), -1);
+                return;
+            }
+            EXPECT_TRUE(as_user::click(radio->Items[size_t(i)]));
+        };
     };
     const Row rows[] = {
         {"combo range", [&] { return Make<TPara_Field_Frame_ComboBox_F>(Field("Y", "ComboBox", 8, 11, {0, 5, 16})); },
@@ -397,8 +415,14 @@ TEST_F(Field_Frames, FramesNotifyTheirViewOnTheUsersActionsOnly)
     auto* checks = Make<TPara_Field_Frame_CheckBoxGroup_F>(Field("Z", "CheckBox_Group", 0, 0, {1, 4}), &view);
     auto* radio = Make<TPara_Field_Frame_RadioGroup_F>(Field("U", "RadioGroup", 4, 5, {0, 1, 2}), &view, 420);
     auto* status = Make<TPara_Field_UI_Frame_Stauts_F>(Field("S", "StatusGroup", 0, 7, {1, 4}), &view);
-    for (TPara_Field_Frame_Base_F* f : std::initializer_list<TPara_Field_Frame_Base_F*>{edit, combo, checks, radio, status})
+    // Laid out one below the other, as a window shows them.
+    int top = 5;
+    for (TPara_Field_Frame_Base_F* f : std::initializer_list<TPara_Field_Frame_Base_F*>{edit, combo, checks, radio, status}) {
+        f->move(5, top);
+        top = f->geometry().bottom() + 6;
+        host.resize(std::max(host.width(), f->geometry().right() + 6), std::max(host.height(), top));
         f->Show_Field_Value();
+    }
     EXPECT_TRUE(checks->CheckBox_List[0]->isChecked());
     EXPECT_EQ(radio->Item_Index(), 1);
     EXPECT_EQ(view.updates, 0);
@@ -414,11 +438,11 @@ TEST_F(Field_Frames, FramesNotifyTheirViewOnTheUsersActionsOnly)
         {"a lone minus", [&] { edit->Edit1->clear(); QTest::keyClick(edit->Edit1, Qt::Key_Minus); }, 0},
         {"the digit after it", [&] { QTest::keyClick(edit->Edit1, Qt::Key_3); }, 1},
         {"a list choice", [&] { QTest::keyClick(combo->cmbxItem, Qt::Key_Down); }, 1},
-        {"a list set from code", [&] { combo->cmbxItem->setCurrentIndex(0); }, 0},
+        {"a list set from code", [&] { combo->cmbxItem->setCurrentIndex(0); }, 0},   // set from code on purpose: no person's change
         {"a check box clicked", [&] { click_indicator(checks->CheckBox_List[1]); }, 1},
-        {"a check box set from code", [&] { checks->CheckBox_List[1]->setChecked(false); }, 0},
+        {"a check box set from code", [&] { checks->CheckBox_List[1]->setChecked(false); }, 0},   // on purpose, as above
         {"a radio button clicked", [&] { click_indicator(radio->Items[2]); }, 1},
-        {"a radio button set from code", [&] { radio->Set_Item_Index(0); }, 0},
+        {"a radio button set from code", [&] { radio->Set_Item_Index(0); }, 0},   // on purpose, as above
     };
     for (const Row& r : rows) {
         const int before = view.updates;
@@ -478,7 +502,7 @@ TEST_F(Field_Frames, TheEditFrameTitlesItsFieldAndRefreshesOnACaptionWalk)
     locked.read_only = true;
     EXPECT_FALSE(Make<TPara_Field_Frame_Edit_F>(locked)->Edit1->isEnabled());
 
-    e->stName->setText("stale");
+    e->stName->setText("stale");   // a label's stale text, which the caption loader must not keep: no person's act
     IniCfg_Caption::LoadCaptions_Components(e, "AnyForm");
     EXPECT_EQ(e->stName->text(), "  P1.000.X : Speed limit");
 

@@ -215,10 +215,13 @@ TEST_F(Para_View, ComposesFromTheHeldValueAndEachNewParameterStartsUnmarked)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.frame) + " " + c.typed);
         ASSERT_TRUE(view().Show_Para_Field(dev, 0, 1, c.index));
+        // Typed key by key: the value follows the keys that fit, and the last key is refused.
+        const QString typed = QString::fromLatin1(c.typed);
+        type_into(c.frame, typed.chopped(1).toLatin1().constData());
         const QString before = view().edVal->text();
         rec.messages.clear();
         rec.details.clear();
-        frame<TPara_Field_Frame_Edit_F>(c.frame)->Edit1->setText(c.typed);
+        QTest::keyClicks(frame<TPara_Field_Frame_Edit_F>(c.frame)->Edit1, typed.right(1));
         EXPECT_FALSE(view().Update_Value());
         ASSERT_FALSE(rec.messages.empty());
         EXPECT_EQ(rec.messages.back(), "Input error!");
@@ -332,7 +335,6 @@ TEST_F(Para_View, UpdateAndWriteEndTheModalShowingWithOkOnlyOnceTheDataLayerTook
         dev->Configure(2, 11, 0x0081, 0, 0xFFFF, 0, 0);
         dev->Set(2, 10, 0x0114);
         ASSERT_TRUE(view().Show_Para_Field(dev, 0, c.group, c.index));
-        view().edVal->setText(c.typed);
         std::unique_ptr<Set_Holder> holder;
         if (c.busy) holder = std::make_unique<Set_Holder>(*dev->ds);
 
@@ -341,6 +343,7 @@ TEST_F(Para_View, UpdateAndWriteEndTheModalShowingWithOkOnlyOnceTheDataLayerTook
         bool open_after = false;
         script.expect_dialog("Para_Field_View_F", [&](QDialog& d) {
             auto& v = static_cast<TPara_Field_View_F&>(d);
+            EXPECT_TRUE(as_user::type_into(v.edVal, c.typed));
             switch (c.press) {
             case Press::Update: click(v.btnUpdate); break;
             case Press::Write: click(v.btnWritePara); break;
@@ -394,11 +397,11 @@ TEST_F(Para_View, KeepsItsDeviceBySerialNumberAndFailsOnceItLeftTheProject)
     EXPECT_EQ(view().cbxDevList->count(), 2);
     EXPECT_EQ(view().cbxDevList->currentIndex(), -1);
 
-    view().edVal->setText("55");
     Scripted_Prompt script;
     QString main, detail;
     script.expect_dialog("Para_Field_View_F", [](QDialog& d) {
         auto& v = static_cast<TPara_Field_View_F&>(d);
+        EXPECT_TRUE(as_user::type_into(v.edVal, "55"));
         click(v.btnUpdate);
         EXPECT_TRUE(v.isVisible());
         click(v.btnCancel);
@@ -414,9 +417,14 @@ TEST_F(Para_View, KeepsItsDeviceBySerialNumberAndFailsOnceItLeftTheProject)
     EXPECT_EQ(rec.messages.back(), "The device of this window is no longer in the project!");
 
     // The user picks a device in the list: that one is the window's from then on.
+    // The list is on the developer's "Setting" page.
     view().Show_Device_List(nullptr);
-    view().cbxDevListChange(0);
+    view().show();
+    ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(as_user::choose_tab(view().PageControl1->Tab_Bar(), "Setting"));
+    ASSERT_TRUE(as_user::choose(view().cbxDevList, view().cbxDevList->itemText(0)));
     EXPECT_EQ(view().Get_Selected_Device(), dev);
+    view().hide();
 }
 
 TEST_F(Para_View, StepsThroughAGroupFromTheDeveloperBar)
@@ -456,7 +464,7 @@ TEST_F(Para_View, AltDTogglesTheDeveloperViewOfEveryWindow)
     };
     const Step steps[] = {{1, developer, true}, {2, {}, false}, {1, developer, true}, {2, {}, false}};
     for (const Step& s : steps) {
-        QTest::keyClick(&view(), Qt::Key_D, Qt::AltModifier);
+        ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));
         EXPECT_EQ(TPara_Field_View_F::View_Counter(), s.counter);
         EXPECT_EQ(view().PageControl1->Visible_Tabs(), s.tabs);
         EXPECT_EQ(view().palTool->isVisible(), s.tool);
@@ -464,8 +472,8 @@ TEST_F(Para_View, AltDTogglesTheDeveloperViewOfEveryWindow)
         EXPECT_EQ(view().PageControl1->Active_Page(), view().tbsEditor);
     }
     // A tab shown is a page the user can open.
-    QTest::keyClick(&view(), Qt::Key_D, Qt::AltModifier);
-    view().PageControl1->Tab_Bar()->setCurrentIndex(2);
+    ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));
+    ASSERT_TRUE(as_user::choose_tab(view().PageControl1->Tab_Bar(), view().PageControl1->Tab_Bar()->tabText(2)));
     EXPECT_EQ(view().PageControl1->Active_Page(), view().tabXml);
     view().hide();
 }
@@ -478,12 +486,18 @@ TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
     EXPECT_EQ(path, (user / "Data/PFDD/PFDD_R12KP.xml").string());
     view().show();
     ASSERT_TRUE(as_user::press_key(&view(), Qt::Key_D, Qt::AltModifier));   // the developer pages show
-    view().PageControl1->Set_Active_Page(view().tabXml);
-    view().edXmlFile->setText(QString::fromStdString(path));
-    view().memXml->setPlainText("<PFDD>one</PFDD>");
+    // The file's name on the "Setting" page, the memo on the "xml" page.
+    const auto name_and_memo = [&](const std::string& file, const QString& memo) {
+        ASSERT_TRUE(as_user::choose_tab(view().PageControl1->Tab_Bar(), "Setting"));
+        ASSERT_TRUE(as_user::type_into(view().edXmlFile, QString::fromStdString(file)));
+        ASSERT_TRUE(as_user::choose_tab(view().PageControl1->Tab_Bar(), "xml"));
+        ASSERT_EQ(view().PageControl1->Active_Page(), view().tabXml);
+        ASSERT_TRUE(as_user::type_into(view().memXml, memo));
+    };
+    name_and_memo(path, "<PFDD>one</PFDD>");
     click(view().btnSaveXml);
     EXPECT_EQ(testsupport::read_bytes(path), "<PFDD>one</PFDD>");
-    view().memXml->clear();
+    ASSERT_TRUE(as_user::type_into(view().memXml, ""));
     click(view().btnOpenXml);
     EXPECT_EQ(view().memXml->toPlainText(), "<PFDD>one</PFDD>");
 
@@ -498,8 +512,7 @@ TEST_F(Para_View, TheDeveloperMemoIsSavedWholeToItsFileInTheUserFolder)
     const Case cases[] = {{path, 40}, {folder.string(), 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
-        view().edXmlFile->setText(QString::fromStdString(c.target));
-        view().memXml->setPlainText("<PFDD>" + QString(100, 'x') + "</PFDD>");
+        name_and_memo(c.target, "<PFDD>" + QString(100, 'x') + "</PFDD>");
         rec.messages.clear();
         {
             std::unique_ptr<testsupport::File_Size_Limit> limit;
@@ -584,12 +597,12 @@ TEST_F(Para_View_Sim, WriteToServoReachesTheDriveAndADriveRefusalKeepsTheWindowO
         missing.refuse(-1, 1, 6, sim::Sim_Missing::Write);
     }
     ASSERT_TRUE(view().Show_Para_Field(dev, 0, 1, 6));
-    view().edVal->setText("321");
     Scripted_Prompt script;
     QString main, detail;
     bool open_after = false;
     script.expect_dialog("Para_Field_View_F", [&](QDialog& d) {
         auto& v = static_cast<TPara_Field_View_F&>(d);
+        EXPECT_TRUE(as_user::type_into(v.edVal, "321"));
         click(v.btnWritePara);
         open_after = v.isVisible();
         click(v.btnCancel);

@@ -5,6 +5,8 @@
 // green host, pictures, the embedded page, and the data-set guard against the parameter
 // worker thread.
 #include "App_Fixture.h"
+#include "tests/ui/support/As_User.h"
+#include "main/TProjectTree_F.h"
 #include "Ui_Sim_Vel.h"
 #include "Ui_Waits.h"
 #include "Wizard_Test_Page.h"
@@ -85,9 +87,14 @@ protected:
         platform::unregister_port_path(kPort);
         App_Fixture::TearDown();
     }
+    // The page from the device's "Current Loop" node of the project tree, as the user opens it.
     Test_Page* Open()
     {
-        DEVICE_APP::CurrentLoopNodeClick(dev);
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "Vel", "Setting", "Current Loop"));
+        QApplication::processEvents();
         auto* p = dynamic_cast<Test_Page*>(Qt_Form_Registry::Window_Of(dev, kKind));
         EXPECT_NE(p, nullptr);
         return p;
@@ -177,8 +184,11 @@ TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
     p->bbHelpClick();
     EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
 
-    // The opener shows the page it already has.
-    DEVICE_APP::CurrentLoopNodeClick(dev);
+    // The node shows the page it already has.
+    {
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "Vel", "Setting", "Current Loop"));
+    }
     EXPECT_EQ(Qt_Form_Registry::Window_Of(dev, kKind), p.data());
 
     // Closing frees it and the device forgets it.
@@ -212,8 +222,8 @@ TEST_F(ParaWizardVel, KeyReleasesStoreInRangeValuesAndHoldThePageOnAnOutOfRangeO
                                                       p->btnWriteAllItem, p->btnReadAll})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
     // Clicks on group boxes and their labels do nothing meanwhile.
-    QTest::mouseClick(p->gbxP1_021, Qt::LeftButton);
-    QTest::mouseClick(p->lbP1_020, Qt::LeftButton);
+    EXPECT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));
+    EXPECT_TRUE(as_user::click(p->lbP1_020));
     EXPECT_EQ(p->pSelected_GroupBox, selected);
     EXPECT_TRUE(p->shpP1_020->isHidden());
 
@@ -365,7 +375,7 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
-    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
     p->edP1_021->setText("40");
     p->edP1_022->setText("abc");
@@ -514,7 +524,7 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
 
     // A click on a box shows its shape, focuses its first edit and selects it; a box
     // without a shape leaves the shape shown.
-    QTest::mouseClick(p->gbxP1_020, Qt::LeftButton, {}, QPoint(300, 50));
+    ASSERT_TRUE(as_user::click(p->gbxP1_020, QPoint(300, 50)));
     EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
     EXPECT_EQ(p->pHighlight_Shape, p->shpP1_020);
     {
@@ -581,7 +591,7 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
-    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     holder = std::make_unique<Set_Holder>(*ds);
     drive.clear_log();
 
@@ -615,7 +625,7 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
     missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
-    p->UI_GroupBox_OnClick(p->gbxP1_021);
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     p->edP1_021->setText("12");
     p->edP1_022->setText("13");
     bool released_for_box = false;

@@ -3,6 +3,7 @@
 // gives to every access, and a device without a configuration, whose unknown station the
 // page refuses every access with.
 #include "App_Fixture.h"
+#include "main/TProjectTree_F.h"
 #include "tests/ui/support/As_User.h"
 #include "Kip_Link_Device.h"
 #include "Ui_Waits.h"
@@ -90,9 +91,16 @@ protected:
         ASSERT_TRUE(dev->HWC_Read_Info(read)) << dev->Get_Last_Error();
         ASSERT_TRUE(dev->HWC_Set_Info(&read));
     }
+    // The page from the device's "Position Loop" node of the project tree, as the user opens
+    // it; the model's settings give the device its "Setting" branch.
     Test_Page* Open()
     {
-        DEVICE_APP::PositionLoopNodeClick(dev);
+        dev->SW_PAR_MAIN_NODE = true;
+        ProjectTree_F->ReconstructTreeView();
+        QApplication::processEvents();
+        QTreeWidget* tree = ProjectTree_F->projectTreeView;
+        EXPECT_TRUE(as_user::tree_node(tree, tree->topLevelItem(0)->text(0), "[Device#00]", "Setting", "Position Loop"));
+        QApplication::processEvents();
         auto* p = dynamic_cast<Test_Page*>(Qt_Form_Registry::Window_Of(dev, kKind));
         EXPECT_NE(p, nullptr);
         return p;
@@ -148,18 +156,17 @@ TEST_F(ParaWizardKip, TheSelectorListsTheDriveModulesAxesAndGivesEveryAccessItsS
 
     // Enter goes to the selected station's registers.
     as_user::type_into(p->edP1_020, "444");
-    QTest::keyClick(p->edP1_020, Qt::Key_Return);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Return));
     EXPECT_EQ(Drive(3, 1, 20), 444);
     EXPECT_EQ(Drive(4, 1, 20), 0);
     EXPECT_EQ(Item(3, 1, 20)->Get_Value_Int(), 444);
 
     // The user's choice of another axis shows that station's values.
-    as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1));
-    emit p->cmbAxisSta->activated(1);
+    ASSERT_TRUE(as_user::choose(p->cmbAxisSta, p->cmbAxisSta->itemText(1)));
     EXPECT_EQ(p->nStation, 12);
     EXPECT_EQ(p->edP1_020->text(), "120");
     as_user::type_into(p->edP1_020, "121");
-    QTest::keyClick(p->edP1_020, Qt::Key_Return);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Return));
     EXPECT_EQ(Drive(12, 1, 20), 121);
     EXPECT_EQ(Drive(3, 1, 20), 444);
     EXPECT_TRUE(rec.messages.empty()) << Last_Message();
@@ -180,11 +187,20 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
 
     const size_t before = drive.requests().size();
     rec.messages.clear();
-    p->edP1_020->setText("5");
-    QTest::keyClick(p->edP1_020, Qt::Key_Return);
-    p->UI_GroupBox_OnClick(p->gbxP1_020);
+    const std::vector<std::string> refused{"Getting device station failed!"};
+    // The typed key's release tries to store the value, Enter to write it, the click on the
+    // box to select it and each button its command: each is refused with the box.
+    ASSERT_TRUE(as_user::type_into(p->edP1_020, "5"));
+    EXPECT_EQ(rec.messages, refused);
+    rec.messages.clear();
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Return));
+    EXPECT_EQ(rec.messages, refused);
+    rec.messages.clear();
+    ASSERT_TRUE(as_user::click(p->gbxP1_020, QPoint(300, 50)));   // the box beside its edit
+    EXPECT_EQ(rec.messages, refused);
+    rec.messages.clear();
     for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
-    EXPECT_EQ(rec.messages, std::vector<std::string>(4, "Getting device station failed!"));
+    EXPECT_EQ(rec.messages, std::vector<std::string>(3, "Getting device station failed!"));
     EXPECT_EQ(p->UI_Edit_Write_To_Drive(p->edP1_020, true), -1);
     EXPECT_EQ(p->Get_Last_Error(), "P1.020 : Getting device station failed!");
     p->FormActivate();

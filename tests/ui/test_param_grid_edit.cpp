@@ -5,6 +5,7 @@
 // link switch and the off-line connect of the frame's own device; leaving the box keeps
 // the typed value in the data set. The boxes are scripted or recorded.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_String_Grid.h"
@@ -16,6 +17,7 @@
 #include "platform/Clock.h"
 
 #include <QFocusEvent>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTabWidget>
 #include <QTest>
@@ -81,9 +83,11 @@ protected:
         bAppClosing = false;
         ds->ModuleList.front()->nLayoutID = kLid;
         ds->nParaLoadSrc = 1;   // read from the drive: no warning
-        window.resize(1200, 400);
+        window.resize(1200, 440);
         frame = new TParaM_Grid_FrameF(&window);
         frame->setGeometry(0, 0, 1200, 400);
+        beside = new QLineEdit(&window);
+        beside->setGeometry(0, 410, 200, 24);
         window.show();
     }
     void TearDown() override
@@ -95,33 +99,31 @@ protected:
 
     void Page(int gid) { ASSERT_TRUE(frame->Setup_Grid_1G1A(&host, dev, ds.get(), kLid, gid)); }
     int Row(int pid) const { return pid + 1; }
-    // Selects the value cell of a group page's parameter as the selection does.
-    void Select(int pid)
+    // The user clicks the value cell of the row: the edit box opens over it with its text.
+    // A box already open over it is clicked into instead, as a person goes on typing there.
+    void Select_Row(int row)
     {
-        frame->nSelGriRow = Row(pid);
-        frame->nSelGridCol = frame->nColValue;
-        bool read_only = true;
-        {
-            TParaM_Grid_FrameF::Set_Scope scope(*frame);
-            const CParaM_Item* item = frame->Fetct_Current_Selected_Para();
-            ASSERT_NE(item, nullptr);
-            read_only = item->Is_Read_Only();
+        Vcl_String_Grid& g = *frame->strgPara;
+        if (frame->InputEd->isVisible() && frame->nSelGriRow == row && frame->nSelGridCol == frame->nColValue) {
+            ASSERT_TRUE(as_user::click(frame->InputEd));
+            return;
         }
-        frame->Grid_Place_Edit(frame->nColValue, Row(pid), read_only);
-        frame->InputEd->setText(frame->strgPara->Cells(frame->nColValue, Row(pid)));
-        frame->InputEd->setModified(false);
+        ASSERT_TRUE(as_user::click_entry(&g, g.model()->index(row, frame->nColValue)));
+        ASSERT_TRUE(frame->InputEd->isVisible());
+        ASSERT_EQ(frame->InputEd->text(), g.Cells(frame->nColValue, row));
+        ASSERT_FALSE(frame->InputEd->isModified());
     }
-    // The user types over the selected text and presses Enter.
-    void Type(const QString& text)
-    {
-        frame->InputEd->selectAll();
-        QTest::keyClicks(frame->InputEd, text);
-    }
-    void Enter() { QTest::keyClick(frame->InputEd, Qt::Key_Return); }
+    void Select(int pid) { Select_Row(Row(pid)); }
+    // The user types over the box's text and presses Enter.
+    void Type(const QString& text) { ASSERT_TRUE(as_user::type_into(frame->InputEd, text)); }
+    void Enter() { ASSERT_TRUE(as_user::press_key(frame->InputEd, Qt::Key_Return)); }
+    // The user leaves the box by clicking the field beside the grid, from inside the box
+    // (clicked into again when the focus is elsewhere).
     void Leave()
     {
-        QFocusEvent out(QEvent::FocusOut, Qt::OtherFocusReason);
-        QApplication::sendEvent(frame->InputEd, &out);
+        if (!frame->InputEd->hasFocus()) ASSERT_TRUE(as_user::click(frame->InputEd));
+        ASSERT_TRUE(as_user::click(beside));
+        ASSERT_FALSE(frame->InputEd->hasFocus());
     }
     std::string Cell(int c, int r) const { return frame->strgPara->Cells(c, r).toStdString(); }
     std::string Value_Cell(int pid) const { return Cell(frame->nColValue, Row(pid)); }
@@ -136,6 +138,7 @@ protected:
     }
 
     QWidget window;
+    QLineEdit* beside = nullptr;   // a field of the window beside the grid, where the focus goes on leaving
     TParaM_Grid_FrameF* frame = nullptr;
     Recording_Host host;
 };
@@ -328,8 +331,10 @@ TEST_F(GridEdit, ReadOnlyBoxIsGreyAndDisabledAndEnterWritesNothing)
     Select(22);
     EXPECT_FALSE(frame->InputEd->isEnabled());
     EXPECT_NE(frame->InputEd->styleSheet().indexOf("#A4A0A0"), -1);
-    frame->InputEd->setText("5");
-    frame->InputEdKeyUp(13);
+    EXPECT_FALSE(as_user::can_use(frame->InputEd));
+    as_user::press_key(&window, Qt::Key_Return);
+    frame->InputEd->setText("5");   // the disabled box's text, which no person can type
+    frame->InputEdKeyUp(13);        // its Enter, which no person's key reaches: the box itself refuses
     EXPECT_TRUE(Writes().empty());
     EXPECT_TRUE(rec.messages.empty() && rec.error_boxes.empty());
     EXPECT_TRUE(host.notices.empty());
@@ -364,9 +369,7 @@ TEST_F(GridEdit, DashboardFrameWritesWithoutAHost)
 {
     ASSERT_TRUE(Go_On_Line());
     ASSERT_TRUE(frame->Setup_Grid_Dashboard(nullptr, dev, ds.get(), kLid, Group({{1, 20}})));
-    frame->nSelGriRow = 1;
-    frame->nSelGridCol = frame->nColValue;
-    frame->Grid_Place_Edit(frame->nColValue, 1, false);
+    Select_Row(1);
     Type("77");
     Enter();
     EXPECT_EQ(Drive(1, 20), 77);
@@ -388,7 +391,7 @@ TEST_F(GridEdit, KeysOtherThanArrowsAndEnterMarkTheBoxModified)
                          Case{Qt::Key_Down, false}, Case{Qt::Key_Shift, true}, Case{Qt::Key_F5, true}}) {
         SCOPED_TRACE(int(c.key));
         Select(20);
-        QTest::keyClick(frame->InputEd, c.key);
+        as_user::press_key(frame->InputEd, c.key);
         EXPECT_EQ(frame->InputEd->isModified(), c.modified);
     }
     EXPECT_TRUE(Writes().empty());
@@ -400,7 +403,7 @@ TEST_F(GridEdit, DoubleClickOnTheBoxOpensTheHelperForTheParameter)
     Page(1);
     Select(20);
     prompt.expect_dialog("ParaM_PHelper_F", [&](QDialog& d) { d.done(mr::Cancel); });
-    QTest::mouseDClick(frame->InputEd, Qt::LeftButton);
+    as_user::double_click(frame->InputEd);
     EXPECT_TRUE(prompt.all_answered());
     // Whatever the helper returned, the row shows the data set.
     EXPECT_EQ(Value_Cell(20), "0");
@@ -473,6 +476,10 @@ TEST_F(GridEdit, ConnectThatRebuildsThePageEndsTheHandlerBeforeTheFrameGoes)
     ST_GROUP_UI page;
     ASSERT_TRUE(page.Create_UI(1, &window, &pages));
     ASSERT_TRUE(page.Setup_UI_Page(&host, dev, ds.get(), 0, kLid, 1));
+    // The page's tab on the screen in the fixture's frame's place.
+    frame->hide();
+    pages.setGeometry(0, 0, 1200, 400);
+    pages.show();
     QPointer<TParaM_Grid_FrameF> f = page.pGridFrame.data();
     ASSERT_TRUE(f);
     // The page's frame stands in for the fixture's while the test runs.

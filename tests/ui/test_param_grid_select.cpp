@@ -114,6 +114,12 @@ void Double_Click_Cell(Vcl_String_Grid& g, int col, int row)
     EXPECT_TRUE(as_user::double_click(hit, hit->mapFromGlobal(global)));
 }
 
+// A person's click on a cell, scrolled into view first.
+void Click_Cell(Vcl_String_Grid& g, int col, int row)
+{
+    EXPECT_TRUE(as_user::click_entry(&g, g.model()->index(row, col))) << "cell " << col << ", " << row;
+}
+
 class GridSelect : public ::testing::Test, private ui_test::Test_Log_Folder {
 protected:
     void SetUp() override
@@ -153,7 +159,9 @@ protected:
         }
     }
     // The hint and cursor the mouse gets at the centre of a column.
-    void Move_To(int col) { frame->strgParaMouseMove(Grid().CellRect(col, 1).center().x()); }
+    void Move_To(int col) { Move_To_X(Grid().CellRect(col, 1).center().x()); }
+    // The mouse over the first parameter row at x, as a person moves it.
+    void Move_To_X(int x) { EXPECT_TRUE(as_user::hover(Grid().viewport(), {x, Grid().CellRect(0, 1).center().y()})); }
 
     testsupport::Recording_Ui ui;
     Device dev;
@@ -178,7 +186,7 @@ TEST_F(GridSelect, SelectingAValueCellPlacesTheEditBoxOverItOnEachLayout)
         SCOPED_TRACE(c.layout);
         ASSERT_TRUE(Setup(c.layout));
         const int col = c.axis_column >= 0 ? c.axis_column : frame->nColValue;
-        Grid().Select_Cell(col, c.row);
+        Click_Cell(Grid(), col, c.row);
         EXPECT_EQ(frame->nSelGridCol, col);
         EXPECT_EQ(frame->nSelGriRow, c.row);
         EXPECT_EQ(frame->nSelGid, 1);
@@ -197,7 +205,7 @@ TEST_F(GridSelect, SelectingAValueCellPlacesTheEditBoxOverItOnEachLayout)
             EXPECT_EQ(frame->palAllEdit->pos(), Cell_Origin(Grid(), 3, c.row));
         }
         // Another cell of the row hides both again.
-        Grid().Select_Cell(frame->nColDesc, c.row);
+        Click_Cell(Grid(), frame->nColDesc, c.row);
         EXPECT_TRUE(frame->InputEd->isHidden());
         EXPECT_TRUE(frame->palAllEdit->isHidden());
     }
@@ -212,7 +220,7 @@ TEST_F(GridSelect, TheEditBoxFollowsScrollingAndAFontChange)
         SCOPED_TRACE(layout);
         ASSERT_TRUE(Setup(layout));
         const int col = frame->nColValue, row = 3;
-        Grid().Select_Cell(col, row);
+        Click_Cell(Grid(), col, row);
         ASSERT_FALSE(frame->InputEd->isHidden());
         // Scrolled down past its row, then sideways past its column: out of sight.
         Grid().Set_TopRow(4);
@@ -242,10 +250,12 @@ TEST_F(GridSelect, AReadOnlyValueGetsTheGreyBoxAndTakesNoTypedKey)
 {
     helper_test::Set_Record(*It(1, 3), {1, 3, U16, RO});
     ASSERT_TRUE(Setup(0));
-    Grid().Select_Cell(frame->nColValue, 4);
+    Click_Cell(Grid(), frame->nColValue, 4);
     ASSERT_FALSE(frame->InputEd->isHidden());
     EXPECT_FALSE(frame->InputEd->isEnabled());
-    frame->strgParaKeyDown(53);
+    // The 5 pressed where the focus is: on the grid, the grey box taking none.
+    ASSERT_TRUE(Grid().hasFocus());
+    ASSERT_TRUE(as_user::press_key(&window, Qt::Key_5));
     EXPECT_EQ(frame->InputEd->text(), "103");
 }
 
@@ -259,7 +269,7 @@ TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
     };
     const Case cases[] = {{48, "0"}, {57, "9"}, {96, "0"}, {101, "5"}, {105, "9"}, {189, "-"}, {109, "-"},
                           {13, ""},  {37, ""},  {40, ""},  {65, ""},   {0, ""}};
-    Grid().Select_Cell(frame->nColValue, 3);
+    Click_Cell(Grid(), frame->nColValue, 3);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key);
         // The table gives the frame's key handler the key codes (keypad, OEM minus, none) no
@@ -280,10 +290,11 @@ TEST_F(GridSelect, ADigitOrMinusStartsTheEditBoxWithThatCharacterOnly)
     EXPECT_EQ(frame->InputEd->text(), "7");
 
     // No box shown (a name cell selected): the key does nothing.
-    Grid().Select_Cell(frame->nColName + 1, 3);
+    Click_Cell(Grid(), frame->nColName + 1, 3);
     ASSERT_TRUE(frame->InputEd->isHidden());
     frame->InputEd->setText("old");   // the hidden box's text, which no person can see or type
-    frame->strgParaKeyDown(53);
+    ASSERT_TRUE(Grid().hasFocus());
+    ASSERT_TRUE(as_user::press_key(&window, Qt::Key_5));
     EXPECT_EQ(frame->InputEd->text(), "old");
 }
 
@@ -338,7 +349,7 @@ TEST_F(GridSelect, EachColumnAreaHasItsCursorAndHintAlsoAfterScrolling)
     int col = -1, row = -1;
     ASSERT_TRUE(Grid().MouseToCell({old_value_x, 20}, col, row));
     ASSERT_NE(col, 14);
-    frame->strgParaMouseMove(old_value_x);
+    Move_To_X(old_value_x);
     EXPECT_FALSE(Grid().ShowHint());
     EXPECT_EQ(Grid().Cursor_Number(), -20);
 }
@@ -351,7 +362,7 @@ TEST_F(GridSelect, AnAllAxesValueCellHintsTheParameterAndItsAttributes)
     ASSERT_TRUE(Setup(1));
 
     // Station 2 (column 5): read-only, not writable while the servo is on, restart, RAM.
-    Grid().Select_Cell(5, 4);
+    Click_Cell(Grid(), 5, 4);
     EXPECT_TRUE(Grid().ShowHint());
     const std::string hint = Grid().Hint().toStdString();
     EXPECT_EQ(hint.rfind("P1.003:", 0), 0u) << hint;
@@ -363,7 +374,7 @@ TEST_F(GridSelect, AnAllAxesValueCellHintsTheParameterAndItsAttributes)
     EXPECT_FALSE(frame->btnWriteAllAx->isEnabled());
 
     // Station 1 (column 4): none of them.
-    Grid().Select_Cell(4, 4);
+    Click_Cell(Grid(), 4, 4);
     const std::string plain = Grid().Hint().toStdString();
     EXPECT_EQ(plain.find("Read Only."), std::string::npos) << plain;
     EXPECT_EQ(plain.find("Volatile."), std::string::npos) << plain;
@@ -379,10 +390,8 @@ TEST_F(GridSelect, TheNameCellOfAnAllAxesPageHasNoParameterAndSaysSoInABox)
 {
     Use({1, 2});
     ASSERT_TRUE(Setup(1));
-    // The fixed-cell click selects the cell and hands column 0 on.
-    frame->nSelGridCol = 0;
-    frame->nSelGriRow = 4;
-    frame->strgdSelectCell_1GAA(0, 4);
+    // The click on the fixed name cell selects the cell and hands column 0 on.
+    Click_Cell(Grid(), 0, 4);
     ASSERT_EQ(ui.messages.size(), 1u);
     EXPECT_EQ(ui.messages[0].rfind("The selected parameter is null!\n\nTParaM_Grid_FrameF::strgdSelectCell_1GAA():#L", 0),
               0u)
@@ -390,7 +399,7 @@ TEST_F(GridSelect, TheNameCellOfAnAllAxesPageHasNoParameterAndSaysSoInABox)
     EXPECT_EQ(frame->nSelGid, 1);
     EXPECT_EQ(frame->nSelPid, 3);
     // The header row does nothing.
-    frame->strgdSelectCell_1GAA(4, 0);
+    Click_Cell(Grid(), 4, 0);
     EXPECT_EQ(ui.messages.size(), 1u);
 }
 
@@ -399,7 +408,7 @@ TEST_F(GridSelect, TheNameCellOfAnAllAxesPageHasNoParameterAndSaysSoInABox)
 TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
 {
     ASSERT_TRUE(Setup(0));
-    Grid().Select_Cell(frame->nColValue, 3);
+    Click_Cell(Grid(), frame->nColValue, 3);
     ASSERT_FALSE(frame->InputEd->isHidden());
     Move_To(frame->nColValue);
     ASSERT_TRUE(Grid().ShowHint());
@@ -407,13 +416,13 @@ TEST_F(GridSelect, ABusyFrameIgnoresClicksKeysMovesAndDoubleClicks)
 
     auto check = [&] {
         const QString before = frame->InputEd->text();
-        frame->strgParaKeyDown(53);
+        frame->strgParaKeyDown(53);   // the grid's key handler: the focus is in the box, where a person's key would go
         EXPECT_EQ(frame->InputEd->text(), before);
         Move_To(frame->nColRead);
         EXPECT_FALSE(Grid().ShowHint());
         EXPECT_EQ(Grid().Hint(), hint);
         EXPECT_EQ(Grid().Cursor_Number(), -4);
-        frame->strgParaSelectCell(frame->nColDesc, 5);
+        Click_Cell(Grid(), frame->nColDesc, 5);
         EXPECT_EQ(frame->nSelGridCol, frame->nColValue);
         EXPECT_EQ(frame->nSelGriRow, 3);
         EXPECT_FALSE(frame->InputEd->isHidden());
@@ -485,7 +494,7 @@ TEST_F(GridSelect, TheDebugSwitchTurnsGridEditingOnAndDumpsTheRowOfADefaultCell)
     EXPECT_TRUE(ui.pane.empty());
     {
         Detail_Debug on;
-        Grid().Select_Cell(frame->nColDefault, 3);
+        Click_Cell(Grid(), frame->nColDefault, 3);
         EXPECT_TRUE(Grid().Editing());
         Double_Click_Cell(Grid(), frame->nColDefault, 3);
         ASSERT_EQ(ui.pane.size(), 1u);
@@ -546,7 +555,7 @@ protected:
                            [&](const std::string& l) { return l.find(text) != std::string::npos; });
     }
     // The Read cell of P<group>.<index> on its group page.
-    void Click_Read(int index) { frame->strgPara->Select_Cell(frame->nColRead, index + 1); }
+    void Click_Read(int index) { Click_Cell(*frame->strgPara, frame->nColRead, index + 1); }
     // A double click on the value cell of the row.
     void Double_Click_Value(int row) { Double_Click_Cell(*frame->strgPara, frame->nColValue, row); }
 
@@ -668,9 +677,7 @@ TEST_F(GridSelectDrive, TheReadColumnOfAnAllAxesPageReadsEveryAxis)
     Set_Drive(1, 5, 555);
     drive.clear_log();
     // " R" is a fixed cell: its click hands the cell on.
-    frame->nSelGridCol = 1;
-    frame->nSelGriRow = 6;
-    frame->strgdSelectCell_1GAA(1, 6);
+    Click_Cell(*frame->strgPara, 1, 6);
     EXPECT_EQ(Value(1, 5), 555);
     EXPECT_EQ(Cell(4, 6), "555");
     EXPECT_EQ(Requests(), 1u);

@@ -363,35 +363,42 @@ TEST_F(HelperPageG0, AValueAndItsWordsFollowEachOtherAndAWordBeyond16BitsIsRefus
         EXPECT_FALSE(p->cbItems3->isEnabled());
         EXPECT_EQ(p->cbSameP025_035->y(), p->BitBtn2->y() + 2);
 
-        p->edVal1->setText("65538");
+        as_user::type_into(p->edVal1, "65538");
         EXPECT_EQ(p->edV3->text(), "1");
         EXPECT_EQ(p->edV4->text(), "2");
         EXPECT_EQ(h.edVal->text(), "0x00010002");
 
-        // Words that do not fit 16 bits are refused: the value edit keeps its text.
+        // Words that do not fit 16 bits are refused: the value edit keeps the text of the
+        // last words that fitted, as the low word's keys composed them before the refused one.
         struct Words_Case {
             const char *high, *low;
             bool high_red, low_red;
+            const char* kept;
         };
-        const Words_Case refused[] = {{"1", "70000", false, true}, {"65536", "2", true, false}, {"x", "2", false, false}};
+        const Words_Case refused[] = {{"1", "70000", false, true, "0x00011B58"},    // 1 / 7000
+                                      {"65536", "2", true, false, "0x00010002"},   // only the low word composes
+                                      {"x", "2", false, false, "0x00010002"}};
         for (const Words_Case& w : refused) {
             SCOPED_TRACE(std::string(w.high) + " / " + w.low);
-            p->edV3->setText(w.high);
-            p->edV4->setText("");
-            p->edV4->setText(w.low);
-            EXPECT_EQ(h.edVal->text(), "0x00010002");
+            as_user::type_into(p->edV3, "1");
+            as_user::type_into(p->edV4, "2");
+            ASSERT_EQ(h.edVal->text(), "0x00010002");
+            as_user::type_into(p->edV3, w.high);
+            as_user::type_into(p->edV4, "");
+            as_user::type_into(p->edV4, w.low);
+            EXPECT_EQ(h.edVal->text(), w.kept);
             EXPECT_EQ(p->edVal1->text(), "Error!");
             EXPECT_EQ(p->edV3->property("refused").toBool(), w.high_red);
             EXPECT_EQ(p->edV4->property("refused").toBool(), w.low_red);
         }
         EXPECT_TRUE(rec.messages.empty());   // no box per keystroke
-        p->edV3->setText("3");
-        p->edV4->setText("4");
+        as_user::type_into(p->edV3, "3");
+        as_user::type_into(p->edV4, "4");
         EXPECT_EQ(p->edVal1->text(), "0x00030004");
         EXPECT_EQ(h.edVal->text(), "0x00030004");
         EXPECT_FALSE(p->edV3->property("refused").toBool());
         EXPECT_FALSE(p->edV4->property("refused").toBool());
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(0, 30), 0x00030004);
@@ -432,15 +439,18 @@ TEST_F(HelperPageG0, TheWriteAndSetButtonsOnlyCheckTheirFields)
     Set(0, 25, 7);
     const int r = Open(0, 25, [&](TParaM_PHelper_F& h) {
         auto* p = Page();
-        p->edV3->setText("abc");
-        p->BitBtn1->click();
+        as_user::type_into(p->edV3, "abc");
+        as_user::click(p->BitBtn1);
         ASSERT_EQ(rec.messages.size(), 1u);
         EXPECT_EQ(rec.messages[0], "'abc' is not a valid integer value");
-        p->edV3->setText("70000");
-        p->BitBtn1->click();
+        as_user::type_into(p->edV3, "70000");
+        as_user::click(p->BitBtn1);
         EXPECT_EQ(rec.messages.size(), 1u);
         EXPECT_TRUE(p->edV3->property("refused").toBool());
-        p->BitBtn2->click();   // the four lists hold numbers
+        // The Set button opens with the mapping side, which "same" unlocks; the four lists
+        // hold numbers.
+        ASSERT_TRUE(as_user::tick(p->cbSameP025_035));
+        ASSERT_TRUE(as_user::click(p->BitBtn2));
         EXPECT_EQ(rec.messages.size(), 1u);
         h.done(mr::Cancel);
     });

@@ -4,6 +4,7 @@
 // messages, and the gear set applied whole on a Vel drive and a Kip drive of the simulated
 // drive (five writes in order, none when a check fails, none off line).
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
 #include "Communication/BASE_COMM.h"
@@ -35,11 +36,12 @@ std::vector<Para_Def> G1_Records()
     return r;
 }
 
-// Chooses a list item as the user does (code that sets a list's selection runs nothing).
+// Chooses a list item by its position, as the user does: the list opened and the item clicked.
 void Choose(QComboBox* box, int index)
 {
-    box->setCurrentIndex(index);
-    emit box->activated(index);
+    ASSERT_LT(index, box->count());
+    EXPECT_TRUE(as_user::choose(box, box->itemText(index)));
+    EXPECT_EQ(box->currentIndex(), index);
 }
 
 std::string Text(QLineEdit* e) { return e->text().toStdString(); }
@@ -60,11 +62,16 @@ protected:
     // The drive series the page sees (the identity only).
     void Series(int16_t series) { dev->DevInf.Set_Dev_ID(3, series, 0); }
     TParaM_Helper_Page_G1_F* Page() { return Page_Of<TParaM_Helper_Page_G1_F>(1); }
-    // The gear edits' texts.
+    // The gear edits' texts, typed.
     void Gear_Texts(TParaM_Helper_Page_G1_F& p, const std::array<const char*, 5>& t)
     {
         const std::array<QLineEdit*, 5> e = {p.edP144, p.edP145, p.edP260, p.edP261, p.edP262};
-        for (size_t i = 0; i < 5; ++i) e[i]->setText(QString::fromLatin1(t[i]));
+        for (size_t i = 0; i < 5; ++i) {
+            if (e[i]->isVisible())
+                as_user::type_into(e[i], QString::fromLatin1(t[i]));
+            else
+                e[i]->setText(QString::fromLatin1(t[i]));   // a hidden numerator's text, which no person can type
+        }
     }
     void Set_Gear(int64_t n1, int64_t m, int64_t n2, int64_t n3, int64_t n4)
     {
@@ -96,25 +103,25 @@ TEST_F(HelperG1, P100ShowsTheFilterAndUAndComposesFromTheShownValue)
         Choose(p.cmbP100Y, 4);
         EXPECT_EQ(Text(h.edVal), "0x1043");
         // Button 5 (X 1, Z 1), filter 3, U 1.
-        p.rbP100X[4]->click();
+        as_user::click(p.rbP100X[4]);
         Choose(p.cmbP100Y, 3);
         EXPECT_EQ(Text(h.edVal), "0x1131");
         // U = 2: no filter list, Y is 0.
-        p.rgP100U->Item(2)->click();
+        as_user::click(p.rgP100U->Item(2));
         EXPECT_EQ(Text(h.edVal), "0x2101");
         EXPECT_FALSE(p.cmbP100Y->isVisibleTo(&p));
         EXPECT_TRUE(p.stP100_Y_2->isVisibleTo(&p));
         EXPECT_EQ(p.stP100_Y_2->text().toStdString(), " Y has to be 0 (no filter function).");
         // Back to U 0: the list of U 0 holds the remembered position.
-        p.rgP100U->Item(0)->click();
+        as_user::click(p.rgP100U->Item(0));
         EXPECT_EQ(p.cmbP100Y->itemText(0).toStdString(), "0: By Pass (4 MHz)");
         EXPECT_EQ(p.cmbP100Y->currentIndex(), 3);
         EXPECT_EQ(Text(h.edVal), "0x0131");
         // A click on a picture checks its button.
-        QTest::mouseClick(p.imgP100X[2], Qt::LeftButton);
+        as_user::click(p.imgP100X[2]);
         EXPECT_TRUE(p.rbP100X[2]->isChecked());
         EXPECT_EQ(Text(h.edVal), "0x0032");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(1, 0), 0x0032);
@@ -137,7 +144,7 @@ TEST_F(HelperG1, P100ShownWithUTwoHasNoFilterAndItsYIsCleared)
         TParaM_Helper_Page_G1_F& p = *Page();
         EXPECT_EQ(p.rgP100U->ItemIndex(), -1);
         EXPECT_EQ(Text(h.edVal), "0x5171");
-        p.rbP100X[0]->click();
+        as_user::click(p.rbP100X[0]);
         EXPECT_EQ(Text(h.edVal), "0x5070");
         h.done(2);
     });
@@ -159,7 +166,7 @@ TEST_F(HelperG1, P101ListsTheSeriesControlModesAndKeepsAZAboveOne)
         EXPECT_EQ(Text(h.edVal), "0x1105");
         Choose(p.cbP101X, 2);
         EXPECT_EQ(Text(h.edVal), "0x1102");
-        p.rbP101Z_0->click();
+        as_user::click(p.rbP101Z_0);
         EXPECT_EQ(Text(h.edVal), "0x1002");
         h.done(2);
     });
@@ -168,9 +175,9 @@ TEST_F(HelperG1, P101ListsTheSeriesControlModesAndKeepsAZAboveOne)
     Open(1, 1, [&](TParaM_PHelper_F& h) {
         TParaM_Helper_Page_G1_F& p = *Page();
         EXPECT_TRUE(p.rbP101Z_1->isChecked());
-        p.rgP101U->Item(1)->click();
+        as_user::click(p.rgP101U->Item(1));
         EXPECT_EQ(Text(h.edVal), "0x1502");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(Value(1, 1), 0x1502);
 }
@@ -216,7 +223,7 @@ TEST_F(HelperG1, DigitGroupsShowAndComposeTheirDigits)
             EXPECT_EQ(p.pcPages->currentWidget(), x->parentWidget());
             EXPECT_EQ(x->ItemIndex(), c.x);
             EXPECT_EQ(y->ItemIndex(), c.y);
-            x->Item(c.click_x)->click();
+            as_user::click(x->Item(c.click_x));
             EXPECT_EQ(Text(h.edVal), c.composed);
             h.done(2);
         });
@@ -233,9 +240,9 @@ TEST_F(HelperG1, P132KeepsXOffHuxSoAClickOn0x52Composes0x52)
         EXPECT_FALSE(p.rgP132X->isVisibleTo(&p));
         EXPECT_EQ(p.rgP132Y->ItemIndex(), 1);
         EXPECT_EQ(p.rgP132Y_Bit6->ItemIndex(), 1);
-        p.rgP132Y->Item(1)->click();
+        as_user::click(p.rgP132Y->Item(1));
         EXPECT_EQ(Text(h.edVal), "0x0052");
-        p.rgP132Y->Item(2)->click();
+        as_user::click(p.rgP132Y->Item(2));
         EXPECT_EQ(Text(h.edVal), "0x0062");
         h.done(2);
     });
@@ -244,9 +251,9 @@ TEST_F(HelperG1, P132KeepsXOffHuxSoAClickOn0x52Composes0x52)
         TParaM_Helper_Page_G1_F& p = *Page();
         EXPECT_TRUE(p.rgP132X->isVisibleTo(&p));
         EXPECT_EQ(p.rgP132X->ItemIndex(), -1);   // X = 2 has no item: kept
-        p.rgP132Y_Bit6->Item(0)->click();
+        as_user::click(p.rgP132Y_Bit6->Item(0));
         EXPECT_EQ(Text(h.edVal), "0x0012");
-        p.rgP132X->Item(1)->click();
+        as_user::click(p.rgP132X->Item(1));
         EXPECT_EQ(Text(h.edVal), "0x0011");
         h.done(2);
     });
@@ -273,9 +280,13 @@ TEST_F(HelperG1, P174ComposesUOnWikAndKeepsItElsewhere)
             EXPECT_EQ(p.cmbP174U->isEnabled(), c.u_enabled);
             EXPECT_TRUE(p.gbP174U->isVisibleTo(&p));
             EXPECT_EQ(Text(h.edVal), "0x2120");
-            Choose(p.cmbP174U, 5);
+            // Off Wik and Vel the list is greyed out: no person can choose in it.
+            if (c.u_enabled)
+                Choose(p.cmbP174U, 5);
+            else
+                EXPECT_FALSE(as_user::can_use(p.cmbP174U));
             EXPECT_EQ(Text(h.edVal), c.u_enabled ? "0x5120" : "0x2120");
-            p.rgP174Y->Item(2)->click();
+            as_user::click(p.rgP174Y->Item(2));
             EXPECT_EQ(Text(h.edVal), c.after_u5);
             h.done(2);
         });
@@ -306,8 +317,8 @@ TEST_F(HelperG1, NotesAndParametersThePageDoesNotServe)
             EXPECT_EQ(p.pcPages->currentWidget(), p.tsNone);
             EXPECT_EQ(p.sstDes->text().toStdString(), c.note);
             EXPECT_TRUE(h.edVal->isEnabled());
-            h.edVal->setText("9");
-            h.bbOK->click();
+            as_user::type_into(h.edVal, "9");
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(1, c.index), 9);
@@ -341,7 +352,7 @@ TEST_F(HelperG1, GearSheetShowsTheFiveParametersAndTheirRatios)
             EXPECT_FALSE(p.stValG1->property("outside_limits").toBool());
             EXPECT_TRUE(p.stValG3->property("outside_limits").toBool());
             EXPECT_TRUE(p.stValG4->property("outside_limits").toBool());
-            p.edP145->setText("4");
+            as_user::type_into(p.edP145, "4");
             EXPECT_EQ(p.stValG1->text(), "=0.75");
             EXPECT_EQ(p.stM_260->text(), "4");
             h.done(2);
@@ -353,7 +364,7 @@ TEST_F(HelperG1, GearSheetShowsTheFiveParametersAndTheirRatios)
     Set(1, 45, 0);
     Open(1, 45, [&](TParaM_PHelper_F& h) {
         EXPECT_EQ(rec.messages, std::vector<std::string>{"P1-45 Input Error!"});
-        Page()->edP144->setText("x");
+        as_user::type_into(Page()->edP144, "x");
         EXPECT_EQ(Last_Message(), "'x' is not a valid integer value");
         h.done(2);
     });
@@ -366,7 +377,7 @@ TEST_F(HelperG1, GearSetIsWrittenWholeInOrder)
     Set_Gear(16, 10, 16, 16, 16);
     const int r = Open(2, 61, [&](TParaM_PHelper_F& h) {
         Gear_Texts(*Page(), {"32", "10", "20", "30", "0x28"});
-        h.bbWrite->click();
+        as_user::click(h.bbWrite);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Writes(), kAllFive);
@@ -382,7 +393,7 @@ TEST_F(HelperG1, GearSetIsWrittenWholeInOrder)
     drive.clear_log();
     Open(1, 44, [&](TParaM_PHelper_F& h) {
         Gear_Texts(*Page(), {"64", "10", "20", "30", "40"});
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(Requests(), 0u);
     EXPECT_EQ(Value(1, 44), 64);
@@ -414,7 +425,7 @@ TEST_F(HelperG1, AGearSetThatFailsACheckWritesNothing)
             Gear_Texts(*Page(), c.texts);
             rec.messages.clear();
             rec.details.clear();
-            h.bbWrite->click();
+            as_user::click(h.bbWrite);
             // The window stays open with the reason.
             EXPECT_EQ(Last_Message(), "Update Notch parameters failed!");
             ASSERT_FALSE(rec.details.empty());
@@ -447,7 +458,7 @@ TEST_F(HelperG1, GearRatioLimitsAreTheSeriesOwn)
             TParaM_Helper_Page_G1_F& p = *Page();
             Gear_Texts(p, {"20", c.m, "20", "20", "20"});
             EXPECT_EQ(p.stValG1->property("outside_limits").toBool(), !c.taken);
-            h.bbOK->click();
+            as_user::click(h.bbOK);
             if (!c.taken) h.done(2);
         });
         EXPECT_EQ(r, c.taken ? mr::Ok : mr::Cancel);
@@ -466,7 +477,7 @@ TEST_F(HelperG1, AReadOnlyNumeratorIsHiddenNeitherCheckedNorWritten)
         EXPECT_FALSE(p.palP262->isVisibleTo(&p));
         EXPECT_TRUE(p.palP261->isVisibleTo(&p));
         Gear_Texts(p, {"20", "10", "30", "40", "not shown"});
-        h.bbWrite->click();
+        as_user::click(h.bbWrite);
     });
     EXPECT_EQ(Writes(), (Gear_Writes{{1, 44}, {1, 45}, {2, 60}, {2, 61}}));
     EXPECT_EQ(Drive(2, 61), 40);
@@ -483,7 +494,7 @@ TEST_F(HelperG1, AGearWriteTheDriveRefusesStopsTheSetAndKeepsThatParameter)
     Set_Gear(16, 10, 16, 16, 16);
     Open(1, 45, [&](TParaM_PHelper_F& h) {
         Gear_Texts(*Page(), {"20", "10", "30", "40", "50"});
-        h.bbWrite->click();
+        as_user::click(h.bbWrite);
         EXPECT_EQ(Last_Message(), "Update Notch parameters failed!");
         EXPECT_NE(rec.details.back().find("writing to Servo failed"), std::string::npos) << rec.details.back();
         h.done(2);
@@ -569,7 +580,7 @@ TEST_F(HelperG1Kip, GearSetIsWrittenAtTheAxisStation)
     Set_Gear(16, 10, 16, 16, 16);
     const int r = Open_Axis(2, 60, [&](TParaM_PHelper_F& h) {
         Gear_Texts(*Page(), {"32", "10", "20", "30", "40"});
-        h.bbWrite->click();
+        as_user::click(h.bbWrite);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Writes(), kAllFive);

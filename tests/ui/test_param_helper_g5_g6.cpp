@@ -2,6 +2,7 @@
 // controls after a show, the value edit after a user's change (lists, radio groups, check
 // boxes, edits), the refused edits, the result of OK, and no drive request for a showing.
 #include "Helper_Test_Fixture.h"
+#include "tests/ui/support/As_User.h"
 
 #include "app/Vcl_Radio_Group.h"
 #include "param/TParaM_Helper_Page_G5_F.h"
@@ -23,8 +24,9 @@ namespace {
 
 void choose(QComboBox* list, int index)
 {
-    list->setCurrentIndex(index);
-    emit list->activated(index);
+    ASSERT_LT(index, list->count());
+    EXPECT_TRUE(as_user::choose(list, list->itemText(index)));
+    EXPECT_EQ(list->currentIndex(), index);
 }
 
 } // namespace
@@ -59,7 +61,7 @@ TEST_F(HelperPageG5, P503ListsNameTheAcEntriesAndComposeEveryDigit)
         EXPECT_EQ(h.edVal->text(), "0x76543210");
         choose(p->cbP503D, 15);
         EXPECT_EQ(h.edVal->text(), "0xF6543210");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 3), int64_t(0xF6543210));
@@ -84,7 +86,7 @@ TEST_F(HelperPageG5, P504HomingChoicesDisableYAndZ)
         EXPECT_TRUE(p->cbP5_04_Z->isEnabled());
         EXPECT_EQ(p->cbP5_04_Z->currentIndex(), 0);
         EXPECT_EQ(h.edVal->text(), "0x0004");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 4), 4);
@@ -106,19 +108,28 @@ TEST_F(HelperPageG5, P539IntervalEditRefusesWhatItsDigitCannotHold)
         EXPECT_EQ(p->edP576->text(), "1234");
         EXPECT_FALSE(p->edP576->isEnabled());
         EXPECT_EQ(h.edVal->text(), "0x9215");
-        for (const char* refused : {"16", "-1", "", "abc"}) {
-            p->edP539U->setText(refused);
-            EXPECT_EQ(h.edVal->text(), "0x9215") << refused;
-            EXPECT_TRUE(p->edP539U->property("refused").toBool()) << refused;
+        // Each typed from the shown 9; the value keeps what the keys before the refused one
+        // composed ("16" passes through a fitting 1).
+        struct Refused {
+            const char* typed;
+            const char* kept;
+        };
+        for (const Refused& c : {Refused{"16", "0x1215"}, Refused{"-1", "0x9215"}, Refused{"", "0x9215"},
+                                 Refused{"abc", "0x9215"}}) {
+            as_user::type_into(p->edP539U, "9");
+            ASSERT_EQ(h.edVal->text(), "0x9215");
+            as_user::type_into(p->edP539U, c.typed);
+            EXPECT_EQ(h.edVal->text(), c.kept) << c.typed;
+            EXPECT_TRUE(p->edP539U->property("refused").toBool()) << c.typed;
         }
         // While the interval is refused, no box composes either.
-        p->cbP539X1->click();
+        as_user::click(p->cbP539X1);
         EXPECT_EQ(h.edVal->text(), "0x9215");
         EXPECT_TRUE(p->edP576->isEnabled());
-        p->edP539U->setText("3");
+        as_user::type_into(p->edP539U, "3");
         EXPECT_FALSE(p->edP539U->property("refused").toBool());
         EXPECT_EQ(h.edVal->text(), "0x3217");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 39), 0x3217);
@@ -134,18 +145,19 @@ TEST_F(HelperPageG5, P559KeepsAUAboveOneUntilTheUserChangesItsBox)
         EXPECT_TRUE(p->cbP559U1->isChecked());
         EXPECT_EQ(p->edP559CBA->text(), "4095");
         EXPECT_EQ(p->rgP559Y->ItemIndex(), 2);
-        p->cbP559X1->click();
+        as_user::click(p->cbP559X1);
         EXPECT_EQ(h.edVal->text(), "0x0FFF3523");   // U = 3 survives
-        p->edP559CBA->setText("4096");
-        EXPECT_EQ(h.edVal->text(), "0x0FFF3523");
+        ASSERT_TRUE(as_user::scroll_into_view(p->edP559CBA));
+        as_user::type_into(p->edP559CBA, "4096");
+        EXPECT_EQ(h.edVal->text(), "0x01993523");   // as the keys before the refused one made it: 409
         EXPECT_TRUE(p->edP559CBA->property("refused").toBool());
-        p->edP559CBA->setText("1");
+        as_user::type_into(p->edP559CBA, "1");
         EXPECT_EQ(h.edVal->text(), "0x00013523");
-        p->cbP559U1->click();   // unchecked by the user: U = 0
+        as_user::click(p->cbP559U1);   // unchecked by the user: U = 0
         EXPECT_EQ(h.edVal->text(), "0x00010523");
-        p->cbP559U1->click();   // and checked again: U = 1
+        as_user::click(p->cbP559U1);   // and checked again: U = 1
         EXPECT_EQ(h.edVal->text(), "0x00011523");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 59), 0x00011523);
@@ -170,9 +182,9 @@ TEST_F(HelperPageG5, P588ShowsItsDisengageBoxesAndComposesTheSameValueBack)
             EXPECT_EQ(p->cbP588_U_1->isChecked(), (shown & 0x1000) != 0);
             EXPECT_EQ(p->rgP588_U2->ItemIndex(), shown == 0x36000u ? 2 : 1);
             EXPECT_TRUE(p->rgP588_U2->isEnabled());
-            p->gbP588_X0->Item(0)->click();
+            as_user::click(p->gbP588_X0->Item(0));
             EXPECT_EQ(h.edVal->text(), QString::asprintf("0x%08X", shown));
-            h.bbOK->click();
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(5, 88), int64_t(shown));
@@ -183,7 +195,8 @@ TEST_F(HelperPageG5, P588ShowsItsDisengageBoxesAndComposesTheSameValueBack)
     Set(5, 88, 0x3F123);
     const int r = Open(5, 88, [&](TParaM_PHelper_F& h) {
         TParaM_Helper_Page_G5_F* p = Page();
-        p->cbP588_U_0->click();
+        ASSERT_TRUE(as_user::choose_tab(p->pcP588->tabBar(), "P5-88.ZU"));
+        as_user::click(p->cbP588_U_0);
         EXPECT_FALSE(p->cbP588_U_1->isEnabled());
         EXPECT_FALSE(p->cbP588_U_2->isChecked());
         EXPECT_FALSE(p->rgP588_U2->isEnabled());
@@ -191,7 +204,7 @@ TEST_F(HelperPageG5, P588ShowsItsDisengageBoxesAndComposesTheSameValueBack)
         EXPECT_EQ(h.edVal->text(), "0x00030123");
         choose(p->cbP588_BA, 5);
         EXPECT_EQ(h.edVal->text(), "0x00050123");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 88), 0x50123);
@@ -211,7 +224,7 @@ TEST_F(HelperPageG5, P598AndP599ShowTheirOwnPanelAndP593ItsText)
         EXPECT_EQ(p->cbP5_99_Z->currentIndex(), 13);
         choose(p->cbP5_98_X, 0);
         EXPECT_EQ(h.edVal->text(), "0xEDA0");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(r, mr::Ok);
     EXPECT_EQ(Value(5, 98), 0xEDA0);
@@ -224,9 +237,9 @@ TEST_F(HelperPageG5, P598AndP599ShowTheirOwnPanelAndP593ItsText)
         });
     }
     Open(5, 15, [&](TParaM_PHelper_F& h) {
-        Page()->rgP515Y->Item(1)->click();
+        as_user::click(Page()->rgP515Y->Item(1));
         EXPECT_EQ(h.edVal->text(), "16");
-        h.bbOK->click();
+        as_user::click(h.bbOK);
     });
     EXPECT_EQ(Value(5, 15), 16);
     Open(5, 40, [&](TParaM_PHelper_F& h) {
@@ -244,8 +257,8 @@ TEST_F(HelperPageG5, GroupsSixAndSevenGetThePlainValueEdit)
             EXPECT_NE(Page_Of<TParaM_Helper_Page_G6_F>(group), nullptr);
             EXPECT_EQ(h.pcPages->currentWidget(), h.tsNone);
             EXPECT_TRUE(h.edVal->isEnabled());
-            h.edVal->setText("321");
-            h.bbOK->click();
+            as_user::type_into(h.edVal, "321");
+            as_user::click(h.bbOK);
         });
         EXPECT_EQ(r, mr::Ok);
         EXPECT_EQ(Value(group, index), 321);

@@ -85,9 +85,17 @@ std::vector<std::string> texts(const QListWidget* l)
     return out;
 }
 
+// Ticks the list's rows by their boxes, as a user does.
 void check(QListWidget* l, const std::vector<int>& rows)
 {
-    for (int r : rows) l->item(r)->setCheckState(Qt::Checked);
+    for (int r : rows) EXPECT_TRUE(as_user::tick_entry(l, l->model()->index(r, 0)));
+}
+
+// Opens the tab of the page as a user does, by its caption.
+void open_tab(QTabWidget* tabs, QWidget* page)
+{
+    EXPECT_TRUE(as_user::choose_tab(tabs->tabBar(), tabs->tabText(tabs->indexOf(page))));
+    EXPECT_EQ(tabs->currentWidget(), page);
 }
 
 std::string cell(const QTableWidget* g, int row, int col)
@@ -200,7 +208,7 @@ protected:
         prompt.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
             auto& w = static_cast<TParaM_Setting_F&>(d);
             if (act) act(w);
-            (ok ? w.btnOk : w.btnCancel)->click();
+            as_user::click(ok ? w.btnOk : w.btnCancel);
         });
         return editor->Dialog_Open(action, dev, ds);
     }
@@ -256,7 +264,7 @@ TEST_F(ParaSettingDialog, TheLoadQuestionOnLineFollowsItsBoxesAndStoresThem)
             EXPECT_EQ(w.height(), 300);
             as_user::tick(w.ckbParaProp_AutoLoad, c.auto_load);
             as_user::tick(w.ckbParaProp_Ask, c.ask);
-            (c.answer_ok ? w.btnOk : w.btnCancel)->click();
+            as_user::click(c.answer_ok ? w.btnOk : w.btnCancel);
         });
         if (editor) editor->calls.clear();
         ASSERT_TRUE(dev.Para_System().Create_ParaSys(&dev)) << dev.Para_System().Get_Last_Error();
@@ -307,7 +315,7 @@ TEST_F(ParaSettingDialog, TheReadPageListsTheDriveUnitsAndGroupsAndFillsItsRecor
                            EXPECT_EQ(f.palAxisSelection->pos(), QPoint(30, 30));
                            EXPECT_EQ(texts(f.chkbxCpyDetSta), c.axes);
                            EXPECT_EQ(texts(f.chkbxCpyDetGrp), c.groups);
-                           f.ragReadOpt->Set_Item_Index(1);
+                           as_user::click(f.ragReadOpt->Item(1));
                            EXPECT_TRUE(f.palReadOpt->isVisible());
                            check(f.chkbxCpyDetSta, c.checked);
                        }),
@@ -328,12 +336,12 @@ TEST_F(ParaSettingDialog, TheReadPageListsTheDriveUnitsAndGroupsAndFillsItsRecor
         ASSERT_EQ(ui.pane.size(), 1u);
         EXPECT_TRUE(ui.pane[0].ends_with("]:Please select at least one axis!")) << ui.pane[0];
         // The current group of the current axis.
-        ASSERT_EQ(open(TParaM_Setting_F::Read, [](TParaM_Setting_F& f) { f.ragReadOpt->Set_Item_Index(0); }), mr::Ok);
+        ASSERT_EQ(open(TParaM_Setting_F::Read, [](TParaM_Setting_F& f) { as_user::click(f.ragReadOpt->Item(0)); }), mr::Ok);
         EXPECT_FALSE(w->palReadOpt->isVisible());
         ASSERT_TRUE(w->Get_Read_Opt(rec));
         EXPECT_EQ(rec.nReadType, 101);
         EXPECT_TRUE(rec.AxisList.empty());
-        w->ragReadOpt->Set_Item_Index(1);
+        w->ragReadOpt->Set_Item_Index(1);   // the closed dialog's choice put back for the next case: no person reaches it
     }
 }
 
@@ -352,7 +360,7 @@ TEST_F(ParaSettingDialog, TheWritePageGivesTheCheckedUnitsOrStationZero)
                        // The configuration's modules from the last to the first.
                        EXPECT_EQ(texts(f.cklstbxMUnit), (std::vector<std::string>{"Axis[3] ", "Axis[5] ", "PM", "CM"}));
                        check(f.cklstbxMUnit, {3, 0});
-                       f.rdgpOption->Set_Item_Index(2);
+                       as_user::click(f.rdgpOption->Item(2));
                    }),
               mr::Ok);
     std::vector<int32_t> stations;
@@ -382,12 +390,12 @@ TEST_F(ParaSettingDialog, TheComparePagesTakeTheModulesAndRefuseMissingAxes)
     prompt.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
         auto& f = static_cast<TParaM_Setting_F&>(d);
         EXPECT_FALSE(f.rgpCMP_DA_SrcOpt->Item(2)->isEnabled());
-        f.pgcCompare->setCurrentWidget(f.tabCMP_Multi_Ax);
+        open_tab(f.pgcCompare, f.tabCMP_Multi_Ax);
         check(f.cklbxCMP_MA_Ax, {2, 3});
         prompt.expect_open_file((prog / "a.par").string().c_str());
         as_user::click(f.btnCMP_MA_File_Src);
         EXPECT_EQ(f.rbxCMP_MA_Target_Src->Item_Index(), 2);
-        f.rbxCMP_MA_Target_Det->Set_Item_Index(1);
+        as_user::click(f.rbxCMP_MA_Target_Det->Item(1));
         as_user::click(f.btnOk);
     });
     ASSERT_EQ(editor->Dialog_Open(TParaM_Setting_F::Compare, dev, ds), mr::Ok);
@@ -402,10 +410,10 @@ TEST_F(ParaSettingDialog, TheComparePagesTakeTheModulesAndRefuseMissingAxes)
     // Different axes: the power module against axis 5.
     ASSERT_EQ(open(TParaM_Setting_F::Compare,
                    [](TParaM_Setting_F& f) {
-                       f.pgcCompare->setCurrentWidget(f.tabCMP_Diff_Ax);
+                       open_tab(f.pgcCompare, f.tabCMP_Diff_Ax);
                        EXPECT_EQ(f.lbxCMP_DA_AxList_Src->currentRow(), 0);
                        EXPECT_EQ(f.lbxCMP_DA_AxList_Det->currentRow(), 1);
-                       f.lbxCMP_DA_AxList_Src->setCurrentRow(2);
+                       as_user::click_entry(f.lbxCMP_DA_AxList_Src, f.lbxCMP_DA_AxList_Src->model()->index(2, 0));
                    }),
               mr::Ok);
     ASSERT_TRUE(w->Get_Cmp_Opt(rec)) << w->Get_Last_Error();
@@ -425,7 +433,7 @@ TEST_F(ParaSettingDialog, TheComparePagesTakeTheModulesAndRefuseMissingAxes)
         ASSERT_EQ(open(TParaM_Setting_F::Compare,
                        [&](TParaM_Setting_F& f) {
                            EXPECT_EQ(f.cklbxCMP_MA_Ax->count(), 0);
-                           f.pgcCompare->setCurrentWidget(c.tab);
+                           open_tab(f.pgcCompare, c.tab);
                        }),
                   mr::Ok);
         EXPECT_FALSE(w->Get_Cmp_Opt(rec));
@@ -460,7 +468,7 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
         EXPECT_EQ(cell(f.strgCopyFile, 2, 0), "DM Axis[2]");
         EXPECT_EQ(cell(f.strgCopyFile, 2, 1), "N/A");
         EXPECT_EQ(cell(f.strgCopyFile, 2, 2), all);
-        f.catPalCpy_Opt2->Expand();
+        as_user::click(f.catPalCpy_Opt2->Header());
         EXPECT_TRUE(f.catPalCpy_Opt2->Collapsed());
         EXPECT_EQ(ui.messages.back(), "Please select the source and click the next!");
         ASSERT_TRUE(as_user::click(f.btnCpyNext));
@@ -507,19 +515,21 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
     // shows, and the write to the device.
     prompt.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
         auto& f = static_cast<TParaM_Setting_F&>(d);
-        f.radgrpCpySrc->Set_Item_Index(1);
+        // The source panel opens again with the window, once it is laid out.
+        EXPECT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(f.radgrpCpySrc->Item(1))); }));
+        as_user::click(f.radgrpCpySrc->Item(1));
         EXPECT_TRUE(f.edCpyFile->isVisibleTo(&f));
         prompt.expect_open_file(QString::fromStdString(par));
-        f.bbtnFile->click();
+        as_user::click(f.bbtnFile);
         EXPECT_EQ(f.edCpyFile->text().toStdString(), par);
-        f.btnCpyNext->click();
+        as_user::click(f.btnCpyNext);
+        // Each row chosen by a click on its groups cell, its file axis from the drop-down.
         for (int row : {1, 2}) {
-            f.strgCopyFileSelectCell(1, row);
-            f.cmbxCopyAxFile->setCurrentIndex(row);
-            f.cmbxCopyAxFileCloseUp();
+            ASSERT_TRUE(as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(row, 2)));
+            ASSERT_TRUE(as_user::choose(f.cmbxCopyAxFile, f.cmbxCopyAxFile->itemText(row)));
         }
-        f.ragpCopyTarget->Set_Item_Index(1);
-        f.btnOk->click();
+        as_user::click(f.ragpCopyTarget->Item(1));
+        as_user::click(f.btnOk);
     });
     ASSERT_EQ(editor->Dialog_Open(TParaM_Setting_F::Copy, dev, ds), mr::Ok);
     ASSERT_TRUE(w->Get_Copy_Opt(rec)) << w->Get_Last_Error();
@@ -534,11 +544,12 @@ TEST_F(ParaSettingDialog, TheCopyWizardPairsTheKipAxesFromTheWorkAreaAndFromAFil
     // A file that does not load: the box, the panels as they were.
     prompt.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
         auto& f = static_cast<TParaM_Setting_F&>(d);
-        f.edCpyFile->setText(QString::fromStdString((prog / "missing.par").string()));
-        f.btnCpyNext->click();
+        EXPECT_TRUE(as_user::wait_until([&] { return bool(as_user::can_use(f.edCpyFile)); }));
+        as_user::type_into(f.edCpyFile, QString::fromStdString((prog / "missing.par").string()));
+        as_user::click(f.btnCpyNext);
         EXPECT_FALSE(f.catPalCpy_Opt1->Collapsed());
         EXPECT_EQ(ui.messages.back().rfind("Open file failed! :", 0), 0u) << ui.messages.back();
-        f.btnCancel->click();
+        as_user::click(f.btnCancel);
     });
     EXPECT_EQ(editor->Dialog_Open(TParaM_Setting_F::Copy, dev, ds), mr::Cancel);
 }
@@ -566,10 +577,9 @@ TEST_F(ParaSettingDialog, ATranslatedAllGroupsCaptionCopiesEveryGroup)
                    [&](TParaM_Setting_F& f) {
                        EXPECT_EQ(cell(f.strgCopyFile, 1, 2), translated);
                        as_user::click(f.btnCpyNext);
-                       f.strgCopyFileSelectCell(1, 1);
+                       as_user::click_entry(f.strgCopyFile, f.strgCopyFile->model()->index(1, 2));
                        EXPECT_TRUE(f.cbxCpy_Sel_All_Grp->isChecked());
                        as_user::choose(f.cmbxCopyAxFile, f.cmbxCopyAxFile->itemText(2));
-                       f.cmbxCopyAxFileCloseUp();
                    }),
               mr::Ok);
     CPARAM_COPY_AXIS_OPT rec;
