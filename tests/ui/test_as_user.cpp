@@ -196,10 +196,13 @@ TEST(AsUser, MovesAndDragsThePointerOnAWidget)
     const std::vector<std::pair<T, Qt::MouseButtons>> want = {
         {T::MouseMove, Qt::NoButton},           {T::MouseMove, Qt::NoButton},
         {T::MouseButtonPress, Qt::LeftButton},  {T::MouseMove, Qt::LeftButton},
-        {T::MouseButtonRelease, Qt::NoButton},  {T::MouseButtonPress, Qt::LeftButton},
-        {T::MouseMove, Qt::LeftButton},         {T::MouseButtonRelease, Qt::NoButton}};
+        {T::MouseButtonRelease, Qt::NoButton},  {T::MouseMove, Qt::NoButton},
+        {T::MouseButtonPress, Qt::LeftButton},  {T::MouseMove, Qt::LeftButton},
+        {T::MouseButtonRelease, Qt::NoButton}};
     EXPECT_EQ(plot->seen, want);
-    EXPECT_EQ(plot->at, (std::vector<QPoint>{{10, 20}, {10, 20}, {30, 40}, {60, 50}, {60, 50}, {5, 5}, {25, 30}, {25, 30}}));
+    // A whole drag first brings the pointer to where it starts.
+    EXPECT_EQ(plot->at,
+              (std::vector<QPoint>{{10, 20}, {10, 20}, {30, 40}, {60, 50}, {60, 50}, {5, 5}, {5, 5}, {25, 30}, {25, 30}}));
 
     // A hint lying over the plot's corner, as a plot's value hint does.
     auto* hint = new QLabel("hint", b.body);

@@ -296,21 +296,6 @@ inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
     detail::settle();
     return true;
 }
-
-// Moves the mouse, no button pressed, over a widget to a point of its own (where a hint or
-// a cursor shape shows), with the checks of a click.
-inline bool hover(QWidget* w, QPoint local)
-{
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot move the mouse over: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseMove(w, local);
-    detail::settle();
-    return true;
-}
-
 // Presses the left button on a widget at its centre and keeps it down (a jog button held),
 // with the checks of a click; `release` lets it go.
 inline bool press(QWidget* w)
