@@ -159,6 +159,21 @@ inline void activate(QWidget* w)
         QApplication::setActiveWindow(top);
 }
 
+// The checks every act of the mouse makes first (the widget visible, enabled, uncovered
+// and on the screen at that point): refused with `refusal` and the reason, or the widget's
+// window brought forward, the act done and its events let run.
+template <class F> bool act_at(QWidget* w, QPoint p, const char* refusal, F act)
+{
+    if (auto r = reachable(w, p); !r) {
+        ADD_FAILURE() << refusal << r.message();
+        return false;
+    }
+    activate(w);
+    act();
+    settle();
+    return true;
+}
+
 // Where a person clicks a button: its centre, or, for a check box or radio button wider
 // than its text, the indicator and text it reacts to.
 inline QPoint click_point(QWidget* w)
@@ -244,28 +259,18 @@ inline bool scroll_into_view(QWidget* w, QPoint local = QPoint(-1, -1))
 inline bool click(QWidget* w)
 {
     const QPoint p = w ? detail::click_point(w) : QPoint();
-    if (auto r = detail::reachable(w, p); !r) {
-        ADD_FAILURE() << "cannot click: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-    detail::settle();
-    return true;
+    return detail::act_at(w, p, "cannot click: ", [&] {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    });
 }
 
 // Clicks a widget at a point of its own (a button a widget draws itself, as a list of
 // category buttons does), with the same checks as at its centre.
 inline bool click(QWidget* w, QPoint local)
 {
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot click: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, local);
-    detail::settle();
-    return true;
+    return detail::act_at(w, local, "cannot click: ", [&] {
+        QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, local);
+    });
 }
 
 // Clicks a widget where `click` would, with keys held (Shift, Ctrl) as a person holds them
@@ -273,42 +278,27 @@ inline bool click(QWidget* w, QPoint local)
 inline bool click_holding(QWidget* w, Qt::KeyboardModifiers mods)
 {
     const QPoint p = w ? detail::click_point(w) : QPoint();
-    if (auto r = detail::reachable(w, p); !r) {
-        ADD_FAILURE() << "cannot click: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseClick(w, Qt::LeftButton, mods, p);
-    detail::settle();
-    return true;
+    return detail::act_at(w, p, "cannot click: ", [&] {
+        QTest::mouseClick(w, Qt::LeftButton, mods, p);
+    });
 }
 
 // Double-clicks a widget at its centre.
 inline bool double_click(QWidget* w, QPoint local = QPoint(-1, -1))
 {
     const QPoint p = local.x() < 0 && w ? w->rect().center() : local;
-    if (auto r = detail::reachable(w, p); !r) {
-        ADD_FAILURE() << "cannot double-click: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    detail::double_click_at(w, p);
-    detail::settle();
-    return true;
+    return detail::act_at(w, p, "cannot double-click: ", [&] {
+        detail::double_click_at(w, p);
+    });
 }
 // Presses the left button on a widget at its centre and keeps it down (a jog button held),
 // with the checks of a click; `release` lets it go.
 inline bool press(QWidget* w)
 {
     const QPoint p = w ? w->rect().center() : QPoint();
-    if (auto r = detail::reachable(w, p); !r) {
-        ADD_FAILURE() << "cannot press: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
-    detail::settle();
-    return true;
+    return detail::act_at(w, p, "cannot press: ", [&] {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, p);
+    });
 }
 
 // Lets go of the button held on the widget since `press`. The finger comes up wherever the
@@ -328,14 +318,9 @@ inline bool release(QWidget* w)
 // mouse) and keeps it down; `move_to` then drags, `release` lets it go.
 inline bool press(QWidget* w, QPoint local)
 {
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot press: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, local);
-    detail::settle();
-    return true;
+    return detail::act_at(w, local, "cannot press: ", [&] {
+        QTest::mousePress(w, Qt::LeftButton, Qt::NoModifier, local);
+    });
 }
 
 // Moves the mouse over a widget to a point of its own, as a person's hand does on its way:
@@ -343,22 +328,17 @@ inline bool press(QWidget* w, QPoint local)
 // it), with the button a `press` keeps down it is a drag.
 inline bool move_to(QWidget* w, QPoint local)
 {
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot move the mouse there: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    // The move as the window system reports it to the widget under the pointer, with the
-    // buttons held since `press`. QTest moves a pointer with no button held by placing the
-    // cursor, which reports nothing when it is there already and goes to whichever window
-    // lies first at that point.
-    const QPointF at(local);
-    QMouseEvent me(QEvent::MouseMove, at, QPointF(w->mapToGlobal(local)), Qt::NoButton, QTestPrivate::qtestMouseButtons,
-                   Qt::NoModifier, QPointingDevice::primaryPointingDevice());
-    QSpontaneKeyEvent::setSpontaneous(&me);
-    QApplication::instance()->notify(w, &me);
-    detail::settle();
-    return true;
+    return detail::act_at(w, local, "cannot move the mouse there: ", [&] {
+        // The move as the window system reports it to the widget under the pointer, with the
+        // buttons held since `press`. QTest moves a pointer with no button held by placing the
+        // cursor, which reports nothing when it is there already and goes to whichever window
+        // lies first at that point.
+        const QPointF at(local);
+        QMouseEvent me(QEvent::MouseMove, at, QPointF(w->mapToGlobal(local)), Qt::NoButton, QTestPrivate::qtestMouseButtons,
+                       Qt::NoModifier, QPointingDevice::primaryPointingDevice());
+        QSpontaneKeyEvent::setSpontaneous(&me);
+        QApplication::instance()->notify(w, &me);
+    });
 }
 
 // Lets go of the left button held since `press` at a point of the widget, where a drag ends.
@@ -378,14 +358,9 @@ inline bool release(QWidget* w, QPoint local)
 inline bool press(QWidget* w, Qt::MouseButton button)
 {
     const QPoint p = w ? w->rect().center() : QPoint();
-    if (auto r = detail::reachable(w, p); !r) {
-        ADD_FAILURE() << "cannot press: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mousePress(w, button, Qt::NoModifier, p);
-    detail::settle();
-    return true;
+    return detail::act_at(w, p, "cannot press: ", [&] {
+        QTest::mousePress(w, button, Qt::NoModifier, p);
+    });
 }
 // The button may come up away from the widget, at a point of the widget's own (outside it
 // when the person has slid off).
@@ -417,14 +392,9 @@ inline void move_pointer(QWidget* w, QPoint local)
 // position), with the checks of a click at that point.
 inline bool hover(QWidget* w, QPoint local)
 {
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot move the mouse onto: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    detail::move_pointer(w, local);
-    detail::settle();
-    return true;
+    return detail::act_at(w, local, "cannot move the mouse onto: ", [&] {
+        detail::move_pointer(w, local);
+    });
 }
 
 // Drags with the left button from one point of a widget to another: the mouse moved to the
@@ -460,17 +430,12 @@ inline bool drag(QWidget* w, QPoint from, QPoint to, Qt::KeyboardModifiers mods 
 // turns away from the person), with the checks of a click there.
 inline bool wheel(QWidget* w, QPoint local, int notches, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot turn the wheel over: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseMove(w, local);
-    QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
-                   Qt::NoScrollPhase, false);
-    QApplication::sendEvent(w, &ev);
-    detail::settle();
-    return true;
+    return detail::act_at(w, local, "cannot turn the wheel over: ", [&] {
+        QTest::mouseMove(w, local);
+        QWheelEvent ev(QPointF(local), QPointF(w->mapToGlobal(local)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, mods,
+                       Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &ev);
+    });
 }
 
 // Ticks (on) or clears (off) a check box or checkable button by clicking it, when it is
