@@ -646,6 +646,51 @@ inline std::string entries(QAbstractItemModel* m, const QModelIndex& parent = {}
     return s;
 }
 
+// In a combo box's open list: the entry brought into view and clicked where it shows, then
+// the list closed over it. False (the list closed) when the entry cannot be clicked or the
+// box does not show it after.
+inline bool click_open_entry(QComboBox* c, const QModelIndex& idx, const QString& text)
+{
+    QAbstractItemView* view = c->view();
+    // The popup ignores a release that comes within a double click's time of its opening
+    // (so the opening click's own release does not choose); a person's next click comes later.
+    QTest::qWait(QApplication::doubleClickInterval() + 20);
+    // A loaded machine may lay the fresh popup out only after a few more events: give the
+    // list the time a person's eye needs before judging the entry out of view.
+    QWidget* vp = view->viewport();
+    QRect r;
+    for (int waited = 0;; waited += 20) {
+        view->scrollTo(idx);
+        settle();
+        r = view->visualRect(idx);
+        if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
+        QTest::qWait(20);
+    }
+    if (r.isEmpty() || !vp->rect().contains(r.center())) {
+        ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be brought into view";
+        c->hidePopup();
+        return false;
+    }
+    if (!(idx.flags() & Qt::ItemIsEnabled)) {
+        ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " is not enabled";
+        c->hidePopup();
+        return false;
+    }
+    QTest::mouseMove(vp, r.center());
+    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
+    settle();
+    if (view->isVisible()) {
+        ADD_FAILURE() << "the list of " << describe(c) << " stayed open";
+        c->hidePopup();
+        return false;
+    }
+    if (plain(c->currentText()).trimmed() != plain(text).trimmed()) {
+        ADD_FAILURE() << describe(c) << " shows '" << c->currentText().toStdString() << "' after choosing '"
+                      << text.toStdString() << "'";
+        return false;
+    }
+    return true;
+}
 } // namespace detail
 
 // Chooses an entry by its text: in a combo box its list is opened with a click and the entry
@@ -679,42 +724,7 @@ inline bool choose(QWidget* box, const QString& text)
             ADD_FAILURE() << "clicking " << describe(c) << " opened no list";
             return false;
         }
-        // The popup ignores a release that comes within a double click's time of its opening
-        // (so the opening click's own release does not choose); a person's next click comes later.
-        QTest::qWait(QApplication::doubleClickInterval() + 20);
-        // A loaded machine may lay the fresh popup out only after a few more events: give the
-        // list the time a person's eye needs before judging the entry out of view.
-        QWidget* vp = view->viewport();
-        QRect r;
-        for (int waited = 0;; waited += 20) {
-            view->scrollTo(idx);
-            detail::settle();
-            r = view->visualRect(idx);
-            if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
-            QTest::qWait(20);
-        }
-        if (r.isEmpty() || !vp->rect().contains(r.center())) {
-            ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be brought into view";
-            return false;
-        }
-        if (!(idx.flags() & Qt::ItemIsEnabled)) {
-            ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " is not enabled";
-            return false;
-        }
-        QTest::mouseMove(vp, r.center());
-        QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
-        detail::settle();
-        if (view->isVisible()) {
-            ADD_FAILURE() << "the list of " << describe(c) << " stayed open";
-            c->hidePopup();
-            return false;
-        }
-        if (plain(c->currentText()).trimmed() != plain(text).trimmed()) {
-            ADD_FAILURE() << describe(c) << " shows '" << c->currentText().toStdString() << "' after choosing '"
-                          << text.toStdString() << "'";
-            return false;
-        }
-        return true;
+        return detail::click_open_entry(c, idx, text);
     }
     if (auto* v = qobject_cast<QAbstractItemView*>(box)) {
         if (!v->model()) {
@@ -759,36 +769,7 @@ inline bool choose_when_open(QComboBox* c, const QString& text)
         c->hidePopup();
         return false;
     }
-    // The popup ignores a release within a double click's time of its opening.
-    QTest::qWait(QApplication::doubleClickInterval() + 20);
-    QWidget* vp = view->viewport();
-    QRect r;
-    for (int waited = 0;; waited += 20) {
-        view->scrollTo(idx);
-        detail::settle();
-        r = view->visualRect(idx);
-        if ((!r.isEmpty() && vp->rect().contains(r.center())) || waited >= 2000) break;
-        QTest::qWait(20);
-    }
-    if (r.isEmpty() || !vp->rect().contains(r.center()) || !(idx.flags() & Qt::ItemIsEnabled)) {
-        ADD_FAILURE() << "the entry '" << text.toStdString() << "' of " << describe(c) << " cannot be clicked";
-        c->hidePopup();
-        return false;
-    }
-    QTest::mouseMove(vp, r.center());
-    QTest::mouseClick(vp, Qt::LeftButton, Qt::NoModifier, r.center());
-    detail::settle();
-    if (view->isVisible()) {
-        ADD_FAILURE() << "the list of " << describe(c) << " stayed open";
-        c->hidePopup();
-        return false;
-    }
-    if (plain(c->currentText()).trimmed() != plain(text).trimmed()) {
-        ADD_FAILURE() << describe(c) << " shows '" << c->currentText().toStdString() << "' after choosing '"
-                      << text.toStdString() << "'";
-        return false;
-    }
-    return true;
+    return detail::click_open_entry(c, idx, text);
 }
 
 // Chooses a cell or row of a view by its model index (found by the test from what the view
