@@ -4,6 +4,7 @@
 // or P6 write, the run's estimate, the Dov-L model's run on its state word, and a jog
 // that the drive stops by itself when the link goes quiet.
 #include "Communication/BASE_COMM.h"
+#include "GainTuning/CGAIN_JOG_2_POINT_GTav.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_GVel.h"
 #include "GainTuning/CGAIN_JOG_2_POINT_WikB.h"
 #include "device/Device.h"
@@ -18,6 +19,13 @@
 #include "device/TClearTimeoutThread.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
@@ -85,6 +93,30 @@ protected:
     {
         std::lock_guard lk(drive.lock());
         return drive.model().param(1, group, index);
+    }
+    // The parameter writes in the drive's request log, as "Pg.iii=value" (a 32-bit write's
+    // low word first), in the order they came.
+    std::vector<std::string> writes()
+    {
+        std::vector<std::string> out;
+        for (const auto& r : drive.requests()) {
+            const auto& q = r.pdu;
+            if (q.size() < 6 || (q[1] != 0x06 && q[1] != 0x10)) continue;
+            const int addr = q[2] << 8 | q[3];
+            int64_t v = 0;
+            if (q[1] == 0x06) v = int16_t(q[4] << 8 | q[5]);
+            else {
+                const int n = q[4] << 8 | q[5];
+                if (q.size() < size_t(7 + 2 * n)) continue;
+                const uint32_t lo = q[7] << 8 | q[8];
+                const uint32_t hi = n > 1 ? uint32_t(q[9] << 8 | q[10]) : 0;
+                v = n > 1 ? int32_t(lo | hi << 16) : int16_t(lo);
+            }
+            char name[16];
+            std::snprintf(name, sizeof name, "P%d.%03d", addr >> 8, (addr & 0xFF) / 2);
+            out.push_back(std::string(name) + "=" + std::to_string(v));
+        }
+        return out;
     }
 
     platform::ManualClock clock{10000};
@@ -267,5 +299,85 @@ TEST_F(SimTwoPoint, AHungJogEndsInTheDrivesStopAlsoBesideAPlainKeepAliveAndEndsO
         dev.Pause_Clear_Timeout_Thread(panel);
         ASSERT_TRUE(testsupport::eventually([&] { return k.suspended(); }));
         ASSERT_TRUE(jog.Leave_Gain_Jog_2_Point_Mode()) << jog.sErrText;
+    }
+}
+
+// The Dov-L and Cav-L models' own two-point jogs, each through the whole of its use: the
+// entry, a jog whose writes the drive sees in their order, the points, the run to its
+// estimate, and the leave that gives the drive its control mode back with no jog left on.
+TEST_F(SimTwoPoint, TheDovLAndCavLVariantsEnterJogRunToTheEstimateAndLeave)
+{
+    struct Case {
+        const char* name;
+        int series;
+        int32_t mode_in;   // the control mode the drive runs while in the mode
+        // P0.018 to P0.020 after the leave: the Dov-L model's leave keeps the selections
+        // the mode set, the Cav-L model's puts the kept ones back.
+        std::vector<int32_t> monitor_after;
+        std::function<std::unique_ptr<CGAIN_JOG_2_POINT_BASE>()> make;
+    };
+    const Case cases[] = {
+        {"WikB (Dov-L)", 0x10, 0x0100, {0, 15, 41}, [] { return std::make_unique<CGAIN_JOG_2_POINT_WikB>(); }},
+        {"GTav (Cav-L)", 0x18, 0x0101, {7, 3, 4}, [] { return std::make_unique<CGAIN_JOG_2_POINT_GTav>(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dev.DevInf.nDev1 = c.series;
+        dev.DevInf.nDev2 = 3;
+        {
+            std::lock_guard lk(drive.lock());
+            tuning.motions[1] = {};
+            tuning.motions[1].mode = 0x0102;
+            drive.model().set_param(1, 0, 18, 7);
+            drive.model().set_param(1, 0, 19, 3);
+            drive.model().set_param(1, 0, 20, 4);
+        }
+        std::unique_ptr<CGAIN_JOG_2_POINT_BASE> jog = c.make();
+        const std::unique_ptr<CGAIN_JOG_2_POINT_BASE> chosen = CGAIN_JOG_2_POINT_BASE::Create_By_Device(dev.DevInf);
+        ASSERT_TRUE(typeid(*chosen) == typeid(*jog)) << "the panel chooses this variant for the model";
+        jog->pDevice = &dev;
+        ASSERT_TRUE(jog->Enter_Gain_Jog_2_Point_Mode()) << jog->sErrText;
+        EXPECT_EQ(motion().mode, c.mode_in);
+
+        // The jog: the jog command, the speed, the direction; the stop in the other order.
+        drive.clear_log();
+        ASSERT_TRUE(jog->Write_CW_Run(3)) << jog->sErrText;
+        EXPECT_EQ(writes(), (std::vector<std::string>{"P3.004=1", "P4.005=3", "P4.005=4999"}));
+        EXPECT_EQ(motion().jog_dir, 1);
+        clock.advance(100);
+        drive.clear_log();
+        ASSERT_TRUE(jog->Write_CW_Stop()) << jog->sErrText;
+        EXPECT_EQ(writes(), (std::vector<std::string>{"P4.005=0", "P3.004=0"}));
+        EXPECT_EQ(motion().jog_dir, 0);
+        ASSERT_TRUE(jog->Read_Monitor_Paras()) << jog->sErrText;
+        EXPECT_GT(jog->nCurPos, 0) << "the jog moved the motor";
+
+        // The points and the run to the estimate.
+        jog->nPt1Pos = jog->nCurPos;
+        jog->nPt2Pos = jog->nCurPos + 20000000;
+        jog->bPt1Set = jog->bPt2Set = true;
+        ASSERT_TRUE(jog->Write_Velocity(300, 100, 0)) << jog->sErrText;
+        ASSERT_TRUE(jog->Write_Gain_Jog_2_Point_Start(100)) << jog->sErrText;
+        EXPECT_TRUE(motion().running);
+        for (int i = 0; i < 5; ++i) {
+            clock.advance(1200);
+            ASSERT_TRUE(jog->Read_Monitor_Paras()) << jog->sErrText;
+        }
+        EXPECT_TRUE(jog->Is_Estimate_Complete());
+        EXPECT_EQ(jog->nJL_x10, 37);
+        ASSERT_TRUE(jog->Write_Gain_Jog_2_Point_Stop()) << jog->sErrText;
+        EXPECT_FALSE(motion().running);
+
+        drive.clear_log();
+        ASSERT_TRUE(jog->Leave_Gain_Jog_2_Point_Mode()) << jog->sErrText;
+        EXPECT_FALSE(writes().empty());
+        EXPECT_EQ(motion().mode, 0x0102);
+        EXPECT_EQ(get(1, 1), 0x0102);
+        EXPECT_EQ((std::vector<int32_t>{get(0, 18), get(0, 19), get(0, 20)}), c.monitor_after);
+        EXPECT_EQ(get(6, 0), 55);
+        EXPECT_EQ(get(3, 4), 0) << "no jog command left on";
+        EXPECT_EQ(motion().jog_dir, 0);
+        std::lock_guard lk(drive.lock());
+        EXPECT_FALSE(cmds.stations[1].hidden_open) << "the leave closes the hidden groups";
     }
 }
