@@ -329,13 +329,18 @@ bool CScopeFFT_Worker::Set_Draw_Range(int32_t start, int32_t end, double minV, d
     }
     const double vspan = maxV - minV;
     if (!std::isfinite(vspan) || !(vspan > 0.0)) return false;
+    // A span so narrow that a pixel holds no value of it (the division overflows) has no
+    // scale either.
+    const double per_point = (double(nRight) - double(nLeft)) / double(e - s);
+    const double per_value = (double(nBottom) - double(nTop)) / vspan;
+    if (!std::isfinite(per_point) || !std::isfinite(per_value)) return false;
 
     ROD_start = double(s);
     ROD_end = double(e);
     ROD_maxV = maxV;
     ROD_minV = minV;
-    dPixelPerPoint = (double(nRight) - double(nLeft)) / double(e - s);
-    dPixelPerValue = (double(nBottom) - double(nTop)) / vspan;
+    dPixelPerPoint = per_point;
+    dPixelPerValue = per_value;
 
     const double xs = Get_Freq_Per_Point();
     double xspan = double(e - s) * xs;

@@ -253,6 +253,7 @@ TEST(FftWorker, DrawRangeCutsBinsAndValuesAndScalesBothAxes)
         {0, 100, nan, 1, false, 0, 0, 0, 0},
         {0, 100, 0, std::numeric_limits<double>::infinity(), false, 0, 0, 0, 0},
         {0, 100, -1e308, 1e308, false, 0, 0, 0, 0},   // a span beyond double
+        {0, 100, 0, 5e-311, false, 0, 0, 0, 0},       // a span no pixel can hold: the scale overflows
     };
     for (const Case& c : cases) {
         const bool ok = f.Set_Draw_Range(c.start, c.end, c.minV, c.maxV);
