@@ -199,44 +199,48 @@ TEST_F(ParaWizardVel, KeyReleasesStoreInRangeValuesAndHoldThePageOnAnOutOfRangeO
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
-    // Typed from code: once the balloon shows, the offscreen platform's activation for the
-    // next click takes the focus from the edit, which lifts the warning before the click.
-    auto Type = [](QLineEdit* e, const QString& text, Qt::Key key = Qt::Key_0) {
-        e->setText(text);
-        QTest::keyRelease(e, key);
-    };
-    Type(p->edP1_020, "250", Qt::Key_0);
+    ASSERT_TRUE(Type(p->edP1_020, "250"));
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
     EXPECT_TRUE(Item(1, 20)->Is_Modified());
     EXPECT_FALSE(p->lbP1_020_modify->isHidden());
     EXPECT_FALSE(p->BalloonHint1.visible);
 
+    // "2", "20" and "200" are stored on the way; the last key fails its check.
     QWidget* selected = p->pSelected_GroupBox;
-    Type(p->edP1_020, "2000");
+    ASSERT_TRUE(Type(p->edP1_020, "2000"));
     EXPECT_TRUE(p->BalloonHint1.visible);
     EXPECT_EQ(p->BalloonHint1.title, "Warning");
     EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
     EXPECT_TRUE(p->bRange_Lock);
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 200);
     EXPECT_TRUE(p->edP1_020->isEnabled());
     for (QWidget* w : std::initializer_list<QWidget*>{p->edP1_021, p->edP1_022, p->btnWriteSelectedItem,
                                                       p->btnWriteAllItem, p->btnReadAll})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    // Clicks on group boxes and their labels do nothing meanwhile.
+    // Clicks on group boxes and their labels do nothing meanwhile: the warning stays and
+    // the edit keeps the focus and its text.
     EXPECT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));
     EXPECT_TRUE(as_user::click(p->lbP1_020));
     EXPECT_EQ(p->pSelected_GroupBox, selected);
-    EXPECT_TRUE(p->shpP1_020->isHidden());
+    EXPECT_TRUE(p->bRange_Lock);
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_TRUE(p->edP1_020->hasFocus());
+    EXPECT_EQ(p->edP1_020->text(), "2000");
 
     // Nothing typed yet, or a sign alone: nothing happens.
     for (const char* text : {"", "-"}) {
-        Type(p->edP1_020, text);
+        ASSERT_TRUE(Type(p->edP1_020, text)) << text;
+        EXPECT_EQ(p->edP1_020->text(), text);
         EXPECT_TRUE(p->bRange_Lock) << text;
         EXPECT_TRUE(p->BalloonHint1.visible) << text;
-        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250) << text;
+        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 200) << text;
     }
 
-    Type(p->edP1_020, "300", Qt::Key_Backspace);
+    // Out of range once more, then the release of Backspace brings an in-range value.
+    ASSERT_TRUE(Type(p->edP1_020, "3000"));
+    ASSERT_TRUE(p->bRange_Lock);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Backspace));
+    EXPECT_EQ(p->edP1_020->text(), "300");
     EXPECT_FALSE(p->BalloonHint1.visible);
     EXPECT_FALSE(p->bRange_Lock);
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 300);
