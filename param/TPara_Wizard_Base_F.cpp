@@ -868,9 +868,14 @@ bool TPara_Wizard_Base_F::eventFilter(QObject* watched, QEvent* e)
         case QEvent::FocusIn:
             if (own_focus()) Edit_Enter(watched);
             break;
-        case QEvent::FocusOut:
-            if (own_focus()) Edit_Exit(watched);
+        case QEvent::FocusOut: {
+            // A click on a part of the page that takes no focus gives it to the page's
+            // frame, which hands it straight back to the edit: that is no leaving.
+            QWidget* next = QApplication::focusWidget();
+            const bool to_own_frame = next && next != watched && next->isAncestorOf(static_cast<QWidget*>(watched));
+            if (own_focus() && !to_own_frame) Edit_Exit(watched);
             break;
+        }
         case QEvent::KeyRelease: {
             auto* k = static_cast<QKeyEvent*>(e);
             if (!k->isAutoRepeat()) Edit_KeyUp(watched, Key_Code_Of(k->key()));

@@ -138,16 +138,12 @@ protected:
         }
         return n;
     }
-    // The edit's text as typed, then the release of the key that ended the typing.
-    static void Type(QLineEdit* e, const QString& text, Qt::Key key = Qt::Key_0)
+    // Types a text into an edit key by key, as a person does (every key release is checked
+    // and, in range, stored), then presses Enter.
+    static bool Type(QLineEdit* e, const QString& text) { return as_user::type_into(e, text); }
+    static bool Enter(QLineEdit* e, const QString& text)
     {
-        e->setText(text);
-        QTest::keyRelease(e, key);
-    }
-    static void Enter(QLineEdit* e, const QString& text)
-    {
-        e->setText(text);
-        QTest::keyClick(e, Qt::Key_Return);
+        return as_user::type_into(e, text) && as_user::press_key(e, Qt::Key_Return);
     }
     std::string Last_Message() { return rec.messages.empty() ? std::string() : rec.messages.back(); }
 
@@ -179,9 +175,8 @@ TEST_F(ParaWizardVel, OpensOnceThroughItsTreeNodeAsAToolWindowOfItsDevice)
     EXPECT_TRUE(p->lbP1_021_modify->isHidden());
     EXPECT_FALSE(p->BalloonHint1.visible);
 
-    // Help opens the page's topic. The pages keep their Help button hidden: no person
-    // can click it, so its handler is called.
-    p->bbHelpClick();
+    // Help opens the page's topic.
+    p->bbHelpClick();   // the pages keep their Help button hidden: no person can click it
     EXPECT_EQ(rec.helps, std::vector<std::string>{Help_Topic_Address(1060)});
 
     // The node shows the page it already has.
@@ -204,38 +199,48 @@ TEST_F(ParaWizardVel, KeyReleasesStoreInRangeValuesAndHoldThePageOnAnOutOfRangeO
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
-    Type(p->edP1_020, "250", Qt::Key_0);
+    ASSERT_TRUE(Type(p->edP1_020, "250"));
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
     EXPECT_TRUE(Item(1, 20)->Is_Modified());
     EXPECT_FALSE(p->lbP1_020_modify->isHidden());
     EXPECT_FALSE(p->BalloonHint1.visible);
 
+    // "2", "20" and "200" are stored on the way; the last key fails its check.
     QWidget* selected = p->pSelected_GroupBox;
-    Type(p->edP1_020, "2000");
+    ASSERT_TRUE(Type(p->edP1_020, "2000"));
     EXPECT_TRUE(p->BalloonHint1.visible);
     EXPECT_EQ(p->BalloonHint1.title, "Warning");
     EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
     EXPECT_TRUE(p->bRange_Lock);
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 200);
     EXPECT_TRUE(p->edP1_020->isEnabled());
     for (QWidget* w : std::initializer_list<QWidget*>{p->edP1_021, p->edP1_022, p->btnWriteSelectedItem,
                                                       p->btnWriteAllItem, p->btnReadAll})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    // Clicks on group boxes and their labels do nothing meanwhile.
+    // Clicks on group boxes and their labels do nothing meanwhile: the warning stays and
+    // the edit keeps the focus and its text.
     EXPECT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));
     EXPECT_TRUE(as_user::click(p->lbP1_020));
     EXPECT_EQ(p->pSelected_GroupBox, selected);
-    EXPECT_TRUE(p->shpP1_020->isHidden());
+    EXPECT_TRUE(p->bRange_Lock);
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_TRUE(p->edP1_020->hasFocus());
+    EXPECT_EQ(p->edP1_020->text(), "2000");
 
     // Nothing typed yet, or a sign alone: nothing happens.
     for (const char* text : {"", "-"}) {
-        Type(p->edP1_020, text);
+        ASSERT_TRUE(Type(p->edP1_020, text)) << text;
+        EXPECT_EQ(p->edP1_020->text(), text);
         EXPECT_TRUE(p->bRange_Lock) << text;
         EXPECT_TRUE(p->BalloonHint1.visible) << text;
-        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 250) << text;
+        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 200) << text;
     }
 
-    Type(p->edP1_020, "300", Qt::Key_Backspace);
+    // Out of range once more, then the release of Backspace brings an in-range value.
+    ASSERT_TRUE(Type(p->edP1_020, "3000"));
+    ASSERT_TRUE(p->bRange_Lock);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Backspace));
+    EXPECT_EQ(p->edP1_020->text(), "300");
     EXPECT_FALSE(p->BalloonHint1.visible);
     EXPECT_FALSE(p->bRange_Lock);
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 300);
@@ -251,9 +256,9 @@ TEST_F(ParaWizardVel, EnterWritesTheValueToTheDriveAndTurnsTheEditFuchsia)
     ASSERT_NE(p, nullptr);
     const QRgb window = Fill_Of(p->edP1_020);
     ASSERT_NE(window, Fuchsia);
-    Type(p->edP1_020, "70");
+    ASSERT_TRUE(Type(p->edP1_020, "70"));
     ASSERT_FALSE(p->lbP1_020_modify->isHidden());
-    Enter(p->edP1_020, "700");
+    ASSERT_TRUE(Enter(p->edP1_020, "700"));
     EXPECT_EQ(Drive(1, 20), 700);
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 700);
     EXPECT_FALSE(Item(1, 20)->Is_Modified());
@@ -262,42 +267,53 @@ TEST_F(ParaWizardVel, EnterWritesTheValueToTheDriveAndTurnsTheEditFuchsia)
     EXPECT_TRUE(rec.messages.empty());
 
     // The next key release gives the edit its window colour back.
-    Type(p->edP1_020, "701", Qt::Key_1);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Backspace));
     EXPECT_EQ(Fill_Of(p->edP1_020), window);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 70);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_1));
+    EXPECT_EQ(p->edP1_020->text(), "701");
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 701);
+    EXPECT_EQ(Drive(1, 20), 700);
 
-    // A text that does not convert: the device's reason, nothing written.
+    // A text that does not convert: the device's reason, nothing written. Its "7" was
+    // stored at its key release; "7x" fails without a word until Enter.
     drive.clear_log();
-    Enter(p->edP1_020, "7x");
+    ASSERT_TRUE(Type(p->edP1_020, "7x"));
+    EXPECT_TRUE(rec.messages.empty());
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 7);
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Return));
     EXPECT_EQ(Last_Message(), dev->Get_Last_Error());
     EXPECT_NE(Last_Message().find("P1.020"), std::string::npos) << Last_Message();
     EXPECT_FALSE(Touched(1, 20, true));
     EXPECT_EQ(Drive(1, 20), 700);
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 701);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 7);
 }
 
 TEST_F(ParaWizardVel, AnUnsignedThirtyTwoBitParameterTakesItsWholeRange)
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
+    // A row the drive does not take leaves the data set with what was stored on the way:
+    // the last text that passed its key release.
     struct Case {
         const char* text;
         bool written;
         bool balloon;
+        uint32_t stored;
     };
     const Case cases[] = {
-        {"3000000000", true, false},
-        {"4294967295", true, false},
-        {"2147483648", true, false},
-        {"-1", false, true},           // below the minimum
-        {"4294967296", false, false},  // no 32-bit number at all: refused by the conversion
+        {"3000000000", true, false, 3000000000u},
+        {"4294967295", true, false, 4294967295u},
+        {"2147483648", true, false, 2147483648u},
+        {"-1", false, true, 1},                   // below the minimum; "1" is what the edit showed
+        {"4294967296", false, false, 429496729},  // no 32-bit number at all: refused by the conversion
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         Set_Drive(1, 22, 5);
         Item(1, 22)->Set_Value(5);
         rec.messages.clear();
-        Enter(p->edP1_022, c.text);
+        ASSERT_TRUE(Enter(p->edP1_022, c.text));
         const uint32_t expect = c.written ? uint32_t(std::stoull(c.text)) : 5u;
         EXPECT_EQ(uint32_t(Drive(1, 22)), expect);
         {
@@ -306,14 +322,14 @@ TEST_F(ParaWizardVel, AnUnsignedThirtyTwoBitParameterTakesItsWholeRange)
             EXPECT_EQ(drive.model().reg(kStation, 256 + 44), expect & 0xFFFF);
             EXPECT_EQ(drive.model().reg(kStation, 256 + 45), expect >> 16);
         }
-        EXPECT_EQ(uint32_t(Item(1, 22)->Get_Value_Int()), expect);
+        EXPECT_EQ(uint32_t(Item(1, 22)->Get_Value_Int()), c.stored);
         EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
         EXPECT_EQ(rec.messages.empty(), c.written || c.balloon);
         if (c.written) {
             bool m = true;
             EXPECT_EQ(dev->PARA_Get_Val_Text(0, 1, 22, m), c.text);
         }
-        Type(p->edP1_022, "1");   // clears the warning for the next row
+        ASSERT_TRUE(Type(p->edP1_022, "1"));   // clears the warning for the next row
     }
 }
 
@@ -322,6 +338,7 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
     Item(1, 20)->Set_Value(300);
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
+    // Typed key by key, the held value is the last text that passed its key release.
     struct Case {
         const char* typed;
         int result;
@@ -329,14 +346,14 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
         bool balloon;
     };
     const Case cases[] = {
-        {"2000", -2, "300", true},   // failed its range check at the key release
-        {"3x", -2, "300", true},     // does not convert
+        {"2000", -2, "200", true},   // failed its range check at the last key release
+        {"3x", -2, "3", true},       // does not convert
         {"", 0, "300", false},       // emptied: the held value comes back
         {"450", 1, "450", false},    // stored at its key release, and it stays
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        Type(p->edP1_020, c.typed);
+        ASSERT_TRUE(Type(p->edP1_020, c.typed));
         EXPECT_EQ(p->Edit_Exit(p->edP1_020), c.result);
         EXPECT_EQ(p->edP1_020->text(), c.after);
         EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
@@ -347,27 +364,24 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
         EXPECT_FALSE(p->bRange_Lock);
         EXPECT_TRUE(p->edP1_021->isEnabled());
         EXPECT_TRUE(p->btnWriteAllItem->isEnabled());
-        Type(p->edP1_020, "300");   // back to the held value, the warning gone
+        ASSERT_TRUE(Type(p->edP1_020, "300"));   // back to the held value, the warning gone
         ASSERT_FALSE(p->BalloonHint1.visible);
     }
 
-    // Leaving by the focus: the next edit keeps the focus it was given.
-    Main_F->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Main_F));
-    p->edP1_020->setFocus(Qt::MouseFocusReason);
-    ASSERT_TRUE(ui_test::until([&] { return p->edP1_020->hasFocus(); }));
-    Type(p->edP1_020, "1001");
+    // Leaving by the focus: the next edit keeps the focus it was given. "1", "10" and
+    // "100" are stored on the way to "1001".
+    ASSERT_TRUE(Type(p->edP1_020, "1001"));
     ASSERT_TRUE(p->bRange_Lock);
     ASSERT_FALSE(p->edP1_021->isEnabled());
-    p->edNote->setFocus(Qt::MouseFocusReason);   // the one control the warning leaves enabled
+    ASSERT_TRUE(as_user::click(p->edNote));   // the one control the warning leaves enabled
     ASSERT_TRUE(ui_test::until([&] { return p->edNote->hasFocus(); }));
     QApplication::processEvents();
-    EXPECT_EQ(p->edP1_020->text(), "300");
+    EXPECT_EQ(p->edP1_020->text(), "100");
     EXPECT_FALSE(p->bRange_Lock);
     EXPECT_TRUE(p->edP1_021->isEnabled());
     EXPECT_TRUE(p->BalloonHint1.visible);
     EXPECT_TRUE(p->edNote->hasFocus());
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 300);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 100);
     EXPECT_FALSE(Touched(1, 20, true));
 }
 
@@ -377,8 +391,8 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
-    p->edP1_021->setText("40");
-    p->edP1_022->setText("abc");
+    ASSERT_TRUE(Type(p->edP1_021, "40"));
+    ASSERT_TRUE(Type(p->edP1_022, "abc"));
     {
         QString main, detail;
         Scripted_Prompt prompt;
@@ -389,10 +403,11 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     }
     EXPECT_FALSE(Touched(1, 21, true));
     EXPECT_FALSE(Touched(1, 22, true));
-    EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 0);
+    EXPECT_EQ(Drive(1, 21), 0);
+    EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 40);   // stored at its key release, never written
 
-    p->edP1_021->setText("40");
-    p->edP1_022->setText("9");
+    ASSERT_TRUE(Type(p->edP1_021, "40"));
+    ASSERT_TRUE(Type(p->edP1_022, "9"));
     testsupport::click(p->btnWriteSelectedItem);
     EXPECT_EQ(Drive(1, 21), 40);
     EXPECT_EQ(Drive(1, 22), 9);
@@ -400,8 +415,8 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
 
     // The page's command over every box checks them all before the first write.
     drive.clear_log();
-    p->edP1_020->setText("5000");
-    p->edP1_021->setText("41");
+    ASSERT_TRUE(Type(p->edP1_021, "41"));
+    p->edP1_020->setText("5000");   // typed, its key check would lock the page before any write
     {
         QString main, detail;
         Scripted_Prompt prompt;
@@ -413,9 +428,9 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     EXPECT_EQ(Group_1_Requests(), 0u);
     EXPECT_EQ(Drive(1, 21), 40);
 
-    p->edP1_020->setText("500");
-    p->edP1_021->setText("-41");
-    p->edP1_022->setText("42");
+    ASSERT_TRUE(Type(p->edP1_020, "500"));
+    ASSERT_TRUE(Type(p->edP1_021, "-41"));
+    ASSERT_TRUE(Type(p->edP1_022, "42"));
     testsupport::click(p->btnWriteAllItem);
     EXPECT_EQ(Drive(1, 20), 500);
     EXPECT_EQ(Drive(1, 21), -41);
@@ -427,8 +442,8 @@ TEST_F(ParaWizardVel, ADriveFailureIsToldPerEditAndTheOtherEditsAreStillWritten)
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
     missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
-    p->edP1_021->setText("12");
-    p->edP1_022->setText("13");
+    ASSERT_TRUE(Type(p->edP1_021, "12"));
+    ASSERT_TRUE(Type(p->edP1_022, "13"));
     QString main, detail;
     {
         Scripted_Prompt prompt;
@@ -470,11 +485,13 @@ TEST_F(ParaWizardVel, TheButtonsTellAMissingSelectionAndOffLine)
     rec.messages.clear();
     for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, "It's offline!"));
-    // Enter off line: nothing reaches the data set as written.
+    // Enter off line: the value stored at its key release stays marked, nothing written.
     rec.messages.clear();
-    Enter(p->edP1_020, "9");
+    ASSERT_TRUE(Enter(p->edP1_020, "9"));
     EXPECT_EQ(Last_Message(), "It's offline!");
-    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 0);
+    EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 9);
+    EXPECT_TRUE(Item(1, 20)->Is_Modified());
+    EXPECT_FALSE(p->lbP1_020_modify->isHidden());
     EXPECT_EQ(Group_1_Requests(), 0u);
 }
 
@@ -582,7 +599,7 @@ TEST_F(ParaWizardVel, AnEmbeddedPageWorksOnTheDeviceItsHostGivesIt)
     EXPECT_FALSE(p->isWindow());
     EXPECT_EQ(p->shown, 0);   // its host activates it
     EXPECT_EQ(selectedDevice, nullptr);
-    Enter(p->edP1_020, "77");
+    ASSERT_TRUE(Enter(p->edP1_020, "77"));
     EXPECT_EQ(Drive(1, 20), 77);
     EXPECT_EQ(Fill_Of(p->edP1_020), Fuchsia);
 }
@@ -602,11 +619,12 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
     EXPECT_EQ(p->edP1_020->text(), "0");
 
     const std::string busy = TPara_Wizard_Base_F::Data_Set_Busy_Text();
-    Type(p->edP1_021, "5");
+    ASSERT_TRUE(Type(p->edP1_021, "5"));
     EXPECT_EQ(Last_Message(), busy);
-    Enter(p->edP1_021, "6");
+    rec.messages.clear();
+    ASSERT_TRUE(Enter(p->edP1_021, "6"));
     EXPECT_EQ(Last_Message(), busy);
-    p->edP1_022->setText("7");
+    ASSERT_TRUE(Type(p->edP1_022, "7"));
     rec.messages.clear();
     for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, busy));
@@ -626,8 +644,8 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
     ASSERT_NE(p, nullptr);
     missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
     ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
-    p->edP1_021->setText("12");
-    p->edP1_022->setText("13");
+    ASSERT_TRUE(Type(p->edP1_021, "12"));
+    ASSERT_TRUE(Type(p->edP1_022, "13"));
     bool released_for_box = false;
     {
         Scripted_Prompt prompt;
@@ -644,5 +662,5 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
     EXPECT_EQ(Last_Message(), TPara_Wizard_Base_F::Data_Set_Busy_Text());
     EXPECT_FALSE(Touched(1, 22, true));
     EXPECT_EQ(Drive(1, 22), 0);
-    EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 0);
+    EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 13);   // stored at its key release, never written
 }

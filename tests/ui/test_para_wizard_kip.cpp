@@ -188,8 +188,9 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
     const size_t before = drive.requests().size();
     rec.messages.clear();
     const std::vector<std::string> refused{"Getting device station failed!"};
-    // The typed key's release tries to store the value, Enter to write it, the click on the
-    // box to select it and each button its command: each is refused with the box.
+    // The typed key's release tries to store the value, Enter to write it and each button
+    // its command: each is refused with the box. The click on the box only selects it and
+    // leaves the focus in its edit: it asks the drive nothing and says nothing.
     ASSERT_TRUE(as_user::type_into(p->edP1_020, "5"));
     EXPECT_EQ(rec.messages, refused);
     rec.messages.clear();
@@ -197,7 +198,9 @@ TEST_F(ParaWizardKip, WithoutAConfigurationTheUnknownStationIsRefusedEveryAccess
     EXPECT_EQ(rec.messages, refused);
     rec.messages.clear();
     ASSERT_TRUE(as_user::click(p->gbxP1_020, QPoint(300, 50)));   // the box beside its edit
-    EXPECT_EQ(rec.messages, refused);
+    EXPECT_TRUE(rec.messages.empty()) << rec.messages.front();
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_020);
+    EXPECT_TRUE(p->edP1_020->hasFocus());
     rec.messages.clear();
     for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, "Getting device station failed!"));
