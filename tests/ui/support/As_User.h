@@ -1023,38 +1023,6 @@ template <class... T> bool menu(QWidget* window, const QString& first, const T&.
     return menu(window, {first, QString(rest)...});
 }
 
-// Chooses an item of a context (pop-up) menu that a right click on `w` opened.
-inline bool context_menu(QWidget* w, QPoint local, const QString& item)
-{
-    if (auto r = detail::reachable(w, local); !r) {
-        ADD_FAILURE() << "cannot right-click: " << r.message();
-        return false;
-    }
-    detail::activate(w);
-    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, local);
-    // Qt sends the context menu event on the press for a spontaneous event only; send it as
-    // the window system would after the right click.
-    QContextMenuEvent ev(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
-    QApplication::sendEvent(w, &ev);
-    detail::settle();
-    auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-    if (!m) {
-        ADD_FAILURE() << "a right click on " << describe(w) << " opened no menu";
-        return false;
-    }
-    QAction* a = detail::find_action(m->actions(), item);
-    if (!a || !a->isVisible() || !a->isEnabled()) {
-        ADD_FAILURE() << "the menu offers no usable '" << item.toStdString() << "':" << detail::action_texts(m->actions());
-        m->close();
-        return false;
-    }
-    const QRect ir = m->actionGeometry(a);
-    QTest::mouseMove(m, ir.center());
-    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
-    detail::settle();
-    return true;
-}
-
 // Right-clicks a widget at a point and gives back the pop-up menu it opened, shown, for a
 // test that reads what the menu offers (and closes it, or chooses with a click in it);
 // fails when the click opens no menu.
@@ -1066,7 +1034,8 @@ inline QMenu* right_click(QWidget* w, QPoint local)
     }
     detail::activate(w);
     QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, local);
-    // As in context_menu: the event the window system sends after the right click.
+    // Qt sends the context menu event on the press for a spontaneous event only; send it as
+    // the window system would after the right click.
     QContextMenuEvent ev(QContextMenuEvent::Mouse, local, w->mapToGlobal(local));
     QApplication::sendEvent(w, &ev);
     detail::settle();
@@ -1076,6 +1045,24 @@ inline QMenu* right_click(QWidget* w, QPoint local)
         return nullptr;
     }
     return m;
+}
+
+// Chooses an item of a context (pop-up) menu that a right click on `w` opened.
+inline bool context_menu(QWidget* w, QPoint local, const QString& item)
+{
+    QMenu* m = right_click(w, local);
+    if (!m) return false;
+    QAction* a = detail::find_action(m->actions(), item);
+    if (!a || !a->isVisible() || !a->isEnabled()) {
+        ADD_FAILURE() << "the menu offers no usable '" << item.toStdString() << "':" << detail::action_texts(m->actions());
+        m->close();
+        return false;
+    }
+    const QRect ir = m->actionGeometry(a);
+    QTest::mouseMove(m, ir.center());
+    QTest::mouseClick(m, Qt::LeftButton, Qt::NoModifier, ir.center());
+    detail::settle();
+    return true;
 }
 
 // Walks a tree by its nodes' texts from a top-level node, opening each node on the way with
