@@ -82,7 +82,7 @@ protected:
         dev = ui_test::New_Vel_Device(kEngToolsPort);
         if (hct) dev->ComInf.nCOMM_Type = COM_TYPE_HCT;
         dev->Set_Dev_No(1);
-        // A drive whose specification allows the developer options.
+        // A drive whose capability record allows the developer options.
         dev->SW_TOOL_MAIN_GOD = true;
         currentProject->DevVector.push_back(dev);
         ProjectTree_F->ReconstructTreeView();
