@@ -47,6 +47,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCryptographicHash>
+#include <QImageReader>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -57,6 +58,8 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <sstream>
@@ -784,6 +787,88 @@ TEST_F(ScopeSavePrint, ThePrintedPageFollowsThePrintersUnits)
     };
     EXPECT_LT(darkest_near(left + 0.5 * (W - 600), top + 0.95 * (H - 600)), 150);
     EXPECT_GE(darkest_near(left + 0.5 * (W - 600), top + 0.85 * (H - 600)), 0xB4);
+}
+
+// The landscape A4 page rasterised by pdftoppm at the printer's own resolution, aliased as
+// a printer marks its dots, in grey levels: any change of the page that a printer can show
+// changes this raster. The reference is tests/fixtures/Scope/print/page_1200dpi.png;
+// regenerate it with
+//   VADOZ_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen ./bin/ui_tests --gtest_filter='ScopeSavePrint.ThePageAtThePrinters*'
+// and look at the changed picture before committing it.
+TEST_F(ScopeSavePrint, ThePageAtThePrintersResolutionIsTheReferencePage)
+{
+    // Channel 1: 200,000 samples, some fifteen to a device column, a slow swing with a noise
+    // of its own, so that each column is a span; channel 2: 40 samples, long lines across
+    // many columns; channel 3: a swing beyond the range, cut by the margins, with a NaN
+    // sample; channel 4 a float channel whose ring has wrapped, its view crossing the
+    // ring's end.
+    std::vector<double> dense(200000), sparse(40), wide(3000);
+    for (size_t k = 0; k < dense.size(); ++k)
+        dense[k] = 50 * std::sin(double(k) / 2000.0) + double((k * 7919) % 1000) / 50.0 - 10;
+    for (size_t k = 0; k < sparse.size(); ++k) sparse[k] = (k % 2 ? 80.0 : -80.0) * double(k) / 40.0;
+    for (size_t k = 0; k < wide.size(); ++k) wide[k] = 150 * std::sin(double(k) / 300.0);
+    wide[1700] = std::nan("");
+    fill({dense, sparse, wide, {0}}, -100, 100);
+    CSCP_CHITEM_II* flt = worker()->Get_CH(3);
+    ASSERT_TRUE(flt->DataQue->Create_Buffer(5000));
+    std::vector<double> bits(7000);
+    for (size_t k = 0; k < bits.size(); ++k) {
+        const float v = float(-90.0 + 180.0 * double(k) / double(bits.size()) + 5 * std::sin(double(k) / 7.0));
+        uint32_t b = 0;
+        std::memcpy(&b, &v, sizeof b);
+        bits[k] = double(b);
+    }
+    flt->DataQue->Push_Array(bits.data(), int(bits.size()));
+    flt->FloatType = true;
+    flt->start = 0;
+    flt->end = 4999;
+    ASSERT_EQ(flt->DataQue->nCount.load(), 5000);
+
+    const fs::path pdf = dir / "page.pdf";
+    prompt.expect_print([&](QPrinter& p) {
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(QString::fromStdString(pdf.string()));
+        p.setPageSize(QPageSize(QPageSize::A4));
+        return true;
+    });
+    ASSERT_NO_FATAL_FAILURE(tool(w->tbPrinter));
+    ASSERT_TRUE(fs::exists(pdf)) << (ui.messages.empty() ? "" : ui.messages.front());
+
+    const int dpi = QPrinter(QPrinter::HighResolution).resolution();
+    ASSERT_EQ(dpi, 1200);
+    const auto r = run_program({"/usr/bin/pdftoppm", "-r", std::to_string(dpi), "-gray", "-aa", "no", "-aaVector", "no",
+                                "-singlefile", pdf.string(), (dir / "page").string()});
+    ASSERT_EQ(r.exit_code, 0) << r.err << r.describe;
+    // The grey map as pdftoppm writes it: "P5", width, height, 255, then a byte a dot.
+    const std::string pgm = testsupport::read_bytes(dir / "page.pgm");
+    int width = 0, height = 0, maxval = 0, header = 0;
+    ASSERT_EQ(std::sscanf(pgm.c_str(), "P5 %d %d %d%n", &width, &height, &maxval, &header), 3);
+    ASSERT_EQ(maxval, 255);
+    ASSERT_EQ(pgm.size(), size_t(header) + 1 + size_t(width) * size_t(height));
+    const QImage got(reinterpret_cast<const uchar*>(pgm.data() + header + 1), width, height, width,
+                     QImage::Format_Grayscale8);
+    // A page at 1200 dots an inch is larger than the image readers take by default.
+    const int limit = QImageReader::allocationLimit();
+    QImageReader::setAllocationLimit(0);
+    const fs::path golden = src_dir() / "tests/fixtures/Scope/print/page_1200dpi.png";
+    if (std::getenv("VADOZ_UPDATE_GOLDEN")) {
+        fs::create_directories(golden.parent_path());
+        EXPECT_TRUE(got.save(QString::fromStdString(golden.string()), "PNG", 9));
+    }
+    const QImage want = QImage(QString::fromStdString(golden.string())).convertToFormat(QImage::Format_Grayscale8);
+    QImageReader::setAllocationLimit(limit);
+    ASSERT_FALSE(want.isNull()) << golden;
+    ASSERT_EQ(got.size(), want.size());
+    int64_t differ = 0;
+    QPoint first(-1, -1);
+    for (int y = 0; y < got.height(); ++y) {
+        const uchar* a = got.constScanLine(y);
+        const uchar* b = want.constScanLine(y);
+        if (std::memcmp(a, b, size_t(got.width())) == 0) continue;
+        for (int x = 0; x < got.width(); ++x)
+            if (a[x] != b[x] && differ++ == 0) first = QPoint(x, y);
+    }
+    EXPECT_EQ(differ, 0) << "dots differ, the first at " << first.x() << "," << first.y();
 }
 
 TEST_F(ScopeSavePrint, ClearEmptiesTheViewAndIsRefusedWhileTheCaptureStreams)
