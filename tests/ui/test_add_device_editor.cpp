@@ -6,14 +6,18 @@
 #include "Ui_Waits.h"
 
 #include "Communication/TComm_Setting_F.h"
+#include "app/Vcl_String_Grid.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"
+#include "main/TProjectTree_F.h"
+#include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
+#include "param/TParaM_Grid_FrameF.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
@@ -31,10 +35,12 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -262,6 +268,16 @@ TEST_F(AddSecondDeviceEditor, ACancelledLoadOfTheSecondDeviceLeavesTheFirstDevic
 // every tick), and the configuration database holds what the Vel's read stored in it.
 class AddSecondDeviceScanning : public AddSecondDeviceEditor {
 protected:
+    // The colour each page of the editor draws its values in ("#rrggbb").
+    static std::vector<std::string> Value_Colours(TParaM_Editor_F* e)
+    {
+        std::vector<std::string> colours;
+        for (ST_GROUP_UI* page : e->ParaGroupUIList)
+            if (page && page->pGridFrame && page->pGridFrame->strgPara)
+                colours.push_back(page->pGridFrame->strgPara->Font_Color().name().toStdString());
+        return colours;
+    }
+
     // The Vel added and read, then the Kip added with its load question cancelled, then the
     // Vel chosen again, the status scan running throughout; the Vel's editor is checked.
     void Add_Both_And_Check_The_Vel(size_t devices_after)
@@ -297,10 +313,27 @@ protected:
         auto* vel_editor = qobject_cast<TParaM_Editor_F*>(Qt_Form_Registry::Window_Of(vel, Device_Form_Kind::ParaEditor));
         ASSERT_NE(vel_editor, nullptr);
         ASSERT_TRUE(std::filesystem::exists(prog / "CfgAll.cfi")) << "the read stored the Vel's configuration";
+        // The Vel's editor open in front, from its "Parameter Editor" node of the tree.
+        {
+            QTreeWidget* tree = ProjectTree_F->projectTreeView;
+            QTreeWidgetItem* root = tree->topLevelItemCount() ? tree->topLevelItem(0) : nullptr;
+            ASSERT_NE(root, nullptr);
+            QString node;
+            for (int i = 0; i < root->childCount(); ++i)
+                if (root->child(i)->text(0).contains("[Device#01]")) node = root->child(i)->text(0);
+            ASSERT_FALSE(node.isEmpty()) << "the tree shows the Vel";
+            ASSERT_TRUE(as_user::tree_node(tree, {root->text(0), node, "Parameter Editor"}));
+            ASSERT_TRUE(as_user::wait_until([&] { return vel_editor->isVisible(); }));
+            ASSERT_TRUE(scans_pass(3));
+        }
         const std::string vel_source = vel_editor->ParaMWorker.Get_Para_Load_Src_Text();
         ASSERT_EQ(vel_source, "from drive");
+        const QString vel_title = vel_editor->windowTitle();
         const QString vel_note = vel_editor->stNoteInfo->text();
         const bool vel_note_shown = vel_editor->stNoteInfo->isVisibleTo(vel_editor);
+        const std::vector<std::string> vel_colours = Value_Colours(vel_editor);
+        ASSERT_FALSE(vel_colours.empty()) << "the editor shows the Vel's pages";
+        for (const std::string& c : vel_colours) ASSERT_EQ(c, "#000000") << "values read from the drive";
 
         {
             testsupport::Scripted_Prompt p;
@@ -313,8 +346,11 @@ protected:
                 ASSERT_TRUE(as_user::type_into(f->edTcpPort, QString::number(kip.port())));
                 ASSERT_TRUE(as_user::click(w.btnAdd));
             });
-            p.expect_dialog("ParaM_Setting_F",
-                            [](QDialog& d) { as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel); });
+            // The person reads the question a while before cancelling: the scan goes on meanwhile.
+            p.expect_dialog("ParaM_Setting_F", [&](QDialog& d) {
+                ASSERT_TRUE(scans_pass(3));
+                as_user::click(static_cast<TParaM_Setting_F&>(d).btnCancel);
+            });
             ASSERT_TRUE(as_user::menu(Main_F, "File", "Add New Device"));
             ASSERT_TRUE(scans_pass(3));
             ASSERT_EQ(currentProject->DevVector.size(), devices_after);
@@ -337,6 +373,8 @@ protected:
         EXPECT_EQ(vel_editor->stNoteInfo->isVisibleTo(vel_editor), vel_note_shown) << note;
         EXPECT_EQ(note.find("Not from Drive"), std::string::npos) << note;
         EXPECT_EQ(vel_editor->stNoteInfo->text().right(2), vel_note.right(2)) << note;
+        EXPECT_EQ(vel_editor->windowTitle(), vel_title);
+        EXPECT_EQ(Value_Colours(vel_editor), vel_colours);
     }
 };
 

@@ -6,6 +6,7 @@
 
 #include "Communication/BASE_COMM.h"
 #include "HWconfig/HWConfig_DS.h"
+#include "app/ErrMsg.h"
 #include "app/TDlg_Device_Opt_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_MODULE.h"
@@ -18,6 +19,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 
 using as_user::click;
 using testsupport::Scripted_Prompt;
@@ -171,8 +173,14 @@ TEST_F(AxisPicker, TakesTheNumberBetweenTheFirstBrackets)
         combo->setCurrentIndex(0);
         int axis = -1;
         EXPECT_EQ(Dlg_Device_Opt_F->Get_Selected_Axis(axis), c.ok) << c.text;
-        if (c.ok) EXPECT_EQ(axis, c.axis) << c.text;
-        else EXPECT_EQ(Dlg_Device_Opt_F->Get_Last_Error(), c.error) << c.text;
+        if (c.ok) {
+            EXPECT_EQ(axis, c.axis) << c.text;
+            continue;
+        }
+        // The reason read afterwards is the picker's own, even when another thread (a link's
+        // receive loop, the status monitor) has stored one of its own in between.
+        std::thread([] { ErrMsg::Last_Err_Text = std::string("A reason of another thread"); }).join();
+        EXPECT_EQ(Dlg_Device_Opt_F->Get_Last_Error(), c.error) << c.text;
     }
 }
 
