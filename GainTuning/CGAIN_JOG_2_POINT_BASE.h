@@ -168,15 +168,15 @@ protected:
     // The range records a variant starts from; it changes only what is its own.
     void Set_Default_Ranges();
     // The start of every entry: the mode marked entered, the points cleared, the
-    // full-closed loop refused (when
-    // `refuse_closed_loop`), the motor type read, the backup taken (a second entry keeps
-    // the first one's) and the status parameters read. Throws platform::app_error.
+    // full-closed loop refused (when `refuse_closed_loop`), the motor type read, the
+    // backup taken (a second entry keeps the first one's) and the status parameters read.
+    // Throws platform::app_error.
     void Begin_Entry(DEVICE_MODULE& d, bool refuse_closed_loop);
     // The jog speed's limits from P4.005's configuration record; the record's version.
     int Read_Jog_Speed_Range(DEVICE_MODULE& d);
     // The PR path between the two points, as the PR-controlled variants set it up once
     // the drive is in PR control: the free software DIs in P3-06, the two paths in
-    // P6-02..P6-07, the monitor items P0-18..P0-20, the time-out stop on, P2-30 := -5.
+    // P6-02..P6-07, the monitor items P0-18..P0-20, P3-03 := 1, then P2-30 := -5.
     void Set_Up_PR_Path(DEVICE_MODULE& d, int version);
     // The alarm, servo and monitor-item status, then the position and the inertia ratio
     // (P0-10, P0-11); a failed read leaves its line in w.
@@ -196,6 +196,7 @@ protected:
     // The time-out stop (P3-03) and the jog code (P3-04) written 0, then P3-03 read back
     // into the kept value: whatever was kept, the program keeps the time-out stop off.
     void Keep_Stop_Settings_Off(int32_t& kept_p3_003);
+
     bool bDriveSwitched = false;
     const char* sLogClass = "CGAIN_JOG_2_POINT_BASE";   // the variant's name in the log
     int32_t nJogCode = 1;                               // P3-04 while jogging
