@@ -43,7 +43,10 @@ public:
     // ---- the variants' operations, in the interface's order ----
     virtual bool Enter_Gain_Jog_2_Point_Mode() = 0;
     virtual bool Leave_Gain_Jog_2_Point_Mode() = 0;
-    virtual bool Write_Velocity(int speed, int accDec, int sCurve) = 0;
+    // The run's speed settings as the PR-controlled variants download them: P5-20[2] and
+    // P1-34, P1-35 := the acceleration time, P1-36 := the S-curve, P5-60[2] := the speed in
+    // 0.1 rpm, between P2-30 := 5 and P2-30 := -5.
+    virtual bool Write_Velocity(int speed, int accDec, int sCurve);
     // The jog while the points are taken: P3-04 := the variant's jog code, P4-05 := the
     // speed, then the direction (4998 CCW, 4999 CW); a stop writes P4-05 := 0, P3-04 := 0.
     virtual bool Write_CCW_Run(int speed);
@@ -74,7 +77,10 @@ public:
     bool Has_Complete_Flag() const { return bHasCompleteFlag; }
     // ---- the variants' again ----
     virtual bool Read_Status_Paras() = 0;
-    virtual bool Read_Backup_Paras() = 0;
+    // What the PR-controlled variants keep for the leave: the servo state (P0-46 bit 1),
+    // P1-01, P6-00, P4-05, P1-34[3], P5-40[4], P3-06, P6-02[6], P5-20[2], P5-60[2],
+    // P0-18[3] and P3-03[2].
+    virtual bool Read_Backup_Paras();
     virtual bool Restore_Bacup_Paras() = 0;
     virtual void Set_Aux_Text(const std::string& text) = 0;
     // The stroke against one turn (P1.044, P1.045), and the speed and acceleration against
@@ -116,6 +122,20 @@ public:
     int32_t nMonFlags = 0;
     int32_t nP2_105 = 0;
     int32_t nP2_106 = 0;
+    // The values an entry keeps for the leave (the PR path's P5 and P6 values only where
+    // a PR path is run).
+    bool bBak_ServoOn = false;
+    int32_t nBak_P6_000 = 0;
+    int32_t nBak_P6_002[6] = {};
+    int32_t nBak_P5_020[2] = {};
+    int32_t nBak_P5_040[4] = {};
+    int32_t nBak_P5_060[2] = {};
+    int32_t nBak_P1_034[3] = {};
+    int32_t nBak_P0_018[3] = {};
+    int32_t nBak_P3_003[2] = {};
+    int32_t nBak_P1_001 = 0;
+    int32_t nBak_P4_005 = 0;
+    int32_t nBak_P3_006 = 0;
 
 protected:
     DEVICE_MODULE& Dev() const;   // throws platform::app_error without a device
@@ -143,6 +163,40 @@ protected:
     // failure throws platform::app_error with the notes gathered so far (w) in front.
     void Finish_Leave(uint8_t mode, const std::string& w);
     const ST_INPUT_CONFIG& Cfg() const { return nMotorType == 2 ? stCfgLinear : stCfgRotary; }
+
+    // ---- steps the variants share ----
+    // The range records a variant starts from; it changes only what is its own.
+    void Set_Default_Ranges();
+    // The start of every entry: the mode marked entered, the points cleared, the
+    // full-closed loop refused (when `refuse_closed_loop`), the motor type read, the
+    // backup taken (a second entry keeps the first one's) and the status parameters read.
+    // Throws platform::app_error.
+    void Begin_Entry(DEVICE_MODULE& d, bool refuse_closed_loop);
+    // The jog speed's limits from P4.005's configuration record; the record's version.
+    int Read_Jog_Speed_Range(DEVICE_MODULE& d);
+    // The PR path between the two points, as the PR-controlled variants set it up once
+    // the drive is in PR control: the free software DIs in P3-06, the two paths in
+    // P6-02..P6-07, the monitor items P0-18..P0-20, P3-03 := 1, then P2-30 := -5.
+    void Set_Up_PR_Path(DEVICE_MODULE& d, int version);
+    // The alarm, servo and monitor-item status, then the position and the inertia ratio
+    // (P0-10, P0-11); a failed read leaves its line in w.
+    void Read_Monitor_Position(DEVICE_MODULE& d, std::string& w);
+    // While a run goes on (not in tune-level mode), the drive's jog result from H2-81
+    // through the hidden groups; until a read shows bit 0 clear once, a result that may be
+    // an earlier run's (`stale`) is not taken. A failed step leaves its line in w.
+    void Read_Jog_Result(DEVICE_MODULE& d, bool& stale, std::string& w);
+    // The start of a PR-controlled variant's leave: the servo off unless it was on before
+    // the entry, two seconds for the motor to stop, the PR path stopped. Failures are
+    // gathered in w.
+    void Stop_PR_Path_For_Leave(DEVICE_MODULE& d, bool servo_was_on, std::string& w);
+    // The kept values from P3-06 on written back as the PR-controlled variants restore
+    // them (P3-06, P6-00, P6-02[6], P5-20[2], P5-60[2], P0-18[3], P4-05, P1-34[3],
+    // P5-40[4]), then the stop settings as below and P3-03 := 0 once more.
+    void Restore_PR_Values();
+    // The time-out stop (P3-03) and the jog code (P3-04) written 0, then P3-03 read back
+    // into the kept value: whatever was kept, the program keeps the time-out stop off.
+    void Keep_Stop_Settings_Off(int32_t& kept_p3_003);
+
     bool bDriveSwitched = false;
     const char* sLogClass = "CGAIN_JOG_2_POINT_BASE";   // the variant's name in the log
     int32_t nJogCode = 1;                               // P3-04 while jogging

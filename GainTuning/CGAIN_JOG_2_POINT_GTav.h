@@ -13,28 +13,14 @@ public:
 
     bool Enter_Gain_Jog_2_Point_Mode() override;
     bool Leave_Gain_Jog_2_Point_Mode() override;
-    bool Write_Velocity(int speed, int accDec, int sCurve) override;
     bool Write_Gain_Jog_2_Point_Start(int delayMs) override;
     bool Write_Gain_Jog_2_Point_Stop() override;
     bool Read_Monitor_Paras() override;
     bool Read_Status_Paras() override;
-    bool Read_Backup_Paras() override;
     bool Restore_Bacup_Paras() override;
     void Set_Aux_Text(const std::string&) override {}
     bool Check_Input_Range_Linear() override;
 
-    bool bBak_ServoOn = false;
-    int32_t nBak_P6_000 = 0;
-    int32_t nBak_P6_002[6] = {};
-    int32_t nBak_P5_020[2] = {};
-    int32_t nBak_P5_040[4] = {};
-    int32_t nBak_P5_060[2] = {};
-    int32_t nBak_P1_034[3] = {};
-    int32_t nBak_P0_018[3] = {};
-    int32_t nBak_P3_003[2] = {};
-    int32_t nBak_P1_001 = 0;
-    int32_t nBak_P4_005 = 0;
-    int32_t nBak_P3_006 = 0;
     int32_t nP1_074 = 0;
 
 private:

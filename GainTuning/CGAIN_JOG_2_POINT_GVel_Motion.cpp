@@ -22,34 +22,6 @@ using gain_jog::stroke;
 
 } // namespace
 
-bool CGAIN_JOG_2_POINT_GVel::Write_Velocity(int speed, int accDec, int sCurve)
-{
-    try {
-        ErrMsg::Log_Trace("Enter Write_Velocity()");
-        DEVICE_MODULE& d = Dev();
-        nEstiSpd = speed;
-        nAccDec = accDec;
-        nSCurve = sCurve;
-        auto block = [&](int group, int index, int count, const int32_t* v, const char* text) {
-            if (!d.CMD_write_para_N(nAxis, group, index, count, v)) throw app_error(text + d.Get_Last_Error());
-        };
-        Write(2, 30, 5, "Write P2-30=5 failed! :", true);
-        const int32_t acc[2] = {accDec, accDec};
-        block(5, 20, 2, acc, "Write P5-20[2] failed! :");
-        block(1, 34, 1, &acc[0], "Write P1-34[3] failed! :");
-        block(1, 35, 1, &acc[0], "Write P1-35[3] failed! :");
-        const int32_t s = sCurve;
-        block(1, 36, 1, &s, "Write P1-36[3] failed! :");
-        const int32_t spd = int32_t(uint32_t(speed) * 10u);   // the drive's 0.1 rpm
-        const int32_t speeds[2] = {spd, spd};
-        block(5, 60, 2, speeds, "Write P5-60[2] failed! :");
-        Write(2, 30, -5, "Write P2-30=-5 failed! :", true);
-        return true;
-    } catch (const app_error& e) {
-        return Fail("Write_Velocity", e.what(), __LINE__);
-    }
-}
-
 bool CGAIN_JOG_2_POINT_GVel::Check_Input_Range_Linear()
 {
     try {
@@ -139,28 +111,8 @@ bool CGAIN_JOG_2_POINT_GVel::Read_Monitor_Paras()
     try {
         DEVICE_MODULE& d = Dev();
         std::string w;
-        Read_Monitor_Status(d, w);
-        int32_t mon[3] = {};
-        if (d.CMD_read_para_N(nAxis, 0, 10, 3, mon)) {
-            nCurPos = mon[0];
-            nJL_x10 = mon[1];
-        } else {
-            w += "Read P0-10 Mon item values failed! <br>";
-        }
-        if (!bTuneLevelMode && bRunning) {
-            std::string step;
-            int32_t v = 0;
-            if (!d.CMD_enable_hidden_par(nAxis)) step = "Enable Hidden Paras failed!";
-            else if (!d.CMD_read_para(nAxis, -2, 81, v)) step = "Read H2-81 : jog status failed!";
-            else if (!d.CMD_disable_hidden_par(nAxis)) step = "Disable Hidden Paras failed!";
-            if (step.empty() || step == "Disable Hidden Paras failed!") {
-                // Until the drive shows this run's result cleared once, its bit 0 may be
-                // an earlier run's.
-                if (bEstStale && (v & 1) == 0) bEstStale = false;
-                if (!bEstStale) nEstState = v;
-            }
-            if (!step.empty()) w += "Read Jog's result statu failed! :" + step + "  <br>";
-        }
+        Read_Monitor_Position(d, w);
+        Read_Jog_Result(d, bEstStale, w);
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {

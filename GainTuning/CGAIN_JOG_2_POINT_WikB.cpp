@@ -5,7 +5,6 @@
 #include "app/IniCfg.h"
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/DEVICE_MODULE.h"
-#include "param/CParaM_Item.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -31,14 +30,8 @@ CGAIN_JOG_2_POINT_WikB::CGAIN_JOG_2_POINT_WikB()
     bTuneLevelMode = false;
     bRunning = false;
     bHasSCurve = false;
-    stCfgRotary.dJogSpd_Def = 20;
-    stCfgRotary.Set_EstiSpd(20, 1, 5000, 200, "rpm");
+    Set_Default_Ranges();
     stCfgRotary.Set_AccDec(100, 1, 100, " ", 100);
-    stCfgRotary.Set_SCurve(0, 0, 5000, "ms", 50);
-    stCfgLinear.dJogSpd_Def = 5000;
-    stCfgLinear.Set_EstiSpd(5000, 1, 200000, 20000, "0.01mm/s");
-    stCfgLinear.Set_AccDec(200, 1, 5000, "ms", 200);
-    stCfgLinear.Set_SCurve(0, 0, 5000, "ms", 50);
 }
 
 bool CGAIN_JOG_2_POINT_WikB::Fail(const char* op, const std::string& text)
@@ -63,33 +56,19 @@ bool CGAIN_JOG_2_POINT_WikB::Enter_Gain_Jog_2_Point_Mode()
     try {
         ErrMsg::Log_Trace("Enter Enter_Gain_Jog_2_Point_Mode()");
         DEVICE_MODULE& d = Dev();
-        bInMode = true;
-        bPt1Set = bPt2Set = false;
-        nPt1Pos = nPt2Pos = 0;
         nEstState = 0;
         bEstStale = false;
-        int32_t motor = 0;
-        if (!d.CMD_read_motor_type(nAxis, motor)) throw app_error("Failed to read the motor type!");
-        nMotorType = motor;
-        // A second entry keeps the first one's backup (the drive holds the mode's values).
-        if (bDriveSwitched) ErrMsg::Log_Trace("    GJ2P backup kept");
-        else if (!Read_Backup_Paras()) throw app_error("Read backup paras failed!");
-        if (!Read_Status_Paras()) throw app_error("Read status paras failed!");
+        Begin_Entry(d, false);
 
         bDriveSwitched = true;
         Write(2, 30, 5, "Write P2-30=5 failed!", false);
-        uint16_t words[16] = {};
-        if (!d.CMD_read_para_config(nAxis, 4, 5, 16, words)) throw app_error("Read P4.005 Config failed!: " + d.Get_Last_Error());
-        CParaM_Item item;
-        item.Set_Config(4, 5, d.DevInf.Is_Kip_Family() ? 3 : 2, words);
-        stCfgRotary.dJogSpd_Min = double(item.Get_Min());
-        stCfgRotary.dJogSpd_Max = double(item.Get_Max());
+        Read_Jog_Speed_Range(d);
         Write(1, 1, nBak_P1_001 & 0x0F00, "Write P1-01=0 failed!", false);
         Write(2, 8, DEVICE_CMD_Settings::Switch_Code(), "Write P2-08 (switch code) failed!", false, 5);
         Write(5, 1, 0, "Write P5-01=0 failed!", false, 5);
         Write(5, 1, 1, "Write P5-01=1 failed!", false, 100);
         Write(-1, 8, 1, "Write H1-08=1 failed!", false, 5);
-        std::fill(std::begin(words), std::end(words), uint16_t(0));
+        uint16_t words[16] = {};
         if (!d.CMD_read_para_config(nAxis, 3, 6, 16, words)) throw app_error(d.Get_Last_Error());
         uint32_t mask = uint32_t(words[0]) << 16 | words[1];
         int32_t di[8] = {}, di_hi[5] = {};
@@ -255,19 +234,7 @@ bool CGAIN_JOG_2_POINT_WikB::Read_Monitor_Paras()
         if (!d.CMD_read_para_N(nAxis, 0, 10, 3, mon)) throw app_error(d.Get_Last_Error());
         nCurPos = mon[0];
         nJL_x10 = mon[1];
-        if (!bTuneLevelMode && bRunning) {
-            std::string step;
-            int32_t v = 0;
-            if (!d.CMD_enable_hidden_par(nAxis)) step = "Enable Hidden Paras failed!";
-            else if (!d.CMD_read_para(nAxis, -2, 81, v)) step = "Read H2-81 : jog status failed!";
-            const bool read = step.empty();
-            if (read && !d.CMD_disable_hidden_par(nAxis)) step = "Disable Hidden Paras failed!";
-            if (read) {
-                if (bEstStale && (v & 1) == 0) bEstStale = false;
-                if (!bEstStale) nEstState = v;
-            }
-            if (!step.empty()) w += "Read Jog's result statu failed! :" + step + "  <br>";
-        }
+        Read_Jog_Result(d, bEstStale, w);
         if (!w.empty()) throw app_error(w);
         return true;
     } catch (const app_error& e) {
@@ -327,10 +294,7 @@ bool CGAIN_JOG_2_POINT_WikB::Restore_Bacup_Paras()
         Block(1, 68, 1, &nBak_P1_068, "Write P1-68 failed!");
         Hidden_On("Enabled Hidden failed!");
         Block(-1, 4, 4, nBak_H1_004, "Write H1.04[3] failed!");
-        // The time-out stop stays off whatever was kept: the program keeps it off throughout.
-        Write(3, 3, 0, "Write P3-03=0 failed!", false);
-        Write(3, 4, 0, "Write P3-04=0 failed!", false);
-        Read_N(3, 3, 1, &nBak_P3_003[0], "Read P3-03 failed!");
+        Keep_Stop_Settings_Off(nBak_P3_003[0]);
         Hidden_On("Enabled Hidden failed!");
         Write(-1, 8, 0, "Write H1-08=0 failed!", false);
         return true;

@@ -25,13 +25,6 @@ public:
     bool Check_Input_Range_Rotary() override;
     bool Check_Input_Range_Linear() override;
 
-    bool bBak_ServoOn = false;
-    int32_t nBak_P0_018[3] = {};
-    int32_t nBak_P3_003[2] = {};
-    int32_t nBak_P1_001 = 0;
-    int32_t nBak_P4_005 = 0;
-    int32_t nBak_P1_034[3] = {};
-    int32_t nBak_P3_006 = 0;
     int32_t nBak_P1_068 = 0;
     int32_t nBak_H1_004[5] = {};
 

@@ -7,6 +7,7 @@
 #include "Motion/ECAM_DS.h"
 
 #include "Motion/Ecam_util.h"
+#include "app/Num_Utils.h"
 #include "app/Version_Info.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -65,12 +66,8 @@ bool fail(ECAM_DS* s, const std::string& text)
     return false;
 }
 
-int32_t table_value(double v)
-{
-    if (!(v > -2147483649.0)) return INT32_MIN;
-    if (!(v < 2147483648.0)) return INT32_MAX;
-    return int32_t(v);
-}
+// A table value as a 32-bit integer; one that is no number takes the lowest.
+int32_t table_value(double v) { return Trunc_To_Int32(v, INT32_MIN); }
 
 // The points of a cubic, sized by Init_NodeA; false with the cubic's text.
 bool read_cubic(ECAM_DS& d, int a, const Rd& rd, const std::string& sec, int count, bool v1001)

@@ -2,6 +2,7 @@
 
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
+#include "app/Num_Utils.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -385,10 +386,7 @@ int32_t CSCP_CHITEM_II::Get_Current_Value()
         dCurValue = 0.0;
         return 0;
     }
-    const int64_t n = trunc_to_int64(dCurValue);
-    if (n > INT32_MAX) return INT32_MAX;
-    if (n < INT32_MIN) return INT32_MIN;
-    return int32_t(n);
+    return Trunc_To_Int32(dCurValue, 0);
 }
 
 std::string CSCP_CHITEM_II::Get_Current_Value_Text()

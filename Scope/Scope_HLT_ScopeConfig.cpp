@@ -1,6 +1,7 @@
 #include "Scope/Scope_HLT_ScopeConfig.h"
 
 #include "app/ErrMsg.h"
+#include "app/Num_Utils.h"
 #include "platform/WholeFile.h"
 
 #include <fcntl.h>
@@ -18,13 +19,6 @@ namespace {
 
 bool is_c_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-int32_t clamp32(long long v)
-{
-    if (v > INT32_MAX) return INT32_MAX;
-    if (v < INT32_MIN) return INT32_MIN;
-    return int32_t(v);
-}
-
 // C atol: leading white space, an optional sign, decimal digits up to the first other
 // character, 0 without digits; the value stops at the ends of the 32-bit range.
 int32_t atol32(const std::string& s)
@@ -36,7 +30,7 @@ int32_t atol32(const std::string& s)
     long long v = 0;
     for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
         if (v <= 1LL << 32) v = v * 10 + (s[i] - '0');
-    return clamp32(neg ? -v : v);
+    return Clamp_To_Int32(neg ? -v : v);
 }
 
 // C strtol with base 0 (a "0x" prefix hexadecimal, a leading 0 octal), stopping at the
@@ -45,7 +39,7 @@ int32_t strtol0_32(const std::string& s)
 {
     errno = 0;
     const long long v = std::strtoll(s.c_str(), nullptr, 0);
-    return clamp32(v);
+    return Clamp_To_Int32(v);
 }
 
 int32_t sample_size_of(const std::string& field)

@@ -1,6 +1,7 @@
 #include "param/ParaM_Grid_Rules.h"
 
 #include "app/IniCfg.h"
+#include "app/Num_Utils.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -55,18 +56,7 @@ namespace {
 
 // A computed pixel count as an int, truncated; what lies outside the int range (a font
 // size from a broken settings file) is held at its edge instead of being undefined.
-int32_t Px(double v)
-{
-    if (!(v == v)) return 0;
-    if (v >= double(std::numeric_limits<int32_t>::max())) return std::numeric_limits<int32_t>::max();
-    if (v <= double(std::numeric_limits<int32_t>::min())) return std::numeric_limits<int32_t>::min();
-    return int32_t(std::trunc(v));
-}
-
-int32_t Clamp32(int64_t v)
-{
-    return int32_t(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-}
+int32_t Px(double v) { return Trunc_To_Int32(v, 0); }
 
 void Put(Row_Texts& row, int32_t col, std::string text)
 {
@@ -87,8 +77,8 @@ Col_Index Decide_Col_Index(int32_t mode, int32_t dm)
     case LAYOUT_UDG_1GAA:
         c.nColRead = 1;
         c.nColValue = kFirstAxisCol;
-        c.nColDesc = Clamp32(int64_t(dm) + 4);
-        c.nColValueLast = Clamp32(int64_t(dm) + 3);
+        c.nColDesc = Clamp_To_Int32(int64_t(dm) + 4);
+        c.nColValueLast = Clamp_To_Int32(int64_t(dm) + 3);
         break;
     case LAYOUT_VALUES:
         c.nColValue = 1;
@@ -196,38 +186,38 @@ Hint_Areas Calc_Rect_Range(int32_t mode, const Col_Index& cols, const std::vecto
     auto start = [&](int64_t c) { return F + span(L, c); };
 
     Hint_Areas a;
-    a.nHelpS = Clamp32(start(cols.nColDesc));
-    a.nHelpE = Clamp32(int64_t(a.nHelpS) + w(cols.nColDesc));
+    a.nHelpS = Clamp_To_Int32(start(cols.nColDesc));
+    a.nHelpE = Clamp_To_Int32(int64_t(a.nHelpS) + w(cols.nColDesc));
 
     if (cols.nColValueLast < L) {
-        a.nEditS = Clamp32(F);
+        a.nEditS = Clamp_To_Int32(F);
         a.nEditE = -1;
     } else {
         const int64_t first = std::max<int64_t>(cols.nColValue, L);
         const int64_t s = start(first);
-        a.nEditS = Clamp32(s);
-        a.nEditE = Clamp32(s + span(first, cols.nColValueLast) + w(cols.nColValueLast));
+        a.nEditS = Clamp_To_Int32(s);
+        a.nEditE = Clamp_To_Int32(s + span(first, cols.nColValueLast) + w(cols.nColValueLast));
     }
 
     switch (mode) {
     case LAYOUT_1G1A:
     case LAYOUT_UDG_1G1A:
         if (cols.nColRead < L) {
-            a.nReadS = Clamp32(F);
+            a.nReadS = Clamp_To_Int32(F);
             a.nReadE = -1;
         } else {
-            a.nReadS = Clamp32(start(cols.nColRead));
-            a.nReadE = Clamp32(int64_t(a.nReadS) + w(cols.nColRead));
+            a.nReadS = Clamp_To_Int32(start(cols.nColRead));
+            a.nReadE = Clamp_To_Int32(int64_t(a.nReadS) + w(cols.nColRead));
         }
         break;
     case LAYOUT_1GAA:
     case LAYOUT_UDG_1GAA:
-        a.nReadS = Clamp32(w(0) + g);
-        a.nReadE = Clamp32(int64_t(a.nReadS) + w(1));
-        a.nWriteEachS = Clamp32(w(0) + g + w(1) + g);
-        a.nWriteEachE = Clamp32(int64_t(a.nWriteEachS) + w(2));
-        a.nWriteAllS = Clamp32(w(0) + g + w(1) + g + w(2) + g);
-        a.nWriteAllE = Clamp32(int64_t(a.nWriteAllS) + w(3));
+        a.nReadS = Clamp_To_Int32(w(0) + g);
+        a.nReadE = Clamp_To_Int32(int64_t(a.nReadS) + w(1));
+        a.nWriteEachS = Clamp_To_Int32(w(0) + g + w(1) + g);
+        a.nWriteEachE = Clamp_To_Int32(int64_t(a.nWriteEachS) + w(2));
+        a.nWriteAllS = Clamp_To_Int32(w(0) + g + w(1) + g + w(2) + g);
+        a.nWriteAllE = Clamp_To_Int32(int64_t(a.nWriteAllS) + w(3));
         break;
     case LAYOUT_DASHBOARD:
     case LAYOUT_AXES:
@@ -432,7 +422,7 @@ Row_Texts Axes_Row(const Col_Index& cols, const std::string& name, const std::ve
     row.cells.reserve(items.size() + 2);
     Put(row, cols.nColName, name);
     for (size_t s = 0; s < items.size(); ++s)
-        if (items[s]) Put(row, Clamp32(int64_t(kFirstAxisCol) + int64_t(s)), Axes_Value_Text(items[s]->Get_Value_Text(), items[s]->Is_Modified()));
+        if (items[s]) Put(row, Clamp_To_Int32(int64_t(kFirstAxisCol) + int64_t(s)), Axes_Value_Text(items[s]->Get_Value_Text(), items[s]->Is_Modified()));
     Put(row, cols.nColDesc, desc);
     return row;
 }
@@ -461,8 +451,8 @@ Header_Layout One_Axis_Header()
 Header_Layout Axes_Header(const std::vector<int32_t>& stations)
 {
     Header_Layout h;
-    const int32_t dm = Clamp32(int64_t(stations.size()));
-    h.col_count = Clamp32(int64_t(dm) + 5);
+    const int32_t dm = Clamp_To_Int32(int64_t(stations.size()));
+    h.col_count = Clamp_To_Int32(int64_t(dm) + 5);
     h.fixed_cols = 4;
     h.widths = {{0, 46}, {1, 21}, {2, 21}, {3, 85}};
     for (int32_t s = 0; s < dm; ++s) h.widths.push_back({kFirstAxisCol + s, 80});

@@ -45,7 +45,6 @@ int Kvr_Tav_Link_Model::Read_Alarm_Code(uint16_t* alarm) { return link_.alarm_co
 int Kvr_Tav_Link_Model::Clear_Alarm() { return link_.wr(P0_01, 0); }
 int Kvr_Tav_Link_Model::Read_Encoder_Value(int32_t* value) { return link_.monitor_item32(-124, 10, true, value); }
 int Kvr_Tav_Link_Model::Read_Encoder_Temperature(int32_t* value) { return link_.monitor_item32(38, 6000, false, value); }
-int Kvr_Tav_Link_Model::Set_Encoder_Setting_02() { return 0; }
 int Kvr_Tav_Link_Model::Read_Monitor_Dword(int32_t* value) { return link_.monitor_dword(value); }
 int Kvr_Tav_Link_Model::Write_Drive_Register(int reg, int value) { return link_.wr(reg, value); }
 int Kvr_Tav_Link_Model::Write_Tunnel_Block(int, int data, int index, int command)

@@ -39,7 +39,6 @@ public:
     int Clear_Alarm() override;
     int Read_Encoder_Value(int32_t* value) override;
     int Read_Encoder_Temperature(int32_t* value) override;
-    int Set_Encoder_Setting_02() override;
     int Read_Monitor_Dword(int32_t* value) override;
     int Write_Drive_Register(int reg, int value) override;
     int Write_Tunnel_Block(int reg, int data, int index, int command) override;

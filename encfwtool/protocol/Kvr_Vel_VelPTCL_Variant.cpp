@@ -34,7 +34,6 @@ int Kvr_Vel_VelPTCL_Variant::Read_Station_Address(uint16_t* station) { return V:
 int Kvr_Vel_VelPTCL_Variant::Read_Monitor_Word(uint16_t* value) { return V::read_monitor_word(link(), value, 7); }
 int Kvr_Vel_VelPTCL_Variant::Read_Encoder_Value(int32_t* value) { return V::read_monitor_item(link(), -124, 10, false, value); }
 int Kvr_Vel_VelPTCL_Variant::Read_Encoder_Temperature(int32_t* value) { return V::read_monitor_item(link(), 38, 6000, true, value); }
-int Kvr_Vel_VelPTCL_Variant::Set_Encoder_Setting_02() { return 0; }
 int Kvr_Vel_VelPTCL_Variant::Write_Tunnel_Block(int, int data, int index, int command)
 {
     return V::write_tunnel_block(link(), data, index, command, 6);

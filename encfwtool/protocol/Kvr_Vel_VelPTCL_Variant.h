@@ -31,7 +31,6 @@ public:
     int Read_Monitor_Word(uint16_t* value) override;
     int Read_Encoder_Value(int32_t* value) override;
     int Read_Encoder_Temperature(int32_t* value) override;
-    int Set_Encoder_Setting_02() override;
     int Write_Tunnel_Block(int reg, int data, int index, int command) override;
     int Read_Tunnel_Generation(int32_t* raw, int32_t* generation) override;
     int Enable_Memory_Write() override;

@@ -195,7 +195,14 @@ TEST(NumUtilsMath, TruncToInt32SaturatesAndGivesTheCallersNanValue)
         {-0.0, 7, 0},
         {2.9, 7, 2},   // toward zero, not rounded
         {-2.9, 7, -2},
+        {0.5, 7, 0},   // a half is cut too, never rounded away from zero
+        {-0.5, 7, 0},
+        {2147483646.5, 7, 2147483646},
         {2147483646.9, 7, 2147483646},
+        {std::nextafter(2147483647.0, 0.0), 7, 2147483646},
+        {2147483648.0, 7, INT32_MAX},   // 2^31
+        {-2147483647.5, 7, -2147483647},
+        {std::nextafter(-2147483648.0, 0.0), 7, -2147483647},
         {2147483647.0, 7, INT32_MAX},
         {2147483647.5, 7, INT32_MAX},   // past the range: the nearest end
         {-2147483648.0, 7, INT32_MIN},
