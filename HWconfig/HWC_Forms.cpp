@@ -2,7 +2,7 @@
 
 #include "HWconfig/THWconfig_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 
 void Register_HWC_Forms()
 {

@@ -10,7 +10,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Help_Topics.h"
 #include "main/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"

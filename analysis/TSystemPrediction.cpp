@@ -14,7 +14,7 @@
 #include "device/Device.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"

@@ -10,7 +10,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"

@@ -6,7 +6,7 @@
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
 #include "device/Help_Docs.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TAlarm_f.h"
 #include "platform/SerialPort.h"

@@ -6,7 +6,7 @@
 
 #include "HWconfig/HWC_Forms.h"
 #include "HWconfig/THWconfig_F.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "tests/param/param_worker_util.h"

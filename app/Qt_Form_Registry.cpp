@@ -1,4 +1,4 @@
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 
 #include "Scope/ScopeVel.h"
 #include "Scope/TBallBar_F.h"
