@@ -681,13 +681,3 @@ void TECAM_F::tcAxisChange()
     }
     axis_change_running = false;
 }
-
-// ---------------- registration ----------------
-void Register_ECAM_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TECAM_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TECAM_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::ECAM, std::move(r));
-    Register_ECAM_FastInput_Form();
-}

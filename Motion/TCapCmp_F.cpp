@@ -839,11 +839,3 @@ void TCapCmp_F::stInfoDblClick()
 {
     MyShowMessage(std::string("tmrUpgrade=") + (tmrUpgrade->isActive() ? "1" : "0"), "");
 }
-
-void Register_CapCmp_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCapCmp_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TCapCmp_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::CapCmp, std::move(r));
-}

@@ -174,14 +174,6 @@ TBallBar_F* TBallBar_F::Of_Device(const DEVICE_APP* device)
     return qobject_cast<TBallBar_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::BallBar));
 }
 
-void TBallBar_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TBallBar_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TBallBar_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::BallBar, std::move(r));
-}
-
 void TBallBar_F::Build()
 {
     vcl::tag_form(this, "TBallBar_F", "BallBar");

@@ -201,14 +201,6 @@ TSystemPrediction::TSystemPrediction(QWidget* owner, DEVICE_APP* device) : QDial
 
 TSystemPrediction::~TSystemPrediction() = default;
 
-void TSystemPrediction::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TSystemPrediction(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TSystemPrediction*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::SystemPrediction, std::move(r));
-}
-
 void TSystemPrediction::Build()
 {
     setFixedSize(834, 474);

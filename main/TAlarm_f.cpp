@@ -655,13 +655,3 @@ void TAlarm_f::BitBtn2Click()
         platform::ui().show_error_box(e.what());
     }
 }
-
-// ---------------- registration ----------------
-void Register_Alarm_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TAlarm_f(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TAlarm_f*>(w)->FormActivate(); };
-    r.refresh = [](QWidget* w) { static_cast<TAlarm_f*>(w)->bbShowClick(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::Alarm, std::move(r));
-}

@@ -182,6 +182,12 @@ TParaM_PHelper_F::~TParaM_PHelper_F()
 TParaM_PHelper_F* TParaM_PHelper_F::Of_Device(DEVICE_APP* device)
 {
     if (!device) return nullptr;
+    // Whoever made the helper, it goes with its device.
+    static const bool freed_with_device = [] {
+        Qt_Form_Registry::On_Device_Gone(&TParaM_PHelper_F::Free_Of_Device);
+        return true;
+    }();
+    (void)freed_with_device;
     QPointer<TParaM_PHelper_F>& h = helpers()[device->Get_Serial_No()];
     if (!h) h = new TParaM_PHelper_F(Qt_Form_Registry::Host().owner);
     return h.data();

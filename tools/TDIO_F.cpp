@@ -1248,12 +1248,3 @@ void TDIO_F::btnUpdateAxesClick()
     UI_Show_Device_Station();
     Get_Device_Station();
 }
-
-void Register_DIO_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TDIO_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TDIO_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TDIO_F*>(w)->Handle(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::DIO, std::move(r));
-}

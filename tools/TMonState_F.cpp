@@ -1048,12 +1048,3 @@ void TMonState_F::Button1Click()
                      ", Row=" + std::to_string(e.Row) + ", nIdx=" + std::to_string(e.nIdx));
     }
 }
-
-void Register_MonState_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMonState_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMonState_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TMonState_F*>(w)->Handle(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MonState, std::move(r));
-}

@@ -7,6 +7,7 @@
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam.h"
+#include "Motion/Ecam_Registration.h"
 #include "Motion/Ecam_Edit_Rules.h"
 #include "Motion/Ecam_creator_ds.h"
 #include "param/CParaM_Item.h"

@@ -9,6 +9,7 @@
 #include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TAlarm_f.h"
+#include "main/TAlarm_f_Registration.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"

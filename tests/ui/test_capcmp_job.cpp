@@ -8,6 +8,7 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Motion/TCapCmp_F.h"
+#include "Motion/TCapCmp_F_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"

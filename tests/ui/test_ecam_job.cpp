@@ -7,6 +7,7 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Motion/Ecam.h"
+#include "Motion/Ecam_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"

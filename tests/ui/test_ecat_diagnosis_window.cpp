@@ -18,6 +18,7 @@
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/support/As_User.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
+#include "tools/ecat/TEtherCAT_Diagnosis_F_Registration.h"
 
 #include <QCheckBox>
 #include <QImage>

@@ -16,6 +16,7 @@
 #include "tests/ui/Ui_Waits.h"
 #include "tools/eds/EDS_Items.h"
 #include "tools/eds/TEDS_F.h"
+#include "tools/eds/TEDS_F_Registration.h"
 
 #include <QComboBox>
 #include <QLabel>

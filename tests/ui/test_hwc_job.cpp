@@ -10,7 +10,7 @@
 #include "Kip_Link_Device.h"
 
 #include "Communication/BASE_COMM.h"
-#include "HWconfig/HWC_Forms.h"
+#include "HWconfig/THWconfig_F_Registration.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/THWconfig_F.h"
 #include "HWconfig/TfrmHWworkSpace.h"

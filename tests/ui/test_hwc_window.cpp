@@ -5,7 +5,7 @@
 // configuration whose data set frees it, and the memo.
 #include "tests/ui/support/As_User.h"
 #include "Communication/BASE_COMM.h"
-#include "HWconfig/HWC_Forms.h"
+#include "HWconfig/THWconfig_F_Registration.h"
 #include "HWconfig/HWconfig_Worker.h"
 #include "HWconfig/THWconfig_F.h"
 #include "HWconfig/TfrmHWworkSpace.h"

@@ -4,7 +4,7 @@
 // each kind of node (a group page, a user-defined group, the model-information box).
 #include "Editor_Test_Fixture.h"
 
-#include "HWconfig/HWC_Forms.h"
+#include "HWconfig/THWconfig_F_Registration.h"
 #include "HWconfig/THWconfig_F.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"

@@ -999,11 +999,3 @@ void TEtherCAT_Diagnosis_F::Show_Help_Page(int page)
     Help_Page = page;
     WebBrowser1->setSource(QUrl::fromLocalFile(q(Help_Get_ECAT_Page(false) + file)));
 }
-
-void Register_EtherCAT_Diagnosis_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TEtherCAT_Diagnosis_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TEtherCAT_Diagnosis_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::EtherCAT_Diagnosis, std::move(r));
-}

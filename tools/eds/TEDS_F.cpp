@@ -508,10 +508,3 @@ bool TEDS_F::Open_Project()
 }
 
 void TEDS_F::BitBtn2Click() { Show_Help_Topic(1537); }
-
-void Register_EDS_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TEDS_F(owner, &d); };
-    Qt_Form_Registry::Register(Device_Form_Kind::EDS, std::move(r));
-}

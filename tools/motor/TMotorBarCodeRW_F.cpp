@@ -458,12 +458,3 @@ void TMotorBarCodeRW_F::bbWrite_M2Click()
     Add_Msg_Time(StdStr_To_UStr(barcode_rw::M2_Pane_Line(bytes)));
     Write_BarCode(bytes);
 }
-
-// ---------------- registration ----------------
-void Register_MotorBarCodeRW_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMotorBarCodeRW_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMotorBarCodeRW_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MotorBarCodeRW, std::move(r));
-}

@@ -643,12 +643,3 @@ void TMotorSettingWizard_F::Build_Step6(QWidget* page)
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenMotorParaFileClick(); });
     connect(bbtnWriteToServo, &QPushButton::clicked, this, [this] { bbtnWriteToServoClick(); });
 }
-
-// ---------------- registration ----------------
-void Register_MotorSettingWizard_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMotorSettingWizard_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMotorSettingWizard_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MotorSettingWizard, std::move(r));
-}

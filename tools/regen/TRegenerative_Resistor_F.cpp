@@ -81,14 +81,6 @@ TRegenerative_Resistor_F* TRegenerative_Resistor_F::Of_Device(const DEVICE_APP* 
         Qt_Form_Registry::Window_Of(device, Device_Form_Kind::Regenerative_Resistor));
 }
 
-void TRegenerative_Resistor_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TRegenerative_Resistor_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TRegenerative_Resistor_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::Regenerative_Resistor, std::move(r));
-}
-
 void TRegenerative_Resistor_F::Build()
 {
     vcl::tag_form(this, "TRegenerative_Resistor_F", "RegeCalc_F");

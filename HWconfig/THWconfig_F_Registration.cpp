@@ -1,4 +1,5 @@
-#include "HWconfig/HWC_Forms.h"
+// The hardware configuration window as the HWconfig kind of a device's window registry.
+#include "HWconfig/THWconfig_F_Registration.h"
 
 #include "HWconfig/THWconfig_F.h"
 #include "device/DEVICE_APP.h"
