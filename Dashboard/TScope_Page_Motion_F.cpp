@@ -195,13 +195,6 @@ TScope_Page_Motion_F::~TScope_Page_Motion_F()
     if (!bClosed) FormClose();
 }
 
-void TScope_Page_Motion_F::Register_Maker()
-{
-    IScope_Motion_Page::Install_Maker([](QWidget* owner) -> IScope_Motion_Page* {
-        return new TScope_Page_Motion_F(owner);
-    });
-}
-
 platform::MsgHandle TScope_Page_Motion_F::Handle() const
 {
     return target_ ? target_->handle() : platform::NO_TARGET;

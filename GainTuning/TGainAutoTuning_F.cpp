@@ -18,7 +18,7 @@
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"
@@ -332,15 +332,6 @@ void TGainAutoTuning_F::Build_Form()
 TGainAutoTuning_F* TGainAutoTuning_F::Of_Device(const DEVICE_APP* device)
 {
     return qobject_cast<TGainAutoTuning_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::GainAutoTuning));
-}
-
-void TGainAutoTuning_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TGainAutoTuning_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TGainAutoTuning_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TGainAutoTuning_F*>(w)->Handle(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::GainAutoTuning, std::move(r));
 }
 
 platform::MsgHandle TGainAutoTuning_F::Handle() const { return target_ ? target_->handle() : platform::NO_TARGET; }

@@ -17,7 +17,7 @@
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
@@ -382,22 +382,6 @@ void TGainControl_F::Build_Form()
 TGainControl_F* TGainControl_F::Of_Device(const DEVICE_APP* device)
 {
     return qobject_cast<TGainControl_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::GainControl));
-}
-
-void TGainControl_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TGainControl_F(owner, 0, &d); };
-    r.activate = [](QWidget* w) { static_cast<TGainControl_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TGainControl_F*>(w)->Handle(); };
-    r.requests[Form_Request::Gain_Panel_Active] = [](QWidget* w) {
-        return static_cast<TGainControl_F*>(w)->Is_Panel_Active();
-    };
-    r.requests[Form_Request::Stop_Gain_Panel] = [](QWidget* w) {
-        static_cast<TGainControl_F*>(w)->cbxEnabelPanel->setChecked(false);
-        return true;
-    };
-    Qt_Form_Registry::Register(Device_Form_Kind::GainControl, std::move(r));
 }
 
 platform::MsgHandle TGainControl_F::Handle() const { return target_ ? target_->handle() : platform::NO_TARGET; }

@@ -16,8 +16,8 @@
 #include "platform/Clock.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "main/Image_Lists.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Image_Lists.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/TFilter_F.h"
@@ -388,31 +388,6 @@ void TGain_Mode_UI_F::Build_Form()
 TGain_Mode_UI_F* TGain_Mode_UI_F::Of_Device(const DEVICE_APP* device)
 {
     return dynamic_cast<TGain_Mode_UI_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::Gain_Mode_UI));
-}
-
-void TGain_Mode_UI_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TGain_Mode_UI_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TGain_Mode_UI_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TGain_Mode_UI_F*>(w)->Handle(); };
-    r.requests[Form_Request::Gain_Read_Status_Paras] = [](QWidget* w) {
-        return static_cast<TGain_Mode_UI_F*>(w)->Read_Status_Paras();
-    };
-    r.requests[Form_Request::Gain_Stop_Servo_Status_Timer] = [](QWidget* w) {
-        static_cast<TGain_Mode_UI_F*>(w)->TimerServoStatus->Set_Enabled(false);
-        return true;
-    };
-    // The inertia panel hands over its J/L text; the request carries none, so it is read
-    // from the device's open panel.
-    r.requests[Form_Request::Gain_Set_JL_Text] = [](QWidget* w) {
-        auto* self = static_cast<TGain_Mode_UI_F*>(w);
-        TGainControl_F* panel = TGainControl_F::Of_Device(self->pDevice);
-        if (!panel) return false;
-        self->Set_JR_Text(gw_qs(panel->Get_JL_Text()));
-        return true;
-    };
-    Qt_Form_Registry::Register(Device_Form_Kind::Gain_Mode_UI, std::move(r));
 }
 
 platform::MsgHandle TGain_Mode_UI_F::Handle() const { return target_ ? target_->handle() : platform::NO_TARGET; }

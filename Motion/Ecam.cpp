@@ -12,7 +12,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Error.h"
 
@@ -680,14 +680,4 @@ void TECAM_F::tcAxisChange()
         MyShowMessage(e.what(), "");
     }
     axis_change_running = false;
-}
-
-// ---------------- registration ----------------
-void Register_ECAM_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TECAM_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TECAM_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::ECAM, std::move(r));
-    Register_ECAM_FastInput_Form();
 }

@@ -405,5 +405,3 @@ private:
     QImage icons[3];
     int nCurAxis = 0;
 };
-
-void Register_ECAM_Form();

@@ -12,7 +12,7 @@
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "Communication/BASE_COMM.h"

@@ -9,7 +9,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -265,13 +265,4 @@ void TECAM_FastInput_F::cbAllPointsClick()
 {
     edFromP->setEnabled(!cbAllPoints->isChecked());
     edEndP->setEnabled(!cbAllPoints->isChecked());
-}
-
-void Register_ECAM_FastInput_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TECAM_FastInput_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TECAM_FastInput_F*>(w)->FormActivate(); };
-    r.keep_on_close = true;
-    Qt_Form_Registry::Register(Device_Form_Kind::ECAM_FastInput, std::move(r));
 }

@@ -70,5 +70,3 @@ public:
 private:
     DEVICE_APP* pDevice;
 };
-
-void Register_ECAM_FastInput_Form();

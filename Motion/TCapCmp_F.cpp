@@ -10,7 +10,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Help_Topics.h"
 #include "main/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"
@@ -838,12 +838,4 @@ void TCapCmp_F::tbPWClick()
 void TCapCmp_F::stInfoDblClick()
 {
     MyShowMessage(std::string("tmrUpgrade=") + (tmrUpgrade->isActive() ? "1" : "0"), "");
-}
-
-void Register_CapCmp_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCapCmp_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TCapCmp_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::CapCmp, std::move(r));
 }

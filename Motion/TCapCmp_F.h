@@ -273,6 +273,3 @@ private:
     void FormClose();
     bool bClosed = false;
 };
-
-// Registers the window as the CapCmp kind of the devices' window registries.
-void Register_CapCmp_Form();

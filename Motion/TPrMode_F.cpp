@@ -21,7 +21,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/Help_Topics.h"
@@ -1346,21 +1346,6 @@ void TPrMode_F::FormClose()
         Report("TPrMode_F::FormClose", e.what(), __LINE__);
     }
     pMsgTarget.reset();
-}
-
-// ---------------- registration ----------------
-
-void Register_PrMode_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TPrMode_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TPrMode_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TPrMode_F*>(w)->Handle(); };
-    r.link_dropped = [](QWidget* w) {
-        auto* f = static_cast<TPrMode_F*>(w);
-        if (f->cbEnablePrMon->isChecked()) f->cbEnablePrMon->setChecked(false);
-    };
-    Qt_Form_Registry::Register(Device_Form_Kind::PrMode, std::move(r));
 }
 
 // ---------------- help, stop, drops, motor kind, progress ----------------

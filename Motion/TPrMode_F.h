@@ -520,6 +520,3 @@ private:
     void Select_Path_Button(int path);
     bool bClosed = false;
 };
-
-// Registers the window as the PrMode kind of the devices' window registries.
-void Register_PrMode_Form();

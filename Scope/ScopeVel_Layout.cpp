@@ -13,7 +13,7 @@
 #include "Scope/Scope_spec.h"
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "platform/AppPaths.h"
 
 #include <QCheckBox>

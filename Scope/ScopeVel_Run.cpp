@@ -20,7 +20,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "platform/Clock.h"
 #include "platform/DateTime.h"
 #include "platform/Error.h"

@@ -16,7 +16,7 @@
 #include "app/Str_Utils.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 
@@ -172,14 +172,6 @@ TBallBar_F::~TBallBar_F() = default;
 TBallBar_F* TBallBar_F::Of_Device(const DEVICE_APP* device)
 {
     return qobject_cast<TBallBar_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::BallBar));
-}
-
-void TBallBar_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TBallBar_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TBallBar_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::BallBar, std::move(r));
 }
 
 void TBallBar_F::Build()

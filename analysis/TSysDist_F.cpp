@@ -10,7 +10,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -183,20 +183,6 @@ TSysDist_F::~TSysDist_F()
 TSysDist_F* TSysDist_F::Of_Device(const DEVICE_APP* device)
 {
     return qobject_cast<TSysDist_F*>(Qt_Form_Registry::Window_Of(device, Device_Form_Kind::SysDist));
-}
-
-void TSysDist_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TSysDist_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TSysDist_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TSysDist_F*>(w)->Handle(); };
-    r.link_dropped = [](QWidget* w) { static_cast<TSysDist_F*>(w)->Notify_Offline(); };
-    r.requests[Form_Request::SysDist_Identification_Mode] = [](QWidget* w) {
-        static_cast<TSysDist_F*>(w)->SystemIdentificationMode(true);
-        return true;
-    };
-    Qt_Form_Registry::Register(Device_Form_Kind::SysDist, std::move(r));
 }
 
 platform::MsgHandle TSysDist_F::Handle() const { return target_ ? target_->handle() : platform::NO_TARGET; }

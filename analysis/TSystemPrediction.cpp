@@ -14,7 +14,7 @@
 #include "device/Device.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
@@ -200,14 +200,6 @@ TSystemPrediction::TSystemPrediction(QWidget* owner, DEVICE_APP* device) : QDial
 }
 
 TSystemPrediction::~TSystemPrediction() = default;
-
-void TSystemPrediction::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TSystemPrediction(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TSystemPrediction*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::SystemPrediction, std::move(r));
-}
 
 void TSystemPrediction::Build()
 {

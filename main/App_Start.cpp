@@ -13,7 +13,7 @@
 #include "app/TMainGod_F.h"
 #include "app/TWelcomeForm_F.h"
 #include "app/Version_Info.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"
 #include "main/TScanDevice_F.h"

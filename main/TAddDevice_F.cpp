@@ -16,7 +16,7 @@
 #include "device/Help_Docs.h"
 #include "device/SupportDevices.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"

@@ -10,7 +10,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
@@ -654,14 +654,4 @@ void TAlarm_f::BitBtn2Click()
     } catch (const std::exception& e) {
         platform::ui().show_error_box(e.what());
     }
-}
-
-// ---------------- registration ----------------
-void Register_Alarm_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TAlarm_f(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TAlarm_f*>(w)->FormActivate(); };
-    r.refresh = [](QWidget* w) { static_cast<TAlarm_f*>(w)->bbShowClick(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::Alarm, std::move(r));
 }

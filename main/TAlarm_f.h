@@ -140,7 +140,3 @@ private:
     bool bSettingPage = false;
     bool bFillingList = false;
 };
-
-// The alarm window's registration with the device's window registry (kind Alarm): its
-// maker, activation, and the refresh the status panel asks for ("Show").
-void Register_Alarm_Form();

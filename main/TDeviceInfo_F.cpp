@@ -9,7 +9,7 @@
 #include "app/Version_Info.h"
 #include "device/DEVICE_APP.h"
 #include "device/IP_Text.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CModelInfo_V2.h"

@@ -7,7 +7,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"

@@ -9,7 +9,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"

@@ -6,7 +6,7 @@
 #include "device/Device.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 
 #include <QCheckBox>

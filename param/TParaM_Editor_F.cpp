@@ -10,7 +10,7 @@
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_DS_Guard.h"

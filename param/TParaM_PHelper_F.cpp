@@ -10,7 +10,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -182,6 +182,12 @@ TParaM_PHelper_F::~TParaM_PHelper_F()
 TParaM_PHelper_F* TParaM_PHelper_F::Of_Device(DEVICE_APP* device)
 {
     if (!device) return nullptr;
+    // Whoever made the helper, it goes with its device.
+    static const bool freed_with_device = [] {
+        Qt_Form_Registry::On_Device_Gone(&TParaM_PHelper_F::Free_Of_Device);
+        return true;
+    }();
+    (void)freed_with_device;
     QPointer<TParaM_PHelper_F>& h = helpers()[device->Get_Serial_No()];
     if (!h) h = new TParaM_PHelper_F(Qt_Form_Registry::Host().owner);
     return h.data();

@@ -3,7 +3,7 @@
 #include "param/TPara_Field_UI_Frame_Stauts_F.h"
 
 #include "app/IniCfg_Caption.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 
 #include <QHeaderView>
 #include <QIcon>

@@ -8,7 +8,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
 #include "device/Help_Docs.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"

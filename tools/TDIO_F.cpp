@@ -19,7 +19,7 @@
 #include "param/CParaM_Item.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "platform/Error.h"
@@ -1247,13 +1247,4 @@ void TDIO_F::btnUpdateAxesClick()
 {
     UI_Show_Device_Station();
     Get_Device_Station();
-}
-
-void Register_DIO_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TDIO_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TDIO_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TDIO_F*>(w)->Handle(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::DIO, std::move(r));
 }

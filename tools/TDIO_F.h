@@ -206,6 +206,3 @@ private:
     bool bEditGuard = true;
     std::string strLastFailure;   // the text of the last handler that failed
 };
-
-// Registers the window as the DIO kind of the devices' window registries.
-void Register_DIO_Form();

@@ -12,7 +12,7 @@
 #include "device/DEVICE_APP.h"
 #include "main/Help_Topics.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
@@ -1047,13 +1047,4 @@ void TMonState_F::Button1Click()
         Add_Msg_Time("[" + std::to_string(i) + "] :bUsed=" + std::to_string(e.bUsed ? 1 : 0) +
                      ", Row=" + std::to_string(e.Row) + ", nIdx=" + std::to_string(e.nIdx));
     }
-}
-
-void Register_MonState_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMonState_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMonState_F*>(w)->FormActivate(); };
-    r.message_target = [](QWidget* w) { return static_cast<TMonState_F*>(w)->Handle(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MonState, std::move(r));
 }

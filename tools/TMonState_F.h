@@ -160,6 +160,3 @@ private:
     std::unique_ptr<platform::Qt_Message_Target> target_;
     bool bClosed = false;
 };
-
-// Registers the window as the MonState kind of the devices' window registries.
-void Register_MonState_Form();

@@ -7,6 +7,7 @@
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam.h"
+#include "Motion/Ecam_Registration.h"
 #include "Motion/Ecam_Edit_Rules.h"
 #include "Motion/Ecam_creator_ds.h"
 #include "param/CParaM_Item.h"
@@ -22,7 +23,7 @@
 #include "platform/Clock.h"
 #include "device/Device.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

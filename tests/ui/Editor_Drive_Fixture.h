@@ -10,7 +10,7 @@
 
 #include "app/Vcl_Timer.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/TParaM_Editor_F.h"

@@ -13,7 +13,7 @@
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/SupportDevices.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"

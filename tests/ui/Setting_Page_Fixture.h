@@ -12,7 +12,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Worker.h"
 #include "platform/SerialPort.h"

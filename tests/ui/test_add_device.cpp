@@ -17,7 +17,7 @@
 #include "device/Device.h"
 #include "device/SupportDevices.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TAddDevice_F.h"
 #include "platform/IniFile.h"

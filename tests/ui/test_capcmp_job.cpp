@@ -8,10 +8,11 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Motion/TCapCmp_F.h"
+#include "Motion/TCapCmp_F_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

@@ -8,7 +8,7 @@
 #include "app/TMainGod_F.h"
 #include "app/TMessage_F.h"
 #include "device/Device.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

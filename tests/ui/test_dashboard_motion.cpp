@@ -26,7 +26,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

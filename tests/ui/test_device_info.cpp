@@ -8,7 +8,7 @@
 #include "app/App_Dialogs.h"
 #include "device/Device.h"
 #include "main/DeviceInfo_Registration.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TDeviceInfo_F.h"
 #include "platform/SerialPort.h"

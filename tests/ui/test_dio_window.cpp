@@ -14,7 +14,7 @@
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"
 #include "platform/SerialPort.h"

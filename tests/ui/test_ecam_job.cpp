@@ -7,10 +7,11 @@
 #include "Ui_Sim_Vel.h"
 
 #include "Motion/Ecam.h"
+#include "Motion/Ecam_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

@@ -6,8 +6,8 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
-#include "main/Image_Lists.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Image_Lists.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -18,6 +18,7 @@
 #include "tests/ui/English_Texts.h"
 #include "tests/ui/support/As_User.h"
 #include "tools/ecat/TEtherCAT_Diagnosis_F.h"
+#include "tools/ecat/TEtherCAT_Diagnosis_F_Registration.h"
 
 #include <QCheckBox>
 #include <QImage>

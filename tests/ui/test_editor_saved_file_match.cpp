@@ -6,7 +6,7 @@
 
 #include "app/Vcl_Timer.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/TParaM_Editor_F.h"

@@ -5,7 +5,7 @@
 // Python's configparser on the other side.
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
@@ -16,6 +16,7 @@
 #include "tests/ui/Ui_Waits.h"
 #include "tools/eds/EDS_Items.h"
 #include "tools/eds/TEDS_F.h"
+#include "tools/eds/TEDS_F_Registration.h"
 
 #include <QComboBox>
 #include <QLabel>

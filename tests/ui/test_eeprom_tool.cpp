@@ -13,7 +13,7 @@
 #include "device/DEVICE_CMD_Settings.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "platform/SerialPort.h"

@@ -12,7 +12,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/App_Form_Registry.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/SerialPort.h"

@@ -18,7 +18,7 @@
 #include "app/TMainGod_F.h"
 #include "device/App_Form_Registry.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/FwTableManager.h"

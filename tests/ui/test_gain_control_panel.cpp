@@ -18,7 +18,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_MUnit.h"

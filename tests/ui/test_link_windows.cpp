@@ -9,7 +9,7 @@
 #include "Communication/SerialPortInfo.h"
 #include "Communication/TComm_Setting_F.h"
 #include "Communication/TCommunication_F.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"

@@ -10,7 +10,7 @@
 #include "device/App_Form_Registry.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMsg_Pane.h"
 #include "main/TProjectTree_F.h"

@@ -16,7 +16,7 @@
 #include "device/Device.h"
 #include "main/MyTreeNode.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

@@ -14,7 +14,7 @@
 #include "device/App_Form_Registry.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "param/CParaM_Function.h"
 #include "param/TParaM_RD_Tool_F.h"

@@ -4,9 +4,9 @@
 // each kind of node (a group page, a user-defined group, the model-information box).
 #include "Editor_Test_Fixture.h"
 
-#include "HWconfig/HWC_Forms.h"
+#include "HWconfig/THWconfig_F_Registration.h"
 #include "HWconfig/THWconfig_F.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ST_GROUP_UI.h"
 #include "tests/param/param_worker_util.h"

@@ -15,7 +15,7 @@
 #include "app/IniCfg.h"
 #include "app/TMSG_F.h"
 #include "device/Device.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -10,7 +10,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 #include "main/Project.h"
 #include "main/Selected_Device.h"
 #include "main/TDevice_Status_Frame_F.h"

@@ -3,7 +3,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"

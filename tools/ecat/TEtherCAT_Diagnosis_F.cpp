@@ -7,8 +7,8 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
-#include "main/Image_Lists.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Image_Lists.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -998,12 +998,4 @@ void TEtherCAT_Diagnosis_F::Show_Help_Page(int page)
     pglDetail->setCurrentWidget(tbsHelp);
     Help_Page = page;
     WebBrowser1->setSource(QUrl::fromLocalFile(q(Help_Get_ECAT_Page(false) + file)));
-}
-
-void Register_EtherCAT_Diagnosis_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TEtherCAT_Diagnosis_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TEtherCAT_Diagnosis_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::EtherCAT_Diagnosis, std::move(r));
 }

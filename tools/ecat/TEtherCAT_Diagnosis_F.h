@@ -152,5 +152,3 @@ private:
     void Set_Status_Image(int index);
     bool bClosed = false;
 };
-
-void Register_EtherCAT_Diagnosis_Form();

@@ -11,7 +11,7 @@
 #include "device/DEVICE_APP.h"
 #include "edsgen/Mk7_EDS_Generator.h"
 #include "main/Help_Topics.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/ListItemUtil.h"
 #include "platform/AppPaths.h"
 #include "platform/DynLib.h"
@@ -508,10 +508,3 @@ bool TEDS_F::Open_Project()
 }
 
 void TEDS_F::BitBtn2Click() { Show_Help_Topic(1537); }
-
-void Register_EDS_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TEDS_F(owner, &d); };
-    Qt_Form_Registry::Register(Device_Form_Kind::EDS, std::move(r));
-}

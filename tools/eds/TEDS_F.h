@@ -90,5 +90,3 @@ protected:
 private:
     bool bClosed = false;
 };
-
-void Register_EDS_Form();

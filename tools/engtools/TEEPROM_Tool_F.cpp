@@ -7,7 +7,7 @@
 #include "device/App_Form_Registry.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"

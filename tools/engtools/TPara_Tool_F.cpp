@@ -8,7 +8,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "main/TMsg_Pane.h"

@@ -5,7 +5,7 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/WholeFile.h"
 

@@ -5,7 +5,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "tools/motor/Encoder_Map_Read.h"
 

@@ -5,7 +5,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
@@ -457,13 +457,4 @@ void TMotorBarCodeRW_F::bbWrite_M2Click()
     if (!Collect_M2_Bytes(bytes)) return;
     Add_Msg_Time(StdStr_To_UStr(barcode_rw::M2_Pane_Line(bytes)));
     Write_BarCode(bytes);
-}
-
-// ---------------- registration ----------------
-void Register_MotorBarCodeRW_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMotorBarCodeRW_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMotorBarCodeRW_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MotorBarCodeRW, std::move(r));
 }

@@ -107,7 +107,3 @@ private:
     DEVICE_APP* pDevice = nullptr;
     int32_t nCompany = -1;
 };
-
-class Qt_Form_Registry;
-// The MotorBarCodeRW kind of every device's window registry.
-void Register_MotorBarCodeRW_Form();

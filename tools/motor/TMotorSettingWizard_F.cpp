@@ -2,7 +2,7 @@
 
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/UiService.h"
 #include "tools/motor/MotorParaSetting.h"
@@ -642,13 +642,4 @@ void TMotorSettingWizard_F::Build_Step6(QWidget* page)
     connect(btnSaveANewMotorProfile, &QPushButton::clicked, this, [this] { btnSaveANewMotorProfileClick(); });
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenMotorParaFileClick(); });
     connect(bbtnWriteToServo, &QPushButton::clicked, this, [this] { bbtnWriteToServoClick(); });
-}
-
-// ---------------- registration ----------------
-void Register_MotorSettingWizard_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TMotorSettingWizard_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TMotorSettingWizard_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::MotorSettingWizard, std::move(r));
 }

@@ -256,6 +256,3 @@ private:
     // The keep-alive claims the wizard took at its opening, given back at its close.
     std::vector<TClearTimeoutThread::Claim> vKeepAliveClaims;
 };
-
-// The MotorSettingWizard kind of every device's window registry.
-void Register_MotorSettingWizard_Form();

@@ -6,7 +6,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "main/Project.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 #include "main/Selected_Device.h"
 #include "tools/regen/CLOG_DEGUB.h"
 #include "tools/regen/Regen_Settings.h"
@@ -79,14 +79,6 @@ TRegenerative_Resistor_F* TRegenerative_Resistor_F::Of_Device(const DEVICE_APP* 
 {
     return dynamic_cast<TRegenerative_Resistor_F*>(
         Qt_Form_Registry::Window_Of(device, Device_Form_Kind::Regenerative_Resistor));
-}
-
-void TRegenerative_Resistor_F::Register_Form()
-{
-    Form_Registration r;
-    r.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TRegenerative_Resistor_F(owner, &d); };
-    r.activate = [](QWidget* w) { static_cast<TRegenerative_Resistor_F*>(w)->FormActivate(); };
-    Qt_Form_Registry::Register(Device_Form_Kind::Regenerative_Resistor, std::move(r));
 }
 
 void TRegenerative_Resistor_F::Build()

@@ -1,35 +1,9 @@
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 
-#include "Scope/ScopeVel.h"
-#include "Scope/TBallBar_F.h"
-
-#include "Communication/TCommunication_F.h"
-#include "HWconfig/HWC_Forms.h"
-#include "Motion/TCapCmp_F.h"
-#include "Motion/TPrMode_F.h"
-#include "analysis/TSysDist_F.h"
-#include "analysis/TSystemPrediction.h"
-#include "app/ErrMsg.h"
-#include "main/DeviceInfo_Registration.h"
-#include "Motion/Ecam.h"
-#include "main/TAlarm_f.h"
+#include "Scope/CSCP_MDS_WORKER.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
-#include "param/Setting_Page_Registration.h"
-#include "param/TCoggingTable_F.h"
-#include "param/TParaM_PHelper_F.h"
-#include "GainTuning/TGainAutoTuning_F.h"
-#include "GainTuning/TGainControl_F.h"
-#include "Dashboard/TScope_Page_Motion_F.h"
-#include "GainTuning/TGain_Mode_UI_F.h"
 #include "platform/Error.h"
-#include "tools/motor/TMotorBarCodeRW_F.h"
-#include "tools/motor/TMotorSettingWizard_F.h"
-#include "tools/TDIO_F.h"
-#include "tools/TMonState_F.h"
-#include "tools/regen/TRegenerative_Resistor_F.h"
-#include "tools/ecat/TEtherCAT_Diagnosis_F.h"
-#include "tools/eds/TEDS_F.h"
 
 #include <QDialog>
 #include <QEvent>
@@ -56,6 +30,13 @@ std::function<std::unique_ptr<Para_Editor_Forms>(DEVICE_APP&)>& para_maker()
 std::vector<Qt_Form_Registry*>& live_registries()
 {
     static std::vector<Qt_Form_Registry*> v;
+    return v;
+}
+
+// What goes with every device as its registry goes.
+std::vector<std::function<void(const DEVICE_APP*)>>& device_gone()
+{
+    static std::vector<std::function<void(const DEVICE_APP*)>> v;
     return v;
 }
 
@@ -130,42 +111,9 @@ void Qt_Form_Registry::Register_Para_Editor(std::function<std::unique_ptr<Para_E
     para_maker() = std::move(make);
 }
 
-void Qt_Form_Registry::Register_Built_In_Forms()
+void Qt_Form_Registry::On_Device_Gone(std::function<void(const DEVICE_APP*)> gone)
 {
-    Form_Registration comm;
-    comm.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCommunication_F(owner, &d); };
-    comm.activate = [](QWidget* w) { static_cast<TCommunication_F*>(w)->FormActivate(); };
-    comm.refresh = [](QWidget* w) { static_cast<TCommunication_F*>(w)->UI_Update_Com_State(); };
-    comm.link_dropped = comm.refresh;
-    Register(Device_Form_Kind::Communication, std::move(comm));
-
-    Form_Registration cog;
-    cog.create = [](DEVICE_APP& d, QWidget* owner) -> QWidget* { return new TCoggingTable_F(owner, &d); };
-    Register(Device_Form_Kind::CoggingTable, std::move(cog));
-
-    TGainControl_F::Register_Form();
-    TGain_Mode_UI_F::Register_Form();
-    TGainAutoTuning_F::Register_Form();
-
-    Register_HWC_Forms();
-    Register_DeviceInfo_Form();
-    Register_Alarm_Form();
-    Register_Setting_Pages();
-    Register_ECAM_Form();
-    Register_CapCmp_Form();
-    Register_MotorBarCodeRW_Form();
-    Register_MotorSettingWizard_Form();
-    Register_MonState_Form();
-    Register_DIO_Form();
-    TScopeVel_F::Register_Forms();
-    TBallBar_F::Register_Form();
-    TScope_Page_Motion_F::Register_Maker();
-    Register_PrMode_Form();
-    TRegenerative_Resistor_F::Register_Form();
-    Register_EtherCAT_Diagnosis_Form();
-    Register_EDS_Form();
-    TSysDist_F::Register_Form();
-    TSystemPrediction::Register_Form();
+    if (gone) device_gone().push_back(std::move(gone));
 }
 
 // ---------------- one device ----------------
@@ -193,9 +141,7 @@ Qt_Form_Registry::~Qt_Form_Registry()
     }
     open_.clear();
     para_.reset();
-    // The setting helper is made by whichever window needs it first (the editor's grid,
-    // a dashboard grid): it goes with its device.
-    TParaM_PHelper_F::Free_Of_Device(&dev_);
+    for (const auto& gone : device_gone()) gone(&dev_);
 }
 
 Qt_Form_Registry* Qt_Form_Registry::Of(const DEVICE_APP* device)
@@ -395,7 +341,7 @@ Para_Editor_Forms* Qt_Form_Registry::Para_Editor()
 
 IMDS_Scope_Form* Qt_Form_Registry::MDS_Scope_Form()
 {
-    return qobject_cast<TScopeVel_F*>(Window(Device_Form_Kind::Scope));
+    return dynamic_cast<IMDS_Scope_Form*>(Window(Device_Form_Kind::Scope));
 }
 
 // ---------------- the program-wide windows ----------------

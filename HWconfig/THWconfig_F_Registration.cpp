@@ -1,8 +1,9 @@
-#include "HWconfig/HWC_Forms.h"
+// The hardware configuration window as the HWconfig kind of a device's window registry.
+#include "HWconfig/THWconfig_F_Registration.h"
 
 #include "HWconfig/THWconfig_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Qt_Form_Registry.h"
+#include "app/Qt_Form_Registry.h"
 
 void Register_HWC_Forms()
 {

@@ -1,4 +1,4 @@
-#include "main/Image_Lists.h"
+#include "app/Image_Lists.h"
 
 #include "platform/AppPaths.h"
 

@@ -1,0 +1,4 @@
+// The MotorBarCodeRW kind of every device's window registry.
+#pragma once
+
+void Register_MotorBarCodeRW_Form();

@@ -1,0 +1,4 @@
+// The MotorSettingWizard kind of every device's window registry.
+#pragma once
+
+void Register_MotorSettingWizard_Form();
