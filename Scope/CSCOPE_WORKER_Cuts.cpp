@@ -21,7 +21,7 @@
 
 namespace {
 
-int32_t Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
+int32_t Cuts_Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
 
 } // namespace
 
@@ -64,7 +64,7 @@ bool CSCOPE_WORKER::Trim_Front()
         if (!base) throw platform::app_error("Base CH not found!");
         const int32_t first = base->start;
         // A start past the samples keeps nothing.
-        const int32_t n = Clamp_To_Int32(std::max<int64_t>(int64_t(Count_Of(*base)) - first, 0));
+        const int32_t n = Clamp_To_Int32(std::max<int64_t>(int64_t(Cuts_Count_Of(*base)) - first, 0));
         Cut_All_Queues(first, n, true);
         return true;
     } catch (const platform::app_error& e) {
@@ -79,7 +79,7 @@ bool CSCOPE_WORKER::Sew_All_CH_Data_Queue(int32_t skip)
         if (Is_Scope_Running()) throw platform::app_error("The scope is running!");
         const CSCP_CHITEM_II* base = Find_Base_CH();
         if (!base) throw platform::app_error("Base CH not found!");
-        const int32_t n = Clamp_To_Int32(std::max<int64_t>(int64_t(Count_Of(*base)) - skip, 0));
+        const int32_t n = Clamp_To_Int32(std::max<int64_t>(int64_t(Cuts_Count_Of(*base)) - skip, 0));
         Cut_All_Queues(skip, n, true);
         return true;
     } catch (const platform::app_error&) {

@@ -27,7 +27,7 @@ int64_t Trunc64(double v)
     return int64_t(v);
 }
 
-int32_t Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
+int32_t Zoom_Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
 
 void Need_Scale(double s)
 {
@@ -88,7 +88,7 @@ bool CSCOPE_WORKER::Calc_Zoom_Start_End(CSCP_CHITEM_II* ch, int32_t x1, int32_t,
         if (!ch) throw platform::app_error("The CH is NULL!");
         Need_Scale(ch->dx);
         const double s = ch->start;
-        const double n = Count_Of(*ch);
+        const double n = Zoom_Count_Of(*ch);
         double a = (s - 0.5) + (double(x1) - rcDraw.left) / ch->dx;
         double b = (s + 1.5) + (double(x2) - rcDraw.left) / ch->dx;
         if (a < 0) a = 0;
@@ -175,7 +175,7 @@ bool CSCOPE_WORKER::Calc_Zoom_For_CH_DblClick(CSCP_CHITEM_II* ch, int32_t, int32
         ch->min = v - h;
         ch->start = Clamp_To_Int32(int64_t(ch->nCurIndex) - span);
         ch->end = Clamp_To_Int32(int64_t(ch->nCurIndex) + span);
-        const int32_t n = Count_Of(*ch);
+        const int32_t n = Zoom_Count_Of(*ch);
         if (ch->start < 0) ch->start = 0;
         if (int64_t(ch->end) > int64_t(n) - 1) ch->end = n - 1;
         return true;
@@ -289,7 +289,7 @@ void CSCOPE_WORKER::Check_start_end_range()
         for (int32_t i = 0; i < TotChNo; ++i) {
             CSCP_CHITEM_II* ch = Get_CH(i);
             if (!ch) continue;
-            const int64_t n = Count_Of(*ch);
+            const int64_t n = Zoom_Count_Of(*ch);
             if (int64_t(ch->end) > n - 1) ch->end = int32_t(n - 1);
             if (int64_t(ch->end) == int64_t(ch->start) + 1 && int64_t(ch->end) + 1 <= n - 1) ch->end = ch->end + 1;
         }

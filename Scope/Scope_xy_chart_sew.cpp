@@ -15,7 +15,7 @@ namespace {
 constexpr int32_t CODE_FDB_PUU = 0;
 constexpr int32_t CODE_CMD_PUU = 1;
 
-int32_t Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
+int32_t Sew_Count_Of(const CSCP_CHITEM_II& ch) { return ch.DataQue->nCount.load(std::memory_order_acquire); }
 
 } // namespace
 
@@ -106,7 +106,7 @@ bool CScope_XY_Chart_Sew::Find_Align_Pos_Of_Source(int32_t source, int32_t start
         const CQueue_Short& q = *cmd->DataQue;
         // The reference sample and every one after it must be stored samples: a start at
         // or beyond the last sample finds nothing and reads nothing.
-        const int32_t count = q.bAllocated ? Count_Of(*cmd) : 0;
+        const int32_t count = q.bAllocated ? Sew_Count_Of(*cmd) : 0;
         if (s->base_start >= count - 1) return false;
         double ref = 0.0, v = 0.0;
         uint8_t tag = 0;
@@ -134,7 +134,7 @@ bool CScope_XY_Chart_Sew::Sew()
         // Both captures are cut or neither: a running one would refuse its cut and leave
         // the pair out of step.
         if (Src[0].pScpWorker->Is_Scope_Running() || Src[1].pScpWorker->Is_Scope_Running()) return false;
-        const int32_t n = std::min(Count_Of(*cmd0) - Src[0].found_start, Count_Of(*cmd1) - Src[1].found_start);
+        const int32_t n = std::min(Sew_Count_Of(*cmd0) - Src[0].found_start, Sew_Count_Of(*cmd1) - Src[1].found_start);
         for (ST_SEW_SOURCE& s : Src) {
             if (!s.pScpWorker->Sew_All_CH_Queue(s.found_start, n)) return false;
             s.found_start = 0;

@@ -81,6 +81,8 @@ bool CPARA_FIELD_ITEM::Copy(const CPARA_FIELD_ITEM& source)
 std::string CPARA_FIELD_ITEM::Get_Field_Caption(CPARA_FIELD_WORKER* worker) const
 {
     const std::string key = id_text(worker, axid, gid, pid) + cut("." + name);
+    // Without a worker there is no text to look up: the key alone, with no section made.
+    if (!worker) return key + " : ";
     return key + " : " + lang_text(worker, lang_section(axid, gid), key, "");
 }
 
@@ -116,6 +118,8 @@ std::string CPARA_FIELD_ITEM::Get_Item_Text(CPARA_FIELD_WORKER* worker, size_t p
     }
     // The field's own text: the language file holds each entry's whole display text.
     const std::string def = dec_type == 2 ? fmt("[0x%llX]:", static_cast<uint32_t>(v)) : fmt("[%lld]:", v);
+    // Without a worker every text is its default: no key or section is made for it.
+    if (!worker) return def;
     const std::string key = id_text(worker, axid, gid, pid) + cut("." + name + ".Val" + dec);
     return lang_text(worker, lang_section(axid, gid), key, def);
 }

@@ -332,8 +332,9 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
         field.PID = index;
         const XMLElement* para = Find_Para_Node(axis, group, index);
         if (!para) {
-            // Undescribed: the whole value in one edit box (its bit range is not used).
-            CPARA_FIELD_ITEM all;
+            // Undescribed: the whole value in one edit box (its bit range is not used). Made
+            // in its place: most parameters a device asks for are undescribed.
+            CPARA_FIELD_ITEM& all = field.Field_List.emplace_back();
             all.name = "ALL";
             all.vcl_type = "Edit_Can";
             all.container_type = "Self";
@@ -344,7 +345,6 @@ bool CPara_Field_XML_Worker::Parse_Para_Filed(int32_t axis, int32_t group, int32
             all.BitE = 1;
             all.min = -1;
             all.max = -1;
-            field.Field_List.push_back(std::move(all));
             return true;
         }
         field.strSP_VCL = text_attr(para, "SP_VCL");

@@ -39,8 +39,10 @@ std::string ST_PARA_BED::Get_Text() const
 
 bool C_PARA_STORAGE::Add_Para_Bed(int group, int index, int size)
 {
-    check_size(size, ("Max size in a bed must be <=" + std::to_string(ST_PARA_BED::kMaxSize)).c_str());
-    vBeds.push_back(ST_PARA_BED(group, index, size));
+    // The refusal's text is made only for a refusal: every worker made adds its beds.
+    if (size > ST_PARA_BED::kMaxSize)
+        throw platform::app_error("Max size in a bed must be <=" + std::to_string(ST_PARA_BED::kMaxSize));
+    vBeds.push_back(ST_PARA_BED(group, index, size));   // the bed refuses a size below 1
     return true;
 }
 
