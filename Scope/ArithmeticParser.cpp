@@ -865,17 +865,11 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
     return true;
 }
 
+// Out of line, so that the inline one-step code stays small in the caller's loop.
 __attribute__((noinline)) bool ArithmeticParser::calculate_general(double& result, int32_t n, const double* values)
 {
     // The object code of a failed compile is never run.
     if (!m_programValid) return fail_unfinished(result);
-    return calculate_checked(result, n, values);
-}
-
-// Out of line, so that the one-step code is a small function of its own: with the general
-// program inlined, every sample paid for the registers that program needs.
-__attribute__((noinline)) bool ArithmeticParser::calculate_checked(double& result, int32_t n, const double* values)
-{
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;

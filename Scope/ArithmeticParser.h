@@ -186,7 +186,6 @@ private:
     void build_program();
     bool run_program(double& result, const double* values);
     bool calculate_general(double& result, int32_t n, const double* values);
-    bool calculate_checked(double& result, int32_t n, const double* values);
     bool walk_object_code(double& result, int32_t n, const double* values);
     bool fail_evaluation(double& result, const std::string& reason);
     bool fail_operator(double& result, uint8_t op);
