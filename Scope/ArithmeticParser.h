@@ -113,7 +113,8 @@ public:
     bool SetFormula(std::string formula);
     // A one-step formula of + - * is evaluated here, inline in the caller's loop: no call,
     // no operator dispatch. Every other sample takes the general evaluation.
-    bool calculate_formula(double& result, int32_t n, const double* values)
+    // (Always inline: a caller's loop of more work than the formula would otherwise call it.)
+    [[gnu::always_inline]] bool calculate_formula(double& result, int32_t n, const double* values)
     {
         if (m_fastKind != Fast_Kind::None && m_programValid && n > m_maxChannel && n >= 0 &&
             static_cast<size_t>(n) <= m_prevValues.size()) {
