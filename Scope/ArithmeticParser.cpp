@@ -647,13 +647,16 @@ bool ArithmeticParser::to_objectCode()
         }
         build_program();
         m_programValid = true;
+        m_fastFloor = m_fastKind != Fast_Kind::None ? std::max(m_maxChannel + 1, 0) : kNoFastFloor;
         return true;
     } catch (const Reason& r) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "ArithmeticParser::to_objectCode() failed! : " + r.text;
         return false;
     } catch (...) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "ArithmeticParser::to_objectCode() Exception! ";
         return false;
     }
@@ -996,6 +999,7 @@ bool ArithmeticParser::calculate()
 bool ArithmeticParser::SetFormula(std::string formula)
 {
     m_programValid = false;
+    m_fastFloor = kNoFastFloor;
     try {
         m_formula = formula;
         m_tokens.clear();
@@ -1024,11 +1028,13 @@ bool ArithmeticParser::SetFormula(std::string formula)
         if (m_chRefCount > 0) return true;
         if (!calculate()) {
             m_programValid = false;
+            m_fastFloor = kNoFastFloor;
             return false;
         }
         return true;
     } catch (...) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "SetFormula() error! unknown exception! : " + formula;
         return false;
     }

@@ -14,6 +14,7 @@
 // formula's channels, more values than setChCount announced) take the plain token walk,
 // which gives the same results and failure texts.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -116,16 +117,14 @@ public:
     // (Always inline: a caller's loop of more work than the formula would otherwise call it.)
     [[gnu::always_inline]] bool calculate_formula(double& result, int32_t n, const double* values)
     {
-        if (m_fastKind != Fast_Kind::None && m_programValid && n > m_maxChannel && n >= 0 &&
-            static_cast<size_t>(n) <= m_prevValues.size()) {
+        if (n >= m_fastFloor && static_cast<size_t>(n) <= m_prevValues.size()) {
             const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
             double r = fast_arith(m_fastOp, get(m_fastA), get(m_fastB));
             if (m_fastKind == Fast_Kind::Chain_Left) r = fast_arith(m_fastOp2, get(m_fastC), r);
             else if (m_fastKind == Fast_Kind::Chain_Right) r = fast_arith(m_fastOp2, r, get(m_fastC));
             // + - * keep a value that is not finite so to the end: a finite result means no
-            // step failed (r - r is 0 exactly then). Any other goes the checked way, which
-            // explains or fails it.
-            if (r - r == 0.0) {
+            // step failed. Any other goes the checked way, which explains or fails it.
+            if (std::isfinite(r)) {
                 result = r;
                 double* const prev = m_prevValues.data();
                 for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
@@ -208,6 +207,11 @@ private:
     };
     // b op a as the general program computes it: 0 "+", 1 "-", 2 "*".
     static double fast_arith(uint8_t op, double a, double b) { return op == 0 ? b + a : op == 1 ? b - a : b * a; }
+    // The fewest values a sample must bring to take the inline evaluation: one more than
+    // the highest channel, and none is enough without channels. kNoFastFloor while the
+    // last compile failed or gave another program.
+    static constexpr int32_t kNoFastFloor = 0x7FFFFFFF;
+    int32_t m_fastFloor = kNoFastFloor;
     Fast_Kind m_fastKind = Fast_Kind::None;   // Chain_*: a second operator takes the first's result,
                                               // as its left or its right (first popped) operand
     uint8_t m_fastOp = 0, m_fastOp2 = 0;
