@@ -4,6 +4,7 @@
 #include "app/Str_Utils.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -91,7 +92,10 @@ constexpr double kPi = 3.141592653589793;
 enum OpIndex : uint8_t {
     OP_LPAREN, OP_RPAREN, OP_COMMA, OP_NOT, OP_MUL, OP_DIV, OP_MOD, OP_ADD, OP_SUB, OP_AND,
     OP_XOR, OP_OR, OP_ABS, OP_SQRT, OP_POW, OP_SIN, OP_COS, OP_TAN, OP_LOG, OP_DIFF,
-    OP_COUNT
+    OP_COUNT,
+    // Of the evaluation program only, never a table entry: "pow" whose exponent is the
+    // constant 2 (see square_as_pow).
+    OP_POW2 = OP_COUNT
 };
 
 struct TableRow {
@@ -148,6 +152,36 @@ inline bool apply_operator(uint8_t op, double a, double b, double& r)
     const bool two = kTable[op].operands == 2 || op == OP_DIFF;
     if (std::isnan(r)) return std::isnan(a) || (two && std::isnan(b));
     return std::isinf(a) || (two && std::isinf(b));
+}
+
+// pow(x, 2) exactly as the C library's pow gives it, mostly without calling it. The library's
+// pow is within 0.54 units in the last place (ulp) of the exact square; x*x is the square
+// correctly rounded. When the exact square lies within 7/16 ulp of x*x, every other double
+// is more than 9/16 ulp away from it, so pow can only have returned x*x. Nearer to a
+// rounding tie, at a power of two (whose lower neighbour is half an ulp away) and outside
+// the range where the rounding error is itself exact, pow is called. two: the exponent
+// operand, 2; pow is called with it rather than with a literal 2, which the compiler would
+// turn into x*x.
+inline double square_as_pow(double x, double two)
+{
+    const double p = x * x;
+#ifdef __FP_FAST_FMA
+    const double e = std::fma(x, x, -p);
+#else
+    // Dekker's product: x split into two halves of 26 bits, whose products are exact.
+    const double c = 134217729.0 * x;   // 2^27 + 1
+    const double hi = c - (c - x);
+    const double lo = x - hi;
+    const double e = ((hi * hi - p) + 2.0 * hi * lo) + lo * lo;
+#endif
+    const auto bits = std::bit_cast<uint64_t>(p);
+    const uint64_t expo = bits & 0x7FF0000000000000u;
+    constexpr uint64_t kLow = uint64_t(200) << 52, kHigh = uint64_t(1800) << 52;   // 2^-823 .. 2^777
+    if ((bits & 0x000FFFFFFFFFFFFFu) != 0 && expo >= kLow && expo <= kHigh) {
+        const double ulp = std::bit_cast<double>(expo - (uint64_t(52) << 52));
+        if (std::fabs(e) <= 0.4375 * ulp) return p;
+    }
+    return std::pow(x, two);
 }
 
 // The entry names as calculateOperator compares them, in its order.
@@ -613,13 +647,16 @@ bool ArithmeticParser::to_objectCode()
         }
         build_program();
         m_programValid = true;
+        m_fastFloor = m_fastKind != Fast_Kind::None ? std::max(m_maxChannel + 1, 0) : kNoFastFloor;
         return true;
     } catch (const Reason& r) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "ArithmeticParser::to_objectCode() failed! : " + r.text;
         return false;
     } catch (...) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "ArithmeticParser::to_objectCode() Exception! ";
         return false;
     }
@@ -685,6 +722,7 @@ void ArithmeticParser::build_program()
             s.b = stack.back();
             stack.pop_back();
         }
+        if (s.op == OP_POW && s.a >= channels && s.a < depthBase && constants[s.a - channels] == 2.0) s.op = OP_POW2;
         if (s.op == OP_DIFF && s.a < channels) {
             s.diffOfChannel = true;
             s.channel = m_slotChannel[s.a];
@@ -715,24 +753,30 @@ void ArithmeticParser::build_program()
     }
     m_program = std::move(fused);
     // One step of + - * only (with a fused second one): "ch1*1000+300", "ch2-ch1",
-    // "(ch1+ch2)*0.5". Such a program runs without the operator dispatch of the general one.
-    const auto plain_op = [](uint8_t op) { return op == OP_ADD || op == OP_SUB || op == OP_MUL; };
-    m_fastArith = m_programRegular && m_program.size() == 1 && plain_op(m_program[0].op) && !m_program[0].diffOfChannel &&
-                  (m_program[0].op2 == 0xFF || plain_op(m_program[0].op2)) && m_resultSlot == m_program[0].d;
-    // Its operands are read straight from the sample or the constants, not through slots.
+    // "(ch1+ch2)*0.5". Such a program runs inline in the caller, without the operator
+    // dispatch of the general one, its operands read straight from the sample or the constants.
+    const auto fast_code = [](uint8_t op) -> int { return op == OP_ADD ? 0 : op == OP_SUB ? 1 : op == OP_MUL ? 2 : -1; };
+    m_fastKind = Fast_Kind::None;
+    bool fast = m_programRegular && m_channelsRegular && m_program.size() == 1 && fast_code(m_program[0].op) >= 0 &&
+                !m_program[0].diffOfChannel && (m_program[0].op2 == 0xFF || fast_code(m_program[0].op2) >= 0) &&
+                m_resultSlot == m_program[0].d;
     const auto operand = [&](uint32_t slot, Fast_Operand& o) {
         if (slot < channels) o = {m_slotChannel[slot], 0.0};
         else if (slot < depthBase) o = {-1, constants[slot - channels]};
-        else m_fastArith = false;
+        else fast = false;
     };
-    if (m_fastArith) {
-        operand(m_program[0].a, m_fastA);
-        operand(m_program[0].b, m_fastB);
-        if (m_program[0].op2 != 0xFF) operand(m_program[0].c, m_fastC);
+    if (fast) {
+        const Step& s = m_program[0];
+        operand(s.a, m_fastA);
+        operand(s.b, m_fastB);
+        if (s.op2 != 0xFF) operand(s.c, m_fastC);
+        m_fastOp = static_cast<uint8_t>(fast_code(s.op));
+        m_fastOp2 = s.op2 == 0xFF ? 0 : static_cast<uint8_t>(fast_code(s.op2));
     }
-    m_fastEval = m_fastArith && m_channelsRegular
-                     ? fast_eval_for(m_program[0].op, m_program[0].op2, m_program[0].chainRight)
-                     : nullptr;
+    if (fast)
+        m_fastKind = m_program[0].op2 == 0xFF ? Fast_Kind::Single
+                     : m_program[0].chainRight ? Fast_Kind::Chain_Right
+                                               : Fast_Kind::Chain_Left;
     m_valueStack.assign(static_cast<size_t>(depthBase) + static_cast<size_t>(count) + 1, 0.0);
     std::copy(constants.begin(), constants.end(), m_valueStack.begin() + channels);
 }
@@ -750,7 +794,7 @@ bool ArithmeticParser::fail_evaluation(double& result, const std::string& reason
 // cost the hot path its registers.
 __attribute__((noinline, cold)) bool ArithmeticParser::fail_operator(double& result, uint8_t op)
 {
-    return fail_evaluation(result, std::string("calculate operator failed!") + kTable[op].name);
+    return fail_evaluation(result, std::string("calculate operator failed!") + kTable[op == OP_POW2 ? uint8_t(OP_POW) : op].name);
 }
 
 __attribute__((noinline, cold)) bool ArithmeticParser::fail_unfinished(double& result)
@@ -787,6 +831,7 @@ inline __attribute__((always_inline)) bool run_operator(uint8_t op, double a, do
     case OP_ABS: r = std::fabs(a); return true;
     case OP_SQRT: r = std::sqrt(a); return true;
     case OP_POW: r = std::pow(b, a); return true;
+    case OP_POW2: r = square_as_pow(b, a); return true;
     case OP_LOG: r = std::log10(a); return true;
     case OP_SIN: r = std::sin(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
     case OP_COS: r = std::cos(a * kPi / 180.0); return std::isfinite(r) || explained1(r, a);
@@ -823,66 +868,11 @@ inline __attribute__((always_inline)) bool ArithmeticParser::run_program(double&
     return true;
 }
 
-namespace {
-
-// b op a for the operators of a fast program, as run_operator computes them.
-inline double fast_arith(uint8_t op, double a, double b)
+// Out of line, so that the inline one-step code stays small in the caller's loop.
+__attribute__((noinline)) bool ArithmeticParser::calculate_general(double& result, int32_t n, const double* values)
 {
-    return op == OP_ADD ? b + a : op == OP_SUB ? b - a : b * a;
-}
-
-} // namespace
-
-template <uint8_t Op, uint8_t Op2, bool ChainRight>
-bool ArithmeticParser::fast_step(ArithmeticParser& p, double& result, int32_t n, const double* values)
-{
-    const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
-    double r = fast_arith(Op, get(p.m_fastA), get(p.m_fastB));
-    if constexpr (Op2 != 0xFF) r = ChainRight ? fast_arith(Op2, r, get(p.m_fastC)) : fast_arith(Op2, get(p.m_fastC), r);
-    // + - * keep a value that is not finite so to the end: a finite result means no step
-    // failed. Any other goes the checked way, which explains or fails it.
-    if (!std::isfinite(r)) return p.calculate_checked(result, n, values);
-    result = r;
-    double* const prev = p.m_prevValues.data();
-    for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
-    p.m_firstSample = false;
-    return true;
-}
-
-ArithmeticParser::Fast_Eval ArithmeticParser::fast_eval_for(uint8_t op, uint8_t op2, bool chainRight)
-{
-    // Every pair of + - * (or the first alone), in both orders of the second's operands.
-    const auto second = [&]<uint8_t Op>() -> Fast_Eval {
-        switch (op2) {
-        case 0xFF: return &fast_step<Op, 0xFF, false>;
-        case OP_ADD: return chainRight ? &fast_step<Op, OP_ADD, true> : &fast_step<Op, OP_ADD, false>;
-        case OP_SUB: return chainRight ? &fast_step<Op, OP_SUB, true> : &fast_step<Op, OP_SUB, false>;
-        case OP_MUL: return chainRight ? &fast_step<Op, OP_MUL, true> : &fast_step<Op, OP_MUL, false>;
-        default: return nullptr;
-        }
-    };
-    switch (op) {
-    case OP_ADD: return second.operator()<OP_ADD>();
-    case OP_SUB: return second.operator()<OP_SUB>();
-    case OP_MUL: return second.operator()<OP_MUL>();
-    default: return nullptr;
-    }
-}
-
-bool ArithmeticParser::calculate_formula(double& result, int32_t n, const double* values)
-{
-    result = 0.0;
     // The object code of a failed compile is never run.
     if (!m_programValid) return fail_unfinished(result);
-    if (m_fastEval && n > m_maxChannel && n >= 0 && static_cast<size_t>(n) <= m_prevValues.size())
-        return m_fastEval(*this, result, n, values);
-    return calculate_checked(result, n, values);
-}
-
-// Out of line, so that the one-step path above is a small function of its own: with the
-// general program inlined, every sample paid for the registers that program needs.
-__attribute__((noinline)) bool ArithmeticParser::calculate_checked(double& result, int32_t n, const double* values)
-{
     if (m_programRegular && m_channelsRegular && n > m_maxChannel && n >= 0 &&
         static_cast<size_t>(n) <= m_prevValues.size()) {
         if (!run_program(result, values)) return false;
@@ -1009,6 +999,7 @@ bool ArithmeticParser::calculate()
 bool ArithmeticParser::SetFormula(std::string formula)
 {
     m_programValid = false;
+    m_fastFloor = kNoFastFloor;
     try {
         m_formula = formula;
         m_tokens.clear();
@@ -1037,11 +1028,13 @@ bool ArithmeticParser::SetFormula(std::string formula)
         if (m_chRefCount > 0) return true;
         if (!calculate()) {
             m_programValid = false;
+            m_fastFloor = kNoFastFloor;
             return false;
         }
         return true;
     } catch (...) {
         m_programValid = false;
+        m_fastFloor = kNoFastFloor;
         m_errorMessage = "SetFormula() error! unknown exception! : " + formula;
         return false;
     }

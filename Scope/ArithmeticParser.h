@@ -14,6 +14,7 @@
 // formula's channels, more values than setChCount announced) take the plain token walk,
 // which gives the same results and failure texts.
 #pragma once
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -111,7 +112,29 @@ public:
 
     void setChCount(int32_t n);
     bool SetFormula(std::string formula);
-    bool calculate_formula(double& result, int32_t n, const double* values);
+    // A one-step formula of + - * is evaluated here, inline in the caller's loop: no call,
+    // no operator dispatch. Every other sample takes the general evaluation.
+    // (Always inline: a caller's loop of more work than the formula would otherwise call it.)
+    [[gnu::always_inline]] bool calculate_formula(double& result, int32_t n, const double* values)
+    {
+        if (n >= m_fastFloor && static_cast<size_t>(n) <= m_prevValues.size()) {
+            const auto get = [values](const Fast_Operand& o) { return o.channel >= 0 ? values[o.channel] : o.constant; };
+            double r = fast_arith(m_fastOp, get(m_fastA), get(m_fastB));
+            if (m_fastKind == Fast_Kind::Chain_Left) r = fast_arith(m_fastOp2, get(m_fastC), r);
+            else if (m_fastKind == Fast_Kind::Chain_Right) r = fast_arith(m_fastOp2, r, get(m_fastC));
+            // + - * keep a value that is not finite so to the end: a finite result means no
+            // step failed. Any other goes the checked way, which explains or fails it.
+            if (std::isfinite(r)) {
+                result = r;
+                double* const prev = m_prevValues.data();
+                for (int32_t i = 0; i < n; ++i) prev[i] = values[i];
+                m_firstSample = false;
+                return true;
+            }
+        }
+        result = 0.0;
+        return calculate_general(result, n, values);
+    }
     std::string getErrorMessage() const { return m_errorMessage; }
 
     // Compile stages and shared members (SetFormula runs them in this order).
@@ -148,7 +171,7 @@ private:
     // one slot per value-stack depth. An operator whose operand is a channel or a constant
     // thus reads it in place instead of pushing it first.
     struct Step {
-        uint8_t op = 0;               // operator-table position
+        uint8_t op = 0;               // operator-table position, or the program's own square
         bool diffOfChannel = false;   // "diff" whose operand is a channel token
         int32_t channel = 0;          // that channel's index
         uint32_t a = 0, b = 0;        // operand slots: the first popped (right) and the left one
@@ -162,7 +185,7 @@ private:
 
     void build_program();
     bool run_program(double& result, const double* values);
-    bool calculate_checked(double& result, int32_t n, const double* values);
+    bool calculate_general(double& result, int32_t n, const double* values);
     bool walk_object_code(double& result, int32_t n, const double* values);
     bool fail_evaluation(double& result, const std::string& reason);
     bool fail_operator(double& result, uint8_t op);
@@ -176,19 +199,21 @@ private:
     bool m_channelsRegular = true;  // no negative channel index
     bool m_programValid = false;    // the last SetFormula succeeded
     bool m_programRegular = false;  // the object code balances to one value
-    bool m_fastArith = false;       // one step of + - * (see build_program)
+    // The one-step program of + - * (see build_program): its operators and their operands.
+    enum class Fast_Kind : uint8_t { None, Single, Chain_Left, Chain_Right };
     struct Fast_Operand {
         int32_t channel = -1;   // the sample's value of this channel, or the constant
         double constant = 0.0;
     };
-    Fast_Operand m_fastA, m_fastB, m_fastC;   // the step's operands a, b and c
-    // The one-step program as code of its own, made for its two operators and their order,
-    // so that a sample runs no operator dispatch at all (null when there is no such step).
-    // It finishes the sample itself (result, previous values), so the call to it is the
-    // last thing calculate_formula does and costs a jump.
-    using Fast_Eval = bool (*)(ArithmeticParser&, double& result, int32_t n, const double* values);
-    template <uint8_t Op, uint8_t Op2, bool ChainRight>
-    static bool fast_step(ArithmeticParser& p, double& result, int32_t n, const double* values);
-    static Fast_Eval fast_eval_for(uint8_t op, uint8_t op2, bool chainRight);
-    Fast_Eval m_fastEval = nullptr;
+    // b op a as the general program computes it: 0 "+", 1 "-", 2 "*".
+    static double fast_arith(uint8_t op, double a, double b) { return op == 0 ? b + a : op == 1 ? b - a : b * a; }
+    // The fewest values a sample must bring to take the inline evaluation: one more than
+    // the highest channel, and none is enough without channels. kNoFastFloor while the
+    // last compile failed or gave another program.
+    static constexpr int32_t kNoFastFloor = 0x7FFFFFFF;
+    int32_t m_fastFloor = kNoFastFloor;
+    Fast_Kind m_fastKind = Fast_Kind::None;   // Chain_*: a second operator takes the first's result,
+                                              // as its left or its right (first popped) operand
+    uint8_t m_fastOp = 0, m_fastOp2 = 0;
+    Fast_Operand m_fastA, m_fastB, m_fastC;   // the first operator's operands a and b, the second's other
 };

@@ -132,17 +132,58 @@ void write_entry_locked(const std::string& section, const std::string& key, cons
 std::string ErrMsg::Escape_Log_Text(const std::string& text)
 {
     // The runs between the characters to escape are copied whole: entries are written for
-    // every failure, some of them long.
+    // every failure, some of them long. The characters are looked for by a plain scan
+    // (find_first_of searches its set once for every character of the text).
     std::string out;
     out.reserve(text.size());
+    const size_t n = text.size();
+    const auto special = [](char c) { return c == '\\' || c == '\n' || c == '\r'; };
     size_t from = 0;
-    for (size_t at = text.find_first_of("\\\n\r"); at != std::string::npos; at = text.find_first_of("\\\n\r", from)) {
+    for (size_t at = 0; at < n; ++at) {
+        const char c = text[at];
+        if (!special(c)) continue;
         out.append(text, from, at - from);
-        out += text[at] == '\\' ? "\\\\" : text[at] == '\n' ? "\\n" : "\\r";
+        out += c == '\\' ? "\\\\" : c == '\n' ? "\\n" : "\\r";
         from = at + 1;
     }
     out.append(text, from, std::string::npos);
     return out;
+}
+
+std::string ErrMsg::Trace_Key(int year, int month, int day, int hour, int minute, int second, int ms, uint32_t tick,
+                              int same)
+{
+    // Written digit by digit: every trace entry has a key, and printing it with a format
+    // cost a good part of the entry.
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0 || ms < 0 || same < 0)
+        return fmt("%04d%02d%02d.%02d%02d%02d.%03d", year, month, day, hour, minute, second, ms) +
+               fmt(".%lu.%d", static_cast<unsigned long>(tick), same);
+    char buf[96];
+    char* p = buf;
+    const auto put = [&p](unsigned long v, int width) {
+        char digits[24];
+        int k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v != 0);
+        while (k < width) digits[k++] = '0';
+        while (k > 0) *p++ = digits[--k];
+    };
+    put(static_cast<unsigned long>(year), 4);
+    put(static_cast<unsigned long>(month), 2);
+    put(static_cast<unsigned long>(day), 2);
+    *p++ = '.';
+    put(static_cast<unsigned long>(hour), 2);
+    put(static_cast<unsigned long>(minute), 2);
+    put(static_cast<unsigned long>(second), 2);
+    *p++ = '.';
+    put(static_cast<unsigned long>(ms), 3);
+    *p++ = '.';
+    put(static_cast<unsigned long>(tick), 1);
+    *p++ = '.';
+    put(static_cast<unsigned long>(same), 1);
+    return std::string(buf, p);
 }
 
 std::string ErrMsg::Unescape_Log_Text(const std::string& text)
@@ -282,9 +323,9 @@ void ErrMsg::Log_Trace(const std::string& text)
             if (tick == g_last_tick) ++g_same_tick;
             else g_same_tick = 0;
             Now n = now();
-            std::string key = fmt("%04d%02d%02d.%02d%02d%02d.%03d", n.year, n.month, n.day, n.hour, n.minute, n.second, n.ms) +
-                              fmt(".%lu.%d", static_cast<unsigned long>(tick), g_same_tick);
-            write_entry_locked("Trace", key, text);
+            write_entry_locked("Trace",
+                               ErrMsg::Trace_Key(n.year, n.month, n.day, n.hour, n.minute, n.second, n.ms, tick, g_same_tick),
+                               text);
             // Keyed on the tick of this entry, so that a later entry of the same tick gets
             // the next counter and keys stay unique.
             g_last_tick = tick;

@@ -97,6 +97,10 @@ public:
     static std::string Log_File_Name(int year, int month, int day);
     // "Log%04d%02d-%d-%d.log": the name a full log is moved to.
     static std::string Log_Aside_Name(int year, int month, int day, int counter);
+    // The key of a trace entry: "%04d%02d%02d.%02d%02d%02d.%03d" of the local time, then
+    // ".%lu.%d" of the tick count and the count of earlier entries of the same tick.
+    static std::string Trace_Key(int year, int month, int day, int hour, int minute, int second, int ms,
+                                 uint32_t tick, int same);
 
     // A text as it is written into the log: "\\" for a backslash, "\n" and "\r" for line
     // breaks, so that the entry stays on one line.

@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -493,6 +496,55 @@ TEST(FormulaEvaluation, ProgramAndTokenWalkAgree)
             if (std::isnan(a)) EXPECT_TRUE(std::isnan(b));
             else EXPECT_EQ(a, b);
         }
+    }
+}
+
+// A square by "pow" is the C library's pow bit for bit, alone or chained with another
+// operator: also near a rounding tie, where x*x is not what pow gives, at powers of two and
+// where the square is not a normal number.
+TEST(FormulaEvaluation, SquareIsTheLibrarysPowBitForBit)
+{
+    volatile double exponent = 2.0;   // with a literal 2 the compiler makes the reference x*x
+    const double two = exponent;
+    std::vector<double> xs = {0.0, -0.0, 1.0, -3.0, 0.1, 134217727.0, 67108865.0, 94906267.0,
+                              std::sqrt(2.0), std::nextafter(std::sqrt(2.0), 2.0), std::nextafter(std::sqrt(2.0), 1.0),
+                              1e-200, 1e-160, 1e154, 1e200, DBL_MIN, DBL_TRUE_MIN, DBL_MAX, INFINITY, -INFINITY, NAN};
+    std::mt19937_64 gen(7);
+    std::uniform_real_distribution<double> mantissa(1.0, 2.0);
+    std::uniform_int_distribution<int> power(-560, 560);
+    for (int i = 0; i < 100000; ++i) xs.push_back(std::ldexp(mantissa(gen), power(gen)) * (i % 2 ? -1 : 1));
+    for (int i = 0; i < 100000; ++i) xs.push_back(1000.0 * std::sin(i * 0.001) + 0.5);
+    int not_x_times_x = 0;   // the samples reach the squares where pow must be asked
+    for (double x : xs)
+        if (std::bit_cast<uint64_t>(x * x) != std::bit_cast<uint64_t>(std::pow(x, two))) ++not_x_times_x;
+    EXPECT_GT(not_x_times_x, 50);
+
+    struct Row {
+        const char* formula;
+        std::function<double(double, double)> value;
+    };
+    const Row rows[] = {
+        {"pow(ch1,2)", [&](double x, double) { return std::pow(x, two); }},
+        {"ch2+pow(ch1,2)", [&](double x, double y) { return y + std::pow(x, two); }},
+        {"pow(ch1-ch2,2)", [&](double x, double y) { return std::pow(x - y, two); }},
+        {"sqrt(pow(ch1,2)+pow(ch2,2))", [&](double x, double y) { return std::sqrt(std::pow(x, two) + std::pow(y, two)); }},
+        {"pow(ch1,3)", [&](double x, double) { return std::pow(x, two + 1); }},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.formula);
+        ArithmeticParser p;
+        p.setChCount(2);
+        ASSERT_TRUE(p.SetFormula(r.formula));
+        int wrong = 0;
+        for (size_t i = 0; i < xs.size(); ++i) {
+            const double v[2] = {xs[i], i % 3 ? 0.25 : -1e-3};
+            const double want = r.value(v[0], v[1]);
+            double got = 0;
+            if (!p.calculate_formula(got, 2, v)) continue;   // "+" and "-" of infinities fail
+            const bool same = std::isnan(want) ? std::isnan(got) : std::bit_cast<uint64_t>(got) == std::bit_cast<uint64_t>(want);
+            if (!same && ++wrong <= 5) ADD_FAILURE() << std::hexfloat << v[0] << ": " << got << " instead of " << want;
+        }
+        EXPECT_EQ(wrong, 0);
     }
 }
 

@@ -94,6 +94,27 @@ TEST_F(ErrMsgTest, FileNameFollowsTheWeekOfTheMonth)
     EXPECT_EQ(ErrMsg::Log_Aside_Name(2026, 3, 31, 2), "Log202603-5-2.log");
 }
 
+// Every field of a trace key at its width, filled with zeros, and wider values whole.
+TEST_F(ErrMsgTest, TraceKeyFieldsAndTheirWidths)
+{
+    struct {
+        int year, month, day, hour, minute, second, ms;
+        uint32_t tick;
+        int same;
+        const char* key;
+    } cases[] = {
+        {2026, 1, 2, 3, 4, 5, 6, 7, 0, "20260102.030405.006.7.0"},
+        {2026, 12, 31, 23, 59, 59, 999, 4294967295u, 12, "20261231.235959.999.4294967295.12"},
+        {987, 10, 10, 0, 0, 0, 0, 0, 0, "09871010.000000.000.0.0"},
+        {12345, 7, 9, 10, 20, 30, 45, 100, 3, "123450709.102030.045.100.3"},
+        {2026, 3, 4, 5, 6, 7, 89, 1, 0, "20260304.050607.089.1.0"},
+        {-1, 3, 4, 5, 6, 7, 8, 1, 0, "-0010304.050607.008.1.0"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ErrMsg::Trace_Key(c.year, c.month, c.day, c.hour, c.minute, c.second, c.ms, c.tick, c.same), c.key)
+            << c.key;
+}
+
 TEST_F(ErrMsgTest, AFullLogIsMovedAsideWhenOpened)
 {
     ErrMsg::StartLog("probe");   // learn today's name
@@ -254,6 +275,27 @@ TEST_F(ErrMsgTest, EveryEntryStaysOnOneLineAndReadsBackAsLogged)
     EXPECT_EQ(text.find("after"), std::string::npos);
     EXPECT_EQ(text.find("[X]"), std::string::npos);
     EXPECT_NE(text.find("=flushed\\n[Y]\n"), std::string::npos) << text;   // the date section's copy
+}
+
+// Escaped characters at either end, next to each other and alone, and texts without any.
+TEST(ErrMsgEscape, EveryEscapedCharacterWhereverItStands)
+{
+    struct {
+        std::string text, escaped;
+    } cases[] = {
+        {"", ""},
+        {"plain text", "plain text"},
+        {"\\", "\\\\"},
+        {"\n\n", "\\n\\n"},
+        {"\rstart", "\\rstart"},
+        {"end\\", "end\\\\"},
+        {"a\r\n\\b", "a\\r\\n\\\\b"},
+        {std::string("nul\0\n", 5), std::string("nul\0\\n", 6)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ErrMsg::Escape_Log_Text(c.text), c.escaped) << c.escaped;
+        EXPECT_EQ(ErrMsg::Unescape_Log_Text(c.escaped), c.text) << c.escaped;
+    }
 }
 
 TEST(ErrMsgEscape, LoneBackslashesOfOlderLogsReadAsThemselves)

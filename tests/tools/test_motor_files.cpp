@@ -110,6 +110,41 @@ TEST_F(Library, RotaryFileItemsAndUnits)
     EXPECT_EQ(m.Find_Rotate_Series("none"), nullptr);
 }
 
+// The quantities in any order, each from its first element; and files of one series read one
+// after another, none taking a value from the file before it.
+TEST_F(Library, ItemsInAnyOrderFromTheirFirstElementAndNothingCarriedOver)
+{
+    write_file(library("Rotate") / "S" / "a.xml",
+               rotate_file("<L-LInductance Unit=\"3\">4.5</L-LInductance><PitchHole>8</PitchHole>"
+                           "<ModelName>A</ModelName><MaxRPM>6000</MaxRPM><MaxRPM>1</MaxRPM>"
+                           "<ContinuousCurrent Unit=\"2\">1.5</ContinuousCurrent>"
+                           "<ContinuousCurrent Unit=\"1\">9</ContinuousCurrent>"));
+    write_file(library("Rotate") / "S" / "b.xml", rotate_file("<ModelName>B</ModelName><RatedRPM>2000</RatedRPM>"));
+    MotorProfileProviderFromXML provider;
+    MotorProfileManager m(&provider);
+    Rotate_Profile_List* list = m.Find_Rotate_Series("S");
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->size(), 2u);
+    for (const auto& p : *list) {
+        SCOPED_TRACE(p->ModelName);
+        if (p->ModelName == "A") {
+            EXPECT_DOUBLE_EQ(p->LLInductance.dValue, 4.5);
+            EXPECT_EQ(p->LLInductance.nUnit, 3);
+            EXPECT_DOUBLE_EQ(p->PitchHole.dValue, 8);
+            EXPECT_DOUBLE_EQ(p->MaxRPM.dValue, 6000);
+            EXPECT_DOUBLE_EQ(p->ContinuousCurrent.dValue, 1.5);
+            EXPECT_EQ(p->ContinuousCurrent.nUnit, 2);
+            EXPECT_FALSE(p->RatedRPM.bValid);
+        } else {
+            ASSERT_EQ(p->ModelName, "B");
+            EXPECT_TRUE(p->RatedRPM.bValid);
+            EXPECT_DOUBLE_EQ(p->RatedRPM.dValue, 2000);
+            for (const MP_PARA_ITEM* i : {&p->LLInductance, &p->PitchHole, &p->MaxRPM, &p->ContinuousCurrent})
+                EXPECT_FALSE(i->bValid);
+        }
+    }
+}
+
 TEST_F(Library, FoldersBrokenEmptyAndMisplacedFiles)
 {
     const std::string good = rotate_file("<ModelName>R1</ModelName><MaxRPM>5000</MaxRPM>");

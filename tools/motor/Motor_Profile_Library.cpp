@@ -15,6 +15,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -45,9 +46,8 @@ struct Quantity {
 };
 
 // The element of one quantity: its text into the item, and its unit when read.
-void read_item(const tinyxml2::XMLElement* motor, const Quantity& q, MP_PARA_ITEM& item)
+void read_item(const tinyxml2::XMLElement* e, const Quantity& q, MP_PARA_ITEM& item)
 {
-    const tinyxml2::XMLElement* e = motor->FirstChildElement(q.element);
     if (!e) {
         item.bValid = false;
         return;
@@ -64,12 +64,13 @@ void read_item(const tinyxml2::XMLElement* motor, const Quantity& q, MP_PARA_ITE
     }
 }
 
+// A document kept from one file to the next keeps its node pools: a library's thousands of
+// small files then parse without allocating their nodes again.
 template <class Profile>
-std::unique_ptr<Profile> parse(const std::string& bytes, const char* kind, const std::vector<std::pair<Quantity, MP_PARA_ITEM Profile::*>>& table,
-                               std::string& error)
+std::unique_ptr<Profile> parse(tinyxml2::XMLDocument& doc, const std::string& bytes, const char* kind,
+                               const std::vector<std::pair<Quantity, MP_PARA_ITEM Profile::*>>& table, std::string& error)
 {
     error.clear();
-    tinyxml2::XMLDocument doc;
     if (doc.Parse(bytes.data(), bytes.size()) != tinyxml2::XML_SUCCESS) {
         error = doc.ErrorStr() ? doc.ErrorStr() : "XML error";
         return nullptr;
@@ -83,10 +84,35 @@ std::unique_ptr<Profile> parse(const std::string& bytes, const char* kind, const
         error = "The element ModelName is not existed!";
         return nullptr;
     }
+    // Each quantity's first element of its name, found in one walk over the children
+    // (a look-up per quantity would walk them again for each).
+    constexpr size_t kMaxQuantities = 16;
+    const tinyxml2::XMLElement* first[kMaxQuantities] = {};
+    const size_t n = std::min(table.size(), kMaxQuantities);
+    size_t missing = n;
+    for (const tinyxml2::XMLElement* e = motor->FirstChildElement(); e && missing > 0; e = e->NextSiblingElement()) {
+        const char* element = e->Name();
+        for (size_t k = 0; k < n; ++k)
+            if (!first[k] && std::strcmp(element, table[k].first.element) == 0) {
+                first[k] = e;
+                --missing;
+                break;
+            }
+    }
     auto p = std::make_unique<Profile>();
     p->Set_Model_Name(name->GetText() ? name->GetText() : "");
-    for (const auto& [q, member] : table) read_item(motor, q, (*p).*member);
+    for (size_t k = 0; k < table.size(); ++k)
+        read_item(k < n ? first[k] : motor->FirstChildElement(table[k].first.element), table[k].first,
+                  (*p).*table[k].second);
     return p;
+}
+
+template <class Profile>
+std::unique_ptr<Profile> parse(const std::string& bytes, const char* kind,
+                               const std::vector<std::pair<Quantity, MP_PARA_ITEM Profile::*>>& table, std::string& error)
+{
+    tinyxml2::XMLDocument doc;
+    return parse<Profile>(doc, bytes, kind, table, error);
 }
 
 const std::vector<std::pair<Quantity, MP_PARA_ITEM RotateMotorProfile::*>>& rotate_table()
@@ -142,11 +168,12 @@ bool read_bytes(const fs::path& file, std::string& out, int folder = -1)
     return ok;
 }
 
-// A file the caller knows to be a regular file (the folder walk's entries carry it).
+// A file the caller knows to be a regular file (the folder walk's entries carry it). bytes:
+// the buffer to read into, kept by a caller that reads many files.
 template <class Profile, class Loader>
-std::unique_ptr<Profile> load_known_file(const fs::path& file, Loader parse_bytes, int folder = -1)
+std::unique_ptr<Profile> load_known_file(const fs::path& file, Loader parse_bytes, int folder, std::string& bytes)
 {
-    std::string bytes, error;
+    std::string error;
     if (!read_bytes(file, bytes, folder)) error = "unable to read the file";
     std::unique_ptr<Profile> p;
     if (error.empty()) p = parse_bytes(bytes, error);
@@ -159,7 +186,8 @@ std::unique_ptr<Profile> load_file(const fs::path& file, Loader parse_bytes)
 {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec)) return nullptr;
-    return load_known_file<Profile>(file, parse_bytes);
+    std::string bytes;
+    return load_known_file<Profile>(file, parse_bytes, -1, bytes);
 }
 
 bool is_xml_name(const fs::path& p)
@@ -275,19 +303,27 @@ std::unique_ptr<LinearMotorProfile> MotorProfileProviderFromXML::Load_Linear_Pro
 void MotorProfileProviderFromXML::Load_Rotate_Library()
 {
     Free_Rotate_Series_List(&RotateSeries);
-    load_library<RotateMotorProfile>("Rotate", RotateSeries,
-                                     [](const fs::path& f, int folder) {
-                                         return load_known_file<RotateMotorProfile>(f, Parse_Rotate_Profile, folder);
-                                     });
+    tinyxml2::XMLDocument doc;
+    std::string bytes;
+    const auto parse_bytes = [&doc](const std::string& b, std::string& error) {
+        return parse<RotateMotorProfile>(doc, b, "RotateMotor", rotate_table(), error);
+    };
+    load_library<RotateMotorProfile>("Rotate", RotateSeries, [&](const fs::path& f, int folder) {
+        return load_known_file<RotateMotorProfile>(f, parse_bytes, folder, bytes);
+    });
 }
 
 void MotorProfileProviderFromXML::Load_Linear_Library()
 {
     Free_Linear_Series_List(&LinearSeries);
-    load_library<LinearMotorProfile>("Linear", LinearSeries,
-                                     [](const fs::path& f, int folder) {
-                                         return load_known_file<LinearMotorProfile>(f, Parse_Linear_Profile, folder);
-                                     });
+    tinyxml2::XMLDocument doc;
+    std::string bytes;
+    const auto parse_bytes = [&doc](const std::string& b, std::string& error) {
+        return parse<LinearMotorProfile>(doc, b, "LinearMotor", linear_table(), error);
+    };
+    load_library<LinearMotorProfile>("Linear", LinearSeries, [&](const fs::path& f, int folder) {
+        return load_known_file<LinearMotorProfile>(f, parse_bytes, folder, bytes);
+    });
 }
 
 // ---------------- lookup ----------------
