@@ -1,6 +1,7 @@
 #include "app/TMessage_F.h"
 
 #include "app/IniCfg_Caption.h"
+#include "platform/UiService.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -73,4 +74,13 @@ void TMessage_F::Add_Msg(const std::string& text)
 void TMessage_F::btnClearClick()
 {
     MemoMSG->clear();
+}
+
+void Show_Msg_Window(const std::string& text)
+{
+    try {
+        platform::ui().show_msg_window();
+        if (Message_F) Message_F->Add_Msg(text);
+    } catch (...) {
+    }
 }

@@ -8,7 +8,7 @@
 #include "Communication/TComm_Setting_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"

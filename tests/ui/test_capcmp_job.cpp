@@ -10,7 +10,7 @@
 #include "Motion/TCapCmp_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

@@ -9,7 +9,7 @@
 #include "Motion/Ecam.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"
