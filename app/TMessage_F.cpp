@@ -1,7 +1,7 @@
 #include "app/TMessage_F.h"
 
 #include "app/IniCfg_Caption.h"
-#include "platform/UiService.h"
+#include "main/Qt_Form_Registry.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -79,7 +79,7 @@ void TMessage_F::btnClearClick()
 void Show_Msg_Window(const std::string& text)
 {
     try {
-        platform::ui().show_msg_window();
+        if (const auto& open = Qt_Form_Registry::Host().show_msg_window) open();
         if (Message_F) Message_F->Add_Msg(text);
     } catch (...) {
     }

@@ -31,6 +31,6 @@ protected:
 
 extern TMessage_F* Message_F;
 
-// Opens the docked message window (the main window's Window -> Message Window, through the
-// UI service) and appends the text to it; errors are swallowed.
+// Opens the docked message window (the main window's Window -> Message Window) and appends
+// the text to it; errors are swallowed.
 void Show_Msg_Window(const std::string& text);

@@ -82,6 +82,8 @@ struct Form_Host {
     std::function<void(bool)> enable_main_controls;
     // Shows or hides the left dock area (the project tree and the message window).
     std::function<void()> toggle_project_panel;
+    // Opens the docked message window (Window -> Message Window).
+    std::function<void()> show_msg_window;
     // The language switch (the texts reloaded, every showing window re-captioned), and the
     // activation of the active tool window and the docked forms.
     std::function<void()> language_change;

@@ -979,6 +979,9 @@ Form_Host TMain_F::Make_Form_Host()
     h.toggle_project_panel = [self] {
         if (self) self->muProjectClick();
     };
+    h.show_msg_window = [self] {
+        if (self) self->muMsgWindowClick();
+    };
     h.language_change = [self] {
         if (self) self->Language_Change();
     };
