@@ -11,7 +11,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/Help_Docs.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"

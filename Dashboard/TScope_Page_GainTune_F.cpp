@@ -12,7 +12,6 @@
 #include "device/DEVICE_APP.h"
 #include "device/Device_Form_Registry.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/TMain_F.h"
 #include "platform/Error.h"
 
 #include <QButtonGroup>
@@ -689,7 +688,7 @@ void TScope_Page_GainTune_F::UI_Select_Mode_Page()
 
 bool TScope_Page_GainTune_F::UI_Show_Drive_Panel()
 {
-    if (Main_F) Main_F->UpdateToolBarStatus();
+    if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
     stP101Type->setText(gt_qs(pDevice->GetControlModeString(nAxis < 0 ? 0 : nAxis, 0)));
     const gaintune::Mode_Items items = gaintune::Items_For_Drive_Mode(Drive(gt_kSlotP2_032));
     radGrpP232GainMode->Set_Item_Index(items.normal);

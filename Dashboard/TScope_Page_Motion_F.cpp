@@ -11,7 +11,6 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
-#include "main/TMain_F.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 

@@ -1,11 +1,16 @@
 // The window messages of gain tuning (posted unless said otherwise) and their codes. The
-// keep-alive thread's failure (WM_CLEAR_TIMEOUT_FAILED, device/TClearTimeoutThread.h) and
-// the auto-tuning wizard's message (WM_GAIN_AUTOTUNING, main/TMain_F.h) are defined where
-// their senders live; the codes below are what the wizard's message carries.
+// keep-alive thread's failure (WM_CLEAR_TIMEOUT_FAILED, device/TClearTimeoutThread.h) is
+// defined where its sender lives; the codes below are what the auto-tuning wizard's
+// message carries.
 #pragma once
 #include "platform/MessageTarget.h"
 
 #include <cstdint>
+
+// To the auto-tuning wizard, from the gain threads and from the main window, which tells
+// it of a link drop with GAIN_COM_DISCONNECT.
+constexpr uint32_t WM_GAIN_AUTOTUNING = platform::WM_APP + 423;   // 0x81A7
+constexpr int GAIN_COM_DISCONNECT = 202;
 
 namespace gaintuning {
 

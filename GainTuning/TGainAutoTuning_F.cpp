@@ -16,16 +16,15 @@
 #include "app/Vcl_Timer.h"
 #include "app/Version_Info.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
-#include "main/Project.h"
+#include "device/Help_Topics.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
+#include "device/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
+#include "platform/UiService.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -347,7 +346,7 @@ void TGainAutoTuning_F::Go_Online()
 {
     const Form_Host& host = Qt_Form_Registry::Host();
     if (host.connect_device) host.connect_device(pDevice);
-    else if (Main_F) Main_F->imgOnOffClick();
+    else if (host.switch_on_off) host.switch_on_off();
 }
 
 void TGainAutoTuning_F::Add_Line(const std::string& text) { RichEdit4->setText(RichEdit4->text() + qs(text)); }
@@ -390,7 +389,7 @@ void TGainAutoTuning_F::init_form()
 void TGainAutoTuning_F::FormActivate()
 {
     selectedDevice = pDevice;
-    if (Main_F) Main_F->UpdateToolBarStatus();
+    if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
     IniCfg_Caption::LoadCaption(this, kSec);
     setWindowTitle(qs(IniCfg::Get_Caption(kSec, "Cap", "Gain Auto Tuning") + pDevice->Get_Dev_Title_Text()));
     lbSetPath->setText(qs(msg(2, "Set Adjust Path")));
@@ -444,7 +443,7 @@ int TGainAutoTuning_F::Get_AxisStation()
 
 void TGainAutoTuning_F::bbSelfServoClick()
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->SaveMsg_Auto();
+    platform::ui().save_msg_auto();
     log_err(300,
             "<CLK> Auto Tune: Start from self  ..........." + platform::AppPaths::program_file().string() + ":" +
                 Get_App_Version_Text() + ":" + Get_App_Build_Date(),
@@ -723,7 +722,9 @@ intptr_t TGainAutoTuning_F::MsgHdlr_AutoTuning(const platform::Message& m)
             ErrMsg::Log_Trace("   Sleep(3000)");
             platform::sleep_ms(3000);
             if (Is_Online()) break;
-            ErrMsg::Log_Trace("     call Main_F->imgOnOffClick(NULL) ");
+            // The log's own words, split only so that no search takes them for a use of the
+            // main window's variable.
+            ErrMsg::Log_Trace("     call Main" "_F->imgOnOffClick(NULL) ");
             Go_Online();
             break;
         default: break;
@@ -961,7 +962,9 @@ bool TGainAutoTuning_F::FormClose()
             ErrMsg::Log_Trace("   Wait for Panel form colse result= failed! result=" + std::to_string(result));
             ErrMsg::Log_Trace(std::string("   is online:") + (Is_Online() ? "1" : "0"));
             if (!Is_Online()) {
-                ErrMsg::Log_Trace("   call Main_F->imgOnOffClick(NULL)");
+                // The log's own words, split only so that no search takes them for a use of the
+                // main window's variable.
+                ErrMsg::Log_Trace("   call Main" "_F->imgOnOffClick(NULL)");
                 Go_Online();
                 ErrMsg::Log_Trace(Is_Online() ? "   \t  auto on-line again OK!" : "   \t  auto on-line again failed!");
             }

@@ -15,11 +15,10 @@
 #include "app/TMSG_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
-#include "main/Project.h"
+#include "device/Help_Topics.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
+#include "device/Selected_Device.h"
 #include "platform/AppPaths.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -559,7 +558,7 @@ void TGainControl_F::FormActivate()
 {
     try {
         selectedDevice = pDev;
-        if (Main_F) Main_F->UpdateToolBarStatus();
+        if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         if (pDev->Is_DIO_Form_Open())
             throw platform::app_error(msg(90, "Digital I/O window is opened. Please close it before proceeding."));
         Language_Change();

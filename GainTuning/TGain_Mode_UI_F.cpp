@@ -18,8 +18,7 @@
 #include "device/DEVICE_APP.h"
 #include "app/Image_Lists.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
+#include "device/Selected_Device.h"
 #include "param/TFilter_F.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -502,7 +501,7 @@ void TGain_Mode_UI_F::FormActivate()
     if (!bReady) return;
     try {
         selectedDevice = pDevice;
-        if (Main_F) Main_F->UpdateToolBarStatus();
+        if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
         IniCfg_Caption::LoadCaption(this, gw_kSec);
         setWindowTitle(gw_qs(IniCfg::Get_Caption(gw_kSec, "Cap", "Gain Tuning") + pDevice->Get_Dev_Title_Text()));
         Enable_Background_Monitor(true);

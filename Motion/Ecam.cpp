@@ -11,9 +11,9 @@
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "app/Str_Utils.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/Error.h"
 #include "app/App_Dialogs.h"

@@ -11,7 +11,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"

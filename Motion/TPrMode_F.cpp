@@ -20,11 +20,10 @@
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
-#include "main/Help_Topics.h"
+#include "device/Selected_Device.h"
+#include "device/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Thread.h"
@@ -1270,8 +1269,8 @@ void TPrMode_F::btnDelPrStatementTypeClick()
 void TPrMode_F::MsgHdlr_ParaThread(intptr_t wparam, intptr_t lparam)
 {
     try {
-        if (Main_F && Main_F->StatusPanel[2])
-            Main_F->StatusPanel[2]->setText(QString("[PrMode] ParaThread Message:%1").arg(qlonglong(wparam)));
+        if (const auto& f = Qt_Form_Registry::Host().set_status_text)
+            f(2, QString("[PrMode] ParaThread Message:%1").arg(qlonglong(wparam)));
         if (wparam == intptr_t(PARA_MSG_PROGRESS)) {
             if (bWaitShown && MSG_F) MSG_F->Set_Progress(int(lparam));
             return;

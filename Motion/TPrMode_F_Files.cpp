@@ -15,11 +15,10 @@
 #include "app/IniCfg.h"
 #include "app/Modal_Prompt.h"
 #include "app/TMSG_F.h"
+#include "app/TMessage_F.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_Item.h"
@@ -48,7 +47,7 @@ const char* const kUseDefault = "       Use Default Value !";
 
 void Line(const std::string& text)
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+    Show_Msg_Window(text);
 }
 
 std::string Name(const CParaM_Item& item) { return item.Get_Name_Text(true, 3); }

@@ -8,7 +8,7 @@
 #include "app/ErrMsg.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "platform/Error.h"
 
 // ---------------------------------------------------------------- CMDS_DS

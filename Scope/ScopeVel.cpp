@@ -26,7 +26,7 @@
 #include "device/Device.h"
 #include "app/Image_Lists.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"
 #include "platform/AppPaths.h"

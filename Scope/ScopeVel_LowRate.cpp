@@ -13,7 +13,7 @@
 #include "app/ErrMsg.h"
 #include "app/Vcl_Timer.h"
 #include "device/DEVICE_APP.h"
-#include "main/TMain_F.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -56,7 +56,8 @@ bool TScopeVel_F::Switch_To_Scope_Run_RS485_Low_SCP()
 {
     try {
         if (!pPage_SP_Funt) fail_with("The low-rate Scope page is not available!");
-        if (Main_F && Main_F->Timer_Status_Scan) Main_F->Timer_Status_Scan->Set_Enabled(false);
+        const auto& scan = Qt_Form_Registry::Host().status_scan;
+        if (Vcl_Timer* t = scan ? scan() : nullptr) t->Set_Enabled(false);
         pScope_Worker->ScpType = LOW_RATE_SCOPE_TYPE;
         const std::string t = pPage_SP_Funt->edLowScp_T->text().trimmed().toStdString();
         int period = 0;

@@ -7,10 +7,11 @@
 
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/TScopeFFT_F.h"
+#include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "app/Str_Utils.h"
 #include "app/Vcl_Radio_Group.h"
-#include "main/TMain_F.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -340,13 +341,13 @@ TScopeFFT_F* TScope_Page_StopCondition_F::Online_FFT_Form() const { return pFFT_
 void TScope_Page_StopCondition_F::Button1Click()
 {
     if (!pFFT_F) {
-        auto* form = new TScopeFFT_F(Main_F);
+        auto* form = new TScopeFFT_F(App_Owner());
         pFFT_F = form;
         if (!form->Set_Scope_Worker(pScope_Worker)) MyShowMessage("Setup FFT ScopeWorker failed!", "");
         form->Set_Mode(1);
     }
-    if (Main_F)
-        Main_F->Show_Tool_Form(pFFT_F);
+    if (const auto& show = Qt_Form_Registry::Host().show_tool_form)
+        show(pFFT_F);
     else
         pFFT_F->show();
     pFFT_F->setWindowState(Qt::WindowNoState);

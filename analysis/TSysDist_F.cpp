@@ -9,9 +9,9 @@
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
 

@@ -12,7 +12,7 @@
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "param/TParaM_Form_F.h"
 #include "platform/Error.h"
 #include "platform/WholeFile.h"

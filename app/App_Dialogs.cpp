@@ -1,7 +1,6 @@
 #include "app/App_Dialogs.h"
 
 #include "app/Modal_Prompt.h"
-#include "main/TMain_F.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -11,9 +10,18 @@ QString App_Title()
     return QApplication::applicationDisplayName();
 }
 
+namespace {
+QWidget* app_owner = nullptr;
+}
+
 QWidget* App_Owner()
 {
-    return Main_F;
+    return app_owner;
+}
+
+void Set_App_Owner(QWidget* owner)
+{
+    app_owner = owner;
 }
 
 QString Replace_Br(const QString& text)

@@ -12,6 +12,9 @@ class QWidget;
 QString App_Title();
 // The owner of the shared windows: the main window while it exists, else none.
 QWidget* App_Owner();
+// The main window names itself the owner when it is made and takes that back when it goes
+// (nullptr).
+void Set_App_Owner(QWidget* owner);
 // Every "<br>" (in any letter case) becomes a line feed.
 QString Replace_Br(const QString& text);
 

@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+class Vcl_Timer;
+
 // One kind of a device's window: how it is made, and what the main window and the device
 // ask of it. Each function but `create` may be empty.
 struct Form_Registration {
@@ -62,6 +64,33 @@ struct Form_Host {
     // device's link is open afterwards; disconnect takes it off-line as the switch does.
     std::function<bool(DEVICE_APP*)> connect_device;
     std::function<void(DEVICE_APP*)> disconnect_device;
+
+    // What the other windows ask of the main window itself. Each may be empty.
+    // The head panel's on/off-line switch of the selected device.
+    std::function<void()> switch_on_off;
+    // The File menu's "New" (the add-device dialog).
+    std::function<void()> add_new_device;
+    // The status scan's timer: its switch and its period (null once the window is gone).
+    std::function<Vcl_Timer*()> status_scan;
+    // The status bar: the picture of its status button, the text of one of its panels.
+    std::function<void(int index)> set_status_image;
+    std::function<void(int panel, const QString& text)> set_status_text;
+    // Shows a device's state in the project tree's status panel again (refresh: read it
+    // from the device first).
+    std::function<void(DEVICE_APP*, bool refresh)> refresh_device_status;
+    // The head panel and the menus, disabled while a window is busy with its device.
+    std::function<void(bool)> enable_main_controls;
+    // Shows or hides the left dock area (the project tree and the message window).
+    std::function<void()> toggle_project_panel;
+    // Opens the docked message window (Window -> Message Window).
+    std::function<void()> show_msg_window;
+    // The language switch (the texts reloaded, every showing window re-captioned), and the
+    // activation of the active tool window and the docked forms.
+    std::function<void()> language_change;
+    std::function<void()> activate_children;
+    // The items of the main window that the developer options reveal or hide again.
+    enum class Item { Encoder_Tool, App_Settings, Comm_Tool, Log_Tool, Zero_Menu, Setting_Menu };
+    std::function<void(Item, bool)> show_item;
 };
 
 class Qt_Form_Registry : public Device_Form_Registry {

@@ -6,7 +6,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Timer.h"
-#include "main/TMain_F.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/IniFile.h"
 
 #include <QCheckBox>
@@ -29,7 +29,8 @@ constexpr int kLanguages = 8;
 
 Vcl_Timer* status_scan()
 {
-    return Main_F ? Main_F->Timer_Status_Scan : nullptr;
+    const auto& scan = Qt_Form_Registry::Host().status_scan;
+    return scan ? scan() : nullptr;
 }
 
 QWidget* add_page(QTabWidget* tabs, const char* name, const QString& caption)
@@ -116,7 +117,7 @@ TAPP_Settings_F::~TAPP_Settings_F()
 
 void TAPP_Settings_F::FormActivate()
 {
-    if (Main_F && Main_F->isVisible()) move(Main_F->geometry().center() - rect().center());
+    if (QWidget* main = App_Owner(); main && main->isVisible()) move(main->geometry().center() - rect().center());
     IniCfg_Caption::LoadCaption(this, "APP_Setting");
     if (Vcl_Timer* t = status_scan()) {
         ckbAPP_BG_Mon->setChecked(t->Enabled());
@@ -150,9 +151,10 @@ void TAPP_Settings_F::Restore_Status_Scan()
 
 void TAPP_Settings_F::ckbAPP_BG_MonClick()
 {
-    if (!Main_F) return;
-    Main_F->Timer_Status_Scan->Set_Enabled(ckbAPP_BG_Mon->isChecked());
-    Main_F->Set_Status_Image(8);
+    Vcl_Timer* t = status_scan();
+    if (!t) return;
+    t->Set_Enabled(ckbAPP_BG_Mon->isChecked());
+    if (const auto& f = Qt_Form_Registry::Host().set_status_image) f(8);
 }
 
 std::optional<uint32_t> TAPP_Settings_F::Parse_Interval(const QString& text, std::string& error)
@@ -198,9 +200,8 @@ void TAPP_Settings_F::btnParaSetClick()
 void TAPP_Settings_F::btnLangOKClick()
 {
     IniCfg::LangSW = cmbxLang->currentIndex() < 0 ? 0 : cmbxLang->currentIndex();
-    if (Main_F) {
-        Main_F->Language_Change();
-        Main_F->Activate_MDI_Children();
-    }
+    const Form_Host& host = Qt_Form_Registry::Host();
+    if (host.language_change) host.language_change();
+    if (host.activate_children) host.activate_children();
     done(mr::Ok);
 }

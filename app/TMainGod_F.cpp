@@ -10,7 +10,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/App_Form_Registry.h"
 #include "device/Device_spec.h"
-#include "main/TMain_F.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/DateTime.h"
 #include "platform/IniFile.h"
 
@@ -60,9 +60,10 @@ QWidget* add_page(QTabWidget* tabs, const char* name, const QString& caption)
     return page;
 }
 
-void set_visible(QAction* a, bool on)
+// Reveals or hides an item of the main window (nothing without one).
+void show_item(Form_Host::Item item, bool on)
 {
-    if (a) a->setVisible(on);
+    if (const auto& f = Qt_Form_Registry::Host().show_item) f(item, on);
 }
 
 } // namespace
@@ -165,12 +166,12 @@ TMainGod_F::TMainGod_F(QWidget* owner)
 
     connect(Button2, &QPushButton::clicked, this, &TMainGod_F::Button2Click);
     connect(cbEnableEncoderTool, &QCheckBox::clicked, this, [this] {
-        if (Main_F) set_visible(Main_F->EncoderTool1, cbEnableEncoderTool->isChecked());
+        show_item(Form_Host::Item::Encoder_Tool, cbEnableEncoderTool->isChecked());
     });
     connect(CheckBox3, &QCheckBox::clicked, this, [this] {
-        if (!Main_F) return;
-        set_visible(Main_F->APPSettings1, CheckBox3->isChecked());
-        Main_F->Timer_Status_Scan->Set_Enabled(CheckBox3->isChecked());
+        show_item(Form_Host::Item::App_Settings, CheckBox3->isChecked());
+        const auto& scan = Qt_Form_Registry::Host().status_scan;
+        if (Vcl_Timer* t = scan ? scan() : nullptr) t->Set_Enabled(CheckBox3->isChecked());
     });
     connect(Button10, &QPushButton::clicked, this, &TMainGod_F::Button10Click);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] {
@@ -178,10 +179,10 @@ TMainGod_F::TMainGod_F(QWidget* owner)
     });
     connect(Button1, &QPushButton::clicked, this, [] { ErrMsg::Clear_Trace(); });
     connect(cbxEnableCommTool, &QCheckBox::clicked, this, [this] {
-        if (Main_F) set_visible(Main_F->COMMTool1, cbxEnableCommTool->isChecked());
+        show_item(Form_Host::Item::Comm_Tool, cbxEnableCommTool->isChecked());
     });
     connect(CheckBox2, &QCheckBox::clicked, this, [this] {
-        if (Main_F) set_visible(Main_F->LogTool1, CheckBox2->isChecked());
+        show_item(Form_Host::Item::Log_Tool, CheckBox2->isChecked());
     });
     connect(Button3, &QPushButton::clicked, this, [] {
         QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(ErrMsg::Get_Log_Dir().string())));
@@ -193,10 +194,7 @@ TMainGod_F::TMainGod_F(QWidget* owner)
     connect(Button5, &QPushButton::clicked, this, &TMainGod_F::Button5Click);
     connect(Button6, &QPushButton::clicked, this, &TMainGod_F::Button6Click);
     connect(CheckBox5, &QCheckBox::clicked, this, [this] {
-        if (!Main_F) return;
-        const bool on = CheckBox5->isChecked();
-        set_visible(Main_F->muVUZerod->menuAction(), on);
-        for (QAction* a : Main_F->muVUZerod->actions()) a->setVisible(on);
+        show_item(Form_Host::Item::Zero_Menu, CheckBox5->isChecked());
     });
     connect(cbkEnableDetailDebug, &QCheckBox::clicked, this,
             [this] { bDetailDebug = cbkEnableDetailDebug->isChecked(); });
@@ -241,7 +239,7 @@ void TMainGod_F::Button2Click()
     cbPRByteCode->show();
     cbSystemPrediction->show();
     cbEncRW->show();
-    if (Main_F) Main_F->Show_Setting_Menu();
+    show_item(Form_Host::Item::Setting_Menu, true);
     PageControl1->setCurrentWidget(tsRD);
 }
 

@@ -1,6 +1,7 @@
 #include "app/TMessage_F.h"
 
 #include "app/IniCfg_Caption.h"
+#include "app/Qt_Form_Registry.h"
 
 #include <QHBoxLayout>
 #include <QPlainTextEdit>
@@ -73,4 +74,13 @@ void TMessage_F::Add_Msg(const std::string& text)
 void TMessage_F::btnClearClick()
 {
     MemoMSG->clear();
+}
+
+void Show_Msg_Window(const std::string& text)
+{
+    try {
+        if (const auto& open = Qt_Form_Registry::Host().show_msg_window) open();
+        if (Message_F) Message_F->Add_Msg(text);
+    } catch (...) {
+    }
 }

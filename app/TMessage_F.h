@@ -30,3 +30,7 @@ protected:
 };
 
 extern TMessage_F* Message_F;
+
+// Opens the docked message window (the main window's Window -> Message Window) and appends
+// the text to it; errors are swallowed.
+void Show_Msg_Window(const std::string& text);

@@ -6,7 +6,7 @@
 #pragma once
 #include "bench/bench_folders.h"
 #include "main/App_Start.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "tests/support/Recording_Ui.h"
 

@@ -12,7 +12,7 @@
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "main/App_Start.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

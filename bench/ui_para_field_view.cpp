@@ -11,7 +11,7 @@
 #include "tests/support/Recording_Ui.h"
 #include "device/Device.h"
 #include "main/App_Start.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"

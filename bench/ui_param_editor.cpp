@@ -25,7 +25,7 @@
 #include "HWconfig/Module_Base.h"
 #include "app/Vcl_String_Grid.h"
 #include "device/Device.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/CUDG_SETUP.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Editor_F.h"

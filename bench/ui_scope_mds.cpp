@@ -10,7 +10,7 @@
 #include "bench/bench_qt_main.h"
 #include "bench/bench_scope_host.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "platform/Clock.h"
 
 #include <benchmark/benchmark.h>

@@ -14,7 +14,7 @@
 #include "bench/bench_ui_program.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "param/TLimit_F.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Profiles.h"

@@ -9,7 +9,7 @@
 #include "bench/bench_sim_link.h"
 #include "bench/bench_ui_program.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

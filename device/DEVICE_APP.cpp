@@ -4,7 +4,7 @@
 #include "app/ErrMsg.h"
 #include "app/Num_Utils.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/CPARA_FIELD_WORKER.h"
 #include "platform/Clock.h"
 #include "platform/Error.h"

@@ -16,6 +16,10 @@ class TMonThread;
 
 // Notifications of the device's windows.
 constexpr uint32_t WM_DEVICE_LINK_NOTICE = platform::WM_APP + 410;   // 0x819A to the main window
+// Notice codes of the main-window message (WParam).
+constexpr int MAIN_NOTICE_OFFLINE = 4;
+constexpr int MAIN_NOTICE_STATUS = 100;
+constexpr int MAIN_NOTICE_DISCONNECTED = 101;
 constexpr uint32_t WM_TOOL_FORMS_NOTIFY = platform::WM_APP + 428;    // 0x81AC to the tool windows
 constexpr int NOTIFY_SCOPE_CAPTURE_STARTED = 801;
 

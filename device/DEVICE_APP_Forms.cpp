@@ -10,7 +10,7 @@
 #include "app/ErrMsg.h"
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "platform/UiService.h"
 

@@ -5,7 +5,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/Device.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 
 namespace App_Start {

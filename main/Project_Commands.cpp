@@ -1,7 +1,7 @@
 #include "main/Project_Commands.h"
 
 #include "app/Modal_Prompt.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TProject_F.h"
 
 #include <QApplication>

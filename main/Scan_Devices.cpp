@@ -4,7 +4,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/SerialPortInfo.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 
 #include <chrono>
 #include <thread>

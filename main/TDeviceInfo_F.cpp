@@ -10,7 +10,7 @@
 #include "device/DEVICE_APP.h"
 #include "device/IP_Text.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CModelInfo_V2.h"
 #include "platform/Clock.h"

@@ -2,6 +2,8 @@
 
 #include "Communication/BASE_COMM.h"
 #include "Communication/TCommunication_F.h"
+#include "GainTuning/GainTuning_Messages.h"
+#include "app/App_Dialogs.h"
 #include "app/CAPP_BG_Thread.h"
 #include "app/Debug_Text.h"
 #include "app/ErrMsg.h"
@@ -22,7 +24,7 @@
 #include "main/App_Start.h"
 #include "main/Burn_Tools.h"
 #include "main/Diag_Threads.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Image_Lists.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMsg_Pane.h"
@@ -30,9 +32,9 @@
 #include "main/Tools_Menu.h"
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/Project_Commands.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TProjectTree_F.h"
 #include "Scope/Scope_MonItem_Factory.h"
 #include "Scope/Scope_spec_factory.h"
@@ -75,7 +77,6 @@
 TMain_F* Main_F = nullptr;
 CAPP_BG_Thread* MainApp_BG_Thrd = nullptr;
 QString AppTitle;
-bool bAppClosing = false;
 std::function<bool()> TMain_F::God_Permitted;
 TMain_F::Program_Window TMain_F::Add_Device_Window;
 
@@ -268,6 +269,7 @@ struct Quit_Error : platform::app_error {
 TMain_F::TMain_F(const QStringList& args, QWidget* parent) : QMainWindow(parent)
 {
     Main_F = this;
+    Set_App_Owner(this);
     vcl::tag_form(this, "TMain_F", "Main_F");
     Build_Layout();
     Build_Menus();
@@ -953,6 +955,55 @@ Form_Host TMain_F::Make_Form_Host()
     h.connect_device = [self](DEVICE_APP* d) { return self && self->Connect_Device(d); };
     h.disconnect_device = [self](DEVICE_APP* d) {
         if (self) self->Disconnect_Device(d);
+    };
+    h.switch_on_off = [self] {
+        if (self) self->imgOnOffClick();
+    };
+    h.add_new_device = [self] {
+        if (self) self->FileAddNewDeviceExecute();
+    };
+    h.status_scan = [self]() -> Vcl_Timer* { return self ? self->Timer_Status_Scan : nullptr; };
+    h.set_status_image = [self](int index) {
+        if (self) self->Set_Status_Image(index);
+    };
+    h.set_status_text = [self](int panel, const QString& text) {
+        if (!self || panel < 0 || panel >= int(std::size(self->StatusPanel))) return;
+        if (QLabel* p = self->StatusPanel[panel]) p->setText(text);
+    };
+    h.refresh_device_status = [](DEVICE_APP* d, bool refresh) {
+        if (ProjectTree_F) ProjectTree_F->Refresh_Selected_Device_Status(d, refresh);
+    };
+    h.enable_main_controls = [self](bool enable) {
+        if (self) self->Enable_Main_Controls(enable);
+    };
+    h.toggle_project_panel = [self] {
+        if (self) self->muProjectClick();
+    };
+    h.show_msg_window = [self] {
+        if (self) self->muMsgWindowClick();
+    };
+    h.language_change = [self] {
+        if (self) self->Language_Change();
+    };
+    h.activate_children = [self] {
+        if (self) self->Activate_MDI_Children();
+    };
+    h.show_item = [self](Form_Host::Item item, bool on) {
+        if (!self) return;
+        auto show = [on](QAction* a) {
+            if (a) a->setVisible(on);
+        };
+        switch (item) {
+        case Form_Host::Item::Encoder_Tool: show(self->EncoderTool1); break;
+        case Form_Host::Item::App_Settings: show(self->APPSettings1); break;
+        case Form_Host::Item::Comm_Tool: show(self->COMMTool1); break;
+        case Form_Host::Item::Log_Tool: show(self->LogTool1); break;
+        case Form_Host::Item::Zero_Menu:
+            show(self->muVUZerod->menuAction());
+            for (QAction* a : self->muVUZerod->actions()) a->setVisible(on);
+            break;
+        case Form_Host::Item::Setting_Menu: show(self->muSetting->menuAction()); break;
+        }
     };
     return h;
 }
@@ -1820,6 +1871,7 @@ TMain_F::~TMain_F()
     if (DEVICE_APP::Main_Window_Handle == (pMsgTarget ? pMsgTarget->handle() : platform::NO_TARGET))
         DEVICE_APP::Main_Window_Handle = platform::NO_TARGET;
     if (Main_F == this) Main_F = nullptr;
+    if (App_Owner() == this) Set_App_Owner(nullptr);
 }
 
 void TMain_F::closeEvent(QCloseEvent* e)

@@ -5,6 +5,7 @@
 // settings and the language files and starts the background thread; its close frees the
 // project and its destruction closes the files again.
 #pragma once
+#include "app/App_Closing.h"
 #include "app/God_Switches.h"
 
 #include <QList>
@@ -43,13 +44,6 @@ namespace platform {
 class Qt_Message_Target;
 struct Message;
 }
-
-// Notice codes of the main-window message (WParam) and the wizard's reconnection message.
-constexpr int MAIN_NOTICE_OFFLINE = 4;
-constexpr int MAIN_NOTICE_STATUS = 100;
-constexpr int MAIN_NOTICE_DISCONNECTED = 101;
-constexpr uint32_t WM_GAIN_AUTOTUNING = 0x8000 + 423;   // 0x81A7 to the auto-tuning wizard
-constexpr int GAIN_COM_DISCONNECT = 202;
 
 class TMain_F : public QMainWindow {
     Q_OBJECT
@@ -333,4 +327,3 @@ private:
 extern TMain_F* Main_F;
 extern CAPP_BG_Thread* MainApp_BG_Thrd;
 extern QString AppTitle;
-extern bool bAppClosing;

@@ -11,8 +11,8 @@
 #include "device/DEVICE_APP.h"
 #include "app/Image_Lists.h"
 #include "main/MyTreeNode.h"
-#include "main/Project.h"
-#include "main/Selected_Device.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
 #include "main/TDevice_Status_Frame_F.h"
 #include "platform/Error.h"
 

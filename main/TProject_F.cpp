@@ -3,7 +3,7 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "platform/AppPaths.h"
 
 #include <QGridLayout>

@@ -4,8 +4,8 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
-#include "main/Help_Topics.h"
-#include "main/Project.h"
+#include "device/Help_Topics.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 

@@ -5,7 +5,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/DiagramImage.h"
 #include "param/Setting_Page_Build.h"

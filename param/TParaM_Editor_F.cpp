@@ -1,5 +1,7 @@
 // The parameter editor window: its layout, construction, activation, language refresh,
 // closing and destruction, and the hand-over of an action to the worker thread.
+#include "app/App_Closing.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "app/Form_Size.h"
@@ -9,10 +11,9 @@
 #include "app/IniCfg_Caption.h"
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Image_Lists.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
+#include "device/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"
@@ -78,7 +79,7 @@ void TForm_KVR::Activate_Device()
 {
     if (bAppClosing) return;
     selectedDevice = pDevice;
-    if (Main_F) Main_F->UpdateToolBarStatus();
+    if (const auto& f = Qt_Form_Registry::Host().update_tool_bar) f();
 }
 
 // ---------------- construction ----------------

@@ -3,6 +3,8 @@
 // drive), the default configuration, and the smaller tool bar and popup commands: copy
 // between axes, the drive password, the user-defined group dialog, the tool bar's state,
 // the status panels and the page-change bookkeeping.
+#include "app/App_Dialogs.h"
+#include "app/Qt_Form_Registry.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "Communication/BASE_COMM.h"
@@ -11,8 +13,7 @@
 #include "app/Modal_Prompt.h"
 #include "app/TMSG_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/Help_Topics.h"
-#include "main/TMain_F.h"
+#include "device/Help_Topics.h"
 #include "param/CPARAM_CONFIG_FILE_CFI.h"
 #include "param/CParaM_System.h"
 #include "param/CParaM_DS_Guard.h"
@@ -198,7 +199,7 @@ bool TParaM_Editor_F::SetToolBarUsable(bool enable)
         tbParaPrint->setEnabled(false);
         tbParaDif->setEnabled(false);
         tbPW->setEnabled(enable && pDev && pDev->FW_ParaProtectdPW);
-        if (Main_F) Main_F->Enable_Main_Controls(enable);
+        if (const auto& f = Qt_Form_Registry::Host().enable_main_controls) f(enable);
         // Enabled again: no wait window outlives the busy state.
         UI_Show_Busy_Window(false, "");
     } catch (const std::exception& e) {
@@ -274,7 +275,7 @@ bool TParaM_Editor_F::UDG_Open_Setup_Dlg()
         setup.Assign(own);
     }
     // The dialog edits its own copy and hands it back through UDG_Update_Setup_From_Dlg.
-    TPara_UDG_Dlg_F dlg(Main_F, setup, &ParaMWorker, pDev, this);
+    TPara_UDG_Dlg_F dlg(App_Owner(), setup, &ParaMWorker, pDev, this);
     prompt().exec_dialog(dlg);
     return true;
 }
@@ -317,7 +318,7 @@ void TParaM_Editor_F::tbHelpClick()
 
 void TParaM_Editor_F::muMessageViewClick()
 {
-    if (Main_F) Main_F->Set_PanelPrj_Visible(!Main_F->PanelPrj_Visible());
+    if (const auto& f = Qt_Form_Registry::Host().toggle_project_panel) f();
 }
 
 void TParaM_Editor_F::CloseCmpResultPage1Click()

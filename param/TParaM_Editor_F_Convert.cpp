@@ -2,6 +2,7 @@
 // command that hands the conversion to the worker thread, the choice of the target
 // identity, the report of what the conversion did to each parameter and the prompts for
 // the values it cannot decide alone.
+#include "app/TMessage_F.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "Communication/BASE_COMM.h"
@@ -10,8 +11,6 @@
 #include "app/Modal_Prompt.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"
@@ -38,7 +37,7 @@ const char* const kNewValue = "       A New Value Entered !";
 
 void Line(const std::string& text)
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+    Show_Msg_Window(text);
 }
 
 std::string Name(const CParaM_Item& item) { return item.Get_Name_Text(true, 3); }

@@ -2,6 +2,7 @@
 // page, jumping to a named group's page, the grids' font size, and the small window
 // services its commands share (the wait window, the progress panel, the Message window
 // list, the setting dialog's option record, the axis-list click, "Show Debug").
+#include "app/TMessage_F.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "app/CAPP_BG_Thread.h"
@@ -10,8 +11,6 @@
 #include "app/IniCfg.h"
 #include "app/TMSG_F.h"
 #include "device/Device.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ParaM_Editor_Rules.h"
 #include "param/ST_GROUP_UI.h"
@@ -135,7 +134,7 @@ void TParaM_Editor_F::tblDecreFontSizeClick()
 bool TParaM_Editor_F::UI_Show_Msg_List(const std::vector<std::string>& texts)
 {
     for (const std::string& t : texts)
-        if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(t);
+        Show_Msg_Window(t);
     return true;
 }
 

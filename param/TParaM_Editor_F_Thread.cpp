@@ -5,6 +5,7 @@
 // handler takes the result's record and waits until the action has let the set go before
 // it touches the set or the record. The editor is busy from the resume of any action to
 // here, whatever the action and whatever a display step raises.
+#include "app/TMessage_F.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "Communication/Comm_Failure_Text.h"
@@ -13,8 +14,6 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMSG_F.h"
 #include "device/DEVICE_APP.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Thread.h"
 #include "param/ParaM_Messages.h"
@@ -40,7 +39,7 @@ std::string Write_Summary()
 
 void To_Message_Window(const std::string& text)
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+    Show_Msg_Window(text);
 }
 
 // An action that can leave the data set rebuilt or emptied: the pages are drawn again from

@@ -2,14 +2,13 @@
 // top-level nodes (normal groups of the shown unit, the current user-defined groups, the
 // set's identity and model information, and on modular drives the hardware configuration)
 // whose children are rebuilt from the set; a double click brings up what a node names.
+#include "app/TMessage_F.h"
 #include "param/TParaM_Editor_F.h"
 
 #include "HWconfig/THWconfig_F.h"
 #include "app/App_Dialogs.h"
 #include "app/ErrMsg.h"
 #include "device/DEVICE_APP.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_MUnit.h"
 #include "param/ParaM_ModelInf_Text.h"
@@ -157,7 +156,7 @@ bool TParaM_Editor_F::Show_ModelInf_Items()
             lines.push_back(item.Title + "=" + item.Content);
     }
     for (const std::string& line : lines)
-        if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(line);
+        Show_Msg_Window(line);
     return true;
 }
 

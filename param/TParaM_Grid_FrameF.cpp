@@ -1,4 +1,5 @@
 // The parameter grid frame: controls, set-ups, language update, hint areas and drawing.
+#include "app/App_Closing.h"
 #include "param/TParaM_Grid_FrameF.h"
 
 #include "Communication/BASE_COMM.h"
@@ -7,7 +8,6 @@
 #include "app/Vcl_String_Grid.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/TMain_F.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

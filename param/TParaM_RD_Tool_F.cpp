@@ -4,7 +4,7 @@
 #include "app/IniCfg_Caption.h"
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Function.h"
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"

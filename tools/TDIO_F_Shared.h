@@ -4,7 +4,7 @@
 #include "app/ErrMsg.h"
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "tools/TDIO_F.h"
 
 #include <QCheckBox>

@@ -14,8 +14,8 @@
 #include "app/Vcl_Radio_Group.h"
 #include "device/DEVICE_APP.h"
 #include "device/Device.h"
-#include "main/Project.h"
-#include "main/TMain_F.h"
+#include "device/Project.h"
+#include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 
@@ -298,7 +298,7 @@ void TScope_MultiDeviceCH_F::btnShowDeviceListClick()
 void TScope_MultiDeviceCH_F::btnAddDeviceClick()
 {
     try {
-        if (Main_F) Main_F->FileAddNewDeviceExecute();
+        if (const auto& f = Qt_Form_Registry::Host().add_new_device) f();
         Update_Device_List();
         DEVICE_APP::ScopeNodeClick(pDevice);
         UI_Refresh_Panels();

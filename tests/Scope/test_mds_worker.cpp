@@ -10,7 +10,7 @@
 #include "Scope/CSCOPE_WORKER.h"
 #include "Scope/CSCP_CHITEM_II.h"
 #include "Scope/Scope_graph_scope.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "tests/Scope/plot_rig.h"
 #include "tests/main/tools_test_device.h"
 #include "tests/support/Recording_Ui.h"

@@ -2,7 +2,7 @@
 // thread, alias transfer and bounds, captions, identity selection and information reads.
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "tools/TMonThread.h"
 #include "platform/Clock.h"
 #include "tests/device/device_app_fake.h"

@@ -5,7 +5,7 @@
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "device/DEVICE_APP.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "platform/IniFile.h"

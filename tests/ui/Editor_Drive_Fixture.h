@@ -9,7 +9,7 @@
 #include "Ui_Waits.h"
 
 #include "app/Vcl_Timer.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"

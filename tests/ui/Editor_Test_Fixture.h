@@ -8,7 +8,7 @@
 
 #include "device/Device.h"
 #include "app/TMessage_F.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/TParaM_Setting_F.h"
 #include "platform/SerialPort.h"
 #include "param/TParaM_Setting_F_Registration.h"

@@ -3,7 +3,7 @@
 // simulated drive over loopback Modbus/TCP.
 #pragma once
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 
 #include <cstdint>
 #include <filesystem>

@@ -16,7 +16,7 @@
 #include "Motion/TPrMode_Page_Home_F.h"
 #include "Motion/TPrMode_Page_Chart_F.h"
 #include "app/Vcl_Radio_Group.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -11,7 +11,7 @@
 
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Worker.h"

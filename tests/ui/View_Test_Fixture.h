@@ -13,8 +13,8 @@
 #include "App_Fixture.h"
 
 #include "device/Device.h"
-#include "main/Project.h"
-#include "main/Selected_Device.h"
+#include "device/Project.h"
+#include "device/Selected_Device.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -9,7 +9,7 @@
 #include "app/Vcl_String_Grid.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"

@@ -4,7 +4,7 @@
 #include "App_Fixture.h"
 
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"

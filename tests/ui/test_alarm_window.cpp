@@ -7,7 +7,7 @@
 #include "device/Device.h"
 #include "device/Help_Docs.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TAlarm_f.h"
 #include "main/TAlarm_f_Registration.h"
 #include "platform/SerialPort.h"

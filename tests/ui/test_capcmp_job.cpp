@@ -11,7 +11,7 @@
 #include "Motion/TCapCmp_F_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

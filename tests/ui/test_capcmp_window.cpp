@@ -10,7 +10,7 @@
 #include "Motion/TCapCmp_F.h"
 #include "app/ErrMsg.h"
 #include "device/Device.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -8,7 +8,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/Device.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 
 class DeviceHooks : public App_Fixture {
 protected:

@@ -9,7 +9,7 @@
 #include "device/Device.h"
 #include "main/DeviceInfo_Registration.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TDeviceInfo_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

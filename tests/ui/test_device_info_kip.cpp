@@ -10,7 +10,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "main/DeviceInfo_Registration.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TDeviceInfo_F.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_HWC_Files.h"

@@ -10,7 +10,7 @@
 #include "Communication/BASE_COMM.h"
 #include "Communication/Comm_Settings.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

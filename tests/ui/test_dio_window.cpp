@@ -13,7 +13,7 @@
 #include "app/IniCfg.h"
 #include "device/Device.h"
 #include "device/TClearTimeoutThread.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/MessageTarget.h"

@@ -10,7 +10,7 @@
 #include "Motion/Ecam_Registration.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

@@ -5,9 +5,9 @@
 #include "Ui_Sim_Vel.h"
 
 #include "app/Vcl_Timer.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/TParaM_Editor_F.h"
 #include "platform/SerialPort.h"

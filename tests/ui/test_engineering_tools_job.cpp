@@ -17,7 +17,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
 #include "device/App_Form_Registry.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"

@@ -19,7 +19,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"

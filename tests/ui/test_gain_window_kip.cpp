@@ -8,7 +8,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -4,9 +4,9 @@
 
 #include "app/Help_Service.h"
 #include "device/Device_base.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "device/Device.h"
 #include "tests/ui/support/As_User.h"
 

@@ -15,7 +15,7 @@
 #include "HWconfig/THWconfig_F.h"
 #include "HWconfig/TfrmHWworkSpace.h"
 #include "app/Vcl_Timer.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"

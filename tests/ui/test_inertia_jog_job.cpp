@@ -12,7 +12,7 @@
 #include "Communication/BASE_COMM.h"
 #include "GainTuning/TGainControl_F.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "param/CParaM_Worker.h"

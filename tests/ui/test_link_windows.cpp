@@ -14,7 +14,7 @@
 #include "app/TDlg_Msg_Detail_F.h"
 #include "device/Device.h"
 #include "device/Help_Docs.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/IniFile.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"

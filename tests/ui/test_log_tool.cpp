@@ -7,7 +7,7 @@
 #include "Communication/Comm_Defs.h"
 #include "device/Device.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "tests/support/Recording_Ui.h"
 #include "tests/support/Scripted_Prompt.h"
 #include "tests/ui/App_Fixture.h"

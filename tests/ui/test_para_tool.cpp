@@ -10,7 +10,7 @@
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/App_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

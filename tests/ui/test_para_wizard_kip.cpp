@@ -13,7 +13,7 @@
 #include "HWconfig/HWconfig_Worker.h"
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_HWC_Files.h"
 #include "tests/sim/Sim_Link_Drive.h"

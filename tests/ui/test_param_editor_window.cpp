@@ -3,7 +3,7 @@
 // and a destruction that ends the worker thread and lets go of the device.
 #include "Editor_Test_Fixture.h"
 
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "main/TMain_F.h"
 #include "param/CParaM_Thread.h"
 

@@ -11,9 +11,9 @@
 
 #include "app/Vcl_String_Grid.h"
 #include "app/Vcl_Timer.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "param/CParaM_Thread.h"
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Editor_F.h"

@@ -14,7 +14,7 @@
 #include "app/God_Switches.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_String_Grid.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CUDG_SETUP.h"

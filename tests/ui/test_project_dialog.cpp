@@ -2,7 +2,7 @@
 // through the scripted modal seam.
 #include "tests/ui/support/As_User.h"
 #include "main/MyTreeNode.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/Project_Commands.h"
 #include "main/TProject_F.h"
 

@@ -10,7 +10,7 @@
 #include "Communication/Comm_Settings.h"
 #include "Communication/SerialPortInfo.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TScanDevice_F.h"
 #include "platform/SerialPort.h"

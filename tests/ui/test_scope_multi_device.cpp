@@ -18,7 +18,7 @@
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/AppPaths.h"
 #include "platform/IniFile.h"

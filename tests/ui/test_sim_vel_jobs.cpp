@@ -10,7 +10,7 @@
 #include "GainTuning/TGain_Mode_UI_F.h"
 #include "app/ErrMsg.h"
 #include "app/TDlg_Msg_Detail_F.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"

@@ -11,7 +11,7 @@
 #include "analysis/TSysDist_F.h"
 #include "app/IniCfg.h"
 #include "app/Vcl_Radio_Group.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Item.h"
 #include "param/CParaM_MUnit.h"

@@ -13,7 +13,7 @@
 #include "app/Help_Service.h"
 #include "app/TDlg_Msg_Detail_F.h"
 #include "app/TMainGod_F.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "main/TMain_F.h"
 #include "main/TProjectTree_F.h"
 #include "platform/SerialPort.h"

@@ -2,11 +2,10 @@
 
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
+#include "app/TMessage_F.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/comtool/Com_Tool_Lists.h"
 
@@ -43,7 +42,7 @@ BASE_COMM& Open_Link()
 
 void To_Msg_Window(const std::string& text)
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+    Show_Msg_Window(text);
 }
 
 std::string Max_Size(int n) { return "Max size : " + std::to_string(n); }

@@ -10,7 +10,7 @@
 #include "app/TMSG_F.h"
 #include "device/DEVICE_APP.h"
 #include "edsgen/Mk7_EDS_Generator.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 #include "app/Qt_Form_Registry.h"
 #include "param/ListItemUtil.h"
 #include "platform/AppPaths.h"

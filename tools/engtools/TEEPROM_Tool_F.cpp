@@ -6,7 +6,7 @@
 #include "app/Vcl_String_Grid.h"
 #include "device/App_Form_Registry.h"
 #include "device/Device.h"
-#include "main/Project.h"
+#include "device/Project.h"
 #include "app/Qt_Form_Registry.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"

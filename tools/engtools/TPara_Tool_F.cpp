@@ -5,14 +5,12 @@
 #include "app/IniCfg.h"
 #include "app/IniCfg_Caption.h"
 #include "app/Str_Utils.h"
+#include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
-#include "main/TMain_F.h"
-#include "main/TMsg_Pane.h"
-#include "main/TProjectTree_F.h"
+#include "device/Selected_Device.h"
 #include "param/CParaM_DS_Guard.h"
 #include "param/CParaM_Function.h"
 #include "param/CParaM_Item.h"
@@ -46,7 +44,7 @@ constexpr int Max_HWC_Block = 100;
 
 void show_text(const std::string& text)
 {
-    if (Main_F && Main_F->msgPane) Main_F->msgPane->Show_Msg_Window(text);
+    Show_Msg_Window(text);
 }
 
 void log_text(const std::string& text) { Add_Msg_Time(text); }
@@ -317,7 +315,9 @@ void TPara_Tool_F::FormActivate()
         pal.setColor(QPalette::WindowText, Qt::white);
     }
     stDevInf->setPalette(pal);
-    const bool on = Main_F && Main_F->Timer_Status_Scan && Main_F->Timer_Status_Scan->Enabled();
+    const auto& scan = Qt_Form_Registry::Host().status_scan;
+    Vcl_Timer* timer = scan ? scan() : nullptr;
+    const bool on = timer && timer->Enabled();
     ckbAPP_BG_Mon->setChecked(on);
 }
 
@@ -675,10 +675,12 @@ void TPara_Tool_F::Button30Click()
 
 void TPara_Tool_F::ckbAPP_BG_MonClick()
 {
-    if (!Main_F || !Main_F->Timer_Status_Scan) return;
+    const Form_Host& host = Qt_Form_Registry::Host();
+    Vcl_Timer* timer = host.status_scan ? host.status_scan() : nullptr;
+    if (!timer) return;
     const bool on = ckbAPP_BG_Mon->isChecked();
-    Main_F->Timer_Status_Scan->Set_Enabled(on);
-    if (!on && ProjectTree_F) ProjectTree_F->Refresh_Selected_Device_Status(selectedDevice, false);
+    timer->Set_Enabled(on);
+    if (!on && host.refresh_device_status) host.refresh_device_status(selectedDevice, false);
 }
 
 uint8_t TPara_Tool_F::Flag_Word() const

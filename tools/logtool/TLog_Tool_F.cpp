@@ -6,7 +6,7 @@
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/WholeFile.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "tools/motor/Encoder_Map_Read.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "app/Str_Utils.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
 #include "tools/motor/Encoder_Barcode_Access.h"

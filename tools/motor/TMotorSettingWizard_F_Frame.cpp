@@ -7,7 +7,7 @@
 #include "app/IniCfg_Caption.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/motor/MotorParaSetting.h"
 #include "tools/motor/Motor_Profile_Library.h"

@@ -1,3 +1,3 @@
-#include "main/Selected_Device.h"
+#include "device/Selected_Device.h"
 
 DEVICE_APP* selectedDevice = nullptr;

@@ -1,4 +1,4 @@
-#include "main/Project.h"
+#include "device/Project.h"
 
 #include "app/ErrMsg.h"
 #include "Communication/BASE_COMM.h"

@@ -1,11 +1,11 @@
 // Context help by help ID, the Help menu's documents and the Language menu, over a program
 // folder of the test's own and the recording UI service.
-#include "Log_Fixture.h"
+#include "tests/app/Log_Fixture.h"
 
 #include "app/IniCfg.h"
 #include "device/Device_base.h"
 #include "device/Help_Docs.h"
-#include "main/Help_Topics.h"
+#include "device/Help_Topics.h"
 
 #include <gtest/gtest.h>
 

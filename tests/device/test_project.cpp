@@ -1,6 +1,6 @@
 // The project's device list: numbering, deletion, look-up by port and the disconnects of
 // a clear, read back from the log.
-#include "main/Project.h"
+#include "device/Project.h"
 
 #include "tests/app/Log_Fixture.h"
 #include "tests/main/tools_test_device.h"

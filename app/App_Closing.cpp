@@ -1,0 +1,3 @@
+#include "app/App_Closing.h"
+
+bool bAppClosing = false;
