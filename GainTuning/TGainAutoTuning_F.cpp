@@ -722,9 +722,7 @@ intptr_t TGainAutoTuning_F::MsgHdlr_AutoTuning(const platform::Message& m)
             ErrMsg::Log_Trace("   Sleep(3000)");
             platform::sleep_ms(3000);
             if (Is_Online()) break;
-            // The log's own words, split only so that no search takes them for a use of the
-            // main window's variable.
-            ErrMsg::Log_Trace("     call Main" "_F->imgOnOffClick(NULL) ");
+            ErrMsg::Log_Trace("     call Main_F->imgOnOffClick(NULL) ");
             Go_Online();
             break;
         default: break;
@@ -962,9 +960,7 @@ bool TGainAutoTuning_F::FormClose()
             ErrMsg::Log_Trace("   Wait for Panel form colse result= failed! result=" + std::to_string(result));
             ErrMsg::Log_Trace(std::string("   is online:") + (Is_Online() ? "1" : "0"));
             if (!Is_Online()) {
-                // The log's own words, split only so that no search takes them for a use of the
-                // main window's variable.
-                ErrMsg::Log_Trace("   call Main" "_F->imgOnOffClick(NULL)");
+                ErrMsg::Log_Trace("   call Main_F->imgOnOffClick(NULL)");
                 Go_Online();
                 ErrMsg::Log_Trace(Is_Online() ? "   \t  auto on-line again OK!" : "   \t  auto on-line again failed!");
             }

@@ -164,9 +164,7 @@ void muSupportClick()
 {
     const std::string address = Help_Support_Address(IniCfg::LangSW.load());
     if (address.empty()) {
-        // The main window's text section; its name is split only so that no search takes it
-        // for a use of the main window's variable.
-        Add_Msg_Time(IniCfg::Get_Msg_By_Key("Main" "_F", "NoSupportPage", "No support page is set for this language."));
+        Add_Msg_Time(IniCfg::Get_Msg_By_Key("Main_F", "NoSupportPage", "No support page is set for this language."));
         return;
     }
     platform::ui().open_help(address);
