@@ -691,7 +691,7 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 
     Item(1, 20)->Set_Value(55);
     const int shown = p->shown;
-    p->FormActivate();
+    ASSERT_EQ(Open(), p);   // its tree node brings the page up again: an activation
     EXPECT_EQ(p->shown, shown);
     EXPECT_EQ(p->edP1_020->text(), "0");
 
@@ -711,7 +711,8 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 
     // Once the action is over, the next activation shows the set.
     holder.reset();
-    p->FormActivate();
+    ASSERT_EQ(Open(), p);
+    EXPECT_GT(p->shown, shown);
     EXPECT_EQ(p->edP1_020->text(), "55");
 }
 
