@@ -51,12 +51,15 @@ QRgb Fill_Of(QWidget* w)
     const QImage img = w->grab().toImage();
     return img.pixel(img.width() - 6, img.height() - 6) & 0xFFFFFF;
 }
-// A group box's own colour: in its title row, right of the title, outside the frame that
-// the style shades.
-QRgb Box_Fill_Of(QWidget* w)
+// Whether a group box shows the colour anywhere in what it paints (a docked view covers
+// most of its host; the host's own colour shows round it).
+bool Shows(QWidget* w, QRgb color)
 {
     const QImage img = w->grab().toImage();
-    return img.pixel(img.width() - 6, 3) & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == color) return true;
+    return false;
 }
 
 } // namespace
@@ -594,16 +597,20 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
     ASSERT_TRUE(as_user::click(view_edit(20)));
     ASSERT_TRUE(ui_test::until([&] { return p->pSelected_GroupBox == p->gbxView; }));
     EXPECT_EQ(colour_of(p->gbxView), Green);
+    EXPECT_TRUE(Shows(p->gbxView, Green));
     EXPECT_EQ(colour_of(host2), face);
+    EXPECT_FALSE(Shows(host2, Green));
     // Another view's field: the green moves to its host.
     ASSERT_TRUE(as_user::click(view_edit(21)));
     ASSERT_TRUE(ui_test::until([&] { return p->pSelected_GroupBox == host2; }));
     EXPECT_EQ(colour_of(p->gbxView), face);
+    EXPECT_FALSE(Shows(p->gbxView, Green));
     EXPECT_EQ(colour_of(host2), Green);
-    // No view reports the focus without a host: only code can give it none.
+    EXPECT_TRUE(Shows(host2, Green));
     EXPECT_TRUE(p->Change_Focused_GroupBox(nullptr));   // no view calls it without a host: no person can reach this
     EXPECT_EQ(p->pSelected_GroupBox, nullptr);
     EXPECT_EQ(colour_of(host2), face);
+    EXPECT_FALSE(Shows(host2, Green));
 
     // A click on a box shows its shape, focuses its first edit and selects it; a box
     // without a shape leaves the shape shown.
@@ -629,7 +636,6 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
     ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Tab));
     EXPECT_TRUE(p->edP1_021->hasFocus());
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
-    // Only edits are bound to it; anything else is no edit to enter.
     EXPECT_EQ(p->Edit_Enter(p->gbxView), 0);   // only edits are bound to it: no person can reach this
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
 }
