@@ -17,7 +17,10 @@
 #include "device/Help_Topics.h"
 #include "device/Project.h"
 #include "device/Selected_Device.h"
+#include "param/CPARA_FIELD_MANAGER.h"
 #include "param/CParaM_DS_Guard.h"
+#include "param/TPara_Field_Frame_Edit_F.h"
+#include "param/TPara_Field_View_F.h"
 #include "platform/SerialPort.h"
 #include "tests/sim/Sim_Commands.h"
 #include "tests/sim/Sim_Drive.h"
@@ -48,18 +51,31 @@ QRgb Fill_Of(QWidget* w)
     const QImage img = w->grab().toImage();
     return img.pixel(img.width() - 6, img.height() - 6) & 0xFFFFFF;
 }
-// A group box's own colour: in its title row, right of the title, outside the frame that
-// the style shades.
-QRgb Box_Fill_Of(QWidget* w)
+// Whether a group box shows the colour anywhere in what it paints (a docked view covers
+// most of its host; the host's own colour shows round it).
+bool Shows(QWidget* w, QRgb color)
 {
     const QImage img = w->grab().toImage();
-    return img.pixel(img.width() - 6, 3) & 0xFFFFFF;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if ((img.pixel(x, y) & 0xFFFFFF) == color) return true;
+    return false;
 }
 
 } // namespace
 
 class ParaWizardVel : public App_Fixture {
 protected:
+    // A field-description file that describes none of the page's parameters: a view docked
+    // into the page shows each as its whole value in one edit.
+    void Prepare_Files() override
+    {
+        testsupport::write_bytes(prog / "Data/PFDD/PFDD_R12KP.xml",
+                                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                 "<PFDD><Content><Para_Field2></Para_Field2></Content></PFDD>\n");
+        testsupport::write_bytes(prog / "Language/PFDD_LANG/R12KP/ParaField_0.ini", "[P1]\n");
+        CPARA_FIELD_MANAGER::Free_All();
+    }
     void SetUp() override
     {
         App_Fixture::SetUp();
@@ -338,24 +354,39 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
     Item(1, 20)->Set_Value(300);
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
-    // Typed key by key, the held value is the last text that passed its key release.
+    // Typed key by key, the held value is the last text that passed its key release. The
+    // edit is left as a person leaves it: a click into another edit, or Tab (to the next
+    // edit the page leaves enabled).
     struct Case {
         const char* typed;
-        int result;
+        bool by_tab;
         const char* after;
         bool balloon;
+        int stored;
     };
     const Case cases[] = {
-        {"2000", -2, "200", true},   // failed its range check at the last key release
-        {"3x", -2, "3", true},       // does not convert
-        {"", 0, "300", false},       // emptied: the held value comes back
-        {"450", 1, "450", false},    // stored at its key release, and it stays
+        // Failed its range check at the last key release; the warning leaves only the
+        // edit of no parameter enabled, where Tab goes.
+        {"2000", true, "200", true, 200},
+        {"2000", false, "200", true, 200},
+        // Does not convert. Tab's key comes up in the next edit, whose own check takes the
+        // warning down again.
+        {"3x", true, "3", false, 3},
+        {"3x", false, "3", true, 3},
+        {"", true, "300", false, 300},       // emptied: the held value comes back
+        {"450", false, "450", false, 450},   // stored at its key release, and it stays
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.typed);
+        SCOPED_TRACE(std::string(c.typed) + (c.by_tab ? " left by Tab" : " left by a click"));
         ASSERT_TRUE(Type(p->edP1_020, c.typed));
-        EXPECT_EQ(p->Edit_Exit(p->edP1_020), c.result);
+        if (c.by_tab) {
+            ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Tab));
+        } else {
+            ASSERT_TRUE(as_user::click(p->edNote));   // the one control a warning leaves enabled
+        }
+        ASSERT_TRUE(ui_test::until([&] { return !p->edP1_020->hasFocus(); }));
         EXPECT_EQ(p->edP1_020->text(), c.after);
+        EXPECT_EQ(Item(1, 20)->Get_Value_Int(), c.stored);
         EXPECT_EQ(p->BalloonHint1.visible, c.balloon);
         if (c.balloon) {
             EXPECT_EQ(p->BalloonHint1.text, "the input value is out of bound!!\nvalue range :0 ~ 1000\n");
@@ -367,6 +398,7 @@ TEST_F(ParaWizardVel, LeavingAnEditPutsTheHeldValueBackForATextThatFails)
         ASSERT_TRUE(Type(p->edP1_020, "300"));   // back to the held value, the warning gone
         ASSERT_FALSE(p->BalloonHint1.visible);
     }
+    EXPECT_FALSE(Touched(1, 20, true));
 
     // Leaving by the focus: the next edit keeps the focus it was given. "1", "10" and
     // "100" are stored on the way to "1001".
@@ -392,12 +424,26 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     ASSERT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
     ASSERT_TRUE(Type(p->edP1_021, "40"));
+    // A text that does not convert never reaches the button: leaving the edit for it puts
+    // the held value back with the warning, and the box is written with what it holds.
+    Set_Drive(1, 22, 5);
     ASSERT_TRUE(Type(p->edP1_022, "abc"));
+    ASSERT_TRUE(as_user::click(p->btnWriteSelectedItem));
+    EXPECT_EQ(p->edP1_022->text(), "0");
+    EXPECT_TRUE(p->BalloonHint1.visible);
+    EXPECT_EQ(Drive(1, 21), 40);
+    EXPECT_EQ(Drive(1, 22), 0);
+    Set_Drive(1, 21, 0);
+    drive.clear_log();
+
+    // The check of every edit before the first write.
+    ASSERT_TRUE(Type(p->edP1_021, "40"));
+    p->edP1_022->setText("abc");   // no person leaves such a text in an edit: leaving puts the held value back
     {
         QString main, detail;
         Scripted_Prompt prompt;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(p->btnWriteSelectedItem);
+        EXPECT_TRUE(as_user::click(p->btnWriteSelectedItem));
         EXPECT_EQ(main, "Failed to write!");
         EXPECT_TRUE(detail.startsWith("P1.022 : ")) << detail.toStdString();
     }
@@ -408,7 +454,7 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
 
     ASSERT_TRUE(Type(p->edP1_021, "40"));
     ASSERT_TRUE(Type(p->edP1_022, "9"));
-    testsupport::click(p->btnWriteSelectedItem);
+    ASSERT_TRUE(as_user::click(p->btnWriteSelectedItem));
     EXPECT_EQ(Drive(1, 21), 40);
     EXPECT_EQ(Drive(1, 22), 9);
     EXPECT_EQ(p->edP1_021->text(), "40");   // shown again from the data set
@@ -416,12 +462,12 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     // The page's command over every box checks them all before the first write.
     drive.clear_log();
     ASSERT_TRUE(Type(p->edP1_021, "41"));
-    p->edP1_020->setText("5000");   // typed, its key check would lock the page before any write
+    p->edP1_020->setText("5000");   // no person gets it there: typed, its key check locks the page
     {
         QString main, detail;
         Scripted_Prompt prompt;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        testsupport::click(p->btnWriteAllItem);
+        EXPECT_TRUE(as_user::click(p->btnWriteAllItem));
         EXPECT_EQ(main, "Failed to write!");
         EXPECT_EQ(detail, "P1.020 : Out of range!");
     }
@@ -431,7 +477,7 @@ TEST_F(ParaWizardVel, AGroupBoxIsWrittenOnlyWhenEveryEditPassesItsCheck)
     ASSERT_TRUE(Type(p->edP1_020, "500"));
     ASSERT_TRUE(Type(p->edP1_021, "-41"));
     ASSERT_TRUE(Type(p->edP1_022, "42"));
-    testsupport::click(p->btnWriteAllItem);
+    ASSERT_TRUE(as_user::click(p->btnWriteAllItem));
     EXPECT_EQ(Drive(1, 20), 500);
     EXPECT_EQ(Drive(1, 21), -41);
     EXPECT_EQ(Drive(1, 22), 42);
@@ -442,13 +488,14 @@ TEST_F(ParaWizardVel, ADriveFailureIsToldPerEditAndTheOtherEditsAreStillWritten)
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
     missing.refuse(-1, 1, 21, sim::Sim_Missing::Write);
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));   // the box beside its edits
     ASSERT_TRUE(Type(p->edP1_021, "12"));
     ASSERT_TRUE(Type(p->edP1_022, "13"));
     QString main, detail;
     {
         Scripted_Prompt prompt;
         prompt.expect_dialog("Dlg_Msg_Detail_F", ui_test::answer(main, detail, "OK"));
-        EXPECT_TRUE(p->UI_Write_GroupBox_With_Edit(p->gbxP1_021, true));
+        EXPECT_TRUE(as_user::click(p->btnWriteSelectedItem));
     }
     EXPECT_EQ(main, "Failed to write!");
     EXPECT_TRUE(detail.startsWith("P1.021 : ")) << detail.toStdString();
@@ -478,12 +525,12 @@ TEST_F(ParaWizardVel, TheButtonsTellAMissingSelectionAndOffLine)
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(p->pSelected_GroupBox, nullptr);
-    testsupport::click(p->btnWriteSelectedItem);
+    ASSERT_TRUE(as_user::click(p->btnWriteSelectedItem));
     EXPECT_EQ(Last_Message(), "Please select the item to operate!");
 
     dev->FreeComm();
     rec.messages.clear();
-    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
+    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) EXPECT_TRUE(as_user::click(b));
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, "It's offline!"));
     // Enter off line: the value stored at its key release stays marked, nothing written.
     rec.messages.clear();
@@ -503,7 +550,7 @@ TEST_F(ParaWizardVel, ReadParameterFillsTheDataSetAndStopsAtTheFirstFailure)
     Set_Drive(1, 21, -12);
     Set_Drive(1, 22, 13);
     Item(1, 21)->Set_Modified(true);
-    testsupport::click(p->btnReadAll);
+    ASSERT_TRUE(as_user::click(p->btnReadAll));
     EXPECT_TRUE(rec.messages.empty()) << Last_Message();
     EXPECT_EQ(p->edP1_020->text(), "11");
     EXPECT_EQ(p->edP1_021->text(), "-12");
@@ -515,7 +562,7 @@ TEST_F(ParaWizardVel, ReadParameterFillsTheDataSetAndStopsAtTheFirstFailure)
     Set_Drive(1, 20, 21);
     Set_Drive(1, 22, 23);
     drive.clear_log();
-    testsupport::click(p->btnReadAll);
+    ASSERT_TRUE(as_user::click(p->btnReadAll));
     EXPECT_EQ(Last_Message(), "Read Para Fail : " + dev->Get_Last_Error());
     EXPECT_EQ(Item(1, 20)->Get_Value_Int(), 21);
     EXPECT_EQ(Item(1, 22)->Get_Value_Int(), 13);   // never asked
@@ -527,17 +574,43 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
 {
     Test_Page* p = Open();
     ASSERT_NE(p, nullptr);
+    // Views docked into the page's view box and into a second host, as a page docks them.
+    auto* host2 = new QGroupBox("View 2", p);
+    host2->setObjectName("gbxView2");
+    host2->setGeometry(360, 220, 200, 90);
+    host2->show();
+    ASSERT_TRUE(p->Create_Para_View(0, 1, 20, p->gbxView));
+    ASSERT_TRUE(p->Create_Para_View(0, 1, 21, host2));
+    auto view_edit = [&](int index) -> QLineEdit* {
+        TPara_Field_View_F* v = p->Find_Para_View_Form(0, 1, index);
+        if (!v || v->Frames().empty()) return nullptr;
+        auto* f = dynamic_cast<TPara_Field_Frame_Edit_F*>(v->Frames()[0]);
+        return f ? f->Edit1 : nullptr;
+    };
+    ASSERT_NE(view_edit(20), nullptr);
+    ASSERT_NE(view_edit(21), nullptr);
     const QRgb face = p->Button_Face().rgb() & 0xFFFFFF;
     ASSERT_NE(face, Green);
-    EXPECT_TRUE(p->Change_Focused_GroupBox(p->gbxView));
-    EXPECT_EQ(p->pSelected_GroupBox, p->gbxView);
-    EXPECT_EQ(Box_Fill_Of(p->gbxView), Green);
-    EXPECT_TRUE(p->Change_Focused_GroupBox(p->gbxP1_021));
-    EXPECT_EQ(Box_Fill_Of(p->gbxView), face);
-    EXPECT_EQ(Box_Fill_Of(p->gbxP1_021), Green);
-    EXPECT_TRUE(p->Change_Focused_GroupBox(nullptr));
+    auto colour_of = [](QWidget* w) { return w->palette().color(QPalette::Window).rgb() & 0xFFFFFF; };
+
+    // A click into a view's field: its host turns green and becomes the box in use.
+    ASSERT_TRUE(as_user::click(view_edit(20)));
+    ASSERT_TRUE(ui_test::until([&] { return p->pSelected_GroupBox == p->gbxView; }));
+    EXPECT_EQ(colour_of(p->gbxView), Green);
+    EXPECT_TRUE(Shows(p->gbxView, Green));
+    EXPECT_EQ(colour_of(host2), face);
+    EXPECT_FALSE(Shows(host2, Green));
+    // Another view's field: the green moves to its host.
+    ASSERT_TRUE(as_user::click(view_edit(21)));
+    ASSERT_TRUE(ui_test::until([&] { return p->pSelected_GroupBox == host2; }));
+    EXPECT_EQ(colour_of(p->gbxView), face);
+    EXPECT_FALSE(Shows(p->gbxView, Green));
+    EXPECT_EQ(colour_of(host2), Green);
+    EXPECT_TRUE(Shows(host2, Green));
+    EXPECT_TRUE(p->Change_Focused_GroupBox(nullptr));   // no view calls it without a host: no person can reach this
     EXPECT_EQ(p->pSelected_GroupBox, nullptr);
-    EXPECT_EQ(Box_Fill_Of(p->gbxP1_021), face);
+    EXPECT_EQ(colour_of(host2), face);
+    EXPECT_FALSE(Shows(host2, Green));
 
     // A click on a box shows its shape, focuses its first edit and selects it; a box
     // without a shape leaves the shape shown.
@@ -550,11 +623,21 @@ TEST_F(ParaWizardVel, TheHostOfAViewInUseIsGreenAndTheShapeFollowsTheGroupBoxInU
         EXPECT_EQ(shape.pixel(0, shape.height() / 2) & 0xFFFFFF, 0xFF0000u);
     }
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_020);
-    p->UI_Highlight_GroupBox(p->gbxP1_021);
+    EXPECT_TRUE(p->edP1_020->hasFocus());
+    ASSERT_TRUE(as_user::click(p->gbxP1_021, QPoint(300, 80)));
     EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
-    EXPECT_EQ(p->Edit_Enter(p->edP1_021), 1);
     EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
-    EXPECT_EQ(p->Edit_Enter(p->gbxView), 0);
+    EXPECT_TRUE(p->edP1_021->hasFocus());
+
+    // Entering an edit, by a click or by Tab, selects its box.
+    ASSERT_TRUE(as_user::click(p->edP1_020));
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_020);
+    EXPECT_TRUE(p->shpP1_020->isVisibleTo(p));
+    ASSERT_TRUE(as_user::press_key(p->edP1_020, Qt::Key_Tab));
+    EXPECT_TRUE(p->edP1_021->hasFocus());
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
+    EXPECT_EQ(p->Edit_Enter(p->gbxView), 0);   // only edits are bound to it: no person can reach this
+    EXPECT_EQ(p->pSelected_GroupBox, p->gbxP1_021);
 }
 
 TEST_F(ParaWizardVel, PicturesComeFromTheFolderOfTheLanguage)
@@ -614,7 +697,7 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 
     Item(1, 20)->Set_Value(55);
     const int shown = p->shown;
-    p->FormActivate();
+    ASSERT_EQ(Open(), p);   // its tree node brings the page up again: an activation
     EXPECT_EQ(p->shown, shown);
     EXPECT_EQ(p->edP1_020->text(), "0");
 
@@ -626,7 +709,7 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
     EXPECT_EQ(Last_Message(), busy);
     ASSERT_TRUE(Type(p->edP1_022, "7"));
     rec.messages.clear();
-    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) testsupport::click(b);
+    for (QPushButton* b : {p->btnWriteSelectedItem, p->btnWriteAllItem, p->btnReadAll}) EXPECT_TRUE(as_user::click(b));
     EXPECT_EQ(rec.messages, std::vector<std::string>(3, busy));
     EXPECT_EQ(Group_1_Requests(), 0u);
     EXPECT_EQ(Item(1, 21)->Get_Value_Int(), 0);
@@ -634,7 +717,8 @@ TEST_F(ParaWizardVel, WhileAnActionHoldsTheDataSetTheShowingIsSkippedAndCommands
 
     // Once the action is over, the next activation shows the set.
     holder.reset();
-    p->FormActivate();
+    ASSERT_EQ(Open(), p);
+    EXPECT_GT(p->shown, shown);
     EXPECT_EQ(p->edP1_020->text(), "55");
 }
 
@@ -654,9 +738,9 @@ TEST_F(ParaWizardVel, AnActionThatBeginsWhileAFailureBoxShowsStopsTheRestOfTheGr
             // The worker thread's action starts while the box shows (it could not, were
             // the set still held).
             if (released_for_box) holder = std::make_unique<Set_Holder>(*ds);
-            testsupport::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK);
+            EXPECT_TRUE(as_user::click(static_cast<TDlg_Msg_Detail_F&>(d).btnOK));
         });
-        testsupport::click(p->btnWriteSelectedItem);
+        EXPECT_TRUE(as_user::click(p->btnWriteSelectedItem));
     }
     EXPECT_TRUE(released_for_box);
     EXPECT_EQ(Last_Message(), TPara_Wizard_Base_F::Data_Set_Busy_Text());

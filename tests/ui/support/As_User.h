@@ -517,7 +517,12 @@ inline bool press_key(QWidget* window, int key, Qt::KeyboardModifiers mods = Qt:
         ADD_FAILURE() << "no widget of " << describe(top) << " has the keyboard focus";
         return false;
     }
-    QTest::keyClick(target, static_cast<Qt::Key>(key), mods);
+    QTest::keyPress(target, static_cast<Qt::Key>(key), mods);
+    // The key comes up where the focus is by then: Tab or a shortcut may have moved it on,
+    // or closed the widget that took the press.
+    QWidget* up = QApplication::activePopupWidget();
+    if (!up) up = QApplication::focusWidget();
+    if (up) QTest::keyRelease(up, static_cast<Qt::Key>(key), mods);
     detail::settle();
     return true;
 }
