@@ -121,6 +121,11 @@ void Vcl_String_Grid::Set_Cells(int col, int row, const QString& text)
 void Vcl_String_Grid::Set_Row_Cells(int row, const std::vector<std::pair<int, QString>>& cells)
 {
     if (row < 0 || row >= rowCount()) return;
+    if (isSortingEnabled()) {
+        // A sorted grid moves rows as their cells change, which its views must hear of.
+        for (const auto& [col, text] : cells) Set_Cells(col, row, text);
+        return;
+    }
     int first = columnCount(), last = -1;
     {
         // A notice a cell is a signal through every view and the widget's own item
