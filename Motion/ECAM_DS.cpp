@@ -130,11 +130,16 @@ void CURVEINF::Set_Draw_Range(int32_t first, int32_t last)
     const int32_t n = int32_t(std::min<size_t>(pValue.size(), size_t(nSize > 0 ? nSize : 0)));
     if (n == 0) return;
     const int32_t f = std::clamp(first, 0, n - 1), l = std::clamp(last, 0, n - 1);
-    dMax = dMin = pValue[size_t(f)];
+    // In locals: the members would be stored and read back at every sample, the samples
+    // being doubles too.
+    const double* const x = pValue.data();
+    double mx = x[f], mn = x[f];
     for (int32_t i = f + 1; i <= l; ++i) {
-        if (pValue[size_t(i)] > dMax) dMax = pValue[size_t(i)];
-        if (pValue[size_t(i)] < dMin) dMin = pValue[size_t(i)];
+        if (x[i] > mx) mx = x[i];
+        if (x[i] < mn) mn = x[i];
     }
+    dMax = mx;
+    dMin = mn;
 }
 
 void CURVEINF::Calc_Draw_Scale(int32_t width, int32_t height)

@@ -21,6 +21,7 @@
 #include <QTableWidgetItem>
 
 #include <cmath>
+#include <cstring>
 
 using namespace ecam_local;
 
@@ -43,6 +44,18 @@ int pixel(double v)
 }
 
 std::string fmt(const char* f, double v) { return ecam::C_Fmt(f, v); }
+
+// `to` takes the pixels of `from`: into its own buffer when the two are alike, since a
+// new buffer (what sharing `from` and then painting on it comes to) costs a first touch of
+// every page on top of the copy; a copy of `from` otherwise.
+void copy_pixels(const QImage& from, QImage& to)
+{
+    if (!from.isNull() && to.size() == from.size() && to.format() == from.format() &&
+        to.bytesPerLine() == from.bytesPerLine() && to.devicePixelRatio() == from.devicePixelRatio())
+        std::memcpy(to.bits(), from.constBits(), size_t(from.sizeInBytes()));
+    else
+        to = from.copy();
+}
 
 } // namespace
 
@@ -73,7 +86,7 @@ bool TECAM_F::DrawCamBackground(int)
             imgCAMBackground.devicePixelRatio() == imgCAM_bmp.devicePixelRatio() &&
             (!marks || std::equal(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points),
                                   vBackgroundDegs.begin(), vBackgroundDegs.end()))) {
-            imgCAM_bmp = imgCAMBackground;
+            copy_pixels(imgCAMBackground, imgCAM_bmp);
             bDrawn = false;
             imgCAM->update();
             return true;
@@ -93,10 +106,31 @@ bool TECAM_F::DrawCamBackground(int)
         if (pCurTable && pCurTable->bArray) {
             double span = 360.0;
             p.setBrush(kBackground);
+            // Every mark is the same triangle moved by whole pixels, drawn over the marks
+            // before it: drawn once onto a clear picture, which then goes down at each
+            // mark, it leaves the very pixels a polygon a mark gives, at a fraction of the
+            // cost (up to 721 marks a table). A mark not wholly inside the chart is drawn
+            // as a polygon, its edges cut where the chart's image ends.
+            constexpr int kMargin = 2;
+            QImage mark(11 + 2 * kMargin, 6 + 2 * kMargin, QImage::Format_ARGB32_Premultiplied);
+            mark.fill(Qt::transparent);
+            {
+                QPainter m(&mark);
+                m.setPen(p.pen());
+                m.setBrush(p.brush());
+                const QPoint tri[3] = {{kMargin + 5, kMargin + 5}, {kMargin, kMargin}, {kMargin + 10, kMargin}};
+                m.drawPolygon(tri, 3);
+            }
+            const QRect inside = imgCAM_bmp.rect();
             for (int i = 0; i < pCurTable->nPoints; ++i) {
                 const int x = pixel(nLeft + pCurTable->pDeg[size_t(i)] / span * 468);
-                const QPoint tri[3] = {{x, nTop}, {x - 5, nTop - 5}, {x + 5, nTop - 5}};
-                p.drawPolygon(tri, 3);
+                const QPoint at(x - 5 - kMargin, nTop - 5 - kMargin);
+                if (inside.contains(QRect(at, mark.size()))) {
+                    p.drawImage(at, mark);
+                } else {
+                    const QPoint tri[3] = {{x, nTop}, {x - 5, nTop - 5}, {x + 5, nTop - 5}};
+                    p.drawPolygon(tri, 3);
+                }
             }
         }
         p.setPen(QPen(kGray, 1, Qt::DotLine));
@@ -105,7 +139,7 @@ bool TECAM_F::DrawCamBackground(int)
             p.drawLine(nLeft, y, nRight, y);
         }
         p.end();
-        imgCAMBackground = imgCAM_bmp.copy();
+        copy_pixels(imgCAM_bmp, imgCAMBackground);
         bBackgroundMarks = marks;
         nBackgroundGridDiv = nGridDiv;
         if (marks) vBackgroundDegs.assign(pCurTable->pDeg.begin(), pCurTable->pDeg.begin() + std::ptrdiff_t(points));
@@ -267,7 +301,7 @@ void TECAM_F::DrawCircuitBackground()
     if (areas == nCircuitSectorsAreas && imgCircuitSectors.size() == imgCircuit_bmp.size() &&
         imgCircuitSectors.format() == imgCircuit_bmp.format() &&
         imgCircuitSectors.devicePixelRatio() == imgCircuit_bmp.devicePixelRatio()) {
-        imgCircuit_bmp = imgCircuitSectors;
+        copy_pixels(imgCircuitSectors, imgCircuit_bmp);
     } else {
         QPainter p(&imgCircuit_bmp);
         p.fillRect(imgCircuit_bmp.rect(), kCircuitBack);
@@ -289,7 +323,7 @@ void TECAM_F::DrawCircuitBackground()
             p.drawArc(rc, int(start), int(span));
         }
         p.end();
-        imgCircuitSectors = imgCircuit_bmp.copy();
+        copy_pixels(imgCircuit_bmp, imgCircuitSectors);
         nCircuitSectorsAreas = areas;
     }
     QPainter p(&imgCircuit_bmp);
@@ -347,12 +381,22 @@ bool TECAM_F::DrawCircuit()
                 vPolarCos[size_t(j)] = std::cos(a);
             }
         }
-        // Repeated pixels add nothing to a polyline; the first and last points stay.
+        // Repeated pixels add nothing to a polyline; the first and last points stay. The
+        // last point kept is compared as two plain integers: a point read back from the
+        // polygon would wait on the store just made to it, at every sample.
         QPolygon pts;
+        int last_x = 0, last_y = 0;
+        const double* const r = y.pValue.data();
+        const double* const sn = vPolarSin.data();
+        const double* const cs = vPolarCos.data();
         for (int j = 0; j < n; ++j) {
-            const double v = (y.pValue[size_t(j)] + o) * k;
-            const QPoint q(pixel(cx + vPolarSin[size_t(j)] * v), pixel(cy - vPolarCos[size_t(j)] * v));
-            if (pts.isEmpty() || pts.back() != q || j == n - 1) pts << q;
+            const double v = (r[j] + o) * k;
+            const int px = pixel(cx + sn[j] * v), py = pixel(cy - cs[j] * v);
+            if (j == 0 || px != last_x || py != last_y || j == n - 1) {
+                pts << QPoint(px, py);
+                last_x = px;
+                last_y = py;
+            }
         }
         n = int(pts.size());
         QPainter p(&imgCircuit_bmp);

@@ -17,6 +17,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <QToolTip>
@@ -115,6 +116,35 @@ void Vcl_String_Grid::Set_Cells(int col, int row, const QString& text)
         it->setText(text);
     else
         setItem(row, col, new QTableWidgetItem(text));
+}
+
+void Vcl_String_Grid::Set_Row_Cells(int row, const std::vector<std::pair<int, QString>>& cells)
+{
+    if (row < 0 || row >= rowCount()) return;
+    if (isSortingEnabled()) {
+        // A sorted grid moves rows as their cells change, which its views must hear of.
+        for (const auto& [col, text] : cells) Set_Cells(col, row, text);
+        return;
+    }
+    int first = columnCount(), last = -1;
+    {
+        // A notice a cell is a signal through every view and the widget's own item
+        // signals; a page of a few thousand cells spends more on them than on its items.
+        const QSignalBlocker quiet(model());
+        for (const auto& [col, text] : cells) {
+            if (col < 0 || col >= columnCount()) continue;
+            if (QTableWidgetItem* it = item(row, col)) {
+                // an unchanged text is no change, as for a single cell
+                if (it->text() == text) continue;
+                it->setText(text);
+            } else {
+                setItem(row, col, new QTableWidgetItem(text));
+            }
+            first = std::min(first, col);
+            last = std::max(last, col);
+        }
+    }
+    if (last >= 0) emit model()->dataChanged(model()->index(row, first), model()->index(row, last));
 }
 
 void Vcl_String_Grid::Set_ColCount(int n) { setColumnCount(std::max(0, n)); }

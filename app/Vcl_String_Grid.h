@@ -38,6 +38,10 @@ public:
     // ---- cells, in (column, row) order ----
     QString Cells(int col, int row) const;
     void Set_Cells(int col, int row, const QString& text);
+    // Several cells of one row ({column, text}), each left as Set_Cells leaves it, with one
+    // change notice for the row's columns from the first to the last changed instead of
+    // one a cell (so itemChanged and cellChanged name the first of them only).
+    void Set_Row_Cells(int row, const std::vector<std::pair<int, QString>>& cells);
     int ColCount() const { return columnCount(); }
     void Set_ColCount(int n);
     int RowCount() const { return rowCount(); }

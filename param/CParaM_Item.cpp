@@ -17,6 +17,29 @@ std::string fixed_text(double v, int places)
     return b;
 }
 
+// n / 10^places with that many decimals, as fixed_text(n / 10^places, places) gives it:
+// while |n| < 2^52 the quotient in a double lies within half a unit of its last decimal
+// of the exact quotient, so the print rounds to the digits of n itself, which are written
+// here without a print (a page shows thousands of these).
+std::string scaled_text(int64_t n, int places)
+{
+    constexpr int64_t exact = int64_t(1) << 52;
+    if (places < 1 || places > 15 || n <= -exact || n >= exact)
+        return fixed_text(double(n) / std::pow(10.0, places), places);
+    char b[40];
+    char* const end = b + sizeof b;
+    char* p = end;
+    uint64_t u = n < 0 ? uint64_t(-n) : uint64_t(n);
+    for (int i = 0; i < places; ++i, u /= 10) *--p = char('0' + u % 10);
+    *--p = '.';
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u != 0);
+    if (n < 0) *--p = '-';
+    return std::string(p, end);
+}
+
 std::string hex16(uint64_t v)
 {
     char b[16];
@@ -405,8 +428,7 @@ std::string CParaM_Item::Get_Value_Text() const
     std::string text;
     if (gid == 5 && pid == 19) {
         // Always decimal, whatever the display attributes say.
-        text = Is_32Bit() ? fixed_text(double(ValueRaw) / 1000000.0, 6)
-                          : fixed_text(double(ValueRaw) / std::pow(10.0, places), places);
+        text = scaled_text(ValueRaw, Is_32Bit() ? 6 : places);
     } else if (Is_Hex_Display()) {
         switch (nConfigVer) {
         case 1: return hex16(uint64_t(ValueRaw));
@@ -417,7 +439,7 @@ std::string CParaM_Item::Get_Value_Text() const
     } else if (places < 1) {
         return std::to_string(ValueRaw);
     } else {
-        text = fixed_text(double(ValueRaw) / std::pow(10.0, places), places);
+        text = scaled_text(ValueRaw, places);
     }
     comma_if_asked(text);
     return text;
@@ -444,7 +466,7 @@ std::string CParaM_Item::Limit_Text(int which) const
     }
     const int places = Get_Decimal_Places();
     if (places < 1) return std::to_string(v);
-    std::string text = fixed_text(double(v) / std::pow(10.0, places), places);
+    std::string text = scaled_text(v, places);
     comma_if_asked(text);
     return text;
 }

@@ -126,7 +126,7 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     QFont grid_font("Tahoma");
     grid_font.setPixelSize(12);
     strgPara->setFont(grid_font);
-    strgPara->setStyleSheet("QTableWidget { background: white; }");
+    // The grid's style sheet comes with the frame's first showing (showEvent).
     layout->addWidget(strgPara, 1);
 
     // The write-all-axes panel, placed over the all-axes grid's column 3 when used.
@@ -147,7 +147,7 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     QFont input_font("Tahoma");
     input_font.setPixelSize(11);
     InputEd->setFont(input_font);
-    InputEd->setStyleSheet("QLineEdit { background: #A4A0A0; color: rgb(80, 80, 80); }");
+    // Its style sheet comes with the grid's (showEvent).
     InputEd->hide();
     InputEd->setEnabled(false);
 
@@ -158,6 +158,20 @@ TParaM_Grid_FrameF::TParaM_Grid_FrameF(QWidget* owner) : QWidget(owner)
     Bind_Edit_Events();
 
     Decide_Col_Index();
+}
+
+// A style sheet restyles its widget and every child the widget has, the item view's headers,
+// scroll bars and viewport each laid out again: a page whose frame is never shown (the
+// editor's pages behind the current one) would pay that for nothing. A frame shows before
+// anything of it is painted.
+void TParaM_Grid_FrameF::showEvent(QShowEvent* event)
+{
+    if (!bGridStyled && strgPara) {
+        bGridStyled = true;
+        strgPara->setStyleSheet("QTableWidget { background: white; }");
+        InputEd->setStyleSheet("QLineEdit { background: #A4A0A0; color: rgb(80, 80, 80); }");
+    }
+    QWidget::showEvent(event);
 }
 
 TParaM_Grid_FrameF::~TParaM_Grid_FrameF()
@@ -334,17 +348,21 @@ template <class Body> bool TParaM_Grid_FrameF::Run_Setup(const char* place, Body
 void TParaM_Grid_FrameF::Write_Row(int32_t row, const para_grid::Row_Texts& texts)
 {
     if (row < 0 || row >= strgPara->RowCount()) return;
+    const int cols = strgPara->ColCount();
+    std::vector<std::pair<int, QString>> cells;
     if (texts.clear) {
         // Each cell gets its final text once (an emptied cell written again would change
-        // it twice, each change a notice to the view).
-        std::vector<QString> row_texts(size_t(strgPara->ColCount()));
+        // it twice).
+        cells.reserve(size_t(cols));
+        for (int c = 0; c < cols; ++c) cells.emplace_back(c, QString());
         for (const auto& [col, text] : texts.cells)
-            if (col >= 0 && col < strgPara->ColCount()) row_texts[size_t(col)] = QString::fromStdString(text);
-        for (int c = 0; c < strgPara->ColCount(); ++c) strgPara->Set_Cells(c, row, row_texts[size_t(c)]);
-        return;
+            if (col >= 0 && col < cols) cells[size_t(col)].second = QString::fromStdString(text);
+    } else {
+        cells.reserve(texts.cells.size());
+        for (const auto& [col, text] : texts.cells)
+            if (col >= 0 && col < cols) cells.emplace_back(col, QString::fromStdString(text));
     }
-    for (const auto& [col, text] : texts.cells)
-        if (col >= 0 && col < strgPara->ColCount()) strgPara->Set_Cells(col, row, QString::fromStdString(text));
+    strgPara->Set_Row_Cells(row, cells);
 }
 
 void TParaM_Grid_FrameF::Set_Rows(int32_t n)

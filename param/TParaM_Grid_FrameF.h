@@ -35,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
+class QShowEvent;
 class QEvent;
 class QObject;
 class Vcl_String_Grid;
@@ -229,6 +230,7 @@ public:
     // no frame keeps another frame's areas).
     int32_t nLastLeftCol = -1;
     bool bRetired = false;
+    bool bGridStyled = false;   // the grid's style sheet is set (at the frame's first showing)
 
     // A guarded scope of the frame: holds the data-set guard and finds the unit shown again
     // (pMUnit), which it clears when it ends. Scopes nest.
@@ -249,6 +251,9 @@ public:
     };
 
     para_grid::Col_Index Cols() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     // The unit the stored layout shows in the set now (null when gone).

@@ -479,7 +479,10 @@ bool TParaM_Grid_FrameF::Set_Font_Size(int32_t size, double scale)
         InputEd->setFont(fi);
         const para_grid::Font_Layout fl = para_grid::Set_Font_Size(nLayoutMode, Cols(), strgPara->ColCount(), size, scale);
         strgPara->Set_DefaultRowHeight(fl.row_height);
-        for (const auto& w : fl.widths) strgPara->Set_ColWidths(w.col, w.width);
+        std::vector<std::pair<int, int>> widths;
+        widths.reserve(fl.widths.size());
+        for (const auto& w : fl.widths) widths.emplace_back(w.col, w.width);
+        strgPara->Set_ColWidths(widths);
         if (nLayoutMode == para_grid::LAYOUT_1GAA || nLayoutMode == para_grid::LAYOUT_UDG_1GAA) {
             palAllEdit->setFont(fi);
             btnWriteAllAx->setFont(fi);

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -533,6 +534,52 @@ TEST(StringGrid, TheHookDrawsOverTheGridsOwnDrawingOfEachCell)
             EXPECT_EQ((d.state & Vcl_String_Grid::State_Fixed) != 0, c == 0 || r == 0) << c << "," << r;
             EXPECT_EQ((d.state & Vcl_String_Grid::State_Selected) != 0, c == 1 && r == 1) << c << "," << r;
         }
+}
+
+TEST(StringGrid, ARowWrittenAtOnceTellsTheViewOnceOfTheColumnsThatChanged)
+{
+    Grid_Rig rig(6, 4);
+    Vcl_String_Grid& g = *rig.grid;
+    g.Set_Cells(1, 2, "kept");
+    g.Set_Cells(4, 2, "old");
+    QSignalSpy changed(g.model(), &QAbstractItemModel::dataChanged);
+    struct Case {
+        const char* name;
+        int row;
+        std::vector<std::pair<int, QString>> cells;
+        std::vector<QString> after;   // the row's texts afterwards
+        int first, last;              // the columns told of, or -1 for no notice
+    };
+    const Case cases[] = {
+        {"new, changed and unchanged cells; a column beyond the grid is left out; the last text of a column wins",
+         2,
+         {{1, "kept"}, {3, "x"}, {4, "new"}, {9, "beyond"}, {-1, "before"}, {3, "y"}},
+         {"", "kept", "", "y", "new", ""},
+         3,
+         4},
+        {"the same texts again: no notice", 2, {{1, "kept"}, {3, "y"}, {4, "new"}}, {"", "kept", "", "y", "new", ""}, -1, -1},
+        {"an emptied cell", 2, {{4, ""}}, {"", "kept", "", "y", "", ""}, 4, 4},
+        {"a row beyond the grid writes nothing", 7, {{0, "no"}}, {"", "kept", "", "y", "", ""}, -1, -1},
+        {"every cell of another row", 1, {{0, "a"}, {5, "f"}}, {"", "kept", "", "y", "", ""}, 0, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changed.clear();
+        g.Set_Row_Cells(c.row, c.cells);
+        for (int col = 0; col < 6; ++col) EXPECT_EQ(g.Cells(col, 2), c.after[size_t(col)]) << col;
+        if (c.first < 0) {
+            EXPECT_EQ(changed.count(), 0);
+            continue;
+        }
+        ASSERT_EQ(changed.count(), 1);
+        const QModelIndex from = changed[0][0].toModelIndex(), to = changed[0][1].toModelIndex();
+        EXPECT_EQ(from.row(), c.row);
+        EXPECT_EQ(to.row(), c.row);
+        EXPECT_EQ(from.column(), c.first);
+        EXPECT_EQ(to.column(), c.last);
+    }
+    EXPECT_EQ(g.Cells(0, 1), "a");
+    EXPECT_EQ(g.Cells(5, 1), "f");
 }
 
 TEST(StringGrid, CursorNumbersMapToShapesAndStayReadable)
