@@ -10,6 +10,7 @@
 #include "app/Vcl_Timer.h"
 #include "device/Device.h"
 #include "device/Project.h"
+#include "device/Selected_Device.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
 #include "main/TMain_F.h"
