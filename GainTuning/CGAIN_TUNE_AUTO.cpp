@@ -47,6 +47,11 @@ bool CGAIN_TUNE_AUTO::Fail(const char* op, const std::string& text, int line)
     return false;
 }
 
+bool CGAIN_TUNE_AUTO::Fail(const std::string& text, std::source_location where)
+{
+    return Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()));
+}
+
 bool CGAIN_TUNE_AUTO::Set_Active_AxisStation(int axis)
 {
     nAxisStation = axis;

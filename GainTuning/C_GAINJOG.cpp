@@ -51,6 +51,11 @@ bool C_GAINJOG::Fail(const char* op, const std::string& text, int line, bool log
     return false;
 }
 
+bool C_GAINJOG::Fail(const std::string& text, bool log, std::source_location where)
+{
+    return Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()), log);
+}
+
 void C_GAINJOG::Check_Axis(int axis) const
 {
     // The model keeps 16 axes addressed by station: a higher station must never be tuned

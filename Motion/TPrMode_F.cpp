@@ -139,6 +139,11 @@ void TPrMode_F::Report(const char* method, const std::string& text, int line) co
     Add_Msg_Time(buf);
 }
 
+void TPrMode_F::Report(const std::string& text, std::source_location where) const
+{
+    Report(ErrMsg::Function_Name(where).c_str(), text, static_cast<int>(where.line()));
+}
+
 namespace {
 QToolButton* pw_tool(QToolBar* bar, const char* name, const QString& text)
 {

@@ -133,6 +133,11 @@ bool DEVICE_CMD::Cmd_Fail(const std::string& method, const std::string& text, in
     return false;
 }
 
+bool DEVICE_CMD::Cmd_Fail(const std::string& text, std::source_location where)
+{
+    return Cmd_Fail(ErrMsg::Method_Name(where), text, static_cast<int>(where.line()));
+}
+
 void DEVICE_CMD::Raise(const std::string& text) { throw platform::app_error(text); }
 
 std::string DEVICE_CMD::Link_Err_Msg(BASE_COMM& link)

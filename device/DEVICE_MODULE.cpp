@@ -74,6 +74,11 @@ bool DEVICE_MODULE::Mod_Fail(const std::string& method, const std::string& text,
     return false;
 }
 
+bool DEVICE_MODULE::Mod_Fail(const std::string& text, std::source_location where)
+{
+    return Mod_Fail(ErrMsg::Method_Name(where), text, static_cast<int>(where.line()));
+}
+
 void DEVICE_MODULE::Set_Station(int station) { DEVICE_CMD::Set_Station(station); }
 
 void DEVICE_MODULE::FormupCom()

@@ -34,6 +34,11 @@ void CParaM_Worker::Fail(const char* method, const std::string& text, int line)
     Add_Msg_Time(text);
 }
 
+void CParaM_Worker::Fail(const std::string& text, std::source_location where)
+{
+    Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()));
+}
+
 // ---------------- clearing and copying ----------------
 bool CParaM_Worker::Free_All()
 {

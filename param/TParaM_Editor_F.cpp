@@ -686,6 +686,11 @@ void TParaM_Editor_F::Report(const char* method, const std::string& text, int li
     Add_Msg_Time(text + "TParaM_Editor_F::" + method + "():#L" + std::to_string(line));
 }
 
+void TParaM_Editor_F::Report(const std::string& text, std::source_location where)
+{
+    Report(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()));
+}
+
 // ---------------- event bindings ----------------
 
 void TParaM_Editor_F::Bind_Events()

@@ -52,6 +52,11 @@ bool MotorParaSetting::Fail(const std::string& text, const char* op, int line)
     return false;
 }
 
+bool MotorParaSetting::Fail(const std::string& text, std::source_location where)
+{
+    return Fail(text, ErrMsg::Method_Name(where).c_str(), static_cast<int>(where.line()));
+}
+
 bool MotorParaSetting::Is_Online() const { return pDev && pDev->Get_Comm() && pDev->Get_Comm()->Is_Open(); }
 
 int MotorParaSetting::Config_Format() const { return pDev && pDev->DevInf.Is_Kip_Family() ? 3 : 2; }
