@@ -88,8 +88,7 @@ bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
         Read_N(2, 10, 8, di, "Unable to read DI1~DI8!: ", true);
         Read_N(2, 36, 5, di_hi, "Unable to read DI9~DI13!: ", true);
         const uint32_t mask = Free_DI_Mask(start_mask, di, di_hi);
-        ErrMsg::Log_Err(200, "P3.006 now max=" + std::to_string(start_mask), "",
-                        "CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode", __LINE__);
+        ErrMsg::Log_Err(200, "P3.006 now max=" + std::to_string(start_mask));
         Write(3, 6, int32_t(mask), "Write P3-06= failed! : ", true);
         Write(0, 1, 0, "Write P0-01=0 failed!", false);
         Write(6, 2, 0x00101003, "Write P6-02=0x00101003 failed!: ", true);
@@ -110,7 +109,7 @@ bool CGAIN_JOG_2_POINT_GTav::Enter_Gain_Jog_2_Point_Mode()
 bool CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode()
 {
     try {
-        ErrMsg::Log_Err(200, "Enter ", "", "CGAIN_JOG_2_POINT_GTav::Leave_Gain_Jog_2_Point_Mode", __LINE__);
+        ErrMsg::Log_Err(200, "Enter ");
         ErrMsg::Log_Trace("Enter Leave_Gain_Jog_2_Point_Mode()");
         DEVICE_MODULE& d = Dev();
         std::string w;
