@@ -51,6 +51,11 @@ bool C_GAINJOG::Fail(const char* op, const std::string& text, int line, bool log
     return false;
 }
 
+bool C_GAINJOG::Fail(const std::string& text, bool log, std::source_location where)
+{
+    return Fail(ErrMsg::Method_Name(where).c_str(), text, static_cast<int>(where.line()), log);
+}
+
 void C_GAINJOG::Check_Axis(int axis) const
 {
     // The model keeps 16 axes addressed by station: a higher station must never be tuned
@@ -70,7 +75,7 @@ bool C_GAINJOG::Set_Active_Axis(int station)
         nActiveAxis.store(station, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_Active_Axis", e.what(), __LINE__);
+        return Fail(e.what());
     }
 }
 
@@ -200,7 +205,7 @@ bool C_GAINJOG::Set_User_Panel_Para_Enable(int axis, int slot, bool flag)
         bUserParaEnable[axis][slot].store(flag ? 1 : 0, kRelaxed);
         return true;
     } catch (const app_error& e) {
-        return Fail("Set_User_Panel_Para_Enable", e.what(), __LINE__, false);
+        return Fail(e.what(), false);
     }
 }
 
