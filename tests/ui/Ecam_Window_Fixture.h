@@ -4,6 +4,7 @@
 #pragma once
 #include "App_Fixture.h"
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/User_Steps.h"
 
 #include "Motion/ECAM_DS.h"
 #include "Motion/Ecam.h"
@@ -57,13 +58,8 @@
 using testsupport::click;
 
 namespace {
-// A button pressed as the person presses it: scrolled into view, then clicked where it is
-// visible, enabled and uncovered.
-[[maybe_unused]] void press(QAbstractButton* b)
-{
-    ASSERT_TRUE(as_user::scroll_into_view(b));
-    ASSERT_TRUE(as_user::click(b));
-}
+// A button pressed as the person presses it, scrolled into view first.
+using ui_steps::press;
 // A check box ticked or cleared as the person does, scrolled into view first.
 [[maybe_unused]] void check(QAbstractButton* b, bool on)
 {

@@ -3,6 +3,7 @@
 // scrolls the editor's panels to it.
 #pragma once
 #include "tests/ui/support/As_User.h"
+#include "tests/ui/support/User_Steps.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -71,19 +72,8 @@ inline void choose_in(QTabBar* bar, int index)
     ASSERT_TRUE(as_user::choose_tab(bar, bar->tabText(index)));
 }
 
-// A button pressed as the person presses it: scrolled into view, then clicked where it is
-// visible, enabled and uncovered.
-inline void press(QAbstractButton* b)
-{
-    ASSERT_TRUE(as_user::scroll_into_view(b));
-    ASSERT_TRUE(as_user::click(b));
-}
-
-// Ticks or clears a check box by clicking it.
-inline void tick_box(QAbstractButton* box, bool on)
-{
-    ASSERT_TRUE(as_user::scroll_into_view(box));
-    ASSERT_TRUE(as_user::tick(box, on));
-}
+// A button pressed, and a check box ticked, as the person does (scrolled into view first).
+using ui_steps::press;
+using ui_steps::tick_box;
 
 } // namespace pr_editor_test

@@ -3,6 +3,7 @@
 // checks, connecting to the simulated drive, failed connections with their detail text
 // and trouble-shooting document, the automatic Modbus scan, and the help service.
 #include "App_Fixture.h"
+#include "Device_Id.h"
 #include "tests/ui/support/As_User.h"
 
 #include "Communication/BASE_COMM.h"
@@ -44,12 +45,7 @@ using testsupport::Scripted_Prompt;
 
 namespace {
 
-DEV_INF id(int kind, int series, int sub)
-{
-    DEV_INF d;
-    d.Set_Dev_ID(int16_t(kind), int16_t(series), int16_t(sub));
-    return d;
-}
+using ui_test::id;
 
 const QColor Green(0, 128, 0), Red(255, 0, 0);
 

@@ -2,6 +2,7 @@
 // pseudo-terminal (current alarm, alarm pages, reset, history, search) and a modular Kip
 // drive on loopback TCP (the axis list).
 #include "App_Fixture.h"
+#include "Device_Id.h"
 
 #include "Communication/BASE_COMM.h"
 #include "device/Device.h"
@@ -38,12 +39,7 @@ namespace {
 
 constexpr int kPort = 941;
 
-DEV_INF id(int kind, int series, int sub)
-{
-    DEV_INF d;
-    d.Set_Dev_ID(int16_t(kind), int16_t(series), int16_t(sub));
-    return d;
-}
+using ui_test::id;
 
 QString cell(const QTableWidget* t, int col, int row)
 {

@@ -3,6 +3,7 @@
 // the deferred read, and the PROFINET page (read, alias failure, IP write and refusals,
 // failures that must end in the standard error box).
 #include "App_Fixture.h"
+#include "Device_Id.h"
 
 #include "Communication/BASE_COMM.h"
 #include "app/App_Dialogs.h"
@@ -36,12 +37,7 @@ namespace {
 constexpr int PORT = 941;
 constexpr int STATION = 3;
 
-DEV_INF id(int kind, int series, int sub)
-{
-    DEV_INF d;
-    d.Set_Dev_ID(int16_t(kind), int16_t(series), int16_t(sub));
-    return d;
-}
+using ui_test::id;
 
 bool pane_has(testsupport::Recording_Ui& ui, const std::string& text)
 {
