@@ -15,22 +15,23 @@
 #include "app/Version_Info.h"
 #include "app/Qt_Form_Registry.h"
 #include "main/TAddDevice_F.h"
+#include "main/TAddDevice_F_Registration.h"
 #include "main/TMain_F.h"
-#include "main/TScanDevice_F.h"
+#include "main/TScanDevice_F_Registration.h"
 #include "param/CPARAM_STORAGE.h"
 #include "param/TParaM_Editor_F.h"
 #include "param/TParaM_Editor_F_Registration.h"
 #include "param/TParaM_Setting_F.h"
-#include "param/TParaM_RD_Tool_F.h"
+#include "param/TParaM_RD_Tool_F_Registration.h"
 #include "param/TPara_Field_UI_SP_Page_F.h"
 #include "param/TPara_Field_View_F.h"
 #include "param/TParaM_Form_F.h"
 #include "param/TPara_Wizard_Base_F.h"
-#include "tools/comtool/TCOM_Tool_F.h"
-#include "tools/logtool/TLog_Tool_F.h"
-#include "tools/engtools/TEEPROM_Tool_F.h"
-#include "tools/engtools/TPara_Tool_F.h"
-#include "tools/motor/TEncoder_Tool_F.h"
+#include "tools/comtool/TCOM_Tool_F_Registration.h"
+#include "tools/logtool/TLog_Tool_F_Registration.h"
+#include "tools/engtools/TEEPROM_Tool_F_Registration.h"
+#include "tools/engtools/TPara_Tool_F_Registration.h"
+#include "tools/motor/TEncoder_Tool_F_Registration.h"
 
 #include <QApplication>
 #include <QSocketNotifier>
@@ -60,6 +61,7 @@ void Install_Form_Registries()
     Qt_Form_Registry::Install(host);
     // Each device's parameter editor with its option dialog and setting helper.
     Para_Editor_Registration::Install();
+    // The once-per-program windows, each registered beside its window, in this order.
     g_app_forms = std::make_unique<Qt_App_Form_Registry>(host);
     Register_ScanDevice_Form(*g_app_forms);
     Register_AddDevice_Form(*g_app_forms);

@@ -506,13 +506,3 @@ bool TAddDevice_F::UI_Do_Connection_Loop1()
     UI_Trace("Funct: stop for exception");
     return false;
 }
-
-// ---------------- registration ----------------
-
-void Register_AddDevice_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::AddDevice, [](QWidget* owner) -> QWidget* {
-        // The window made at start-up serves until it has freed itself.
-        return AddDevice_F ? AddDevice_F : new TAddDevice_F(owner);
-    });
-}

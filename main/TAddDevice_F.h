@@ -18,7 +18,6 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QTextBrowser;
-class Qt_App_Form_Registry;
 class TComm_Setting_F;
 class Vcl_Timer;
 
@@ -88,7 +87,3 @@ private:
 };
 
 extern TAddDevice_F* AddDevice_F;
-
-// Registers the window with the program-wide window registry: "New" and the start-up
-// dialog show the open one, or make a new one after the last freed itself.
-void Register_AddDevice_Form(Qt_App_Form_Registry& registry);

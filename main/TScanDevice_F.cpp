@@ -6,7 +6,6 @@
 #include "device/Device.h"
 #include "device/Help_Topics.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
 #include "main/TProjectTree_F.h"
 
 #include <QCheckBox>
@@ -376,9 +375,4 @@ void TScanDevice_F::btnSearchDeviceClick()
     } catch (...) {
         ErrMsg::Log_Trace("TScanDevice_F::btnSearchDeviceClick stopped by an exception");
     }
-}
-
-void Register_ScanDevice_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::ScanDevice, [](QWidget* owner) -> QWidget* { return new TScanDevice_F(owner); });
 }

@@ -15,7 +15,6 @@ class QPushButton;
 class QTableWidget;
 class QTimer;
 class QWidget;
-class Qt_App_Form_Registry;
 class SerialPortInfo;
 
 class TScanDevice_F : public Vcl_Dialog {
@@ -71,6 +70,3 @@ private:
 
 // The open scan window, null when none is.
 extern TScanDevice_F* ScanDevice_F;
-
-// Makes "Search Device" open the scan window through the program-wide registry.
-void Register_ScanDevice_Form(Qt_App_Form_Registry& registry);

@@ -5,7 +5,6 @@
 #include "app/Modal_Prompt.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
 #include "param/CParaM_Function.h"
 #include "tools/motor/CMotorBarcodeTranslator_V45.h"
 
@@ -221,10 +220,4 @@ void TParaM_RD_Tool_F::Button8Click()
     std::string model;
     translator.Translate(barcode.c_str(), int(barcode.size()), model);
     Edit5->setText(QString::fromStdString(model));
-}
-
-void Register_Para_RD_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::Para_RD_Tool, [](QWidget* owner) -> QWidget* { return new TParaM_RD_Tool_F(owner); },
-                      true);
 }

@@ -73,7 +73,3 @@ private:
 
     uint64_t nChosenSerial = 0;   // 0: none chosen
 };
-
-class Qt_App_Form_Registry;
-// Registers the tool as the program's RD tool window.
-void Register_Para_RD_Tool_Form(Qt_App_Form_Registry& registry);

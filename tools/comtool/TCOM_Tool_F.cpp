@@ -4,7 +4,6 @@
 #include "app/ErrMsg.h"
 #include "app/TMessage_F.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/Error.h"
 #include "tools/comtool/Com_Tool_Lists.h"
@@ -352,9 +351,4 @@ void TCOM_Tool_F::Button13Click()
         Add_Memo_Line("unknown exception!");
     }
     Show_Frames();
-}
-
-void Register_COM_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::COM_Tool, [](QWidget* owner) -> QWidget* { return new TCOM_Tool_F(owner); }, true);
 }

@@ -15,7 +15,6 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTableWidget;
-class Qt_App_Form_Registry;
 
 class TCOM_Tool_F : public QWidget {
     Q_OBJECT
@@ -78,5 +77,3 @@ protected:
 private:
     void Show_Frames();
 };
-
-void Register_COM_Tool_Form(Qt_App_Form_Registry& registry);

@@ -4,10 +4,8 @@
 #include "app/Modal_Prompt.h"
 #include "app/TMSG_F.h"
 #include "app/Vcl_String_Grid.h"
-#include "device/App_Form_Registry.h"
 #include "device/Device.h"
 #include "device/Project.h"
-#include "app/Qt_Form_Registry.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Qt_Message_Target.h"
@@ -367,9 +365,4 @@ bool TEEPROM_Tool_F::Save_Values_To_File(const std::string& path)
         ee_box(this, e.what());
         return false;
     }
-}
-
-void Register_EEPROM_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::EEPROM_Tool, [](QWidget* owner) -> QWidget* { return new TEEPROM_Tool_F(owner); });
 }

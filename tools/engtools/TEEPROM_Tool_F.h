@@ -19,7 +19,6 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QTabWidget;
-class Qt_App_Form_Registry;
 class Vcl_String_Grid;
 class Device;
 class QCloseEvent;
@@ -88,5 +87,3 @@ private:
     bool bWaitShown = false;   // the wait window is this tool's
     bool bClosed = false;
 };
-
-void Register_EEPROM_Tool_Form(Qt_App_Form_Registry& registry);

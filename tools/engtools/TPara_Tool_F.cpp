@@ -7,7 +7,6 @@
 #include "app/Str_Utils.h"
 #include "app/TMessage_F.h"
 #include "app/Vcl_Timer.h"
-#include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
 #include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
@@ -987,9 +986,4 @@ void TPara_Tool_F::Button23Click()
         guard.Release();
         for (const std::string& s : fn.FailedList) show_text(s);
     });
-}
-
-void Register_Para_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::Para_Tool, [](QWidget* owner) -> QWidget* { return new TPara_Tool_F(owner); });
 }

@@ -102,7 +102,3 @@ private:
 
     DEVICE_APP* pDevice = nullptr;
 };
-
-class Qt_App_Form_Registry;
-// Registers the tool as the program's engineering parameter tool.
-void Register_Para_Tool_Form(Qt_App_Form_Registry& registry);

@@ -5,7 +5,6 @@
 #include "app/ErrMsg.h"
 #include "app/Modal_Prompt.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "platform/WholeFile.h"
 
@@ -124,9 +123,4 @@ void TLog_Tool_F::CheckBox1Click()
         return MyShowMessage(selectedDevice ? "It's off-line!" : "No device is selected!", "");
     }
     link->bEnableLogTxRx = CheckBox1->isChecked();
-}
-
-void Register_Log_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::Log_Tool, [](QWidget* owner) -> QWidget* { return new TLog_Tool_F(owner); }, true);
 }

@@ -12,7 +12,6 @@ class QCheckBox;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class Qt_App_Form_Registry;
 
 class TLog_Tool_F : public QWidget {
     Q_OBJECT
@@ -43,5 +42,3 @@ private:
     // The shown file was no valid UTF-8: it is shown and saved byte for byte (Latin-1).
     bool bLatin1 = false;
 };
-
-void Register_Log_Tool_Form(Qt_App_Form_Registry& registry);

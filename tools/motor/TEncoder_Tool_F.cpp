@@ -3,9 +3,7 @@
 #include "Communication/BASE_COMM.h"
 #include "app/ErrMsg.h"
 #include "app/IniCfg_Caption.h"
-#include "device/App_Form_Registry.h"
 #include "device/DEVICE_APP.h"
-#include "app/Qt_Form_Registry.h"
 #include "device/Selected_Device.h"
 #include "tools/motor/Encoder_Map_Read.h"
 
@@ -147,11 +145,4 @@ void TEncoder_Tool_F::Button2Click()
     } catch (const std::exception& e) {
         MyShowMessage(std::string(kFailed) + " : \n" + e.what());
     }
-}
-
-void Register_Encoder_Tool_Form(Qt_App_Form_Registry& registry)
-{
-    registry.Register(App_Form_Kind::Encoder_Tool, [](QWidget* owner) -> QWidget* {
-        return Encoder_Tool_F ? Encoder_Tool_F : new TEncoder_Tool_F(owner);
-    }, true);
 }

@@ -49,6 +49,3 @@ private:
 
 // The one window, while it is open.
 extern TEncoder_Tool_F* Encoder_Tool_F;
-
-class Qt_App_Form_Registry;
-void Register_Encoder_Tool_Form(Qt_App_Form_Registry& registry);

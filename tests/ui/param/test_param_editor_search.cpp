@@ -17,6 +17,7 @@
 #include "param/ST_GROUP_UI.h"
 #include "param/TParaM_Grid_FrameF.h"
 #include "tools/engtools/TPara_Tool_F.h"
+#include "tools/engtools/TPara_Tool_F_Registration.h"
 #include "tests/param/param_worker_util.h"
 #include "tests/support/Peer_Process.h"
 #include "tests/support/Scripted_Prompt.h"

@@ -16,6 +16,7 @@
 #include "param/CParaM_MUnit.h"
 #include "param/CParaM_Worker.h"
 #include "tools/engtools/TPara_Tool_F.h"
+#include "tools/engtools/TPara_Tool_F_Registration.h"
 
 #include <QCheckBox>
 #include <QLabel>
